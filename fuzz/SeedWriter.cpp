@@ -1213,6 +1213,24 @@ void SoundLayoutSeeds() {
       "Direction = 0 1 0\nInteriorFac = 0.5\n[EndOfSoundObject]\n";
   bytes.insert(bytes.end(), keys.begin(), keys.end());
   Write("sound_layout_objects", "every_kind.bin", bytes);
+
+  // A layout text with two pages and every kind, its base keys and a few
+  // of each kind's own keys.
+  std::string text = "[StartOfSoundLayout]\nSoundLayoutVersion = 0\n\n";
+  for (const int page : {0, 3}) {
+    text += "[StartOfSoundPage]\nPageID = " + std::to_string(page) + "\nSoundPageVersion = 0\n\n";
+    for (int kind = 1; kind <= 10; ++kind) {
+      text += ";-------- SoundObject " + std::to_string(kind) +
+              " ---------\nObjectID = " + std::to_string(kind) + "\nType = " + std::to_string(kind) +
+              "\nVersion = 1\n3DFlag = 1\nTopInfinity = 0\nGroupNo = 2\nBankID = -5\nLocalID = 65535\n"
+              "ABGroupNo = 0\n\nPosition[0] = -5 0 3\nPosition[1] = 5 0 3\nPosition[2] = 5 0 9\n"
+              "Position[3] = -5 0 9\nPosition = 1 0 2\nMaxRange = 10\nMinRange = 20\nHeight[0] = 4\n"
+              "VertexCount = 3\nObstacleFac = 0.5\n[EndOfSoundObject]\n\n";
+    }
+    text += "[EndOfSoundPage]\n\n";
+  }
+  text += "[EndOfSoundLayout]\n\n";
+  Write("sound_layout_text", "every_kind.txt", text);
 }
 
 void SoundSeeds() {

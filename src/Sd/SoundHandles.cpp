@@ -168,6 +168,10 @@ void SetSoundFilter(std::int32_t handle, float frequency) {
   WithSound(handle, [&](RootSound* sound) { sound->SetFilter(frequency); });
 }
 
+void SetSoundMix(std::int32_t handle, float pan, float elevation, const Driver::XA2::PanRecord& record) {
+  WithSound(handle, [&](RootSound* sound) { sound->SetPanPosition(pan, elevation, record); });
+}
+
 void SetSoundParameter(std::int32_t handle, float value) {
   WithSound(handle, [&](RootSound* sound) { sound->SetParameter(std::clamp(value, 0.0f, 1.0f)); });
 }

@@ -13,6 +13,9 @@ namespace YORB::Ulka::Engine::Sd {
 namespace Container {
 class ISoundEndListener;
 }
+namespace Driver::XA2 {
+struct PanRecord;
+}
 
 // Creates sound index of a bank, not started: the controller starts it.
 // 0 without a driver or when no sound could be made.
@@ -45,6 +48,8 @@ void SetSoundPitch(std::int32_t handle, float pitch, std::int32_t fadeMs);
 void SetSoundPan(std::int32_t handle, float pan, std::int32_t fadeMs);
 void SetSoundPosition(std::int32_t handle, const float* position);
 void SetSoundFilter(std::int32_t handle, float frequency);
+// A layout sound's 2D mix: pan, elevation and the panner's record.
+void SetSoundMix(std::int32_t handle, float pan, float elevation, const Driver::XA2::PanRecord& record);
 // Clamped to [0, 1].
 void SetSoundParameter(std::int32_t handle, float value);
 void SetSoundVolumeFactor(std::int32_t handle, float factor);

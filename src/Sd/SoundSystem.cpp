@@ -14,6 +14,7 @@
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 #include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/LayoutSoundDriverPort.h"
 
 namespace YORB::Ulka::Engine::Sd {
 
@@ -133,6 +134,8 @@ void InitializeSoundSystem(const ConfigReader& config) {
   if (layout) {
     layout->SetSoundDriver(driver);
     layout->SetListenerManager(listeners);
+    if (auto* own = dynamic_cast<Layout::LayoutManager*>(layout))
+      own->SetSoundPort(&GetLayoutSoundDriverPort());
   }
   if (listeners) listeners->SetLayoutManager(layout);
   if (driver) driver->Start();

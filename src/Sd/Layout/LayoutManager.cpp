@@ -314,7 +314,9 @@ bool LayoutManager::Commit() {
   // a page before the voice lock (the pages' update registers voices). So the
   // tables are sorted and copied under the voice lock alone, and each object
   // is reached under the main lock taken for it.
-  std::vector<BusTable> tables;
+  // A copy of the tables to work from, kept between frames so the copy
+  // reuses its storage.
+  BusTable* const tables = commitTables_;
   {
     MainGuard voiceGuard(voiceLock_);
     for (BusTable& bus : buses_) {
@@ -324,11 +326,11 @@ bool LayoutManager::Commit() {
         return static_cast<std::uint32_t>(a.object) < static_cast<std::uint32_t>(b.object);
       });
     }
-    tables.assign(std::begin(buses_), std::end(buses_));
+    std::copy(std::begin(buses_), std::end(buses_), tables);
   }
   // Within an AB group the new winner takes over the old one's voice when
   // both play the same sound, so it goes on without a restart.
-  for (const BusTable& bus : tables) {
+  for (const BusTable& bus : commitTables_) {
     for (std::int32_t r = 0; r < bus.limit && bus.current[r].object != kEmpty; ++r) {
       const VoiceEntry& now = bus.current[r];
       if (now.abGroup == 0) continue;
@@ -351,13 +353,15 @@ bool LayoutManager::Commit() {
       PageGuard oldGuard(oldPage);
       SoundObject* loser = oldPage->FindObject(before->object);
       if (loser == nullptr || loser->GetVoiceHandle() == 0) continue;
-      if (loser->GetBankId() != winner->GetBankId() || loser->GetLocalId() != winner->GetLocalId()) continue;
+      if (loser->GetBankHandle() != winner->GetBankHandle() ||
+          loser->GetSoundNumber() != winner->GetSoundNumber())
+        continue;
       winner->SetVoiceHandle(loser->GetVoiceHandle());
       loser->SetVoiceHandle(0);
     }
   }
   // Objects that held a slot and lost it.
-  for (const BusTable& bus : tables) {
+  for (const BusTable& bus : commitTables_) {
     for (std::int32_t p = 0; p < bus.limit && bus.previous[p].object != kEmpty; ++p) {
       const VoiceEntry& before = bus.previous[p];
       const bool kept = std::any_of(bus.current.begin(), bus.current.end(),
@@ -368,7 +372,7 @@ bool LayoutManager::Commit() {
     }
   }
   if (driver_ != nullptr) driver_->Lock();
-  for (const BusTable& bus : tables) {
+  for (const BusTable& bus : commitTables_) {
     for (std::int32_t i = 0; i < bus.limit && bus.current[i].object != kEmpty; ++i) {
       MainGuard guard(lock_);
       SoundPage* page = FindPage(bus.current[i].page);

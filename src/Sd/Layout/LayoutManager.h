@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/LayoutVector.h"
 #include "src/Sd/Layout/SoundPage.h"
 
@@ -13,6 +16,7 @@ namespace YORB::Ulka::Engine::Sd::Layout {
 
 class SoundObject;
 class ListenerManager;
+class ILayoutSoundPort;
 
 // One slot of a bus's voice table; object id -1 marks an empty slot.
 struct VoiceEntry {
@@ -109,6 +113,42 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   float GetRearHicutAttenuation() const { return rearHicut_; }
   void SetRearHicutAttenuation(float value) { rearHicut_ = value; }
 
+  // The driver sounds the layout sounds play through (null: none start).
+  void SetSoundPort(ILayoutSoundPort* port) { port_ = port; }
+  ILayoutSoundPort* GetSoundPort() const { return port_; }
+  // The listener manager when it is the layout's own kind, else null.
+  const ListenerManager* GetLayoutListeners() const { return listenerSpace_; }
+
+  // Bank ids read from text go through the translator (none: unchanged).
+  void SetBankIdTranslator(BankIdTranslator translator) { translator_ = translator; }
+  BankIdTranslator GetBankIdTranslator() const { return translator_; }
+  std::int32_t TranslateBankId(std::int32_t id) const {
+    return translator_ != nullptr ? translator_(id) : id;
+  }
+
+  // The layout text: every page with its sound objects, then its
+  // obstructions. Reading stops with false at the first line it refuses
+  // (what was read stays); a "PageID" the full page table cannot take is
+  // refused rather than read into the driver's own page 0.
+  bool WriteText(std::FILE* file);
+  void WriteText(std::string& out);
+  bool ReadText(std::FILE* file);
+
+  // The debug window: a top-down view around the listener, scale pixels per
+  // unit. DrawDebug draws every page's objects, then the stored lines in red
+  // (which are then dropped).
+  void SetDebugTarget(Platform::HWND__* window, Platform::HDC__* dc, float scale);
+  Platform::HWND__* GetDebugWindow() const { return debugWindow_; }
+  Platform::HDC__* GetDebugDc() const { return debugDc_; }
+  float GetDebugScale() const { return debugScale_; }
+  void DrawDebug(Platform::HWND__* window, Platform::HDC__* dc);
+  // A line mapped around the listener as it stands now and drawn into the
+  // debug target, or stored for the next DrawDebug; nothing without a
+  // listener matrix.
+  void DrawDebugLine(const Vec4& from, const Vec4& to);
+  void AddDebugLine(const Vec4& from, const Vec4& to);
+  std::size_t GetDebugLineCount() const { return debugLines_.size(); }
+
   // The active listener as the layout sees it; false without one.
   bool GetListenerPosition(Vec4& out) const;
   // World into the listener's frame.
@@ -165,12 +205,27 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   void CollectAt(const Vec4& point);
   void RemoveCandidate(std::int32_t index);
 
+  // A stored debug line in the target's pixels.
+  struct DebugLine {
+    int points[4];
+  };
+  // Listener-space points of a debug line mapped into the target's client
+  // area; false without a listener matrix.
+  bool MapDebugLine(Platform::HWND__* window, const Vec4& from, const Vec4& to, int* points) const;
+
   Driver::ISoundDriver* driver_ = nullptr;
   IListenerManager* listeners_ = nullptr;
+  ILayoutSoundPort* port_ = nullptr;
+  BankIdTranslator translator_ = nullptr;
+  Platform::HWND__* debugWindow_ = nullptr;
+  Platform::HDC__* debugDc_ = nullptr;
+  float debugScale_ = 0.0f;
+  std::vector<DebugLine> debugLines_;
   // The same manager when it is the layout's own kind (the listener queries
   // of the kinds and passes), else null.
   const ListenerManager* listenerSpace_ = nullptr;
   BusTable buses_[kBusTables];
+  BusTable commitTables_[kBusTables];
   std::uint8_t volumeSet_ = 0;
   std::int32_t positioningMode_ = 1;
   std::int32_t panMode_ = 1;

@@ -1,8 +1,16 @@
 #include "src/Sd/Layout/SoundObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "src/Memory/AllocationTag.h"
+#include "src/Sd/Driver/Controllers.h"
+#include "src/Sd/Driver/ISoundDriver.h"
+#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/LayoutSoundPort.h"
+#include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/Layout/SoundPage.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
 
@@ -14,6 +22,20 @@ constexpr std::size_t kVolumeSetOffset = 16;
 constexpr std::int32_t kVolumeSets = 4;
 constexpr std::uint8_t kDeferredStart = 0x20;
 constexpr std::size_t kFlags1Offset = 4;
+constexpr std::uint16_t kSoundById = 0xFFFF;
+constexpr std::int32_t kNoBus = -1;
+// The Doppler pitch: a change of distance of 5 units a frame against the
+// reference speed.
+constexpr double kDopplerReference = 11.333333333333334;
+constexpr double kDopplerStep = 5.0;
+constexpr float kSpreadLift = 0.1f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr const char* kEndOfObjectText = "[EndOfSoundObject]\n\n";
+
+float Length(const Vec4& v, bool useHeight) {
+  const float y = useHeight ? v.y : 0.0f;
+  return std::sqrt(v.x * v.x + y * y + v.z * v.z);
+}
 }  // namespace
 
 void* AllocateLayoutSoundObject(std::size_t size) {
@@ -25,8 +47,12 @@ void FreeLayoutSoundObject(void* block) {
 }
 
 SoundObject::SoundObject(const void* record, SoundPage* page, std::int32_t id) : page_(page), id_(id) {
-  if (record != nullptr) std::memcpy(header_, record, kHeaderSize);
+  if (record != nullptr) std::memcpy(headerCopy_, record, kHeaderSize);
   active_ = (header_[kFlags1Offset] & kDeferredStart) == 0;
+}
+
+SoundObject::~SoundObject() {
+  StopSound(0);
 }
 
 std::uint16_t SoundObject::GetLocalId() const {
@@ -55,8 +81,131 @@ float SoundObject::GetVolumeSetFactor(std::int32_t index) const {
   return value;
 }
 
-void SoundObject::SetPaused(bool pause, std::int32_t) {
+void SoundObject::SetPaused(bool pause, std::int32_t fadeMs) {
   paused_ = pause;
+  if (ILayoutSoundPort* port = Port(); port != nullptr && voice_ != 0 && port->IsAlive(voice_)) {
+    if (pause)
+      port->Pause(voice_, fadeMs);
+    else
+      port->Resume(voice_, fadeMs);
+  }
+}
+
+LayoutManager* SoundObject::Manager() const {
+  return page_ != nullptr ? page_->GetManager() : nullptr;
+}
+
+ILayoutSoundPort* SoundObject::Port() const {
+  const LayoutManager* manager = Manager();
+  return manager != nullptr ? manager->GetSoundPort() : nullptr;
+}
+
+bool SoundObject::GetBankAndSound(std::int32_t& bank, std::int32_t& sound) const {
+  if (GetLocalId() == kSoundById) {
+    const LayoutManager* manager = Manager();
+    Driver::ISoundDriver* driver = manager != nullptr ? manager->GetSoundDriver() : nullptr;
+    std::int32_t handle = 0;
+    std::int32_t index = 0;
+    if (driver == nullptr || !driver->FindSoundById(GetBankId(), &handle, &index)) return false;
+    bank = handle;
+    sound = index;
+    return true;
+  }
+  bank = GetBankId();
+  sound = GetLocalId();
+  return true;
+}
+
+bool SoundObject::ResolveSound() {
+  resolved_ = false;
+  if (!GetBankAndSound(resolvedBank_, resolvedSound_)) return false;
+  const LayoutManager* manager = Manager();
+  Driver::ISoundDriver* driver = manager != nullptr ? manager->GetSoundDriver() : nullptr;
+  if (driver == nullptr) return false;
+  Driver::BankController bank = driver->GetBankController(resolvedBank_);
+  streamBank_ = bank.IsStreamBank();
+  if (!bank.IsReady()) return false;
+  const std::int32_t bus = bank.GetSoundBus(resolvedSound_);
+  if (bus == kNoBus) return false;
+  looped_ = bank.IsSoundLooping(resolvedSound_);
+  bus_ = bus;
+  resolved_ = true;
+  return true;
+}
+
+std::int32_t SoundObject::Play(std::int32_t fadeMs, float volume, float startVolume) {
+  if (IsVoiceAlive()) return kAlreadyPlaying;
+  playRequested_ = true;
+  volume_ = volume;
+  startVolume_ = startVolume;
+  playFade_ = fadeMs;
+  active_ = true;
+  return kPlayStarted;
+}
+
+bool SoundObject::IsVoiceAlive() const {
+  ILayoutSoundPort* port = Port();
+  return voice_ != 0 && port != nullptr && port->IsAlive(voice_);
+}
+
+bool SoundObject::UpdateSound() {
+  committed_ = true;
+  const LayoutManager* manager = Manager();
+  const auto* listeners = manager != nullptr ? manager->GetLayoutListeners() : nullptr;
+  discontinuity_ = (listeners != nullptr && listeners->HasActiveChanged()) || moved_ || positioned_;
+  moved_ = false;
+  positioned_ = false;
+  if (givenUp_) return false;
+  return IsVoiceAlive();
+}
+
+void SoundObject::PushMotionHistory(const Vec4& position) {
+  previousPosition_ = position;
+  historyCount_ = std::min(historyCount_ + 1, kMaxHistory);
+}
+
+float SoundObject::GetDopplerFactor(float dopplerFac, bool useHeight, const Vec4& current) const {
+  if (historyCount_ <= 1 || dopplerFac == 0.0f) return 1.0f;
+  const double a = Length(previousPosition_, useHeight);
+  const double b = Length(current, useHeight);
+  const double f =
+      dopplerFac * ((a - b) / kDopplerStep + kDopplerReference) / kDopplerReference + (1.0 - dopplerFac);
+  return f < 0.0 ? 0.0f : static_cast<float>(f);
+}
+
+float SoundObject::ComputeSpread(Vec4& direction, const Vec4& p, float gain, float proximity) {
+  auto normalised = [&p]() {
+    const float length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+    return Vec4{p.x * scale, p.y * scale, p.z * scale, 1.0f};
+  };
+  if (proximity >= 1.0f) {
+    direction = Vec4{0.0f, 0.0f, 0.0f, 1.0f};
+    gain += kSpreadLift;
+  } else if (proximity <= 0.0f) {
+    direction = normalised();
+  } else {
+    const float angle = proximity * kHalfPi;
+    const Vec4 unit = normalised();
+    const float c = std::cos(angle);
+    direction = Vec4{unit.x * c, unit.y * c, unit.z * c, 1.0f};
+    gain += std::sin(angle) * kSpreadLift;
+  }
+  return std::min(gain, 1.0f);
+}
+
+bool SoundObject::ReadKey(std::string_view key, KeyValues& values) {
+  const LayoutManager* manager = Manager();
+  return ReadBaseKey(header_, key, values, manager != nullptr ? manager->GetBankIdTranslator() : nullptr);
+}
+
+void SoundObject::WriteBaseText(std::string& out) const {
+  WriteBaseKeys(header_, out);
+  out += "\n";
+}
+
+void SoundObject::WriteText(std::string& out) const {
+  out += kEndOfObjectText;
 }
 
 void SoundObject::StartFade(std::int32_t ms, float target, float start) {
@@ -81,10 +230,14 @@ bool SoundObject::Update(std::int32_t elapsedMs) {
       fadeLeft_ -= elapsedMs;
     }
   }
-  return true;
+  committed_ = false;
+  // An inactive (deferred) or paused object asks for no voice this frame.
+  return active_ && !paused_;
 }
 
-void SoundObject::StopSound(std::int32_t) {
+void SoundObject::StopSound(std::int32_t fadeMs) {
+  if (ILayoutSoundPort* port = Port(); port != nullptr && voice_ != 0 && port->IsAlive(voice_))
+    port->Stop(voice_, fadeMs);
   voice_ = 0;
 }
 

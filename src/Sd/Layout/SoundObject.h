@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/LayoutVector.h"
 
 namespace Platform {
@@ -14,6 +17,8 @@ struct HDC__;
 namespace YORB::Ulka::Engine::Sd::Layout {
 
 class SoundPage;
+class LayoutManager;
+class ILayoutSoundPort;
 
 // Memory of the layout system's sound objects.
 inline constexpr const char* kLayoutSoundObjectCategory = "Ulka.Engine.Lay.Extrn.Sd";
@@ -31,7 +36,8 @@ class SoundObject : public SdMemoryAllocator {
 
   // record: at least the 32-byte header; read once, never kept.
   SoundObject(const void* record, SoundPage* page, std::int32_t id);
-  virtual ~SoundObject() = default;
+  // Stops the voice.
+  virtual ~SoundObject();
   SoundObject(const SoundObject&) = delete;
   SoundObject& operator=(const SoundObject&) = delete;
 
@@ -47,6 +53,69 @@ class SoundObject : public SdMemoryAllocator {
 
   virtual std::int32_t GetBus() const { return bus_; }
   void SetBus(std::int32_t bus) { bus_ = bus; }
+  std::uint32_t GetPriority() const { return priority_; }
+  void SetPriority(std::uint32_t priority) { priority_ = priority; }
+
+  // The bank handle and sound number the header names: LocalID 0xFFFF
+  // looks the sound up by the bank id through the driver (false when it
+  // finds none).
+  bool GetBankAndSound(std::int32_t& bank, std::int32_t& sound) const;
+  // Bank, sound, bus, loop and stream state from the driver; false while the
+  // bank is missing, not ready or gives the sound no bus (bus and loop then
+  // stay as they were).
+  bool ResolveSound();
+  bool IsResolved() const { return resolved_; }
+  std::int32_t GetResolvedBank() const { return resolvedBank_; }
+  std::int32_t GetResolvedSound() const { return resolvedSound_; }
+  // The bank handle the object plays from: the resolved one, else the
+  // header's bank id (a handle unless the sound is found by id).
+  std::int32_t GetBankHandle() const { return resolved_ ? resolvedBank_ : GetBankId(); }
+  std::int32_t GetSoundNumber() const { return resolved_ ? resolvedSound_ : GetLocalId(); }
+  bool IsStreamBank() const { return streamBank_; }
+
+  // Start request: 6 when the voice already plays; else the fade-in is kept
+  // for the voice's start and the object becomes active (0).
+  static constexpr std::int32_t kPlayStarted = 0;
+  static constexpr std::int32_t kAlreadyPlaying = 6;
+  std::int32_t Play(std::int32_t fadeMs, float volume, float startVolume);
+  bool IsPlayRequested() const { return playRequested_; }
+  // Whether the voice handle names a live driver sound.
+  bool IsVoiceAlive() const;
+  bool IsGivenUp() const { return givenUp_; }
+  bool IsCommitted() const { return committed_; }
+  // Set by UpdateSound when the listener changed or the object moved or was
+  // placed: the Doppler pitch is not pushed in that frame.
+  bool IsDiscontinuous() const { return discontinuity_; }
+  void MarkMoved() { moved_ = true; }
+  void MarkPositioned() { positioned_ = true; }
+  float GetObjectVolume() const { return volume_; }
+  float GetObjectPitch() const { return pitch_; }
+  void SetHicutScale(float scale) { hicutScale_ = scale; }
+  float GetHicutScale() const { return hicutScale_; }
+  void SetSendLevel(float level) { sendLevel_ = level; }
+  float GetSendLevel() const { return sendLevel_; }
+
+  // Motion history of the listener-space position (the Doppler pitch).
+  static constexpr std::int32_t kMaxHistory = 16;
+  void PushMotionHistory(const Vec4& position);
+  void ClearMotionHistory() { historyCount_ = 0; }
+  std::int32_t GetHistoryCount() const { return historyCount_; }
+  // 1 with fewer than two positions or no Doppler strength; else the pitch
+  // factor of the change in distance from the previous position to current
+  // (height only with useHeight), never below 0.
+  float GetDopplerFactor(float dopplerFac, bool useHeight, const Vec4& current) const;
+  // The 3D direction of a listener-space position p spread towards the
+  // listener by proximity q, and the gain with the spread's lift (at most 1).
+  static float ComputeSpread(Vec4& direction, const Vec4& p, float gain, float proximity);
+
+  // The layout text: base keys into the header (other keys are ignored:
+  // true; a missing value: false), and the object's lines after its
+  // "ObjectID" line (the base keys, a blank line, the kind's own lines and
+  // the end of the object).
+  virtual bool ReadKey(std::string_view key, KeyValues& values);
+  void WriteBaseText(std::string& out) const;
+  virtual void WriteText(std::string& out) const;
+  const std::uint8_t* Header() const { return header_; }
   bool IsActive() const { return active_; }
   void SetActive(bool on) { active_ = on; }
   bool IsPaused() const { return paused_; }
@@ -62,12 +131,20 @@ class SoundObject : public SdMemoryAllocator {
   float GetFadeVolume() const { return fadeVolume_; }
   bool IsFading() const { return fadeLeft_ > 0; }
 
-  // Per frame: advances the fade; the kinds then ask for a voice
-  // (`LayoutManager::RegisterVoice`). False: the page removes the object.
+  // Recomputes what the object derives from its record (obstruction bounds).
+  virtual void UpdateBounds() {}
+
+  // Per frame: the base step advances the fade and answers false while the
+  // object is inactive (deferred) or paused; the kinds then keep their place
+  // without asking for a voice, otherwise they ask for one
+  // (`LayoutManager::RegisterVoice`). The kinds' false: the page removes the
+  // object.
   virtual bool Update(std::int32_t elapsedMs);
   // After the voice tables are settled: start or refresh the voice of an
   // object that kept its slot. False: the page removes the object.
-  virtual bool UpdateSound() { return true; }
+  // The base step: committed; discontinuity; false when given up, else
+  // whether the voice lives (the kinds then start it or push its output).
+  virtual bool UpdateSound();
   // Stops the voice (the object stays).
   virtual void StopSound(std::int32_t fadeMs);
 
@@ -98,15 +175,46 @@ class SoundObject : public SdMemoryAllocator {
   // Draws the object into the layout's debug window.
   virtual void DrawDebug(Platform::HWND__* /*window*/, Platform::HDC__* /*dc*/) {}
 
+ protected:
+  // The kinds keep the header inside their record: reads and text keys then
+  // go to it (it must outlive the object).
+  void UseHeader(std::uint8_t* header) { header_ = header; }
+  LayoutManager* Manager() const;
+  ILayoutSoundPort* Port() const;
+  void SetGivenUp(bool on) { givenUp_ = on; }
+  void ClearPlayRequest() { playRequested_ = false; }
+  std::int32_t GetPlayFade() const { return playFade_; }
+  float GetStartVolume() const { return startVolume_; }
+  Vec4 previousPosition_{0.0f, 0.0f, 0.0f, 1.0f};
+
  private:
-  std::uint8_t header_[kHeaderSize] = {};
+  std::uint8_t headerCopy_[kHeaderSize] = {};
+  std::uint8_t* header_ = headerCopy_;
   SoundPage* page_;
   std::int32_t id_;
   std::int32_t bus_ = 0;
+  std::uint32_t priority_ = 0;
   std::int32_t voice_ = 0;
+  std::int32_t resolvedBank_ = 0;
+  std::int32_t resolvedSound_ = 0;
+  std::int32_t historyCount_ = 0;
+  std::int32_t playFade_ = 0;
+  float volume_ = 1.0f;
+  float pitch_ = 1.0f;
+  float hicutScale_ = 1.0f;
+  float sendLevel_ = 0.0f;
+  float startVolume_ = 0.0f;
   bool active_ = true;
   bool paused_ = false;
   bool looped_ = false;
+  bool resolved_ = false;
+  bool streamBank_ = false;
+  bool committed_ = false;
+  bool discontinuity_ = false;
+  bool givenUp_ = false;
+  bool playRequested_ = false;
+  bool moved_ = false;
+  bool positioned_ = false;
   float fadeVolume_ = 1.0f;
   float fadeTarget_ = 1.0f;
   std::int32_t fadeLeft_ = 0;

@@ -31,8 +31,10 @@ SoundPage::SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSo
     objects_ = static_cast<SoundObject**>(
         SdAllocate(sizeof(SoundObject*) * slots, {kSoundAlignment, kSoundLayoutCategory}));
     removed_ = static_cast<bool*>(SdAllocate(sizeof(bool) * slots, {kSoundAlignment, kSoundLayoutCategory}));
+    ids_ = static_cast<std::int32_t*>(
+        SdAllocate(sizeof(std::int32_t) * slots, {kSoundAlignment, kSoundLayoutCategory}));
   }
-  if (objects_ == nullptr || removed_ == nullptr) capacity_ = 0;
+  if (objects_ == nullptr || removed_ == nullptr || ids_ == nullptr) capacity_ = 0;
 }
 
 SoundPage::~SoundPage() {
@@ -41,6 +43,7 @@ SoundPage::~SoundPage() {
   count_ = 0;
   SdFree(objects_);
   SdFree(removed_);
+  SdFree(ids_);
 }
 
 void SoundPage::SetGroupEnabled(bool enabled, std::int32_t group) {
@@ -66,7 +69,7 @@ SoundObject* SoundPage::FindObject(std::int32_t id) const {
   PageLock guard(lock_);
   SoundObject* obstruction = nullptr;
   for (std::int32_t i = 0; i < count_; ++i) {
-    if (removed_[i] || objects_[i]->GetId() != id) continue;
+    if (ids_[i] != id || removed_[i]) continue;
     if (!objects_[i]->IsObstruction()) return objects_[i];
     if (obstruction == nullptr) obstruction = objects_[i];
   }
@@ -91,6 +94,7 @@ bool SoundPage::AddObject(SoundObject* object) {
     RemoveObject(old->GetId(), false);
   }
   removed_[count_] = false;
+  ids_[count_] = object->GetId();
   objects_[count_++] = object;
   return true;
 }
@@ -108,6 +112,7 @@ void SoundPage::DestroyAt(std::int32_t index) {
   delete objects_[index];
   std::copy(objects_ + index + 1, objects_ + count_, objects_ + index);
   std::copy(removed_ + index + 1, removed_ + count_, removed_ + index);
+  std::copy(ids_ + index + 1, ids_ + count_, ids_ + index);
   --count_;
 }
 
@@ -115,7 +120,7 @@ bool SoundPage::RemoveObject(std::int32_t id, bool withLock) {
   std::unique_lock<std::recursive_mutex> guard(lock_, std::defer_lock);
   if (withLock) guard.lock();
   for (std::int32_t i = 0; i < count_; ++i) {
-    if (removed_[i] || objects_[i]->GetId() != id) continue;
+    if (ids_[i] != id || removed_[i]) continue;
     if (updating_) {
       objects_[i]->StopSound(0);
       removed_[i] = true;
@@ -167,7 +172,7 @@ void SoundPage::StopBus(std::int32_t bus, std::int32_t fadeMs) {
 }
 
 void SoundPage::StopBank(std::int32_t bank, std::int32_t fadeMs) {
-  StopWhere([bank](const SoundObject& o) { return o.GetBankId() == bank; }, fadeMs, false);
+  StopWhere([bank](const SoundObject& o) { return o.GetBankHandle() == bank; }, fadeMs, false);
 }
 
 void SoundPage::PauseAll(bool pause, std::int32_t fadeMs) {
@@ -179,7 +184,7 @@ void SoundPage::PauseAll(bool pause, std::int32_t fadeMs) {
 bool SoundPage::IsBankUnused(std::int32_t bank) const {
   PageLock guard(lock_);
   for (std::int32_t i = 0; i < count_; ++i)
-    if (!removed_[i] && !objects_[i]->IsObstruction() && objects_[i]->GetBankId() == bank) return false;
+    if (!removed_[i] && !objects_[i]->IsObstruction() && objects_[i]->GetBankHandle() == bank) return false;
   return true;
 }
 

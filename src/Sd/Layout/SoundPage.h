@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/SoundObject.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
@@ -64,6 +66,12 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   // to the manager's candidates. Nothing when the page is disabled.
   void CollectObstructionsInBox(const Vec4& min, const Vec4& max);
   void CollectObstructionsAt(const Vec4& point);
+  // The page's section of the layout text (after its "PageID" line).
+  void WriteText(std::string& out);
+  // Reads the section up to "[EndOfSoundPage]" (or the end of the file);
+  // false at the first line refused.
+  bool ReadText(LayoutLineReader& lines);
+
   // Every object's debug drawing.
   void DrawDebug(Platform::HWND__* window, Platform::HDC__* dc);
 
@@ -96,6 +104,9 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   // object's voice request may evict another object of this page).
   bool updating_ = false;
   bool* removed_ = nullptr;
+  // The objects' ids beside them: look-ups by id (every eviction and commit)
+  // scan these instead of reaching into each object.
+  std::int32_t* ids_ = nullptr;
   mutable std::recursive_mutex lock_;
 };
 

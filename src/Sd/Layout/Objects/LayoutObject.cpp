@@ -107,53 +107,6 @@ RecordBytes MakeDefaultRecord(ObjectKind kind) {
   return out;
 }
 
-bool KeyValues::NextToken(std::string_view& out) {
-  auto separator = [](char c) {
-    return c == ' ' || c == '\t' || c == '=' || c == '[' || c == ']' || c == '\r';
-  };
-  std::size_t begin = 0;
-  while (begin < rest_.size() && separator(rest_[begin])) ++begin;
-  std::size_t end = begin;
-  while (end < rest_.size() && !separator(rest_[end]) && rest_[end] != '\n') ++end;
-  out = rest_.substr(begin, end - begin);
-  rest_ = rest_.substr(end);
-  return !out.empty();
-}
-
-bool KeyValues::NextFloat(float& out) {
-  std::string_view token;
-  if (!NextToken(token)) return false;
-  const std::string text(token);
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end == text.c_str()) return false;
-  out = value;
-  return true;
-}
-
-bool KeyValues::NextInt(std::int32_t& out) {
-  std::string_view token;
-  if (!NextToken(token)) return false;
-  const std::string text(token);
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str()) return false;
-  out = static_cast<std::int32_t>(value);
-  return true;
-}
-
-std::string_view SplitKey(std::string_view line, std::string_view& rest) {
-  std::size_t begin = 0;
-  while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
-  std::size_t end = begin;
-  while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '=' && line[end] != '[' &&
-         line[end] != '\n' && line[end] != '\r') {
-    ++end;
-  }
-  rest = line.substr(end);
-  return line.substr(begin, end - begin);
-}
-
 bool ReadObjectKeys(LayoutObject& object, std::string_view text) {
   bool all = true;
   while (!text.empty()) {
@@ -185,10 +138,13 @@ LayoutObject::LayoutObject(void* record, std::size_t size, SoundPage* page, std:
     std::memcpy(owned_.bytes, record, size);
     record_ = owned_.bytes;
   }
+  UseHeader(record_);
 }
 
 LayoutObject::LayoutObject(const RecordBytes& defaults, std::size_t size, SoundPage* page, std::int32_t id)
-    : SoundObject(defaults.bytes, page, id), owned_(defaults), record_(owned_.bytes), size_(size) {}
+    : SoundObject(defaults.bytes, page, id), owned_(defaults), record_(owned_.bytes), size_(size) {
+  UseHeader(record_);
+}
 
 std::uint32_t LayoutObject::CopyData(void* destination, std::size_t capacity) const {
   if (capacity < size_) return 0;

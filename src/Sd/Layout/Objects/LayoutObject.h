@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/LayoutVector.h"
 #include "src/Sd/Layout/SoundObject.h"
 #include "src/Sd/Layout/SoundPage.h"
@@ -62,22 +63,6 @@ struct RecordBytes {
 // The default record of a kind (an object made without data).
 RecordBytes MakeDefaultRecord(ObjectKind kind);
 
-// The values of one text line after its key: the line's tokens, split at
-// blanks, '=', '[' and ']'.
-class KeyValues {
- public:
-  explicit KeyValues(std::string_view rest) : rest_(rest) {}
-  // False when no token is left or it is not a number.
-  bool NextFloat(float& out);
-  bool NextInt(std::int32_t& out);
-
- private:
-  bool NextToken(std::string_view& out);
-  std::string_view rest_;
-};
-// Splits a line into its key and the rest.
-std::string_view SplitKey(std::string_view line, std::string_view& rest);
-
 // What every layout kind shares: its record (used in place or owned) and the
 // record's fields, the tool-free text keys and the data copy.
 class LayoutObject : public SoundObject {
@@ -96,10 +81,10 @@ class LayoutObject : public SoundObject {
   // Copies record-size bytes over the record.
   virtual void LoadData(const void* source);
   // The kind's lines ("[EndOfSoundObject]" included) appended to out.
-  virtual void WriteText(std::string& out) const = 0;
+  void WriteText(std::string& out) const override = 0;
   // One key with its values; false for a key the kind does not know, a
   // missing value or an index or count beyond the record.
-  virtual bool ReadKey(std::string_view key, KeyValues& values) = 0;
+  bool ReadKey(std::string_view key, KeyValues& values) override = 0;
   // Moves every point by offset (w set to 1).
   virtual void Translate(const Vec4& offset) = 0;
 

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "src/Sd/Driver/Controllers.h"
+#include "src/Sd/Driver/ISoundDriver.h"
+#include "src/Sd/Layout/LayoutSoundPort.h"
+
 namespace YORB::Ulka::Engine::Sd::Layout {
 
 namespace {
@@ -14,6 +18,7 @@ constexpr RangeLayout kNoRange{0, 0, 0};
 constexpr RangeLayout kPointLayout{48, 88, 92};
 constexpr RangeLayout kPointDirLayout{72, 108, 112};
 constexpr std::size_t kMsPerSecond = 1000;
+constexpr std::int32_t kPositioning3D = 1;
 
 // The distance gain of a traced path.
 float PathGain(float d, float outer, float inner, float level) {
@@ -72,17 +77,29 @@ bool LayoutSound::GetListenerHeight(float& out) const {
   return true;
 }
 
+bool LayoutSound::IsPositional() const {
+  return Kind() != ObjectKind::kAmbient && Kind() != ObjectKind::kDirection;
+}
+
 bool LayoutSound::Update(std::int32_t elapsedMs) {
   voiced_ = false;
-  if (givenUp_) return false;
+  if (IsGivenUp()) return false;
   if (!SoundObject::Update(elapsedMs)) return true;
+  // The emission point of the last frame: the Doppler pitch compares it with
+  // this frame's.
+  if (IsPositional()) PushMotionHistory(emission_);
   float gain = 0.0f;
   if (!ComputeEmission(gain)) {
+    if (IsPositional()) ClearMotionHistory();
     // A point sound may keep bidding out of range (flag byte 1 bit 6);
     // otherwise it lets go, unless the layout placed it for good.
     if (Kind() != ObjectKind::kPoint) return true;
     if ((Flags1() & RecordHeader::kKeepOutOfRange) == 0) return IsLooped();
   }
+  return Bid(gain);
+}
+
+bool LayoutSound::Bid(float gain) {
   LayoutManager* manager = Manager();
   if (manager != nullptr) {
     gain *= GetVolumeSetFactor(manager->GetVolumeSetIndex());
@@ -91,13 +108,107 @@ bool LayoutSound::Update(std::int32_t elapsedMs) {
   gain_ = gain;
   if ((Flags2() & RecordHeader::kFixedVolume) != 0) gain_ = gain = Volume();
   if (manager == nullptr) return true;
-  const VoiceRequest request{this, static_cast<std::uint8_t>(GetBus()), 0, gain};
+  // Without a driver there is no bank to resolve against: the object bids
+  // on the bus it was given.
+  if (!IsResolved() && manager->GetSoundDriver() != nullptr && !ResolveSound()) return true;
+  const VoiceRequest request{this, static_cast<std::uint8_t>(GetBus()), GetPriority(), gain};
   return manager->RegisterVoice(request) || IsLooped();
+}
+
+float LayoutSound::GetPitch() const {
+  if (!IsPositional()) return PitchValue();
+  return GetDopplerFactor(F(layout_.range + kDopplerOffset), Is3D(), emission_) * PitchValue();
+}
+
+Vec4 LayoutSound::StartPosition() const {
+  return Vec4{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 bool LayoutSound::UpdateSound() {
   voiced_ = true;
+  const bool alive = SoundObject::UpdateSound();
+  if (IsGivenUp()) return false;
+  LayoutManager* manager = Manager();
+  ILayoutSoundPort* port = manager != nullptr ? manager->GetSoundPort() : nullptr;
+  // Without the driver side only the voice tables are kept.
+  if (port == nullptr) return true;
+  bool started = false;
+  // A sound that ended by itself (its handle was not let go by the layout)
+  // is not started again: the object gives up.
+  if (!alive && GetVoiceHandle() != 0) {
+    SetVoiceHandle(0);
+    SetGivenUp(true);
+    return false;
+  }
+  if (!alive) {
+    Driver::ISoundDriver* driver = manager->GetSoundDriver();
+    if (driver == nullptr || !driver->HasBank(GetResolvedBank())) {
+      SetGivenUp(true);
+      return false;
+    }
+    // Not ready yet: tried again next frame.
+    if (!driver->GetBankController(GetResolvedBank()).IsReady()) return true;
+    const Vec4 start = StartPosition();
+    const float position[4] = {start.x, start.y, start.z, start.w};
+    const std::int32_t handle =
+        port->CreateSound(GetResolvedBank(), GetResolvedSound(), position, parameterLow_, parameterHigh_);
+    if (handle == 0 || !port->IsAlive(handle)) return Kind() != ObjectKind::kPoint || IsStreamBank();
+    SetVoiceHandle(handle);
+    if ((Flags1() & RecordHeader::kFixedDirection) != 0 &&
+        (Flags2() & RecordHeader::kFirstFixedDirection) != 0)
+      angle_ = WorldAngleToListener(FixedAngle());
+    started = true;
+  }
+  const std::int32_t handle = GetVoiceHandle();
+  if (!port->IsAlive(handle)) {
+    SetGivenUp(true);
+    return false;
+  }
+  PushOutput(*port, *manager, handle);
+  if (!started) return true;
+  port->SetVolume(handle, GetObjectVolume(), 0);
+  port->SetPitch(handle, GetObjectPitch(), 0);
+  port->SetPitchFactor(handle, PitchValue());
+  port->SetParameter(handle, GetSendLevel());
+  if (IsPaused()) port->Pause(handle, 0);
+  if (IsPlayRequested() && GetPlayFade() > 0) {
+    port->PlayFaded(handle, GetPlayFade(), GetObjectVolume(), GetStartVolume());
+  } else {
+    port->Play(handle);
+  }
+  ClearPlayRequest();
   return true;
+}
+
+void LayoutSound::PushOutput(ILayoutSoundPort& port, const LayoutManager& manager, std::int32_t handle) {
+  const bool ambient = Kind() == ObjectKind::kAmbient;
+  if (manager.GetPositioningMode() == kPositioning3D) {
+    if (ambient) {
+      port.SetVolumeFactor(handle, gain_ * GetFadeVolume());
+    } else {
+      Vec4 direction;
+      const float volume = ComputeSpread(direction, pan_, gain_, closeness_);
+      const float position[4] = {direction.x, direction.y, direction.z, direction.w};
+      port.SetVolumeFactor(handle, volume * GetFadeVolume());
+      port.SetPosition(handle, position);
+    }
+  } else if (ambient) {
+    port.SetMix(handle, LayoutMix{});
+    port.SetVolumeFactor(handle, gain_ * GetFadeVolume());
+  } else {
+    const PanResult pan = ComputePan();
+    port.SetMix(handle, LayoutMix{pan.pan, pan.elevation, pan.closeness, pan.centre, pan.flags});
+    port.SetVolumeFactor(handle, port.CurveGain(gain_) * GetFadeVolume());
+  }
+  // The Doppler pitch is held while the listener or the object jumped.
+  if (!IsPositional()) {
+    port.SetPitchFactor(handle, PitchValue());
+  } else if (!IsDiscontinuous()) {
+    port.SetPitchFactor(handle, GetPitch());
+  }
+  float hicut = GetHicutScale() * filter_;
+  if (Kind() == ObjectKind::kPoint) hicut *= distanceFilter_;
+  port.SetHicut(handle, hicut);
 }
 
 bool LayoutSound::ComputePositionalGains(const Vec4& emission, float* volume, float* hicut, float outerRange,
@@ -379,7 +490,7 @@ bool AmbientSound::ReadKey(std::string_view key, KeyValues& values) {
   if (key == "Volume") return ReadFloat(values, 32);
   if (key == "Pitch") return ReadFloat(values, 36);
   if (key == "ReverbFac") return ReadFloat(values, 40);
-  return false;
+  return SoundObject::ReadKey(key, values);
 }
 
 // DirectionSound.
@@ -394,7 +505,7 @@ DirectionSound::DirectionSound(SoundPage* page, std::int32_t id)
     : LayoutSound(MakeDefaultRecord(ObjectKind::kDirection), kSize, page, id, {0, 0, kDirection}) {}
 
 bool DirectionSound::Update(std::int32_t elapsedMs) {
-  if (!givenUp_) Rotate(elapsedMs, F(kSpeed));
+  if (!IsGivenUp()) Rotate(elapsedMs, F(kSpeed));
   return LayoutSound::Update(elapsedMs);
 }
 
@@ -429,7 +540,7 @@ bool DirectionSound::ReadKey(std::string_view key, KeyValues& values) {
   if (key == "Pitch") return ReadFloat(values, 36);
   if (key == "ReverbFac") return ReadFloat(values, 40);
   if (key == "Direction") return ReadFloat(values, kDirection);
-  return false;
+  return SoundObject::ReadKey(key, values);
 }
 
 // PointSound.
@@ -462,18 +573,18 @@ void PointSound::Translate(const Vec4& offset) {
 bool PointSound::Update(std::int32_t elapsedMs) {
   if (!nonPositional_) return LayoutSound::Update(elapsedMs);
   voiced_ = false;
-  if (givenUp_) return false;
+  if (IsGivenUp()) return false;
   if (!SoundObject::Update(elapsedMs)) return true;
-  LayoutManager* manager = Manager();
-  float gain = 1.0f;
-  if (manager != nullptr) {
-    gain *= GetVolumeSetFactor(manager->GetVolumeSetIndex());
-    if (GetABGroup() != 0) gain *= manager->GetABGroupVolume(GetABGroup());
-  }
-  gain_ = gain;
-  if ((Flags2() & RecordHeader::kFixedVolume) != 0) gain_ = gain = Volume();
-  if (manager == nullptr) return true;
-  return manager->RegisterVoice({this, static_cast<std::uint8_t>(GetBus()), 0, gain}) || IsLooped();
+  return Bid(1.0f);
+}
+
+Vec4 PointSound::StartPosition() const {
+  return P(kPosition);
+}
+
+void PointSound::SetPlayParameter(std::uint64_t value) {
+  parameterLow_ = static_cast<std::uint32_t>(value);
+  parameterHigh_ = static_cast<std::uint32_t>(value >> 32);
 }
 
 bool PointSound::ComputeEmission(float& gain) {
@@ -556,7 +667,7 @@ bool PointSound::ReadKey(std::string_view key, KeyValues& values) {
     interior_ = F(kInteriorFac);
     return true;
   }
-  return false;
+  return SoundObject::ReadKey(key, values);
 }
 
 // PointDirSound.
@@ -643,7 +754,7 @@ bool PointDirSound::ReadKey(std::string_view key, KeyValues& values) {
   }
   if (key == "RangeX") return ReadFloat(values, kRangeX);
   if (key == "RangeY") return ReadFloat(values, kRangeY);
-  return false;
+  return SoundObject::ReadKey(key, values);
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout

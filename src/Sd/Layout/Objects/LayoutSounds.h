@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "src/Sd/Layout/LayoutSoundPort.h"
 #include "src/Sd/Layout/Objects/LayoutObject.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
@@ -61,7 +62,14 @@ class LayoutSound : public LayoutObject {
   // Whether a voice was granted since the last Update (the debug view's
   // "voiced").
   bool IsVoiced() const { return voiced_; }
+  // Starts the driver sound once the bank is ready, then pushes volume, mix
+  // or 3D position, pitch and hi-cut every frame. False when the bank or the
+  // sound is gone (the object gives up).
   bool UpdateSound() override;
+  // The pitch factor pushed each frame: the Doppler factor times Pitch for
+  // the positional kinds, Pitch for the others.
+  float GetPitch() const;
+  bool IsPositional() const;
 
   // The path gains of the obstruction pass (by the manager's mode).
   bool ComputePositionalGains(const Vec4& emission, float* volume, float* hicut, float outerRange,
@@ -108,6 +116,17 @@ class LayoutSound : public LayoutObject {
   // Pan from an angle and elevation.
   static void FinishPan(PanResult& result, float angle, float elevation);
 
+  // Steps after the emission: volume-set and AB-group factors, fixed volume,
+  // resolution and the voice request.
+  bool Bid(float gain);
+  // Where the driver sound is created.
+  virtual Vec4 StartPosition() const;
+  // The kind's Pitch field.
+  virtual float PitchValue() const { return F(layout_.range + kPitchOffset); }
+  void PushOutput(ILayoutSoundPort& port, const LayoutManager& manager, std::int32_t handle);
+  static constexpr std::size_t kPitchOffset = 24;
+  static constexpr std::size_t kDopplerOffset = 32;
+
   RangeLayout layout_;
   Vec4 emission_{0.0f, 0.0f, 0.0f, 1.0f};
   Vec4 pan_{0.0f, 0.0f, 0.0f, 1.0f};
@@ -120,7 +139,8 @@ class LayoutSound : public LayoutObject {
   float hicutGain_ = 1.0f;
   float distanceFilter_ = 1.0f;
   bool moved_ = false;
-  bool givenUp_ = false;
+  std::uint32_t parameterLow_ = 0;
+  std::uint32_t parameterHigh_ = 0;
   bool nonPositional_ = false;
   bool voiced_ = false;
   bool updated_ = false;
@@ -130,6 +150,7 @@ class AmbientSound final : public LayoutSound {
  public:
   static constexpr std::size_t kSize = 80;
   static constexpr std::size_t kVolume = 32;
+  static constexpr std::size_t kPitch = 36;
   AmbientSound(void* record, SoundPage* page, std::int32_t id, bool copy);
   AmbientSound(SoundPage* page, std::int32_t id);
   bool ComputeEmission(float& gain) override;
@@ -140,12 +161,14 @@ class AmbientSound final : public LayoutSound {
 
  protected:
   float Volume() const override { return F(kVolume); }
+  float PitchValue() const override { return F(kPitch); }
 };
 
 class DirectionSound final : public LayoutSound {
  public:
   static constexpr std::size_t kSize = 64;
   static constexpr std::size_t kVolume = 32;
+  static constexpr std::size_t kPitch = 36;
   static constexpr std::size_t kDirection = 44;
   static constexpr std::size_t kSpeed = 48;
   DirectionSound(void* record, SoundPage* page, std::int32_t id, bool copy);
@@ -160,6 +183,7 @@ class DirectionSound final : public LayoutSound {
 
  protected:
   float Volume() const override { return F(kVolume); }
+  float PitchValue() const override { return F(kPitch); }
 };
 
 class PointSound final : public LayoutSound {
@@ -184,9 +208,12 @@ class PointSound final : public LayoutSound {
   bool ReadKey(std::string_view key, KeyValues& values) override;
   void DrawDebug(Platform::HWND__* window, Platform::HDC__* dc) override;
   void SetPosition(const Vec4& position);
+  // Two words handed to the bank's play call when the sound starts.
+  void SetPlayParameter(std::uint64_t value);
 
  protected:
   float FilterRange() const override { return interior_; }
+  Vec4 StartPosition() const override;
 
  private:
   float interior_ = 1.0f;

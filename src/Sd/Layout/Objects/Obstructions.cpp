@@ -192,7 +192,7 @@ bool PolyLineObstruction::ReadKey(std::string_view key, KeyValues& values) {
     SetU8(kVertexCount, static_cast<std::uint8_t>(count));
     return true;
   }
-  return false;
+  return SoundObject::ReadKey(key, values);
 }
 
 // BoxObstruction.
@@ -380,7 +380,7 @@ bool BoxObstruction::ReadKey(std::string_view key, KeyValues& values) {
   if (key == "HicutFac") return ReadFloat(values, kHicutFac);
   if (key == "BlockadeFlag") return ReadBlockade(*this, kBlockade, values);
   if (key == "FadeRange") return ReadFloat(values, kFadeRange);
-  return false;
+  return SoundObject::ReadKey(key, values);
 }
 
 // BoardObstruction.
@@ -462,7 +462,7 @@ bool BoardObstruction::ReadKey(std::string_view key, KeyValues& values) {
   if (key == "ObstacleFac") return ReadFloat(values, kObstacleFac);
   if (key == "HicutFac") return ReadFloat(values, kHicutFac);
   if (key == "BlockadeFlag") return ReadBlockade(*this, kBlockade, values);
-  return false;
+  return SoundObject::ReadKey(key, values);
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout

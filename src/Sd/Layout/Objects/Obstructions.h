@@ -13,7 +13,7 @@ class Obstruction : public LayoutObject {
  public:
   // Recomputes the bounds from the record (after Translate, LoadData or
   // ReadKey they keep their old values until this runs).
-  virtual void UpdateBounds() = 0;
+  void UpdateBounds() override = 0;
   bool OverlapsBox(const Vec4& min, const Vec4& max) const override;
   bool Update(std::int32_t elapsedMs) override;
   bool UpdateSound() override { return false; }

@@ -81,7 +81,8 @@ bool LineSound::ReadKey(std::string_view key, KeyValues& values) {
   if (key == "Position") return ReadPosition(values, kPoints, 2);
   bool handled = false;
   const bool read = ReadRangeKey(key, values, handled);
-  return handled && read;
+  if (handled) return read;
+  return SoundObject::ReadKey(key, values);
 }
 
 // PolyLineSound.
@@ -163,7 +164,8 @@ bool PolyLineSound::ReadKey(std::string_view key, KeyValues& values) {
   }
   bool handled = false;
   const bool read = ReadRangeKey(key, values, handled);
-  return handled && read;
+  if (handled) return read;
+  return SoundObject::ReadKey(key, values);
 }
 
 // SurfaceSound.
@@ -180,7 +182,7 @@ SurfaceSound::SurfaceSound(SoundPage* page, std::int32_t id)
 }
 
 bool SurfaceSound::Update(std::int32_t elapsedMs) {
-  if (!givenUp_) Rotate(elapsedMs, F(kSpeed));
+  if (!IsGivenUp()) Rotate(elapsedMs, F(kSpeed));
   return LayoutSound::Update(elapsedMs);
 }
 
@@ -296,7 +298,8 @@ bool SurfaceSound::ReadKey(std::string_view key, KeyValues& values) {
   }
   bool handled = false;
   const bool read = ReadRangeKey(key, values, handled);
-  return handled && read;
+  if (handled) return read;
+  return SoundObject::ReadKey(key, values);
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout
