@@ -15,6 +15,7 @@
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Application/Scene/SchEffect/CharaSchEffectHost.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "yorb/File/DataPath.h"
 
@@ -65,7 +66,10 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::System::RegisterSystemActorCreators(factory);
     Scene::Actor::Light::RegisterLightActorCreator(factory);
     Scene::Actor::Effect::RegisterEffectActorCreators(factory);
-    Scene::Actor::Chara::RegisterCharaActorCreator(factory);
+    // Characters run their scheduled effects as cuts of their own cut-scene
+    // creator.
+    Scene::Actor::Chara::RegisterCharaActorCreator(factory,
+                                                   {&Scene::SchEffect::CharaSchEffectParts::Instance()});
     // Camera, target marker and weapons run on their default services until
     // the world's glue provides the camera manager, textures and motions.
     Scene::Actor::System::RegisterCameraActorCreator(factory, nullptr);
