@@ -17,6 +17,7 @@
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Application/Scene/SchEffect/CharaSchEffectHost.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "yorb/File/DataPath.h"
 
@@ -67,7 +68,10 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::System::RegisterSystemActorCreators(factory);
     Scene::Actor::Light::RegisterLightActorCreator(factory);
     Scene::Actor::Effect::RegisterEffectActorCreators(factory);
-    Scene::Actor::Chara::RegisterCharaActorCreator(factory);
+    // Characters run their scheduled effects as cuts of their own cut-scene
+    // creator.
+    Scene::Actor::Chara::RegisterCharaActorCreator(factory,
+                                                   {&Scene::SchEffect::CharaSchEffectParts::Instance()});
     // The map actor finds the layout world the scene thread's layout set-up
     // makes after this registration.
     Scene::Actor::Map::MapSceneServices map;

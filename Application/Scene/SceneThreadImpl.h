@@ -15,6 +15,7 @@
 #include "src/Fw/Frame/Framework.h"
 #include "src/Fw/Frame/FrameworkManagerFactory.h"
 #include "src/Sd/SoundSystemService.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 #include "yorb/Thread/AtomicInt32.h"
 #include "yorb/Thread/Queue.h"
@@ -163,12 +164,17 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   // Held by the scene thread's update and by SetMainModule.
   std::mutex mainModuleLock_;
   std::int32_t language_ = -1;
+  // The effects engine's drawing side: its screens over the engine's
+  // context (told the real screen size) and the effects graphics face the
+  // graphics manager draws with.
+  YORB::Ulka::Engine::UlkaVfx::Vek::EffectsDrawSide effectsDraw_;
   // The effects side's factory: the framework's effect manager runs the
   // effects engine it makes.
-  YORB::Ulka::Engine::UlkaVfx::Vek::EffectsManagerFactory effectsManagers_;
+  YORB::Ulka::Engine::UlkaVfx::Vek::EffectsManagerFactory effectsManagers_{&effectsDraw_};
   // The graphics and draw managers of this scene thread's framework, and
-  // the effects engine from the effects side.
-  YORB::Ulka::Engine::Fw::Framework::FrameworkManagerFactory managers_{&effectsManagers_};
+  // the effects engine and its graphics from the effects side.
+  YORB::Ulka::Engine::Fw::Framework::FrameworkManagerFactory managers_{&effectsManagers_,
+                                                                       &effectsDraw_.GetGraphics()};
   // The sound facade as the framework starts, updates and stops it.
   YORB::Ulka::Engine::Sd::SoundSystemService soundSystem_;
   // The framework's layout service: the engine's layout system with the

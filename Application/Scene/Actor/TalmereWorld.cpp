@@ -12,6 +12,7 @@
 #include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
 #include "Application/Scene/Actor/TalmereWorldCutMode.h"
 #include "Application/Scene/Resource/ResourceNodeFactories.h"
+#include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
 #include "Application/Scene/SceneObjectAllocate.h"
 #include "Application/Scene/World/WorldDrawLayers.h"
@@ -23,6 +24,7 @@
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/PackResource/PackResourceManager.h"
+#include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 
 namespace Application::Scene::Actor {
 
@@ -164,13 +166,30 @@ TalmereWorld::~TalmereWorld() {
   SetPhysicsScene(nullptr);
   physics_ = nullptr;
   SetCameraContainer(nullptr);
+  // No new effect node may reach the reference, and the reference lets go of
+  // its nodes (referrers first) before the graph destroys the rest; it goes
+  // last, when no node resolves through it any more.
+  if (effectReference_ != nullptr) {
+    Vfx::Vek::Resource::UnregisterEffectNodeFactories(effectReference_.get());
+    effectReference_->ClearResources();
+  }
   resourceContext_.SetGraph(nullptr);
   SetResourceSceneGraph(nullptr);
+  effectReference_.reset();
   UnhookFonts();
   ownFonts_.reset();
   packs_.reset();
   soundPlayer_.reset();
   sound_.reset();
+}
+
+void TalmereWorld::OnEffectsContextCreated(
+    YORB::Ulka::Engine::Vfx::Vek::ExResource::ExResourceManager& resources) {
+  if (effectReference_ != nullptr) return;
+  effectReference_ = std::make_unique<Vfx::Vek::Resource::TalmereBaseReferenceResource>(resources);
+  effectReference_->SetGraph(resourceContext_.GetGraph());
+  effectReference_->SetEffectWrapper(&YORB::Ulka::Engine::UlkaVfx::Vek::WrapResourceEffect);
+  (void)Vfx::Vek::Resource::RegisterEffectNodeFactories(effectReference_.get());
 }
 
 TalmereActor* TalmereWorld::GetCameraActor() const {

@@ -13,7 +13,9 @@
 // The resource scene graph is the application's (its node factories
 // registered) unless TalmereWorldSetup plugs in another; the actor creators
 // by kind come through the setup too. The world's resource context lends
-// the graph and the resource module to its actors' resource events.
+// the graph and the resource module to its actors' resource events. Once the
+// effects engine has made its context, the world's effect reference and
+// the five effect node factories over it exist (see OnEffectsContextCreated).
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "Application/Scene/World/WorldPhysics.h"
 #include "Application/Scene/World/WorldServiceRegistry.h"
 #include "src/Fw/SceneObject/World.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
 
 namespace Component::Resource {
 class ResourceModuleInterface;
@@ -47,6 +50,9 @@ class SystemConfig;
 class TalmereSoundModule;
 class TalmereTextureManager;
 }  // namespace Application::Misc
+namespace Application::Scene::Vfx::Vek::Resource {
+class TalmereBaseReferenceResource;
+}
 namespace YORB::Ulka::Tools::TargetViewer::PackResource {
 class PackResourceManager;
 }
@@ -114,7 +120,8 @@ struct TalmereWorldSetup {
 
 class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
                      public ISceneWorld,
-                     public IResourceContextProvider {
+                     public IResourceContextProvider,
+                     public YORB::Ulka::Engine::UlkaVfx::Vek::IEffectsWorld {
  public:
   static constexpr std::uint16_t kFirstWorldPacket = TalmereActorContainer::kPacketFirst;
   static constexpr std::uint16_t kLastWorldPacket = TalmereActorContainer::kPacketLast;
@@ -223,6 +230,17 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   // the setup's resource module.
   TalmereResourceContext* GetResourceContext() override { return &resourceContext_; }
 
+  // IEffectsWorld: makes the world's effect reference over the context's
+  // external resource manager (searching the world's graph, effects made
+  // into the engine's wrappers) and registers the five effect node factories
+  // over it. Once only; the registrations go with the world.
+  void OnEffectsContextCreated(
+      YORB::Ulka::Engine::Vfx::Vek::ExResource::ExResourceManager& resources) override;
+  // Null until the effects engine made its context.
+  Vfx::Vek::Resource::TalmereBaseReferenceResource* GetEffectReference() const {
+    return effectReference_.get();
+  }
+
  private:
   class TextureSource;
 
@@ -246,6 +264,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   World::LogoTextureRequests* logos_ = nullptr;
   World::WorldServiceRegistry services_;
   TalmereResourceContext resourceContext_;
+  std::unique_ptr<Vfx::Vek::Resource::TalmereBaseReferenceResource> effectReference_;
   World::WorldPhysics* physics_ = nullptr;
   TalmereActorContainer* container_ = nullptr;
   std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerManager> drawLayers_;

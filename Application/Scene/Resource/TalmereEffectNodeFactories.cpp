@@ -52,4 +52,37 @@ int RegisterEffectNodeFactories(TalmereBaseReferenceResource* reference) {
   return registered;
 }
 
+namespace {
+template <class Factory>
+bool Holds(YORB::Ulka::Engine::Dw::SceneGraph::Resource::IResourceNodeFactory* factory,
+           const TalmereBaseReferenceResource* reference) {
+  const auto* typed = dynamic_cast<Factory*>(factory);
+  return typed != nullptr && typed->GetReference() == reference;
+}
+}  // namespace
+
+int UnregisterEffectNodeFactories(const TalmereBaseReferenceResource* reference) {
+  namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  if (reference == nullptr) return 0;
+  R::ResourceManager* registry = R::ResourceManager::GetInstance();
+  if (registry == nullptr) return 0;
+  struct Entry {
+    std::uint32_t tag;
+    bool (*holds)(R::IResourceNodeFactory*, const TalmereBaseReferenceResource*);
+  } entries[] = {
+      {ResourceType::kEffectTexture, &Holds<TalmereTextureResourceNodeFactory>},
+      {ResourceType::kEffectModel, &Holds<TalmereModelResourceNodeFactory>},
+      {ResourceType::kEffect, &Holds<TalmereEffectResourceNodeFactory>},
+      {ResourceType::kEffectLeaf, &Holds<TalmereLeafResourceNodeFactory>},
+      {ResourceType::kEffectLeafInstance, &Holds<TalmereLeafinsResourceNodeFactory>},
+  };
+  int removed = 0;
+  for (const Entry& e : entries) {
+    if (!e.holds(registry->GetFactory(e.tag), reference)) continue;
+    R::ResourceFactory::RegisterNodeFactory(e.tag, nullptr);
+    ++removed;
+  }
+  return removed;
+}
+
 }  // namespace Application::Scene::Vfx::Vek::Resource

@@ -64,5 +64,9 @@ inline constexpr int kEffectNodeFactoryCount = 5;
 // was registered under those tags); answers how many were registered. The
 // world calls it once the effects adapter has made its context.
 int RegisterEffectNodeFactories(TalmereBaseReferenceResource* reference);
+// Takes out of the process-wide registry the effect factories registered
+// over `reference` (those of another reference stay); answers how many.
+// Whoever owns the reference calls it before the reference goes.
+int UnregisterEffectNodeFactories(const TalmereBaseReferenceResource* reference);
 
 }  // namespace Application::Scene::Vfx::Vek::Resource

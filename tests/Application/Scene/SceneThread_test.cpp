@@ -18,7 +18,11 @@
 #include "src/Fw/Graphics/FrameworkDrawManager.h"
 #include "src/Fw/Graphics/GraphicsManager.h"
 #include "src/Fw/Graphics/RenderInterfaceOwner.h"
+#include "src/Fw/Services/VekManager.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
+#include "src/UlkaVfx/Draw/EffectsGraphics.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
+#include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace {
@@ -113,7 +117,8 @@ class CutSchedulerDouble : public Application::Scene::ISceneCutScheduler {
   YORB::Ulka::Engine::Fw::Framework::ICutSceneService* GetCutSceneService() override { return &service; }
   void Initialize(YORB::Ulka::Engine::Fw::Framework::Framework&) override {
     auto* impl = dynamic_cast<SceneThreadImpl*>(YORB::Ulka::Engine::Fw::Framework::Framework::Instance());
-    log.push_back(impl != nullptr && impl->GetTask(1).IsLinked() ? "initialize (tasks linked)" : "initialize");
+    log.push_back(impl != nullptr && impl->GetTask(1).IsLinked() ? "initialize (tasks linked)"
+                                                                 : "initialize");
   }
   void SetUpActors(YORB::Ulka::Engine::Fw::Framework::Framework&) override { log.push_back("set up actors"); }
   void Finalize() override { log.push_back("finalize"); }
@@ -130,6 +135,19 @@ TEST_F(SceneModuleTest, TheFrameworkRunsWithTheRealGraphicsAndDrawManagers) {
   EXPECT_NE(dynamic_cast<Fw::Graphics::GraphicsManager*>(impl.GetGraphicsManager()), nullptr);
   EXPECT_NE(dynamic_cast<Fw::Draw::FrameworkDrawManager*>(impl.GetDrawManager()), nullptr);
   EXPECT_EQ(Fw::Graphics::RenderInterfaceOwner::GetReferenceCount(), 1);
+  // The effects engine draws through its own graphics face, and its drawing
+  // side's screens work on the engine's context.
+  auto* graphics = dynamic_cast<Fw::Graphics::GraphicsManager*>(impl.GetGraphicsManager());
+  ASSERT_NE(graphics, nullptr);
+  EXPECT_NE(dynamic_cast<YORB::Ulka::Engine::UlkaVfx::Draw::EffectsGraphics*>(graphics->GetEffects()),
+            nullptr);
+  ASSERT_NE(Fw::Vek::VekManager::Instance(), nullptr);
+  auto* engine = dynamic_cast<YORB::Ulka::Engine::UlkaVfx::Vek::UlkaManager*>(
+      Fw::Vek::VekManager::Instance()->GetEngine());
+  ASSERT_NE(engine, nullptr);
+  ASSERT_NE(engine->GetDrawSide(), nullptr);
+  EXPECT_EQ(engine->GetDrawSide()->GetContext(), engine->GetContext());
+  EXPECT_NE(engine->GetContext(), nullptr);
   // Without a window there is no display: the frames still run.
   impl.Idle();
   impl.Idle();
@@ -180,8 +198,8 @@ TEST_F(SceneModuleTest, TheCutSchedulerRunsAtItsPlacesInTheFrameworksStartAndEnd
   impl.SetCutScheduler(&cuts);
   EXPECT_EQ(impl.GetModules().cutScene, &cuts.service);
   impl.Start();
-  EXPECT_EQ(cuts.log, (std::vector<std::string>{"ensure player", "player initialize", "initialize",
-                                                "set up actors"}));
+  EXPECT_EQ(cuts.log,
+            (std::vector<std::string>{"ensure player", "player initialize", "initialize", "set up actors"}));
   cuts.log.clear();
   impl.Stop();
   ASSERT_FALSE(cuts.log.empty());

@@ -21,6 +21,9 @@ void TalmereListenerInstances::Store(T*& field, T* object) {
 
 TalmereListenerInstances::~TalmereListenerInstances() {
   ReleaseOwn();
+  // The services go before the engine's listeners do.
+  if (YORB::Ulka::Engine::Cut::Listeners::CutEffectListener* effect = GetEffectListener())
+    effect->SetServices(nullptr);
 }
 
 void TalmereListenerInstances::ReleaseOwn() {
@@ -35,6 +38,8 @@ void TalmereListenerInstances::ReleaseOwn() {
 
 void TalmereListenerInstances::Create() {
   ListenerInstances::Create();
+  if (YORB::Ulka::Engine::Cut::Listeners::CutEffectListener* effect = GetEffectListener())
+    effect->SetServices(&effectServices_);
   // The cut allocation routine's default category.
   Store(schedule_, new TalmereCutScheduleListener());
   Store(resource_, new TalmereCutResourceListener());

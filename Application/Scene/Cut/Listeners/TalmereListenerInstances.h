@@ -4,9 +4,11 @@
 // defaults and the application's seven listeners beside them, all owned.
 // Holders only borrow them and must not outlive the set. The scheduler
 // manager creates one set and hands a mixture to the holder of each clip
-// registry (FillHolder).
+// registry (FillHolder). The engine's effect listener acts on the effects
+// engine's effects through the set's effect services.
 
 #include "src/Cut/Listeners/ListenerInstances.h"
+#include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IWorld;
@@ -33,9 +35,10 @@ class TalmereListenerInstances : public YORB::Ulka::Engine::Cut::Listeners::List
   TalmereListenerInstances(const TalmereListenerInstances&) = delete;
   TalmereListenerInstances& operator=(const TalmereListenerInstances&) = delete;
 
-  // The engine's thirteen (replacing any held), then the seven of the
-  // application in field order, each replacing the one held. A listener that
-  // cannot be allocated stays null.
+  // The engine's thirteen (replacing any held; the effect listener over the
+  // set's effect services), then the seven of the application in field
+  // order, each replacing the one held. A listener that cannot be allocated
+  // stays null.
   void Create() override;
   // The listeners find the world through each clip: nothing to keep here.
   void SetUp(YORB::Ulka::Engine::Fw::SceneObject::IWorld* world);
@@ -54,6 +57,8 @@ class TalmereListenerInstances : public YORB::Ulka::Engine::Cut::Listeners::List
   TalmereCutLightEnvListener* GetTalmereLightEnvListener() const { return lightEnv_; }
   TalmereCutCharacterListener* GetTalmereCharacterListener() const { return character_; }
   TalmereCutPostEffectListener* GetTalmerePostEffectListener() const { return postEffect_; }
+  // What the effect listener stops, releases and kills effects with.
+  YORB::Ulka::Engine::UlkaVfx::Vek::EffectServices& GetEffectServices() { return effectServices_; }
 
  private:
   template <class T>
@@ -68,6 +73,9 @@ class TalmereListenerInstances : public YORB::Ulka::Engine::Cut::Listeners::List
   TalmereCutLightEnvListener* lightEnv_ = nullptr;
   TalmereCutCharacterListener* character_ = nullptr;
   TalmereCutPostEffectListener* postEffect_ = nullptr;
+  // Goes before the engine's listeners (the base): it stops listening to the
+  // effects it still waits for.
+  YORB::Ulka::Engine::UlkaVfx::Vek::EffectServices effectServices_;
 };
 
 }  // namespace Application::Scene::Cut::Listeners

@@ -1,6 +1,13 @@
 #include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
 
+#include <algorithm>
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+
+EffectServices::~EffectServices() {
+  for (Common::ISceneObject::IEffect* effect : waiting_) effect->RemoveListener(this);
+  waiting_.clear();
+}
 
 void EffectServices::StopEmission(Common::ISceneObject::IEffect* effect) {
   if (effect != nullptr) effect->RequestEnd(kStopEmissionBits);
@@ -12,6 +19,8 @@ void EffectServices::Release(Common::ISceneObject::IEffect* effect) {
     effect->Kill(false);
     return;
   }
+  if (std::find(waiting_.begin(), waiting_.end(), effect) != waiting_.end()) return;
+  waiting_.push_back(effect);
   effect->AddListener(this);
 }
 
@@ -19,9 +28,19 @@ void EffectServices::Kill(Common::ISceneObject::IEffect* effect) {
   if (effect != nullptr) effect->Kill(true);
 }
 
-void EffectServices::OnEffectEnded(Common::ISceneObject::IEffect* effect) {
+void EffectServices::Forget(Common::ISceneObject::IEffect* effect) {
+  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), effect), waiting_.end());
   effect->RemoveListener(this);
+}
+
+void EffectServices::OnEffectEnded(Common::ISceneObject::IEffect* effect) {
+  Forget(effect);
   effect->Kill(false);
+}
+
+void EffectServices::OnEffectReleased(Common::ISceneObject::IEffect* effect) {
+  // Gone before its end (killed, or its context destroyed it).
+  Forget(effect);
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "src/Cut/Listeners/ListenerServices.h"
 #include "src/UlkaVfx/Vek/IEffect.h"
 
@@ -7,12 +9,20 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 // What the cut's effect listener asks of an effect, over the engine's
 // effect face. Release waits for the end of a running effect: the services
-// object listens to it until then, so it must outlive the effects it
-// releases.
+// object listens to it until then. Destroying the services object stops
+// listening to the effects it still waits for (they are then left running).
 class EffectServices : public Cut::Listeners::IEffectServices, private Common::ISceneObject::IEffectListener {
  public:
   // The end-request bit that stops looping units.
   static constexpr std::uint32_t kStopEmissionBits = 0x1;
+
+  EffectServices() = default;
+  ~EffectServices() override;
+  EffectServices(const EffectServices&) = delete;
+  EffectServices& operator=(const EffectServices&) = delete;
+
+  // Effects released while running, waiting for their end.
+  std::size_t GetWaitingCount() const { return waiting_.size(); }
 
   // Looping units stop looping; the effect ends when its units have.
   void StopEmission(Common::ISceneObject::IEffect* effect) override;
@@ -25,7 +35,10 @@ class EffectServices : public Cut::Listeners::IEffectServices, private Common::I
  private:
   void OnEffectStarted(Common::ISceneObject::IEffect*) override {}
   void OnEffectEnded(Common::ISceneObject::IEffect* effect) override;
-  void OnEffectReleased(Common::ISceneObject::IEffect*) override {}
+  void OnEffectReleased(Common::ISceneObject::IEffect* effect) override;
+  void Forget(Common::ISceneObject::IEffect* effect);
+
+  std::vector<Common::ISceneObject::IEffect*> waiting_;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

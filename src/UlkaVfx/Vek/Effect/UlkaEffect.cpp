@@ -191,6 +191,23 @@ UlkaEffect* UlkaEffect::CreateFromData(VV::Context& context, VV::Data::Effect& d
   return effect != nullptr ? new UlkaEffect(effect) : nullptr;
 }
 
+UlkaEffect* UlkaEffect::Wrap(VV::Effect* effect, Vfx::IVfxObject::IEffectResolver* resolver) {
+  if (effect == nullptr) return nullptr;
+  effect->memoryCategory = CategoryOf(resolver);
+  return new UlkaEffect(effect);
+}
+
+UlkaUnconformableEffect* UlkaUnconformableEffect::Wrap(VV::Effect* effect) {
+  return effect != nullptr ? new UlkaUnconformableEffect(effect) : nullptr;
+}
+
+Common::ISceneObject::IEffect* WrapResourceEffect(VV::Effect* effect,
+                                                  Vfx::IVfxObject::IEffectResolver* resolver) {
+  if (effect == nullptr) return nullptr;
+  if (effect->GetKind() == VV::Effect::Kind::Unconformable) return UlkaUnconformableEffect::Wrap(effect);
+  return UlkaEffect::Wrap(effect, resolver);
+}
+
 UlkaUnconformableEffect* UlkaUnconformableEffect::Create(const VV::Data::BaseLeaf& leaf,
                                                          VV::BaseUpdatableEffect* parent,
                                                          std::string* error) {

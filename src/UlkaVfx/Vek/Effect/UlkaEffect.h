@@ -124,6 +124,9 @@ class UlkaEffect final : public UlkaSingleEffect {
   // The same from effect data alone (no leaf parameters).
   static UlkaEffect* CreateFromData(Vfx::Vek::Context& context, Vfx::Vek::Data::Effect& data,
                                     Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr);
+  // The wrapper of an effect already made (by an effect resource); it takes
+  // the effect over. Null for null.
+  static UlkaEffect* Wrap(Vfx::Vek::Effect* effect, Vfx::IVfxObject::IEffectResolver* resolver);
   std::int32_t GetEffectType() const override { return Common::ISceneObject::kSingleEffect; }
 
  private:
@@ -139,6 +142,7 @@ class UlkaUnconformableEffect final : public UlkaSingleEffect {
   static UlkaUnconformableEffect* CreateFromData(Vfx::Vek::Context& context, Vfx::Vek::Data::Effect& data,
                                                  Vfx::Vek::BaseUpdatableEffect* parent,
                                                  std::string* error = nullptr);
+  static UlkaUnconformableEffect* Wrap(Vfx::Vek::Effect* effect);
   std::int32_t GetEffectType() const override { return Common::ISceneObject::kUnconformableEffect; }
   bool IsDelayed() const override { return false; }
   void SetScreenPosition(const Math::Vector&) override {}
@@ -246,6 +250,11 @@ class UlkaGroupEffect final : public Common::ISceneObject::IEffect, private Vfx:
 // The engine face of an effects-engine effect that a wrapper made (null for
 // null or an effect no wrapper made) and the reverse (null for null or a
 // group, which has no single effect behind it).
+// The engine face of an effect an effect resource made: the wrapper of its
+// kind (the effect resource reference's `EffectWrapper`). Null for null.
+Common::ISceneObject::IEffect* WrapResourceEffect(Vfx::Vek::Effect* effect,
+                                                  Vfx::IVfxObject::IEffectResolver* resolver);
+
 Common::ISceneObject::IEffect* ToEngineEffect(const Vfx::Vek::BaseUpdatableEffect* effect);
 Vfx::Vek::Effect* FromEngineEffect(const Common::ISceneObject::IEffect* effect);
 

@@ -1,6 +1,9 @@
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 
 #include "src/Common/FrameTicks.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
@@ -23,13 +26,24 @@ Vfx::Vek::ManagerStartOptions UlkaManager::OptionsFrom(const Fw::Framework::Vek:
 UlkaManager::UlkaManager(const Vfx::Vek::ManagerStartOptions* options) : manager_(options) {}
 
 UlkaManager::~UlkaManager() {
-  // Effects go before the factory and world they were made with.
-  Finalize();
+  // Effects go before the factory, world and resource manager they were
+  // made with. The drawing side is not touched: the program may have
+  // destroyed it already.
+  DestroyEffects();
+}
+
+void UlkaManager::DestroyEffects() {
+  if (Vfx::Vek::Context* context = manager_.GetDefaultContext()) context->DestroyAllEffects();
 }
 
 void UlkaManager::UpdateRoot(const Common::FrameTicks* elapsedTicks) {
   const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
   manager_.UpdateRoot(&ticks);
+  if (resources_ != nullptr) (void)resources_->Process(kResourceBuildBudget);
+}
+
+void* UlkaManager::GetScreenManager() {
+  return drawSide_ != nullptr ? &drawSide_->GetScreens() : nullptr;
 }
 
 void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
@@ -41,21 +55,29 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   if (context == nullptr) return;
   context->SetControlModuleTable(Vfx::VekControl::Controls::EngineControlModuleTable());
   Vfx::Vek::Effect::Install(*context);
+  resources_ = std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*context);
+  if (drawSide_ != nullptr) drawSide_->SetContext(context);
+  if (auto* effectsWorld = dynamic_cast<IEffectsWorld*>(world))
+    effectsWorld->OnEffectsContextCreated(*resources_);
 }
 
 void UlkaManager::Finalize() {
-  if (Vfx::Vek::Context* context = manager_.GetDefaultContext()) context->DestroyAllEffects();
+  DestroyEffects();
+  if (drawSide_ != nullptr) drawSide_->SetContext(nullptr);
 }
 
 void UlkaManager::SetScreenSizes(std::int32_t first, std::int32_t second) {
   screenSizes_[0] = first;
   screenSizes_[1] = second;
+  if (drawSide_ != nullptr) drawSide_->SetScreenSizes(first, second);
 }
 
 Fw::Framework::Vek::IEffectsEngine* EffectsManagerFactory::CreateEffectsEngine(
     const Fw::Framework::Vek::CreationRecord& record) {
   const Vfx::Vek::ManagerStartOptions options = UlkaManager::OptionsFrom(record);
-  return new UlkaManager(&options);
+  auto* engine = new UlkaManager(&options);
+  engine->SetDrawSide(drawSide_);
+  return engine;
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

@@ -7,6 +7,7 @@
 #include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaWorld.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Context;
@@ -14,12 +15,17 @@ class Context;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
+class EffectsDrawSide;
+
 // The effects engine as the framework drives it: the effects manager with
 // the adapter's factory and world, one operation per frame phase. The
 // framework's effect manager holds it and runs its phases as frame tasks.
 class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
  public:
   static constexpr const char* kVersionText = "Ulka.Engine.Vfx.Vek 1.0";
+  // Microseconds a frame's root update spends building queued effect
+  // resources; a build that runs out goes on in the next frame.
+  static constexpr std::int64_t kResourceBuildBudget = 2000;
 
   explicit UlkaManager(const Vfx::Vek::ManagerStartOptions* options = nullptr);
   ~UlkaManager() override;
@@ -34,6 +40,13 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   Vfx::Vek::Context* GetContext() const { return manager_.GetDefaultContext(); }
   Factory::EffectFactory* GetEffectFactory() const { return effectFactory_.get(); }
   UlkaWorld* GetWorld() const { return world_.get(); }
+  // The context's external resource manager (null until
+  // InitializeAfterWorld): the effect resource nodes build through it.
+  Vfx::Vek::ExResource::ExResourceManager* GetExResourceManager() const { return resources_.get(); }
+  // The drawing side told of the context and the screen size (not owned; it
+  // must outlive the engine's Finalize). Set before InitializeAfterWorld.
+  void SetDrawSide(EffectsDrawSide* drawSide) { drawSide_ = drawSide; }
+  EffectsDrawSide* GetDrawSide() const { return drawSide_; }
   Fw::SceneObject::IWorld* GetCommonWorld() const { return commonWorld_; }
   bool GetProcessingModeFlag() const { return processingMode_; }
   std::uint32_t GetDebugStateFlags() const { return debugFlags_; }
@@ -54,13 +67,17 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void ConstructDrawData() override { manager_.ConstructDraw(); }
   void Settle() override { manager_.Settle(); }
   // Creates the factory, the world and the default context with the
-  // engine's control modules. Runs once; a second call changes nothing.
+  // engine's control modules and the context's external resource manager,
+  // tells the drawing side the context and a world that is an
+  // `IEffectsWorld` the resource manager. Runs once; a second call changes
+  // nothing.
   void InitializeAfterWorld(Fw::SceneObject::IWorld* world) override;
-  // Destroys every effect of the context (the world is about to go).
+  // Destroys every effect of the context (the world is about to go) and
+  // takes the context from the drawing side.
   void Finalize() override;
-  // The screen manager belongs to the effects renderer, which is not part
-  // of this manager.
-  void* GetScreenManager() override { return nullptr; }
+  // The drawing side's screen manager; null without one.
+  void* GetScreenManager() override;
+  // Kept, and handed to the drawing side's screens (first the width).
   void SetScreenSizes(std::int32_t first, std::int32_t second) override;
   void SetProcessingModeFlag(bool on) override { processingMode_ = on; }
   void AddDebugStateFlags(std::uint32_t bits) override { debugFlags_ |= bits; }
@@ -73,7 +90,13 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void DeleteDebugPrinter() override {}
 
  private:
+  void DestroyEffects();
+
   Vfx::Vek::Manager manager_;
+  // After the manager: it goes before the context (every effect is gone by
+  // then).
+  std::unique_ptr<Vfx::Vek::ExResource::ExResourceManager> resources_;
+  EffectsDrawSide* drawSide_ = nullptr;
   Fw::SceneObject::IWorld* commonWorld_ = nullptr;
   std::unique_ptr<Factory::EffectFactory> effectFactory_;
   std::unique_ptr<UlkaWorld> world_;
@@ -84,13 +107,18 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
 };
 
 // The effects side's manager factory the program hands to the framework's:
-// it makes the effects engine only.
+// it makes the effects engine only, told of the drawing side when one is
+// given.
 class EffectsManagerFactory : public Fw::Framework::IManagerFactory {
  public:
+  explicit EffectsManagerFactory(EffectsDrawSide* drawSide = nullptr) : drawSide_(drawSide) {}
   Fw::Framework::Graphics::IGraphicsManager* CreateGraphicsManager() override { return nullptr; }
   Fw::Framework::Draw::IFrameworkDrawManager* CreateDrawManager() override { return nullptr; }
   Fw::Framework::Vek::IEffectsEngine* CreateEffectsEngine(
       const Fw::Framework::Vek::CreationRecord& record) override;
+
+ private:
+  EffectsDrawSide* drawSide_;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

@@ -15,6 +15,7 @@
 #include "Application/Scene/Cut/Listeners/TalmereCutResourceListener.h"
 #include "Application/Scene/Cut/Listeners/TalmereCutScheduleListener.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
+#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tests/support/AppClipHarness.h"
 
 namespace SceneListenersTest {
@@ -259,6 +260,31 @@ TEST(TalmereListenerInstances, DestroyingASetWithMissingListenersDeletesTheRest)
   // Destruction (at scope end) deletes only what exists.
   EXPECT_EQ(set.GetCameraListener(), nullptr);
   EXPECT_NE(set.GetTalmereCameraListener(), nullptr);
+}
+
+// The set's effect listener acts through the effects engine's services: a
+// detached running effect is released when it ends, a killed one at once; a
+// set that goes stops listening to the effects it still waits for.
+TEST(TalmereListenerInstances, TheEffectListenerReleasesThroughTheEffectServices) {
+  CorvaneTestDoubles::NeutralEffect ends;
+  CorvaneTestDoubles::NeutralEffect waits;
+  {
+    L::TalmereListenerInstances set;
+    set.Create();
+    YORB::Ulka::Engine::Cut::Listeners::CutEffectListener* listener = set.GetEffectListener();
+    ASSERT_NE(listener, nullptr);
+    EXPECT_TRUE(listener->StopEffect(nullptr, nullptr, &ends));  // true: the listener has its services
+    listener->DetachEffect(nullptr, nullptr, &ends, 0);
+    listener->DetachEffect(nullptr, nullptr, &waits, 0);
+    EXPECT_EQ(set.GetEffectServices().GetWaitingCount(), 2u);
+    ends.ReportEnded();
+    EXPECT_EQ(ends.GetListenerCount(), 0u);
+    EXPECT_EQ(set.GetEffectServices().GetWaitingCount(), 1u);
+    set.Create();  // the new effect listener uses the same services
+    EXPECT_TRUE(set.GetEffectListener()->StopEffect(nullptr, nullptr, &waits));
+  }
+  EXPECT_EQ(waits.GetListenerCount(), 0u);
+  waits.ReportEnded();  // nobody is told
 }
 
 }  // namespace SceneListenersTest

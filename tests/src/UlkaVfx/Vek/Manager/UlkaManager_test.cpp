@@ -19,6 +19,8 @@
 #include "src/Fw/Services/VekManager.h"
 #include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
@@ -557,6 +559,54 @@ TEST(UlkaManager, ServicesTheFrameworkAsks) {
   ASSERT_NE(context, nullptr);
   manager.InitializeAfterWorld(nullptr);  // once only
   EXPECT_EQ(manager.GetContext(), context);
+}
+
+// The engine made by the program's factory tells its drawing side the
+// context and the real screen size, hands the framework the side's screen
+// manager, and tells a world that holds effect resources the context's
+// external resource manager; Finalize takes the context back.
+TEST(UlkaManager, TheDrawingSideAndTheWorldLearnOfTheContext) {
+  struct EffectsWorld : ConfiguredWorld, UV::IEffectsWorld {
+    void OnEffectsContextCreated(Engine::Vfx::Vek::ExResource::ExResourceManager& r) override {
+      resources.push_back(&r);
+    }
+    std::vector<Engine::Vfx::Vek::ExResource::ExResourceManager*> resources;
+  };
+  UV::EffectsDrawSide side;
+  UV::EffectsManagerFactory factory(&side);
+  std::unique_ptr<FwVek::IEffectsEngine> made(factory.CreateEffectsEngine(FwVek::CreationRecord{}));
+  auto* engine = dynamic_cast<UV::UlkaManager*>(made.get());
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(engine->GetDrawSide(), &side);
+  EXPECT_EQ(engine->GetScreenManager(), &side.GetScreens());
+  ASSERT_TRUE(side.GetScreens().AddScreen(0));
+  EXPECT_EQ(side.GetScreens().FindScreen(0)->GetCamera()->GetScreenWidth(), 1280);
+
+  EffectsWorld world;
+  engine->InitializeAfterWorld(&world);
+  ASSERT_NE(engine->GetContext(), nullptr);
+  EXPECT_EQ(side.GetContext(), engine->GetContext());
+  EXPECT_EQ(world.resources,
+            std::vector<Engine::Vfx::Vek::ExResource::ExResourceManager*>{engine->GetExResourceManager()});
+  EXPECT_EQ(&engine->GetExResourceManager()->GetContext(), engine->GetContext());
+
+  // The framework's screen sizes reach every screen's camera, also later ones.
+  engine->SetScreenSizes(1920, 1080);
+  EXPECT_EQ(engine->GetScreenSizeA(), 1920);
+  ASSERT_TRUE(side.GetScreens().AddScreen(1));
+  for (std::int32_t key : {0, 1}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(side.GetScreens().FindScreen(key)->GetCamera()->GetScreenWidth(), 1920);
+    EXPECT_EQ(side.GetScreens().FindScreen(key)->GetCamera()->GetScreenHeight(), 1080);
+  }
+  // Selecting a screen makes its camera the context's and builds draw data.
+  EXPECT_TRUE(side.GetScreens().SelectScreen(1, true));
+  EXPECT_EQ(side.GetCurrentCamera(), side.GetScreens().FindScreen(1)->GetCamera());
+
+  engine->Finalize();
+  EXPECT_EQ(side.GetContext(), nullptr);
+  made.reset();  // the side is not touched any more
+  EXPECT_EQ(side.GetScreens().GetScreenWidth(), 1920);
 }
 
 }  // namespace
