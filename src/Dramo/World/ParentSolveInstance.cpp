@@ -6,6 +6,7 @@
 #include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/Messages.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
+#include "src/Dramo/RigidDynamics/WorldBounds.h"
 #include "src/Dramo/Solver/OverlapFilter.h"
 #include "src/Dramo/Solver/PairLists.h"
 #include "src/Dramo/World/RaycastDetector.h"
@@ -106,7 +107,12 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
     return;
   }
   port_.WaitAll();
-  world_.UpdateDerivedData();
+  // Body matrices, then the shapes that read them, in shares on the workers;
+  // the tree on this thread.
+  PostRanges(kMessageBodyMatrices, world_.Bodies().SlotCount());
+  const std::int32_t shapes = world_.ShapeRecords().SlotCount();
+  PostRanges(kMessageShapes, shapes);
+  RebuildShapeTree(world_.Tree(), world_.ShapeRecords().Items(), world_.WorldStates().Items(), shapes);
   const BroadPhaseTree& tree = world_.Tree();
   const std::int32_t leaves = tree.LeafCount();
   const std::int32_t parts = workerCount_ + 1;
@@ -149,6 +155,17 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
     if (posted[i]) all[i + 1] = children_[i]->Buffers();
   Finish(all, parts);
   if (memory != nullptr) arena_.Release(memory);
+}
+
+void ParentSolveInstance::PostRanges(std::uint16_t kind, std::int32_t n) {
+  for (std::int32_t i = 0; i < workerCount_; ++i) {
+    const auto first = static_cast<std::int32_t>(static_cast<std::int64_t>(i) * n / workerCount_);
+    const auto end = static_cast<std::int32_t>(static_cast<std::int64_t>(i + 1) * n / workerCount_);
+    if (end > first)
+      port_.Post(i, Solver::SolveMessage{kind, 0, static_cast<std::uint32_t>(first),
+                                         static_cast<std::uint32_t>(end - first), 0});
+  }
+  port_.WaitAll();
 }
 
 void ParentSolveInstance::Finish(const Solver::PairBuffers* buffers, std::int32_t parts) {
@@ -233,16 +250,28 @@ void ParentSolveInstance::RunQueriesParallel(float totalSeconds) {
   }
 }
 
+// Indexed by message kind; kinds without an entry are consumed and count as
+// handled.
 const Solver::MessageHandler ChildThread::kHandlers[Solver::kMessageKinds] = {
-    nullptr, &ChildThread::OnQuit,
-    nullptr, nullptr,
-    nullptr, nullptr,
-    nullptr, &ChildThread::OnBroadPhase,
-    nullptr, nullptr,
-    nullptr, nullptr,
-    nullptr, nullptr,
-    nullptr, nullptr,
-    nullptr, &ChildThread::OnRayQueries};
+    nullptr,                       // 0
+    &ChildThread::OnQuit,          // 1
+    nullptr,                       // 2
+    nullptr,                       // 3
+    &ChildThread::OnBodyMatrices,  // 4
+    &ChildThread::OnShapes,        // 5
+    nullptr,                       // 6
+    &ChildThread::OnBroadPhase,    // 7
+    nullptr,                       // 8
+    nullptr,                       // 9
+    nullptr,                       // 10
+    nullptr,                       // 11
+    nullptr,                       // 12
+    nullptr,                       // 13
+    nullptr,                       // 14
+    nullptr,                       // 15
+    nullptr,                       // 16
+    &ChildThread::OnRayQueries,    // 17
+};
 
 ChildThread::ChildThread(RigidWorld& world, std::int32_t index, std::atomic<std::int32_t>* pending,
                          Platform::HANDLE allHandled)
@@ -287,6 +316,21 @@ void ChildThread::Run() {
 
 void ChildThread::OnQuit(void* self, const Solver::SolveMessage&) {
   static_cast<ChildThread*>(self)->quit_ = true;
+}
+
+void ChildThread::OnBodyMatrices(void* self, const Solver::SolveMessage& message) {
+  RigidWorld& world = static_cast<ChildThread*>(self)->world_;
+  const std::int64_t end = std::int64_t{message.a} + message.b;
+  if (end > world.Bodies().SlotCount()) return;
+  UpdateBodyMatrices(world.Bodies().Items() + message.a, static_cast<std::int32_t>(message.b));
+}
+
+void ChildThread::OnShapes(void* self, const Solver::SolveMessage& message) {
+  RigidWorld& world = static_cast<ChildThread*>(self)->world_;
+  const std::int64_t end = std::int64_t{message.a} + message.b;
+  if (end > world.ShapeRecords().SlotCount()) return;
+  UpdateShapes(world.ShapeRecords().Items() + message.a, world.WorldStates().Items() + message.a,
+               static_cast<std::int32_t>(message.b), world.Bodies().Items());
 }
 
 void ChildThread::OnBroadPhase(void* self, const Solver::SolveMessage& message) {

@@ -25,8 +25,10 @@ class ChildThread;
 // The message kinds the workers handle (a, b: the words of the message).
 enum SolveMessageKind : std::uint16_t {
   kMessageQuit = 1,
-  kMessageBroadPhase = 7,  // a: first tree leaf, b: leaf count
-  kMessageRayQueries = 17  // a: batch count (low 16 bits), first batch (high 16 bits); b: first leaf
+  kMessageBodyMatrices = 4,  // a: first body slot, b: count
+  kMessageShapes = 5,        // a: first shape slot, b: count
+  kMessageBroadPhase = 7,    // a: first tree leaf, b: leaf count
+  kMessageRayQueries = 17    // a: batch count (low 16 bits), first batch (high 16 bits); b: first leaf
 };
 
 class ParentSolveInstance {
@@ -72,6 +74,9 @@ class ParentSolveInstance {
   void Finish(const Solver::PairBuffers* buffers, std::int32_t parts);
 
   bool WorkersRunning() const;
+  // Posts `kind` with worker i's share [floor(i n / N), floor((i + 1) n / N))
+  // of n slots (none for an empty share), then waits for the wave.
+  void PostRanges(std::uint16_t kind, std::int32_t n);
 
   // A counter alone on its cache line: 60 bytes of padding on each side keep
   // any 64-byte line that holds it free of other data, whatever the object's
@@ -129,6 +134,8 @@ class ChildThread : public Base::Threading::IRunnable {
 
  private:
   static void OnQuit(void* self, const Solver::SolveMessage& message);
+  static void OnBodyMatrices(void* self, const Solver::SolveMessage& message);
+  static void OnShapes(void* self, const Solver::SolveMessage& message);
   static void OnBroadPhase(void* self, const Solver::SolveMessage& message);
   static void OnRayQueries(void* self, const Solver::SolveMessage& message);
   static const Solver::MessageHandler kHandlers[Solver::kMessageKinds];
