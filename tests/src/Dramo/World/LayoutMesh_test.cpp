@@ -183,5 +183,69 @@ TEST(LayoutMeshReader, TheSceneHitsAndTouchesLayoutMeshesByDefault) {
   delete ground;
 }
 
+// All hits of tilted rays (several crossings of the bumps) against a
+// double-precision loop over every triangle: the walk goes in pieces along the
+// ray, and a triangle met by two pieces must count once.
+TEST(LayoutMeshReader, AllHitsOfTiltedRaysMatchABruteForceLoop) {
+  const LayoutTerrain terrain(31);
+  PhysicsScene scene;
+  scene.Initialize();
+  RigidBody* ground = scene.CreateRigidBody();
+  ground->AddTriangleMeshShape(terrain.block.data(), Vector{1, 1, 1, 1}, nullptr);
+  scene.Step(1.0f / 60.0f);
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> at(-9.0f, 9.0f), tilt(-1.0f, 1.0f), height(-0.2f, 0.2f);
+  int multiple = 0;
+  for (int i = 0; i < 300; ++i) {
+    const Vector origin{at(random), 2.0f + height(random) * 5, at(random), 1};
+    Vector d{tilt(random) * 8, -1.0f, tilt(random) * 8, 0};
+    const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    d = Vector{d.x / l, d.y / l, d.z / l, 0};
+    std::vector<double> expected;
+    for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
+      const Vector a = terrain.Corner(t, 0), b = terrain.Corner(t, 1), c = terrain.Corner(t, 2);
+      const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+      const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+      const double dd[3] = {d.x, d.y, d.z};
+      const double p[3] = {dd[1] * e2[2] - dd[2] * e2[1], dd[2] * e2[0] - dd[0] * e2[2],
+                           dd[0] * e2[1] - dd[1] * e2[0]};
+      const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+      if (std::fabs(det) < 1e-12) continue;
+      const double sv[3] = {double(origin.x) - a.x, double(origin.y) - a.y, double(origin.z) - a.z};
+      const double u = (sv[0] * p[0] + sv[1] * p[1] + sv[2] * p[2]) / det;
+      const double q[3] = {sv[1] * e1[2] - sv[2] * e1[1], sv[2] * e1[0] - sv[0] * e1[2],
+                           sv[0] * e1[1] - sv[1] * e1[0]};
+      const double v = (dd[0] * q[0] + dd[1] * q[1] + dd[2] * q[2]) / det;
+      const double dist = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+      // Hits that graze an edge are left out of the comparison.
+      if (u < 1e-4 || v < 1e-4 || u + v > 1 - 1e-4 || dist < 0 || dist > 60) {
+        if (u > -1e-4 && v > -1e-4 && u + v < 1 + 1e-4 && dist >= 0 && dist <= 60) expected.push_back(-1);
+        continue;
+      }
+      expected.push_back(dist);
+    }
+    if (std::find(expected.begin(), expected.end(), -1.0) != expected.end()) continue;
+    std::sort(expected.begin(), expected.end());
+    RaycastInput input{};
+    input.rayOrigin = origin;
+    input.rayDirection = d;
+    input.maxDistance = 60.0f;
+    input.groupMask = ~0u;
+    input.flags = kRaycastAllTriangles;
+    RaycastHit hits[32];
+    const int n = scene.GetWorld()->RaycastAll(hits, 32, input, 0);
+    ASSERT_EQ(static_cast<std::size_t>(n), expected.size()) << "ray " << i;
+    for (int k = 0; k < n; ++k)
+      EXPECT_NEAR(hits[k].distance, expected[k], 2e-4) << "ray " << i << " hit " << k;
+    multiple += n > 1;
+    const Vector ray[2] = {origin, d};
+    RaycastHit nearest{};
+    scene.Raycast(nearest, ray, ~0u, 60.0f, nullptr);
+    if (n > 0) EXPECT_NEAR(nearest.distance, expected[0], 2e-4) << "ray " << i;
+  }
+  EXPECT_GT(multiple, 20);
+  delete ground;
+}
+
 }  // namespace
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics
