@@ -65,6 +65,9 @@ void BM_SubStep_Corvane(benchmark::State& state) {
     R::RigidBody* body = scene.CreateRigidBody();
     body->SetPosition(motion.start[i]);
     body->AddSphereShape(kRadius);
+    // Overlap-only bodies: their pairs go through the overlap filter and
+    // make events, as the peer's pair cache keeps its pairs.
+    body->SetMutualCallback(true);
     bodies.push_back(body);
   }
   scene.Step(kStep);

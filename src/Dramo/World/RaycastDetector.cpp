@@ -14,9 +14,9 @@ namespace {
 
 constexpr float kParallelFace = 1e-6f;
 constexpr float kMeshBoxGrowth = 0.01f;
-// A ray's walk through a mesh goes in pieces of about 1/128 of the mesh box's
+// A ray's walk through a mesh goes in pieces of about 1/64 of the mesh box's
 // largest extent, at most 32.
-constexpr float kMeshRayPieceDivisor = 128.0f;
+constexpr float kMeshRayPieceDivisor = 64.0f;
 constexpr std::int32_t kMeshRayMaxPieces = 32;
 constexpr float kSphereCastSlack = 1e-5f;
 constexpr float kSphereWalkGrowth = 1.01f;
