@@ -10,6 +10,7 @@
 #include "src/Dramo/World/ParentSolveInstance.h"
 #include "src/Dramo/World/ParentThread.h"
 #include "src/Dramo/World/PhysicsScene.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
@@ -150,8 +151,12 @@ TEST(SolverThreads, ContactListsReleasedOnAnotherThreadWhileTheSceneSteps) {
 
 // Queued ray queries answered by the workers (kind 17, in waves of batches)
 // give the single-threaded answers: counts, distances and bodies, for 1, 2
-// and 4 workers and more batches than one wave holds.
+// and 4 workers and more batches than one wave holds. A layout mesh (a flat
+// box under the shapes) makes the workers share the default mesh reader.
 std::vector<float> RunQueuedRays(std::int32_t workers, std::int32_t* running) {
+  std::vector<std::uint8_t> floor;
+  EXPECT_TRUE(Lay::Default::External::CollisionMesh::CreateBoxMeshData(floor, Vector{9, 0.5f, 9, 0}, true,
+                                                                       true, true));
   PhysicsScene scene;
   scene.SetChildThreadCount(workers);
   scene.Initialize();
@@ -170,6 +175,11 @@ std::vector<float> RunQueuedRays(std::int32_t workers, std::int32_t* running) {
     }
     bodies.push_back(body);
   }
+  RigidBody* ground = scene.CreateRigidBody();
+  ground->SetPosition(Vector{0, 0, 9.5f, 1});
+  ground->SetRotation(Vector{1.5707964f, 0, 0, 0});
+  ground->AddTriangleMeshShape(floor.data(), Vector{1, 1, 1, 1}, nullptr);
+  bodies.push_back(ground);
   scene.Step(kThreadStep);
   constexpr int kBatches = 150, kPerBatch = 3, kHits = 8;
   std::vector<QueuedRaycast> records(kBatches * kPerBatch);
@@ -187,14 +197,17 @@ std::vector<float> RunQueuedRays(std::int32_t workers, std::int32_t* running) {
   for (int b = 0; b < kBatches; ++b) EXPECT_TRUE(world.QueueQueries(&records[b * kPerBatch], kPerBatch));
   scene.Step(kThreadStep);
   std::vector<float> out;
+  int groundHits = 0;
   for (std::size_t r = 0; r < records.size(); ++r) {
     out.push_back(records[r].hitCount);
     for (int h = 0; h < records[r].hitCount; ++h) {
       const RaycastHit& hit = records[r].hits[h];
+      groundHits += hit.body == ground;
       out.push_back(hit.distance);
       out.push_back(static_cast<float>(static_cast<const RigidBody*>(hit.body)->GetStateIndex()));
     }
   }
+  EXPECT_GT(groundHits, 100) << "the rays reach the mesh";
   scene.Sync();
   for (RigidBody* body : bodies) delete body;
   return out;
