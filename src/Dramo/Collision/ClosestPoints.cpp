@@ -13,6 +13,7 @@ namespace {
 constexpr float kClosestLineDeterminant = 1e-10f;
 constexpr float kHullPlaneParallel = 1e-6f;
 constexpr float kSpherePlaneSweepParallel = 0.0001f;
+constexpr float kSegmentTriangleApartSq = 1e-6f;
 
 }  // namespace
 
@@ -74,6 +75,66 @@ Vector ClosestPointOnTriangle(const Vector& p, const Vector& a, const Vector& b,
     return Point(Add(b, Scale(Direction(Sub(c, b)), (d4 - d3) / ((d4 - d3) + (d5 - d6)))));
   const float denom = 1.0f / (va + vb + vc);
   return Point(Add(a, Add(Scale(ab, vb * denom), Scale(ac, vc * denom))));
+}
+
+SegmentTrianglePoints ClosestPointsSegmentTriangle(const Vector& p0, const Vector& p1, const Vector& a,
+                                                   const Vector& b, const Vector& c) {
+  SegmentTrianglePoints out;
+  const Vector n = Cross(Direction(Sub(b, a)), Direction(Sub(c, a)));
+  const float d0 = Dot3(n, Sub(p0, a)), d1 = Dot3(n, Sub(p1, a));
+  // A segment crossing the plane inside the triangle meets it there. One
+  // crossing outside the triangle is no nearest pair by itself: the search
+  // below decides (the crossing is one of its candidates).
+  Vector crossing[2] = {};
+  bool crosses = false;
+  if (Dot3(n, n) > 0.0f && ((d0 <= 0.0f && d1 >= 0.0f) || (d0 >= 0.0f && d1 <= 0.0f)) && d0 != d1) {
+    const float t = d0 / (d0 - d1);
+    crossing[0] = Point(Add(p0, Scale(Direction(Sub(p1, p0)), t)));
+    crossing[1] = ClosestPointOnTriangle(crossing[0], a, b, c);
+    crosses = true;
+    if (LengthSq3(Sub(crossing[0], crossing[1])) < kSegmentTriangleApartSq) {
+      for (int k = 0; k < 2; ++k) out.pair[0][k] = out.pair[1][k] = crossing[k];
+      out.count = 1;
+      return out;
+    }
+  }
+  Vector candidates[6][2];
+  candidates[0][0] = Point(p0);
+  candidates[0][1] = ClosestPointOnTriangle(p0, a, b, c);
+  candidates[1][0] = Point(p1);
+  candidates[1][1] = ClosestPointOnTriangle(p1, a, b, c);
+  const Vector* corners[3] = {&a, &b, &c};
+  for (int e = 0; e < 3; ++e) {
+    const SegmentPoints s = ClosestPointsSegmentSegment(p0, p1, *corners[e], *corners[(e + 1) % 3]);
+    candidates[2 + e][0] = Point(s.onFirst);
+    candidates[2 + e][1] = Point(s.onSecond);
+  }
+  int candidateCount = 5;
+  if (crosses) {
+    candidates[5][0] = crossing[0];
+    candidates[5][1] = crossing[1];
+    candidateCount = 6;
+  }
+  int best = -1, second = -1;
+  float bestSq = 0.0f, secondSq = 0.0f;
+  for (int i = 0; i < candidateCount; ++i) {
+    const float sq = LengthSq3(Sub(candidates[i][0], candidates[i][1]));
+    if (best < 0 || sq < bestSq) {
+      second = best;
+      secondSq = bestSq;
+      best = i;
+      bestSq = sq;
+    } else if (second < 0 || sq < secondSq) {
+      second = i;
+      secondSq = sq;
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    out.pair[0][k] = candidates[best][k];
+    out.pair[1][k] = candidates[second][k];
+  }
+  out.count = LengthSq3(Sub(out.pair[0][1], out.pair[1][1])) >= kSegmentTriangleApartSq ? 2 : 1;
+  return out;
 }
 
 Vector PointToCapsuleSurface(const Vector& p, const Vector& a, const Vector& b, float radius) {

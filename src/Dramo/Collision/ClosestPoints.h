@@ -31,6 +31,20 @@ Vector ClosestPointOnBox(const Vector& p, const OrientedBox& box);
 // degenerate triangle answers the nearest point of its edges.
 Vector ClosestPointOnTriangle(const Vector& p, const Vector& a, const Vector& b, const Vector& c);
 
+// The nearest pairs of a segment and a triangle: pair[i] = {point on the
+// segment, point on the triangle}. A segment crossing the triangle inside it
+// answers the crossing point (count 1). Otherwise the candidates are both end
+// points with their nearest triangle points, each edge's closest points with
+// the segment, and a plane crossing outside the triangle with its nearest
+// triangle point; pair[0] is the nearest, pair[1] the next, and count is 2
+// when their triangle points lie at least 1e-6 (squared) apart, else 1.
+struct SegmentTrianglePoints {
+  Vector pair[2][2];
+  int count = 0;
+};
+SegmentTrianglePoints ClosestPointsSegmentTriangle(const Vector& p0, const Vector& p1, const Vector& a,
+                                                   const Vector& b, const Vector& c);
+
 // A point farther than the radius from segment a-b moved onto the capsule's
 // surface; a point within it unchanged.
 Vector PointToCapsuleSurface(const Vector& p, const Vector& a, const Vector& b, float radius);

@@ -216,5 +216,43 @@ TEST(ClosestPoints, SphereAgainstPlaneSweep) {
       << "touching, leaving";
 }
 
+// Segment and triangle: the first pair is no farther apart than any sampled
+// pair of points of the two; a crossing segment meets the triangle; a segment
+// lying flat over a face gives two pairs.
+TEST(ClosestPoints, SegmentAndTriangleAgainstSampling) {
+  std::mt19937 rng(6);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 150; ++i) {
+    const Vector a = RandomPoint(rng, 2), b = RandomPoint(rng, 2), c = RandomPoint(rng, 2);
+    const Vector p0 = RandomPoint(rng, 3), p1 = RandomPoint(rng, 3);
+    const SegmentTrianglePoints r = ClosestPointsSegmentTriangle(p0, p1, a, b, c);
+    ASSERT_GE(r.count, 1);
+    const double answer = DistanceP3(ToP3(r.pair[0][0]), ToP3(r.pair[0][1]));
+    double best = 1e300;
+    for (int s = 0; s < 3000; ++s) {
+      double u = unit(rng), v = unit(rng);
+      if (u + v > 1) {
+        u = 1 - u;
+        v = 1 - v;
+      }
+      const P3 q = {a.x + u * (b.x - a.x) + v * (c.x - a.x), a.y + u * (b.y - a.y) + v * (c.y - a.y),
+                    a.z + u * (b.z - a.z) + v * (c.z - a.z)};
+      const double w = unit(rng);
+      const P3 x = {p0.x + w * (p1.x - p0.x), p0.y + w * (p1.y - p0.y), p0.z + w * (p1.z - p0.z)};
+      best = std::min(best, DistanceP3(q, x));
+    }
+    EXPECT_LE(answer, best + 1e-3) << i;
+  }
+  const Vector a{-1, 0, -1, 1}, b{-1, 0, 1, 1}, c{1, 0, 0, 1};
+  const SegmentTrianglePoints crossing = ClosestPointsSegmentTriangle({0, 1, 0, 1}, {0, -1, 0, 1}, a, b, c);
+  EXPECT_EQ(crossing.count, 1);
+  EXPECT_NEAR(DistanceP3(ToP3(crossing.pair[0][0]), ToP3(crossing.pair[0][1])), 0.0, 1e-6);
+  const SegmentTrianglePoints flat =
+      ClosestPointsSegmentTriangle({-0.5f, 0.3f, 0, 1}, {0.5f, 0.3f, 0, 1}, a, b, c);
+  EXPECT_EQ(flat.count, 2) << "parallel over the face: both ends";
+  EXPECT_NEAR(DistanceP3(ToP3(flat.pair[0][0]), ToP3(flat.pair[0][1])), 0.3, 1e-6);
+  EXPECT_NEAR(DistanceP3(ToP3(flat.pair[1][0]), ToP3(flat.pair[1][1])), 0.3, 1e-6);
+}
+
 }  // namespace
 }  // namespace YORB::Ulka::Engine::Dramo::Collision
