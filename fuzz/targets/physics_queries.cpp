@@ -1,6 +1,7 @@
 // A physics world built from the input: bodies with shapes of every kind
-// (triangle meshes through the test double of the mesh reader, whose blocks
-// may be damaged and are then refused), placed and turned by the input, then
+// (triangle meshes either through the test double of the mesh reader or as
+// layout collision mesh blocks through the scene's default reader; blocks may
+// be damaged and are then refused), placed and turned by the input, then
 // rays, all-hits rays, sphere casts and body contact queries. No result may
 // hold a NaN, and nothing may read outside (the sanitizers watch).
 
@@ -13,11 +14,13 @@
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/PhysicsScene.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "tests/src/Dramo/World/MeshDouble.h"
 
 namespace {
 namespace R = YORB::Ulka::Engine::Dramo::RigidDynamics;
 namespace T = YORB::Ulka::Engine::Dramo::Testing;
+namespace Cm = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
 using YORB::Ulka::Engine::Math::Vector;
 
 constexpr int kMaxBodies = 16;
@@ -61,7 +64,8 @@ void Check(const R::RaycastHit& hit) {
   Check(hit.normal);
 }
 
-void AddShape(Input& in, R::RigidBody& body, std::vector<std::vector<std::uint8_t>>& meshes) {
+void AddShape(Input& in, R::RigidBody& body, std::vector<std::vector<std::uint8_t>>& meshes,
+              bool layoutMeshes) {
   switch (in.Byte() % 9) {
     case 0:
       body.AddBoxShape(Vector{0.05f + std::fabs(in.Value(4)), 0.05f + std::fabs(in.Value(4)),
@@ -109,6 +113,27 @@ void AddShape(Input& in, R::RigidBody& body, std::vector<std::vector<std::uint8_
       break;
     }
     default: {
+      if (layoutMeshes) {
+        // A layout block from the input's triangles, then damaged anywhere
+        // but its total size (the shape hands over no size, so the reader
+        // trusts that field).
+        std::vector<Vector> vertices(3 + in.Byte() % 30);
+        for (Vector& v : vertices) v = in.Point(5);
+        std::vector<std::uint16_t> indices(3 * (1 + in.Byte() % 40));
+        for (std::uint16_t& i : indices) i = static_cast<std::uint16_t>(in.Byte() % vertices.size());
+        std::vector<std::uint8_t> block;
+        if (!Cm::BuildMeshCollisionData(block, vertices.data(), static_cast<std::uint32_t>(vertices.size()),
+                                        indices.data(), static_cast<std::uint32_t>(indices.size()), nullptr,
+                                        nullptr, 0, 1 + in.Byte() % 8))
+          break;
+        for (int damage = in.Byte() % 4; damage > 0; --damage) {
+          const std::size_t at = ((in.Byte() << 8) | in.Byte()) % block.size();
+          if (at < 8 || at >= 12) block[at] ^= static_cast<std::uint8_t>(1 + in.Byte() % 255);
+        }
+        meshes.push_back(std::move(block));
+        body.AddTriangleMeshShape(meshes.back().data(), Vector{1.0f, 1.0f, 1.0f, 1.0f}, nullptr);
+        break;
+      }
       std::vector<T::MeshDoubleTriangle> triangles(1 + in.Byte() % 8);
       for (auto& t : triangles) {
         for (auto& v : t.v)
@@ -133,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::vector<std::uint8_t>> meshes;
   meshes.reserve(kMaxBodies * 2);
   R::PhysicsScene scene;
-  scene.SetMeshReader(&reader);
+  const bool layoutMeshes = in.Byte() % 2 == 0;
+  if (!layoutMeshes) scene.SetMeshReader(&reader);
   scene.Initialize();
   std::vector<R::RigidBody*> bodies;
   const int count = 1 + in.Byte() % kMaxBodies;
@@ -144,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     body->SetPosition(in.Point(kRange));
     body->SetRotation(Vector{in.Value(3.2f), in.Value(3.2f), in.Value(3.2f), 0});
     const int shapes = 1 + in.Byte() % 2;
-    for (int s = 0; s < shapes && meshes.size() + 1 < meshes.capacity(); ++s) AddShape(in, *body, meshes);
+    for (int s = 0; s < shapes && meshes.size() + 1 < meshes.capacity(); ++s)
+      AddShape(in, *body, meshes, layoutMeshes);
   }
   scene.Step(1.0f / 60.0f);
   for (int q = 0; q < kMaxQueries && !in.Done(); ++q) {

@@ -24,6 +24,8 @@ class ConvexProxy : public GjkObject {
   std::int32_t VertexCount() const { return vertexCount_; }
   const Vector* Vertices() const { return vertices_; }
   std::int32_t CachedVertex() const { return cachedVertex_; }
+  const Vector* Planes() const { return planes_; }
+  std::int32_t PlaneCount() const { return planes_ ? planeCount_ : 0; }
 
  private:
   const Vector* vertices_ = nullptr;

@@ -37,6 +37,7 @@ class GjkObject : public Base::Memory::Allocatable {
   virtual float GetBound() const = 0;
 
   const GjkTransform& Transform() const { return transform_; }
+  void SetTransform(const GjkTransform& transform) { transform_ = transform; }
 
  protected:
   GjkTransform transform_;

@@ -293,16 +293,16 @@ ConvexObject::~ConvexObject() {
   vertices.Release();
   indices.Release();
   planes.Release();
-  edges.Release();
-  faces.Release();
+  adjacency.Release();
+  adjacencyOffsets.Release();
 }
 
 void ConvexObject::Reset() {
   vertices.Clear();
   indices.Clear();
   planes.Clear();
-  edges.Clear();
-  faces.Clear();
+  adjacency.Clear();
+  adjacencyOffsets.Clear();
   transform.SetIdentity();
   index = -1;
   radius = 0.0f;
@@ -312,7 +312,7 @@ void ConvexObject::Clear() {
   Reset();
   vertices.Release();
   planes.Release();
-  edges.Release();
+  adjacency.Release();
 }
 
 ConvexShape::ConvexShape(RigidBody& body) : Shape(body) {

@@ -146,9 +146,12 @@ class ConvexObject {
   Matrix transform;
   Base::BaseArray<Vector> vertices;
   Base::BaseArray<std::int32_t> indices;
-  Base::BaseArray<Vector> planes;
-  Base::BaseArray<std::int32_t> edges;
-  Base::BaseArray<std::int32_t> faces;
+  Base::BaseArray<Vector> planes;  // face planes (n, c): n.x + c = 0, n outward
+  // Vertex i's neighbours are adjacency[adjacencyOffsets[i]] to
+  // adjacency[adjacencyOffsets[i + 1] - 2]: each range ends with one entry
+  // the support climb does not visit. Empty: the support scans every vertex.
+  Base::BaseArray<std::int32_t> adjacency;
+  Base::BaseArray<std::int32_t> adjacencyOffsets;
   Vector boxMin{};
   Vector boxMax{};
   std::int32_t index = -1;

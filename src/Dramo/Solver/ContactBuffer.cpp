@@ -24,10 +24,18 @@ ContactPoint* ContactBuffer::Write(const RigidDynamics::ShapeRecord* a, const Ri
   c->bodyB = bodyB;
   c->shapeA = static_cast<std::int32_t>(a - shapes_);
   c->shapeB = static_cast<std::int32_t>(b - shapes_);
+  c->weight = 1.0f;
   c->depth = depth;
   c->feature1 = feature1;
   c->feature2 = feature2;
   return c;
+}
+
+void ContactBuffer::WeighPair() {
+  const auto n = end_ - pairFirst_;
+  if (n <= 0) return;
+  const float weight = 1.0f / static_cast<float>(n);
+  for (ContactPoint* c = pairFirst_; c != end_; ++c) c->weight = weight;
 }
 
 ContactPoint* ContactBuffer::Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,

@@ -16,7 +16,7 @@ struct alignas(16) ContactPoint {
   std::int32_t bodyB;
   std::int32_t shapeA;  // position of the shape record in the shape array
   std::int32_t shapeB;
-  std::uint32_t reserved;
+  float weight;  // 1/n for the n contacts of one pair (set by WeighPair)
   float depth;
   std::uint16_t feature1;
   std::uint16_t feature2;
@@ -38,6 +38,8 @@ class ContactBuffer {
   // Starts the contacts of the next pair (AddMerged looks only at those).
   void BeginPair() { pairFirst_ = end_; }
   void Clear() { pairFirst_ = end_ = first_; }
+  // Gives each contact of the current pair the weight 1/n (n its count).
+  void WeighPair();
 
   // Null when the normal's length is not strictly between 0.9 and 1.1 or the
   // buffer is full.

@@ -6,9 +6,11 @@
 #include "src/Dramo/Collision/ConvexProxy.h"
 #include "src/Dramo/Collision/GjkObject.h"
 #include "src/Dramo/Collision/GjkSolver.h"
+#include "src/Dramo/Collision/HullWrappers.h"
 #include "src/Dramo/RigidDynamics/MeshHolder.h"
 #include "src/Dramo/RigidDynamics/Overlap.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/ConvexBufferedProxy.h"
 #include "src/Dramo/World/RayGeometry.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail {
@@ -158,10 +160,12 @@ struct GjkStorage {
   }
 };
 
-bool MakeGjkObject(GjkStorage& storage, const ShapeRecord& shape, const ShapeWorldState& state) {
+// `asKind` lets a hemisphere stand in as the full ellipsoid of its radii.
+bool MakeGjkObject(GjkStorage& storage, const ShapeRecord& shape, const ShapeWorldState& state,
+                   std::uint16_t asKind) {
   const GjkTransform t = TransformOf(state);
   const Vector& p = shape.params;
-  switch (shape.kind) {
+  switch (asKind) {
     case kShapeBox:
       storage.object = ::new (storage.bytes) BoxGjkObject(t, p);
       return true;
@@ -180,22 +184,30 @@ bool MakeGjkObject(GjkStorage& storage, const ShapeRecord& shape, const ShapeWor
     case kShapeHemiSphere:
       storage.object = ::new (storage.bytes) HemiSphereGjkObject(t, p);
       return true;
-    case kShapeConvex: {
-      const auto* hull = dynamic_cast<const ConvexShape*>(shape.shape);
-      if (hull == nullptr) return false;
-      const ConvexObject& convex = hull->GetConvexObject();
-      if (convex.vertices.Size() == 0) return false;
-      auto* proxy = ::new (storage.bytes) ConvexProxy(t);
-      proxy->Init(convex.vertices.Begin(), static_cast<std::int32_t>(convex.vertices.Size()), nullptr,
-                  nullptr, convex.planes.Begin(), static_cast<std::int32_t>(convex.planes.Size()), 0.0f);
-      storage.object = proxy;
-      return true;
-    }
     default:
       return false;
   }
 }
-static_assert(sizeof(ConvexProxy) <= sizeof(GjkStorage::bytes));
+
+bool MakeGjkObject(GjkStorage& storage, const ShapeRecord& shape, const ShapeWorldState& state) {
+  return MakeGjkObject(storage, shape, state, shape.kind);
+}
+
+// The plane shape's local y = 0 plane as a GJK object, centred at the foot of
+// `other` on it (the plane vector is not read).
+void MakePlaneGjkObject(GjkStorage& storage, const ShapeWorldState& plane, const Vector& other) {
+  GjkTransform t = TransformOf(plane);
+  const Vector up = t.row[1];
+  t.row[3] = Point(Add(other, Scale(up, Dot3(Sub(t.row[3], other), up))));
+  storage.object = ::new (storage.bytes) PlaneGjkObject(t, Vector{0, 1, 0, 0});
+}
+
+const ConvexObject* HullOf(const ShapeRecord& shape) {
+  const auto* hull = dynamic_cast<const ConvexShape*>(shape.shape);
+  return hull == nullptr ? nullptr : &hull->GetConvexObject();
+}
+
+static_assert(sizeof(PlaneGjkObject) <= sizeof(GjkStorage::bytes));
 static_assert(sizeof(CylinderGjkObject) <= sizeof(GjkStorage::bytes));
 
 }  // namespace
@@ -208,9 +220,14 @@ void PairContactDetector::Put(std::int32_t a, std::int32_t b, const Vector& posi
 
 void PairContactDetector::Collide(std::int32_t a, std::int32_t b, const AttributeFilter* filter) {
   if (a < 0 || b < 0) return;
+  buffer_.BeginPair();
+  Dispatch(a, b, filter);
+  buffer_.WeighPair();
+}
+
+void PairContactDetector::Dispatch(std::int32_t a, std::int32_t b, const AttributeFilter* filter) {
   std::uint16_t ka = shapes_[a].kind;
   std::uint16_t kb = shapes_[b].kind;
-  buffer_.BeginPair();
   if (ka == kShapeTriangleMesh || kb == kShapeTriangleMesh) {
     if (ka == kShapeTriangleMesh && kb == kShapeTriangleMesh) {
       CollideMeshMesh(a, b);
@@ -227,25 +244,21 @@ void PairContactDetector::Collide(std::int32_t a, std::int32_t b, const Attribut
     std::swap(a, b);
     std::swap(ka, kb);
   }
+  if (kb == kShapeConvex) {
+    CollideHull(a, b);
+    return;
+  }
   if (kb > kShapeCapsule) {
     if (ka == kShapePlane && kb == kShapeCylinder) {
       CollidePlaneCylinder(a, b);
       return;
     }
-    if (ka == kShapePlane && kb != kShapeEllipse && kb != kShapeHemiSphere) {
-      // A plane against a cylinder or hull: its deepest points.
-      const Vector plane = WorldPlane(shapes_[a], states_[a]);
-      GjkStorage storage;
-      if (!MakeGjkObject(storage, shapes_[b], states_[b])) return;
-      const Vector down =
-          storage.object->Transform().ToLocalDirection(Vector{-plane.x, -plane.y, -plane.z, 0});
-      const Vector deepest = storage.object->Transform().ToWorldPoint(storage.object->Support(down));
-      const float d = PlaneDistance(plane, deepest);
-      if (d < 0.0f) Put(a, b, deepest, Direction(plane), -d);
+    if (ka == kShapePlane) {
+      CollidePlaneGjk(a, b);
       return;
     }
-    if (ka == kShapePlane) return;
-    ContactFromGjk(a, b);
+    // The first of two hemispheres counts as the ellipsoid of its radii.
+    ContactFromGjk(a, b, ka == kShapeHemiSphere && kb == kShapeHemiSphere ? kShapeEllipse : ka);
     return;
   }
   switch (ka * 4 + kb) {
@@ -282,14 +295,106 @@ void PairContactDetector::Collide(std::int32_t a, std::int32_t b, const Attribut
 }
 
 void PairContactDetector::ContactFromGjk(std::int32_t a, std::int32_t b) {
+  ContactFromGjk(a, b, shapes_[a].kind);
+}
+
+void PairContactDetector::ContactFromGjk(std::int32_t a, std::int32_t b, std::uint16_t firstKind) {
   GjkStorage first, second;
-  if (!MakeGjkObject(first, shapes_[a], states_[a]) || !MakeGjkObject(second, shapes_[b], states_[b])) return;
+  if (!MakeGjkObject(first, shapes_[a], states_[a], firstKind) ||
+      !MakeGjkObject(second, shapes_[b], states_[b]))
+    return;
+  ContactFromGjkObjects(a, b, *first.object, *second.object);
+}
+
+void PairContactDetector::ContactFromGjkObjects(std::int32_t a, std::int32_t b, const GjkObject& first,
+                                                const GjkObject& second) {
   GjkSolver solver;
   Vector witness[2];
-  if (!solver.Penetrate(*first.object, *second.object, witness)) return;
+  if (!solver.Penetrate(first, second, witness)) return;
   const Vector gap = Direction(Sub(witness[1], witness[0]));
   const Vector u = Normalize3(gap);
   Put(a, b, Point(Scale(Add(witness[0], witness[1]), 0.5f)), Scale(u, -1.0f), Dot3(gap, u));
+}
+
+void PairContactDetector::CollidePlaneGjk(std::int32_t plane, std::int32_t other) {
+  GjkStorage first, second;
+  if (!MakeGjkObject(second, shapes_[other], states_[other])) return;
+  MakePlaneGjkObject(first, states_[plane], Position(states_[other].worldMatrix));
+  ContactFromGjkObjects(plane, other, *first.object, *second.object);
+}
+
+void PairContactDetector::ContactFromWitness(std::int32_t a, std::int32_t b, const Vector& onA,
+                                             const Vector& onB) {
+  const Vector gap = Direction(Sub(onB, onA));
+  const Vector n = Normalize3(gap);
+  Put(a, b, Point(Scale(Add(onA, onB), 0.5f)), n, Dot3(gap, n));
+}
+
+void PairContactDetector::CollideHull(std::int32_t other, std::int32_t hull) {
+  const ConvexObject* convex = HullOf(shapes_[hull]);
+  if (convex == nullptr) return;
+  ConvexBufferedProxy proxy(TransformOf(states_[hull]));
+  if (!proxy.SetPoints(*convex)) return;
+  const ShapeRecord& s = shapes_[other];
+  const ShapeWorldState& state = states_[other];
+  HullWitness witness;
+  switch (s.kind) {
+    case kShapeBox:
+      witness = HullBoxPenetrate(proxy, TransformOf(state), s.params);
+      break;
+    case kShapeSphere:
+      witness = HullSpherePenetrate(proxy, Position(state.worldMatrix), s.params.x);
+      break;
+    case kShapePlane:
+      CollidePlaneHull(other, hull, proxy);
+      return;
+    case kShapeCapsule:
+    case kShapeCylinder: {
+      Vector e0, e1;
+      AxisEnds(s, state, e0, e1);
+      witness = s.kind == kShapeCapsule ? HullCapsulePenetrate(proxy, e0, e1, s.params.x)
+                                        : HullCylinderPenetrate(proxy, e0, e1, s.params.x);
+      break;
+    }
+    case kShapeEllipse:
+    case kShapeHemiSphere:  // as the full ellipsoid of its radii
+      witness = HullEllipsePenetrate(proxy, TransformOf(state), s.params);
+      break;
+    case kShapeConvex: {
+      const ConvexObject* first = HullOf(s);
+      if (first == nullptr) return;
+      ConvexBufferedProxy firstProxy(TransformOf(state));
+      if (!firstProxy.SetPoints(*first)) return;
+      // The second hull's point goes first, so the normal points from the
+      // pair's first hull towards its second.
+      witness = HullHullPenetrate(proxy, firstProxy);
+      break;
+    }
+    default:
+      return;
+  }
+  // point[0] lies on the hull, point[1] on the other shape: the normal runs
+  // from the other shape (the contact's first) towards the hull.
+  if (witness.hit) ContactFromWitness(other, hull, witness.point[0], witness.point[1]);
+}
+
+void PairContactDetector::CollidePlaneHull(std::int32_t plane, std::int32_t hull, const ConvexProxy& proxy) {
+  const Vector world = WorldPlane(shapes_[plane], states_[plane]);
+  if (!HullPlanePenetrate(proxy, world).hit) return;
+  const Vector normal = Direction(world);
+  const Vector* vertices = proxy.Vertices();
+  const std::int32_t count = proxy.VertexCount();
+  float deepest = 0.0f;
+  for (std::int32_t i = 0; i < count; ++i)
+    deepest = std::min(deepest, PlaneDistance(world, proxy.Transform().ToWorldPoint(vertices[i])));
+  if (!(deepest < 0.0f)) return;
+  const float tolerance = states_[hull].tolerance;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Vector v = proxy.Transform().ToWorldPoint(vertices[i]);
+    const float d = PlaneDistance(world, v);
+    // The deepest vertex always counts, also with a tolerance of 0.
+    if (std::fabs(d - deepest) < tolerance || d == deepest) Put(plane, hull, v, normal, std::max(0.0f, -d));
+  }
 }
 
 void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "src/Dramo/Collision/ConvexProxy.h"
 #include "src/Dramo/RigidDynamics/QueryRecords.h"
 #include "src/Dramo/RigidDynamics/Records.h"
 #include "src/Dramo/Solver/ContactBuffer.h"
@@ -24,7 +25,8 @@ class PairContactDetector {
       : shapes_(shapes), states_(states), buffer_(buffer), meshes_(meshes) {}
 
   // The contacts of one pair of shape record indices (either order); the
-  // pair routine decides which shape the contacts name first.
+  // pair routine decides which shape the contacts name first. Each of the
+  // pair's n contacts gets the weight 1/n.
   void Collide(std::int32_t a, std::int32_t b, const AttributeFilter* filter);
 
   // The analytic routines (first shape of the lower kind).
@@ -39,14 +41,30 @@ class PairContactDetector {
   void CollideCapsuleCapsule(std::int32_t a, std::int32_t b);
   // Rim and cap points at or below the plane, each with the fixed depth 0.1.
   void CollidePlaneCylinder(std::int32_t plane, std::int32_t cylinder);
-  // Any convex pair through the GJK witness points.
+  // Any convex pair through the GJK witness points; `firstKind` lets the
+  // first shape be built as another kind (a hemisphere as its ellipsoid).
   void ContactFromGjk(std::int32_t a, std::int32_t b);
+  void ContactFromGjk(std::int32_t a, std::int32_t b, std::uint16_t firstKind);
+  // A plane's local y = 0 plane (its plane vector not read) against an
+  // ellipsoid or hemisphere, through the GJK.
+  void CollidePlaneGjk(std::int32_t plane, std::int32_t other);
+  // One contact from two witness points: normal from onA towards onB.
+  void ContactFromWitness(std::int32_t a, std::int32_t b, const Vector& onA, const Vector& onB);
+  // Any convex kind (first; a hemisphere as its full ellipsoid) against a
+  // convex hull (second), through the hull wrappers.
+  void CollideHull(std::int32_t other, std::int32_t hull);
+  // The hull's vertices within the hull's tolerance of its deepest one, when
+  // the hull reaches below the plane; normal = the plane's.
+  void CollidePlaneHull(std::int32_t plane, std::int32_t hull, const Collision::Convex::ConvexProxy& proxy);
   // Two triangle meshes: every pair of triangles near each other.
   void CollideMeshMesh(std::int32_t a, std::int32_t b);
   // A sphere, capsule or box (first) against a triangle mesh (second).
   void CollideMesh(std::int32_t shape, std::int32_t mesh, const AttributeFilter* filter);
 
  private:
+  void Dispatch(std::int32_t a, std::int32_t b, const AttributeFilter* filter);
+  void ContactFromGjkObjects(std::int32_t a, std::int32_t b, const Collision::Convex::GjkObject& first,
+                             const Collision::Convex::GjkObject& second);
   void Put(std::int32_t a, std::int32_t b, const Vector& position, const Vector& normal, float depth,
            std::uint16_t featureA = 0, std::uint16_t featureB = 0);
 

@@ -37,7 +37,7 @@ ParentThread::ParentThread(RigidWorld& world, std::int32_t childThreadCount)
                                                           ? ParentSolveInstance::kMaxWorkers
                                                           : childThreadCount);
   for (std::int32_t i = 0; i < wanted; ++i) {
-    auto* child = new ChildThread(world, i);
+    auto* child = new ChildThread(world, i, instance_.PendingCell(), instance_.AllHandled());
     if (child == nullptr || !child->Start(RigidWorld::kChildStartBase + i)) {
       delete child;
       // The parallel path would wait for a worker that never runs: solve on
@@ -56,11 +56,12 @@ ParentThread::~ParentThread() {
 }
 
 void ParentThread::StopChildren() {
-  instance_.SetWorkerCount(0, nullptr);
+  // Each worker leaves its message loop on the quit message, then is joined.
   for (std::size_t i = 0; i < children_.Size(); ++i) {
-    children_[i]->WaitIdle();
+    children_[i]->Stop(&instance_.Port());
     delete children_[i];
   }
+  instance_.SetWorkerCount(0, nullptr);
   children_.Release();
 }
 
@@ -85,7 +86,11 @@ void ParentThread::Run() {
       f -= d;
       ++count;
     } while (f >= d);
-    instance_.RunQueries(total);
+    if (instance_.WorkerCount() != 0) {
+      instance_.RunQueriesParallel(total);
+    } else {
+      instance_.RunQueries(total);
+    }
   }
   world_.SetLeftover(f);
   if (timing) {

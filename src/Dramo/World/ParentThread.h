@@ -44,7 +44,10 @@ class ParentThread : public Base::Memory::Allocatable, public IWorldSolver {
   void CollideShape(ContactList& out, std::int32_t shapeIndex, const Matrix& bodyMatrix,
                     std::uint32_t groupBits, std::int32_t bodyIndex, const AttributeFilter* filter);
 
-  void SetMeshReader(const ICollisionMeshReader* reader) { meshes_ = reader; }
+  void SetMeshReader(const ICollisionMeshReader* reader) {
+    meshes_ = reader;
+    instance_.SetMeshReader(reader);
+  }
   StackMemory& Stack() { return stack_; }
   ParentSolveInstance& Instance() { return instance_; }
   std::int32_t RunningChildren() const { return static_cast<std::int32_t>(children_.Size()); }

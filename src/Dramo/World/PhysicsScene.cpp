@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "src/Dramo/RigidDynamics/RigidBody.h"
+#include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/ParentThread.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
@@ -24,6 +25,8 @@ float ClampDistance(float maxDistance) {
 PhysicsScene* PhysicsScene::DefaultScene() {
   return gDefaultScene.load();
 }
+
+PhysicsScene::PhysicsScene() : meshReader_(&LayoutMeshReader::Instance()) {}
 
 PhysicsScene::~PhysicsScene() {
   Finalize();

@@ -20,7 +20,7 @@ class PhysicsScene {
  public:
   static constexpr float kMaxRayDistance = 1e10f;
 
-  PhysicsScene() = default;
+  PhysicsScene();
   ~PhysicsScene();
   PhysicsScene(const PhysicsScene&) = delete;
   PhysicsScene& operator=(const PhysicsScene&) = delete;
@@ -50,7 +50,8 @@ class PhysicsScene {
                                  const AttributeFilter* filter) const;
   void Sweep(RaycastHit& out, const SphereCastInput& input) const;
 
-  // The reader of triangle-mesh collision data (null: meshes are not hit).
+  // The reader of triangle-mesh collision data (null: meshes are not hit);
+  // the layout's collision mesh blocks (`LayoutMeshReader`) by default.
   void SetMeshReader(const ICollisionMeshReader* reader);
   // The number of solver child threads the next Initialize starts (0 after
   // construction: the world solves on the stepping thread).
@@ -64,7 +65,7 @@ class PhysicsScene {
   RigidWorld* world_ = nullptr;
   bool initialised_ = false;
   std::int32_t childThreadCount_ = 0;
-  const ICollisionMeshReader* meshReader_ = nullptr;
+  const ICollisionMeshReader* meshReader_;
 };
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

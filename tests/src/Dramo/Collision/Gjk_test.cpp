@@ -10,6 +10,7 @@
 #include "src/Dramo/Collision/ConvexProxy.h"
 #include "src/Dramo/Collision/GjkObject.h"
 #include "src/Dramo/Collision/GjkSolver.h"
+#include "src/Dramo/Collision/HullWrappers.h"
 
 namespace YORB::Ulka::Engine::Dramo::Collision::Convex {
 namespace {
@@ -320,6 +321,199 @@ TEST(Gjk, QueryEdgeCases) {
   EXPECT_FALSE(solver.Intersect(SphereGjkObject(At(0, 1.5f, 0), 1.0f), ground));
   ASSERT_TRUE(solver.Penetrate(SphereGjkObject(At(0, 0.5f, 0), 1.0f), ground, points));
   EXPECT_NEAR(points[1].y, 0.0f, 1e-5f) << "the plane's point is on the plane";
+}
+
+// The hull wrappers against libccd on the same random pairs (hull first, far
+// from the origin so that the hull-frame computation matters): the hit flag
+// agrees away from touching; the hull's point lies within the hull and the
+// other's point on the other's surface.
+HullWitness RunWrapper(const ConvexProxy& hull, const RefShape& other, const Built& built) {
+  const GjkTransform& t = built.object->Transform();
+  switch (other.kind) {
+    case Kind::kSphere:
+      return HullSpherePenetrate(hull, t.row[3], float(other.size[0]));
+    case Kind::kBox:
+      return HullBoxPenetrate(hull, t, {float(other.size[0]), float(other.size[1]), float(other.size[2]), 0});
+    case Kind::kCapsule:
+    case Kind::kCylinder: {
+      const float h = float(other.size[1]) * 0.5f;
+      const Vector e0 = t.ToWorldPoint({0, -h, 0, 1}), e1 = t.ToWorldPoint({0, h, 0, 1});
+      return other.kind == Kind::kCapsule ? HullCapsulePenetrate(hull, e0, e1, float(other.size[0]))
+                                          : HullCylinderPenetrate(hull, e0, e1, float(other.size[0]));
+    }
+    case Kind::kHull:
+      return HullHullPenetrate(hull, static_cast<const ConvexProxy&>(*built.object));
+  }
+  return {};
+}
+
+TEST(HullWrappers, AgreeWithLibccdOnRandomPairs) {
+  std::mt19937 rng(11);
+  constexpr double kFar = 300.0;
+  for (int kb = 0; kb < 5; ++kb) {
+    SCOPED_TRACE(std::string("hull / ") + kKindNames[kb]);
+    int compared = 0, overlapping = 0;
+    for (int i = 0; i < 300; ++i) {
+      RefShape a = RandomShape(rng, Kind::kHull);
+      RefShape b = RandomShape(rng, Kind(kb));
+      for (int k = 0; k < 3; ++k) {
+        a.translation[k] += kFar;
+        b.translation[k] += kFar;
+      }
+      constexpr double kMargin = 0.05;
+      const bool expected = CcdIntersect(a, b);
+      if (expected && CcdDepth(a, b) < kMargin) continue;
+      b.margin = kMargin;
+      if (!expected && CcdIntersect(a, b)) continue;
+      b.margin = 0.0;
+      const Built ba = Build(a), bb = Build(b);
+      const HullWitness w = RunWrapper(static_cast<const ConvexProxy&>(*ba.object), b, bb);
+      ++compared;
+      overlapping += expected;
+      ASSERT_EQ(w.hit, expected) << "pair " << i;
+      if (!expected) continue;
+      for (int k = 0; k < 2; ++k) {
+        const RefShape& s = k == 0 ? a : b;
+        const D3 p = {w.point[k].x - s.translation[0], w.point[k].y - s.translation[1],
+                      w.point[k].z - s.translation[2]};
+        const double len = std::sqrt(Dot(p, p));
+        ASSERT_TRUE(std::isfinite(len));
+        if (len < 1e-6) continue;
+        const D3 far = s.WorldSupport(p);
+        const D3 rel = {far[0] - s.translation[0], far[1] - s.translation[1], far[2] - s.translation[2]};
+        EXPECT_LE(len, Dot(rel, p) / len + 2e-3) << "pair " << i << " point " << k << " outside its shape";
+        if (k == 1 && s.kind == Kind::kSphere) EXPECT_NEAR(len, s.size[0], 2e-3) << "on the sphere";
+      }
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(overlapping, 10);
+  }
+}
+
+// A box as a hull: eight corners and six face planes (n, c) in its frame.
+struct BoxHull {
+  std::vector<Vector> points;
+  std::vector<Vector> planes;
+  ConvexProxy proxy{GjkTransform::Identity()};
+  BoxHull(const GjkTransform& t, const Vector& h) : proxy(t) {
+    for (int i = 0; i < 8; ++i)
+      points.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z, 1});
+    const float e[3] = {h.x, h.y, h.z};
+    for (int axis = 0; axis < 3; ++axis) {
+      for (float sign : {1.0f, -1.0f}) {
+        Vector n{0, 0, 0, 0};
+        (&n.x)[axis] = sign;
+        n.w = -e[axis];
+        planes.push_back(n);
+      }
+    }
+    proxy.Init(points.data(), 8, nullptr, nullptr, planes.data(), 6, 0.0f);
+  }
+};
+
+// Two hulls give a usable contact: the second argument's point lies on its
+// nearest face plane, so the gap runs out of it along that face's normal (the
+// two interior points coincide otherwise and give no direction).
+TEST(HullWrappers, HullHullGapRunsOutOfTheSecondHull) {
+  struct Case {
+    const char* name;
+    Vector offset;      // of the first hull from the second
+    Vector faceNormal;  // expected: the second hull's face towards the first
+  };
+  const Case cases[] = {
+      {"from +x", {1.7f, 0.1f, -0.2f, 0}, {1, 0, 0, 0}},
+      {"from -y", {0.2f, -1.8f, 0.1f, 0}, {0, -1, 0, 0}},
+      {"from +z", {-0.1f, 0.3f, 1.6f, 0}, {0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GjkTransform second = At(50, -20, 7);
+    GjkTransform first = At(50 + c.offset.x, -20 + c.offset.y, 7 + c.offset.z);
+    const BoxHull a(first, {1, 1, 1, 0}), b(second, {1, 1, 1, 0});
+    const HullWitness w = HullHullPenetrate(a.proxy, b.proxy);
+    ASSERT_TRUE(w.hit);
+    const Vector gap = {w.point[1].x - w.point[0].x, w.point[1].y - w.point[0].y, w.point[1].z - w.point[0].z,
+                        0};
+    const float len = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
+    ASSERT_GT(len, 1e-4f);
+    EXPECT_NEAR(gap.x / len, c.faceNormal.x, 1e-4f);
+    EXPECT_NEAR(gap.y / len, c.faceNormal.y, 1e-4f);
+    EXPECT_NEAR(gap.z / len, c.faceNormal.z, 1e-4f);
+  }
+  // A hull without a vertex never hits.
+  const BoxHull full(At(0, 0, 0), {1, 1, 1, 0});
+  ConvexProxy empty(GjkTransform::Identity());
+  empty.Init(nullptr, 0, nullptr, nullptr, nullptr, 0, 0.0f);
+  EXPECT_FALSE(HullHullPenetrate(full.proxy, empty).hit);
+  EXPECT_FALSE(HullHullPenetrate(empty, full.proxy).hit);
+}
+
+// The plane wrapper against the hull's lowest vertex in double precision, on
+// random turned planes; also an ellipsoid of equal radii acts as the sphere.
+TEST(HullWrappers, PlaneAndEllipseAgreeWithReferences) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> shift(-1.5, 1.5);
+  int compared = 0, hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    const RefShape hull = RandomShape(rng, Kind::kHull);
+    const Built built = Build(hull);
+    const auto& proxy = static_cast<const ConvexProxy&>(*built.object);
+    const D3 n = RandomUnit(rng);
+    const double c = -(Dot(n, hull.translation) + shift(rng));
+    double lowest = 1e300;
+    for (const D3& p : hull.points) {
+      D3 world = hull.translation;
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) world[k] += p[r] * hull.row[r][k];
+      lowest = std::min(lowest, Dot(n, world) + c);
+    }
+    if (std::fabs(lowest) < 0.01) continue;
+    ++compared;
+    const Vector plane{float(n[0]), float(n[1]), float(n[2]), float(c)};
+    const bool hit = HullPlanePenetrate(proxy, plane).hit;
+    hits += hit;
+    EXPECT_EQ(hit, lowest < 0) << "plane " << i << " lowest vertex " << lowest;
+    // The same plane with a normal of length 3 answers the same.
+    EXPECT_EQ(HullPlanePenetrate(proxy, {plane.x * 3, plane.y * 3, plane.z * 3, plane.w * 3}).hit, hit);
+
+    const RefShape sphere = RandomShape(rng, Kind::kSphere);
+    const Built sb = Build(sphere);
+    const float r = float(sphere.size[0]);
+    const HullWitness asSphere = HullSpherePenetrate(proxy, sb.object->Transform().row[3], r);
+    const HullWitness asEllipse = HullEllipsePenetrate(proxy, sb.object->Transform(), {r, r, r, 0});
+    EXPECT_EQ(asSphere.hit, asEllipse.hit) << "pair " << i;
+  }
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(hits, 50);
+  EXPECT_LT(hits, compared - 50);
+  ConvexProxy any(GjkTransform::Identity());
+  const Vector p[] = {{0, 0, 0, 1}};
+  any.Init(p, 1, nullptr, nullptr, nullptr, 0, 0.0f);
+  EXPECT_FALSE(HullPlanePenetrate(any, {0, 0, 0, 1}).hit) << "a zero normal is no plane";
+}
+
+// A capsule or cylinder of zero length: the segment frame falls back to the Y
+// axis and nothing turns NaN.
+TEST(HullWrappers, SegmentFrameEdgeCases) {
+  float height = -1;
+  const GjkTransform point = SegmentFrame({1, 2, 3, 1}, {1, 2, 3, 1}, height);
+  EXPECT_EQ(height, 0.0f);
+  EXPECT_EQ(point.row[1].y, 1.0f);
+  const GjkTransform tilted = SegmentFrame({0, 0, 0, 1}, {3, 0, 4, 1}, height);
+  EXPECT_FLOAT_EQ(height, 5.0f);
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < 3; ++k) {
+      const float dot = tilted.row[r].x * tilted.row[k].x + tilted.row[r].y * tilted.row[k].y +
+                        tilted.row[r].z * tilted.row[k].z;
+      EXPECT_NEAR(dot, r == k ? 1.0f : 0.0f, 1e-6f) << r << k;
+    }
+  }
+  EXPECT_NEAR(tilted.row[3].x, 1.5f, 1e-6f);
+  const BoxHull cube(At(0, 0, 0), {1, 1, 1, 0});
+  const HullWitness w = HullCapsulePenetrate(cube.proxy, {0, 1.2f, 0, 1}, {0, 1.2f, 0, 1}, 0.5f);
+  ASSERT_TRUE(w.hit) << "a zero-length capsule is a sphere";
+  for (const Vector& p : w.point) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  EXPECT_FALSE(HullCylinderPenetrate(cube.proxy, {0, 3, 0, 1}, {0, 4, 0, 1}, 0.5f).hit);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "src/Dramo/World/ParentSolveInstance.h"
 #include "src/Dramo/World/ParentThread.h"
 #include "src/Dramo/World/PhysicsScene.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
@@ -146,6 +147,82 @@ TEST(SolverThreads, ContactListsReleasedOnAnotherThreadWhileTheSceneSteps) {
   EXPECT_EQ(scene.GetWorld()->Contacts().FreeChunks(), freeBefore);
   for (RigidBody* body : others) delete body;
   delete mover;
+}
+
+// Queued ray queries answered by the workers (kind 17, in waves of batches)
+// give the single-threaded answers: counts, distances and bodies, for 1, 2
+// and 4 workers and more batches than one wave holds. A layout mesh (a flat
+// box under the shapes) makes the workers share the default mesh reader.
+std::vector<float> RunQueuedRays(std::int32_t workers, std::int32_t* running) {
+  std::vector<std::uint8_t> floor;
+  EXPECT_TRUE(Lay::Default::External::CollisionMesh::CreateBoxMeshData(floor, Vector{9, 0.5f, 9, 0}, true,
+                                                                       true, true));
+  PhysicsScene scene;
+  scene.SetChildThreadCount(workers);
+  scene.Initialize();
+  RigidWorld& world = *scene.GetWorld();
+  *running = static_cast<ParentThread*>(world.GetSolver())->RunningChildren();
+  std::vector<RigidBody*> bodies;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> u(-8.0f, 8.0f);
+  for (int i = 0; i < 200; ++i) {
+    RigidBody* body = scene.CreateRigidBody();
+    body->SetPosition(Vector{u(random), u(random), u(random), 1});
+    if (i % 2 == 0) {
+      body->AddSphereShape(0.7f);
+    } else {
+      body->AddBoxShape(Vector{0.5f, 0.6f, 0.4f, 0});
+    }
+    bodies.push_back(body);
+  }
+  RigidBody* ground = scene.CreateRigidBody();
+  ground->SetPosition(Vector{0, 0, 9.5f, 1});
+  ground->SetRotation(Vector{1.5707964f, 0, 0, 0});
+  ground->AddTriangleMeshShape(floor.data(), Vector{1, 1, 1, 1}, nullptr);
+  bodies.push_back(ground);
+  scene.Step(kThreadStep);
+  constexpr int kBatches = 150, kPerBatch = 3, kHits = 8;
+  std::vector<QueuedRaycast> records(kBatches * kPerBatch);
+  std::vector<RaycastHit> hits(records.size() * kHits);
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    QueuedRaycast& q = records[r];
+    q.input.rayOrigin = Vector{u(random), u(random), -12, 1};
+    q.input.rayDirection = Vector{u(random) * 0.05f, u(random) * 0.05f, 1, 0};
+    q.input.maxDistance = 30.0f;
+    q.input.groupMask = ~0u;
+    q.hits = r % 17 == 0 ? nullptr : &hits[r * kHits];
+    q.maxHits = kHits;
+    q.hitCount = 0xFFFF;
+  }
+  for (int b = 0; b < kBatches; ++b) EXPECT_TRUE(world.QueueQueries(&records[b * kPerBatch], kPerBatch));
+  scene.Step(kThreadStep);
+  std::vector<float> out;
+  int groundHits = 0;
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    out.push_back(records[r].hitCount);
+    for (int h = 0; h < records[r].hitCount; ++h) {
+      const RaycastHit& hit = records[r].hits[h];
+      groundHits += hit.body == ground;
+      out.push_back(hit.distance);
+      out.push_back(static_cast<float>(static_cast<const RigidBody*>(hit.body)->GetStateIndex()));
+    }
+  }
+  EXPECT_GT(groundHits, 100) << "the rays reach the mesh";
+  scene.Sync();
+  for (RigidBody* body : bodies) delete body;
+  return out;
+}
+
+TEST(SolverThreads, QueuedRayQueriesOnTheWorkersMatchTheParentsAnswers) {
+  std::int32_t running = -1;
+  const std::vector<float> single = RunQueuedRays(0, &running);
+  std::size_t hitsSeen = 0;
+  for (float v : single) hitsSeen += v > 0 ? 1 : 0;
+  EXPECT_GT(hitsSeen, 200u);
+  for (std::int32_t workers : {1, 2, 4}) {
+    EXPECT_EQ(RunQueuedRays(workers, &running), single) << workers << " workers";
+    EXPECT_EQ(running, workers);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "src/Dramo/RigidDynamics/RigidBody.h"
+#include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/LayoutMeshReader.h"
+#include "src/Dramo/World/PhysicsScene.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
+namespace {
+
+namespace Cm = Lay::Default::External::CollisionMesh;
+
+// A bumpy terrain of 2 x (n - 1)^2 triangles over [-10, 10]^2, built into a
+// layout block (grid resolution 8) with attribute ids 1 to 4.
+struct LayoutTerrain {
+  std::vector<Vector> vertices;
+  std::vector<std::uint16_t> indices;
+  std::vector<std::uint16_t> attributes;
+  std::vector<std::uint8_t> block;
+
+  explicit LayoutTerrain(int n) {
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> bump(-0.4f, 0.4f);
+    for (int z = 0; z < n; ++z)
+      for (int x = 0; x < n; ++x)
+        vertices.push_back(Vector{-10 + 20.0f * x / (n - 1), bump(random), -10 + 20.0f * z / (n - 1), 1});
+    for (int z = 0; z + 1 < n; ++z) {
+      for (int x = 0; x + 1 < n; ++x) {
+        const auto v = static_cast<std::uint16_t>(z * n + x);
+        const auto right = static_cast<std::uint16_t>(v + 1), up = static_cast<std::uint16_t>(v + n);
+        const auto diagonal = static_cast<std::uint16_t>(v + n + 1);
+        for (std::uint16_t i : {v, up, right, right, up, diagonal}) indices.push_back(i);
+        attributes.push_back(static_cast<std::uint16_t>(1 + (x + z) % 4));
+        attributes.push_back(static_cast<std::uint16_t>(1 + (x * z) % 4));
+      }
+    }
+    EXPECT_TRUE(Cm::BuildMeshCollisionData(
+        block, vertices.data(), static_cast<std::uint32_t>(vertices.size()), indices.data(),
+        static_cast<std::uint32_t>(indices.size()), attributes.data(), nullptr, 0, 8));
+  }
+  Vector Corner(std::size_t triangle, int k) const { return vertices[indices[triangle * 3 + k]]; }
+  bool BoxMeets(std::size_t t, const Vector& min, const Vector& max) const {
+    for (int axis = 0; axis < 3; ++axis) {
+      float lo = 1e30f, hi = -1e30f;
+      for (int k = 0; k < 3; ++k) {
+        const Vector corner = Corner(t, k);
+        const float c = (&corner.x)[axis];
+        lo = std::min(lo, c);
+        hi = std::max(hi, c);
+      }
+      if (hi < (&min.x)[axis] || lo > (&max.x)[axis]) return false;
+    }
+    return true;
+  }
+};
+
+struct Walked {
+  std::vector<MeshTriangle> triangles;
+  static bool Visit(void* self, const MeshTriangle& t) {
+    static_cast<Walked*>(self)->triangles.push_back(t);
+    return true;
+  }
+};
+
+// The reader's grid and tree walk meets every triangle whose box meets the
+// query box (a brute-force loop), each once, with its vertices and
+// attribute; it may add a few the conservative quantised boxes let through.
+TEST(LayoutMeshReader, WalkCoversTheBruteForceTrianglesOnce) {
+  const LayoutTerrain terrain(41);
+  const LayoutMeshReader& reader = LayoutMeshReader::Instance();
+  ASSERT_TRUE(reader.Validate(terrain.block.data()));
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> at(-11.0f, 11.0f), size(0.05f, 3.0f);
+  for (int q = 0; q < 200; ++q) {
+    const Vector centre{at(random), at(random) * 0.1f, at(random), 1};
+    const Vector half{size(random), size(random), size(random), 0};
+    const Vector min{centre.x - half.x, centre.y - half.y, centre.z - half.z, 1};
+    const Vector max{centre.x + half.x, centre.y + half.y, centre.z + half.z, 1};
+    Walked walked;
+    reader.WalkTriangles(terrain.block.data(), min, max, &Walked::Visit, &walked);
+    std::set<std::uint16_t> seen;
+    for (const MeshTriangle& t : walked.triangles) {
+      ASSERT_TRUE(seen.insert(t.id).second) << "triangle " << t.id << " twice, query " << q;
+      ASSERT_LT(t.id * 3u, terrain.indices.size());
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(t.triangle.v[k].x, terrain.Corner(t.id, k).x);
+        EXPECT_EQ(t.triangle.v[k].y, terrain.Corner(t.id, k).y);
+        EXPECT_EQ(t.triangle.v[k].w, 1.0f);
+      }
+      EXPECT_EQ(t.attribute, terrain.attributes[t.id]);
+    }
+    for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
+      if (terrain.BoxMeets(t, min, max))
+        EXPECT_EQ(seen.count(static_cast<std::uint16_t>(t)), 1u) << t << " " << q;
+    }
+  }
+  // A visitor that answers false ends the walk.
+  Walked one;
+  reader.WalkTriangles(
+      terrain.block.data(), Vector{-20, -20, -20, 1}, Vector{20, 20, 20, 1},
+      [](void* self, const MeshTriangle& t) { return Walked::Visit(self, t), false; }, &one);
+  EXPECT_EQ(one.triangles.size(), 1u);
+}
+
+// Damaged blocks are refused and never walked: a bad magic, a total size
+// below the header, a null block. (A total size larger than the buffer cannot
+// be seen: the shape hands over the block without its size.)
+TEST(LayoutMeshReader, DamagedBlocksAreRefused) {
+  const LayoutTerrain terrain(9);
+  const LayoutMeshReader& reader = LayoutMeshReader::Instance();
+  struct Damage {
+    const char* name;
+    std::size_t at;
+    std::uint8_t value;
+  };
+  const Damage damages[] = {{"magic", 0, 'X'}, {"total size below the header", 8, 4}};
+  for (const Damage& d : damages) {
+    std::vector<std::uint8_t> copy = terrain.block;
+    if (d.at == 8) std::memset(copy.data() + 8, 0, 4);
+    copy[d.at] = d.value;
+    EXPECT_FALSE(reader.Validate(copy.data())) << d.name;
+    Walked walked;
+    reader.WalkTriangles(copy.data(), Vector{-20, -20, -20, 1}, Vector{20, 20, 20, 1}, &Walked::Visit,
+                         &walked);
+    EXPECT_TRUE(walked.triangles.empty()) << d.name;
+  }
+  EXPECT_FALSE(reader.Validate(nullptr));
+}
+
+// A terrain in a scene with the default reader: nearest rays against a
+// double-precision loop over the same triangles, and a sphere's contacts
+// against the triangles within its radius.
+TEST(LayoutMeshReader, TheSceneHitsAndTouchesLayoutMeshesByDefault) {
+  const LayoutTerrain terrain(21);
+  PhysicsScene scene;
+  scene.Initialize();
+  RigidBody* ground = scene.CreateRigidBody();
+  ground->SetPosition(Vector{5, -1, 2, 1});
+  ground->AddTriangleMeshShape(terrain.block.data(), Vector{1, 1, 1, 1}, nullptr);
+  scene.Step(1.0f / 60.0f);
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> at(-9.5f, 9.5f);
+  for (int i = 0; i < 100; ++i) {
+    const double x = at(random), z = at(random);
+    // Reference: the first triangle under (x, z) in mesh space, by barycentric
+    // height in double precision.
+    double expected = -1;
+    for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
+      const Vector a = terrain.Corner(t, 0), b = terrain.Corner(t, 1), c = terrain.Corner(t, 2);
+      const double det =
+          (double(b.x) - a.x) * (double(c.z) - a.z) - (double(c.x) - a.x) * (double(b.z) - a.z);
+      if (det == 0) continue;
+      const double u = ((x - a.x) * (double(c.z) - a.z) - (double(c.x) - a.x) * (z - a.z)) / det;
+      const double v = ((double(b.x) - a.x) * (z - a.z) - (x - a.x) * (double(b.z) - a.z)) / det;
+      if (u < 0 || v < 0 || u + v > 1) continue;
+      const double y = a.y + u * (double(b.y) - a.y) + v * (double(c.y) - a.y) - 1.0;
+      expected = 10.0 - y;
+    }
+    const Vector ray[2] = {Vector{float(x) + 5, 10, float(z) + 2, 1}, Vector{0, -1, 0, 0}};
+    RaycastHit hit{};
+    scene.Raycast(hit, ray, ~0u, 100.0f, nullptr);
+    ASSERT_GE(expected, 0) << i;
+    ASSERT_GE(hit.shapeIndex, 0) << i;
+    EXPECT_NEAR(hit.distance, expected, 1e-4) << i;
+  }
+  RigidBody* ball = scene.CreateRigidBody();
+  ball->AddSphereShape(0.6f);
+  ball->SetPosition(Vector{5.3f, -1.2f, 2.4f, 1});
+  scene.Step(1.0f / 60.0f);
+  ContactList contacts;
+  ball->TestMove(contacts, Vector{0, 0, 0, 0}, CollisionMask{~0u, nullptr});
+  EXPECT_GT(contacts.Count(), 0u);
+  contacts.Release();
+  delete ball;
+  delete ground;
+}
+
+// All hits of tilted rays (several crossings of the bumps) against a
+// double-precision loop over every triangle: the walk goes in pieces along the
+// ray, and a triangle met by two pieces must count once.
+TEST(LayoutMeshReader, AllHitsOfTiltedRaysMatchABruteForceLoop) {
+  const LayoutTerrain terrain(31);
+  PhysicsScene scene;
+  scene.Initialize();
+  RigidBody* ground = scene.CreateRigidBody();
+  ground->AddTriangleMeshShape(terrain.block.data(), Vector{1, 1, 1, 1}, nullptr);
+  scene.Step(1.0f / 60.0f);
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> at(-9.0f, 9.0f), tilt(-1.0f, 1.0f), height(-0.2f, 0.2f);
+  int multiple = 0;
+  for (int i = 0; i < 300; ++i) {
+    const Vector origin{at(random), 2.0f + height(random) * 5, at(random), 1};
+    Vector d{tilt(random) * 8, -1.0f, tilt(random) * 8, 0};
+    const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    d = Vector{d.x / l, d.y / l, d.z / l, 0};
+    std::vector<double> expected;
+    for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
+      const Vector a = terrain.Corner(t, 0), b = terrain.Corner(t, 1), c = terrain.Corner(t, 2);
+      const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+      const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+      const double dd[3] = {d.x, d.y, d.z};
+      const double p[3] = {dd[1] * e2[2] - dd[2] * e2[1], dd[2] * e2[0] - dd[0] * e2[2],
+                           dd[0] * e2[1] - dd[1] * e2[0]};
+      const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+      if (std::fabs(det) < 1e-12) continue;
+      const double sv[3] = {double(origin.x) - a.x, double(origin.y) - a.y, double(origin.z) - a.z};
+      const double u = (sv[0] * p[0] + sv[1] * p[1] + sv[2] * p[2]) / det;
+      const double q[3] = {sv[1] * e1[2] - sv[2] * e1[1], sv[2] * e1[0] - sv[0] * e1[2],
+                           sv[0] * e1[1] - sv[1] * e1[0]};
+      const double v = (dd[0] * q[0] + dd[1] * q[1] + dd[2] * q[2]) / det;
+      const double dist = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+      // Hits that graze an edge are left out of the comparison.
+      if (u < 1e-4 || v < 1e-4 || u + v > 1 - 1e-4 || dist < 0 || dist > 60) {
+        if (u > -1e-4 && v > -1e-4 && u + v < 1 + 1e-4 && dist >= 0 && dist <= 60) expected.push_back(-1);
+        continue;
+      }
+      expected.push_back(dist);
+    }
+    if (std::find(expected.begin(), expected.end(), -1.0) != expected.end()) continue;
+    std::sort(expected.begin(), expected.end());
+    RaycastInput input{};
+    input.rayOrigin = origin;
+    input.rayDirection = d;
+    input.maxDistance = 60.0f;
+    input.groupMask = ~0u;
+    input.flags = kRaycastAllTriangles;
+    RaycastHit hits[32];
+    const int n = scene.GetWorld()->RaycastAll(hits, 32, input, 0);
+    ASSERT_EQ(static_cast<std::size_t>(n), expected.size()) << "ray " << i;
+    for (int k = 0; k < n; ++k)
+      EXPECT_NEAR(hits[k].distance, expected[k], 2e-4) << "ray " << i << " hit " << k;
+    multiple += n > 1;
+    const Vector ray[2] = {origin, d};
+    RaycastHit nearest{};
+    scene.Raycast(nearest, ray, ~0u, 60.0f, nullptr);
+    if (n > 0) EXPECT_NEAR(nearest.distance, expected[0], 2e-4) << "ray " << i;
+  }
+  EXPECT_GT(multiple, 20);
+  delete ground;
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics
