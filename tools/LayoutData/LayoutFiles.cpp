@@ -210,6 +210,11 @@ RecordRef LayoutWriter::AddInstance(const Instance& instance, bool listed) {
     pointers.push_back(std::move(entries));
     PutU32(body, 56 - kRecordHeaderSize, static_cast<std::uint32_t>(instance.members.size()));
   }
+  if (instance.typeData) {
+    PointerField typeData = *instance.typeData;
+    typeData.at = 16;
+    pointers.push_back(std::move(typeData));
+  }
   PointerField base;
   base.at = 60;
   base.record = instance.base;

@@ -134,6 +134,9 @@ struct Instance {
   Vec3 scale{1, 1, 1};
   // For an instance of a unit tree: the override entries of its members.
   std::vector<Tools::LayoutData::MemberOverrideDescription> members;
+  // The instance's type data (the BG instance record of a model instance),
+  // pointed at from record byte 16; none when empty.
+  std::optional<PointerField> typeData;
 };
 
 enum class HeaderOrder { kNative, kSwapped };
