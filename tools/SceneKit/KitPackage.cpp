@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/Renderer/Materials/Material.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
@@ -23,8 +24,20 @@ constexpr std::uint32_t kVertexStride = 32;
 // Sampler stages of the kit's pixel program.
 constexpr std::uint16_t kColourStage = 0;
 constexpr std::uint16_t kNormalStage = 1;
-// Depth test and write, back faces culled (the renderer's material state bits).
-constexpr std::uint16_t kOpaqueState = 0x1 | 0x2 | 0x4;
+using Material = YORB::Ulka::Engine::Dw::Renderer::Material;
+// Solid surfaces: depth test and write, back faces culled.
+constexpr std::uint16_t kOpaqueState =
+    Material::kDepthMask | Material::kDepthTest | Material::kBackFaceCulling;
+// Leaves: cut out by their alpha, seen from both sides.
+constexpr std::uint16_t kCutOutState = Material::kDepthMask | Material::kDepthTest | Material::kAlphaTest;
+// The sky: behind everything, never fogged, writes no depth.
+constexpr std::uint16_t kSkyState = Material::kDepthTest | Material::kFogOff | Material::kBackFaceCulling;
+
+std::uint16_t RenderStateOf(TextureStyle style) {
+  if (HasAlpha(style)) return kCutOutState;
+  if (style == TextureStyle::kSky) return kSkyState;
+  return kOpaqueState;
+}
 
 const char* StyleName(TextureStyle style) {
   switch (style) {
@@ -89,8 +102,8 @@ RendererData::Sampler SamplerOf(const char* constant, const std::string& texture
 RendererData::MaterialFile MaterialOf(const KitPart& part) {
   namespace SC = Platform::ShaderCode;
   RendererData::MaterialFile file;
-  file.renderState = kOpaqueState;
-  if (HasAlpha(part.colour)) file.alphaTestThreshold = 0.5f;
+  file.renderState = RenderStateOf(part.colour);
+  file.alphaTestThreshold = 0.5f;
   RendererData::Program vertex;
   vertex.name = "kit.vpo";
   vertex.identity.bytes[0] = 1;
