@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/LayoutData/UnitTreeRecordWriter.h"
@@ -67,6 +68,9 @@ struct PointerField {
   // For a block: further pointer fields inside it (`at` is the offset in the
   // block), so that blocks can hold texts and blocks of their own.
   std::vector<PointerField> blockFields;
+  // For a block laid out elsewhere: slots pointing inside the block itself
+  // (slot, target), both offsets from the block's start.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> blockLocalPointers;
 };
 
 // A draw-environment record ("DrawEnvObjects/DrawEnv/DrawEnvObject") and its parts.
@@ -154,6 +158,13 @@ class LayoutWriter {
   RecordRef AddRecord(const std::string& classPath, const std::string& name, Bytes body,
                       std::vector<PointerField> pointers = {}, bool listed = true);
 
+  // A record laid out elsewhere (by the bare-image record writers): its bytes
+  // from offset 16 on, what it points at included, and its pointer slots as
+  // (slot, target) offsets from the record's start.
+  RecordRef AddLaidOutRecord(const std::string& classPath, const std::string& name, Bytes body,
+                             std::vector<std::pair<std::uint32_t, std::uint32_t>> localPointers,
+                             bool listed = true);
+
   RecordRef AddSettings(const Settings& settings);
   // Base objects: kind data from offset 20 (bytes 16-19 are zero).
   RecordRef AddBaseObject(std::int32_t kind, const std::string& name, Bytes kindData = {});
@@ -189,6 +200,7 @@ class LayoutWriter {
     bool listed = true;
     std::optional<Tools::LayoutData::UnitDescription> unitTree;
     std::uint32_t flagsWord = 0;  // record word 12
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> localPointers{};
   };
   std::vector<Record> records_;
   std::vector<std::uint32_t> recordOffsets_;

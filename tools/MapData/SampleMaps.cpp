@@ -26,6 +26,8 @@ constexpr float kBlockSize = 64.0f;
 constexpr std::int32_t kChipKind = 1;   // BGChip: ground pieces
 constexpr std::int32_t kPartsKind = 2;  // BGParts: everything standing on them
 constexpr std::int32_t kLightKind = 4;
+// Distance from the camera where lamps, torches and chandeliers start to fade out.
+constexpr float kLocalLightFade = 60.0f;
 constexpr std::uint8_t kPointLight = 1, kSpotLight = 2, kDirectionalLight = 0;
 // Layout file numbers inside a map's key range.
 constexpr std::uint32_t kMainLayout = 1, kWeatherLayout = 2, kSkyLayout = 3, kLowLayout = 4;
@@ -126,10 +128,18 @@ class LayoutBuilder {
 
   // A light (its own base object) at a position; spot and directional
   // lights point along rotation (radians about x, y, z).
+  // Local lights fade out with the camera's distance (`fadeOut` to `fadeOut`
+  // + a quarter); 0 keeps a light on at every distance.
   void Light(const std::string& name, const LD::LightDescription& light, float x, float y, float z,
-             const LF::Vec3& rotation = {0, 0, 0}) {
+             const LF::Vec3& rotation = {0, 0, 0}, float fadeOut = 0.0f) {
     LF::Instance instance;
     instance.name = name;
+    if (fadeOut > 0.0f) {
+      LD::LightFadeDescription fade;
+      fade.fadeOutStart = fadeOut;
+      fade.fadeOutEnd = fadeOut * 1.25f;
+      instance.typeData = LD::LightTypeData(fade);
+    }
     instance.base = LD::AddLightObject(writer_, name + "_def", light);
     ++lights_;
     ++instances_;
@@ -326,7 +336,8 @@ void Market(LayoutBuilder& layout) {
     layout.Place("lamp_post", kPartsKind, x, 0.0f, z);
     char name[16];
     std::snprintf(name, sizeof name, "lamp_%02d", k);
-    layout.Light(name, LightOf(kPointLight, 1.0f, 0.72f, 0.42f, 2.0f, 9.0f), x, 3.5f, z);
+    layout.Light(name, LightOf(kPointLight, 1.0f, 0.72f, 0.42f, 2.0f, 9.0f), x, 3.5f, z, {0, 0, 0},
+                 kLocalLightFade);
   }
 }
 
@@ -354,7 +365,8 @@ void ForestCamp(LayoutBuilder& layout, const SampleMapOptions& options, PackageS
   }
   const float ground = SK::GroundHeight(2, 0, 0);
   layout.Place("campfire", kPartsKind, 0.0f, ground, 0.0f, 0, 1, false);
-  layout.Light("fire", LightOf(kPointLight, 1.0f, 0.55f, 0.2f, 3.0f, 14.0f), 0.0f, ground + 0.8f, 0.0f);
+  layout.Light("fire", LightOf(kPointLight, 1.0f, 0.55f, 0.2f, 3.0f, 14.0f), 0.0f, ground + 0.8f, 0.0f,
+               {0, 0, 0}, 2.0f * kLocalLightFade);
   for (int k = 0; k < 4; ++k) {
     const float angle = 2.0f * kPi * static_cast<float>(k) / 4.0f + 0.4f;
     const float x = 7.0f * std::cos(angle), z = 7.0f * std::sin(angle);
@@ -367,7 +379,8 @@ void ForestCamp(LayoutBuilder& layout, const SampleMapOptions& options, PackageS
     layout.Place("lamp_post", kPartsKind, x, y, z, 0, 0.7f);
     char name[16];
     std::snprintf(name, sizeof name, "torch_%d", k);
-    layout.Light(name, LightOf(kPointLight, 1.0f, 0.6f, 0.25f, 1.5f, 7.0f), x, y + 2.6f, z);
+    layout.Light(name, LightOf(kPointLight, 1.0f, 0.6f, 0.25f, 1.5f, 7.0f), x, y + 2.6f, z, {0, 0, 0},
+                 kLocalLightFade);
   }
 }
 
@@ -384,7 +397,7 @@ void GreatHall(LayoutBuilder& layout) {
     char name[16];
     std::snprintf(name, sizeof name, "chandelier_%d", k);
     layout.Light(name, LightOf(kPointLight, 1.0f, 0.85f, 0.6f, 2.5f, 16.0f), 0.0f, 12.0f,
-                 -52.5f + 15.0f * static_cast<float>(k));
+                 -52.5f + 15.0f * static_cast<float>(k), {0, 0, 0}, kLocalLightFade);
   }
   for (int k = 0; k < 2; ++k) {
     char name[16];
