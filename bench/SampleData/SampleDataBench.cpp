@@ -3,7 +3,7 @@
 // does. Counters: the set's size in bytes and its file count. Goal (once all
 // scenes are in): under 40 seconds on 2 cores and under 50 MB.
 //
-// Measured (2026-12-14, one pinned core of a loaded 8-core machine, plain
+// Measured (2026-12-14 and 2026-12-15 with the maps, pinned cores of a loaded 8-core machine, plain
 // optimised build): see tools/SampleData/NOTES.md, "Cost".
 
 #include <benchmark/benchmark.h>
