@@ -284,6 +284,7 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
     file.bytes = std::move(made.bytes);
     file.expect.baseObjectsOfKind = std::move(made.baseObjectsOfKind);
     file.expect.blocks = made.blocks;
+    file.expect.instances = made.instances;
     files->push_back(std::move(file));
   }
 

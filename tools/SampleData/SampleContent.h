@@ -29,6 +29,7 @@ struct Expectation {
   // empty when not known (a check from the manifest).
   std::vector<std::pair<std::int32_t, std::int32_t>> baseObjectsOfKind;
   std::uint32_t blocks = 0;
+  std::uint32_t instances = 0;  // placed in the blocks (models and lights)
 };
 
 struct SampleFile {

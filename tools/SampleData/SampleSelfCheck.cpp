@@ -368,6 +368,17 @@ std::string SelfCheck::CheckLayout(const Bytes& bytes, const Expectation& expect
       manager->GetBlockCount(0) * manager->GetBlockCount(1) * manager->GetBlockCount(2);
   if (expect.blocks != 0 && blocks != expect.blocks && problem.empty())
     problem = "layout's grid has " + std::to_string(blocks) + " blocks, not " + std::to_string(expect.blocks);
+  // Every divide-map block built as streaming builds it.
+  std::vector<LayLayout::LayoutBlockCoordinate> coordinates;
+  manager->GetBlockRebuildCoordinates(coordinates);
+  for (const LayLayout::LayoutBlockCoordinate& coordinate : coordinates)
+    if (!manager->RebuildBlock(coordinate) && problem.empty())
+      problem = "layout's block (" + std::to_string(coordinate.x) + ", " + std::to_string(coordinate.z) +
+                ") does not build";
+  const auto built = static_cast<std::uint32_t>(manager->GetInstanceObjectCount());
+  if (expect.instances != 0 && built != expect.instances && problem.empty())
+    problem = "layout's blocks hold " + std::to_string(built) + " instances, not " +
+              std::to_string(expect.instances);
   LayLayout::ILayoutWorld* world = LayApi::GetLayoutWorld();
   if (world != nullptr && world->IndexOfLayoutManager(manager) >= 0) world->DestroyLayoutManager(manager);
   return problem;

@@ -8,7 +8,8 @@
 // runtime view with the expected blocks, the region table read by the map's
 // table reader (every layout it names is written), layout files split and
 // read as the map does (every block package its resource list names is
-// written) with the image set up by the layout system, and block packages
+// written) with the image set up by the layout system and every divide-map
+// block built (with the instances the writer placed), and block packages
 // built into the resource scene graph with the renderer's factories (every
 // model bound, every material it names there and made, every texture
 // created). A failure is a message that starts with the file's path inside

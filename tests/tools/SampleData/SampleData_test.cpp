@@ -196,13 +196,14 @@ TEST_F(SampleDataSetTest, ARemovedPackageIsNamedByEveryLayoutThatListsIt) {
   WriteText(Root() / kRemoved, original);
 }
 
-TEST_F(SampleDataSetTest, ALayoutReadsBackWithItsBaseObjectsAndBlocks) {
+TEST_F(SampleDataSetTest, ALayoutReadsBackWithItsBaseObjectsBlocksAndInstances) {
   // The hall: three ground pieces and the column (BG), eleven lights, two blocks.
   SampleFile hall;
   hall.path = "data/03/C1/03/01.DAT";
   hall.kind = FileKind::kLayout;
   hall.expect.baseObjectsOfKind = {{1, 2}, {2, 1}, {4, 11}};
   hall.expect.blocks = 2;
+  hall.expect.instances = 2 + 1 + 24 + 11;  // floor pieces, walls, columns, lights
   const SelfCheck check;
   EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()), "");
   hall.expect.baseObjectsOfKind = {{4, 12}};
@@ -212,6 +213,10 @@ TEST_F(SampleDataSetTest, ALayoutReadsBackWithItsBaseObjectsAndBlocks) {
   hall.expect.blocks = 3;
   EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()),
             "data/03/C1/03/01.DAT: layout's grid has 2 blocks, not 3");
+  hall.expect.blocks = 0;
+  hall.expect.instances = 37;
+  EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()),
+            "data/03/C1/03/01.DAT: layout's blocks hold 38 instances, not 37");
 }
 
 TEST_F(SampleDataSetTest, TheLaunchersSettingsMayChangeButMustStillRead) {
