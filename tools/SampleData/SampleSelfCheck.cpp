@@ -121,6 +121,18 @@ class LayoutSystemScope {
   bool created_ = false;
 };
 
+// Keeps the resources a node asks for (the first id and type of each request:
+// a model's materials, a material's textures).
+class ReferenceLog : public SG::IReferenceRequestListener {
+ public:
+  bool OnRequest(const SG::ResourceUid& id, std::uint32_t type, const SG::ResourceUid&,
+                 std::uint32_t) override {
+    requests.emplace_back(id, type);
+    return true;
+  }
+  std::vector<std::pair<SG::ResourceUid, std::uint32_t>> requests;
+};
+
 struct RuntimeDataRelease {
   void operator()(Sch::CutSceneResourceData* data) const { Sch::CutSceneResourceData::Release(data); }
 };
@@ -403,19 +415,20 @@ std::string SelfCheck::CheckPackage(const Bytes& bytes) const {
       if (model->HasFailed() || model->GetBindState() != 1 || model->GetContainers().empty())
         return "model " + name + " does not bind" +
                (model->GetError() != nullptr ? std::string(": ") + model->GetError() : "");
-      const R::ModelReferenceTable* references = model->GetReferenceTable();
-      for (std::size_t i = 0; references != nullptr && i < references->Size(); ++i) {
-        auto* material = dynamic_cast<R::MaterialResourceNode*>(
-            tree->FindChild(references->materialIds[i], references->materialTypes[i], true));
-        if (material == nullptr || material->GetMaterial() == nullptr)
-          return "model " + name + " names material " + std::to_string(i) +
-                 ", which the package does not make";
-      }
     } else if (auto* texture = dynamic_cast<R::TextureResourceNode*>(resource)) {
       if (texture->GetRecord() == nullptr || texture->GetRecord()->GetTexture() == nullptr)
         return "texture " + name + " is not created on the device";
     } else if (auto* material = dynamic_cast<R::MaterialResourceNode*>(resource)) {
       if (material->GetMaterial() == nullptr) return "material " + name + " is not made";
+    }
+    // What the node names (a model its materials, a material its textures) is in the package.
+    ReferenceLog references;
+    resource->RequestReferenceResources(&references);
+    // Looked up by id: texture nodes built inside a tree answer the null type
+    // for now, so a look-up by id and type would miss them.
+    for (const auto& [id, type] : references.requests) {
+      if (tree->FindChild(id, SG::kTypeAny, true) == nullptr)
+        return name + " names a resource of type " + Hex(type) + " the package does not hold";
     }
   }
   if (models != 1) return "package holds " + std::to_string(models) + " models, not 1";
