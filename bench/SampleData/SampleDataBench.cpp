@@ -8,11 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "tools/SampleData/SampleDataSet.h"
@@ -39,7 +39,8 @@ SetSize MeasureSet(const fs::path& root) {
 }
 
 void BM_MakeFullSampleData(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("corvane_bench_sample_data_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("corvane_bench_sample_data_" + std::to_string(::getpid()));
   SetSize size;
   for (auto _ : state) {
     state.PauseTiming();
