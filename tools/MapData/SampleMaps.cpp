@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -21,7 +20,7 @@ namespace LF = LayoutFiles;
 namespace LD = Tools::LayoutData;
 namespace SK = SceneKit;
 
-constexpr float kPi = 3.14159265358979f;
+using SK::kPi;
 constexpr float kBlockSize = 64.0f;
 constexpr std::int32_t kChipKind = 1;   // BGChip: ground pieces
 constexpr std::int32_t kPartsKind = 2;  // BGParts: everything standing on them
