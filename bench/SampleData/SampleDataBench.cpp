@@ -3,16 +3,16 @@
 // does. Counters: the set's size in bytes and its file count. Goal (once all
 // scenes are in): under 40 seconds on 2 cores and under 50 MB.
 //
-// Measured (2026-12-14, one pinned core of a loaded 8-core machine, plain
+// Measured (2026-12-14 and 2026-12-15 with the maps, pinned cores of a loaded 8-core machine, plain
 // optimised build): see tools/SampleData/NOTES.md, "Cost".
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "tools/SampleData/SampleDataSet.h"
@@ -39,7 +39,8 @@ SetSize MeasureSet(const fs::path& root) {
 }
 
 void BM_MakeFullSampleData(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("corvane_bench_sample_data_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("corvane_bench_sample_data_" + std::to_string(::getpid()));
   SetSize size;
   for (auto _ : state) {
     state.PauseTiming();

@@ -138,6 +138,14 @@ RecordRef LayoutWriter::AddRecord(const std::string& classPath, const std::strin
   return RecordRef{static_cast<std::int32_t>(records_.size() - 1)};
 }
 
+RecordRef LayoutWriter::AddLaidOutRecord(const std::string& classPath, const std::string& name, Bytes body,
+                                         std::vector<std::pair<std::uint32_t, std::uint32_t>> localPointers,
+                                         bool listed) {
+  const RecordRef ref = AddRecord(classPath, name, std::move(body), {}, listed);
+  records_[static_cast<std::size_t>(ref.index)].localPointers = std::move(localPointers);
+  return ref;
+}
+
 RecordRef LayoutWriter::AddSettings(const Settings& s) {
   Bytes body(kSettingsSize - kRecordHeaderSize, 0);
   auto put = [&body](std::uint32_t at, float v) { PutF32(body, at - kRecordHeaderSize, v); };
@@ -209,6 +217,11 @@ RecordRef LayoutWriter::AddInstance(const Instance& instance, bool listed) {
     }
     pointers.push_back(std::move(entries));
     PutU32(body, 56 - kRecordHeaderSize, static_cast<std::uint32_t>(instance.members.size()));
+  }
+  if (instance.typeData) {
+    PointerField typeData = *instance.typeData;
+    typeData.at = 16;
+    pointers.push_back(std::move(typeData));
   }
   PointerField base;
   base.at = 60;
@@ -441,11 +454,14 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
             std::memcpy(b.Image().data() + target, field.block.data(), field.block.size());
           for (const auto& [slot, ref] : field.blockRecords) b.SetPointer(target + slot, recordAt(ref));
           for (const PointerField& inner : field.blockFields) writeField(target, inner);
+          for (const auto& [slot, inside] : field.blockLocalPointers)
+            b.SetPointer(target + slot, target + inside);
           break;
       }
       b.SetPointer(base + field.at, target);
     };
     for (const PointerField& field : record.pointers) writeField(at, field);
+    for (const auto& [slot, inside] : record.localPointers) b.SetPointer(at + slot, at + inside);
   }
   // Unit trees: the root unit record at offset 16, its units, members and
   // texts after every record (members may name any record).

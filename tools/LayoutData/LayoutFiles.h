@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/LayoutData/UnitTreeRecordWriter.h"
@@ -67,6 +68,9 @@ struct PointerField {
   // For a block: further pointer fields inside it (`at` is the offset in the
   // block), so that blocks can hold texts and blocks of their own.
   std::vector<PointerField> blockFields;
+  // For a block laid out elsewhere: slots pointing inside the block itself
+  // (slot, target), both offsets from the block's start.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> blockLocalPointers;
 };
 
 // A draw-environment record ("DrawEnvObjects/DrawEnv/DrawEnvObject") and its parts.
@@ -134,6 +138,9 @@ struct Instance {
   Vec3 scale{1, 1, 1};
   // For an instance of a unit tree: the override entries of its members.
   std::vector<Tools::LayoutData::MemberOverrideDescription> members;
+  // The instance's type data (the BG instance record of a model instance),
+  // pointed at from record byte 16; none when empty.
+  std::optional<PointerField> typeData;
 };
 
 enum class HeaderOrder { kNative, kSwapped };
@@ -150,6 +157,13 @@ class LayoutWriter {
   // at their record offsets. `listed` puts it in the root's object list.
   RecordRef AddRecord(const std::string& classPath, const std::string& name, Bytes body,
                       std::vector<PointerField> pointers = {}, bool listed = true);
+
+  // A record laid out elsewhere (by the bare-image record writers): its bytes
+  // from offset 16 on, what it points at included, and its pointer slots as
+  // (slot, target) offsets from the record's start.
+  RecordRef AddLaidOutRecord(const std::string& classPath, const std::string& name, Bytes body,
+                             std::vector<std::pair<std::uint32_t, std::uint32_t>> localPointers,
+                             bool listed = true);
 
   RecordRef AddSettings(const Settings& settings);
   // Base objects: kind data from offset 20 (bytes 16-19 are zero).
@@ -186,6 +200,7 @@ class LayoutWriter {
     bool listed = true;
     std::optional<Tools::LayoutData::UnitDescription> unitTree;
     std::uint32_t flagsWord = 0;  // record word 12
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> localPointers{};
   };
   std::vector<Record> records_;
   std::vector<std::uint32_t> recordOffsets_;

@@ -10,7 +10,6 @@ constexpr std::size_t kHeaderSize = 64;
 constexpr std::size_t kRecordSize = 48;
 constexpr std::size_t kEntrySize = 32;
 constexpr std::size_t kFolderRecordSize = 108;
-constexpr std::uint32_t kRegionTableKey = 0x03C00000u;
 
 void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -141,45 +140,6 @@ std::vector<std::uint8_t> WriteDivideFolders(const std::vector<DivideFolderRecor
     }
   }
   return out;
-}
-
-std::vector<SampleFile> WriteSampleMaps() {
-  struct SampleMap {
-    const char* name;
-    std::uint32_t regionId;
-    std::vector<std::pair<const char*, std::uint32_t>> layouts;  // name suffix, kind
-    std::uint32_t weather;
-  };
-  const SampleMap maps[] = {{"man0l000", 1000, {{"_fld", 8192}}, 1},
-                            {"man0l010", 1010, {{"_twn", 8193}}, 1},
-                            {"man0l020", 1020, {{"_fld", 8192}, {"_low", 4096}}, 2},
-                            {"man0l030", 1030, {{"_ind", 8195}}, 1}};
-  std::vector<SampleFile> files;
-  std::vector<RegionRecord> regions;
-  std::uint32_t key = 0x03C10000u;
-  std::uint32_t layoutId = 1;
-  for (const SampleMap& map : maps) {
-    RegionRecord region{map.regionId, 0, 0, map.name, {}};
-    const std::string base = map.name;
-    for (const auto& [suffix, kind] : map.layouts) {
-      const std::uint32_t layoutKey = key++;
-      const std::uint32_t textureKey = key++;
-      region.layouts.push_back({layoutId++, kind, layoutKey, 0, base + suffix});
-      std::vector<std::uint32_t> offsets;
-      std::vector<DivideFolderRecord> folders(1);
-      folders[0].name = base + suffix + "_b000";
-      folders[0].boxMax = {64, 64, 64};
-      const std::vector<std::uint8_t> image = WriteDivideFolders(folders, offsets);
-      files.push_back(
-          {layoutKey, WriteLayoutFile({{folders[0].name, "", 0}, {"ground", "bxt", textureKey}}, image)});
-      files.push_back({textureKey, std::vector<std::uint8_t>(64, 0x5A)});
-    }
-    region.layouts.push_back({map.weather, 0, key++, 0, "wtr_" + base + (map.weather == 2 ? "_n" : "_d")});
-    region.layouts.push_back({layoutId++, 1, key++, 0, "sky_" + base});
-    regions.push_back(region);
-  }
-  files.insert(files.begin(), {kRegionTableKey, WriteRegionTable(regions)});
-  return files;
 }
 
 }  // namespace Tools::MapData

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The sample maps are written with these writers; their callers find them here too.
+#include "tools/MapData/SampleMaps.h"
+
 namespace Tools::MapData {
 
 struct LayoutRecord {
@@ -63,12 +66,5 @@ struct DivideFolderRecord {
 std::vector<std::uint8_t> WriteDivideFolders(const std::vector<DivideFolderRecord>& folders,
                                              std::vector<std::uint32_t>& recordOffsets,
                                              std::uint32_t base = 0);
-
-// The four benchmark maps: a region table and one layout file per map.
-struct SampleFile {
-  std::uint32_t fileKey;
-  std::vector<std::uint8_t> bytes;
-};
-std::vector<SampleFile> WriteSampleMaps();
 
 }  // namespace Tools::MapData

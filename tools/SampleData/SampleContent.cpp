@@ -10,6 +10,7 @@
 #include "tools/EffectGraph/GraphListWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/MapData/SampleMaps.h"
 
 namespace SampleData {
 
@@ -261,6 +262,30 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
     texture.expect.width = width;
     texture.expect.height = height;
     files->push_back(texture);
+  }
+
+  Tools::MapData::SampleMapOptions mapOptions;
+  mapOptions.textureSize = profile.kitTextureSize;
+  mapOptions.terrainCells = profile.terrainCells;
+  for (Tools::MapData::SampleFile& made : Tools::MapData::WriteSampleMaps(mapOptions)) {
+    SampleFile file;
+    file.path = DataFilePath(made.fileKey);
+    switch (made.kind) {
+      case Tools::MapData::SampleFileKind::kRegionTable:
+        file.kind = FileKind::kRegionTable;
+        break;
+      case Tools::MapData::SampleFileKind::kLayout:
+        file.kind = FileKind::kLayout;
+        break;
+      case Tools::MapData::SampleFileKind::kPackage:
+        file.kind = FileKind::kPackage;
+        break;
+    }
+    file.bytes = std::move(made.bytes);
+    file.expect.baseObjectsOfKind = std::move(made.baseObjectsOfKind);
+    file.expect.blocks = made.blocks;
+    file.expect.instances = made.instances;
+    files->push_back(std::move(file));
   }
 
   for (const char* name : kCutNames) {

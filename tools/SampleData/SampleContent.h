@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/SampleData/SampleProfile.h"
@@ -15,7 +16,7 @@ namespace SampleData {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class FileKind { kSettings, kFont, kTexture, kEffectGraphList, kCut };
+enum class FileKind { kSettings, kFont, kTexture, kEffectGraphList, kCut, kRegionTable, kLayout, kPackage };
 
 // What the self-check expects of a file once it is read back.
 struct Expectation {
@@ -24,6 +25,11 @@ struct Expectation {
   std::uint32_t loadingTicks = 0;       // cuts: length of block 0
   std::uint32_t sceneTicks = 0;         // cuts: length of block 1, the end block
   std::int32_t language = 0;            // settings
+  // Layouts: base objects by kind (BG chips, BG parts, lights) and blocks;
+  // empty when not known (a check from the manifest).
+  std::vector<std::pair<std::int32_t, std::int32_t>> baseObjectsOfKind;
+  std::uint32_t blocks = 0;
+  std::uint32_t instances = 0;  // placed in the blocks (models and lights)
 };
 
 struct SampleFile {
@@ -59,6 +65,10 @@ inline constexpr const char kResultScreenText[] = "SCORE: LOAD TIME: ms 01234567
 
 // "data/%02X/%02X/%02X/%02X.DAT", the plain layout's path of a file id.
 std::string DataFilePath(std::uint32_t fileId);
+// The region table's file id; layouts and block packages lie under
+// data/03/C1 and data/03/C2.
+inline constexpr std::uint32_t kRegionTableFileId = 0x03C00000u;
+
 // "client/cut/<name>/<name>.bin".
 std::string CutFilePath(const std::string& name);
 // CRC-32 of the path inside the data set: the seed of its generator.

@@ -17,6 +17,8 @@ Profile FullProfile() {
   profile.badgeSize = 128;
   profile.fontAtlas = 512;
   profile.fullCharacterSet = true;
+  profile.kitTextureSize = 256;
+  profile.terrainCells = 32;
   return profile;
 }
 
@@ -34,6 +36,8 @@ Profile SmokeProfile() {
   profile.badgeSize = 32;
   profile.fontAtlas = 256;
   profile.fullCharacterSet = false;
+  profile.kitTextureSize = 64;
+  profile.terrainCells = 8;
   return profile;
 }
 

@@ -24,6 +24,10 @@ struct Profile {
   std::uint32_t fontAtlas = 0;
   // false: only the printable ASCII characters.
   bool fullCharacterSet = true;
+  // The maps' kit: texture size (DXT with every mip level) and quads along a
+  // 64-metre terrain block's edge.
+  std::uint32_t kitTextureSize = 0;
+  int terrainCells = 0;
 };
 
 inline constexpr std::uint32_t kCutTicksPerSecond = 300000;

@@ -1,10 +1,14 @@
 #include "tools/SampleData/SampleSelfCheck.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+#include "Application/Scene/Actor/Map/MapFormats.h"
+#include "Application/Scene/Actor/Map/RegionInfo.h"
+#include "Application/Scene/Actor/Map/ResourceList.h"
 #include "Component/source/Font/FontFile.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/Shell/Message.h"
@@ -17,8 +21,21 @@
 #include "src/Dw/Display.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderScene.h"
+#include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
+#include "src/Dw/Renderer/RendererResources.h"
+#include "src/Dw/Renderer/Resources/ModelResourceNode.h"
+#include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Dw/Texture.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayResourceNode.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+#include "src/Memory/LayoutMemoryManager.h"
+#include "src/Memory/MemorySpace.h"
 
 namespace SampleData {
 
@@ -26,6 +43,13 @@ namespace {
 
 namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace Map = Application::Scene::Actor::Map::Resource;
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+namespace LayLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace LayResource = YORB::Ulka::Engine::Lay::Parvel::Resource;
 
 constexpr char kWindowClass[] = "SampleDataCheck";
 constexpr int kWindowSize = 64;
@@ -48,6 +72,13 @@ std::uint32_t Get32(const Bytes& bytes, std::size_t at) {
   return value;
 }
 
+// The data root a file on disk lies under: its disk path without its path
+// inside the data set.
+std::string RootOf(const std::string& path, const std::string& diskPath) {
+  return diskPath.size() >= path.size() ? diskPath.substr(0, diskPath.size() - path.size())
+                                        : std::string(".");
+}
+
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -56,6 +87,51 @@ bool EndsWith(const std::string& text, const char* suffix) {
   const std::size_t n = std::strlen(suffix);
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
+
+bool FileExists(const std::string& root, std::uint32_t fileId) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(root) / DataFilePath(fileId), error);
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+// The layout system with the core's defaults over a system-heap memory
+// space, for as long as it lives.
+class LayoutSystemScope {
+ public:
+  LayoutSystemScope() {
+    namespace M = YORB::Ulka::Engine::Memory;
+    YORB::Ulka::Engine::Lay::Parvel::LayoutMemoryManager::Instance().SetSpace(
+        M::MemorySpace::Create(M::SpaceKind::kSystemHeap, 0, nullptr, nullptr), true);
+    created_ = LayApi::CreateLayoutSystem(nullptr, nullptr) == 0;
+  }
+  ~LayoutSystemScope() {
+    LayApi::DestroyLayoutSystem(nullptr);
+    YORB::Ulka::Engine::Lay::Parvel::BindLayoutMemoryManager(nullptr, false);
+  }
+  LayoutSystemScope(const LayoutSystemScope&) = delete;
+  LayoutSystemScope& operator=(const LayoutSystemScope&) = delete;
+  bool IsCreated() const { return created_; }
+
+ private:
+  bool created_ = false;
+};
+
+// Keeps the resources a node asks for (the first id and type of each request:
+// a model's materials, a material's textures).
+class ReferenceLog : public SG::IReferenceRequestListener {
+ public:
+  bool OnRequest(const SG::ResourceUid& id, std::uint32_t type, const SG::ResourceUid&,
+                 std::uint32_t) override {
+    requests.emplace_back(id, type);
+    return true;
+  }
+  std::vector<std::pair<SG::ResourceUid, std::uint32_t>> requests;
+};
 
 struct RuntimeDataRelease {
   void operator()(Sch::CutSceneResourceData* data) const { Sch::CutSceneResourceData::Release(data); }
@@ -74,9 +150,14 @@ SelfCheck::SelfCheck() {
   if (window == nullptr || !RI::InitializeRenderInterface(nullptr)) return;
   ready_ = RI::CreateDisplayForWindow(window, kBackBufferFormat, 0, 0, 0, false, 1, false) != nullptr &&
            RI::GRC::GetDevice() != nullptr;
+  if (ready_) renderer_.reset(R::RegisterRendererResources());
 }
 
 SelfCheck::~SelfCheck() {
+  if (renderer_ != nullptr) {
+    renderer_.reset();
+    SG::ResourceManager::DestroyInstance();
+  }
   Platform::D3D9::IDirect3DDevice9* device = RI::GRC::GetDevice();
   if (device != nullptr) device->AddRef();
   RI::FinalizeRenderInterface();
@@ -94,6 +175,12 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kTexture;
   } else if (StartsWith(path, "client/cut/") && EndsWith(path, ".bin")) {
     *kind = FileKind::kCut;
+  } else if (path == DataFilePath(kRegionTableFileId)) {
+    *kind = FileKind::kRegionTable;
+  } else if (StartsWith(path, "data/03/C1/")) {
+    *kind = FileKind::kLayout;
+  } else if (StartsWith(path, "data/03/C2/")) {
+    *kind = FileKind::kPackage;
   } else {
     return false;
   }
@@ -125,6 +212,15 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kCut:
         problem = CheckCut(bytes, file.expect);
+        break;
+      case FileKind::kRegionTable:
+        problem = CheckRegionTable(bytes, RootOf(file.path, diskPath));
+        break;
+      case FileKind::kLayout:
+        problem = CheckLayout(bytes, file.expect, RootOf(file.path, diskPath));
+        break;
+      case FileKind::kPackage:
+        problem = CheckPackage(bytes);
         break;
     }
   }
@@ -211,6 +307,131 @@ std::string SelfCheck::CheckCut(const Bytes& bytes, const Expectation& expect) {
   if (instances == nullptr || instances->GetCount() != 2 || instances->Get(0)->GetBlockIndex() != 0 ||
       instances->Get(0)->GetConnectionCount() != 1 || instances->Get(0)->GetConnection(0)->GetTarget() != 1)
     return "cut's loading block does not lead to its scene block";
+  return std::string();
+}
+
+std::string SelfCheck::CheckRegionTable(const Bytes& bytes, const std::string& root) {
+  Map::RegionTable table;
+  const Map::RegionTableResult result = Map::ParseRegionTable(bytes.data(), bytes.size(), table);
+  if (result != Map::RegionTableResult::kOk)
+    return std::string("the map's table reader refuses the region table: ") +
+           Map::RegionTableResultText(result);
+  if (table.size() != std::size(kCutNames))
+    return "region table holds " + std::to_string(table.size()) + " regions, not " +
+           std::to_string(std::size(kCutNames));
+  for (const char* cut : kCutNames) {
+    const auto named = std::find_if(table.begin(), table.end(),
+                                    [cut](const auto& entry) { return entry.second->name == cut; });
+    if (named == table.end()) return std::string("region table has no region named ") + cut;
+    std::vector<const Map::LayoutInfo*> layouts;
+    named->second->CollectLayouts(layouts, Map::kKindAll);
+    if (layouts.empty()) return std::string("region ") + cut + " names no layout";
+    for (const Map::LayoutInfo* layout : layouts) {
+      if (Map::LayoutKindOfName(layout->name.c_str()) != static_cast<std::int32_t>(layout->kind))
+        return "layout " + layout->name + " has kind " + std::to_string(layout->kind) +
+               ", its name says otherwise";
+      if (!FileExists(root, layout->fileKey))
+        return "layout " + layout->name + " (" + Hex(layout->fileKey) + ") is not written";
+    }
+  }
+  return std::string();
+}
+
+std::string SelfCheck::CheckLayout(const Bytes& bytes, const Expectation& expect, const std::string& root) {
+  // The split the map's node manager makes: the resource list, then the layout image.
+  if (bytes.size() < Map::kHeaderSize) return "layout file is shorter than its resource list header";
+  const std::uint32_t firstSize = Map::ReadU32(bytes.data() + Map::kTotalSizeOffset);
+  if (firstSize < Map::kHeaderSize || firstSize >= bytes.size())
+    return "layout file's resource list size leaves no layout image";
+  Map::ResourceList list;
+  const Map::ParseResult parsed = Map::ParseResourceData(list, 0, bytes.data(), firstSize);
+  if (parsed != Map::ParseResult::kOk)
+    return std::string("the map refuses the resource list: ") + Map::ParseResultText(parsed);
+  for (std::size_t i = 0; i < list.EntryCount(); ++i) {
+    const Map::ResouceInfo& entry = list.EntryAt(i);
+    if (entry.fileKey == 0) continue;
+    if (entry.typeCode != Map::kTypeReferenceTable)
+      return std::string("resource ") + entry.name.data() + " is not a block package";
+    if (!FileExists(root, entry.fileKey))
+      return std::string("resource ") + entry.name.data() + " (" + Hex(entry.fileKey) + ") is not written";
+  }
+
+  const Bytes image(bytes.begin() + firstSize, bytes.end());
+  LayoutSystemScope system;
+  if (!system.IsCreated()) return "the layout system cannot be made";
+  LayResource::LayoutResourceNodeFactory factory;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
+  factory.Create(&made, LayResource::GetLayoutTypeCode(), "layout", image.data(),
+                 static_cast<std::uint32_t>(image.size()), nullptr);
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node(
+      made);
+  if (node.Get() == nullptr) return "the layout reader makes no node of the layout image";
+  auto* manager = dynamic_cast<LayLayout::LayoutManager*>(
+      LayApi::GetLayoutSystem()->CreateLayoutFromResource(node.Get(), nullptr));
+  if (manager == nullptr) return "the layout system does not set the layout image up";
+  std::string problem;
+  for (const auto& [kind, count] : expect.baseObjectsOfKind) {
+    const std::int32_t found = manager->GetBaseObjectCountOfKind(kind);
+    if (found != count && problem.empty())
+      problem = "layout has " + std::to_string(found) + " base objects of kind " + std::to_string(kind) +
+                ", not " + std::to_string(count);
+  }
+  const std::uint32_t blocks =
+      manager->GetBlockCount(0) * manager->GetBlockCount(1) * manager->GetBlockCount(2);
+  if (expect.blocks != 0 && blocks != expect.blocks && problem.empty())
+    problem = "layout's grid has " + std::to_string(blocks) + " blocks, not " + std::to_string(expect.blocks);
+  // Every divide-map block built as streaming builds it.
+  std::vector<LayLayout::LayoutBlockCoordinate> coordinates;
+  manager->GetBlockRebuildCoordinates(coordinates);
+  for (const LayLayout::LayoutBlockCoordinate& coordinate : coordinates)
+    if (!manager->RebuildBlock(coordinate) && problem.empty())
+      problem = "layout's block (" + std::to_string(coordinate.x) + ", " + std::to_string(coordinate.z) +
+                ") does not build";
+  const auto built = static_cast<std::uint32_t>(manager->GetInstanceObjectCount());
+  if (expect.instances != 0 && built != expect.instances && problem.empty())
+    problem = "layout's blocks hold " + std::to_string(built) + " instances, not " +
+              std::to_string(expect.instances);
+  LayLayout::ILayoutWorld* world = LayApi::GetLayoutWorld();
+  if (world != nullptr && world->IndexOfLayoutManager(manager) >= 0) world->DestroyLayoutManager(manager);
+  return problem;
+}
+
+std::string SelfCheck::CheckPackage(const Bytes& bytes) const {
+  if (renderer_ == nullptr) return "package cannot be checked: no render interface";
+  SO::ResourceSceneGraph graph;
+  SO::ResourceNode* tree =
+      graph.CreateResourceNodeCopy(SG::ResourceUid::FromText("package"), "package", bytes.data(),
+                                   static_cast<std::uint32_t>(bytes.size()), nullptr, nullptr);
+  if (tree == nullptr)
+    return std::string("the resource scene graph refuses the package: ") +
+           SO::ResourceSceneGraph::FailureText(graph.GetLastFailure());
+  int models = 0;
+  for (auto* child = tree->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+    auto* resource = dynamic_cast<SG::ResourceNode*>(child);
+    if (resource == nullptr) continue;
+    const std::string name = resource->GetName() != nullptr ? resource->GetName() : "";
+    if (auto* model = dynamic_cast<R::ModelResourceNode*>(resource)) {
+      ++models;
+      if (model->HasFailed() || model->GetBindState() != 1 || model->GetContainers().empty())
+        return "model " + name + " does not bind" +
+               (model->GetError() != nullptr ? std::string(": ") + model->GetError() : "");
+    } else if (auto* texture = dynamic_cast<R::TextureResourceNode*>(resource)) {
+      if (texture->GetRecord() == nullptr || texture->GetRecord()->GetTexture() == nullptr)
+        return "texture " + name + " is not created on the device";
+    } else if (auto* material = dynamic_cast<R::MaterialResourceNode*>(resource)) {
+      if (material->GetMaterial() == nullptr) return "material " + name + " is not made";
+    }
+    // What the node names (a model its materials, a material its textures) is in the package.
+    ReferenceLog references;
+    resource->RequestReferenceResources(&references);
+    // Looked up by id: texture nodes built inside a tree answer the null type
+    // for now, so a look-up by id and type would miss them.
+    for (const auto& [id, type] : references.requests) {
+      if (tree->FindChild(id, SG::kTypeAny, true) == nullptr)
+        return name + " names a resource of type " + Hex(type) + " the package does not hold";
+    }
+  }
+  if (models != 1) return "package holds " + std::to_string(models) + " models, not 1";
   return std::string();
 }
 

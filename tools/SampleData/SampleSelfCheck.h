@@ -4,14 +4,26 @@
 // through the profile-file stand-in, fonts through the font file parser with
 // every atlas made into a texture, textures created through the render
 // interface on the recording device, the effect graph list by its header
-// checks, and cuts bound by the cut runtime's resource node and built into
-// its runtime view with the expected blocks. A failure is a message that
-// starts with the file's path inside the data set.
+// checks, cuts bound by the cut runtime's resource node and built into its
+// runtime view with the expected blocks, the region table read by the map's
+// table reader (every layout it names is written), layout files split and
+// read as the map does (every block package its resource list names is
+// written) with the image set up by the layout system and every divide-map
+// block built (with the instances the writer placed), and block packages
+// built into the resource scene graph with the renderer's factories (every
+// model bound, every material it names there and made, every texture
+// created). A failure is a message that starts with the file's path inside
+// the data set.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tools/SampleData/SampleContent.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class RendererDefaultResources;
+}
 
 namespace SampleData {
 
@@ -40,8 +52,13 @@ class SelfCheck {
   std::string CheckTexture(const Bytes& bytes, const Expectation& expect) const;
   static std::string CheckEffectGraphList(const Bytes& bytes);
   static std::string CheckCut(const Bytes& bytes, const Expectation& expect);
+  static std::string CheckRegionTable(const Bytes& bytes, const std::string& root);
+  static std::string CheckLayout(const Bytes& bytes, const Expectation& expect, const std::string& root);
+  std::string CheckPackage(const Bytes& bytes) const;
 
   bool ready_ = false;
+  // The renderer's resource factories, registered while the check lives.
+  std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::RendererDefaultResources> renderer_;
 };
 
 }  // namespace SampleData

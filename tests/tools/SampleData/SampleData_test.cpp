@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleManifest.h"
+#include "tools/SampleData/SampleSelfCheck.h"
 
 namespace SampleData {
 namespace {
@@ -70,11 +72,21 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   ASSERT_TRUE(ParseManifest(ReadText(Root() / kManifestName), &manifest, &error)) << error;
   EXPECT_EQ(manifest.profile, "smoke");
   ASSERT_EQ(manifest.debian.size(), 1u);
-  std::vector<std::string> paths;
+  std::vector<std::string> paths, maps;
   for (const ManifestEntry& entry : manifest.entries) {
-    paths.push_back(entry.path);
+    (entry.path.rfind("data/03/", 0) == 0 ? maps : paths).push_back(entry.path);
     EXPECT_EQ(entry.size, fs::file_size(Root() / entry.path)) << entry.path;
   }
+  // The maps: the region table, 13 layouts, the block packages.
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps[0], "data/03/C0/00/00.DAT");
+  EXPECT_EQ(std::count_if(maps.begin(), maps.end(),
+                          [](const std::string& p) { return p.rfind("data/03/C1/", 0) == 0; }),
+            13);
+  EXPECT_GT(std::count_if(maps.begin(), maps.end(),
+                          [](const std::string& p) { return p.rfind("data/03/C2/", 0) == 0; }),
+            20);
+  EXPECT_TRUE(std::is_sorted(maps.begin(), maps.end()));
   const std::vector<std::string> expected = {"client/cut/man0l000/man0l000.bin",
                                              "client/cut/man0l010/man0l010.bin",
                                              "client/cut/man0l020/man0l020.bin",
@@ -132,6 +144,14 @@ const Damage kDamages[] = {
     {"empty texture", "data/x0/f1", [](std::string) { return std::string(); }, "is empty"},
     {"settings without a language", "config.ini",
      [](std::string) { return std::string("[GORVA_BENCHMARK]\r\n"); }, "has no LANGUAGE"},
+    {"region table magic", "data/03/C0/00/00.DAT", [](std::string b) { return b.replace(0, 6, "Legion"); },
+     "refuses the region table"},
+    {"resource list magic", "data/03/C1/00/01.DAT", [](std::string b) { return b.replace(0, 3, "Gap"); },
+     "refuses the resource list"},
+    {"layout image cut short", "data/03/C1/03/01.DAT",
+     [](std::string b) { return b.substr(0, b.size() - b.size() / 3); }, "layout"},
+    {"package cut short", "data/03/C2/FF/00.DAT", [](std::string b) { return b.substr(0, b.size() / 2); },
+     "package"},
 };
 
 TEST_F(SampleDataSetTest, TheCheckNamesEachDamagedFileWithWhatItsReaderFound) {
@@ -160,6 +180,43 @@ TEST_F(SampleDataSetTest, ARemovedFileIsNamedAsMissing) {
   EXPECT_EQ(Joined(problems),
             std::string(kRemoved) + ": missing (the manifest lists it; rebuild the sample data)\n");
   WriteText(Root() / kRemoved, original);
+}
+
+TEST_F(SampleDataSetTest, ARemovedPackageIsNamedByEveryLayoutThatListsIt) {
+  const char* const kRemoved = "data/03/C2/FF/00.DAT";  // the first tree, in the meadow and the forest
+  const std::string original = ReadText(Root() / kRemoved);
+  fs::remove(Root() / kRemoved);
+  std::vector<std::string> problems;
+  EXPECT_FALSE(CheckDataSet(Root().string(), &problems));
+  const std::string text = Joined(problems);
+  EXPECT_NE(text.find(std::string(kRemoved) + ": missing"), std::string::npos) << text;
+  EXPECT_NE(text.find("data/03/C1/00/01.DAT: resource tree_a (0x03C2FF00) is not written"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("data/03/C1/02/01.DAT: resource tree_a"), std::string::npos) << text;
+  WriteText(Root() / kRemoved, original);
+}
+
+TEST_F(SampleDataSetTest, ALayoutReadsBackWithItsBaseObjectsBlocksAndInstances) {
+  // The hall: three ground pieces and the column (BG), eleven lights, two blocks.
+  SampleFile hall;
+  hall.path = "data/03/C1/03/01.DAT";
+  hall.kind = FileKind::kLayout;
+  hall.expect.baseObjectsOfKind = {{1, 2}, {2, 1}, {4, 11}};
+  hall.expect.blocks = 2;
+  hall.expect.instances = 2 + 1 + 24 + 11;  // floor pieces, walls, columns, lights
+  const SelfCheck check;
+  EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()), "");
+  hall.expect.baseObjectsOfKind = {{4, 12}};
+  EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()),
+            "data/03/C1/03/01.DAT: layout has 11 base objects of kind 4, not 12");
+  hall.expect.baseObjectsOfKind.clear();
+  hall.expect.blocks = 3;
+  EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()),
+            "data/03/C1/03/01.DAT: layout's grid has 2 blocks, not 3");
+  hall.expect.blocks = 0;
+  hall.expect.instances = 37;
+  EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()),
+            "data/03/C1/03/01.DAT: layout's blocks hold 38 instances, not 37");
 }
 
 TEST_F(SampleDataSetTest, TheLaunchersSettingsMayChangeButMustStillRead) {

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Application/Scene/Actor/Map/Model/BgInstanceRecord.h"
+#include "src/Lay/Library/LayoutRecords.h"
+#include "tools/LayoutData/LayoutFiles.h"
+#include "tools/LayoutData/SceneRecordWriter.h"
+
+namespace Tools::LayoutData {
+namespace {
+
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel::Layout;
+using Application::Scene::Actor::Map::BgInstanceRecord;
+using Application::Scene::Actor::Map::PartPlacement;
+
+float FloatAt(const std::uint8_t* record, std::uint32_t at) {
+  float value = 0;
+  std::memcpy(&value, record + at, sizeof value);
+  return value;
+}
+
+std::uint32_t WordAt(const std::uint8_t* record, std::uint32_t at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, record + at, sizeof value);
+  return value;
+}
+
+// A layout of a BG parts model placed once with its BG instance record, and
+// a lamp with fade distances; read back from the written file's image.
+class SceneRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ModelDescription model;
+    model.model = "tree_a";
+    model.farDistance = 400.0f;
+    model.boxMaximum[1] = 9.5f;
+    base = AddBgModel(writer, 2, "tree_a", model);
+    BgInstanceDescription bg;
+    bg.drawEnvironment = "env_meadow";
+    bg.shareName = "tree_a";
+    bg.materialGroups[1] = "leaves";
+    PartPlacementDescription first, second;
+    first.translation[0] = 1.5f;
+    second.scale[2] = 2.0f;
+    second.name = "branch";
+    bg.placements = {first, second};
+    LayoutFiles::Instance tree;
+    tree.name = "tree_a_0000";
+    tree.base = base;
+    tree.typeData = BgInstanceTypeData(bg);
+    instance = writer.AddInstance(tree);
+    LightDescription light;
+    light.type = 2;
+    light.coneAngle = 0.6f;
+    lightBase = AddLightObject(writer, "lamp_def", light);
+    LayoutFiles::Instance lamp;
+    lamp.name = "lamp";
+    lamp.base = lightBase;
+    LightFadeDescription fade;
+    fade.fadeOutStart = 60.0f;
+    fade.fadeOutEnd = 75.0f;
+    lamp.typeData = LightTypeData(fade);
+    lampInstance = writer.AddInstance(lamp);
+    file = writer.Write();
+    image.assign(file.begin() + LayoutFiles::kFileHeaderSize,
+                 file.begin() + LayoutFiles::kFileHeaderSize + writer.ImageSize());
+    view = Lay::ImageView(image.data(), image.size());
+  }
+
+  const std::uint8_t* RecordOf(LayoutFiles::RecordRef ref) const {
+    return image.data() + writer.RecordOffset(ref);
+  }
+  // The record a pointer slot names, checked by the layout library's view.
+  const std::uint8_t* Follow(const std::uint8_t* record, std::uint32_t slot, std::size_t size) const {
+    return Lay::ResolveField(view, record, slot, size);
+  }
+
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::RecordRef base, instance, lightBase, lampInstance;
+  LayoutFiles::Bytes file, image;
+  Lay::ImageView view;
+};
+
+TEST_F(SceneRecordsTest, TheBgInstanceRecordReadsBackThroughTheMapsReader) {
+  const std::uint8_t* typeData = Follow(RecordOf(instance), 16, kBgInstanceRecordSize);
+  ASSERT_NE(typeData, nullptr);
+  const BgInstanceRecord record(view, typeData);
+  EXPECT_STREQ(record.GetShareName(), "tree_a");
+  EXPECT_STREQ(record.GetMaterialGroupName(2), "leaves");
+  EXPECT_EQ(record.GetMaterialGroupName(1), nullptr);
+  EXPECT_STREQ(Lay::ResolveText(view, typeData, 0), "env_meadow");
+  ASSERT_TRUE(record.HasPlacements());
+  ASSERT_EQ(record.GetPlacementCount(), 2u);
+  PartPlacement placement;
+  ASSERT_TRUE(record.GetPlacement(0, placement));
+  EXPECT_EQ(placement.translation[0], 1.5f);
+  EXPECT_EQ(placement.scale[2], 1.0f);
+  ASSERT_TRUE(record.GetPlacement(1, placement));
+  EXPECT_EQ(placement.scale[2], 2.0f);
+  EXPECT_STREQ(placement.name, "branch");
+  // The instance names its base object at 60.
+  EXPECT_EQ(WordAt(RecordOf(instance), 60), writer.RecordOffset(base));
+}
+
+TEST_F(SceneRecordsTest, BaseObjectRecordsKeepTheKindWritersOffsets) {
+  const std::uint8_t* model = RecordOf(base);
+  EXPECT_STREQ(Lay::ResolveText(view, model, 32), "tree_a");
+  EXPECT_EQ(FloatAt(model, 52), 400.0f);
+  EXPECT_EQ(FloatAt(model, 76), 9.5f);                          // box maximum y
+  EXPECT_EQ(static_cast<std::int32_t>(WordAt(model, 28)), -1);  // no default motion
+  EXPECT_TRUE(Lay::IsRecordOfClass(view, model, "BaseObjects/BG/BGPartsBaseObject"));
+  const std::uint8_t* light = RecordOf(lightBase);
+  EXPECT_EQ(light[16], 1);  // data version
+  EXPECT_EQ(light[68], 2);  // spot
+  EXPECT_EQ(FloatAt(light, 52), 0.6f);
+  const std::uint8_t* fade = Follow(RecordOf(lampInstance), 16, 20);
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(FloatAt(fade, 12), 60.0f);
+  EXPECT_EQ(FloatAt(fade, 16), 75.0f);
+  EXPECT_EQ(FloatAt(fade, 4), 0.0f);
+}
+
+TEST_F(SceneRecordsTest, EveryPointerSlotIsInTheRelocationTable) {
+  // The table behind the image: a count, then the slots; every slot the test reads is listed.
+  const std::size_t table = LayoutFiles::kFileHeaderSize + writer.ImageSize();
+  const std::uint32_t count = WordAt(file.data(), table);
+  std::vector<std::uint32_t> slots(count);
+  std::memcpy(slots.data(), file.data() + table + 4, count * 4u);
+  const auto listed = [&](std::uint32_t slot) {
+    return std::find(slots.begin(), slots.end(), slot) != slots.end();
+  };
+  EXPECT_TRUE(listed(writer.RecordOffset(base) + 32));
+  EXPECT_TRUE(listed(writer.RecordOffset(instance) + 16));
+  EXPECT_TRUE(listed(writer.RecordOffset(lampInstance) + 16));
+  const std::uint32_t typeData = WordAt(image.data(), writer.RecordOffset(instance) + 16);
+  EXPECT_TRUE(listed(typeData + 16));  // the share name inside the BG instance record
+  EXPECT_TRUE(listed(typeData + 20));  // its placement table
+}
+
+}  // namespace
+}  // namespace Tools::LayoutData

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "tools/MapData/SampleMaps.h"
+
+namespace Tools::MapData {
+namespace {
+
+std::int32_t OfKind(const SampleFile& file, std::int32_t kind) {
+  for (const auto& [k, count] : file.baseObjectsOfKind)
+    if (k == kind) return count;
+  return 0;
+}
+
+TEST(SampleMaps, EachSceneHoldsWhatItShows) {
+  const std::vector<SampleFile> files = WriteSampleMaps();
+  std::map<std::string, const SampleFile*> layouts;
+  for (const SampleFile& file : files)
+    if (file.kind == SampleFileKind::kLayout) layouts[file.name] = &file;
+  struct Case {
+    const char* layout;
+    std::uint32_t minimumInstances;
+    std::int32_t lights;
+    std::uint32_t blocks;
+  };
+  // Instances count lights too.
+  const Case cases[] = {
+      {"man0l000_fld", 16 + 480, 0, 16},           // terrain blocks, trees and rocks (and the path's stones)
+      {"man0l010_twn", 4 + 24 + 300 + 20, 20, 4},  // plaza, houses, props, lamp posts with their lights
+      {"man0l020_fld", 16 + 640 + 4 + 1, 7, 16},   // terrain, trees, tents, the fire; fire and six torches
+      {"man0l020_low", 1, 0, 1},
+      {"man0l030_ind", 3 + 24, 11, 2},  // floor, walls, columns; chandeliers, spots, the window
+      {"wtr_man0l000_d", 1, 1, 1},
+      {"wtr_man0l020_n", 1, 1, 1},
+      {"sky_man0l030", 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    ASSERT_EQ(layouts.count(c.layout), 1u);
+    const SampleFile& layout = *layouts[c.layout];
+    EXPECT_GE(layout.instances, c.minimumInstances);
+    EXPECT_EQ(OfKind(layout, 4), c.lights);
+    EXPECT_EQ(layout.blocks, c.blocks);
+  }
+  EXPECT_EQ(layouts.size(), 13u);  // main, weather and sky of four maps, and the forest's low layout
+}
+
+TEST(SampleMaps, EveryNamedPackageIsWrittenAndEveryPackageIsNamed) {
+  const std::vector<SampleFile> files = WriteSampleMaps();
+  ASSERT_EQ(files[0].kind, SampleFileKind::kRegionTable);
+  EXPECT_EQ(files[0].fileKey, kRegionTableKey);
+  std::set<std::uint32_t> packages, named, keys;
+  for (const SampleFile& file : files) {
+    EXPECT_TRUE(keys.insert(file.fileKey).second) << file.name;
+    EXPECT_FALSE(file.bytes.empty()) << file.name;
+    if (file.kind == SampleFileKind::kPackage) {
+      packages.insert(file.fileKey);
+      EXPECT_EQ(file.fileKey & 0xFFFF0000u, kPackageKeyBase) << file.name;
+      EXPECT_LE(file.name.size(), 15u) << file.name;  // resource list names hold 15 characters
+    }
+    if (file.kind == SampleFileKind::kLayout) {
+      EXPECT_EQ(file.fileKey & 0xFFFF0000u, kLayoutKeyBase) << file.name;
+      named.insert(file.namedKeys.begin(), file.namedKeys.end());
+    }
+  }
+  EXPECT_EQ(named, packages);
+}
+
+TEST(SampleMaps, TheSameOptionsGiveTheSameBytes) {
+  const SampleMapOptions options{16, 4};
+  const std::vector<SampleFile> first = WriteSampleMaps(options);
+  const std::vector<SampleFile> second = WriteSampleMaps(options);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].fileKey, second[i].fileKey);
+    EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].name;
+  }
+}
+
+}  // namespace
+}  // namespace Tools::MapData

@@ -1,0 +1,51 @@
+#pragma once
+
+// The layout writer's records of a scene's contents, laid out by the
+// bare-image record writers (KindRecordWriter, BgInstanceRecordWriter) and
+// handed to the layout writer with their pointer slots: any kind's base
+// object (`AddKindRecord`), BG model and light base objects, the BG instance
+// record and a light's fade distances as an instance's type data.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/LayoutData/BgInstanceRecordWriter.h"
+#include "tools/LayoutData/KindRecordWriter.h"
+#include "tools/LayoutData/LayoutFiles.h"
+
+namespace Tools::LayoutData {
+
+// A record (or type-data block) written into an image of its own: its bytes
+// from its first one on and its pointer slots as (slot, target) offsets from
+// its start.
+struct LaidOutRecord {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pointers;
+};
+// `write` writes the record at the offset it is given, and may append what
+// it points at.
+LaidOutRecord LayOutRecord(std::uint32_t size,
+                           const std::function<void(LayoutImageBytes&, std::uint32_t)>& write);
+
+// A base object of any kind whose kind part `write` writes (the common
+// header is the layout writer's).
+LayoutFiles::RecordRef AddKindRecord(LayoutFiles::LayoutWriter& writer, std::int32_t kind,
+                                     const std::string& name,
+                                     const std::function<void(LayoutImageBytes&, std::uint32_t)>& write);
+
+// Kind 1 (BGChip) or 2 (BGParts).
+LayoutFiles::RecordRef AddBgModel(LayoutFiles::LayoutWriter& writer, std::int32_t kind,
+                                  const std::string& name, const ModelDescription& model);
+
+LayoutFiles::RecordRef AddLightObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                      const LightDescription& light);
+
+// Type data for `Instance::typeData`: a model instance's BG instance record,
+// a light instance's fade distances.
+LayoutFiles::PointerField BgInstanceTypeData(const BgInstanceDescription& instance);
+LayoutFiles::PointerField LightTypeData(const LightFadeDescription& fade);
+
+}  // namespace Tools::LayoutData

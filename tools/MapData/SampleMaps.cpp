@@ -1,0 +1,519 @@
+#include "tools/MapData/SampleMaps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "tools/LayoutData/LayoutFiles.h"
+#include "tools/LayoutData/SceneRecordWriter.h"
+#include "tools/MapData/MapDataWriter.h"
+#include "tools/SceneKit/KitCatalog.h"
+#include "tools/SceneKit/KitNoise.h"
+
+namespace Tools::MapData {
+
+namespace {
+
+namespace LF = LayoutFiles;
+namespace LD = Tools::LayoutData;
+namespace SK = SceneKit;
+
+using SK::kPi;
+constexpr float kBlockSize = 64.0f;
+constexpr std::int32_t kChipKind = 1;   // BGChip: ground pieces
+constexpr std::int32_t kPartsKind = 2;  // BGParts: everything standing on them
+constexpr std::int32_t kLightKind = 4;
+// Distance from the camera where lamps, torches and chandeliers start to fade out.
+constexpr float kLocalLightFade = 60.0f;
+constexpr std::uint8_t kPointLight = 1, kSpotLight = 2, kDirectionalLight = 0;
+// Layout file numbers inside a map's key range.
+constexpr std::uint32_t kMainLayout = 1, kWeatherLayout = 2, kSkyLayout = 3, kLowLayout = 4;
+
+std::uint32_t LayoutKey(std::uint32_t map, std::uint32_t number) {
+  return kLayoutKeyBase | (map << 8) | number;
+}
+
+// The packages written so far, by name.
+class PackageSet {
+ public:
+  explicit PackageSet(const SampleMapOptions& options) { options_.textureSize = options.textureSize; }
+
+  // Writes the model's package once; its key.
+  std::uint32_t Add(std::uint32_t scene, const SK::KitModel& model, std::vector<SampleFile>& files) {
+    const auto found = keys_.find(model.name);
+    if (found != keys_.end()) return found->second;
+    const std::uint32_t key = kPackageKeyBase | (scene << 8) | next_[scene]++;
+    options_.cache = &cache_;
+    SampleFile file;
+    file.fileKey = key;
+    file.bytes = SK::WritePackage(model, options_);
+    file.kind = SampleFileKind::kPackage;
+    file.name = model.name;
+    files.push_back(std::move(file));
+    keys_[model.name] = key;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool first = true;
+    for (const SK::KitPart& part : model.parts) {
+      float plo[3], phi[3];
+      part.mesh.Bounds(plo, phi);
+      for (int c = 0; c < 3; ++c) {
+        lo[c] = first ? plo[c] : std::min(lo[c], plo[c]);
+        hi[c] = first ? phi[c] : std::max(hi[c], phi[c]);
+      }
+      first = false;
+    }
+    std::copy(lo, lo + 3, bounds_[model.name].first.begin());
+    std::copy(hi, hi + 3, bounds_[model.name].second.begin());
+    return key;
+  }
+  std::uint32_t KeyOf(const std::string& name) const { return keys_.at(name); }
+  const std::pair<LF::Vec3, LF::Vec3>& BoundsOf(const std::string& name) const { return bounds_.at(name); }
+
+ private:
+  SK::PackageOptions options_;
+  std::map<SK::TextureStyle, SK::Bytes> cache_;
+  std::map<std::string, std::uint32_t> keys_;
+  std::map<std::string, std::pair<LF::Vec3, LF::Vec3>> bounds_;
+  std::map<std::uint32_t, std::uint32_t> next_;
+};
+
+// One layout being described: settings, its draw environment, the base
+// objects of the models it places, instances sorted into divide-map blocks
+// by position, and the resource list naming each block's packages.
+class LayoutBuilder {
+ public:
+  LayoutBuilder(const PackageSet& packages, const std::string& name, std::uint32_t countX,
+                std::uint32_t countZ, float originX, float originZ, float blockSize,
+                const LF::DrawEnvDescription& env)
+      : packages_(packages),
+        name_(name),
+        countX_(countX),
+        countZ_(countZ),
+        originX_(originX),
+        originZ_(originZ),
+        blockSize_(blockSize),
+        envName_(env.name) {
+    writer_.info.package = name;
+    writer_.info.project = "make_sample_data";
+    LF::Settings settings;
+    settings.origin = {originX, 0.0f, originZ};
+    settings.blockSize = {blockSize, blockSize, blockSize};
+    settings.blockCount = {countX, 1, countZ};
+    settings.drawEnvs = {{0, LF::RecordRef{1}}};  // the draw environment added next
+    writer_.AddSettings(settings);
+    writer_.AddDrawEnv(env);
+    blocks_.resize(static_cast<std::size_t>(countX) * countZ);
+  }
+
+  // Places a model (its package must exist) standing at (x, y, z), turned by yaw about y.
+  void Place(const std::string& model, std::int32_t kind, float x, float y, float z, float yaw = 0.0f,
+             float scale = 1.0f, bool shared = true) {
+    LF::Instance instance;
+    instance.name = Numbered(model);
+    instance.base = Base(model, kind);
+    instance.translation = {x, y, z};
+    instance.rotation = {0.0f, yaw, 0.0f};
+    instance.scale = {scale, scale, scale};
+    LD::BgInstanceDescription bg;
+    bg.drawEnvironment = envName_;
+    if (shared) bg.shareName = model;  // one shared-drawing group a model: drawn instanced
+    instance.typeData = LD::BgInstanceTypeData(bg);
+    Block& block = BlockAt(x, z);
+    block.children.push_back(writer_.AddInstance(instance));
+    block.packages.insert(model);
+  }
+
+  // A light (its own base object) at a position; spot and directional
+  // lights point along rotation (radians about x, y, z).
+  // Local lights fade out with the camera's distance (`fadeOut` to `fadeOut`
+  // + a quarter); 0 keeps a light on at every distance.
+  void Light(const std::string& name, const LD::LightDescription& light, float x, float y, float z,
+             const LF::Vec3& rotation = {0, 0, 0}, float fadeOut = 0.0f) {
+    LF::Instance instance;
+    instance.name = name;
+    if (fadeOut > 0.0f) {
+      LD::LightFadeDescription fade;
+      fade.fadeOutStart = fadeOut;
+      fade.fadeOutEnd = fadeOut * 1.25f;
+      instance.typeData = LD::LightTypeData(fade);
+    }
+    instance.base = LD::AddLightObject(writer_, name + "_def", light);
+    ++lights_;
+    ++instances_;
+    instance.translation = {x, y, z};
+    instance.rotation = rotation;
+    BlockAt(x, z).children.push_back(writer_.AddInstance(instance));
+  }
+
+  std::size_t InstanceCount() const { return instances_; }
+
+  // The layout file: resource list (a header per block, then its packages)
+  // and the layout image.
+  SampleFile Finish(std::uint32_t key) {
+    std::vector<ResourceEntry> entries;
+    std::vector<std::uint32_t> named;
+    for (std::uint32_t x = 0; x < countX_; ++x) {
+      for (std::uint32_t z = 0; z < countZ_; ++z) {
+        const Block& block = blocks_[x * countZ_ + z];
+        char blockName[16];
+        std::snprintf(blockName, sizeof blockName, "b%02u_%02u", x, z);
+        writer_.AddDivideMap(blockName, static_cast<std::int32_t>(x), 0, static_cast<std::int32_t>(z),
+                             block.children);
+        if (block.packages.empty()) continue;
+        entries.push_back({blockName, "", 0});
+        for (const std::string& package : block.packages) {
+          entries.push_back({package, "brt", packages_.KeyOf(package)});
+          named.push_back(packages_.KeyOf(package));
+        }
+      }
+    }
+    SampleFile file;
+    file.fileKey = key;
+    file.kind = SampleFileKind::kLayout;
+    file.name = name_;
+    file.bytes = WriteLayoutFile(entries, writer_.Write());
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    file.namedKeys = std::move(named);
+    std::map<std::int32_t, std::int32_t> kinds = {{kChipKind, 0}, {kPartsKind, 0}, {kLightKind, lights_}};
+    for (const auto& [model, kind] : baseKinds_) ++kinds[kind];
+    file.baseObjectsOfKind.assign(kinds.begin(), kinds.end());
+    file.blocks = countX_ * countZ_;
+    file.instances = static_cast<std::uint32_t>(instances_);
+    return file;
+  }
+
+ private:
+  struct Block {
+    std::vector<LF::RecordRef> children;
+    std::set<std::string> packages;
+  };
+
+  std::string Numbered(const std::string& model) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s_%04u", model.c_str(), counts_[model]++);
+    ++instances_;
+    return text;
+  }
+
+  LF::RecordRef Base(const std::string& model, std::int32_t kind) {
+    const auto found = bases_.find(model);
+    if (found != bases_.end()) return found->second;
+    LD::ModelDescription description;
+    description.model = model;
+    description.farDistance = kind == kChipKind ? 0.0f : 400.0f;
+    const auto& [lo, hi] = packages_.BoundsOf(model);
+    std::copy(lo.begin(), lo.end(), description.boxMinimum);
+    std::copy(hi.begin(), hi.end(), description.boxMaximum);
+    const LF::RecordRef ref = LD::AddBgModel(writer_, kind, model, description);
+    bases_[model] = ref;
+    baseKinds_[model] = kind;
+    return ref;
+  }
+
+  Block& BlockAt(float x, float z) {
+    const auto clampIndex = [](float v, std::uint32_t count) {
+      return static_cast<std::uint32_t>(
+          std::clamp(static_cast<int>(std::floor(v)), 0, static_cast<int>(count) - 1));
+    };
+    const std::uint32_t bx = clampIndex((x - originX_) / blockSize_, countX_);
+    const std::uint32_t bz = clampIndex((z - originZ_) / blockSize_, countZ_);
+    return blocks_[bx * countZ_ + bz];
+  }
+
+  const PackageSet& packages_;
+  std::string name_;
+  std::uint32_t countX_, countZ_;
+  float originX_, originZ_, blockSize_;
+  std::string envName_;
+  LF::LayoutWriter writer_;
+  std::vector<Block> blocks_;
+  std::map<std::string, LF::RecordRef> bases_;
+  std::map<std::string, std::int32_t> baseKinds_;
+  std::int32_t lights_ = 0;
+  std::map<std::string, std::uint32_t> counts_;
+  std::size_t instances_ = 0;
+};
+
+LF::DrawEnvDescription Environment(const std::string& name, bool fog, const std::array<float, 3>& fogColour,
+                                   float fogNear, float fogFar) {
+  LF::DrawEnvDescription env;
+  env.name = name;
+  if (fog) {
+    env.hasFog = true;
+    env.fogSource = name + "_fog";
+    // Colour, near and far distance, density; the rest unused.
+    env.fogEntries.push_back(
+        {fogColour[0], fogColour[1], fogColour[2], 1.0f, fogNear, fogFar, 1.0f, 0, 0, 0, 0, 0});
+  }
+  return env;
+}
+
+LD::LightDescription LightOf(std::uint8_t type, float r, float g, float b, float intensity, float radius,
+                             float cone = 0.0f) {
+  LD::LightDescription light;
+  light.type = type;
+  light.colour[0] = r;
+  light.colour[1] = g;
+  light.colour[2] = b;
+  light.intensity = intensity;
+  light.radius = radius;
+  light.decayRate = type == kPointLight || type == kSpotLight ? 2.0f : 0.0f;
+  light.coneAngle = cone;
+  light.penumbraAngle = cone * 0.2f;
+  light.threshold = 0.01f;
+  return light;
+}
+
+// The z of the meadow's footpath at x.
+float PathZ(float x) {
+  return 18.0f * std::sin(x / 45.0f);
+}
+
+void Meadow(LayoutBuilder& layout, const SampleMapOptions& options, PackageSet& packages,
+            std::vector<SampleFile>& files) {
+  for (int bx = 0; bx < 4; ++bx)
+    for (int bz = 0; bz < 4; ++bz) {
+      char name[16];
+      std::snprintf(name, sizeof name, "m0_ter_%d_%d", bx, bz);
+      const float x0 = -128.0f + kBlockSize * static_cast<float>(bx),
+                  z0 = -128.0f + kBlockSize * static_cast<float>(bz);
+      packages.Add(0, SK::TerrainBlock(name, 0, x0, z0, kBlockSize, options.terrainCells), files);
+      layout.Place(name, kChipKind, x0, 0.0f, z0, 0, 1, false);
+    }
+  SK::Random random(0x0000A11Cu);
+  const char* trees[] = {"tree_a", "tree_b", "tree_c"};
+  const char* rocks[] = {"rock_a", "rock_b"};
+  int placed = 0;
+  while (placed < 480) {
+    const float x = random.Range(-124.0f, 124.0f), z = random.Range(-124.0f, 124.0f);
+    if (std::abs(z - PathZ(x)) < 5.0f) continue;  // the path stays clear
+    const bool tree = placed % 4 != 3;
+    const std::string model = tree ? trees[random.Next() % 3] : rocks[random.Next() % 2];
+    layout.Place(model, kPartsKind, x, SK::GroundHeight(0, x, z) - 0.2f, z, random.Range(0.0f, 2.0f * kPi),
+                 random.Range(0.8f, 1.3f));
+    ++placed;
+  }
+  // Flat stones along the path.
+  for (float x = -120.0f; x <= 120.0f; x += 3.0f)
+    layout.Place("rock_b", kPartsKind, x, SK::GroundHeight(0, x, PathZ(x)) - 0.25f, PathZ(x), x, 0.45f);
+}
+
+void Market(LayoutBuilder& layout) {
+  for (int bx = 0; bx < 2; ++bx)
+    for (int bz = 0; bz < 2; ++bz)
+      layout.Place("plaza", kChipKind, -32.0f + 64.0f * static_cast<float>(bx), 0.0f,
+                   -32.0f + 64.0f * static_cast<float>(bz), 0, 1, false);
+  // 24 houses around the square, facing its centre.
+  for (int k = 0; k < 24; ++k) {
+    const float angle = 2.0f * kPi * static_cast<float>(k) / 24.0f;
+    const float radius = 46.0f + 4.0f * static_cast<float>(k % 2);
+    const char* models[] = {"house_a", "house_b", "house_c", "house_d"};
+    layout.Place(models[k % 4], kPartsKind, radius * std::cos(angle), 0.0f, radius * std::sin(angle),
+                 -angle - 0.5f * kPi);
+  }
+  SK::Random random(0x0000B0B0u);
+  // Stalls in two rows, crates and barrels around them: 300 props.
+  int props = 0;
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 10; ++k, ++props)
+      layout.Place("stall", kPartsKind, -27.0f + 6.0f * static_cast<float>(k), 0.0f, row == 0 ? -8.0f : 8.0f,
+                   row == 0 ? 0.0f : kPi);
+  while (props < 300) {
+    const float x = random.Range(-38.0f, 38.0f), z = random.Range(-38.0f, 38.0f);
+    if (std::abs(z) < 3.0f || std::hypot(x, z) > 40.0f) continue;  // the walkway and the houses stay clear
+    layout.Place(props % 2 == 0 ? "crate" : "barrel", kPartsKind, x, 0.0f, z, random.Range(0.0f, 2.0f * kPi),
+                 random.Range(0.8f, 1.1f));
+    ++props;
+  }
+  // 20 lamp posts, each with a warm point light at its lantern.
+  for (int k = 0; k < 20; ++k) {
+    const float angle = 2.0f * kPi * (static_cast<float>(k) + 0.5f) / 20.0f;
+    const float x = 30.0f * std::cos(angle), z = 30.0f * std::sin(angle);
+    layout.Place("lamp_post", kPartsKind, x, 0.0f, z);
+    char name[16];
+    std::snprintf(name, sizeof name, "lamp_%02d", k);
+    layout.Light(name, LightOf(kPointLight, 1.0f, 0.72f, 0.42f, 2.0f, 9.0f), x, 3.5f, z, {0, 0, 0},
+                 kLocalLightFade);
+  }
+}
+
+void ForestCamp(LayoutBuilder& layout, const SampleMapOptions& options, PackageSet& packages,
+                std::vector<SampleFile>& files) {
+  for (int bx = 0; bx < 4; ++bx)
+    for (int bz = 0; bz < 4; ++bz) {
+      char name[16];
+      std::snprintf(name, sizeof name, "m2_ter_%d_%d", bx, bz);
+      const float x0 = -128.0f + kBlockSize * static_cast<float>(bx),
+                  z0 = -128.0f + kBlockSize * static_cast<float>(bz);
+      packages.Add(2, SK::TerrainBlock(name, 2, x0, z0, kBlockSize, options.terrainCells), files);
+      layout.Place(name, kChipKind, x0, 0.0f, z0, 0, 1, false);
+    }
+  SK::Random random(0x0000F0E5u);
+  int trees = 0;
+  while (trees < 640) {
+    const float x = random.Range(-124.0f, 124.0f), z = random.Range(-124.0f, 124.0f);
+    if (std::hypot(x, z) < 16.0f) continue;  // the camp's clearing
+    const std::uint32_t pick = random.Next() % 10;
+    const char* model = pick < 6 ? "tree_c" : pick < 8 ? "tree_b" : "tree_a";
+    layout.Place(model, kPartsKind, x, SK::GroundHeight(2, x, z) - 0.2f, z, random.Range(0.0f, 2.0f * kPi),
+                 random.Range(0.8f, 1.4f));
+    ++trees;
+  }
+  const float ground = SK::GroundHeight(2, 0, 0);
+  layout.Place("campfire", kPartsKind, 0.0f, ground, 0.0f, 0, 1, false);
+  layout.Light("fire", LightOf(kPointLight, 1.0f, 0.55f, 0.2f, 3.0f, 14.0f), 0.0f, ground + 0.8f, 0.0f,
+               {0, 0, 0}, 2.0f * kLocalLightFade);
+  for (int k = 0; k < 4; ++k) {
+    const float angle = 2.0f * kPi * static_cast<float>(k) / 4.0f + 0.4f;
+    const float x = 7.0f * std::cos(angle), z = 7.0f * std::sin(angle);
+    layout.Place("tent", kPartsKind, x, SK::GroundHeight(2, x, z), z, -angle);
+  }
+  for (int k = 0; k < 6; ++k) {
+    const float angle = 2.0f * kPi * static_cast<float>(k) / 6.0f;
+    const float x = 12.0f * std::cos(angle), z = 12.0f * std::sin(angle);
+    const float y = SK::GroundHeight(2, x, z);
+    layout.Place("lamp_post", kPartsKind, x, y, z, 0, 0.7f);
+    char name[16];
+    std::snprintf(name, sizeof name, "torch_%d", k);
+    layout.Light(name, LightOf(kPointLight, 1.0f, 0.6f, 0.25f, 1.5f, 7.0f), x, y + 2.6f, z, {0, 0, 0},
+                 kLocalLightFade);
+  }
+}
+
+void GreatHall(LayoutBuilder& layout) {
+  layout.Place("hall_floor", kChipKind, 0.0f, 0.0f, -32.0f, 0, 1, false);
+  layout.Place("hall_floor", kChipKind, 0.0f, 0.0f, 32.0f, 0, 1, false);
+  layout.Place("hall_walls", kChipKind, 0.0f, 0.0f, 0.0f, 0, 1, false);
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < 12; ++k)
+      layout.Place("column", kPartsKind, side == 0 ? -9.0f : 9.0f, 0.0f,
+                   -55.0f + 10.0f * static_cast<float>(k));
+  // Eight chandeliers' point lights down the aisle, two spots on the dais.
+  for (int k = 0; k < 8; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "chandelier_%d", k);
+    layout.Light(name, LightOf(kPointLight, 1.0f, 0.85f, 0.6f, 2.5f, 16.0f), 0.0f, 12.0f,
+                 -52.5f + 15.0f * static_cast<float>(k), {0, 0, 0}, kLocalLightFade);
+  }
+  for (int k = 0; k < 2; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "dais_spot_%d", k);
+    layout.Light(name, LightOf(kSpotLight, 0.9f, 0.9f, 1.0f, 4.0f, 30.0f, 0.6f), k == 0 ? -6.0f : 6.0f, 14.0f,
+                 50.0f, {-1.1f, 0.0f, 0.0f});
+  }
+  // The low window light: directional, from the side, shallow.
+  layout.Light("window", LightOf(kDirectionalLight, 0.8f, 0.85f, 1.0f, 1.2f, 0.0f), 0.0f, 10.0f, 0.0f,
+               {-0.35f, 1.2f, 0.0f});
+}
+
+// A weather layout: the sun or the moon and the weather's draw environment.
+SampleFile Weather(const PackageSet& packages, const std::string& name, bool night, std::uint32_t key) {
+  const LF::DrawEnvDescription env = night ? Environment(name, true, {0.05f, 0.07f, 0.12f}, 10.0f, 140.0f)
+                                           : Environment(name, true, {0.75f, 0.82f, 0.9f}, 200.0f, 900.0f);
+  LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, env);
+  if (night)
+    layout.Light("moon", LightOf(kDirectionalLight, 0.45f, 0.55f, 0.8f, 0.35f, 0.0f), 0, 200, 0,
+                 {-0.9f, 0.6f, 0});
+  else
+    layout.Light("sun", LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, 1.4f, 0.0f), 0, 200, 0,
+                 {-0.7f, 2.2f, 0});
+  return layout.Finish(key);
+}
+
+SampleFile Sky(const PackageSet& packages, const std::string& name, std::uint32_t key) {
+  LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, Environment(name, false, {}, 0, 0));
+  layout.Place("sky_dome", kChipKind, 0, 0, 0, 0, 1, false);
+  return layout.Finish(key);
+}
+
+}  // namespace
+
+std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
+  std::vector<SampleFile> files;
+  PackageSet packages(options);
+  // The kit the maps share.
+  const std::vector<SK::KitModel> kit = {SK::Tree("tree_a", 0),          SK::Tree("tree_b", 1),
+                                         SK::Tree("tree_c", 2),          SK::Rock("rock_a", 0),
+                                         SK::Rock("rock_b", 1),          SK::House("house_a", 0),
+                                         SK::House("house_b", 1),        SK::House("house_c", 2),
+                                         SK::House("house_d", 3),        SK::Prop("crate", 0),
+                                         SK::Prop("barrel", 1),          SK::Prop("stall", 2),
+                                         SK::Prop("lamp_post", 3),       SK::Tent("tent"),
+                                         SK::Campfire("campfire"),       SK::Column("column"),
+                                         SK::SkyDome("sky_dome", 600.0f)};
+  for (const SK::KitModel& model : kit) packages.Add(kSharedKitScene, model, files);
+  packages.Add(1, SK::Plaza("plaza", kBlockSize), files);
+  packages.Add(2, SK::LowHills("m2_hills", 300.0f, 900.0f), files);
+  packages.Add(3, SK::HallFloor("hall_floor", kBlockSize, kBlockSize), files);
+  packages.Add(3, SK::HallWalls("hall_walls", 30.0f, 120.0f, 18.0f), files);
+
+  struct MapRow {
+    const char* name;
+    std::uint32_t regionId;
+    const char* suffix;
+    std::uint32_t kind;
+    std::uint32_t weather;  // 1 day, 2 night
+  };
+  const MapRow maps[] = {{"man0l000", 1000, "_fld", 8192, 1},
+                         {"man0l010", 1010, "_twn", 8193, 1},
+                         {"man0l020", 1020, "_fld", 8192, 2},
+                         {"man0l030", 1030, "_ind", 8195, 1}};
+  std::vector<RegionRecord> regions;
+  std::uint32_t layoutId = 1;
+  for (std::uint32_t m = 0; m < 4; ++m) {
+    const MapRow& row = maps[m];
+    const std::string base = row.name;
+    RegionRecord region{row.regionId, 0, 0, base, {}};
+    const std::string mainName = base + row.suffix;
+    const LF::DrawEnvDescription env =
+        m == 2 ? Environment("env_" + base, true, {0.05f, 0.07f, 0.12f}, 10.0f, 140.0f)
+               : Environment("env_" + base, false, {}, 0, 0);
+    if (m == 0) {
+      LayoutBuilder layout(packages, mainName, 4, 4, -128.0f, -128.0f, kBlockSize, env);
+      Meadow(layout, options, packages, files);
+      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+    } else if (m == 1) {
+      LayoutBuilder layout(packages, mainName, 2, 2, -64.0f, -64.0f, kBlockSize, env);
+      Market(layout);
+      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+    } else if (m == 2) {
+      LayoutBuilder layout(packages, mainName, 4, 4, -128.0f, -128.0f, kBlockSize, env);
+      ForestCamp(layout, options, packages, files);
+      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+    } else {
+      LayoutBuilder layout(packages, mainName, 1, 2, -32.0f, -64.0f, kBlockSize, env);
+      GreatHall(layout);
+      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+    }
+    region.layouts.push_back({layoutId++, row.kind, LayoutKey(m, kMainLayout), 0, mainName});
+    if (m == 2) {
+      const std::string lowName = base + "_low";
+      LayoutBuilder low(packages, lowName, 1, 1, -1024.0f, -1024.0f, 2048.0f,
+                        Environment("env_" + lowName, false, {}, 0, 0));
+      low.Place("m2_hills", kChipKind, 0, 0, 0, 0, 1, false);
+      files.push_back(low.Finish(LayoutKey(m, kLowLayout)));
+      region.layouts.push_back({layoutId++, 4096, LayoutKey(m, kLowLayout), 0, lowName});
+    }
+    const std::string weatherName = "wtr_" + base + (row.weather == 2 ? "_n" : "_d");
+    files.push_back(Weather(packages, weatherName, row.weather == 2, LayoutKey(m, kWeatherLayout)));
+    region.layouts.push_back({row.weather, 0, LayoutKey(m, kWeatherLayout), 0, weatherName});
+    const std::string skyName = "sky_" + base;
+    files.push_back(Sky(packages, skyName, LayoutKey(m, kSkyLayout)));
+    region.layouts.push_back({layoutId++, 1, LayoutKey(m, kSkyLayout), 0, skyName});
+    regions.push_back(region);
+  }
+  std::sort(files.begin(), files.end(),
+            [](const SampleFile& a, const SampleFile& b) { return a.fileKey < b.fileKey; });
+  SampleFile table;
+  table.fileKey = kRegionTableKey;
+  table.kind = SampleFileKind::kRegionTable;
+  table.name = "regions";
+  table.bytes = WriteRegionTable(regions);
+  files.insert(files.begin(), std::move(table));
+  return files;
+}
+
+}  // namespace Tools::MapData

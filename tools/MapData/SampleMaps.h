@@ -1,0 +1,47 @@
+#pragma once
+
+// The four benchmark maps: the region table, each map's layout files (main,
+// weather, sky and, for the forest camp, the low layout) and the block
+// resource packages their BG instances name, all made by the scene kit's
+// generators and the layout writer.
+//
+// File keys: region table 0x03C00000; layouts 0x03C1MMNN (MM the map 0-3, NN
+// 01 main, 02 weather, 03 sky, 04 low); packages 0x03C2SSNN (SS the map, or
+// 0xFF for the kit the maps share).
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Tools::MapData {
+
+enum class SampleFileKind { kRegionTable, kLayout, kPackage };
+
+struct SampleFile {
+  std::uint32_t fileKey = 0;
+  std::vector<std::uint8_t> bytes;
+  SampleFileKind kind = SampleFileKind::kPackage;
+  std::string name;  // the layout's or the package's name
+  // Layouts: the block resource packages the resource list names, the base
+  // objects by kind (1 BG chips, 2 BG parts, 4 lights) and the block count.
+  std::vector<std::uint32_t> namedKeys;
+  std::vector<std::pair<std::int32_t, std::int32_t>> baseObjectsOfKind;
+  std::uint32_t blocks = 0;
+  std::uint32_t instances = 0;
+};
+
+struct SampleMapOptions {
+  std::uint32_t textureSize = 32;  // the full data set uses 256
+  int terrainCells = 8;            // quads along a 64-metre terrain block's edge (full: 32)
+};
+
+inline constexpr std::uint32_t kRegionTableKey = 0x03C00000u;
+inline constexpr std::uint32_t kLayoutKeyBase = 0x03C10000u;
+inline constexpr std::uint32_t kPackageKeyBase = 0x03C20000u;
+inline constexpr std::uint32_t kSharedKitScene = 0xFF;
+
+// The region table first, then every layout and package in key order.
+std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options = {});
+
+}  // namespace Tools::MapData

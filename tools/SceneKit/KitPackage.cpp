@@ -1,0 +1,192 @@
+#include "tools/SceneKit/KitPackage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/Renderer/Materials/Material.h"
+#include "tools/RendererData/RendererDataFiles.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
+
+namespace SceneKit {
+
+namespace {
+
+using RendererData::ResourceUid;
+
+// Vertex element types and usages of the model's stream records.
+constexpr std::uint32_t kTypeFloat = 1;
+constexpr std::uint16_t kUsagePosition = 0;
+constexpr std::uint16_t kUsageNormal = 3;
+constexpr std::uint16_t kUsageTexcoord = 5;
+constexpr std::uint32_t kVertexStride = 32;
+// Sampler stages of the kit's pixel program.
+constexpr std::uint16_t kColourStage = 0;
+constexpr std::uint16_t kNormalStage = 1;
+using Material = YORB::Ulka::Engine::Dw::Renderer::Material;
+// Solid surfaces: depth test and write, back faces culled.
+constexpr std::uint16_t kOpaqueState =
+    Material::kDepthMask | Material::kDepthTest | Material::kBackFaceCulling;
+// Leaves: cut out by their alpha, seen from both sides.
+constexpr std::uint16_t kCutOutState = Material::kDepthMask | Material::kDepthTest | Material::kAlphaTest;
+// The sky: behind everything, never fogged, writes no depth.
+constexpr std::uint16_t kSkyState = Material::kDepthTest | Material::kFogOff | Material::kBackFaceCulling;
+
+std::uint16_t RenderStateOf(TextureStyle style) {
+  if (HasAlpha(style)) return kCutOutState;
+  if (style == TextureStyle::kSky) return kSkyState;
+  return kOpaqueState;
+}
+
+const char* StyleName(TextureStyle style) {
+  switch (style) {
+    case TextureStyle::kGrass:
+      return "grass";
+    case TextureStyle::kDirt:
+      return "dirt";
+    case TextureStyle::kBark:
+      return "bark";
+    case TextureStyle::kLeaves:
+      return "leaves";
+    case TextureStyle::kRock:
+      return "rock";
+    case TextureStyle::kPlaster:
+      return "plaster";
+    case TextureStyle::kRoofTiles:
+      return "roof";
+    case TextureStyle::kWood:
+      return "wood";
+    case TextureStyle::kCobbles:
+      return "cobbles";
+    case TextureStyle::kFloorTiles:
+      return "floor";
+    case TextureStyle::kFloorNormal:
+      return "floor_n";
+    case TextureStyle::kMarble:
+      return "marble";
+    case TextureStyle::kCloth:
+      return "cloth";
+    case TextureStyle::kSky:
+      return "sky";
+  }
+  return "texture";
+}
+
+RendererData::Stream VertexStream(const KitMesh& mesh) {
+  RendererData::Stream s;
+  s.declarations.push_back({0, kTypeFloat, 3, kUsagePosition, 0});
+  s.declarations.push_back({12, kTypeFloat, 3, kUsageNormal, 0});
+  s.declarations.push_back({24, kTypeFloat, 2, kUsageTexcoord, 0});
+  s.stride = kVertexStride;
+  s.vertexCount = mesh.VertexCount();
+  s.data.resize(std::size_t{s.vertexCount} * kVertexStride);
+  for (std::uint32_t v = 0; v < s.vertexCount; ++v) {
+    std::uint8_t* out = s.data.data() + std::size_t{v} * kVertexStride;
+    std::memcpy(out, &mesh.positions[3u * v], 12);
+    std::memcpy(out + 12, &mesh.normals[3u * v], 12);
+    std::memcpy(out + 24, &mesh.uvs[2u * v], 8);
+  }
+  return s;
+}
+
+RendererData::Sampler SamplerOf(const char* constant, const std::string& texture) {
+  RendererData::Sampler s;
+  s.name = constant;
+  s.textureName = texture;
+  s.idA = ResourceUid::FromText(texture.c_str());
+  s.wordA = SceneGraphFiles::TypeCode("txb");
+  return s;
+}
+
+RendererData::MaterialFile MaterialOf(const KitPart& part) {
+  namespace SC = Platform::ShaderCode;
+  RendererData::MaterialFile file;
+  file.renderState = RenderStateOf(part.colour);
+  file.alphaTestThreshold = 0.5f;
+  RendererData::Program vertex;
+  vertex.name = "kit.vpo";
+  vertex.identity.bytes[0] = 1;
+  vertex.byteCode = RendererData::AssembleProgram(true, {"World", "ViewProjection"});
+  vertex.caps = {0, 0, 0, 1};
+  RendererData::Program pixel;
+  pixel.name = part.normalMapped ? "kit_bump.fpo" : "kit.fpo";
+  pixel.identity.bytes[0] = part.normalMapped ? 3 : 2;
+  std::vector<SC::Constant> constants = {SC::Float4Constant("latitudeParam", 0)};
+  constants.push_back(RendererData::SamplerConstant("colourMap", kColourStage));
+  if (part.normalMapped) constants.push_back(RendererData::SamplerConstant("normalMap", kNormalStage));
+  pixel.byteCode = RendererData::AssembleProgramWith(false, constants);
+  pixel.caps = {0, 0, 0, 1};
+  file.programs = {vertex, pixel};
+  file.samplers.push_back(SamplerOf("colourMap", TextureName(part.colour)));
+  if (part.normalMapped)
+    file.samplers.push_back(SamplerOf("normalMap", TextureName(TextureStyle::kFloorNormal)));
+  return file;
+}
+
+}  // namespace
+
+std::string MaterialName(const std::string& model, const KitPart& part) {
+  return model + "_" + part.name;
+}
+
+std::string TextureName(TextureStyle style) {
+  return std::string("tex_") + StyleName(style);
+}
+
+Bytes WritePackage(const KitModel& model, const PackageOptions& options) {
+  RendererData::Model out;
+  out.name = model.name;
+  bool first = true;
+  for (const KitPart& part : model.parts) {
+    RendererData::Mesh mesh;
+    mesh.name = part.name;
+    mesh.indices = part.mesh.indices;
+    mesh.vertexCount = static_cast<std::uint16_t>(part.mesh.VertexCount());
+    mesh.vertexStreams.push_back(VertexStream(part.mesh));
+    mesh.materialId = ResourceUid::FromText(MaterialName(model.name, part).c_str());
+    mesh.materialType = SceneGraphFiles::TypeCode("sdrb");
+    float lo[3], hi[3];
+    part.mesh.Bounds(lo, hi);
+    for (int c = 0; c < 3; ++c) {
+      mesh.minimum[c] = lo[c];
+      mesh.maximum[c] = hi[c];
+      out.minimum[c] = first ? lo[c] : std::min(out.minimum[c], lo[c]);
+      out.maximum[c] = first ? hi[c] : std::max(out.maximum[c], hi[c]);
+    }
+    first = false;
+    out.meshes.push_back(std::move(mesh));
+  }
+  RendererData::ModelFile file;
+  file.models = {out};
+
+  SceneGraphFiles::ResourceFileWriter writer;
+  writer.Add(model.name, SceneGraphFiles::TypeCode("wrb"), SceneGraphFiles::IdFromText(model.name),
+             RendererData::WriteModel(file));
+  std::set<TextureStyle> textures;
+  for (const KitPart& part : model.parts) {
+    const std::string name = MaterialName(model.name, part);
+    writer.Add(name, SceneGraphFiles::TypeCode("sdrb"), SceneGraphFiles::IdFromText(name),
+               RendererData::WriteMaterial(MaterialOf(part)));
+    textures.insert(part.colour);
+    if (part.normalMapped) textures.insert(TextureStyle::kFloorNormal);
+  }
+  for (const TextureStyle style : textures) {
+    const std::string name = TextureName(style);
+    Bytes file;
+    if (options.cache != nullptr) {
+      const auto found = options.cache->find(style);
+      if (found != options.cache->end()) file = found->second;
+    }
+    if (file.empty()) {
+      const Bytes texels =
+          MakeTexels(style, options.textureSize, static_cast<std::uint32_t>(style) * 977u + 13u);
+      file = RendererData::WriteTexture(MakeDxtDds(texels, options.textureSize, HasAlpha(style)));
+      if (options.cache != nullptr) (*options.cache)[style] = file;
+    }
+    writer.Add(name, SceneGraphFiles::TypeCode("txb"), SceneGraphFiles::IdFromText(name), std::move(file));
+  }
+  return writer.Build();
+}
+
+}  // namespace SceneKit

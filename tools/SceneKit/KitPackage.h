@@ -1,0 +1,47 @@
+#pragma once
+
+// Block resource packages of the scene kit: one resource file ("KVDBRES ")
+// holding a model ('wrb'), the materials its meshes name ('sdrb', programs
+// assembled by the project's shader assembler) and their textures ('txb'
+// around DXT DDS images with mip chains). Names inside the package are the
+// resource ids the layout's model records and the meshes look up.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/SceneKit/KitMeshes.h"
+#include "tools/SceneKit/KitTextures.h"
+
+namespace SceneKit {
+
+// One mesh of a model with the look of its material.
+struct KitPart {
+  std::string name;
+  KitMesh mesh;
+  TextureStyle colour = TextureStyle::kRock;
+  bool normalMapped = false;  // the floor tiles' normal map as a second sampler
+};
+
+struct KitModel {
+  std::string name;  // the model's resource id (what layout model records name)
+  std::vector<KitPart> parts;
+};
+
+// The package's texture size; the full profile uses 256, smoke 64.
+// `cache` (when given) keeps each style's texture file, so that packages
+// sharing a look do not make it again.
+struct PackageOptions {
+  std::uint32_t textureSize = 256;
+  std::map<TextureStyle, Bytes>* cache = nullptr;
+};
+
+// The material and texture ids a part gets inside its package.
+std::string MaterialName(const std::string& model, const KitPart& part);
+std::string TextureName(TextureStyle style);
+
+// The resource file of one model with its materials and textures.
+Bytes WritePackage(const KitModel& model, const PackageOptions& options);
+
+}  // namespace SceneKit
