@@ -71,7 +71,9 @@ AudioDataTransfer::AudioDataTransfer(const std::uint8_t* data, std::int32_t size
   }
 }
 
-AudioDataTransfer::~AudioDataTransfer() { AudioDataTransfer::ReleaseBuffers(); }
+AudioDataTransfer::~AudioDataTransfer() {
+  AudioDataTransfer::ReleaseBuffers();
+}
 
 void AudioDataTransfer::ReleaseBuffers() {
   for (auto& buffer : buffers_) {
@@ -142,20 +144,26 @@ void AudioDataTransfer::SetPosition(std::int32_t position, bool prefill) {
 StreamDataTransfer::StreamDataTransfer(std::uint8_t* ring, std::uint32_t total, std::uint32_t ringSize,
                                        std::uint32_t bufferSize, std::uint32_t bufferCount,
                                        std::int32_t startPosition, ReserveRegion* pool, bool ownCopies)
-    : AudioDataTransfer(ring, static_cast<std::int32_t>(ringSize), bufferSize, bufferCount, startPosition, ownCopies,
-                        pool),
+    : AudioDataTransfer(ring, static_cast<std::int32_t>(ringSize), bufferSize, bufferCount, startPosition,
+                        ownCopies, pool),
       total_(total),
       writePosition_(ringSize) {}
 
 bool StreamDataTransfer::Underrun(std::uint32_t bytes) {
   std::lock_guard<std::mutex> guard(lock_);
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(cursor_.position)) + bytes > writePosition_ &&
-         !lap_;
+  // Both ends as counts of bytes since the start: a reader that has wrapped
+  // sooner than the writer finds nothing new at the ring start, one a lap
+  // behind finds the writer's data past its own position.
+  const auto ring = static_cast<std::uint64_t>(static_cast<std::uint32_t>(cursor_.end));
+  const std::uint64_t reader =
+      readerLaps_ * ring + static_cast<std::uint64_t>(static_cast<std::uint32_t>(cursor_.position));
+  const std::uint64_t writer = writerLaps_ * ring + writePosition_;
+  return reader + bytes > writer;
 }
 
-void StreamDataTransfer::ClearLap() {
+void StreamDataTransfer::ReaderWrapped() {
   std::lock_guard<std::mutex> guard(lock_);
-  lap_ = false;
+  readerLaps_ += 1;
 }
 
 std::uint32_t StreamDataTransfer::GetWritePosition() const {
@@ -165,7 +173,7 @@ std::uint32_t StreamDataTransfer::GetWritePosition() const {
 
 bool StreamDataTransfer::GetLapFlag() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return lap_;
+  return writerLaps_ > readerLaps_;
 }
 
 std::uint32_t StreamDataTransfer::FinishFill(std::uint32_t) {
@@ -202,7 +210,7 @@ std::uint32_t StreamDataTransfer::FillNext() {
   if (!ownCopies_ && tail > 0 && static_cast<std::uint32_t>(tail) < submitSize_) {
     // The short ring tail is contiguous with this window and goes out with it.
     cursor_.Rewind();
-    ClearLap();
+    ReaderWrapped();
     played_ += static_cast<std::uint32_t>(tail);
     submitSize_ = static_cast<std::uint32_t>(n + tail);
   } else if (cursor_.endReached) {
@@ -214,8 +222,7 @@ std::uint32_t StreamDataTransfer::FillNext() {
     } else {
       submitSize_ = static_cast<std::uint32_t>(n);
     }
-    // The reader has wrapped as well: the writer is no longer a lap ahead.
-    ClearLap();
+    ReaderWrapped();
   }
   return FinishFill(static_cast<std::uint32_t>(n));
 }
@@ -231,7 +238,7 @@ std::uint32_t StreamDataTransfer::OnDataWritten(std::uint32_t bytes) {
   writePosition_ += bytes;
   if (writePosition_ > ringSize) {
     writePosition_ -= ringSize;
-    lap_ = true;
+    writerLaps_ += 1;
   }
   return writePosition_;
 }
@@ -262,7 +269,7 @@ std::uint32_t StreamDataTransferADPCM::FillNext() {
   if (!ownCopies_ && tail > 0 && static_cast<std::uint32_t>(tail) < submitSize_) {
     // Less than a block's worth: skipped, neither counted nor sent.
     cursor_.Rewind();
-    ClearLap();
+    ReaderWrapped();
   } else if (cursor_.endReached) {
     cursor_.Rewind();
     const std::int32_t m = cursor_.Advance(static_cast<std::int32_t>(GetBufferSize()) - n);
@@ -272,7 +279,7 @@ std::uint32_t StreamDataTransferADPCM::FillNext() {
     } else {
       submitSize_ = static_cast<std::uint32_t>(n);
     }
-    ClearLap();
+    ReaderWrapped();
   }
   return FinishFill(static_cast<std::uint32_t>(n));
 }
@@ -289,10 +296,10 @@ std::int32_t StreamDataTransferADPCM::GetPosition() const {
   return p;
 }
 
-XWMAStreamDataTransfer::XWMAStreamDataTransfer(std::uint8_t* ring, std::uint32_t total, std::uint32_t ringSize,
-                                               std::uint32_t bufferSize, std::uint32_t bufferCount,
-                                               std::int32_t startPosition, const std::uint8_t* packetTable,
-                                               ReserveRegion* pool)
+XWMAStreamDataTransfer::XWMAStreamDataTransfer(std::uint8_t* ring, std::uint32_t total,
+                                               std::uint32_t ringSize, std::uint32_t bufferSize,
+                                               std::uint32_t bufferCount, std::int32_t startPosition,
+                                               const std::uint8_t* packetTable, ReserveRegion* pool)
     : StreamDataTransfer(ring, total, ringSize, bufferSize, bufferCount, startPosition, pool, false) {
   if (packetTable == nullptr) {
     return;
@@ -312,7 +319,9 @@ XWMAStreamDataTransfer::XWMAStreamDataTransfer(std::uint8_t* ring, std::uint32_t
   std::memcpy(table_, packetTable + sizeof(bytes), packets_ * sizeof(std::uint32_t));
 }
 
-XWMAStreamDataTransfer::~XWMAStreamDataTransfer() { SdFree(table_); }
+XWMAStreamDataTransfer::~XWMAStreamDataTransfer() {
+  SdFree(table_);
+}
 
 std::uint32_t XWMAStreamDataTransfer::FillNext() {
   if (Underrun(submitSize_)) {
@@ -325,7 +334,7 @@ std::uint32_t XWMAStreamDataTransfer::FillNext() {
     cursor_.Rewind();
     const std::int32_t m = cursor_.Advance(static_cast<std::int32_t>(GetBufferSize()) - n);
     played_ += static_cast<std::uint32_t>(m);
-    ClearLap();
+    ReaderWrapped();
   }
   if (loopEnd_ != 0 && played_ >= loopEnd_) {
     packetIndex_ = 0;

@@ -80,7 +80,8 @@ class AudioDataTransfer : public IDataTransfer, public SdMemoryAllocator {
   static constexpr std::uint32_t kMaxBuffers = 4;
 
   AudioDataTransfer(const std::uint8_t* data, std::int32_t size, std::uint32_t bufferSize,
-                    std::uint32_t bufferCount, std::int32_t startPosition, bool ownCopies, ReserveRegion* pool);
+                    std::uint32_t bufferCount, std::int32_t startPosition, bool ownCopies,
+                    ReserveRegion* pool);
   ~AudioDataTransfer() override;
   AudioDataTransfer(const AudioDataTransfer&) = delete;
   AudioDataTransfer& operator=(const AudioDataTransfer&) = delete;
@@ -131,8 +132,9 @@ class AudioDataTransfer : public IDataTransfer, public SdMemoryAllocator {
 // keeps filling behind it.
 class StreamDataTransfer : public AudioDataTransfer {
  public:
-  StreamDataTransfer(std::uint8_t* ring, std::uint32_t total, std::uint32_t ringSize, std::uint32_t bufferSize,
-                     std::uint32_t bufferCount, std::int32_t startPosition, ReserveRegion* pool, bool ownCopies);
+  StreamDataTransfer(std::uint8_t* ring, std::uint32_t total, std::uint32_t ringSize,
+                     std::uint32_t bufferSize, std::uint32_t bufferCount, std::int32_t startPosition,
+                     ReserveRegion* pool, bool ownCopies);
 
   std::uint32_t FillNext() override;
   void SetLoop(std::int32_t start, std::int32_t end) override;
@@ -147,10 +149,11 @@ class StreamDataTransfer : public AudioDataTransfer {
   bool GetLapFlag() const;
 
  protected:
-  // The underrun test under the lock: true when the next submitSize bytes
-  // have not arrived.
+  // The underrun test under the lock: true when the next bytes have not
+  // arrived.
   bool Underrun(std::uint32_t bytes);
-  void ClearLap();
+  // The reader has wrapped to the ring start.
+  void ReaderWrapped();
   std::uint32_t FinishFill(std::uint32_t n);
 
   std::uint32_t total_ = 0;
@@ -159,7 +162,10 @@ class StreamDataTransfer : public AudioDataTransfer {
   std::uint32_t loopEnd_ = 0;
   std::uint32_t writePosition_ = 0;
   std::uint32_t segmentSize_ = 0;
-  bool lap_ = false;
+  // Wraps of the writer and of the reader: the writer is a lap ahead while
+  // it has wrapped more often (the lap flag).
+  std::uint32_t writerLaps_ = 0;
+  std::uint32_t readerLaps_ = 0;
   bool loopEnded_ = false;
   mutable std::mutex lock_;
 };
@@ -178,9 +184,9 @@ class XWMAStreamDataTransfer : public StreamDataTransfer {
  public:
   // packetTable: a u32 byte count, then that many bytes of u32 cumulative
   // decoded byte counts, one per packet.
-  XWMAStreamDataTransfer(std::uint8_t* ring, std::uint32_t total, std::uint32_t ringSize, std::uint32_t bufferSize,
-                         std::uint32_t bufferCount, std::int32_t startPosition, const std::uint8_t* packetTable,
-                         ReserveRegion* pool);
+  XWMAStreamDataTransfer(std::uint8_t* ring, std::uint32_t total, std::uint32_t ringSize,
+                         std::uint32_t bufferSize, std::uint32_t bufferCount, std::int32_t startPosition,
+                         const std::uint8_t* packetTable, ReserveRegion* pool);
   ~XWMAStreamDataTransfer() override;
 
   std::uint32_t FillNext() override;

@@ -11,9 +11,10 @@ constexpr Memory::AllocationTag kBlockTag{kSoundAlignment, kSoundDriverCategory}
 
 }  // namespace
 
-OggVorbisDataTransfer::OggVorbisDataTransfer(const std::uint8_t* data, std::int32_t size, std::uint32_t bufferSize,
-                                             std::uint32_t bufferCount, std::int32_t startPosition,
-                                             const std::uint8_t* extraHeader, ReserveRegion* pool)
+OggVorbisDataTransfer::OggVorbisDataTransfer(const std::uint8_t* data, std::int32_t size,
+                                             std::uint32_t bufferSize, std::uint32_t bufferCount,
+                                             std::int32_t startPosition, const std::uint8_t* extraHeader,
+                                             ReserveRegion* pool)
     : AudioDataTransfer(data, size, bufferSize, bufferCount, startPosition, true, pool) {
   if (extraHeader != nullptr) {
     std::memcpy(extra_, extraHeader, sizeof(extra_));
@@ -61,6 +62,7 @@ std::uint32_t OggVorbisDataTransfer::FillNext() {
     return index_ + 1;
   }
   ZeroFrom(request.written);
+  lastFilled_ = request.written;
   NextIndex();
   return 0;
 }
@@ -119,14 +121,10 @@ std::uint32_t OggVorbisStreamDataTransfer::FillNext() {
     failed_ = true;
     return index_ + 1;
   }
-  if (!HasLoop() && compressed_ >= total_) {
-    // The sound's data has all been decoded: end here rather than wait for
-    // ring data that belongs to no sound (the voice would repeat its last
-    // buffer for good).
-    ZeroFrom(0);
-    return index_ + 1;
-  }
-  if (available_ == 0) {
+  // Once the sound's data has all been taken, fills go on without input
+  // until the decoder has given everything it holds (it reads ahead).
+  const bool drained = !HasLoop() && compressed_ >= total_;
+  if (available_ == 0 && !drained) {
     return 0;
   }
   DecodeRequest request;
@@ -137,7 +135,8 @@ std::uint32_t OggVorbisStreamDataTransfer::FillNext() {
       request.capacity = bufferSize_;
     }
     request.source = cursor_.Current();
-    const std::uint32_t inRing = std::min(available_.load(), static_cast<std::uint32_t>(cursor_.end - cursor_.position));
+    const std::uint32_t inRing =
+        std::min(available_.load(), static_cast<std::uint32_t>(cursor_.end - cursor_.position));
     std::uint32_t a = inRing;
     // Never read past the loop end or the sound's end.
     const std::uint32_t limit = HasLoop() ? loopEnd_ : total_;
@@ -154,7 +153,8 @@ std::uint32_t OggVorbisStreamDataTransfer::FillNext() {
       ZeroFrom(0);
       return index_ + 1;
     }
-    if (available_ > 0 && a > 0 && request.consumed == 0 && request.written == before && inRing < available_.load()) {
+    if (available_ > 0 && a > 0 && request.consumed == 0 && request.written == before &&
+        inRing < available_.load()) {
       if (!DecodeStraddling(request, inRing)) {
         break;
       }
@@ -177,14 +177,18 @@ std::uint32_t OggVorbisStreamDataTransfer::FillNext() {
     } else if (compressed_ >= total_) {
       break;
     }
-    if (available_ == 0 || (request.consumed == 0 && request.written == before && !decoder_.IsJumpPending())) {
+    if (available_ == 0 || drained ||
+        (request.consumed == 0 && request.written == before && !decoder_.IsJumpPending())) {
       break;
     }
   }
   if (request.written == 0) {
     return 0;
   }
+  // A fill the file reader could not keep up with goes out padded with
+  // silence.
   ZeroFrom(request.written);
+  lastFilled_ = request.written;
   NextIndex();
   return 0;
 }

@@ -19,8 +19,8 @@ class OggVorbisDataTransfer : public AudioDataTransfer {
   // extraHeader: the wave's codec block (four words, the third the loop
   // crossfade); null reads as zeros.
   OggVorbisDataTransfer(const std::uint8_t* data, std::int32_t size, std::uint32_t bufferSize,
-                        std::uint32_t bufferCount, std::int32_t startPosition, const std::uint8_t* extraHeader,
-                        ReserveRegion* pool);
+                        std::uint32_t bufferCount, std::int32_t startPosition,
+                        const std::uint8_t* extraHeader, ReserveRegion* pool);
 
   std::uint32_t FillNext() override;
 
@@ -29,6 +29,8 @@ class OggVorbisDataTransfer : public AudioDataTransfer {
   // The stream cannot be played: damaged headers, or memory (the decoder,
   // a temporary block) that could not be had.
   bool HasFailed() const { return failed_ || decoder_.HasFailed(); }
+  // Bytes of PCM the last fill decoded (the rest of its buffer is silence).
+  std::uint32_t GetLastFilled() const { return lastFilled_; }
 
  protected:
   DecodeRequest MakeRequest();
@@ -37,6 +39,7 @@ class OggVorbisDataTransfer : public AudioDataTransfer {
   OggVorbisPullDecoder decoder_;
   std::int32_t extra_[kExtraWords] = {};
   bool failed_ = false;
+  std::uint32_t lastFilled_ = 0;
 };
 
 // Streamed Ogg Vorbis decoded straight from a stream bank's ring; positions

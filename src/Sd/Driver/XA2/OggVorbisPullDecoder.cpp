@@ -218,7 +218,8 @@ void OggVorbisPullDecoder::ResetStream() {
   }
 }
 
-void CrossfadeFrames(std::int16_t* tail, const std::int16_t* head, std::uint32_t frames, std::uint32_t channels) {
+void CrossfadeFrames(std::int16_t* tail, const std::int16_t* head, std::uint32_t frames,
+                     std::uint32_t channels) {
   for (std::uint32_t i = 0; i < frames; ++i) {
     const auto w = static_cast<float>(static_cast<double>(i) / frames);
     const float v = 1.0f - w;
@@ -233,20 +234,38 @@ void CrossfadeFrames(std::int16_t* tail, const std::int16_t* head, std::uint32_t
   }
 }
 
+void OggVorbisPullDecoder::DecodeInto(DecodeRequest& request) {
+  auto* out = reinterpret_cast<std::uint8_t*>(request.destination);
+  const std::uint32_t frameBytes = channels_ * sizeof(std::int16_t);
+  while (request.written < request.capacity) {
+    std::uint8_t* at = out + request.written;
+    const std::uint32_t n = DecodeSome(at, request.capacity - request.written);
+    if (n == 0) {
+      return;
+    }
+    std::uint32_t kept = n;
+    if (crossfadePending_) {
+      // The first block after the join: its head is mixed into the old
+      // tail and appears only there.
+      const std::uint32_t frames =
+          std::min({kMaxCrossfadeFrames, n / frameBytes, request.written / frameBytes});
+      CrossfadeFrames(reinterpret_cast<std::int16_t*>(at - frames * frameBytes),
+                      reinterpret_cast<const std::int16_t*>(at), frames, channels_);
+      kept = n - frames * frameBytes;
+      std::memmove(at, at + frames * frameBytes, kept);
+      crossfadePending_ = false;
+    }
+    request.written += kept;
+  }
+}
+
 bool OggVorbisPullDecoder::Decode(DecodeRequest& request, bool keep) {
   request.consumed = 0;
   if (!keep) {
     request.written = 0;
   }
   request_ = &request;
-  auto* out = reinterpret_cast<std::uint8_t*>(request.destination);
-  while (request.written < request.capacity) {
-    const std::uint32_t n = DecodeSome(out + request.written, request.capacity - request.written);
-    if (n == 0) {
-      break;
-    }
-    request.written += n;
-  }
+  DecodeInto(request);
   if ((flags_ & kInputCut) != 0 && open_) {
     // The old data has drained: start again on the next page. A join with no
     // crossfade asked for jumps straight on (the request would otherwise stay
@@ -257,6 +276,7 @@ bool OggVorbisPullDecoder::Decode(DecodeRequest& request, bool keep) {
     ResetStream();
     const std::uint32_t frameBytes = channels_ * sizeof(std::int16_t);
     if (jump > 0 && request.written >= request.capacity && request.written >= frameBytes) {
+      auto* out = reinterpret_cast<std::uint8_t*>(request.destination);
       alignas(8) std::uint8_t scratch[kScratchBytes];
       const std::uint32_t n = DecodeSome(scratch, kScratchBytes - kScratchBytes % frameBytes);
       const std::uint32_t frames =
@@ -264,25 +284,10 @@ bool OggVorbisPullDecoder::Decode(DecodeRequest& request, bool keep) {
       CrossfadeFrames(reinterpret_cast<std::int16_t*>(out + request.written - frames * frameBytes),
                       reinterpret_cast<const std::int16_t*>(scratch), frames, channels_);
     } else {
-      bool mix = jump > 0;
-      while (request.written < request.capacity) {
-        std::uint8_t* at = out + request.written;
-        const std::uint32_t n = DecodeSome(at, request.capacity - request.written);
-        if (n == 0) {
-          break;
-        }
-        std::uint32_t kept = n;
-        if (mix) {
-          const std::uint32_t frames =
-              std::min({kMaxCrossfadeFrames, n / frameBytes, request.written / frameBytes});
-          CrossfadeFrames(reinterpret_cast<std::int16_t*>(at - frames * frameBytes),
-                          reinterpret_cast<const std::int16_t*>(at), frames, channels_);
-          kept = n - frames * frameBytes;
-          std::memmove(at, at + frames * frameBytes, kept);
-          mix = false;
-        }
-        request.written += kept;
-      }
+      // The mix waits for the first new block, also when the input given
+      // now ends before one is complete.
+      crossfadePending_ = jump > 0;
+      DecodeInto(request);
     }
   } else if ((flags_ & kInputCut) != 0) {
     // Cut before the headers were complete: nothing to join, read on.

@@ -51,6 +51,9 @@ class OggVorbisPullDecoder {
   // Up to bytes of PCM (whole frames, at most one packet's); 0 once the
   // input has ended with nothing left to give.
   std::uint32_t DecodeSome(std::uint8_t* destination, std::uint32_t bytes);
+  // Decodes until the request is full or the input ends, mixing in a
+  // pending crossfade.
+  void DecodeInto(DecodeRequest& request);
   bool ReadHeaderPacket();
   bool PullPage();
   void ResetStream();
@@ -59,6 +62,7 @@ class OggVorbisPullDecoder {
   std::uint8_t flags_ = 0;
   Codec* codec_ = nullptr;
   DecodeRequest* request_ = nullptr;
+  bool crossfadePending_ = false;
   bool open_ = false;
   bool failed_ = false;
   std::uint32_t channels_ = 0;
@@ -67,6 +71,7 @@ class OggVorbisPullDecoder {
 
 // Mixes the N frames that end at tail with the first N frames at head:
 // tail[i] = trunc(head[i] * w + tail[i] * (1 - w)), w = i / N per frame.
-void CrossfadeFrames(std::int16_t* tail, const std::int16_t* head, std::uint32_t frames, std::uint32_t channels);
+void CrossfadeFrames(std::int16_t* tail, const std::int16_t* head, std::uint32_t frames,
+                     std::uint32_t channels);
 
 }  // namespace YORB::Ulka::Engine::Sd::Driver::XA2
