@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/Kernel/Debug.h"
 #include "platform/Shell/Com.h"
 #include "platform/XAudio2/AudioOutput.h"
 #include "platform/XAudio2/XAudio2.h"
@@ -16,7 +17,9 @@
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 #include "tests/src/Sd/SoundPlaybackSupport.h"
+#include "tests/src/Sd/SoundTransferSupport.h"
 #include "tools/AudioCodec/AudioEncoder.h"
+#include "tools/AudioCodec/OggVorbisEncoder.h"
 
 namespace {
 
@@ -89,6 +92,22 @@ class PlaybackCaptureTest : public ::testing::Test {
     bank.waves.push_back(adpcm);
     bank.sounds.push_back(bank.sounds[2]);
     bank.sounds[3].tracks[0].wave = 2;
+    // Ogg Vorbis (sound 4) and the same stream with a damaged setup header
+    // (sound 5), each played once.
+    const SoundBankFiles::Bytes music = SoundBankFiles::MakeSinePcm(kOggFrames, 1, 440.0, kCaptureRate, 0.5);
+    AudioCodec::OggVorbisWave ogg;
+    ASSERT_TRUE(AudioCodec::EncodeOggVorbis(reinterpret_cast<const std::int16_t*>(music.data()), kOggFrames,
+                                            1, kCaptureRate, 0.4f, 0, 0, &ogg, &error))
+        << error;
+    oggReference_ = SdTransferTest::ReferenceDecode(ogg.data);
+    SoundBankFiles::Bytes damaged = ogg.data;
+    damaged[ogg.headerBytes - 40] ^= 0x5A;
+    bank.waves.push_back(SoundBankFiles::MakeOggVorbisWave(ogg.data, 1, kCaptureRate, 0, 0, 1));
+    bank.waves.push_back(SoundBankFiles::MakeOggVorbisWave(damaged, 1, kCaptureRate, 0, 0, 1));
+    for (std::uint32_t wave : {3u, 4u}) {
+      bank.sounds.push_back(bank.sounds[0]);
+      bank.sounds.back().tracks[0].wave = wave;
+    }
     image_ = SoundBankFiles::WriteBank(bank);
     bank_ = Sd::RegisterSoundBankOfSize(image_.data(), image_.size(), 0);
     ASSERT_NE(bank_, 0);
@@ -143,6 +162,8 @@ class PlaybackCaptureTest : public ::testing::Test {
   SoundBankFiles::Bytes image_;
   std::int32_t bank_ = 0;
   std::uint16_t adpcmSamplesPerBlock_ = 0;
+  static constexpr std::uint32_t kOggFrames = 12000;
+  std::vector<std::int16_t> oggReference_;
 };
 
 TEST_F(PlaybackCaptureTest, CreatedSoundIsSilentUntilStartedThenPlaysItsWaveOnceAtFullLevel) {
@@ -229,6 +250,48 @@ TEST_F(PlaybackCaptureTest, AdpcmLoopPointsRoundDownToWholeBlocks) {
   EXPECT_LT(rounded, 1e-6);
   EXPECT_GT(asWritten, 0.01);
   EXPECT_GT(*std::max_element(front.begin(), front.end()), 0.3f);
+}
+
+// An Ogg Vorbis wave is decoded buffer by buffer as the engine hands the
+// buffers back: the captured front pair carries libvorbisfile's decode of
+// the same stream (16-bit rounding of two decoders, one step).
+TEST_F(PlaybackCaptureTest, OggVorbisWavePlaysItsDecodedStream) {
+  ASSERT_EQ(oggReference_.size(), kOggFrames);
+  const std::int32_t handle = Sd::PlaySound(bank_, 4, 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 0);
+  std::vector<float> front;
+  for (std::uint32_t b = 0; b < kOggFrames / kBlockFrames + 3; ++b) {
+    const std::vector<float> block = TickAndRender();
+    ASSERT_EQ(block.size(), kBlockFrames * kCapturedChannels);
+    for (std::uint32_t f = 0; f < kBlockFrames; ++f) front.push_back(block[f * kCapturedChannels]);
+  }
+  double worst = 0.0;
+  for (std::uint32_t f = 0; f < kOggFrames; ++f)
+    worst = std::max(worst, std::fabs(front[f] - oggReference_[f] / 32768.0));
+  EXPECT_LT(worst, 1.5 / 32768.0);
+  for (std::size_t f = kOggFrames; f < front.size(); ++f) ASSERT_EQ(front[f], 0.0f) << f;
+  // The silent end-of-stream buffer plays out, then the sound ends.
+  for (int k = 0; k < 8 && Sd::IsSoundPlaying(handle); ++k) TickAndRender();
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+}
+
+// Headers that cannot be read refuse the voice: the track fails, with a
+// message, and nothing sounds.
+TEST_F(PlaybackCaptureTest, OggVorbisWaveWithDamagedHeadersIsRefused) {
+  Platform::ClearRecordedDebugOutput();
+  const std::int32_t handle = Sd::PlaySound(bank_, 5, 0);
+  ASSERT_GT(handle, 0);
+  Sd::PlaySoundHandle(handle, 0);
+  for (int b = 0; b < 3; ++b) ExpectBlock(TickAndRender(), 0, 0.0, "refused", b);
+  // The sound itself stays until it is stopped, like one whose start failed.
+  Sd::StopSound(handle, 0);
+  for (int k = 0; k < 3 && Sd::IsSoundPlaying(handle); ++k) Tick();
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+  const std::vector<std::string> said = Platform::GetRecordedDebugOutput();
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+    return text.find("Ogg Vorbis headers of the wave cannot be read") != std::string::npos;
+  }));
 }
 
 }  // namespace
