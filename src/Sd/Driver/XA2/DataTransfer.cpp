@@ -125,7 +125,10 @@ std::uint32_t AudioDataTransfer::FillNext() {
 }
 
 void AudioDataTransfer::SetLoop(std::int32_t start, std::int32_t end) {
-  if (start < end) {
+  // A loop reaches no further than the data (loop points come from bank
+  // files; one past the data would read past it).
+  end = std::min(end, cursor_.end);
+  if (start >= 0 && start < end) {
     cursor_.loopStart = start;
     cursor_.end = end;
     cursor_.looping = true;
