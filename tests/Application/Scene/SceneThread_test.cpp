@@ -15,10 +15,12 @@
 #include "Component/source/Resource/FileThread.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/Graphics/FrameworkDrawManager.h"
 #include "src/Fw/Graphics/GraphicsManager.h"
 #include "src/Fw/Graphics/RenderInterfaceOwner.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
+#include "src/Sd/Resource/SoundResourceNode.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace {
@@ -113,7 +115,8 @@ class CutSchedulerDouble : public Application::Scene::ISceneCutScheduler {
   YORB::Ulka::Engine::Fw::Framework::ICutSceneService* GetCutSceneService() override { return &service; }
   void Initialize(YORB::Ulka::Engine::Fw::Framework::Framework&) override {
     auto* impl = dynamic_cast<SceneThreadImpl*>(YORB::Ulka::Engine::Fw::Framework::Framework::Instance());
-    log.push_back(impl != nullptr && impl->GetTask(1).IsLinked() ? "initialize (tasks linked)" : "initialize");
+    log.push_back(impl != nullptr && impl->GetTask(1).IsLinked() ? "initialize (tasks linked)"
+                                                                 : "initialize");
   }
   void SetUpActors(YORB::Ulka::Engine::Fw::Framework::Framework&) override { log.push_back("set up actors"); }
   void Finalize() override { log.push_back("finalize"); }
@@ -153,6 +156,10 @@ TEST_F(SceneModuleTest, StartUpSetsTheSceneUpAroundTheWorldAndShutdownTakesItDow
   EXPECT_EQ(impl.GetBackgroundColour(), 0xFF000000u) << "opaque black";
   EXPECT_NE(impl.GetMediaPlayer(), nullptr);
   EXPECT_TRUE(YORB::Ulka::Engine::Memory::IsPhysicsEngineRunning()) << "physics allocates at run time now";
+  EXPECT_NE(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceManager::GetInstance()->GetFactory(
+                YORB::Ulka::Engine::Sd::Resource::kTypeSoundBank),
+            nullptr)
+      << "sound banks load as resources";
   impl.Idle();
   impl.Idle();
   // Without a display there is no device to draw the overlays with.
@@ -180,8 +187,8 @@ TEST_F(SceneModuleTest, TheCutSchedulerRunsAtItsPlacesInTheFrameworksStartAndEnd
   impl.SetCutScheduler(&cuts);
   EXPECT_EQ(impl.GetModules().cutScene, &cuts.service);
   impl.Start();
-  EXPECT_EQ(cuts.log, (std::vector<std::string>{"ensure player", "player initialize", "initialize",
-                                                "set up actors"}));
+  EXPECT_EQ(cuts.log,
+            (std::vector<std::string>{"ensure player", "player initialize", "initialize", "set up actors"}));
   cuts.log.clear();
   impl.Stop();
   ASSERT_FALSE(cuts.log.empty());
