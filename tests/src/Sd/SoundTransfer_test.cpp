@@ -384,4 +384,47 @@ TEST(DataTransferTest, RingFeedingUnderrunsEndsAndLaps) {
   EXPECT_EQ(shorter.GetSubmitSize(), 36u);
 }
 
+// The file reader's completions arrive on another thread while the voice
+// fills: the reader never passes the data written, and every byte written is
+// read once.
+TEST(DataTransferTest, WritesBesideFillsNeverLetTheReaderPassTheWriter) {
+  constexpr std::uint32_t kRing = 4096;
+  constexpr std::uint32_t kPiece = 64;
+  constexpr std::uint32_t kTotal = 64 * kRing;
+  std::vector<std::uint8_t> ring(kRing, 0);
+  XA2::StreamDataTransfer transfer(ring.data(), kTotal, kRing, kPiece, 4, 0, nullptr, false);
+  std::atomic<std::uint32_t> produced{kRing};  // the ring starts full
+  std::atomic<std::uint32_t> consumed{0};
+  std::thread writer([&] {
+    while (produced.load() < kTotal) {
+      if (produced.load() - consumed.load() <= kRing - kPiece) {
+        produced.fetch_add(kPiece);
+        transfer.OnDataWritten(kPiece);
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  });
+  std::uint32_t ended = 0;
+  bool overtaken = false;
+  for (int i = 0; i < 10000000 && ended == 0; ++i) {
+    const std::uint32_t index = transfer.GetCurrentIndex();
+    ended = transfer.FillNext();
+    if (ended == 0 && transfer.GetCurrentIndex() == index) {
+      std::this_thread::yield();
+      continue;
+    }
+    if (transfer.GetPlayedBytes() > produced.load()) {
+      overtaken = true;
+      break;
+    }
+    consumed.fetch_add(kPiece);
+  }
+  produced.store(kTotal);  // a writer still waiting gives up
+  writer.join();
+  EXPECT_FALSE(overtaken);
+  EXPECT_NE(ended, 0u);
+  EXPECT_EQ(transfer.GetPlayedBytes(), kTotal);
+}
+
 }  // namespace transfer_test
