@@ -14,6 +14,8 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/Driver/XA2/OggVorbisDataTransfer.h"
+#include "src/Sd/Driver/XA2/VoiceXA2.h"
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 #include "tests/src/Sd/SoundPlaybackSupport.h"
@@ -100,6 +102,7 @@ class PlaybackCaptureTest : public ::testing::Test {
                                             1, kCaptureRate, 0.4f, 0, 0, &ogg, &error))
         << error;
     oggReference_ = SdTransferTest::ReferenceDecode(ogg.data);
+    oggStream_ = ogg.data;
     SoundBankFiles::Bytes damaged = ogg.data;
     damaged[ogg.headerBytes - 40] ^= 0x5A;
     bank.waves.push_back(SoundBankFiles::MakeOggVorbisWave(ogg.data, 1, kCaptureRate, 0, 0, 1));
@@ -164,6 +167,29 @@ class PlaybackCaptureTest : public ::testing::Test {
   std::uint16_t adpcmSamplesPerBlock_ = 0;
   static constexpr std::uint32_t kOggFrames = 12000;
   std::vector<std::int16_t> oggReference_;
+  std::vector<std::uint8_t> oggStream_;
+};
+
+// A track as a streamed voice sees it: full volume on bus 1, its stream's
+// ring and reserve region.
+class StreamHost : public Sd::Driver::XA2::IVoiceHost {
+ public:
+  float GetVoiceVolume() const override { return 1.0f; }
+  float GetVoicePitch() const override { return 1.0f; }
+  bool IsMusic() const override { return false; }
+  std::int32_t GetBusNumber() const override { return 1; }
+  bool IsTrackFree() const override { return false; }
+  void StopFromVoice() override { ++stops; }
+  bool IsOutputSilent() const override { return false; }
+  bool IsReverbBypassed() const override { return true; }
+  float ApplyVolumeCurve(float volume, bool) const override { return volume; }
+  bool ComputeLevels(float, float, float, const Sd::Driver::XA2::PanRecord&, float*) const override {
+    return false;
+  }
+  Sd::Driver::XA2::StreamRing GetStreamRing() const override { return stream; }
+
+  Sd::Driver::XA2::StreamRing stream;
+  int stops = 0;
 };
 
 TEST_F(PlaybackCaptureTest, CreatedSoundIsSilentUntilStartedThenPlaysItsWaveOnceAtFullLevel) {
@@ -292,6 +318,63 @@ TEST_F(PlaybackCaptureTest, OggVorbisWaveWithDamagedHeadersIsRefused) {
   EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
     return text.find("Ogg Vorbis headers of the wave cannot be read") != std::string::npos;
   }));
+}
+
+// A streamed Ogg Vorbis voice decodes from the ring the file reader keeps
+// filling (here a piece per tick as the ring has room): the capture carries
+// the stream's decode, and the voice ends with the data.
+TEST_F(PlaybackCaptureTest, StreamedOggVorbisVoicePlaysTheRingsData) {
+  namespace XA2 = Sd::Driver::XA2;
+  constexpr std::uint32_t kRing = 8192 + 1001;
+  std::vector<std::uint8_t> ring(kRing, 0);
+  std::size_t read = std::min<std::size_t>(kRing, oggStream_.size());
+  std::memcpy(ring.data(), oggStream_.data(), read);
+  std::size_t at = read % kRing;
+  std::vector<std::uint8_t> reserve(sizeof(XA2::OggVorbisStreamDataTransfer) + 4 * 2048 + 128);
+  XA2::ReserveRegion region(reserve.data(), reserve.size());
+  StreamHost host;
+  host.stream = {ring.data(), 0, static_cast<std::uint32_t>(oggStream_.size()), &region};
+  // The header block: the wave record's header and codec block.
+  const std::uint32_t header[8] = {
+      static_cast<std::uint32_t>(oggStream_.size()), 1, kCaptureRate, 6, 0, 0, 16, 0};
+  std::uint8_t block[32 + 16] = {};
+  std::memcpy(block, header, sizeof header);
+  block[32 + 8] = 1;  // loop crossfade
+  XA2::VoiceXA2 voice;
+  voice.SetHost(&host);
+  ASSERT_TRUE(voice.PrepareStream(block, kRing, 0, false));
+  ASSERT_NE(voice.GetTransfer(), nullptr);
+  EXPECT_TRUE(voice.GetTransfer()->IsPoolAllocated());
+  const float levels[8] = {1.0f, 1.0f, 0, 0, 0, 0, 0, 0};
+  voice.SetMonoLevels(levels);
+  voice.Play();
+  const auto* transfer = static_cast<const XA2::OggVorbisStreamDataTransfer*>(voice.GetTransfer());
+  std::vector<float> front;
+  for (std::uint32_t b = 0; b < kOggFrames / kBlockFrames + 8; ++b) {
+    // The reader's completion for whatever fitted since the last tick.
+    const std::size_t room = kRing - transfer->GetAvailable();
+    std::size_t n = std::min(room, oggStream_.size() - read);
+    const auto written = static_cast<std::uint32_t>(n);
+    while (n > 0) {
+      const std::size_t run = std::min(n, kRing - at);
+      std::memcpy(ring.data() + at, oggStream_.data() + read, run);
+      read += run;
+      at = (at + run) % kRing;
+      n -= run;
+    }
+    if (written > 0) voice.OnStreamDataWritten(written);
+    voice.Update(kCaptureTickMs);
+    ASSERT_EQ(capture_->RenderBlocks(1), 1u);
+    const std::vector<float> mixed = capture_->TakeCaptured();
+    for (std::uint32_t f = 0; f < kBlockFrames; ++f) front.push_back(mixed[f * kCapturedChannels]);
+  }
+  double worst = 0.0;
+  for (std::uint32_t f = 0; f < kOggFrames; ++f)
+    worst = std::max(worst, std::fabs(front[f] - oggReference_[f] / 32768.0));
+  EXPECT_LT(worst, 1.5 / 32768.0);
+  EXPECT_TRUE(voice.IsFinished());
+  voice.Release();
+  EXPECT_EQ(host.stops, 0);
 }
 
 }  // namespace
