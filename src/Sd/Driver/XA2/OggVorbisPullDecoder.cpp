@@ -20,9 +20,14 @@ constexpr std::uint32_t kReadChunk = 4096;
 constexpr std::uint32_t kHeaderPackets = 3;
 constexpr float kPcmScale = 32768.0f;
 
+constexpr float kPcmMin = -32768.0f;
+constexpr float kPcmMax = 32767.0f;
+
+// Rounded to nearest (halves away from zero), clipped; inline, with no call
+// into the maths library per sample.
 std::int16_t ToPcm16(float sample) {
-  const long value = std::lrintf(sample * kPcmScale);
-  return static_cast<std::int16_t>(std::clamp<long>(value, -32768, 32767));
+  const float value = std::clamp(sample * kPcmScale, kPcmMin, kPcmMax);
+  return static_cast<std::int16_t>(value + (value < 0.0f ? -0.5f : 0.5f));
 }
 
 }  // namespace
@@ -178,11 +183,14 @@ std::uint32_t OggVorbisPullDecoder::DecodeSome(std::uint8_t* destination, std::u
       if (take == 0) {
         return 0;
       }
-      auto* out = reinterpret_cast<std::int16_t*>(destination);
-      for (std::uint32_t f = 0; f < take; ++f) {
-        for (std::uint32_t c = 0; c < channels_; ++c) {
-          const std::int16_t value = ToPcm16(pcm[c][f]);
-          std::memcpy(out + f * channels_ + c, &value, sizeof(value));
+      // Channel by channel into the interleaved frames (the destination is
+      // a byte buffer, so each sample is stored whole with memcpy).
+      for (std::uint32_t c = 0; c < channels_; ++c) {
+        const float* in = pcm[c];
+        std::uint8_t* at = destination + c * sizeof(std::int16_t);
+        for (std::uint32_t f = 0; f < take; ++f, at += frameBytes) {
+          const std::int16_t value = ToPcm16(in[f]);
+          std::memcpy(at, &value, sizeof(value));
         }
       }
       vorbis_synthesis_read(&codec_->dsp, static_cast<int>(take));
