@@ -384,6 +384,47 @@ TEST(DataTransferTest, RingFeedingUnderrunsEndsAndLaps) {
   EXPECT_EQ(shorter.GetSubmitSize(), 36u);
 }
 
+TEST(DataTransferTest, AdpcmPositionAndXwmaPacketsAsTheirFormulasSay) {
+  std::vector<std::uint8_t> ring(1024);
+  // MS-ADPCM windows of 64 bytes, segments of 512: three buffers are queued
+  // ahead of the one heard, so below 3 x 64 the position wraps back by two
+  // segments.
+  XA2::StreamDataTransferADPCM adpcm(ring.data(), 100000, 1024, 64, 4, 0, nullptr, false);
+  adpcm.SetSegmentSize(512);
+  struct Case {
+    int fills;
+    std::int32_t position;
+  };
+  int done = 0;
+  for (const Case& c : {Case{1, 64 - 192 + 1024}, Case{2, 128 - 192 + 1024}, Case{3, 0}, Case{5, 128}}) {
+    for (; done < c.fills; ++done) ASSERT_EQ(adpcm.FillNext(), 0u);
+    EXPECT_EQ(adpcm.GetPosition(), c.position) << c.fills << " fills";
+  }
+  // An underrun mutes: submit size 0, nothing advances.
+  XA2::StreamDataTransferADPCM starved(ring.data(), 100000, 1024, 64, 4, 0, nullptr, false);
+  starved.SetSegmentSize(512);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(starved.FillNext(), 0u);
+  EXPECT_EQ(starved.FillNext(), 0u);
+  EXPECT_EQ(starved.GetSubmitSize(), 0u);
+  EXPECT_EQ(starved.GetPlayedBytes(), 1024u);
+
+  // xWMA: packet bytes are the table's differences, the first its first
+  // entry; after a stream loop the packet index starts again.
+  const std::uint32_t table[] = {3 * 4, 4096, 8192, 16384};
+  std::vector<std::uint8_t> block(sizeof table);
+  std::memcpy(block.data(), table, sizeof table);
+  XA2::XWMAStreamDataTransfer xwma(ring.data(), 100000, 1024, 128, 4, 0, block.data(), nullptr);
+  EXPECT_EQ(*xwma.NextPacketInfo(), 4096u);
+  EXPECT_EQ(*xwma.NextPacketInfo(), 4096u);
+  EXPECT_EQ(*xwma.NextPacketInfo(), 8192u);
+  xwma.SetLoop(0, 256);
+  ASSERT_EQ(xwma.FillNext(), 0u);
+  EXPECT_EQ(xwma.GetPacketIndex(), 3u);
+  ASSERT_EQ(xwma.FillNext(), 0u);
+  EXPECT_EQ(xwma.GetPacketIndex(), 0u);
+  EXPECT_EQ(xwma.GetPlayedBytes(), 0u);
+}
+
 // The file reader's completions arrive on another thread while the voice
 // fills: the reader never passes the data written, and every byte written is
 // read once.
