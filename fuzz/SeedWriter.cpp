@@ -25,6 +25,7 @@
 #include "src/Dw/Animation/SampleAnimation.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "tools/AudioCodec/AudioEncoder.h"
+#include "tools/AudioCodec/OggVorbisEncoder.h"
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/CharaData/EquipParamFile.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
@@ -1271,6 +1272,27 @@ void SoundSeeds() {
     const Bytes stream = SoundBankFiles::AssembleCommandStream(program);
     input.insert(input.end(), stream.begin(), stream.end());
     Write("sound_command_stream", "program" + std::to_string(n++) + ".bin", input);
+  }
+  // Ogg Vorbis wave records: control byte, 32-byte header, codec block (the
+  // crossfade third), the stream; one plain and one looping between pages.
+  {
+    const Bytes pcm = SoundBankFiles::MakeSinePcm(6000, 2, 440.0, 44100.0);
+    for (const bool loop : {false, true}) {
+      AudioCodec::OggVorbisWave ogg;
+      std::string error;
+      if (!AudioCodec::EncodeOggVorbis(reinterpret_cast<const std::int16_t*>(pcm.data()), 6000, 2, 44100,
+                                       0.1f, loop ? 1000 : 0, loop ? 5000 : 0, &ogg, &error))
+        continue;
+      const std::uint32_t header[8] = {
+          static_cast<std::uint32_t>(ogg.data.size()), 2, 44100, 6, ogg.loopStart, ogg.loopEnd, 16, 0};
+      const std::int32_t codec[4] = {0, 0, 1, 0};
+      Bytes input(1 + sizeof header + sizeof codec);
+      input[0] = loop ? 0x35 : 0x02;
+      std::memcpy(input.data() + 1, header, sizeof header);
+      std::memcpy(input.data() + 1 + sizeof header, codec, sizeof codec);
+      input.insert(input.end(), ogg.data.begin(), ogg.data.end());
+      Write("sound_ogg_transfer", loop ? "loop.bin" : "plain.bin", input);
+    }
   }
   Bytes stream = SoundBankFiles::WriteStreamBank(SoundBankFiles::MakeToneBank(30, 3));
   stream.insert(stream.begin(), std::uint8_t{0x01});

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ clang lld cmake ninja-build ccache pkg-config
-  zlib1g-dev libssl-dev openssl liblua5.1-0-dev libstb-dev
+  zlib1g-dev libssl-dev openssl liblua5.1-0-dev libstb-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
   libgtk-3-dev xvfb fonts-ipafont-gothic

@@ -21,6 +21,7 @@
 #include "src/Media/MediaPlayer.h"
 #include "src/Media/UlkaMedia.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
+#include "src/Sd/Resource/SoundResourceNode.h"
 
 namespace Application::Scene {
 
@@ -206,6 +207,8 @@ void SceneThreadImpl::SetBackgroundColour(std::uint8_t red, std::uint8_t green, 
 }
 
 void SceneThreadImpl::InitializeSound() {
+  // Sound banks load as 'sscf' resources from now on.
+  YORB::Ulka::Engine::Sd::Resource::RegisterSoundResourceNodeFactory();
   Framework::InitializeSound();
   if (YORB::Ulka::Engine::Fw::Framework::Sound::ISoundSystem* system = GetModules().sound) {
     system->SetDriverSetting(kSoundSettingA, 0);

@@ -204,6 +204,26 @@ Bytes MakeSinePcm(std::uint32_t frames, std::uint32_t channels, double frequency
   return out;
 }
 
+Wave MakeOggVorbisWave(Bytes data, std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t loopStart,
+                       std::uint32_t loopEnd, std::int32_t loopCrossfade) {
+  constexpr std::uint32_t kOggVorbisCodec = 6;
+  constexpr std::size_t kCodecWords = 4;
+  constexpr std::size_t kCrossfadeWord = 2;
+  Wave wave;
+  wave.channels = channels;
+  wave.sampleRate = sampleRate;
+  wave.codec = kOggVorbisCodec;
+  wave.loopStart = loopStart;
+  wave.loopEnd = loopEnd;
+  wave.codecHeader.assign(kCodecWords * sizeof(std::uint32_t), 0);
+  const auto word = static_cast<std::uint32_t>(loopCrossfade);
+  for (std::size_t i = 0; i < sizeof(word); ++i) {
+    wave.codecHeader[kCrossfadeWord * sizeof(word) + i] = static_cast<std::uint8_t>(word >> (8 * i));
+  }
+  wave.data = std::move(data);
+  return wave;
+}
+
 Bank MakeToneBank(std::uint16_t bankNumber, std::uint32_t version) {
   constexpr std::uint32_t kRate = 44100;
   constexpr double kTone = 440.0;

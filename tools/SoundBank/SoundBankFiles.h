@@ -78,6 +78,13 @@ Bytes WriteStreamBank(const Bank& bank, std::uint32_t* waveRecordOffset = nullpt
 Bytes MakeSinePcm(std::uint32_t frames, std::uint32_t channels, double frequency, double sampleRate,
                   double amplitude = 0.5);
 
+// An Ogg Vorbis wave (codec 6) of an encoded stream: loop points in
+// compressed bytes from the data start (loopEnd 0: no loop), and the codec
+// block of four words whose third is the loop crossfade (positive: the join
+// is crossfaded).
+Wave MakeOggVorbisWave(Bytes data, std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t loopStart,
+                       std::uint32_t loopEnd, std::int32_t loopCrossfade);
+
 // A bank of one mono PCM sound (for samples and seeds).
 Bank MakeToneBank(std::uint16_t bankNumber, std::uint32_t version);
 

@@ -73,11 +73,11 @@ bool SoundResourceNodeFactory::Create(SceneGraph::Resource::ResourceNode** out, 
 }
 
 void RegisterSoundResourceNodeFactory() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (auto* factory = new (SoundResourceNodeFactory::kCategory) SoundResourceNodeFactory())
-      SceneGraph::Resource::ResourceFactory::RegisterNodeFactory(kTypeSoundBank, factory);
-  });
+  // Into the resource manager of now: a manager made again later (a second
+  // start in one process) gets its own factory; registering again replaces
+  // the factory registered before.
+  if (auto* factory = new (SoundResourceNodeFactory::kCategory) SoundResourceNodeFactory())
+    SceneGraph::Resource::ResourceFactory::RegisterNodeFactory(kTypeSoundBank, factory);
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Resource

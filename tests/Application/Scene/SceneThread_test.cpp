@@ -15,6 +15,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/Graphics/FrameworkDrawManager.h"
 #include "src/Fw/Graphics/GraphicsManager.h"
 #include "src/Fw/Graphics/RenderInterfaceOwner.h"
@@ -23,6 +24,7 @@
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
+#include "src/Sd/Resource/SoundResourceNode.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace {
@@ -171,6 +173,10 @@ TEST_F(SceneModuleTest, StartUpSetsTheSceneUpAroundTheWorldAndShutdownTakesItDow
   EXPECT_EQ(impl.GetBackgroundColour(), 0xFF000000u) << "opaque black";
   EXPECT_NE(impl.GetMediaPlayer(), nullptr);
   EXPECT_TRUE(YORB::Ulka::Engine::Memory::IsPhysicsEngineRunning()) << "physics allocates at run time now";
+  EXPECT_NE(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceManager::GetInstance()->GetFactory(
+                YORB::Ulka::Engine::Sd::Resource::kTypeSoundBank),
+            nullptr)
+      << "sound banks load as resources";
   impl.Idle();
   impl.Idle();
   // Without a display there is no device to draw the overlays with.

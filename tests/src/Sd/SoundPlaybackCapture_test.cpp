@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/Kernel/Debug.h"
 #include "platform/Shell/Com.h"
 #include "platform/XAudio2/AudioOutput.h"
 #include "platform/XAudio2/XAudio2.h"
@@ -13,10 +14,14 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/Driver/XA2/OggVorbisDataTransfer.h"
+#include "src/Sd/Driver/XA2/VoiceXA2.h"
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 #include "tests/src/Sd/SoundPlaybackSupport.h"
+#include "tests/src/Sd/SoundTransferSupport.h"
 #include "tools/AudioCodec/AudioEncoder.h"
+#include "tools/AudioCodec/OggVorbisEncoder.h"
 
 namespace {
 
@@ -89,6 +94,23 @@ class PlaybackCaptureTest : public ::testing::Test {
     bank.waves.push_back(adpcm);
     bank.sounds.push_back(bank.sounds[2]);
     bank.sounds[3].tracks[0].wave = 2;
+    // Ogg Vorbis (sound 4) and the same stream with a damaged setup header
+    // (sound 5), each played once.
+    const SoundBankFiles::Bytes music = SoundBankFiles::MakeSinePcm(kOggFrames, 1, 440.0, kCaptureRate, 0.5);
+    AudioCodec::OggVorbisWave ogg;
+    ASSERT_TRUE(AudioCodec::EncodeOggVorbis(reinterpret_cast<const std::int16_t*>(music.data()), kOggFrames,
+                                            1, kCaptureRate, 0.4f, 0, 0, &ogg, &error))
+        << error;
+    oggReference_ = SdTransferTest::ReferenceDecode(ogg.data);
+    oggStream_ = ogg.data;
+    SoundBankFiles::Bytes damaged = ogg.data;
+    damaged[ogg.headerBytes - 40] ^= 0x5A;
+    bank.waves.push_back(SoundBankFiles::MakeOggVorbisWave(ogg.data, 1, kCaptureRate, 0, 0, 1));
+    bank.waves.push_back(SoundBankFiles::MakeOggVorbisWave(damaged, 1, kCaptureRate, 0, 0, 1));
+    for (std::uint32_t wave : {3u, 4u}) {
+      bank.sounds.push_back(bank.sounds[0]);
+      bank.sounds.back().tracks[0].wave = wave;
+    }
     image_ = SoundBankFiles::WriteBank(bank);
     bank_ = Sd::RegisterSoundBankOfSize(image_.data(), image_.size(), 0);
     ASSERT_NE(bank_, 0);
@@ -143,6 +165,31 @@ class PlaybackCaptureTest : public ::testing::Test {
   SoundBankFiles::Bytes image_;
   std::int32_t bank_ = 0;
   std::uint16_t adpcmSamplesPerBlock_ = 0;
+  static constexpr std::uint32_t kOggFrames = 12000;
+  std::vector<std::int16_t> oggReference_;
+  std::vector<std::uint8_t> oggStream_;
+};
+
+// A track as a streamed voice sees it: full volume on bus 1, its stream's
+// ring and reserve region.
+class StreamHost : public Sd::Driver::XA2::IVoiceHost {
+ public:
+  float GetVoiceVolume() const override { return 1.0f; }
+  float GetVoicePitch() const override { return 1.0f; }
+  bool IsMusic() const override { return false; }
+  std::int32_t GetBusNumber() const override { return 1; }
+  bool IsTrackFree() const override { return false; }
+  void StopFromVoice() override { ++stops; }
+  bool IsOutputSilent() const override { return false; }
+  bool IsReverbBypassed() const override { return true; }
+  float ApplyVolumeCurve(float volume, bool) const override { return volume; }
+  bool ComputeLevels(float, float, float, const Sd::Driver::XA2::PanRecord&, float*) const override {
+    return false;
+  }
+  Sd::Driver::XA2::StreamRing GetStreamRing() const override { return stream; }
+
+  Sd::Driver::XA2::StreamRing stream;
+  int stops = 0;
 };
 
 TEST_F(PlaybackCaptureTest, CreatedSoundIsSilentUntilStartedThenPlaysItsWaveOnceAtFullLevel) {
@@ -229,6 +276,105 @@ TEST_F(PlaybackCaptureTest, AdpcmLoopPointsRoundDownToWholeBlocks) {
   EXPECT_LT(rounded, 1e-6);
   EXPECT_GT(asWritten, 0.01);
   EXPECT_GT(*std::max_element(front.begin(), front.end()), 0.3f);
+}
+
+// An Ogg Vorbis wave is decoded buffer by buffer as the engine hands the
+// buffers back: the captured front pair carries libvorbisfile's decode of
+// the same stream (16-bit rounding of two decoders, one step).
+TEST_F(PlaybackCaptureTest, OggVorbisWavePlaysItsDecodedStream) {
+  ASSERT_EQ(oggReference_.size(), kOggFrames);
+  const std::int32_t handle = Sd::PlaySound(bank_, 4, 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 0);
+  std::vector<float> front;
+  for (std::uint32_t b = 0; b < kOggFrames / kBlockFrames + 3; ++b) {
+    const std::vector<float> block = TickAndRender();
+    ASSERT_EQ(block.size(), kBlockFrames * kCapturedChannels);
+    for (std::uint32_t f = 0; f < kBlockFrames; ++f) front.push_back(block[f * kCapturedChannels]);
+  }
+  double worst = 0.0;
+  for (std::uint32_t f = 0; f < kOggFrames; ++f)
+    worst = std::max(worst, std::fabs(front[f] - oggReference_[f] / 32768.0));
+  EXPECT_LT(worst, 1.5 / 32768.0);
+  for (std::size_t f = kOggFrames; f < front.size(); ++f) ASSERT_EQ(front[f], 0.0f) << f;
+  // The silent end-of-stream buffer plays out, then the sound ends.
+  for (int k = 0; k < 8 && Sd::IsSoundPlaying(handle); ++k) TickAndRender();
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+}
+
+// Headers that cannot be read refuse the voice: the track fails, with a
+// message, and nothing sounds.
+TEST_F(PlaybackCaptureTest, OggVorbisWaveWithDamagedHeadersIsRefused) {
+  Platform::ClearRecordedDebugOutput();
+  const std::int32_t handle = Sd::PlaySound(bank_, 5, 0);
+  ASSERT_GT(handle, 0);
+  Sd::PlaySoundHandle(handle, 0);
+  for (int b = 0; b < 3; ++b) ExpectBlock(TickAndRender(), 0, 0.0, "refused", b);
+  // The sound itself stays until it is stopped, like one whose start failed.
+  Sd::StopSound(handle, 0);
+  for (int k = 0; k < 3 && Sd::IsSoundPlaying(handle); ++k) Tick();
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+  const std::vector<std::string> said = Platform::GetRecordedDebugOutput();
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+    return text.find("Ogg Vorbis headers of the wave cannot be read") != std::string::npos;
+  }));
+}
+
+// A streamed Ogg Vorbis voice decodes from the ring the file reader keeps
+// filling (here a piece per tick as the ring has room): the capture carries
+// the stream's decode, and the voice ends with the data.
+TEST_F(PlaybackCaptureTest, StreamedOggVorbisVoicePlaysTheRingsData) {
+  namespace XA2 = Sd::Driver::XA2;
+  constexpr std::uint32_t kRing = 8192 + 1001;
+  std::vector<std::uint8_t> ring(kRing, 0);
+  std::size_t read = std::min<std::size_t>(kRing, oggStream_.size());
+  std::memcpy(ring.data(), oggStream_.data(), read);
+  std::size_t at = read % kRing;
+  std::vector<std::uint8_t> reserve(sizeof(XA2::OggVorbisStreamDataTransfer) + 4 * 2048 + 128);
+  XA2::ReserveRegion region(reserve.data(), reserve.size());
+  StreamHost host;
+  host.stream = {ring.data(), 0, static_cast<std::uint32_t>(oggStream_.size()), &region};
+  // The header block: the wave record's header and codec block.
+  const std::uint32_t header[8] = {
+      static_cast<std::uint32_t>(oggStream_.size()), 1, kCaptureRate, 6, 0, 0, 16, 0};
+  std::uint8_t block[32 + 16] = {};
+  std::memcpy(block, header, sizeof header);
+  block[32 + 8] = 1;  // loop crossfade
+  XA2::VoiceXA2 voice;
+  voice.SetHost(&host);
+  ASSERT_TRUE(voice.PrepareStream(block, kRing, 0, false));
+  ASSERT_NE(voice.GetTransfer(), nullptr);
+  EXPECT_TRUE(voice.GetTransfer()->IsPoolAllocated());
+  const float levels[8] = {1.0f, 1.0f, 0, 0, 0, 0, 0, 0};
+  voice.SetMonoLevels(levels);
+  voice.Play();
+  const auto* transfer = static_cast<const XA2::OggVorbisStreamDataTransfer*>(voice.GetTransfer());
+  std::vector<float> front;
+  for (std::uint32_t b = 0; b < kOggFrames / kBlockFrames + 8; ++b) {
+    // The reader's completion for whatever fitted since the last tick.
+    const std::size_t room = kRing - transfer->GetAvailable();
+    std::size_t n = std::min(room, oggStream_.size() - read);
+    const auto written = static_cast<std::uint32_t>(n);
+    while (n > 0) {
+      const std::size_t run = std::min(n, kRing - at);
+      std::memcpy(ring.data() + at, oggStream_.data() + read, run);
+      read += run;
+      at = (at + run) % kRing;
+      n -= run;
+    }
+    if (written > 0) voice.OnStreamDataWritten(written);
+    voice.Update(kCaptureTickMs);
+    ASSERT_EQ(capture_->RenderBlocks(1), 1u);
+    const std::vector<float> mixed = capture_->TakeCaptured();
+    for (std::uint32_t f = 0; f < kBlockFrames; ++f) front.push_back(mixed[f * kCapturedChannels]);
+  }
+  double worst = 0.0;
+  for (std::uint32_t f = 0; f < kOggFrames; ++f)
+    worst = std::max(worst, std::fabs(front[f] - oggReference_[f] / 32768.0));
+  EXPECT_LT(worst, 1.5 / 32768.0);
+  EXPECT_TRUE(voice.IsFinished());
+  voice.Release();
+  EXPECT_EQ(host.stops, 0);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "src/Sd/Driver/BankFormat.h"
 #include "src/Sd/Driver/StreamBank.h"
 #include "src/Sd/Driver/StreamReadThread.h"
+#include "src/Sd/Driver/XA2/OggVorbisDataTransfer.h"
+#include "src/Sd/Driver/XA2/VoiceFormat.h"
+#include "tests/src/Sd/SoundTransferSupport.h"
 #include "tools/SoundBank/SoundBankFiles.h"
 
 namespace {
@@ -204,6 +207,73 @@ TEST(SoundStreamBank, ThreeReadsRingAndReserve) {
   EXPECT_EQ(container.FindBankHandleById(77000), handle);
   void* block = bank->ReserveBlock(100, 16);
   EXPECT_EQ(block, buffer.data() + kRing);
+  EXPECT_TRUE(container.ReleaseBank(handle));
+}
+
+// A stream bank written with a looping Ogg Vorbis wave: the record keeps the
+// codec, the loop points on page starts and the crossfade, and the stream
+// decodes from the bank's ring as libvorbisfile decodes the file's data.
+TEST(SoundStreamBank, OggVorbisWaveWithLoopPointsDecodesFromTheRing) {
+  namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
+  StreamThreadScope threadScope;
+  const SdTransferTest::Pcm music = SdTransferTest::MakeMusic(3 * 44100, 2);
+  const AudioCodec::OggVorbisWave ogg = SdTransferTest::Encode(music, 2, 30000, 100000);
+  ASSERT_FALSE(ogg.data.empty());
+  SoundBankFiles::Bank bank = SoundBankFiles::MakeToneBank(78, 3);
+  bank.sounds[0].flags = 1;  // looping
+  bank.waves[0] = SoundBankFiles::MakeOggVorbisWave(ogg.data, 2, 44100, ogg.loopStart, ogg.loopEnd, 1);
+  std::uint32_t waveRecord = 0;
+  std::uint32_t waveData = 0;
+  const Bytes file = SoundBankFiles::WriteStreamBank(bank, &waveRecord, &waveData);
+  const XA2::WaveHeader header = XA2::WaveHeader::Read(file.data() + waveRecord);
+  EXPECT_EQ(header.codec, 6u);
+  EXPECT_EQ(header.dataSize, ogg.data.size());
+  EXPECT_EQ(header.loopStart, ogg.loopStart);
+  EXPECT_EQ(header.loopEnd, ogg.loopEnd);
+  ASSERT_EQ(header.extraSize, XA2::OggVorbisDataTransfer::kExtraHeaderSize);
+  for (const std::uint32_t point : {header.loopStart, header.loopEnd}) {
+    ASSERT_LT(point + 4, ogg.data.size());
+    EXPECT_EQ(std::memcmp(file.data() + waveData + point, "OggS", 4), 0) << point << ": a page starts here";
+  }
+
+  MemoryReader reader(file);
+  BankContainer container(4);
+  std::vector<std::uint8_t> buffer(65536);
+  const std::int32_t handle = container.RegisterStreamBank(&reader, buffer.data(), 65536, 65536, 2);
+  ASSERT_NE(handle, 0);
+  container.StartStreaming(handle);
+  auto* stream = static_cast<StreamBank*>(container.FindBank(handle));
+  for (int i = 0; i < 10000 && !stream->IsReady(); ++i) {
+    container.AdvanceStreamBanks();
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(stream->IsReady());
+  const std::uint32_t ring = stream->GetRingCapacity();
+  ASSERT_LT(waveData, ring);
+  XA2::ReserveRegion reserve(stream->GetReserveStart(), stream->GetReserveSize());
+  XA2::OggVorbisStreamDataTransfer transfer(buffer.data(), ring, 2 * 2048, 4,
+                                            static_cast<std::int32_t>(waveData), header.dataSize,
+                                            file.data() + waveRecord + 32, &reserve);
+  ASSERT_TRUE(transfer.IsValid());
+  EXPECT_EQ(transfer.GetLoopCrossfade(), 1);
+  // What the ring holds decodes as the file's data does (no reads follow,
+  // so the loop, whose start the reader would place after its end, is left
+  // to the transfer tests).
+  SdTransferTest::Pcm out;
+  for (int i = 0; i < 1000; ++i) {
+    const std::uint32_t index = transfer.GetCurrentIndex();
+    if (transfer.FillNext() != 0 || transfer.GetCurrentIndex() == index) break;
+    const std::size_t at = out.size();
+    out.resize(at + transfer.GetLastFilled() / 2);
+    std::memcpy(out.data() + at, transfer.GetBuffer(index), transfer.GetLastFilled());
+  }
+  const SdTransferTest::Pcm reference = SdTransferTest::ReferenceDecode(ogg.data);
+  ASSERT_GT(out.size(), 4096u);
+  ASSERT_LE(out.size(), reference.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < out.size(); ++i)
+    worst = std::max(worst, std::abs(int{out[i]} - int{reference[i]}));
+  EXPECT_LE(worst, 1);
   EXPECT_TRUE(container.ReleaseBank(handle));
 }
 

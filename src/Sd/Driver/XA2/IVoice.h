@@ -16,6 +16,18 @@ struct PanRecord {
   std::uint32_t flags = 0;
 };
 
+class ReserveRegion;
+
+// Where a streamed sound's data lies: the stream bank's ring (the file
+// reader keeps it filled), the data start inside it, the sound's data bytes
+// in the file, and the reserve region its transfer is carved from.
+struct StreamRing {
+  std::uint8_t* ring = nullptr;
+  std::uint32_t startOffset = 0;
+  std::uint32_t total = 0;
+  ReserveRegion* reserve = nullptr;
+};
+
 // What a voice asks of the track that owns it and of the sound system around
 // it. The track answers for the sound; the sound system parts (output voices,
 // the volume curve, the listener levels) come through the same object so
@@ -40,6 +52,8 @@ class IVoiceHost {
   // output matrix.
   virtual bool ComputeLevels(float pan, float frontRear, float third, const PanRecord& record,
                              float* levels) const = 0;
+  // The ring of the sound's stream; none (a null ring) refuses streaming.
+  virtual StreamRing GetStreamRing() const { return {}; }
 };
 
 // One mixed voice of the driver.

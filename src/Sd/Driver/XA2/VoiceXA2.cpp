@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Kernel/Debug.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
+#include "src/Sd/Driver/XA2/OggVorbisDataTransfer.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 
@@ -29,6 +31,12 @@ bool FitsWithin(std::uint64_t offset, std::uint64_t size, std::uint64_t limit) {
 
 float OrOne(float value) {
   return std::isnan(value) ? 1.0f : value;
+}
+
+constexpr std::uint32_t kTransferBuffers = 4;
+
+void Say(const char* text) {
+  Platform::OutputDebugStringA(text);
 }
 
 }  // namespace
@@ -142,15 +150,39 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
       return false;
     }
   }
-  // In one buffer: 16-bit PCM and MS-ADPCM. The codecs that need a data
-  // transfer, the silent stream codec and unknown ones are refused.
-  if (header_.codec != kCodecPcmFixed && header_.codec != kCodecPcm && header_.codec != kCodecMsAdpcm) {
+  // In one buffer: 16-bit PCM and MS-ADPCM; Ogg Vorbis through a transfer.
+  // xWMA in memory, the silent stream codec and unknown ones are refused.
+  if (header_.codec != kCodecPcmFixed && header_.codec != kCodecPcm && header_.codec != kCodecMsAdpcm &&
+      header_.codec != kCodecOggVorbis) {
     Release();
     return false;
   }
   if (!CreateSourceVoice(reverbSend)) {
     Release();
     return false;
+  }
+  if (header_.codec == kCodecOggVorbis) {
+    const std::uint8_t* extra =
+        header_.extraSize >= OggVorbisDataTransfer::kExtraHeaderSize ? data_ - header_.extraSize : nullptr;
+    auto* transfer = new OggVorbisDataTransfer(data_, static_cast<std::int32_t>(header_.dataSize),
+                                               GetChannelCount() * OggVorbisDataTransfer::kBytesPerChannel,
+                                               kTransferBuffers, 0, extra, nullptr);
+    transfer_ = transfer;
+    if (!transfer || !transfer->IsValid()) {
+      Say("Sound: voice: no memory for the Ogg Vorbis buffers; wave refused\n");
+      Release();
+      return false;
+    }
+    if (header_.loopEnd != 0)
+      transfer->SetLoop(static_cast<std::int32_t>(header_.loopStart),
+                        static_cast<std::int32_t>(header_.loopEnd));
+    owed_ = kTransferBuffers;
+    if (!Feed() || !CheckOggVorbis()) {
+      Release();
+      return false;
+    }
+    state_ = kVoicePrepared;
+    return true;
   }
   if (header_.codec == kCodecMsAdpcm) header_.dataSize -= header_.dataSize % adpcmBlockAlign_;
   if (!SubmitWhole(0)) {
@@ -161,14 +193,164 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
   return true;
 }
 
-bool VoiceXA2::PrepareStream(std::uint8_t*, std::uint32_t, std::uint32_t, bool) {
-  // The stream transfers are not built: every streamed codec is refused.
+bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, std::uint32_t waveOffset,
+                             bool loop) {
+  const State state = state_.load();
+  if (state != kVoiceIdle && state != kVoicePrepared && state != kVoiceStopped) return false;
   Release();
-  return false;
+  if (!headerBlock || !host_) return false;
+  header_ = WaveHeader::Read(headerBlock + waveOffset);
+  data_ = headerBlock + waveOffset + WaveHeader::kSize + header_.extraSize;
+  const StreamRing stream = host_->GetStreamRing();
+  // Only Ogg Vorbis has a stream transfer here; the silent codec feeds
+  // nothing. The other codecs are refused.
+  if (header_.codec != kCodecOggVorbis && header_.codec != kCodecSilent) {
+    Release();
+    return false;
+  }
+  if (!CreateSourceVoice(false)) {
+    Release();
+    return false;
+  }
+  if (header_.codec == kCodecSilent) {
+    state_ = kVoicePrepared;
+    return true;
+  }
+  if (!stream.ring || ringSize == 0 || stream.startOffset >= ringSize) {
+    Say("Sound: voice: the stream has no ring to read; wave refused\n");
+    Release();
+    return false;
+  }
+  const std::uint8_t* extra =
+      header_.extraSize >= OggVorbisDataTransfer::kExtraHeaderSize ? data_ - header_.extraSize : nullptr;
+  void* place = stream.reserve ? stream.reserve->Carve(sizeof(OggVorbisStreamDataTransfer)) : nullptr;
+  if (stream.reserve && !place) {
+    Say("Sound: voice: the stream bank's reserve region is too small for the transfer; wave refused\n");
+    Release();
+    return false;
+  }
+  const std::uint32_t bufferSize = GetChannelCount() * OggVorbisDataTransfer::kBytesPerChannel;
+  OggVorbisStreamDataTransfer* transfer =
+      place ? new (place) OggVorbisStreamDataTransfer(stream.ring, ringSize, bufferSize, kTransferBuffers,
+                                                      static_cast<std::int32_t>(stream.startOffset),
+                                                      stream.total, extra, stream.reserve)
+            : new OggVorbisStreamDataTransfer(stream.ring, ringSize, bufferSize, kTransferBuffers,
+                                              static_cast<std::int32_t>(stream.startOffset), stream.total,
+                                              extra, nullptr);
+  transfer_ = transfer;
+  if (!transfer || !transfer->IsValid()) {
+    Say("Sound: voice: no room for the Ogg Vorbis buffers of the stream; wave refused\n");
+    Release();
+    return false;
+  }
+  if (loop && header_.loopEnd != 0)
+    transfer->SetLoop(static_cast<std::int32_t>(header_.loopStart),
+                      static_cast<std::int32_t>(header_.loopEnd));
+  owed_ = kTransferBuffers;
+  if (!Feed() || !CheckOggVorbis()) {
+    Release();
+    return false;
+  }
+  state_ = kVoicePrepared;
+  return true;
 }
 
-bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t) {
-  return false;
+bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t startOffset) {
+  if (!transfer_ || !source_) return false;
+  source_->Stop();
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    bufferEnds_ = 0;
+  }
+  state_ = kVoicePrepared;
+  transfer_->SetStreamPosition(startOffset);
+  transfer_->SetPosition(0, false);
+  owed_ = kTransferBuffers;
+  return Feed();
+}
+
+bool VoiceXA2::CheckOggVorbis() {
+  const auto* ogg = static_cast<const OggVorbisDataTransfer*>(transfer_);
+  const OggVorbisPullDecoder& decoder = ogg->GetDecoder();
+  // The first fill reads what the whole data (or the full ring) offers: a
+  // stream still not open then cannot be played.
+  if (ogg->HasFailed() || !decoder.IsOpen()) {
+    Say("Sound: voice: the Ogg Vorbis headers of the wave cannot be read; wave refused\n");
+    return false;
+  }
+  if (decoder.IsOpen() && decoder.GetChannels() != GetChannelCount()) {
+    Say("Sound: voice: the Ogg Vorbis stream's channels differ from its wave record; wave refused\n");
+    return false;
+  }
+  return true;
+}
+
+bool VoiceXA2::SubmitFilled(std::uint32_t index, bool endOfStream) {
+  std::uint32_t size = transfer_->GetSubmitSize();
+  if (size == 0) {
+    // Nothing has arrived for this buffer: the voice runs silently.
+    source_->SetVolume(0.0f);
+    muted_ = true;
+    size = transfer_->GetBufferSize();
+  } else if (muted_) {
+    muted_ = false;
+    if (host_) source_->SetVolume(host_->ApplyVolumeCurve(volume_, host_->IsMusic()));
+  }
+  XAudio2::XAUDIO2_BUFFER buffer;
+  buffer.Flags = endOfStream ? XAudio2::XAUDIO2_END_OF_STREAM : 0;
+  buffer.AudioBytes = size;
+  buffer.pAudioData = transfer_->GetBuffer(index);
+  buffer.pContext = transfer_;
+  return !Platform::Failed(source_->SubmitSourceBuffer(&buffer));
+}
+
+bool VoiceXA2::Feed() {
+  while (owed_ > 0 && transfer_ && source_) {
+    if (transfer_->IsFinished()) {
+      owed_ = 0;
+      break;
+    }
+    // Every fill writes the current buffer; the one submitted is that one
+    // (also when the fill ends the sound without moving on).
+    const std::uint32_t index = transfer_->GetCurrentIndex();
+    const std::uint32_t ended = transfer_->FillNext();
+    if (ended == 0 && transfer_->GetCurrentIndex() == index) {
+      // The ring has not caught up: the buffer stays owed and the voice
+      // plays out what it has queued (silence once that runs out).
+      break;
+    }
+    const bool last = ended != 0 || state_.load() == kVoicePlayingOut;
+    if (last) {
+      transfer_->SetFinished(true);
+      if (transfer_->IsLoopEnded()) {
+        if (host_) host_->StopFromVoice();
+        owed_ = 0;
+        break;
+      }
+    }
+    if (!SubmitFilled(index, last)) return false;
+    --owed_;
+  }
+  return true;
+}
+
+void VoiceXA2::OnStreamDataWritten(std::uint32_t bytes) {
+  if (transfer_) transfer_->OnDataWritten(bytes);
+}
+
+void VoiceXA2::EndStreamLoop() {
+  if (transfer_) transfer_->EndLoop();
+}
+
+void VoiceXA2::DestroyTransfer() {
+  if (!transfer_) return;
+  if (transfer_->IsPoolAllocated()) {
+    transfer_->~IDataTransfer();
+  } else {
+    delete static_cast<AudioDataTransfer*>(transfer_);
+  }
+  transfer_ = nullptr;
+  owed_ = 0;
 }
 
 void VoiceXA2::Update(std::int32_t ms) {
@@ -199,10 +381,17 @@ void VoiceXA2::Update(std::int32_t ms) {
     default:
       break;
   }
-  // In-memory waves have no transfer to feed: the returned buffers are only
-  // counted.
-  std::lock_guard<std::mutex> guard(lock_);
-  bufferEnds_ = 0;
+  std::uint32_t returned = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    returned = bufferEnds_;
+    bufferEnds_ = 0;
+  }
+  // In-memory waves in one buffer have no transfer: the returned buffers are
+  // only counted.
+  if (!transfer_ || !source_ || state_.load() == kVoiceStopped) return;
+  owed_ = std::min(owed_ + returned, kTransferBuffers);
+  Feed();
 }
 
 void VoiceXA2::Play() {
@@ -307,6 +496,7 @@ void VoiceXA2::Release() {
     source_->DestroyVoice();
     source_ = nullptr;
   }
+  DestroyTransfer();
   release_.Reset(1.0f);
   {
     std::lock_guard<std::mutex> guard(lock_);

@@ -6,6 +6,7 @@
 
 #include "platform/XAudio2/XAudio2.h"
 #include "src/Sd/Base/DynamicValue.h"
+#include "src/Sd/Driver/XA2/DataTransfer.h"
 #include "src/Sd/Driver/XA2/IVoice.h"
 #include "src/Sd/Driver/XA2/VoiceFormat.h"
 
@@ -13,8 +14,9 @@ namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 
 // A voice on one engine source voice, which exists only while a wave is
 // prepared. In-memory waves of 16-bit PCM and MS-ADPCM go to the engine in
-// one buffer; codecs that need a data transfer (Ogg Vorbis, xWMA, streams)
-// are refused until the transfers exist, so their tracks fail.
+// one buffer; Ogg Vorbis, in memory or streamed over the ring its host
+// names, is fed buffer by buffer from a data transfer. In-memory xWMA and
+// the other streamed codecs are refused, so their tracks fail.
 class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback {
  public:
   enum State : std::int32_t {
@@ -56,11 +58,11 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   bool IsFinished() const override;
   void Release() override;
   std::uint32_t GetStreamPosition() const override { return 0; }
-  void OnStreamDataWritten(std::uint32_t) override {}
+  void OnStreamDataWritten(std::uint32_t bytes) override;
   std::uint32_t GetChannelCount() const override { return header_.channels & 0xFFu; }
   void SetLevels(std::uint32_t sourceChannels, const float* levels) override;
   void SetPan(float pan, float frontRear, float third, const PanRecord& record) override;
-  void EndStreamLoop() override {}
+  void EndStreamLoop() override;
   void SetSegmentSize(std::uint32_t) override {}
 
   // Engine callbacks (on the mixing thread).
@@ -76,10 +78,19 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   const WaveHeader& GetWaveHeader() const { return header_; }
   float GetStoredVolume() const { return volume_; }
   Platform::XAudio2::IXAudio2SourceVoice* GetSourceVoice() const { return source_; }
+  const IDataTransfer* GetTransfer() const { return transfer_; }
 
  private:
   bool CreateSourceVoice(bool reverbSend);
   bool SubmitWhole(std::uint32_t playBegin);
+  // Fills and submits the buffers the engine has handed back (all four at
+  // the start); a ring that has not caught up leaves them owed.
+  bool Feed();
+  bool SubmitFilled(std::uint32_t index, bool endOfStream);
+  // Checks a fresh Ogg Vorbis transfer after its first fills; false (with a
+  // message) when its stream cannot be played.
+  bool CheckOggVorbis();
+  void DestroyTransfer();
   std::uint32_t TotalSamples() const;
   bool CanChangeParameters() const;
   Platform::XAudio2::IXAudio2Voice* OutputVoice() const;
@@ -95,6 +106,8 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   float volume_ = 1.0f;
   WaveHeader header_;
   std::uint32_t bufferEnds_ = 0;
+  IDataTransfer* transfer_ = nullptr;
+  std::uint32_t owed_ = 0;
   std::mutex lock_;
   std::atomic<State> state_{kVoiceIdle};
   bool muted_ = false;
