@@ -21,10 +21,10 @@
 #include "src/Fw/Graphics/RenderInterfaceOwner.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
+#include "src/Sd/Resource/SoundResourceNode.h"
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
-#include "src/Sd/Resource/SoundResourceNode.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace {
