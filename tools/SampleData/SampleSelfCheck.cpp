@@ -424,10 +424,8 @@ std::string SelfCheck::CheckPackage(const Bytes& bytes) const {
     // What the node names (a model its materials, a material its textures) is in the package.
     ReferenceLog references;
     resource->RequestReferenceResources(&references);
-    // Looked up by id: texture nodes built inside a tree answer the null type
-    // for now, so a look-up by id and type would miss them.
     for (const auto& [id, type] : references.requests) {
-      if (tree->FindChild(id, SG::kTypeAny, true) == nullptr)
+      if (tree->FindChild(id, type, true) == nullptr)
         return name + " names a resource of type " + Hex(type) + " the package does not hold";
     }
   }

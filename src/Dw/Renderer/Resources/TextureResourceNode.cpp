@@ -120,7 +120,12 @@ void TextureResourceNode::ReplaceRecord(TextureRecord* record) {
 void TextureResourceNode::Load(const char* name, const std::uint32_t* type, const void* data,
                                std::uint32_t size) {
   SetName(name);
-  if (type != nullptr) resourceType_ = *type;
+  // The node answers to its resource type, so that a material finds its
+  // texture among its package's nodes by id and type.
+  if (type != nullptr) {
+    resourceType_ = *type;
+    SetType(*type);
+  }
   TextureFactoryDDS factory;
   ReplaceRecord(factory.Create(data, size, name));
 }

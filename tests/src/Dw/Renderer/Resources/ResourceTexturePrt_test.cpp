@@ -40,6 +40,7 @@ TEST_F(ResourceTextureTest, TheImageOffsetFollowsTheHeaderAndTheImageIsMarked) {
     Held<R::TextureResourceNodeDDX> node(
         Make<R::TextureResourceNodeDDX>(R::kTypeTextureTxb, "wall.txb", file));
     ASSERT_TRUE(node);
+    EXPECT_EQ(node->GetType(), R::kTypeTextureTxb) << "found by its type among a package's nodes";
     EXPECT_EQ(node->GetBindState(), 1);
     EXPECT_EQ(R::LoadLittleEndian32(node->GetImage() + R::TextureResourceNodeDDX::kMarkOffset),
               R::TextureResourceNodeDDX::kMark);
@@ -54,6 +55,7 @@ TEST_F(ResourceTextureTest, APlainDdsNodeHoldsItsTextureAndAnUnreadableImageGive
   Held<R::TextureResourceNode> node(
       Make<R::TextureResourceNode>(R::kTypeTextureDds, "stone.dds", RendererData::MakeDds(8, 2, 1)));
   ASSERT_TRUE(node && node->GetRecord() && node->GetRecord()->GetTexture());
+  EXPECT_EQ(node->GetType(), R::kTypeTextureDds);
   EXPECT_EQ(node->GetRecord()->GetTexture()->GetHeight(), 2u);
   EXPECT_EQ(node->GetRecord()->liveness, R::TextureRecord::kAlive);
   Held<R::TextureResourceNode> junk(Make<R::TextureResourceNode>(R::kTypeTextureDds, "junk", Bytes(40, 'x')));
@@ -71,6 +73,7 @@ TEST_F(ResourceTextureTest, ABlockMovedBeforeBindingIsReadWhereItNowIs) {
       Factory(R::kTypeTextureTxb)->CreateFromHandle(R::kTypeTextureTxb, "moved", &handle, 0, nullptr));
   auto* texture = dynamic_cast<R::TextureResourceNodeDDX*>(node.Get());
   ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetType(), R::kTypeTextureTxb);
   EXPECT_EQ(texture->GetBindState(), 0);
   handle.Move();
   EXPECT_EQ(texture->GetImage(), static_cast<std::uint8_t*>(handle.Address()) + 64);
