@@ -157,7 +157,7 @@ class LayoutBuilder {
     for (std::uint32_t x = 0; x < countX_; ++x) {
       for (std::uint32_t z = 0; z < countZ_; ++z) {
         const Block& block = blocks_[x * countZ_ + z];
-        char blockName[16];
+        char blockName[24];  // room for any two 32-bit numbers
         std::snprintf(blockName, sizeof blockName, "b%02u_%02u", x, z);
         writer_.AddDivideMap(blockName, static_cast<std::int32_t>(x), 0, static_cast<std::int32_t>(z),
                              block.children);
