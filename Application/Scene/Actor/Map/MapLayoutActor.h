@@ -178,6 +178,12 @@ class MapLayoutActor : public Layout::IMapActorView {
   float GetFarDistance() const { return farDistance_; }
   float GetDefaultFarDistance() const { return defaultFarDistance_; }
   float GetFadeAllowance() const { return fadeAllowance_; }
+  // Set when a draw distance changed since the actor's last update.
+  bool IsDistanceChanged() const { return distanceChanged_; }
+  // The followed actor's position; false without one.
+  bool GetFocusPosition(Layout::MapVector& out) const { return host_.GetFocusPosition(out); }
+  // Near and far of the map layouts, then of the low-detail layouts.
+  void GetCullDistances(float (&out)[4]) const { host_.GetCullDistances(out); }
   void UpdateFadeAllowance();
   static float GetStreamingFarDistance(const Layout::TalmereLayoutManager* layout);
 
