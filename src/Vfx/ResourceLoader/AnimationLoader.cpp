@@ -29,27 +29,17 @@ std::unique_ptr<AnimationBlock> LoadFromMemory(std::uint8_t* image, std::size_t 
     if (error != nullptr) *error = why;
     return nullptr;
   };
-  if (image == nullptr || size < FileInfo::kSize + AnimationChunkInfo::kSize)
-    return fail("animation section too short");
-  if (size > UINT32_MAX) return fail("animation section too large");
+  static constexpr Walk::SectionMessages kMessages{
+      "animation section too short", "animation section too large",
+      "animation section marker is not 1 in either byte order", "not an animation section",
+      "animation section of format version 3 or later"};
   auto block = std::make_unique<AnimationBlock>();
-  std::uint8_t* base = image;
-  if (copyMode == 1) {
-    block->copy.assign(image, image + size);
-    base = block->copy.data();
-  }
-  FileInfo info;
-  bool native = true;
-  info.Load(base, size, native);
-  if (info.marker != 1) return fail("animation section marker is not 1 in either byte order");
-  if (info.section != static_cast<std::uint32_t>(SectionKind::Animation))
-    return fail("not an animation section");
-  if (info.version > 2) return fail("animation section of format version 3 or later");
   AnimationChunkInfo counts;
-  counts.Load(base + FileInfo::kSize, size - FileInfo::kSize, native);
-  block->byteCount = static_cast<std::uint32_t>(size);
-  block->image = base;
-  block->native = native;
+  std::uint8_t* base = nullptr;
+  if (const char* why =
+          Walk::OpenSection(image, size, copyMode, SectionKind::Animation, kMessages, *block, counts, base))
+    return fail(why);
+  const bool native = block->native;
   Walk::Found<1, AnimationChunkInfo::kRecordKinds> found;
   const char* why = Walk::Chunks(
       base, FileInfo::kSize + AnimationChunkInfo::kSize, static_cast<std::uint32_t>(size), native,

@@ -30,27 +30,17 @@ std::unique_ptr<InstanceBlock> LoadFromMemory(std::uint8_t* image, std::size_t s
     if (error != nullptr) *error = why;
     return nullptr;
   };
-  if (image == nullptr || size < FileInfo::kSize + InstanceChunkInfo::kSize)
-    return fail("instance section too short");
-  if (size > UINT32_MAX) return fail("instance section too large");
+  static constexpr Walk::SectionMessages kMessages{"instance section too short", "instance section too large",
+                                                   "instance section marker is not 1 in either byte order",
+                                                   "not an instance section",
+                                                   "instance section of format version 3 or later"};
   auto block = std::make_unique<InstanceBlock>();
-  std::uint8_t* base = image;
-  if (copyMode == 1) {
-    block->copy.assign(image, image + size);
-    base = block->copy.data();
-  }
-  FileInfo info;
-  bool native = true;
-  info.Load(base, size, native);
-  if (info.marker != 1) return fail("instance section marker is not 1 in either byte order");
-  if (info.section != static_cast<std::uint32_t>(SectionKind::Instance))
-    return fail("not an instance section");
-  if (info.version > 2) return fail("instance section of format version 3 or later");
   InstanceChunkInfo counts;
-  counts.Load(base + FileInfo::kSize, size - FileInfo::kSize, native);
-  block->byteCount = static_cast<std::uint32_t>(size);
-  block->image = base;
-  block->native = native;
+  std::uint8_t* base = nullptr;
+  if (const char* why =
+          Walk::OpenSection(image, size, copyMode, SectionKind::Instance, kMessages, *block, counts, base))
+    return fail(why);
+  const bool native = block->native;
   Walk::Found<InstanceBlock::kNameKinds, InstanceChunkInfo::kRecordKinds> found;
   const char* why = Walk::Chunks(
       base, FileInfo::kSize + InstanceChunkInfo::kSize, static_cast<std::uint32_t>(size), native,

@@ -5,6 +5,7 @@
 // image and its chunk, and no kind holds more than its root block counts.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -102,6 +103,42 @@ const char* Chunks(std::uint8_t* base, std::uint32_t at, std::uint32_t end, bool
     }
     at = bodyEnd;
   }
+  return nullptr;
+}
+
+// The refusals of one section kind, named for its messages.
+struct SectionMessages {
+  const char* tooShort;
+  const char* tooLarge;
+  const char* marker;
+  const char* kind;
+  const char* version;
+};
+
+// Opens a section image for a loader: the size bounds, the copy in copy mode
+// 1, the file info's marker, kind and version, and the kind's chunk counts.
+// Fills the block's image, order and byte count; the reason of a refusal,
+// null when the section opened. `base` is where the chunks are walked.
+template <typename Block, typename Counts>
+const char* OpenSection(std::uint8_t* image, std::size_t size, int copyMode, SectionKind kind,
+                        const SectionMessages& messages, Block& block, Counts& counts, std::uint8_t*& base) {
+  if (image == nullptr || size < FileInfo::kSize + Counts::kSize) return messages.tooShort;
+  if (size > UINT32_MAX) return messages.tooLarge;
+  base = image;
+  if (copyMode == 1) {
+    block.copy.assign(image, image + size);
+    base = block.copy.data();
+  }
+  FileInfo info;
+  bool native = true;
+  info.Load(base, size, native);
+  if (info.marker != 1) return messages.marker;
+  if (info.section != static_cast<std::uint32_t>(kind)) return messages.kind;
+  if (info.version > 2) return messages.version;
+  counts.Load(base + FileInfo::kSize, size - FileInfo::kSize, native);
+  block.byteCount = static_cast<std::uint32_t>(size);
+  block.image = base;
+  block.native = native;
   return nullptr;
 }
 
