@@ -9,10 +9,14 @@
 
 #define STB_DXT_IMPLEMENTATION
 #define STB_DXT_STATIC
+#if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Weverything"
+#endif
 #include <stb_dxt.h>
+#if defined(__clang__)
 #pragma clang diagnostic pop
+#endif
 
 namespace SceneKit {
 

@@ -32,7 +32,7 @@ class ICollisionMeshReader {
   virtual void SummaryWords(const std::uint8_t* data, std::uint16_t& wordA, std::uint16_t& wordB) const = 0;
   // Visits every triangle whose cell and tree boxes meet [min, max] (local
   // space), each at most once, in the block's order.
-  virtual void WalkTriangles(const std::uint8_t* data, const Vector& min, const Vector& max,
+  virtual void WalkTriangles(const std::uint8_t* data, const Math::Vector& min, const Math::Vector& max,
                              TriangleVisitor visit, void* context) const = 0;
 };
 

@@ -48,8 +48,8 @@ void LayoutMeshReader::SummaryWords(const std::uint8_t* data, std::uint16_t& wor
   std::memcpy(&wordB, data + Cm::Mesh::kAttributeOr, sizeof(wordB));
 }
 
-void LayoutMeshReader::WalkTriangles(const std::uint8_t* data, const Vector& min, const Vector& max,
-                                     TriangleVisitor visit, void* context) const {
+void LayoutMeshReader::WalkTriangles(const std::uint8_t* data, const Math::Vector& min,
+                                     const Math::Vector& max, TriangleVisitor visit, void* context) const {
   const Cm::MeshView view = ViewOf(data);
   if (!view.IsValid()) return;
   const Cm::MeshBox box = {{min.x, min.y, min.z}, {max.x, max.y, max.z}};

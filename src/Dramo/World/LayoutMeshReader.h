@@ -22,8 +22,8 @@ class LayoutMeshReader final : public ICollisionMeshReader {
   // less than the header size is refused.
   bool Validate(const std::uint8_t* data) const override;
   void SummaryWords(const std::uint8_t* data, std::uint16_t& wordA, std::uint16_t& wordB) const override;
-  void WalkTriangles(const std::uint8_t* data, const Vector& min, const Vector& max, TriangleVisitor visit,
-                     void* context) const override;
+  void WalkTriangles(const std::uint8_t* data, const Math::Vector& min, const Math::Vector& max,
+                     TriangleVisitor visit, void* context) const override;
 
   // One reader for every scene.
   static const LayoutMeshReader& Instance();

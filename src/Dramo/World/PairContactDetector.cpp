@@ -258,7 +258,9 @@ void PairContactDetector::Dispatch(std::int32_t a, std::int32_t b, const Attribu
       return;
     }
     // The first of two hemispheres counts as the ellipsoid of its radii.
-    ContactFromGjk(a, b, ka == kShapeHemiSphere && kb == kShapeHemiSphere ? kShapeEllipse : ka);
+    ContactFromGjk(
+        a, b,
+        ka == kShapeHemiSphere && kb == kShapeHemiSphere ? static_cast<std::uint16_t>(kShapeEllipse) : ka);
     return;
   }
   switch (ka * 4 + kb) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 
@@ -9,7 +10,7 @@ namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 template <class Node>
 class DefinitionWalker {
  public:
-  using Item = decltype(static_cast<const Node*>(nullptr)->Item(0));
+  using Item = decltype(std::declval<const Node&>().Item(0));
   static constexpr std::uint8_t kEnded = 0x01;
 
   // At the node with nothing visited; the node's first item is current.
