@@ -1,6 +1,8 @@
 // The layout text: the layout, page and object sections.
 #include <cstdio>
+#include <mutex>
 
+#include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/SoundPage.h"
 
@@ -111,6 +113,9 @@ bool LayoutManager::WriteText(std::FILE* file) {
 
 bool LayoutManager::ReadText(std::FILE* file) {
   if (file == nullptr) return false;
+  // Sounds resolve against their banks while they are read, which takes the
+  // facade lock: it comes before the main lock, as everywhere else.
+  std::lock_guard<Memory::CriticalSection> facade(GetFacadeLock());
   Guard guard(lock_);
   LayoutLineReader lines(file);
   std::string_view line;

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Container/RootSound.h"
 #include "src/Sd/Container/SoundContainer.h"
@@ -254,7 +256,11 @@ TEST_F(LayoutDriverTest, RemovingAnObjectOrReleasingItsBankStopsItsSound) {
   ASSERT_NE(point, nullptr);
   const std::int32_t handle = point->GetVoiceHandle();
   ASSERT_NE(handle, 0);
-  static_cast<L::SoundPage*>(layout_->FindPage(1))->RemoveObject(1, true);
+  {
+    // As every caller of the layout does: the facade lock first.
+    std::lock_guard<YORB::Ulka::Engine::Memory::CriticalSection> facade(Sd::GetFacadeLock());
+    static_cast<L::SoundPage*>(layout_->FindPage(1))->RemoveObject(1, true);
+  }
   Frames(3);
   EXPECT_FALSE(Sd::IsSoundPlaying(handle));
 
