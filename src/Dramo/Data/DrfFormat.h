@@ -67,6 +67,9 @@ inline constexpr std::size_t kDrfType1ExtraSize = 32;
 inline constexpr std::size_t kDrfIKChainJointSize = 116;
 inline constexpr std::size_t kDrfIKChainJointNameOffset = 12;
 inline constexpr std::size_t kDrfIKChainJointLastWord = 112;
+// An item of the nested tables of element kinds 10 and 11: joint names at 12,
+// 16 and 20.
+inline constexpr std::size_t kDrfIKJointItemSize = 24;
 
 // Field offsets of the records, under the format's record names. An array
 // or table field is {i32 offset from the field, u32 count}.

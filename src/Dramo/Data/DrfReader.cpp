@@ -1,5 +1,6 @@
 #include "src/Dramo/Data/DrfReader.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "src/Dramo/Base/Messages.h"
@@ -452,10 +453,6 @@ class DrfWalker {
     }
   }
 
-  bool NestedIK(std::size_t at, int depth) {
-    return ForTable(at, [this, depth](std::size_t x) { return IKElement(x, depth + 1); });
-  }
-
   // The look-at and constraint-direction tables: each item is checked as an
   // element of its own kind and, since the IK readers take it as a chain-joint
   // entry, over the whole entry as well.
@@ -465,6 +462,25 @@ class DrfWalker {
       if (!Inside(x, kDrfIKChainJointSize)) return Fail("IK chain joint cut short", x);
       return String(x + kDrfIKChainJointNameOffset) &&
              U32s(x, kDrfIKChainJointNameOffset + 4, kDrfIKChainJointLastWord);
+    });
+  }
+
+  // Words the IK objects read as joint names: each is 0 or a terminated
+  // string inside the image, whatever the element's kind makes of it.
+  bool JointNames(std::size_t x, std::initializer_list<std::size_t> offsets) {
+    for (std::size_t at : offsets) {
+      if (!String(x + at)) return false;
+    }
+    return true;
+  }
+
+  // The nested items of kinds 10 and 11: the IK objects read three joint
+  // names at 12, 16 and 20 of each.
+  bool JointItemTable(std::size_t at, int depth) {
+    return ForTable(at, [this, depth](std::size_t x) {
+      if (!IKElement(x, depth + 1)) return false;
+      if (!Inside(x, kDrfIKJointItemSize)) return Fail("IK joint item cut short", x);
+      return JointNames(x, {12, 16, 20});
     });
   }
 
@@ -488,7 +504,7 @@ class DrfWalker {
     if (!String(x) || !Field(x + 4, 4)) return false;
     switch (kind) {
       case 1:
-        return String(x + 12) && U32s(x, 16, 44);
+        return String(x + 12) && U32s(x, 16, 44) && JointNames(x, {16, 20});
       case 2: {
         if (!ChainJointTable(x + 12, depth) || !String(x + 20) || !U32s(x, 24, 108) || !String(x + 112) ||
             !U32s(x, 116, 132))
@@ -507,17 +523,17 @@ class DrfWalker {
       case 4:
         return ChainJointTable(x + 12, depth) && String(x + 20) && String(x + 24) && U32s(x, 28, 80);
       case 6:
-        return U32s(x, 12, 136) && (R8(x + 9) == 0 || U32s(x, 148, 156));
+        return U32s(x, 12, 136) && (R8(x + 9) == 0 || U32s(x, 148, 156)) && JointNames(x, {12, 16, 20, 24});
       case 7:
         return String(x + 12) && String(x + 16) && String(x + 20) && U32s(x, 24, 32);
       case 8:
         return String(x + 12) && String(x + 16) && Byte(x + 20);
       case 9:
-        return U32s(x, 12, 104);
+        return U32s(x, 12, 104) && JointNames(x, {12, 16});
       case 10:
-        return U32s(x, 12, 20) && NestedIK(x + 24, depth);
+        return U32s(x, 12, 20) && JointNames(x, {12}) && JointItemTable(x + 24, depth);
       default:  // 11
-        return U32s(x, 12, 16) && NestedIK(x + 20, depth);
+        return U32s(x, 12, 16) && JointNames(x, {12}) && JointItemTable(x + 20, depth);
     }
   }
 
