@@ -100,12 +100,16 @@ bool ConstraintDirectionIKObject::Setup(const IKSetupRecord* setup) {
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = TableEntry(r + kPoseTableField, i);
     const bool borrowed = Base::Detail::PlacementBlockActive();
-    auto* record = new DirectionPoseRecord(JointAt(setup->joints, entry + kPoseJointField), this);
+    // An empty slot keeps its place with no joint and no poses.
+    auto* record = new DirectionPoseRecord(
+        entry != nullptr ? JointAt(setup->joints, entry + kPoseJointField) : -1, this);
     if (record == nullptr) continue;
     record->borrowed = borrowed;
-    for (int p = 0; p < DirectionPoseRecord::kPoseCount; ++p)
-      record->poses[p] = ReadVector3(entry + kPoseFields[p], 1.0f);
-    record->mode = ReadInt(entry + kPoseModeField);
+    if (entry != nullptr) {
+      for (int p = 0; p < DirectionPoseRecord::kPoseCount; ++p)
+        record->poses[p] = ReadVector3(entry + kPoseFields[p], 1.0f);
+      record->mode = ReadInt(entry + kPoseModeField);
+    }
     poseRecords.Insert(poseRecords.Size(), 1, record);
   }
   Restart();

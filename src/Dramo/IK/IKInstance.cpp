@@ -82,7 +82,9 @@ struct KindCounts {
 KindCounts CountKinds(const std::uint8_t* record) {
   KindCounts counts;
   for (std::int32_t i = 0; i < ObjectCount(record); ++i) {
-    switch (ObjectRecord(record, i)[kObjectKindField]) {
+    const std::uint8_t* object = ObjectRecord(record, i);
+    if (object == nullptr) continue;
+    switch (object[kObjectKindField]) {
       case kRecordLookAt:
         ++counts.lookAt;
         break;
@@ -181,6 +183,7 @@ void IKInstance::Build(const std::uint8_t* record) {
                                        jointProxy_};
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint8_t* object = ObjectRecord(record, i);
+    if (object == nullptr) continue;  // an empty slot builds nothing
     const std::uint8_t kind = object[kObjectKindField];
     IKDynamics::IKSetupRecord setup = base;
     setup.record = object;
@@ -309,11 +312,13 @@ std::int32_t IKInstance::CollectJointIndices(std::int16_t* out) {
     const std::int32_t count = ReadInt(object + countField);
     for (std::int32_t k = 0; k < count; ++k) {
       const std::uint8_t* item = TableEntry(object + tableField, k);
+      if (item == nullptr) continue;
       for (std::size_t f : fields) put(item + f);
     }
   };
   for (std::int32_t i = 0; i < ObjectCount(record); ++i) {
     const std::uint8_t* o = ObjectRecord(record, i);
+    if (o == nullptr) continue;
     switch (o[kObjectKindField]) {
       case 1:
       case 7:
@@ -370,7 +375,8 @@ Kind* IKInstance::LookAt(std::int32_t object) const {
 std::int32_t IKInstance::FindIKObject(const char* name) const {
   const std::uint8_t* record = Record();
   for (std::int32_t i = 0; i < ObjectCount(record); ++i)
-    if (NamesEqual(NameAt(ObjectRecord(record, i)), name)) return i;
+    if (const std::uint8_t* o = ObjectRecord(record, i); o != nullptr && NamesEqual(NameAt(o), name))
+      return i;
   return -1;
 }
 
@@ -378,10 +384,12 @@ std::int32_t IKInstance::FindLookAtJoint(const char* name) const {
   const std::uint8_t* record = Record();
   for (std::int32_t i = 0; i < ObjectCount(record); ++i) {
     const std::uint8_t* o = ObjectRecord(record, i);
-    if (o[kObjectKindField] != kRecordLookAt) continue;
+    if (o == nullptr || o[kObjectKindField] != kRecordLookAt) continue;
     const std::int32_t count = ReadInt(o + kLookAtJointCountField);
-    for (std::int32_t k = 0; k < count; ++k)
-      if (NamesEqual(NameAt(TableEntry(o + kLookAtJointTableField, k) + kJointItemNameField), name)) return k;
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::uint8_t* item = TableEntry(o + kLookAtJointTableField, k);
+      if (item != nullptr && NamesEqual(NameAt(item + kJointItemNameField), name)) return k;
+    }
   }
   return -1;
 }
@@ -423,6 +431,7 @@ void IKInstance::ResetLookAtJointLimits(std::int32_t object, std::int32_t joint,
   const std::uint8_t* o = ObjectRecord(record, object);
   if (joint < 0 || joint >= ReadInt(o + kLookAtJointCountField)) return;
   const std::uint8_t* item = TableEntry(o + kLookAtJointTableField, joint);
+  if (item == nullptr) return;
   Math::Vector values[8];
   for (int i = 0; i < 8; ++i)
     values[i] = IKDynamics::IKRecord::ReadVector3(item + kJointItemDefaults[i], 1.0f);

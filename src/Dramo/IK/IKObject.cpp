@@ -71,7 +71,10 @@ std::int32_t JointAt(JointProxy* joints, const std::uint8_t* field) {
 
 const std::uint8_t* TableEntry(const std::uint8_t* tableField, std::int32_t i) {
   const std::uint8_t* slot = tableField + ReadInt(tableField) + 4 * static_cast<std::ptrdiff_t>(i);
-  return slot + ReadInt(slot);
+  // A slot of 0 is an empty slot, as the data check reads it (it checks no
+  // record there).
+  const std::int32_t offset = ReadInt(slot);
+  return offset == 0 ? nullptr : slot + offset;
 }
 
 }  // namespace IKRecord

@@ -206,8 +206,10 @@ bool LookAtIKObject::Setup(const IKSetupRecord* setup) {
   sortedJoints.Reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = IKRecord::TableEntry(r + kChainTableField, i);
-    LookAtChainJoint* chainJoint = AddChainJoint(IKRecord::JointAt(setup->joints, entry + kEntryNameField));
-    if (chainJoint == nullptr) continue;
+    // An empty slot keeps its place in the chain with no joint.
+    LookAtChainJoint* chainJoint =
+        AddChainJoint(entry != nullptr ? IKRecord::JointAt(setup->joints, entry + kEntryNameField) : -1);
+    if (chainJoint == nullptr || entry == nullptr) continue;
     chainJoint->delay = std::clamp(ReadInt(entry + kEntryDelayField), 0, kMaxChainDelay);
     for (int p = 0; p < LookAtChainJoint::kPoseCount; ++p)
       chainJoint->poses[p] = IKRecord::ReadVector3(entry + kEntryPoseFields[p], 1.0f);
