@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "src/Dramo/IK/IKInstance.h"
-#include "src/Fw/SceneObject/DefaultCompactionMemory.h"
 #include "src/Dramo/Cloth/ClothMath.h"
 #include "src/Dramo/Cloth/JointAccess.h"
+#include "src/Dramo/IK/IKInstance.h"
 #include "src/Fw/Base/PhysicsInstanceSeam.h"
+#include "src/Fw/SceneObject/DefaultCompactionMemory.h"
 #include "tests/src/Dramo/IK/IKEntryWriter.h"
 
 namespace {
@@ -130,8 +130,11 @@ class CachedSkeleton : public C::IJointObjectProxy {
   void SetBounds(const C::BoundingBox&) override {}
 
  private:
-  bool Valid(std::int32_t i) const { return i >= 0 && i < GetJointCount(); }
+  // Not through the virtual count: the IK asks for joints many times a step.
+  bool Valid(std::int32_t i) const { return static_cast<std::size_t>(i) < parents_.size(); }
   void MarkFrom(std::int32_t i) {
+    // Already marked: so are its descendants.
+    if (dirty_[static_cast<std::size_t>(i)]) return;
     dirty_[static_cast<std::size_t>(i)] = 1;
     for (std::size_t j = static_cast<std::size_t>(i) + 1; j < parents_.size(); ++j)
       if (parents_[j] >= 0 && dirty_[static_cast<std::size_t>(parents_[j])]) dirty_[j] = 1;
@@ -142,7 +145,7 @@ class CachedSkeleton : public C::IJointObjectProxy {
     if (dirty_[k]) {
       Matrix local = Cloth::Joints::RotationOf(locals_[k].rotation);
       Dramo::ClothMath::SetRow(local, 3, Dramo::Collision::Point(locals_[k].translation));
-      worlds_[k] = Dramo::ClothMath::Multiply(local, World(parents_[k]));
+      World(parents_[k]).Multiply(worlds_[k], local);
       dirty_[k] = 0;
     }
     return worlds_[k];
@@ -164,7 +167,8 @@ struct IKCharacter {
   explicit IKCharacter(int n) {
     for (const JointDef& j : kJoints)
       s.Add(j.name, j.parent, {j.x + (j.parent < 0 ? 2.0f * n : 0.0f), j.y, j.z, 1});
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kJointCount); ++i) bind.push_back(s.LocalRotation(i));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kJointCount); ++i)
+      bind.push_back(s.LocalRotation(i));
     ik = std::make_unique<IKInstance>(
         nullptr, &s, nullptr, WriteEntry(w),
         &YORB::Ulka::Engine::Fw::SceneObject::Controllers::DefaultCompactionMemory::Instance());

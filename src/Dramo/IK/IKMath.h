@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <emmintrin.h>
+
 #include "src/Dramo/Cloth/ClothMath.h"
 
 // The rotation maths the IK kinds share. Rotations are row-vector matrices
@@ -54,9 +56,29 @@ inline Vector Rotate(const Vector& v, const Matrix& m) {
 inline Vector Position(const Matrix& m) {
   return {m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
 }
-// The 3x3 product a x b with row 3 (0, 0, 0, 1).
+// The 3x3 product a x b with row 3 (0, 0, 0, 1). Four lanes a row, summed in
+// the order of the scalar product (no fused steps), so the results are the
+// same bits as the element-wise form; the solvers call it many times a joint.
 inline Matrix Mul3(const Matrix& a, const Matrix& b) {
-  return ClothMath::MultiplyRotation(a, b);
+  const __m128 keepXyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 b0 = _mm_and_ps(b.Row(0), keepXyz), b1 = _mm_and_ps(b.Row(1), keepXyz),
+               b2 = _mm_and_ps(b.Row(2), keepXyz);
+  Matrix out;
+  for (int r = 0; r < 3; ++r) {
+    const __m128 row = a.Row(r);
+    __m128 v = _mm_mul_ps(Math::Lanes::Splat(row, 0), b0);
+    v = _mm_add_ps(v, _mm_mul_ps(Math::Lanes::Splat(row, 1), b1));
+    out.PutRow(r, _mm_add_ps(v, _mm_mul_ps(Math::Lanes::Splat(row, 2), b2)));
+  }
+  out.PutRow(3, _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f));
+  return out;
+}
+// The full affine product a x b (a first), four lanes a row in the scalar
+// product's order.
+inline Matrix Mul4(const Matrix& a, const Matrix& b) {
+  Matrix out;
+  b.Multiply(out, a);
+  return out;
 }
 Matrix Identity();
 bool IsFinite(const Matrix& m);

@@ -78,14 +78,14 @@ LimbResult& Solve(LimbResult* result, const LimbCommon& in, JointProxy* proxy) {
 
   Matrix trial = IKMath::Mul3(IKMath::Mul3(b, lr), a);
   ClothMath::SetRow(trial, 3, Position(lr));
-  const Matrix trialWorld = ClothMath::Multiply(trial, wp);
+  const Matrix trialWorld = IKMath::Mul4(trial, wp);
   Vector predicted;
   if (midParent == in.root) {
-    predicted = Position(ClothMath::Multiply(lm, trialWorld));
+    predicted = Position(IKMath::Mul4(lm, trialWorld));
   } else {
     Matrix wrInverse;
     ClothMath::InverseAffine(wrInverse, wr);
-    predicted = Position(ClothMath::Multiply(ClothMath::Multiply(wm, wrInverse), trialWorld));
+    predicted = Position(IKMath::Mul4(IKMath::Mul4(wm, wrInverse), trialWorld));
   }
   const Vector from = ClothMath::UnitOrZero(Rotate(Sub(midPos, rootPos), ip));
   const Vector to = ClothMath::UnitOrZero(Rotate(Sub(predicted, rootPos), ip));
