@@ -1215,6 +1215,27 @@ void SoundLayoutSeeds() {
   bytes.insert(bytes.end(), keys.begin(), keys.end());
   Write("sound_layout_objects", "every_kind.bin", bytes);
 
+  // The same records as the tool sends them: one object command each for
+  // page 1, in our byte order (first byte 1).
+  Bytes commands{0x01};
+  for (std::size_t at = 0; at + 2 <= records.size();) {
+    const std::size_t length = records[at] | static_cast<std::size_t>(records[at + 1]) << 8;
+    if (length == 0 || at + length > records.size()) break;
+    const std::uint16_t type = 3;
+    const auto total = static_cast<std::uint16_t>(length + 16);
+    const std::uint32_t words[3] = {1, static_cast<std::uint32_t>(at + 1), 0};
+    const auto* t = reinterpret_cast<const std::uint8_t*>(&type);
+    const auto* n = reinterpret_cast<const std::uint8_t*>(&total);
+    const auto* w = reinterpret_cast<const std::uint8_t*>(words);
+    commands.insert(commands.end(), t, t + 2);
+    commands.insert(commands.end(), n, n + 2);
+    commands.insert(commands.end(), w, w + sizeof words);
+    commands.insert(commands.end(), records.begin() + static_cast<std::ptrdiff_t>(at),
+                    records.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  }
+  Write("sound_tool_records", "object_commands.bin", commands);
+
   // A layout text with two pages and every kind, its base keys and a few
   // of each kind's own keys.
   std::string text = "[StartOfSoundLayout]\nSoundLayoutVersion = 0\n\n";

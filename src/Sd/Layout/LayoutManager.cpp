@@ -1,6 +1,7 @@
 #include "src/Sd/Layout/LayoutManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "src/Sd/Driver/ISoundDriver.h"
 #include "src/Sd/Layout/ListenerManager.h"
@@ -177,14 +178,6 @@ void LayoutManager::StopBank(std::int32_t bank, std::int32_t fadeMs) {
 }
 
 bool LayoutManager::ExecuteCommands(const void* records, std::int32_t length) {
-  enum : std::uint16_t {
-    kCreatePage = 1,
-    kRemovePage = 2,
-    kCreateObject = 3,
-    kRemoveObject = 4,
-    kSettings = 7,
-    kReset = 9,
-  };
   constexpr std::int32_t kResetPage = 1;
   if (records == nullptr || length < 0) return false;
   const auto* bytes = static_cast<const std::uint8_t*>(records);
@@ -197,24 +190,27 @@ bool LayoutManager::ExecuteCommands(const void* records, std::int32_t length) {
     if (size < kToolHeaderSize || size > total - offset) return false;
     const ToolRecordReader in(bytes + offset, size, !toolNative_);
     const auto pageId = static_cast<std::int32_t>(in.U32(4));
-    switch (in.U16(0)) {
-      case kCreatePage:
+    switch (static_cast<ToolRecordType>(in.U16(0))) {
+      case ToolRecordType::kCreatePage:
         CreatePage(pageId);
         break;
-      case kRemovePage:
+      case ToolRecordType::kRemovePage:
         RemovePageUnlessZero(pageId);
         break;
-      case kCreateObject:
-        // No object kind can be made from a record yet: the page must exist.
-        if (FindPage(pageId) == nullptr) return false;
+      case ToolRecordType::kObjectData: {
+        SoundPage* page = FindPage(pageId);
+        if (page == nullptr) return false;
+        // Whether the object could be made is not the walk's concern.
+        page->ApplyObjectCommand(bytes + offset, size);
         break;
-      case kRemoveObject: {
+      }
+      case ToolRecordType::kRemoveObject: {
         SoundPage* page = FindPage(pageId);
         if (page == nullptr) return false;
         page->RemoveObject(static_cast<std::int32_t>(in.U32(8)), true);
         break;
       }
-      case kSettings:
+      case ToolRecordType::kSettings:
         SetPanMode(in.U8(4));
         SetObstructionMode(in.U8(5));
         SetMovementTracking(in.U8(6) != 0);
@@ -222,17 +218,150 @@ bool LayoutManager::ExecuteCommands(const void* records, std::int32_t length) {
         SetRearVolumeAttenuation(in.F32(8));
         SetRearHicutAttenuation(in.F32(12));
         break;
-      case kReset:
+      case ToolRecordType::kReset:
         RemovePageUnlessZero(kResetPage);
         break;
       default:
         if (auto* listeners = dynamic_cast<ListenerManager*>(listeners_))
-          listeners->ReadToolRecord(bytes + offset, size, !toolNative_);
+          listeners->ReadRecord(bytes + offset, size, !toolNative_);
         break;
     }
     offset += size;
   }
   return true;
+}
+
+void LayoutManager::GetABGroupVolumes(std::int32_t* groupA, std::int32_t* groupB, float* volumeA,
+                                      float* volumeB) const {
+  if (groupA != nullptr) *groupA = groupA_;
+  if (groupB != nullptr) *groupB = groupB_;
+  if (volumeA != nullptr) *volumeA = volumeA_;
+  if (volumeB != nullptr) *volumeB = volumeB_;
+}
+
+void LayoutManager::PauseBus(std::int32_t bus, bool pause, std::int32_t fadeMs) {
+  MainGuard guard(lock_);
+  for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i]->PauseBus(bus, pause, fadeMs);
+}
+
+void LayoutManager::PauseBank(std::int32_t bank, bool pause, std::int32_t fadeMs) {
+  MainGuard guard(lock_);
+  for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i]->PauseBank(bank, pause, fadeMs);
+}
+
+void LayoutManager::StopAllTimed(const SoundTime* fade) {
+  MainGuard guard(lock_);
+  for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i]->StopGroupTimed(SoundPage::kAllGroups, fade);
+}
+
+void LayoutManager::PauseAllTimed(bool pause, const SoundTime* fade) {
+  MainGuard guard(lock_);
+  for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i]->PauseAllTimed(pause, fade);
+}
+
+void LayoutManager::TranslateAll(const Vec4& offset, bool positioned) {
+  MainGuard guard(lock_);
+  for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i]->TranslateAll(offset, positioned);
+}
+
+void LayoutManager::BeginEnumeration() {
+  MainGuard guard(lock_);
+  // Table position 0 is the driver's own page, made first at start-up.
+  enumPage_ = 1;
+  enumObject_ = 0;
+}
+
+std::int32_t LayoutManager::EnumerateNext(void* buffer, std::int32_t size) {
+  constexpr std::int32_t kNoMore = -1;
+  MainGuard guard(lock_);
+  while (enumPage_ < pageCount_) {
+    const std::int32_t copied = pages_[enumPage_]->GetObjectRecord(enumObject_, buffer, size);
+    if (copied == 0) return 0;
+    if (copied == kNoMore) {
+      ++enumPage_;
+      enumObject_ = 0;
+      continue;
+    }
+    ++enumObject_;
+    return copied;
+  }
+  return kNoMore;
+}
+
+bool LayoutManager::GetStatistics(LayoutStatistics* out) {
+  if (out == nullptr) return false;
+  MainGuard guard(lock_);
+  LayoutStatistics s;
+  s.pages = pageCount_;
+  s.pageHighWater = pageHighWater_;
+  s.maxPages = maxPages_;
+  s.maxSounds = maxSounds_;
+  s.maxObstructions = maxObstructions_;
+  for (std::int32_t i = 0; i < pageCount_; ++i) {
+    std::int32_t sounds = 0, soundHighWater = 0, obstructions = 0, obstructionHighWater = 0;
+    pages_[i]->GetCounts(sounds, soundHighWater, obstructions, obstructionHighWater);
+    s.sounds = std::max(s.sounds, sounds);
+    s.soundHighWater = std::max(s.soundHighWater, soundHighWater);
+    s.obstructions = std::max(s.obstructions, obstructions);
+    s.obstructionHighWater = std::max(s.obstructionHighWater, obstructionHighWater);
+  }
+  if (listenerSpace_ != nullptr)
+    listenerSpace_->GetListenerCounts(s.listeners, s.listenerHighWater, s.maxListeners);
+  *out = s;
+  return true;
+}
+
+std::int32_t LayoutManager::SendToolData(const void* record, std::int32_t size) {
+  return dataSender_ ? dataSender_(record, size) : 0;
+}
+
+std::int32_t LayoutManager::SendToolEvent(const void* record, std::int32_t size) {
+  return eventSender_ ? eventSender_(record, size) : 0;
+}
+
+namespace {
+template <typename T>
+T Swapped(T value, bool swap) {
+  if (!swap) return value;
+  if constexpr (sizeof(T) == 2) {
+    return static_cast<T>(static_cast<std::uint16_t>(value) >> 8 | static_cast<std::uint16_t>(value) << 8);
+  } else {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = __builtin_bswap32(bits);
+    T out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+  }
+}
+}  // namespace
+
+std::int32_t LayoutManager::SendSettings() {
+  if (!toolLink_) return 0;
+  const bool swap = !toolNative_;
+  std::uint8_t record[kToolHeaderSize] = {};
+  const std::uint16_t type = Swapped(static_cast<std::uint16_t>(ToolRecordType::kSettings), swap);
+  const std::uint16_t length = Swapped(static_cast<std::uint16_t>(kToolHeaderSize), swap);
+  const float rearVolume = Swapped(rearVolume_, swap);
+  const float rearHicut = Swapped(rearHicut_, swap);
+  std::memcpy(record, &type, sizeof type);
+  std::memcpy(record + 2, &length, sizeof length);
+  record[4] = static_cast<std::uint8_t>(panMode_);
+  record[5] = static_cast<std::uint8_t>(obstructionMode_);
+  record[6] = movementTracking_ ? 1 : 0;
+  record[7] = static_cast<std::uint8_t>(positioningMode_);
+  std::memcpy(record + 8, &rearVolume, sizeof rearVolume);
+  std::memcpy(record + 12, &rearHicut, sizeof rearHicut);
+  return SendToolData(record, static_cast<std::int32_t>(kToolHeaderSize));
+}
+
+std::int32_t LayoutManager::SendReset() {
+  if (!toolLink_) return 0;
+  ToolRecordHeader header;
+  header.type = static_cast<std::uint16_t>(ToolRecordType::kReset);
+  header.length = static_cast<std::uint16_t>(kToolHeaderSize);
+  header = SwapToolHeader(header, !toolNative_);
+  return SendToolData(&header, static_cast<std::int32_t>(kToolHeaderSize));
 }
 
 bool LayoutManager::Outranks(const VoiceEntry& slot, std::uint32_t priority, float volume) {
@@ -267,7 +396,7 @@ bool LayoutManager::PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted)
   const std::int32_t n = bus.limit;
   if (n == 0) return false;
   std::vector<VoiceEntry>& table = bus.current;
-  const std::uint16_t group = request.object->GetABGroup();
+  const std::uint16_t group = request.object->GetABGroupNo();
   if (group != 0) {
     for (std::int32_t i = 0; i < n && table[i].object != kEmpty; ++i) {
       if (table[i].abGroup != group) continue;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +26,23 @@ struct VoiceEntry {
   std::int32_t page = 0;
   std::int32_t object = -1;
   std::uint16_t abGroup = 0;
+};
+
+// The layout's counts as the tool shows them: pages, then the largest
+// current and high-water counts of any page, then three listener values.
+struct LayoutStatistics {
+  std::int32_t pages = 0;
+  std::int32_t pageHighWater = 0;
+  std::int32_t maxPages = 0;
+  std::int32_t sounds = 0;
+  std::int32_t soundHighWater = 0;
+  std::int32_t maxSounds = 0;
+  std::int32_t obstructions = 0;
+  std::int32_t obstructionHighWater = 0;
+  std::int32_t maxObstructions = 0;
+  std::int32_t listeners = 0;
+  std::int32_t listenerHighWater = 0;
+  std::int32_t maxListeners = 0;
 };
 
 // What a sound object asks of its bus's voice table in one frame.
@@ -163,8 +181,45 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
     filterNear_ = nearDistance;
     filterFar_ = farDistance;
   }
-  float GetDistanceFilterNear() const { return filterNear_; }
-  float GetDistanceFilterFar() const { return filterFar_; }
+  void GetDistanceFilterRange(float* nearDistance, float* farDistance) const {
+    if (nearDistance != nullptr) *nearDistance = filterNear_;
+    if (farDistance != nullptr) *farDistance = filterFar_;
+  }
+  void GetABGroupVolumes(std::int32_t* groupA, std::int32_t* groupB, float* volumeA, float* volumeB) const;
+
+  // Selections of sound objects over every page (bus 0: all).
+  void PauseBus(std::int32_t bus, bool pause, std::int32_t fadeMs);
+  void PauseBank(std::int32_t bank, bool pause, std::int32_t fadeMs);
+  void StopAllTimed(const SoundTime* fade);
+  void PauseAllTimed(bool pause, const SoundTime* fade);
+  // Every sound object moved by offset (obstructions stay); positioned
+  // marks the move as a jump (no Doppler in the next frame).
+  void TranslateAll(const Vec4& offset, bool positioned);
+
+  // The tool's walk over every object's record, pages after the driver's
+  // own: BeginEnumeration, then EnumerateNext until it answers 0 (a buffer
+  // too small) or -1 (no more); otherwise the size copied.
+  void BeginEnumeration();
+  std::int32_t EnumerateNext(void* buffer, std::int32_t size);
+  // False for a null target.
+  bool GetStatistics(LayoutStatistics* out);
+
+  // The tool link. Nothing installs a transport: a caller that has one sets
+  // the senders. Without a sender nothing is sent (0).
+  using ToolSender = std::function<std::int32_t(const void* record, std::int32_t size)>;
+  void SetToolLinkEnabled(bool on) { toolLink_ = on; }
+  bool IsToolLinkEnabled() const { return toolLink_; }
+  void SetAuxiliaryToolFlag(bool on) { auxiliaryTool_ = on; }
+  bool GetAuxiliaryToolFlag() const { return auxiliaryTool_; }
+  void SetToolDataSender(ToolSender sender) { dataSender_ = std::move(sender); }
+  void SetToolEventSender(ToolSender sender) { eventSender_ = std::move(sender); }
+  bool HasToolEventSender() const { return static_cast<bool>(eventSender_); }
+  std::int32_t SendToolData(const void* record, std::int32_t size);
+  std::int32_t SendToolEvent(const void* record, std::int32_t size);
+  // The settings (type 7) and reset (type 9) records; false while the link
+  // is off, else the sender's answer.
+  std::int32_t SendSettings();
+  std::int32_t SendReset();
 
   // The obstruction pass: traces the path from the listener to source
   // through and around the obstructions whose bounds meet the box the two
@@ -178,7 +233,7 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   bool AttenuateListenerInRooms(float* volume, float* hicut);
   // A page's collected obstruction; past the 64th nothing is kept.
   static constexpr std::int32_t kMaxObstructionCandidates = 64;
-  void AddObstructionCandidate(SoundObject* obstruction);
+  void PushObstructionCandidate(SoundObject* obstruction);
   std::int32_t GetObstructionCandidateCount() const { return candidateCount_; }
 
   // A sound object's bid for a voice this frame.
@@ -233,6 +288,12 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   float rearVolume_ = 0.18f;
   float rearHicut_ = 0.18f;
   bool toolNative_ = false;
+  bool toolLink_ = false;
+  bool auxiliaryTool_ = false;
+  ToolSender dataSender_;
+  ToolSender eventSender_;
+  std::int32_t enumPage_ = 1;
+  std::int32_t enumObject_ = 0;
   bool allSuspended_ = false;
   bool movementTracking_ = false;
   std::uint64_t suspended_ = 0;

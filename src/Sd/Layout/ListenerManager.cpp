@@ -556,7 +556,7 @@ bool ListenerManager::PositionToLevels(const Math::Vector& position, float* leve
   return true;
 }
 
-bool ListenerManager::ReadToolRecord(const void* record, std::size_t size, bool swap) {
+bool ListenerManager::ReadRecord(const void* record, std::size_t size, bool swap) {
   constexpr std::uint16_t kListenerRecord = 5;
   constexpr std::uint16_t kRemoveRecord = 6;
   constexpr std::size_t kIdOffset = 4;

@@ -68,7 +68,7 @@ class ListenerManager final : public IListenerManager, public SdMemoryAllocator 
   // or updates a listener, kind 6 removes one. False for a record that is
   // too short or of another kind; the speaker-layout record (kind 8) is not
   // taken.
-  bool ReadToolRecord(const void* record, std::size_t size, bool swap);
+  bool ReadRecord(const void* record, std::size_t size, bool swap);
   void Lock() { lock_.lock(); }
   void Unlock() { lock_.unlock(); }
 

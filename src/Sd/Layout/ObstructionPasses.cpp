@@ -49,7 +49,7 @@ Vec4 LayoutManager::ListenerToWorld(const Vec4& v) const {
   return {out.x, out.y, out.z, out.w};
 }
 
-void LayoutManager::AddObstructionCandidate(SoundObject* obstruction) {
+void LayoutManager::PushObstructionCandidate(SoundObject* obstruction) {
   if (candidateCount_ < kMaxObstructionCandidates) candidates_[candidateCount_++] = obstruction;
 }
 
@@ -173,7 +173,7 @@ void SoundPage::CollectObstructionsInBox(const Vec4& min, const Vec4& max) {
   for (std::int32_t i = 0; i < count_; ++i) {
     SoundObject* object = objects_[i];
     if (removed_[i] || !object->IsObstruction() || !IsParticipating(*object)) continue;
-    if (object->OverlapsBox(min, max)) manager_->AddObstructionCandidate(object);
+    if (object->OverlapsBox(min, max)) manager_->PushObstructionCandidate(object);
   }
 }
 
@@ -186,7 +186,7 @@ void SoundPage::CollectObstructionsAt(const Vec4& point) {
         !IsParticipating(*object)) {
       continue;
     }
-    if (object->OverlapsBox(point, point)) manager_->AddObstructionCandidate(object);
+    if (object->OverlapsBox(point, point)) manager_->PushObstructionCandidate(object);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "src/Sd/Layout/LayoutSoundPort.h"
 #include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/SoundPage.h"
+#include "src/Sd/Layout/ToolRecords.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
 
@@ -52,7 +53,107 @@ SoundObject::SoundObject(const void* record, SoundPage* page, std::int32_t id) :
 }
 
 SoundObject::~SoundObject() {
-  StopSound(0);
+  // The driver's sounds take no end observers: every observer hears of the
+  // end when the object goes, with or without a voice.
+  for (SoundEndObserver*& observer : observers_) {
+    if (observer != nullptr) observer->OnSoundEnd(id_);
+    observer = nullptr;
+  }
+  StopSound(stopFade_);
+  NotifyToolBase(static_cast<std::int32_t>(ObjectEvent::kDestroyed));
+}
+
+std::int32_t SoundObject::GetPageId() const {
+  return page_ != nullptr ? page_->GetId() : 0;
+}
+
+void SoundObject::SetPausedTimed(bool pause, const SoundTime* fade) {
+  SetPaused(pause, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+}
+
+bool SoundObject::IsValid() const {
+  return voice_ != 0 ? IsVoiceAlive() : !givenUp_;
+}
+
+void SoundObject::Release() {
+  released_ = true;
+  // The voice has no release stage of its own in the driver: it plays out.
+  looped_ = false;
+}
+
+void SoundObject::SetVolumeOverTime(float volume, std::int32_t fadeMs) {
+  volume_ = volume;
+  if (ILayoutSoundPort* port = Port(); port != nullptr && IsVoiceAlive())
+    port->SetVolume(voice_, volume, fadeMs);
+}
+
+void SoundObject::SetVolume(float volume, const SoundTime* fade) {
+  SetVolumeOverTime(volume, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+}
+
+void SoundObject::SetPitchOverTime(float pitch, std::int32_t fadeMs) {
+  pitch_ = pitch;
+  if (ILayoutSoundPort* port = Port(); port != nullptr && IsVoiceAlive())
+    port->SetPitch(voice_, pitch, fadeMs);
+}
+
+void SoundObject::SetPitch(float pitch, const SoundTime* fade) {
+  SetPitchOverTime(pitch, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+}
+
+void SoundObject::SetHicutScale(float scale) {
+  hicutScale_ = scale;
+  if (ILayoutSoundPort* port = Port(); port != nullptr && IsVoiceAlive())
+    port->SetHicut(voice_, GetHicutGain() * scale);
+}
+
+void SoundObject::SetSendLevel(float level) {
+  // Kept for the kinds: the driver's sounds take no send level of their own.
+  sendLevel_ = std::clamp(level, 0.0f, 1.0f);
+}
+
+void SoundObject::Attach(SoundEndObserver* observer) {
+  for (SoundEndObserver*& slot : observers_) {
+    if (slot == nullptr) {
+      slot = observer;
+      return;
+    }
+  }
+}
+
+std::uint8_t* SoundObject::WriteToolHeader(ToolRecordHeader* out, std::size_t recordSize) const {
+  const LayoutManager* manager = Manager();
+  ToolRecordHeader header;
+  header.type = static_cast<std::uint16_t>(ToolRecordType::kObjectData);
+  header.length = static_cast<std::uint16_t>(recordSize + kToolHeaderSize);
+  header.page = static_cast<std::uint32_t>(GetPageId());
+  header.object = static_cast<std::uint32_t>(id_);
+  *out = SwapToolHeader(header, manager != nullptr && !manager->IsToolByteOrderNative());
+  return reinterpret_cast<std::uint8_t*>(out) + kToolHeaderSize;
+}
+
+void SoundObject::NotifyToolBase(std::int32_t code) const {
+  LayoutManager* manager = Manager();
+  if (manager == nullptr || !manager->HasToolEventSender()) return;
+  ObjectEventRecord record;
+  record.code = static_cast<std::uint16_t>(code);
+  record.length = static_cast<std::uint16_t>(sizeof record);
+  record.timeMs = GetPerformanceCounterMsec();
+  const Vec4 p = GetToolPosition();
+  record.position[0] = p.x;
+  record.position[1] = p.y;
+  record.position[2] = p.z;
+  record.soundId = -1;
+  if (Driver::ISoundDriver* driver = manager->GetSoundDriver()) {
+    Driver::BankController bank = driver->GetBankController(GetBankId());
+    if (bank.IsValid()) record.soundId = bank.GetSoundId(GetLocalId());
+  }
+  record.objectId = id_;
+  record.pageId = GetPageId();
+  record.kind = GetKind();
+  record.bus = static_cast<std::uint16_t>(resolved_ ? bus_ : 0);
+  record.committed = committed_ ? 1 : 0;
+  manager->SendToolEvent(&record, static_cast<std::int32_t>(sizeof record));
 }
 
 std::uint16_t SoundObject::GetLocalId() const {
@@ -67,7 +168,7 @@ std::int32_t SoundObject::GetBankId() const {
   return value;
 }
 
-std::uint16_t SoundObject::GetABGroup() const {
+std::uint16_t SoundObject::GetABGroupNo() const {
   std::uint16_t value;
   std::memcpy(&value, header_ + kABGroupOffset, sizeof value);
   return value;
@@ -235,7 +336,12 @@ bool SoundObject::Update(std::int32_t elapsedMs) {
   return active_ && !paused_;
 }
 
+void SoundObject::StopSoundTimed(const SoundTime* fade) {
+  StopSound(fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+}
+
 void SoundObject::StopSound(std::int32_t fadeMs) {
+  NotifyToolBase(static_cast<std::int32_t>(ObjectEvent::kVoiceStopped));
   if (ILayoutSoundPort* port = Port(); port != nullptr && voice_ != 0 && port->IsAlive(voice_))
     port->Stop(voice_, fadeMs);
   voice_ = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Base/TimeBase.h"
 #include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/LayoutVector.h"
 
@@ -26,6 +27,15 @@ inline constexpr const char* kLayoutSoundObjectCategory = "Ulka.Engine.Lay.Extrn
 void* AllocateLayoutSoundObject(std::size_t size);
 void FreeLayoutSoundObject(void* block);
 
+struct ToolRecordHeader;
+
+// Told the object's id when the object ends.
+class SoundEndObserver {
+ public:
+  virtual ~SoundEndObserver() = default;
+  virtual void OnSoundEnd(std::int32_t objectId) = 0;
+};
+
 // The base of every sound-layout object: its 32-byte record header (kept
 // as a copy), its identity on its page, its state and its volume fade.
 class SoundObject : public SdMemoryAllocator {
@@ -36,7 +46,8 @@ class SoundObject : public SdMemoryAllocator {
 
   // record: at least the 32-byte header; read once, never kept.
   SoundObject(const void* record, SoundPage* page, std::int32_t id);
-  // Stops the voice.
+  // Tells the observers, stops the voice (with the fade a stop stored) and
+  // reports the end to the tool.
   virtual ~SoundObject();
   SoundObject(const SoundObject&) = delete;
   SoundObject& operator=(const SoundObject&) = delete;
@@ -44,10 +55,12 @@ class SoundObject : public SdMemoryAllocator {
   std::int32_t GetId() const { return id_; }
   SoundPage* GetPage() const { return page_; }
   std::uint8_t GetKind() const { return header_[2]; }
-  std::uint8_t GetGroup() const { return header_[5]; }
+  std::int32_t GetType() const { return GetKind(); }
+  std::int32_t GetPageId() const;
+  std::uint8_t GetGroupNo() const { return header_[5]; }
   std::uint16_t GetLocalId() const;
   std::int32_t GetBankId() const;
-  std::uint16_t GetABGroup() const;
+  std::uint16_t GetABGroupNo() const;
   float GetVolumeSetFactor(std::int32_t index) const;
   bool IsObstruction() const { return GetKind() >= kFirstObstructionKind; }
 
@@ -90,9 +103,11 @@ class SoundObject : public SdMemoryAllocator {
   void MarkPositioned() { positioned_ = true; }
   float GetObjectVolume() const { return volume_; }
   float GetObjectPitch() const { return pitch_; }
-  void SetHicutScale(float scale) { hicutScale_ = scale; }
+  void SetHicutScale(float scale);
   float GetHicutScale() const { return hicutScale_; }
-  void SetSendLevel(float level) { sendLevel_ = level; }
+  // The filter gain the last update computed (1 = open).
+  virtual float GetHicutGain() const { return 1.0f; }
+  void SetSendLevel(float level);
   float GetSendLevel() const { return sendLevel_; }
 
   // Motion history of the listener-space position (the Doppler pitch).
@@ -120,6 +135,47 @@ class SoundObject : public SdMemoryAllocator {
   void SetActive(bool on) { active_ = on; }
   bool IsPaused() const { return paused_; }
   virtual void SetPaused(bool pause, std::int32_t fadeMs);
+  void SetPausedTimed(bool pause, const SoundTime* fade);
+  // With a voice: whether it lives; without: whether starting never failed.
+  bool IsValid() const;
+  // Marks the object released and lets its voice play out.
+  void Release();
+  bool IsReleased() const { return released_; }
+
+  // The volume and pitch handed to the voice, at once when it plays.
+  virtual void SetVolumeOverTime(float volume, std::int32_t fadeMs);
+  void SetVolume(float volume, const SoundTime* fade);
+  virtual void SetPitchOverTime(float pitch, std::int32_t fadeMs);
+  void SetPitch(float pitch, const SoundTime* fade);
+  // Places the object: SetPosition marks a jump (no Doppler in the next
+  // frame), SetPositionQuietly does not. The base has no position.
+  virtual void SetPosition(const Vec4& /*position*/) { positioned_ = true; }
+  virtual void SetPositionQuietly(const Vec4& /*position*/) {}
+  virtual void Translate(const Vec4& /*offset*/) {}
+  void SetPositioned(bool on) { positioned_ = on; }
+  // Two words the kind hands to the bank's play call (point sounds).
+  virtual void SetPlayParameter(std::int32_t /*low*/, std::int32_t /*high*/) {}
+  // Played at gain 1 whatever the position (the positional kinds).
+  virtual void SetNonPositional(bool /*on*/) {}
+  // The record copied out: 0 when capacity is below it (the base has none).
+  virtual std::uint32_t CopyData(void* /*destination*/, std::size_t /*capacity*/) const { return 0; }
+
+  // At most four observers; a fifth is ignored.
+  static constexpr std::int32_t kMaxObservers = 4;
+  void Attach(SoundEndObserver* observer);
+
+  // The tool link. WriteToolHeader writes the data record's header for a
+  // record of recordSize bytes and answers where the record follows;
+  // Serialize writes header and record (the base: nothing, out returned);
+  // SendDataToTool sends them; NotifyTool reports an event (the base record
+  // of NotifyToolBase). Nothing is built while no sender is set.
+  std::uint8_t* WriteToolHeader(ToolRecordHeader* out, std::size_t recordSize) const;
+  virtual void* Serialize(void* out) const { return out; }
+  virtual void SendDataToTool() {}
+  virtual void NotifyTool(std::int32_t code) { NotifyToolBase(code); }
+  void NotifyToolBase(std::int32_t code) const;
+  // The listener-space point the tool's events show.
+  virtual Vec4 GetToolPosition() const { return Vec4{0.0f, 0.0f, 0.0f, 1.0f}; }
   // A looped object keeps its place on the page when it loses its voice.
   bool IsLooped() const { return looped_; }
   void SetLooped(bool on) { looped_ = on; }
@@ -147,6 +203,10 @@ class SoundObject : public SdMemoryAllocator {
   virtual bool UpdateSound();
   // Stops the voice (the object stays).
   virtual void StopSound(std::int32_t fadeMs);
+  void StopSoundTimed(const SoundTime* fade);
+  // The fade the destructor stops the voice with (the page's stop
+  // operations store it before they release the object).
+  void SetStopFade(std::int32_t fadeMs) { stopFade_ = fadeMs; }
 
   // What an obstruction answers to the obstruction and room passes; a sound
   // object obstructs nothing.
@@ -215,6 +275,9 @@ class SoundObject : public SdMemoryAllocator {
   bool playRequested_ = false;
   bool moved_ = false;
   bool positioned_ = false;
+  bool released_ = false;
+  std::int32_t stopFade_ = 0;
+  SoundEndObserver* observers_[kMaxObservers] = {};
   float fadeVolume_ = 1.0f;
   float fadeTarget_ = 1.0f;
   std::int32_t fadeLeft_ = 0;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "src/Sd/Base/FacadeLock.h"
+#include "src/Sd/Driver/Controllers.h"
+#include "src/Sd/Driver/ISoundDriver.h"
 #include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/ToolRecords.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
 
@@ -12,10 +16,32 @@ namespace {
 using PageLock = std::lock_guard<std::recursive_mutex>;
 constexpr std::uint64_t kFirstHalfGroups = 0xFFFFFFFFull;
 std::atomic<SoundPage::KindFactory> gKindFactory{nullptr};
+std::atomic<SoundPage::RecordFactory> gRecordFactory{nullptr};
+std::atomic<SoundPage::DefaultRecordSource> gDefaultRecords{nullptr};
+constexpr std::uintptr_t kRecordAlignment = 16;
+// A positional one-shot: a point sound's record.
+constexpr std::int32_t kPointKind = 3;
+constexpr std::size_t kPointRecordSize = 128;
+constexpr std::size_t kFlags1 = 4;
+constexpr std::size_t kLocalId = 6;
+constexpr std::size_t kBankId = 8;
+constexpr std::size_t kInteriorFac = 88;
+constexpr std::uint8_t kWaitForPlay = 0x20;
+// The point sound scales its InteriorFac by this when it is made: a bank's
+// record holds the scaled value.
+constexpr float kInteriorScale = 0.3f;
 }  // namespace
 
 void SoundPage::SetKindFactory(KindFactory factory) {
   gKindFactory.store(factory);
+}
+
+void SoundPage::SetRecordFactory(RecordFactory factory) {
+  gRecordFactory.store(factory);
+}
+
+void SoundPage::SetDefaultRecordSource(DefaultRecordSource source) {
+  gDefaultRecords.store(source);
 }
 
 SoundPage::SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSounds,
@@ -35,6 +61,14 @@ SoundPage::SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSo
         SdAllocate(sizeof(std::int32_t) * slots, {kSoundAlignment, kSoundLayoutCategory}));
   }
   if (objects_ == nullptr || removed_ == nullptr || ids_ == nullptr) capacity_ = 0;
+  if (manager_ != nullptr && manager_->IsToolLinkEnabled()) {
+    ToolRecordHeader header;
+    header.type = static_cast<std::uint16_t>(ToolRecordType::kCreatePage);
+    header.length = static_cast<std::uint16_t>(kToolHeaderSize);
+    header.page = static_cast<std::uint32_t>(id_);
+    header = SwapToolHeader(header, !manager_->IsToolByteOrderNative());
+    manager_->SendToolData(&header, static_cast<std::int32_t>(kToolHeaderSize));
+  }
 }
 
 SoundPage::~SoundPage() {
@@ -62,7 +96,7 @@ bool SoundPage::IsGroupEnabled(std::int32_t group) const {
 }
 
 bool SoundPage::IsParticipating(const SoundObject& object) const {
-  return IsGroupEnabled(object.GetGroup()) && !manager_->IsGroupSuspended(object.GetGroup());
+  return IsGroupEnabled(object.GetGroupNo()) && !manager_->IsGroupSuspended(object.GetGroupNo());
 }
 
 SoundObject* SoundPage::FindObject(std::int32_t id) const {
@@ -108,6 +142,152 @@ SoundObject* SoundPage::CreateObjectOfKind(std::int32_t kind, std::int32_t id) {
   return AddObject(object) ? object : nullptr;
 }
 
+std::int32_t SoundPage::CreateObjectFromRecord(void* record, std::size_t size, std::int32_t id, bool copy,
+                                               std::int32_t playParam1, std::int32_t playParam2) {
+  constexpr std::int32_t kFailed = 0;
+  PageLock guard(lock_);
+  if (id == kAutomaticId) id = nextId_++;
+  if (reinterpret_cast<std::uintptr_t>(record) % kRecordAlignment != 0) copy = true;
+  // An object of the same id goes first, made or not.
+  while (SoundObject* old = FindObject(id)) {
+    old->SetStopFade(0);
+    if (!RemoveObject(id, false)) break;
+  }
+  const RecordFactory factory = gRecordFactory.load();
+  if (factory == nullptr || record == nullptr) return kFailed;
+  SoundObject* object = factory(record, size, this, id, copy);
+  if (object == nullptr) return kFailed;
+  object->SetPlayParameter(playParam1, playParam2);
+  if (!AddObject(object)) return kFailed;
+  object->NotifyTool(static_cast<std::int32_t>(ObjectEvent::kCreated));
+  return id;
+}
+
+bool SoundPage::ApplyObjectCommand(const void* record, std::size_t size) {
+  if (record == nullptr || size < kToolHeaderSize) return false;
+  const bool swap = manager_ != nullptr && !manager_->IsToolByteOrderNative();
+  const ToolRecordReader in(static_cast<const std::uint8_t*>(record), size, swap);
+  if (in.U16(0) != static_cast<std::uint16_t>(ToolRecordType::kObjectData)) return false;
+  // Copied: the tool's buffer does not outlive the command.
+  void* body = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(record) + kToolHeaderSize);
+  CreateObjectFromRecord(body, size - kToolHeaderSize, static_cast<std::int32_t>(in.U32(8)), true, 0, 0);
+  return true;
+}
+
+std::int32_t SoundPage::PlayPositional(std::int32_t bank, std::int32_t soundIndex, std::int32_t id,
+                                       std::int32_t playParam1, std::int32_t playParam2) {
+  PageLock guard(lock_);
+  alignas(kRecordAlignment) std::uint8_t record[kPointRecordSize] = {};
+  const DefaultRecordSource defaults = gDefaultRecords.load();
+  if (defaults == nullptr || !defaults(kPointKind, record, sizeof record)) return 0;
+  Driver::ISoundDriver* driver = manager_ != nullptr ? manager_->GetSoundDriver() : nullptr;
+  if (driver != nullptr) {
+    Driver::BankController controller = driver->GetBankController(bank);
+    controller.LockImage();
+    if (const std::uint8_t* layout = controller.GetExtraRecord(soundIndex))
+      std::memcpy(record, layout, sizeof record);
+    controller.UnlockImage();
+  }
+  float interior;
+  std::memcpy(&interior, record + kInteriorFac, sizeof interior);
+  interior /= kInteriorScale;
+  std::memcpy(record + kInteriorFac, &interior, sizeof interior);
+  record[kFlags1] |= kWaitForPlay;
+  const auto localId = static_cast<std::uint16_t>(soundIndex);
+  std::memcpy(record + kBankId, &bank, sizeof bank);
+  std::memcpy(record + kLocalId, &localId, sizeof localId);
+  return CreateObjectFromRecord(record, sizeof record, id, true, playParam1, playParam2);
+}
+
+std::int32_t SoundPage::GetObjectRecord(std::int32_t index, void* buffer, std::int32_t size) {
+  constexpr std::int32_t kPastTheEnd = -1;
+  PageLock guard(lock_);
+  if (index < 0) return kPastTheEnd;
+  // Sound objects first, then obstructions, each in creation order.
+  for (const bool obstructions : {false, true}) {
+    for (std::int32_t i = 0; i < count_; ++i) {
+      if (removed_[i] || objects_[i]->IsObstruction() != obstructions) continue;
+      if (index-- == 0)
+        return static_cast<std::int32_t>(
+            objects_[i]->CopyData(buffer, static_cast<std::size_t>(std::max(size, 0))));
+    }
+  }
+  return kPastTheEnd;
+}
+
+void SoundPage::SetObjectActive(std::int32_t id, bool on) {
+  if (SoundObject* object = FindObject(id)) object->SetActive(on);
+}
+
+bool SoundPage::IsObjectActive(std::int32_t id) const {
+  const SoundObject* object = FindObject(id);
+  return object != nullptr && object->IsActive();
+}
+
+std::int32_t SoundPage::PlayObject(std::int32_t id, std::int32_t fadeMs, float volume, float startVolume) {
+  SoundObject* object = FindObject(id);
+  return object != nullptr ? object->Play(fadeMs, volume, startVolume) : kNoObjectToPlay;
+}
+
+void SoundPage::SetObjectVolume(std::int32_t id, float volume, std::int32_t fadeMs) {
+  if (SoundObject* object = FindObject(id)) object->SetVolumeOverTime(volume, fadeMs);
+}
+
+void SoundPage::SetObjectPitch(std::int32_t id, float pitch, std::int32_t fadeMs) {
+  if (SoundObject* object = FindObject(id)) object->SetPitchOverTime(pitch, fadeMs);
+}
+
+void SoundPage::SetObjectPosition(std::int32_t id, const Vec4& position) {
+  if (SoundObject* object = FindObject(id)) object->SetPosition(position);
+}
+
+void SoundPage::SetObjectPositionQuietly(std::int32_t id, const Vec4& position) {
+  if (SoundObject* object = FindObject(id)) object->SetPositionQuietly(position);
+}
+
+void SoundPage::PauseObject(std::int32_t id, std::int32_t fadeMs) {
+  if (SoundObject* object = FindObject(id)) object->SetPaused(true, fadeMs);
+}
+
+void SoundPage::ResumeObject(std::int32_t id, std::int32_t fadeMs) {
+  if (SoundObject* object = FindObject(id)) object->SetPaused(false, fadeMs);
+}
+
+bool SoundPage::IsObjectValid(std::int32_t id) const {
+  const SoundObject* object = FindObject(id);
+  return object != nullptr && object->IsValid();
+}
+
+bool SoundPage::IsObjectPaused(std::int32_t id) const {
+  const SoundObject* object = FindObject(id);
+  return object != nullptr && object->IsPaused();
+}
+
+void SoundPage::SetObjectNonPositional(std::int32_t id, bool on) {
+  if (SoundObject* object = FindObject(id)) object->SetNonPositional(on);
+}
+
+void SoundPage::SetObjectHicutScale(std::int32_t id, float scale) {
+  if (SoundObject* object = FindObject(id)) object->SetHicutScale(scale);
+}
+
+void SoundPage::ReleaseObject(std::int32_t id) {
+  if (SoundObject* object = FindObject(id)) object->Release();
+}
+
+std::int32_t SoundPage::GetObjectBus(std::int32_t id) const {
+  const SoundObject* object = FindObject(id);
+  return object != nullptr ? object->GetBus() : 0;
+}
+
+void SoundPage::SetObjectSendLevel(std::int32_t id, float level) {
+  if (SoundObject* object = FindObject(id)) object->SetSendLevel(level);
+}
+
+void SoundPage::AttachToObject(std::int32_t id, SoundEndObserver* observer) {
+  if (SoundObject* object = FindObject(id)) object->Attach(observer);
+}
+
 void SoundPage::DestroyAt(std::int32_t index) {
   delete objects_[index];
   std::copy(objects_ + index + 1, objects_ + count_, objects_ + index);
@@ -144,6 +324,7 @@ void SoundPage::StopWhere(Select select, std::int32_t fadeMs, bool obstructionsT
     if (removed_[i]) continue;
     SoundObject* object = objects_[i];
     if (object->IsObstruction() ? !obstructionsToo : !select(*object)) continue;
+    object->SetStopFade(fadeMs);
     object->StopSound(fadeMs);
     removed_[i] = true;
   }
@@ -159,7 +340,7 @@ void SoundPage::StopObject(std::int32_t id, std::int32_t fadeMs) {
 }
 
 void SoundPage::StopGroup(std::int32_t group, std::int32_t fadeMs) {
-  StopWhere([group](const SoundObject& o) { return group == kAllGroups || o.GetGroup() == group; }, fadeMs,
+  StopWhere([group](const SoundObject& o) { return group == kAllGroups || o.GetGroupNo() == group; }, fadeMs,
             group == kAllGroups);
 }
 
@@ -176,9 +357,36 @@ void SoundPage::StopBank(std::int32_t bank, std::int32_t fadeMs) {
 }
 
 void SoundPage::PauseAll(bool pause, std::int32_t fadeMs) {
+  PauseWhere([](const SoundObject&) { return true; }, pause, fadeMs);
+}
+
+template <typename Select>
+void SoundPage::PauseWhere(Select select, bool pause, std::int32_t fadeMs) {
   PageLock guard(lock_);
   for (std::int32_t i = 0; i < count_; ++i)
-    if (!removed_[i] && !objects_[i]->IsObstruction()) objects_[i]->SetPaused(pause, fadeMs);
+    if (!removed_[i] && !objects_[i]->IsObstruction() && select(*objects_[i]))
+      objects_[i]->SetPaused(pause, fadeMs);
+}
+
+void SoundPage::PauseAllTimed(bool pause, const SoundTime* fade) {
+  PauseAll(pause, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+}
+
+void SoundPage::PauseBus(std::int32_t bus, bool pause, std::int32_t fadeMs) {
+  PauseWhere([bus](const SoundObject& o) { return bus == 0 || o.GetBus() == bus; }, pause, fadeMs);
+}
+
+void SoundPage::PauseBank(std::int32_t bank, bool pause, std::int32_t fadeMs) {
+  PauseWhere([bank](const SoundObject& o) { return o.GetBankHandle() == bank; }, pause, fadeMs);
+}
+
+void SoundPage::TranslateAll(const Vec4& offset, bool positioned) {
+  PageLock guard(lock_);
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (removed_[i] || objects_[i]->IsObstruction()) continue;
+    objects_[i]->Translate(offset);
+    objects_[i]->SetPositioned(positioned);
+  }
 }
 
 bool SoundPage::IsBankUnused(std::int32_t bank) const {
@@ -255,15 +463,23 @@ void PageController::StopObject(std::int32_t objectId, std::int32_t fadeMs) cons
   WithPage([&](SoundPage& page) { page.StopObject(objectId, fadeMs); });
 }
 
+void PageController::SetObjectPosition(std::int32_t objectId, const Vec4& position) const {
+  WithPage([&](SoundPage& page) { page.SetObjectPosition(objectId, position); });
+}
+
+std::int32_t PageController::CreateObject(void* record, std::size_t size, std::int32_t objectId,
+                                          bool copy) const {
+  std::int32_t made = 0;
+  WithPage([&](SoundPage& page) { made = page.CreateObjectFromRecord(record, size, objectId, copy, 0, 0); });
+  return made;
+}
+
 void PageController::StopGroup(std::int32_t group) const {
   WithPage([&](SoundPage& page) { page.StopGroup(group, 0); });
 }
 
 void PageController::SetObjectVolume(std::int32_t objectId, float volume, std::int32_t fadeMs) const {
-  WithPage([&](SoundPage& page) {
-    if (SoundObject* object = page.FindObject(objectId))
-      object->StartFade(fadeMs, volume, object->GetFadeVolume());
-  });
+  WithPage([&](SoundPage& page) { page.SetObjectVolume(objectId, volume, fadeMs); });
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout

@@ -25,6 +25,16 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   // object kinds install it. Null: no kind can be made.
   using KindFactory = SoundObject* (*)(std::int32_t kind, SoundPage* page, std::int32_t id);
   static void SetKindFactory(KindFactory factory);
+  // Makes an object from a record of size bytes (its kind from the header);
+  // copy: the object owns a copy, else it uses the record in place. Null for
+  // an unknown kind or a record shorter than its kind's.
+  using RecordFactory = SoundObject* (*)(void* record, std::size_t size, SoundPage* page, std::int32_t id,
+                                         bool copy);
+  static void SetRecordFactory(RecordFactory factory);
+  // Writes a kind's default record into out (size bytes); false when the
+  // kind is unknown or out too small.
+  using DefaultRecordSource = bool (*)(std::int32_t kind, void* out, std::size_t size);
+  static void SetDefaultRecordSource(DefaultRecordSource source);
 
   SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSounds, std::int32_t maxObstructions);
   ~SoundPage() override;
@@ -50,12 +60,56 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   // Takes an object made elsewhere (a kind's own constructor); false when
   // the page is full (the object is then deleted).
   bool AddObject(SoundObject* object);
+  // An object from a record: its id, or 0 when it could not be made (an
+  // object of the same id is gone then). Id -1 takes the next automatic id;
+  // automatic ids start at 1, so 0 always means failure for them. A record
+  // not 16-byte aligned is always copied.
+  std::int32_t CreateObjectFromRecord(void* record, std::size_t size, std::int32_t id, bool copy,
+                                      std::int32_t playParam1, std::int32_t playParam2);
+  // A tool record (header included): type 3 makes the object it carries
+  // (copied); false for any other type.
+  bool ApplyObjectCommand(const void* record, std::size_t size);
+  // A positional one-shot of a bank's sound on this page: the point sound of
+  // the bank's layout record for the sound (the default one when the bank has
+  // none), waiting for Play.
+  std::int32_t PlayPositional(std::int32_t bank, std::int32_t soundIndex, std::int32_t id,
+                              std::int32_t playParam1, std::int32_t playParam2);
+  // The record of the index-th object (sound objects in creation order, then
+  // obstructions) copied out: its size, 0 when it does not fit, -1 past the
+  // last object.
+  std::int32_t GetObjectRecord(std::int32_t index, void* buffer, std::int32_t size);
+
+  // Per-object operations by id; a missing object does nothing or answers
+  // the value given.
+  static constexpr std::int32_t kNoObjectToPlay = 5;
+  void SetObjectActive(std::int32_t id, bool on);
+  bool IsObjectActive(std::int32_t id) const;
+  std::int32_t PlayObject(std::int32_t id, std::int32_t fadeMs, float volume, float startVolume);
+  void SetObjectVolume(std::int32_t id, float volume, std::int32_t fadeMs);
+  void SetObjectPitch(std::int32_t id, float pitch, std::int32_t fadeMs);
+  void SetObjectPosition(std::int32_t id, const Vec4& position);
+  void SetObjectPositionQuietly(std::int32_t id, const Vec4& position);
+  void PauseObject(std::int32_t id, std::int32_t fadeMs);
+  void ResumeObject(std::int32_t id, std::int32_t fadeMs);
+  bool IsObjectValid(std::int32_t id) const;
+  bool IsObjectPaused(std::int32_t id) const;
+  void SetObjectNonPositional(std::int32_t id, bool on);
+  void SetObjectHicutScale(std::int32_t id, float scale);
+  void ReleaseObject(std::int32_t id);
+  std::int32_t GetObjectBus(std::int32_t id) const;
+  void SetObjectSendLevel(std::int32_t id, float level);
+  void AttachToObject(std::int32_t id, SoundEndObserver* observer);
+
   // withLock: take the page lock (false when the caller holds it already).
   bool RemoveObject(std::int32_t id, bool withLock);
   void StopObject(std::int32_t id, std::int32_t fadeMs);
   void StopBus(std::int32_t bus, std::int32_t fadeMs);
   void StopBank(std::int32_t bank, std::int32_t fadeMs);
   void PauseAll(bool pause, std::int32_t fadeMs);
+  void PauseAllTimed(bool pause, const SoundTime* fade);
+  void PauseBus(std::int32_t bus, bool pause, std::int32_t fadeMs);
+  void PauseBank(std::int32_t bank, bool pause, std::int32_t fadeMs);
+  void TranslateAll(const Vec4& offset, bool positioned);
   bool IsBankUnused(std::int32_t bank) const;
   bool Update(std::int32_t elapsedMs);
   void GetCounts(std::int32_t& sounds, std::int32_t& soundHighWater, std::int32_t& obstructions,
@@ -85,11 +139,13 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   // the test selects.
   template <typename Select>
   void StopWhere(Select select, std::int32_t fadeMs, bool obstructionsToo);
+  template <typename Select>
+  void PauseWhere(Select select, bool pause, std::int32_t fadeMs);
   void Compact();
 
   LayoutManager* manager_;
   std::int32_t id_;
-  std::int32_t nextId_ = 0;
+  std::int32_t nextId_ = 1;
   bool enabled_ = true;
   std::uint64_t groupMask_ = 0xFFFFFFFFull;
   std::int32_t soundHighWater_ = 0;
@@ -124,6 +180,9 @@ class PageController {
   void StopObject(std::int32_t objectId, std::int32_t fadeMs) const;
   void StopGroup(std::int32_t group) const;
   void SetObjectVolume(std::int32_t objectId, float volume, std::int32_t fadeMs) const;
+  void SetObjectPosition(std::int32_t objectId, const Vec4& position) const;
+  // CreateObjectFromRecord with no play parameters; 0 without a page.
+  std::int32_t CreateObject(void* record, std::size_t size, std::int32_t objectId, bool copy) const;
 
  private:
   template <typename Action>

@@ -45,3 +45,69 @@ class ToolRecordReader {
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout
+
+namespace YORB::Ulka::Engine::Sd::Layout {
+
+// Record types of the tool link.
+enum class ToolRecordType : std::uint16_t {
+  kCreatePage = 1,
+  kRemovePage = 2,
+  kObjectData = 3,
+  kRemoveObject = 4,
+  kSettings = 7,
+  kReset = 9,
+};
+
+// The header every record of the tool link starts with (little-endian in our
+// order; swapped field by field when the tool's order differs).
+struct ToolRecordHeader {
+  std::uint16_t type = 0;
+  std::uint16_t length = 0;
+  std::uint32_t page = 0;
+  std::uint32_t object = 0;
+  std::uint32_t reserved = 0;
+};
+static_assert(sizeof(ToolRecordHeader) == kToolHeaderSize);
+
+// The event codes an object reports to the tool.
+enum class ObjectEvent : std::uint16_t {
+  kCreated = 1025,
+  kDestroyed = 1026,
+  kVoiceStarted = 1027,
+  kVoiceStopped = 1028,
+  kUpdated = 1030,
+};
+
+// What an object reports with an event: its place in the listener's frame,
+// its sound, identity and voice state.
+struct ObjectEventRecord {
+  std::uint16_t code = 0;
+  std::uint16_t length = 0;
+  std::uint32_t reserved0 = 0;
+  std::int64_t timeMs = 0;
+  std::uint32_t zero = 0;
+  std::uint32_t reserved1 = 0;
+  float position[3] = {};
+  std::int32_t soundId = -1;
+  std::int32_t objectId = 0;
+  std::int32_t pageId = 0;
+  std::uint16_t kind = 0;
+  std::uint16_t bus = 0;
+  std::uint8_t committed = 0;
+  std::uint8_t reserved2[3] = {};
+};
+static_assert(sizeof(ObjectEventRecord) == 56, "the tool reads 56 bytes");
+
+// The swapped form of a header when the tool's byte order is not ours.
+inline ToolRecordHeader SwapToolHeader(const ToolRecordHeader& h, bool swap) {
+  if (!swap) return h;
+  ToolRecordHeader out;
+  out.type = static_cast<std::uint16_t>(h.type >> 8 | h.type << 8);
+  out.length = static_cast<std::uint16_t>(h.length >> 8 | h.length << 8);
+  out.page = __builtin_bswap32(h.page);
+  out.object = __builtin_bswap32(h.object);
+  out.reserved = __builtin_bswap32(h.reserved);
+  return out;
+}
+
+}  // namespace YORB::Ulka::Engine::Sd::Layout

@@ -207,7 +207,7 @@ TEST_F(LayoutTextTest, EveryKindOnTwoPagesWritesReadsAndWritesAgainTheSame) {
                                     : static_cast<L::SoundPage*>(second.FindPage(7))->FindObject(37);
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(point->GetBankId(), -5);
-  EXPECT_EQ(point->GetABGroup(), 3);
+  EXPECT_EQ(point->GetABGroupNo(), 3);
   EXPECT_TRUE(point->IsPlayRequested()) << "read objects start sounding";
 }
 

@@ -308,11 +308,9 @@ TEST_F(SoundLayoutTest, TheKindFactoryAndAutomaticIds) {
   EXPECT_TRUE(controller.HasObject(b->GetId()));
   static_cast<TestSound*>(b)->wants = false;
   static_cast<TestSound*>(again)->wants = false;
+  // Without a voice the volume waits for the start.
   controller.SetObjectVolume(b->GetId(), 0.5f, 100);
-  page->Update(50);
-  EXPECT_NEAR(b->GetFadeVolume(), 0.75f, 1e-6);
-  page->Update(50);
-  EXPECT_EQ(b->GetFadeVolume(), 0.5f);
+  EXPECT_EQ(b->GetObjectVolume(), 0.5f);
   const std::int32_t secondId = b->GetId();
   controller.StopObject(secondId, 0);
   EXPECT_FALSE(controller.HasObject(secondId));

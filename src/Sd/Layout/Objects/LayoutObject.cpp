@@ -1,5 +1,7 @@
 #include "src/Sd/Layout/Objects/LayoutObject.h"
 
+#include "src/Sd/Layout/ToolRecords.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -150,6 +152,20 @@ std::uint32_t LayoutObject::CopyData(void* destination, std::size_t capacity) co
   if (capacity < size_) return 0;
   std::memcpy(destination, record_, size_);
   return static_cast<std::uint32_t>(size_);
+}
+
+void* LayoutObject::Serialize(void* out) const {
+  std::uint8_t* record = WriteToolHeader(static_cast<ToolRecordHeader*>(out), size_);
+  std::memcpy(record, record_, size_);
+  return record + size_;
+}
+
+void LayoutObject::SendDataToTool() {
+  LayoutManager* manager = Manager();
+  if (manager == nullptr || !manager->IsToolLinkEnabled()) return;
+  alignas(ToolRecordHeader) std::uint8_t record[kToolHeaderSize + kLargestRecord];
+  const auto* end = static_cast<const std::uint8_t*>(Serialize(record));
+  manager->SendToolData(record, static_cast<std::int32_t>(end - record));
 }
 
 void LayoutObject::LoadData(const void* source) {

@@ -77,7 +77,10 @@ class LayoutObject : public SoundObject {
   std::uint8_t Flags2() const { return record_[RecordHeader::kFlags2]; }
 
   // 0 when capacity is below the record size, else the size copied.
-  std::uint32_t CopyData(void* destination, std::size_t capacity) const;
+  std::uint32_t CopyData(void* destination, std::size_t capacity) const override;
+  // The tool's data record: header, then the record.
+  void* Serialize(void* out) const override;
+  void SendDataToTool() override;
   // Copies record-size bytes over the record.
   virtual void LoadData(const void* source);
   // The kind's lines ("[EndOfSoundObject]" included) appended to out.
@@ -86,7 +89,7 @@ class LayoutObject : public SoundObject {
   // missing value or an index or count beyond the record.
   bool ReadKey(std::string_view key, KeyValues& values) override = 0;
   // Moves every point by offset (w set to 1).
-  virtual void Translate(const Vec4& offset) = 0;
+  void Translate(const Vec4& offset) override = 0;
 
   LayoutManager* Manager() const { return GetPage() != nullptr ? GetPage()->GetManager() : nullptr; }
 

@@ -103,7 +103,7 @@ bool LayoutSound::Bid(float gain) {
   LayoutManager* manager = Manager();
   if (manager != nullptr) {
     gain *= GetVolumeSetFactor(manager->GetVolumeSetIndex());
-    if (GetABGroup() != 0) gain *= manager->GetABGroupVolume(GetABGroup());
+    if (GetABGroupNo() != 0) gain *= manager->GetABGroupVolume(GetABGroupNo());
   }
   gain_ = gain;
   if ((Flags2() & RecordHeader::kFixedVolume) != 0) gain_ = gain = Volume();
@@ -281,8 +281,9 @@ bool LayoutSound::AttenuateForRooms(float* volume, float* hicut) {
 void LayoutSound::UpdateDistanceFilter(float distance) {
   if ((Flags2() & RecordHeader::kUseDistanceFilters) == 0) return;
   const LayoutManager* manager = Manager();
-  const float nearDistance = manager != nullptr ? manager->GetDistanceFilterNear() : 400.0f;
-  const float farDistance = manager != nullptr ? manager->GetDistanceFilterFar() : 2000.0f;
+  float nearDistance = 400.0f;
+  float farDistance = 2000.0f;
+  if (manager != nullptr) manager->GetDistanceFilterRange(&nearDistance, &farDistance);
   if (distance > farDistance) {
     distanceFilter_ = 0.0f;
   } else if (distance < nearDistance) {
@@ -562,6 +563,12 @@ PointSound::PointSound(SoundPage* page, std::int32_t id)
 
 void PointSound::SetPosition(const Vec4& position) {
   if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z)) return;
+  SoundObject::SetPosition(position);
+  SetP(kPosition, position);
+}
+
+void PointSound::SetPositionQuietly(const Vec4& position) {
+  if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z)) return;
   SetP(kPosition, position);
 }
 
@@ -582,9 +589,9 @@ Vec4 PointSound::StartPosition() const {
   return P(kPosition);
 }
 
-void PointSound::SetPlayParameter(std::uint64_t value) {
-  parameterLow_ = static_cast<std::uint32_t>(value);
-  parameterHigh_ = static_cast<std::uint32_t>(value >> 32);
+void PointSound::SetPlayParameter(std::int32_t low, std::int32_t high) {
+  parameterLow_ = static_cast<std::uint32_t>(low);
+  parameterHigh_ = static_cast<std::uint32_t>(high);
 }
 
 bool PointSound::ComputeEmission(float& gain) {

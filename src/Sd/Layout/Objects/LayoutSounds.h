@@ -58,7 +58,9 @@ class LayoutSound : public LayoutObject {
   float GetDistanceFilterGain() const { return distanceFilter_; }
   bool HasMoved() const { return moved_; }
   // Set for sounds played without a position (gain 1, straight ahead).
-  void SetNonPositional(bool on) { nonPositional_ = on; }
+  void SetNonPositional(bool on) override { nonPositional_ = on; }
+  float GetHicutGain() const override { return filter_; }
+  Vec4 GetToolPosition() const override { return emission_; }
   // Whether a voice was granted since the last Update (the debug view's
   // "voiced").
   bool IsVoiced() const { return voiced_; }
@@ -207,9 +209,11 @@ class PointSound final : public LayoutSound {
   void WriteText(std::string& out) const override;
   bool ReadKey(std::string_view key, KeyValues& values) override;
   void DrawDebug(Platform::HWND__* window, Platform::HDC__* dc) override;
-  void SetPosition(const Vec4& position);
+  // NaN coordinates are ignored.
+  void SetPosition(const Vec4& position) override;
+  void SetPositionQuietly(const Vec4& position) override;
   // Two words handed to the bank's play call when the sound starts.
-  void SetPlayParameter(std::uint64_t value);
+  void SetPlayParameter(std::int32_t low, std::int32_t high) override;
 
  protected:
   float FilterRange() const override { return interior_; }

@@ -1,5 +1,7 @@
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
 
+#include <cstring>
+
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/Obstructions.h"
 #include "src/Sd/Layout/Objects/ShapeSounds.h"
@@ -63,8 +65,24 @@ LayoutObject* CreateLayoutObjectFromRecord(void* record, std::size_t size, Sound
   return nullptr;
 }
 
+namespace {
+SoundObject* MakeFromRecord(void* record, std::size_t size, SoundPage* page, std::int32_t id, bool copy) {
+  return CreateLayoutObjectFromRecord(record, size, page, id, copy);
+}
+
+bool WriteDefaultRecord(std::int32_t kind, void* out, std::size_t size) {
+  const std::size_t need = RecordSizeOf(kind);
+  if (need == 0 || size < need) return false;
+  const RecordBytes defaults = MakeDefaultRecord(static_cast<ObjectKind>(kind));
+  std::memcpy(out, defaults.bytes, need);
+  return true;
+}
+}  // namespace
+
 void InstallLayoutObjectKinds() {
   SoundPage::SetKindFactory(&CreateLayoutObject);
+  SoundPage::SetRecordFactory(&MakeFromRecord);
+  SoundPage::SetDefaultRecordSource(&WriteDefaultRecord);
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout
