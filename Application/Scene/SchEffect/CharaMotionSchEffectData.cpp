@@ -33,7 +33,7 @@ void CharaMotionSchEffectData::StopWave(bool end) {
 bool CharaMotionSchEffectData::RequestAdditiveMotion(const char* name) {
   if (name == nullptr || !AllowsAdditiveMotion() ||
       strnlen(name, MotionSlot::CharaMotionSlotController::kNameSize) >=
-                               MotionSlot::CharaMotionSlotController::kNameSize) {
+          MotionSlot::CharaMotionSlotController::kNameSize) {
     return false;
   }
   slots_.RequestAdditive(name, nullptr);

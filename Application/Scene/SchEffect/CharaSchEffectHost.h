@@ -54,7 +54,9 @@ class HostedCharaSchEffectController final : public Actor::Chara::TalmereSchEffe
   void MakeCurrent(std::uint8_t handle) override { controller_.MakeCurrent(handle); }
   void ClearPreviousReaction() override { controller_.ClearPreviousReaction(); }
   void SetCurrentReaction(std::uint8_t handle) override { controller_.SetCurrentReaction(handle); }
-  void QueueFollowUp(std::uint8_t handle, const char* name) override { controller_.QueueFollowUp(handle, name); }
+  void QueueFollowUp(std::uint8_t handle, const char* name) override {
+    controller_.QueueFollowUp(handle, name);
+  }
   bool IsBusy() const override { return controller_.IsBusy(); }
   void SetNextActionHint(std::uint32_t actionId) override { controller_.SetNextActionHint(actionId); }
   CharaSchEffectController& GetController() { return controller_; }
@@ -69,7 +71,8 @@ class HostedCharaSchEffectController final : public Actor::Chara::TalmereSchEffe
 // reactions on those layers. Stateless.
 class CharaSchEffectParts final : public Actor::Chara::CharaSchEffectFactory {
  public:
-  std::unique_ptr<Actor::Chara::CharaSchEffectData> CreateData(Actor::Chara::CharaActor& owner) const override;
+  std::unique_ptr<Actor::Chara::CharaSchEffectData> CreateData(
+      Actor::Chara::CharaActor& owner) const override;
   std::unique_ptr<Actor::Chara::TalmereSchEffectController> CreateController(
       Actor::Chara::CharaActor& owner) const override;
   static const CharaSchEffectParts& Instance();
