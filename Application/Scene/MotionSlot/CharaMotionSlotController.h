@@ -101,6 +101,17 @@ class CharaMotionSlotController {
   bool IsFinitePlaying() const;
   bool IsAdditiveActive() const { return additiveState_ == 1 || additiveState_ == 2; }
 
+  // The character's motion-layer questions: its layered motions are these
+  // eight slots, a flagged layer is one of kind 'a'.
+  // Another used slot, not of kind 'a', plays a different base player.
+  bool IsOtherLayerActive(const MotionPlayer* player) const { return HasOtherNonAdditive(player); }
+  bool IsLayeredMotion(const MotionPlayer* player) const { return HasMotion(player); }
+  // Weight 0 at once, then the delayed fade back in.
+  void MuteLayer(MotionPlayer* player) { RestartWithDelayedFadeIn(player); }
+  // Fades the layer out over its remaining frames and answers them; 1 for a
+  // player that is no layer.
+  std::int8_t MarkLayerEnded(MotionPlayer* player) { return FadeOutRemaining(player); }
+
   void SetAdditiveWeight(float weight);
   void RequestAdditive(const char* name, MotionPlayer* target);
   void EndAdditive();

@@ -3,6 +3,7 @@
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
 #include "Application/Scene/Cut/Control/CutSceneCreator.h"
+#include "Application/Scene/SchEffect/CharaMotionSchEffectData.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
@@ -60,10 +61,18 @@ void CharaSchEffectHost::ReleaseReference(ResourceNode* node) {
   if (node != nullptr) node->Release();
 }
 
+std::unique_ptr<Actor::Chara::CharaSchEffectData> CharaSchEffectParts::CreateData(
+    Actor::Chara::CharaActor& owner) const {
+  return std::make_unique<CharaMotionSchEffectData>(owner);
+}
+
 std::unique_ptr<Actor::Chara::TalmereSchEffectController> CharaSchEffectParts::CreateController(
     Actor::Chara::CharaActor& owner) const {
-  return std::make_unique<HostedCharaSchEffectController>(
-      *owner.GetCharaCutSceneManager().GetCutSceneCreator());
+  auto controller =
+      std::make_unique<HostedCharaSchEffectController>(*owner.GetCharaCutSceneManager().GetCutSceneCreator());
+  // The data is made with the character, before OnCreate makes this.
+  controller->GetController().SetMotionLayers(owner.GetSchEffectData().GetMotionLayers());
+  return controller;
 }
 
 const CharaSchEffectParts& CharaSchEffectParts::Instance() {

@@ -48,6 +48,17 @@ class HostedCharaSchEffectController final : public Actor::Chara::TalmereSchEffe
                            std::size_t targetCount) override {
     return controller_.StartScheduleDirect(actorId, mode, schedule, value, targets, targetCount);
   }
+  std::uint8_t Play(const char* name, const MotionSlot::MotionPlayParams& params = {}) override {
+    return controller_.Play(name, params);
+  }
+  void MakeCurrent(std::uint8_t handle) override { controller_.MakeCurrent(handle); }
+  void ClearPreviousReaction() override { controller_.ClearPreviousReaction(); }
+  void SetCurrentReaction(std::uint8_t handle) override { controller_.SetCurrentReaction(handle); }
+  void QueueFollowUp(std::uint8_t handle, const char* name) override {
+    controller_.QueueFollowUp(handle, name);
+  }
+  bool IsBusy() const override { return controller_.IsBusy(); }
+  void SetNextActionHint(std::uint32_t actionId) override { controller_.SetNextActionHint(actionId); }
   CharaSchEffectController& GetController() { return controller_; }
 
  private:
@@ -55,10 +66,13 @@ class HostedCharaSchEffectController final : public Actor::Chara::TalmereSchEffe
   CharaSchEffectController controller_;
 };
 
-// The character factory's scheduled-effect parts: the no-op schedule data
-// and the hosted controller. Stateless.
+// The character factory's scheduled-effect parts: the schedule data over
+// the character's motion layers and the hosted controller, which plays
+// reactions on those layers. Stateless.
 class CharaSchEffectParts final : public Actor::Chara::CharaSchEffectFactory {
  public:
+  std::unique_ptr<Actor::Chara::CharaSchEffectData> CreateData(
+      Actor::Chara::CharaActor& owner) const override;
   std::unique_ptr<Actor::Chara::TalmereSchEffectController> CreateController(
       Actor::Chara::CharaActor& owner) const override;
   static const CharaSchEffectParts& Instance();

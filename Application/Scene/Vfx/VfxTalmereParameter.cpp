@@ -35,13 +35,40 @@ const char* ParameterKey::Name(std::uint32_t key) {
   }
 }
 
-VfxTalmereParameter::~VfxTalmereParameter() {
-  Reset();
+VfxTalmereParameter::VfxNoneCopyTalmereParameter::~VfxNoneCopyTalmereParameter() {
   const std::vector<IVfxTalmereParameterListener*> told = std::move(listeners_);
   listeners_.clear();
   for (IVfxTalmereParameterListener* listener : told) {
-    listener->OnParameterReleased(*this);
+    listener->OnParameterReleased(*owner_);
   }
+}
+
+void VfxTalmereParameter::VfxNoneCopyTalmereParameter::Add(IVfxTalmereParameterListener* listener) {
+  if (listener == nullptr || Contains(listener)) return;
+  listeners_.push_back(listener);
+}
+
+void VfxTalmereParameter::VfxNoneCopyTalmereParameter::Remove(IVfxTalmereParameterListener* listener) {
+  const auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+  if (it != listeners_.end()) listeners_.erase(it);
+}
+
+bool VfxTalmereParameter::VfxNoneCopyTalmereParameter::Contains(
+    const IVfxTalmereParameterListener* listener) const {
+  return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+}
+
+void VfxTalmereParameter::VfxNoneCopyTalmereParameter::NotifyChanged(std::uint32_t value) const {
+  // A listener may leave while it is told.
+  const std::vector<IVfxTalmereParameterListener*> told = listeners_;
+  for (IVfxTalmereParameterListener* listener : told) {
+    if (Contains(listener)) listener->OnStateValueChanged(*owner_, value);
+  }
+}
+
+VfxTalmereParameter::~VfxTalmereParameter() {
+  // The registry tells the listeners after this reset.
+  Reset();
 }
 
 void VfxTalmereParameter::Reset() {
@@ -54,6 +81,7 @@ void VfxTalmereParameter::Reset() {
   stateValue_ = 0;
   effectValue_ = 0;
   action_ = VfxActionBlock{};
+  listeners_.SetOwner(*this);
 }
 
 void VfxTalmereParameter::RemoveTarget(std::uint32_t id) {
@@ -119,23 +147,15 @@ bool VfxTalmereParameter::NextTarget() {
 
 void VfxTalmereParameter::SetStateValue(std::uint32_t value) {
   stateValue_ = value;
-  // A listener may leave while it is told.
-  const std::vector<IVfxTalmereParameterListener*> told = listeners_;
-  for (IVfxTalmereParameterListener* listener : told) {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
-      listener->OnStateValueChanged(*this, value);
-  }
+  listeners_.NotifyChanged(value);
 }
 
 void VfxTalmereParameter::AddListener(IVfxTalmereParameterListener* listener) {
-  if (listener == nullptr || std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
-    return;
-  listeners_.push_back(listener);
+  listeners_.Add(listener);
 }
 
 void VfxTalmereParameter::RemoveListener(IVfxTalmereParameterListener* listener) {
-  auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-  if (it != listeners_.end()) listeners_.erase(it);
+  listeners_.Remove(listener);
 }
 
 }  // namespace Application::Scene::Vfx

@@ -55,6 +55,32 @@ class VfxTalmereParameter : public Cut::Register::BaseTalmereParameter {
  public:
   static constexpr Cut::Register::ParameterTag kTag{"vfx"};
 
+  // The listeners of one record. It is not copied with its record: a copy
+  // starts with an empty registry of its own. Destroying it tells every
+  // listener still registered that its record goes, once each, in order.
+  class VfxNoneCopyTalmereParameter {
+   public:
+    explicit VfxNoneCopyTalmereParameter(VfxTalmereParameter& owner) : owner_(&owner) {}
+    virtual ~VfxNoneCopyTalmereParameter();
+    VfxNoneCopyTalmereParameter(const VfxNoneCopyTalmereParameter&) = delete;
+    VfxNoneCopyTalmereParameter& operator=(const VfxNoneCopyTalmereParameter&) = delete;
+
+    void SetOwner(VfxTalmereParameter& owner) { owner_ = &owner; }
+    // A listener is added once; null is ignored.
+    void Add(IVfxTalmereParameterListener* listener);
+    // Erases the first equal entry.
+    void Remove(IVfxTalmereParameterListener* listener);
+    bool Contains(const IVfxTalmereParameterListener* listener) const;
+    // Tells every listener of the owner's state value, in registration order;
+    // a listener that leaves while another is told is not told.
+    void NotifyChanged(std::uint32_t value) const;
+    std::size_t GetCount() const { return listeners_.size(); }
+
+   private:
+    VfxTalmereParameter* owner_;
+    std::vector<IVfxTalmereParameterListener*> listeners_;
+  };
+
   static constexpr std::uint8_t kNoMode = 255;
 
   VfxTalmereParameter() : BaseTalmereParameter(&kTag) { Reset(); }
@@ -87,7 +113,9 @@ class VfxTalmereParameter : public Cut::Register::BaseTalmereParameter {
   // A listener is added once.
   void AddListener(IVfxTalmereParameterListener* listener);
   void RemoveListener(IVfxTalmereParameterListener* listener);
-  std::size_t GetListenerCount() const { return listeners_.size(); }
+  std::size_t GetListenerCount() const { return listeners_.GetCount(); }
+  VfxNoneCopyTalmereParameter& GetListeners() { return listeners_; }
+  const VfxNoneCopyTalmereParameter& GetListeners() const { return listeners_; }
 
   void AppendStartResult(std::uint32_t result) { startResults_.push_back(result); }
   const std::vector<std::uint32_t>& GetStartResults() const { return startResults_; }
@@ -157,7 +185,9 @@ class VfxTalmereParameter : public Cut::Register::BaseTalmereParameter {
   std::vector<std::uint32_t> targetKeys_;
   std::int32_t effectValue_ = 0;
   VfxActionBlock action_;
-  std::vector<IVfxTalmereParameterListener*> listeners_;
+  // Last: it goes first, after the destructor's reset, and tells its
+  // listeners while the other members still exist.
+  VfxNoneCopyTalmereParameter listeners_{*this};
 };
 
 }  // namespace Application::Scene::Vfx

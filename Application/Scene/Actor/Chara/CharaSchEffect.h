@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Application/Scene/MotionSlot/CharaMotionSlotController.h"
+
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
@@ -34,6 +36,16 @@ class CharaSchEffectData {
   virtual void StopWave(bool end) = 0;
   // Whether the additive chain motions may play now.
   virtual bool AllowsAdditiveMotion() const = 0;
+  // The additive-motion clip's request: the name is copied for the next
+  // update; false when it is not taken.
+  virtual bool RequestAdditiveMotion(const char* name) {
+    (void)name;
+    return false;
+  }
+  // The player's character drops what it was about to play.
+  virtual void StopPendingWork() {}
+  // The character's eight layered motions; null when it has none.
+  virtual MotionSlot::CharaMotionSlotController* GetMotionLayers() { return nullptr; }
 };
 
 class TalmereSchEffectController {
@@ -48,6 +60,30 @@ class TalmereSchEffectController {
   virtual bool StartScheduleDirect(std::uint32_t actorId, std::int32_t mode, ResourceNode* schedule,
                                    std::int32_t value, const std::uint32_t* targets,
                                    std::size_t targetCount) = 0;
+
+  // Reactions and follow-ups by name. The handle byte names what played
+  // (0: nothing, also when neither the name nor, for a name whose third
+  // character is 'n', its 'b' form exists).
+  virtual std::uint8_t Play(const char* name, const MotionSlot::MotionPlayParams& params = {}) {
+    (void)name;
+    (void)params;
+    return 0;
+  }
+  // The handle becomes the current reaction; the former current one becomes
+  // the previous one.
+  virtual void MakeCurrent(std::uint8_t handle) { (void)handle; }
+  virtual void ClearPreviousReaction() {}
+  virtual void SetCurrentReaction(std::uint8_t handle) { (void)handle; }
+  // `name` plays when what `handle` names ends.
+  virtual void QueueFollowUp(std::uint8_t handle, const char* name) {
+    (void)handle;
+    (void)name;
+  }
+  // A schedule is still running.
+  virtual bool IsBusy() const { return false; }
+  // The action the character's queue will run next (its link id), kept for
+  // the running schedule.
+  virtual void SetNextActionHint(std::uint32_t actionId) { (void)actionId; }
 };
 
 // Makes both for a character; the default makes the no-op forms.

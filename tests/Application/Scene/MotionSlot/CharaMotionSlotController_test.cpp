@@ -340,6 +340,37 @@ TEST_F(MotionSlots, OwnersRemoveTheirMotionsAtOnceAndFadesStartOnRequest) {
   EXPECT_EQ(slots.FindSlot(b)->removalCountdown, 100);
 }
 
+TEST_F(MotionSlots, TheLayerQuestionsAnswerOverTheSlots) {
+  const std::uint8_t m = slots.PlayMotion("a0zm1");
+  const std::uint8_t a = slots.PlayMotion("a0xa");
+  PlayerDouble* mBase = Base(m);
+  PlayerDouble* aBase = Base(a);
+  PlayerDouble stranger("x", 10);
+  struct Case {
+    const char* label;
+    const MotionPlayer* player;
+    bool layered;
+    bool otherActive;
+  };
+  // The kind-'a' slot is flagged: it never counts as another active layer.
+  const Case cases[] = {{"ordinary layer", mBase, true, false},
+                        {"kind a layer", aBase, true, true},
+                        {"no layer", &stranger, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(slots.IsLayeredMotion(c.player), c.layered);
+    EXPECT_EQ(slots.IsOtherLayerActive(c.player), c.otherActive);
+  }
+  Step();
+  slots.MuteLayer(mBase);
+  EXPECT_EQ(mBase->weight, 0.0f);
+  EXPECT_EQ(slots.FindSlot(m)->fadeState, Slots::kDelayedFadeIn);
+  mBase->time = 30 * 10000;
+  EXPECT_EQ(slots.MarkLayerEnded(mBase), 60 - 30 - 1);
+  EXPECT_EQ(slots.FindSlot(m)->fadeState, Slots::kFadingOut);
+  EXPECT_EQ(slots.MarkLayerEnded(&stranger), 1);
+}
+
 TEST(FadeEasing, TheTableMatchesTheCurvesInDoublePrecision) {
   struct Case {
     std::int32_t kind;

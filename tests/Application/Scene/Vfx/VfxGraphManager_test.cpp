@@ -166,6 +166,21 @@ TEST_F(GraphManagerTest, TheGraphPositionIsTheFractionOfTheDay) {
     manager.SetTimeOfDayAll(0.0f);
     EXPECT_EQ(effect->added.size(), 1u);
   }
+  // An effect without a length has no position: a push adds nothing (the
+  // fraction would be NaN frames).
+  WorldDouble w;
+  w.files = world.files;
+  w.seconds = 43200.0;
+  w.effectLength = 0;
+  VfxGraphManager manager(w);
+  manager.AcquireGraph("g", 0x00AB0001, nullptr, 0, 0);
+  manager.Update();
+  GraphEffect* effect = w.effects.at(0);
+  effect->added.clear();
+  effect->elapsed = 3 * kTicks;
+  manager.GetGraphAt(0)->CopyValue();
+  manager.SetTimeOfDayAll(43200.0f);
+  EXPECT_TRUE(effect->added.empty());
 }
 
 TEST_F(GraphManagerTest, ReportedValuesAreCopiedForTheUsersWhoHearOfThem) {

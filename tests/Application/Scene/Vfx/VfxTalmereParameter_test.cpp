@@ -86,6 +86,18 @@ TEST(VfxTalmereParameterRecord, CopiesHaveNoListenersAndDestructionTellsEachList
     EXPECT_EQ(copy.GetSharedValue(), 9u);
     EXPECT_EQ(copy.GetEffectValue(), -4);
     EXPECT_EQ(copy.GetTarget(0).targetId, 3u);
+    // The copy's own registry names the copy.
+    Recorder ofCopy;
+    copy.GetListeners().Add(&ofCopy);
+    EXPECT_TRUE(copy.GetListeners().Contains(&ofCopy));
+    EXPECT_FALSE(source->GetListeners().Contains(&ofCopy));
+    copy.SetSharedValue(11);
+    EXPECT_EQ(ofCopy.changed, std::vector<VfxTalmereParameter*>{&copy});
+    copy.Reset();
+    copy.NotifyChanged();
+    EXPECT_EQ(ofCopy.changed.size(), 2u) << "Reset keeps the listeners";
+    copy.GetListeners().Remove(&ofCopy);
+    EXPECT_EQ(copy.GetListenerCount(), 0u);
   }
   EXPECT_TRUE(recorder.released.empty());
   VfxTalmereParameter* address = source.get();

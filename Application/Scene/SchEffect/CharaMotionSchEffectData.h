@@ -1,0 +1,65 @@
+#pragma once
+
+// The character's scheduled-effect data: its eight layered motions (the
+// motion slots) and the physics chains' auto-wave, which plays as the slots'
+// additive motion. The character steps it every frame, resets it with
+// itself and cancels a finished action's motions through it.
+
+#include <cstdint>
+#include <memory>
+
+#include "Application/Scene/Actor/Chara/CharaSchEffect.h"
+#include "Application/Scene/MotionSlot/CharaMotionSlotController.h"
+#include "Application/Scene/MotionSlot/CharaMotionSlotHost.h"
+
+namespace Application::Scene::SchEffect {
+
+// What the slots ask of a character actor. The character has no motion
+// players of its own yet, so no motion is found; the cut state is the
+// world's, and the motion-hold switch is kept.
+class CharaActorMotionSlotHost final : public MotionSlot::CharaMotionSlotHost {
+ public:
+  explicit CharaActorMotionSlotHost(const Actor::Chara::CharaActor& owner) : owner_(owner) {}
+  MotionSlot::MotionPlayer* FindMotion(const char* name) override;
+  void ReleaseMotion(MotionSlot::MotionPlayer* player) override;
+  bool IsCutInProgress() const override;
+  void SetMotionHold(bool on) override { hold_ = on; }
+  bool IsMotionHeld() const { return hold_; }
+
+ private:
+  const Actor::Chara::CharaActor& owner_;
+  bool hold_ = false;
+};
+
+class CharaMotionSchEffectData final : public Actor::Chara::CharaSchEffectData {
+ public:
+  // The host must outlive the data (the slots give their players back
+  // through it when they go).
+  explicit CharaMotionSchEffectData(MotionSlot::CharaMotionSlotHost& host) : slots_(host) {}
+  // Over the character itself.
+  explicit CharaMotionSchEffectData(const Actor::Chara::CharaActor& owner);
+
+  void Setup() override {}
+  void Reset() override { slots_.Reset(); }
+  // `delta` in frames.
+  void Update(float delta) override { slots_.Update(delta); }
+  // The motions the action started (owner key = action id) go at once.
+  void CancelAction(std::uint32_t actionId) override {
+    slots_.RemoveMotionsByOwner(static_cast<std::int32_t>(actionId));
+  }
+  bool IsBusy() const override { return false; }
+  // The wave is the additive motion: started with its weight, stopped by
+  // fading it out, ended at once.
+  void StartWave(float rate) override { slots_.SetAdditiveWeight(rate); }
+  void StopWave(bool end) override;
+  // While a wave waits for its additive motion.
+  bool AllowsAdditiveMotion() const override { return slots_.GetAdditiveState() == 1; }
+  bool RequestAdditiveMotion(const char* name) override;
+  MotionSlot::CharaMotionSlotController* GetMotionLayers() override { return &slots_; }
+
+ private:
+  std::unique_ptr<CharaActorMotionSlotHost> ownHost_;  // before the slots, which use it until they go
+  MotionSlot::CharaMotionSlotController slots_;
+};
+
+}  // namespace Application::Scene::SchEffect

@@ -1,0 +1,172 @@
+// The character's scheduled-effect data over its motion layers, and the
+// controller's reactions and follow-ups played by name on those layers.
+
+#include "Application/Scene/SchEffect/CharaMotionSchEffectData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/SchEffect/CharaSchEffectController.h"
+#include "Application/Scene/SchEffect/CharaSchEffectHost.h"
+#include "tests/Application/Scene/MotionSlot/MotionSlotDoubles.h"
+
+namespace Application::Scene::SchEffect {
+namespace {
+
+using MotionHost = MotionSlot::Testing::HostDouble;
+using Slots = MotionSlot::CharaMotionSlotController;
+
+// Schedules are not used here: the controller only needs a host.
+class NoSchedules : public ISchEffectHost {
+ public:
+  ISchEffectSchedule* CreateSchedule(ResourceNode*) override { return nullptr; }
+  void ReleaseSchedule(ISchEffectSchedule*) override {}
+  void AddReference(ResourceNode*) override {}
+  void ReleaseReference(ResourceNode*) override {}
+};
+
+class CharaReactions : public ::testing::Test {
+ protected:
+  CharaReactions() {
+    for (const char* name : {"cbbm_hit", "cbnm_idle", "cbbm_back", "cbxa_wave"}) motions.known[name] = 20;
+    controller.SetMotionLayers(data.GetMotionLayers());
+  }
+  void Step() {
+    motions.Advance(1.0f);
+    data.Update(1.0f);
+  }
+  Slots& Layers() { return *data.GetMotionLayers(); }
+
+  MotionHost motions;
+  CharaMotionSchEffectData data{motions};
+  NoSchedules schedules;
+  CharaSchEffectController controller{schedules};
+};
+
+TEST_F(CharaReactions, PlayByNameAnswersAHandleAndTriesTheBFormOfAnNName) {
+  struct Case {
+    const char* label;
+    const char* name;
+    bool plays;
+    const char* played;
+  };
+  const Case cases[] = {
+      {"known", "cbbm_back", true, "cbbm_back"},
+      {"'n' form missing, 'b' form known", "cbnm_hit", true, "cbbm_hit"},
+      {"'n' form known", "cbnm_idle", true, "cbnm_idle"},
+      {"unknown, third letter not 'n'", "cbxm_none", false, nullptr},
+      {"unknown in both forms", "cbnm_none", false, nullptr},
+      {"too long for the layers", "cbbm_0123456789ab", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    motions.asked.clear();
+    const std::uint8_t handle = controller.Play(c.name);
+    EXPECT_EQ(handle != 0, c.plays);
+    if (c.plays) {
+      ASSERT_NE(Layers().FindSlot(handle), nullptr);
+      // The base player, then its part variants.
+      EXPECT_EQ(static_cast<MotionSlot::Testing::PlayerDouble*>(Layers().FindSlot(handle)->players[0])->name,
+                c.played);
+      // The default play parameters: blend 1, the blend table used.
+      EXPECT_EQ(Layers().FindSlot(handle)->blend, 50);
+    }
+  }
+  // Without layers nothing plays.
+  CharaSchEffectController bare{schedules};
+  EXPECT_EQ(bare.Play("cbbm_back"), 0);
+}
+
+TEST_F(CharaReactions, CurrentPreviousAndFollowUpHandles) {
+  const std::uint8_t first = controller.Play("cbbm_hit");
+  const std::uint8_t second = controller.Play("cbbm_back");
+  controller.ClearPreviousReaction();
+  controller.MakeCurrent(first);
+  EXPECT_EQ(controller.GetCurrentReaction(), first);
+  EXPECT_EQ(controller.GetPreviousReaction(), 0);
+  controller.MakeCurrent(second);
+  EXPECT_EQ(controller.GetCurrentReaction(), second);
+  EXPECT_EQ(controller.GetPreviousReaction(), first);
+  controller.ClearPreviousReaction();
+  EXPECT_EQ(controller.GetPreviousReaction(), 0);
+  controller.SetCurrentReaction(first);
+  EXPECT_EQ(controller.GetCurrentReaction(), first);
+  EXPECT_EQ(controller.GetPreviousReaction(), 0) << "setting the current one moves nothing";
+
+  // A refused follow-up name leaves none; a good one plays when its motion ends.
+  controller.QueueFollowUp(first, "cbbm_0123456789ab");
+  EXPECT_EQ(controller.GetFollowUp(), 0);
+  controller.QueueFollowUp(first, "cbnm_idle");
+  EXPECT_EQ(controller.GetFollowUp(), first);
+  for (int frame = 0; frame < 40 && Layers().FindSlot(first) != nullptr; ++frame) Step();
+  EXPECT_NE(std::find(motions.asked.begin(), motions.asked.end(), "cbnm_idle"), motions.asked.end());
+
+  controller.SetNextActionHint(77);
+  EXPECT_EQ(controller.GetNextActionHint(), 77u);
+  EXPECT_FALSE(controller.IsBusy());
+  controller.Reset();
+  EXPECT_EQ(controller.GetCurrentReaction(), 0);
+  EXPECT_EQ(controller.GetFollowUp(), 0);
+  EXPECT_EQ(controller.GetNextActionHint(), 0u);
+}
+
+TEST_F(CharaReactions, TheWaveIsTheLayersAdditiveMotion) {
+  EXPECT_FALSE(data.AllowsAdditiveMotion()) << "no wave yet";
+  EXPECT_FALSE(data.RequestAdditiveMotion("cbxa_wave"));
+  data.StartWave(0.5f);
+  EXPECT_TRUE(data.AllowsAdditiveMotion());
+  EXPECT_FALSE(data.RequestAdditiveMotion("cbxa_0123456789ab")) << "does not fit 16 bytes";
+  EXPECT_TRUE(data.RequestAdditiveMotion("cbxa_wave"));
+  Step();
+  ASSERT_NE(Layers().GetAdditivePlayer(), nullptr);
+  EXPECT_EQ(Layers().GetAdditiveState(), 2);
+  EXPECT_FALSE(data.AllowsAdditiveMotion()) << "one additive motion at a time";
+  // Stopping fades it out; ending drops it at once.
+  data.StopWave(false);
+  EXPECT_EQ(Layers().GetAdditiveState(), 3);
+  data.StopWave(true);
+  EXPECT_EQ(Layers().GetAdditiveState(), 0);
+  Step();
+  EXPECT_EQ(std::count(motions.released.begin(), motions.released.end(), "cbxa_wave"), 1);
+}
+
+TEST_F(CharaReactions, CancellingAnActionRemovesItsMotionsAndResetGivesEveryPlayerBack) {
+  const std::uint8_t a = controller.Play("cbbm_hit");
+  const std::uint8_t b = controller.Play("cbbm_back");
+  Layers().SetMotionOwner(a, 12);
+  data.CancelAction(12);
+  EXPECT_EQ(Layers().FindSlot(a), nullptr);
+  EXPECT_NE(Layers().FindSlot(b), nullptr);
+  data.Reset();
+  EXPECT_EQ(Layers().GetUsedSlotCount(), 0u);
+  EXPECT_TRUE(motions.live.empty());
+  EXPECT_FALSE(data.IsBusy());
+}
+
+TEST(CharaSchEffectParts, ACharacterPlaysReactionsOnTheLayersOfItsOwnData) {
+  Actor::TalmereActorContainer container;
+  Actor::Chara::RegisterCharaActorCreator(container.GetFactory(), {&CharaSchEffectParts::Instance()});
+  auto* chara = dynamic_cast<Actor::Chara::CharaActor*>(
+      container.CreateActorWithId(Actor::TalmereActorFactory::kCharacter, 0x11000001u, "pc"));
+  ASSERT_NE(chara, nullptr);
+  chara->Initialize();
+  Slots* layers = chara->GetSchEffectData().GetMotionLayers();
+  ASSERT_NE(layers, nullptr);
+  auto* controller = dynamic_cast<HostedCharaSchEffectController*>(chara->GetSchEffectController());
+  ASSERT_NE(controller, nullptr);
+  // The character has no motion players yet: nothing plays, nothing is held.
+  EXPECT_EQ(controller->Play("cbnm_idle"), 0);
+  EXPECT_EQ(layers->GetUsedSlotCount(), 0u);
+  chara->GetSchEffectData().StartWave(1.0f);
+  EXPECT_TRUE(chara->GetSchEffectData().AllowsAdditiveMotion());
+  chara->GetSchEffectData().Update(1.0f);
+}
+
+}  // namespace
+}  // namespace Application::Scene::SchEffect
