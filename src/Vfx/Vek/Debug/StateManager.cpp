@@ -71,7 +71,18 @@ StateManager::StateManager(IPadRecord* pad, IDebugRenderCamera* renderCamera, co
 }
 
 StateManager::~StateManager() {
+  if (statisticsSwitch_) statisticsSwitch_(false);
   for (IDebugEffect* effect : listened_) effect->RemoveListener(this);
+}
+
+void StateManager::Enable() {
+  enabled_ = 1;
+  if (statisticsSwitch_) statisticsSwitch_(true);
+}
+
+void StateManager::Disable() {
+  enabled_ = 0;
+  if (statisticsSwitch_) statisticsSwitch_(false);
 }
 
 void StateManager::SetFrameworkReady(bool ready) {
@@ -320,8 +331,14 @@ void StateManager::RefreshSelection() {
   }
   IDebugUnit* unit = selectedUnit_;
   count_[kControl] = unit != nullptr ? unit->CountControls() : 0;
-  selectedControl_ = Choose(wantedControl_, count_[kControl], shownIndex_[kControl], wantedIndex_[kControl],
-                            [unit](std::int32_t i) { return unit->ControlAt(i); });
+  const std::int32_t wantedAt = unit != nullptr ? unit->IndexOfControl(wantedControl_) : -1;
+  if (wantedAt >= 0) {
+    shownIndex_[kControl] = wantedIndex_[kControl] = wantedAt;
+    selectedControl_ = wantedControl_;
+  } else {
+    shownIndex_[kControl] = std::max(0, std::min(wantedIndex_[kControl], count_[kControl] - 1));
+    selectedControl_ = count_[kControl] > 0 ? unit->ControlAt(shownIndex_[kControl]) : nullptr;
+  }
   if (selectedControl_ != lastControl_) {
     lastControl_ = selectedControl_;
     timings_[3].ResetCountdowns();
@@ -534,6 +551,19 @@ std::int32_t StateManager::DrawPage() {
         y = DumpMemory(text_, *map, textX_ + kDebugLineHeight, y);
       }
       break;
+    case 6: {
+      ResourceDumpRecord resources;
+      if (context_->GetResourceDump(resources)) {
+        y = DumpResourcePage(text_, resources, textX_ + kDebugLineHeight, y);
+      }
+      break;
+    }
+    case 7: {
+      std::vector<ThreadTimingRecord> threads;
+      context_->GetThreadTimings(threads);
+      y = DumpThreads(text_, threads, textX_, y);
+      break;
+    }
     case 8:
       DrawShadowedText(text_, textX_, y, "veffbin player");
       y += kDebugLineHeight;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,9 +73,14 @@ class StateManager final : public IDebugEffectListener {
 
   void SetContext(IDebugContext* context) { context_ = context; }
   void SetPlayer(Player::VeffbinPlayer* player) { player_ = player; }
+  // The manager's frame-statistics switch, set and cleared with the overlay
+  // (and cleared when the overlay goes).
+  void SetStatisticsSwitch(std::function<void(bool)> statisticsSwitch) {
+    statisticsSwitch_ = std::move(statisticsSwitch);
+  }
   bool IsEnabled() const { return enabled_ != 0; }
-  void Enable() { enabled_ = 1; }
-  void Disable() { enabled_ = 0; }
+  void Enable();
+  void Disable();
   bool IsEffectDrawEnabled() const { return (flags_ & kEffectDrawOff) == 0; }
   void SetFrameworkReady(bool ready);
   bool IsUnitHighlighted(const IDebugUnit* unit, const IDebugControl* control) const;
@@ -110,6 +116,15 @@ class StateManager final : public IDebugEffectListener {
   const DebugPageList* pageList() const { return pageList_.get(); }
   const TimingGroup& timing(int group) const { return timings_[static_cast<std::size_t>(group)]; }
   std::int32_t effectSizeMax() const { return effectSizeMax_; }
+  IDebugEffect* wantedEffect() const { return wantedEffect_; }
+  IDebugEffect* watchedEffect() const { return watchedEffect_; }
+  IDebugUnit* wantedUnit() const { return wantedUnit_; }
+  IDebugControl* wantedControl() const { return wantedControl_; }
+  float angleStep() const { return angleStep_; }
+  float targetStep() const { return targetStep_; }
+  float distanceStep() const { return distanceStep_; }
+  std::uint64_t framePeriod() const { return framePeriod_; }
+  std::uint64_t frameAverage() const { return frameAverage_; }
   const std::vector<IDebugEffect*>& listenedEffects() const { return listened_; }
 
  private:
@@ -124,6 +139,7 @@ class StateManager final : public IDebugEffectListener {
   float Speed(float base, int button) const;
   std::int32_t DrawPage();
 
+  std::function<void(bool)> statisticsSwitch_;
   IPadRecord* pad_;
   IDebugRenderCamera* renderCamera_;
   ITextOutput* text_;

@@ -45,8 +45,12 @@ class VeffbinPlayer final : public IPackageHost, public IPlayerEffectListener {
   // Called when a walk ends (the effects log's file is closed then).
   void SetWalkEndHandler(std::function<void()> handler) { walkEnd_ = std::move(handler); }
 
-  // The reference-resource face: the node of the entry (tag, id).
+  // The reference-resource face: the node of the entry (tag, id); the
+  // player holds no resources of its own to count or list.
   IEntryNode* FindResource(const std::uint32_t* tag, const Common::ResourceId* id) const;
+  std::int32_t GetResourceCount() const { return 1; }
+  IEntryNode* GetResource(std::int32_t /*index*/) const { return nullptr; }
+  std::int32_t ListResources() const { return 0; }
 
   // IPackageHost
   const IFileSystem* GetFileSystem() const override { return files_; }
@@ -69,6 +73,7 @@ class VeffbinPlayer final : public IPackageHost, public IPlayerEffectListener {
   std::uint8_t flags() const { return flags_; }
   std::uint8_t state() const { return state_; }
   std::int32_t elapsed() const { return elapsed_; }
+  std::int32_t playTime() const { return playTime_; }
   IPlayerEffect* playingEffect() const { return playingEffect_; }
   std::size_t entryCount() const { return entries_.size(); }
   std::uint8_t category() const { return category_; }
