@@ -98,8 +98,8 @@ std::int32_t DumpResourcePage(ITextOutput* output, const ResourceDumpRecord& rec
                               std::int32_t y) {
   std::vector<ResourceKindTotals> kinds(record.kinds.begin(), record.kinds.end());
   y = DumpResources(output, kinds, record.referencePool, record.unitPool, x, y);
-  for (ResourceKind kind : {ResourceKind::kVeff, ResourceKind::kModel, ResourceKind::kTexture, ResourceKind::kLeaf,
-                            ResourceKind::kLeafins}) {
+  for (ResourceKind kind : {ResourceKind::kVeff, ResourceKind::kModel, ResourceKind::kTexture,
+                            ResourceKind::kLeaf, ResourceKind::kLeafins}) {
     y = DumpResourceKind(output, kind, record.kinds[static_cast<std::size_t>(kind)], x, y);
   }
   return y;

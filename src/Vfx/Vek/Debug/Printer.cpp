@@ -18,8 +18,9 @@ void Printer::Deleter::operator()(Printer* printer) const {
 }
 
 Printer::Owned Printer::Create() {
-  void* block = Common::Memory::VfxAllocate(sizeof(Printer), kMemoryCategory, kAlignment,
-                                            "YORB::Ulka::Engine::Vfx::Vek::Debug::Printer", __FILE__, __LINE__);
+  void* block =
+      Common::Memory::VfxAllocate(sizeof(Printer), kMemoryCategory, kAlignment,
+                                  "YORB::Ulka::Engine::Vfx::Vek::Debug::Printer", __FILE__, __LINE__);
   if (block == nullptr) return nullptr;
   return Owned(new (block) Printer());
 }
