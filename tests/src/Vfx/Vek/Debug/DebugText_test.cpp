@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "src/Vfx/Vek/Debug/DefinitionWalker.h"
 #include "src/Vfx/Vek/Debug/DuplicateString.h"
 #include "src/Vfx/Vek/Debug/LinkRoutines.h"
+#include "src/Vfx/Vek/Debug/ResourceIdText.h"
 #include "src/Vfx/Vek/Debug/TextCursor.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
@@ -269,6 +271,26 @@ TEST(LinkRoutines, FrameCallbackGetsTheHalfTheElementAndTheValue) {
   EXPECT_EQ(seenElement, elements + 56);
   owner.callback = nullptr;
   EXPECT_EQ(InvokeFrameCallback(record, 5), 0) << "no callback";
+}
+
+TEST(ResourceIdText, CopiedUpToTheFirstZeroAndFormatted) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // 16
+    std::string text;
+  };
+  const Case cases[] = {
+      {"bytes after a zero are cleared", std::string("abc\0xyzxyzxyzxyz", 16), "abc"},
+      {"sixteen characters kept whole", "eff_fire_0000001", "eff_fire_0000001"},
+      {"empty", std::string(16, '\0'), ""},
+  };
+  for (const Case& c : cases) {
+    Common::ResourceId id{};
+    std::memcpy(id.words, c.bytes.data(), sizeof id.words);
+    const Common::ResourceId copy = CopyResourceIdText(id);
+    EXPECT_EQ(copy, Common::ResourceId::FromText(c.text.c_str())) << c.name;
+    EXPECT_EQ(FormatResourceId(id), "rid(" + c.text + ")") << c.name;
+  }
 }
 
 }  // namespace
