@@ -229,11 +229,10 @@ void DebugDraw::DrawBox(IDebugRenderCore& core, const Vector& min, const Vector&
     core.SetLighting(false);
     return;
   }
+  // Corner i takes x from bit 2, y from bit 1 and z from bit 0 (0 min, 1 max).
+  const float xs[2] = {min.x, max.x}, ys[2] = {min.y, max.y}, zs[2] = {min.z, max.z};
   DebugVertex corners[8];
-  for (int i = 0; i < 8; ++i) {
-    const Vector c = corner(i);
-    corners[i] = Vertex(c.x, c.y, c.z, packed);
-  }
+  for (int i = 0; i < 8; ++i) corners[i] = Vertex(xs[(i >> 2) & 1], ys[(i >> 1) & 1], zs[i & 1], packed);
   static constexpr std::uint16_t kEdges[19] = {0, 1,         3, 2, 0, 4, 6,         2, kStripCut, 5,
                                                1, kStripCut, 3, 7, 5, 4, kStripCut, 6, 7};
   core.SetLighting(false);
