@@ -85,7 +85,9 @@ void VeffbinPlayer::Update(std::int32_t ticks) {
       elapsed_ = 0;
       flags_ &= static_cast<std::uint8_t>(~kKilled);
       IPlayableResource* resource = current_ != nullptr ? current_->LastEntryResource() : nullptr;
-      IPlayerEffect* effect = resource != nullptr ? resource->CreateEffect(this) : nullptr;
+      IPlayerEffect* effect = resource != nullptr
+                                  ? resource->CreateEffect(static_cast<IVfxObject::IEffectResolver*>(this))
+                                  : nullptr;
       if (effect != nullptr) {
         playingEffect_ = effect;
         effect->AddListener(this);
