@@ -80,11 +80,22 @@ std::int32_t DebugUnitAdapter::CountControls() const {
 Debug::IDebugControl* DebugUnitAdapter::ControlAt(std::int32_t index) const {
   const VekCore::Unit::UnitNode* unit = Live();
   if (unit == nullptr || index < 0) return nullptr;
-  VekCore::Control::ControlNode* node = unit->ControlAt(static_cast<std::uint32_t>(index));
-  if (node == nullptr) return nullptr;
+  return FaceOf(unit->ControlAt(static_cast<std::uint32_t>(index)));
+}
+
+DebugControlAdapter* DebugUnitAdapter::FaceOf(const VekCore::Control::ControlNode* node) const {
+  const VekCore::Unit::UnitNode* unit = Live();
+  if (unit == nullptr || node == nullptr || &node->GetUnit() != unit) return nullptr;
   auto& adapter = controls_[node];
-  if (!adapter) adapter = std::make_unique<DebugControlAdapter>(*this, node);
+  if (!adapter)
+    adapter = std::make_unique<DebugControlAdapter>(*this, const_cast<VekCore::Control::ControlNode*>(node));
   return adapter.get();
+}
+
+bool IsUnitHighlighted(const Debug::StateManager& overlay, const VekCore::Control::ControlNode& node) {
+  const auto* unit = dynamic_cast<const DebugUnitAdapter*>(overlay.selectedUnit());
+  if (unit == nullptr || unit->Live() != &node.GetUnit()) return false;
+  return overlay.IsUnitHighlighted(unit, unit->FaceOf(&node));
 }
 
 bool DebugUnitAdapter::GetDumpRecord(Debug::UnitDumpRecord& record) const {

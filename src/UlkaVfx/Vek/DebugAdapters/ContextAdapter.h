@@ -8,6 +8,7 @@
 
 #include "src/Vfx/Vek/Debug/DebugScene.h"
 #include "src/Vfx/Vek/Debug/Dumps.h"
+#include "src/Vfx/Vek/Debug/StateManager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/EffectListener.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"
@@ -54,6 +55,8 @@ class DebugUnitAdapter final : public Debug::IDebugUnit {
   bool GetDumpRecord(Debug::UnitDumpRecord& record) const override;
   // The unit when it is still in its effect's tree, else null.
   VekCore::Unit::UnitNode* Live() const;
+  // The face of one of the unit's control nodes; null for another unit's.
+  DebugControlAdapter* FaceOf(const VekCore::Control::ControlNode* node) const;
 
  private:
   VekCore::Effect& effect_;
@@ -62,6 +65,11 @@ class DebugUnitAdapter final : public Debug::IDebugUnit {
 };
 
 class DebugContextAdapter;
+
+// Whether the overlay highlights the unit of a control node (the unit draw
+// preparation asks): its unit is the selected one and, when the overlay
+// restricts the highlight, the node is the selected control.
+bool IsUnitHighlighted(const Debug::StateManager& overlay, const VekCore::Control::ControlNode& node);
 
 // One effect of the context. Listens to the effect: its release reaches the
 // overlay's listeners, then the context adapter forgets it.

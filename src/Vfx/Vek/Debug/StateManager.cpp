@@ -90,6 +90,11 @@ void StateManager::SetFrameworkReady(bool ready) {
                  : static_cast<std::uint8_t>(flags_ & ~kFrameworkReady);
 }
 
+void StateManager::SetControlHighlightOnly(bool only) {
+  flags_ = only ? static_cast<std::uint8_t>(flags_ | kControlHighlightOnly)
+                : static_cast<std::uint8_t>(flags_ & ~kControlHighlightOnly);
+}
+
 bool StateManager::IsUnitHighlighted(const IDebugUnit* unit, const IDebugControl* control) const {
   if (unit == nullptr || unit != selectedUnit_) return false;
   return (flags_ & kControlHighlightOnly) == 0 || control == selectedControl_;

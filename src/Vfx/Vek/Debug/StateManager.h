@@ -83,6 +83,8 @@ class StateManager final : public IDebugEffectListener {
   void Disable();
   bool IsEffectDrawEnabled() const { return (flags_ & kEffectDrawOff) == 0; }
   void SetFrameworkReady(bool ready);
+  // Restricts the unit highlight to the selected control.
+  void SetControlHighlightOnly(bool only);
   bool IsUnitHighlighted(const IDebugUnit* unit, const IDebugControl* control) const;
   const Math::Matrix* GetDebugView() const { return camera_ ? camera_->GetView() : nullptr; }
   const Math::Matrix* GetDebugProjection() const { return camera_ ? camera_->GetProjection() : nullptr; }

@@ -180,6 +180,16 @@ TEST_F(RealOverlay, StepsThroughEffectsUnitsAndControls) {
   ToPage(3);
   EXPECT_EQ(overlay_->count(StateManager::kControl), 1);
   ASSERT_NE(overlay_->selectedControl(), nullptr);
+  // The highlight asked with real control nodes: the selected unit's only.
+  VekCore::Control::ControlNode* childControl = child->ControlAt(0);
+  VekCore::Control::ControlNode* rootControl = first->Root()->ControlAt(0);
+  ASSERT_NE(childControl, nullptr);
+  ASSERT_NE(rootControl, nullptr);
+  EXPECT_TRUE(IsUnitHighlighted(*overlay_, *childControl));
+  EXPECT_FALSE(IsUnitHighlighted(*overlay_, *rootControl));
+  overlay_->SetControlHighlightOnly(true);
+  EXPECT_TRUE(IsUnitHighlighted(*overlay_, *childControl)) << "it is the selected control";
+  overlay_->SetControlHighlightOnly(false);
   texts_.lines.clear();
   overlay_->Draw2D();
   EXPECT_TRUE(texts_.Has("effect(  0/  2), draw[tri(squ)](on)"));

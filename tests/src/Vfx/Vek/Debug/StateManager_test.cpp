@@ -434,6 +434,12 @@ TEST(OverlaySelection, WantedControlIsFoundByItsIndexOfControl) {
   unit->controls = {&c};  // b went: the index is clamped
   frame({});
   EXPECT_EQ(manager.selectedControl(), &c);
+  // The highlight: the selected unit, restricted on request to its selected control.
+  EXPECT_TRUE(manager.IsUnitHighlighted(unit, &a));
+  EXPECT_FALSE(manager.IsUnitHighlighted(nullptr, &c));
+  manager.SetControlHighlightOnly(true);
+  EXPECT_FALSE(manager.IsUnitHighlighted(unit, &a));
+  EXPECT_TRUE(manager.IsUnitHighlighted(unit, &c));
 }
 
 TEST(StepSpeed, AcceleratesWithHeldFrames) {
