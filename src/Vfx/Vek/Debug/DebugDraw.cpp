@@ -114,10 +114,13 @@ void DrawMesh(IDebugRenderCore& core, int primitive, const DebugVertex* vertices
 }  // namespace
 
 std::uint32_t DebugDraw::PackColor(float r, float g, float b, float a) {
-  const auto byte = [](float v) {
-    return static_cast<std::uint8_t>(static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-  };
-  const std::uint8_t bytes[4] = {byte(r), byte(g), byte(b), byte(a)};
+  // Four lanes alike, so the compiler packs them together; a NaN counts as 0.
+  const float in[4] = {r, g, b, a};
+  std::uint8_t bytes[4];
+  for (int i = 0; i < 4; ++i) {
+    const float v = in[i] > 0.0f ? (in[i] < 1.0f ? in[i] : 1.0f) : 0.0f;
+    bytes[i] = static_cast<std::uint8_t>(static_cast<int>(v * 255.0f));
+  }
   std::uint32_t packed = 0;
   std::memcpy(&packed, bytes, sizeof packed);
   return packed;
