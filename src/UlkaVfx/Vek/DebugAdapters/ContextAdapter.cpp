@@ -252,7 +252,10 @@ std::int32_t DebugContextAdapter::CountEffects() const {
   for (std::uint32_t first = 0;; first += kReadChunk) {
     const std::uint32_t read = context_.GetEffects(chunk.data(), kReadChunk, first);
     for (std::uint32_t i = 0; i < read; ++i) {
-      if (auto* effect = dynamic_cast<VekCore::Effect*>(chunk[i]); effect != nullptr && effect->IsLive())
+      // Killed effects wait for their release; a destroyed one is telling its
+      // listeners it goes (its face must not be handed out again).
+      auto* effect = dynamic_cast<VekCore::Effect*>(chunk[i]);
+      if (effect != nullptr && effect->IsLive() && (effect->State() & State::kDestroyed) == 0)
         effects_.push_back(effect);
     }
     if (read < kReadChunk) break;

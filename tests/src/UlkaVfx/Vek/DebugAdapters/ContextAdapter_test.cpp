@@ -237,6 +237,26 @@ TEST_F(RealOverlay, ReleasedEffectLeavesTheSelection) {
   EXPECT_TRUE(texts_.Has("effect(  0/  1)"));
 }
 
+TEST_F(RealOverlay, EffectDestroyedWithoutKillLeavesTheSelection) {
+  Make();
+  Make();
+  Frame({});
+  Tap({Button::kR2});
+  VekCore::Effect* selected = Selected();
+  ASSERT_NE(selected, nullptr);
+  // Destroyed outright (as a context teardown does): the release reaches the
+  // overlay while the effect is still listed and live.
+  delete selected;
+  EXPECT_NE(Selected(), selected);
+  EXPECT_EQ(overlay_->listenedEffects().size(), 1u);
+  Frame({});
+  EXPECT_EQ(overlay_->count(StateManager::kEffect), 1);
+  ToPage(1);
+  texts_.lines.clear();
+  overlay_->Draw2D();
+  EXPECT_TRUE(texts_.Has("effect(  0/  1)"));
+}
+
 TEST_F(RealOverlay, ResourceAndThreadPages) {
   VekCore::ExResource::ExResourceManager resources(*context_);
   resources.SetImmediate(true);
