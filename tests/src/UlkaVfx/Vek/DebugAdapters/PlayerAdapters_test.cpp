@@ -28,6 +28,7 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 namespace {
 
 namespace fs = std::filesystem;
+namespace VekCore = Vfx::Vek;
 namespace VC = Vfx::VekControl;
 namespace Tool = Corvane::Tools::EffectData;
 namespace Pkg = Tools::EffectPackage;

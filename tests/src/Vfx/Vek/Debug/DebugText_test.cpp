@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Math/Matrix.h"
 #include "src/Vfx/Vek/Debug/DebugPageList.h"
 #include "src/Vfx/Vek/Debug/DefinitionWalker.h"
 #include "src/Vfx/Vek/Debug/DuplicateString.h"
