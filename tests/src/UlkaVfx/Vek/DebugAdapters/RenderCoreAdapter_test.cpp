@@ -115,6 +115,31 @@ TEST_F(RenderCoreAdapterTest, IndexedDrawsWithoutRestartAndOutOfRangeIndices) {
   }
 }
 
+TEST_F(RenderCoreAdapterTest, SphereIsOneStripOfTheMeshBuiltOnceInPackedColours) {
+  DebugRenderCoreAdapter adapter(core_);
+  const int builds = DebugDraw::SphereBuilds();
+  DebugDraw::DrawSphereAt(adapter, {0, 0, 0, 1}, 1.0f, {1, 0.5f, 0, 1}, false);
+  DebugDraw::DrawSphereAt(adapter, {0, 0, 0, 1}, 1.0f, {0, 0, 1, 1}, true);
+  EXPECT_LE(DebugDraw::SphereBuilds(), builds + 1) << "built at most once";
+  EXPECT_GE(DebugDraw::SphereBuilds(), 1);
+  const std::vector<D3D::DrawRecord> draws = UserDraws();
+  ASSERT_EQ(draws.size(), 2u);
+  // 224 indices: 223 lines unlit, 222 triangles lit.
+  EXPECT_EQ(draws[0].type, D3D::D3DPT_LINESTRIP);
+  EXPECT_EQ(draws[0].primitiveCount, 223u);
+  EXPECT_EQ(draws[1].type, D3D::D3DPT_TRIANGLESTRIP);
+  EXPECT_EQ(draws[1].primitiveCount, 222u);
+  // The colour's bytes in memory: r, g, b, a.
+  const auto bytes = [&](const D3D::DrawRecord& draw) {
+    const std::uint32_t packed = VertexAt(draw, 0).colour;
+    std::uint8_t b[4];
+    std::memcpy(b, &packed, 4);
+    return std::vector<int>{b[0], b[1], b[2], b[3]};
+  };
+  EXPECT_EQ(bytes(draws[0]), (std::vector<int>{255, 127, 0, 255}));
+  EXPECT_EQ(bytes(draws[1]), (std::vector<int>{0, 0, 255, 255})) << "recoloured, not rebuilt";
+}
+
 TEST_F(RenderCoreAdapterTest, CameraSlotsViewportAndScreenDrawState) {
   DebugRenderCoreAdapter adapter(core_);
   Math::Matrix view = Identity();
