@@ -10,7 +10,6 @@
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {
 
-constexpr std::int32_t kDebugCategory = 56;
 constexpr std::int32_t kSlowFrames = 16;
 constexpr std::int32_t kFastFrames = 80;
 constexpr float kAcceleration = 0.125f;
@@ -63,10 +62,11 @@ void TimingGroup::SampleSlots(const std::array<std::uint64_t, 6>& slots, std::ui
 StateManager::StateManager(IPadRecord* pad, IDebugRenderCamera* renderCamera, const ILogLines* log,
                            ITextOutput* text)
     : pad_(pad), renderCamera_(renderCamera), text_(text) {
-  camera_.reset(new (kDebugCategory) Common::Camera::SphereCamera());
-  textCursor_ = std::make_unique<TextCursor>(text);
-  pageList_ = std::make_unique<DebugPageList>(log);
-  pageList_->SetKind(kMaxRestraint);
+  // A member whose block cannot be had stays null.
+  camera_.reset(new (kMemoryCategory) Common::Camera::SphereCamera());
+  textCursor_ = MakeInCategory<TextCursor>(kMemoryCategory, text);
+  pageList_ = MakeInCategory<DebugPageList>(kMemoryCategory, log);
+  if (pageList_) pageList_->SetKind(kMaxRestraint);
   for (TimingEntry& entry : timings_[0].entries) entry.countdown = 0;
 }
 

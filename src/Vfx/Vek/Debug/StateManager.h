@@ -8,6 +8,7 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Vfx/Common/Camera/BaseCamera.h"
+#include "src/Vfx/Vek/Debug/CategoryObject.h"
 #include "src/Vfx/Vek/Debug/DebugDraw.h"
 #include "src/Vfx/Vek/Debug/DebugPageList.h"
 #include "src/Vfx/Vek/Debug/DebugScene.h"
@@ -64,6 +65,8 @@ class StateManager final : public IDebugEffectListener {
   static constexpr float kMinRadius = 1.0f;
   static constexpr float kElevationLimit = 89.9f;
   static constexpr std::uint8_t kMaxRestraint = 4;
+  // Memory category of the camera, text cursor and page list.
+  static constexpr std::int32_t kMemoryCategory = 56;
   enum Slot { kEffect = 0, kUnit = 1, kControl = 2, kGroup = 3 };
 
   StateManager(IPadRecord* pad, IDebugRenderCamera* renderCamera, const ILogLines* log, ITextOutput* text);
@@ -171,12 +174,12 @@ class StateManager final : public IDebugEffectListener {
   float distanceStep_ = 0.5f;
   std::unique_ptr<Common::Camera::SphereCamera> camera_;
   std::uint8_t cameraActive_ = 0;
-  std::unique_ptr<TextCursor> textCursor_;
+  CategoryPtr<TextCursor> textCursor_;
   std::int32_t effectSize_ = 0;
   std::int32_t effectSizeMax_ = 0;
   std::uint64_t framePeriod_ = 16666;
   std::uint64_t frameAverage_ = 16666;
-  std::unique_ptr<DebugPageList> pageList_;
+  CategoryPtr<DebugPageList> pageList_;
   std::uint8_t restraint_ = kMaxRestraint;
   Math::Matrix savedView_{};
   Math::Matrix savedProjection_{};

@@ -52,6 +52,15 @@ TEST(DebugPrinter, MadeInMemoryCategory72) {
   EXPECT_EQ(Printer::Instance(), instance) << "one instance, made once";
 }
 
+TEST(StateManager, PartsMadeInMemoryCategory56) {
+  Common::Memory::VfxFree(Common::Memory::VfxAllocate(16, 3));  // some other category first
+  StateManager manager(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Common::Memory::GetLastVfxMemoryCategory(), StateManager::kMemoryCategory);
+  ASSERT_NE(manager.pageList(), nullptr);
+  EXPECT_EQ(manager.pageList()->kind(), StateManager::kMaxRestraint);
+  ASSERT_NE(manager.camera(), nullptr);
+}
+
 TEST(StateManager, HighlightBlinksOverSixtyFourFrames) {
   struct Case {
     std::int32_t frame;
