@@ -114,10 +114,13 @@ void DrawMesh(IDebugRenderCore& core, int primitive, const DebugVertex* vertices
 }  // namespace
 
 std::uint32_t DebugDraw::PackColor(float r, float g, float b, float a) {
-  const auto byte = [](float v) {
-    return static_cast<std::uint8_t>(static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-  };
-  const std::uint8_t bytes[4] = {byte(r), byte(g), byte(b), byte(a)};
+  // Four lanes alike, so the compiler packs them together; a NaN counts as 0.
+  const float in[4] = {r, g, b, a};
+  std::uint8_t bytes[4];
+  for (int i = 0; i < 4; ++i) {
+    const float v = in[i] > 0.0f ? (in[i] < 1.0f ? in[i] : 1.0f) : 0.0f;
+    bytes[i] = static_cast<std::uint8_t>(static_cast<int>(v * 255.0f));
+  }
   std::uint32_t packed = 0;
   std::memcpy(&packed, bytes, sizeof packed);
   return packed;
@@ -229,11 +232,10 @@ void DebugDraw::DrawBox(IDebugRenderCore& core, const Vector& min, const Vector&
     core.SetLighting(false);
     return;
   }
+  // Corner i takes x from bit 2, y from bit 1 and z from bit 0 (0 min, 1 max).
+  const float xs[2] = {min.x, max.x}, ys[2] = {min.y, max.y}, zs[2] = {min.z, max.z};
   DebugVertex corners[8];
-  for (int i = 0; i < 8; ++i) {
-    const Vector c = corner(i);
-    corners[i] = Vertex(c.x, c.y, c.z, packed);
-  }
+  for (int i = 0; i < 8; ++i) corners[i] = Vertex(xs[(i >> 2) & 1], ys[(i >> 1) & 1], zs[i & 1], packed);
   static constexpr std::uint16_t kEdges[19] = {0, 1,         3, 2, 0, 4, 6,         2, kStripCut, 5,
                                                1, kStripCut, 3, 7, 5, 4, kStripCut, 6, 7};
   core.SetLighting(false);

@@ -16,6 +16,8 @@ struct EffectDumpRecord;
 struct EffectLineRecord;
 struct UnitDumpRecord;
 struct ControlDumpRecord;
+struct ResourceDumpRecord;
+struct ThreadTimingRecord;
 
 class IDebugControl {
  public:
@@ -31,6 +33,13 @@ class IDebugUnit {
   virtual void SetDrawableEnabled(bool enabled) = 0;
   virtual std::int32_t CountControls() const = 0;
   virtual IDebugControl* ControlAt(std::int32_t index) const = 0;
+  // The control's position among the unit's controls; -1 when it is none of them.
+  virtual std::int32_t IndexOfControl(const IDebugControl* control) const {
+    for (std::int32_t i = 0; control != nullptr && i < CountControls(); ++i) {
+      if (ControlAt(i) == control) return i;
+    }
+    return -1;
+  }
   virtual bool GetDumpRecord(UnitDumpRecord& /*record*/) const { return false; }
 };
 
@@ -75,6 +84,11 @@ class IDebugContext {
   virtual IDebugEffect* EffectAt(std::int32_t index) const = 0;
   virtual std::int32_t CountGroups() const = 0;
   virtual IDebugEffect* GroupAt(std::int32_t index) const = 0;
+  // The external resources and their pools (the pool and resource page);
+  // false: nothing to show.
+  virtual bool GetResourceDump(ResourceDumpRecord& /*record*/) const { return false; }
+  // Appends one record per effect thread (the thread page); none: no threads.
+  virtual void GetThreadTimings(std::vector<ThreadTimingRecord>& /*threads*/) const {}
 };
 
 // The queries of a pad-repeat record.

@@ -94,6 +94,37 @@ std::int32_t DumpResourceKind(ITextOutput* output, ResourceKind kind, const Reso
   return y;
 }
 
+std::int32_t DumpResourcePage(ITextOutput* output, const ResourceDumpRecord& record, std::int32_t x,
+                              std::int32_t y) {
+  std::vector<ResourceKindTotals> kinds(record.kinds.begin(), record.kinds.end());
+  y = DumpResources(output, kinds, record.referencePool, record.unitPool, x, y);
+  for (ResourceKind kind : {ResourceKind::kVeff, ResourceKind::kModel, ResourceKind::kTexture,
+                            ResourceKind::kLeaf, ResourceKind::kLeafins}) {
+    y = DumpResourceKind(output, kind, record.kinds[static_cast<std::size_t>(kind)], x, y);
+  }
+  return y;
+}
+
+std::int32_t DumpThreads(ITextOutput* output, const std::vector<ThreadTimingRecord>& threads, std::int32_t x,
+                         std::int32_t y) {
+  if (threads.size() <= 1) {
+    Line(output, x, y, "multi thread off");
+    return y;
+  }
+  char text[96];
+  Line(output, x, y, "multi thread on");
+  std::snprintf(text, sizeof text, "effect thread count(%d)", static_cast<int>(threads.size()));
+  Line(output, x, y, text);
+  Line(output, x, y, "thread.    root.   graph.    calc.   pdraw.");
+  for (std::size_t i = 0; i < threads.size(); ++i) {
+    const ThreadTimingRecord& thread = threads[i];
+    std::snprintf(text, sizeof text, "     %2d  %6d,  %6d,  %6d,  %6d", static_cast<int>(i), thread.root,
+                  thread.graph, thread.calc, thread.pdraw);
+    Line(output, x, y, text);
+  }
+  return y;
+}
+
 std::int32_t DumpEffectLine(ITextOutput* output, const EffectLineRecord& effect, std::int32_t x,
                             std::int32_t y) {
   char text[256];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -44,6 +45,30 @@ std::int32_t DumpResources(ITextOutput* output, const std::vector<ResourceKindTo
                            std::int32_t x, std::int32_t y);
 std::int32_t DumpResourceKind(ITextOutput* output, ResourceKind kind, const ResourceKindTotals& totals,
                               std::int32_t x, std::int32_t y);
+
+// What the pool and resource page shows: the five kinds in `ResourceKind`
+// order, and the external-resource manager's two pools.
+struct ResourceDumpRecord {
+  std::array<ResourceKindTotals, 5> kinds{};
+  PoolStatistics referencePool;
+  PoolStatistics unitPool;
+};
+// The resources dump, then each kind below the previous in the order veff,
+// model, texture, leaf, leafins.
+std::int32_t DumpResourcePage(ITextOutput* output, const ResourceDumpRecord& record, std::int32_t x,
+                              std::int32_t y);
+
+// One effect thread's timings of the last frame.
+struct ThreadTimingRecord {
+  std::int32_t root = 0;
+  std::int32_t graph = 0;
+  std::int32_t calc = 0;
+  std::int32_t pdraw = 0;
+};
+// "multi thread on", the count, a header and one line per thread when more
+// than one thread runs; else "multi thread off".
+std::int32_t DumpThreads(ITextOutput* output, const std::vector<ThreadTimingRecord>& threads, std::int32_t x,
+                         std::int32_t y);
 
 // The first line of an effect's dump.
 struct EffectLineRecord {

@@ -108,6 +108,8 @@ bool TailStaysInside(std::string_view tail) {
   // The tail follows the data folder, so a leading slash stays inside; a
   // drive letter or a parent part does not.
   if (tail.size() >= 2 && tail[1] == ':') return false;
+  // Most tails hold no two dots in a row, so no part can be "..".
+  if (tail.find("..") == std::string_view::npos) return true;
   std::size_t partLength = 0;
   bool dotsOnly = true;
   for (const char c : tail) {

@@ -21,6 +21,8 @@ constexpr std::size_t kSearchAdvance = 23;
 // Where the needle last occurs in the text; npos for none or an empty needle.
 std::size_t LastOccurrence(std::string_view text, std::string_view needle) {
   if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
+  // Compared only where the first character matches (a library reverse
+  // search compares at every position).
   for (std::size_t at = text.size() - needle.size() + 1; at-- > 0;) {
     if (text[at] == needle[0] && text.compare(at, needle.size(), needle) == 0) return at;
   }
@@ -76,22 +78,16 @@ bool ParsePackageText(const char* data, std::size_t size, const std::string& roo
     const std::size_t close = text.find('"', hit + kPathOffset);
     if (close == std::string_view::npos) return fail(hit, "path without closing quote");
     const std::string_view source = text.substr(hit + kPathOffset, close - (hit + kPathOffset));
-    // One pass: copy with slashes, refuse line breaks, put the platform name
-    // in place of the first placeholder.
-    path.clear();
-    bool placed = false;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-      const char c = source[i];
-      if (c == '\r' || c == '\n') return fail(hit, "line shorter than its layout");
-      if (!placed && c == '.' && source.compare(i, placeholderText.size(), placeholderText) == 0) {
-        path.append(platformName);
-        i += placeholderText.size() - 1;
-        placed = true;
-        continue;
-      }
-      path.push_back(c == '\\' ? '/' : c);
-    }
-    if (!placed) return fail(hit, "path without the platform placeholder");
+    // A line break inside the path: the line ended before its closing quote.
+    if (std::any_of(source.begin(), source.end(), [](char c) { return c == '\r' || c == '\n'; }))
+      return fail(hit, "line shorter than its layout");
+    // The platform name in place of the first placeholder, then slashes.
+    const std::size_t placeholder = source.find(placeholderText);
+    if (placeholder == std::string_view::npos) return fail(hit, "path without the platform placeholder");
+    path.assign(source.substr(0, placeholder));
+    path.append(platformName);
+    path.append(source.substr(placeholder + placeholderText.size()));
+    std::replace(path.begin(), path.end(), '\\', '/');
     std::size_t tailStart = LastOccurrence(path, pathMarker);
     if (tailStart == std::string::npos) {
       // Without the marker the whole path is the tail: it must be relative.

@@ -7,10 +7,26 @@
 #include <memory>
 #include <new>
 
+#include "src/Vfx/Common/Memory/VfxMemory.h"
+
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 
+void Printer::Deleter::operator()(Printer* printer) const {
+  if (printer == nullptr) return;
+  printer->~Printer();
+  Common::Memory::VfxFree(printer);
+}
+
+Printer::Owned Printer::Create() {
+  void* block =
+      Common::Memory::VfxAllocate(sizeof(Printer), kMemoryCategory, kAlignment,
+                                  "YORB::Ulka::Engine::Vfx::Vek::Debug::Printer", __FILE__, __LINE__);
+  if (block == nullptr) return nullptr;
+  return Owned(new (block) Printer());
+}
+
 Printer* Printer::Instance() {
-  static const std::unique_ptr<Printer> instance(new (std::nothrow) Printer());
+  static const Owned instance = Create();
   return instance.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 
@@ -17,8 +18,18 @@ class Printer {
   enum Page : std::int32_t { kPerformance = 0, kScene = 1, kDrawInfo = 2 };
   using LineSink = std::function<void(std::int32_t flag, const char* text)>;
 
+  // The instance's memory category and alignment.
+  static constexpr std::int32_t kMemoryCategory = 72;
+  static constexpr std::uint32_t kAlignment = 16;
+  struct Deleter {
+    void operator()(Printer* printer) const;
+  };
+  using Owned = std::unique_ptr<Printer, Deleter>;
+
   // Made on first use; null when it cannot be allocated.
   static Printer* Instance();
+  // A printer in its memory category; null when the block cannot be had.
+  static Owned Create();
 
   Printer();
   Printer(const Printer&) = delete;

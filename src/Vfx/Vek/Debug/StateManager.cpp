@@ -10,7 +10,6 @@
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {
 
-constexpr std::int32_t kDebugCategory = 56;
 constexpr std::int32_t kSlowFrames = 16;
 constexpr std::int32_t kFastFrames = 80;
 constexpr float kAcceleration = 0.125f;
@@ -63,20 +62,37 @@ void TimingGroup::SampleSlots(const std::array<std::uint64_t, 6>& slots, std::ui
 StateManager::StateManager(IPadRecord* pad, IDebugRenderCamera* renderCamera, const ILogLines* log,
                            ITextOutput* text)
     : pad_(pad), renderCamera_(renderCamera), text_(text) {
-  camera_.reset(new (kDebugCategory) Common::Camera::SphereCamera());
-  textCursor_ = std::make_unique<TextCursor>(text);
-  pageList_ = std::make_unique<DebugPageList>(log);
-  pageList_->SetKind(kMaxRestraint);
+  // A member whose block cannot be had stays null.
+  camera_.reset(new (kMemoryCategory) Common::Camera::SphereCamera());
+  textCursor_ = MakeInCategory<TextCursor>(kMemoryCategory, text);
+  pageList_ = MakeInCategory<DebugPageList>(kMemoryCategory, log);
+  if (pageList_) pageList_->SetKind(kMaxRestraint);
   for (TimingEntry& entry : timings_[0].entries) entry.countdown = 0;
 }
 
 StateManager::~StateManager() {
+  if (statisticsSwitch_) statisticsSwitch_(false);
   for (IDebugEffect* effect : listened_) effect->RemoveListener(this);
+}
+
+void StateManager::Enable() {
+  enabled_ = 1;
+  if (statisticsSwitch_) statisticsSwitch_(true);
+}
+
+void StateManager::Disable() {
+  enabled_ = 0;
+  if (statisticsSwitch_) statisticsSwitch_(false);
 }
 
 void StateManager::SetFrameworkReady(bool ready) {
   flags_ = ready ? static_cast<std::uint8_t>(flags_ | kFrameworkReady)
                  : static_cast<std::uint8_t>(flags_ & ~kFrameworkReady);
+}
+
+void StateManager::SetControlHighlightOnly(bool only) {
+  flags_ = only ? static_cast<std::uint8_t>(flags_ | kControlHighlightOnly)
+                : static_cast<std::uint8_t>(flags_ & ~kControlHighlightOnly);
 }
 
 bool StateManager::IsUnitHighlighted(const IDebugUnit* unit, const IDebugControl* control) const {
@@ -320,8 +336,14 @@ void StateManager::RefreshSelection() {
   }
   IDebugUnit* unit = selectedUnit_;
   count_[kControl] = unit != nullptr ? unit->CountControls() : 0;
-  selectedControl_ = Choose(wantedControl_, count_[kControl], shownIndex_[kControl], wantedIndex_[kControl],
-                            [unit](std::int32_t i) { return unit->ControlAt(i); });
+  const std::int32_t wantedAt = unit != nullptr ? unit->IndexOfControl(wantedControl_) : -1;
+  if (wantedAt >= 0) {
+    shownIndex_[kControl] = wantedIndex_[kControl] = wantedAt;
+    selectedControl_ = wantedControl_;
+  } else {
+    shownIndex_[kControl] = std::max(0, std::min(wantedIndex_[kControl], count_[kControl] - 1));
+    selectedControl_ = count_[kControl] > 0 ? unit->ControlAt(shownIndex_[kControl]) : nullptr;
+  }
   if (selectedControl_ != lastControl_) {
     lastControl_ = selectedControl_;
     timings_[3].ResetCountdowns();
@@ -534,6 +556,19 @@ std::int32_t StateManager::DrawPage() {
         y = DumpMemory(text_, *map, textX_ + kDebugLineHeight, y);
       }
       break;
+    case 6: {
+      ResourceDumpRecord resources;
+      if (context_->GetResourceDump(resources)) {
+        y = DumpResourcePage(text_, resources, textX_ + kDebugLineHeight, y);
+      }
+      break;
+    }
+    case 7: {
+      std::vector<ThreadTimingRecord> threads;
+      context_->GetThreadTimings(threads);
+      y = DumpThreads(text_, threads, textX_, y);
+      break;
+    }
     case 8:
       DrawShadowedText(text_, textX_, y, "veffbin player");
       y += kDebugLineHeight;

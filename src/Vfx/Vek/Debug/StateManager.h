@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "src/Math/Matrix.h"
 #include "src/Vfx/Common/Camera/BaseCamera.h"
+#include "src/Vfx/Vek/Debug/CategoryObject.h"
 #include "src/Vfx/Vek/Debug/DebugDraw.h"
 #include "src/Vfx/Vek/Debug/DebugPageList.h"
 #include "src/Vfx/Vek/Debug/DebugScene.h"
@@ -63,6 +65,8 @@ class StateManager final : public IDebugEffectListener {
   static constexpr float kMinRadius = 1.0f;
   static constexpr float kElevationLimit = 89.9f;
   static constexpr std::uint8_t kMaxRestraint = 4;
+  // Memory category of the camera, text cursor and page list.
+  static constexpr std::int32_t kMemoryCategory = 56;
   enum Slot { kEffect = 0, kUnit = 1, kControl = 2, kGroup = 3 };
 
   StateManager(IPadRecord* pad, IDebugRenderCamera* renderCamera, const ILogLines* log, ITextOutput* text);
@@ -72,11 +76,18 @@ class StateManager final : public IDebugEffectListener {
 
   void SetContext(IDebugContext* context) { context_ = context; }
   void SetPlayer(Player::VeffbinPlayer* player) { player_ = player; }
+  // The manager's frame-statistics switch, set and cleared with the overlay
+  // (and cleared when the overlay goes).
+  void SetStatisticsSwitch(std::function<void(bool)> statisticsSwitch) {
+    statisticsSwitch_ = std::move(statisticsSwitch);
+  }
   bool IsEnabled() const { return enabled_ != 0; }
-  void Enable() { enabled_ = 1; }
-  void Disable() { enabled_ = 0; }
+  void Enable();
+  void Disable();
   bool IsEffectDrawEnabled() const { return (flags_ & kEffectDrawOff) == 0; }
   void SetFrameworkReady(bool ready);
+  // Restricts the unit highlight to the selected control.
+  void SetControlHighlightOnly(bool only);
   bool IsUnitHighlighted(const IDebugUnit* unit, const IDebugControl* control) const;
   const Math::Matrix* GetDebugView() const { return camera_ ? camera_->GetView() : nullptr; }
   const Math::Matrix* GetDebugProjection() const { return camera_ ? camera_->GetProjection() : nullptr; }
@@ -110,6 +121,15 @@ class StateManager final : public IDebugEffectListener {
   const DebugPageList* pageList() const { return pageList_.get(); }
   const TimingGroup& timing(int group) const { return timings_[static_cast<std::size_t>(group)]; }
   std::int32_t effectSizeMax() const { return effectSizeMax_; }
+  IDebugEffect* wantedEffect() const { return wantedEffect_; }
+  IDebugEffect* watchedEffect() const { return watchedEffect_; }
+  IDebugUnit* wantedUnit() const { return wantedUnit_; }
+  IDebugControl* wantedControl() const { return wantedControl_; }
+  float angleStep() const { return angleStep_; }
+  float targetStep() const { return targetStep_; }
+  float distanceStep() const { return distanceStep_; }
+  std::uint64_t framePeriod() const { return framePeriod_; }
+  std::uint64_t frameAverage() const { return frameAverage_; }
   const std::vector<IDebugEffect*>& listenedEffects() const { return listened_; }
 
  private:
@@ -124,6 +144,7 @@ class StateManager final : public IDebugEffectListener {
   float Speed(float base, int button) const;
   std::int32_t DrawPage();
 
+  std::function<void(bool)> statisticsSwitch_;
   IPadRecord* pad_;
   IDebugRenderCamera* renderCamera_;
   ITextOutput* text_;
@@ -153,12 +174,12 @@ class StateManager final : public IDebugEffectListener {
   float distanceStep_ = 0.5f;
   std::unique_ptr<Common::Camera::SphereCamera> camera_;
   std::uint8_t cameraActive_ = 0;
-  std::unique_ptr<TextCursor> textCursor_;
+  CategoryPtr<TextCursor> textCursor_;
   std::int32_t effectSize_ = 0;
   std::int32_t effectSizeMax_ = 0;
   std::uint64_t framePeriod_ = 16666;
   std::uint64_t frameAverage_ = 16666;
-  std::unique_ptr<DebugPageList> pageList_;
+  CategoryPtr<DebugPageList> pageList_;
   std::uint8_t restraint_ = kMaxRestraint;
   Math::Matrix savedView_{};
   Math::Matrix savedProjection_{};

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/Vfx/Vek/Debug/ResourceIdText.h"
+
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug::Player {
 namespace {
 
@@ -83,7 +85,9 @@ void VeffbinPlayer::Update(std::int32_t ticks) {
       elapsed_ = 0;
       flags_ &= static_cast<std::uint8_t>(~kKilled);
       IPlayableResource* resource = current_ != nullptr ? current_->LastEntryResource() : nullptr;
-      IPlayerEffect* effect = resource != nullptr ? resource->CreateEffect(this) : nullptr;
+      IPlayerEffect* effect = resource != nullptr
+                                  ? resource->CreateEffect(static_cast<IVfxObject::IEffectResolver*>(this))
+                                  : nullptr;
       if (effect != nullptr) {
         playingEffect_ = effect;
         effect->AddListener(this);
@@ -139,9 +143,7 @@ void VeffbinPlayer::OnEffectReleased(IPlayerEffect* effect) {
 IEntryNode* VeffbinPlayer::FindResource(const std::uint32_t* tag, const Common::ResourceId* id) const {
   if (tag == nullptr || id == nullptr) return nullptr;
   // The id is text: bytes after its first zero do not count.
-  char text[sizeof(Common::ResourceId) + 1] = {};
-  std::memcpy(text, id->words, sizeof(Common::ResourceId));
-  const auto found = entries_.find(Key{*tag, Common::ResourceId::FromText(text)});
+  const auto found = entries_.find(Key{*tag, CopyResourceIdText(*id)});
   return found != entries_.end() ? found->second->node() : nullptr;
 }
 
@@ -181,9 +183,8 @@ std::int32_t VeffbinPlayer::DrawState(ITextOutput* output, std::int32_t x, std::
     const Package* package = walker_.CurrentItem();
     const PackageEntry* entry = package != nullptr ? package->LastEntry() : nullptr;
     if (entry == nullptr) return y + kDebugLineHeight;
-    char id[sizeof(Common::ResourceId) + 1] = {};
-    std::memcpy(id, entry->id().words, sizeof(Common::ResourceId));
-    std::snprintf(line, sizeof line, "play(%d/%u), rid(%s)", walker_.visited(), total, id);
+    std::snprintf(line, sizeof line, "play(%d/%u), %s", walker_.visited(), total,
+                  FormatResourceId(entry->id()).c_str());
   } else {
     std::snprintf(line, sizeof line, "stop(%u)", total);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "src/Vfx/IVfxObject/IEffectResolver.h"
 #include "src/Vfx/Vek/Debug/DebugText.h"
 #include "src/Vfx/Vek/Debug/DefinitionWalker.h"
 #include "src/Vfx/Vek/Debug/FileSystem.h"
@@ -16,8 +17,12 @@ namespace YORB::Ulka::Engine::Vfx::Vek::Debug::Player {
 
 // Plays the effect of every package of a catalogue in turn, each for a fixed
 // time, resolving the effects' references from the package entries loaded.
-class VeffbinPlayer final : public IPackageHost, public IPlayerEffectListener {
+class VeffbinPlayer final : public IVfxObject::IEffectResolver,
+                            public IPackageHost,
+                            public IPlayerEffectListener {
  public:
+  // What the resolver's fourth query answers.
+  static constexpr std::int32_t kResolverQuery4 = 128;
   static constexpr std::int32_t kPlayTime = 10000000;  // engine ticks
   static constexpr std::uint8_t kSetUp = 0x01;
   static constexpr std::uint8_t kPlaying = 0x02;
@@ -45,8 +50,23 @@ class VeffbinPlayer final : public IPackageHost, public IPlayerEffectListener {
   // Called when a walk ends (the effects log's file is closed then).
   void SetWalkEndHandler(std::function<void()> handler) { walkEnd_ = std::move(handler); }
 
-  // The reference-resource face: the node of the entry (tag, id).
+  // The reference-resource face: the node of the entry (tag, id); the
+  // player holds no resources of its own to count or list.
   IEntryNode* FindResource(const std::uint32_t* tag, const Common::ResourceId* id) const;
+  std::int32_t GetResourceCount() const { return 1; }
+  IEntryNode* GetResource(std::int32_t /*index*/) const { return nullptr; }
+  std::int32_t ListResources() const { return 0; }
+
+  // IEffectResolver: the effects it makes attach to nothing and live in its
+  // memory category.
+  std::uint32_t ResolveAttachment(const std::uint8_t* /*idBytes*/, std::int32_t /*value*/) override {
+    return 0;
+  }
+  std::int32_t GetEffectMemoryCategory() const override { return category_; }
+  // A marker value, not an address.
+  void* ResolverQuery3() const override { return reinterpret_cast<void*>(std::uintptr_t{1}); }
+  std::int32_t ResolverQuery4() const override { return kResolverQuery4; }
+  bool ResolverQuery5() const override { return true; }
 
   // IPackageHost
   const IFileSystem* GetFileSystem() const override { return files_; }
@@ -69,6 +89,7 @@ class VeffbinPlayer final : public IPackageHost, public IPlayerEffectListener {
   std::uint8_t flags() const { return flags_; }
   std::uint8_t state() const { return state_; }
   std::int32_t elapsed() const { return elapsed_; }
+  std::int32_t playTime() const { return playTime_; }
   IPlayerEffect* playingEffect() const { return playingEffect_; }
   std::size_t entryCount() const { return entries_.size(); }
   std::uint8_t category() const { return category_; }

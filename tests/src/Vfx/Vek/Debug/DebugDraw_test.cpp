@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,7 +92,9 @@ TEST(DebugDraw, PackColorAsTable) {
     std::vector<std::uint8_t> bytes;
   };
   for (const Case& c : {Case{1.5f, 0.5f, -1.0f, 1.0f, {255, 127, 0, 255}}, Case{0, 0, 0, 0, {0, 0, 0, 0}},
-                        Case{1.0f / 255.0f, 0.999f, 0.25f, 0.5f, {1, 254, 63, 127}}}) {
+                        Case{1.0f / 255.0f, 0.999f, 0.25f, 0.5f, {1, 254, 63, 127}},
+                        // Not a number counts as 0 (converting it was undefined).
+                        Case{std::nanf(""), 2.0f, -0.0f, 1.0f, {0, 255, 0, 255}}}) {
     EXPECT_EQ(Bytes(DebugDraw::PackColor(c.r, c.g, c.b, c.a)), c.bytes);
   }
 }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "src/Math/Matrix.h"
 #include "src/Vfx/Vek/Debug/DebugPageList.h"
 #include "src/Vfx/Vek/Debug/DefinitionWalker.h"
 #include "src/Vfx/Vek/Debug/DuplicateString.h"
+#include "src/Vfx/Vek/Debug/LinkRoutines.h"
+#include "src/Vfx/Vek/Debug/ResourceIdText.h"
 #include "src/Vfx/Vek/Debug/TextCursor.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
@@ -202,6 +206,92 @@ TEST(DuplicateString, CopiesWithTheTerminatingZero) {
   EXPECT_STREQ(copy.get(), "a\\b");
   EXPECT_EQ(DuplicateString(72, nullptr), nullptr);
   EXPECT_STREQ(DuplicateString(72, "").get(), "");
+}
+
+// The partner records what it is asked and answers from its two operations.
+struct Partner : ILinkPartner {
+  std::vector<std::string> calls;
+  std::intptr_t CombineFirst(std::int32_t id, std::intptr_t a, std::intptr_t b) override {
+    calls.push_back("first " + std::to_string(id));
+    return a + b;
+  }
+  std::intptr_t CombineSecond(std::int32_t id, std::intptr_t a, std::intptr_t b) override {
+    calls.push_back("second " + std::to_string(id));
+    return a * b;
+  }
+};
+
+TEST(LinkRoutines, ForwardingAndTypeMatchAsTable) {
+  Partner partner;
+  const LinkTypeRecord type{0x76656666, 7};
+  const LinkRecord link{&partner, 12, &type};
+  EXPECT_EQ(ForwardLinkA(link, 3, 4), 7);
+  EXPECT_EQ(ForwardLinkB(link, 3, 4), 12);
+  EXPECT_EQ(partner.calls, (std::vector<std::string>{"first 12", "second 12"}));
+  EXPECT_EQ(ForwardLinkA(LinkRecord{}, 3, 4), 0) << "no partner";
+  struct Case {
+    const char* name;
+    const LinkRecord* record;
+    std::uint32_t kind, type;
+    bool matches;
+  };
+  const LinkRecord untyped{&partner, 1, nullptr};
+  const Case cases[] = {{"both words", &link, 0x76656666, 7, true},
+                        {"other kind", &link, 0x76656667, 7, false},
+                        {"other type", &link, 0x76656666, 8, false},
+                        {"no type record", &untyped, 0, 0, false}};
+  for (const Case& c : cases) EXPECT_EQ(MatchesLinkType(*c.record, c.kind, c.type), c.matches) << c.name;
+}
+
+TEST(LinkRoutines, FrameCallbackGetsTheHalfTheElementAndTheValue) {
+  static void* seenHalf = nullptr;
+  static void* seenElement = nullptr;
+  static float seenValue = 0.0f;
+  FrameCallbackOwner owner{
+      [](void* half, void* element, float value, std::intptr_t argument) -> std::intptr_t {
+        seenHalf = half;
+        seenElement = element;
+        seenValue = value;
+        return argument + 1;
+      }};
+  std::uint8_t elements[64] = {};
+  FrameCallbackRecord record;
+  record.owner = &owner;
+  record.base = elements + 32;
+  record.index = -2;  // signed: before the base
+  record.stride = 8;
+  record.value = 0.5f;
+  EXPECT_EQ(InvokeFrameCallback(record, 41), 42);
+  EXPECT_EQ(seenHalf, record.halves[0]);
+  EXPECT_EQ(seenElement, elements + 16);
+  EXPECT_EQ(seenValue, 0.5f);
+  record.flags = FrameCallbackRecord::kSecondHalf;
+  record.index = 3;
+  InvokeFrameCallback(record, 0);
+  EXPECT_EQ(seenHalf, record.halves[1]);
+  EXPECT_EQ(seenElement, elements + 56);
+  owner.callback = nullptr;
+  EXPECT_EQ(InvokeFrameCallback(record, 5), 0) << "no callback";
+}
+
+TEST(ResourceIdText, CopiedUpToTheFirstZeroAndFormatted) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // 16
+    std::string text;
+  };
+  const Case cases[] = {
+      {"bytes after a zero are cleared", std::string("abc\0xyzxyzxyzxyz", 16), "abc"},
+      {"sixteen characters kept whole", "eff_fire_0000001", "eff_fire_0000001"},
+      {"empty", std::string(16, '\0'), ""},
+  };
+  for (const Case& c : cases) {
+    Common::ResourceId id{};
+    std::memcpy(id.words, c.bytes.data(), sizeof id.words);
+    const Common::ResourceId copy = CopyResourceIdText(id);
+    EXPECT_EQ(copy, Common::ResourceId::FromText(c.text.c_str())) << c.name;
+    EXPECT_EQ(FormatResourceId(id), "rid(" + c.text + ")") << c.name;
+  }
 }
 
 }  // namespace

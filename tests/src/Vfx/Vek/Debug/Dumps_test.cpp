@@ -68,6 +68,43 @@ TEST(Dumps, ResourcesKindsAndEffectLines) {
   EXPECT_NE(out.lines[2].second.find("LeafId(x00001234), size(      5), memo(memo)"), std::string::npos);
 }
 
+TEST(Dumps, ResourcePageAndThreadPage) {
+  White out;
+  ResourceDumpRecord record;
+  record.kinds[static_cast<std::size_t>(ResourceKind::kVeff)] = {2, 300, 200};
+  record.kinds[static_cast<std::size_t>(ResourceKind::kLeafins)] = {1, 20, 10};
+  // Summary (64 high), then one line per kind in the order veff, model,
+  // texture, leaf, leafins.
+  EXPECT_EQ(DumpResourcePage(&out, record, 16, 0), 64 + 5 * 16);
+  ASSERT_EQ(out.lines.size(), 8u);
+  EXPECT_EQ(out.lines[0].second,
+            "resource intermediate data         count(   3), size(     320), bin(     210)");
+  EXPECT_EQ(out.lines[3].second, "veff           count(   2), size(     300), bin(     200)");
+  EXPECT_EQ(out.lines[4].second.substr(0, 5), "model");
+  EXPECT_EQ(out.lines[7].second, "leafins        count(   1), size(      20), bin(      10)");
+  struct Case {
+    const char* name;
+    std::vector<ThreadTimingRecord> threads;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"no threads", {}, {"multi thread off"}},
+      {"one thread", {{1, 2, 3, 4}}, {"multi thread off"}},
+      {"two threads",
+       {{1, 2, 3, 4}, {10, 20, 30, 400000}},
+       {"multi thread on", "effect thread count(2)", "thread.    root.   graph.    calc.   pdraw.",
+        "      0       1,       2,       3,       4", "      1      10,      20,      30,  400000"}},
+  };
+  for (const Case& c : cases) {
+    out.lines.clear();
+    EXPECT_EQ(DumpThreads(&out, c.threads, 0, 100), 100 + 16 * static_cast<std::int32_t>(c.lines.size()))
+        << c.name;
+    std::vector<std::string> texts;
+    for (const auto& line : out.lines) texts.push_back(line.second);
+    EXPECT_EQ(texts, c.lines) << c.name;
+  }
+}
+
 TEST(Dumps, EffectAndUnitColumns) {
   White out;
   EffectDumpRecord effect;

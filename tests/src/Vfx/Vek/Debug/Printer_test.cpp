@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "src/Vfx/Vek/Debug/StateManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
@@ -37,6 +38,27 @@ TEST(DebugPrinter, PagesStoreIndentedCutLinesUpTo512) {
   EXPECT_EQ(shown.size(), 12u);
   EXPECT_NE(Printer::Instance(), nullptr);
   EXPECT_EQ(Printer::Instance(), Printer::Instance());
+}
+
+TEST(DebugPrinter, MadeInMemoryCategory72) {
+  const Printer::Owned printer = Printer::Create();
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(Common::Memory::GetLastVfxMemoryCategory(), Printer::kMemoryCategory);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(printer.get()) % Printer::kAlignment, 0u);
+  EXPECT_EQ(printer->showEffectBounds, 0);
+  EXPECT_FALSE(printer->lineSink);
+  Printer* instance = Printer::Instance();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(Printer::Instance(), instance) << "one instance, made once";
+}
+
+TEST(StateManager, PartsMadeInMemoryCategory56) {
+  Common::Memory::VfxFree(Common::Memory::VfxAllocate(16, 3));  // some other category first
+  StateManager manager(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Common::Memory::GetLastVfxMemoryCategory(), StateManager::kMemoryCategory);
+  ASSERT_NE(manager.pageList(), nullptr);
+  EXPECT_EQ(manager.pageList()->kind(), StateManager::kMaxRestraint);
+  ASSERT_NE(manager.camera(), nullptr);
 }
 
 TEST(StateManager, HighlightBlinksOverSixtyFourFrames) {

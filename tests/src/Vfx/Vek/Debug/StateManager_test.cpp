@@ -343,6 +343,105 @@ TEST(OverlayPages, EffectPageShowsTheDumps) {
   EXPECT_TRUE(has("module says 42"));
 }
 
+TEST(OverlayPages, StatisticsSwitchResourceAndThreadPages) {
+  struct Resources : Context {
+    bool GetResourceDump(ResourceDumpRecord& record) const override {
+      record.kinds[static_cast<std::size_t>(ResourceKind::kTexture)] = {3, 30, 300};
+      return true;
+    }
+    void GetThreadTimings(std::vector<ThreadTimingRecord>& threads) const override {
+      threads.assign(2, ThreadTimingRecord{5, 6, 7, 8});
+    }
+  };
+  Pad pad;
+  Texts texts;
+  Resources context;
+  std::vector<bool> switches;
+  {
+    StateManager manager(&pad, nullptr, nullptr, &texts);
+    manager.SetStatisticsSwitch([&switches](bool on) { switches.push_back(on); });
+    manager.SetContext(&context);
+    manager.Enable();
+    const auto toPage = [&](int page) {
+      while (manager.page() != page) {
+        pad.record.MarkDown(Button::kL1);
+        pad.record.MarkDown(Button::kDown);
+        manager.Update();
+        pad.record.EndFrame();
+        manager.Update();
+        pad.record.EndFrame();
+      }
+    };
+    const auto has = [&](const std::string& text) {
+      return std::find(texts.white.begin(), texts.white.end(), text) != texts.white.end();
+    };
+    toPage(6);
+    manager.Draw2D();
+    EXPECT_TRUE(has("resource intermediate data         count(   3), size(      30), bin(     300)"));
+    EXPECT_TRUE(has("texture        count(   3), size(      30), bin(     300)"));
+    toPage(7);
+    texts.white.clear();
+    manager.Draw2D();
+    EXPECT_TRUE(has("multi thread on"));
+    EXPECT_TRUE(has("effect thread count(2)"));
+    EXPECT_TRUE(has("      1       5,       6,       7,       8"));
+    manager.Disable();
+    manager.Enable();
+  }
+  EXPECT_EQ(switches, (std::vector<bool>{true, false, true, false})) << "cleared when the overlay goes";
+}
+
+TEST(OverlaySelection, WantedControlIsFoundByItsIndexOfControl) {
+  struct Control : IDebugControl {};
+  // A unit whose controls move: the wanted control is found where it now is.
+  struct Moving : Unit {
+    std::vector<Control*> controls;
+    std::int32_t CountControls() const override { return static_cast<std::int32_t>(controls.size()); }
+    IDebugControl* ControlAt(std::int32_t i) const override {
+      return i >= 0 && i < CountControls() ? controls[static_cast<std::size_t>(i)] : nullptr;
+    }
+  };
+  Control a, b, c;
+  Pad pad;
+  Context context;
+  context.Add();
+  auto moving = std::make_unique<Moving>();
+  Moving* unit = moving.get();
+  unit->controls = {&a, &b, &c};
+  context.effects.back()->units.push_back(std::move(moving));
+  StateManager manager(&pad, nullptr, nullptr, nullptr);
+  manager.SetContext(&context);
+  manager.Enable();
+  const auto frame = [&](std::initializer_list<int> buttons) {
+    for (int button : buttons) pad.record.MarkDown(button);
+    manager.Update();
+    pad.record.EndFrame();
+  };
+  for (int i = 0; i < 3; ++i) {
+    frame({Button::kL1, Button::kDown});
+    frame({});
+  }
+  ASSERT_EQ(manager.page(), 3);
+  frame({Button::kL1, Button::kRight});
+  frame({});
+  EXPECT_EQ(manager.selectedControl(), &b);
+  EXPECT_EQ(unit->IndexOfControl(&c), 2);
+  EXPECT_EQ(unit->IndexOfControl(nullptr), -1);
+  unit->controls = {&b, &c};  // a went: b is now first
+  frame({});
+  EXPECT_EQ(manager.selectedControl(), &b);
+  EXPECT_EQ(manager.shownIndex(StateManager::kControl), 0);
+  unit->controls = {&c};  // b went: the index is clamped
+  frame({});
+  EXPECT_EQ(manager.selectedControl(), &c);
+  // The highlight: the selected unit, restricted on request to its selected control.
+  EXPECT_TRUE(manager.IsUnitHighlighted(unit, &a));
+  EXPECT_FALSE(manager.IsUnitHighlighted(nullptr, &c));
+  manager.SetControlHighlightOnly(true);
+  EXPECT_FALSE(manager.IsUnitHighlighted(unit, &a));
+  EXPECT_TRUE(manager.IsUnitHighlighted(unit, &c));
+}
+
 TEST(StepSpeed, AcceleratesWithHeldFrames) {
   struct Case {
     int held;

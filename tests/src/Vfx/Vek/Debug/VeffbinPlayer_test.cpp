@@ -90,6 +90,28 @@ class PlayerTree : public ::testing::Test {
   Effects::Factory factory_;
 };
 
+TEST_F(PlayerTree, ResolverAndReferenceAnswers) {
+  VeffbinPlayer player(21, 16, nullptr, &factory_);
+  IVfxObject::IEffectResolver& resolver = player;
+  EXPECT_EQ(resolver.ResolveAttachment(nullptr, 5), 0u);
+  EXPECT_EQ(resolver.GetEffectMemoryCategory(), 21);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(resolver.ResolverQuery3()), 1u);
+  EXPECT_EQ(resolver.ResolverQuery4(), 128);
+  EXPECT_TRUE(resolver.ResolverQuery5());
+  EXPECT_EQ(player.GetResourceCount(), 1);
+  EXPECT_EQ(player.GetResource(0), nullptr);
+  EXPECT_EQ(player.ListResources(), 0);
+  EXPECT_EQ(player.playTime(), VeffbinPlayer::kPlayTime);
+  const std::uint32_t tag = MakeTag("veff");
+  const Common::ResourceId id = Common::ResourceId::FromText("eff_fire_0000001");
+  EXPECT_EQ(player.FindResource(&tag, &id), nullptr) << "nothing loaded";
+  ASSERT_TRUE(player.SetUp(root_.c_str(), "packages", "/vfx/", "data", ""));
+  ASSERT_TRUE(player.Play(0));
+  player.Update(0);
+  EXPECT_NE(player.FindResource(&tag, &id), nullptr);
+  EXPECT_EQ(player.FindResource(nullptr, &id), nullptr);
+}
+
 TEST_F(PlayerTree, PlayBeforeSetUpChangesNothing) {
   VeffbinPlayer player(9, 16, nullptr, &factory_);
   EXPECT_FALSE(player.Play(0));
