@@ -38,8 +38,8 @@ const std::vector<CollisionBox>& HallCollisionBoxes();
 // The wind the chains carry: a breeze along +x (with a little +z) whose three
 // sines make gusts; the force's own strength is 1.
 struct WindSettings {
-  DrfFiles::Vec3 base{0.6f, 0.0f, 0.2f};
-  DrfFiles::Vec3 amplitude{0.9f, 0.1f, 0.3f};
+  DrfFiles::Vec3 base{0.3f, 0.0f, 0.1f};
+  DrfFiles::Vec3 amplitude{0.45f, 0.05f, 0.15f};
   DrfFiles::Vec3 periodFrames{120.0f, 90.0f, 150.0f};  // frames of 1/30 s
   DrfFiles::Vec3 phaseDegrees{0.0f, 30.0f, 60.0f};
   float parameter = 1.0f;
