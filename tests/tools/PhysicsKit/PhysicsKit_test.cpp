@@ -16,6 +16,7 @@
 #include "tests/src/Dramo/Cloth/FakeSkeleton.h"
 #include "tools/DrfData/ChainBuilder.h"
 #include "tools/PhysicsKit/PhysicsKit.h"
+#include "tools/PhysicsKit/PhysicsKitCheck.h"
 
 namespace {
 
@@ -141,6 +142,39 @@ TEST(PhysicsKit, HallBoxesBecomeRigidBoxes) {
   for (std::size_t i = 1; i < 5; ++i)
     EXPECT_FLOAT_EQ(P::HallCollisionBoxes()[i].centre[1] - P::HallCollisionBoxes()[i].halfExtents[1], 0.0f);
   EXPECT_EQ(P::WritePhysicsKit()[0].bytes, files[0].bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// The data set's check accepts every written file and names what is wrong
+// with a damaged one.
+TEST(PhysicsKit, CheckAcceptsTheWrittenFilesAndNamesDamage) {
+  for (const P::PhysicsFile& file : P::WritePhysicsKit()) {
+    EXPECT_TRUE(P::IsPhysicsKitFile(file.fileId));
+    EXPECT_EQ(P::CheckPhysicsFile(file.fileId, file.bytes), "") << std::hex << file.fileId;
+  }
+  const auto files = P::WritePhysicsKit();
+  const std::vector<std::uint8_t> cape = P::FindFile(files, P::kCapeFile)->bytes;
+  const std::vector<std::uint8_t> floor = P::FindFile(files, P::kHallFloorFile)->bytes;
+  struct Case {
+    const char* name;
+    std::uint32_t file;
+    std::vector<std::uint8_t> image;
+    std::string problem;
+  } cases[] = {
+      {"truncated chains", P::kCapeFile, std::vector<std::uint8_t>(cape.begin(), cape.begin() + 24),
+       "the physics reader refuses the chain data"},
+      {"hair file read as the cape", P::kCapeFile, P::FindFile(files, P::kHairFile)->bytes,
+       "has no entry named cape"},
+      {"a wall read as the floor", P::kHallFloorFile, P::FindFile(files, P::kHallFloorFile + 1)->bytes,
+       "box hall_floor has other half extents than written"},
+      {"chains read as a box", P::kHallFloorFile, cape, "the rigid-shape reader makes no shape of it"},
+      {"not a kit file", 0x001C00FFu, floor, "is not a file of the physics kit"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(P::CheckPhysicsFile(c.file, c.image), c.problem) << c.name;
+  EXPECT_FALSE(P::IsPhysicsKitFile(0x001C00FFu));
 }
 
 }  // namespace
