@@ -138,7 +138,8 @@ void KitPlayback::Frame() {
   manager_->Settle();
 }
 
-KitPlayback::Trace KitPlayback::Play(Vek::Effect* effect, int frames, const std::string& what) {
+KitPlayback::Trace KitPlayback::Play(Vek::Effect* effect, int frames, bool untilEmpty,
+                                     const std::string& what) {
   Trace trace;
   if (effect == nullptr) {
     trace.error = "no effect is made of " + what;
@@ -151,6 +152,9 @@ KitPlayback::Trace KitPlayback::Play(Vek::Effect* effect, int frames, const std:
     Frame();
     if (watch.released) break;
     trace.units.push_back(effect->CountUnits());
+    if (untilEmpty && trace.units.back() == 0 &&
+        *std::max_element(trace.units.begin(), trace.units.end()) > 0)
+      break;
   }
   trace.ended = watch.ended || watch.released;
   if (!watch.released) {
@@ -161,16 +165,16 @@ KitPlayback::Trace KitPlayback::Play(Vek::Effect* effect, int frames, const std:
   return trace;
 }
 
-KitPlayback::Trace KitPlayback::PlayEffectFile(std::uint32_t fileId, int frames) {
+KitPlayback::Trace KitPlayback::PlayEffectFile(std::uint32_t fileId, int frames, bool untilEmpty) {
   const Loaded* loaded = Find(fileId);
   auto* effect = loaded != nullptr ? dynamic_cast<ExR::ExEffectResource*>(loaded->resource.get()) : nullptr;
-  return Play(effect != nullptr ? effect->CreateEffect() : nullptr, frames, "the effect file");
+  return Play(effect != nullptr ? effect->CreateEffect() : nullptr, frames, untilEmpty, "the effect file");
 }
 
 KitPlayback::Trace KitPlayback::PlayLeafItem(std::uint32_t leafFile, std::uint32_t item, int frames) {
   const Loaded* loaded = Find(leafFile);
   auto* leaf = loaded != nullptr ? dynamic_cast<ExR::ExLeafResource*>(loaded->resource.get()) : nullptr;
-  return Play(leaf != nullptr ? leaf->CreateEffect(EffectData::LeafItemId(item)) : nullptr, frames,
+  return Play(leaf != nullptr ? leaf->CreateEffect(EffectData::LeafItemId(item)) : nullptr, frames, false,
               "leaf item " + std::to_string(item));
 }
 

@@ -49,15 +49,17 @@ class KitPlayback {
     bool ended = false;                // the effect ended by itself within the frames
   };
   // Plays the effect of an effect file, or of item LeafItemId(item) of a
-  // leaf table, for at most `frames` 60-Hz frames (until it ends); the
+  // leaf table, for at most `frames` 60-Hz frames (until it ends; with
+  // `untilEmpty`, also once its units, having risen, are all gone); the
   // effect is killed afterwards.
-  Trace PlayEffectFile(std::uint32_t fileId, int frames);
+  Trace PlayEffectFile(std::uint32_t fileId, int frames, bool untilEmpty = false);
   Trace PlayLeafItem(std::uint32_t leafFile, std::uint32_t item, int frames);
 
  private:
   struct Provider;
   struct Loaded;
-  Trace Play(YORB::Ulka::Engine::Vfx::Vek::Effect* effect, int frames, const std::string& what);
+  Trace Play(YORB::Ulka::Engine::Vfx::Vek::Effect* effect, int frames, bool untilEmpty,
+             const std::string& what);
   void Frame();
   const Loaded* Find(std::uint32_t fileId) const;
 

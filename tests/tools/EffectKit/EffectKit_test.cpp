@@ -6,6 +6,7 @@
 
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectKit/EffectKit.h"
+#include "tools/EffectKit/EffectKitCheck.h"
 #include "tools/EffectKit/KitPlayback.h"
 
 namespace {
@@ -134,6 +135,41 @@ TEST(EffectKit, MissingReferencesAndDeterminism) {
     if (K::FindRow(files[i].fileId)->kind == K::KitKind::kEffect)
       EXPECT_NE(reseeded[i].bytes, files[i].bytes) << std::hex << files[i].fileId;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The data set's check of single files: every file of the kit passes with
+// what it needs, a missing needed file and a damaged file are named.
+TEST(EffectKit, CheckOfSingleFiles) {
+  const auto files = K::WriteEffectKit(ShortOptions(), nullptr);
+  std::vector<std::uint32_t> unreadable;
+  std::vector<std::uint8_t> damaged;
+  const K::ReadKitFile read = [&](std::uint32_t id, std::vector<std::uint8_t>* bytes) {
+    if (std::find(unreadable.begin(), unreadable.end(), id) != unreadable.end()) return false;
+    for (const K::KitFile& f : files)
+      if (f.fileId == id) *bytes = !damaged.empty() && id == K::kSmokeFile ? damaged : f.bytes;
+    return true;
+  };
+  for (const K::KitRow& row : K::KitRows()) {
+    std::vector<std::uint8_t> image;
+    EXPECT_EQ(K::CheckKitFile(row.fileId, read, &image), "") << row.id;
+    EXPECT_EQ(!image.empty(), row.kind == K::KitKind::kTexture) << row.id;
+  }
+  EXPECT_EQ(K::NeededFiles(K::kFireFile),
+            (std::vector<std::uint32_t>{K::kGlowTextureFile, K::kFlameTextureFile, K::kQuadModelFile}));
+  unreadable = {K::kFlameTextureFile};
+  EXPECT_EQ(K::CheckKitFile(K::kCampLeafFile, read),
+            "needs tex_fx_flame (file 0x001B0102), which cannot be read");
+  unreadable.clear();
+  const K::KitFile& smoke = *std::find_if(files.begin(), files.end(),
+                                          [](const K::KitFile& f) { return f.fileId == K::kSmokeFile; });
+  damaged.assign(smoke.bytes.begin(), smoke.bytes.begin() + 40);
+  EXPECT_NE(K::CheckKitFile(K::kSmokeFile, read), "");
+  EXPECT_NE(K::CheckKitFile(K::kHallLeafFile, read).find("needs fx_smoke"), std::string::npos);
+  EXPECT_EQ(K::CheckKitFile(0x001B01FFu, read), "is not a file of the effect kit");
 }
 
 }  // namespace
