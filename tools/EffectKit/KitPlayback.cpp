@@ -87,6 +87,9 @@ std::string KitPlayback::Load(std::uint32_t fileId, const std::uint8_t* bytes, s
   }
   if (loaded->resource == nullptr)
     return std::string("the effects engine refuses it as a ") + row->tag + " file";
+  if (loaded->resource->GetImageError() != ExR::ImageError::None)
+    return std::string("the effects engine refuses its image: ") +
+           ExR::DescribeImageError(loaded->resource->GetImageError());
   if (loaded->resource->GetResourceId() != ExR::ResourceId::FromText(row->id))
     return std::string("its resource id is not ") + row->id;
   loaded->resource->ProcessNow();
