@@ -257,6 +257,13 @@ const std::vector<LeafItemRow>& LeafItems() {
   return kLeafItems;
 }
 
+std::uint32_t TextureFileOf(std::uint32_t effectFile) {
+  const KitRow* row = FindRow(effectFile);
+  if (row == nullptr || row->kind != KitKind::kEffect) return 0;
+  const KitRow* texture = FindRow("vtex", StyleOf(effectFile).textureId);
+  return texture != nullptr ? texture->fileId : 0;
+}
+
 EffectData::EffectDescription DescribeEffect(std::uint32_t effectFile, const KitOptions& options,
                                              std::uint32_t seed) {
   const ParticleStyle style = StyleOf(effectFile);

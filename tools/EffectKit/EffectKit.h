@@ -62,6 +62,8 @@ struct LeafItemRow {
   std::uint32_t effectFile;
 };
 const std::vector<LeafItemRow>& LeafItems();
+// The particle texture file an effect file names; 0 for another file.
+std::uint32_t TextureFileOf(std::uint32_t effectFile);
 
 struct KitOptions {
   // Edge of the particle textures (texels, a power of two).

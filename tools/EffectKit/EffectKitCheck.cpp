@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "tools/EffectKit/EffectKit.h"
 #include "tools/EffectKit/KitPlayback.h"
@@ -56,12 +55,7 @@ void AddNeeded(std::uint32_t fileId, std::vector<std::uint32_t>* out) {
     case KitKind::kEffect: {
       add(kQuadModelFile);
       AddNeeded(kQuadModelFile, out);
-      const EffectData::EffectDescription d = DescribeEffect(fileId, KitOptions{}, 1);
-      for (const auto& texture : d.textures) {
-        const std::string id(reinterpret_cast<const char*>(texture.id),
-                             ::strnlen(reinterpret_cast<const char*>(texture.id), sizeof texture.id));
-        if (const KitRow* named = FindRow("vtex", id)) add(named->fileId);
-      }
+      if (const std::uint32_t texture = TextureFileOf(fileId)) add(texture);
       break;
     }
     case KitKind::kLeafTable:

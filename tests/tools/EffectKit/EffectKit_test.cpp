@@ -158,6 +158,8 @@ TEST(EffectKit, CheckOfSingleFiles) {
     EXPECT_EQ(K::CheckKitFile(row.fileId, read, &image), "") << row.id;
     EXPECT_EQ(!image.empty(), row.kind == K::KitKind::kTexture) << row.id;
   }
+  EXPECT_EQ(K::TextureFileOf(K::kFirefliesFile), K::kGlowTextureFile);
+  EXPECT_EQ(K::TextureFileOf(K::kCampLeafFile), 0u);
   EXPECT_EQ(K::NeededFiles(K::kFireFile),
             (std::vector<std::uint32_t>{K::kGlowTextureFile, K::kFlameTextureFile, K::kQuadModelFile}));
   unreadable = {K::kFlameTextureFile};
