@@ -10,6 +10,7 @@
 #include "src/Dramo/Controller/DrfInstanceReader.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/Controller/RigidShapeReader.h"
+#include "src/Dramo/RigidDynamics/QueryRecords.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/PhysicsScene.h"
@@ -29,6 +30,9 @@ using YORB::Ulka::Engine::Math::Vector;
 
 constexpr int kCheckFrames = 60;
 constexpr float kStep = 1.0f / 60.0f;
+// The box check's ray starts this far above the box's top.
+constexpr float kProbeHeight = 5.0f;
+constexpr float kProbeTolerance = 1e-3f;
 
 // The sample character's skeleton at rest: named joints with local
 // transforms (translation from the parent's rest position), world matrices
@@ -162,6 +166,17 @@ std::string CheckBox(const CollisionBox& box, std::vector<std::uint8_t>& image) 
     const Vector half = shape->GetParams();
     if (half.x != box.halfExtents[0] || half.y != box.halfExtents[1] || half.z != box.halfExtents[2])
       problem = std::string("box ") + box.name + " has other half extents than written";
+  }
+  if (problem.empty()) {
+    // A ray straight down onto the box's middle meets its top where written.
+    scene.Step(kStep);
+    const float top = box.centre[1] + box.halfExtents[1];
+    const Vector ray[2] = {{box.centre[0], top + kProbeHeight, box.centre[2], 1.0f},
+                           {0.0f, -1.0f, 0.0f, 0.0f}};
+    Dramo::RigidDynamics::RaycastHit hit{};
+    scene.Raycast(hit, ray, ~0u, 2.0f * kProbeHeight, nullptr);
+    if (hit.shapeIndex < 0 || std::fabs(hit.position.y - top) > kProbeTolerance)
+      problem = std::string("box ") + box.name + "'s top is not at y = " + std::to_string(top);
   }
   scene.Finalize();
   return problem;

@@ -4,7 +4,8 @@
 // file attached to a physics instance over the sample character's skeleton
 // at rest (its entry, chains and colliders as written, every joint finite and
 // the strands hanging after a second of 60-Hz steps); a collision box file
-// made into a rigid body's box of the written half extents.
+// made into a rigid body's box of the written half extents, its top where a
+// ray cast down onto it finds it.
 
 #include <cstdint>
 #include <string>

@@ -148,6 +148,13 @@ TEST(PhysicsKit, HallBoxesBecomeRigidBoxes) {
 
 namespace {
 
+// The floor's box written half a metre higher.
+std::vector<std::uint8_t> Moved(const std::vector<std::uint8_t>&) {
+  P::CollisionBox box = P::HallCollisionBoxes()[0];
+  box.centre[1] += 0.5f;
+  return DrfFiles::WriteDrf(P::CollisionBoxDescription(box));
+}
+
 // The data set's check accepts every written file and names what is wrong
 // with a damaged one.
 TEST(PhysicsKit, CheckAcceptsTheWrittenFilesAndNamesDamage) {
@@ -171,6 +178,8 @@ TEST(PhysicsKit, CheckAcceptsTheWrittenFilesAndNamesDamage) {
       {"a wall read as the floor", P::kHallFloorFile, P::FindFile(files, P::kHallFloorFile + 1)->bytes,
        "box hall_floor has other half extents than written"},
       {"chains read as a box", P::kHallFloorFile, cape, "the rigid-shape reader makes no shape of it"},
+      {"a box moved off its place", P::kHallFloorFile, Moved(floor),
+       "box hall_floor's top is not at y = 0.000000"},
       {"not a kit file", 0x001C00FFu, floor, "is not a file of the physics kit"},
   };
   for (const Case& c : cases) EXPECT_EQ(P::CheckPhysicsFile(c.file, c.image), c.problem) << c.name;
