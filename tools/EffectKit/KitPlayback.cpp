@@ -138,6 +138,9 @@ void KitPlayback::Frame() {
   manager_->UpdateRoot(&ticks);
   manager_->UpdateGraph();
   manager_->UpdateLate();
+  // The draw phases run as in the program's frame, though nothing draws here.
+  manager_->ConstructDraw();
+  context_->BuildDrawData();
   manager_->Settle();
 }
 
