@@ -11,6 +11,7 @@
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/MapData/SampleMaps.h"
+#include "tools/SampleData/SampleEffectsPhysics.h"
 
 namespace SampleData {
 
@@ -297,6 +298,8 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
     cut.expect.sceneTicks = profile.sceneBlockTicks;
     files->push_back(cut);
   }
+
+  AddEffectAndPhysicsFiles(profile, files);
 
   std::sort(files->begin(), files->end(),
             [](const SampleFile& a, const SampleFile& b) { return a.path < b.path; });

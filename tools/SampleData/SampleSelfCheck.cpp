@@ -1,5 +1,7 @@
 #include "tools/SampleData/SampleSelfCheck.h"
 
+#include "tools/SampleData/SampleEffectsPhysics.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -181,7 +183,7 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kLayout;
   } else if (StartsWith(path, "data/03/C2/")) {
     *kind = FileKind::kPackage;
-  } else {
+  } else if (!KindOfEffectOrPhysicsPath(path, kind)) {
     return false;
   }
   return true;
@@ -221,6 +223,16 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kPackage:
         problem = CheckPackage(bytes);
+        break;
+      case FileKind::kEffectResource: {
+        // A texture's image must also be a texture the device creates.
+        std::vector<std::uint8_t> image;
+        problem = CheckEffectResource(file.path, RootOf(file.path, diskPath), &image);
+        if (problem.empty() && !image.empty()) problem = CheckTexture(image, Expectation{});
+        break;
+      }
+      case FileKind::kPhysicsData:
+        problem = CheckPhysicsData(file.path, bytes);
         break;
     }
   }

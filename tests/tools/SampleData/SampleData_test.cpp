@@ -72,9 +72,10 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   ASSERT_TRUE(ParseManifest(ReadText(Root() / kManifestName), &manifest, &error)) << error;
   EXPECT_EQ(manifest.profile, "smoke");
   ASSERT_EQ(manifest.debian.size(), 1u);
-  std::vector<std::string> paths, maps;
+  std::vector<std::string> paths, maps, kits;
   for (const ManifestEntry& entry : manifest.entries) {
-    (entry.path.rfind("data/03/", 0) == 0 ? maps : paths).push_back(entry.path);
+    const bool kit = entry.path.rfind("data/00/1B/01/", 0) == 0 || entry.path.rfind("data/00/1C/00/", 0) == 0;
+    (entry.path.rfind("data/03/", 0) == 0 ? maps : kit ? kits : paths).push_back(entry.path);
     EXPECT_EQ(entry.size, fs::file_size(Root() / entry.path)) << entry.path;
   }
   // The maps: the region table, 13 layouts, the block packages.
@@ -87,6 +88,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                           [](const std::string& p) { return p.rfind("data/03/C2/", 0) == 0; }),
             20);
   EXPECT_TRUE(std::is_sorted(maps.begin(), maps.end()));
+  // The effect kit (12 files) and the physics kit (7).
+  EXPECT_EQ(kits.size(), 19u);
   const std::vector<std::string> expected = {"client/cut/man0l000/man0l000.bin",
                                              "client/cut/man0l010/man0l010.bin",
                                              "client/cut/man0l020/man0l020.bin",

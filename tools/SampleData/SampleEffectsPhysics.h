@@ -1,0 +1,35 @@
+#pragma once
+
+// The scenes' effects and physics data in the sample data set: the effect
+// kit's files (common resources, the five effects, the camp's and the hall's
+// leaf tables) under data/00/1B/01 and the physics kit's files (the cape and
+// hair chains, the hall's collision boxes) under data/00/1C/00, each named by
+// its file id; and their read-back through the effects engine and the
+// physics library.
+
+#include <string>
+#include <vector>
+
+#include "tools/SampleData/SampleContent.h"
+
+namespace SampleData {
+
+// Appends the kits' files for the profile: particle textures a quarter of the
+// maps' kit texture size, effects emitting for the scene block's length and
+// two seconds more.
+void AddEffectAndPhysicsFiles(const Profile& profile, std::vector<SampleFile>* files);
+
+// The kind of a kit file's path (kEffectResource, kPhysicsData); false for
+// other paths.
+bool KindOfEffectOrPhysicsPath(const std::string& path, FileKind* kind);
+
+// Empty when the effect file at `path` (with the kit files it needs, read
+// under `root`) is built by the effects engine and plays as written; a
+// texture file's image lands in `textureImage` for the device check.
+std::string CheckEffectResource(const std::string& path, const std::string& root,
+                                std::vector<std::uint8_t>* textureImage);
+// Empty when the physics file at `path` reads back through the physics
+// library as written.
+std::string CheckPhysicsData(const std::string& path, const Bytes& bytes);
+
+}  // namespace SampleData
