@@ -97,9 +97,23 @@ class ChainObject : public IObject {
   void SetFlag(std::uint8_t bit, bool on);
   bool IsPinned(const ChainJoint& j) const { return (j.flags & kJointPinned) != 0; }
   void ApplyForces();
+  void WindAllJoints(const Vector& wind, const Vector& direction);
   void ParentSpring();
-  void StretchLimit(float timeScale);
-  void UpdateVelocities(float timeScale);
+  // What the velocity estimate needs of the chain's settings in one step.
+  struct VelocityTerms {
+    float k;         // (1 - damping) / 2
+    Vector faster;   // k with the horizontal factor on x and z
+    float perFrame;  // 1 / time scale (0 for a zero time scale)
+    float maxSpeed;
+    float speedLimit;  // time scale x maximum speed
+  };
+  VelocityTerms MakeVelocityTerms(float timeScale) const;
+  static void Integrate(ChainJoint& j, float timeScale);
+  void LimitJoint(ChainJoint& j, const ChainJoint& parent, bool keepVelocity, float timeScale) const;
+  static void EstimateVelocity(ChainJoint& j, const VelocityTerms& terms);
+  bool ParentsComeFirst() const;
+  // Integration, the stretch limit and the velocity estimate of one iteration.
+  void Move(float timeScale, bool parentsFirst);
   void Collide();
   template <typename F>
   void ForJoints(std::int32_t joint, F&& f) const;

@@ -275,6 +275,34 @@ TEST(ChainObject, WindEdges) {
   EXPECT_EQ(Length3(chain.Joint(0)->accumulator), 0.0f);
 }
 
+// The wind on all joints is worked out four joints at a time; one joint at a
+// time must give the very same pushes, for any chain length.
+TEST(ChainObject, WindOnAllJointsMatchesJointByJoint) {
+  for (int count : {2, 3, 4, 5, 8, 9}) {
+    ChainObject all(count, 0), single(count, 0);
+    for (int i = 0; i < count; ++i) {
+      // A bent strand with one segment along the wind and one of zero length.
+      Vector p = Make(0.1f * i, -0.03f * static_cast<float>(i * i), 0.02f * static_cast<float>(i % 3), 1);
+      if (i == 2) p = Make(0.1f, -0.03f, 0.02f + 0.1f, 1);  // joint 1 plus the wind's direction
+      if (i == 4) p = Make(0.1f * 3, -0.03f * 9, 0.0f, 1);  // on joint 3
+      for (ChainObject* c : {&all, &single}) {
+        c->SetJointPosition(i, p);
+        c->Joint(i)->velocity = Make(0.01f * i, 0.02f, -0.01f);
+        c->Joint(i)->influence = 0.5f + 0.1f * i;
+      }
+    }
+    const Vector wind = Make(0, 0, 0.7f);
+    all.ApplyWind(wind, 0.0f, kAllJoints);
+    for (int i = 0; i < count; ++i) single.ApplyWind(wind, 0.0f, i);
+    for (int i = 0; i < count; ++i) {
+      const Vector a = all.Joint(i)->accumulator, b = single.Joint(i)->accumulator;
+      EXPECT_EQ(a.x, b.x) << count << " joints, joint " << i;
+      EXPECT_EQ(a.y, b.y) << count << " joints, joint " << i;
+      EXPECT_EQ(a.z, b.z) << count << " joints, joint " << i;
+    }
+  }
+}
+
 TEST(ChainObject, PinnedJointKeepsItsPin) {
   HairFixture f(3);
   f.pinTarget = Make(0.05f, 0.2f, 0, 1);
