@@ -525,17 +525,16 @@ void ChainObject::ParentSpring() {
 
 // The parent's position is final when the joint's turn comes (parents come
 // first, or the limit pass runs after the whole integration).
-void ChainObject::LimitJoint(ChainJoint& j, const ChainJoint& parent, bool keepVelocity,
-                             float timeScale) const {
+void ChainObject::LimitJoint(ChainJoint& j, const Vector& parent, bool keepVelocity, float timeScale) const {
   const float m = std::max(data_->maxStretch * j.restLength, kMinClothLength);
-  const Vector d = Direction(Sub(j.position, parent.position));
+  const Vector d = Direction(Sub(j.position, parent));
   const float l2 = LengthSq3(d);
   if (l2 > m * m) {
     const float inverse = ClothMath::ReciprocalRoot(l2);
     const float l = l2 * inverse;
     const Vector u = Scale(d, inverse);
     if (!keepVelocity && timeScale > 0.0f) j.velocity = Sub(j.velocity, Scale(u, (l - m) / timeScale));
-    j.position = Point(Add(parent.position, Scale(u, m)));
+    j.position = Point(Add(parent, Scale(u, m)));
   } else {
     j.position.w = 1.0f;  // parent + d is the position itself
   }
@@ -546,8 +545,9 @@ void ChainObject::EstimateVelocity(ChainJoint& j, const VelocityTerms& terms) {
   const Vector r =
       terms.perFrame > 0.0f ? Direction(Scale(Sub(j.position, j.previous), terms.perFrame)) : Make(0, 0, 0);
   Vector n = Add(r, v);
-  // Lengths compared squared: the square root keeps their order.
-  if (LengthSq3(n) > LengthSq3(v)) {
+  // Without a horizontal factor both branches scale by k. The lengths are
+  // compared squared (the square root keeps their order).
+  if (terms.horizontal && LengthSq3(n) > LengthSq3(v)) {
     n = Mul(n, terms.faster);
   } else {
     n = Scale(n, terms.k);
@@ -564,6 +564,7 @@ ChainObject::VelocityTerms ChainObject::MakeVelocityTerms(float timeScale) const
   t.k = (1.0f - data_->damping) * 0.5f;
   const float kh = t.k * data_->horizontalFactor;
   t.faster = Make(kh, t.k, kh, 0.0f);
+  t.horizontal = data_->horizontalFactor != 1.0f;
   t.perFrame = timeScale > 0.0f ? 1.0f / timeScale : 0.0f;
   t.maxSpeed = data_->maxSpeed;
   t.speedLimit = timeScale * data_->maxSpeed;
@@ -596,7 +597,7 @@ void ChainObject::Move(float timeScale, bool parentsFirst) {
       ChainJoint& j = joints[i];
       if (IsPinned(j)) continue;
       Integrate(j, timeScale);
-      if (limit && j.parent >= 0) LimitJoint(j, joints[j.parent], keepVelocity, timeScale);
+      if (limit && j.parent >= 0) LimitJoint(j, joints[j.parent].position, keepVelocity, timeScale);
       EstimateVelocity(j, terms);
     }
     return;
@@ -607,7 +608,7 @@ void ChainObject::Move(float timeScale, bool parentsFirst) {
     for (std::int32_t i = 1; i < count; ++i) {
       ChainJoint& j = joints[i];
       if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
-      LimitJoint(j, joints[j.parent], keepVelocity, timeScale);
+      LimitJoint(j, joints[j.parent].position, keepVelocity, timeScale);
     }
   }
   for (std::int32_t i = 0; i < count; ++i)

@@ -101,15 +101,16 @@ class ChainObject : public IObject {
   void ParentSpring();
   // What the velocity estimate needs of the chain's settings in one step.
   struct VelocityTerms {
-    float k;         // (1 - damping) / 2
-    Vector faster;   // k with the horizontal factor on x and z
-    float perFrame;  // 1 / time scale (0 for a zero time scale)
+    float k;          // (1 - damping) / 2
+    Vector faster;    // k with the horizontal factor on x and z
+    bool horizontal;  // a horizontal factor other than 1
+    float perFrame;   // 1 / time scale (0 for a zero time scale)
     float maxSpeed;
     float speedLimit;  // time scale x maximum speed
   };
   VelocityTerms MakeVelocityTerms(float timeScale) const;
   static void Integrate(ChainJoint& j, float timeScale);
-  void LimitJoint(ChainJoint& j, const ChainJoint& parent, bool keepVelocity, float timeScale) const;
+  void LimitJoint(ChainJoint& j, const Vector& parent, bool keepVelocity, float timeScale) const;
   static void EstimateVelocity(ChainJoint& j, const VelocityTerms& terms);
   bool ParentsComeFirst() const;
   // Integration, the stretch limit and the velocity estimate of one iteration.
