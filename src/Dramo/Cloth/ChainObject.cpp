@@ -508,18 +508,47 @@ void ChainObject::ApplyForces() {
 void ChainObject::ParentSpring() {
   const std::int32_t count = data_->jointCount;
   if (!(data_->flags & kParentSpring) || count < 2) return;
-  const float stiffness = data_->springStiffness;
   ChainJoint* joints = Joint(0);
-  for (std::int32_t i = 1; i < count; ++i) {
-    ChainJoint& j = joints[i];
-    if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
-    ChainJoint* parent = &joints[j.parent];
-    const Vector d = Direction(Sub(parent->previous, j.previous));
-    const float l = Length3(d);
-    if (!(l > kMinClothLength)) continue;
-    const Vector c = Scale(d, (j.restLength - l) * (stiffness / l));
-    j.accumulator = Sub(j.accumulator, c);
-    parent->accumulator = Add(parent->accumulator, c);
+  auto load = [](const Vector& v) { return _mm_loadu_ps(&v.x); };
+  const __m128 stiffness = _mm_set1_ps(data_->springStiffness), shortest = _mm_set1_ps(kMinClothLength);
+  // Four joints' pulls side by side (the same terms as one at a time), then
+  // handed to the accumulators in joint order, as a parent collects the
+  // pulls of its children one after another.
+  for (std::int32_t i0 = 1; i0 < count; i0 += 4) {
+    __m128 jx = _mm_setzero_ps(), jy = jx, jz = jx, jw = jx, px = jx, py = jx, pz = jx, pw = jx;
+    __m128* own[4] = {&jx, &jy, &jz, &jw};
+    __m128* parents[4] = {&px, &py, &pz, &pw};
+    alignas(16) float rest[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::int32_t active = 0;
+    for (std::int32_t k = 0; k < 4 && i0 + k < count; ++k) {
+      const ChainJoint& j = joints[i0 + k];
+      if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
+      *own[k] = load(j.previous);
+      *parents[k] = load(joints[j.parent].previous);
+      rest[k] = j.restLength;
+      active |= 1 << k;
+    }
+    if (active == 0) continue;
+    _MM_TRANSPOSE4_PS(jx, jy, jz, jw);
+    _MM_TRANSPOSE4_PS(px, py, pz, pw);
+    const __m128 dx = _mm_sub_ps(px, jx), dy = _mm_sub_ps(py, jy), dz = _mm_sub_ps(pz, jz);
+    const __m128 l =
+        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
+    active &= _mm_movemask_ps(_mm_cmpgt_ps(l, shortest));
+    if (active == 0) continue;
+    const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(rest), l), _mm_div_ps(stiffness, l));
+    alignas(16) float cx[4], cy[4], cz[4];
+    _mm_store_ps(cx, _mm_mul_ps(dx, f));
+    _mm_store_ps(cy, _mm_mul_ps(dy, f));
+    _mm_store_ps(cz, _mm_mul_ps(dz, f));
+    for (std::int32_t k = 0; k < 4; ++k) {
+      if (!(active & (1 << k))) continue;
+      ChainJoint& j = joints[i0 + k];
+      Vector& a = j.accumulator;
+      Vector& b = joints[j.parent].accumulator;
+      a = Make(a.x - cx[k], a.y - cy[k], a.z - cz[k], a.w);
+      b = Make(b.x + cx[k], b.y + cy[k], b.z + cz[k], b.w);
+    }
   }
 }
 
@@ -532,9 +561,10 @@ void ChainObject::LimitJoint(ChainJoint& j, const Vector& parent, bool keepVeloc
   if (l2 > m * m) {
     const float inverse = ClothMath::ReciprocalRoot(l2);
     const float l = l2 * inverse;
-    const Vector u = Scale(d, inverse);
-    if (!keepVelocity && timeScale > 0.0f) j.velocity = Sub(j.velocity, Scale(u, (l - m) / timeScale));
-    j.position = Point(Add(parent, Scale(u, m)));
+    if (!keepVelocity && timeScale > 0.0f)
+      j.velocity = Sub(j.velocity, Scale(Scale(d, inverse), (l - m) / timeScale));
+    // d (m / l) in one product after the root: the next joint waits on it.
+    j.position = Point(Add(parent, Scale(d, inverse * m)));
   } else {
     j.position.w = 1.0f;  // parent + d is the position itself
   }

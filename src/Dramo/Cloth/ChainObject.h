@@ -15,7 +15,7 @@ class ClothGroup;
 // are measured in frames of 1/30 s; n iterations advance n steps of the same
 // length. Joint indices come from physics data, so every one is checked:
 // an index outside the chain is ignored.
-class ChainObject : public IObject {
+class ChainObject final : public IObject {
  public:
   ChainObject(std::int32_t joints, std::int32_t links);
   ~ChainObject() override;

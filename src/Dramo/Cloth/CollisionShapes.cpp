@@ -433,12 +433,9 @@ void CapsuleCollision::CollideBatch(CapsuleCollision* const* capsules, std::int3
   const __m128 vex = _mm_load_ps(ex), vey = _mm_load_ps(ey), vez = _mm_load_ps(ez);
   const __m128 vinverse = _mm_load_ps(inverse), vradii = _mm_load_ps(radii);
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-  const std::int32_t joints = object.ParticleCount();
-  for (std::int32_t i = 0; i < joints; ++i) {
-    ParticleState& p = *object.Particle(i);
-    if (p.collisionFlags & kCollisionSkip) continue;
-    // PushOutOf's test, term by term in the same order, so each lane
-    // decides as the capsule itself would.
+  // PushOutOf's test, term by term in the same order, so each lane decides
+  // as the capsule itself would.
+  auto touched = [&](const ParticleState& p) {
     const __m128 px = _mm_set1_ps(p.position.x), py = _mm_set1_ps(p.position.y),
                  pz = _mm_set1_ps(p.position.z);
     const __m128 dx = _mm_sub_ps(px, vax), dy = _mm_sub_ps(py, vay), dz = _mm_sub_ps(pz, vaz);
@@ -449,12 +446,19 @@ void CapsuleCollision::CollideBatch(CapsuleCollision* const* capsules, std::int3
     const __m128 vz = _mm_sub_ps(pz, _mm_add_ps(vaz, _mm_mul_ps(vez, t)));
     const __m128 l2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
     const __m128 r = _mm_add_ps(_mm_set1_ps(p.radius), vradii);
-    const int hits = _mm_movemask_ps(_mm_cmplt_ps(l2, _mm_mul_ps(r, r)));
-    if (hits == 0) continue;
-    // From the first capsule touched on, one after the other: a push moves
-    // the joint before the next capsule tests it.
-    for (std::int32_t k = __builtin_ctz(static_cast<unsigned>(hits)); k < count; ++k)
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(l2, _mm_mul_ps(r, r))));
+  };
+  const std::int32_t joints = object.ParticleCount();
+  for (std::int32_t i = 0; i < joints; ++i) {
+    ParticleState& p = *object.Particle(i);
+    if (p.collisionFlags & kCollisionSkip) continue;
+    // The capsules one after the other: a push moves the joint before the
+    // later ones test it, and a capsule that misses does nothing.
+    for (unsigned hits = touched(p); hits != 0;) {
+      const int k = __builtin_ctz(hits);
       capsules[k]->PushOutOf(p);
+      hits = touched(p) & (~0u << (k + 1));
+    }
   }
 }
 

@@ -120,7 +120,7 @@ class InsideSphereCollision : public ClothCollision {
   std::int32_t joint_ = kAllJoints;
 };
 
-class CapsuleCollision : public ClothCollision {
+class CapsuleCollision final : public ClothCollision {
  public:
   CapsuleCollision(const Vector& a, const Vector& b, float radius);
   void Attach(JointProxy* skeleton, const char* jointA, const char* jointB, const Vector& localA,
