@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,38 +13,53 @@
 #include "src/Dramo/Cloth/Constraints.h"
 #include "src/Dramo/Cloth/EnvelopeOperators.h"
 #include "src/Dramo/Cloth/Forces.h"
+#include "src/Dramo/Cloth/JointAccess.h"
 #include "tests/src/Dramo/Cloth/FakeSkeleton.h"
+#include "tests/src/Dramo/Cloth/SceneGraphRig.h"
 
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
 namespace {
 
 using namespace Collision;
+using ClothMath::TransformPoint;
 using Testing::FakeSkeleton;
 
-// A head with a five-bone hair strand sticking out sideways along x.
-struct HairScene {
-  HairScene() {
-    skeleton.Add("root", -1, Make(0, 1.5f, 0));
-    skeleton.Add("head", 0, Make(0, 0.2f, 0));
-    for (int i = 0; i < 5; ++i)
-      skeleton.Add("hair" + std::to_string(i), i == 0 ? 1 : 1 + i,
-                   i == 0 ? Make(0.1f, 0, 0) : Make(0.1f, 0, 0));
-    for (int i = 0; i < 5; ++i) names.push_back(skeleton.joints[2 + i].name);
-    for (const std::string& n : names) namePointers.push_back(n.c_str());
+// The model turned 30 degrees about y and moved: the cloth works in world
+// space, the skeleton's matrices are relative to the model.
+Matrix ModelWorld() {
+  const float half = 0.5f * 0.5235988f;
+  Matrix m = Joints::RotationOf(Make(0, std::sin(half), 0, std::cos(half)));
+  ClothMath::SetRow(m, 3, Make(1.0f, 0.0f, 2.0f, 1.0f));
+  return m;
+}
 
+// A head with a five-bone hair strand sticking out sideways along the
+// model's x, as a skeleton file.
+std::vector<Testing::SceneGraphRig::Bone> HairBones() {
+  std::vector<Testing::SceneGraphRig::Bone> bones{{"root", -1, 0, 1.5f, 0}, {"head", 0, 0, 0.2f, 0}};
+  for (int i = 0; i < 5; ++i) bones.push_back({"hair" + std::to_string(i), 1 + i, 0.1f, 0, 0});
+  return bones;
+}
+
+// The hair's cloth over any joint proxy: a five-joint chain pinned at its
+// first bone, under gravity, written back by the envelope operator.
+struct HairCloth {
+  explicit HairCloth(JointProxy* skeleton) {
+    for (int i = 0; i < 5; ++i) names.push_back("hair" + std::to_string(i));
+    for (const std::string& n : names) namePointers.push_back(n.c_str());
     chain = new ChainObject(5, 0);
     for (int i = 0; i < 5; ++i) chain->SetJointParent(i, static_cast<std::int16_t>(i - 1));
     chain->SetForceFactor(kAllJoints, 1.0f);
     chain->SetInfluence(kAllJoints, 1.0f);
     chain->SetJointRadius(kAllJoints, 0.01f);
     pin = new PinConstraint;
-    pin->AttachToBone(&skeleton, "hair0", Make(0, 0, 0, 1));
+    pin->AttachToBone(skeleton, "hair0", Make(0, 0, 0, 1));
     chain->CountConstraint();
     chain->ReserveConstraints();
     pin->Attach(chain, 0, nullptr);
-    op = new ChainEnvelopeOperator(chain, namePointers.data(), 5, &skeleton, true, true);
+    op = new ChainEnvelopeOperator(chain, namePointers.data(), 5, skeleton, true, true);
     chain->SetOperator(op);
-    gravity = CreateDefaultGravity(&skeleton);
+    gravity = CreateDefaultGravity(skeleton);
     chain->AddForce(gravity, kAllJoints);
 
     auto* container = new ConstContainer;
@@ -54,7 +70,14 @@ struct HairScene {
     group.AddForce(gravity);
   }
 
-  FakeSkeleton skeleton;
+  void Run(int frames, bool writeBackLast) {
+    for (int frame = 0; frame < frames; ++frame) {
+      group.SetTimeScale(1.0f);
+      group.PrepareStep();
+      group.Step(writeBackLast && frame == frames - 1, 1.0f, true);
+    }
+  }
+
   std::vector<std::string> names;
   std::vector<const char*> namePointers;
   ClothGroup group;
@@ -64,66 +87,103 @@ struct HairScene {
   GravityForce* gravity;
 };
 
-TEST(ClothEndToEnd, HairHangsAndItsBonesFollow) {
-  HairScene scene;
-  // The operator placed the joints on the animated pose.
+// The same on the test double, which counts writes.
+struct HairScene {
+  HairScene() : cloth(Build(skeleton)) {}
+  static JointProxy* Build(FakeSkeleton& s) {
+    s.Add("root", -1, Make(0, 1.5f, 0));
+    s.Add("head", 0, Make(0, 0.2f, 0));
+    for (int i = 0; i < 5; ++i) s.Add("hair" + std::to_string(i), 1 + i, Make(0.1f, 0, 0));
+    return &s;
+  }
+  FakeSkeleton skeleton;
+  HairCloth cloth;
+};
+
+Vector WorldPosition(JointProxy& skeleton, std::int32_t bone) {
+  return ClothMath::RowOf(Joints::GetWorldMatrix(skeleton, bone), 3);
+}
+
+TEST(ClothEndToEnd, HairOnASceneGraphSkeletonHangsAndItsBonesFollow) {
+  Testing::SceneGraphRig rig(HairBones(), ModelWorld());
+  ASSERT_TRUE(rig.IsBuilt());
+  JointProxy& skeleton = rig.GetProxy();
+  ASSERT_EQ(skeleton.GetJointCount(), 7);
+  // A negative joint is the model itself.
+  const Matrix model = Joints::GetWorldMatrix(skeleton, -1);
+  EXPECT_FLOAT_EQ(model.m[3][0], 1.0f);
+  EXPECT_FLOAT_EQ(model.m[3][2], 2.0f);
+  HairCloth hair(&skeleton);
+  const ChainObject& chain = *hair.chain;
+  // The operator placed the joints on the animated pose, in world space.
   for (int i = 0; i < 5; ++i) {
-    const Vector bone = scene.skeleton.WorldPosition(2 + i);
-    EXPECT_NEAR(scene.chain->Joint(i)->position.x, bone.x, 1e-5f) << i;
-    EXPECT_NEAR(scene.chain->Joint(i)->restLength, i == 0 ? 0.0f : 0.1f, 1e-5f) << i;
+    const Vector bone = WorldPosition(skeleton, 2 + i);
+    EXPECT_NEAR(Length3(Sub(chain.Joint(i)->position, bone)), 0.0f, 1e-5f) << i;
+    EXPECT_NEAR(chain.Joint(i)->restLength, i == 0 ? 0.0f : 0.1f, 1e-5f) << i;
   }
-  for (int frame = 0; frame < 60; ++frame) {
-    scene.group.SetTimeScale(1.0f);
-    scene.group.PrepareStep();
-    scene.group.Step(frame == 59, 1.0f, false);
-  }
-  const ChainObject& chain = *scene.chain;
-  EXPECT_NEAR(chain.Joint(0)->position.x, 0.1f, 1e-5f) << "the pinned root stays on its bone";
+  const Vector root = WorldPosition(skeleton, 2);
+  hair.Run(60, true);
+  skeleton.FlushDirty();
+  EXPECT_NEAR(Length3(Sub(chain.Joint(0)->position, root)), 0.0f, 1e-5f)
+      << "the pinned root stays on its bone";
+  EXPECT_NEAR(Length3(Sub(WorldPosition(skeleton, 2), root)), 0.0f, 1e-5f)
+      << "and the bone stays where it was";
   for (int i = 1; i < 5; ++i) {
     const float l = Length3(Sub(chain.Joint(i)->position, chain.Joint(i - 1)->position));
-    EXPECT_LE(l, 0.12f + 1e-5f) << i;
-    EXPECT_LT(chain.Joint(i)->position.y, chain.Joint(i - 1)->position.y) << i;
+    EXPECT_LE(l, 1.2f * 0.1f + 1e-5f) << "joint " << i << " within its stretch limit";
+    EXPECT_LT(chain.Joint(i)->position.y, chain.Joint(i - 1)->position.y - 0.05f) << i << " hangs";
   }
-  // Each bone now points at its simulated child.
-  EXPECT_GT(scene.skeleton.writes, 0);
+  // Each bone, read back through the proxy from the skeleton's own matrices,
+  // points from where it now is at its simulated child.
   for (int i = 0; i < 4; ++i) {
-    const Matrix w = scene.skeleton.World(2 + i);
+    const Matrix w = Joints::GetWorldMatrix(skeleton, 2 + i);
     const Vector along = Normalize3(ClothMath::RowOf(w, 0));
-    const Vector wanted = Normalize3(Sub(chain.Joint(i + 1)->position, chain.Joint(i)->position));
-    EXPECT_GT(Dot3(along, wanted), 0.999f) << "bone " << i;
+    const Vector wanted = Normalize3(Sub(chain.Joint(i + 1)->position, ClothMath::RowOf(w, 3)));
+    EXPECT_GT(Dot3(along, wanted), 0.9999f) << "bone " << i;
+    EXPECT_NEAR(Length3(ClothMath::RowOf(w, 0)), 1.0f, 1e-5f) << "bone " << i << " keeps its scale";
   }
+  // The head and the root were not touched.
+  EXPECT_NEAR(WorldPosition(skeleton, 1).y, 1.7f, 1e-5f);
 }
 
 TEST(ClothEndToEnd, ASphereColliderPushesTheHairOut) {
-  HairScene scene;
+  Testing::SceneGraphRig rig(HairBones(), ModelWorld());
+  ASSERT_TRUE(rig.IsBuilt());
+  JointProxy& skeleton = rig.GetProxy();
+  HairCloth hair(&skeleton);
+  // A ball where the strand would hang, carried by the root bone.
+  const Vector local = Make(0.1f, -0.1f, 0, 1);
   auto* sphere = new SphereCollision(Make(0, 0, 0, 1), 0.12f);
-  sphere->Attach(&scene.skeleton, "root", Make(0.3f, 0.05f, 0, 1));
-  scene.group.AddCollision(sphere);
-  scene.chain->AddCollision(sphere, kAllJoints);
-  for (int frame = 0; frame < 60; ++frame) {
-    scene.group.PrepareStep();
-    scene.group.Step(false, 1.0f, false);
-  }
+  sphere->Attach(&skeleton, "root", local);
+  hair.group.AddCollision(sphere);
+  hair.chain->AddCollision(sphere, kAllJoints);
+  const Vector centre = TransformPoint(local, Joints::GetWorldMatrix(skeleton, 0));
+  EXPECT_NEAR(Length3(Sub(sphere->centre, centre)), 0.0f, 1e-5f) << "the sphere follows its bone";
+  // Without it the strand would hang through the ball.
+  HairCloth free(&skeleton);
+  free.Run(60, false);
+  float nearest = 1.0f;
+  for (int i = 1; i < 5; ++i)
+    nearest = std::min(nearest, Length3(Sub(free.chain->Joint(i)->position, centre)));
+  EXPECT_LT(nearest, 0.12f);
+  hair.Run(60, false);
   for (int i = 1; i < 5; ++i) {
-    const float d = Length3(Sub(scene.chain->Joint(i)->position, sphere->centre));
+    const float d = Length3(Sub(hair.chain->Joint(i)->position, sphere->centre));
     EXPECT_GE(d, 0.12f + 0.01f - 1e-4f) << i;
   }
 }
 
 TEST(ClothEndToEnd, WeightZeroWritesNothingAndHalfBlends) {
   HairScene scene;
-  for (int frame = 0; frame < 20; ++frame) {
-    scene.group.PrepareStep();
-    scene.group.Step(false, 1.0f, false);
-  }
-  scene.chain->WriteBack(0.0f, false);
+  scene.cloth.Run(20, false);
+  scene.cloth.chain->WriteBack(0.0f, false);
   EXPECT_EQ(scene.skeleton.writes, 0);
   const Vector before = Joints::QuaternionOf(Joints::GetLocalMatrix(scene.skeleton, 2));
-  scene.chain->WriteBack(1.0f, true);
+  scene.cloth.chain->WriteBack(1.0f, true);
   const Vector full = Joints::QuaternionOf(Joints::GetLocalMatrix(scene.skeleton, 2));
   EXPECT_EQ(scene.skeleton.updatedTrees.size(), 1u);
   scene.skeleton.joints[2].local.rotation = before;
-  scene.chain->WriteBack(0.5f, false);
+  scene.cloth.chain->WriteBack(0.5f, false);
   const Vector half = Joints::QuaternionOf(Joints::GetLocalMatrix(scene.skeleton, 2));
   const Vector expected = NlerpQuaternion(before, full, 0.5f);
   EXPECT_NEAR(std::fabs(Dot4(half, expected)), 1.0f, 1e-4f);
@@ -164,12 +224,14 @@ TEST(ClothEndToEnd, EnvelopeClampKeepsTheSegmentInsideItsLimits) {
   EXPECT_FLOAT_EQ(tiny.x, 1e-7f);
 }
 
-TEST(ClothEndToEnd, SkirtRootCapsuleKeepsJointAFixed) {
-  FakeSkeleton skeleton;
-  skeleton.Add("hips", -1, Make(0, 1, 0));
-  skeleton.Add("skirtA", 0, Make(0.1f, 0, 0));
-  skeleton.Add("skirtB", 1, Make(0, -0.2f, 0));
-  skeleton.Add("skirtC", 2, Make(0, -0.2f, 0));
+TEST(ClothEndToEnd, SkirtRootCapsuleOnASceneGraphSkeletonKeepsJointAFixed) {
+  Testing::SceneGraphRig rig({{"hips", -1, 0, 1, 0},
+                              {"skirtA", 0, 0.1f, 0, 0},
+                              {"skirtB", 1, 0, -0.2f, 0},
+                              {"skirtC", 2, 0, -0.2f, 0}},
+                             ModelWorld());
+  ASSERT_TRUE(rig.IsBuilt());
+  JointProxy& skeleton = rig.GetProxy();
   auto* skirt = new CapsuleChainObject(3, 2, 1, 0, 0);
   skirt->SetCapsule(0, 0, 1, 0.02f, 0);
   skirt->SetCapsule(1, 1, 2, 0.02f, 0);
@@ -190,18 +252,29 @@ TEST(ClothEndToEnd, SkirtRootCapsuleKeepsJointAFixed) {
   group.AddOperator(op);
   group.AddForce(gravity);
   group.AddConstraintContainer(container);
-  // Push the skirt sideways and let it swing.
-  skirt->Joint(1)->velocity = Make(0.05f, 0, 0);
-  skirt->Joint(2)->velocity = Make(0.05f, 0, 0);
+  const Vector a = WorldPosition(skeleton, 1);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(Length3(Sub(skirt->Joint(i)->position, WorldPosition(skeleton, 1 + i))), 0.0f, 1e-5f) << i;
+  // A steady push sideways: the skirt settles at a slant.
+  auto* push = new ExForce(Make(0.15f, 0, 0));
+  skirt->AddForce(push, kAllJoints);
+  group.AddForce(push);
   for (int frame = 0; frame < 40; ++frame) {
     group.PrepareStep();
     group.Step(true, 1.0f, true);
+    ASSERT_NEAR(Length3(Sub(skirt->Joint(0)->position, a)), 0.0f, 1e-5f) << "frame " << frame;
   }
-  EXPECT_NEAR(skirt->Joint(0)->position.x, 0.1f, 1e-5f);
-  EXPECT_NEAR(skirt->Joint(0)->position.y, 1.0f, 1e-5f);
+  skeleton.FlushDirty();
+  EXPECT_NEAR(Length3(Sub(WorldPosition(skeleton, 1), a)), 0.0f, 1e-5f) << "joint A's bone stays";
   const float l = Length3(Sub(skirt->Joint(1)->position, skirt->Joint(0)->position));
   EXPECT_LE(l, 0.2f * 1.2f + 1e-5f);
-  EXPECT_TRUE(ClothMath::IsFinite(skirt->Joint(2)->position));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ClothMath::IsFinite(skirt->Joint(i)->position)) << i;
+  // The root capsule's bone turned towards the simulated joint B: its child
+  // bone lies on the line from A to B.
+  const Vector boneDirection = Normalize3(Sub(WorldPosition(skeleton, 2), a));
+  const Vector simulated = Normalize3(Sub(skirt->Joint(1)->position, skirt->Joint(0)->position));
+  EXPECT_GT(simulated.x, 0.2f) << "the push slants the skirt";
+  EXPECT_GT(Dot3(boneDirection, simulated), 0.9999f);
 }
 
 TEST(CapsuleChainObject, EdgeCases) {
