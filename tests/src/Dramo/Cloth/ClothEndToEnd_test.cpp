@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ namespace {
 
 using namespace Collision;
 using ClothMath::TransformPoint;
+using Fw::SceneObject::Controllers::JointTransform;
 using Testing::FakeSkeleton;
 
 // The model turned 30 degrees about y and moved: the cloth works in world
@@ -204,6 +207,88 @@ TEST(ClothEndToEnd, UnknownBoneGetsAnIdentityBindAndIsSkipped) {
   EXPECT_EQ(skeleton.writes, 0);
 }
 
+// What the chain operator writes, by chain length, mode and state: nothing
+// for a one-joint chain, never the last joint's bone (it has no next joint
+// to turn towards), and nothing that is not a finite number.
+TEST(ClothEndToEnd, ChainOperatorWritesOnlyWhatItCan) {
+  struct Case {
+    const char* name;
+    int joints;
+    bool positionMode;
+    bool nanJoint;
+    int writes;  // bones written
+  } cases[] = {{"one joint", 1, true, false, 0},
+               {"one joint, rotation mode", 1, false, false, 0},
+               {"two joints", 2, true, false, 1},
+               {"two joints, rotation mode", 2, false, false, 1},
+               {"three joints, rotation mode", 3, false, false, 2},
+               {"a joint that is not a number", 3, true, true, 1}};
+  for (const Case& c : cases) {
+    FakeSkeleton skeleton;
+    skeleton.Add("root", -1, Make(0, 0, 0));
+    std::vector<std::string> names;
+    for (int i = 0; i < c.joints; ++i) {
+      names.push_back("b" + std::to_string(i));
+      skeleton.Add(names.back(), i, Make(0.1f, 0, 0));
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& n : names) pointers.push_back(n.c_str());
+    ChainObject chain(c.joints, 0);
+    for (int i = 1; i < c.joints; ++i) chain.SetJointParent(i, static_cast<std::int16_t>(i - 1));
+    ChainEnvelopeOperator op(&chain, pointers.data(), c.joints, &skeleton, c.positionMode, true);
+    chain.SetOperator(&op);
+    // Swing every joint down a little so each written bone really turns.
+    for (int i = 1; i < c.joints; ++i) chain.Joint(i)->position.y -= 0.05f * static_cast<float>(i);
+    if (c.nanJoint) chain.Joint(2)->position.x = std::numeric_limits<float>::quiet_NaN();
+    const JointTransform last = skeleton.joints.back().local;
+    chain.WriteBack(1.0f, true);
+    EXPECT_EQ(skeleton.writes, c.writes) << c.name;
+    EXPECT_EQ(skeleton.joints.back().local.rotation.z, last.rotation.z) << c.name << ": the last bone";
+    for (const FakeSkeleton::Joint& j : skeleton.joints) {
+      EXPECT_TRUE(ClothMath::IsFinite(j.local.rotation)) << c.name << ", " << j.name;
+      EXPECT_TRUE(ClothMath::IsFinite(j.local.translation)) << c.name << ", " << j.name;
+    }
+    if (c.joints == 1) EXPECT_TRUE(skeleton.updatedTrees.empty()) << c.name;
+  }
+}
+
+// Weights: the chain operator blends with the animated pose for every weight
+// but 1 (above 1 it carries the turn on past the simulation); the capsule
+// operator blends only below 1 and writes the simulation as it is above.
+TEST(ClothEndToEnd, OperatorWeightsAboveOne) {
+  // The chain: the strand after 20 frames, written with weights 1 and 2.
+  HairScene scene;
+  scene.cloth.Run(20, false);
+  const Vector animated = scene.skeleton.joints[2].local.rotation;
+  scene.cloth.chain->WriteBack(1.0f, false);
+  const Vector full = scene.skeleton.joints[2].local.rotation;
+  scene.skeleton.joints[2].local.rotation = animated;
+  scene.cloth.chain->WriteBack(2.0f, false);
+  const Vector twice = scene.skeleton.joints[2].local.rotation;
+  EXPECT_LT(std::fabs(Dot4(twice, full)), 0.9999f) << "weight 2 is not weight 1";
+  EXPECT_NEAR(std::fabs(Dot4(twice, NlerpQuaternion(animated, full, 2.0f))), 1.0f, 1e-4f);
+
+  // The skirt: a root capsule whose joint B swung sideways.
+  auto skirtRotation = [](float weight) {
+    FakeSkeleton skeleton;
+    skeleton.Add("hips", -1, Make(0, 1, 0));
+    skeleton.Add("skirtA", 0, Make(0.1f, 0, 0));
+    skeleton.Add("skirtB", 1, Make(0, -0.2f, 0));
+    CapsuleChainObject skirt(2, 1, 1, 0, 0);
+    skirt.SetCapsule(0, 0, 1, 0.02f, 0);
+    const char* names[2] = {"skirtA", "skirtB"};
+    CapsuleChainEnvelopeOperator op(&skirt, names, 2, &skeleton, true, true);
+    skirt.SetOperator(&op);
+    skirt.Joint(1)->position = Add(skirt.Joint(1)->position, Make(0.08f, 0, 0));
+    skirt.WriteBack(weight, false);
+    return skeleton.joints[1].local.rotation;
+  };
+  const Vector one = skirtRotation(1.0f), two = skirtRotation(2.0f), half = skirtRotation(0.5f);
+  EXPECT_LT(std::fabs(one.w), 0.9999f) << "the bone turned";
+  EXPECT_NEAR(std::fabs(Dot4(two, one)), 1.0f, 1e-6f) << "above 1: as at 1";
+  EXPECT_LT(std::fabs(Dot4(half, one)), 0.99999f) << "below 1: blended";
+}
+
 TEST(ClothEndToEnd, EnvelopeClampKeepsTheSegmentInsideItsLimits) {
   LinkRecord link{};
   link.axisX = Make(1, 0, 0);
@@ -275,6 +360,58 @@ TEST(ClothEndToEnd, SkirtRootCapsuleOnASceneGraphSkeletonKeepsJointAFixed) {
   const Vector simulated = Normalize3(Sub(skirt->Joint(1)->position, skirt->Joint(0)->position));
   EXPECT_GT(simulated.x, 0.2f) << "the push slants the skirt";
   EXPECT_GT(Dot3(boneDirection, simulated), 0.9999f);
+}
+
+// Joint, capsule, spring and link indices come from physics data: those
+// outside the object are ignored, and stepping stays inside the object.
+TEST(CapsuleChainObject, IndicesFromDataOutsideTheObjectAreIgnored) {
+  CapsuleChainObject c(3, 2, 1, 1, 1);
+  for (int i = 0; i < 3; ++i) c.SetJointPosition(i, Make(0, -0.2f * i, 0, 1));
+  c.SetCapsule(0, 0, 1, 0.02f, 0);
+  c.SetCapsule(1, 1, 2, 0.02f, 0);
+  struct Case {
+    const char* name;
+    std::function<void(CapsuleChainObject&)> change;
+  } cases[] = {
+      {"capsule past the list", [](CapsuleChainObject& o) { o.SetCapsule(2, 0, 1, 1.0f, 0); }},
+      {"capsule joint past the joints", [](CapsuleChainObject& o) { o.SetCapsule(1, 1, 3, 1.0f, 0); }},
+      {"capsule joint negative", [](CapsuleChainObject& o) { o.SetCapsule(0, -1, 1, 1.0f, 0); }},
+      {"spring past the list", [](CapsuleChainObject& o) { o.SetSpringLink(1, 0, 2); }},
+      {"spring joint past the joints", [](CapsuleChainObject& o) { o.SetSpringLink(0, 0, 7); }},
+      {"joint radius past the joints", [](CapsuleChainObject& o) { o.SetJointRadius(3, 1.0f); }},
+      {"joint position past the joints",
+       [](CapsuleChainObject& o) { o.SetJointPosition(5, Make(9, 9, 9, 1)); }},
+      {"bind record past the roots",
+       [](CapsuleChainObject& o) { o.SetBindRecord(1, ClothMath::Identity(), Make(1, 0, 0)); }},
+      {"link for a capsule past the list",
+       [](CapsuleChainObject& o) {
+         LinkRecord link{};
+         link.joint = 9;
+         o.SetLinkRecord(0, link);
+         o.SetLinkRecord(3, link);
+       }},
+  };
+  for (const Case& k : cases) {
+    const std::vector<std::byte> before(reinterpret_cast<const std::byte*>(c.Header()),
+                                        reinterpret_cast<const std::byte*>(c.Header()) + c.GetBlockSize());
+    k.change(c);
+    if (std::string(k.name).rfind("link", 0) == 0) {
+      EXPECT_EQ(c.CapsuleAt(0)->flags & kCapsuleHasLink, 0u) << k.name;
+      EXPECT_EQ(c.CapsuleAt(1)->flags & kCapsuleHasLink, 0u) << k.name;
+      continue;  // the link record itself is stored
+    }
+    const std::vector<std::byte> after(reinterpret_cast<const std::byte*>(c.Header()),
+                                       reinterpret_cast<const std::byte*>(c.Header()) + c.GetBlockSize());
+    EXPECT_TRUE(before == after) << k.name << " changed the block";
+  }
+  // Shapes listed for a capsule or joint past the object are passed over.
+  SphereCollision sphere(Make(0, -0.2f, 0, 1), 0.1f);
+  c.AddCollision(&sphere, 3 + 2 + 4);
+  c.AddCollision(&sphere, -7);
+  GravityForce gravity(Make(0, -1, 0));
+  c.AddForce(&gravity, 11);
+  for (int step = 0; step < 5; ++step) c.Step(nullptr, 1.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ClothMath::IsFinite(c.Joint(i)->position)) << i;
 }
 
 TEST(CapsuleChainObject, EdgeCases) {
