@@ -505,7 +505,7 @@ void ChainObject::ApplyForces() {
   }
 }
 
-void ChainObject::ParentSpring() {
+void ChainObject::ParentSpring(bool parentsFirst) {
   const std::int32_t count = data_->jointCount;
   if (!(data_->flags & kParentSpring) || count < 2) return;
   ChainJoint* joints = Joint(0);
@@ -541,6 +541,23 @@ void ChainObject::ParentSpring() {
     _mm_store_ps(cx, _mm_mul_ps(dx, f));
     _mm_store_ps(cy, _mm_mul_ps(dy, f));
     _mm_store_ps(cz, _mm_mul_ps(dz, f));
+    if (parentsFirst) {
+      // A joint's own pull comes before its children's (they come later),
+      // so the four own pulls go first, then the parents' in joint order:
+      // each accumulator sees its terms in the same order as one joint at a
+      // time, without each joint waiting on the one before.
+      for (std::int32_t k = 0; k < 4; ++k) {
+        if (!(active & (1 << k))) continue;
+        Vector& a = joints[i0 + k].accumulator;
+        a = Make(a.x - cx[k], a.y - cy[k], a.z - cz[k], a.w);
+      }
+      for (std::int32_t k = 0; k < 4; ++k) {
+        if (!(active & (1 << k))) continue;
+        Vector& b = joints[joints[i0 + k].parent].accumulator;
+        b = Make(b.x + cx[k], b.y + cy[k], b.z + cz[k], b.w);
+      }
+      continue;
+    }
     for (std::int32_t k = 0; k < 4; ++k) {
       if (!(active & (1 << k))) continue;
       ChainJoint& j = joints[i0 + k];
@@ -554,17 +571,21 @@ void ChainObject::ParentSpring() {
 
 // The parent's position is final when the joint's turn comes (parents come
 // first, or the limit pass runs after the whole integration).
-void ChainObject::LimitJoint(ChainJoint& j, const Vector& parent, bool keepVelocity, float timeScale) const {
-  const float m = std::max(data_->maxStretch * j.restLength, kMinClothLength);
+void ChainObject::LimitJoint(ChainJoint& j, const Vector& parent, const VelocityTerms& terms,
+                             bool keepVelocity) {
+  const float m = std::max(terms.maxStretch * j.restLength, kMinClothLength);
   const Vector d = Direction(Sub(j.position, parent));
   const float l2 = LengthSq3(d);
   if (l2 > m * m) {
-    const float inverse = ClothMath::ReciprocalRoot(l2);
+    // 1 / l by the processor's estimate r refined once, r (3 - l2 r^2) / 2,
+    // with m taken into the last product: the next joint waits on m / l.
+    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(l2)));
+    const float e = 1.5f - (0.5f * l2) * (r * r);
+    const float inverse = r * e;
     const float l = l2 * inverse;
-    if (!keepVelocity && timeScale > 0.0f)
-      j.velocity = Sub(j.velocity, Scale(Scale(d, inverse), (l - m) / timeScale));
-    // d (m / l) in one product after the root: the next joint waits on it.
-    j.position = Point(Add(parent, Scale(d, inverse * m)));
+    if (!keepVelocity && terms.perFrame > 0.0f)
+      j.velocity = Sub(j.velocity, Scale(Scale(d, inverse), (l - m) * terms.perFrame));
+    j.position = Point(Add(parent, Scale(d, (r * m) * e)));
   } else {
     j.position.w = 1.0f;  // parent + d is the position itself
   }
@@ -597,6 +618,7 @@ ChainObject::VelocityTerms ChainObject::MakeVelocityTerms(float timeScale) const
   t.horizontal = data_->horizontalFactor != 1.0f;
   t.perFrame = timeScale > 0.0f ? 1.0f / timeScale : 0.0f;
   t.maxSpeed = data_->maxSpeed;
+  t.maxStretch = data_->maxStretch;
   t.speedLimit = timeScale * data_->maxSpeed;
   return t;
 }
@@ -627,7 +649,7 @@ void ChainObject::Move(float timeScale, bool parentsFirst) {
       ChainJoint& j = joints[i];
       if (IsPinned(j)) continue;
       Integrate(j, timeScale);
-      if (limit && j.parent >= 0) LimitJoint(j, joints[j.parent].position, keepVelocity, timeScale);
+      if (limit && j.parent >= 0) LimitJoint(j, joints[j.parent].position, terms, keepVelocity);
       EstimateVelocity(j, terms);
     }
     return;
@@ -638,7 +660,7 @@ void ChainObject::Move(float timeScale, bool parentsFirst) {
     for (std::int32_t i = 1; i < count; ++i) {
       ChainJoint& j = joints[i];
       if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
-      LimitJoint(j, joints[j.parent].position, keepVelocity, timeScale);
+      LimitJoint(j, joints[j.parent].position, terms, keepVelocity);
     }
   }
   for (std::int32_t i = 0; i < count; ++i)
@@ -684,7 +706,7 @@ void ChainObject::Step(ClothGroup* /*group*/, float timeScale) {
     ApplyForces();
     for (std::int32_t i = 0; i < count; ++i)
       joints[i].accumulator = Add(joints[i].accumulator, joints[i].velocity);
-    ParentSpring();
+    ParentSpring(parentsFirst);
     for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Solve(this);
     Move(timeScale, parentsFirst);
     Collide();

@@ -98,7 +98,7 @@ class ChainObject final : public IObject {
   bool IsPinned(const ChainJoint& j) const { return (j.flags & kJointPinned) != 0; }
   void ApplyForces();
   void WindAllJoints(const Vector& wind, const Vector& direction);
-  void ParentSpring();
+  void ParentSpring(bool parentsFirst);
   // What the velocity estimate needs of the chain's settings in one step.
   struct VelocityTerms {
     float k;          // (1 - damping) / 2
@@ -107,10 +107,11 @@ class ChainObject final : public IObject {
     float perFrame;   // 1 / time scale (0 for a zero time scale)
     float maxSpeed;
     float speedLimit;  // time scale x maximum speed
+    float maxStretch;  // the stretch limit's factor on the rest length
   };
   VelocityTerms MakeVelocityTerms(float timeScale) const;
   static void Integrate(ChainJoint& j, float timeScale);
-  void LimitJoint(ChainJoint& j, const Vector& parent, bool keepVelocity, float timeScale) const;
+  static void LimitJoint(ChainJoint& j, const Vector& parent, const VelocityTerms& terms, bool keepVelocity);
   static void EstimateVelocity(ChainJoint& j, const VelocityTerms& terms);
   bool ParentsComeFirst() const;
   // Integration, the stretch limit and the velocity estimate of one iteration.
