@@ -5,8 +5,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "src/Dramo/Base/DebugRenderable.h"
+#include "src/Dramo/Base/PhysicsGlobals.h"
 #include "src/Dramo/Cloth/CapsuleChainObject.h"
 #include "src/Dramo/Cloth/ChainObject.h"
 #include "src/Dramo/Cloth/ClothGroup.h"
@@ -205,6 +208,105 @@ TEST(ClothEndToEnd, UnknownBoneGetsAnIdentityBindAndIsSkipped) {
   chain.SetOperator(&op);
   chain.WriteBack(1.0f, false);
   EXPECT_EQ(skeleton.writes, 0);
+}
+
+// Records what the debug view is asked to draw, in world space.
+class RecordingRenderer : public Base::Misc::IDebugRenderable {
+ public:
+  void SetColour(float r, float g, float b, float) override { colours.push_back(Make(r, g, b)); }
+  void SetDepthTest(bool) override {}
+  void SetLit(bool) override {}
+  void DrawOrientedBox(const Matrix&, const Vector&) override {}
+  void DrawPlane(const Vector&, float) override {}
+  void DrawLine(const Matrix&, const Vector& a, const Vector& b) override { lines.push_back({a, b}); }
+  void DrawSphere(const Matrix& m, float radius) override {
+    spheres.push_back(Make(m.m[3][0], m.m[3][1], m.m[3][2], radius));
+  }
+  void DrawCapsule(const Vector& a, const Vector& b, float radius) override {
+    capsules.push_back({a, b, radius});
+  }
+  void DrawCapsule(const Matrix&, float, float) override {}
+  void DrawCylinder(const Matrix&, float, float) override {}
+  void DrawBox(const Matrix&, const Vector&) override {}
+  void DrawTriangleMesh(const Matrix&, const Vector*, std::uint32_t, const std::uint32_t*,
+                        std::uint32_t) override {}
+  void DrawArrow(const Vector&, const Vector&) override {}
+  void DrawText(const Vector&, const char*) override {}
+  void DrawText(float, float, const char*) override {}
+  void DrawScreenLine(float, float, float, float) override {}
+  void DrawScreenRectangle(float, float, float, float, bool) override {}
+
+  struct Capsule {
+    Vector a, b;
+    float radius;
+  };
+  std::vector<Vector> colours, spheres;
+  std::vector<std::pair<Vector, Vector>> lines;
+  std::vector<Capsule> capsules;
+};
+
+struct InstalledRenderer {
+  RecordingRenderer r;
+  InstalledRenderer() { SetDebugRenderer(&r); }
+  ~InstalledRenderer() { SetDebugRenderer(nullptr); }
+};
+
+// The debug view of a chain on a scene graph skeleton: a sphere of the
+// joint's radius where its bone carries it and a line to its parent, hidden
+// joints left out, highlighted ones in white; shapes where their bones put them.
+TEST(ClothEndToEnd, DebugViewDrawsJointsAndShapesWhereTheBonesAre) {
+  Testing::SceneGraphRig rig(HairBones(), ModelWorld());
+  ASSERT_TRUE(rig.IsBuilt());
+  JointProxy& skeleton = rig.GetProxy();
+  HairCloth hair(&skeleton);
+  SphereCollision sphere(Make(0, 0, 0, 1), 0.12f);
+  sphere.Attach(&skeleton, "root", Make(0.1f, -0.1f, 0, 1));
+  CapsuleCollision capsule(Make(0, 0, 0, 1), Make(0, 0, 0, 1), 0.05f);
+  capsule.Attach(&skeleton, "head", "hair4", Make(0, 0, 0, 1), Make(0, 0, 0, 1));
+  {
+    InstalledRenderer installed;
+    hair.chain->DebugDraw(&skeleton);
+    const RecordingRenderer& r = installed.r;
+    ASSERT_EQ(r.spheres.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(Length3(Sub(Point(r.spheres[static_cast<std::size_t>(i)]), WorldPosition(skeleton, 2 + i))),
+                  0.0f, 1e-5f)
+          << i;
+      EXPECT_FLOAT_EQ(r.spheres[static_cast<std::size_t>(i)].w, 0.01f) << i;
+    }
+    EXPECT_EQ(r.lines.size(), 4u);
+    sphere.DebugDraw();
+    capsule.DebugDraw();
+    ASSERT_EQ(r.spheres.size(), 6u);
+    EXPECT_NEAR(Length3(Sub(Point(r.spheres.back()), sphere.centre)), 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(r.spheres.back().w, 0.12f);
+    ASSERT_EQ(r.capsules.size(), 1u);
+    EXPECT_NEAR(Length3(Sub(r.capsules[0].a, WorldPosition(skeleton, 1))), 0.0f, 1e-5f);
+    EXPECT_NEAR(Length3(Sub(r.capsules[0].b, WorldPosition(skeleton, 6))), 0.0f, 1e-5f);
+  }
+  {
+    InstalledRenderer installed;
+    hair.chain->Joint(2)->flags |= kJointHidden;
+    hair.chain->Joint(3)->flags |= kJointHighlighted;
+    hair.chain->DebugDraw(&skeleton);
+    EXPECT_EQ(installed.r.spheres.size(), 4u);
+    EXPECT_EQ(installed.r.lines.size(), 3u);
+    int white = 0;
+    for (const Vector& c : installed.r.colours) white += c.x == 1.0f && c.y == 1.0f && c.z == 1.0f;
+    EXPECT_GE(white, 1) << "the highlighted joint";
+  }
+  {
+    InstalledRenderer installed;
+    hair.chain->SetDebugDraw(false);
+    sphere.debugDraw = false;
+    hair.chain->DebugDraw(&skeleton);
+    sphere.DebugDraw();
+    EXPECT_TRUE(installed.r.spheres.empty());
+    EXPECT_TRUE(installed.r.lines.empty());
+  }
+  // Without a renderer nothing is drawn and nothing fails.
+  hair.chain->SetDebugDraw(true);
+  hair.chain->DebugDraw(&skeleton);
 }
 
 // What the chain operator writes, by chain length, mode and state: nothing
