@@ -122,11 +122,12 @@ class InsideSphereCollision : public ClothCollision {
 
 class CapsuleCollision final : public ClothCollision {
  public:
+  // Capsules CollideBatch tests together.
+  static constexpr std::int32_t kBatch = 4;
+
   CapsuleCollision(const Vector& a, const Vector& b, float radius);
   void Attach(JointProxy* skeleton, const char* jointA, const char* jointB, const Vector& localA,
               const Vector& localB);
-  static constexpr std::int32_t kBatch = 4;
-
   void Collide(IObject* object, std::int32_t index) override;
   void CollideLinks(IObject* object, std::int32_t index) override;
   void UpdateFromJoints() override;
