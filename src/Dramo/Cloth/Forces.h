@@ -11,7 +11,7 @@
 
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
 
-class GravityForce : public IForce {
+class GravityForce final : public IForce {
  public:
   explicit GravityForce(const Vector& v);
   float GetMagnitude() const override { return magnitude_; }
@@ -34,7 +34,7 @@ class GravityForce : public IForce {
   std::int32_t bone_ = kAllJoints;
 };
 
-class ExForce : public IForce {
+class ExForce final : public IForce {
  public:
   explicit ExForce(const Vector& v);
   float GetMagnitude() const override { return magnitude_; }
@@ -63,7 +63,7 @@ struct WindAxis {
   float phase;  // degrees
 };
 
-class WindForce : public IForce {
+class WindForce final : public IForce {
  public:
   WindForce(const WindAxis& x, const WindAxis& y, const WindAxis& z, float windParameter);
   float GetMagnitude() const override { return strength_; }
