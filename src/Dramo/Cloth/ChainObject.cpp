@@ -26,7 +26,7 @@ constexpr float kParallelWind = 1e-12f;
 constexpr std::uint32_t kIterationMask = 0x0FFFFFFFu;
 
 std::size_t BlockBytes(std::int32_t joints, std::int32_t links) {
-  return sizeof(ChainHeader) + (sizeof(ChainJoint) + sizeof(BindRecord)) * static_cast<std::size_t>(joints) +
+  return sizeof(ChainData) + (sizeof(ChainJoint) + sizeof(BindRecord)) * static_cast<std::size_t>(joints) +
          sizeof(LinkRecord) * static_cast<std::size_t>(links);
 }
 
@@ -43,8 +43,8 @@ ChainObject::ChainObject(std::int32_t joints, std::int32_t links) : IObject(kCha
   }
   std::memset(block_, 0, bytes);
   blockSize_ = static_cast<std::int32_t>(bytes);
-  data_ = static_cast<ChainHeader*>(block_);
-  data_->jointOffset = sizeof(ChainHeader);
+  data_ = static_cast<ChainData*>(block_);
+  data_->jointOffset = sizeof(ChainData);
   data_->linkOffset = data_->jointOffset + static_cast<std::uint32_t>(sizeof(ChainJoint) * joints);
   data_->bindOffset = data_->linkOffset + static_cast<std::uint32_t>(sizeof(LinkRecord) * links);
   data_->jointCount = static_cast<std::int16_t>(joints);

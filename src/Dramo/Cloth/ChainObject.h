@@ -86,7 +86,7 @@ class ChainObject final : public IObject {
   void SetLinkRecord(std::int32_t index, const LinkRecord& record);
   void LimitGravityWeight(float factor, std::int32_t joint);
 
-  ChainHeader* Header() const { return data_; }
+  ChainData* Header() const { return data_; }
   ChainJoint* Joint(std::int32_t i) const;
   LinkRecord* Link(std::int32_t i) const;
   BindRecord* Bind(std::int32_t i) const;
@@ -126,7 +126,7 @@ class ChainObject final : public IObject {
   void* block_ = nullptr;
   std::int32_t blockSize_ = 0;
   bool debugDraw_ = true;
-  ChainHeader* data_ = nullptr;
+  ChainData* data_ = nullptr;
   Base::BaseArray<CollisionPair> collisions_;
   Base::BaseArray<ForcePair> forces_;
 };
