@@ -234,14 +234,13 @@ void ChainObject::WindAllJoints(const Vector& wind, const Vector& d) {
         _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(wx, vx), rx), _mm_mul_ps(_mm_sub_ps(wy, vy), ry)),
                    _mm_mul_ps(_mm_sub_ps(wz, vz), rz)),
         _mm_load_ps(influence));
-    alignas(16) float px[4], py[4], pz[4];
-    _mm_store_ps(px, _mm_mul_ps(rx, g));
-    _mm_store_ps(py, _mm_mul_ps(ry, g));
-    _mm_store_ps(pz, _mm_mul_ps(rz, g));
+    // The pushes one to a vector again (w 0), added to whole accumulators.
+    __m128 p[4] = {_mm_mul_ps(rx, g), _mm_mul_ps(ry, g), _mm_mul_ps(rz, g), zero};
+    _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
     for (std::int32_t k = 0; k < 4 && i0 + k < count; ++k) {
       if (!(pushes & (1 << k))) continue;
       Vector& a = joints[i0 + k].accumulator;
-      a = Make(a.x + px[k], a.y + py[k], a.z + pz[k], a.w);
+      _mm_storeu_ps(&a.x, _mm_add_ps(load(a), p[k]));
     }
   }
 }
@@ -537,34 +536,27 @@ void ChainObject::ParentSpring(bool parentsFirst) {
     active &= _mm_movemask_ps(_mm_cmpgt_ps(l, shortest));
     if (active == 0) continue;
     const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(rest), l), _mm_div_ps(stiffness, l));
-    alignas(16) float cx[4], cy[4], cz[4];
-    _mm_store_ps(cx, _mm_mul_ps(dx, f));
-    _mm_store_ps(cy, _mm_mul_ps(dy, f));
-    _mm_store_ps(cz, _mm_mul_ps(dz, f));
+    // The pulls one to a vector again (w 0), added to whole accumulators.
+    __m128 c[4] = {_mm_mul_ps(dx, f), _mm_mul_ps(dy, f), _mm_mul_ps(dz, f), _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
+    auto take = [&](Vector& a, __m128 pull) { _mm_storeu_ps(&a.x, _mm_sub_ps(load(a), pull)); };
+    auto give = [&](Vector& b, __m128 pull) { _mm_storeu_ps(&b.x, _mm_add_ps(load(b), pull)); };
     if (parentsFirst) {
       // A joint's own pull comes before its children's (they come later),
       // so the four own pulls go first, then the parents' in joint order:
       // each accumulator sees its terms in the same order as one joint at a
       // time, without each joint waiting on the one before.
-      for (std::int32_t k = 0; k < 4; ++k) {
-        if (!(active & (1 << k))) continue;
-        Vector& a = joints[i0 + k].accumulator;
-        a = Make(a.x - cx[k], a.y - cy[k], a.z - cz[k], a.w);
-      }
-      for (std::int32_t k = 0; k < 4; ++k) {
-        if (!(active & (1 << k))) continue;
-        Vector& b = joints[joints[i0 + k].parent].accumulator;
-        b = Make(b.x + cx[k], b.y + cy[k], b.z + cz[k], b.w);
-      }
+      for (std::int32_t k = 0; k < 4; ++k)
+        if (active & (1 << k)) take(joints[i0 + k].accumulator, c[k]);
+      for (std::int32_t k = 0; k < 4; ++k)
+        if (active & (1 << k)) give(joints[joints[i0 + k].parent].accumulator, c[k]);
       continue;
     }
     for (std::int32_t k = 0; k < 4; ++k) {
       if (!(active & (1 << k))) continue;
       ChainJoint& j = joints[i0 + k];
-      Vector& a = j.accumulator;
-      Vector& b = joints[j.parent].accumulator;
-      a = Make(a.x - cx[k], a.y - cy[k], a.z - cz[k], a.w);
-      b = Make(b.x + cx[k], b.y + cy[k], b.z + cz[k], b.w);
+      take(j.accumulator, c[k]);
+      give(joints[j.parent].accumulator, c[k]);
     }
   }
 }
