@@ -38,14 +38,14 @@ CapsuleChainObject::CapsuleChainObject(std::int32_t joints, std::int32_t capsule
   const std::size_t springBytes = Round16(sizeof(SpringLink) * static_cast<std::size_t>(springs));
   const std::size_t linkBytes = sizeof(LinkRecord) * static_cast<std::size_t>(links);
   const std::size_t bytes =
-      sizeof(CapsuleChainHeader) + jointBytes + capsuleBytes + bindBytes + springBytes + linkBytes;
+      sizeof(CapsuleChainData) + jointBytes + capsuleBytes + bindBytes + springBytes + linkBytes;
   void* block = Base::Memory::PhysicsNew(bytes);
   if (block == nullptr) {
     Base::Misc::ReportError("CapsuleChainObject: no memory for %d joints", joints);
     return;
   }
   std::memset(block, 0, bytes);
-  data_ = static_cast<CapsuleChainHeader*>(block);
+  data_ = static_cast<CapsuleChainData*>(block);
   data_->blockSize = static_cast<std::uint32_t>(bytes);
   data_->jointCount = static_cast<std::uint16_t>(joints);
   data_->capsuleCount = static_cast<std::uint16_t>(capsules);
@@ -58,7 +58,7 @@ CapsuleChainObject::CapsuleChainObject(std::int32_t joints, std::int32_t capsule
   data_->capsuleStiffness = 0.5f;
   data_->damping = 0.4f;
   data_->maxStretch = 1.2f;
-  data_->jointOffset = sizeof(CapsuleChainHeader);
+  data_->jointOffset = sizeof(CapsuleChainData);
   data_->capsuleOffset = static_cast<std::uint32_t>(data_->jointOffset + jointBytes);
   data_->bindOffset = static_cast<std::uint32_t>(data_->capsuleOffset + capsuleBytes);
   data_->springOffset = static_cast<std::uint32_t>(data_->bindOffset + bindBytes);

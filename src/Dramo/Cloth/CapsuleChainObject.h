@@ -92,7 +92,7 @@ class CapsuleChainObject : public IObject {
   void SetBindRecord(std::int32_t rootCapsule, const Matrix& rotation, const Vector& restDirection);
   void SetLinkRecord(std::int32_t index, const LinkRecord& record);
 
-  CapsuleChainHeader* Header() const { return data_; }
+  CapsuleChainData* Header() const { return data_; }
   CapsuleJoint* Joint(std::int32_t i) const;
   Capsule* CapsuleAt(std::int32_t i) const;
   CapsuleBindRecord* Bind(std::int32_t rootCapsule) const;
@@ -115,7 +115,7 @@ class CapsuleChainObject : public IObject {
   void UpdateVelocities(float timeScale);
   void CollideCapsules();
 
-  CapsuleChainHeader* data_ = nullptr;
+  CapsuleChainData* data_ = nullptr;
   Base::BaseArray<IConstraint*> constraints_;
   std::int32_t reservation_ = 0;
   IOperator* operator_ = nullptr;

@@ -11,7 +11,9 @@
 
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
 
-struct CapsuleChainHeader {
+// The data block as its header: the block is reached through a pointer to
+// it, the records at the offsets it holds.
+struct CapsuleChainData {
   std::uint32_t blockSize;
   std::uint16_t jointCount;
   std::uint16_t capsuleCount;
@@ -35,7 +37,7 @@ struct CapsuleChainHeader {
   std::uint32_t flags;
   std::uint32_t reserved1[2];
 };
-static_assert(sizeof(CapsuleChainHeader) == 80);
+static_assert(sizeof(CapsuleChainData) == 80);
 
 enum CapsuleChainFlag : std::uint32_t {
   kCapsuleDebugDraw = 1u << 0,

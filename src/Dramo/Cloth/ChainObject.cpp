@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "src/Dramo/Base/DebugRenderable.h"
 #include "src/Dramo/Base/Messages.h"
 #include "src/Dramo/Base/PhysicsGlobals.h"
 #include "src/Dramo/Cloth/ClothMath.h"
+#include "src/Dramo/Cloth/CollisionShapes.h"
 #include "src/Dramo/Cloth/Forces.h"
 
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
@@ -17,10 +20,13 @@ using namespace Collision;
 namespace {
 
 constexpr float kMinWind = 0.01f;
+// Squared length under which the wind's part across a segment (of a unit
+// direction) counts as none: the wind blows along the segment.
+constexpr float kParallelWind = 1e-12f;
 constexpr std::uint32_t kIterationMask = 0x0FFFFFFFu;
 
 std::size_t BlockBytes(std::int32_t joints, std::int32_t links) {
-  return sizeof(ChainHeader) + (sizeof(ChainJoint) + sizeof(BindRecord)) * static_cast<std::size_t>(joints) +
+  return sizeof(ChainData) + (sizeof(ChainJoint) + sizeof(BindRecord)) * static_cast<std::size_t>(joints) +
          sizeof(LinkRecord) * static_cast<std::size_t>(links);
 }
 
@@ -37,8 +43,8 @@ ChainObject::ChainObject(std::int32_t joints, std::int32_t links) : IObject(kCha
   }
   std::memset(block_, 0, bytes);
   blockSize_ = static_cast<std::int32_t>(bytes);
-  data_ = static_cast<ChainHeader*>(block_);
-  data_->jointOffset = sizeof(ChainHeader);
+  data_ = static_cast<ChainData*>(block_);
+  data_->jointOffset = sizeof(ChainData);
   data_->linkOffset = data_->jointOffset + static_cast<std::uint32_t>(sizeof(ChainJoint) * joints);
   data_->bindOffset = data_->linkOffset + static_cast<std::uint32_t>(sizeof(LinkRecord) * links);
   data_->jointCount = static_cast<std::int16_t>(joints);
@@ -130,18 +136,34 @@ void ChainObject::ApplyWind(const Vector& wind, float /*parameter*/, std::int32_
   if (joint >= count) return;
   const Vector d = Scale(Direction(wind), 1.0f / s);
   ChainJoint* joints = Joint(0);
-  // The wind's unit normal on the segment from joint i to i + 1. The normal
-  // (d x u) x u is the same for u and -u, so one segment's normal serves both
-  // of its joints. Wind along the segment has none (zero).
+  // The wind's unit normal on the segment from joint i to i + 1: the part of
+  // the wind direction across the segment, d - u (d . u), made unit. It is
+  // the normal (d x u) x u turned round; the push below is the same for a
+  // normal and its negation, and one segment's normal serves both of its
+  // joints. Wind along the segment (closer than about 1e-6 rad) has none.
   auto segmentNormal = [&](std::int32_t i) {
-    const Vector u = ClothMath::UnitOrZero(Sub(joints[i + 1].position, joints[i].position));
-    return ClothMath::UnitOrZero(Cross(Cross(d, u), u));
+    const Vector& p0 = joints[i].position;
+    const Vector& p1 = joints[i + 1].position;
+    const float ex = p1.x - p0.x, ey = p1.y - p0.y, ez = p1.z - p0.z;
+    const float e2 = ex * ex + ey * ey + ez * ez;
+    if (!(e2 > 0.0f)) return Make(0, 0, 0);
+    const float along = (d.x * ex + d.y * ey + d.z * ez) / e2;
+    const float nx = d.x - ex * along, ny = d.y - ey * along, nz = d.z - ez * along;
+    const float n2 = nx * nx + ny * ny + nz * nz;
+    if (!(n2 > kParallelWind)) return Make(0, 0, 0);
+    const float r = ClothMath::ReciprocalRoot(n2);
+    return Make(nx * r, ny * r, nz * r);
   };
   auto push = [&](ChainJoint& j, const Vector& m) {
-    if (!(LengthSq3(m) > 0.0f)) return;
-    const Vector r = ClothMath::UnitOrZero(m);
-    const Vector g = Scale(r, Dot3(Sub(wind, j.velocity), r));
-    j.accumulator = Add(j.accumulator, Direction(Scale(g, j.influence)));
+    const float m2 = m.x * m.x + m.y * m.y + m.z * m.z;
+    if (!(m2 > 0.0f)) return;
+    const float inverse = ClothMath::ReciprocalRoot(m2);
+    const float rx = m.x * inverse, ry = m.y * inverse, rz = m.z * inverse;
+    const float g =
+        ((wind.x - j.velocity.x) * rx + (wind.y - j.velocity.y) * ry + (wind.z - j.velocity.z) * rz) *
+        j.influence;
+    j.accumulator =
+        Make(j.accumulator.x + rx * g, j.accumulator.y + ry * g, j.accumulator.z + rz * g, j.accumulator.w);
   };
   auto normalAt = [&](std::int32_t i, const Vector& before, const Vector& after) {
     if (i == 0) return after;
@@ -154,11 +176,72 @@ void ChainObject::ApplyWind(const Vector& wind, float /*parameter*/, std::int32_
     push(joints[joint], normalAt(joint, before, after));
     return;
   }
-  Vector before = Make(0, 0, 0);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const Vector after = i < count - 1 ? segmentNormal(i) : Make(0, 0, 0);
-    push(joints[i], normalAt(i, before, after));
-    before = after;
+  WindAllJoints(wind, d);
+}
+
+// ApplyWind on every joint, four joints at a time: the same terms in the same
+// order as segmentNormal and push above, one joint in each lane. The last
+// joint's missing segment is one of zero length, whose normal is zero.
+void ChainObject::WindAllJoints(const Vector& wind, const Vector& d) {
+  const std::int32_t count = data_->jointCount;
+  ChainJoint* joints = Joint(0);
+  auto load = [&](const Vector& v) { return _mm_loadu_ps(&v.x); };
+  auto positionAt = [&](std::int32_t i) { return load(joints[std::min(i, count - 1)].position); };
+  const __m128 dx = _mm_set1_ps(d.x), dy = _mm_set1_ps(d.y), dz = _mm_set1_ps(d.z);
+  const __m128 wx = _mm_set1_ps(wind.x), wy = _mm_set1_ps(wind.y), wz = _mm_set1_ps(wind.z);
+  const __m128 zero = _mm_setzero_ps(), parallel = _mm_set1_ps(kParallelWind);
+  __m128 carryX = zero, carryY = zero, carryZ = zero;  // the normal of the segment before the block
+  for (std::int32_t i0 = 0; i0 < count; i0 += 4) {
+    __m128 x0 = positionAt(i0), y0 = positionAt(i0 + 1), z0 = positionAt(i0 + 2), w0 = positionAt(i0 + 3);
+    __m128 x1 = y0, y1 = z0, z1 = w0, w1 = positionAt(i0 + 4);
+    _MM_TRANSPOSE4_PS(x0, y0, z0, w0);
+    _MM_TRANSPOSE4_PS(x1, y1, z1, w1);
+    const __m128 ex = _mm_sub_ps(x1, x0), ey = _mm_sub_ps(y1, y0), ez = _mm_sub_ps(z1, z0);
+    const __m128 e2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)), _mm_mul_ps(ez, ez));
+    const __m128 along =
+        _mm_div_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, ex), _mm_mul_ps(dy, ey)), _mm_mul_ps(dz, ez)), e2);
+    __m128 nx = _mm_sub_ps(dx, _mm_mul_ps(ex, along)), ny = _mm_sub_ps(dy, _mm_mul_ps(ey, along)),
+           nz = _mm_sub_ps(dz, _mm_mul_ps(ez, along));
+    const __m128 n2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, nx), _mm_mul_ps(ny, ny)), _mm_mul_ps(nz, nz));
+    // Lanes without a normal (a zero-length segment divides 0 by 0) end as 0.
+    const __m128 keep = _mm_and_ps(_mm_cmpgt_ps(e2, zero), _mm_cmpgt_ps(n2, parallel));
+    const __m128 n = Math::Lanes::RefinedReciprocalRoot(n2);
+    nx = _mm_and_ps(keep, _mm_mul_ps(nx, n));
+    ny = _mm_and_ps(keep, _mm_mul_ps(ny, n));
+    nz = _mm_and_ps(keep, _mm_mul_ps(nz, n));
+    // Each joint's normal: the segment before it plus its own.
+    const __m128 mx = _mm_add_ps(_mm_move_ss(_mm_shuffle_ps(nx, nx, _MM_SHUFFLE(2, 1, 0, 0)), carryX), nx);
+    const __m128 my = _mm_add_ps(_mm_move_ss(_mm_shuffle_ps(ny, ny, _MM_SHUFFLE(2, 1, 0, 0)), carryY), ny);
+    const __m128 mz = _mm_add_ps(_mm_move_ss(_mm_shuffle_ps(nz, nz, _MM_SHUFFLE(2, 1, 0, 0)), carryZ), nz);
+    carryX = _mm_shuffle_ps(nx, nx, _MM_SHUFFLE(3, 3, 3, 3));
+    carryY = _mm_shuffle_ps(ny, ny, _MM_SHUFFLE(3, 3, 3, 3));
+    carryZ = _mm_shuffle_ps(nz, nz, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 m2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(mx, mx), _mm_mul_ps(my, my)), _mm_mul_ps(mz, mz));
+    const int pushes = _mm_movemask_ps(_mm_cmpgt_ps(m2, zero));
+    if (pushes == 0) continue;
+    const __m128 inverse = Math::Lanes::RefinedReciprocalRoot(m2);
+    const __m128 rx = _mm_mul_ps(mx, inverse), ry = _mm_mul_ps(my, inverse), rz = _mm_mul_ps(mz, inverse);
+    alignas(16) float influence[4];
+    __m128 vx = zero, vy = zero, vz = zero, vw = zero;
+    __m128* velocities[4] = {&vx, &vy, &vz, &vw};
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const ChainJoint& j = joints[std::min(i0 + k, count - 1)];
+      influence[k] = j.influence;
+      *velocities[k] = load(j.velocity);
+    }
+    _MM_TRANSPOSE4_PS(vx, vy, vz, vw);
+    const __m128 g = _mm_mul_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(wx, vx), rx), _mm_mul_ps(_mm_sub_ps(wy, vy), ry)),
+                   _mm_mul_ps(_mm_sub_ps(wz, vz), rz)),
+        _mm_load_ps(influence));
+    // The pushes one to a vector again (w 0), added to whole accumulators.
+    __m128 p[4] = {_mm_mul_ps(rx, g), _mm_mul_ps(ry, g), _mm_mul_ps(rz, g), zero};
+    _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
+    for (std::int32_t k = 0; k < 4 && i0 + k < count; ++k) {
+      if (!(pushes & (1 << k))) continue;
+      Vector& a = joints[i0 + k].accumulator;
+      _mm_storeu_ps(&a.x, _mm_add_ps(load(a), p[k]));
+    }
   }
 }
 
@@ -421,78 +504,185 @@ void ChainObject::ApplyForces() {
   }
 }
 
-void ChainObject::ParentSpring() {
+void ChainObject::ParentSpring(bool parentsFirst) {
   const std::int32_t count = data_->jointCount;
   if (!(data_->flags & kParentSpring) || count < 2) return;
-  const float stiffness = data_->springStiffness;
   ChainJoint* joints = Joint(0);
-  for (std::int32_t i = 1; i < count; ++i) {
-    ChainJoint& j = joints[i];
-    if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
-    ChainJoint* parent = &joints[j.parent];
-    const Vector d = Direction(Sub(parent->previous, j.previous));
-    const float l = Length3(d);
-    if (!(l > kMinClothLength)) continue;
-    const Vector c = Scale(d, (j.restLength - l) * (stiffness / l));
-    j.accumulator = Sub(j.accumulator, c);
-    parent->accumulator = Add(parent->accumulator, c);
-  }
-}
-
-void ChainObject::StretchLimit(float timeScale) {
-  const std::int32_t count = data_->jointCount;
-  if (!(data_->flags & kStretchLimit) || count < 2) return;
-  const bool keepVelocity = (data_->flags & kNoStretchVelocity) != 0;
-  ChainJoint* joints = Joint(0);
-  for (std::int32_t i = 1; i < count; ++i) {
-    ChainJoint& j = joints[i];
-    if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
-    const ChainJoint* parent = &joints[j.parent];
-    const float m = std::max(data_->maxStretch * j.restLength, kMinClothLength);
-    const Vector d = Direction(Sub(j.position, parent->position));
-    const float l2 = LengthSq3(d);
-    if (l2 > m * m) {
-      const float inverse = ClothMath::ReciprocalRoot(l2);
-      const float l = l2 * inverse;
-      const Vector u = Scale(d, inverse);
-      if (!keepVelocity && timeScale > 0.0f) j.velocity = Sub(j.velocity, Scale(u, (l - m) / timeScale));
-      j.position = Point(Add(parent->position, Scale(u, m)));
-    } else {
-      j.position.w = 1.0f;  // parent + d is the position itself
+  auto load = [](const Vector& v) { return _mm_loadu_ps(&v.x); };
+  const __m128 stiffness = _mm_set1_ps(data_->springStiffness), shortest = _mm_set1_ps(kMinClothLength);
+  // Four joints' pulls side by side (the same terms as one at a time), then
+  // handed to the accumulators in joint order, as a parent collects the
+  // pulls of its children one after another.
+  for (std::int32_t i0 = 1; i0 < count; i0 += 4) {
+    __m128 jx = _mm_setzero_ps(), jy = jx, jz = jx, jw = jx, px = jx, py = jx, pz = jx, pw = jx;
+    __m128* own[4] = {&jx, &jy, &jz, &jw};
+    __m128* parents[4] = {&px, &py, &pz, &pw};
+    alignas(16) float rest[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::int32_t active = 0;
+    for (std::int32_t k = 0; k < 4 && i0 + k < count; ++k) {
+      const ChainJoint& j = joints[i0 + k];
+      if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
+      *own[k] = load(j.previous);
+      *parents[k] = load(joints[j.parent].previous);
+      rest[k] = j.restLength;
+      active |= 1 << k;
+    }
+    if (active == 0) continue;
+    _MM_TRANSPOSE4_PS(jx, jy, jz, jw);
+    _MM_TRANSPOSE4_PS(px, py, pz, pw);
+    const __m128 dx = _mm_sub_ps(px, jx), dy = _mm_sub_ps(py, jy), dz = _mm_sub_ps(pz, jz);
+    const __m128 l =
+        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
+    active &= _mm_movemask_ps(_mm_cmpgt_ps(l, shortest));
+    if (active == 0) continue;
+    const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(rest), l), _mm_div_ps(stiffness, l));
+    // The pulls one to a vector again (w 0), added to whole accumulators.
+    __m128 c[4] = {_mm_mul_ps(dx, f), _mm_mul_ps(dy, f), _mm_mul_ps(dz, f), _mm_setzero_ps()};
+    _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
+    auto take = [&](Vector& a, __m128 pull) { _mm_storeu_ps(&a.x, _mm_sub_ps(load(a), pull)); };
+    auto give = [&](Vector& b, __m128 pull) { _mm_storeu_ps(&b.x, _mm_add_ps(load(b), pull)); };
+    if (parentsFirst) {
+      // A joint's own pull comes before its children's (they come later),
+      // so the four own pulls go first, then the parents' in joint order:
+      // each accumulator sees its terms in the same order as one joint at a
+      // time, without each joint waiting on the one before.
+      for (std::int32_t k = 0; k < 4; ++k)
+        if (active & (1 << k)) take(joints[i0 + k].accumulator, c[k]);
+      for (std::int32_t k = 0; k < 4; ++k)
+        if (active & (1 << k)) give(joints[joints[i0 + k].parent].accumulator, c[k]);
+      continue;
+    }
+    for (std::int32_t k = 0; k < 4; ++k) {
+      if (!(active & (1 << k))) continue;
+      ChainJoint& j = joints[i0 + k];
+      take(j.accumulator, c[k]);
+      give(joints[j.parent].accumulator, c[k]);
     }
   }
 }
 
-void ChainObject::UpdateVelocities(float timeScale) {
-  const float k = (1.0f - data_->damping) * 0.5f;
-  const float h = data_->horizontalFactor;
-  const float maxSpeed = data_->maxSpeed;
-  ChainJoint* joints = Joint(0);
-  for (std::int32_t i = 0; i < data_->jointCount; ++i) {
-    ChainJoint& j = joints[i];
-    if (IsPinned(j)) continue;
-    const Vector v = Direction(j.velocity);
-    const Vector r =
-        timeScale > 0.0f ? Direction(Scale(Sub(j.position, j.previous), 1.0f / timeScale)) : Make(0, 0, 0);
-    Vector n = Add(r, v);
-    if (Length3(n) > Length3(v)) {
-      n = Mul(n, Make(k * h, k, k * h, 0.0f));
-    } else {
-      n = Scale(n, k);
-    }
+// The parent's position is final when the joint's turn comes (parents come
+// first, or the limit pass runs after the whole integration).
+void ChainObject::LimitJoint(ChainJoint& j, const Vector& parent, const VelocityTerms& terms,
+                             bool keepVelocity) {
+  const float m = std::max(terms.maxStretch * j.restLength, kMinClothLength);
+  const Vector d = Direction(Sub(j.position, parent));
+  const float l2 = LengthSq3(d);
+  if (l2 > m * m) {
+    // 1 / l by the processor's estimate r refined once, r (3 - l2 r^2) / 2,
+    // with m taken into the last product: the next joint waits on m / l.
+    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(l2)));
+    const float e = 1.5f - (0.5f * l2) * (r * r);
+    const float inverse = r * e;
+    const float l = l2 * inverse;
+    if (!keepVelocity && terms.perFrame > 0.0f)
+      j.velocity = Sub(j.velocity, Scale(Scale(d, inverse), (l - m) * terms.perFrame));
+    j.position = Point(Add(parent, Scale(d, (r * m) * e)));
+  } else {
+    j.position.w = 1.0f;  // parent + d is the position itself
+  }
+}
+
+void ChainObject::EstimateVelocity(ChainJoint& j, const VelocityTerms& terms) {
+  const Vector v = Direction(j.velocity);
+  const Vector r =
+      terms.perFrame > 0.0f ? Direction(Scale(Sub(j.position, j.previous), terms.perFrame)) : Make(0, 0, 0);
+  Vector n = Add(r, v);
+  // Without a horizontal factor both branches scale by k. The lengths are
+  // compared squared (the square root keeps their order).
+  if (terms.horizontal && LengthSq3(n) > LengthSq3(v)) {
+    n = Mul(n, terms.faster);
+  } else {
+    n = Scale(n, terms.k);
+  }
+  if (terms.maxSpeed > 0.0f) {
     const float len = Length3(n);
-    if (maxSpeed > 0.0f && len > timeScale * maxSpeed) n = Scale(n, timeScale * maxSpeed / len);
-    j.velocity = n;
+    if (len > terms.speedLimit) n = Scale(n, terms.speedLimit / len);
   }
+  j.velocity = n;
+}
+
+ChainObject::VelocityTerms ChainObject::MakeVelocityTerms(float timeScale) const {
+  VelocityTerms t;
+  t.k = (1.0f - data_->damping) * 0.5f;
+  const float kh = t.k * data_->horizontalFactor;
+  t.faster = Make(kh, t.k, kh, 0.0f);
+  t.horizontal = data_->horizontalFactor != 1.0f;
+  t.perFrame = timeScale > 0.0f ? 1.0f / timeScale : 0.0f;
+  t.maxSpeed = data_->maxSpeed;
+  t.maxStretch = data_->maxStretch;
+  t.speedLimit = timeScale * data_->maxSpeed;
+  return t;
+}
+
+void ChainObject::Integrate(ChainJoint& j, float timeScale) {
+  j.position = Point(Add(j.position, Scale(j.accumulator, timeScale * j.mobility)));
+  j.accumulator = Make(0, 0, 0);
+  j.gravityWeight = 1.0f;
+}
+
+bool ChainObject::ParentsComeFirst() const {
+  const ChainJoint* joints = Joint(0);
+  for (std::int32_t i = 0; i < data_->jointCount; ++i)
+    if (joints[i].parent >= i) return false;
+  return true;
+}
+
+void ChainObject::Move(float timeScale, bool parentsFirst) {
+  const std::int32_t count = data_->jointCount;
+  const bool limit = (data_->flags & kStretchLimit) != 0 && count >= 2;
+  const bool keepVelocity = (data_->flags & kNoStretchVelocity) != 0;
+  const VelocityTerms terms = MakeVelocityTerms(timeScale);
+  ChainJoint* joints = Joint(0);
+  if (parentsFirst) {
+    // One pass: a joint's integration and velocity estimate overlap the
+    // limit's chain of dependent square roots down the strand.
+    for (std::int32_t i = 0; i < count; ++i) {
+      ChainJoint& j = joints[i];
+      if (IsPinned(j)) continue;
+      Integrate(j, timeScale);
+      if (limit && j.parent >= 0) LimitJoint(j, joints[j.parent].position, terms, keepVelocity);
+      EstimateVelocity(j, terms);
+    }
+    return;
+  }
+  for (std::int32_t i = 0; i < count; ++i)
+    if (!IsPinned(joints[i])) Integrate(joints[i], timeScale);
+  if (limit) {
+    for (std::int32_t i = 1; i < count; ++i) {
+      ChainJoint& j = joints[i];
+      if (IsPinned(j) || j.parent < 0 || j.parent >= count) continue;
+      LimitJoint(j, joints[j.parent].position, terms, keepVelocity);
+    }
+  }
+  for (std::int32_t i = 0; i < count; ++i)
+    if (!IsPinned(joints[i])) EstimateVelocity(joints[i], terms);
 }
 
 void ChainObject::Collide() {
   const std::int32_t count = data_->jointCount;
+  // Runs of capsules that take every joint by the discrete test go joint by
+  // joint, a few capsules at a time; every other shape as it comes.
+  CapsuleCollision* batch[CapsuleCollision::kBatch];
+  std::int32_t batched = 0;
+  auto flush = [&] {
+    CapsuleCollision::CollideBatch(batch, batched, *this);
+    batched = 0;
+  };
   for (std::size_t c = 0; c < collisions_.Size(); ++c) {
     const CollisionPair pair = collisions_[c];
+    if (pair.joint == kAllJoints) {
+      if (CapsuleCollision* capsule = pair.shape->AsDiscreteCapsule(*this)) {
+        batch[batched++] = capsule;
+        if (batched == CapsuleCollision::kBatch) flush();
+        continue;
+      }
+    }
+    flush();
     if (pair.joint == kAllJoints || (pair.joint >= 0 && pair.joint < count))
       pair.shape->Collide(this, pair.joint);
   }
+  flush();
 }
 
 void ChainObject::Step(ClothGroup* /*group*/, float timeScale) {
@@ -502,22 +692,15 @@ void ChainObject::Step(ClothGroup* /*group*/, float timeScale) {
   for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Update();
   const std::int32_t iterations = GetIterationCount();
   const std::int32_t count = data_->jointCount;
+  const bool parentsFirst = ParentsComeFirst();
   ChainJoint* joints = Joint(0);
   for (std::int32_t it = 0; it < iterations; ++it) {
     ApplyForces();
     for (std::int32_t i = 0; i < count; ++i)
       joints[i].accumulator = Add(joints[i].accumulator, joints[i].velocity);
-    ParentSpring();
+    ParentSpring(parentsFirst);
     for (std::size_t c = 0; c < constraints_.Size(); ++c) constraints_[c]->Solve(this);
-    for (std::int32_t i = 0; i < count; ++i) {
-      ChainJoint& j = joints[i];
-      if (IsPinned(j)) continue;
-      j.position = Point(Add(j.position, Scale(j.accumulator, timeScale * j.mobility)));
-      j.accumulator = Make(0, 0, 0);
-      j.gravityWeight = 1.0f;
-    }
-    StretchLimit(timeScale);
-    UpdateVelocities(timeScale);
+    Move(timeScale, parentsFirst);
     Collide();
     for (std::int32_t i = 0; i < count; ++i) {
       ChainJoint& j = joints[i];

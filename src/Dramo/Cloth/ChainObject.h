@@ -15,7 +15,7 @@ class ClothGroup;
 // are measured in frames of 1/30 s; n iterations advance n steps of the same
 // length. Joint indices come from physics data, so every one is checked:
 // an index outside the chain is ignored.
-class ChainObject : public IObject {
+class ChainObject final : public IObject {
  public:
   ChainObject(std::int32_t joints, std::int32_t links);
   ~ChainObject() override;
@@ -86,7 +86,7 @@ class ChainObject : public IObject {
   void SetLinkRecord(std::int32_t index, const LinkRecord& record);
   void LimitGravityWeight(float factor, std::int32_t joint);
 
-  ChainHeader* Header() const { return data_; }
+  ChainData* Header() const { return data_; }
   ChainJoint* Joint(std::int32_t i) const;
   LinkRecord* Link(std::int32_t i) const;
   BindRecord* Bind(std::int32_t i) const;
@@ -97,9 +97,25 @@ class ChainObject : public IObject {
   void SetFlag(std::uint8_t bit, bool on);
   bool IsPinned(const ChainJoint& j) const { return (j.flags & kJointPinned) != 0; }
   void ApplyForces();
-  void ParentSpring();
-  void StretchLimit(float timeScale);
-  void UpdateVelocities(float timeScale);
+  void WindAllJoints(const Vector& wind, const Vector& direction);
+  void ParentSpring(bool parentsFirst);
+  // What the velocity estimate needs of the chain's settings in one step.
+  struct VelocityTerms {
+    float k;          // (1 - damping) / 2
+    Vector faster;    // k with the horizontal factor on x and z
+    bool horizontal;  // a horizontal factor other than 1
+    float perFrame;   // 1 / time scale (0 for a zero time scale)
+    float maxSpeed;
+    float speedLimit;  // time scale x maximum speed
+    float maxStretch;  // the stretch limit's factor on the rest length
+  };
+  VelocityTerms MakeVelocityTerms(float timeScale) const;
+  static void Integrate(ChainJoint& j, float timeScale);
+  static void LimitJoint(ChainJoint& j, const Vector& parent, const VelocityTerms& terms, bool keepVelocity);
+  static void EstimateVelocity(ChainJoint& j, const VelocityTerms& terms);
+  bool ParentsComeFirst() const;
+  // Integration, the stretch limit and the velocity estimate of one iteration.
+  void Move(float timeScale, bool parentsFirst);
   void Collide();
   template <typename F>
   void ForJoints(std::int32_t joint, F&& f) const;
@@ -110,7 +126,7 @@ class ChainObject : public IObject {
   void* block_ = nullptr;
   std::int32_t blockSize_ = 0;
   bool debugDraw_ = true;
-  ChainHeader* data_ = nullptr;
+  ChainData* data_ = nullptr;
   Base::BaseArray<CollisionPair> collisions_;
   Base::BaseArray<ForcePair> forces_;
 };

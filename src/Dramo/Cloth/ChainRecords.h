@@ -10,7 +10,9 @@
 
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
 
-struct ChainHeader {
+// The data block as its header: the block is reached through a pointer to
+// it, the records at the offsets it holds.
+struct ChainData {
   std::uint32_t jointOffset;
   std::uint32_t linkOffset;
   std::uint32_t bindOffset;
@@ -28,7 +30,7 @@ struct ChainHeader {
   std::uint32_t iterationWord;  // low 28 bits: signed iteration count
   std::uint32_t reserved1[3];
 };
-static_assert(sizeof(ChainHeader) == 64);
+static_assert(sizeof(ChainData) == 64);
 
 enum ChainFlag : std::uint8_t {
   kStretchLimit = 1u << 0,

@@ -68,6 +68,7 @@ inline constexpr std::uint32_t kCollisionSkip = 1u;
 inline constexpr std::size_t kJointRecordSize = 144;
 
 class IObject;
+class CapsuleCollision;
 class IConstraint;
 class IForce;
 class IOperator;
@@ -90,6 +91,10 @@ class ICollision : public ClothItem {
   virtual void Translate(const Vector& offset) = 0;
   virtual void ResetHistory() {}
   virtual void DebugDraw() {}
+  // The shape itself when it is a capsule that tests every joint of the
+  // object by the discrete test (the object may then take several such
+  // capsules joint by joint); null for every other shape.
+  virtual CapsuleCollision* AsDiscreteCapsule(const IObject& /*object*/) { return nullptr; }
 };
 
 class IConstraint : public ClothItem {

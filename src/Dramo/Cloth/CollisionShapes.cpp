@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 
+#include <xmmintrin.h>
+
 #include "src/Dramo/Base/DebugRenderable.h"
 #include "src/Dramo/Base/PhysicsGlobals.h"
 #include "src/Dramo/Cloth/CapsuleChainObject.h"
@@ -376,16 +378,95 @@ void CapsuleCollision::ResetHistory() {
   previousB = b;
 }
 
+inline void CapsuleCollision::PushOutOf(ParticleState& p) const {
+  const float r = p.radius + radius;
+  const float t = std::clamp(Dot3(Sub(p.position, a), axis_) * inverseAxisLength2_, 0.0f, 1.0f);
+  const Vector c = Add(a, Scale(axis_, t));
+  const Vector v = Direction(Sub(p.position, c));
+  const float l2 = LengthSq3(v);
+  if (!(l2 < r * r)) return;  // most joints: no sqrt
+  Respond(p, PushOut(v, std::sqrt(l2), r, kTiny, Make(0, kContactFallback, 0)));
+}
+
+void CapsuleCollision::Collide(IObject* object, std::int32_t index) {
+  if (object == nullptr) return;
+  // Joints of a capsule chain take the discrete test; their links are swept.
+  const bool discrete = !AsksForSweep(*object, responseMode) || object->GetKind() == kCapsuleChainObject;
+  if (index >= 0 || !discrete) {
+    ClothCollision::Collide(object, index);
+    return;
+  }
+  // Every joint by the discrete test, without a call per joint.
+  BeginCollide();
+  const std::int32_t count = object->ParticleCount();
+  for (std::int32_t i = 0; i < count; ++i) {
+    ParticleState& p = *object->Particle(i);
+    if (!(p.collisionFlags & kCollisionSkip)) PushOutOf(p);
+  }
+}
+
+CapsuleCollision* CapsuleCollision::AsDiscreteCapsule(const IObject& object) {
+  return !AsksForSweep(object, responseMode) || object.GetKind() == kCapsuleChainObject ? this : nullptr;
+}
+
+void CapsuleCollision::CollideBatch(CapsuleCollision* const* capsules, std::int32_t count, IObject& object) {
+  count = std::clamp(count, 0, kBatch);
+  if (count == 0) return;
+  // The capsules side by side, one in each lane. Unused lanes get a NaN
+  // radius: no distance compares below it.
+  alignas(16) float ax[kBatch], ay[kBatch], az[kBatch], ex[kBatch], ey[kBatch], ez[kBatch], inverse[kBatch],
+      radii[kBatch];
+  for (std::int32_t k = 0; k < kBatch; ++k) {
+    if (k < count) {
+      CapsuleCollision& c = *capsules[k];
+      c.BeginCollide();
+      ax[k] = c.a.x, ay[k] = c.a.y, az[k] = c.a.z;
+      ex[k] = c.axis_.x, ey[k] = c.axis_.y, ez[k] = c.axis_.z;
+      inverse[k] = c.inverseAxisLength2_;
+      radii[k] = c.radius;
+    } else {
+      ax[k] = ay[k] = az[k] = ex[k] = ey[k] = ez[k] = inverse[k] = 0.0f;
+      radii[k] = std::numeric_limits<float>::quiet_NaN();
+    }
+  }
+  const __m128 vax = _mm_load_ps(ax), vay = _mm_load_ps(ay), vaz = _mm_load_ps(az);
+  const __m128 vex = _mm_load_ps(ex), vey = _mm_load_ps(ey), vez = _mm_load_ps(ez);
+  const __m128 vinverse = _mm_load_ps(inverse), vradii = _mm_load_ps(radii);
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  // PushOutOf's test, term by term in the same order, so each lane decides
+  // as the capsule itself would.
+  auto touched = [&](const ParticleState& p) {
+    const __m128 px = _mm_set1_ps(p.position.x), py = _mm_set1_ps(p.position.y),
+                 pz = _mm_set1_ps(p.position.z);
+    const __m128 dx = _mm_sub_ps(px, vax), dy = _mm_sub_ps(py, vay), dz = _mm_sub_ps(pz, vaz);
+    const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, vex), _mm_mul_ps(dy, vey)), _mm_mul_ps(dz, vez));
+    const __m128 t = _mm_min_ps(_mm_max_ps(_mm_mul_ps(dot, vinverse), zero), one);
+    const __m128 vx = _mm_sub_ps(px, _mm_add_ps(vax, _mm_mul_ps(vex, t)));
+    const __m128 vy = _mm_sub_ps(py, _mm_add_ps(vay, _mm_mul_ps(vey, t)));
+    const __m128 vz = _mm_sub_ps(pz, _mm_add_ps(vaz, _mm_mul_ps(vez, t)));
+    const __m128 l2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
+    const __m128 r = _mm_add_ps(_mm_set1_ps(p.radius), vradii);
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(l2, _mm_mul_ps(r, r))));
+  };
+  const std::int32_t joints = object.ParticleCount();
+  for (std::int32_t i = 0; i < joints; ++i) {
+    ParticleState& p = *object.Particle(i);
+    if (p.collisionFlags & kCollisionSkip) continue;
+    // The capsules one after the other: a push moves the joint before the
+    // later ones test it, and a capsule that misses does nothing.
+    for (unsigned hits = touched(p); hits != 0;) {
+      const int k = __builtin_ctz(hits);
+      capsules[k]->PushOutOf(p);
+      hits = touched(p) & (~0u << (k + 1));
+    }
+  }
+}
+
 void CapsuleCollision::CollideParticle(IObject& object, ParticleState& p, bool swept) {
   const float r = p.radius + radius;
   // Joints of a capsule chain take the discrete test; their links are swept.
   if (!swept || object.GetKind() == kCapsuleChainObject) {
-    const float t = std::clamp(Dot3(Sub(p.position, a), axis_) * inverseAxisLength2_, 0.0f, 1.0f);
-    const Vector c = Add(a, Scale(axis_, t));
-    const Vector v = Direction(Sub(p.position, c));
-    const float l2 = LengthSq3(v);
-    if (!(l2 < r * r)) return;  // most joints: no sqrt
-    Respond(p, PushOut(v, std::sqrt(l2), r, kTiny, Make(0, kContactFallback, 0)));
+    PushOutOf(p);
     return;
   }
   const Vector m = Direction(Sub(p.position, p.previous));

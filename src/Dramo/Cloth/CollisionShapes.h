@@ -120,16 +120,28 @@ class InsideSphereCollision : public ClothCollision {
   std::int32_t joint_ = kAllJoints;
 };
 
-class CapsuleCollision : public ClothCollision {
+class CapsuleCollision final : public ClothCollision {
  public:
+  // Capsules CollideBatch tests together.
+  static constexpr std::int32_t kBatch = 4;
+
   CapsuleCollision(const Vector& a, const Vector& b, float radius);
   void Attach(JointProxy* skeleton, const char* jointA, const char* jointB, const Vector& localA,
               const Vector& localB);
+  void Collide(IObject* object, std::int32_t index) override;
   void CollideLinks(IObject* object, std::int32_t index) override;
   void UpdateFromJoints() override;
   void Translate(const Vector& offset) override;
   void ResetHistory() override;
   void DebugDraw() override;
+  CapsuleCollision* AsDiscreteCapsule(const IObject& object) override;
+
+  // Every joint of the object against up to kBatch capsules that each take
+  // all joints by the discrete test: the same pushes, in the same order for
+  // each joint, as Collide on one capsule after the other (a joint's push
+  // depends on that joint alone), with the joints that touch none of them
+  // told apart in one test of all the capsules.
+  static void CollideBatch(CapsuleCollision* const* capsules, std::int32_t count, IObject& object);
 
   Vector a, b;
   Vector previousA, previousB;
@@ -141,6 +153,8 @@ class CapsuleCollision : public ClothCollision {
 
  private:
   void BeginCollide() override;
+  // The discrete test and push of one joint.
+  void PushOutOf(ParticleState& p) const;
 
   AxisAttachment attachment_;
   Vector axis_{};

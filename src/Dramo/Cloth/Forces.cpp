@@ -117,10 +117,13 @@ void WindForce::UpdateWindFrame() {
   if (skeleton_ == nullptr) return;
   Matrix bone;
   skeleton_->GetWorldMatrix(bone, bone_);
-  world_ = ClothMath::Multiply(local_, bone);
+  const Matrix world = ClothMath::Multiply(local_, bone);
+  if (std::memcmp(&world, &world_, sizeof world) != 0) cached_ = false;
+  world_ = world;
 }
 
 Vector WindForce::EvaluateWind() const {
+  if (cached_) return wind_;
   const float o = phaseOffset_ * kDegrees;
   float c[3];
   for (int i = 0; i < 3; ++i) {
@@ -132,7 +135,9 @@ Vector WindForce::EvaluateWind() const {
   const Vector v =
       Add(Add(Scale(ClothMath::RowOf(world_, 0), c[0]), Scale(ClothMath::RowOf(world_, 1), c[1])),
           Scale(ClothMath::RowOf(world_, 2), c[2]));
-  return Direction(Scale(v, strength_));
+  wind_ = Direction(Scale(v, strength_));
+  cached_ = true;
+  return wind_;
 }
 
 void WindForce::DebugDraw() {

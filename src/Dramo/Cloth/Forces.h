@@ -11,7 +11,7 @@
 
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
 
-class GravityForce : public IForce {
+class GravityForce final : public IForce {
  public:
   explicit GravityForce(const Vector& v);
   float GetMagnitude() const override { return magnitude_; }
@@ -34,7 +34,7 @@ class GravityForce : public IForce {
   std::int32_t bone_ = kAllJoints;
 };
 
-class ExForce : public IForce {
+class ExForce final : public IForce {
  public:
   explicit ExForce(const Vector& v);
   float GetMagnitude() const override { return magnitude_; }
@@ -63,17 +63,29 @@ struct WindAxis {
   float phase;  // degrees
 };
 
-class WindForce : public IForce {
+class WindForce final : public IForce {
  public:
   WindForce(const WindAxis& x, const WindAxis& y, const WindAxis& z, float windParameter);
   float GetMagnitude() const override { return strength_; }
-  void SetMagnitude(float m) override { strength_ = m; }
-  void AdvanceClock(float frames) override { clock_ += frames; }
+  void SetMagnitude(float m) override {
+    strength_ = m;
+    cached_ = false;
+  }
+  void AdvanceClock(float frames) override {
+    clock_ += frames;
+    cached_ = false;
+  }
   void DebugDraw() override;
 
   void AttachToBone(JointProxy* skeleton, const char* bone, const Matrix& localFrame);
   void UpdateWindFrame();
-  void SetPhase(float degrees) { phaseOffset_ = degrees; }
+  void SetPhase(float degrees) {
+    if (degrees != phaseOffset_) cached_ = false;
+    phaseOffset_ = degrees;
+  }
+  // The wind now. Every chain the force pushes asks once per iteration; the
+  // three sines are worked out again only after the clock, the phase, the
+  // strength or the frame changed.
   Vector EvaluateWind() const;
   float GetWindParameter() const { return windParameter_; }
   float GetClock() const { return clock_; }
@@ -82,6 +94,8 @@ class WindForce : public IForce {
  private:
   Matrix world_;
   Matrix local_;
+  mutable Vector wind_{};
+  mutable bool cached_ = false;
   float clock_ = 0.0f;
   float phaseOffset_ = 0.0f;
   float windParameter_;

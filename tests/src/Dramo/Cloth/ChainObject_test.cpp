@@ -7,6 +7,7 @@
 
 #include "src/Dramo/Cloth/ChainObject.h"
 #include "src/Dramo/Cloth/ClothMath.h"
+#include "src/Dramo/Cloth/CollisionShapes.h"
 #include "src/Dramo/Cloth/Constraints.h"
 #include "src/Dramo/Cloth/Forces.h"
 
@@ -28,6 +29,16 @@ D3 operator*(D3 a, double s) {
 double Len(D3 a) {
   return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
 }
+double Dot(D3 a, D3 b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+D3 CrossD(D3 a, D3 b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+D3 Unit(D3 a) {
+  const double l = Len(a);
+  return l > 0 ? a * (1.0 / l) : D3{0, 0, 0};
+}
 
 // An independent double-precision statement of the chain's step: gravity,
 // parent spring, integration, stretch limit, damped velocity estimate, with
@@ -39,16 +50,66 @@ struct ReferenceChain {
     double gravityWeight = 0;  // a new chain's joints start without gravity weight
     int parent = -1;
     bool pinned = false;
+    double mobility = 1;
+  };
+  // A capsule (a, b, radius) the joints are pushed out of, as a shape with
+  // response 0.5 and friction 0.5 does.
+  struct Capsule {
+    D3 a, b;
+    double radius;
   };
   std::vector<Joint> joints;
   double gravityScale = 0.35, stiffness = 0.5, damping = 0.4, maxStretch = 1.2, horizontal = 1.0,
          maxSpeed = 0;
   D3 gravity{0, -1, 0};
+  D3 wind{0, 0, 0};  // constant; influence 1
+  std::vector<Capsule> capsules;
+  double jointRadius = 0;
+  int contacts = 0;
+
+  // The wind's push on a joint: the wind less the joint's velocity, along the
+  // sum of the unit normals (d x u) x u of the segments at the joint.
+  void Wind() {
+    const double s = Len(wind);
+    if (joints.size() < 2 || s < 0.01) return;
+    const D3 d = wind * (1.0 / s);
+    std::vector<D3> normals;
+    for (size_t i = 0; i + 1 < joints.size(); ++i) {
+      const D3 u = Unit(joints[i + 1].pos - joints[i].pos);
+      normals.push_back(Unit(CrossD(CrossD(d, u), u)));
+    }
+    for (size_t i = 0; i < joints.size(); ++i) {
+      D3 m{0, 0, 0};
+      if (i > 0) m = m + normals[i - 1];
+      if (i + 1 < joints.size()) m = m + normals[i];
+      const D3 r = Unit(m);
+      joints[i].acc = joints[i].acc + r * Dot(wind - joints[i].vel, r);
+    }
+  }
+
+  void Collide() {
+    for (const Capsule& c : capsules) {
+      for (Joint& j : joints) {
+        if (j.pinned) continue;
+        const D3 e = c.b - c.a;
+        const double t = std::clamp(Dot(j.pos - c.a, e) / Dot(e, e), 0.0, 1.0);
+        const D3 v = j.pos - (c.a + e * t);
+        const double l = Len(v), r = c.radius + jointRadius;
+        if (l >= r || l < 1e-5) continue;
+        const D3 push = v * ((r - l) / l);
+        j.pos = j.pos + push;
+        j.vel = j.vel + push * 0.5;
+        j.mobility = 0.5;
+        ++contacts;
+      }
+    }
+  }
 
   void Step(double ts, int iterations) {
     for (int it = 0; it < iterations; ++it) {
       for (Joint& j : joints)
         if (!j.pinned) j.acc = j.acc + gravity * (gravityScale * j.gravityWeight);
+      Wind();
       for (Joint& j : joints) j.acc = j.acc + j.vel;
       for (size_t i = 1; i < joints.size(); ++i) {
         Joint& j = joints[i];
@@ -63,7 +124,7 @@ struct ReferenceChain {
       }
       for (Joint& j : joints) {
         if (j.pinned) continue;
-        j.pos = j.pos + j.acc * ts;
+        j.pos = j.pos + j.acc * (ts * j.mobility);
         j.acc = {0, 0, 0};
         j.gravityWeight = 1;
       }
@@ -93,29 +154,40 @@ struct ReferenceChain {
         if (maxSpeed > 0 && Len(n) > ts * maxSpeed) n = n * (ts * maxSpeed / Len(n));
         j.vel = n;
       }
-      for (Joint& j : joints) j.prev = j.pos;
+      Collide();
+      for (Joint& j : joints) {
+        j.prev = j.pos;
+        j.mobility = std::min(j.mobility + 0.3, 1.0);
+      }
     }
   }
 };
 
+// A strand along x pinned at its root. Reversed: the joints are listed tip
+// first, so every parent comes after its joint.
 struct HairFixture {
-  explicit HairFixture(int count, float spacing = 0.1f) : chain(count, 0) {
-    for (int i = 0; i < count; ++i) {
-      chain.SetJointParent(i, static_cast<std::int16_t>(i - 1));
-      chain.SetJointPosition(i, Make(spacing * i, 0, 0, 1));
-      ReferenceChain::Joint j;
-      j.pos = j.prev = {spacing * i, 0.0, 0.0};
-      j.parent = i - 1;
-      j.rest = i == 0 ? 0.0 : spacing;
-      reference.joints.push_back(j);
+  explicit HairFixture(int count, float spacing = 0.1f, bool reversed = false) : chain(count, 0) {
+    reference.joints.resize(static_cast<std::size_t>(count));
+    for (int s = 0; s < count; ++s) {  // s: place along the strand, root first
+      const int i = reversed ? count - 1 - s : s;
+      const int parent = s == 0 ? -1 : (reversed ? i + 1 : i - 1);
+      chain.SetJointParent(i, static_cast<std::int16_t>(parent));
+      chain.SetJointPosition(i, Make(spacing * s, 0, 0, 1));
+      ReferenceChain::Joint& j = reference.joints[static_cast<std::size_t>(i)];
+      j.pos = j.prev = {spacing * s, 0.0, 0.0};
+      j.parent = parent;
+      j.rest = s == 0 ? 0.0 : spacing;
     }
     chain.SetForceFactor(kAllJoints, 1.0f);
     chain.SetInfluence(kAllJoints, 1.0f);
     pinTarget = Make(0, 0, 0, 1);
-    pin.Attach(&chain, 0, &pinTarget);
-    reference.joints[0].pinned = true;
+    root = reversed ? count - 1 : 0;
+    pin.Attach(&chain, root, &pinTarget);
+    reference.joints[static_cast<std::size_t>(root)].pinned = true;
     chain.AddForce(&gravity, kAllJoints);
   }
+
+  int root;
 
   ChainObject chain;
   ReferenceChain reference;
@@ -131,12 +203,35 @@ TEST(ChainObject, FollowsTheDoublePrecisionIntegratorOverManySteps) {
     int iterations;
     float maxSpeed;
     float horizontal;
-  } cases[] = {{"one frame", 1.0f, 1, 0.0f, 1.0f},
-               {"half frames, two iterations", 0.5f, 2, 0.0f, 1.0f},
-               {"speed limit", 1.0f, 1, 0.02f, 1.0f},
-               {"horizontal factor", 1.0f, 1, 0.0f, 0.5f}};
+    bool windAndCapsules;
+    bool reversed;
+    double tolerance;  // most cases stay near 1e-7; where a branch (the horizontal factor's, the limit's)
+                       // is decided differently at its edge the two part by about 1e-5
+  } cases[] = {{"one frame", 1.0f, 1, 0.0f, 1.0f, false, false, 2e-5},
+               {"half frames, two iterations", 0.5f, 2, 0.0f, 1.0f, false, false, 2e-5},
+               {"speed limit", 1.0f, 1, 0.02f, 1.0f, false, false, 2e-5},
+               {"horizontal factor", 1.0f, 1, 0.0f, 0.5f, false, false, 2e-5},
+               {"wind and capsules", 1.0f, 1, 0.0f, 1.0f, true, false, 2e-5},
+               {"wind and capsules, half frames", 0.5f, 2, 0.0f, 1.0f, true, false, 2e-5},
+               {"parents after their joints", 1.0f, 1, 0.0f, 1.0f, false, true, 5e-5},
+               {"parents after their joints, wind and capsules", 1.0f, 1, 0.0f, 1.0f, true, true, 5e-5}};
   for (const Case& c : cases) {
-    HairFixture f(5);
+    HairFixture f(5, 0.1f, c.reversed);
+    // Constant wind across the strand; two capsules under it, side by side
+    // (the chain takes them together, four at a time).
+    WindForce wind({0.05f, 0, 0, 0}, {0, 0, 0, 0}, {0.08f, 0, 0, 0}, 0.0f);
+    CapsuleCollision left(Make(0.12f, -0.3f, -1, 1), Make(0.12f, -0.3f, 1, 1), 0.1f),
+        right(Make(0.36f, -0.25f, -1, 1), Make(0.36f, -0.35f, 1, 1), 0.08f);
+    if (c.windAndCapsules) {
+      f.chain.AddForce(&wind, kAllJoints);
+      f.chain.AddCollision(&left, kAllJoints);
+      f.chain.AddCollision(&right, kAllJoints);
+      f.chain.SetJointRadius(kAllJoints, 0.02f);
+      f.reference.wind = {0.05, 0, 0.08};
+      f.reference.capsules = {{{0.12, -0.3, -1}, {0.12, -0.3, 1}, 0.1},
+                              {{0.36, -0.25, -1}, {0.36, -0.35, 1}, 0.08}};
+      f.reference.jointRadius = 0.02;
+    }
     f.chain.SetIterationCount(c.iterations);
     f.chain.SetMaxSpeed(c.maxSpeed);
     f.chain.SetHorizontalFactor(c.horizontal);
@@ -155,8 +250,13 @@ TEST(ChainObject, FollowsTheDoublePrecisionIntegratorOverManySteps) {
         ASSERT_TRUE(ClothMath::IsFinite(p));
       }
     }
-    EXPECT_LT(largest, 2e-5) << c.name;
-    EXPECT_LT(f.chain.Joint(4)->position.y, -0.2f) << c.name << ": the chain has fallen";
+    EXPECT_LT(largest, c.tolerance) << c.name;
+    const int tip = c.reversed ? 0 : 4;
+    EXPECT_LT(f.chain.Joint(tip)->position.y, -0.2f) << c.name << ": the chain has fallen";
+    if (c.windAndCapsules) {
+      EXPECT_GT(f.reference.contacts, 2) << c.name << ": the capsules were touched";
+      EXPECT_GT(f.chain.Joint(tip)->position.z, 0.05f) << c.name << ": the wind has blown";
+    }
   }
 }
 
@@ -275,6 +375,34 @@ TEST(ChainObject, WindEdges) {
   EXPECT_EQ(Length3(chain.Joint(0)->accumulator), 0.0f);
 }
 
+// The wind on all joints is worked out four joints at a time; one joint at a
+// time must give the very same pushes, for any chain length.
+TEST(ChainObject, WindOnAllJointsMatchesJointByJoint) {
+  for (int count : {2, 3, 4, 5, 8, 9}) {
+    ChainObject all(count, 0), single(count, 0);
+    for (int i = 0; i < count; ++i) {
+      // A bent strand with one segment along the wind and one of zero length.
+      Vector p = Make(0.1f * i, -0.03f * static_cast<float>(i * i), 0.02f * static_cast<float>(i % 3), 1);
+      if (i == 2) p = Make(0.1f, -0.03f, 0.02f + 0.1f, 1);  // joint 1 plus the wind's direction
+      if (i == 4) p = Make(0.1f * 3, -0.03f * 9, 0.0f, 1);  // on joint 3
+      for (ChainObject* c : {&all, &single}) {
+        c->SetJointPosition(i, p);
+        c->Joint(i)->velocity = Make(0.01f * i, 0.02f, -0.01f);
+        c->Joint(i)->influence = 0.5f + 0.1f * i;
+      }
+    }
+    const Vector wind = Make(0, 0, 0.7f);
+    all.ApplyWind(wind, 0.0f, kAllJoints);
+    for (int i = 0; i < count; ++i) single.ApplyWind(wind, 0.0f, i);
+    for (int i = 0; i < count; ++i) {
+      const Vector a = all.Joint(i)->accumulator, b = single.Joint(i)->accumulator;
+      EXPECT_EQ(a.x, b.x) << count << " joints, joint " << i;
+      EXPECT_EQ(a.y, b.y) << count << " joints, joint " << i;
+      EXPECT_EQ(a.z, b.z) << count << " joints, joint " << i;
+    }
+  }
+}
+
 TEST(ChainObject, PinnedJointKeepsItsPin) {
   HairFixture f(3);
   f.pinTarget = Make(0.05f, 0.2f, 0, 1);
@@ -284,6 +412,34 @@ TEST(ChainObject, PinnedJointKeepsItsPin) {
   EXPECT_FLOAT_EQ(f.chain.Joint(0)->position.y, 0.2f);
   EXPECT_TRUE(f.chain.Joint(0)->flags & kJointPinned);
   EXPECT_TRUE(f.chain.Joint(0)->collisionFlags & kCollisionSkip);
+}
+
+// A pinned joint (flagged as a pin flags it, here without the pin putting it
+// back) is neither integrated nor damped, takes no gravity and no parent
+// spring, and its child's spring does not move it either.
+TEST(ChainObject, PinnedJointsSkipIntegrationDampingAndTheSpring) {
+  for (int pinned : {1, 2}) {
+    ChainObject chain(3, 0);
+    for (int i = 0; i < 3; ++i) {
+      chain.SetJointParent(i, static_cast<std::int16_t>(i - 1));
+      chain.SetJointPosition(i, Make(0.1f * i, 0, 0, 1));
+    }
+    chain.SetForceFactor(kAllJoints, 1.0f);
+    GravityForce gravity(Make(0, -1, 0));
+    chain.AddForce(&gravity, kAllJoints);
+    chain.Joint(pinned)->flags |= kJointPinned;
+    chain.Joint(pinned)->velocity = Make(3, 3, 3);
+    // Springs with something to do: the joints sit off their rest lengths.
+    chain.Joint(1)->restLength = 0.05f;
+    chain.Joint(2)->restLength = 0.05f;
+    for (int step = 0; step < 3; ++step) chain.Step(nullptr, 1.0f);
+    const ChainJoint& j = *chain.Joint(pinned);
+    EXPECT_EQ(j.position.x, 0.1f * pinned) << pinned;
+    EXPECT_EQ(j.position.y, 0.0f) << pinned;
+    EXPECT_EQ(j.velocity.x, 3.0f) << pinned << ": not damped";
+    EXPECT_EQ(j.velocity.y, 3.0f) << pinned;
+    EXPECT_LT(chain.Joint(pinned == 1 ? 2 : 1)->position.y, -0.03f) << pinned << ": the free joints fall";
+  }
 }
 
 TEST(ChainObject, ListsAndIndexesFromData) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "src/Dramo/Cloth/CapsuleChainObject.h"
 #include "src/Dramo/Cloth/ChainObject.h"
@@ -123,12 +124,83 @@ TEST(ClothCollision, SkippedJointsAndSingleIndexes) {
   }
 }
 
+// A joint exactly on an inside capsule's axis has no direction of its own:
+// it moves as the inside sphere moves a joint at its centre, along +y.
 TEST(ClothCollision, InsideCapsuleJointOnTheAxisWiderThanTheCapsule) {
   InsideCapsuleCollision capsule(Make(0, 0, 0, 1), Make(0, 2, 0, 1), 0.1f);
   OneJoint one(Make(0, 1, 0, 1), 0.5f);
   capsule.Collide(&one.chain, 0);
+  InsideSphereCollision sphere(Make(0, 1, 0, 1), 0.1f);
+  OneJoint same(Make(0, 1, 0, 1), 0.5f);
+  sphere.Collide(&same.chain, 0);
   EXPECT_TRUE(ClothMath::IsFinite(one.j().position));
   EXPECT_TRUE(ClothMath::IsFinite(one.j().velocity));
+  EXPECT_FLOAT_EQ(one.j().position.x, same.j().position.x);
+  EXPECT_FLOAT_EQ(one.j().position.y, same.j().position.y);
+  EXPECT_FLOAT_EQ(one.j().position.z, same.j().position.z);
+  EXPECT_NEAR(one.j().position.y, 1.0f + (0.1f - 0.5f), 1e-6f) << "moved along y to the (negative) limit";
+  EXPECT_EQ(one.j().velocity.x, 0.0f);
+  EXPECT_EQ(one.j().velocity.z, 0.0f);
+}
+
+// Capsules that take every joint are tested four at a time joint by joint:
+// the pushes must be exactly those of one capsule after the other, for
+// joints inside several overlapping capsules, joints inside none, a joint
+// on an axis, and a joint flagged to be skipped.
+TEST(ClothCollision, CapsulesTogetherPushAsOneAfterTheOther) {
+  const int kJoints = 9;
+  auto place = [&](ChainObject& chain) {
+    for (int i = 0; i < kJoints; ++i) {
+      chain.SetJointPosition(i, Make(-0.4f + 0.1f * i, 0.05f * static_cast<float>(i % 3), 0.02f * i, 1));
+      chain.Joint(i)->velocity = Make(0.01f, -0.02f * i, 0.0f);
+    }
+    chain.SetJointRadius(kAllJoints, 0.03f);
+    chain.SetJointPosition(4, Make(0, 0, 0.5f, 1));  // on the first capsule's axis
+    chain.SetJointCollisionFlags(6, kCollisionSkip);
+    chain.SetJointPosition(8, Make(0.1f, 0, 0.3f, 1));  // pushed by the first capsule into the third
+  };
+  std::vector<std::unique_ptr<CapsuleCollision>> shapes;
+  shapes.push_back(std::make_unique<CapsuleCollision>(Make(0, 0, -1, 1), Make(0, 0, 1, 1), 0.25f));
+  shapes.push_back(
+      std::make_unique<CapsuleCollision>(Make(-0.2f, -0.1f, 0, 1), Make(0.3f, 0.1f, 0, 1), 0.2f));
+  // Both ends alike: a sphere where the first capsule pushes joint 8 to.
+  shapes.push_back(
+      std::make_unique<CapsuleCollision>(Make(0.33f, 0, 0.3f, 1), Make(0.33f, 0, 0.3f, 1), 0.05f));
+  shapes.push_back(std::make_unique<CapsuleCollision>(Make(-1, 0, 0, 1), Make(1, 0, 0, 1), 0.12f));
+  shapes[1]->responseMode = kResponseShare;
+  shapes[2]->friction = 0.2f;
+  for (int count = 1; count <= CapsuleCollision::kBatch; ++count) {
+    ChainObject together(kJoints, 0), alone(kJoints, 0);
+    place(together);
+    place(alone);
+    CapsuleCollision* batch[CapsuleCollision::kBatch];
+    for (int k = 0; k < count; ++k) {
+      batch[k] = shapes[static_cast<std::size_t>(k)].get();
+      ASSERT_EQ(batch[k]->AsDiscreteCapsule(together), batch[k]);
+    }
+    CapsuleCollision::CollideBatch(batch, count, together);
+    for (int k = 0; k < count; ++k) shapes[static_cast<std::size_t>(k)]->Collide(&alone, kAllJoints);
+    int moved = 0;
+    for (int i = 0; i < kJoints; ++i) {
+      const ChainJoint& a = *together.Joint(i);
+      const ChainJoint& b = *alone.Joint(i);
+      for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ((&a.position.x)[c], (&b.position.x)[c]) << count << " capsules, joint " << i;
+        EXPECT_EQ((&a.velocity.x)[c], (&b.velocity.x)[c]) << count << " capsules, joint " << i;
+      }
+      EXPECT_EQ(a.mobility, b.mobility) << count << " capsules, joint " << i;
+      moved += a.mobility < 1.0f;
+    }
+    EXPECT_GT(moved, 1) << count;
+    if (count >= 3)
+      EXPECT_LT(together.Joint(8)->position.x, 0.27f) << "the third capsule pushed joint 8 back";
+    EXPECT_EQ(together.Joint(6)->mobility, 1.0f) << "the skipped joint";
+  }
+  // A chain that asks for the swept test takes the capsule one by one.
+  ChainObject swept(2, 0);
+  swept.SetOptionFlag(true);
+  EXPECT_EQ(shapes[0]->AsDiscreteCapsule(swept), nullptr);
+  EXPECT_EQ(shapes[1]->AsDiscreteCapsule(swept), shapes[1].get()) << "a sharing response never sweeps";
 }
 
 TEST(ClothCollision, SweptSphereCatchesAJointCrossingItInOneStep) {

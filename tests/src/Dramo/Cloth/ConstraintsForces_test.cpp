@@ -127,6 +127,33 @@ TEST(WindForce, EvaluatesThreeSinesInItsFrame) {
     EXPECT_EQ(v.w, 0.0f);
     wind.AdvanceClock(1.5f);
   }
+  // Every chain asks for the wind each iteration: a new phase, strength or
+  // frame must show at once, an unchanged one gives the same wind.
+  auto expected = [&](const WindAxis& a, double offsetDegrees) {
+    const double t = wind.GetClock();
+    return (std::sin((t / a.period + a.phase) * k + offsetDegrees * k) * a.amplitude + a.base) * 2.0;
+  };
+  wind.SetPhase(90.0f);
+  EXPECT_NEAR(wind.EvaluateWind().y, expected(y, 90.0), 1e-4);
+  EXPECT_NEAR(wind.EvaluateWind().y, expected(y, 90.0), 1e-4) << "asked twice";
+  wind.SetPhase(0.0f);
+  EXPECT_NEAR(wind.EvaluateWind().y, expected(y, 0.0), 1e-4);
+  wind.SetMagnitude(4.0f);
+  EXPECT_NEAR(wind.EvaluateWind().y, 2.0 * expected(y, 0.0), 2e-4);
+  wind.SetMagnitude(2.0f);
+  FakeSkeleton skeleton;
+  skeleton.Add("root", -1, Make(0, 0, 0));
+  wind.AttachToBone(&skeleton, "root", ClothMath::Identity());
+  wind.UpdateWindFrame();
+  const Vector straight = wind.EvaluateWind();
+  EXPECT_NEAR(straight.x, expected(x, 0.0), 1e-4);
+  // The bone turns a quarter about z: the frame's x axis points along y.
+  skeleton.joints[0].local.rotation = Make(0, 0, 0.70710677f, 0.70710677f);
+  wind.UpdateWindFrame();
+  const Vector turned = wind.EvaluateWind();
+  EXPECT_NEAR(turned.y, straight.x, 1e-4);
+  EXPECT_NEAR(turned.x, -straight.y, 1e-4);
+
   // No amplitude: a constant base times strength; a zero period holds its phase.
   WindForce still({1, 0, 0, 0}, {0, 0, 0, 0}, {0, 3.0f, 0.0f, 30.0f}, 0.0f);
   still.AdvanceClock(100.0f);
