@@ -16,7 +16,18 @@ namespace SampleData {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class FileKind { kSettings, kFont, kTexture, kEffectGraphList, kCut, kRegionTable, kLayout, kPackage };
+enum class FileKind {
+  kSettings,
+  kFont,
+  kTexture,
+  kEffectGraphList,
+  kCut,
+  kRegionTable,
+  kLayout,
+  kPackage,
+  kSoundBank,  // music, effects, ambience (tools/SampleData/SampleSound.h)
+  kCredits,
+};
 
 // What the self-check expects of a file once it is read back.
 struct Expectation {

@@ -36,6 +36,7 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
+#include "tools/SampleData/SampleSoundCheck.h"
 
 namespace SampleData {
 
@@ -182,7 +183,7 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
   } else if (StartsWith(path, "data/03/C2/")) {
     *kind = FileKind::kPackage;
   } else {
-    return false;
+    return SoundKindOfPath(path, kind);
   }
   return true;
 }
@@ -221,6 +222,10 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kPackage:
         problem = CheckPackage(bytes);
+        break;
+      case FileKind::kSoundBank:
+      case FileKind::kCredits:
+        problem = CheckSoundFile(file.path, file.kind, bytes);
         break;
     }
   }

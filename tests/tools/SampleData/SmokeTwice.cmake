@@ -21,8 +21,9 @@ if(NOT first STREQUAL second)
 endif()
 string(REGEX MATCHALL "\nfile " files "${first}")
 list(LENGTH files count)
-# 16 start-up and cut files; the maps: a region table, 13 layouts, 53 block packages.
-if(NOT count EQUAL 83)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 83:\n${first}")
+# 16 start-up and cut files; the maps: a region table, 13 layouts, 53 block packages;
+# sound: 5 music, 4 ambience and 5 effect banks and the credits.
+if(NOT count EQUAL 98)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 98:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})
