@@ -69,7 +69,7 @@ constexpr float kAmbienceQuality = 0.0f;
 constexpr std::uint32_t kOggPageHeader = 27;
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 
-std::uint32_t Get32(const std::uint8_t* at) {
+std::uint32_t LittleEndian32(const std::uint8_t* at) {
   std::uint32_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
@@ -210,7 +210,7 @@ bool ReadOggVorbisFacts(const Bytes& data, OggVorbisFacts* facts) {
       std::memcmp(&data[body + 1], "vorbis", 6) != 0)
     return false;
   facts->channels = data[body + 11];
-  facts->sampleRate = Get32(&data[body + 12]);
+  facts->sampleRate = LittleEndian32(&data[body + 12]);
   // The last page's granule position counts the stream's frames.
   for (std::size_t at = data.size() - kOggPageHeader + 1; at-- > 0;) {
     if (std::memcmp(&data[at], "OggS", 4) != 0) continue;
