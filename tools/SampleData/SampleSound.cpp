@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "tools/AudioCodec/OggVorbisEncoder.h"
+#include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundBank/SoundBankFiles.h"
 
@@ -67,6 +70,10 @@ constexpr std::int32_t kLoopCrossfade = 1;
 constexpr float kMusicQuality = 0.2f;
 constexpr float kAmbienceQuality = 0.0f;
 constexpr std::uint32_t kOggPageHeader = 27;
+// Encodings tried for a music loop's join, and the join's error left alone
+// (2 ms at 32 kHz; the encoder's page breaks move in steps of a block).
+constexpr int kJoinAttempts = 3;
+constexpr std::int64_t kJoinTolerance = 64;
 constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 
 std::uint32_t LittleEndian32(const std::uint8_t* at) {
@@ -97,12 +104,13 @@ SoundBankFiles::Bank OneSoundBank(std::uint16_t number, std::uint8_t bus, bool l
   return bank;
 }
 
-// A looping clip encoded and put in a wave with its loop points.
-bool EncodeLoop(const SoundKit::StereoClip& clip, float quality, SoundBankFiles::Wave* wave,
-                std::string* error) {
+// A looping clip encoded and put in a wave with its loop points (the loop
+// start frame given to the encoder may differ from the clip's).
+bool EncodeLoop(const SoundKit::StereoClip& clip, std::size_t loopStart, float quality,
+                SoundBankFiles::Wave* wave, std::string* error) {
   AudioCodec::OggVorbisWave ogg;
   if (!AudioCodec::EncodeOggVorbis(clip.samples.data(), clip.Frames(), SoundKit::kStereo, clip.sampleRate,
-                                   quality, clip.loopStart, clip.loopEnd, &ogg, error))
+                                   quality, loopStart, clip.loopEnd, &ogg, error))
     return false;
   *wave = SoundBankFiles::MakeOggVorbisWave(std::move(ogg.data), SoundKit::kStereo, clip.sampleRate,
                                             ogg.loopStart, ogg.loopEnd, kLoopCrossfade);
@@ -131,11 +139,31 @@ bool MakeMusicFile(const Profile& profile, std::uint32_t row, Bytes* out, std::s
   options.sampleRate = kSoundSampleRate;
   options.loopBars = profile.musicLoopBars;
   const SoundKit::StereoClip clip = SoundKit::ComposeMusic(options);
-  SoundBankFiles::Wave wave;
-  if (!EncodeLoop(clip, kMusicQuality, &wave, error)) return false;
   const auto number = static_cast<std::uint16_t>(kMusicBanks + (music.fileId & 0xFFu));
-  *out = SoundBankFiles::WriteStreamBank(
-      OneSoundBank(number, kMusicBus, true, LengthMs(clip.Frames(), clip.sampleRate), std::move(wave)));
+  const std::uint32_t length = LengthMs(clip.Frames(), clip.sampleRate);
+  // The decoder drops the first packet after the jump to the loop start's
+  // page, so the join lands a packet or so away from where the music goes
+  // on; the loop start frame the encoder is given moves by what the join
+  // missed, and the closest join is kept (a beat that stumbles at every loop
+  // is heard, where the ambience's noise hides it).
+  const std::size_t period = clip.loopEnd - clip.loopStart;
+  std::size_t loopStart = clip.loopStart;
+  std::optional<std::int64_t> best;
+  for (int attempt = 0; attempt < kJoinAttempts; ++attempt) {
+    SoundBankFiles::Wave wave;
+    if (!EncodeLoop(clip, loopStart, kMusicQuality, &wave, error)) return false;
+    Bytes bank =
+        SoundBankFiles::WriteStreamBank(OneSoundBank(number, kMusicBus, true, length, std::move(wave)));
+    const std::optional<std::int64_t> offset = LoopJoinOffset(bank, true, period);
+    if (out->empty() || (offset && (!best || std::abs(*offset) < std::abs(*best)))) {
+      *out = std::move(bank);
+      best = offset;
+    }
+    if (!offset || std::abs(*offset) <= kJoinTolerance) break;
+    const auto moved = static_cast<std::int64_t>(loopStart) - *offset;
+    if (moved <= 0 || static_cast<std::size_t>(moved) >= clip.loopEnd) break;
+    loopStart = static_cast<std::size_t>(moved);
+  }
   return true;
 }
 
@@ -148,7 +176,7 @@ bool MakeAmbienceFile(const Profile& profile, std::uint32_t row, Bytes* out, std
   options.loopSeconds = profile.ambienceLoopSeconds;
   const SoundKit::StereoClip clip = SoundKit::MakeAmbience(options);
   SoundBankFiles::Wave wave;
-  if (!EncodeLoop(clip, kAmbienceQuality, &wave, error)) return false;
+  if (!EncodeLoop(clip, clip.loopStart, kAmbienceQuality, &wave, error)) return false;
   const auto number = static_cast<std::uint16_t>(kAmbienceBanks + (ambience.fileId & 0xFFu));
   *out = SoundBankFiles::WriteBank(
       OneSoundBank(number, kAmbienceBus, true, LengthMs(clip.Frames(), clip.sampleRate), std::move(wave)));

@@ -1,6 +1,7 @@
 #include "tools/SampleData/SampleSoundCheck.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "src/Sd/Driver/ActualBank.h"
@@ -152,6 +153,38 @@ std::vector<std::int16_t> DecodeLooping(const Bytes& bytes, const BankReading& r
   if (!transfer.IsValid()) return {};
   transfer.SetLoop(static_cast<std::int32_t>(reading.loopStart), static_cast<std::int32_t>(reading.loopEnd));
   return Drain(transfer, samples);
+}
+
+std::optional<std::int64_t> LoopJoinOffset(const Bytes& bytes, bool stream, std::size_t period) {
+  constexpr std::int64_t kSearch = 8192;        // frames either side
+  constexpr std::size_t kAfterCrossfade = 128;  // frames past the join before comparing
+  constexpr std::size_t kCompared = 512;        // frames that must agree
+  constexpr int kTolerance = 2;                 // decoders of one stream may round differently
+  const BankReading reading = ReadSoundBank(bytes, stream);
+  if (!reading.problem.empty() || reading.loopEnd == 0 || reading.channels == 0) return std::nullopt;
+  const std::size_t channels = reading.channels;
+  const std::vector<std::int16_t>& once = reading.pcm;
+  const std::vector<std::int16_t> looped =
+      DecodeLooping(bytes, reading, once.size() + 2 * kSearch * channels);
+  // Up to the join the looping decode is the plain one.
+  std::size_t join = 0;
+  while (join < once.size() && join < looped.size() && looped[join] == once[join]) ++join;
+  join /= channels;
+  const std::size_t from = join + kAfterCrossfade;
+  if ((from + kCompared) * channels > looped.size() || join < period) return std::nullopt;
+  const auto expected = static_cast<std::int64_t>(join) - static_cast<std::int64_t>(period);
+  for (std::int64_t d = 0; d <= kSearch; ++d) {
+    for (const std::int64_t offset : {d, -d}) {
+      const std::int64_t landed = expected + offset + static_cast<std::int64_t>(kAfterCrossfade);
+      if (landed < 0 || static_cast<std::size_t>(landed) + kCompared > once.size() / channels) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < kCompared * channels && same; ++i)
+        same = std::abs(looped[from * channels + i] -
+                        once[static_cast<std::size_t>(landed) * channels + i]) <= kTolerance;
+      if (same) return offset;
+    }
+  }
+  return std::nullopt;
 }
 
 bool SoundKindOfPath(const std::string& path, FileKind* kind) {

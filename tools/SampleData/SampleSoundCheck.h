@@ -8,6 +8,7 @@
 // loop points. The credits must name every theme file and its licence.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ BankReading ReadSoundBank(const Bytes& bytes, bool stream);
 // Decodes `samples` samples with the wave's loop set (the transfer jumps
 // from the loop end back to the loop start as a playing voice does).
 std::vector<std::int16_t> DecodeLooping(const Bytes& bytes, const BankReading& reading, std::size_t samples);
+
+// Where a looping wave's join lands against its music: the decoder drops the
+// first packet after the jump to the loop start's page, so the sound after the
+// join can continue a little after (positive frames) or before (negative) the
+// point that is one period before the join. `period`: the source's loop
+// length in frames. Nothing when the bank does not read, does not loop, or
+// the landing is not found within 8192 frames.
+std::optional<std::int64_t> LoopJoinOffset(const Bytes& bytes, bool stream, std::size_t period);
 
 // The root-mean-square level of samples, in full scale.
 double RmsLevel(const std::vector<std::int16_t>& samples);

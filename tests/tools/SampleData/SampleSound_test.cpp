@@ -77,6 +77,30 @@ AudioCodec::OggVorbisWave EncodeAsTheWriter(const SoundKit::StereoClip& clip, fl
   return ogg;
 }
 
+// Where the looping decode goes on after its join: the source frame that the
+// output at `frame` plays, found by correlation within +-2048 frames of
+// `guess` (and how well it matched).
+std::pair<std::int64_t, double> SourceFrameAt(const std::vector<std::int16_t>& output, std::size_t frame,
+                                              const SoundKit::StereoClip& clip, std::int64_t guess) {
+  constexpr std::size_t kFrames = 4096;
+  std::pair<std::int64_t, double> best{-1, -2.0};
+  for (std::int64_t s = guess - 2048; s <= guess + 2048; ++s) {
+    if (s < 0 || static_cast<std::size_t>(s) + kFrames > clip.Frames()) continue;
+    if ((frame + kFrames) * 2 > output.size()) break;
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (std::size_t i = 0; i < kFrames; i += 2) {
+      const auto a = static_cast<double>(output[(frame + i) * 2]);
+      const auto b = static_cast<double>(clip.samples[(static_cast<std::size_t>(s) + i) * 2]);
+      ab += a * b;
+      aa += a * a;
+      bb += b * b;
+    }
+    const double c = ab / std::sqrt(aa * bb + 1e-9);
+    if (c > best.second) best = {s, c};
+  }
+  return best;
+}
+
 void ExpectLoopingStereoBank(const Bytes& bytes, bool stream, const SoundKit::StereoClip& clip, float quality,
                              const std::string& name) {
   const BankReading reading = ReadSoundBank(bytes, stream);
@@ -85,13 +109,22 @@ void ExpectLoopingStereoBank(const Bytes& bytes, bool stream, const SoundKit::St
   EXPECT_EQ(reading.channels, 2u) << name;
   EXPECT_EQ(reading.decodedChannels, 2u) << name;
   EXPECT_EQ(reading.sampleRate, kSoundSampleRate) << name;
-  // The loop points are the ones the encoder put on the loop frames' pages.
-  const AudioCodec::OggVorbisWave ogg = EncodeAsTheWriter(clip, quality);
-  EXPECT_EQ(reading.loopStart, ogg.loopStart) << name;
-  EXPECT_EQ(reading.loopEnd, ogg.loopEnd) << name;
-  EXPECT_GT(reading.loopStart, ogg.headerBytes - 1) << name;
-  ASSERT_EQ(reading.dataSize, ogg.data.size()) << name;
-  EXPECT_EQ(std::memcmp(bytes.data() + reading.dataOffset, ogg.data.data(), ogg.data.size()), 0) << name;
+  if (stream) {
+    // Music: the writer moves the loop start until the join lands where the
+    // music goes on; the loop points are page starts after the headers.
+    const AudioCodec::OggVorbisWave ogg = EncodeAsTheWriter(clip, quality);
+    EXPECT_GT(reading.loopStart, ogg.headerBytes - 1) << name;
+    EXPECT_LE(reading.loopStart, ogg.loopStart) << name;
+    EXPECT_EQ(std::memcmp(bytes.data() + reading.dataOffset + reading.loopStart, "OggS", 4), 0) << name;
+  } else {
+    // Ambience: the loop points are the ones the encoder put on the loop frames' pages.
+    const AudioCodec::OggVorbisWave ogg = EncodeAsTheWriter(clip, quality);
+    EXPECT_EQ(reading.loopStart, ogg.loopStart) << name;
+    EXPECT_EQ(reading.loopEnd, ogg.loopEnd) << name;
+    EXPECT_GT(reading.loopStart, ogg.headerBytes - 1) << name;
+    ASSERT_EQ(reading.dataSize, ogg.data.size()) << name;
+    EXPECT_EQ(std::memcmp(bytes.data() + reading.dataOffset, ogg.data.data(), ogg.data.size()), 0) << name;
+  }
   // The crossfade word (the codec block's third) is set.
   std::int32_t crossfade = 0;
   std::memcpy(&crossfade, reading.codecBlock.data() + 8, sizeof crossfade);
@@ -108,6 +141,19 @@ void ExpectLoopingStereoBank(const Bytes& bytes, bool stream, const SoundKit::St
   ASSERT_GE(looped.size(), reading.pcm.size() + 2 * loopSamples) << name << " stops at its loop end";
   const std::vector<std::int16_t> last(looped.end() - static_cast<std::ptrdiff_t>(loopSamples), looped.end());
   EXPECT_GT(RmsLevel(last), 0.5 * RmsLevel(reading.pcm)) << name;
+  if (stream) {
+    // After the first join the music goes on from one loop earlier, within
+    // the transfer's 64-frame crossfade.
+    std::size_t join = 0;
+    while (join < reading.pcm.size() && looped[join] == reading.pcm[join]) ++join;
+    const std::size_t after = join / 2 + 256;
+    const std::int64_t expected =
+        static_cast<std::int64_t>(after) - static_cast<std::int64_t>(clip.loopEnd - clip.loopStart);
+    const auto [source, match] = SourceFrameAt(looped, after, clip, expected);
+    EXPECT_GT(match, 0.95) << name;
+    EXPECT_LE(std::abs(source - expected), 64)
+        << name << ": the join lands " << source - expected << " frames off";
+  }
 }
 
 TEST_F(SampleSoundTest, MusicBanksAreLoopingStereoStreamsOfTheComposition) {
