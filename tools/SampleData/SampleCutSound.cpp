@@ -1,5 +1,7 @@
 #include "tools/SampleData/SampleCutSound.h"
 
+#include <iterator>
+
 #include "tools/CutData/DirectionClipRecords.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleSound.h"

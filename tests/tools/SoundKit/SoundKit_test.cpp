@@ -216,7 +216,9 @@ TEST(Ambience, EachKindHasTheSpectrumItWasMadeFor) {
     const Level level = LevelOf(clip, clip.loopStart);
     EXPECT_GT(level.rms, 0.0005) << name << " is silent";
     EXPECT_LE(level.rms, c.maxRms) << name;
-    if (c.minCrest > 0.0) EXPECT_GE(level.peak / level.rms, c.minCrest) << name;
+    if (c.minCrest > 0.0) {
+      EXPECT_GE(level.peak / level.rms, c.minCrest) << name;
+    }
     EXPECT_LT(ChannelCorrelation(clip), 0.98) << name << ": the two channels should differ";
     // The signal repeats with the loop: the lead-in's end is the loop's end.
     int worst = 0;
