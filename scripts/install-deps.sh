@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
   libgtk-3-dev xvfb fonts-ipafont-gothic
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core sound-theme-freedesktop
   libpugixml-dev libxml2-utils
   libmimalloc-dev libjemalloc-dev libeigen3-dev libglm-dev libccd-dev libbullet-dev
   libboost-dev libabsl-dev libnanoflann-dev

@@ -26,7 +26,9 @@ enum class FileKind {
   kLayout,
   kPackage,
   kEffectResource,
-  kPhysicsData
+  kPhysicsData,
+  kSoundBank,  // music, effects, ambience (tools/SampleData/SampleSound.h)
+  kCredits,
 };
 
 // What the self-check expects of a file once it is read back.

@@ -8,6 +8,7 @@
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleManifest.h"
 #include "tools/SampleData/SampleSelfCheck.h"
+#include "tools/SampleData/SampleSound.h"
 
 namespace SampleData {
 
@@ -45,7 +46,8 @@ bool WriteDataSet(const WriteOptions& options, std::vector<std::string>* problem
   problems->clear();
   std::vector<SampleFile> files;
   std::string error;
-  if (!MakeSampleFiles(options.profile, &files, &error)) {
+  if (!MakeSampleFiles(options.profile, &files, &error) ||
+      !AppendSoundFiles(options.profile, &files, &error)) {
     problems->push_back(error);
     return false;
   }

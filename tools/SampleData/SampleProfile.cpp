@@ -19,6 +19,9 @@ Profile FullProfile() {
   profile.fullCharacterSet = true;
   profile.kitTextureSize = 256;
   profile.terrainCells = 32;
+  // 20 to 30 seconds of music at the moods' tempos.
+  profile.musicLoopBars = 8;
+  profile.ambienceLoopSeconds = 12;
   return profile;
 }
 
@@ -38,6 +41,8 @@ Profile SmokeProfile() {
   profile.fullCharacterSet = false;
   profile.kitTextureSize = 64;
   profile.terrainCells = 8;
+  profile.musicLoopBars = 1;
+  profile.ambienceLoopSeconds = 2;
   return profile;
 }
 

@@ -28,6 +28,9 @@ struct Profile {
   // 64-metre terrain block's edge.
   std::uint32_t kitTextureSize = 0;
   int terrainCells = 0;
+  // Sound: bars in a music loop (4/4), seconds in an ambience loop.
+  std::uint32_t musicLoopBars = 0;
+  std::uint32_t ambienceLoopSeconds = 0;
 };
 
 inline constexpr std::uint32_t kCutTicksPerSecond = 300000;

@@ -38,6 +38,7 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
+#include "tools/SampleData/SampleSoundCheck.h"
 
 namespace SampleData {
 
@@ -183,8 +184,10 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kLayout;
   } else if (StartsWith(path, "data/03/C2/")) {
     *kind = FileKind::kPackage;
-  } else if (!KindOfEffectOrPhysicsPath(path, kind)) {
-    return false;
+  } else if (KindOfEffectOrPhysicsPath(path, kind)) {
+    return true;
+  } else {
+    return SoundKindOfPath(path, kind);
   }
   return true;
 }
@@ -233,6 +236,10 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
       }
       case FileKind::kPhysicsData:
         problem = CheckPhysicsData(file.path, bytes);
+        break;
+      case FileKind::kSoundBank:
+      case FileKind::kCredits:
+        problem = CheckSoundFile(file.path, file.kind, bytes);
         break;
     }
   }

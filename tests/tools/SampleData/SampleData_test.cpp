@@ -13,6 +13,7 @@
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleManifest.h"
 #include "tools/SampleData/SampleSelfCheck.h"
+#include "tools/SampleData/SampleSound.h"
 
 namespace SampleData {
 namespace {
@@ -72,10 +73,14 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   ASSERT_TRUE(ParseManifest(ReadText(Root() / kManifestName), &manifest, &error)) << error;
   EXPECT_EQ(manifest.profile, "smoke");
   ASSERT_EQ(manifest.debian.size(), 1u);
-  std::vector<std::string> paths, maps, kits;
+  std::vector<std::string> paths, maps, kits, sounds;
   for (const ManifestEntry& entry : manifest.entries) {
+    SoundFileSpec spec;
     const bool kit = entry.path.rfind("data/00/1B/01/", 0) == 0 || entry.path.rfind("data/00/1C/00/", 0) == 0;
-    (entry.path.rfind("data/03/", 0) == 0 ? maps : kit ? kits : paths).push_back(entry.path);
+    if (FindSoundFile(entry.path, &spec) || entry.path == kCreditsPath)
+      sounds.push_back(entry.path);
+    else
+      (entry.path.rfind("data/03/", 0) == 0 ? maps : kit ? kits : paths).push_back(entry.path);
     EXPECT_EQ(entry.size, fs::file_size(Root() / entry.path)) << entry.path;
   }
   // The maps: the region table, 13 layouts, the block packages.
@@ -107,6 +112,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                                              "data/x0/73",
                                              "data/x0/f1"};
   EXPECT_EQ(paths, expected);
+  // Five music banks, four ambience banks, five effect banks and the credits.
+  EXPECT_EQ(sounds.size(), 15u);
   std::vector<std::string> problems;
   EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
 }
@@ -155,6 +162,10 @@ const Damage kDamages[] = {
      [](std::string b) { return b.substr(0, b.size() - b.size() / 3); }, "layout"},
     {"package cut short", "data/03/C2/FF/00.DAT", [](std::string b) { return b.substr(0, b.size() / 2); },
      "package"},
+    {"music bank cut short", "data/07/FE/00/02.DAT", [](std::string b) { return b.substr(0, b.size() / 2); },
+     "the sound driver refuses the bank"},
+    {"credits without the sound theme", "data/credits.txt",
+     [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };
 
 TEST_F(SampleDataSetTest, TheCheckNamesEachDamagedFileWithWhatItsReaderFound) {

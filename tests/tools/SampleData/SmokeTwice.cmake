@@ -22,8 +22,9 @@ endif()
 string(REGEX MATCHALL "\nfile " files "${first}")
 list(LENGTH files count)
 # 16 start-up and cut files; the maps: a region table, 13 layouts, 53 block
-# packages; the effect kit's 12 files and the physics kit's 7.
-if(NOT count EQUAL 102)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 102:\n${first}")
+# packages; the effect kit's 12 files and the physics kit's 7; sound: 5 music,
+# 4 ambience and 5 effect banks and the credits.
+if(NOT count EQUAL 117)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 117:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})
