@@ -26,8 +26,8 @@ void MarkCameraChanged(VfxCameraBlock& block) {
                       VfxCameraBlock::kProjectionDerivedChanged;
 }
 
-// The drawable's fog and lights for the controls: the draw state's copy and
-// the two fog parameters every material reads.
+// The drawable's fog, lights and colour for the controls: the draw state's
+// copy and the two fog parameters every material reads.
 void PublishSurroundings(const UnitDrawContext& context, VfxDrawState& state) {
   const float range = context.fogFar - context.fogNear;
   const float colour[4] = {context.fogColour.x, context.fogColour.y, context.fogColour.z,
@@ -39,6 +39,10 @@ void PublishSurroundings(const UnitDrawContext& context, VfxDrawState& state) {
     state.fogParameters[i] = parameters[i];
   }
   state.lightSlots = context.lightSlots;
+  state.effectColour[0] = context.colour.x;
+  state.effectColour[1] = context.colour.y;
+  state.effectColour[2] = context.colour.z;
+  state.effectColour[3] = context.colour.w;
   ShaderParameterRegistry& registry = ShaderParameterRegistry::Instance();
   registry.SetVector(kFogColourParameter, colour);
   registry.SetVector(kFogParameter, parameters);

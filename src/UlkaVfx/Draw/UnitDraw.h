@@ -69,8 +69,8 @@ class IUnitDrawSource {
   virtual void DrawControl(std::int32_t index) = 0;
   virtual bool IsControlDrawPending(std::int32_t index) const = 0;
 
-  // The surroundings of the unit's effect (its own, else the nearest
-  // ancestor effect's); the defaults for units of effects that have none.
+  // The surroundings of the unit's effect (its own, else its parent's); the
+  // defaults for units of effects that have none.
   virtual EffectDrawSurroundings GetDrawSurroundings() const { return {}; }
 };
 
@@ -102,12 +102,15 @@ struct UnitDrawContext {
   float fogFar = 0.0f;
   float fogDensity = 0.0f;
   const Dw::Renderer::LightSlots* lightSlots = nullptr;
+  // The effect's colour (its alpha is the owner's fade of the effect).
+  Math::Vector colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // Draws one unit; brackets the draw with the device's performance event
-// "Vek Draw Tag". The context's fog and lights become the draw state's and
-// the shader parameters "fogColor" (the colour) and "fogParam" (near, far,
-// density, 1 / (far - near) or 0) before the controls draw.
+// "Vek Draw Tag". The context's fog, lights and colour become the draw
+// state's, and the fog also the shader parameters "fogColor" (the colour)
+// and "fogParam" (near, far, density, 1 / (far - near) or 0), before the
+// controls draw.
 void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag);
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

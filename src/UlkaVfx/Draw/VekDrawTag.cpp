@@ -97,6 +97,7 @@ void VekDrawTag::Draw(Renderer::DrawContext& context) {
   unitContext.fogFar = context.fogFar;
   unitContext.fogDensity = context.fogDensity;
   unitContext.lightSlots = context.lightSlots;
+  if (drawable_ != nullptr) unitContext.colour = *drawable_->GetColorA();
   DrawUnitTag(unitContext);
   context.currentTag = this;
 }
@@ -123,12 +124,16 @@ bool VekDrawableObject::IsHidden() const {
 
 void VekDrawableObject::UpdateBounds() {
   state_ &= static_cast<std::uint8_t>(~kDrawn);
-  // The effect's draw environment and light set, taken every frame so that
-  // a change reaches the renderer's light gathering and fog set-up; null
-  // leaves the renderer's default environment in force.
+  // The effect's draw environment, light set and colour, taken every frame
+  // so that a change reaches the renderer's light gathering and fog set-up;
+  // null leaves the renderer's default environment in force.
   const EffectDrawSurroundings surroundings = unit_.GetDrawSurroundings();
   SetDrawEnv(surroundings.drawEnvironment);
   SetLightSet(surroundings.lightSet);
+  // The colour is the node's: a fully faded effect (alpha 0) is not
+  // collected, a see-through one sorts as such.
+  SetColorRgb(surroundings.colour);
+  SetAlpha(surroundings.colour.w);
   const bool hidden = IsHidden();
   if (hidden)
     cullFlags_ &= ~kVisible;

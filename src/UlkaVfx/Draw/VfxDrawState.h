@@ -54,10 +54,12 @@ struct VfxDrawState {
   std::int32_t pendingBlendMode = -1;  // -1: none pending
   const void* currentContext = nullptr;
   // The fog and lights of the unit being drawn (its drawable's draw
-  // environment): colour, then near, far, density and 1 / (far - near).
+  // environment): fog colour, then near, far, density and 1 / (far - near).
   float fogColour[4] = {};
   float fogParameters[4] = {};
   const Dw::Renderer::LightSlots* lightSlots = nullptr;
+  // The effect's colour for the controls to multiply in.
+  float effectColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
   // The process-wide state.
   static VfxDrawState& Instance();

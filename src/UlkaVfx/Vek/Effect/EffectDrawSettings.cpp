@@ -1,5 +1,6 @@
 #include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
@@ -7,9 +8,15 @@ namespace {
 
 namespace VV = Vfx::Vek;
 
-bool IsBelow(const VV::BaseUpdatableEffect* candidate, const VV::BaseUpdatableEffect* ancestor) {
-  for (const VV::BaseUpdatableEffect* p = candidate->GetParent(); p != nullptr; p = p->GetParent())
+// True when `ancestor` is above `candidate`. Parent pointers of effects
+// whose parent is gone are left dangling by the engine, so the walk steps
+// only onto effects of the context's list (`live`) or the ancestor itself.
+bool IsBelow(const VV::BaseUpdatableEffect* candidate, const VV::BaseUpdatableEffect* ancestor,
+             const std::unordered_set<const VV::BaseUpdatableEffect*>& live) {
+  for (const VV::BaseUpdatableEffect* p = candidate->GetParent(); p != nullptr; p = p->GetParent()) {
     if (p == ancestor) return true;
+    if (live.count(p) == 0) return false;
+  }
   return false;
 }
 
@@ -42,8 +49,9 @@ void EffectDrawSettings::Apply(VV::Effect& effect, const Change& change) {
   if (capacity == 0) return;
   std::vector<VV::BaseUpdatableEffect*> all(capacity);
   all.resize(context.GetEffects(all.data(), capacity, 0));
+  const std::unordered_set<const VV::BaseUpdatableEffect*> live(all.begin(), all.end());
   for (VV::BaseUpdatableEffect* candidate : all) {
-    if (candidate == &effect || !IsBelow(candidate, &effect)) continue;
+    if (candidate == &effect || !IsBelow(candidate, &effect, live)) continue;
     // Only full and unconformable effects draw; the base kind (the context's
     // root) has no units.
     if (auto* child = dynamic_cast<VV::Effect*>(candidate)) ApplyOne(*child, change);
@@ -51,12 +59,13 @@ void EffectDrawSettings::Apply(VV::Effect& effect, const Change& change) {
 }
 
 EffectDrawSettings::Surroundings EffectDrawSettings::Find(const VV::BaseUpdatableEffect* effect) const {
+  if (effect == nullptr) return Surroundings{};
   std::lock_guard lock(mutex_);
-  for (const VV::BaseUpdatableEffect* e = effect; e != nullptr; e = e->GetParent()) {
-    const auto it = records_.find(e);
-    if (it != records_.end()) return it->second;
-  }
-  return Surroundings{};
+  auto it = records_.find(effect);
+  // One step up only: a parent is known to be alive only while it has a
+  // record (records go with their effects), and its parent is not.
+  if (it == records_.end()) it = records_.find(effect->GetParent());
+  return it != records_.end() ? it->second : Surroundings{};
 }
 
 bool EffectDrawSettings::Has(const VV::BaseUpdatableEffect* effect) const {

@@ -4,7 +4,7 @@
 // of the effects-engine effects, kept beside them: the engine's effects have
 // no room for them, and child effects and group members have no wrapper of
 // their own. A record lives as long as its effect; the effects' unit
-// drawables read it (their own effect's, else the nearest ancestor's).
+// drawables read it (their own effect's, else their parent effect's).
 
 #include <cstddef>
 #include <functional>
@@ -32,11 +32,12 @@ class EffectDrawSettings final : private Vfx::Vek::IEffectListener {
   EffectDrawSettings& operator=(const EffectDrawSettings&) = delete;
 
   // Applies `change` to the record of `effect` and to that of every effect
-  // of its context below it (children, their children, ...), making records
-  // (from the defaults) where there are none.
+  // of its context below it (children, their children, ...; group members
+  // are not in the context's list and are reached through their group),
+  // making records (from the defaults) where there are none.
   void Apply(Vfx::Vek::Effect& effect, const Change& change);
-  // The record of `effect`, else of its nearest ancestor that has one, else
-  // the defaults.
+  // The record of `effect`, else its parent's (an effect made below it after
+  // the last change), else the defaults.
   Surroundings Find(const Vfx::Vek::BaseUpdatableEffect* effect) const;
   bool Has(const Vfx::Vek::BaseUpdatableEffect* effect) const;
   // Drops the record (the effect is going away).

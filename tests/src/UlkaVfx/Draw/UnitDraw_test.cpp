@@ -67,6 +67,7 @@ class FakeUnit final : public IUnitDrawSource {
     fogSeen.assign(state.fogColour, state.fogColour + 4);
     fogSeen.insert(fogSeen.end(), state.fogParameters, state.fogParameters + 4);
     lightsSeen = state.lightSlots;
+    colourSeen.assign(state.effectColour, state.effectColour + 4);
   }
   EffectDrawSurroundings GetDrawSurroundings() const override { return surroundings; }
   bool IsControlDrawPending(std::int32_t index) const override {
@@ -89,6 +90,7 @@ class FakeUnit final : public IUnitDrawSource {
   EffectDrawSurroundings surroundings;
   std::vector<float> fogSeen;  // colour, then near, far, density, 1 / (far - near)
   const Dw::Renderer::LightSlots* lightsSeen = nullptr;
+  std::vector<float> colourSeen;
 };
 
 class RecordingCamera final : public IUnitDrawCamera {
@@ -396,6 +398,30 @@ TEST_F(EffectSurroundingsTest, TheUnitDrawsWithItsEffectsFogAndLightsElseTheDefa
     EXPECT_EQ(seen, Names(reference.GetLightSlots()));
     EXPECT_NE(std::find(seen.begin(), seen.end(), c.presentLight), seen.end());
     EXPECT_EQ(std::find(seen.begin(), seen.end(), c.absentLight), seen.end());
+  }
+}
+
+TEST_F(EffectSurroundingsTest, TheEffectColourReachesTheControlsAndAFadedOutEffectIsNotDrawn) {
+  struct Case {
+    const char* name;
+    Vector colour;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"white", Vector{1.0f, 1.0f, 1.0f, 1.0f}, true},
+      {"tinted, half faded", Vector{0.2f, 0.4f, 0.6f, 0.5f}, true},
+      {"faded out", Vector{1.0f, 1.0f, 1.0f, 0.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeUnit unit;
+    unit.pending = {true};
+    unit.surroundings.colour = c.colour;
+    VekDrawableObject drawable(unit);
+    Draw(drawable);
+    EXPECT_EQ(unit.drawn.size(), c.drawn ? 1u : 0u);
+    if (c.drawn)
+      EXPECT_EQ(unit.colourSeen, (std::vector<float>{c.colour.x, c.colour.y, c.colour.z, c.colour.w}));
   }
 }
 
