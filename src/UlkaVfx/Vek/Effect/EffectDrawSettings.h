@@ -31,7 +31,9 @@ class EffectDrawSettings final : private Vfx::Vek::IEffectListener {
   EffectDrawSettings(const EffectDrawSettings&) = delete;
   EffectDrawSettings& operator=(const EffectDrawSettings&) = delete;
 
-  // Applies `change` to the record of `effect` and to that of every effect
+  // Scene thread, outside the context's passes (it walks the context's
+  // list of effects). Applies `change` to the record of `effect` and to that
+  // of every effect
   // of its context below it (children, their children, ...; group members
   // are not in the context's list and are reached through their group),
   // making records (from the defaults) where there are none.
