@@ -33,10 +33,9 @@ class EffectDrawSettings final : private Vfx::Vek::IEffectListener {
 
   // Scene thread, outside the context's passes (it walks the context's
   // list of effects). Applies `change` to the record of `effect` and to that
-  // of every effect
-  // of its context below it (children, their children, ...; group members
-  // are not in the context's list and are reached through their group),
-  // making records (from the defaults) where there are none.
+  // of every effect of its context below it (children, their children, ...;
+  // group members are not in the context's list and are reached through
+  // their group), making records (from the defaults) where there are none.
   void Apply(Vfx::Vek::Effect& effect, const Change& change);
   // The record of `effect`, else its parent's (an effect made below it after
   // the last change), else the defaults.
