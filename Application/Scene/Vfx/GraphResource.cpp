@@ -93,12 +93,14 @@ void GraphResource::OnEffectEnded(IEffect* effect) {
     // The ended effect lives on until the engine reclaims it; it must not
     // report its release to a graph that may be gone by then.
     effect->RemoveListener(this);
+    actor_->RemoveEffect(effect);
   }
 }
 
 void GraphResource::OnEffectReleased(IEffect* effect) {
   if (effect == effect_) {
     effect_ = nullptr;
+    actor_->RemoveEffect(effect);
   }
 }
 
@@ -125,6 +127,7 @@ void GraphResource::DropEffect() {
   IEffect* old = effect_;
   effect_ = nullptr;
   old->RemoveListener(this);
+  actor_->RemoveEffect(old);
   host_.DestroyEffect(old);
 }
 
@@ -142,6 +145,8 @@ void GraphResource::TakeEffect(IEffect* effect) {
   effect_ = effect;
   effect->AddListener(this);
   effect->SetActorAt(actor_.get(), kGraphActorSlot);
+  // The graph's effect follows its actor's state and lights.
+  actor_->AddEffect(effect);
   Start(effect);
 }
 

@@ -8,6 +8,7 @@
 
 #include "src/Fw/SceneObject/VfxActor.h"
 #include "src/Math/Matrix.h"
+#include "src/UlkaVfx/Vek/IEffect.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightSet;
@@ -35,6 +36,12 @@ class ITalmereVfxActor : public YORB::Ulka::Engine::Fw::SceneObject::VfxActor {
   // care keeps the defaults, which do nothing.
   virtual void SetState(std::int32_t state) { (void)state; }
   virtual void SetLightList(YORB::Ulka::Engine::Dw::Renderer::LightSet* lights) { (void)lights; }
+
+  // The effect objects of the actor's instance: whoever binds an effect to
+  // the actor enters it here (and may take it out again; a released effect
+  // leaves by itself).
+  virtual void AddEffect(YORB::Ulka::Engine::Common::ISceneObject::IEffect* effect) { (void)effect; }
+  virtual void RemoveEffect(YORB::Ulka::Engine::Common::ISceneObject::IEffect* effect) { (void)effect; }
 };
 
 }  // namespace Application::Scene::Vfx

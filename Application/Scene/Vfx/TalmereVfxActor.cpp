@@ -1,5 +1,7 @@
 #include "Application/Scene/Vfx/TalmereVfxActor.h"
 
+#include <algorithm>
+
 #include "Application/Scene/Vfx/IGraphResourceListener.h"
 
 namespace Application::Scene::Vfx {
@@ -13,6 +15,44 @@ constexpr std::uint32_t kFlagOwnListeners = 1u << 0;
 }  // namespace
 
 TalmereVfxActor::TalmereVfxActor(const char* name) : ITalmereVfxActor(name), flags_(kInitialFlags) {}
+
+TalmereVfxActor::~TalmereVfxActor() {
+  for (IEffect* effect : effects_) effect->RemoveListener(this);
+}
+
+void TalmereVfxActor::HandOn(IEffect& effect) const {
+  effect.SetOption(static_cast<std::uint32_t>(state_));
+  effect.SetLightSet(lights_);
+}
+
+void TalmereVfxActor::SetState(std::int32_t state) {
+  state_ = state;
+  for (IEffect* effect : effects_) effect->SetOption(static_cast<std::uint32_t>(state));
+}
+
+void TalmereVfxActor::SetLightList(YORB::Ulka::Engine::Dw::Renderer::LightSet* lights) {
+  lights_ = lights;
+  for (IEffect* effect : effects_) effect->SetLightSet(lights);
+}
+
+void TalmereVfxActor::AddEffect(IEffect* effect) {
+  if (effect == nullptr || std::find(effects_.begin(), effects_.end(), effect) != effects_.end()) return;
+  effects_.push_back(effect);
+  effect->AddListener(this);
+  HandOn(*effect);
+}
+
+void TalmereVfxActor::RemoveEffect(IEffect* effect) {
+  const auto found = std::find(effects_.begin(), effects_.end(), effect);
+  if (found == effects_.end()) return;
+  effects_.erase(found);
+  effect->RemoveListener(this);
+}
+
+void TalmereVfxActor::OnEffectReleased(IEffect* effect) {
+  // The effect is going: it is not asked to drop the listener.
+  std::erase(effects_, effect);
+}
 
 void TalmereVfxActor::SetModelIndex(std::int32_t index) {
   if (index > kMaxModelIndex) {

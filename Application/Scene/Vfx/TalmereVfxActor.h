@@ -7,7 +7,9 @@
 // effect, and carries the value of the graph that embeds it to the effect's
 // controls.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Application/Scene/Vfx/ITalmereVfxActor.h"
 #include "Application/Scene/Vfx/ITalmereVfxOwner.h"
@@ -17,7 +19,8 @@ namespace Application::Scene::Vfx {
 
 class IGraphResourceListener;
 
-class TalmereVfxActor : public ITalmereVfxActor {
+class TalmereVfxActor : public ITalmereVfxActor,
+                        private YORB::Ulka::Engine::Common::ISceneObject::IEffectListener {
  public:
   // Flag bits.
   static constexpr std::uint32_t kFlagListenerRemoved = 1u << 2;
@@ -31,8 +34,13 @@ class TalmereVfxActor : public ITalmereVfxActor {
   static constexpr std::int32_t kQueryGraphValue = 2;
   static constexpr std::int32_t kNotifyGraphValue = 2;
 
+  using IEffect = YORB::Ulka::Engine::Common::ISceneObject::IEffect;
+
   explicit TalmereVfxActor(const char* name);
-  ~TalmereVfxActor() override = default;
+  // Stops listening to the effects still entered.
+  ~TalmereVfxActor() override;
+  TalmereVfxActor(const TalmereVfxActor&) = delete;
+  TalmereVfxActor& operator=(const TalmereVfxActor&) = delete;
 
   // The application side of the owner (the engine side is VfxActor's owner).
   void SetTalmereOwner(ITalmereVfxOwner* owner) { talmereOwner_ = owner; }
@@ -60,10 +68,18 @@ class TalmereVfxActor : public ITalmereVfxActor {
   std::int32_t GetStage() const { return stage_; }
   void SetLevel(std::uint8_t level) { level_ = static_cast<std::uint8_t>(level & 0x0F); }
   std::uint8_t GetLevel() const { return level_; }
-  void SetState(std::int32_t state) override { state_ = state; }
+  // The owner's model state and light list: kept, and handed to every effect
+  // entered (the state as the effect's option, the list as its light set).
+  void SetState(std::int32_t state) override;
   std::int32_t GetState() const { return state_; }
-  void SetLightList(YORB::Ulka::Engine::Dw::Renderer::LightSet* lights) override { lights_ = lights; }
+  void SetLightList(YORB::Ulka::Engine::Dw::Renderer::LightSet* lights) override;
   YORB::Ulka::Engine::Dw::Renderer::LightSet* GetLightList() const { return lights_; }
+
+  // An effect entered gets the current state and light list at once; null
+  // and effects already entered are ignored.
+  void AddEffect(IEffect* effect) override;
+  void RemoveEffect(IEffect* effect) override;
+  std::size_t GetEffectCount() const { return effects_.size(); }
 
   // The graph's value for the effect's controls (a 64-bit pointer does not
   // fit Query's 32-bit answer, which says only whether there is one).
@@ -97,6 +113,12 @@ class TalmereVfxActor : public ITalmereVfxActor {
 
  private:
   void SetBit(std::uint32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
+  void HandOn(IEffect& effect) const;
+
+  // IEffectListener: a released effect leaves the list.
+  void OnEffectStarted(IEffect*) override {}
+  void OnEffectEnded(IEffect*) override {}
+  void OnEffectReleased(IEffect* effect) override;
   bool Resolves(std::uint32_t id, YORB::Ulka::Engine::Math::Vector& position) const;
 
   std::uint32_t flags_;
@@ -112,6 +134,7 @@ class TalmereVfxActor : public ITalmereVfxActor {
   std::uint8_t level_ = 0;
   std::int32_t state_ = 0;
   YORB::Ulka::Engine::Dw::Renderer::LightSet* lights_ = nullptr;
+  std::vector<IEffect*> effects_;
 };
 
 }  // namespace Application::Scene::Vfx

@@ -36,6 +36,10 @@ std::uint32_t ComponentSize(std::uint8_t type);
 // Offsets are running sums of size times count; the stride is their total.
 VfxVertexLayout BuildVertexLayout(std::initializer_list<VfxVertexElement> elements);
 
+// The fog constants the unit draw writes for every unit.
+inline constexpr const char* kFogColourParameter = "fogColor";
+inline constexpr const char* kFogParameter = "fogParam";
+
 // Named shader constants (four-float vectors or 4x4 matrices), process-wide.
 class ShaderParameterRegistry {
  public:

@@ -1,6 +1,7 @@
 #include "src/UlkaVfx/Draw/UnitDraw.h"
 
 #include "platform/D3D9/D3DX9.h"
+#include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
@@ -23,6 +24,28 @@ void MarkCameraChanged(VfxCameraBlock& block) {
   block.changeMask |= VfxCameraBlock::kViewChanged | VfxCameraBlock::kProjectionChanged |
                       VfxCameraBlock::kViewProjectionChanged | VfxCameraBlock::kViewDerivedChanged |
                       VfxCameraBlock::kProjectionDerivedChanged;
+}
+
+// The drawable's fog, lights and colour for the controls: the draw state's
+// copy and the two fog parameters every material reads.
+void PublishSurroundings(const UnitDrawContext& context, VfxDrawState& state) {
+  const float range = context.fogFar - context.fogNear;
+  const float colour[4] = {context.fogColour.x, context.fogColour.y, context.fogColour.z,
+                           context.fogColour.w};
+  const float parameters[4] = {context.fogNear, context.fogFar, context.fogDensity,
+                               range > 0.0f ? 1.0f / range : 0.0f};
+  for (int i = 0; i < 4; ++i) {
+    state.fogColour[i] = colour[i];
+    state.fogParameters[i] = parameters[i];
+  }
+  state.lightSlots = context.lightSlots;
+  state.effectColour[0] = context.colour.x;
+  state.effectColour[1] = context.colour.y;
+  state.effectColour[2] = context.colour.z;
+  state.effectColour[3] = context.colour.w;
+  ShaderParameterRegistry& registry = ShaderParameterRegistry::Instance();
+  registry.SetVector(kFogColourParameter, colour);
+  registry.SetVector(kFogParameter, parameters);
 }
 
 }  // namespace
@@ -70,6 +93,8 @@ void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag) 
     state.forcedOffMask &= ~VfxDrawState::kForcedOffRenderState;
   else
     state.forcedOffMask |= VfxDrawState::kForcedOffRenderState;
+
+  PublishSurroundings(context, state);
 
   const std::int32_t controls = unit.GetControlDrawCount();
   for (std::int32_t i = 0; i < controls; ++i) unit.DrawControl(i);

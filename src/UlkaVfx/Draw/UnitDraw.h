@@ -10,6 +10,11 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
+#include "src/UlkaVfx/Draw/EffectDrawSurroundings.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightSlots;
+}
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -63,6 +68,10 @@ class IUnitDrawSource {
   // Runs the control's draw (when enabled) and clears its draw-pending bit.
   virtual void DrawControl(std::int32_t index) = 0;
   virtual bool IsControlDrawPending(std::int32_t index) const = 0;
+
+  // The surroundings of the unit's effect (its own, else its parent's); the
+  // defaults for units of effects that have none.
+  virtual EffectDrawSurroundings GetDrawSurroundings() const { return {}; }
 };
 
 // The effect context's camera as the unit draw sets it.
@@ -86,10 +95,22 @@ struct UnitDrawContext {
   float thirdDepth = 0.0f;
   VekDrawTag* currentTag = nullptr;
   IUnitDrawCamera* camera = nullptr;
+  // The fog and lights of the drawable's draw environment as the renderer
+  // set them up for it (its effect's environment, else the default one).
+  Math::Vector fogColour{0.0f, 0.0f, 0.0f, 0.0f};
+  float fogNear = 0.0f;
+  float fogFar = 0.0f;
+  float fogDensity = 0.0f;
+  const Dw::Renderer::LightSlots* lightSlots = nullptr;
+  // The effect's colour (its alpha is the owner's fade of the effect).
+  Math::Vector colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // Draws one unit; brackets the draw with the device's performance event
-// "Vek Draw Tag".
+// "Vek Draw Tag". The context's fog, lights and colour become the draw
+// state's, and the fog also the shader parameters "fogColor" (the colour)
+// and "fogParam" (near, far, density, 1 / (far - near) or 0), before the
+// controls draw.
 void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag);
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

@@ -90,6 +90,14 @@ void VekDrawTag::Draw(Renderer::DrawContext& context) {
   unitContext.view = context.view;
   unitContext.projection = context.projection;
   PlanesFromProjection(context.projection, unitContext.nearDistance, unitContext.farDistance);
+  // The collector applied the drawable's draw environment (or the default
+  // one) to the context before its tags draw.
+  unitContext.fogColour = context.fogColour;
+  unitContext.fogNear = context.fogNear;
+  unitContext.fogFar = context.fogFar;
+  unitContext.fogDensity = context.fogDensity;
+  unitContext.lightSlots = context.lightSlots;
+  if (drawable_ != nullptr) unitContext.colour = *drawable_->GetColorA();
   DrawUnitTag(unitContext);
   context.currentTag = this;
 }
@@ -116,6 +124,16 @@ bool VekDrawableObject::IsHidden() const {
 
 void VekDrawableObject::UpdateBounds() {
   state_ &= static_cast<std::uint8_t>(~kDrawn);
+  // The effect's draw environment, light set and colour, taken every frame
+  // so that a change reaches the renderer's light gathering and fog set-up;
+  // null leaves the renderer's default environment in force.
+  const EffectDrawSurroundings surroundings = unit_.GetDrawSurroundings();
+  SetDrawEnv(surroundings.drawEnvironment);
+  SetLightSet(surroundings.lightSet);
+  // The colour is the node's: a fully faded effect (alpha 0) is not
+  // collected, a see-through one sorts as such.
+  SetColorRgb(surroundings.colour);
+  SetAlpha(surroundings.colour.w);
   const bool hidden = IsHidden();
   if (hidden)
     cullFlags_ &= ~kVisible;
@@ -179,10 +197,15 @@ bool VekDrawableObject::RequestRelease() {
 }
 
 void VekDrawableObject::SetLit(bool on) {
-  if (on)
+  // The renderer gathers lights (from the draw environment and light set)
+  // only for nodes that receive them.
+  if (on) {
     cullFlags_ |= kLit;
-  else
+    SetCullFlagBits(Renderer::CullingObject::kReceivesLights);
+  } else {
     cullFlags_ &= ~kLit;
+    ClearCullFlagBits(Renderer::CullingObject::kReceivesLights);
+  }
 }
 
 void VekDrawableObject::SetFrustumCulled(bool on) {

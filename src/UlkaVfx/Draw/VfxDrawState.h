@@ -10,6 +10,10 @@
 
 #include "src/Math/Matrix.h"
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightSlots;
+}
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 inline Math::Matrix IdentityMatrix() {
@@ -49,6 +53,13 @@ struct VfxDrawState {
   std::uint8_t directDraw = 0;
   std::int32_t pendingBlendMode = -1;  // -1: none pending
   const void* currentContext = nullptr;
+  // The fog and lights of the unit being drawn (its drawable's draw
+  // environment): fog colour, then near, far, density and 1 / (far - near).
+  float fogColour[4] = {};
+  float fogParameters[4] = {};
+  const Dw::Renderer::LightSlots* lightSlots = nullptr;
+  // The effect's colour for the controls to multiply in.
+  float effectColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
   // The process-wide state.
   static VfxDrawState& Instance();

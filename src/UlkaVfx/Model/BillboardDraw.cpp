@@ -5,6 +5,7 @@
 
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/DeviceCodes.h"
+#include "src/UlkaVfx/Model/DrawStateFog.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
@@ -50,6 +51,7 @@ std::size_t DrawBillboards(D3D::IDirect3DDevice9* device, const Vertex* vertices
   device->SetRenderState(D3D::D3DRS_DESTBLEND,
                          additive ? DeviceCodes::kBlendOne : DeviceCodes::kBlendInverseSourceAlpha);
   device->SetRenderState(D3D::D3DRS_ZWRITEENABLE, 0);
+  ApplyDrawStateFog(device);
   const bool textured = texture != nullptr && texture->GetTexture() != nullptr;
   device->SetTexture(0, textured ? texture->GetTexture() : nullptr);
   device->SetTextureStageState(0, D3D::D3DTSS_COLOROP,
@@ -64,6 +66,7 @@ std::size_t DrawBillboards(D3D::IDirect3DDevice9* device, const Vertex* vertices
   device->DrawPrimitiveUP(D3D::D3DPT_TRIANGLELIST, static_cast<D3D::UINT>(quads * 2), triangles.data(),
                           sizeof(Vertex));
   device->SetTexture(0, nullptr);
+  EndDrawStateFog(device);
   device->SetRenderState(D3D::D3DRS_ZWRITEENABLE, 1);
   device->SetRenderState(D3D::D3DRS_ALPHABLENDENABLE, 0);
   return quads;

@@ -6,6 +6,7 @@
 
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/DeviceCodes.h"
+#include "src/UlkaVfx/Model/DrawStateFog.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
@@ -134,6 +135,7 @@ void VfxModel::Draw(D3D::IDirect3DDevice9* device) const {
   device->SetIndices(indexBuffer_);
   device->SetRenderState(D3D::D3DRS_LIGHTING, 0);
   device->SetRenderState(D3D::D3DRS_TEXTUREFACTOR, controlColor_);
+  ApplyDrawStateFog(device);
   device->SetTextureStageState(0, D3D::D3DTSS_COLOROP, D3D::D3DTOP_MODULATE);
   device->SetTextureStageState(0, D3D::D3DTSS_COLORARG1, D3D::D3DTA_TEXTURE);
   device->SetTextureStageState(0, D3D::D3DTSS_COLORARG2, D3D::D3DTA_TFACTOR);
@@ -162,6 +164,7 @@ void VfxModel::Draw(D3D::IDirect3DDevice9* device) const {
                                  material.indexCount / 3);
   }
   device->SetTexture(0, nullptr);
+  EndDrawStateFog(device);
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Model

@@ -7,6 +7,11 @@
 #include "src/Vfx/Common/MathConstants.h"
 #include "src/Vfx/IVfxObject/IActor.h"
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class DrawEnv;
+class LightSet;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
+
 // The engine-wide face of a visual effect. Scene objects, cut clips, the
 // layout system and the application hold effects only through it; the
 // adapter's effect wrappers implement it over the effects engine's own
@@ -100,6 +105,23 @@ class IEffect {
   virtual std::uint8_t GetRootFlagC() const = 0;
   virtual std::intptr_t SetRootValueC(std::intptr_t value) = 0;
   virtual bool SetControlValue(const char* name, std::intptr_t a, std::intptr_t b) = 0;
+
+  // What the effect draws with, set by its owner (a layout instance's
+  // weather binding, a character's model state and lights): the value is
+  // kept by the effect and handed to each of its child effects (a group's
+  // members), and the effect's drawables take the draw environment and light
+  // set for their lights and fog. Null: the renderer's default environment
+  // and the environment's own light set. The defaults here keep nothing,
+  // for effects that draw nothing.
+  virtual void SetOption(std::uint32_t option) { (void)option; }
+  virtual std::uint32_t GetOption() const { return 0; }
+  virtual void SetDrawEnvironment(Dw::Renderer::DrawEnv* environment) { (void)environment; }
+  virtual Dw::Renderer::DrawEnv* GetDrawEnvironment() const { return nullptr; }
+  virtual void SetLightSet(Dw::Renderer::LightSet* lightSet) { (void)lightSet; }
+  virtual Dw::Renderer::LightSet* GetLightSet() const { return nullptr; }
+  // The draw object's colour (red, green, blue, alpha), kept like the others.
+  virtual void SetColor(const Math::Vector& rgba) { (void)rgba; }
+  virtual Math::Vector GetColor() const { return Math::Vector{1.0f, 1.0f, 1.0f, 1.0f}; }
 };
 
 }  // namespace YORB::Ulka::Engine::Common::ISceneObject

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 #include "src/Vfx/Common/MathConstants.h"
 #include "src/Vfx/IVfxObject/IEffectResolver.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
@@ -154,6 +155,42 @@ std::intptr_t UlkaSingleEffect::SetRootValueC(std::intptr_t value) {
 }
 bool UlkaSingleEffect::SetControlValue(const char* name, std::intptr_t a, std::intptr_t b) {
   return effect_->SetControlValue(name, a, b) != 0;
+}
+
+Draw::EffectDrawSurroundings UlkaSingleEffect::Surroundings() const {
+  return effect_ != nullptr ? EffectDrawSettings::Instance().Find(effect_) : Draw::EffectDrawSurroundings{};
+}
+void UlkaSingleEffect::SetOption(std::uint32_t option) {
+  if (effect_ != nullptr)
+    EffectDrawSettings::Instance().Apply(*effect_,
+                                         [option](Draw::EffectDrawSurroundings& s) { s.option = option; });
+}
+std::uint32_t UlkaSingleEffect::GetOption() const {
+  return Surroundings().option;
+}
+void UlkaSingleEffect::SetDrawEnvironment(Dw::Renderer::DrawEnv* environment) {
+  if (effect_ != nullptr)
+    EffectDrawSettings::Instance().Apply(
+        *effect_, [environment](Draw::EffectDrawSurroundings& s) { s.drawEnvironment = environment; });
+}
+Dw::Renderer::DrawEnv* UlkaSingleEffect::GetDrawEnvironment() const {
+  return Surroundings().drawEnvironment;
+}
+void UlkaSingleEffect::SetLightSet(Dw::Renderer::LightSet* lightSet) {
+  if (effect_ != nullptr)
+    EffectDrawSettings::Instance().Apply(
+        *effect_, [lightSet](Draw::EffectDrawSurroundings& s) { s.lightSet = lightSet; });
+}
+Dw::Renderer::LightSet* UlkaSingleEffect::GetLightSet() const {
+  return Surroundings().lightSet;
+}
+void UlkaSingleEffect::SetColor(const Math::Vector& rgba) {
+  if (effect_ != nullptr)
+    EffectDrawSettings::Instance().Apply(*effect_,
+                                         [&rgba](Draw::EffectDrawSurroundings& s) { s.colour = rgba; });
+}
+Math::Vector UlkaSingleEffect::GetColor() const {
+  return Surroundings().colour;
 }
 
 void UlkaSingleEffect::OnEffectStarted(VV::BaseUpdatableEffect*) {
@@ -356,6 +393,33 @@ std::uint8_t UlkaGroupEffect::GetRootFlagC() const {
 std::intptr_t UlkaGroupEffect::SetRootValueC(std::intptr_t value) {
   VV::Effect* first = FirstMember();
   return first != nullptr ? Cmd::SetRootValueC(first->RootControl(), value) : 0;
+}
+
+void UlkaGroupEffect::SetOption(std::uint32_t option) {
+  surroundings_.option = option;
+  EachMember([option](VV::Effect& m) {
+    EffectDrawSettings::Instance().Apply(m, [option](Draw::EffectDrawSurroundings& s) { s.option = option; });
+  });
+}
+void UlkaGroupEffect::SetDrawEnvironment(Dw::Renderer::DrawEnv* environment) {
+  surroundings_.drawEnvironment = environment;
+  EachMember([environment](VV::Effect& m) {
+    EffectDrawSettings::Instance().Apply(
+        m, [environment](Draw::EffectDrawSurroundings& s) { s.drawEnvironment = environment; });
+  });
+}
+void UlkaGroupEffect::SetLightSet(Dw::Renderer::LightSet* lightSet) {
+  surroundings_.lightSet = lightSet;
+  EachMember([lightSet](VV::Effect& m) {
+    EffectDrawSettings::Instance().Apply(
+        m, [lightSet](Draw::EffectDrawSurroundings& s) { s.lightSet = lightSet; });
+  });
+}
+void UlkaGroupEffect::SetColor(const Math::Vector& rgba) {
+  surroundings_.colour = rgba;
+  EachMember([&rgba](VV::Effect& m) {
+    EffectDrawSettings::Instance().Apply(m, [&rgba](Draw::EffectDrawSurroundings& s) { s.colour = rgba; });
+  });
 }
 
 void UlkaGroupEffect::OnEffectReleased(VV::BaseUpdatableEffect*) {}

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "src/UlkaVfx/Draw/EffectDrawSurroundings.h"
 #include "src/UlkaVfx/Vek/Effect/EngineListenerList.h"
 #include "src/UlkaVfx/Vek/IEffect.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
@@ -93,11 +94,22 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
   std::uint8_t GetRootFlagC() const override;
   std::intptr_t SetRootValueC(std::intptr_t value) override;
   bool SetControlValue(const char* name, std::intptr_t a, std::intptr_t b) override;
+  // Kept for the effect and handed to the effects below it (see
+  // EffectDrawSettings); the defaults once the effect is gone.
+  void SetOption(std::uint32_t option) override;
+  std::uint32_t GetOption() const override;
+  void SetDrawEnvironment(Dw::Renderer::DrawEnv* environment) override;
+  Dw::Renderer::DrawEnv* GetDrawEnvironment() const override;
+  void SetLightSet(Dw::Renderer::LightSet* lightSet) override;
+  Dw::Renderer::LightSet* GetLightSet() const override;
+  void SetColor(const Math::Vector& rgba) override;
+  Math::Vector GetColor() const override;
 
  protected:
   explicit UlkaSingleEffect(VekEffect* effect);
 
  private:
+  Draw::EffectDrawSurroundings Surroundings() const;
   // Vfx::Vek::IEffectListener (the wrapped effect's events)
   void OnEffectReleased(Vfx::Vek::BaseUpdatableEffect* effect) override;
   void OnEffectStarted(Vfx::Vek::BaseUpdatableEffect* effect) override;
@@ -228,6 +240,16 @@ class UlkaGroupEffect final : public Common::ISceneObject::IEffect, private Vfx:
   std::uint8_t GetRootFlagC() const override;
   std::intptr_t SetRootValueC(std::intptr_t value) override;
   bool SetControlValue(const char*, std::intptr_t, std::intptr_t) override { return false; }
+  // Handed to every member (and the effects below it); the group answers
+  // what it was last given.
+  void SetOption(std::uint32_t option) override;
+  std::uint32_t GetOption() const override { return surroundings_.option; }
+  void SetDrawEnvironment(Dw::Renderer::DrawEnv* environment) override;
+  Dw::Renderer::DrawEnv* GetDrawEnvironment() const override { return surroundings_.drawEnvironment; }
+  void SetLightSet(Dw::Renderer::LightSet* lightSet) override;
+  Dw::Renderer::LightSet* GetLightSet() const override { return surroundings_.lightSet; }
+  void SetColor(const Math::Vector& rgba) override;
+  Math::Vector GetColor() const override { return surroundings_.colour; }
 
  private:
   Vfx::Vek::Effect* FirstMember() const;
@@ -245,6 +267,7 @@ class UlkaGroupEffect final : public Common::ISceneObject::IEffect, private Vfx:
   std::int32_t drawValueA_ = 0;
   std::int32_t drawValueB_ = 0;
   std::int32_t userValue_ = 0;
+  Draw::EffectDrawSurroundings surroundings_;
 };
 
 // The engine face of an effects-engine effect that a wrapper made (null for

@@ -32,6 +32,10 @@ class GraphEffect : public CorvaneTestDoubles::NeutralEffect {
   }
   void Hook17(std::intptr_t value) override { hook17.push_back(value); }
   void Hook18() override { ++hook18; }
+  void SetOption(std::uint32_t value) override { option = value; }
+  std::uint32_t GetOption() const override { return option; }
+  void SetLightSet(YORB::Ulka::Engine::Dw::Renderer::LightSet* set) override { lightSet = set; }
+  YORB::Ulka::Engine::Dw::Renderer::LightSet* GetLightSet() const override { return lightSet; }
 
   std::int32_t length;
   std::int32_t elapsed = 0;
@@ -42,6 +46,8 @@ class GraphEffect : public CorvaneTestDoubles::NeutralEffect {
   int actorSlot = -1;
   std::vector<std::intptr_t> hook17;
   int hook18 = 0;
+  std::uint32_t option = 0;
+  YORB::Ulka::Engine::Dw::Renderer::LightSet* lightSet = nullptr;
 };
 
 class FileDouble : public IGraphFileRequest {

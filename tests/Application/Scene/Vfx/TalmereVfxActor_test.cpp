@@ -4,9 +4,15 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "Application/Scene/Vfx/IGraphResourceListener.h"
+#include "Application/Scene/Vfx/VfxGraphListFile.h"
+#include "Application/Scene/Vfx/VfxGraphManager.h"
+#include "GraphDoubles.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "tools/EffectGraph/GraphListWriter.h"
 
 namespace Application::Scene::Vfx {
 namespace {
@@ -165,6 +171,80 @@ TEST_F(TalmereVfxActorTest, TheGraphValueReachesTheGraphAndComesBack) {
   EXPECT_EQ(graph.reports, 1);
   EXPECT_EQ(actor->Query(2, 0), 1);
   EXPECT_EQ(actor->GetGraphValue(), graph.value);
+}
+
+// The owner's model state and lights reach every effect entered in the
+// effect actor, now and on every change, until the effect leaves or goes.
+TEST(TalmereVfxActorEffects, StateAndLightListReachEveryEffectOfTheActor) {
+  using Testing::GraphEffect;
+  using LightSet = YORB::Ulka::Engine::Dw::Renderer::LightSet;
+  LightSet day;
+  LightSet night;
+  std::optional<TalmereVfxActor> owner;
+  TalmereVfxActor* actor = &owner.emplace("effects");
+  GraphEffect early(0);
+  GraphEffect later(0);
+  auto* released = new GraphEffect(0);
+  GraphEffect removed(0);
+
+  actor->SetState(5);
+  actor->SetLightList(&day);
+  actor->AddEffect(&early);
+  EXPECT_EQ(early.option, 5u) << "an effect entered gets the current state at once";
+  EXPECT_EQ(early.lightSet, &day);
+  for (GraphEffect* e : {&later, released, &removed}) actor->AddEffect(e);
+  actor->AddEffect(&early);
+  actor->AddEffect(nullptr);
+  EXPECT_EQ(actor->GetEffectCount(), 4u);
+
+  actor->SetState(8);
+  actor->SetLightList(&night);
+  for (GraphEffect* e : {&early, &later, released, &removed}) {
+    EXPECT_EQ(e->option, 8u);
+    EXPECT_EQ(e->lightSet, &night);
+  }
+
+  // One taken out, one released: neither hears of later changes, and the
+  // released one is not touched after it has gone.
+  actor->RemoveEffect(&removed);
+  EXPECT_EQ(removed.GetListenerCount(), 0u);
+  delete released;
+  EXPECT_EQ(actor->GetEffectCount(), 2u);
+  actor->SetState(-1);
+  actor->SetLightList(nullptr);
+  EXPECT_EQ(early.option, 0xFFFFFFFFu);
+  EXPECT_EQ(later.lightSet, nullptr);
+  EXPECT_EQ(removed.option, 8u);
+  EXPECT_EQ(removed.lightSet, &night);
+
+  // The actor stops listening when it goes; the effects outlive it.
+  EXPECT_EQ(early.GetListenerCount(), 1u);
+  owner.reset();
+  EXPECT_EQ(early.GetListenerCount(), 0u);
+  EXPECT_EQ(later.GetListenerCount(), 0u);
+}
+
+// A graph's effect is entered in the graph's actor while the graph holds it.
+TEST(TalmereVfxActorEffects, AGraphsEffectFollowsItsActor) {
+  Testing::WorldDouble world;
+  world.files[GraphListLayout::kFileId] = *Tools::EffectGraph::WriteGraphList({{0x00AB0001, "lamp"}});
+  world.files[0x00AB0001] = {1, 2, 3};
+  Testing::GraphEffect user(0);
+  {
+    VfxGraphManager manager(world);
+    auto* actor = static_cast<TalmereVfxActor*>(manager.AcquireGraph("lamp", 0x00AB0001, &user, 1, 0));
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetEffectCount(), 0u);
+    manager.Update();
+    ASSERT_EQ(world.effects.size(), 1u);
+    EXPECT_EQ(actor->GetEffectCount(), 1u);
+    actor->SetState(3);
+    EXPECT_EQ(world.effects[0]->option, 3u);
+    EXPECT_TRUE(manager.ReleaseGraph(0x00AB0001, &user, 1));
+    manager.Update();
+    EXPECT_EQ(manager.GetGraphCount(), 0u);
+  }
+  EXPECT_EQ(world.destroyed, 1);
 }
 
 }  // namespace

@@ -4,10 +4,21 @@
 
 #include "MatrixHelpers.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/D3D9/D3DX9.h"
+#include "src/Dw/Renderer/Context/DefaultDrawEnvHolder.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
+#include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VekDrawTag.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 
@@ -53,7 +64,12 @@ class FakeUnit final : public IUnitDrawSource {
     drawn.push_back(index);
     viewsSeen.push_back(state.camera.view);
     pending[static_cast<std::size_t>(index)] = false;
+    fogSeen.assign(state.fogColour, state.fogColour + 4);
+    fogSeen.insert(fogSeen.end(), state.fogParameters, state.fogParameters + 4);
+    lightsSeen = state.lightSlots;
+    colourSeen.assign(state.effectColour, state.effectColour + 4);
   }
+  EffectDrawSurroundings GetDrawSurroundings() const override { return surroundings; }
   bool IsControlDrawPending(std::int32_t index) const override {
     return pending[static_cast<std::size_t>(index)];
   }
@@ -71,6 +87,10 @@ class FakeUnit final : public IUnitDrawSource {
   std::vector<bool> pending = {true, true, true};
   std::vector<std::int32_t> drawn;
   std::vector<Math::Matrix> viewsSeen;
+  EffectDrawSurroundings surroundings;
+  std::vector<float> fogSeen;  // colour, then near, far, density, 1 / (far - near)
+  const Dw::Renderer::LightSlots* lightsSeen = nullptr;
+  std::vector<float> colourSeen;
 };
 
 class RecordingCamera final : public IUnitDrawCamera {
@@ -241,6 +261,180 @@ TEST_F(UnitDrawTest, AUnitWithPendingControlDrawsIsNotFreed) {
   VekDrawableObject heldDrawable(held);
   EXPECT_TRUE(heldDrawable.RequestRelease());
   EXPECT_EQ(held.unitFlags & IUnitDrawSource::kReadyToFree, 0u);
+}
+
+// The effect's draw environment and light set reach its unit's controls
+// through the renderer's own paths: the light gathering and the collector's
+// environment set-up, with the draw manager's default environment where the
+// effect sets none. The reference is a plain renderer node given the same
+// environment and light set.
+class EffectSurroundingsTest : public ::testing::Test {
+ protected:
+  using Vector = Math::Vector;
+
+  void SetUp() override {
+    VfxDrawState::Instance().Reset();
+    ShaderParameterRegistry& registry = ShaderParameterRegistry::Instance();
+    ASSERT_TRUE(registry.Register(kFogColourParameter));
+    ASSERT_TRUE(registry.Register(kFogParameter));
+    ASSERT_TRUE(holder.Create());
+    Renderer::DrawEnv& fallback = *holder.Get();
+    fallback.SetSingleFogColour(Vector{0.5f, 0.5f, 0.5f, 1.0f});
+    fallback.SetSingleFogParameters(10.0f, 110.0f, 0.25f);
+    fallback.GetLightEnv()->AddLight(0, Make("sun", Renderer::LightType::DIRECTIONAL));
+    own.SetSingleFogColour(Vector{1.0f, 0.0f, 0.0f, 1.0f});
+    own.SetSingleFogParameters(2.0f, 42.0f, 0.75f);
+    torches.AddLight(Make("torch", Renderer::LightType::POINT), false);
+    own.SetLightSet(&torches);
+    own.GetLightEnv()->AddLight(3, Make("window", Renderer::LightType::DIRECTIONAL));
+    lanterns.AddLight(Make("lantern", Renderer::LightType::POINT), false);
+  }
+
+  Renderer::LightNode* Make(const char* name, Renderer::LightType type) {
+    lights.emplace_back(new Renderer::LightNode());
+    Renderer::LightNode* l = lights.back().get();
+    l->SetName(name);
+    l->SetType(type);
+    l->SetColor(Vector{1.0f, 1.0f, 1.0f, 1.0f});
+    l->SetRadius(50.0f);
+    return l;
+  }
+
+  static std::vector<std::string> Names(const Renderer::LightSlots& slots) {
+    std::vector<std::string> names;
+    for (int i = 0; i < slots.count; ++i) names.emplace_back(slots.slots[i].light->GetName());
+    return names;
+  }
+
+  // The unit drawn through a collector run, as the draw manager draws a layer.
+  void Draw(VekDrawableObject& drawable) {
+    drawable.SetLit(true);
+    drawable.UpdateBounds();
+    Renderer::DrawManager::GatherLights(holder, &drawable);
+    Renderer::DrawContext context;
+    Renderer::DrawTagCollector collector;
+    const std::int32_t set = collector.CreateBucketSet(9, 12, 3, Renderer::DrawBucketSet::kModeDepth);
+    collector.Begin(&context, holder.Get(), 0, 0);
+    collector.CollectLayer({&drawable}, set);
+    collector.End();
+  }
+
+  std::vector<std::unique_ptr<Renderer::LightNode>> lights;
+  Renderer::DefaultDrawEnvHolder holder;
+  Renderer::DrawEnv own{false};
+  Renderer::LightSet torches;
+  Renderer::LightSet lanterns;
+};
+
+TEST_F(EffectSurroundingsTest, TheUnitDrawsWithItsEffectsFogAndLightsElseTheDefaults) {
+  struct Case {
+    const char* name;
+    bool ownEnvironment;
+    bool lightSet;
+    std::vector<double> fog;  // colour, near, far, density, 1 / (far - near)
+    const char* presentLight;
+    const char* absentLight;
+  };
+  const Case cases[] = {
+      {"none: the default environment",
+       false,
+       false,
+       {0.5, 0.5, 0.5, 1, 10, 110, 0.25, 1.0 / 100.0},
+       "sun",
+       "torch"},
+      {"own environment: its fog and its light set",
+       true,
+       false,
+       {1, 0, 0, 1, 2, 42, 0.75, 1.0 / 40.0},
+       "torch",
+       "lantern"},
+      {"own environment and light set: the set replaces the environment's",
+       true,
+       true,
+       {1, 0, 0, 1, 2, 42, 0.75, 1.0 / 40.0},
+       "lantern",
+       "torch"},
+      {"light set only: default fog",
+       false,
+       true,
+       {0.5, 0.5, 0.5, 1, 10, 110, 0.25, 1.0 / 100.0},
+       "lantern",
+       "torch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeUnit unit;
+    unit.pending = {true};
+    unit.surroundings.drawEnvironment = c.ownEnvironment ? &own : nullptr;
+    unit.surroundings.lightSet = c.lightSet ? &lanterns : nullptr;
+    VekDrawableObject drawable(unit);
+    Draw(drawable);
+    ASSERT_EQ(unit.drawn, std::vector<std::int32_t>{0});
+    EXPECT_EQ(drawable.GetDrawEnv(), unit.surroundings.drawEnvironment);
+    EXPECT_EQ(drawable.GetLightSet(), unit.surroundings.lightSet);
+
+    ASSERT_EQ(unit.fogSeen.size(), c.fog.size());
+    for (std::size_t i = 0; i < c.fog.size(); ++i)
+      EXPECT_NEAR(unit.fogSeen[i], c.fog[i], 1e-6) << "fog " << i;
+    const float* colour = ShaderParameterRegistry::Instance().GetVector(kFogColourParameter);
+    const float* parameters = ShaderParameterRegistry::Instance().GetVector(kFogParameter);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(parameters, nullptr);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(colour[i], c.fog[i], 1e-6) << "fogColor " << i;
+      EXPECT_NEAR(parameters[i], c.fog[i + 4], 1e-6) << "fogParam " << i;
+    }
+
+    // The controls see the drawable's own gathered lights, the same a plain
+    // renderer node with that environment and light set gathers.
+    ASSERT_EQ(unit.lightsSeen, &drawable.GetLightSlots());
+    Renderer::DrawableNode reference;
+    reference.SetBounds(Vector{-2.0f, -2.0f, -2.0f, 1.0f}, Vector{2.0f, 2.0f, 2.0f, 1.0f});
+    reference.SetCullFlagBits(Renderer::CullingObject::kReceivesLights);
+    reference.SetDrawEnv(unit.surroundings.drawEnvironment);
+    reference.SetLightSet(unit.surroundings.lightSet);
+    Renderer::DrawManager::GatherLights(holder, &reference);
+    const std::vector<std::string> seen = Names(*unit.lightsSeen);
+    EXPECT_EQ(seen, Names(reference.GetLightSlots()));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), c.presentLight), seen.end());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), c.absentLight), seen.end());
+  }
+}
+
+TEST_F(EffectSurroundingsTest, TheEffectColourReachesTheControlsAndAFadedOutEffectIsNotDrawn) {
+  struct Case {
+    const char* name;
+    Vector colour;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"white", Vector{1.0f, 1.0f, 1.0f, 1.0f}, true},
+      {"tinted, half faded", Vector{0.2f, 0.4f, 0.6f, 0.5f}, true},
+      {"faded out", Vector{1.0f, 1.0f, 1.0f, 0.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeUnit unit;
+    unit.pending = {true};
+    unit.surroundings.colour = c.colour;
+    VekDrawableObject drawable(unit);
+    Draw(drawable);
+    EXPECT_EQ(unit.drawn.size(), c.drawn ? 1u : 0u);
+    if (c.drawn)
+      EXPECT_EQ(unit.colourSeen, (std::vector<float>{c.colour.x, c.colour.y, c.colour.z, c.colour.w}));
+  }
+}
+
+TEST_F(EffectSurroundingsTest, AnUnlitDrawableGathersNoLights) {
+  FakeUnit unit;
+  unit.surroundings.lightSet = &lanterns;
+  VekDrawableObject drawable(unit);
+  drawable.SetLit(true);
+  drawable.SetLit(false);
+  EXPECT_EQ(drawable.GetCullFlags() & VekDrawableObject::kLit, 0u);
+  drawable.UpdateBounds();
+  Renderer::DrawManager::GatherLights(holder, &drawable);
+  EXPECT_EQ(drawable.GetLightSlots().count, 0);
 }
 
 }  // namespace

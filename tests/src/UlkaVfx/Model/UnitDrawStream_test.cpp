@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/D3D9/D3D9Device.h"
@@ -125,6 +128,87 @@ TEST(UnitDrawStreamTest, CameraSetAndRestoredAroundOwnCameraUnits) {
     EXPECT_EQ(state.depthParameters[0], 1.0f / 99.0f);
     state.Reset();
   }
+  EXPECT_EQ(device->Release(), 0u);
+  d3d->Release();
+}
+
+// The fog of the unit's draw environment (put in the unit draw context by its
+// draw tag) is the fog the billboards draw with on the device; fog is off
+// again after each draw.
+TEST(UnitDrawStreamTest, TheUnitsFogReachesTheDevice) {
+  P::IDirect3D9* d3d = P::Direct3DCreate9(P::D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  P::D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 8;
+  pp.BackBufferHeight = 8;
+  pp.BackBufferFormat = P::D3DFMT_A8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.Windowed = P::TRUE;
+  P::IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, P::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), P::S_OK);
+  struct Case {
+    const char* name;
+    Math::Vector colour;
+    float nearDistance, farDistance;
+    // The render states of each control's draw, in order; colours as
+    // A8R8G8B8, distances as their float bits.
+    std::vector<std::pair<std::int64_t, std::int64_t>> states;
+  };
+  const auto bits = [](float f) { return static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(f)); };
+  const Case cases[] = {
+      {"the effect's environment: red fog",
+       Math::Vector{1.0f, 0.0f, 0.0f, 1.0f},
+       2.0f,
+       42.0f,
+       {{P::D3DRS_FOGENABLE, 1},
+        {P::D3DRS_FOGCOLOR, 0xFFFF0000},
+        {P::D3DRS_FOGTABLEMODE, P::D3DFOG_LINEAR},
+        {P::D3DRS_FOGSTART, bits(2.0f)},
+        {P::D3DRS_FOGEND, bits(42.0f)},
+        {P::D3DRS_FOGENABLE, 0}}},
+      {"the default environment: grey fog",
+       Math::Vector{0.5f, 0.25f, 0.75f, 1.0f},
+       10.0f,
+       110.0f,
+       {{P::D3DRS_FOGENABLE, 1},
+        {P::D3DRS_FOGCOLOR, 0xFF8040BF},
+        {P::D3DRS_FOGTABLEMODE, P::D3DFOG_LINEAR},
+        {P::D3DRS_FOGSTART, bits(10.0f)},
+        {P::D3DRS_FOGEND, bits(110.0f)},
+        {P::D3DRS_FOGENABLE, 0}}},
+      {"no fog range: fog off",
+       Math::Vector{1.0f, 1.0f, 1.0f, 1.0f},
+       0.0f,
+       0.0f,
+       {{P::D3DRS_FOGENABLE, 0}, {P::D3DRS_FOGENABLE, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VfxDrawState::Instance().Reset();
+    BillboardUnit unit(device, false);
+    VekDrawableObject drawable(unit);
+    UnitDrawContext context;
+    context.fogColour = c.colour;
+    context.fogNear = c.nearDistance;
+    context.fogFar = c.farDistance;
+    P::AsRecording(device)->ClearCallLog();
+    P::AsRecording(device)->EnableCallLog(true);
+    drawable.GetTag().DrawUnitTag(context);
+    P::AsRecording(device)->EnableCallLog(false);
+    std::vector<std::pair<std::int64_t, std::int64_t>> fogStates;
+    for (const P::CallRecord& record :
+         P::AsRecording(device)->CallLog().Of(P::DeviceMethod::SetRenderState)) {
+      const std::int64_t state = record.Int(0);
+      if (state == P::D3DRS_FOGENABLE || state == P::D3DRS_FOGCOLOR || state == P::D3DRS_FOGTABLEMODE ||
+          state == P::D3DRS_FOGSTART || state == P::D3DRS_FOGEND)
+        fogStates.emplace_back(state, record.Int(1));
+    }
+    // Two controls, each drawing once.
+    std::vector<std::pair<std::int64_t, std::int64_t>> expected = c.states;
+    expected.insert(expected.end(), c.states.begin(), c.states.end());
+    EXPECT_EQ(fogStates, expected);
+  }
+  VfxDrawState::Instance().Reset();
   EXPECT_EQ(device->Release(), 0u);
   d3d->Release();
 }

@@ -12,12 +12,15 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Cut/Listeners/CutEffectListener.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/Fw/SceneObject/VfxContainer.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
+#include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
@@ -426,6 +429,131 @@ TEST_F(Running, AGroupListenerThatDestroysTheGroupStopsTheDelivery) {
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_EQ(log.Main(), (std::vector<std::string>{"destroyer started", "later started", "destroyer ended",
                                                   "destroyer released", "later released"}));
+}
+
+// What an effect draws with, as an engine effect's getters and the
+// engine-side records of effects-engine effects answer it.
+struct DrawSettings {
+  std::uint32_t option = 0;
+  Engine::Dw::Renderer::DrawEnv* environment = nullptr;
+  Engine::Dw::Renderer::LightSet* lights = nullptr;
+  float red = 1.0f;
+  bool operator==(const DrawSettings&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const DrawSettings& s) {
+  return out << "{option " << s.option << ", environment " << s.environment << ", lights " << s.lights
+             << ", red " << s.red << "}";
+}
+DrawSettings SettingsOf(const ISO::IEffect& e) {
+  return {e.GetOption(), e.GetDrawEnvironment(), e.GetLightSet(), e.GetColor().x};
+}
+DrawSettings SettingsOf(const VV::BaseUpdatableEffect* e) {
+  const Engine::UlkaVfx::Draw::EffectDrawSurroundings s = UV::EffectDrawSettings::Instance().Find(e);
+  return {s.option, s.drawEnvironment, s.lightSet, s.colour.x};
+}
+
+TEST_F(Running, AGroupHandsOptionDrawEnvironmentAndLightSetToEveryMember) {
+  const std::size_t recordsBefore = UV::EffectDrawSettings::Instance().GetRecordCount();
+  const VV::Data::BaseLeaf* leaves[] = {leaf.get(), leaf.get(), leaf.get()};
+  ISO::IEffect* group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, leaves, 3, nullptr);
+  ASSERT_NE(group, nullptr);
+  const VV::GroupEffect& members = static_cast<UV::UlkaGroupEffect*>(group)->GetVekGroup();
+  ASSERT_EQ(members.GetMemberCount(), 3u);
+  ISO::IEffect* outsider = Make();
+  Engine::Dw::Renderer::DrawEnv weather(false);
+  Engine::Dw::Renderer::LightSet lamps;
+
+  struct Step {
+    const char* name;
+    std::function<void(ISO::IEffect&)> set;
+    DrawSettings expected;
+  };
+  const Step steps[] = {
+      {"nothing set: the defaults", [](ISO::IEffect&) {}, {}},
+      {"option", [](ISO::IEffect& e) { e.SetOption(7); }, {7, nullptr, nullptr, 1.0f}},
+      {"draw environment",
+       [&](ISO::IEffect& e) { e.SetDrawEnvironment(&weather); },
+       {7, &weather, nullptr, 1.0f}},
+      {"light set", [&](ISO::IEffect& e) { e.SetLightSet(&lamps); }, {7, &weather, &lamps, 1.0f}},
+      {"colour",
+       [](ISO::IEffect& e) {
+         e.SetColor({0.25f, 0.5f, 0.75f, 1.0f});
+       },
+       {7, &weather, &lamps, 0.25f}},
+      {"environment cleared, the rest kept",
+       [](ISO::IEffect& e) { e.SetDrawEnvironment(nullptr); },
+       {7, nullptr, &lamps, 0.25f}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.set(*group);
+    EXPECT_EQ(SettingsOf(*group), step.expected);
+    for (std::size_t i = 0; i < members.GetMemberCount(); ++i)
+      EXPECT_EQ(SettingsOf(members.GetMember(i)), step.expected) << "member " << i;
+    EXPECT_EQ(SettingsOf(*outsider), DrawSettings{});
+  }
+  // The members' records go with them.
+  delete group;
+  delete outsider;
+  EXPECT_EQ(UV::EffectDrawSettings::Instance().GetRecordCount(), recordsBefore);
+}
+
+TEST_F(Running, AnEffectHandsItsDrawSettingsToItsChildEffects) {
+  const std::size_t recordsBefore = UV::EffectDrawSettings::Instance().GetRecordCount();
+  ISO::IEffect* parent = Make();
+  VV::Effect* parentVek = UV::FromEngineEffect(parent);
+  ISO::IEffect* child = UV::UlkaEffect::Create(*leaf, parentVek, nullptr);
+  ISO::IEffect* grandchild = UV::UlkaEffect::Create(*leaf, UV::FromEngineEffect(child), nullptr);
+  ISO::IEffect* sibling = Make();
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(grandchild, nullptr);
+  Engine::Dw::Renderer::DrawEnv weather(false);
+  Engine::Dw::Renderer::LightSet lamps;
+
+  parent->SetOption(5);
+  parent->SetDrawEnvironment(&weather);
+  parent->SetLightSet(&lamps);
+  const DrawSettings handed{5, &weather, &lamps, 1.0f};
+  EXPECT_EQ(SettingsOf(*parent), handed);
+  EXPECT_EQ(SettingsOf(*child), handed);
+  EXPECT_EQ(SettingsOf(*grandchild), handed);
+  EXPECT_EQ(SettingsOf(*sibling), DrawSettings{});
+
+  // A child's own value holds until its parent hands one down again.
+  child->SetOption(9);
+  EXPECT_EQ(parent->GetOption(), 5u);
+  EXPECT_EQ(child->GetOption(), 9u);
+  EXPECT_EQ(grandchild->GetOption(), 9u);
+  parent->SetOption(6);
+  EXPECT_EQ(child->GetOption(), 6u);
+  EXPECT_EQ(grandchild->GetOption(), 6u);
+
+  // An effect made under the parent afterwards draws with the parent's
+  // settings until it is given its own.
+  ISO::IEffect* late = UV::UlkaEffect::Create(*leaf, parentVek, nullptr);
+  ASSERT_NE(late, nullptr);
+  EXPECT_FALSE(UV::EffectDrawSettings::Instance().Has(UV::FromEngineEffect(late)));
+  EXPECT_EQ(SettingsOf(*late), (DrawSettings{6, &weather, &lamps, 1.0f}));
+
+  for (ISO::IEffect* e : {late, grandchild, child, sibling, parent}) delete e;
+  EXPECT_EQ(UV::EffectDrawSettings::Instance().GetRecordCount(), recordsBefore);
+}
+
+TEST_F(Running, AnEffectTheContextDestroysTakesItsDrawSettingsWithIt) {
+  const std::size_t recordsBefore = UV::EffectDrawSettings::Instance().GetRecordCount();
+  ISO::IEffect* effect = Make();
+  effect->SetOption(3);
+  EXPECT_EQ(UV::EffectDrawSettings::Instance().GetRecordCount(), recordsBefore + 1);
+  Log log;
+  EngineRecorder killer(log, "killer");
+  killer.onEnded = [](ISO::IEffect* e) { e->Kill(false); };
+  effect->AddListener(&killer);
+  effect->Play();
+  // Its life runs out; the context destroys it (and its wrapper) at a settle.
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(log.Main(), (std::vector<std::string>{"killer started", "killer ended", "killer released"}));
+  EXPECT_EQ(EffectCount(), 0u);
+  EXPECT_EQ(UV::EffectDrawSettings::Instance().GetRecordCount(), recordsBefore);
 }
 
 TEST_F(Running, TheCutsEffectListenerDrivesRealEffects) {

@@ -1,0 +1,28 @@
+#pragma once
+
+// What an effect draws with beyond its own data: an option word, the draw
+// environment (fog, lights, cube maps) and the light set that its owner hands
+// in, and a colour. The effect keeps one record and hands it to its child
+// effects; its unit drawables take the environment and light set every
+// frame. A null environment or light set leaves the renderer's default in
+// force.
+
+#include <cstdint>
+
+#include "src/Math/Vector.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class DrawEnv;
+class LightSet;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
+
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+
+struct EffectDrawSurroundings {
+  std::uint32_t option = 0;
+  Dw::Renderer::DrawEnv* drawEnvironment = nullptr;
+  Dw::Renderer::LightSet* lightSet = nullptr;
+  Math::Vector colour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw
