@@ -19,22 +19,43 @@ constexpr float kLimitSlack = 1e-4f;
 // The builder quantises by truncation, so a node's true extent reaches one
 // step past its upper bound; one step below its lower bound covers rounding.
 constexpr float kQuantStep = 1.0f;
+// The grid query's clamp: cells up to n - 0.9, truncated.
+constexpr float kCellLimitMargin = 0.9f;
 constexpr std::uint32_t kMaxCuts = 3 * Cm::Mesh::kMaxResolution;
+// Two entries a level: trees the builder makes stay far below it.
+constexpr std::uint32_t kStackDepth = 64;
+constexpr std::uint32_t kMaxCells =
+    Cm::Mesh::kMaxResolution * Cm::Mesh::kMaxResolution * Cm::Mesh::kMaxResolution;
 
-// The part [lo, hi] of the line o + s d inside a box grown by `grow` (per
-// axis); false when there is none. NaN compares false, so it misses.
-bool ClipToBox(const float o[3], const float d[3], const float min[3], const float max[3],
-               const float grow[3], float& lo, float& hi) {
+// A line o + s d with the reciprocals of d's components (unused where a
+// component is 0).
+struct Line {
+  float o[3];
+  float d[3];
+  float inv[3];
+
+  void Set(const float origin[3], const float direction[3]) {
+    for (int a = 0; a < 3; ++a) {
+      o[a] = origin[a];
+      d[a] = direction[a];
+      inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 0.0f;
+    }
+  }
+};
+
+// The part [lo, hi] of the line inside a box grown by `grow` (per axis);
+// false when there is none. NaN compares false, so it misses.
+bool ClipToBox(const Line& line, const float min[3], const float max[3], const float grow[3], float& lo,
+               float& hi) {
   for (int a = 0; a < 3; ++a) {
     const float bmin = min[a] - grow[a];
     const float bmax = max[a] + grow[a];
-    if (d[a] == 0.0f) {
-      if (!(o[a] >= bmin && o[a] <= bmax)) return false;
+    if (line.d[a] == 0.0f) {
+      if (!(line.o[a] >= bmin && line.o[a] <= bmax)) return false;
       continue;
     }
-    const float inv = 1.0f / d[a];
-    float t1 = (bmin - o[a]) * inv;
-    float t2 = (bmax - o[a]) * inv;
+    float t1 = (bmin - line.o[a]) * line.inv[a];
+    float t2 = (bmax - line.o[a]) * line.inv[a];
     if (t1 > t2) std::swap(t1, t2);
     if (t1 > lo) lo = t1;
     if (t2 < hi) hi = t2;
@@ -53,43 +74,51 @@ class RayWalk {
   RayWalk(const Cm::MeshView& view, const LayoutMeshRayIndex& index, const Math::Vector& from,
           const Math::Vector& to, float margin, ICollisionMeshReader::RayTriangleVisitor visit, void* context)
       : view_(view), index_(index), visit_(visit), context_(context) {
-    o_[0] = from.x;
-    o_[1] = from.y;
-    o_[2] = from.z;
-    d_[0] = to.x - from.x;
-    d_[1] = to.y - from.y;
-    d_[2] = to.z - from.z;
+    const float o[3] = {from.x, from.y, from.z};
+    const float d[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
+    line_.Set(o, d);
     for (float& g : grow_) g = margin;
   }
 
   void Run() {
     for (int a = 0; a < 3; ++a)
-      if (!std::isfinite(o_[a]) || !std::isfinite(d_[a]) || !std::isfinite(grow_[a])) return;
+      if (!std::isfinite(line_.o[a]) || !std::isfinite(line_.d[a]) || !std::isfinite(grow_[a])) return;
     float start = 0.0f;
     float stop = 1.0f;
-    if (!ClipToBox(o_, d_, view_.gridMin, view_.gridMax, grow_, start, stop)) return;
+    if (!ClipToBox(line_, view_.gridMin, view_.gridMax, grow_, start, stop)) return;
     float cuts[kMaxCuts + 1];
     const std::uint32_t count = Cuts(start, stop, cuts);
-    const Cm::MeshGridQuery grid(view_);
+    // Cells as the layout's grid query takes them: truncated, clamped to
+    // [0, n - 0.9].
+    const std::uint32_t n = view_.resolution;
+    float cellScale[3];
+    for (int a = 0; a < 3; ++a) cellScale[a] = static_cast<float>(n) / (view_.gridMax[a] - view_.gridMin[a]);
+    const float cellLimit = static_cast<float>(n) - kCellLimitMargin;
+    const auto cellOf = [&](float v, int a) {
+      float c = (v - view_.gridMin[a]) * cellScale[a];
+      if (!(c >= 0.0f)) c = 0.0f;
+      if (c > cellLimit) c = cellLimit;
+      return static_cast<std::uint32_t>(c);
+    };
     for (std::uint32_t i = 0; i < count; ++i) {
       const float end = cuts[i];
       // Every hit nearer than the visitor's answer lies in the pieces taken.
       if (start > limit_ + kLimitSlack) return;
-      Cm::MeshBox box;
-      for (int a = 0; a < 3; ++a) {
-        const float p = o_[a] + d_[a] * start;
-        const float q = o_[a] + d_[a] * end;
-        box.min[a] = std::fmin(p, q) - grow_[a];
-        box.max[a] = std::fmax(p, q) + grow_[a];
-      }
       std::uint32_t first[3];
       std::uint32_t last[3];
-      grid.CellRange(box, first, last);
-      const std::uint32_t n = view_.resolution;
+      for (int a = 0; a < 3; ++a) {
+        const float p = line_.o[a] + line_.d[a] * start;
+        const float q = line_.o[a] + line_.d[a] * end;
+        first[a] = cellOf(std::fmin(p, q) - grow_[a], a);
+        last[a] = cellOf(std::fmax(p, q) + grow_[a], a);
+      }
       for (std::uint32_t z = first[2]; z <= last[2]; ++z)
         for (std::uint32_t y = first[1]; y <= last[1]; ++y)
           for (std::uint32_t x = first[0]; x <= last[0]; ++x) {
             const std::uint32_t cell = x + n * (y + n * z);
+            // Pieces meet at cell planes, so their grown boxes share cells.
+            if (cells_.test(cell)) continue;
+            cells_.set(cell);
             const std::uint8_t* list =
                 view_.cellLists + std::size_t{Cm::ReadLe<std::uint32_t>(view_.cellTable + 4 * cell)} * 2;
             for (;; list += 2) {
@@ -111,10 +140,10 @@ class RayWalk {
     std::uint32_t count = 0;
     const std::uint32_t n = view_.resolution;
     for (int a = 0; a < 3; ++a) {
-      if (d_[a] == 0.0f) continue;
+      if (line_.d[a] == 0.0f) continue;
       const float step = (view_.gridMax[a] - view_.gridMin[a]) / static_cast<float>(n);
       for (std::uint32_t k = 1; k < n; ++k) {
-        const float s = (view_.gridMin[a] + step * static_cast<float>(k) - o_[a]) / d_[a];
+        const float s = (view_.gridMin[a] + step * static_cast<float>(k) - line_.o[a]) * line_.inv[a];
         if (!(s > start && s < stop)) continue;
         std::uint32_t at = count++;
         for (; at > 0 && cuts[at - 1] > s; --at) cuts[at] = cuts[at - 1];
@@ -130,7 +159,7 @@ class RayWalk {
     const LayoutMeshRayIndex::Block& block = index_.blocks[at];
     float lo = 0.0f;
     float hi = limit_ + kLimitSlack;
-    if (!ClipToBox(o_, d_, block.box.min, block.box.max, grow_, lo, hi)) return true;
+    if (!ClipToBox(line_, block.box.min, block.box.max, grow_, lo, hi)) return true;
     for (std::uint32_t c = 0; c < block.chunkCount; ++c)
       if (!WalkChunk(index_.chunks[block.firstChunk + c])) return false;
     return true;
@@ -139,7 +168,7 @@ class RayWalk {
   bool WalkChunk(const LayoutMeshRayIndex::Chunk& chunk) {
     float lo = 0.0f;
     float hi = limit_ + kLimitSlack;
-    if (!ClipToBox(o_, d_, chunk.qmin, chunk.qmax, grow_, lo, hi)) return true;
+    if (!ClipToBox(line_, chunk.qmin, chunk.qmax, grow_, lo, hi)) return true;
     // The segment in quantised coordinates. A box without extent on an axis
     // (or one too small to divide by) cannot be quantised into: every node
     // of the chunk is taken.
@@ -150,34 +179,122 @@ class RayWalk {
     for (int a = 0; a < 3; ++a) {
       const float k = Cm::Chunk::kQuantRange / (chunk.qmax[a] - chunk.qmin[a]);
       if (!(chunk.qmax[a] > chunk.qmin[a]) || !std::isfinite(k)) everyNode = true;
-      qo[a] = (o_[a] - chunk.qmin[a]) * k + Cm::Chunk::kQuantOffset;
-      qd[a] = d_[a] * k;
+      qo[a] = (line_.o[a] - chunk.qmin[a]) * k + Cm::Chunk::kQuantOffset;
+      qd[a] = line_.d[a] * k;
       qgrow[a] = grow_[a] * k + kQuantStep;
     }
-    std::uint32_t i = 0;
-    while (i < chunk.nodeCount) {
-      Cm::ChunkNode node;
-      std::memcpy(&node, chunk.nodes + std::size_t{i} * Cm::Chunk::kNodeSize, sizeof(node));
-      if (!everyNode) {
-        float min[3];
-        float max[3];
-        for (int a = 0; a < 3; ++a) {
-          min[a] = static_cast<float>(node.min[a]);
-          max[a] = static_cast<float>(node.max[a]);
-        }
-        float from = 0.0f;
-        float to = limit_ + kLimitSlack;
-        if (!ClipToBox(qo, qd, min, max, qgrow, from, to)) {
-          i = node.escape;
-          continue;
-        }
+    Line quantised;
+    quantised.Set(qo, qd);
+    const ChunkRay ray{chunk, quantised, qgrow};
+    if (everyNode) return WalkRange(ray, 0, chunk.nodeCount, true);
+    return WalkOrdered(ray);
+  }
+
+  // A chunk's nodes and the segment in its quantised coordinates.
+  struct ChunkRay {
+    const LayoutMeshRayIndex::Chunk& chunk;
+    const Line& line;
+    const float* qgrow;
+  };
+
+  Cm::ChunkNode NodeAt(const ChunkRay& ray, std::uint32_t i) const {
+    Cm::ChunkNode node;
+    std::memcpy(&node, ray.chunk.nodes + std::size_t{i} * Cm::Chunk::kNodeSize, sizeof(node));
+    return node;
+  }
+
+  // Where the segment enters the node's box (grown), or false when it misses
+  // it before the visitor's last answer.
+  bool Enters(const ChunkRay& ray, const Cm::ChunkNode& node, float& entry) const {
+    float min[3];
+    float max[3];
+    for (int a = 0; a < 3; ++a) {
+      min[a] = static_cast<float>(node.min[a]);
+      max[a] = static_cast<float>(node.max[a]);
+    }
+    entry = 0.0f;
+    float exit = limit_ + kLimitSlack;
+    return ClipToBox(ray.line, min, max, ray.qgrow, entry, exit);
+  }
+
+  bool VisitLeaf(const ChunkRay& ray, const Cm::ChunkNode& node) {
+    const std::uint32_t end = node.LeafFirst() + node.LeafCount();
+    for (std::uint32_t p = node.LeafFirst(); p < end; ++p)
+      if (!Visit(Cm::ReadLe<std::uint16_t>(ray.chunk.indexes + 2 * p))) return false;
+    return true;
+  }
+
+  // Nodes [from, end) by their escape links (every node when `everyNode`).
+  bool WalkRange(const ChunkRay& ray, std::uint32_t from, std::uint32_t end, bool everyNode) {
+    std::uint32_t i = from;
+    while (i < end) {
+      const Cm::ChunkNode node = NodeAt(ray, i);
+      float entry = 0.0f;
+      if (!everyNode && !Enters(ray, node, entry)) {
+        i = node.escape;
+        continue;
       }
-      if (node.IsLeaf()) {
-        const std::uint32_t end = node.LeafFirst() + node.LeafCount();
-        for (std::uint32_t p = node.LeafFirst(); p < end; ++p)
-          if (!Visit(Cm::ReadLe<std::uint16_t>(chunk.indexes + 2 * p))) return false;
-      }
+      if (node.IsLeaf() && !VisitLeaf(ray, node)) return false;
       ++i;
+    }
+    return true;
+  }
+
+  // The tree nearer child first: a node's first child follows it, its second
+  // starts where the first's subtree ends, and the second's subtree ends
+  // where the node's does. A subtree not so built (the block check bounds
+  // only the escape links) is walked by its links instead, as is one below
+  // the stack's depth; either way every leaf the segment meets is visited.
+  bool WalkOrdered(const ChunkRay& ray) {
+    struct Entry {
+      std::uint32_t node;
+      float entry;
+    };
+    Entry stack[kStackDepth];
+    std::uint32_t depth = 0;
+    float rootEntry = 0.0f;
+    if (ray.chunk.nodeCount == 0 || !Enters(ray, NodeAt(ray, 0), rootEntry)) return true;
+    stack[depth++] = {0, rootEntry};
+    while (depth > 0) {
+      const Entry top = stack[--depth];
+      if (top.entry > limit_ + kLimitSlack) continue;
+      const Cm::ChunkNode node = NodeAt(ray, top.node);
+      if (node.IsLeaf()) {
+        if (!VisitLeaf(ray, node)) return false;
+        continue;
+      }
+      const std::uint32_t end = node.escape;
+      const std::uint32_t first = top.node + 1;
+      if (first >= end) continue;
+      const Cm::ChunkNode left = NodeAt(ray, first);
+      const std::uint32_t second = left.escape;
+      if (second > end || depth + 2 > kStackDepth) {
+        if (!WalkRange(ray, first, end, false)) return false;
+        continue;
+      }
+      float leftEntry = 0.0f;
+      const bool leftMet = Enters(ray, left, leftEntry);
+      if (second == end) {  // one child
+        if (leftMet) stack[depth++] = {first, leftEntry};
+        continue;
+      }
+      const Cm::ChunkNode right = NodeAt(ray, second);
+      if (right.escape != end) {
+        if (!WalkRange(ray, first, end, false)) return false;
+        continue;
+      }
+      float rightEntry = 0.0f;
+      const bool rightMet = Enters(ray, right, rightEntry);
+      // The nearer child is taken first, so it goes on the stack last.
+      if (leftMet && rightMet) {
+        const bool leftFirst = leftEntry <= rightEntry;
+        stack[depth++] = leftFirst ? Entry{second, rightEntry} : Entry{first, leftEntry};
+        stack[depth++] = leftFirst ? Entry{first, leftEntry} : Entry{second, rightEntry};
+      } else if (leftMet) {
+        stack[depth++] = {first, leftEntry};
+      } else if (rightMet) {
+        stack[depth++] = {second, rightEntry};
+      }
     }
     return true;
   }
@@ -198,11 +315,11 @@ class RayWalk {
   const LayoutMeshRayIndex& index_;
   ICollisionMeshReader::RayTriangleVisitor visit_;
   void* context_;
-  float o_[3];
-  float d_[3];
+  Line line_;
   float grow_[3];
   float limit_ = 1.0f;
   std::bitset<Cm::Mesh::kMaxBlocks> walked_;
+  std::bitset<kMaxCells> cells_;
 };
 
 }  // namespace
