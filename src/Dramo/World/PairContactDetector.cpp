@@ -517,8 +517,8 @@ void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
     const int axis = line / 2;
     const float sign = (line % 2 == 0) ? -1.0f : 1.0f;
     int n = 0;
-    for (int m = 0; m < count && n < kClipPoints; ++m) {
-      const P2& prev = poly[(m + count - 1) % count];
+    for (int m = 0, last = count - 1; m < count && n < kClipPoints; last = m++) {
+      const P2& prev = poly[last];
       const P2& cur = poly[m];
       const bool curIn = sign * cur.c[axis] < h[axis];
       const bool prevIn = sign * prev.c[axis] < h[axis];
@@ -537,8 +537,9 @@ void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
   const float nRnI = Dot3(nR, nI);
   if (!(std::fabs(nRnI) > 0.0f)) return;
   const float planeI = Dot3(Sub(incCentre, refCentre), nI);
+  const float ruI = Dot3(ru, nI), rvI = Dot3(rv, nI);
   for (int m = 0; m < count; ++m) {
-    const float t = (planeI - poly[m].c[0] * Dot3(ru, nI) - poly[m].c[1] * Dot3(rv, nI)) / nRnI;
+    const float t = (planeI - poly[m].c[0] * ruI - poly[m].c[1] * rvI) / nRnI;
     const Vector local = Add(Add(Scale(ru, poly[m].c[0]), Scale(rv, poly[m].c[1])), Scale(nR, t));
     const float pointDepth = refE[f] - Dot3(nR, local);
     if (!(pointDepth >= 0.0f)) continue;
