@@ -217,10 +217,23 @@ class RayWalk {
     return ClipToBox(ray.line, min, max, ray.qgrow, entry, exit);
   }
 
+  // A leaf's triangles are all fetched before the first is visited, so that
+  // their reads overlap instead of waiting on one another.
   bool VisitLeaf(const ChunkRay& ray, const Cm::ChunkNode& node) {
-    const std::uint32_t end = node.LeafFirst() + node.LeafCount();
-    for (std::uint32_t p = node.LeafFirst(); p < end; ++p)
-      if (!Visit(Cm::ReadLe<std::uint16_t>(ray.chunk.indexes + 2 * p))) return false;
+    MeshTriangle triangles[Cm::Chunk::kMaxLeafTriangles];
+    const std::uint32_t count = node.LeafCount();
+    for (std::uint32_t k = 0; k < count; ++k) {
+      MeshTriangle& out = triangles[k];
+      out.id = Cm::ReadLe<std::uint16_t>(ray.chunk.indexes + 2 * (node.LeafFirst() + k));
+      Cm::FetchTriangle(out.id, out.triangle.v, view_.vertexBytes, 3, view_.triangles, 0);
+      out.attribute =
+          Cm::ReadLe<std::uint16_t>(view_.triangles + std::size_t{out.id} * Cm::Mesh::kTriangleSize + 6);
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const float answer = visit_(context_, triangles[k]);
+      if (!(answer >= 0.0f)) return false;
+      if (answer < limit_) limit_ = answer;
+    }
     return true;
   }
 
@@ -296,18 +309,6 @@ class RayWalk {
         stack[depth++] = {second, rightEntry};
       }
     }
-    return true;
-  }
-
-  bool Visit(std::uint16_t id) {
-    MeshTriangle out{};
-    out.id = id;
-    Cm::FetchTriangle(id, out.triangle.v, view_.vertexBytes, 3, view_.triangles, 0);
-    out.attribute =
-        Cm::ReadLe<std::uint16_t>(view_.triangles + std::size_t{id} * Cm::Mesh::kTriangleSize + 6);
-    const float answer = visit_(context_, out);
-    if (!(answer >= 0.0f)) return false;
-    if (answer < limit_) limit_ = answer;
     return true;
   }
 
