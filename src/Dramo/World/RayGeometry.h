@@ -21,6 +21,8 @@ struct Triangle {
 bool RayIntersectsAABB(const Vector& origin, const Vector& direction, const Vector& min, const Vector& max);
 // Distance from a along a-b to the triangle (both faces), -1 on a miss.
 float IntersectSegmentTriangle(const Vector& a, const Vector& b, const Triangle& triangle, float tolerance);
+// |b - a|^2 over x, y and z.
+float SegmentLength2(const Vector& a, const Vector& b);
 Vector TriangleNormal(const Triangle& triangle);
 bool PointInTriangle(const Vector& p, const Triangle& triangle);
 bool PointInTriangleProjected(const Vector& p, const Triangle& triangle);

@@ -33,7 +33,7 @@ Vector Along(const Vector& origin, const Vector& direction, float t) {
   return Point(Add(origin, Scale(direction, t)));
 }
 
-RayEllipsoidRecord EllipsoidFrame(const Vector& radii, const Matrix& world) {
+RayEllipsoidRecord MakeEllipsoidFrame(const Vector& radii, const Matrix& world) {
   RayEllipsoidRecord frame{};
   frame.radii = radii;
   for (int i = 0; i < 3; ++i) frame.row[i] = Direction(Row(world, i));
@@ -170,9 +170,9 @@ float RaycastDetector::RaycastPrimitive(const ShapeRecord& shape, const ShapeWor
       return shape.kind == kShapeCapsule ? RayCapsule(Ray{o, d}, segment) : RayCylinder(Ray{o, d}, segment);
     }
     case kShapeEllipse:
-      return RayEllipsoid(Ray{o, d}, EllipsoidFrame(shape.params, t));
+      return RayEllipsoid(Ray{o, d}, MakeEllipsoidFrame(shape.params, t));
     case kShapeHemiSphere:
-      return RayHemisphere(Ray{o, d}, EllipsoidFrame(shape.params, t));
+      return RayHemisphere(Ray{o, d}, MakeEllipsoidFrame(shape.params, t));
     case kShapeConvex: {
       const auto* hull = dynamic_cast<const ConvexShape*>(shape.shape);
       if (hull == nullptr) return kRayMiss;
@@ -334,7 +334,7 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
          limit,
          tolerance,
          0.0f};
-  walk.length = Length3(Sub(walk.b, walk.a));
+  walk.length = std::sqrt(SegmentLength2(walk.a, walk.b));
 
   // Answers the part of the segment in which a hit would still be recorded:
   // all of it when gathering, otherwise up to the nearest hit so far.
@@ -697,6 +697,15 @@ float RaycastDetector::SphereCastTriangleMesh(const ShapeRecord& shape, const Sh
   return walk.found ? hit.distance : kRayMiss;
 }
 
+float RaycastDetector::SphereCastShape(const ShapeRecord& shape, const ShapeWorldState& state,
+                                       SphereCastHit& hit, const Vector& origin, const Vector& direction,
+                                       float radius, float travel, const AttributeFilter* filter,
+                                       float limit) const {
+  return shape.kind == kShapeTriangleMesh
+             ? SphereCastTriangleMesh(shape, state, hit, origin, direction, radius, travel, filter, limit)
+             : SphereCastPrimitive(shape, state, hit, origin, direction, radius, travel);
+}
+
 void RaycastDetector::SphereCast(RaycastHit& result, const SphereCastInput& input,
                                  std::uint32_t excludeFlags) const {
   if (input.rayDirection.w != 0.0f) Base::Misc::PhysicsAssert(this, kDirectionAssert);
@@ -712,12 +721,8 @@ void RaycastDetector::SphereCast(RaycastHit& result, const SphereCastInput& inpu
     SphereCastHit work{};
     work.normal = Vector{0, 0, 0, 0};
     work.contact = Vector{0, 0, 0, 1};
-    const float t =
-        shape.kind == kShapeTriangleMesh
-            ? SphereCastTriangleMesh(shape, states_[index], work, input.rayOrigin, input.rayDirection,
-                                     input.radius, input.maxDistance, filter, best)
-            : SphereCastPrimitive(shape, states_[index], work, input.rayOrigin, input.rayDirection,
-                                  input.radius, input.maxDistance);
+    const float t = SphereCastShape(shape, states_[index], work, input.rayOrigin, input.rayDirection,
+                                    input.radius, input.maxDistance, filter, best);
     if (t >= 0.0f && t < best) {
       best = t;
       result.distance = work.distance;
