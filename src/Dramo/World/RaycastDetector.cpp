@@ -463,7 +463,6 @@ std::uint16_t RaycastDetector::RaycastShapes(RaycastHit* out, std::uint16_t capa
     const ShapeRecord& shape = shapes_[shapeIndex];
     if (!IsCandidate(shape, input, excludeFlags)) continue;
     const RaycastHit blank = NoHit(input);
-    for (auto& triangle : triangles) triangle = TriangleRayHit{};
     bool meshHit = false;
     std::int32_t count = 0, at = -1;
     Vector hullNormal = blank.normal;
