@@ -100,8 +100,9 @@ TEST(LayoutMeshReader, WalkCoversTheBruteForceTrianglesOnce) {
       EXPECT_EQ(t.attribute, terrain.attributes[t.id]);
     }
     for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
-      if (terrain.BoxMeets(t, min, max))
+      if (terrain.BoxMeets(t, min, max)) {
         EXPECT_EQ(seen.count(static_cast<std::uint16_t>(t)), 1u) << t << " " << q;
+      }
     }
   }
   // A visitor that answers false ends the walk.
@@ -243,7 +244,9 @@ TEST(LayoutMeshReader, AllHitsOfTiltedRaysMatchABruteForceLoop) {
     const Vector ray[2] = {origin, d};
     RaycastHit nearest{};
     scene.Raycast(nearest, ray, ~0u, 60.0f, nullptr);
-    if (n > 0) EXPECT_NEAR(nearest.distance, expected[0], 2e-4) << "ray " << i;
+    if (n > 0) {
+      EXPECT_NEAR(nearest.distance, expected[0], 2e-4) << "ray " << i;
+    }
   }
   EXPECT_GT(multiple, 20);
   delete ground;
@@ -434,8 +437,9 @@ TEST(LayoutMeshReader, RayWalkMeetsEveryCrossedTriangleOnce) {
     for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
       bool grazes = false;
       const double dist = RayTriangle(terrain, t, o, d, grazes);
-      if (dist >= 0 && dist <= length)
+      if (dist >= 0 && dist <= length) {
         EXPECT_EQ(once.count(static_cast<std::uint16_t>(t)), 1u) << "triangle " << t << " ray " << i;
+      }
     }
   }
   Seen stop;
