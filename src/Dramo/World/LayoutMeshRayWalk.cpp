@@ -253,30 +253,43 @@ class RayWalk {
     return true;
   }
 
-  // The tree nearer child first: a node's first child follows it, its second
-  // starts where the first's subtree ends, and the second's subtree ends
-  // where the node's does. A subtree not so built (the block check bounds
-  // only the escape links) is walked by its links instead, as is one below
-  // the stack's depth; either way every leaf the segment meets is visited.
+  // Each tree of the chunk (the builder makes one; a node's escape link ends
+  // its tree) nearer child first.
   bool WalkOrdered(const ChunkRay& ray) {
+    for (std::uint32_t root = 0; root < ray.chunk.nodeCount;) {
+      const Cm::ChunkNode node = NodeAt(ray, root);
+      float entry = 0.0f;
+      if (Enters(ray, node, entry) && !WalkTree(ray, root, entry)) return false;
+      root = node.escape;
+    }
+    return true;
+  }
+
+  // The tree under `root` (its box met at `rootEntry`) nearer child first: a
+  // node's first child follows it, its second starts where the first's
+  // subtree ends, and the second's subtree ends where the node's does. A
+  // subtree not so built (the block check bounds only the escape links: a
+  // child's subtree passing its parent's end, a leaf whose link skips nodes)
+  // is walked by its links instead, as is one below the stack's depth; either
+  // way every leaf the segment meets is visited once.
+  bool WalkTree(const ChunkRay& ray, std::uint32_t root, float rootEntry) {
     struct Entry {
       std::uint32_t node;
       float entry;
     };
     Entry stack[kStackDepth];
     std::uint32_t depth = 0;
-    float rootEntry = 0.0f;
-    if (ray.chunk.nodeCount == 0 || !Enters(ray, NodeAt(ray, 0), rootEntry)) return true;
-    stack[depth++] = {0, rootEntry};
+    stack[depth++] = {root, rootEntry};
     while (depth > 0) {
       const Entry top = stack[--depth];
       if (top.entry > limit_ + kLimitSlack) continue;
       const Cm::ChunkNode node = NodeAt(ray, top.node);
+      const std::uint32_t end = node.escape;
       if (node.IsLeaf()) {
         if (!VisitLeaf(ray, node)) return false;
+        if (end > top.node + 1 && !WalkRange(ray, top.node + 1, end, false)) return false;
         continue;
       }
-      const std::uint32_t end = node.escape;
       const std::uint32_t first = top.node + 1;
       if (first >= end) continue;
       const Cm::ChunkNode left = NodeAt(ray, first);
