@@ -34,8 +34,8 @@ inline Vector ClosestPointOnSegment(const Vector& p, const Vector& a, const Vect
 }
 Vector ClosestPointOnTriangle(const Vector& p, const Triangle& triangle);
 // The closest pair between two segments (parameters clamped to [0, 1]).
-inline void ClosestPointsSegmentSegment(const Vector& a0, const Vector& a1, const Vector& b0, const Vector& b1,
-                                        Vector& onA, Vector& onB) {
+inline void ClosestPointsSegmentSegment(const Vector& a0, const Vector& a1, const Vector& b0,
+                                        const Vector& b1, Vector& onA, Vector& onB) {
   const Collision::SegmentPoints points = Collision::ClosestPointsSegmentSegment(a0, a1, b0, b1);
   onA = points.onFirst;
   onB = points.onSecond;
