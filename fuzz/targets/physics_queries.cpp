@@ -3,8 +3,12 @@
 // layout collision mesh blocks through the scene's default reader; blocks may
 // be damaged and are then refused), placed and turned by the input, then
 // rays, all-hits rays, sphere casts and body contact queries. No result may
-// hold a NaN, and nothing may read outside (the sanitizers watch).
+// hold a NaN, and nothing may read outside (the sanitizers watch). On the
+// layout blocks left whole, each nearest ray's segment is also walked by the
+// reader along the ray and by a box: every triangle of the box walk that the
+// segment clearly crosses must be met by the walk along the ray.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/PhysicsScene.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "tests/src/Dramo/World/MeshDouble.h"
@@ -64,8 +69,56 @@ void Check(const R::RaycastHit& hit) {
   Check(hit.normal);
 }
 
+// Whether the segment [a, b] crosses the triangle away from its edges and
+// ends (double precision).
+bool ClearlyCrosses(const Vector& a, const Vector& b, const R::MeshTriangle& t) {
+  constexpr double kAway = 1e-3;
+  const Vector* v = t.triangle.v;
+  const double d[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+  const double e1[3] = {double(v[1].x) - v[0].x, double(v[1].y) - v[0].y, double(v[1].z) - v[0].z};
+  const double e2[3] = {double(v[2].x) - v[0].x, double(v[2].y) - v[0].y, double(v[2].z) - v[0].z};
+  const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+  const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+  if (std::fabs(det) < 1e-6) return false;
+  const double s[3] = {double(a.x) - v[0].x, double(a.y) - v[0].y, double(a.z) - v[0].z};
+  const double u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) / det;
+  const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+  const double w = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
+  const double f = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+  return u > kAway && w > kAway && u + w < 1 - kAway && f > kAway && f < 1 - kAway;
+}
+
+void CheckRayWalk(const std::uint8_t* block, const Vector& a, const Vector& b) {
+  const R::LayoutMeshReader& reader = R::LayoutMeshReader::Instance();
+  if (!reader.Validate(block)) return;
+  constexpr float kMargin = 0.01f;
+  std::vector<std::uint16_t> walked;
+  reader.WalkRay(
+      block, a, b, kMargin,
+      [](void* self, const R::MeshTriangle& t) {
+        static_cast<std::vector<std::uint16_t>*>(self)->push_back(t.id);
+        return 2.0f;
+      },
+      &walked);
+  std::vector<R::MeshTriangle> boxed;
+  const Vector min{std::fmin(a.x, b.x) - kMargin, std::fmin(a.y, b.y) - kMargin,
+                   std::fmin(a.z, b.z) - kMargin, 1};
+  const Vector max{std::fmax(a.x, b.x) + kMargin, std::fmax(a.y, b.y) + kMargin,
+                   std::fmax(a.z, b.z) + kMargin, 1};
+  reader.WalkTriangles(
+      block, min, max,
+      [](void* self, const R::MeshTriangle& t) {
+        static_cast<std::vector<R::MeshTriangle>*>(self)->push_back(t);
+        return true;
+      },
+      &boxed);
+  for (const R::MeshTriangle& t : boxed)
+    if (ClearlyCrosses(a, b, t) && std::find(walked.begin(), walked.end(), t.id) == walked.end())
+      std::abort();
+}
+
 void AddShape(Input& in, R::RigidBody& body, std::vector<std::vector<std::uint8_t>>& meshes,
-              bool layoutMeshes) {
+              std::vector<std::size_t>& whole, bool layoutMeshes) {
   switch (in.Byte() % 9) {
     case 0:
       body.AddBoxShape(Vector{0.05f + std::fabs(in.Value(4)), 0.05f + std::fabs(in.Value(4)),
@@ -126,10 +179,12 @@ void AddShape(Input& in, R::RigidBody& body, std::vector<std::vector<std::uint8_
                                         indices.data(), static_cast<std::uint32_t>(indices.size()), nullptr,
                                         nullptr, 0, 1 + in.Byte() % 8))
           break;
-        for (int damage = in.Byte() % 4; damage > 0; --damage) {
+        const int damages = in.Byte() % 4;
+        for (int damage = damages; damage > 0; --damage) {
           const std::size_t at = ((in.Byte() << 8) | in.Byte()) % block.size();
           if (at < 8 || at >= 12) block[at] ^= static_cast<std::uint8_t>(1 + in.Byte() % 255);
         }
+        if (damages == 0) whole.push_back(meshes.size());
         meshes.push_back(std::move(block));
         body.AddTriangleMeshShape(meshes.back().data(), Vector{1.0f, 1.0f, 1.0f, 1.0f}, nullptr);
         break;
@@ -156,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input in(data, size);
   T::MeshDouble reader;
   std::vector<std::vector<std::uint8_t>> meshes;
+  std::vector<std::size_t> whole;  // layout blocks left undamaged
   meshes.reserve(kMaxBodies * 2);
   R::PhysicsScene scene;
   const bool layoutMeshes = in.Byte() % 2 == 0;
@@ -171,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     body->SetRotation(Vector{in.Value(3.2f), in.Value(3.2f), in.Value(3.2f), 0});
     const int shapes = 1 + in.Byte() % 2;
     for (int s = 0; s < shapes && meshes.size() + 1 < meshes.capacity(); ++s)
-      AddShape(in, *body, meshes, layoutMeshes);
+      AddShape(in, *body, meshes, whole, layoutMeshes);
   }
   scene.Step(1.0f / 60.0f);
   for (int q = 0; q < kMaxQueries && !in.Done(); ++q) {
@@ -184,6 +240,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         R::RaycastHit hit{};
         scene.Raycast(hit, ray, ~0u, distance, nullptr);
         Check(hit);
+        const Vector end{origin.x + direction.x * distance, origin.y + direction.y * distance,
+                         origin.z + direction.z * distance, 1.0f};
+        for (std::size_t m : whole) CheckRayWalk(meshes[m].data(), origin, end);
         break;
       }
       case 1: {

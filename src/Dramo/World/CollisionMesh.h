@@ -34,6 +34,17 @@ class ICollisionMeshReader {
   // space), each at most once, in the block's order.
   virtual void WalkTriangles(const std::uint8_t* data, const Math::Vector& min, const Math::Vector& max,
                              TriangleVisitor visit, void* context) const = 0;
+
+  // Answers the fraction of the segment (0 at its start, 1 at its end) up to
+  // which hits still matter, so the walk may pass over what lies beyond it;
+  // a negative answer stops the walk.
+  using RayTriangleVisitor = float (*)(void* context, const MeshTriangle& triangle);
+  // Visits every triangle whose cell and tree boxes come within `margin` of
+  // the segment [from, to] (local space), each at most once, nearer parts of
+  // the segment before farther ones where the reader can tell. This one walks
+  // the segment's box (grown by the margin) with `WalkTriangles`.
+  virtual void WalkRay(const std::uint8_t* data, const Math::Vector& from, const Math::Vector& to,
+                       float margin, RayTriangleVisitor visit, void* context) const;
 };
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

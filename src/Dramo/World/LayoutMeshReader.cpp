@@ -23,17 +23,21 @@ const LayoutMeshReader& LayoutMeshReader::Instance() {
   return reader;
 }
 
-Cm::MeshView LayoutMeshReader::ViewOf(const std::uint8_t* data) const {
+Cm::MeshView LayoutMeshReader::ViewOf(const std::uint8_t* data, RayIndex* index) const {
   if (data == nullptr) return {};
   const std::uint32_t size = TotalSize(data);
   if (size < Cm::Mesh::kHeaderSize) return {};
   std::lock_guard<std::mutex> lock(mutex_);
   for (const CachedView& cached : cache_) {
-    if (cached.data == data && cached.size == size) return cached.view;
+    if (cached.data == data && cached.size == size) {
+      if (index != nullptr) *index = cached.index;
+      return cached.view;
+    }
   }
   const Cm::MeshView view = Cm::ValidateMeshCollisionData(data, size);
   if (!view.IsValid()) return {};
-  cache_[next_] = CachedView{data, size, view};
+  cache_[next_] = CachedView{data, size, view, std::make_shared<const LayoutMeshRayIndex>(view)};
+  if (index != nullptr) *index = cache_[next_].index;
   next_ = (next_ + 1) % kCachedViews;
   return view;
 }
@@ -79,6 +83,14 @@ void LayoutMeshReader::WalkTriangles(const std::uint8_t* data, const Math::Vecto
       }
     }
   }
+}
+
+void LayoutMeshReader::WalkRay(const std::uint8_t* data, const Math::Vector& from, const Math::Vector& to,
+                               float margin, RayTriangleVisitor visit, void* context) const {
+  RayIndex index;
+  const Cm::MeshView view = ViewOf(data, &index);
+  if (!view.IsValid() || index == nullptr) return;
+  WalkLayoutMeshRay(view, *index, from, to, margin, visit, context);
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

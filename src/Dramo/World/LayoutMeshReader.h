@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "src/Dramo/World/CollisionMesh.h"
+#include "src/Dramo/World/LayoutMeshRayWalk.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 
 // The mesh reader over the layout's collision mesh blocks: its validation,
-// grid walk (each tree block once) and quantised chunk-tree walk. A block's
+// grid walk (each tree block once) and quantised chunk-tree walk, and a walk
+// along a ray through the grid's cells and the chunk trees. A block's
 // check covers every offset and index, so it is costly on large meshes: the
 // views of the blocks that passed are kept, keyed by address and total size,
 // and checked again only when either changes. Safe to call from the world's
@@ -24,18 +27,27 @@ class LayoutMeshReader final : public ICollisionMeshReader {
   void SummaryWords(const std::uint8_t* data, std::uint16_t& wordA, std::uint16_t& wordB) const override;
   void WalkTriangles(const std::uint8_t* data, const Math::Vector& min, const Math::Vector& max,
                      TriangleVisitor visit, void* context) const override;
+  // Cell by cell along the segment, nearest first, ending once the visitor's
+  // answer lies before the cells left (`WalkLayoutMeshRay`).
+  void WalkRay(const std::uint8_t* data, const Math::Vector& from, const Math::Vector& to, float margin,
+               RayTriangleVisitor visit, void* context) const override;
 
   // One reader for every scene.
   static const LayoutMeshReader& Instance();
 
  private:
-  // The view of a block that passed, or an empty one.
-  Lay::Default::External::CollisionMesh::MeshView ViewOf(const std::uint8_t* data) const;
+  using RayIndex = std::shared_ptr<const LayoutMeshRayIndex>;
+  // The view of a block that passed (or an empty one), and, when asked, what
+  // the ray walk reads of its tree blocks (kept with the view; shared, since
+  // another thread may replace the cache entry during a walk).
+  Lay::Default::External::CollisionMesh::MeshView ViewOf(const std::uint8_t* data,
+                                                         RayIndex* index = nullptr) const;
 
   struct CachedView {
     const std::uint8_t* data = nullptr;
     std::uint32_t size = 0;
     Lay::Default::External::CollisionMesh::MeshView view;
+    RayIndex index;
   };
   mutable std::mutex mutex_;
   mutable CachedView cache_[kCachedViews];

@@ -25,6 +25,8 @@ constexpr float kSecondContactSq = 1e-4f;
 constexpr float kMeshRejectGrowth = 1.01f;
 constexpr float kSegmentPairApartSq = 1e-6f;
 constexpr float kEdgeAxisBias = 1.5f;
+// Box-box face clipping keeps at most eight points.
+constexpr int kClipPoints = 8;
 // Edges closer to parallel than this (1 - cos^2) span no axis of their own.
 constexpr float kParallelEdgesSq = 1e-10f;
 // Plane against cylinder: the fixed depth of its contacts and the flatness
@@ -499,7 +501,10 @@ void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
   struct P2 {
     float c[2];
   };
-  P2 poly[16];
+  // The clipped polygon moves between two buffers, one per pass.
+  P2 buffers[2][kClipPoints];
+  P2* poly = buffers[0];
+  P2* out = buffers[1];
   int count = 0;
   for (int corner = 0; corner < 4; ++corner) {
     const float su = (corner == 0 || corner == 3) ? -1.0f : 1.0f;
@@ -508,13 +513,12 @@ void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
         Add(Add(incCentre, Scale(incAxes[k1], su * incE[k1])), Scale(incAxes[k2], sv * incE[k2])), refCentre);
     poly[count++] = {{Dot3(x, ru), Dot3(x, rv)}};
   }
-  for (int line = 0; line < 4 && count > 0 && count < 8; ++line) {
+  for (int line = 0; line < 4 && count > 0 && count < kClipPoints; ++line) {
     const int axis = line / 2;
     const float sign = (line % 2 == 0) ? -1.0f : 1.0f;
-    P2 out[16];
     int n = 0;
-    for (int m = 0; m < count && n < 8; ++m) {
-      const P2& prev = poly[(m + count - 1) % count];
+    for (int m = 0, last = count - 1; m < count && n < kClipPoints; last = m++) {
+      const P2& prev = poly[last];
       const P2& cur = poly[m];
       const bool curIn = sign * cur.c[axis] < h[axis];
       const bool prevIn = sign * prev.c[axis] < h[axis];
@@ -523,18 +527,19 @@ void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
         const float t = (edge - prev.c[axis]) / (cur.c[axis] - prev.c[axis]);
         out[n++] = {{prev.c[0] + t * (cur.c[0] - prev.c[0]), prev.c[1] + t * (cur.c[1] - prev.c[1])}};
       }
-      if (curIn && n < 8) out[n++] = cur;
+      if (curIn && n < kClipPoints) out[n++] = cur;
     }
     count = n;
-    for (int m = 0; m < n; ++m) poly[m] = out[m];
+    std::swap(poly, out);
   }
   // Each point back onto the incident face (along nR), then its depth below
   // the reference face.
   const float nRnI = Dot3(nR, nI);
   if (!(std::fabs(nRnI) > 0.0f)) return;
   const float planeI = Dot3(Sub(incCentre, refCentre), nI);
+  const float ruI = Dot3(ru, nI), rvI = Dot3(rv, nI);
   for (int m = 0; m < count; ++m) {
-    const float t = (planeI - poly[m].c[0] * Dot3(ru, nI) - poly[m].c[1] * Dot3(rv, nI)) / nRnI;
+    const float t = (planeI - poly[m].c[0] * ruI - poly[m].c[1] * rvI) / nRnI;
     const Vector local = Add(Add(Scale(ru, poly[m].c[0]), Scale(rv, poly[m].c[1])), Scale(nR, t));
     const float pointDepth = refE[f] - Dot3(nR, local);
     if (!(pointDepth >= 0.0f)) continue;

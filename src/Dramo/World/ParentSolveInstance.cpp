@@ -1,5 +1,6 @@
 #include "src/Dramo/World/ParentSolveInstance.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/Kernel/Sync.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::uint32_t kSolverQueryExclude = kShapeFlag1;
 constexpr std::int32_t kPairKinds = 4;
+// The step's lists are reserved in multiples of this many entries.
+constexpr std::size_t kStepBufferRounding = 1024;
 // Ray-query batches one message carries at most.
 constexpr std::int32_t kBatchesPerMessage = 64;
 constexpr std::uint32_t kBatchFieldMask = 0xFFFFu;
@@ -89,7 +92,19 @@ void ParentSolveInstance::ClearContactEvents(float) {
   world_.Events().Clear();
 }
 
+void ParentSolveInstance::PrepareStepBuffers() {
+  const auto slots = static_cast<std::size_t>(std::max(world_.Bodies().SlotCount(), 0));
+  const std::size_t n = (slots + kStepBufferRounding - 1) / kStepBufferRounding * kStepBufferRounding;
+  const std::int32_t current = world_.SubStepBuffer();
+  // A reservation that fails is not fatal: the lists grow (or report) later.
+  world_.BodyPairs(current).Reserve(n);
+  world_.BodyPairs(1 - current).Reserve(n);
+  world_.Events().Reserve(n);
+  world_.BodyPairs(current).Clear();
+}
+
 void ParentSolveInstance::SolveStep(float) {
+  PrepareStepBuffers();
   world_.UpdateDerivedData();
   const BroadPhaseTree& tree = world_.Tree();
   void* memory = arena_.Allocate(BufferBytes(kPairCapacity) / Solver::ScratchArena::kUnit);
@@ -106,6 +121,7 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
     SolveStep(seconds);
     return;
   }
+  PrepareStepBuffers();
   port_.WaitAll();
   // Body matrices, then the shapes that read them, in shares on the workers;
   // the tree on this thread.

@@ -45,6 +45,11 @@ class ParentSolveInstance {
 
   // Empties the world's collision event list.
   void ClearContactEvents(float totalSeconds);
+  // The first stage of both sub-step paths: room for n = the body-slot count
+  // rounded up to a multiple of 1,024 pairs in the current and previous
+  // overlap-pair lists and n events, and an empty current list, so that the
+  // step itself does not grow them.
+  void PrepareStepBuffers();
   // One sub-step on this thread.
   void SolveStep(float seconds);
   // One sub-step with the child threads taking their shares of the leaves;

@@ -59,6 +59,10 @@ float IntersectSegmentTriangle(const Vector& a, const Vector& b, const Triangle&
   return (x[0] / big) * Length3(d);
 }
 
+float SegmentLength2(const Vector& a, const Vector& b) {
+  return LengthSq3(Sub(b, a));
+}
+
 Vector TriangleNormal(const Triangle& tri) {
   const Vector e1 = Sub(tri.v[1], tri.v[0]);
   Vector n = Normalize3(Cross(e1, Sub(tri.v[2], tri.v[0])));

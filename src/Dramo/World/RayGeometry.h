@@ -21,6 +21,8 @@ struct Triangle {
 bool RayIntersectsAABB(const Vector& origin, const Vector& direction, const Vector& min, const Vector& max);
 // Distance from a along a-b to the triangle (both faces), -1 on a miss.
 float IntersectSegmentTriangle(const Vector& a, const Vector& b, const Triangle& triangle, float tolerance);
+// |b - a|^2 over x, y and z.
+float SegmentLength2(const Vector& a, const Vector& b);
 Vector TriangleNormal(const Triangle& triangle);
 bool PointInTriangle(const Vector& p, const Triangle& triangle);
 bool PointInTriangleProjected(const Vector& p, const Triangle& triangle);
@@ -32,8 +34,8 @@ inline Vector ClosestPointOnSegment(const Vector& p, const Vector& a, const Vect
 }
 Vector ClosestPointOnTriangle(const Vector& p, const Triangle& triangle);
 // The closest pair between two segments (parameters clamped to [0, 1]).
-inline void ClosestPointsSegmentSegment(const Vector& a0, const Vector& a1, const Vector& b0, const Vector& b1,
-                                        Vector& onA, Vector& onB) {
+inline void ClosestPointsSegmentSegment(const Vector& a0, const Vector& a1, const Vector& b0,
+                                        const Vector& b1, Vector& onA, Vector& onB) {
   const Collision::SegmentPoints points = Collision::ClosestPointsSegmentSegment(a0, a1, b0, b1);
   onA = points.onFirst;
   onB = points.onSecond;

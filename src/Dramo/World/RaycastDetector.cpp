@@ -14,10 +14,9 @@ namespace {
 
 constexpr float kParallelFace = 1e-6f;
 constexpr float kMeshBoxGrowth = 0.01f;
-// A ray's walk through a mesh goes in pieces of about 1/64 of the mesh box's
-// largest extent, at most 32.
-constexpr float kMeshRayPieceDivisor = 64.0f;
-constexpr std::int32_t kMeshRayMaxPieces = 32;
+// A mesh ray visitor's answer that keeps the whole segment (fractions above 1
+// are as good as 1).
+constexpr float kMeshRayWholeSegment = 2.0f;
 constexpr float kSphereCastSlack = 1e-5f;
 constexpr float kSphereWalkGrowth = 1.01f;
 constexpr float kNearZeroSq = 1e-5f;
@@ -34,7 +33,7 @@ Vector Along(const Vector& origin, const Vector& direction, float t) {
   return Point(Add(origin, Scale(direction, t)));
 }
 
-RayEllipsoidRecord EllipsoidFrame(const Vector& radii, const Matrix& world) {
+RayEllipsoidRecord MakeEllipsoidFrame(const Vector& radii, const Matrix& world) {
   RayEllipsoidRecord frame{};
   frame.radii = radii;
   for (int i = 0; i < 3; ++i) frame.row[i] = Direction(Row(world, i));
@@ -171,9 +170,9 @@ float RaycastDetector::RaycastPrimitive(const ShapeRecord& shape, const ShapeWor
       return shape.kind == kShapeCapsule ? RayCapsule(Ray{o, d}, segment) : RayCylinder(Ray{o, d}, segment);
     }
     case kShapeEllipse:
-      return RayEllipsoid(Ray{o, d}, EllipsoidFrame(shape.params, t));
+      return RayEllipsoid(Ray{o, d}, MakeEllipsoidFrame(shape.params, t));
     case kShapeHemiSphere:
-      return RayHemisphere(Ray{o, d}, EllipsoidFrame(shape.params, t));
+      return RayHemisphere(Ray{o, d}, MakeEllipsoidFrame(shape.params, t));
     case kShapeConvex: {
       const auto* hull = dynamic_cast<const ConvexShape*>(shape.shape);
       if (hull == nullptr) return kRayMiss;
@@ -294,11 +293,9 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
   Vector boxMin = shape.params, boxMax = shape.params2;
   Grow(boxMin, boxMax, kMeshBoxGrowth);
   // The segment runs from the ray's origin to where it leaves the box, so
-  // that a triangle's distance is counted from the origin; the walk covers
-  // only the part inside the box, in pieces (below).
+  // that a triangle's distance is counted from the origin.
   Vector ends[2];
   ClipSegmentAabb(ends, Ray{lo, ld}, RayBox{boxMin, boxMax});
-  const Vector entry = ends[0];
   ends[0] = lo;
   if (filter != nullptr) {
     std::uint16_t a = 0, b = 0;
@@ -314,10 +311,10 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
     const AttributeFilter* filter;
     TriangleRayHit* hits;
     std::int32_t capacity;
-    bool gatherAll, wrap, overflow, stopped;
+    bool gatherAll, wrap, overflow;
     std::int32_t i, count, result;
     float minimum, threshold, tolerance;
-    float pieceStart, pieceEnd;  // the distances this piece of the walk counts
+    float length;  // of the world segment [a, b]
   } walk{&space,
          ScaleIsMirrored(space.scale),
          (shape.flags & kShapeTwoSided) != 0,
@@ -330,29 +327,33 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
          gatherAll,
          wrap,
          false,
-         false,
          0,
          0,
          -1,
          kNoHitDistance,
          limit,
          tolerance,
-         0.0f,
          0.0f};
+  walk.length = std::sqrt(SegmentLength2(walk.a, walk.b));
 
-  auto visit = [](void* context, const MeshTriangle& item) -> bool {
+  // Answers the part of the segment in which a hit would still be recorded:
+  // all of it when gathering, otherwise up to the nearest hit so far.
+  auto visit = [](void* context, const MeshTriangle& item) -> float {
     Walk& w = *static_cast<Walk*>(context);
-    if (w.filter != nullptr && !w.filter->Test(item.attribute)) return true;
+    const auto reach = [&w] {
+      if (w.gatherAll || !(w.length > 0.0f)) return kMeshRayWholeSegment;
+      return std::fmin(w.threshold / w.length, kMeshRayWholeSegment);
+    };
+    if (w.filter != nullptr && !w.filter->Test(item.attribute)) return reach();
     const Triangle tri = w.space->ToWorld(item.triangle, w.mirrored);
     const float t = IntersectSegmentTriangle(w.a, w.b, tri, w.tolerance);
-    // A triangle met by several pieces counts in the one its hit lies in.
-    if (t < 0.0f || t < w.pieceStart || t >= w.pieceEnd) return true;
+    if (t < 0.0f) return reach();
     if (t <= w.minimum) w.minimum = t;
     if (w.threshold > w.minimum) {
       w.result = w.i;
       w.threshold = w.minimum;
     } else if (!w.gatherAll) {
-      return true;
+      return reach();
     }
     TriangleRayHit& hit = w.hits[w.i];
     hit.distance = t;
@@ -368,43 +369,17 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
         w.i = 0;
       } else {
         Base::Misc::ReportFatalError("triangle mesh raycast outputbuffer overflow!!");
-        w.stopped = true;
-        return false;
+        return -1.0f;
       }
     }
-    return true;
+    return reach();
   };
-  // The part of the segment inside the box is walked in pieces, nearest
-  // first: each piece's box holds far fewer triangles than the whole
-  // segment's, and a nearest query ends with the first piece that hits.
-  const Vector span = Sub(ends[1], entry);
-  const float length = std::sqrt(Dot3(span, span));
-  const Vector extent = Sub(boxMax, boxMin);
-  const float largest = std::max({extent.x, extent.y, extent.z});
-  std::int32_t pieces = 1;
-  if (largest > 0.0f && length > 0.0f) {
-    const float wanted = std::ceil(length / (largest / kMeshRayPieceDivisor));
-    pieces = wanted >= static_cast<float>(kMeshRayMaxPieces) ? kMeshRayMaxPieces
-                                                             : std::max(1, static_cast<std::int32_t>(wanted));
-  }
-  // The hit tolerance is a world distance; the boxes are in mesh space.
+  // The reader walks the segment nearest part first and passes over what
+  // lies beyond the answer, so a nearest query ends soon after its hit.
+  // The hit tolerance is a world distance; the walk's margin is in mesh space.
   const float minScale = std::max(
       std::min({std::fabs(space.scale.x), std::fabs(space.scale.y), std::fabs(space.scale.z)}), 1e-6f);
-  const float entryDistance = Length3(Sub(space.ToWorldPoint(entry), walk.a));
-  const float exitDistance = Length3(Sub(walk.b, walk.a));
-  for (std::int32_t j = 0; j < pieces && !walk.stopped; ++j) {
-    const float f0 = static_cast<float>(j) / static_cast<float>(pieces);
-    const float f1 = static_cast<float>(j + 1) / static_cast<float>(pieces);
-    const Vector p0 = j == 0 ? entry : Add(entry, Scale(span, f0));
-    const Vector p1 = j + 1 == pieces ? ends[1] : Add(entry, Scale(span, f1));
-    walk.pieceStart = j == 0 ? -kNoHitDistance : entryDistance + (exitDistance - entryDistance) * f0;
-    walk.pieceEnd = j + 1 == pieces ? kNoHitDistance : entryDistance + (exitDistance - entryDistance) * f1;
-    Vector walkMin, walkMax;
-    BoxOfTwo(p0, p1, walkMin, walkMax);
-    Grow(walkMin, walkMax, kMeshBoxGrowth + tolerance / minScale);
-    meshes_->WalkTriangles(data, walkMin, walkMax, visit, &walk);
-    if (!gatherAll && walk.result >= 0) break;
-  }
+  meshes_->WalkRay(data, ends[0], ends[1], kMeshBoxGrowth + tolerance / minScale, visit, &walk);
   count = walk.overflow ? capacity : walk.count;
   return walk.result;
 }
@@ -488,7 +463,6 @@ std::uint16_t RaycastDetector::RaycastShapes(RaycastHit* out, std::uint16_t capa
     const ShapeRecord& shape = shapes_[shapeIndex];
     if (!IsCandidate(shape, input, excludeFlags)) continue;
     const RaycastHit blank = NoHit(input);
-    for (auto& triangle : triangles) triangle = TriangleRayHit{};
     bool meshHit = false;
     std::int32_t count = 0, at = -1;
     Vector hullNormal = blank.normal;
@@ -722,6 +696,15 @@ float RaycastDetector::SphereCastTriangleMesh(const ShapeRecord& shape, const Sh
   return walk.found ? hit.distance : kRayMiss;
 }
 
+float RaycastDetector::SphereCastShape(const ShapeRecord& shape, const ShapeWorldState& state,
+                                       SphereCastHit& hit, const Vector& origin, const Vector& direction,
+                                       float radius, float travel, const AttributeFilter* filter,
+                                       float limit) const {
+  return shape.kind == kShapeTriangleMesh
+             ? SphereCastTriangleMesh(shape, state, hit, origin, direction, radius, travel, filter, limit)
+             : SphereCastPrimitive(shape, state, hit, origin, direction, radius, travel);
+}
+
 void RaycastDetector::SphereCast(RaycastHit& result, const SphereCastInput& input,
                                  std::uint32_t excludeFlags) const {
   if (input.rayDirection.w != 0.0f) Base::Misc::PhysicsAssert(this, kDirectionAssert);
@@ -737,12 +720,8 @@ void RaycastDetector::SphereCast(RaycastHit& result, const SphereCastInput& inpu
     SphereCastHit work{};
     work.normal = Vector{0, 0, 0, 0};
     work.contact = Vector{0, 0, 0, 1};
-    const float t =
-        shape.kind == kShapeTriangleMesh
-            ? SphereCastTriangleMesh(shape, states_[index], work, input.rayOrigin, input.rayDirection,
-                                     input.radius, input.maxDistance, filter, best)
-            : SphereCastPrimitive(shape, states_[index], work, input.rayOrigin, input.rayDirection,
-                                  input.radius, input.maxDistance);
+    const float t = SphereCastShape(shape, states_[index], work, input.rayOrigin, input.rayDirection,
+                                    input.radius, input.maxDistance, filter, best);
     if (t >= 0.0f && t < best) {
       best = t;
       result.distance = work.distance;

@@ -68,6 +68,11 @@ class RaycastDetector {
   float SphereCastTriangleMesh(const ShapeRecord& shape, const ShapeWorldState& state, SphereCastHit& hit,
                                const Vector& origin, const Vector& direction, float radius, float travel,
                                const AttributeFilter* filter, float limit) const;
+  // One shape of a sphere cast: meshes through `SphereCastTriangleMesh`,
+  // every other kind through `SphereCastPrimitive`.
+  float SphereCastShape(const ShapeRecord& shape, const ShapeWorldState& state, SphereCastHit& hit,
+                        const Vector& origin, const Vector& direction, float radius, float travel,
+                        const AttributeFilter* filter, float limit) const;
 
  private:
   bool IsCandidate(const ShapeRecord& shape, const RaycastInput& input, std::uint32_t excludeFlags) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/PhysicsScene.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
@@ -98,8 +100,9 @@ TEST(LayoutMeshReader, WalkCoversTheBruteForceTrianglesOnce) {
       EXPECT_EQ(t.attribute, terrain.attributes[t.id]);
     }
     for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
-      if (terrain.BoxMeets(t, min, max))
+      if (terrain.BoxMeets(t, min, max)) {
         EXPECT_EQ(seen.count(static_cast<std::uint16_t>(t)), 1u) << t << " " << q;
+      }
     }
   }
   // A visitor that answers false ends the walk.
@@ -241,10 +244,217 @@ TEST(LayoutMeshReader, AllHitsOfTiltedRaysMatchABruteForceLoop) {
     const Vector ray[2] = {origin, d};
     RaycastHit nearest{};
     scene.Raycast(nearest, ray, ~0u, 60.0f, nullptr);
-    if (n > 0) EXPECT_NEAR(nearest.distance, expected[0], 2e-4) << "ray " << i;
+    if (n > 0) {
+      EXPECT_NEAR(nearest.distance, expected[0], 2e-4) << "ray " << i;
+    }
   }
   EXPECT_GT(multiple, 20);
   delete ground;
+}
+
+// A ray against one triangle in double precision (Moller-Trumbore): the
+// distance along a unit direction, or -1; `grazes` tells (with the distance
+// to the triangle's plane) a hit or a near miss within `kGraze` (barycentric)
+// of an edge, which the detector's test
+// with its edge allowance (0.001 of the doubled area) may answer either way.
+constexpr double kGraze = 0.02;
+double RayTriangle(const LayoutTerrain& terrain, std::size_t t, const double o[3], const double d[3],
+                   bool& grazes) {
+  const Vector a = terrain.Corner(t, 0), b = terrain.Corner(t, 1), c = terrain.Corner(t, 2);
+  const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+  const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+  const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+  const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+  grazes = false;
+  if (std::fabs(det) < 1e-12) return -1;
+  const double sv[3] = {o[0] - a.x, o[1] - a.y, o[2] - a.z};
+  const double u = (sv[0] * p[0] + sv[1] * p[1] + sv[2] * p[2]) / det;
+  const double q[3] = {sv[1] * e1[2] - sv[2] * e1[1], sv[2] * e1[0] - sv[0] * e1[2],
+                       sv[0] * e1[1] - sv[1] * e1[0]};
+  const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
+  const double dist = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+  const bool inside = u >= 0 && v >= 0 && u + v <= 1;
+  const bool near = u > -kGraze && v > -kGraze && u + v < 1 + kGraze;
+  if (near && !(u > kGraze && v > kGraze && u + v < 1 - kGraze)) {
+    grazes = true;
+    return dist;
+  }
+  return inside && dist >= 0 ? dist : -1;
+}
+
+// The walk along a ray (grid cells in order, chunk trees tested against the
+// ray, ending after the nearest hit) finds the triangle a brute-force loop
+// finds, for rays of several kinds: from above, starting inside cells in any
+// direction, lying in a cell plane (x, y or z on a border, moving within it),
+// along the line where two cell planes meet, nearly horizontal, and starting
+// exactly on a cell corner. Rays that graze an edge, or whose two nearest
+// hits lie within 1e-4 of each other, are left out. (The terrain's vertex
+// lines do not fall on the cell planes, so rays in a plane cross triangles.)
+TEST(LayoutMeshReader, RayWalkFindsTheBruteForceNearestTriangle) {
+  const LayoutTerrain terrain(38);
+  const Cm::MeshView view = Cm::ValidateMeshCollisionData(terrain.block.data(), terrain.block.size());
+  ASSERT_TRUE(view.IsValid());
+  ASSERT_EQ(view.resolution, 8u);
+  PhysicsScene scene;
+  scene.Initialize();
+  RigidBody* ground = scene.CreateRigidBody();
+  ground->AddTriangleMeshShape(terrain.block.data(), Vector{1, 1, 1, 1}, nullptr);
+  scene.Step(1.0f / 60.0f);
+
+  const auto border = [&view](int axis, int k) {
+    const float step = (view.gridMax[axis] - view.gridMin[axis]) / static_cast<float>(view.resolution);
+    return view.gridMin[axis] + step * static_cast<float>(k);
+  };
+  std::mt19937 random(29);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f), inside(-9.5f, 9.5f), height(-0.4f, 0.4f);
+  std::uniform_int_distribution<int> plane(1, 7);
+  struct Kind {
+    const char* name;
+    // Fills origin and (not yet unit) direction.
+    std::function<void(Vector&, Vector&)> make;
+  };
+  const Kind kinds[] = {
+      {"from above",
+       [&](Vector& o, Vector& d) {
+         o = Vector{inside(random), 3.0f, inside(random), 1};
+         d = Vector{unit(random), -1.0f, unit(random), 0};
+       }},
+      {"starting inside a cell, any direction",
+       [&](Vector& o, Vector& d) {
+         o = Vector{inside(random), height(random), inside(random), 1};
+         d = Vector{unit(random), unit(random), unit(random), 0};
+       }},
+      {"in an x cell plane",
+       [&](Vector& o, Vector& d) {
+         o = Vector{border(0, plane(random)), 2.0f, inside(random), 1};
+         d = Vector{0.0f, -1.0f, unit(random) * 3, 0};
+       }},
+      {"in a z cell plane",
+       [&](Vector& o, Vector& d) {
+         o = Vector{inside(random), 2.0f, border(2, plane(random)), 1};
+         d = Vector{unit(random) * 3, -1.0f, 0.0f, 0};
+       }},
+      {"in a y cell plane",
+       [&](Vector& o, Vector& d) {
+         o = Vector{inside(random), border(1, plane(random)), inside(random), 1};
+         d = Vector{unit(random), 0.0f, unit(random), 0};
+       }},
+      {"where an x and a z cell plane meet",
+       [&](Vector& o, Vector& d) {
+         o = Vector{border(0, plane(random)), 2.0f, border(2, plane(random)), 1};
+         d = Vector{0.0f, -1.0f, 0.0f, 0};
+       }},
+      {"nearly horizontal",
+       [&](Vector& o, Vector& d) {
+         o = Vector{-11.0f, height(random), inside(random), 1};
+         d = Vector{1.0f, unit(random) * 0.05f, unit(random) * 0.3f, 0};
+       }},
+      {"from a cell corner",
+       [&](Vector& o, Vector& d) {
+         o = Vector{border(0, plane(random)), border(1, plane(random)), border(2, plane(random)), 1};
+         d = Vector{unit(random), unit(random), unit(random), 0};
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    int compared = 0, hits = 0;
+    for (int i = 0; i < 150; ++i) {
+      Vector o, d;
+      kind.make(o, d);
+      const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      if (l == 0.0f) continue;
+      d = Vector{d.x / l, d.y / l, d.z / l, 0};
+      const double od[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
+      double best = 1e30, second = 1e30, nearestGraze = 1e30;
+      std::size_t winner = 0;
+      for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
+        bool grazes = false;
+        const double dist = RayTriangle(terrain, t, od, dd, grazes);
+        if (grazes) {
+          if (dist > -1e-3) nearestGraze = std::min(nearestGraze, dist);
+          continue;
+        }
+        if (dist < 0 || dist > 60) continue;
+        if (dist < best) {
+          second = best;
+          best = dist;
+          winner = t;
+        } else if (dist < second) {
+          second = dist;
+        }
+      }
+      // A graze before (or just after) the nearest clear hit may win.
+      if (nearestGraze < std::min(best, 60.0) + 1e-3 || (best < 1e30 && second - best < 1e-4)) continue;
+      ++compared;
+      const Vector ray[2] = {o, d};
+      RaycastHit hit{};
+      scene.Raycast(hit, ray, ~0u, 60.0f, nullptr);
+      if (best >= 1e30) {
+        EXPECT_LT(hit.shapeIndex, 0) << kind.name << " ray " << i;
+        continue;
+      }
+      ++hits;
+      ASSERT_GE(hit.shapeIndex, 0) << kind.name << " ray " << i;
+      EXPECT_EQ(hit.triangleId, winner) << kind.name << " ray " << i;
+      EXPECT_NEAR(hit.distance, best, 2e-4) << kind.name << " ray " << i;
+    }
+    EXPECT_GT(compared, 60) << kind.name;
+    EXPECT_GT(hits, 20) << kind.name;
+  }
+  delete ground;
+}
+
+// The reader's ray walk itself: with a visitor that keeps the whole segment
+// it meets every triangle the segment crosses (brute force) once; a visitor
+// that answers a negative value stops it at once; a segment that misses the
+// grid box, or holds a NaN, visits nothing.
+TEST(LayoutMeshReader, RayWalkMeetsEveryCrossedTriangleOnce) {
+  const LayoutTerrain terrain(31);
+  const LayoutMeshReader& reader = LayoutMeshReader::Instance();
+  ASSERT_TRUE(reader.Validate(terrain.block.data()));
+  struct Seen {
+    std::vector<std::uint16_t> ids;
+    float answer = 2.0f;
+    static float Visit(void* self, const MeshTriangle& t) {
+      auto& seen = *static_cast<Seen*>(self);
+      seen.ids.push_back(t.id);
+      return seen.answer;
+    }
+  };
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> at(-10.0f, 10.0f), unit(-1.0f, 1.0f);
+  for (int i = 0; i < 200; ++i) {
+    const Vector from{at(random), 1.0f + unit(random), at(random), 1};
+    const Vector to{at(random), -1.0f + unit(random), at(random), 1};
+    Seen seen;
+    reader.WalkRay(terrain.block.data(), from, to, 0.01f, &Seen::Visit, &seen);
+    std::set<std::uint16_t> once(seen.ids.begin(), seen.ids.end());
+    ASSERT_EQ(once.size(), seen.ids.size()) << "ray " << i;
+    const double length =
+        std::sqrt(double(to.x - from.x) * (to.x - from.x) + double(to.y - from.y) * (to.y - from.y) +
+                  double(to.z - from.z) * (to.z - from.z));
+    const double o[3] = {from.x, from.y, from.z};
+    const double d[3] = {(to.x - from.x) / length, (to.y - from.y) / length, (to.z - from.z) / length};
+    for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t) {
+      bool grazes = false;
+      const double dist = RayTriangle(terrain, t, o, d, grazes);
+      if (dist >= 0 && dist <= length) {
+        EXPECT_EQ(once.count(static_cast<std::uint16_t>(t)), 1u) << "triangle " << t << " ray " << i;
+      }
+    }
+  }
+  Seen stop;
+  stop.answer = -1.0f;
+  reader.WalkRay(terrain.block.data(), Vector{-10, 0.5f, -10, 1}, Vector{10, -0.5f, 10, 1}, 0.01f,
+                 &Seen::Visit, &stop);
+  EXPECT_EQ(stop.ids.size(), 1u);
+  const Vector misses[][2] = {{Vector{-30, 5, -30, 1}, Vector{30, 5, 30, 1}},
+                              {Vector{NAN, 0, 0, 1}, Vector{1, 0, 0, 1}},
+                              {Vector{0, 0, 0, 1}, Vector{0, INFINITY, 0, 1}}};
+  for (const auto& segment : misses) {
+    Seen none;
+    reader.WalkRay(terrain.block.data(), segment[0], segment[1], 0.01f, &Seen::Visit, &none);
+    EXPECT_TRUE(none.ids.empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,376 @@
+#include "src/Dramo/World/LayoutMeshRayWalk.h"
+
+#include <bitset>
+#include <cmath>
+#include <cstring>
+
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshFormat.h"
+#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
+namespace {
+
+namespace Cm = Lay::Default::External::CollisionMesh;
+
+// Fractions of the segment computed in different spaces (the visitor's
+// distances, the cuts at the cell planes) agree to far better than this; a
+// piece or node that slack lets through only costs a few tests.
+constexpr float kLimitSlack = 1e-4f;
+// The builder quantises by truncation, so a node's true extent reaches one
+// step past its upper bound; one step below its lower bound covers rounding.
+constexpr float kQuantStep = 1.0f;
+// The grid query's clamp: cells up to n - 0.9, truncated.
+constexpr float kCellLimitMargin = 0.9f;
+constexpr std::uint32_t kMaxCuts = 3 * Cm::Mesh::kMaxResolution;
+// Two entries a level: trees the builder makes stay far below it.
+constexpr std::uint32_t kStackDepth = 64;
+constexpr std::uint32_t kMaxCells =
+    Cm::Mesh::kMaxResolution * Cm::Mesh::kMaxResolution * Cm::Mesh::kMaxResolution;
+
+// A line o + s d with the reciprocals of d's components (unused where a
+// component is 0).
+struct Line {
+  float o[3];
+  float d[3];
+  float inv[3];
+
+  void Set(const float origin[3], const float direction[3]) {
+    for (int a = 0; a < 3; ++a) {
+      o[a] = origin[a];
+      d[a] = direction[a];
+      inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 0.0f;
+    }
+  }
+};
+
+// The part [lo, hi] of the line inside a box grown by `grow` (per axis);
+// false when there is none. NaN compares false, so it misses.
+bool ClipToBox(const Line& line, const float min[3], const float max[3], const float grow[3], float& lo,
+               float& hi) {
+  for (int a = 0; a < 3; ++a) {
+    const float bmin = min[a] - grow[a];
+    const float bmax = max[a] + grow[a];
+    if (line.d[a] == 0.0f) {
+      if (!(line.o[a] >= bmin && line.o[a] <= bmax)) return false;
+      continue;
+    }
+    float t1 = (bmin - line.o[a]) * line.inv[a];
+    float t2 = (bmax - line.o[a]) * line.inv[a];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > lo) lo = t1;
+    if (t2 < hi) hi = t2;
+    if (!(lo <= hi)) return false;
+  }
+  return true;
+}
+
+void ReadBox(const std::uint8_t* at, float min[3], float max[3]) {
+  std::memcpy(min, at, 3 * sizeof(float));
+  std::memcpy(max, at + 16, 3 * sizeof(float));
+}
+
+class RayWalk {
+ public:
+  RayWalk(const Cm::MeshView& view, const LayoutMeshRayIndex& index, const Math::Vector& from,
+          const Math::Vector& to, float margin, ICollisionMeshReader::RayTriangleVisitor visit, void* context)
+      : view_(view), index_(index), visit_(visit), context_(context) {
+    const float o[3] = {from.x, from.y, from.z};
+    const float d[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
+    line_.Set(o, d);
+    for (float& g : grow_) g = margin;
+  }
+
+  void Run() {
+    for (int a = 0; a < 3; ++a)
+      if (!std::isfinite(line_.o[a]) || !std::isfinite(line_.d[a]) || !std::isfinite(grow_[a])) return;
+    float start = 0.0f;
+    float stop = 1.0f;
+    if (!ClipToBox(line_, view_.gridMin, view_.gridMax, grow_, start, stop)) return;
+    float cuts[kMaxCuts + 1];
+    const std::uint32_t count = Cuts(start, stop, cuts);
+    // Cells as the layout's grid query takes them: truncated, clamped to
+    // [0, n - 0.9].
+    const std::uint32_t n = view_.resolution;
+    float cellScale[3];
+    for (int a = 0; a < 3; ++a) cellScale[a] = static_cast<float>(n) / (view_.gridMax[a] - view_.gridMin[a]);
+    const float cellLimit = static_cast<float>(n) - kCellLimitMargin;
+    const auto cellOf = [&](float v, int a) {
+      float c = (v - view_.gridMin[a]) * cellScale[a];
+      if (!(c >= 0.0f)) c = 0.0f;
+      if (c > cellLimit) c = cellLimit;
+      return static_cast<std::uint32_t>(c);
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const float end = cuts[i];
+      // Every hit nearer than the visitor's answer lies in the pieces taken.
+      if (start > limit_ + kLimitSlack) return;
+      std::uint32_t first[3];
+      std::uint32_t last[3];
+      for (int a = 0; a < 3; ++a) {
+        const float p = line_.o[a] + line_.d[a] * start;
+        const float q = line_.o[a] + line_.d[a] * end;
+        first[a] = cellOf(std::fmin(p, q) - grow_[a], a);
+        last[a] = cellOf(std::fmax(p, q) + grow_[a], a);
+      }
+      for (std::uint32_t z = first[2]; z <= last[2]; ++z)
+        for (std::uint32_t y = first[1]; y <= last[1]; ++y)
+          for (std::uint32_t x = first[0]; x <= last[0]; ++x) {
+            const std::uint32_t cell = x + n * (y + n * z);
+            // Pieces meet at cell planes, so their grown boxes share cells.
+            if (cells_.test(cell)) continue;
+            cells_.set(cell);
+            const std::uint8_t* list =
+                view_.cellLists + std::size_t{Cm::ReadLe<std::uint32_t>(view_.cellTable + 4 * cell)} * 2;
+            for (;; list += 2) {
+              const auto block = Cm::ReadLe<std::uint16_t>(list);
+              if (block == Cm::Mesh::kListEnd) break;
+              if (walked_.test(block)) continue;
+              walked_.set(block);
+              if (!WalkBlock(block)) return;
+            }
+          }
+      start = end;
+    }
+  }
+
+ private:
+  // The fractions in (start, stop) where the segment crosses a cell plane,
+  // sorted, then `stop`; answers how many.
+  std::uint32_t Cuts(float start, float stop, float cuts[]) const {
+    std::uint32_t count = 0;
+    const std::uint32_t n = view_.resolution;
+    for (int a = 0; a < 3; ++a) {
+      if (line_.d[a] == 0.0f) continue;
+      const float step = (view_.gridMax[a] - view_.gridMin[a]) / static_cast<float>(n);
+      for (std::uint32_t k = 1; k < n; ++k) {
+        const float s = (view_.gridMin[a] + step * static_cast<float>(k) - line_.o[a]) * line_.inv[a];
+        if (!(s > start && s < stop)) continue;
+        std::uint32_t at = count++;
+        for (; at > 0 && cuts[at - 1] > s; --at) cuts[at] = cuts[at - 1];
+        cuts[at] = s;
+      }
+    }
+    cuts[count++] = stop;
+    return count;
+  }
+
+  bool WalkBlock(std::uint32_t at) {
+    if (at >= index_.blocks.size()) return true;
+    const LayoutMeshRayIndex::Block& block = index_.blocks[at];
+    float lo = 0.0f;
+    float hi = limit_ + kLimitSlack;
+    if (!ClipToBox(line_, block.box.min, block.box.max, grow_, lo, hi)) return true;
+    for (std::uint32_t c = 0; c < block.chunkCount; ++c)
+      if (!WalkChunk(index_.chunks[block.firstChunk + c])) return false;
+    return true;
+  }
+
+  bool WalkChunk(const LayoutMeshRayIndex::Chunk& chunk) {
+    float lo = 0.0f;
+    float hi = limit_ + kLimitSlack;
+    if (!ClipToBox(line_, chunk.qmin, chunk.qmax, grow_, lo, hi)) return true;
+    // The segment in quantised coordinates. A box without extent on an axis
+    // (or one too small to divide by) cannot be quantised into: every node
+    // of the chunk is taken.
+    float qo[3];
+    float qd[3];
+    float qgrow[3];
+    bool everyNode = false;
+    for (int a = 0; a < 3; ++a) {
+      const float k = Cm::Chunk::kQuantRange / (chunk.qmax[a] - chunk.qmin[a]);
+      if (!(chunk.qmax[a] > chunk.qmin[a]) || !std::isfinite(k)) everyNode = true;
+      qo[a] = (line_.o[a] - chunk.qmin[a]) * k + Cm::Chunk::kQuantOffset;
+      qd[a] = line_.d[a] * k;
+      qgrow[a] = grow_[a] * k + kQuantStep;
+    }
+    Line quantised;
+    quantised.Set(qo, qd);
+    const ChunkRay ray{chunk, quantised, qgrow};
+    if (everyNode) return WalkRange(ray, 0, chunk.nodeCount, true);
+    return WalkOrdered(ray);
+  }
+
+  // A chunk's nodes and the segment in its quantised coordinates.
+  struct ChunkRay {
+    const LayoutMeshRayIndex::Chunk& chunk;
+    const Line& line;
+    const float* qgrow;
+  };
+
+  Cm::ChunkNode NodeAt(const ChunkRay& ray, std::uint32_t i) const {
+    Cm::ChunkNode node;
+    std::memcpy(&node, ray.chunk.nodes + std::size_t{i} * Cm::Chunk::kNodeSize, sizeof(node));
+    return node;
+  }
+
+  // Where the segment enters the node's box (grown), or false when it misses
+  // it before the visitor's last answer.
+  bool Enters(const ChunkRay& ray, const Cm::ChunkNode& node, float& entry) const {
+    float min[3];
+    float max[3];
+    for (int a = 0; a < 3; ++a) {
+      min[a] = static_cast<float>(node.min[a]);
+      max[a] = static_cast<float>(node.max[a]);
+    }
+    entry = 0.0f;
+    float exit = limit_ + kLimitSlack;
+    return ClipToBox(ray.line, min, max, ray.qgrow, entry, exit);
+  }
+
+  // A leaf's triangles are all fetched before the first is visited, so that
+  // their reads overlap instead of waiting on one another.
+  bool VisitLeaf(const ChunkRay& ray, const Cm::ChunkNode& node) {
+    MeshTriangle triangles[Cm::Chunk::kMaxLeafTriangles];
+    const std::uint32_t count = node.LeafCount();
+    for (std::uint32_t k = 0; k < count; ++k) {
+      MeshTriangle& out = triangles[k];
+      out.id = Cm::ReadLe<std::uint16_t>(ray.chunk.indexes + 2 * (node.LeafFirst() + k));
+      Cm::FetchTriangle(out.id, out.triangle.v, view_.vertexBytes, 3, view_.triangles, 0);
+      out.attribute =
+          Cm::ReadLe<std::uint16_t>(view_.triangles + std::size_t{out.id} * Cm::Mesh::kTriangleSize + 6);
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const float answer = visit_(context_, triangles[k]);
+      if (!(answer >= 0.0f)) return false;
+      if (answer < limit_) limit_ = answer;
+    }
+    return true;
+  }
+
+  // Nodes [from, end) by their escape links (every node when `everyNode`).
+  bool WalkRange(const ChunkRay& ray, std::uint32_t from, std::uint32_t end, bool everyNode) {
+    std::uint32_t i = from;
+    while (i < end) {
+      const Cm::ChunkNode node = NodeAt(ray, i);
+      float entry = 0.0f;
+      if (!everyNode && !Enters(ray, node, entry)) {
+        i = node.escape;
+        continue;
+      }
+      if (node.IsLeaf() && !VisitLeaf(ray, node)) return false;
+      ++i;
+    }
+    return true;
+  }
+
+  // Each tree of the chunk (the builder makes one; a node's escape link ends
+  // its tree) nearer child first.
+  bool WalkOrdered(const ChunkRay& ray) {
+    for (std::uint32_t root = 0; root < ray.chunk.nodeCount;) {
+      const Cm::ChunkNode node = NodeAt(ray, root);
+      float entry = 0.0f;
+      if (Enters(ray, node, entry) && !WalkTree(ray, root, entry)) return false;
+      root = node.escape;
+    }
+    return true;
+  }
+
+  // The tree under `root` (its box met at `rootEntry`) nearer child first: a
+  // node's first child follows it, its second starts where the first's
+  // subtree ends, and the second's subtree ends where the node's does. A
+  // subtree not so built (the block check bounds only the escape links: a
+  // child's subtree passing its parent's end, a leaf whose link skips nodes)
+  // is walked by its links instead, as is one below the stack's depth; either
+  // way every leaf the segment meets is visited once.
+  bool WalkTree(const ChunkRay& ray, std::uint32_t root, float rootEntry) {
+    struct Entry {
+      std::uint32_t node;
+      float entry;
+    };
+    Entry stack[kStackDepth];
+    std::uint32_t depth = 0;
+    stack[depth++] = {root, rootEntry};
+    while (depth > 0) {
+      const Entry top = stack[--depth];
+      if (top.entry > limit_ + kLimitSlack) continue;
+      const Cm::ChunkNode node = NodeAt(ray, top.node);
+      const std::uint32_t end = node.escape;
+      if (node.IsLeaf()) {
+        if (!VisitLeaf(ray, node)) return false;
+        if (end > top.node + 1 && !WalkRange(ray, top.node + 1, end, false)) return false;
+        continue;
+      }
+      const std::uint32_t first = top.node + 1;
+      if (first >= end) continue;
+      const Cm::ChunkNode left = NodeAt(ray, first);
+      const std::uint32_t second = left.escape;
+      if (second > end || depth + 2 > kStackDepth) {
+        if (!WalkRange(ray, first, end, false)) return false;
+        continue;
+      }
+      float leftEntry = 0.0f;
+      const bool leftMet = Enters(ray, left, leftEntry);
+      if (second == end) {  // one child
+        if (leftMet) stack[depth++] = {first, leftEntry};
+        continue;
+      }
+      const Cm::ChunkNode right = NodeAt(ray, second);
+      if (right.escape != end) {
+        if (!WalkRange(ray, first, end, false)) return false;
+        continue;
+      }
+      float rightEntry = 0.0f;
+      const bool rightMet = Enters(ray, right, rightEntry);
+      // The nearer child is taken first, so it goes on the stack last.
+      if (leftMet && rightMet) {
+        const bool leftFirst = leftEntry <= rightEntry;
+        stack[depth++] = leftFirst ? Entry{second, rightEntry} : Entry{first, leftEntry};
+        stack[depth++] = leftFirst ? Entry{first, leftEntry} : Entry{second, rightEntry};
+      } else if (leftMet) {
+        stack[depth++] = {first, leftEntry};
+      } else if (rightMet) {
+        stack[depth++] = {second, rightEntry};
+      }
+    }
+    return true;
+  }
+
+  const Cm::MeshView& view_;
+  const LayoutMeshRayIndex& index_;
+  ICollisionMeshReader::RayTriangleVisitor visit_;
+  void* context_;
+  Line line_;
+  float grow_[3];
+  float limit_ = 1.0f;
+  std::bitset<Cm::Mesh::kMaxBlocks> walked_;
+  std::bitset<kMaxCells> cells_;
+};
+
+}  // namespace
+
+LayoutMeshRayIndex::LayoutMeshRayIndex(const Cm::MeshView& view) {
+  if (!view.IsValid()) return;
+  blocks.resize(view.blockCount);
+  for (std::uint32_t i = 0; i < view.blockCount; ++i) {
+    Block& block = blocks[i];
+    block.firstChunk = static_cast<std::uint32_t>(chunks.size());
+    block.chunkCount = 0;
+    const std::uint8_t* tree = view.TreeBlockAt(i);
+    if (tree == nullptr) {
+      block.box = Cm::MeshBox{{0, 0, 0}, {0, 0, 0}};
+      continue;
+    }
+    ReadBox(tree + Cm::TreeBlock::kBoxMin, block.box.min, block.box.max);
+    const auto count = Cm::ReadLe<std::uint32_t>(tree + Cm::TreeBlock::kChunkCount);
+    const auto table = Cm::ReadLe<std::uint32_t>(tree + Cm::TreeBlock::kChunkOffsets);
+    block.chunkCount = count;
+    for (std::uint32_t c = 0; c < count; ++c) {
+      const std::uint8_t* at = tree + Cm::ReadLe<std::uint32_t>(tree + table + 4 * c);
+      Chunk chunk{};
+      chunk.nodes = at + Cm::ReadLe<std::uint32_t>(at + Cm::Chunk::kNodes);
+      chunk.indexes = at + Cm::ReadLe<std::uint32_t>(at + Cm::Chunk::kIndexes);
+      chunk.nodeCount = Cm::ReadLe<std::uint32_t>(at + Cm::Chunk::kLastNode) + 1;
+      ReadBox(at + Cm::Chunk::kQuantMin, chunk.qmin, chunk.qmax);
+      chunks.push_back(chunk);
+    }
+  }
+}
+
+void WalkLayoutMeshRay(const Cm::MeshView& view, const LayoutMeshRayIndex& index, const Math::Vector& from,
+                       const Math::Vector& to, float margin, ICollisionMeshReader::RayTriangleVisitor visit,
+                       void* context) {
+  if (!view.IsValid() || visit == nullptr) return;
+  RayWalk(view, index, from, to, margin, visit, context).Run();
+}
+
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics
