@@ -17,6 +17,10 @@ class TalmereActorFactory;
 
 namespace Application::Scene::Actor::Map {
 
+namespace Weather {
+class MapWeatherBinding;
+}
+
 // What the map needs from the scene thread's set-up; the world must outlive
 // the actors the factory makes.
 struct MapSceneServices {
@@ -49,7 +53,9 @@ class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutAc
   static void RunQueuePasses();
 
   // Interfaces::IMapLayoutActor.
-  Interfaces::IWeatherManager* GetWeatherManager() override { return nullptr; }
+  // The map's weather binding (null when the services brought their own
+  // weather manager).
+  Interfaces::IWeatherManager* GetWeatherManager() override;
   void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const override {
     command = command_;
     parameter = parameter_;
@@ -88,6 +94,8 @@ class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutAc
   void SetLowNearDistance(float distance) override { lowNear_ = distance; }
 
   float lowNear_;
+  // Made before the map actor and gone after it.
+  std::unique_ptr<Weather::MapWeatherBinding> weather_;
   std::unique_ptr<MapLayoutActor> map_;
   std::int32_t command_ = 0;
   std::int32_t parameter_ = 0;
