@@ -372,6 +372,16 @@ bool WeatherManager::IsWeatherLayout(const IWeatherLayout* layout) const {
                      [layout](const Entry& e) { return e.layout == layout; });
 }
 
+Vector WeatherManager::GetMainLightPosition() const {
+  const WeatherOutputs::LightMap& lights = outputs_.GetLights();
+  if (lights.empty()) return Vector{0.0f, 0.0f, 0.0f, 1.0f};
+  for (const auto& [name, record] : lights) {
+    const LightNode* light = record[0].get();
+    if (light != nullptr && light->GetType() == Renderer::LightType::DIRECTIONAL) return light->GetPosition();
+  }
+  return Vector{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
 Vector WeatherManager::GetSunPosition() const {
   if (sky_ == nullptr) return Vector{0.0f, 0.0f, 0.0f, 1.0f};
   return sky_->GetSunPosition();

@@ -170,6 +170,10 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   IWeatherLayout* GetSky() const { return sky_; }
   IWeatherLayout* GetPendingLayout() const { return pending_; }
   Vector GetSunPosition() const override;
+  // The weather's main light: the first directional output light (by name,
+  // first of its three) gives its position; (0, 0, 0, 1) before the outputs
+  // hold any light, (0, 0, 0, 0) when none of them is directional.
+  Vector GetMainLightPosition() const;
   Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index, const IWeatherLayout* layout) const;
   Renderer::DrawEnv* FindSourceDrawEnvironment(const char* name) const;
   ScreenEnvObject* FindScreenEnvironment(const char* name) const {

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/ScreenEnvBlend.h"
+#include "Application/Scene/Actor/Weather/WindBlend.h"
 #include "Application/Scene/Environment/WeatherBlend.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 
 namespace Application::Scene::Actor::Map::Weather {
@@ -38,7 +40,22 @@ void WeatherOutputs::Build(const WeatherLayoutRecords& records) {
     for (int k = 0; k < kDrawEnvEntries; ++k) {
       const Renderer::DrawEnv* entry = record.Entry(k);
       out.outputs[static_cast<std::size_t>(k)] = entry != nullptr ? CloneDrawEnvironment(*entry) : nullptr;
+      if (DrawEnv* env = out.outputs[static_cast<std::size_t>(k)].get()) OwnWindPowerSets(*env);
     }
+  }
+}
+
+// A clone shares its source's wind power sets, which go with the source's
+// layout while the outputs live on (and would be advanced once per sharing
+// output each frame): each output gets copies of its own, kept here.
+void WeatherOutputs::OwnWindPowerSets(DrawEnv& env) {
+  Renderer::WindParameter& wind = *env.GetWindParameter();
+  if (wind.OwnsPowerSets()) return;
+  for (std::uint32_t i = 0; i < wind.GetPowerSetCount(); ++i) {
+    const Renderer::WindPowerSet* shared = wind.GetPowerSet(i);
+    if (shared == nullptr) continue;
+    windSets_.emplace_back(shared->Clone());
+    wind.SetPowerSet(i, windSets_.back().get(), false);
   }
 }
 
@@ -94,6 +111,7 @@ void WeatherOutputs::Clear() {
   pairing_ = Pairing{};
   // Draw environments refer to the light sets and lights: they go first.
   drawEnvs_.clear();
+  windSets_.clear();
   // Targets belong to the sky layout: the table owns nothing.
   screenEnvs_.clear();
   lightSets_.clear();
@@ -138,7 +156,7 @@ void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
       const Renderer::DrawEnv* first = pair.newer->Entry(entry);
       const Renderer::DrawEnv* second = pair.older->Entry(entry);
       if (out == nullptr || first == nullptr || second == nullptr) continue;
-      BlendDrawEnvironment(*out, *first, *second, x, k >= 3 && keepZoneFog);
+      BlendDrawEnvironment(*out, *first, *second, x, k >= 3 && keepZoneFog, &BlendWindParameter);
     }
   }
 }
@@ -151,7 +169,7 @@ void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const W
       const Renderer::DrawEnv* first = pair.newer->Entry(k - 3);
       const Renderer::DrawEnv* second = pair.older->Entry(k - 3);
       if (out != nullptr && first != nullptr && second != nullptr) {
-        BlendDrawEnvironment(*out, *first, *second, x, false);
+        BlendDrawEnvironment(*out, *first, *second, x, false, &BlendWindParameter);
       }
     }
   }

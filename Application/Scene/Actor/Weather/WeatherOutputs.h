@@ -15,6 +15,7 @@
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 #include "Application/Scene/Environment/WeatherDrawEnv.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -110,8 +111,11 @@ class WeatherOutputs {
     std::vector<LightPair> lights;
   };
   const Pairing& PairWith(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older);
+  void OwnWindPowerSets(DrawEnv& env);
 
   Pairing pairing_;
+  // The outputs' own wind power sets (the outputs do not own them).
+  std::vector<std::unique_ptr<Renderer::WindPowerSet>> windSets_;
   LightMap lights_;
   LightSetMap lightSets_;
   DrawEnvMap drawEnvs_;
