@@ -1,9 +1,9 @@
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 
-#include <vector>
-
+#include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
+#include "src/Lay/Library/TDynamicArray.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace Application::Scene::Actor::Map::Weather {
@@ -22,12 +22,13 @@ void MapLayoutWeatherSky::CollectWeatherObjects() {
   sun_ = nullptr;
   const EngineLayout* layout = GetEngineLayout();
   if (layout == nullptr) return;
-  const LayoutApi::ILayoutBaseObject* base = layout->FindBaseObjectOfKindByName(kBgPartsKind, kSunObjectName);
+  LayoutApi::ILayoutBaseObject* base = layout->FindBaseObjectOfKindByName(kBgPartsKind, kSunObjectName);
   if (base == nullptr) return;
-  std::vector<Instance*> instances;
-  layout->CollectInstanceObjectsOfKind(kBgPartsKind, instances);
-  for (Instance* instance : instances) {
-    if (instance != nullptr && instance->GetBaseObject() == base) sun_ = instance;
+  // Its instance objects, in the order they were made (set-up and blocks).
+  YORB::Ulka::Engine::Lay::Parvel::Common::TDynamicPointerArray<Instance> instances;
+  base->CollectRelatedInstanceObjects(instances);
+  for (std::uint32_t i = 0; i < instances.GetCount(); ++i) {
+    if (instances[i] != nullptr) sun_ = instances[i];
   }
 }
 

@@ -29,7 +29,9 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "tests/support/ResourceTestFiles.h"
+#include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
+#include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
 
 namespace {
@@ -95,7 +97,29 @@ std::vector<std::uint8_t> WeatherImage(const Fog& fog) {
   return ImageOf(writer.Write());
 }
 
-// A layout with nothing but its settings (the main layout and the sky).
+// The sky: the BGParts object "sky0_sun" placed twice (the last placement
+// is the sun).
+constexpr float kFirstSun[3] = {1.0f, 100.0f, 2.0f};
+constexpr float kLastSun[3] = {-30.0f, 250.0f, 40.0f};
+std::vector<std::uint8_t> SkyImage() {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  Tools::LayoutData::ModelDescription model;
+  model.model = W::kSunObjectName;
+  const LayoutFiles::RecordRef sun =
+      Tools::LayoutData::AddBgModel(writer, W::kBgPartsKind, W::kSunObjectName, model);
+  for (const float* at : {kFirstSun, kLastSun}) {
+    LayoutFiles::Instance instance;
+    instance.name = at == kFirstSun ? "sun_a" : "sun_b";
+    instance.base = sun;
+    instance.wholeLife = true;
+    instance.translation = {at[0], at[1], at[2]};
+    writer.AddInstance(instance);
+  }
+  return ImageOf(writer.Write());
+}
+
+// A layout with nothing but its settings (the main layout).
 std::vector<std::uint8_t> PlainImage() {
   LayoutFiles::LayoutWriter writer;
   writer.AddSettings(LayoutFiles::Settings{});
@@ -173,7 +197,7 @@ class MapWeatherTest : public ::testing::Test {
     Write(kMainKey, Tools::MapData::WriteLayoutFile({}, PlainImage()));
     Write(kDayKey, Tools::MapData::WriteLayoutFile({}, WeatherImage(kDayFog)));
     Write(kNightKey, Tools::MapData::WriteLayoutFile({}, WeatherImage(kNightFog)));
-    Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, PlainImage()));
+    Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
   }
   void PumpFiles() {
     while (fileThread_.GetPriorityQueue().GetCount() + fileThread_.GetNormalQueue().GetCount() > 0)
@@ -251,8 +275,12 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
     EXPECT_EQ(weather->GetMode(), 1);
     EXPECT_EQ(events.LastText(kCurrentWeatherEvent), "wtr_a_d");
     EXPECT_EQ(events.LastText(kNextWeatherEvent), "");
-    // Without a sun object the sky gives the zero vector.
-    EXPECT_EQ(weather->GetSunPosition().w, 0.0f);
+    // The sun is the last placement of the sky's "sky0_sun".
+    const YORB::Ulka::Engine::Math::Vector sunAt = weather->GetSunPosition();
+    EXPECT_EQ(sunAt.x, kLastSun[0]);
+    EXPECT_EQ(sunAt.y, kLastSun[1]);
+    EXPECT_EQ(sunAt.z, kLastSun[2]);
+    EXPECT_EQ(sunAt.w, 1.0f);
     // One weather blends with itself: every output is the day's fog.
     for (int k = 0; k < 5; ++k) {
       const std::string what = "output " + std::to_string(k);
