@@ -1,14 +1,6 @@
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/Kinds/ScreenEnvKind.h"
-#include "src/Lay/Library/TDynamicArray.h"
-#include "src/Lay/Parvel/LayoutManager.h"
-
 namespace Application::Scene::Actor::Map::Weather {
-
-namespace LayoutApi = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 MapLayoutWeatherSky::MapLayoutWeatherSky(const Layout::LayoutServices& services, std::int32_t layoutId,
                                          WeatherManager& weather)
@@ -19,33 +11,17 @@ MapLayoutWeatherSky::~MapLayoutWeatherSky() {
 }
 
 void MapLayoutWeatherSky::CollectWeatherObjects() {
-  sun_ = nullptr;
-  const EngineLayout* layout = GetEngineLayout();
-  if (layout == nullptr) return;
-  LayoutApi::ILayoutBaseObject* base = layout->FindBaseObjectOfKindByName(kBgPartsKind, kSunObjectName);
-  if (base == nullptr) return;
-  // Its instance objects, in the order they were made (set-up and blocks).
-  YORB::Ulka::Engine::Lay::Parvel::Common::TDynamicPointerArray<Instance> instances;
-  base->CollectRelatedInstanceObjects(instances);
-  for (std::uint32_t i = 0; i < instances.GetCount(); ++i) {
-    if (instances[i] != nullptr) sun_ = instances[i];
-  }
+  sun_ = FindSunInstance(GetEngineLayout());
 }
 
+// The sun goes with the layout's set-up: without a layout, no sun.
 YORB::Ulka::Engine::Math::Vector MapLayoutWeatherSky::GetSunPosition() const {
   const EngineLayout* layout = GetEngineLayout();
-  if (sun_ == nullptr || layout == nullptr) return {};
-  YORB::Ulka::Engine::Math::Vector local;
-  sun_->GetLocalTranslation(local);
-  YORB::Ulka::Engine::Math::Vector world;
-  layout->LayoutToWorld(world, local);
-  return world;
+  return layout != nullptr ? SunPositionOf(layout, sun_) : YORB::Ulka::Engine::Math::Vector{};
 }
 
 ScreenEnvObject* MapLayoutWeatherSky::FindScreenEnvironment(const char* name) {
-  const EngineLayout* layout = GetEngineLayout();
-  if (layout == nullptr || name == nullptr) return nullptr;
-  return dynamic_cast<ScreenEnvObject*>(layout->FindBaseObjectOfKindByName(kScreenEnvKind, name));
+  return FindScreenEnvironmentIn(GetEngineLayout(), name);
 }
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -8,20 +8,13 @@
 
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherBase.h"
 
-namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
-class ILayoutInstanceObject;
-}
+#include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
-inline constexpr char kSunObjectName[] = "sky0_sun";
-inline constexpr std::int32_t kBgChipKind = 1;
-inline constexpr std::int32_t kBgPartsKind = 2;
-inline constexpr std::int32_t kScreenEnvKind = 13;
-
 class MapLayoutWeatherSky : public MapLayoutWeatherBase {
  public:
-  using Instance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject;
+  using Instance = EngineInstance;
 
   MapLayoutWeatherSky(const Layout::LayoutServices& services, std::int32_t layoutId, WeatherManager& weather);
   ~MapLayoutWeatherSky() override;
