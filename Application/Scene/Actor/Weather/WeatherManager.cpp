@@ -5,6 +5,8 @@
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 #include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
+#include "src/Dw/Renderer/Materials/Material.h"
+#include "src/Dw/TextureBlend.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -40,6 +42,11 @@ bool ReadVector(const void* payload, std::size_t size, Vector& out) {
 }
 
 }  // namespace
+
+void DeviceEnvMapBlend(BaseTexture* destination, BaseTexture* a, BaseTexture* b, BaseTexture* c,
+                       BaseTexture* d, float w1, float w2, float w3) {
+  YORB::Ulka::Engine::Dw::RenderInterface::GRC::BlendTexture(destination, a, b, c, d, w1, w2, w3);
+}
 
 WeatherManager::WeatherManager(std::int32_t world, IWeatherMapHost& host) : world_(world), host_(host) {}
 
@@ -199,6 +206,7 @@ void WeatherManager::AdvanceClock(float frames) {
 void WeatherManager::AdoptPendingLayout() {
   if (pending_ == nullptr || !pending_->IsReady()) return;
   if (const WeatherLayoutRecords* records = pending_->GetRecords(); records != nullptr) {
+    if (const auto* clips = pending_->GetEnvMapClips()) outputs_.BuildEnvironmentMaps(*clips, envMapTargets_);
     outputs_.Build(*records);
     outputs_.BuildScreenEnvironments(*records, sky_);
     outputs_.Bind();
@@ -225,6 +233,14 @@ void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
   outputs_.BlendDrawEnvironments(*a, *b, x, elapsedTicks, zone_.IsRunning());
   zone_.Step(outputs_, *a, *b, x, elapsedTicks);
   outputs_.BlendLights(*a, *b, x);
+  const auto* newMaps = newer->GetEnvMapClips();
+  const auto* oldMaps = older->GetEnvMapClips();
+  if (newMaps != nullptr && oldMaps != nullptr &&
+      outputs_.BlendEnvironmentMaps(*newMaps, *oldMaps, x, envMapBlend_) > 0 &&
+      envMapBlend_ == &DeviceEnvMapBlend) {
+    // The device blend changed the bound states: the renderer sets them anew.
+    YORB::Ulka::Engine::Dw::Renderer::Material::ResetCurrentMaterial();
+  }
   IWeatherClip* newSphere = newer->GetCelestialSphereClip();
   const IWeatherClip* oldSphere = older->GetCelestialSphereClip();
   if (newSphere != nullptr && oldSphere != nullptr) BlendCelestialSphere(*newSphere, *oldSphere, x);

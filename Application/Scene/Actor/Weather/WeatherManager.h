@@ -94,6 +94,11 @@ class ILocalLightCharacters {
   virtual void RefreshCharacterLights() = 0;
 };
 
+// The environment maps' blend on the drawing device (four sources, two
+// weights and the progress).
+void DeviceEnvMapBlend(BaseTexture* destination, BaseTexture* a, BaseTexture* b, BaseTexture* c,
+                       BaseTexture* d, float w1, float w2, float w3);
+
 class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipServices,
                        public Application::Scene::Controllers::IScreenEnvWeather,
                        public Application::Scene::Actor::Map::Layout::IDrawEnvWeather,
@@ -232,6 +237,13 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   bool GetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name, std::uint32_t channel,
                       Vector& out) const;
 
+  // How environment-map targets are made and blended (the device's by
+  // default).
+  void SetEnvMapDevice(EnvMapTargetMaker make, FourWayTextureBlend blend) {
+    envMapTargets_ = make;
+    envMapBlend_ = blend;
+  }
+
   // Runs the mode's draw-environment application (also when a weather
   // layout has registered its clips).
   void ApplyMode();
@@ -276,6 +288,8 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   std::uint8_t localLightsEnabled_ = 1;
   std::uint8_t localLightsDirty_ = 0;
   std::uint8_t characterFlag_ = 1;
+  EnvMapTargetMaker envMapTargets_ = &CreateBlendTarget;
+  FourWayTextureBlend envMapBlend_ = &DeviceEnvMapBlend;
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::string, std::uint32_t>, Vector> layoutValues_;
 };
 

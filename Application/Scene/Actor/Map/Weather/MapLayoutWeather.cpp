@@ -16,6 +16,14 @@ MapLayoutWeather::~MapLayoutWeather() {
   records_.Clear();
 }
 
+bool MapLayoutWeather::IsReady() const {
+  if (!GetStates().AreClipsRegistered()) return false;
+  for (const auto& [name, clip] : GetStates().GetEnvMapClips()) {
+    if (clip != nullptr && !clip->AreEnvMapTexturesLoaded()) return false;
+  }
+  return true;
+}
+
 ScreenEnvObject* MapLayoutWeather::FindScreenEnvironment(const char* name) {
   return FindScreenEnvironmentIn(GetEngineLayout(), name);
 }

@@ -18,9 +18,9 @@ class MapLayoutWeather : public MapLayoutWeatherBase {
   MapLayoutWeather(const Layout::LayoutServices& services, std::int32_t layoutId, WeatherManager& weather);
   ~MapLayoutWeather() override;
 
-  // Textures of every environment-map clip loaded (no such clip is
-  // registered yet) and the clips registered.
-  bool IsReady() const override { return GetStates().AreClipsRegistered(); }
+  // The clips registered and the textures of every environment-map clip
+  // loaded.
+  bool IsReady() const override;
   const WeatherLayoutRecords* GetRecords() const override { return &records_; }
   YORB::Ulka::Engine::Math::Vector GetSunPosition() const override { return {}; }
   void ApplyExAlpha(const char*, const YORB::Ulka::Engine::Math::Vector&) override {}

@@ -48,6 +48,9 @@ class MapLayoutWeatherBase : public Layout::TalmereLayoutManager,
   const std::map<std::string, IWeatherClip*>* GetExAlphaClips() const override {
     return &states_.GetExAlphaClips();
   }
+  const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const override {
+    return &states_.GetEnvMapClips();
+  }
   LayoutManagerApi* GetLayoutManager() override;
 
   // IWeatherLayoutOwner.
