@@ -70,6 +70,12 @@ class IWeatherClip {
   }
   virtual float GetEnvMapWeight() const { return 0.0f; }
   virtual bool AreEnvMapTexturesLoaded() const { return true; }
+  // Material clips: the clip's current four-float value; false for other
+  // clips.
+  virtual bool GetMaterialValue(YORB::Ulka::Engine::Math::Vector& out) const {
+    (void)out;
+    return false;
+  }
 };
 
 // Fifteen four-float values.

@@ -245,7 +245,34 @@ void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
   const IWeatherClip* oldSphere = older->GetCelestialSphereClip();
   if (newSphere != nullptr && oldSphere != nullptr) BlendCelestialSphere(*newSphere, *oldSphere, x);
   BlendExAlpha(*newer, *older, x);
+  BlendMaterials(*newer, *older, x);
   outputs_.BlendScreenEnvironments(*a, *b, x);
+}
+
+namespace {
+
+// A layout's material clips as per-object values: layout id (first number),
+// object id (second number), name, channel (fourth key). The names point
+// into the clip table's keys.
+LayoutValues MaterialValuesOf(const IWeatherLayout& layout) {
+  LayoutValues values;
+  const auto* clips = layout.GetMaterialClips();
+  if (clips == nullptr) return values;
+  for (const auto& [key, clip] : *clips) {
+    Vector value{};
+    if (clip == nullptr || !clip->GetMaterialValue(value)) continue;
+    const auto& [first, second, name, fourth] = key;
+    values[static_cast<std::uint32_t>(first)][static_cast<std::uint32_t>(second)][name.c_str()]
+          [static_cast<std::uint32_t>(fourth)] = value;
+  }
+  return values;
+}
+
+}  // namespace
+
+void WeatherManager::BlendMaterials(const IWeatherLayout& newer, const IWeatherLayout& older, float x) {
+  if (newer.GetMaterialClips() == nullptr || older.GetMaterialClips() == nullptr) return;
+  BlendMaterialClips(*this, MaterialValuesOf(newer), MaterialValuesOf(older), x);
 }
 
 void WeatherManager::BlendExAlpha(IWeatherLayout& newer, IWeatherLayout& older, float x) {

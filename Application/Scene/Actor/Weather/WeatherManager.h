@@ -253,6 +253,8 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   void AdoptPendingLayout();
   void Blend(float progress, std::int64_t elapsedTicks);
   void BlendExAlpha(IWeatherLayout& newer, IWeatherLayout& older, float x);
+  // The material clips of both weathers, key by key, into the values table.
+  void BlendMaterials(const IWeatherLayout& newer, const IWeatherLayout& older, float x);
   void RemoveEntry(std::size_t position, bool clearing);
   void ClearOutputs();
   std::int32_t FindWeatherCode(WeatherLayoutId id) const;

@@ -51,6 +51,9 @@ class MapLayoutWeatherBase : public Layout::TalmereLayoutManager,
   const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const override {
     return &states_.GetEnvMapClips();
   }
+  const std::map<WeatherLayoutStates::MaterialKey, IWeatherClip*>* GetMaterialClips() const override {
+    return &states_.GetMaterialClips();
+  }
   LayoutManagerApi* GetLayoutManager() override;
 
   // IWeatherLayoutOwner.

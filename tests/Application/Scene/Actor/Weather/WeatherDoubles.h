@@ -92,6 +92,9 @@ class FakeLayout : public IWeatherLayout {
   const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const override {
     return envMaps.empty() ? nullptr : &envMaps;
   }
+  const std::map<WeatherLayoutStates::MaterialKey, IWeatherClip*>* GetMaterialClips() const override {
+    return materials.empty() ? nullptr : &materials;
+  }
   void ApplyExAlpha(const char* name, const Vector& value) override { appliedExAlpha[name] = value; }
   LayoutManagerApi* GetLayoutManager() override { return nullptr; }
 
@@ -103,6 +106,7 @@ class FakeLayout : public IWeatherLayout {
   IWeatherClip* celestial = nullptr;
   std::map<std::string, IWeatherClip*> exAlpha;
   std::map<std::string, IWeatherClip*> envMaps;
+  std::map<WeatherLayoutStates::MaterialKey, IWeatherClip*> materials;
   std::map<std::string, Vector> appliedExAlpha;
 
  private:
