@@ -19,12 +19,14 @@ MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer
   map_ = std::make_unique<MapLayoutActor>(*services.world, static_cast<IMapActorHost&>(*this), managers,
                                           services.log);
   if (weather_ != nullptr) weather_->Attach(map_.get());
+  AttachClipMap(map_.get());
 }
 
 // The weather layouts go while the map actor they report to exists; the map
 // goes next, while the actor it sends through is whole.
 MapLayoutSceneActor::~MapLayoutSceneActor() {
   if (weather_ != nullptr) weather_->ReleaseLayouts();
+  AttachClipMap(nullptr);
   map_.reset();
   weather_.reset();
 }

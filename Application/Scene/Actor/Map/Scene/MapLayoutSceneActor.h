@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/Weather/MapLayoutClipMap.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Interfaces/IMapLayoutActor.h"
 
@@ -19,7 +20,7 @@ namespace Application::Scene::Actor::Map {
 
 namespace Weather {
 class MapWeatherBinding;
-}
+}  // namespace Weather
 
 // What the map needs from the scene thread's set-up; the world must outlive
 // the actors the factory makes.
@@ -39,7 +40,10 @@ struct MapSceneServices {
 // high 16} runs as ChangeRegion, in cut mode (load mode 2) for a cut's run;
 // ending it returns to the mode before the cut. Load requests are tracked
 // points around the named layout.
-class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutActor, private IMapActorHost {
+class MapLayoutSceneActor : public TalmereActor,
+                            public Interfaces::IMapLayoutActor,
+                            public Weather::MapLayoutClipMap,
+                            private IMapActorHost {
  public:
   static constexpr std::int32_t kKind = 19;
 

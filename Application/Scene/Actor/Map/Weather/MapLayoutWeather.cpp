@@ -16,6 +16,11 @@ MapLayoutWeather::~MapLayoutWeather() {
   records_.Clear();
 }
 
+WeatherLayoutClipTarget& MapLayoutWeather::GetClipTarget() {
+  clipTarget_.SetLayoutManager(GetEngineLayout());
+  return clipTarget_;
+}
+
 bool MapLayoutWeather::IsReady() const {
   if (!GetStates().AreClipsRegistered()) return false;
   for (const auto& [name, clip] : GetStates().GetEnvMapClips()) {

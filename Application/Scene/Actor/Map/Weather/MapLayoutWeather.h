@@ -35,8 +35,9 @@ class MapLayoutWeather : public MapLayoutWeatherBase {
   void OnTimelinesPositioned() override { records_.OnTimelinesPositioned(); }
 
   WeatherLayoutRecords& GetWeatherRecords() { return records_; }
-  // The layout as its fog, light and sun clips reach it.
-  WeatherLayoutClipTarget& GetClipTarget() { return clipTarget_; }
+  // The layout as its fog, light and sun clips reach it (known by the
+  // layout library's layout while set up).
+  WeatherLayoutClipTarget& GetClipTarget();
 
  private:
   WeatherLayoutRecords records_;

@@ -288,6 +288,19 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
                 what.c_str());
     }
     EXPECT_EQ(W::FindWeatherDrawEnvironment(kEnvName, 0), weather->FindDrawEnvironment(kEnvName, 0, nullptr));
+    // The layout clips find the map by a type test on the map actor: the
+    // main layout, the weather and the sky, and the weather as a clip target
+    // known by its library layout.
+    auto* clipMap = dynamic_cast<Application::Scene::Cut::Clip::ILayoutClipMap*>(
+        static_cast<Application::Scene::Interfaces::IMapLayoutActor*>(map));
+    ASSERT_NE(clipMap, nullptr);
+    EXPECT_EQ(clipMap->GetLayoutManagerCount(), 3);
+    ASSERT_EQ(clipMap->GetWeatherLayoutCount(), 1);
+    ASSERT_NE(clipMap->GetWeatherLayout(0), nullptr);
+    EXPECT_EQ(clipMap->GetWeatherLayout(0)->GetLayoutManager(),
+              weather->GetEntry(0).layout->GetLayoutManager());
+    EXPECT_NE(clipMap->GetWeatherLayout(0)->GetLayoutManager(), nullptr);
+    EXPECT_EQ(clipMap->GetWeatherLayout(1), nullptr);
     const auto* output0 = weather->FindDrawEnvironment(kEnvName, 0, nullptr);
 
     // A one-second transition, then command 9 selects the night weather.
