@@ -14,6 +14,7 @@
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
+#include "Application/Scene/Vfx/VfxGraphManager.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Parvel/LayoutManager.h"
@@ -165,6 +166,16 @@ WeatherLayoutId MapWeatherBinding::GetRegionWeatherLayout(WeatherLayoutId region
 WeatherLayoutId MapWeatherBinding::GetRegionSkyLayout(WeatherLayoutId region) const {
   const Resource::RegionInfo* info = FindRegion(map_, region);
   return info != nullptr ? info->SkyFileKey() : 0;
+}
+
+void MapWeatherBinding::SetGraphTimeOfDay(float secondsOfDay) {
+  if (Vfx::VfxGraphManager* graphs = Vfx::VfxGraphManager::GetVfxGraphManager())
+    graphs->SetTimeOfDayAll(secondsOfDay);
+}
+
+void MapWeatherBinding::SetGraphTimeScale(std::int32_t speed) {
+  if (Vfx::VfxGraphManager* graphs = Vfx::VfxGraphManager::GetVfxGraphManager())
+    graphs->SetTimeScaleAll(speed);
 }
 
 void MapWeatherBinding::SendEvent(std::int32_t kind, const void* payload, std::size_t size) {

@@ -101,9 +101,10 @@ class MapWeatherBinding final : public IMapWeather,
   bool IsRegionKnown(WeatherLayoutId region) const override;
   WeatherLayoutId GetRegionWeatherLayout(WeatherLayoutId region, std::int32_t code) const override;
   WeatherLayoutId GetRegionSkyLayout(WeatherLayoutId region) const override;
-  // The effect graph manager takes no time of day from the map yet.
-  void SetGraphTimeOfDay(float) override {}
-  void SetGraphTimeScale(std::int32_t) override {}
+  // The map's effect graphs (the current graph manager, when one lives)
+  // take the seconds of the day and the clock speed.
+  void SetGraphTimeOfDay(float secondsOfDay) override;
+  void SetGraphTimeScale(std::int32_t speed) override;
   void SendEvent(std::int32_t kind, const void* payload, std::size_t size) override;
   void ApplyDrawEnvironments(bool reset) override;
 
