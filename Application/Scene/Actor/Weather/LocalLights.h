@@ -5,6 +5,7 @@
 // lights that pass the query's filter.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "src/Dw/Renderer/Lighting/LightNode.h"
@@ -47,9 +48,29 @@ struct LocalLightQuery {
 };
 
 bool PassesFilter(const LocalLight& light, const LocalLightQuery& query);
+
+// The registered lights ordered by x for the nearest-light search: a query
+// walks outwards from its own x and stops once the x distance alone is
+// beyond the second-best distance. Lights whose x is not a number are kept
+// aside and always tried. Rebuilt whenever the registrations change.
+class LocalLightIndex {
+ public:
+  void Rebuild(const std::vector<LocalLight>& lights);
+  // By x: {x, registration position}.
+  const std::vector<std::pair<float, std::uint32_t>>& Ordered() const { return ordered_; }
+  const std::vector<std::uint32_t>& Unordered() const { return unordered_; }
+
+ private:
+  std::vector<std::pair<float, std::uint32_t>> ordered_;
+  std::vector<std::uint32_t> unordered_;
+};
+
 // The lights added to the target, at most two; the target may be null
-// (then only the choice is answered).
+// (then only the choice is answered). Lights at equal distances are taken
+// in registration order. With an index (built from `lights`) the search
+// skips the lights too far away along x; the choice is the same.
 std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query,
-                                                    const std::vector<LocalLight>& lights);
+                                                    const std::vector<LocalLight>& lights,
+                                                    const LocalLightIndex* index = nullptr);
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -471,11 +471,13 @@ void WeatherManager::AddLocalLight(const LocalLight& light) {
                          [&light](const LocalLight& l) { return l.light == light.light; });
   if (it == localLights_.end()) localLights_.push_back(light);
   localLightsDirty_ = 1;
+  indexStale_ = true;
 }
 
 void WeatherManager::RemoveLocalLight(const Renderer::LightNode* light) {
   std::erase_if(localLights_, [light](const LocalLight& l) { return l.light == light; });
   localLightsDirty_ = 1;
+  indexStale_ = true;
 }
 
 void WeatherManager::AddLitClient(ILocalLightClient* client) {
@@ -498,7 +500,11 @@ void WeatherManager::CollectLocalLights() {
 }
 
 std::vector<Renderer::LightNode*> WeatherManager::SelectLocalLights(const LocalLightQuery& query) const {
-  return Weather::SelectLocalLights(query, localLights_);
+  if (indexStale_) {
+    lightIndex_.Rebuild(localLights_);
+    indexStale_ = false;
+  }
+  return Weather::SelectLocalLights(query, localLights_, &lightIndex_);
 }
 
 void WeatherManager::SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name,

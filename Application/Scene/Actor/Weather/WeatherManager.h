@@ -273,6 +273,10 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   IWeatherLayout* sky_ = nullptr;
   ZoneFade zone_;
   std::vector<LocalLight> localLights_;
+  // The search order of the registered lights, rebuilt on the first query
+  // after a registration changed.
+  mutable LocalLightIndex lightIndex_;
+  mutable bool indexStale_ = true;
   ILocalLightCharacters* characters_ = nullptr;
   std::int32_t useFixedTime_ = 0;
   WeatherTime previousClock_;
