@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Application/Scene/Vfx/VfxGraphManager.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/ILayoutInstanceSharedFolder.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace Application::Scene::Actor::Map::Weather {
@@ -39,10 +41,20 @@ void ForEachDrawEnvBinding(Layout::TalmereLayoutManager& layout,
   const auto* content = dynamic_cast<const Layout::LibraryLayoutContent*>(&layout.Content());
   const LayoutApi::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
   if (library == nullptr) return;
+  // The blocks' instances and those made at set-up (in the shared folders).
   std::vector<LayoutApi::ILayoutInstanceObject*> instances;
   library->CollectInstanceObjects(instances);
+  std::vector<LayoutApi::ILayoutInstanceSharedFolder*> folders{library->GetRootSharedFolder()};
+  for (std::int32_t i = 0; i < library->GetSharedFolderCount(); ++i)
+    folders.push_back(library->GetSharedFolder(i));
+  for (LayoutApi::ILayoutInstanceSharedFolder* folder : folders) {
+    if (folder == nullptr) continue;
+    for (std::uint32_t i = 0; i < folder->GetInstanceObjectCount(); ++i)
+      instances.push_back(folder->GetInstanceObject(i));
+  }
+  std::set<LayoutApi::ILayoutInstanceObject*> applied;
   for (LayoutApi::ILayoutInstanceObject* instance : instances) {
-    if (instance == nullptr) continue;
+    if (instance == nullptr || !applied.insert(instance).second) continue;
     if (auto* binding = dynamic_cast<Layout::TalmereDrawEnvInterface*>(instance->GetInstanceProperty()))
       apply(*binding, reset);
   }
