@@ -129,10 +129,12 @@ void BM_LocalLightsNearestTwo(benchmark::State& state) {
   W::LocalLightQuery query;
   query.layout = &field.layout;
   query.maximum = 2;
+  W::LocalLightChoice chosen{};
   for (auto _ : state) {
     for (const Vector& model : field.models) {
       query.position = model;
-      benchmark::DoNotOptimize(W::SelectLocalLights(query, field.lights, &index));
+      benchmark::DoNotOptimize(W::ChooseLocalLights(query, field.lights, &index, chosen));
+      benchmark::DoNotOptimize(chosen.data());
     }
   }
 }

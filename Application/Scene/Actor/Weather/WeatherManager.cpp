@@ -493,18 +493,25 @@ void WeatherManager::RemoveLitClient(ILocalLightClient* client) {
 void WeatherManager::CollectLocalLights() {
   for (ILocalLightClient* client : litClients_) {
     LocalLightQuery query;
-    if (client->PrepareLocalLightQuery(*this, query)) SelectLocalLights(query);
+    LocalLightChoice chosen{};
+    if (client->PrepareLocalLightQuery(*this, query)) ChooseLocalLights(query, chosen);
   }
   if (characters_ != nullptr) characters_->RefreshCharacterLights();
   localLightsDirty_ = 0;
 }
 
 std::vector<Renderer::LightNode*> WeatherManager::SelectLocalLights(const LocalLightQuery& query) const {
+  LocalLightChoice chosen{};
+  const std::size_t n = ChooseLocalLights(query, chosen);
+  return std::vector<Renderer::LightNode*>(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+std::size_t WeatherManager::ChooseLocalLights(const LocalLightQuery& query, LocalLightChoice& out) const {
   if (indexStale_) {
     lightIndex_.Rebuild(localLights_);
     indexStale_ = false;
   }
-  return Weather::SelectLocalLights(query, localLights_, &lightIndex_);
+  return Weather::ChooseLocalLights(query, localLights_, &lightIndex_, out);
 }
 
 void WeatherManager::SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name,

@@ -207,6 +207,8 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   void SetCharacters(ILocalLightCharacters* characters) { characters_ = characters; }
   void CollectLocalLights();
   std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query) const;
+  // The same without a list made: the choice written to `out`, the count answered.
+  std::size_t ChooseLocalLights(const LocalLightQuery& query, LocalLightChoice& out) const;
   bool AreLocalLightsDirty() const { return localLightsDirty_ != 0; }
   bool AreLocalLightsEnabled() const { return localLightsEnabled_ != 0; }
 
