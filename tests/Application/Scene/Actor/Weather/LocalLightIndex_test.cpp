@@ -1,4 +1,4 @@
-// The nearest-light search through the x-ordered index against a
+// The nearest-light search through the k-d tree index against a
 // double-precision reference (every light that passes the filter, sorted by
 // distance and then registration order) and against the plain scan.
 
@@ -120,7 +120,7 @@ TEST(LocalLightIndexTest, TheIndexedSearchChoosesAsTheScanAndTheReference) {
   }
 }
 
-// A light whose x is not a number is still tried (it is kept aside).
+// A light whose position is not a number is still tried (it is kept aside).
 TEST(LocalLightIndexTest, LightsWithoutAnOrderedPositionAreStillTried) {
   Renderer::LightNode a, b;
   std::vector<LocalLight> lights(2);
