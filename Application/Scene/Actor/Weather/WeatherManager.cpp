@@ -339,6 +339,12 @@ void WeatherManager::RemoveEntry(std::size_t position, bool clearing) {
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
   outputs_.ForgetPairing();
   if (pending_ == layout) pending_ = nullptr;
+  // The outputs' environment-map slots that still point at the going
+  // weather's textures take the staying weather's (or none).
+  if (const WeatherLayoutRecords* going = layout->GetRecords()) {
+    const IWeatherLayout* staying = entries_.empty() ? nullptr : entries_.front().layout;
+    outputs_.ReplaceCubeMapsOf(*going, staying != nullptr ? staying->GetRecords() : nullptr);
+  }
   host_.ReleaseLayout(layout);
   if (entries_.empty() && clearing) {
     ClearOutputs();

@@ -151,6 +151,26 @@ void WeatherOutputs::BindEnvironmentMapSlots(Renderer::DrawEnv& env) const {
   }
 }
 
+void WeatherOutputs::ReplaceCubeMapsOf(const WeatherLayoutRecords& going,
+                                       const WeatherLayoutRecords* staying) {
+  for (auto& [name, record] : drawEnvs_) {
+    const DrawEnvRecord* from = going.FindDrawEnvironmentRecord(name.c_str());
+    if (from == nullptr) continue;
+    const DrawEnvRecord* to = staying != nullptr ? staying->FindDrawEnvironmentRecord(name.c_str()) : nullptr;
+    for (int k = 0; k < kDrawEnvEntries; ++k) {
+      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      const Renderer::DrawEnv* old = from->Entry(k);
+      const Renderer::DrawEnv* next = to != nullptr ? to->Entry(k) : nullptr;
+      if (out == nullptr || old == nullptr) continue;
+      for (std::int32_t j = 0; j < Renderer::DrawEnv::kCubeMapSlots; ++j) {
+        Renderer::TextureResourceNode* slot = out->GetCubeMap(j);
+        if (slot != nullptr && slot == old->GetCubeMap(j))
+          out->SetCubeMap(j, next != nullptr ? next->GetCubeMap(j) : nullptr);
+      }
+    }
+  }
+}
+
 namespace {
 
 BaseTexture* TextureOfNode(const Renderer::TextureResourceNode* node) {

@@ -82,6 +82,10 @@ class WeatherOutputs {
   // slot j (j within the array) replaces slots 0 to n - 1; else the slots
   // stay. Empty slots match any array.
   void BindEnvironmentMapSlots(Renderer::DrawEnv& env) const;
+  // A weather goes: every output slot holding the texture the going
+  // weather's entry of that record has in the same slot takes the staying
+  // weather's (null without one), so that no slot outlives its texture.
+  void ReplaceCubeMapsOf(const WeatherLayoutRecords& going, const WeatherLayoutRecords* staying);
   void Clear();
   // The weather list changed: the next blend pairs the outputs anew.
   void ForgetPairing() { pairing_.valid = false; }

@@ -181,5 +181,37 @@ TEST(EnvMapOutputsTest, TheManagerBuildsBindsAndRendersTheEnvironmentMaps) {
   EXPECT_TRUE(weather.GetOutputs().GetEnvironmentMaps().empty());
 }
 
+// The outputs are cloned from the first weather, cube-map slots and all;
+// when that weather goes, its textures go with it, and the slots take the
+// staying weather's instead of pointing at them.
+TEST(EnvMapOutputsTest, SlotsOfAGoingWeatherTakeTheStayingWeathersTextures) {
+  FakeHost host;
+  FakeLayout day("day");
+  FakeLayout night("night");
+  Renderer::DrawEnv& dayEnv = day.AddDrawEnv("dwev_0_a", 1.0f);
+  Renderer::DrawEnv& nightEnv = night.AddDrawEnv("dwev_0_a", 2.0f);
+  Renderer::TextureResourceNode dayMap, nightMap, ownMap;
+  dayEnv.SetCubeMap(3, &dayMap);
+  nightEnv.SetCubeMap(3, &nightMap);
+  day.Collect();
+  night.Collect();
+  WeatherManager weather(0, host);
+  WeatherTime second(1, 0.0f);
+  weather.SetTransitionDuration(second);
+  weather.AddLayout(1, &day, kLayoutKindWeather);
+  weather.Update(kFrameTicks);
+  for (int k = 0; k < kDrawEnvEntries; ++k)
+    ASSERT_EQ(weather.FindDrawEnvironment("dwev_0_a", k, nullptr)->GetCubeMap(3), &dayMap) << k;
+  // A slot set by someone else is left alone.
+  weather.FindDrawEnvironment("dwev_0_a", 4, nullptr)->SetCubeMap(5, &ownMap);
+  weather.AddLayout(2, &night, kLayoutKindWeather);
+  for (int frame = 0; frame < 60 && weather.GetWeatherCount() == 2; ++frame) weather.Update(kFrameTicks);
+  ASSERT_EQ(weather.GetWeatherCount(), 1u);
+  for (int k = 0; k < kDrawEnvEntries; ++k)
+    EXPECT_EQ(weather.FindDrawEnvironment("dwev_0_a", k, nullptr)->GetCubeMap(3), &nightMap) << k;
+  EXPECT_EQ(weather.FindDrawEnvironment("dwev_0_a", 4, nullptr)->GetCubeMap(5), &ownMap);
+  weather.RemoveAllWeather();
+}
+
 }  // namespace
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -366,6 +366,8 @@ TEST(WeatherBlendTest, RecordsRebuiltOrWeathersReplacedArePairedAnew) {
   w.weather.AddLayout(3, &third, kLayoutKindWeather);
   w.weather.Update(0);
   EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 91.0f);
+  // The entries go while their layouts are still there, as the map releases them.
+  w.weather.RemoveAllWeather();
 }
 
 }  // namespace
