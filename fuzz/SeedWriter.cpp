@@ -44,6 +44,7 @@
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
+#include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
@@ -979,6 +980,32 @@ LayoutFiles::Instance SeedInstance(const std::string& name, LayoutFiles::RecordR
 // instances, a shared folder, a Light left out at set-up, draw environments
 // and their id table, unit trees placed for the whole life and in a block;
 // in both header byte orders.
+// A weather (a draw environment with two fog entries) and a sky placing its
+// BGParts object "sky0_sun" twice.
+void WriteWeatherLayoutSeeds() {
+  LayoutFiles::LayoutWriter weather;
+  weather.AddSettings(LayoutFiles::Settings{});
+  LayoutFiles::DrawEnvDescription env;
+  env.name = "dwev_0_field";
+  env.hasFog = true;
+  env.fogSource = "fog";
+  env.fogEntries.push_back({0.7f, 0.8f, 0.9f, 100.0f, 0, 0, 0, 0, 900.0f, 1.0f, 1.0f, 0});
+  env.fogEntries.push_back({0.1f, 0.1f, 0.2f, 10.0f, 0, 0, 0, 0, 140.0f, 0.5f, 0.5f, 0});
+  weather.AddDrawEnv(env);
+  Write("weather_layout", "weather.byl", weather.Write());
+  LayoutFiles::LayoutWriter sky;
+  sky.AddSettings(LayoutFiles::Settings{});
+  Tools::LayoutData::ModelDescription model;
+  model.model = "sky0_sun";
+  const LayoutFiles::RecordRef sun = Tools::LayoutData::AddBgModel(sky, 2, "sky0_sun", model);
+  for (int i = 0; i < 2; ++i) {
+    LayoutFiles::Instance instance = SeedInstance("sun" + std::to_string(i), sun, true);
+    instance.translation = {static_cast<float>(i), 200.0f, 0.0f};
+    sky.AddInstance(instance);
+  }
+  Write("weather_layout", "sky.byl", sky.Write());
+}
+
 void LayoutSeeds() {
   LayoutFiles::LayoutWriter writer;
   writer.info.package = "seed";
@@ -1011,6 +1038,7 @@ void LayoutSeeds() {
   Write("layout_image", "grid.byl", writer.Write(LayoutFiles::HeaderOrder::kNative));
   Write("layout_image", "grid_swapped.byl", writer.Write(LayoutFiles::HeaderOrder::kSwapped));
   Write("layout_image", "empty.byl", LayoutFiles::LayoutWriter().Write());
+  WriteWeatherLayoutSeeds();
 }
 
 // Sparkle files, and window command records {u8 actor, u8 command, u8 size,

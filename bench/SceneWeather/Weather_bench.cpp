@@ -120,7 +120,28 @@ struct LightField {
   }
 };
 
+// As the weather manager searches: through the x-ordered index, rebuilt
+// only when the registrations change (here once).
 void BM_LocalLightsNearestTwo(benchmark::State& state) {
+  LightField field;
+  W::LocalLightIndex index;
+  index.Rebuild(field.lights);
+  W::LocalLightQuery query;
+  query.layout = &field.layout;
+  query.maximum = 2;
+  W::LocalLightChoice chosen{};
+  for (auto _ : state) {
+    for (const Vector& model : field.models) {
+      query.position = model;
+      benchmark::DoNotOptimize(W::ChooseLocalLights(query, field.lights, &index, chosen));
+      benchmark::DoNotOptimize(chosen.data());
+    }
+  }
+}
+BENCHMARK(BM_LocalLightsNearestTwo);
+
+// Every registered light tried (the search without an index).
+void BM_LocalLightsNearestTwoScan(benchmark::State& state) {
   LightField field;
   W::LocalLightQuery query;
   query.layout = &field.layout;
@@ -132,7 +153,7 @@ void BM_LocalLightsNearestTwo(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_LocalLightsNearestTwo);
+BENCHMARK(BM_LocalLightsNearestTwoScan);
 
 struct PointCloud {
   const std::vector<W::LocalLight>* lights;

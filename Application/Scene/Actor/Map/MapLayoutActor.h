@@ -150,6 +150,11 @@ class MapLayoutActor : public Layout::IMapActorView {
   Layout::TalmereLayoutManager* GetMainLayout() const { return mainLayout_; }
   Layout::TalmereLayoutManager* GetLowLayout() const { return lowLayout_; }
   Resource::RegionInfoListener& GetRegionListener() { return *regionListener_; }
+  // Null when the actor has no region listener (no loader).
+  const Resource::RegionInfoListener* FindRegionListener() const { return regionListener_.get(); }
+  // The managers the actor was made with (the weather manager's binding).
+  const MapActorManagers& GetManagers() const { return managers_; }
+  Layout::TalmereLayoutWorld& GetWorld() const { return world_; }
 
   // Layout lists.
   void AddLayout(Layout::TalmereLayoutManager* layout) override;

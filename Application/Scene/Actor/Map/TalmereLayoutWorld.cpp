@@ -28,8 +28,6 @@ void TalmereLayoutWorld::Finalize() {
 
 TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, std::int32_t kind) {
   if (closing_ || loader_ == nullptr) return nullptr;
-  // Weather and sky layouts are plain layouts until the weather manager
-  // brings their own classes.
   LayoutServices services = services_;
   std::unique_ptr<IMapLayoutContent> content;
   if (services_.makeContent) {
@@ -37,7 +35,9 @@ TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, st
     if (content == nullptr) return nullptr;
     services.content = content.get();
   }
-  auto* layout = new (std::nothrow) TalmereLayoutManager(services, nextLayoutId_);
+  // Kinds with a class of their own (weather and sky) come from the maker.
+  TalmereLayoutManager* layout = maker_ ? maker_(services, nextLayoutId_, kind).release() : nullptr;
+  if (layout == nullptr) layout = new (std::nothrow) TalmereLayoutManager(services, nextLayoutId_);
   if (layout == nullptr) return nullptr;
   if (content != nullptr) contents_.emplace(layout, std::move(content));
   ++nextLayoutId_;

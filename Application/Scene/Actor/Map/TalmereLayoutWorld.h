@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
@@ -24,6 +26,11 @@ namespace Application::Scene::Actor::Map::Layout {
 
 class TalmereLayoutWorld {
  public:
+  // Makes the layout of a kind that has a class of its own (the weather and
+  // sky layouts); null leaves it to a plain TalmereLayoutManager.
+  using LayoutMaker = std::function<std::unique_ptr<TalmereLayoutManager>(
+      const LayoutServices& services, std::int32_t layoutId, std::int32_t kind)>;
+
   // services.loader is ignored: the world's own loader is used.
   explicit TalmereLayoutWorld(const LayoutServices& services);
   virtual ~TalmereLayoutWorld();
@@ -34,6 +41,8 @@ class TalmereLayoutWorld {
   Resource::ResourceLoader* GetResourceLoader() { return loader_.get(); }
   // The map actor the layouts created from now on report to.
   void SetActorView(IMapActorView* actor) { services_.actor = actor; }
+  // The maker asked first by CreateLayout (empty: none).
+  void SetLayoutMaker(LayoutMaker maker) { maker_ = std::move(maker); }
 
   // Null while closing or when the creation fails.
   TalmereLayoutManager* CreateLayout(std::uint32_t fileKey, std::int32_t kind);
@@ -65,6 +74,7 @@ class TalmereLayoutWorld {
   std::map<std::string, std::array<std::int32_t, 2>> materials_;
   std::set<std::string> names_;
   std::vector<Listener::LayoutWorldListener*> listeners_;
+  LayoutMaker maker_;
   std::int32_t nextLayoutId_ = 1;
   bool closing_ = false;
 };

@@ -4,7 +4,10 @@
 // is lit by: the lights it names come first, then the nearest registered
 // lights that pass the query's filter.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "src/Dw/Renderer/Lighting/LightNode.h"
@@ -47,9 +50,54 @@ struct LocalLightQuery {
 };
 
 bool PassesFilter(const LocalLight& light, const LocalLightQuery& query);
+
+// The registered lights in a k-d tree over x, y and z for the nearest-light
+// search: a query descends to its own cell first and leaves out every
+// subtree whose splitting plane alone is farther than the second-best
+// distance. Lights with a coordinate that is not a number are kept aside
+// and always tried. Rebuilt whenever the registrations change.
+class LocalLightIndex {
+ public:
+  // A light's position kept beside its registration position, so that the
+  // search measures without reaching the light records.
+  struct Entry {
+    float p[4];
+    std::uint32_t light;
+  };
+  // Entries [begin, end) below it; a leaf has no children (-1).
+  struct Node {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    std::int32_t axis = 0;
+    float split = 0.0f;
+    std::int32_t low = -1;
+    std::int32_t high = -1;
+  };
+  static constexpr std::uint32_t kLeafSize = 8;
+
+  void Rebuild(const std::vector<LocalLight>& lights);
+  const std::vector<Entry>& Entries() const { return entries_; }
+  const std::vector<Node>& Nodes() const { return nodes_; }
+  const std::vector<std::uint32_t>& Unordered() const { return unordered_; }
+
+ private:
+  std::int32_t Build(std::uint32_t begin, std::uint32_t end);
+
+  std::vector<Entry> entries_;
+  std::vector<Node> nodes_;
+  std::vector<std::uint32_t> unordered_;
+};
+
 // The lights added to the target, at most two; the target may be null
-// (then only the choice is answered).
+// (then only the choice is answered). Lights at equal distances are taken
+// in registration order. With an index (built from `lights`) the search
+// leaves out the lights too far away; the choice is the same.
 std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query,
-                                                    const std::vector<LocalLight>& lights);
+                                                    const std::vector<LocalLight>& lights,
+                                                    const LocalLightIndex* index = nullptr);
+// The same choice written to `out`; answers how many were chosen (0 to 2).
+using LocalLightChoice = std::array<Renderer::LightNode*, 2>;
+std::size_t ChooseLocalLights(const LocalLightQuery& query, const std::vector<LocalLight>& lights,
+                              const LocalLightIndex* index, LocalLightChoice& out);
 
 }  // namespace Application::Scene::Actor::Map::Weather

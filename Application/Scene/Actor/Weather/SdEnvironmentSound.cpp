@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/Weather/SdEnvironmentSound.h"
 
+#include "src/Sd/Layout/SoundObject.h"
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 
@@ -12,6 +13,14 @@ constexpr std::int32_t kLoopIndex = 0;
 constexpr std::int32_t kLoopFlags = 1;
 constexpr std::int32_t kStarted = 0;
 }  // namespace
+
+void* SdEnvSoundController::operator new(std::size_t size) noexcept {
+  return Sd::Layout::AllocateLayoutSoundObject(size);
+}
+
+void SdEnvSoundController::operator delete(void* block) noexcept {
+  Sd::Layout::FreeLayoutSoundObject(block);
+}
 
 SdEnvSoundController::~SdEnvSoundController() {
   if (!stopped_) Sd::StopSound(handle_, 0);
@@ -33,7 +42,9 @@ std::unique_ptr<IEnvSoundController> SdEnvSoundSystem::PlayLoop(std::uint32_t ba
     Sd::StopSoundNow(handle);
     return nullptr;
   }
-  return std::make_unique<SdEnvSoundController>(handle);
+  std::unique_ptr<IEnvSoundController> controller(new SdEnvSoundController(handle));
+  if (controller == nullptr) Sd::StopSoundNow(handle);
+  return controller;
 }
 
 void SdEnvSoundSystem::SetReverbLevel(std::int32_t reverb, float level, std::int32_t fadeMilliseconds) {

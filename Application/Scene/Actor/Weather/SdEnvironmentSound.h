@@ -5,6 +5,7 @@
 // fade, no position given) and reverb 0's level. Every call goes through
 // the sound system's locked facade.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,11 @@ class SdEnvSoundController : public IEnvSoundController {
   ~SdEnvSoundController() override;
   SdEnvSoundController(const SdEnvSoundController&) = delete;
   SdEnvSoundController& operator=(const SdEnvSoundController&) = delete;
+
+  // In the layout system's sound memory ("Ulka.Engine.Lay.Extrn.Sd"); a
+  // new-expression yields null when none can be had.
+  static void* operator new(std::size_t size) noexcept;
+  static void operator delete(void* block) noexcept;
 
   void SetVolume(float level, std::int32_t fadeMilliseconds) override;
   void Stop(std::int32_t fadeMilliseconds) override;

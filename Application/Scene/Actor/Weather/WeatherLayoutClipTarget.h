@@ -24,6 +24,8 @@ class WeatherLayoutClipTarget : public Application::Scene::Cut::Clip::IWeatherLa
       : records_(records), states_(states), layout_(layout) {}
 
   Application::Scene::Cut::Clip::LayoutManagerApi* GetLayoutManager() override { return layout_; }
+  // The layout the clips know the weather by (set up after the target is made).
+  void SetLayoutManager(Application::Scene::Cut::Clip::LayoutManagerApi* layout) { layout_ = layout; }
   // The draw environment of that name takes the character block as its
   // first fog and the effect block as its second (SetFogForDrawEnvironment).
   void SetFogBias(const char* fogName, const Application::Scene::Cut::Clip::FogBiasBlock& chara,

@@ -7,6 +7,7 @@
 // frame. The layout (an application layout manager) supplies the time
 // lines, its busy flag and what to do once the clips are registered.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,7 +16,16 @@
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class TextureResourceNode;
+}
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+struct ResourceUid;
+}
+
 namespace Application::Scene::Actor::Map::Weather {
+
+using ResourceUid = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid;
 
 // A clip of a weather time line as the registration reads it.
 class IWeatherClip {
@@ -40,6 +50,32 @@ class IWeatherClip {
   // Extra-alpha clips: the clip's current four-float value; false for
   // other clips.
   virtual bool GetExAlphaValue(YORB::Ulka::Engine::Math::Vector& out) const = 0;
+  // Environment-map clips: texture i of list 0 (the first) or 1 (the
+  // second), the descriptors the textures are known by (their 16-byte
+  // identities), the clip's own blend weight and whether its textures are
+  // loaded. Other clips have none.
+  virtual std::size_t GetEnvMapTextureCount(int list) const {
+    (void)list;
+    return 0;
+  }
+  virtual Renderer::TextureResourceNode* GetEnvMapTexture(int list, std::size_t i) const {
+    (void)list;
+    (void)i;
+    return nullptr;
+  }
+  virtual std::size_t GetEnvMapDescriptorCount() const { return 0; }
+  virtual const ResourceUid* GetEnvMapDescriptor(std::size_t i) const {
+    (void)i;
+    return nullptr;
+  }
+  virtual float GetEnvMapWeight() const { return 0.0f; }
+  virtual bool AreEnvMapTexturesLoaded() const { return true; }
+  // Material clips: the clip's current four-float value; false for other
+  // clips.
+  virtual bool GetMaterialValue(YORB::Ulka::Engine::Math::Vector& out) const {
+    (void)out;
+    return false;
+  }
 };
 
 // Fifteen four-float values.

@@ -5,6 +5,8 @@
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 #include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
+#include "src/Dw/Renderer/Materials/Material.h"
+#include "src/Dw/TextureBlend.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -40,6 +42,11 @@ bool ReadVector(const void* payload, std::size_t size, Vector& out) {
 }
 
 }  // namespace
+
+void DeviceEnvMapBlend(BaseTexture* destination, BaseTexture* a, BaseTexture* b, BaseTexture* c,
+                       BaseTexture* d, float w1, float w2, float w3) {
+  YORB::Ulka::Engine::Dw::RenderInterface::GRC::BlendTexture(destination, a, b, c, d, w1, w2, w3);
+}
 
 WeatherManager::WeatherManager(std::int32_t world, IWeatherMapHost& host) : world_(world), host_(host) {}
 
@@ -199,6 +206,7 @@ void WeatherManager::AdvanceClock(float frames) {
 void WeatherManager::AdoptPendingLayout() {
   if (pending_ == nullptr || !pending_->IsReady()) return;
   if (const WeatherLayoutRecords* records = pending_->GetRecords(); records != nullptr) {
+    if (const auto* clips = pending_->GetEnvMapClips()) outputs_.BuildEnvironmentMaps(*clips, envMapTargets_);
     outputs_.Build(*records);
     outputs_.BuildScreenEnvironments(*records, sky_);
     outputs_.Bind();
@@ -225,11 +233,46 @@ void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
   outputs_.BlendDrawEnvironments(*a, *b, x, elapsedTicks, zone_.IsRunning());
   zone_.Step(outputs_, *a, *b, x, elapsedTicks);
   outputs_.BlendLights(*a, *b, x);
+  const auto* newMaps = newer->GetEnvMapClips();
+  const auto* oldMaps = older->GetEnvMapClips();
+  if (newMaps != nullptr && oldMaps != nullptr &&
+      outputs_.BlendEnvironmentMaps(*newMaps, *oldMaps, x, envMapBlend_) > 0 &&
+      envMapBlend_ == &DeviceEnvMapBlend) {
+    // The device blend changed the bound states: the renderer sets them anew.
+    YORB::Ulka::Engine::Dw::Renderer::Material::ResetCurrentMaterial();
+  }
   IWeatherClip* newSphere = newer->GetCelestialSphereClip();
   const IWeatherClip* oldSphere = older->GetCelestialSphereClip();
   if (newSphere != nullptr && oldSphere != nullptr) BlendCelestialSphere(*newSphere, *oldSphere, x);
   BlendExAlpha(*newer, *older, x);
+  BlendMaterials(*newer, *older, x);
   outputs_.BlendScreenEnvironments(*a, *b, x);
+}
+
+namespace {
+
+// A layout's material clips as per-object values: layout id (first number),
+// object id (second number), name, channel (fourth key). The names point
+// into the clip table's keys.
+LayoutValues MaterialValuesOf(const IWeatherLayout& layout) {
+  LayoutValues values;
+  const auto* clips = layout.GetMaterialClips();
+  if (clips == nullptr) return values;
+  for (const auto& [key, clip] : *clips) {
+    Vector value{};
+    if (clip == nullptr || !clip->GetMaterialValue(value)) continue;
+    const auto& [first, second, name, fourth] = key;
+    values[static_cast<std::uint32_t>(first)][static_cast<std::uint32_t>(second)][name.c_str()]
+          [static_cast<std::uint32_t>(fourth)] = value;
+  }
+  return values;
+}
+
+}  // namespace
+
+void WeatherManager::BlendMaterials(const IWeatherLayout& newer, const IWeatherLayout& older, float x) {
+  if (newer.GetMaterialClips() == nullptr || older.GetMaterialClips() == nullptr) return;
+  BlendMaterialClips(*this, MaterialValuesOf(newer), MaterialValuesOf(older), x);
 }
 
 void WeatherManager::BlendExAlpha(IWeatherLayout& newer, IWeatherLayout& older, float x) {
@@ -296,6 +339,12 @@ void WeatherManager::RemoveEntry(std::size_t position, bool clearing) {
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
   outputs_.ForgetPairing();
   if (pending_ == layout) pending_ = nullptr;
+  // The outputs' environment-map slots that still point at the going
+  // weather's textures take the staying weather's (or none).
+  if (const WeatherLayoutRecords* going = layout->GetRecords()) {
+    const IWeatherLayout* staying = entries_.empty() ? nullptr : entries_.front().layout;
+    outputs_.ReplaceCubeMapsOf(*going, staying != nullptr ? staying->GetRecords() : nullptr);
+  }
   host_.ReleaseLayout(layout);
   if (entries_.empty() && clearing) {
     ClearOutputs();
@@ -372,6 +421,16 @@ bool WeatherManager::IsWeatherLayout(const IWeatherLayout* layout) const {
                      [layout](const Entry& e) { return e.layout == layout; });
 }
 
+Vector WeatherManager::GetMainLightPosition() const {
+  const WeatherOutputs::LightMap& lights = outputs_.GetLights();
+  if (lights.empty()) return Vector{0.0f, 0.0f, 0.0f, 1.0f};
+  for (const auto& [name, record] : lights) {
+    const LightNode* light = record[0].get();
+    if (light != nullptr && light->GetType() == Renderer::LightType::DIRECTIONAL) return light->GetPosition();
+  }
+  return Vector{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
 Vector WeatherManager::GetSunPosition() const {
   if (sky_ == nullptr) return Vector{0.0f, 0.0f, 0.0f, 1.0f};
   return sky_->GetSunPosition();
@@ -418,11 +477,13 @@ void WeatherManager::AddLocalLight(const LocalLight& light) {
                          [&light](const LocalLight& l) { return l.light == light.light; });
   if (it == localLights_.end()) localLights_.push_back(light);
   localLightsDirty_ = 1;
+  indexStale_ = true;
 }
 
 void WeatherManager::RemoveLocalLight(const Renderer::LightNode* light) {
   std::erase_if(localLights_, [light](const LocalLight& l) { return l.light == light; });
   localLightsDirty_ = 1;
+  indexStale_ = true;
 }
 
 void WeatherManager::AddLitClient(ILocalLightClient* client) {
@@ -438,14 +499,25 @@ void WeatherManager::RemoveLitClient(ILocalLightClient* client) {
 void WeatherManager::CollectLocalLights() {
   for (ILocalLightClient* client : litClients_) {
     LocalLightQuery query;
-    if (client->PrepareLocalLightQuery(*this, query)) SelectLocalLights(query);
+    LocalLightChoice chosen{};
+    if (client->PrepareLocalLightQuery(*this, query)) ChooseLocalLights(query, chosen);
   }
   if (characters_ != nullptr) characters_->RefreshCharacterLights();
   localLightsDirty_ = 0;
 }
 
 std::vector<Renderer::LightNode*> WeatherManager::SelectLocalLights(const LocalLightQuery& query) const {
-  return Weather::SelectLocalLights(query, localLights_);
+  LocalLightChoice chosen{};
+  const std::size_t n = ChooseLocalLights(query, chosen);
+  return std::vector<Renderer::LightNode*>(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+std::size_t WeatherManager::ChooseLocalLights(const LocalLightQuery& query, LocalLightChoice& out) const {
+  if (indexStale_) {
+    lightIndex_.Rebuild(localLights_);
+    indexStale_ = false;
+  }
+  return Weather::ChooseLocalLights(query, localLights_, &lightIndex_, out);
 }
 
 void WeatherManager::SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name,

@@ -94,6 +94,11 @@ class ILocalLightCharacters {
   virtual void RefreshCharacterLights() = 0;
 };
 
+// The environment maps' blend on the drawing device (four sources, two
+// weights and the progress).
+void DeviceEnvMapBlend(BaseTexture* destination, BaseTexture* a, BaseTexture* b, BaseTexture* c,
+                       BaseTexture* d, float w1, float w2, float w3);
+
 class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipServices,
                        public Application::Scene::Controllers::IScreenEnvWeather,
                        public Application::Scene::Actor::Map::Layout::IDrawEnvWeather,
@@ -170,6 +175,10 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   IWeatherLayout* GetSky() const { return sky_; }
   IWeatherLayout* GetPendingLayout() const { return pending_; }
   Vector GetSunPosition() const override;
+  // The weather's main light: the first directional output light (by name,
+  // first of its three) gives its position; (0, 0, 0, 1) before the outputs
+  // hold any light, (0, 0, 0, 0) when none of them is directional.
+  Vector GetMainLightPosition() const;
   Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index, const IWeatherLayout* layout) const;
   Renderer::DrawEnv* FindSourceDrawEnvironment(const char* name) const;
   ScreenEnvObject* FindScreenEnvironment(const char* name) const {
@@ -198,6 +207,8 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   void SetCharacters(ILocalLightCharacters* characters) { characters_ = characters; }
   void CollectLocalLights();
   std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query) const;
+  // The same without a list made: the choice written to `out`, the count answered.
+  std::size_t ChooseLocalLights(const LocalLightQuery& query, LocalLightChoice& out) const;
   bool AreLocalLightsDirty() const { return localLightsDirty_ != 0; }
   bool AreLocalLightsEnabled() const { return localLightsEnabled_ != 0; }
 
@@ -228,6 +239,13 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   bool GetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name, std::uint32_t channel,
                       Vector& out) const;
 
+  // How environment-map targets are made and blended (the device's by
+  // default).
+  void SetEnvMapDevice(EnvMapTargetMaker make, FourWayTextureBlend blend) {
+    envMapTargets_ = make;
+    envMapBlend_ = blend;
+  }
+
   // Runs the mode's draw-environment application (also when a weather
   // layout has registered its clips).
   void ApplyMode();
@@ -237,6 +255,8 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   void AdoptPendingLayout();
   void Blend(float progress, std::int64_t elapsedTicks);
   void BlendExAlpha(IWeatherLayout& newer, IWeatherLayout& older, float x);
+  // The material clips of both weathers, key by key, into the values table.
+  void BlendMaterials(const IWeatherLayout& newer, const IWeatherLayout& older, float x);
   void RemoveEntry(std::size_t position, bool clearing);
   void ClearOutputs();
   std::int32_t FindWeatherCode(WeatherLayoutId id) const;
@@ -255,6 +275,10 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   IWeatherLayout* sky_ = nullptr;
   ZoneFade zone_;
   std::vector<LocalLight> localLights_;
+  // The search order of the registered lights, rebuilt on the first query
+  // after a registration changed.
+  mutable LocalLightIndex lightIndex_;
+  mutable bool indexStale_ = true;
   ILocalLightCharacters* characters_ = nullptr;
   std::int32_t useFixedTime_ = 0;
   WeatherTime previousClock_;
@@ -272,6 +296,8 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   std::uint8_t localLightsEnabled_ = 1;
   std::uint8_t localLightsDirty_ = 0;
   std::uint8_t characterFlag_ = 1;
+  EnvMapTargetMaker envMapTargets_ = &CreateBlendTarget;
+  FourWayTextureBlend envMapBlend_ = &DeviceEnvMapBlend;
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::string, std::uint32_t>, Vector> layoutValues_;
 };
 

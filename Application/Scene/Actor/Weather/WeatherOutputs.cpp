@@ -1,10 +1,15 @@
 #include "Application/Scene/Actor/Weather/WeatherOutputs.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/ScreenEnvBlend.h"
+#include "Application/Scene/Actor/Weather/WindBlend.h"
 #include "Application/Scene/Environment/WeatherBlend.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/SceneGraph/ResourceUid.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -38,7 +43,22 @@ void WeatherOutputs::Build(const WeatherLayoutRecords& records) {
     for (int k = 0; k < kDrawEnvEntries; ++k) {
       const Renderer::DrawEnv* entry = record.Entry(k);
       out.outputs[static_cast<std::size_t>(k)] = entry != nullptr ? CloneDrawEnvironment(*entry) : nullptr;
+      if (DrawEnv* env = out.outputs[static_cast<std::size_t>(k)].get()) OwnWindPowerSets(*env);
     }
+  }
+}
+
+// A clone shares its source's wind power sets, which go with the source's
+// layout while the outputs live on (and would be advanced once per sharing
+// output each frame): each output gets copies of its own, kept here.
+void WeatherOutputs::OwnWindPowerSets(DrawEnv& env) {
+  Renderer::WindParameter& wind = *env.GetWindParameter();
+  if (wind.OwnsPowerSets()) return;
+  for (std::uint32_t i = 0; i < wind.GetPowerSetCount(); ++i) {
+    const Renderer::WindPowerSet* shared = wind.GetPowerSet(i);
+    if (shared == nullptr) continue;
+    windSets_.emplace_back(shared->Clone());
+    wind.SetPowerSet(i, windSets_.back().get(), false);
   }
 }
 
@@ -86,14 +106,113 @@ void WeatherOutputs::Bind() {
           }
         }
       }
+      BindEnvironmentMapSlots(*out);
     }
   }
 }
 
+void WeatherOutputs::BuildEnvironmentMaps(const EnvMapClips& clips, EnvMapTargetMaker make) {
+  if (make == nullptr) return;
+  for (const auto& [name, clip] : clips) {
+    if (clip == nullptr) continue;
+    // The descriptor list names the textures; one without a descriptor
+    // gets no target.
+    const std::size_t count =
+        EnvMapOutputCount(clip->GetEnvMapTextureCount(0), clip->GetEnvMapDescriptorCount());
+    std::vector<std::unique_ptr<Renderer::TextureResourceNode>> targets;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Renderer::TextureResourceNode* source = clip->GetEnvMapTexture(0, i);
+      std::unique_ptr<Renderer::TextureResourceNode> target = source != nullptr ? make(*source) : nullptr;
+      if (target != nullptr) {
+        if (const ResourceUid* id = clip->GetEnvMapDescriptor(i)) target->SetResourceId(*id);
+      }
+      targets.push_back(std::move(target));
+    }
+    envMaps_[name] = std::move(targets);
+  }
+}
+
+void WeatherOutputs::BindEnvironmentMapSlots(Renderer::DrawEnv& env) const {
+  for (const auto& [name, textures] : envMaps_) {
+    bool matches = true;
+    for (std::int32_t j = 0; j < Renderer::DrawEnv::kCubeMapSlots && matches; ++j) {
+      const Renderer::TextureResourceNode* slot = env.GetCubeMap(j);
+      if (slot == nullptr) continue;
+      const auto index = static_cast<std::size_t>(j);
+      matches = index < textures.size() && textures[index] != nullptr &&
+                std::memcmp(slot->GetResourceId().bytes, textures[index]->GetResourceId().bytes,
+                            sizeof(ResourceUid::bytes)) == 0;
+    }
+    if (!matches) continue;
+    const std::size_t n =
+        std::min(textures.size(), static_cast<std::size_t>(Renderer::DrawEnv::kCubeMapSlots));
+    for (std::size_t j = 0; j < n; ++j) env.SetCubeMap(static_cast<std::int32_t>(j), textures[j].get());
+    return;
+  }
+}
+
+void WeatherOutputs::ReplaceCubeMapsOf(const WeatherLayoutRecords& going,
+                                       const WeatherLayoutRecords* staying) {
+  for (auto& [name, record] : drawEnvs_) {
+    const DrawEnvRecord* from = going.FindDrawEnvironmentRecord(name.c_str());
+    if (from == nullptr) continue;
+    const DrawEnvRecord* to = staying != nullptr ? staying->FindDrawEnvironmentRecord(name.c_str()) : nullptr;
+    for (int k = 0; k < kDrawEnvEntries; ++k) {
+      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      const Renderer::DrawEnv* old = from->Entry(k);
+      const Renderer::DrawEnv* next = to != nullptr ? to->Entry(k) : nullptr;
+      if (out == nullptr || old == nullptr) continue;
+      for (std::int32_t j = 0; j < Renderer::DrawEnv::kCubeMapSlots; ++j) {
+        Renderer::TextureResourceNode* slot = out->GetCubeMap(j);
+        if (slot != nullptr && slot == old->GetCubeMap(j))
+          out->SetCubeMap(j, next != nullptr ? next->GetCubeMap(j) : nullptr);
+      }
+    }
+  }
+}
+
+namespace {
+
+BaseTexture* TextureOfNode(const Renderer::TextureResourceNode* node) {
+  return node != nullptr && node->GetRecord() != nullptr ? node->GetRecord()->GetTexture() : nullptr;
+}
+
+std::vector<BaseTexture*> TexturesOf(const IWeatherClip& clip, int list) {
+  std::vector<BaseTexture*> out;
+  for (std::size_t i = 0; i < clip.GetEnvMapTextureCount(list); ++i)
+    out.push_back(TextureOfNode(clip.GetEnvMapTexture(list, i)));
+  return out;
+}
+
+EnvMapSources SourcesOf(const WeatherOutputs::EnvMapClips& clips) {
+  EnvMapSources sources;
+  for (const auto& [name, clip] : clips) {
+    if (clip == nullptr) continue;
+    sources[name] = EnvMapSource{TexturesOf(*clip, 0), TexturesOf(*clip, 1), clip->GetEnvMapWeight()};
+  }
+  return sources;
+}
+
+}  // namespace
+
+std::size_t WeatherOutputs::BlendEnvironmentMaps(const EnvMapClips& newer, const EnvMapClips& older, float x,
+                                                 FourWayTextureBlend blend) const {
+  if (envMaps_.empty() || blend == nullptr) return 0;
+  EnvMapOutputs outputs;
+  for (const auto& [name, textures] : envMaps_) {
+    std::vector<BaseTexture*>& targets = outputs[name];
+    for (const auto& texture : textures) targets.push_back(TextureOfNode(texture.get()));
+  }
+  return Weather::BlendEnvironmentMaps(outputs, SourcesOf(newer), SourcesOf(older), x, blend);
+}
+
 void WeatherOutputs::Clear() {
   pairing_ = Pairing{};
-  // Draw environments refer to the light sets and lights: they go first.
+  // Draw environments refer to the light sets, lights and environment maps:
+  // they go first.
   drawEnvs_.clear();
+  windSets_.clear();
+  envMaps_.clear();
   // Targets belong to the sky layout: the table owns nothing.
   screenEnvs_.clear();
   lightSets_.clear();
@@ -138,7 +257,7 @@ void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
       const Renderer::DrawEnv* first = pair.newer->Entry(entry);
       const Renderer::DrawEnv* second = pair.older->Entry(entry);
       if (out == nullptr || first == nullptr || second == nullptr) continue;
-      BlendDrawEnvironment(*out, *first, *second, x, k >= 3 && keepZoneFog);
+      BlendDrawEnvironment(*out, *first, *second, x, k >= 3 && keepZoneFog, &BlendWindParameter);
     }
   }
 }
@@ -151,7 +270,7 @@ void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const W
       const Renderer::DrawEnv* first = pair.newer->Entry(k - 3);
       const Renderer::DrawEnv* second = pair.older->Entry(k - 3);
       if (out != nullptr && first != nullptr && second != nullptr) {
-        BlendDrawEnvironment(*out, *first, *second, x, false);
+        BlendDrawEnvironment(*out, *first, *second, x, false, &BlendWindParameter);
       }
     }
   }

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Weather/EnvMapBlend.h"
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
+#include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
 #include "Application/Scene/Environment/WeatherDrawEnv.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -30,6 +34,11 @@ struct OutputScreenEnv {
   ScreenEnvObject* target = nullptr;
 };
 
+// A blend target made for a clip's texture (a texture of the same kind and
+// size); `CreateBlendTarget` on the device.
+using EnvMapTargetMaker =
+    std::unique_ptr<Renderer::TextureResourceNode> (*)(const Renderer::TextureResourceNode& source);
+
 struct OutputDrawEnvRecord {
   std::array<std::unique_ptr<DrawEnv>, kDrawEnvEntries> outputs;
 };
@@ -40,6 +49,18 @@ class WeatherOutputs {
   using LightMap = std::map<std::string, std::array<std::unique_ptr<LightNode>, 3>>;
   using LightSetMap = std::map<std::string, std::array<std::unique_ptr<Renderer::LightSet>, 3>>;
   using ScreenEnvMap = std::map<std::string, OutputScreenEnv>;
+  using EnvMapTable = std::map<std::string, std::vector<std::unique_ptr<Renderer::TextureResourceNode>>>;
+  using EnvMapClips = std::map<std::string, IWeatherClip*>;
+
+  // Environment maps: per clip, one target per texture of its first list
+  // that has a descriptor, named (identified) by that descriptor; an array
+  // replaces an earlier one of the clip's name.
+  void BuildEnvironmentMaps(const EnvMapClips& clips, EnvMapTargetMaker make);
+  // Every output texture rendered from the two weathers' clips (walked
+  // together in name order); answers the number rendered.
+  std::size_t BlendEnvironmentMaps(const EnvMapClips& newer, const EnvMapClips& older, float x,
+                                   FourWayTextureBlend blend) const;
+  const EnvMapTable& GetEnvironmentMaps() const { return envMaps_; }
 
   // Lights, light sets and draw environments cloned from the layout's.
   void Build(const WeatherLayoutRecords& records);
@@ -53,13 +74,24 @@ class WeatherOutputs {
     }
   }
   // Light sets take the output lights, draw environments the output light
-  // sets and, kind by kind, the output lights of their lights' names.
+  // sets and, kind by kind, the output lights of their lights' names; the
+  // outputs' 32 environment-map slots take the first output array that
+  // matches them (BindEnvironmentMapSlots).
   void Bind();
+  // The first array whose texture j has the identity of every non-empty
+  // slot j (j within the array) replaces slots 0 to n - 1; else the slots
+  // stay. Empty slots match any array.
+  void BindEnvironmentMapSlots(Renderer::DrawEnv& env) const;
+  // A weather goes: every output slot holding the texture the going
+  // weather's entry of that record has in the same slot takes the staying
+  // weather's (null without one), so that no slot outlives its texture.
+  void ReplaceCubeMapsOf(const WeatherLayoutRecords& going, const WeatherLayoutRecords* staying);
   void Clear();
   // The weather list changed: the next blend pairs the outputs anew.
   void ForgetPairing() { pairing_.valid = false; }
   bool IsEmpty() const {
-    return drawEnvs_.empty() && lights_.empty() && lightSets_.empty() && screenEnvs_.empty();
+    return drawEnvs_.empty() && lights_.empty() && lightSets_.empty() && screenEnvs_.empty() &&
+           envMaps_.empty();
   }
 
   // Every output first advances its wind; then each record present in both
@@ -110,8 +142,12 @@ class WeatherOutputs {
     std::vector<LightPair> lights;
   };
   const Pairing& PairWith(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older);
+  void OwnWindPowerSets(DrawEnv& env);
 
+  EnvMapTable envMaps_;
   Pairing pairing_;
+  // The outputs' own wind power sets (the outputs do not own them).
+  std::vector<std::unique_ptr<Renderer::WindPowerSet>> windSets_;
   LightMap lights_;
   LightSetMap lightSets_;
   DrawEnvMap drawEnvs_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "src/Math/Vector.h"
 
@@ -50,6 +51,15 @@ class IWeatherLayout {
   virtual IWeatherClip* GetCelestialSphereClip() = 0;
   // The weather's extra-alpha clips by name; null when it has none.
   virtual const std::map<std::string, IWeatherClip*>* GetExAlphaClips() const = 0;
+  // The weather's environment-map clips by texture-set name; null when it
+  // has none.
+  virtual const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const { return nullptr; }
+  // The weather's material clips by (first number, second number, name,
+  // fourth key); null when it has none.
+  virtual const std::map<std::tuple<std::int32_t, std::int32_t, std::string, std::int32_t>, IWeatherClip*>*
+  GetMaterialClips() const {
+    return nullptr;
+  }
   // The sky: every instance of its BGChip and BGParts base objects named
   // `name` gets the value as its model's extra alpha.
   virtual void ApplyExAlpha(const char* name, const YORB::Ulka::Engine::Math::Vector& value) = 0;

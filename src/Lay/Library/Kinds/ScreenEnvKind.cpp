@@ -128,6 +128,22 @@ float ScreenEnvBaseObject::GetFogEntryScalar(std::int32_t index, std::uint32_t s
                                                                                                  : 0.0f;
 }
 
+float ScreenEnvBaseObject::GetFogEntryFloat(std::int32_t index, std::uint32_t offset) const {
+  float value = 0.0f;
+  if (offset > ScreenEnvRecord::kFogEntrySize - sizeof(float)) return 0.0f;
+  Record entry = TableEntry(ScreenEnvBlock::kFog, 0x10, 0x14, ScreenEnvRecord::kFogEntrySize, index);
+  return ReadField(GetImage(), entry, offset, value) ? value : 0.0f;
+}
+
+bool ScreenEnvBaseObject::SetFogEntryFloat(std::int32_t index, std::uint32_t offset, float value) {
+  if (offset > ScreenEnvRecord::kFogEntrySize - sizeof(float)) return false;
+  Record entry = TableEntry(ScreenEnvBlock::kFog, 0x10, 0x14, ScreenEnvRecord::kFogEntrySize, index);
+  std::uint8_t* at = Writable(entry, offset, sizeof(float));
+  if (at == nullptr) return false;
+  std::memcpy(at, &value, sizeof(float));
+  return true;
+}
+
 const std::uint8_t* ScreenEnvBaseObject::GetLutTable() const {
   return ResolveField(GetImage(), BlockAt(ScreenEnvBlock::kLutColorCorrection), 0x10,
                       ScreenEnvRecord::kLutSize);

@@ -169,7 +169,11 @@ class ScreenEnvBaseObject : public Kinds::KindBaseObject<IScreenEnvBaseObject, 1
   Math::Vector GetFogVectorB(std::int32_t index) const { return FogVector(index, 0x10, 0x28); }
   bool SetFogVectorA(std::int32_t index, const Math::Vector& v) { return SetFogVector(index, 0x00, 0x24, v); }
   float GetFogEntryScalar(std::int32_t index, std::uint32_t scalar) const;  // scalars 1 to 3
-  float GetFogTableScalar(std::uint32_t scalar) const {                     // scalars 1 to 4
+  // The float at `offset` (0x00 to 0x2C) of fog entry `index`: 0 / false
+  // past the count, outside the entry or outside the image.
+  float GetFogEntryFloat(std::int32_t index, std::uint32_t offset) const;
+  bool SetFogEntryFloat(std::int32_t index, std::uint32_t offset, float value);
+  float GetFogTableScalar(std::uint32_t scalar) const {  // scalars 1 to 4
     return scalar >= 1 && scalar <= 4 ? GetFloat(ScreenEnvBlock::kFog, 0x1C + 4 * (scalar - 1)) : 0.0f;
   }
   // LUT colour correction: the 768-byte table in the image (null when absent).

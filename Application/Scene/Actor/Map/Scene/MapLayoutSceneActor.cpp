@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 
+#include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 
@@ -8,13 +9,30 @@ namespace Application::Scene::Actor::Map {
 MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
                                          TalmereWorld* world, const MapSceneServices& services)
     : TalmereActor(name, kKind, container, id, world), lowNear_(services.lowNearDistance) {
-  map_ = std::make_unique<MapLayoutActor>(*services.world, static_cast<IMapActorHost&>(*this),
-                                          services.managers, services.log);
+  MapActorManagers managers = services.managers;
+  if (managers.weather == nullptr) {
+    // The scene has one world: its handle is 0.
+    weather_ =
+        std::make_unique<Weather::MapWeatherBinding>(*services.world, static_cast<IMapActorHost&>(*this), 0);
+    managers.weather = weather_.get();
+  }
+  map_ = std::make_unique<MapLayoutActor>(*services.world, static_cast<IMapActorHost&>(*this), managers,
+                                          services.log);
+  if (weather_ != nullptr) weather_->Attach(map_.get());
+  AttachClipMap(map_.get());
 }
 
-// The map goes first, while the actor it sends through is whole.
+// The weather layouts go while the map actor they report to exists; the map
+// goes next, while the actor it sends through is whole.
 MapLayoutSceneActor::~MapLayoutSceneActor() {
+  if (weather_ != nullptr) weather_->ReleaseLayouts();
+  AttachClipMap(nullptr);
   map_.reset();
+  weather_.reset();
+}
+
+Interfaces::IWeatherManager* MapLayoutSceneActor::GetWeatherManager() {
+  return weather_.get();
 }
 
 void MapLayoutSceneActor::RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/Weather/MapLayoutClipMap.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Interfaces/IMapLayoutActor.h"
 
@@ -16,6 +17,10 @@ class TalmereActorFactory;
 }
 
 namespace Application::Scene::Actor::Map {
+
+namespace Weather {
+class MapWeatherBinding;
+}  // namespace Weather
 
 // What the map needs from the scene thread's set-up; the world must outlive
 // the actors the factory makes.
@@ -35,7 +40,10 @@ struct MapSceneServices {
 // high 16} runs as ChangeRegion, in cut mode (load mode 2) for a cut's run;
 // ending it returns to the mode before the cut. Load requests are tracked
 // points around the named layout.
-class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutActor, private IMapActorHost {
+class MapLayoutSceneActor : public TalmereActor,
+                            public Interfaces::IMapLayoutActor,
+                            public Weather::MapLayoutClipMap,
+                            private IMapActorHost {
  public:
   static constexpr std::int32_t kKind = 19;
 
@@ -49,7 +57,9 @@ class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutAc
   static void RunQueuePasses();
 
   // Interfaces::IMapLayoutActor.
-  Interfaces::IWeatherManager* GetWeatherManager() override { return nullptr; }
+  // The map's weather binding (null when the services brought their own
+  // weather manager).
+  Interfaces::IWeatherManager* GetWeatherManager() override;
   void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const override {
     command = command_;
     parameter = parameter_;
@@ -88,6 +98,8 @@ class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutAc
   void SetLowNearDistance(float distance) override { lowNear_ = distance; }
 
   float lowNear_;
+  // Made before the map actor and gone after it.
+  std::unique_ptr<Weather::MapWeatherBinding> weather_;
   std::unique_ptr<MapLayoutActor> map_;
   std::int32_t command_ = 0;
   std::int32_t parameter_ = 0;

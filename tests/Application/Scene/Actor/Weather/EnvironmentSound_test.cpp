@@ -310,5 +310,14 @@ TEST(EnvironmentSoundTest, WithoutASoundDriverNoLoopStartsAndTheReverbIsLeft) {
   EXPECT_FALSE(manager.FindSound(&emitter)->IsPlaying());
 }
 
+// A controller lives in the layout system's sound memory and goes back to
+// it when deleted through the interface.
+TEST(EnvironmentSoundTest, ControllersComeFromTheLayoutSoundMemory) {
+  std::unique_ptr<IEnvSoundController> controller(new SdEnvSoundController(0));
+  ASSERT_NE(controller, nullptr);
+  controller->Stop(0);
+  controller.reset();
+}
+
 }  // namespace
 }  // namespace Application::Scene::Actor::Map::Sound

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -33,6 +34,16 @@ class FakeScreenEnv {
     const auto mask = static_cast<std::uint8_t>(1u << bit);
     SetByte(b, at, static_cast<std::uint8_t>(on ? (GetByte(b, at) | mask) : (GetByte(b, at) & ~mask)));
   }
+  // Fog-layer entries: as many as `entries` holds (the table the image has).
+  float GetFogEntryFloat(std::int32_t i, std::uint32_t at) const {
+    return i >= 0 && i < static_cast<std::int32_t>(entries.size()) ? entries[i][at / 4] : 0.0f;
+  }
+  bool SetFogEntryFloat(std::int32_t i, std::uint32_t at, float v) {
+    if (i < 0 || i >= static_cast<std::int32_t>(entries.size())) return false;
+    entries[i][at / 4] = v;
+    return true;
+  }
+  std::vector<std::array<float, 12>> entries;
 
  private:
   template <class M>
@@ -103,6 +114,156 @@ TEST(ScreenEnvBlendTest, ABlockIsWrittenOnlyWhenAllThreeHaveIt) {
   BlendScreenEnvironment(target, newer, older, 0.5f);
   EXPECT_EQ(target.GetFloat(ScreenEnvBlock::kGlare, ScreenEnvOffset::kGlareFirstFloat), -1.0f);
   EXPECT_EQ(target.GetFloat(ScreenEnvBlock::kLatitude, ScreenEnvOffset::kLatitudeMinimum), 2.0f);
+}
+
+const std::set<ScreenEnvBlock> kLater = {ScreenEnvBlock::kShadow,
+                                         ScreenEnvBlock::kColorCorrection,
+                                         ScreenEnvBlock::kBlur,
+                                         ScreenEnvBlock::kVolumetricLight,
+                                         ScreenEnvBlock::kFog,
+                                         ScreenEnvBlock::kPlaneFilter,
+                                         ScreenEnvBlock::kLutColorCorrection};
+
+// Every float field of a block: (offset, old value, new value).
+struct FloatField {
+  ScreenEnvBlock block;
+  std::uint32_t at;
+};
+
+double OldToNew(double oldValue, double newValue, double x) {
+  return oldValue + (newValue - oldValue) * x;
+}
+
+// Shadow, colour correction, blur, blocks 7, 8 and 10 against a double
+// evaluation: floats lerped, integers and bytes lerped and truncated,
+// switches from the new weather at 0.5; shadow scalar F1 kept.
+TEST(ScreenEnvBlendTest, LaterBlocksAgainstADoubleReference) {
+  namespace O = ScreenEnvOffset;
+  using B = ScreenEnvBlock;
+  std::vector<FloatField> lerped;
+  for (std::uint32_t i = 0; i < O::kShadowFirstFloatCount; ++i) lerped.push_back({B::kShadow, 0x10 + 4 * i});
+  for (std::uint32_t i = 0; i < O::kShadowSecondFloatCount; ++i) lerped.push_back({B::kShadow, 0x38 + 4 * i});
+  for (std::uint32_t at : {0x54u, 0x58u, 0x60u}) lerped.push_back({B::kShadow, at});
+  for (std::uint32_t i = 0; i < 7; ++i) lerped.push_back({B::kColorCorrection, 0x10 + 4 * i});
+  for (std::uint32_t at : {0x30u, 0x34u, 0x38u}) lerped.push_back({B::kColorCorrection, at});
+  for (std::uint32_t i = 0; i < 7; ++i) lerped.push_back({B::kBlur, 0x10 + 4 * i});
+  for (std::uint32_t i = 0; i < 18; ++i) lerped.push_back({B::kVolumetricLight, 0x10 + 4 * i});
+  lerped.push_back({B::kVolumetricLight, 0x60});
+  for (std::uint32_t at : {0x1Cu, 0x20u, 0x24u, 0x28u}) lerped.push_back({B::kFog, at});
+  for (std::uint32_t at : {0x10u, 0x14u}) lerped.push_back({B::kPlaneFilter, at});
+  struct IntField {
+    ScreenEnvBlock block;
+    std::uint32_t at;
+    std::int32_t oldValue, newValue;
+  };
+  const IntField ints[] = {{B::kColorCorrection, O::kColorVignettingType, 0, 3},
+                           {B::kVolumetricLight, O::kBlock7IntegerA, 2, 7},
+                           {B::kVolumetricLight, O::kBlock7IntegerB, 9, 1},
+                           {B::kFog, O::kFogCount, 2, 3}};
+  struct Case {
+    const char* name;
+    float x;
+  };
+  const Case cases[] = {{"start", 0.0f},
+                        {"0.49 keeps the old switches", 0.49f},
+                        {"0.5 takes the new switches", 0.5f},
+                        {"three quarters", 0.75f},
+                        {"end", 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeScreenEnv target(kLater), newer(kLater), older(kLater);
+    float k = 1.0f;
+    for (const FloatField& f : lerped) {
+      older.SetFloat(f.block, f.at, k);
+      newer.SetFloat(f.block, f.at, -3.0f * k + 0.5f);
+      k += 1.0f;
+    }
+    for (const IntField& f : ints) {
+      older.SetInt(f.block, f.at, f.oldValue);
+      newer.SetInt(f.block, f.at, f.newValue);
+    }
+    target.SetFloat(B::kShadow, 0x50, 42.0f);
+    older.SetFloat(B::kShadow, 0x50, 1.0f);
+    newer.SetFloat(B::kShadow, 0x50, 2.0f);
+    older.SetByte(B::kPlaneFilter, O::kPlaneByte, 1);
+    newer.SetByte(B::kPlaneFilter, O::kPlaneByte, 4);
+    // Switches: all on in the new weather, off in the old (shadow both on).
+    older.SetFlag(B::kShadow, O::kShadowFlags, O::kShadowEnabledBit, true);
+    for (std::uint32_t bit = 0; bit < 4; ++bit) newer.SetFlag(B::kShadow, O::kShadowFlags, bit, true);
+    const std::pair<ScreenEnvBlock, std::uint32_t> switches[] = {{B::kColorCorrection, O::kColorFlags},
+                                                                 {B::kBlur, O::kBlurFlags},
+                                                                 {B::kVolumetricLight, O::kBlock7Flags},
+                                                                 {B::kFog, O::kFogFlags},
+                                                                 {B::kPlaneFilter, O::kPlaneFlags}};
+    for (const auto& [block, at] : switches) newer.SetFlag(block, at, 0, true);
+    newer.SetFlag(B::kColorCorrection, O::kColorFlags, 1, true);
+    // Fog entries: the old weather has two, the new three, the target room for three.
+    older.entries.assign(2, {});
+    newer.entries.assign(3, {});
+    target.entries.assign(3, {});
+    for (int e = 0; e < 3; ++e)
+      for (int f = 0; f < 11; ++f) {
+        if (e < 2) older.entries[e][f] = static_cast<float>(e * 100 + f);
+        newer.entries[e][f] = static_cast<float>(-e * 50 - f);
+      }
+    target.entries[2][0] = 77.0f;
+
+    BlendScreenEnvironment(target, newer, older, c.x);
+
+    k = 1.0f;
+    for (const FloatField& f : lerped) {
+      EXPECT_NEAR(target.GetFloat(f.block, f.at), OldToNew(k, -3.0 * k + 0.5, c.x), 1e-4)
+          << static_cast<int>(f.block) << " at " << f.at;
+      k += 1.0f;
+    }
+    for (const IntField& f : ints)
+      EXPECT_EQ(target.GetInt(f.block, f.at),
+                static_cast<std::int32_t>(OldToNew(f.oldValue, f.newValue, c.x)))
+          << static_cast<int>(f.block) << " at " << f.at;
+    EXPECT_EQ(target.GetFloat(B::kShadow, 0x50), 42.0f);  // F1 is not blended
+    EXPECT_EQ(target.GetByte(B::kPlaneFilter, O::kPlaneByte), static_cast<std::uint8_t>(OldToNew(1, 4, c.x)));
+    const bool toNew = c.x >= 0.5f;
+    EXPECT_TRUE(target.GetFlag(B::kShadow, O::kShadowFlags, O::kShadowEnabledBit));
+    for (std::uint32_t bit = 1; bit < 4; ++bit)
+      EXPECT_EQ(target.GetFlag(B::kShadow, O::kShadowFlags, bit), toNew);
+    for (const auto& [block, at] : switches) EXPECT_EQ(target.GetFlag(block, at, 0), toNew);
+    EXPECT_EQ(target.GetFlag(B::kColorCorrection, O::kColorFlags, 1), toNew);
+    // Entries below the target's new count that both weathers have.
+    for (int e = 0; e < 2; ++e)
+      for (int f = 0; f < 11; ++f)
+        EXPECT_NEAR(target.entries[e][f], OldToNew(e * 100 + f, -e * 50 - f, c.x), 1e-4) << e << "/" << f;
+    EXPECT_EQ(target.entries[2][0], 77.0f);
+  }
+}
+
+// Shadow is blended only when both weathers have it enabled or both have
+// flag Q; otherwise it keeps its values.
+TEST(ScreenEnvBlendTest, ShadowNeedsBothEnabledOrBothFlagQ) {
+  namespace O = ScreenEnvOffset;
+  constexpr ScreenEnvBlock S = ScreenEnvBlock::kShadow;
+  struct Case {
+    const char* name;
+    bool oldEnabled, newEnabled, oldQ, newQ;
+    bool blended;
+  };
+  const Case cases[] = {{"both enabled", true, true, false, false, true},
+                        {"both flag Q", false, false, true, true, true},
+                        {"one enabled, one Q", true, false, false, true, false},
+                        {"only the new enabled", false, true, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<ScreenEnvBlock> blocks = {S};
+    FakeScreenEnv target(blocks), newer(blocks), older(blocks);
+    older.SetFlag(S, O::kShadowFlags, O::kShadowEnabledBit, c.oldEnabled);
+    newer.SetFlag(S, O::kShadowFlags, O::kShadowEnabledBit, c.newEnabled);
+    older.SetFlag(S, O::kShadowFlags, O::kShadowFlagQBit, c.oldQ);
+    newer.SetFlag(S, O::kShadowFlags, O::kShadowFlagQBit, c.newQ);
+    older.SetFloat(S, 0x1C, 2.0f);
+    newer.SetFloat(S, 0x1C, 4.0f);
+    target.SetFloat(S, 0x1C, -1.0f);
+    BlendScreenEnvironment(target, newer, older, 0.25f);
+    EXPECT_EQ(target.GetFloat(S, 0x1C), c.blended ? 2.5f : -1.0f);
+  }
 }
 
 struct BlendCall {

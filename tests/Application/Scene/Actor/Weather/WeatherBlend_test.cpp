@@ -296,6 +296,56 @@ TEST(WeatherBlendTest, MaterialClipValuesBlendIntoTheManagersTable) {
   EXPECT_FALSE(weather.GetLayoutValue(1, 2, "mat_water", 9, out));
 }
 
+// A material clip holding one value.
+class MaterialClip : public IWeatherClip {
+ public:
+  explicit MaterialClip(const Vector& value) : value_(value) {}
+  const char* GetClassName() const override { return "LayTalmereMaterial2Clip"; }
+  const char* GetName() const override { return "mat_water"; }
+  Renderer::LightNode* GetTargetLight() const override { return nullptr; }
+  Renderer::LightNode* GetSecondLight() const override { return nullptr; }
+  Renderer::LightNode* GetThirdLight() const override { return nullptr; }
+  std::int32_t GetFirstNumber() const override { return 1; }
+  std::int32_t GetSecondNumber() const override { return 2; }
+  std::int32_t GetFourthKey() const override { return 3; }
+  const float* GetCelestialSource() const override { return nullptr; }
+  float* GetCelestialDrawn() override { return nullptr; }
+  bool GetExAlphaValue(Vector&) const override { return false; }
+  bool GetMaterialValue(Vector& out) const override {
+    out = value_;
+    return true;
+  }
+
+ private:
+  Vector value_;
+};
+
+// The manager's blend step reads both weathers' material clips by their
+// keys: a key both have is blended with the frame's progress into the
+// values table, a key only one has is not.
+TEST(WeatherBlendTest, TheBlendStepBlendsTheWeathersMaterialClipsByKey) {
+  Weathers w;
+  MaterialClip dayWater(Vector{0, 10, 20, 30});
+  MaterialClip nightWater(Vector{4, 14, 24, 34});
+  MaterialClip nightOnly(Vector{1, 1, 1, 1});
+  w.day.materials[{1, 2, "mat_water", 3}] = &dayWater;
+  w.night.materials[{1, 2, "mat_water", 3}] = &nightWater;
+  w.night.materials[{1, 2, "mat_water", 9}] = &nightOnly;
+  w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
+  w.weather.Update(kFrameTicks);
+  w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
+  for (int frame = 0; frame < 40; ++frame) {
+    const double x = w.weather.GetTransitionProgress();
+    w.weather.Update(kFrameTicks);
+    Vector out{};
+    ASSERT_TRUE(w.weather.GetLayoutValue(1, 2, "mat_water", 3, out));
+    EXPECT_NEAR(out.x, Lerp(0.0, 4.0, x), 1e-5) << frame;
+    EXPECT_NEAR(out.w, Lerp(30.0, 34.0, x), 1e-5) << frame;
+    EXPECT_FALSE(w.weather.GetLayoutValue(1, 2, "mat_water", 9, out));
+  }
+  w.weather.RemoveAllWeather();
+}
+
 TEST(WeatherBlendTest, RecordsRebuiltOrWeathersReplacedArePairedAnew) {
   Weathers w;
   FakeLayout third("weather_rain");
@@ -316,6 +366,8 @@ TEST(WeatherBlendTest, RecordsRebuiltOrWeathersReplacedArePairedAnew) {
   w.weather.AddLayout(3, &third, kLayoutKindWeather);
   w.weather.Update(0);
   EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 91.0f);
+  // The entries go while their layouts are still there, as the map releases them.
+  w.weather.RemoveAllWeather();
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ class FakeLayout : public IWeatherLayout {
   }
   IWeatherClip* GetCelestialSphereClip() override { return celestial; }
   const std::map<std::string, IWeatherClip*>* GetExAlphaClips() const override { return &exAlpha; }
+  const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const override {
+    return envMaps.empty() ? nullptr : &envMaps;
+  }
+  const std::map<WeatherLayoutStates::MaterialKey, IWeatherClip*>* GetMaterialClips() const override {
+    return materials.empty() ? nullptr : &materials;
+  }
   void ApplyExAlpha(const char* name, const Vector& value) override { appliedExAlpha[name] = value; }
   LayoutManagerApi* GetLayoutManager() override { return nullptr; }
 
@@ -99,6 +105,8 @@ class FakeLayout : public IWeatherLayout {
   Vector sun{0, 0, 0, 0};
   IWeatherClip* celestial = nullptr;
   std::map<std::string, IWeatherClip*> exAlpha;
+  std::map<std::string, IWeatherClip*> envMaps;
+  std::map<WeatherLayoutStates::MaterialKey, IWeatherClip*> materials;
   std::map<std::string, Vector> appliedExAlpha;
 
  private:

@@ -718,6 +718,15 @@ TEST_F(KindFixture, ScreenEnvironmentsReadAndWriteTheImageInPlace) {
     EXPECT_FLOAT_EQ(env->GetFogVectorA(0).w, 4.0f);
     EXPECT_FALSE(env->SetFogVectorA(1, {1, 2, 3, 4}));
     EXPECT_FLOAT_EQ(env->GetFogVectorA(8).w, 1.0f);
+    // Entry floats by offset: 0x24 is vector A's fourth component; past the
+    // count or the entry nothing is read or written.
+    EXPECT_FLOAT_EQ(env->GetFogEntryFloat(0, 0x24), 4.0f);
+    EXPECT_TRUE(env->SetFogEntryFloat(0, 0x20, 6.5f));
+    EXPECT_FLOAT_EQ(env->GetFogEntryScalar(0, 3), 6.5f);
+    EXPECT_FALSE(env->SetFogEntryFloat(1, 0x00, 1.0f));
+    EXPECT_FALSE(env->SetFogEntryFloat(0, 0x30, 1.0f));
+    EXPECT_FLOAT_EQ(env->GetFogEntryFloat(0, 0x30), 0.0f);
+    EXPECT_FLOAT_EQ(env->GetFogEntryFloat(-1, 0x00), 0.0f);
     std::uint8_t replacement[768];
     for (int i = 0; i < 768; ++i) replacement[i] = static_cast<std::uint8_t>(i * 7);
     const std::uint8_t* before = env->GetLutTable();

@@ -1,0 +1,35 @@
+#include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherBase.h"
+
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Weather/WeatherManager.h"
+
+namespace Application::Scene::Actor::Map::Weather {
+
+MapLayoutWeatherBase::MapLayoutWeatherBase(const Layout::LayoutServices& services, std::int32_t layoutId,
+                                           WeatherManager& weather, WeatherLayoutRecords* records)
+    : TalmereLayoutManager(services, layoutId), weather_(weather), states_(*this, records) {}
+
+MapLayoutWeatherBase::~MapLayoutWeatherBase() = default;
+
+void MapLayoutWeatherBase::UpdateWeather() {
+  StepLoadState();
+  // A layout that failed or was refused never becomes ready: its states
+  // stay waiting.
+  if (GetLoadResult().failed || GetLoadState() == kRefused) return;
+  states_.Update();
+}
+
+EngineLayout* MapLayoutWeatherBase::GetEngineLayout() const {
+  const auto* content = dynamic_cast<const Layout::LibraryLayoutContent*>(&Content());
+  return content != nullptr ? content->GetLayout() : nullptr;
+}
+
+LayoutManagerApi* MapLayoutWeatherBase::GetLayoutManager() {
+  return GetEngineLayout();
+}
+
+float MapLayoutWeatherBase::GetTimeOfDayFraction() const {
+  return weather_.GetTimeOfDayFraction();
+}
+
+}  // namespace Application::Scene::Actor::Map::Weather

@@ -1,0 +1,81 @@
+#pragma once
+
+// A weather or sky layout: an application layout whose load runs through
+// the usual states and whose weather side (time lines gathered, clips
+// registered, time lines positioned at the time of day) runs every frame
+// after them. The weather manager drives it through IWeatherLayout; the
+// states reach it through IWeatherLayoutOwner. What the layout holds (draw
+// environments, screen environments, BG objects) is read from the layout
+// library's layout its content set up.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+#include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
+#include "Application/Scene/Actor/Weather/WeatherPorts.h"
+
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+class LayoutManager;
+}
+
+namespace Application::Scene::Actor::Map::Weather {
+
+class WeatherManager;
+using EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager;
+
+class MapLayoutWeatherBase : public Layout::TalmereLayoutManager,
+                             public IWeatherLayout,
+                             public IWeatherLayoutOwner {
+ public:
+  // `weather` gives the time of day and runs ApplyMode once a weather's
+  // clips are registered; it outlives the layout. `records` is null for a
+  // sky.
+  MapLayoutWeatherBase(const Layout::LayoutServices& services, std::int32_t layoutId, WeatherManager& weather,
+                       WeatherLayoutRecords* records);
+  ~MapLayoutWeatherBase() override;
+
+  // IWeatherLayout.
+  const char* GetResourceName() const override { return GetName().c_str(); }
+  // The layout's own load step, then the weather states.
+  void UpdateWeather() override;
+  bool AreTimelinesCollected() const override { return states_.AreTimelinesCollected(); }
+  // One block-loading step under the usual tick budget.
+  void LoadBlocks() override { UpdateBlocks(nullptr, 0); }
+  IWeatherClip* GetCelestialSphereClip() override { return states_.GetCelestialSphereClip(); }
+  const std::map<std::string, IWeatherClip*>* GetExAlphaClips() const override {
+    return &states_.GetExAlphaClips();
+  }
+  const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const override {
+    return &states_.GetEnvMapClips();
+  }
+  const std::map<WeatherLayoutStates::MaterialKey, IWeatherClip*>* GetMaterialClips() const override {
+    return &states_.GetMaterialClips();
+  }
+  LayoutManagerApi* GetLayoutManager() override;
+
+  // IWeatherLayoutOwner.
+  bool IsBusy() const override { return TalmereLayoutManager::IsBusy(); }
+  // The layout's time lines. Their schedules are not reachable from the
+  // layout library's time-line kind yet: none are gathered.
+  std::vector<IWeatherTimeline*> FindTimelines() override { return {}; }
+  float GetTimeOfDayFraction() const override;
+  void OnClipsRegistered() override {}
+  void OnTimelinesPositioned() override {}
+
+  const WeatherLayoutStates& GetStates() const { return states_; }
+  WeatherLayoutStates& GetStates() { return states_; }
+  // The layout library's layout while the layout is set up; null otherwise.
+  EngineLayout* GetEngineLayout() const;
+
+ protected:
+  WeatherManager& Manager() const { return weather_; }
+
+ private:
+  WeatherManager& weather_;
+  WeatherLayoutStates states_;
+};
+
+}  // namespace Application::Scene::Actor::Map::Weather

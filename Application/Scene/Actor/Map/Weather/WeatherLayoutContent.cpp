@@ -1,0 +1,66 @@
+#include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
+
+#include <vector>
+
+#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Library/Kinds/ScreenEnvKind.h"
+#include "src/Lay/Library/TDynamicArray.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutManager.h"
+
+namespace Application::Scene::Actor::Map::Weather {
+
+namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
+
+void CollectWeatherRecords(const EngineLayout* layout, WeatherLayoutRecords& records) {
+  std::vector<Renderer::DrawEnv*> sources;
+  if (layout != nullptr) {
+    if (const Parvel::LayoutDrawEnvContainer* envs = layout->GetDrawEnvContainer()) {
+      for (auto at = envs->Begin(); envs->IsValid(at); envs->Next(at)) {
+        if (const Parvel::LayoutDrawEnvObject* object = envs->GetValue(at))
+          sources.push_back(object->GetDrawEnv());
+      }
+    }
+  }
+  records.Collect(sources);
+  if (layout == nullptr) return;
+  std::vector<Parvel::Layout::ILayoutBaseObject*> objects;
+  layout->GetBaseObjectsOfKind(kScreenEnvKind, objects);
+  for (Parvel::Layout::ILayoutBaseObject* object : objects) {
+    auto* screenEnv = dynamic_cast<ScreenEnvObject*>(object);
+    if (screenEnv != nullptr && object->GetObjectId() != nullptr)
+      records.SetScreenEnvironment(object->GetObjectId(), screenEnv);
+  }
+}
+
+ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name) {
+  if (layout == nullptr || name == nullptr) return nullptr;
+  return dynamic_cast<ScreenEnvObject*>(layout->FindBaseObjectOfKindByName(kScreenEnvKind, name));
+}
+
+EngineInstance* FindSunInstance(const EngineLayout* layout) {
+  if (layout == nullptr) return nullptr;
+  Parvel::Layout::ILayoutBaseObject* base = layout->FindBaseObjectOfKindByName(kBgPartsKind, kSunObjectName);
+  if (base == nullptr) return nullptr;
+  // Its instance objects in the order they were made (set-up and blocks).
+  Parvel::Common::TDynamicPointerArray<EngineInstance> instances;
+  base->CollectRelatedInstanceObjects(instances);
+  EngineInstance* sun = nullptr;
+  for (std::uint32_t i = 0; i < instances.GetCount(); ++i) {
+    if (instances[i] != nullptr) sun = instances[i];
+  }
+  return sun;
+}
+
+YORB::Ulka::Engine::Math::Vector SunPositionOf(const EngineLayout* layout, const EngineInstance* sun) {
+  if (layout == nullptr || sun == nullptr) return {};
+  YORB::Ulka::Engine::Math::Vector local;
+  sun->GetLocalTranslation(local);
+  YORB::Ulka::Engine::Math::Vector world;
+  layout->LayoutToWorld(world, local);
+  return world;
+}
+
+}  // namespace Application::Scene::Actor::Map::Weather

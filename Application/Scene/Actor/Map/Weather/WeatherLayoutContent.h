@@ -1,0 +1,38 @@
+#pragma once
+
+// What a weather or sky layout reads of the layout library's layout it was
+// set up as: the draw environments and screen environments of a weather,
+// the sun of a sky. Free of the map layout so that the readers can be run
+// on any layout image.
+
+#include <cstdint>
+
+#include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
+#include "src/Math/Vector.h"
+
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+class LayoutManager;
+class ILayoutInstanceObject;
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace Application::Scene::Actor::Map::Weather {
+
+using EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager;
+using EngineInstance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject;
+
+inline constexpr char kSunObjectName[] = "sky0_sun";
+inline constexpr std::int32_t kBgChipKind = 1;
+inline constexpr std::int32_t kBgPartsKind = 2;
+inline constexpr std::int32_t kScreenEnvKind = 13;
+
+// The records rebuilt from the layout's draw environments, then its
+// screen-environment base objects (kind 13) by name. Null: empty records.
+void CollectWeatherRecords(const EngineLayout* layout, WeatherLayoutRecords& records);
+// The layout's screen-environment base object of that name; null when none.
+ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name);
+// The last instance object of the BGParts object "sky0_sun"; null when none.
+EngineInstance* FindSunInstance(const EngineLayout* layout);
+// The sun's placement in the world (w 1); (0, 0, 0, 0) without a sun.
+YORB::Ulka::Engine::Math::Vector SunPositionOf(const EngineLayout* layout, const EngineInstance* sun);
+
+}  // namespace Application::Scene::Actor::Map::Weather

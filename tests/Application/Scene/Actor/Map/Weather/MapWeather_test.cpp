@@ -1,0 +1,347 @@
+// The map's weather on the program's path: a map actor made by the actor
+// factory loads a written region whose weather and sky layouts are made as
+// the map's weather classes, the weather manager adopts the first weather
+// once it is ready, and a second weather blends into the same outputs. The
+// outputs are checked against a double-precision evaluation of
+// blend(a, b, t) = b + (a - b) t (a the incoming weather, b the outgoing).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/WindowRecord.h"
+#include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/MapFormats.h"
+#include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
+#include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
+#include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/SceneModule.h"
+#include "Component/source/Resource/FileThread.h"
+#include "Component/source/Resource/ResourceModule.h"
+#include "tests/support/ResourceTestFiles.h"
+#include "tools/LayoutData/KindRecordWriter.h"
+#include "tools/LayoutData/LayoutFiles.h"
+#include "tools/LayoutData/SceneRecordWriter.h"
+#include "tools/MapData/MapDataWriter.h"
+
+namespace {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace M = Application::Scene::Actor::Map;
+namespace R = Application::Scene::Actor::Map::Resource;
+namespace W = Application::Scene::Actor::Map::Weather;
+using Application::Scene::SceneModule;
+using Application::Scene::SceneThreadImpl;
+using Application::Scene::Actor::TalmereActor;
+using Application::Scene::Actor::TalmereActorContainer;
+using Application::Scene::Actor::TalmereActorFactory;
+
+constexpr std::uint32_t kRegion = 7;
+constexpr std::uint32_t kMainKey = 0x03C10001u;
+constexpr std::uint32_t kDayKey = 0x03C10002u;
+constexpr std::uint32_t kSkyKey = 0x03C10003u;
+constexpr std::uint32_t kNightKey = 0x03C10004u;
+constexpr std::uint32_t kDayWeather = 1;
+constexpr std::uint32_t kNightWeather = 2;
+constexpr std::uint32_t kMapActorId = 0xC3000001u;
+constexpr int kFrameLimit = 200;
+constexpr char kEnvName[] = "env_w";
+constexpr std::int32_t kCurrentWeatherEvent = 101;
+constexpr std::int32_t kNextWeatherEvent = 102;
+constexpr std::int32_t kSetTransitionDuration = 97;
+
+// One fog entry: colour, near, far, parameter and alpha where the draw
+// environment reads them (entries 0-2, 3, 8, 9 and 10).
+struct Fog {
+  std::array<float, 3> colour;
+  float nearDistance;
+  float farDistance;
+  float parameter;
+  float alpha;
+};
+constexpr Fog kDayFog{{0.75f, 0.82f, 0.9f}, 200.0f, 900.0f, 1.0f, 1.0f};
+constexpr Fog kNightFog{{0.05f, 0.07f, 0.12f}, 10.0f, 140.0f, 0.25f, 0.5f};
+
+std::vector<std::uint8_t> ImageOf(const LayoutFiles::Bytes& file) {
+  return {file.begin() + LayoutFiles::kFileHeaderSize, file.end()};
+}
+
+// A weather layout: one draw environment with one fog entry.
+std::vector<std::uint8_t> WeatherImage(const Fog& fog) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  LayoutFiles::DrawEnvDescription env;
+  env.name = kEnvName;
+  env.hasFog = true;
+  env.fogSource = "fog_w";
+  std::array<float, 12> entry{};
+  entry[0] = fog.colour[0];
+  entry[1] = fog.colour[1];
+  entry[2] = fog.colour[2];
+  entry[3] = fog.nearDistance;
+  entry[8] = fog.farDistance;
+  entry[9] = fog.parameter;
+  entry[10] = fog.alpha;
+  env.fogEntries.push_back(entry);
+  writer.AddDrawEnv(env);
+  return ImageOf(writer.Write());
+}
+
+// The sky: the BGParts object "sky0_sun" placed twice (the last placement
+// is the sun).
+constexpr float kFirstSun[3] = {1.0f, 100.0f, 2.0f};
+constexpr float kLastSun[3] = {-30.0f, 250.0f, 40.0f};
+std::vector<std::uint8_t> SkyImage() {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  Tools::LayoutData::ModelDescription model;
+  model.model = W::kSunObjectName;
+  const LayoutFiles::RecordRef sun =
+      Tools::LayoutData::AddBgModel(writer, W::kBgPartsKind, W::kSunObjectName, model);
+  for (const float* at : {kFirstSun, kLastSun}) {
+    LayoutFiles::Instance instance;
+    instance.name = at == kFirstSun ? "sun_a" : "sun_b";
+    instance.base = sun;
+    instance.wholeLife = true;
+    instance.translation = {at[0], at[1], at[2]};
+    writer.AddInstance(instance);
+  }
+  return ImageOf(writer.Write());
+}
+
+// A layout with nothing but its settings (the main layout).
+std::vector<std::uint8_t> PlainImage() {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  return ImageOf(writer.Write());
+}
+
+// The first and the last event of a kind.
+class EventLog : public Application::Scene::Actor::ActorEventSink {
+ public:
+  bool SendActorEvent(std::uint32_t, std::int32_t code, const void* payload, std::uint32_t size) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    events.push_back({code, std::vector<std::uint8_t>(bytes, bytes + size)});
+    return true;
+  }
+  std::string LastText(std::int32_t code) const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (it->first == code) return std::string(reinterpret_cast<const char*>(it->second.data()));
+    return "(none)";
+  }
+  std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> events;
+};
+
+// The output fog as the blend must give it: old + (new - old) t in double
+// precision, component by component.
+struct ExpectedFog {
+  double colour[4];
+  double nearDistance;
+  double farDistance;
+  double parameter;
+};
+ExpectedFog Blend(const Fog& newer, const Fog& older, double t) {
+  auto mix = [t](double a, double b) { return b + (a - b) * t; };
+  ExpectedFog out{};
+  for (int i = 0; i < 3; ++i) out.colour[i] = mix(newer.colour[i], older.colour[i]);
+  out.colour[3] = mix(newer.alpha, older.alpha);
+  out.nearDistance = mix(newer.nearDistance, older.nearDistance);
+  out.farDistance = mix(newer.farDistance, older.farDistance);
+  out.parameter = mix(newer.parameter, older.parameter);
+  return out;
+}
+
+void ExpectFog(const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* env, const ExpectedFog& expected,
+               const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_NE(env, nullptr);
+  ASSERT_EQ(env->GetFogCount(), 1);
+  const auto* fog = env->GetFog(0);
+  constexpr double kTolerance = 1e-5;
+  EXPECT_NEAR(fog->colour.x, expected.colour[0], kTolerance);
+  EXPECT_NEAR(fog->colour.y, expected.colour[1], kTolerance);
+  EXPECT_NEAR(fog->colour.z, expected.colour[2], kTolerance);
+  EXPECT_NEAR(fog->colour.w, expected.colour[3], kTolerance);
+  EXPECT_NEAR(fog->nearDistance, expected.nearDistance, 1e-3);
+  EXPECT_NEAR(fog->farDistance, expected.farDistance, 1e-3);
+  EXPECT_NEAR(fog->parameter, expected.parameter, kTolerance);
+}
+
+class MapWeatherTest : public ::testing::Test {
+ protected:
+  MapWeatherTest() { config_.SetInt(1, 7, 4); }  // boot mode: the scene loads no sheets
+
+  void Write(std::uint32_t key, const std::vector<std::uint8_t>& bytes) {
+    root_.WriteId(key, std::string(bytes.begin(), bytes.end()));
+  }
+  void WriteRegion() {
+    Write(R::kRegionTableFileKey,
+          Tools::MapData::WriteRegionTable({{kRegion,
+                                             1,
+                                             0,
+                                             "region_a",
+                                             {{11, 8192, kMainKey, 0, "a_fld"},
+                                              {kDayWeather, 0, kDayKey, 0, "wtr_a_d"},
+                                              {kNightWeather, 0, kNightKey, 0, "wtr_a_n"},
+                                              {12, 1, kSkyKey, 0, "sky_a"}}}}));
+    Write(kMainKey, Tools::MapData::WriteLayoutFile({}, PlainImage()));
+    Write(kDayKey, Tools::MapData::WriteLayoutFile({}, WeatherImage(kDayFog)));
+    Write(kNightKey, Tools::MapData::WriteLayoutFile({}, WeatherImage(kNightFog)));
+    Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
+  }
+  void PumpFiles() {
+    while (fileThread_.GetPriorityQueue().GetCount() + fileThread_.GetNormalQueue().GetCount() > 0)
+      fileThread_.Execute();
+  }
+  // One frame unit (1/30 s) of the map actor as the scene runs it.
+  void Frame(SceneThreadImpl& impl, TalmereActor& actor) {
+    PumpFiles();
+    actor.Update(1.0f);
+    actor.OnUpdateEnd();
+    impl.Idle();
+    actor.OnDraw3DEnd();
+  }
+  // Frames until the weather manager's pending layout is adopted.
+  bool RunUntilAdopted(SceneThreadImpl& impl, TalmereActor& actor, W::WeatherManager& weather) {
+    for (int frame = 0; frame < kFrameLimit; ++frame) {
+      Frame(impl, actor);
+      if (weather.GetWeatherCount() > 0 && weather.GetPendingLayout() == nullptr &&
+          !weather.GetOutputs().IsEmpty())
+        return true;
+    }
+    return false;
+  }
+
+  ResourceTest::DataRoot root_;
+  Application::Misc::SystemConfig config_;
+  Application::Misc::WindowRecord window_{};
+  Component::Resource::FileThread fileThread_{100, 1000};
+};
+
+// The whole road: the region's day weather and sky are loaded as the map's
+// weather classes and the outputs follow the day weather; the night weather
+// selected by command 9 blends in over the transition (progress from the
+// frame's start, the old entry gone at 1.0); everything goes with the actor.
+TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOutputs) {
+  WriteRegion();
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  SceneThreadImpl::LayoutHooks hooks;
+  hooks.install = &L::InstallSceneLayout;
+  hooks.interval = &L::RunMapQueuePasses;
+  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
+  impl.SetLayoutHooks(hooks);
+  impl.Start();
+  L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+  ASSERT_NE(world, nullptr);
+  {
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    EventLog events;
+    map->SetEventSink(&events);
+
+    // The map actor's set-up: mode 0 with no weather, the clock at 10:00.
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    EXPECT_EQ(weather->GetMode(), 0);
+    EXPECT_EQ(weather->GetClock().seconds, 36000u);
+    // Cuts reach the same manager, also as the clips' weather services.
+    ASSERT_NE(map->GetWeatherManager(), nullptr);
+    EXPECT_NE(dynamic_cast<Application::Scene::Cut::Clip::IWeatherClipServices*>(map->GetWeatherManager()),
+              nullptr);
+
+    // Command 5: the region in the low half, the day weather in the high.
+    const std::uint32_t command = kRegion | (kDayWeather << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
+    ASSERT_EQ(weather->GetWeatherCount(), 1u);
+    EXPECT_NE(dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout), nullptr);
+    EXPECT_NE(dynamic_cast<W::MapLayoutWeatherSky*>(weather->GetSky()), nullptr);
+    EXPECT_EQ(weather->GetMode(), 1);
+    EXPECT_EQ(events.LastText(kCurrentWeatherEvent), "wtr_a_d");
+    EXPECT_EQ(events.LastText(kNextWeatherEvent), "");
+    // The sun is the last placement of the sky's "sky0_sun".
+    const YORB::Ulka::Engine::Math::Vector sunAt = weather->GetSunPosition();
+    EXPECT_EQ(sunAt.x, kLastSun[0]);
+    EXPECT_EQ(sunAt.y, kLastSun[1]);
+    EXPECT_EQ(sunAt.z, kLastSun[2]);
+    EXPECT_EQ(sunAt.w, 1.0f);
+    // One weather blends with itself: every output is the day's fog.
+    for (int k = 0; k < 5; ++k) {
+      const std::string what = "output " + std::to_string(k);
+      ExpectFog(weather->FindDrawEnvironment(kEnvName, k, nullptr), Blend(kDayFog, kDayFog, 1.0),
+                what.c_str());
+    }
+    EXPECT_EQ(W::FindWeatherDrawEnvironment(kEnvName, 0), weather->FindDrawEnvironment(kEnvName, 0, nullptr));
+    // The layout clips find the map by a type test on the map actor: the
+    // main layout, the weather and the sky, and the weather as a clip target
+    // known by its library layout.
+    auto* clipMap = dynamic_cast<Application::Scene::Cut::Clip::ILayoutClipMap*>(
+        static_cast<Application::Scene::Interfaces::IMapLayoutActor*>(map));
+    ASSERT_NE(clipMap, nullptr);
+    EXPECT_EQ(clipMap->GetLayoutManagerCount(), 3);
+    ASSERT_EQ(clipMap->GetWeatherLayoutCount(), 1);
+    ASSERT_NE(clipMap->GetWeatherLayout(0), nullptr);
+    EXPECT_EQ(clipMap->GetWeatherLayout(0)->GetLayoutManager(),
+              weather->GetEntry(0).layout->GetLayoutManager());
+    EXPECT_NE(clipMap->GetWeatherLayout(0)->GetLayoutManager(), nullptr);
+    EXPECT_EQ(clipMap->GetWeatherLayout(1), nullptr);
+    const auto* output0 = weather->FindDrawEnvironment(kEnvName, 0, nullptr);
+
+    // A one-second transition, then command 9 selects the night weather.
+    const std::uint8_t duration[12] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    map->OnReceiveEvent(kSetTransitionDuration, duration, sizeof duration);
+    map->OnReceiveEvent(M::MapLayoutActor::kSelectWeather, &kNightWeather, sizeof kNightWeather);
+    bool sawMidway = false;
+    for (int frame = 0; frame < kFrameLimit; ++frame) {
+      const float progress = weather->GetTransitionProgress();
+      const std::size_t count = weather->GetWeatherCount();
+      Frame(impl, *actor);
+      if (count != 2 || weather->GetWeatherCount() != 2) {
+        if (count == 2 && weather->GetWeatherCount() == 1) break;  // the old entry went at 1.0
+        continue;
+      }
+      if (!weather->GetEntry(1).layout->IsReady() || progress <= 0.0f) continue;
+      // The frame blended with the progress it started with.
+      sawMidway = sawMidway || (progress > 0.3f && progress < 0.7f);
+      const std::string what = "progress " + std::to_string(progress);
+      for (int k = 0; k < 5; ++k)
+        ExpectFog(weather->FindDrawEnvironment(kEnvName, k, nullptr), Blend(kNightFog, kDayFog, progress),
+                  (what + ", output " + std::to_string(k)).c_str());
+      EXPECT_EQ(events.LastText(kNextWeatherEvent), "wtr_a_n");
+    }
+    EXPECT_TRUE(sawMidway);
+    ASSERT_EQ(weather->GetWeatherCount(), 1u);
+    EXPECT_EQ(weather->GetEntry(0).layout->GetResourceName(), std::string("wtr_a_n"));
+    // Outputs keep their identity; after the change they follow the night.
+    EXPECT_EQ(weather->FindDrawEnvironment(kEnvName, 0, nullptr), output0);
+    ExpectFog(output0, Blend(kNightFog, kNightFog, 1.0), "after the change");
+    Frame(impl, *actor);
+    EXPECT_EQ(events.LastText(kCurrentWeatherEvent), "wtr_a_n");
+    EXPECT_EQ(events.LastText(kNextWeatherEvent), "");
+
+    actor->Release();
+    container.FlushReleasedActors();
+    EXPECT_TRUE(world->Layouts().empty());
+    EXPECT_EQ(W::GetWeatherManager(), nullptr);
+  }
+  impl.Stop();
+  PumpFiles();
+}
+
+}  // namespace
