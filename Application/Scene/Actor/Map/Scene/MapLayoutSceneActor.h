@@ -6,9 +6,12 @@
 // and the low-detail near distance it keeps for the renderer.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Interfaces/IMapLayoutActor.h"
 
 namespace Application::Scene::Actor {
@@ -35,7 +38,14 @@ struct MapSceneServices {
 // high 16} runs as ChangeRegion, in cut mode (load mode 2) for a cut's run;
 // ending it returns to the mode before the cut. Load requests are tracked
 // points around the named layout.
-class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutActor, private IMapActorHost {
+//
+// The set-up clip of a cut waits on it through Cut::Clip::IBackgroundMap:
+// layouts loaded (the region's layouts are ready), loading (a region is
+// pending, a layout busy or the loading flag up) and the load result.
+class MapLayoutSceneActor : public TalmereActor,
+                            public Interfaces::IMapLayoutActor,
+                            public Cut::Clip::IBackgroundMap,
+                            private IMapActorHost {
  public:
   static constexpr std::int32_t kKind = 19;
 
@@ -73,6 +83,21 @@ class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutAc
     return changed;
   }
 
+  // Cut::Clip::IBackgroundMap.
+  bool AreLayoutsLoaded() const override { return map_->IsMapReady(); }
+  bool IsLoading() const override { return map_->GetLoadingFlag() || map_->IsLoading(); }
+  LoadResult GetLoadResult() const override;
+  // The map has no named map objects of its own yet: the cut stays where it
+  // is placed and the default distance is 0 (the clip's own distance).
+  bool GetObjectPosition(const char* /*name*/, Cut::Clip::BgVector& /*out*/) const override { return false; }
+  float GetDefaultDistance(const char* /*name*/) const override { return 0.0f; }
+  void SetMapMode(std::int32_t mode) override { mapMode_ = mode; }
+  void AddMapObjectName(const char* name) override {
+    if (name != nullptr) mapObjectNames_.emplace_back(name);
+  }
+  std::int32_t GetMapMode() const { return mapMode_; }
+  const std::vector<std::string>& GetMapObjectNames() const { return mapObjectNames_; }
+
   void OnDraw3DEnd() override { map_->OnDraw3DEnd(); }
   void Update(float frameUnits) override { map_->Update(frameUnits); }
   void OnUpdateEnd() override { map_->OnUpdateEnd(); }
@@ -84,6 +109,7 @@ class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutAc
   bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
   bool GetCameraPosition(Layout::MapVector& out) const override;
   bool GetFocusPosition(Layout::MapVector& out) const override;
+  bool GetViewCameraPosition(Layout::MapVector& out) const;
   float GetLowNearDistance() const override { return lowNear_; }
   void SetLowNearDistance(float distance) override { lowNear_ = distance; }
 
@@ -94,6 +120,10 @@ class MapLayoutSceneActor : public TalmereActor, public Interfaces::IMapLayoutAc
   std::int32_t mapValue_ = 0;
   bool focusOption_ = false;
   bool environmentChanged_ = false;
+  std::int32_t mapMode_ = 0;
+  std::vector<std::string> mapObjectNames_;
+  // The reason of the last failed result, kept for the pointer handed out.
+  mutable std::string failure_;
 };
 
 // Registers kind 19; without a layout world (neither given nor found) the

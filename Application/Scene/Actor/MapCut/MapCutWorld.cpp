@@ -1,0 +1,188 @@
+#include "Application/Scene/Actor/MapCut/MapCutWorld.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <utility>
+
+#include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
+#include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
+#include "Application/Scene/Actor/Map/RegionInfoListener.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/SceneObjectAllocate.h"
+#include "platform/Kernel/Debug.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Lay/Parvel/ILayoutDisplayManager.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+
+namespace Application::Scene::Actor::MapCut {
+
+namespace {
+
+constexpr const char* kReportVariable = "CORVANE_STATE_REPORT";
+
+// The name of the region the current map actor shows (its cut's name), empty
+// while it shows none or is still loading it.
+std::string CurrentSceneName() {
+  Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
+  if (map == nullptr || map->GetCurrentRegion() == 0 || map->GetPendingRegion() != 0) return {};
+  const Map::Resource::RegionTable& table = map->GetRegionListener().Table();
+  const auto found = table.find(map->GetCurrentRegion());
+  if (found == table.end() || found->second == nullptr) return std::to_string(map->GetCurrentRegion());
+  return found->second->name;
+}
+
+}  // namespace
+
+MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::string reportPath)
+    : TalmereWorld(setup),
+      aspect_(aspect),
+      reportPath_(std::move(reportPath)),
+      services_([this] { return GetMapLayoutActor(); }, camera_) {
+  if (!camera_.Attach(GetCameraContainer(), aspect_))
+    Platform::OutputDebugStringA("MapCutWorld: no view camera; the scene draws without a view\n");
+}
+
+MapCutWorld::~MapCutWorld() {
+  WriteSceneReport();
+  ReleaseMap();
+  camera_.Detach();
+}
+
+void MapCutWorld::ReleaseMap() {
+  TalmereActorContainer* container = GetTalmereActorContainer();
+  if (container != nullptr) {
+    // The map actor first: its layouts and their drawables give their
+    // background actors back while the container and the host are whole.
+    if (TalmereActor* map = container->GetFactory().GetMapLayoutActor()) container->ReleaseActor(map);
+    container->FlushReleasedActors();
+  }
+  // The map world keeps the layouts the actor loaded until the engine-facing
+  // layout world goes, after this world: they go now.
+  if (drawables_ != nullptr) {
+    if (Map::Layout::TalmereLayoutWorld* mapWorld = Map::Layout::GetApplicationMapWorld())
+      mapWorld->DestroyAllLayouts();
+    if (container != nullptr) container->FlushReleasedActors();
+    // The factory the display manager holds makes drawables with the host.
+    namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+    if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    drawables_.reset();
+  }
+}
+
+bool MapCutWorld::InstallMapDrawables() {
+  if (drawables_ != nullptr) return true;
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  auto* display = LayApi::GetLayoutDisplayManager();
+  auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
+  Map::MapModelSceneSetup setup;
+  setup.container = GetTalmereActorContainer();
+  setup.drawManager = renderer != nullptr ? renderer->GetRendererDrawManager() : nullptr;
+  setup.culling = &culling_;
+  setup.map = &culling_;
+  if (display == nullptr) {
+    Platform::OutputDebugStringA("MapCutWorld: no layout display manager; the maps' models are not drawn\n");
+    return false;
+  }
+  drawables_ = Map::InstallMapModelDrawables(*display, setup);
+  if (drawables_ == nullptr) {
+    Platform::OutputDebugStringA(
+        "MapCutWorld: the map model drawables cannot be installed (no draw manager); the maps' models are "
+        "not drawn\n");
+    return false;
+  }
+  return true;
+}
+
+Interfaces::ICameraActor* MapCutWorld::GetCameraActor() {
+  auto* actor = dynamic_cast<Interfaces::ICameraActor*>(TalmereWorld::GetCameraActor());
+  return actor != nullptr ? actor : &camera_;
+}
+
+Interfaces::IMapLayoutActor* MapCutWorld::GetMapLayoutActor() {
+  TalmereActorContainer* container = GetTalmereActorContainer();
+  TalmereActor* map = container != nullptr ? container->GetFactory().GetMapLayoutActor() : nullptr;
+  return dynamic_cast<Interfaces::IMapLayoutActor*>(map);
+}
+
+void MapCutWorld::FrameStep() {
+  TalmereWorld::FrameStep();
+  CountFrame();
+}
+
+void MapCutWorld::CountFrame() {
+  const std::string scene = CurrentSceneName();
+  if (scene.empty()) return;
+  SceneFigures& figures = figures_[scene];
+  ++figures.frames;
+  auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
+  const std::int32_t calls = renderer != nullptr ? renderer->GetItemCount() : 0;
+  if (calls > 0) {
+    figures.drawCalls += static_cast<std::uint64_t>(calls);
+    figures.maxDrawCalls = std::max(figures.maxDrawCalls, static_cast<std::uint32_t>(calls));
+  }
+  std::uint32_t visible = 0;
+  if (TalmereActorContainer* container = GetTalmereActorContainer()) {
+    for (TalmereActor* actor : container->GetActorMap().Snapshot()) {
+      const auto* bg = dynamic_cast<const Map::BgSceneActor*>(actor);
+      if (bg == nullptr || !bg->GetBgActor().IsVisible()) continue;
+      const Map::IMapModel* model = bg->GetBgActor().GetModel();
+      if (model == nullptr) continue;
+      visible += std::max<std::uint32_t>(1, model->GetInstanceCount());
+    }
+  }
+  figures.visibleInstances += visible;
+  figures.maxVisibleInstances = std::max(figures.maxVisibleInstances, visible);
+}
+
+std::string MapCutWorld::SceneReportLines() const {
+  std::string lines;
+  for (const auto& [name, figures] : figures_) {
+    const std::string key = "scene_" + name + "_";
+    lines += key + "frames=" + std::to_string(figures.frames) + "\n";
+    lines += key + "draw_calls=" + std::to_string(figures.drawCalls) + "\n";
+    lines += key + "max_draw_calls=" + std::to_string(figures.maxDrawCalls) + "\n";
+    lines += key + "visible_instances=" + std::to_string(figures.maxVisibleInstances) + "\n";
+  }
+  return lines;
+}
+
+void MapCutWorld::WriteSceneReport() const {
+  if (figures_.empty()) return;
+  std::string path = reportPath_;
+  if (path.empty()) {
+    const char* variable = std::getenv(kReportVariable);
+    if (variable == nullptr || *variable == '\0') return;
+    path = variable;
+  }
+  std::ofstream out(path, std::ios::app);
+  out << SceneReportLines();
+}
+
+ISceneWorld* MapCutWorld::Create(void* context) {
+  if (context == nullptr) return nullptr;
+  const auto& settings = *static_cast<const BenchmarkWorldSettings*>(context);
+  void* place = SceneObjectAllocate(sizeof(MapCutWorld));
+  if (place == nullptr) {
+    Platform::OutputDebugStringA("MapCutWorld: no scene-object memory for the world\n");
+    return nullptr;
+  }
+  const float aspect = settings.screenHeight != 0 ? static_cast<float>(settings.screenWidth) /
+                                                        static_cast<float>(settings.screenHeight)
+                                                  : 16.0f / 9.0f;
+  return new (place) MapCutWorld(BenchmarkWorld::MakeSetup(settings), aspect);
+}
+
+void InstallMapCutLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld, std::intptr_t startValue,
+                         void* resourceModule) {
+  Map::Layout::InstallSceneLayout(engineWorld, startValue, resourceModule);
+  if (auto* world = dynamic_cast<MapCutWorld*>(engineWorld)) (void)world->InstallMapDrawables();
+}
+
+}  // namespace Application::Scene::Actor::MapCut
