@@ -397,6 +397,16 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ++maps;
   }
   EXPECT_EQ(maps, 4);
+  // Every scene showed its own map: the cut's set-up loaded the region named
+  // after it and the world drew frames while it was current.
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_";
+    ASSERT_TRUE(report.count(key + "frames")) << "the map of " << cut << " was never shown";
+    EXPECT_GT(std::stoi(report.at(key + "frames")), 0);
+    EXPECT_TRUE(report.count(key + "draw_calls"));
+    EXPECT_TRUE(report.count(key + "visible_instances"));
+  }
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

@@ -98,9 +98,18 @@ class MapLayoutSceneActor : public TalmereActor,
   std::int32_t GetMapMode() const { return mapMode_; }
   const std::vector<std::string>& GetMapObjectNames() const { return mapObjectNames_; }
 
-  void OnDraw3DEnd() override { map_->OnDraw3DEnd(); }
+  void OnDraw3DEnd() override {
+    drawn_ = true;
+    map_->OnDraw3DEnd();
+  }
   void Update(float frameUnits) override { map_->Update(frameUnits); }
-  void OnUpdateEnd() override { map_->OnUpdateEnd(); }
+  // A scene that draws nothing (no device: the draw passes do not run) still
+  // ends the map's loading once a frame, where the draw pass would have.
+  void OnUpdateEnd() override {
+    map_->OnUpdateEnd();
+    if (!drawn_) map_->OnDraw3DEnd();
+    drawn_ = false;
+  }
   void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) override {
     map_->OnReceiveEvent(code, payload, size);
   }
@@ -120,6 +129,8 @@ class MapLayoutSceneActor : public TalmereActor,
   std::int32_t mapValue_ = 0;
   bool focusOption_ = false;
   bool environmentChanged_ = false;
+  // A draw pass reached the actor since its last update end.
+  bool drawn_ = false;
   std::int32_t mapMode_ = 0;
   std::vector<std::string> mapObjectNames_;
   // The reason of the last failed result, kept for the pointer handed out.

@@ -157,5 +157,36 @@ TEST_F(MapSceneActorTest, TheSetUpClipSeesPendingThenTheFailureWithItsReason) {
   }
 }
 
+// Without a draw pass (a headless scene) the loading flag the region change
+// raised still goes down once the map has stopped loading.
+TEST_F(MapSceneActorTest, AHeadlessSceneEndsTheMapsLoading) {
+  Write(R::kRegionTableFileKey,
+        Tools::MapData::WriteRegionTable({{7, 1, 2, "region_a", {{11, 8192, 0x100, 0, "a_fld"}}}}));
+  L::TalmereLayoutWorld world(services);
+  world.Initialize(files, graph);
+  TalmereActorContainer container;
+  M::MapSceneServices map;
+  map.world = &world;
+  map.log = &log;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), map);
+  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000004, "map"));
+  ASSERT_NE(actor, nullptr);
+  auto frame = [&] {
+    files.Pump();
+    actor->Update(1.0f);
+    actor->OnUpdateEnd();
+    M::MapLayoutSceneActor::RunQueuePasses();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  actor->RunMapCommand(5, 7, Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+  EXPECT_TRUE(actor->GetMap().GetLoadingFlag());
+  for (int i = 0; i < 20 && actor->GetMap().GetLoadingFlag(); ++i) frame();
+  EXPECT_FALSE(actor->GetMap().GetLoadingFlag());
+  EXPECT_FALSE(actor->IsLoading());
+  actor->Release();
+  container.FlushReleasedActors();
+}
+
 }  // namespace
 }  // namespace MapTest
