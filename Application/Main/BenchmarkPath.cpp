@@ -78,6 +78,9 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     // makes after this registration.
     Scene::Actor::Map::MapSceneServices map;
     map.findWorld = &Scene::Actor::Map::Layout::GetApplicationMapWorld;
+    // The background is culled within the view's depth range.
+    map.nearDistance = Scene::Actor::MapCut::MapCutCamera::kNearPlane;
+    map.farDistance = Scene::Actor::MapCut::MapCutCamera::kFarPlane;
     Scene::Actor::Map::RegisterMapLayoutActorCreator(factory, map);
     // Camera, target marker and weapons run on their default services until
     // the world's glue provides the camera manager, textures and motions.

@@ -8,16 +8,25 @@
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
+#include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/SceneObjectAllocate.h"
 #include "platform/Kernel/Debug.h"
+#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Graphics/RendererInstanceCreator.h"
+#include "src/Fw/Graphics/WorldDrawManager.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
@@ -40,16 +49,39 @@ std::string CurrentSceneName() {
 
 }  // namespace
 
+MapCutDrawParts::MapCutDrawParts()
+    : drawManager_(std::make_unique<YORB::Ulka::Engine::Fw::Framework::Draw::WorldDrawManager>()),
+      creator_(std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::RendererInstanceCreator>()) {}
+
+MapCutDrawParts::~MapCutDrawParts() = default;
+
+TalmereWorldSetup MapCutDrawParts::WithDrawParts(TalmereWorldSetup setup) {
+  // A draw manager given with the setup stays the world's.
+  if (setup.drawManager == nullptr) {
+    setup.drawManager = drawManager_.get();
+    if (setup.modelCreator == nullptr) setup.modelCreator = creator_.get();
+  }
+  return setup;
+}
+
 MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::string reportPath)
-    : TalmereWorld(setup),
+    : MapCutDrawParts(),
+      TalmereWorld(WithDrawParts(setup)),
       aspect_(aspect),
       reportPath_(std::move(reportPath)),
       services_([this] { return GetMapLayoutActor(); }, camera_) {
+  SetTransformSink(&transforms_);
   if (!camera_.Attach(GetCameraContainer(), aspect_))
     Platform::OutputDebugStringA("MapCutWorld: no view camera; the scene draws without a view\n");
 }
 
+void RenderInterfaceTransforms::SetTransform(std::int32_t slot,
+                                             const YORB::Ulka::Engine::Math::Matrix& matrix) {
+  YORB::Ulka::Engine::Dw::RenderInterface::GRC::SetTransform(slot, matrix);
+}
+
 MapCutWorld::~MapCutWorld() {
+  SetTransformSink(nullptr);
   WriteSceneReport();
   ReleaseMap();
   camera_.Detach();
@@ -65,10 +97,17 @@ void MapCutWorld::ReleaseMap() {
   }
   // The map world keeps the layouts the actor loaded until the engine-facing
   // layout world goes, after this world: they go now.
+  if (Map::Layout::TalmereLayoutWorld* mapWorld = Map::Layout::GetApplicationMapWorld()) {
+    mapWorld->DestroyAllLayouts();
+    // The block packages were built in this world's resource graph: they go
+    // before it does.
+    Map::Resource::ResourceLoader* loader = mapWorld->GetResourceLoader();
+    if (auto* graph =
+            loader != nullptr ? dynamic_cast<Map::Resource::MapMemoryGraph*>(&loader->Graph()) : nullptr)
+      graph->PurgeAll();
+  }
+  if (container != nullptr) container->FlushReleasedActors();
   if (drawables_ != nullptr) {
-    if (Map::Layout::TalmereLayoutWorld* mapWorld = Map::Layout::GetApplicationMapWorld())
-      mapWorld->DestroyAllLayouts();
-    if (container != nullptr) container->FlushReleasedActors();
     // The factory the display manager holds makes drawables with the host.
     namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
     if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
@@ -121,24 +160,36 @@ void MapCutWorld::CountFrame() {
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
   ++figures.frames;
-  auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
-  const std::int32_t calls = renderer != nullptr ? renderer->GetItemCount() : 0;
-  if (calls > 0) {
-    figures.drawCalls += static_cast<std::uint64_t>(calls);
-    figures.maxDrawCalls = std::max(figures.maxDrawCalls, static_cast<std::uint32_t>(calls));
-  }
+  if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
+      map != nullptr && !map->IsLoading())
+    ++figures.settledFrames;
+  // What the model pass draws of the map: the switched-on background models
+  // (those the distance culling keeps), their draw tags and their instances.
   std::uint32_t visible = 0;
+  std::uint32_t calls = 0;
   if (TalmereActorContainer* container = GetTalmereActorContainer()) {
     for (TalmereActor* actor : container->GetActorMap().Snapshot()) {
       const auto* bg = dynamic_cast<const Map::BgSceneActor*>(actor);
-      if (bg == nullptr || !bg->GetBgActor().IsVisible()) continue;
-      const Map::IMapModel* model = bg->GetBgActor().GetModel();
-      if (model == nullptr) continue;
+      const Map::IMapModel* model = bg != nullptr ? bg->GetBgActor().GetModel() : nullptr;
+      if (model == nullptr || !model->GetDrawSwitch()) continue;
       visible += std::max<std::uint32_t>(1, model->GetInstanceCount());
+      if (const auto* scene = dynamic_cast<const Map::SceneMapModel*>(model))
+        calls += static_cast<std::uint32_t>(scene->GetDrawTagCount());
     }
   }
+  figures.drawCalls += calls;
+  figures.maxDrawCalls = std::max(figures.maxDrawCalls, calls);
   figures.visibleInstances += visible;
   figures.maxVisibleInstances = std::max(figures.maxVisibleInstances, visible);
+}
+
+std::string MapCutWorld::TakeSceneShotName() {
+  const std::string scene = CurrentSceneName();
+  if (scene.empty()) return {};
+  SceneFigures& figures = figures_[scene];
+  if (figures.shotTaken || figures.settledFrames < kShotSettledFrames) return {};
+  figures.shotTaken = true;
+  return scene;
 }
 
 std::string MapCutWorld::SceneReportLines() const {
@@ -179,10 +230,37 @@ ISceneWorld* MapCutWorld::Create(void* context) {
   return new (place) MapCutWorld(BenchmarkWorld::MakeSetup(settings), aspect);
 }
 
+void MapCutWorld::OnLibraryBlockBuilt(const LibraryBlock* block) {
+  if (drawables_ != nullptr) drawables_->GetHost().SetUpShareGroups(block);
+}
+
+void MapCutWorld::OnLibraryBlockGone(const LibraryBlock* block) {
+  if (drawables_ != nullptr) drawables_->GetHost().ForgetBlock(block);
+}
+
 void InstallMapCutLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld, std::intptr_t startValue,
                          void* resourceModule) {
-  Map::Layout::InstallSceneLayout(engineWorld, startValue, resourceModule);
-  if (auto* world = dynamic_cast<MapCutWorld*>(engineWorld)) (void)world->InstallMapDrawables();
+  auto* resources = static_cast<Component::Resource::ResourceModuleInterface*>(resourceModule);
+  auto* world = dynamic_cast<MapCutWorld*>(engineWorld);
+  if (resources == nullptr || world == nullptr) {
+    Map::Layout::InstallSceneLayout(engineWorld, startValue, resourceModule);
+    return;
+  }
+  // The drawables first: the layouts' blocks make them.
+  (void)world->InstallMapDrawables();
+  Map::Layout::MapLayoutSources sources = Map::Layout::ProgramLayoutSources(*resources);
+  // Block packages are built in the world's resource graph, with its
+  // renderer factories.
+  sources.graph = std::make_unique<Map::Resource::MapMemoryGraph>(
+      dynamic_cast<YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph*>(world->GetResourceSceneGraph()));
+  sources.makeContent = [world](std::uint32_t fileKey) -> std::unique_ptr<Map::Layout::IMapLayoutContent> {
+    Map::Layout::LibraryBlockHooks hooks;
+    hooks.built = [world](const MapCutWorld::LibraryBlock* block) { world->OnLibraryBlockBuilt(block); };
+    hooks.gone = [world](const MapCutWorld::LibraryBlock* block) { world->OnLibraryBlockGone(block); };
+    return std::make_unique<Map::Layout::LibraryLayoutContent>(fileKey, std::move(hooks));
+  };
+  if (!Map::Layout::InstallApplicationLayout(engineWorld, startValue, std::move(sources)))
+    Platform::OutputDebugStringA("SceneThread: the application's layout system could not be installed\n");
 }
 
 }  // namespace Application::Scene::Actor::MapCut

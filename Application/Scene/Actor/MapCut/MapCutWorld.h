@@ -28,6 +28,15 @@
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "Application/Scene/SceneThreadImpl.h"
+#include "src/Fw/Base/RendererSeam.h"
+
+namespace YORB::Ulka::Engine::Fw::Framework::Draw {
+class WorldDrawManager;
+}
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class RendererInstanceCreator;
+}
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -38,10 +47,44 @@ struct SceneFigures {
   std::uint64_t visibleInstances = 0;  // summed over the frames
   std::uint32_t maxVisibleInstances = 0;
   std::uint32_t maxDrawCalls = 0;
+  // Frames drawn while the map was not loading.
+  std::uint64_t settledFrames = 0;
+  bool shotTaken = false;
 };
 
-class MapCutWorld final : public TalmereWorld, public Cut::Clip::ICutSceneWorld {
+// The renderer side of the world's model objects: the world's draw manager
+// (which makes and owns the renderer's draw manager whose layers the models
+// are filed in) and the instance creator. A base made before the world and
+// gone after it, so that the world's actors release their models into it.
+class MapCutDrawParts {
  public:
+  MapCutDrawParts();
+  ~MapCutDrawParts();
+  MapCutDrawParts(const MapCutDrawParts&) = delete;
+  MapCutDrawParts& operator=(const MapCutDrawParts&) = delete;
+  // The setup with these parts as the world's draw manager and creator.
+  TalmereWorldSetup WithDrawParts(TalmereWorldSetup setup);
+
+ private:
+  std::unique_ptr<YORB::Ulka::Engine::Fw::Framework::Draw::WorldDrawManager> drawManager_;
+  std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::RendererInstanceCreator> creator_;
+};
+
+// The world's camera task writes the view and projection here: the render
+// interface's transforms, which the model pass copies as its camera.
+class RenderInterfaceTransforms final : public YORB::Ulka::Engine::Fw::SceneObject::ITransformSink {
+ public:
+  void SetTransform(std::int32_t slot, const YORB::Ulka::Engine::Math::Matrix& matrix) override;
+};
+
+class MapCutWorld final : private MapCutDrawParts,
+                          public TalmereWorld,
+                          public Cut::Clip::ICutSceneWorld,
+                          public ISceneShotSource {
+ public:
+  // A scene's picture is due once its map has stopped loading for this many frames.
+  static constexpr std::uint64_t kShotSettledFrames = 4;
+
   // `reportPath`: where the per-scene lines go (empty: the state report named
   // by CORVANE_STATE_REPORT, none without it).
   explicit MapCutWorld(const TalmereWorldSetup& setup, float aspect = 16.0f / 9.0f,
@@ -69,6 +112,14 @@ class MapCutWorld final : public TalmereWorld, public Cut::Clip::ICutSceneWorld 
 
   // A frame's end: the current scene's figures.
   void FrameStep() override;
+  // ISceneShotSource: each scene once, when its map has settled.
+  std::string TakeSceneShotName() override;
+
+  // The library layout's blocks as the map streams them: a block's instances
+  // are built (its share groups get their slots), a block goes.
+  using LibraryBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock;
+  void OnLibraryBlockBuilt(const LibraryBlock* block);
+  void OnLibraryBlockGone(const LibraryBlock* block);
 
   // The world a scene thread's factory makes: context is the world settings
   // the benchmark path keeps (BenchmarkWorldSettings).
@@ -81,6 +132,7 @@ class MapCutWorld final : public TalmereWorld, public Cut::Clip::ICutSceneWorld 
 
   float aspect_;
   std::string reportPath_;
+  RenderInterfaceTransforms transforms_;
   MapCutCamera camera_;
   MapCutServices services_;
   Map::MapLayoutModelView culling_;

@@ -9,7 +9,11 @@ namespace Application::Scene::Actor::Map {
 
 MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
                                          TalmereWorld* world, const MapSceneServices& services)
-    : TalmereActor(name, kKind, container, id, world), lowNear_(services.lowNearDistance) {
+    : TalmereActor(name, kKind, container, id, world),
+      lowNear_(services.lowNearDistance),
+      near_(services.nearDistance),
+      far_(services.farDistance),
+      lowFar_(services.lowFarDistance) {
   map_ = std::make_unique<MapLayoutActor>(*services.world, static_cast<IMapActorHost&>(*this),
                                           services.managers, services.log);
 }

@@ -31,6 +31,11 @@ struct MapSceneServices {
   MapActorManagers managers;
   Resource::IMapLoadLog* log = nullptr;
   float lowNearDistance = 0.0f;
+  // The world's culling distances: near and far of the map layouts (the
+  // view's depth range) and the far of the low-detail layouts.
+  float nearDistance = 0.5f;
+  float farDistance = 2000.0f;
+  float lowFarDistance = 10000.0f;
 };
 
 // Cuts drive the map through Interfaces::IMapLayoutActor: a map command
@@ -120,9 +125,18 @@ class MapLayoutSceneActor : public TalmereActor,
   bool GetFocusPosition(Layout::MapVector& out) const override;
   bool GetViewCameraPosition(Layout::MapVector& out) const;
   float GetLowNearDistance() const override { return lowNear_; }
+  void GetCullDistances(float (&out)[4]) const override {
+    out[0] = near_;
+    out[1] = far_;
+    out[2] = lowNear_;
+    out[3] = lowFar_;
+  }
   void SetLowNearDistance(float distance) override { lowNear_ = distance; }
 
   float lowNear_;
+  float near_;
+  float far_;
+  float lowFar_;
   std::unique_ptr<MapLayoutActor> map_;
   std::int32_t command_ = 0;
   std::int32_t parameter_ = 0;
