@@ -404,8 +404,11 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     const std::string key = std::string("scene_") + cut + "_";
     ASSERT_TRUE(report.count(key + "frames")) << "the map of " << cut << " was never shown";
     EXPECT_GT(std::stoi(report.at(key + "frames")), 0);
-    EXPECT_TRUE(report.count(key + "draw_calls"));
-    EXPECT_TRUE(report.count(key + "visible_instances"));
+    // Its blocks were loaded and their background models drawn and culled.
+    ASSERT_TRUE(report.count(key + "draw_calls"));
+    ASSERT_TRUE(report.count(key + "visible_instances"));
+    EXPECT_GT(std::stoll(report.at(key + "draw_calls")), 0);
+    EXPECT_GT(std::stoi(report.at(key + "visible_instances")), 0);
   }
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }

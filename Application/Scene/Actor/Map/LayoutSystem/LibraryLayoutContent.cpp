@@ -17,22 +17,21 @@ LibraryLayoutContent::~LibraryLayoutContent() {
 bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, LayoutSetup& out) {
   Clear();
   if (image == nullptr || size == 0) return false;
-  // Not in the engine world's list: the map's world owns its layouts.
-  auto* layout = new (EngineLayout::LayoutManager::kCategory) MapLibraryLayout(fileKey_);
-  if (layout == nullptr) return false;
-  // The bytes after the resource list are the layout's resource container;
-  // its node holds the image the layout reads (kept while it is set up).
+  // The bytes after the resource list are the layout's resource container
+  // (its node holds the image the layout reads, kept while it is set up), or
+  // a bare image.
   namespace LayResource = YORB::Ulka::Engine::Lay::Parvel::Resource;
   LayResource::LayoutResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
   factory.Create(&made, LayResource::GetLayoutTypeCode(), "layout", image, size, nullptr);
   YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node(
       made);
-  if (node.Get() == nullptr || !layout->SetupFromResource(node.Get(), nullptr)) {
-    layout->Finalize();
-    delete layout;
-    return false;
+  MapLibraryLayout* layout = node.Get() != nullptr ? SetUpLayout(node.Get(), nullptr, 0) : nullptr;
+  if (layout == nullptr) {
+    node.Reset();
+    layout = SetUpLayout(nullptr, image, size);
   }
+  if (layout == nullptr) return false;
   node_ = std::move(node);
   layout_ = layout;
   out.divided = false;
@@ -62,6 +61,19 @@ bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, 
     out.folders.push_back(std::move(folder));
   }
   return true;
+}
+
+MapLibraryLayout* LibraryLayoutContent::SetUpLayout(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node,
+                                                    const std::uint8_t* image, std::uint32_t size) const {
+  // Not in the engine world's list: the map's world owns its layouts.
+  auto* layout = new (EngineLayout::LayoutManager::kCategory) MapLibraryLayout(fileKey_);
+  if (layout == nullptr) return nullptr;
+  const bool made = node != nullptr ? layout->SetupFromResource(node, nullptr)
+                                    : layout->Setup(Yorb::Misc::InPlace(image, size), nullptr);
+  if (made) return layout;
+  layout->Finalize();
+  delete layout;
+  return nullptr;
 }
 
 LibraryBaseObjectView* LibraryLayoutContent::ViewOf(EngineLayout::ILayoutBaseObject* object) {

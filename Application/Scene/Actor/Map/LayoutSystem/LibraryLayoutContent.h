@@ -71,6 +71,10 @@ class LibraryLayoutContent : public IMapLayoutContent {
   using Coordinate = YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutBlockCoordinate;
   using LibraryBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock;
 
+  // A library layout set up from the node, else from the bare image; null
+  // when the library refuses it.
+  MapLibraryLayout* SetUpLayout(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node,
+                                const std::uint8_t* image, std::uint32_t size) const;
   LibraryBaseObjectView* ViewOf(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* object);
   void ForgetBlock(const Coordinate& coordinate);
 
