@@ -63,8 +63,9 @@ bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, 
   return true;
 }
 
-MapLibraryLayout* LibraryLayoutContent::SetUpLayout(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node,
-                                                    const std::uint8_t* image, std::uint32_t size) const {
+MapLibraryLayout* LibraryLayoutContent::SetUpLayout(
+    YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node, const std::uint8_t* image,
+    std::uint32_t size) const {
   // Not in the engine world's list: the map's world owns its layouts.
   auto* layout = new (EngineLayout::LayoutManager::kCategory) MapLibraryLayout(fileKey_);
   if (layout == nullptr) return nullptr;
