@@ -409,6 +409,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ASSERT_TRUE(report.count(key + "visible_instances"));
     EXPECT_GT(std::stoll(report.at(key + "draw_calls")), 0);
     EXPECT_GT(std::stoi(report.at(key + "visible_instances")), 0);
+    ASSERT_TRUE(report.count(key + "blocks"));
+    EXPECT_GT(std::stoi(report.at(key + "blocks")), 0);
+    EXPECT_EQ(report.at(key + "blocks_loaded"), report.at(key + "blocks")) << "every layout block loaded";
   }
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }

@@ -16,7 +16,11 @@
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
 #include "Application/Scene/Actor/Map/ResourceLoader.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutBlockManager.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
+#include "Application/Scene/Actor/Map/TalmereRegionManager.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/SceneObjectAllocate.h"
@@ -177,6 +181,21 @@ void MapCutWorld::CountFrame() {
         calls += static_cast<std::uint32_t>(scene->GetDrawTagCount());
     }
   }
+  // The region's layout blocks and how many of them are loaded.
+  std::uint32_t blocks = 0;
+  std::uint32_t loaded = 0;
+  if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor()) {
+    if (const Map::Layout::TalmereRegionManager* region = map->GetRegionManager()) {
+      for (const Map::Layout::TalmereLayoutManager* layout : region->Layouts()) {
+        for (const auto& block : layout->Blocks().List()) {
+          ++blocks;
+          if (block->GetState() == Map::Layout::TalmereLayoutBlock::kLoaded) ++loaded;
+        }
+      }
+    }
+  }
+  figures.blocks = std::max(figures.blocks, blocks);
+  figures.loadedBlocks = std::max(figures.loadedBlocks, loaded);
   figures.drawCalls += calls;
   figures.maxDrawCalls = std::max(figures.maxDrawCalls, calls);
   figures.visibleInstances += visible;
@@ -200,6 +219,8 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "draw_calls=" + std::to_string(figures.drawCalls) + "\n";
     lines += key + "max_draw_calls=" + std::to_string(figures.maxDrawCalls) + "\n";
     lines += key + "visible_instances=" + std::to_string(figures.maxVisibleInstances) + "\n";
+    lines += key + "blocks=" + std::to_string(figures.blocks) + "\n";
+    lines += key + "blocks_loaded=" + std::to_string(figures.loadedBlocks) + "\n";
   }
   return lines;
 }

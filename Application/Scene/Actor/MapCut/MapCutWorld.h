@@ -47,6 +47,9 @@ struct SceneFigures {
   std::uint64_t visibleInstances = 0;  // summed over the frames
   std::uint32_t maxVisibleInstances = 0;
   std::uint32_t maxDrawCalls = 0;
+  // The region's layout blocks, and the most of them loaded at once.
+  std::uint32_t blocks = 0;
+  std::uint32_t loadedBlocks = 0;
   // Frames drawn while the map was not loading.
   std::uint64_t settledFrames = 0;
   bool shotTaken = false;
