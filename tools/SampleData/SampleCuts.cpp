@@ -1,6 +1,8 @@
 #include "tools/SampleData/SampleCuts.h"
 
 #include "tools/CutData/BackgroundClipRecords.h"
+#include "tools/CutData/CameraClipRecords.h"
+#include "tools/CutData/CutDataFiles.h"
 
 namespace SampleData {
 
@@ -14,6 +16,8 @@ const CutShot kCutShots[4] = {
     // The hall: down the aisle towards the dais.
     {"man0l030", 1030, {0.0f, 6.0f, -50.0f}, {0.0f, 5.0f, -20.0f}, {0.0f, -1.5f, 30.0f}},
 };
+
+namespace {
 
 CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t sceneTicks) {
   const float frames = static_cast<float>(sceneTicks / kCurveFrameTicks);
@@ -45,7 +49,10 @@ CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t scene
   return spec;
 }
 
-CutDataFiles::Bytes MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks, std::uint32_t sceneTicks) {
+}  // namespace
+
+std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
+                                     std::uint32_t sceneTicks) {
   CutDataFiles::CutFileWriter writer;
   writer.actorKinds = {{"CommonActor", 0}};
   writer.clipClasses = {{"TalmereBgSetupClip", kSetupClipVersion}, {"LocalCameraClip", 0}};

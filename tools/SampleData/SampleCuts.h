@@ -7,10 +7,7 @@
 // it.
 
 #include <cstdint>
-#include <string>
-
-#include "tools/CutData/CameraClipRecords.h"
-#include "tools/CutData/CutDataFiles.h"
+#include <vector>
 
 namespace SampleData {
 
@@ -40,8 +37,8 @@ inline constexpr std::uint8_t kSetupClipVersion = 6;
 // the view follows the cut camera through the scene world.
 inline constexpr std::uint16_t kCutCameraId = 9;
 
-CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t sceneTicks);
 // The cut file of a shot.
-CutDataFiles::Bytes MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks, std::uint32_t sceneTicks);
+std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
+                                     std::uint32_t sceneTicks);
 
 }  // namespace SampleData
