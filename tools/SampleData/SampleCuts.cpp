@@ -19,13 +19,16 @@ const CutShot kCutShots[4] = {
 
 namespace {
 
+constexpr float kFocalLength = 10.0f;
+
 CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t sceneTicks) {
   const float frames = static_cast<float>(sceneTicks / kCurveFrameTicks);
   CutDataFiles::CameraDataSpec spec;
   spec.switchColumn = 0;
   // Column 0 switches (always camera 0), 1 moves the eye (chain A), 2 keeps
   // the up point above it (chain B), 3 places the target from the eye
-  // (chain C).
+  // (chain C), 4 holds the focal length (a wide lens: about 48 degrees of
+  // vertical view on the 9-unit aperture).
   spec.tracks = {
       {"switch", {CutDataFiles::ConstantCurve("tx", 0.0f)}},
       {"eye",
@@ -36,6 +39,7 @@ CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t scene
       {"target",
        {CutDataFiles::ConstantCurve("tx", shot.look[0]), CutDataFiles::ConstantCurve("ty", shot.look[1]),
         CutDataFiles::ConstantCurve("tz", shot.look[2])}},
+      {"focal", {CutDataFiles::ConstantCurve("ty", kFocalLength)}},
   };
   CutDataFiles::CameraEntry camera;
   camera.horizontalAperture = 16.0f;
@@ -45,6 +49,7 @@ CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t scene
   camera.chainA = {1};
   camera.chainB = {2};
   camera.chainC = {3};
+  camera.focalColumn = 4;
   spec.cameras = {camera};
   return spec;
 }
