@@ -13,6 +13,7 @@
 #include "Application/Scene/Actor/Light/LightActorCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/MapCut/MapCutWorld.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr std::uint16_t kCreateActorPacket = Scene::Actor::BenchmarkWorld::kCreateActorPacket;
 constexpr std::uint16_t kFirstEventPacket = Scene::Actor::BenchmarkWorld::kFirstEventPacket;
 constexpr std::uint32_t kCharacterActorKind = Scene::Actor::Chara::CharaActor::kActorKind;
+constexpr std::uint32_t kMapLayoutKind = Scene::Actor::Map::MapLayoutSceneActor::kKind;
 
 }  // namespace
 
@@ -76,6 +78,9 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     // makes after this registration.
     Scene::Actor::Map::MapSceneServices map;
     map.findWorld = &Scene::Actor::Map::Layout::GetApplicationMapWorld;
+    // The background is culled within the view's depth range.
+    map.nearDistance = Scene::Actor::MapCut::MapCutCamera::kNearPlane;
+    map.farDistance = Scene::Actor::MapCut::MapCutCamera::kFarPlane;
     Scene::Actor::Map::RegisterMapLayoutActorCreator(factory, map);
     // Camera, target marker and weapons run on their default services until
     // the world's glue provides the camera manager, textures and motions.
@@ -97,10 +102,13 @@ void BenchmarkPath::InstallWorld() {
   // thread's resource module.
   world_.resources = scene_->GetThread().GetImpl().GetResourceModule();
   world_.configuration = &config_;
-  scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::BenchmarkWorld::Create, &world_);
+  // The benchmark world with its maps: the cuts' set-up clips reach the map
+  // actor and the cut camera drives the view through it.
+  scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::MapCut::MapCutWorld::Create, &world_);
   Scene::SceneThreadImpl::LayoutHooks layout;
-  // The application's layout over the scene thread's resource module.
-  layout.install = &Scene::Actor::Map::Layout::InstallSceneLayout;
+  // The application's layout over the scene thread's resource module, then
+  // the map model drawables of the world.
+  layout.install = &Scene::Actor::MapCut::InstallMapCutLayout;
   layout.interval = &Scene::Actor::Map::Layout::RunMapQueuePasses;
   layout.context = static_cast<Component::Resource::ResourceModuleInterface*>(
       scene_->GetThread().GetImpl().GetResourceModule());
@@ -114,6 +122,9 @@ void BenchmarkPath::Start() {
   // makes its own actor.
   CreateActor(Scene::Actor::BenchmarkWorld::kCutManagerId,
               static_cast<std::uint32_t>(Scene::Actor::BenchmarkWorld::kCutManagerKind));
+  // The map layout actor, standing in for the main thread's map element: it
+  // reads the region table and loads what the cuts' set-up asks for.
+  CreateActor(kMapLayoutId, kMapLayoutKind);
   element_ = std::make_unique<BenchmarkManagerElement>(*this);
 }
 

@@ -31,6 +31,9 @@ class MainModule;
 
 class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEventSink {
  public:
+  // The map layout actor's fixed id (pool 0, beside the cut manager's).
+  static constexpr std::uint32_t kMapLayoutId = 0xC0000013;
+
   BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc::SystemConfig& config);
   ~BenchmarkPath() override;
   BenchmarkPath(const BenchmarkPath&) = delete;

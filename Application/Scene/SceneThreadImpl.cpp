@@ -1,5 +1,7 @@
 #include "Application/Scene/SceneThreadImpl.h"
 
+#include <cstdlib>
+
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Scene/PackedFileRead.h"
 #include "Component/source/Draw/PrimitiveBatcher.h"
@@ -15,6 +17,8 @@
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Stereo.h"
 #include "src/Dw/ThreadedRenderDevice.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/Lay/Default/External/LayDefaultExternal.h"
 #include "src/Lay/Parvel/LayoutService.h"
@@ -64,6 +68,7 @@ SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowR
       queue_(queueCapacity, "scene packet"),
       resources_(std::make_unique<Component::Resource::ResourceModule>(fileThread, kReadDoneCapacity)),
       sheets_(std::make_unique<Component::Excel::ExcelModule>(resources_.get())) {
+  if (const char* folder = std::getenv(ISceneShotSource::kVariable); folder != nullptr) sceneShots_ = folder;
   tasks_[0].Bind<&SceneThreadImpl::DrawDebug3D>(this, kDrawDebug3DPriority, "DRAW_DEBUG_3D_TALMERE");
   tasks_[1].Bind<&SceneThreadImpl::UpdateAi>(this, kUpdateAiPriority, "UPDATE_AI_TALMERE");
   tasks_[2].Bind<&SceneThreadImpl::ResetPhysics>(this, kResetPhysicsPriority, "UPDATE_RESET_PHYSICS_TALMERE");
@@ -169,8 +174,26 @@ void SceneThreadImpl::Finalize() {
   }
   if (cutScheduler_ != nullptr) cutScheduler_->Finalize();
   for (int i = 0; i < kLinkedTaskCount; ++i) tasks_[i].Unlink();
+  ReleaseWorldRenderTargets();
   Framework::Finalize();
   sheets_->UnloadAll();
+}
+
+void SceneThreadImpl::ReleaseWorldRenderTargets() {
+  // The world's draw manager wraps the framework's render targets (depth
+  // target, shadow maps, scene copies); the framework's finalisation destroys
+  // them with its screens before it destroys the world, whose draw manager
+  // would then let go of targets that are gone.
+  YORB::Ulka::Engine::Fw::SceneObject::IWorld* world = GetWorld();
+  auto* draw =
+      world != nullptr
+          ? YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(world->GetDrawManager())
+          : nullptr;
+  if (draw == nullptr) return;
+  draw->SetRenderTarget(nullptr);
+  draw->SetShadowMaps(nullptr, nullptr);
+  draw->SetSecondaryShadowTextures(nullptr, nullptr, nullptr);
+  draw->SetSceneCopyInputs(nullptr, nullptr);
 }
 
 void SceneThreadImpl::CreateWorld() {
@@ -284,8 +307,23 @@ void SceneThreadImpl::OnDrawEnd() {
     WaitForRenderThread();
     (void)screenshot_.Capture(RI::GRC::GetDevice());
   }
+  if (!sceneShots_.empty()) SaveSceneShot();
   Framework::OnDrawEnd();
   if (auto* cache = RI::RenderStateCache::GetInstance()) cache->Invalidate();
+}
+
+void SceneThreadImpl::SaveSceneShot() {
+  auto* source = dynamic_cast<ISceneShotSource*>(world_);
+  if (source == nullptr) return;
+  const std::string name = source->TakeSceneShotName();
+  // Names become file names: letters, digits, '_' and '-' only.
+  if (name.empty() ||
+      name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
+          std::string::npos)
+    return;
+  WaitForRenderThread();
+  ResultScreenshot shot(sceneShots_ + "/" + name + ".png");
+  (void)shot.Capture(RI::GRC::GetDevice());
 }
 
 void SceneThreadImpl::OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) {

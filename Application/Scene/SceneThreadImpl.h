@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "Application/Misc/WindowRecord.h"
 #include "Application/Scene/ISceneCutScheduler.h"
@@ -35,6 +36,18 @@ class UlkaMedia;
 }
 
 namespace Application::Scene {
+
+// A world that shows scenes (the benchmark's maps) names, once a scene has
+// been drawn for a while, the picture to keep of it; the scene thread saves
+// the back buffer under that name into the folder CORVANE_SCENE_SHOTS names.
+class ISceneShotSource {
+ public:
+  static constexpr const char kVariable[] = "CORVANE_SCENE_SHOTS";
+  virtual ~ISceneShotSource() = default;
+  // The name of the scene whose picture is due now (once per scene); empty
+  // when none is.
+  virtual std::string TakeSceneShotName() = 0;
+};
 
 // The engine framework as the application runs it on the scene thread. It
 // owns the scene-side resource and data-sheet modules, the main-to-scene
@@ -135,6 +148,11 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
   void DebugMenu(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
   void UpdateResourcesAndReady();
+  // The world's draw manager lets go of the framework's render targets
+  // before the framework's finalisation destroys them.
+  void ReleaseWorldRenderTargets();
+  // The picture of a scene the world names, saved into the scene-shot folder.
+  void SaveSceneShot();
   // One 2D overlay pass around the world's drawing on one screen.
   void RunOverlayPass(std::int32_t screen, bool finalPass);
   // Notices, one each, of an application module the scene cannot create yet.
@@ -188,6 +206,8 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::uint32_t saidPending_ = 0;
   LayoutHooks layoutHooks_;
   YORB::Ulka::Engine::Common::FrameTask tasks_[kTaskCount];
+  // CORVANE_SCENE_SHOTS: the folder each scene's picture is saved in.
+  std::string sceneShots_;
   // CORVANE_SCREENSHOT: the result screen saved once it is drawn in full.
   ResultScreenshot screenshot_ = ResultScreenshot::FromEnvironment();
 };

@@ -11,6 +11,7 @@
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/MapData/SampleMaps.h"
+#include "tools/SampleData/SampleCuts.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
 
 namespace SampleData {
@@ -289,11 +290,11 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
     files->push_back(std::move(file));
   }
 
-  for (const char* name : kCutNames) {
+  for (const CutShot& shot : kCutShots) {
     SampleFile cut;
-    cut.path = CutFilePath(name);
+    cut.path = CutFilePath(shot.cut);
     cut.kind = FileKind::kCut;
-    cut.bytes = MakeCut(kLoadingBlockTicks, profile.sceneBlockTicks);
+    cut.bytes = MakeMapCut(shot, kLoadingBlockTicks, profile.sceneBlockTicks);
     cut.expect.loadingTicks = kLoadingBlockTicks;
     cut.expect.sceneTicks = profile.sceneBlockTicks;
     files->push_back(cut);

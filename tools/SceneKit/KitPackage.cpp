@@ -159,10 +159,24 @@ Bytes WritePackage(const KitModel& model, const PackageOptions& options) {
   }
   RendererData::ModelFile file;
   file.models = {out};
+  // The model placed once, on the skeleton's root joint.
+  RendererData::ModelInstance placed;
+  placed.name = model.name;
+  placed.joint = 0;
+  file.instances = {placed};
 
   SceneGraphFiles::ResourceFileWriter writer;
   writer.Add(model.name, SceneGraphFiles::TypeCode("wrb"), SceneGraphFiles::IdFromText(model.name),
              RendererData::WriteModel(file));
+  // One root joint: the renderer places a model's instances on the joints of
+  // its skeleton and makes none for a model without one.
+  SceneGraphFiles::SkeletonFileWriter skeleton;
+  SceneGraphFiles::SkeletonRecord root;
+  root.name = "Root";
+  root.parent = -1;
+  skeleton.Add(root);
+  writer.Add(model.name, SceneGraphFiles::TypeCode("skl"), SceneGraphFiles::IdFromText(model.name + ".skl"),
+             skeleton.Build());
   std::set<TextureStyle> textures;
   for (const KitPart& part : model.parts) {
     const std::string name = MaterialName(model.name, part);

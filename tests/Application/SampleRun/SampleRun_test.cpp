@@ -397,6 +397,25 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ++maps;
   }
   EXPECT_EQ(maps, 4);
+  // Every scene showed its own map: the cut's set-up loaded the region named
+  // after it and the world drew frames while it was current.
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_";
+    ASSERT_TRUE(report.count(key + "frames")) << "the map of " << cut << " was never shown";
+    EXPECT_GT(std::stoi(report.at(key + "frames")), 0);
+    // Its blocks were loaded and their background models drawn and culled.
+    ASSERT_TRUE(report.count(key + "draw_calls"));
+    ASSERT_TRUE(report.count(key + "visible_instances"));
+    EXPECT_GT(std::stoll(report.at(key + "draw_calls")), 0);
+    EXPECT_GT(std::stoi(report.at(key + "visible_instances")), 0);
+    // Its layout blocks were loaded (how many of them by the time the scene
+    // ends depends on the machine: the cut's set-up does not hold the cut).
+    ASSERT_TRUE(report.count(key + "blocks"));
+    EXPECT_GT(std::stoi(report.at(key + "blocks")), 0);
+    EXPECT_GT(std::stoi(report.at(key + "blocks_loaded")), 0);
+    EXPECT_LE(std::stoi(report.at(key + "blocks_loaded")), std::stoi(report.at(key + "blocks")));
+  }
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

@@ -330,6 +330,12 @@ void MapLayoutActor::FlushLoader() {
 bool MapLayoutActor::IsLoading() const {
   if (pendingRegion_ != 0) return true;
   if (regionManager_ != nullptr && regionManager_->AnyBusy()) return true;
+  // A layout can rest for a frame between two of its blocks (a block waiting
+  // for its files does no work): loading lasts until every block it asked
+  // for is loaded.
+  if (regionManager_ != nullptr)
+    for (const Layout::TalmereLayoutManager* layout : regionManager_->Layouts())
+      if (layout->HasBlocksInProgress()) return true;
   return (mainLayout_ != nullptr && mainLayout_->IsBusy()) || (lowLayout_ != nullptr && lowLayout_->IsBusy());
 }
 

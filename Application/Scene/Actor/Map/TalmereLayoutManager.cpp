@@ -387,6 +387,15 @@ void TalmereLayoutManager::FindBlockAt(const MapVector& position, BestBlockRecor
   }
 }
 
+bool TalmereLayoutManager::HasBlocksInProgress() const {
+  if (blocks_.DeferredCount() != 0) return true;
+  for (const auto& block : blocks_.List()) {
+    const std::int32_t state = block->GetState();
+    if (state >= TalmereLayoutBlock::kStart && state < TalmereLayoutBlock::kLoaded) return true;
+  }
+  return false;
+}
+
 std::size_t TalmereLayoutManager::GetTotalBlockCount() const {
   if (setup_.divided) return boxTree_.BoxCount() + residentFolders_.size();
   return static_cast<std::size_t>(std::max(setup_.engineBlockCount, 0));

@@ -71,6 +71,8 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
 
   std::int32_t GetLoadState() const { return loadState_; }
   bool IsBusy() const { return busy_; }
+  // A block waits to be made or is between its start and its loaded state.
+  bool HasBlocksInProgress() const;
   void SetBusy(bool busy) { busy_ = busy; }
   const LayoutLoadResult& GetLoadResult() const { return result_; }
   const std::string& GetName() const { return name_; }

@@ -1,5 +1,9 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 
+#include <cstdio>
+
+#include "src/Lay/Library/ILayoutBlock.h"
+#include "src/Lay/Parvel/LayResourceNode.h"
 #include "yorb/Misc/InPlace.h"
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -13,25 +17,119 @@ LibraryLayoutContent::~LibraryLayoutContent() {
 bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, LayoutSetup& out) {
   Clear();
   if (image == nullptr || size == 0) return false;
-  // Not in the engine world's list: the map's world owns its layouts.
-  auto* layout = new (EngineLayout::LayoutManager::kCategory) MapLibraryLayout(fileKey_);
-  if (layout == nullptr) return false;
-  if (!layout->Setup(Yorb::Misc::InPlace(image, size), nullptr)) {
-    layout->Finalize();
-    delete layout;
-    return false;
+  // The bytes after the resource list are the layout's resource container
+  // (its node holds the image the layout reads, kept while it is set up), or
+  // a bare image.
+  namespace LayResource = YORB::Ulka::Engine::Lay::Parvel::Resource;
+  LayResource::LayoutResourceNodeFactory factory;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
+  factory.Create(&made, LayResource::GetLayoutTypeCode(), "layout", image, size, nullptr);
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node(
+      made);
+  MapLibraryLayout* layout = node.Get() != nullptr ? SetUpLayout(node.Get(), nullptr, 0) : nullptr;
+  if (layout == nullptr) {
+    node.Reset();
+    layout = SetUpLayout(nullptr, image, size);
   }
+  if (layout == nullptr) return false;
+  node_ = std::move(node);
   layout_ = layout;
   out.divided = false;
+  // Loaded whole: every block at once (the maps are small).
   out.engineBlockCount = 0;
+  std::vector<Coordinate> coordinates;
+  layout_->GetBlockRebuildCoordinates(coordinates);
+  for (const Coordinate& coordinate : coordinates) {
+    DivideFolder folder;
+    const char* name = layout_->GetBlockName(coordinate);
+    if (name != nullptr && *name != '\0') {
+      folder.name = name;
+    } else {
+      char text[32];
+      std::snprintf(text, sizeof text, "block_%d_%d_%d", coordinate.x, coordinate.y, coordinate.z);
+      folder.name = text;
+    }
+    if (coordinates_.count(folder.name) != 0) continue;
+    folder.x = coordinate.x;
+    folder.y = coordinate.y;
+    folder.z = coordinate.z;
+    EngineLayout::LayoutBox box;
+    layout_->GetBlockBounds(coordinate, box);
+    folder.boxMin = {box.minimum.x, box.minimum.y, box.minimum.z};
+    folder.boxMax = {box.maximum.x, box.maximum.y, box.maximum.z};
+    coordinates_[folder.name] = coordinate;
+    out.folders.push_back(std::move(folder));
+  }
   return true;
+}
+
+MapLibraryLayout* LibraryLayoutContent::SetUpLayout(
+    YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node, const std::uint8_t* image,
+    std::uint32_t size) const {
+  // Not in the engine world's list: the map's world owns its layouts.
+  auto* layout = new (EngineLayout::LayoutManager::kCategory) MapLibraryLayout(fileKey_);
+  if (layout == nullptr) return nullptr;
+  const bool made = node != nullptr ? layout->SetupFromResource(node, nullptr)
+                                    : layout->Setup(Yorb::Misc::InPlace(image, size), nullptr);
+  if (made) return layout;
+  layout->Finalize();
+  delete layout;
+  return nullptr;
+}
+
+LibraryBaseObjectView* LibraryLayoutContent::ViewOf(EngineLayout::ILayoutBaseObject* object) {
+  if (object == nullptr) return nullptr;
+  std::unique_ptr<LibraryBaseObjectView>& view = baseViews_[object];
+  if (view == nullptr) view = std::make_unique<LibraryBaseObjectView>(*object);
+  return view.get();
+}
+
+void LibraryLayoutContent::ForgetBlock(const Coordinate& coordinate) {
+  if (layout_ == nullptr) return;
+  LibraryBlock* block = layout_->GetBlockAt(coordinate);
+  if (block == nullptr) return;
+  // The block (with its instances and their drawables) goes first; the
+  // drawing side then forgets what it kept under its address.
+  (void)layout_->DestroyBlock(block);
+  if (hooks_.gone) hooks_.gone(block);
+}
+
+void LibraryLayoutContent::BlockContents(const DivideFolder& folder,
+                                         std::vector<IMapBaseObject*>& baseObjects,
+                                         std::vector<IMapInstance*>& instances) {
+  const auto found = coordinates_.find(folder.name);
+  if (layout_ == nullptr || found == coordinates_.end()) return;
+  const Coordinate coordinate = found->second;
+  // A block asked for again is built anew: its old instances (and the views
+  // of them) go first.
+  ForgetBlock(coordinate);
+  std::vector<std::unique_ptr<LibraryInstanceView>>& views = instanceViews_[folder.name];
+  views.clear();
+  if (!layout_->RebuildBlock(coordinate)) return;
+  LibraryBlock* block = layout_->GetBlockAt(coordinate);
+  if (block == nullptr) return;
+  YORB::Ulka::Engine::Lay::Parvel::Common::TDynamicPointerArray<EngineLayout::ILayoutInstanceObject> objects;
+  const std::uint32_t count = block->CollectInstanceObjects(objects);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    EngineLayout::ILayoutInstanceObject* instance = objects.GetAt(i);
+    if (instance == nullptr) continue;
+    LibraryBaseObjectView* base = ViewOf(instance->GetBaseObject());
+    if (base != nullptr) baseObjects.push_back(base);
+    views.push_back(std::make_unique<LibraryInstanceView>(*instance, base, i + 1 == count, hooks_.built));
+    instances.push_back(views.back().get());
+  }
 }
 
 void LibraryLayoutContent::Clear() {
   if (layout_ == nullptr) return;
+  for (const auto& entry : coordinates_) ForgetBlock(entry.second);
+  instanceViews_.clear();
+  baseViews_.clear();
+  coordinates_.clear();
   layout_->Finalize();
   delete layout_;
   layout_ = nullptr;
+  node_.Reset();
 }
 
 }  // namespace Application::Scene::Actor::Map::Layout

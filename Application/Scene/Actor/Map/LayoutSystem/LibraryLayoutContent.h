@@ -5,11 +5,23 @@
 // objects and instances are built through the global object factory (the
 // application creators once the application layout is installed). One per
 // map layout; the layout's Clear takes it down.
+//
+// Each block of the library layout's grid is one folder of the map layout
+// (named as the library names it, at its grid coordinate, not divided): the
+// map's blocks stream them. A folder's contents are the library block built
+// anew, its instances and their base objects seen through LibraryBlockViews.
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
+#include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -28,9 +40,17 @@ class MapLibraryLayout : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutM
   std::uint32_t fileKey_;
 };
 
+// What the drawing side learns of the library blocks: a block's instances are
+// all built (its share groups can be set up), a block goes.
+struct LibraryBlockHooks {
+  std::function<void(const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock*)> built;
+  std::function<void(const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock*)> gone;
+};
+
 class LibraryLayoutContent : public IMapLayoutContent {
  public:
-  explicit LibraryLayoutContent(std::uint32_t fileKey = 0) : fileKey_(fileKey) {}
+  explicit LibraryLayoutContent(std::uint32_t fileKey = 0, LibraryBlockHooks hooks = {})
+      : fileKey_(fileKey), hooks_(std::move(hooks)) {}
   ~LibraryLayoutContent() override;
   LibraryLayoutContent(const LibraryLayoutContent&) = delete;
   LibraryLayoutContent& operator=(const LibraryLayoutContent&) = delete;
@@ -38,18 +58,36 @@ class LibraryLayoutContent : public IMapLayoutContent {
   // False for an image the library refuses (nothing is kept then). The image
   // must stay in place until Clear.
   bool Setup(const std::uint8_t* image, std::uint32_t size, LayoutSetup& out) override;
-  // The library layout has no divide-map folders of the map's own form yet:
-  // its blocks' contents are not handed out per folder.
-  void BlockContents(const DivideFolder&, std::vector<IMapBaseObject*>&,
-                     std::vector<IMapInstance*>&) override {}
+  // The library block of the folder, built anew: its instances and the base
+  // objects they use.
+  void BlockContents(const DivideFolder& folder, std::vector<IMapBaseObject*>& baseObjects,
+                     std::vector<IMapInstance*>& instances) override;
   void Clear() override;
 
   // The engine layout while set up; null otherwise.
   MapLibraryLayout* GetLayout() const { return layout_; }
 
  private:
+  using Coordinate = YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutBlockCoordinate;
+  using LibraryBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock;
+
+  // A library layout set up from the node, else from the bare image; null
+  // when the library refuses it.
+  MapLibraryLayout* SetUpLayout(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node,
+                                const std::uint8_t* image, std::uint32_t size) const;
+  LibraryBaseObjectView* ViewOf(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* object);
+  void ForgetBlock(const Coordinate& coordinate);
+
   std::uint32_t fileKey_;
+  LibraryBlockHooks hooks_;
   MapLibraryLayout* layout_ = nullptr;
+  // The layout's resource node, whose image the library layout reads.
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node_;
+  // Folder name to grid coordinate.
+  std::map<std::string, Coordinate> coordinates_;
+  std::map<const void*, std::unique_ptr<LibraryBaseObjectView>> baseViews_;
+  // The instance views of each built block, by folder name.
+  std::map<std::string, std::vector<std::unique_ptr<LibraryInstanceView>>> instanceViews_;
 };
 
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -1,6 +1,12 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Application/Scene/Actor/Map/MapFormats.h"
+#include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 
 namespace Application::Scene::Actor::Map::Resource {
 
@@ -22,9 +28,48 @@ IMapResourceNode* MapMemoryGraph::FindChild(MapRoot root, const char* name, std:
 IMapResourceNode* MapMemoryGraph::BuildFromMemory(MapRoot root, const char* name, std::uint32_t typeCode,
                                                   const std::uint8_t* data, std::uint32_t size) {
   if (data == nullptr || size == 0 || root >= MapRoot::kCount) return nullptr;
+  auto node = std::make_unique<Node>(NodeName(name), typeCode);
+  if (typeCode == kTypeReferenceTable && packages_ != nullptr) {
+    // The package's tree, built by the graph's factories (models bound,
+    // textures created); a package the graph refuses makes no node.
+    const std::string text = NodeName(name);
+    EngineNode* tree = packages_->CreateResourceNodeCopy(
+        YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid::FromText(text.c_str()), text.c_str(), data,
+        size, nullptr, nullptr);
+    if (tree == nullptr) return nullptr;
+    node->SetPackage(tree);
+  }
   Nodes& nodes = roots_[static_cast<std::size_t>(root)];
-  nodes.push_back(std::make_unique<Node>(NodeName(name), typeCode));
+  nodes.push_back(std::move(node));
   return nodes.back().get();
+}
+
+void MapMemoryGraph::PurgeAll() {
+  for (std::size_t root = 0; root < roots_.size(); ++root) PurgeRoot(static_cast<MapRoot>(root));
+  // Nodes still counted by a holder keep their map node but not the package.
+  for (Nodes& nodes : roots_)
+    for (const auto& node : nodes) node->SetPackage(nullptr);
+}
+
+MapMemoryGraph::EngineNode* MapMemoryGraph::PackageResource(IMapResourceNode* node, std::uint32_t typeCode,
+                                                            const char* name) {
+  const auto* held = dynamic_cast<const Node*>(node);
+  EngineNode* package = held != nullptr ? held->GetPackage() : nullptr;
+  if (package == nullptr || name == nullptr) return nullptr;
+  char wanted[17] = {};
+  std::strncpy(wanted, name, 16);
+  // A background model is its package: the reference table whose tree holds
+  // the model with its materials and textures.
+  const char* packageName = package->GetName();
+  if (typeCode == kTypeReferenceTable && packageName != nullptr && std::strncmp(packageName, wanted, 16) == 0)
+    return package;
+  for (auto* child = package->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+    auto* resource = dynamic_cast<EngineNode*>(child);
+    if (resource == nullptr || resource->GetType() != typeCode) continue;
+    const char* own = resource->GetName();
+    if (own != nullptr && std::strncmp(own, wanted, 16) == 0) return resource;
+  }
+  return nullptr;
 }
 
 void MapMemoryGraph::ReleaseNode(IMapResourceNode* node) {

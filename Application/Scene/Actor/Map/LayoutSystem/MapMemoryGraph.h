@@ -3,13 +3,25 @@
 // The map's resource nodes kept in memory per background root: a node holds
 // its type and name and is counted; the graph drops a node once nothing holds
 // it. Stands where the scene graph's background roots are not reachable.
+//
+// Given a resource scene graph, a block package ("brt") is built into the
+// engine's resource nodes there (its model, materials and textures, made by
+// the graph's factories) and the map node holds the package's tree until it
+// goes; PackageResource finds a resource of the tree by type and name.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Map/MapPorts.h"
+#include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
+
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class ResourceSceneGraph;
+}
 
 namespace Application::Scene::Actor::Map::Resource {
 
@@ -17,7 +29,13 @@ class MapMemoryGraph : public IMapResourceGraph {
  public:
   static constexpr std::size_t kNameLength = 15;
 
+  using EngineNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+
   MapMemoryGraph() = default;
+  // Packages are built in `packages` (not owned; it must outlive every node
+  // this graph holds: PurgeAll lets them go first).
+  explicit MapMemoryGraph(YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph* packages)
+      : packages_(packages) {}
   ~MapMemoryGraph() override = default;
   MapMemoryGraph(const MapMemoryGraph&) = delete;
   MapMemoryGraph& operator=(const MapMemoryGraph&) = delete;
@@ -27,7 +45,13 @@ class MapMemoryGraph : public IMapResourceGraph {
                                     const std::uint8_t* data, std::uint32_t size) override;
   void ReleaseNode(IMapResourceNode* node) override;
   void PurgeRoot(MapRoot root) override;
+  // Every root purged: the packages' engine nodes go.
+  void PurgeAll();
 
+  // The resource of a package node (a node this graph built from a "brt"
+  // package) with the type code and the name's first 16 characters; null when
+  // the node holds no package or the package no such resource.
+  static EngineNode* PackageResource(IMapResourceNode* node, std::uint32_t typeCode, const char* name);
   std::size_t CountNodes(MapRoot root) const { return roots_[static_cast<std::size_t>(root)].size(); }
 
  private:
@@ -41,16 +65,20 @@ class MapMemoryGraph : public IMapResourceGraph {
     std::uint32_t GetRefCount() const override { return refs_; }
     std::uint32_t GetTypeCode() const override { return type_; }
     const std::string& Name() const { return name_; }
+    EngineNode* GetPackage() const { return package_.Get(); }
+    void SetPackage(EngineNode* package) { package_ = package; }
 
    private:
     std::string name_;
     std::uint32_t type_;
     std::uint32_t refs_ = 1;
+    YORB::Ulka::Engine::Dw::SceneGraph::Held<EngineNode> package_;
   };
   using Nodes = std::vector<std::unique_ptr<Node>>;
 
   void DropUnheld(Nodes& nodes);
 
+  YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph* packages_ = nullptr;
   std::array<Nodes, static_cast<std::size_t>(MapRoot::kCount)> roots_;
 };
 

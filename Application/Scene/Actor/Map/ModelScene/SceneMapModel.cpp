@@ -28,6 +28,10 @@ void SceneMapModel::RefreshBounds() {
   drawable_.UpdateBounds();
 }
 
+std::size_t SceneMapModel::GetDrawTagCount() const {
+  return drawable_.GetDrawTags().size();
+}
+
 bool SceneMapModel::GetWorldBoundingBox(AABB& box) const {
   return drawable_.ComputeBounds(box.minimum, box.maximum);
 }

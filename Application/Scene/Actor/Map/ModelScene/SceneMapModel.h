@@ -55,6 +55,9 @@ class SceneMapModel final : public IMapModel {
   void SetStateBit3(bool on) override;
   void SetUpdateEnabled(bool enabled) override;
   bool GetDrawSwitch() const override { return drawSwitch_; }
+  // The draw calls the model makes when drawn: one per draw tag (an
+  // instanced model draws all its slots with each).
+  std::size_t GetDrawTagCount() const;
   void SetDrawSwitch(bool on) override;
   void SetFarFadeDistance(float distance) override;
   void SetNearFadeDistance(float distance) override;

@@ -3,12 +3,18 @@
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 
 namespace Application::Scene::Actor::Map {
 
 MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
                                          TalmereWorld* world, const MapSceneServices& services)
-    : TalmereActor(name, kKind, container, id, world), lowNear_(services.lowNearDistance) {
+    : TalmereActor(name, kKind, container, id, world),
+      lowNear_(services.lowNearDistance),
+      near_(services.nearDistance),
+      far_(services.farDistance),
+      lowFar_(services.lowFarDistance) {
   MapActorManagers managers = services.managers;
   if (managers.weather == nullptr) {
     // The scene has one world: its handle is 0.
@@ -118,6 +124,20 @@ std::int32_t MapLayoutSceneActor::PlayObjectAction(const char* name, const char*
                                                                     : kObjectsNoSuchName;
 }
 
+Cut::Clip::IBackgroundMap::LoadResult MapLayoutSceneActor::GetLoadResult() const {
+  const MapLoadResult result = map_->GetLoadResult();
+  switch (result.state) {
+    case MapLoadResult::State::kReady:
+      return {LoadState::kReady, nullptr};
+    case MapLoadResult::State::kFailed:
+      failure_ = result.reason;
+      return {LoadState::kFailed, failure_.c_str()};
+    case MapLoadResult::State::kPending:
+      break;
+  }
+  return {LoadState::kPending, nullptr};
+}
+
 void MapLayoutSceneActor::RunQueuePasses() {
   if (MapLayoutActor* map = MapLayoutActor::GetMapLayoutActor()) {
     map->RunFirstQueuePass();
@@ -132,10 +152,27 @@ bool MapLayoutSceneActor::SendEvent(std::int32_t code, const void* payload, std:
 bool MapLayoutSceneActor::GetCameraPosition(Layout::MapVector& out) const {
   const TalmereActorContainer* container = GetContainer();
   const TalmereActor* camera = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
-  if (camera == nullptr) return false;
+  if (camera == nullptr) return GetViewCameraPosition(out);
   Vector position{};
   camera->GetPosition(position);
   out = {position.x, position.y, position.z};
+  return true;
+}
+
+bool MapLayoutSceneActor::GetViewCameraPosition(Layout::MapVector& out) const {
+  // Without a camera actor (a scene driven by its cuts alone) the eye of the
+  // world's current view camera: the view is a rigid transform in row
+  // vectors, rows 0-2 the rotation R and row 3 the translation t = -eye R,
+  // so eye = -t R^T.
+  TalmereWorld* world = GetWorld();
+  namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+  SO::ICameraContainer* cameras = world != nullptr ? world->GetCameraContainer() : nullptr;
+  const SO::ICamera* view = cameras != nullptr ? cameras->GetCurrentCamera() : nullptr;
+  if (view == nullptr || view->GetMatrixA() == nullptr) return false;
+  const auto& m = view->GetMatrixA()->m;
+  float eye[3];
+  for (int i = 0; i < 3; ++i) eye[i] = -(m[3][0] * m[i][0] + m[3][1] * m[i][1] + m[3][2] * m[i][2]);
+  out = {eye[0], eye[1], eye[2]};
   return true;
 }
 

@@ -6,10 +6,13 @@
 // and the low-detail near distance it keeps for the renderer.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutClipMap.h"
 #include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Interfaces/IMapLayoutActor.h"
 
 namespace Application::Scene::Actor {
@@ -33,6 +36,11 @@ struct MapSceneServices {
   MapActorManagers managers;
   Resource::IMapLoadLog* log = nullptr;
   float lowNearDistance = 0.0f;
+  // The world's culling distances: near and far of the map layouts (the
+  // view's depth range) and the far of the low-detail layouts.
+  float nearDistance = 0.5f;
+  float farDistance = 2000.0f;
+  float lowFarDistance = 10000.0f;
 };
 
 // Cuts drive the map through Interfaces::IMapLayoutActor: a map command
@@ -40,9 +48,14 @@ struct MapSceneServices {
 // high 16} runs as ChangeRegion, in cut mode (load mode 2) for a cut's run;
 // ending it returns to the mode before the cut. Load requests are tracked
 // points around the named layout.
+//
+// The set-up clip of a cut waits on it through Cut::Clip::IBackgroundMap:
+// layouts loaded (the region's layouts are ready), loading (a region is
+// pending, a layout busy or the loading flag up) and the load result.
 class MapLayoutSceneActor : public TalmereActor,
                             public Interfaces::IMapLayoutActor,
                             public Weather::MapLayoutClipMap,
+                            public Cut::Clip::IBackgroundMap,
                             private IMapActorHost {
  public:
   static constexpr std::int32_t kKind = 19;
@@ -83,9 +96,33 @@ class MapLayoutSceneActor : public TalmereActor,
     return changed;
   }
 
-  void OnDraw3DEnd() override { map_->OnDraw3DEnd(); }
+  // Cut::Clip::IBackgroundMap.
+  bool AreLayoutsLoaded() const override { return map_->IsMapReady(); }
+  bool IsLoading() const override { return map_->GetLoadingFlag() || map_->IsLoading(); }
+  LoadResult GetLoadResult() const override;
+  // The map has no named map objects of its own yet: the cut stays where it
+  // is placed and the default distance is 0 (the clip's own distance).
+  bool GetObjectPosition(const char* /*name*/, Cut::Clip::BgVector& /*out*/) const override { return false; }
+  float GetDefaultDistance(const char* /*name*/) const override { return 0.0f; }
+  void SetMapMode(std::int32_t mode) override { mapMode_ = mode; }
+  void AddMapObjectName(const char* name) override {
+    if (name != nullptr) mapObjectNames_.emplace_back(name);
+  }
+  std::int32_t GetMapMode() const { return mapMode_; }
+  const std::vector<std::string>& GetMapObjectNames() const { return mapObjectNames_; }
+
+  void OnDraw3DEnd() override {
+    drawn_ = true;
+    map_->OnDraw3DEnd();
+  }
   void Update(float frameUnits) override { map_->Update(frameUnits); }
-  void OnUpdateEnd() override { map_->OnUpdateEnd(); }
+  // A scene that draws nothing (no device: the draw passes do not run) still
+  // ends the map's loading once a frame, where the draw pass would have.
+  void OnUpdateEnd() override {
+    map_->OnUpdateEnd();
+    if (!drawn_) map_->OnDraw3DEnd();
+    drawn_ = false;
+  }
   void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) override {
     map_->OnReceiveEvent(code, payload, size);
   }
@@ -94,18 +131,34 @@ class MapLayoutSceneActor : public TalmereActor,
   bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
   bool GetCameraPosition(Layout::MapVector& out) const override;
   bool GetFocusPosition(Layout::MapVector& out) const override;
+  bool GetViewCameraPosition(Layout::MapVector& out) const;
   float GetLowNearDistance() const override { return lowNear_; }
+  void GetCullDistances(float (&out)[4]) const override {
+    out[0] = near_;
+    out[1] = far_;
+    out[2] = lowNear_;
+    out[3] = lowFar_;
+  }
   void SetLowNearDistance(float distance) override { lowNear_ = distance; }
 
   float lowNear_;
   // Made before the map actor and gone after it.
   std::unique_ptr<Weather::MapWeatherBinding> weather_;
+  float near_;
+  float far_;
+  float lowFar_;
   std::unique_ptr<MapLayoutActor> map_;
   std::int32_t command_ = 0;
   std::int32_t parameter_ = 0;
   std::int32_t mapValue_ = 0;
   bool focusOption_ = false;
   bool environmentChanged_ = false;
+  // A draw pass reached the actor since its last update end.
+  bool drawn_ = false;
+  std::int32_t mapMode_ = 0;
+  std::vector<std::string> mapObjectNames_;
+  // The reason of the last failed result, kept for the pointer handed out.
+  mutable std::string failure_;
 };
 
 // Registers kind 19; without a layout world (neither given nor found) the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -26,6 +27,7 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/LayoutData/LayoutFiles.h"
+#include "tools/LayoutData/SceneRecordWriter.h"
 
 namespace {
 
@@ -276,6 +278,98 @@ TEST_F(ApplicationLayoutTest, AFailedWindApplicationIsNotTakenAsApplied) {
   // the next attempt still reaches it.
   EXPECT_FALSE(wind.ApplyWind(EL::WindParameters{}));
   EXPECT_FALSE(wind.ApplyWind(EL::WindParameters{}));
+}
+
+// A grid layout as the sample maps write it: two blocks, BG models placed in
+// them. Each grid block is a folder of the map layout at its coordinate; a
+// folder's contents are its instances and their base objects, a background
+// model asking for the block package named after its model; the drawing side
+// hears of a block when its last instance is built and when it goes.
+TEST_F(ApplicationLayoutTest, GridBlocksAreFoldersWhoseModelsAskForTheirPackages) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.origin = {-64.0f, 0.0f, -32.0f};
+  settings.blockSize = {64.0f, 64.0f, 64.0f};
+  settings.blockCount = {2, 1, 1};
+  writer.AddSettings(settings);
+  Tools::LayoutData::ModelDescription tree;
+  tree.model = "tree_a";
+  const LayoutFiles::RecordRef treeBase = Tools::LayoutData::AddBgModel(writer, 2, "tree_a", tree);
+  Tools::LayoutData::ModelDescription ground;
+  ground.model = "ground_0";
+  const LayoutFiles::RecordRef groundBase = Tools::LayoutData::AddBgModel(writer, 1, "ground_0", ground);
+  auto place = [&](const char* name, LayoutFiles::RecordRef base, float x) {
+    LayoutFiles::Instance instance;
+    instance.name = name;
+    instance.base = base;
+    instance.translation = {x, 0.0f, 0.0f};
+    return writer.AddInstance(instance);
+  };
+  const LayoutFiles::RecordRef west[] = {place("ground_0_0000", groundBase, -32.0f),
+                                         place("tree_a_0000", treeBase, -40.0f),
+                                         place("tree_a_0001", treeBase, -20.0f)};
+  const LayoutFiles::RecordRef east[] = {place("tree_a_0002", treeBase, 20.0f)};
+  writer.AddDivideMap("b00_00", 0, 0, 0, {west[0], west[1], west[2]});
+  writer.AddDivideMap("b01_00", 1, 0, 0, {east[0]});
+  const LayoutFiles::Bytes file = writer.Write();
+  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+
+  std::vector<std::string> heard;
+  L::LibraryBlockHooks hooks;
+  hooks.built = [&](const EL::ILayoutBlock* block) {
+    heard.push_back("built " + std::to_string(block->GetCoordinate()->x));
+  };
+  hooks.gone = [&](const EL::ILayoutBlock*) { heard.push_back("gone"); };
+  L::LibraryLayoutContent content(0x03C10001, hooks);
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  EXPECT_FALSE(setup.divided);
+  EXPECT_EQ(setup.engineBlockCount, 0) << "loaded whole";
+  ASSERT_EQ(setup.folders.size(), 2u);
+  EXPECT_EQ(setup.folders[0].name, "b00_00");
+  EXPECT_EQ(setup.folders[1].name, "b01_00");
+  EXPECT_EQ(setup.folders[1].x, 1);
+  EXPECT_FLOAT_EQ(setup.folders[1].boxMin.x, 0.0f);
+  EXPECT_FLOAT_EQ(setup.folders[1].boxMax.x, 64.0f);
+
+  struct Case {
+    std::size_t folder;
+    std::vector<std::string> instances;
+  };
+  const Case cases[] = {{0, {"ground_0_0000", "tree_a_0000", "tree_a_0001"}}, {1, {"tree_a_0002"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(setup.folders[c.folder].name);
+    std::vector<L::IMapBaseObject*> bases;
+    std::vector<L::IMapInstance*> instances;
+    content.BlockContents(setup.folders[c.folder], bases, instances);
+    std::vector<std::string> ids;
+    for (L::IMapInstance* instance : instances) ids.push_back(instance->GetId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, c.instances);
+    for (L::IMapBaseObject* base : bases) {
+      ASSERT_EQ(base->GetResourceCount(), 1);
+      EXPECT_STREQ(base->GetResourceId(0), base->GetKind() == 1 ? "ground_0" : "tree_a");
+      EXPECT_EQ(base->GetResourceType(0), R::kTypeReferenceTable);
+      EXPECT_FALSE(base->AreResourcesReady()) << "no package bound yet";
+    }
+    // Built without a package: the instances make no drawable, the block is reported once.
+    for (L::IMapInstance* instance : instances) (void)instance->BuildInstance({});
+    for (L::IMapInstance* instance : instances) EXPECT_FALSE(instance->BuildInstance({}));
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"built 0", "built 1"}));
+
+  // Asked again, a block is built anew: the old one goes first.
+  std::vector<L::IMapBaseObject*> bases;
+  std::vector<L::IMapInstance*> instances;
+  content.BlockContents(setup.folders[1], bases, instances);
+  EXPECT_EQ(instances.size(), 1u);
+  EXPECT_EQ(heard.back(), "gone");
+  heard.clear();
+  content.Clear();
+  EXPECT_EQ(heard, (std::vector<std::string>{"gone", "gone"}));
+  EXPECT_EQ(content.GetLayout(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
@@ -77,6 +80,112 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   container.FlushReleasedActors();
   EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), nullptr);
   M::MapLayoutSceneActor::RunQueuePasses();  // nothing without a map actor
+}
+
+// The set-up clip's view of the map: pending while the region's layouts
+// load, then failed with a reason that names the layout whose file is
+// missing, for each case of the table.
+TEST_F(MapSceneActorTest, TheSetUpClipSeesPendingThenTheFailureWithItsReason) {
+  using LoadState = Application::Scene::Cut::Clip::IBackgroundMap::LoadState;
+  struct Case {
+    const char* name;
+    std::uint32_t region;
+    bool tableRefused;
+    const char* reason;  // a part of the failure's text
+  };
+  const Case cases[] = {
+      {"a region whose layout file is missing", 7, false, "0x00000100"},
+      {"a refused region table", 7, true, "0x03C00000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.tableRefused)
+      Write(R::kRegionTableFileKey, {1, 2, 3, 4});
+    else
+      Write(R::kRegionTableFileKey,
+            Tools::MapData::WriteRegionTable({{7, 1, 2, "region_a", {{11, 8192, 0x100, 0, "a_fld"}}}}));
+    L::TalmereLayoutWorld world(services);
+    world.Initialize(files, graph);
+    TalmereActorContainer container;
+    M::MapSceneServices map;
+    map.world = &world;
+    map.log = &log;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), map);
+    auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+        container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000003, "map"));
+    ASSERT_NE(actor, nullptr);
+    auto* background = dynamic_cast<Application::Scene::Cut::Clip::IBackgroundMap*>(actor);
+    ASSERT_NE(background, nullptr);
+    EXPECT_FALSE(background->AreLayoutsLoaded());
+    actor->SetMapMode(3);
+    actor->AddMapObjectName("gate");
+    actor->AddMapObjectName(nullptr);
+    EXPECT_EQ(actor->GetMapMode(), 3);
+    EXPECT_EQ(actor->GetMapObjectNames(), std::vector<std::string>{"gate"});
+    Application::Scene::Cut::Clip::BgVector position{};
+    EXPECT_FALSE(background->GetObjectPosition("gate", position));
+
+    // The region table first (nothing runs before it).
+    for (int frame = 0; frame < 3; ++frame) {
+      files.Pump();
+      actor->Update(1.0f);
+      actor->OnUpdateEnd();
+    }
+    actor->RunMapCommand(5, static_cast<std::int32_t>(c.region),
+                         Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+    if (!c.tableRefused) {
+      EXPECT_EQ(background->GetLoadResult().state, LoadState::kPending);
+      EXPECT_TRUE(background->IsLoading());
+    }
+    LoadState state = LoadState::kPending;
+    const char* reason = nullptr;
+    for (int frame = 0; frame < 20 && state == LoadState::kPending; ++frame) {
+      files.Pump();
+      actor->Update(1.0f);
+      actor->OnUpdateEnd();
+      M::MapLayoutSceneActor::RunQueuePasses();
+      actor->OnDraw3DEnd();
+      const auto result = background->GetLoadResult();
+      state = result.state;
+      reason = result.reason;
+    }
+    ASSERT_EQ(state, LoadState::kFailed);
+    ASSERT_NE(reason, nullptr);
+    EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << "[" << reason << "]";
+    actor->Release();
+    container.FlushReleasedActors();
+  }
+}
+
+// Without a draw pass (a headless scene) the loading flag the region change
+// raised still goes down once the map has stopped loading.
+TEST_F(MapSceneActorTest, AHeadlessSceneEndsTheMapsLoading) {
+  Write(R::kRegionTableFileKey,
+        Tools::MapData::WriteRegionTable({{7, 1, 2, "region_a", {{11, 8192, 0x100, 0, "a_fld"}}}}));
+  L::TalmereLayoutWorld world(services);
+  world.Initialize(files, graph);
+  TalmereActorContainer container;
+  M::MapSceneServices map;
+  map.world = &world;
+  map.log = &log;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), map);
+  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000004, "map"));
+  ASSERT_NE(actor, nullptr);
+  auto frame = [&] {
+    files.Pump();
+    actor->Update(1.0f);
+    actor->OnUpdateEnd();
+    M::MapLayoutSceneActor::RunQueuePasses();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  actor->RunMapCommand(5, 7, Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+  EXPECT_TRUE(actor->GetMap().GetLoadingFlag());
+  for (int i = 0; i < 20 && actor->GetMap().GetLoadingFlag(); ++i) frame();
+  EXPECT_FALSE(actor->GetMap().GetLoadingFlag());
+  EXPECT_FALSE(actor->IsLoading());
+  actor->Release();
+  container.FlushReleasedActors();
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
+
+#include <utility>
+
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
+#include "Application/Scene/Actor/Map/MapFormats.h"
+#include "src/Lay/Library/Kinds/ModelKinds.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+namespace {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+using EngineNode = Resource::MapMemoryGraph::EngineNode;
+
+// The library's bind info over the nodes found in a package, by the library
+// object's resource index.
+class PackageBindInfo final : public EngineLayout::ILayoutResourceBindInfo {
+ public:
+  explicit PackageBindInfo(std::vector<EngineNode*> nodes) : nodes_(std::move(nodes)) {}
+  bool IsReady() const override { return true; }
+  bool IsReloadRequested() const override { return false; }
+  EngineNode* GetResourceNode(std::uint32_t index) override {
+    return index < nodes_.size() ? nodes_[index] : nullptr;
+  }
+  void RequestResource(const char*, std::uint32_t, EngineNode*) override {}
+  void ResetRequests() override {}
+
+ private:
+  std::vector<EngineNode*> nodes_;
+};
+
+}  // namespace
+
+LibraryBaseObjectView::LibraryBaseObjectView(LibraryObject& object) : object_(object) {
+  object_.AddRef();
+  // Background models are written one package each, named after the model.
+  if (const auto* model = dynamic_cast<const EngineLayout::IBGModelBaseObject*>(&object_)) {
+    const char* id = model->GetModelId();
+    if (id != nullptr) package_ = id;
+  }
+}
+
+LibraryBaseObjectView::~LibraryBaseObjectView() {
+  object_.Release();
+}
+
+const char* LibraryBaseObjectView::GetName() const {
+  const char* id = object_.GetObjectId();
+  return id != nullptr ? id : "";
+}
+
+const char* LibraryBaseObjectView::GetResourceId(std::int32_t index) const {
+  return index == 0 && !package_.empty() ? package_.c_str() : nullptr;
+}
+
+std::uint32_t LibraryBaseObjectView::GetResourceType(std::int32_t index) const {
+  return index == 0 && !package_.empty() ? Resource::kTypeReferenceTable : 0;
+}
+
+bool LibraryBaseObjectView::AreResourcesReady() const {
+  return package_.empty() || object_.AreResourcesReady();
+}
+
+void LibraryBaseObjectView::ResolveResources(const IMapBindInfo& info, bool /*holdExtraReference*/) {
+  if (package_.empty() || info.IsReady() == 0) return;
+  Resource::IMapResourceNode* package = info.GetResourceNode(0);
+  // Each resource the library object names (the model first), found in the package.
+  std::vector<EngineNode*> nodes(object_.GetResourceCount(), nullptr);
+  for (std::uint32_t i = 0; i < nodes.size(); ++i)
+    nodes[i] = Resource::MapMemoryGraph::PackageResource(package, object_.GetResourceType(i),
+                                                         object_.GetResourceId(i));
+  if (nodes.empty() || nodes[0] == nullptr) return;
+  PackageBindInfo bind(std::move(nodes));
+  (void)object_.ResolveResources(&bind, true);
+}
+
+void LibraryBaseObjectView::ReleaseResources() {
+  YORB::Ulka::Engine::Lay::Parvel::Common::TDynamicPointerArray<EngineNode> nodes;
+  (void)object_.ReleaseResources(nodes);
+}
+
+LibraryInstanceView::LibraryInstanceView(LibraryInstance& instance, LibraryBaseObjectView* base, bool last,
+                                         std::function<void(LibraryBlock*)> built)
+    : instance_(instance), base_(base), last_(last), blockBuilt_(std::move(built)) {}
+
+LibraryInstanceView::~LibraryInstanceView() = default;
+
+const char* LibraryInstanceView::GetId() const {
+  const char* name = instance_.GetName();
+  return name != nullptr ? name : "";
+}
+
+bool LibraryInstanceView::BuildInstance(const MapVector& /*layoutPosition*/) {
+  if (built_) return false;
+  built_ = true;
+  EngineLayout::ILayoutBaseObject* base = instance_.GetBaseObject();
+  // The library layout sits at the map's origin: no parent transform.
+  const bool worked = base != nullptr && base->BuildInstance(&instance_, nullptr);
+  if (last_ && blockBuilt_) blockBuilt_(instance_.GetBlock());
+  return worked;
+}
+
+}  // namespace Application::Scene::Actor::Map::Layout

@@ -1,0 +1,82 @@
+#pragma once
+
+// The library layout's base objects and instances as the map's blocks stream
+// them. A background model (BGChip, BGParts) asks for its package: the block
+// package ("brt") its model is named after, in the layout's resource list;
+// once the block has it built, the base object's model and sub-resources are
+// taken from the package's tree and handed to the library object, and each
+// instance builds its drawable. Other kinds ask for nothing and build at once.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/LayoutPorts.h"
+#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Library/ILayoutBlock.h"
+#include "src/Lay/Library/ILayoutInstanceObject.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+class LibraryBaseObjectView final : public IMapBaseObject {
+ public:
+  using LibraryObject = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject;
+
+  explicit LibraryBaseObjectView(LibraryObject& object);
+  ~LibraryBaseObjectView() override;
+  LibraryBaseObjectView(const LibraryBaseObjectView&) = delete;
+  LibraryBaseObjectView& operator=(const LibraryBaseObjectView&) = delete;
+
+  LibraryObject& GetObject() const { return object_; }
+  // The package the model comes from; empty for a kind without one.
+  const std::string& GetPackageName() const { return package_; }
+
+  std::int32_t GetKind() const override { return static_cast<std::int32_t>(object_.GetType()); }
+  const char* GetName() const override;
+  std::int32_t GetResourceCount() const override { return package_.empty() ? 0 : 1; }
+  const char* GetResourceId(std::int32_t index) const override;
+  std::uint32_t GetResourceType(std::int32_t index) const override;
+  bool AreResourcesReady() const override;
+  void ResolveResources(const IMapBindInfo& info, bool holdExtraReference) override;
+  std::int32_t GetRefCount() const override { return object_.GetRefCount(); }
+  void ReleaseResources() override;
+
+ private:
+  LibraryObject& object_;
+  std::string package_;
+};
+
+class LibraryInstanceView final : public IMapInstance {
+ public:
+  using LibraryInstance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject;
+  using LibraryBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock;
+
+  // `built` is told the instance's block once the last instance of the
+  // block has been built (`last`).
+  LibraryInstanceView(LibraryInstance& instance, LibraryBaseObjectView* base, bool last,
+                      std::function<void(LibraryBlock*)> built);
+  ~LibraryInstanceView() override;
+  LibraryInstanceView(const LibraryInstanceView&) = delete;
+  LibraryInstanceView& operator=(const LibraryInstanceView&) = delete;
+
+  LibraryInstance& GetInstance() const { return instance_; }
+
+  IMapBaseObject* GetBaseObject() const override { return base_; }
+  const char* GetId() const override;
+  bool BuildInstance(const MapVector& layoutPosition) override;
+  bool NeedsUpdate() const override { return false; }
+  void Update(std::uint32_t) override {}
+  // The background actors cull by distance themselves.
+  void UpdateVisibility() override {}
+  void Detach() override {}
+
+ private:
+  LibraryInstance& instance_;
+  LibraryBaseObjectView* base_;
+  bool last_;
+  bool built_ = false;
+  std::function<void(LibraryBlock*)> blockBuilt_;
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout

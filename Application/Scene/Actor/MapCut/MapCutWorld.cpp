@@ -1,0 +1,287 @@
+#include "Application/Scene/Actor/MapCut/MapCutWorld.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <utility>
+
+#include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
+#include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
+#include "Application/Scene/Actor/Map/RegionInfoListener.h"
+#include "Application/Scene/Actor/Map/ResourceLoader.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutBlockManager.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
+#include "Application/Scene/Actor/Map/TalmereRegionManager.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/SceneObjectAllocate.h"
+#include "platform/Kernel/Debug.h"
+#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Graphics/RendererInstanceCreator.h"
+#include "src/Fw/Graphics/WorldDrawManager.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
+#include "src/Lay/Parvel/ILayoutDisplayManager.h"
+#include "src/Lay/Parvel/LayoutApi.h"
+
+namespace Application::Scene::Actor::MapCut {
+
+namespace {
+
+constexpr const char* kReportVariable = "CORVANE_STATE_REPORT";
+
+// The name of the region the current map actor shows (its cut's name), empty
+// while it shows none or is still loading it.
+std::string CurrentSceneName() {
+  Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
+  if (map == nullptr || map->GetCurrentRegion() == 0 || map->GetPendingRegion() != 0) return {};
+  const Map::Resource::RegionTable& table = map->GetRegionListener().Table();
+  const auto found = table.find(map->GetCurrentRegion());
+  if (found == table.end() || found->second == nullptr) return std::to_string(map->GetCurrentRegion());
+  return found->second->name;
+}
+
+}  // namespace
+
+MapCutDrawParts::MapCutDrawParts()
+    : drawManager_(std::make_unique<YORB::Ulka::Engine::Fw::Framework::Draw::WorldDrawManager>()),
+      creator_(std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::RendererInstanceCreator>()) {}
+
+MapCutDrawParts::~MapCutDrawParts() = default;
+
+TalmereWorldSetup MapCutDrawParts::WithDrawParts(TalmereWorldSetup setup) {
+  // A draw manager given with the setup stays the world's.
+  if (setup.drawManager == nullptr) {
+    setup.drawManager = drawManager_.get();
+    if (setup.modelCreator == nullptr) setup.modelCreator = creator_.get();
+  }
+  return setup;
+}
+
+MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::string reportPath)
+    : MapCutDrawParts(),
+      TalmereWorld(WithDrawParts(setup)),
+      aspect_(aspect),
+      reportPath_(std::move(reportPath)),
+      services_([this] { return GetMapLayoutActor(); }, camera_) {
+  SetTransformSink(&transforms_);
+  if (!camera_.Attach(GetCameraContainer(), aspect_))
+    Platform::OutputDebugStringA("MapCutWorld: no view camera; the scene draws without a view\n");
+}
+
+void RenderInterfaceTransforms::SetTransform(std::int32_t slot,
+                                             const YORB::Ulka::Engine::Math::Matrix& matrix) {
+  YORB::Ulka::Engine::Dw::RenderInterface::GRC::SetTransform(slot, matrix);
+}
+
+MapCutWorld::~MapCutWorld() {
+  SetTransformSink(nullptr);
+  WriteSceneReport();
+  ReleaseMap();
+  camera_.Detach();
+}
+
+void MapCutWorld::ReleaseMap() {
+  TalmereActorContainer* container = GetTalmereActorContainer();
+  if (container != nullptr) {
+    // The map actor first: its layouts and their drawables give their
+    // background actors back while the container and the host are whole.
+    if (TalmereActor* map = container->GetFactory().GetMapLayoutActor()) container->ReleaseActor(map);
+    container->FlushReleasedActors();
+  }
+  // The map world keeps the layouts the actor loaded until the engine-facing
+  // layout world goes, after this world: they go now.
+  if (Map::Layout::TalmereLayoutWorld* mapWorld = Map::Layout::GetApplicationMapWorld()) {
+    mapWorld->DestroyAllLayouts();
+    // The block packages were built in this world's resource graph: they go
+    // before it does.
+    Map::Resource::ResourceLoader* loader = mapWorld->GetResourceLoader();
+    if (auto* graph =
+            loader != nullptr ? dynamic_cast<Map::Resource::MapMemoryGraph*>(&loader->Graph()) : nullptr)
+      graph->PurgeAll();
+  }
+  if (container != nullptr) container->FlushReleasedActors();
+  if (drawables_ != nullptr) {
+    // The factory the display manager holds makes drawables with the host.
+    namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+    if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    drawables_.reset();
+  }
+}
+
+bool MapCutWorld::InstallMapDrawables() {
+  if (drawables_ != nullptr) return true;
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  auto* display = LayApi::GetLayoutDisplayManager();
+  auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
+  Map::MapModelSceneSetup setup;
+  setup.container = GetTalmereActorContainer();
+  setup.drawManager = renderer != nullptr ? renderer->GetRendererDrawManager() : nullptr;
+  setup.culling = &culling_;
+  setup.map = &culling_;
+  if (display == nullptr) {
+    Platform::OutputDebugStringA("MapCutWorld: no layout display manager; the maps' models are not drawn\n");
+    return false;
+  }
+  drawables_ = Map::InstallMapModelDrawables(*display, setup);
+  if (drawables_ == nullptr) {
+    Platform::OutputDebugStringA(
+        "MapCutWorld: the map model drawables cannot be installed (no draw manager); the maps' models are "
+        "not drawn\n");
+    return false;
+  }
+  return true;
+}
+
+Interfaces::ICameraActor* MapCutWorld::GetCameraActor() {
+  auto* actor = dynamic_cast<Interfaces::ICameraActor*>(TalmereWorld::GetCameraActor());
+  return actor != nullptr ? actor : &camera_;
+}
+
+Interfaces::IMapLayoutActor* MapCutWorld::GetMapLayoutActor() {
+  TalmereActorContainer* container = GetTalmereActorContainer();
+  TalmereActor* map = container != nullptr ? container->GetFactory().GetMapLayoutActor() : nullptr;
+  return dynamic_cast<Interfaces::IMapLayoutActor*>(map);
+}
+
+void MapCutWorld::FrameStep() {
+  TalmereWorld::FrameStep();
+  CountFrame();
+}
+
+void MapCutWorld::CountFrame() {
+  const std::string scene = CurrentSceneName();
+  if (scene.empty()) return;
+  SceneFigures& figures = figures_[scene];
+  ++figures.frames;
+  if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
+      map != nullptr && !map->IsLoading())
+    ++figures.settledFrames;
+  // What the model pass draws of the map: the switched-on background models
+  // (those the distance culling keeps), their draw tags and their instances.
+  std::uint32_t visible = 0;
+  std::uint32_t calls = 0;
+  if (TalmereActorContainer* container = GetTalmereActorContainer()) {
+    for (TalmereActor* actor : container->GetActorMap().Snapshot()) {
+      const auto* bg = dynamic_cast<const Map::BgSceneActor*>(actor);
+      const Map::IMapModel* model = bg != nullptr ? bg->GetBgActor().GetModel() : nullptr;
+      if (model == nullptr || !model->GetDrawSwitch()) continue;
+      visible += std::max<std::uint32_t>(1, model->GetInstanceCount());
+      if (const auto* scene = dynamic_cast<const Map::SceneMapModel*>(model))
+        calls += static_cast<std::uint32_t>(scene->GetDrawTagCount());
+    }
+  }
+  // The region's layout blocks and how many of them are loaded.
+  std::uint32_t blocks = 0;
+  std::uint32_t loaded = 0;
+  if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor()) {
+    if (const Map::Layout::TalmereRegionManager* region = map->GetRegionManager()) {
+      for (const Map::Layout::TalmereLayoutManager* layout : region->Layouts()) {
+        for (const auto& block : layout->Blocks().List()) {
+          ++blocks;
+          if (block->GetState() == Map::Layout::TalmereLayoutBlock::kLoaded) ++loaded;
+        }
+      }
+    }
+  }
+  figures.blocks = std::max(figures.blocks, blocks);
+  figures.loadedBlocks = std::max(figures.loadedBlocks, loaded);
+  figures.drawCalls += calls;
+  figures.maxDrawCalls = std::max(figures.maxDrawCalls, calls);
+  figures.visibleInstances += visible;
+  figures.maxVisibleInstances = std::max(figures.maxVisibleInstances, visible);
+}
+
+std::string MapCutWorld::TakeSceneShotName() {
+  const std::string scene = CurrentSceneName();
+  if (scene.empty()) return {};
+  SceneFigures& figures = figures_[scene];
+  if (figures.shotTaken || figures.settledFrames < kShotSettledFrames) return {};
+  figures.shotTaken = true;
+  return scene;
+}
+
+std::string MapCutWorld::SceneReportLines() const {
+  std::string lines;
+  for (const auto& [name, figures] : figures_) {
+    const std::string key = "scene_" + name + "_";
+    lines += key + "frames=" + std::to_string(figures.frames) + "\n";
+    lines += key + "draw_calls=" + std::to_string(figures.drawCalls) + "\n";
+    lines += key + "max_draw_calls=" + std::to_string(figures.maxDrawCalls) + "\n";
+    lines += key + "visible_instances=" + std::to_string(figures.maxVisibleInstances) + "\n";
+    lines += key + "blocks=" + std::to_string(figures.blocks) + "\n";
+    lines += key + "blocks_loaded=" + std::to_string(figures.loadedBlocks) + "\n";
+  }
+  return lines;
+}
+
+void MapCutWorld::WriteSceneReport() const {
+  if (figures_.empty()) return;
+  std::string path = reportPath_;
+  if (path.empty()) {
+    const char* variable = std::getenv(kReportVariable);
+    if (variable == nullptr || *variable == '\0') return;
+    path = variable;
+  }
+  std::ofstream out(path, std::ios::app);
+  out << SceneReportLines();
+}
+
+ISceneWorld* MapCutWorld::Create(void* context) {
+  if (context == nullptr) return nullptr;
+  const auto& settings = *static_cast<const BenchmarkWorldSettings*>(context);
+  void* place = SceneObjectAllocate(sizeof(MapCutWorld));
+  if (place == nullptr) {
+    Platform::OutputDebugStringA("MapCutWorld: no scene-object memory for the world\n");
+    return nullptr;
+  }
+  const float aspect = settings.screenHeight != 0 ? static_cast<float>(settings.screenWidth) /
+                                                        static_cast<float>(settings.screenHeight)
+                                                  : 16.0f / 9.0f;
+  return new (place) MapCutWorld(BenchmarkWorld::MakeSetup(settings), aspect);
+}
+
+void MapCutWorld::OnLibraryBlockBuilt(const LibraryBlock* block) {
+  if (drawables_ != nullptr) drawables_->GetHost().SetUpShareGroups(block);
+}
+
+void MapCutWorld::OnLibraryBlockGone(const LibraryBlock* block) {
+  if (drawables_ != nullptr) drawables_->GetHost().ForgetBlock(block);
+}
+
+void InstallMapCutLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld, std::intptr_t startValue,
+                         void* resourceModule) {
+  auto* resources = static_cast<Component::Resource::ResourceModuleInterface*>(resourceModule);
+  auto* world = dynamic_cast<MapCutWorld*>(engineWorld);
+  if (resources == nullptr || world == nullptr) {
+    Map::Layout::InstallSceneLayout(engineWorld, startValue, resourceModule);
+    return;
+  }
+  // The drawables first: the layouts' blocks make them.
+  (void)world->InstallMapDrawables();
+  Map::Layout::MapLayoutSources sources = Map::Layout::ProgramLayoutSources(*resources);
+  // Block packages are built in the world's resource graph, with its
+  // renderer factories.
+  sources.graph = std::make_unique<Map::Resource::MapMemoryGraph>(
+      dynamic_cast<YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph*>(world->GetResourceSceneGraph()));
+  sources.makeContent = [world](std::uint32_t fileKey) -> std::unique_ptr<Map::Layout::IMapLayoutContent> {
+    Map::Layout::LibraryBlockHooks hooks;
+    hooks.built = [world](const MapCutWorld::LibraryBlock* block) { world->OnLibraryBlockBuilt(block); };
+    hooks.gone = [world](const MapCutWorld::LibraryBlock* block) { world->OnLibraryBlockGone(block); };
+    return std::make_unique<Map::Layout::LibraryLayoutContent>(fileKey, std::move(hooks));
+  };
+  if (!Map::Layout::InstallApplicationLayout(engineWorld, startValue, std::move(sources)))
+    Platform::OutputDebugStringA("SceneThread: the application's layout system could not be installed\n");
+}
+
+}  // namespace Application::Scene::Actor::MapCut

@@ -1,0 +1,151 @@
+#pragma once
+
+// The benchmark's scene world with its maps. Beside the TalmereWorld it is
+// the scene world the cut clips look for (Cut::Clip::ICutSceneWorld): the map
+// layout actor (kind 19), the camera (the camera actor when the scene has
+// one, else the view camera the cuts drive) and the cut manager services that
+// run the background set-up's map command on the map actor.
+//
+// It owns the map model drawables (the layout's drawable factory makes every
+// background model through them) and tears the map down before its actor
+// container: the map actor goes first, with its layouts and their drawables,
+// which give their background actors back to the container while it and the
+// drawables' host are still whole; then the display manager forgets the
+// factory, then the host goes.
+//
+// Per scene (the region the map shows, named after its cut) it counts the
+// frames drawn, the draw calls of the model pass and the visible background
+// instances, and writes them to the state report when it goes.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
+#include "Application/Scene/Actor/MapCut/MapCutCamera.h"
+#include "Application/Scene/Actor/MapCut/MapCutServices.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "Application/Scene/SceneThreadImpl.h"
+#include "src/Fw/Base/RendererSeam.h"
+
+namespace YORB::Ulka::Engine::Fw::Framework::Draw {
+class WorldDrawManager;
+}
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class RendererInstanceCreator;
+}
+
+namespace Application::Scene::Actor::MapCut {
+
+// What a scene drew while the map showed it.
+struct SceneFigures {
+  std::uint64_t frames = 0;
+  std::uint64_t drawCalls = 0;
+  std::uint64_t visibleInstances = 0;  // summed over the frames
+  std::uint32_t maxVisibleInstances = 0;
+  std::uint32_t maxDrawCalls = 0;
+  // The region's layout blocks, and the most of them loaded at once.
+  std::uint32_t blocks = 0;
+  std::uint32_t loadedBlocks = 0;
+  // Frames drawn while the map was not loading.
+  std::uint64_t settledFrames = 0;
+  bool shotTaken = false;
+};
+
+// The renderer side of the world's model objects: the world's draw manager
+// (which makes and owns the renderer's draw manager whose layers the models
+// are filed in) and the instance creator. A base made before the world and
+// gone after it, so that the world's actors release their models into it.
+class MapCutDrawParts {
+ public:
+  MapCutDrawParts();
+  ~MapCutDrawParts();
+  MapCutDrawParts(const MapCutDrawParts&) = delete;
+  MapCutDrawParts& operator=(const MapCutDrawParts&) = delete;
+  // The setup with these parts as the world's draw manager and creator.
+  TalmereWorldSetup WithDrawParts(TalmereWorldSetup setup);
+
+ private:
+  std::unique_ptr<YORB::Ulka::Engine::Fw::Framework::Draw::WorldDrawManager> drawManager_;
+  std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::RendererInstanceCreator> creator_;
+};
+
+// The world's camera task writes the view and projection here: the render
+// interface's transforms, which the model pass copies as its camera.
+class RenderInterfaceTransforms final : public YORB::Ulka::Engine::Fw::SceneObject::ITransformSink {
+ public:
+  void SetTransform(std::int32_t slot, const YORB::Ulka::Engine::Math::Matrix& matrix) override;
+};
+
+class MapCutWorld final : private MapCutDrawParts,
+                          public TalmereWorld,
+                          public Cut::Clip::ICutSceneWorld,
+                          public ISceneShotSource {
+ public:
+  // A scene's picture is due once its map has stopped loading for this many frames.
+  static constexpr std::uint64_t kShotSettledFrames = 4;
+
+  // `reportPath`: where the per-scene lines go (empty: the state report named
+  // by CORVANE_STATE_REPORT, none without it).
+  explicit MapCutWorld(const TalmereWorldSetup& setup, float aspect = 16.0f / 9.0f,
+                       std::string reportPath = std::string());
+  ~MapCutWorld() override;
+
+  // The scene thread's layout set-up has run: the map model drawables go in
+  // (background actor kinds 20 and 21 and the layout's drawable factory).
+  // False when they cannot be installed (no draw manager or display manager).
+  bool InstallMapDrawables();
+  bool HasMapDrawables() const { return drawables_ != nullptr; }
+  Map::MapModelDrawables* GetMapDrawables() const { return drawables_.get(); }
+
+  MapCutCamera& GetViewCamera() { return camera_; }
+  MapCutServices& GetCutServices() { return services_; }
+  const std::map<std::string, SceneFigures>& GetSceneFigures() const { return figures_; }
+  // The lines WriteSceneReport writes.
+  std::string SceneReportLines() const;
+
+  // Cut::Clip::ICutSceneWorld.
+  using TalmereWorld::GetCameraActor;
+  Interfaces::ICameraActor* GetCameraActor() override;
+  Interfaces::IMapLayoutActor* GetMapLayoutActor() override;
+  Cut::Clip::ICutManagerServices* GetCutManagerServices() override { return &services_; }
+
+  // A frame's end: the current scene's figures.
+  void FrameStep() override;
+  // ISceneShotSource: each scene once, when its map has settled.
+  std::string TakeSceneShotName() override;
+
+  // The library layout's blocks as the map streams them: a block's instances
+  // are built (its share groups get their slots), a block goes.
+  using LibraryBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock;
+  void OnLibraryBlockBuilt(const LibraryBlock* block);
+  void OnLibraryBlockGone(const LibraryBlock* block);
+
+  // The world a scene thread's factory makes: context is the world settings
+  // the benchmark path keeps (BenchmarkWorldSettings).
+  static ISceneWorld* Create(void* context);
+
+ private:
+  void CountFrame();
+  void ReleaseMap();
+  void WriteSceneReport() const;
+
+  float aspect_;
+  std::string reportPath_;
+  RenderInterfaceTransforms transforms_;
+  MapCutCamera camera_;
+  MapCutServices services_;
+  Map::MapLayoutModelView culling_;
+  std::unique_ptr<Map::MapModelDrawables> drawables_;
+  std::map<std::string, SceneFigures> figures_;
+};
+
+// The scene thread's layout hook for this world: the application's layout
+// over the resource module given as context, then the map drawables.
+void InstallMapCutLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld, std::intptr_t startValue,
+                         void* resourceModule);
+
+}  // namespace Application::Scene::Actor::MapCut

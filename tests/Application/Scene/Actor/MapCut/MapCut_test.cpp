@@ -1,0 +1,162 @@
+// The benchmark world's cut links: the view camera the cut camera drives
+// (against a double-precision look-at and perspective) and the cut services
+// that hand the set-up clip's map command to the map actor in cut mode.
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/MapCut/MapCutCamera.h"
+#include "Application/Scene/Actor/MapCut/MapCutServices.h"
+#include "src/Fw/SceneObject/CameraContainer.h"
+
+namespace {
+
+namespace MC = Application::Scene::Actor::MapCut;
+using YORB::Ulka::Engine::Math::Matrix;
+using YORB::Ulka::Engine::Math::Vector;
+
+// A point through view and projection in row vectors (as the renderer
+// multiplies), in double precision.
+Eigen::RowVector4d Project(const Matrix& view, const Matrix& projection, const Eigen::Vector3d& point) {
+  Eigen::Matrix4d v, p;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      v(r, c) = view.m[r][c];
+      p(r, c) = projection.m[r][c];
+    }
+  return Eigen::RowVector4d(point.x(), point.y(), point.z(), 1.0) * v * p;
+}
+
+struct Shot {
+  const char* name;
+  Eigen::Vector3d eye, at;
+};
+
+// Each shot of the sample cuts' kind: the target lands in the middle of the
+// screen in front of the camera, a point above it higher on the screen, a
+// point to the camera's right further right, and depth grows with distance
+// within 0..1.
+TEST(MapCutCamera, TheViewPutsTheTargetInFrontInTheMiddleOfTheScreen) {
+  const Shot shots[] = {
+      {"crane over the meadow", {-100, 28, -100}, {-10, 4, 0}},
+      {"track along the square", {-20, 14, -60}, {30, 0, -5}},
+      {"down the aisle", {0, 6, -50}, {0, 4.5, -20}},
+      {"straight down the z axis", {0, 0, 10}, {0, 0, -10}},
+  };
+  YORB::Ulka::Engine::Fw::SceneObject::CameraContainer cameras;
+  MC::MapCutCamera camera;
+  ASSERT_TRUE(camera.Attach(&cameras, 16.0f / 9.0f));
+  ASSERT_NE(cameras.GetCurrentCamera(), nullptr);
+  EXPECT_STREQ(cameras.GetCurrentCamera()->GetName(), MC::MapCutCamera::kCameraName);
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(shot.name);
+    camera.LookAt({float(shot.eye.x()), float(shot.eye.y()), float(shot.eye.z()), 1},
+                  {float(shot.at.x()), float(shot.at.y()), float(shot.at.z()), 1}, {0, 1, 0, 0});
+    Matrix view, projection;
+    cameras.GetViewMatrix(view);
+    cameras.GetProjectionMatrix(projection);
+    const Eigen::Vector3d forward = (shot.at - shot.eye).normalized();
+    const Eigen::Vector3d right = forward.cross(Eigen::Vector3d::UnitY()).normalized();
+    const Eigen::Vector3d up = right.cross(forward);
+    const Eigen::RowVector4d target = Project(view, projection, shot.at);
+    ASSERT_GT(target.w(), 0.0) << "the target is in front of the camera";
+    EXPECT_NEAR(target.x() / target.w(), 0.0, 1e-4);
+    EXPECT_NEAR(target.y() / target.w(), 0.0, 1e-4);
+    const Eigen::RowVector4d above = Project(view, projection, shot.at + up);
+    EXPECT_GT(above.y() / above.w(), 1e-3);
+    const Eigen::RowVector4d toRight = Project(view, projection, shot.at + right);
+    EXPECT_GT(toRight.x() / toRight.w(), 1e-3);
+    const double nearDepth = target.z() / target.w();
+    const Eigen::RowVector4d further = Project(view, projection, shot.at + forward * 50.0);
+    EXPECT_GT(further.z() / further.w(), nearDepth);
+    EXPECT_GE(nearDepth, 0.0);
+    EXPECT_LE(further.z() / further.w(), 1.0);
+    // The eye as the map actor recovers it from the view (eye = -t R^T).
+    const auto& m = view.m;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(-(m[3][0] * m[i][0] + m[3][1] * m[i][1] + m[3][2] * m[i][2]), shot.eye[i], 1e-3);
+  }
+}
+
+TEST(MapCutCamera, DegenerateInputKeepsTheFrame) {
+  YORB::Ulka::Engine::Fw::SceneObject::CameraContainer cameras;
+  MC::MapCutCamera camera;
+  ASSERT_TRUE(camera.Attach(&cameras, 1.5f));
+  camera.LookAt({1, 2, 3, 1}, {4, 2, 3, 1}, {0, 1, 0, 0});
+  const Matrix before = camera.GetView();
+  camera.LookAt({5, 5, 5, 1}, {5, 5, 5, 1}, {0, 1, 0, 0});  // no direction
+  camera.SetFieldOfView(0.0f);                              // refused
+  camera.SetFieldOfView(std::nanf(""));                     // refused
+  EXPECT_EQ(std::memcmp(&before, &camera.GetView(), sizeof before), 0);
+  EXPECT_FLOAT_EQ(camera.GetFieldOfView(), MC::MapCutCamera::kDefaultFieldOfView);
+  EXPECT_FALSE(camera.Attach(nullptr, 1.0f));
+}
+
+// The map actor as the cut services reach it.
+class MapDouble : public Application::Scene::Interfaces::IMapLayoutActor {
+ public:
+  Application::Scene::Interfaces::IWeatherManager* GetWeatherManager() override { return nullptr; }
+  void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const override {
+    command = 0;
+    parameter = 0;
+  }
+  void SetMapValue(std::int32_t) override {}
+  void RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) override {
+    calls.push_back("Run " + std::to_string(command) + " " + std::to_string(parameter) + " " +
+                    std::to_string(mode));
+  }
+  void EndMapCommand(std::int32_t, bool) override {}
+  bool FocusOnObject(const char* name, float) override {
+    calls.push_back(std::string("Focus ") + name);
+    return true;
+  }
+  bool SetFocusOption(bool on) override { return on; }
+  std::int32_t RequestLoad(const char* name, const Vector&, float radius) override {
+    calls.push_back(std::string("Load ") + name + " " + std::to_string(int(radius)));
+    return 1;
+  }
+  void CancelLoad(std::int32_t) override {}
+  std::int32_t ShowHideObjects(const char*, std::int32_t, const char*, bool, std::int32_t,
+                               std::int32_t) override {
+    return 0;
+  }
+  std::int32_t PlayObjectAction(const char*, const char*, bool, std::int32_t, std::int32_t) override {
+    return 0;
+  }
+  void SetEnvironmentChanged() override {}
+  std::vector<std::string> calls;
+};
+
+TEST(MapCutServices, TheSetUpsMapCommandRunsInCutModeAndTheCutCameraDrivesTheView) {
+  MapDouble map;
+  MapDouble* current = nullptr;
+  MC::MapCutCamera camera;
+  MC::MapCutServices services(
+      [&current]() -> Application::Scene::Interfaces::IMapLayoutActor* { return current; }, camera);
+  // No map actor yet: the command is kept, nothing runs.
+  services.SetMapCommand(5, 1000, 1);
+  EXPECT_EQ(services.GetMapCommandCount(), 1);
+  current = &map;
+  services.SetMapCommand(5, 1010 | (2 << 16), 1);
+  services.FocusOnPosition("plaza", 30.0f, {}, false);
+  services.FocusOnPosition("", 30.0f, {}, false);
+  services.LoadSlot("plaza", 0, 64.0f, {});
+  const std::vector<std::string> expected = {
+      "Run 5 " + std::to_string(1010 | (2 << 16)) + " " +
+          std::to_string(Application::Scene::Interfaces::IMapLayoutActor::kRunCut),
+      "Focus plaza", "Load plaza 64"};
+  EXPECT_EQ(map.calls, expected);
+  EXPECT_EQ(services.GetLastMapCommand(), 5);
+  EXPECT_EQ(services.GetLastMapParameter(), 1010 | (2 << 16));
+
+  services.SetCutCamera({3, 4, 5, 1}, {3, 4, 15, 1}, {0, 1, 0, 0});
+  EXPECT_FLOAT_EQ(camera.GetEye().z, 5.0f);
+  EXPECT_FLOAT_EQ(camera.GetLookAt().z, 15.0f);
+}
+
+}  // namespace

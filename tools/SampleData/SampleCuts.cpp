@@ -1,0 +1,109 @@
+#include "tools/SampleData/SampleCuts.h"
+
+#include "tools/CutData/BackgroundClipRecords.h"
+#include "tools/CutData/CameraClipRecords.h"
+#include "tools/CutData/CutDataFiles.h"
+
+namespace SampleData {
+
+const CutShot kCutShots[4] = {
+    // The meadow: a low crane over the south-west corner towards the middle.
+    {"man0l000", 1000, {-100.0f, 28.0f, -100.0f}, {-60.0f, 22.0f, -115.0f}, {90.0f, -24.0f, 100.0f}},
+    // The market square: a track along the houses of one side.
+    {"man0l010", 1010, {-50.0f, 18.0f, -50.0f}, {-20.0f, 14.0f, -60.0f}, {50.0f, -14.0f, 55.0f}},
+    // The forest camp: in towards the clearing.
+    {"man0l020", 1020, {-70.0f, 20.0f, -70.0f}, {-40.0f, 16.0f, -80.0f}, {60.0f, -16.0f, 70.0f}},
+    // The hall: down the aisle towards the dais.
+    {"man0l030", 1030, {0.0f, 6.0f, -50.0f}, {0.0f, 5.0f, -20.0f}, {0.0f, -1.5f, 30.0f}},
+};
+
+namespace {
+
+constexpr float kFocalLength = 10.0f;
+
+CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t sceneTicks) {
+  const float frames = static_cast<float>(sceneTicks / kCurveFrameTicks);
+  CutDataFiles::CameraDataSpec spec;
+  spec.switchColumn = 0;
+  // Column 0 switches (always camera 0), 1 moves the eye (chain A), 2 keeps
+  // the up point above it (chain B), 3 places the target from the eye
+  // (chain C), 4 holds the focal length (a wide lens: about 48 degrees of
+  // vertical view on the 9-unit aperture).
+  spec.tracks = {
+      {"switch", {CutDataFiles::ConstantCurve("tx", 0.0f)}},
+      {"eye",
+       {CutDataFiles::LinearCurve("tx", {{0.0f, shot.from[0]}, {frames, shot.to[0]}}),
+        CutDataFiles::LinearCurve("ty", {{0.0f, shot.from[1]}, {frames, shot.to[1]}}),
+        CutDataFiles::LinearCurve("tz", {{0.0f, shot.from[2]}, {frames, shot.to[2]}})}},
+      {"up", {CutDataFiles::ConstantCurve("ty", 1.0f)}},
+      {"target",
+       {CutDataFiles::ConstantCurve("tx", shot.look[0]), CutDataFiles::ConstantCurve("ty", shot.look[1]),
+        CutDataFiles::ConstantCurve("tz", shot.look[2])}},
+      {"focal", {CutDataFiles::ConstantCurve("ty", kFocalLength)}},
+  };
+  CutDataFiles::CameraEntry camera;
+  camera.horizontalAperture = 16.0f;
+  camera.verticalAperture = 9.0f;
+  camera.nearDistance = 0.5f;
+  camera.farDistance = 2000.0f;
+  camera.chainA = {1};
+  camera.chainB = {2};
+  camera.chainC = {3};
+  camera.focalColumn = 4;
+  spec.cameras = {camera};
+  return spec;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
+                                     std::uint32_t sceneTicks) {
+  CutDataFiles::CutFileWriter writer;
+  writer.actorKinds = {{"CommonActor", 0}};
+  writer.clipClasses = {{"TalmereBgSetupClip", kSetupClipVersion}, {"LocalCameraClip", 0}};
+  writer.writeTracks = false;
+  writer.writePacks = false;
+  writer.actors = {{0, 0, "scene", 0, 0, 0, 0, {}}};
+
+  // The loading block: the set-up clip loads the region and holds the cut
+  // until the map has loaded it.
+  CutDataFiles::BgSetupClipSpec setup;
+  setup.version = kSetupClipVersion;
+  setup.map = kChangeRegionCommand;
+  setup.mapParameter = static_cast<std::int32_t>(shot.region);
+  setup.nameIndex = -1;
+  setup.flags = 1;  // the map option
+  CutDataFiles::Clip setupClip;
+  setupClip.clipClass = kSetupClipClass;
+  setupClip.record = CutDataFiles::BgSetupRecord(setup);
+  CutDataFiles::Block loading;
+  loading.name = "loading";
+  loading.length = loadingTicks;
+  loading.clips = {setupClip};
+
+  // The scene block: the camera over the whole block.
+  writer.dataResources = {CutDataFiles::CameraData(ShotCamera(shot, sceneTicks))};
+  CutDataFiles::CameraClipSpec camera;
+  camera.end = static_cast<std::int32_t>(sceneTicks);
+  camera.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+  camera.creation = kCutCameraId;
+  CutDataFiles::Clip cameraClip;
+  cameraClip.clipClass = kCameraClipClass;
+  cameraClip.record = CutDataFiles::LocalCameraClipRecord(camera);
+  CutDataFiles::Block scene;
+  scene.name = "scene";
+  scene.length = sceneTicks;
+  scene.flags = 1;  // the end block
+  scene.clips = {cameraClip};
+
+  writer.blocks = {loading, scene};
+  CutDataFiles::BlockInstance first;
+  first.block = 0;
+  first.connections = {CutDataFiles::Connection{1, 0, {}}};
+  CutDataFiles::BlockInstance second;
+  second.block = 1;
+  writer.instances = {first, second};
+  return writer.Build();
+}
+
+}  // namespace SampleData

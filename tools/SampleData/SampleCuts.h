@@ -1,0 +1,44 @@
+#pragma once
+
+// The benchmark's four cuts: a loading block whose background set-up clip
+// loads the cut's region (map command 5 in cut mode) and holds the cut until
+// the map is loaded, then the scene block with a local camera clip whose
+// camera data moves the eye along a straight track over the map, looking at
+// it.
+
+#include <cstdint>
+#include <vector>
+
+namespace SampleData {
+
+// Where the camera of a scene starts and ends and where it looks: the target
+// is the eye plus `look` through the whole shot.
+struct CutShot {
+  const char* cut;
+  std::uint32_t region;
+  float from[3];
+  float to[3];
+  float look[3];
+};
+
+// The shots of kCutNames, in the same order.
+extern const CutShot kCutShots[4];
+
+// Ticks of one curve frame of the camera data (30 a second).
+inline constexpr std::uint32_t kCurveFrameTicks = 10000;
+// The background set-up's map command: change to the region of the parameter.
+inline constexpr std::int32_t kChangeRegionCommand = 5;
+// The clip classes, by index in the cut's class table.
+inline constexpr std::uint8_t kSetupClipClass = 0;
+inline constexpr std::uint8_t kCameraClipClass = 1;
+// The set-up record's version (the clip type's version byte).
+inline constexpr std::uint8_t kSetupClipVersion = 6;
+// The camera the cut's clip makes: an id the scene's view never uses, so
+// the view follows the cut camera through the scene world.
+inline constexpr std::uint16_t kCutCameraId = 9;
+
+// The cut file of a shot.
+std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
+                                     std::uint32_t sceneTicks);
+
+}  // namespace SampleData
