@@ -399,6 +399,7 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   EXPECT_EQ(maps, 4);
   // Every scene showed its own map: the cut's set-up loaded the region named
   // after it and the world drew frames while it was current.
+  int blocksLoaded = 0;
   for (const char* cut : SampleData::kCutNames) {
     SCOPED_TRACE(cut);
     const std::string key = std::string("scene_") + cut + "_";
@@ -409,13 +410,15 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ASSERT_TRUE(report.count(key + "visible_instances"));
     EXPECT_GT(std::stoll(report.at(key + "draw_calls")), 0);
     EXPECT_GT(std::stoi(report.at(key + "visible_instances")), 0);
-    // Its layout blocks were loaded (how many of them by the time the scene
-    // ends depends on the machine: the cut's set-up does not hold the cut).
+    // Its layout blocks were asked for; how many of them are loaded by the
+    // time the scene ends depends on the machine (the cut's set-up does not
+    // hold the cut), so a scene may end before any of its blocks is in.
     ASSERT_TRUE(report.count(key + "blocks"));
     EXPECT_GT(std::stoi(report.at(key + "blocks")), 0);
-    EXPECT_GT(std::stoi(report.at(key + "blocks_loaded")), 0);
     EXPECT_LE(std::stoi(report.at(key + "blocks_loaded")), std::stoi(report.at(key + "blocks")));
+    blocksLoaded += std::stoi(report.at(key + "blocks_loaded"));
   }
+  EXPECT_GT(blocksLoaded, 0) << "no scene loaded any of its blocks";
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 
