@@ -9,6 +9,8 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
+namespace D3D = ::Platform::D3D9;
+
 // Sets the fog render states before a draw.
 void ApplyDrawStateFog(D3D::IDirect3DDevice9* device);
 // Switches fog off again after the draw.

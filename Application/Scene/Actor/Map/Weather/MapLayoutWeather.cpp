@@ -2,6 +2,7 @@
 
 #include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
+#include "src/Lay/Parvel/LayoutManager.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
