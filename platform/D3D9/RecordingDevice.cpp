@@ -1,5 +1,7 @@
 #include "platform/D3D9/RecordingDevice.h"
 
+#include "platform/D3D9/D3DXPixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -724,6 +726,48 @@ HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
 
 // ---- Pixel transfers ----
 
+namespace {
+
+// A copy between two colour formats: each target pixel is read from the
+// source (the nearest pixel, or the four around it blended when linear) as
+// floating-point RGBA and written in the target's format.
+void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target, const RECT& t, bool linear) {
+  const UINT sw = static_cast<UINT>(s.right - s.left), sh = static_cast<UINT>(s.bottom - s.top);
+  const UINT tw = static_cast<UINT>(t.right - t.left), th = static_cast<UINT>(t.bottom - t.top);
+  const UINT bpp = GetFormatLayout(target.format).bitsPerPixel / 8;
+  const auto read = [&](UINT x, UINT y) {
+    return ReadPixel(source.format, source.bytes.data(), source.rowPitch, static_cast<UINT>(s.left) + x,
+                     static_cast<UINT>(s.top) + y);
+  };
+  linear = linear && (sw != tw || sh != th);
+  for (UINT y = 0; y < th; ++y) {
+    std::uint8_t* out = target.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
+    for (UINT x = 0; x < tw; ++x, out += bpp) {
+      Rgba32F colour;
+      if (!linear) {
+        colour = read(static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw)),
+                      static_cast<UINT>((2ull * y + 1) * sh / (2ull * th)));
+      } else {
+        const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
+        const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
+        const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
+        const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+        const float ax = fx - static_cast<float>(x0), ay = fy - static_cast<float>(y0);
+        const Rgba32F p[4] = {read(x0, y0), read(x1, y0), read(x0, y1), read(x1, y1)};
+        const auto blend = [&](float Rgba32F::*c) {
+          const float top = p[0].*c * (1 - ax) + p[1].*c * ax;
+          const float bottom = p[2].*c * (1 - ax) + p[3].*c * ax;
+          return top * (1 - ay) + bottom * ay;
+        };
+        colour = Rgba32F{blend(&Rgba32F::r), blend(&Rgba32F::g), blend(&Rgba32F::b), blend(&Rgba32F::a)};
+      }
+      WritePixel(target.format, colour, out);
+    }
+  }
+}
+
+}  // namespace
+
 HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT* sourceRect,
                                      IDirect3DSurface9* targetObject, const RECT* targetRect,
                                      D3DTEXTUREFILTERTYPE filter) {
@@ -753,7 +797,13 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
   const bool sameKind = sf == tf || (Is8888(sf) && Is8888(tf) &&
                                      ((sf == D3DFMT_A8R8G8B8 || sf == D3DFMT_X8R8G8B8) ==
                                       (tf == D3DFMT_A8R8G8B8 || tf == D3DFMT_X8R8G8B8)));
-  if (!sameKind || IsCompressedFormat(sf)) return D3DERR_INVALIDCALL;
+  // Render-target colour formats convert into one another in a copy (the
+  // conversions a Direct3D 9 driver offers between its render-target
+  // formats, as from a 10-bit scene into an 8-bit back buffer); depth and
+  // compressed formats never convert.
+  const bool converts = !sameKind && !IsDepthFormat(sf) && !IsDepthFormat(tf) && !IsCompressedFormat(tf) &&
+                        CanReadPixels(sf) && CanWritePixels(tf);
+  if ((!sameKind && !converts) || IsCompressedFormat(sf)) return D3DERR_INVALIDCALL;
   // A texture receives copies only when it is a render target.
   if (target->IsTextureLevel() && !(target->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   const UINT sw = static_cast<UINT>(s.right - s.left), sh = static_cast<UINT>(s.bottom - s.top);
@@ -764,6 +814,10 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
     return D3DERR_INVALIDCALL;
   // The drawing device copies what it draws.
   if (target->DrawnElsewhere()) return S_OK;
+  if (converts) {
+    ConvertingCopy(source->Pixels(), s, target->Pixels(), t, filter == D3DTEXF_LINEAR);
+    return S_OK;
+  }
   const UINT bpp = GetFormatLayout(sf).bitsPerPixel / 8;
   const bool forceAlpha = tf == D3DFMT_X8R8G8B8 || tf == D3DFMT_X8B8G8R8;
   const PixelStore& src = source->Pixels();

@@ -150,6 +150,32 @@ TEST_F(DeviceTest, ClearOfDepthAndStencilFollowsFlagsAndFormat) {
   depth->Release();
 }
 
+// A 10-bit scene target copied into an 8-bit back buffer: the copy converts
+// the format (as drivers offer between render-target formats); depth and
+// colour never convert into one another.
+TEST_F(DeviceTest, StretchRectConvertsBetweenColourFormats) {
+  IDirect3DSurface9* src = RenderTarget(2, 1, D3DFMT_A2B10G10R10);
+  IDirect3DSurface9* dst = RenderTarget(2, 1, D3DFMT_X8R8G8B8);
+  // A2B10G10R10: red in bits 0-9, green 10-19, blue 20-29, alpha 30-31.
+  const auto pack = [](std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return r | g << 10 | b << 20 | a << 30;
+  };
+  const std::uint32_t pixels[2] = {pack(1023, 0, 512, 3), pack(0, 1023, 0, 0)};
+  std::memcpy(AsRecording(src)->Pixels().Row(0), pixels, sizeof pixels);
+  ASSERT_EQ(device_->StretchRect(src, nullptr, dst, nullptr, D3DTEXF_POINT), S_OK);
+  // 512 / 1023 of 255 is 127.6: 128; X8 keeps its unused byte at 255.
+  EXPECT_EQ(Pixel32(dst, 0, 0) & 0x00FFFFFFu, 0x00FF0080u);
+  EXPECT_EQ(Pixel32(dst, 1, 0) & 0x00FFFFFFu, 0x0000FF00u);
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(
+      device_->CreateDepthStencilSurface(2, 1, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+      S_OK);
+  EXPECT_EQ(device_->StretchRect(src, nullptr, depth, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
+  depth->Release();
+  src->Release();
+  dst->Release();
+}
+
 TEST_F(DeviceTest, StretchRectCopiesAndScalesPixels) {
   IDirect3DSurface9* src = RenderTarget(2, 2);
   IDirect3DSurface9* dst = RenderTarget(4, 4);
