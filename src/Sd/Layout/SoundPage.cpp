@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 #include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Driver/Controllers.h"
@@ -17,19 +16,8 @@ using PageLock = std::lock_guard<std::recursive_mutex>;
 constexpr std::uint64_t kFirstHalfGroups = 0xFFFFFFFFull;
 std::atomic<SoundPage::KindFactory> gKindFactory{nullptr};
 std::atomic<SoundPage::RecordFactory> gRecordFactory{nullptr};
-std::atomic<SoundPage::DefaultRecordSource> gDefaultRecords{nullptr};
+std::atomic<SoundPage::PositionalRecordSource> gPositionalRecords{nullptr};
 constexpr std::uintptr_t kRecordAlignment = 16;
-// A positional one-shot: a point sound's record.
-constexpr std::int32_t kPointKind = 3;
-constexpr std::size_t kPointRecordSize = 128;
-constexpr std::size_t kFlags1 = 4;
-constexpr std::size_t kLocalId = 6;
-constexpr std::size_t kBankId = 8;
-constexpr std::size_t kInteriorFac = 88;
-constexpr std::uint8_t kWaitForPlay = 0x20;
-// The point sound scales its InteriorFac by this when it is made: a bank's
-// record holds the scaled value.
-constexpr float kInteriorScale = 0.3f;
 }  // namespace
 
 void SoundPage::SetKindFactory(KindFactory factory) {
@@ -40,8 +28,8 @@ void SoundPage::SetRecordFactory(RecordFactory factory) {
   gRecordFactory.store(factory);
 }
 
-void SoundPage::SetDefaultRecordSource(DefaultRecordSource source) {
-  gDefaultRecords.store(source);
+void SoundPage::SetPositionalRecordSource(PositionalRecordSource source) {
+  gPositionalRecords.store(source);
 }
 
 SoundPage::SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSounds,
@@ -177,25 +165,20 @@ bool SoundPage::ApplyObjectCommand(const void* record, std::size_t size) {
 std::int32_t SoundPage::PlayPositional(std::int32_t bank, std::int32_t soundIndex, std::int32_t id,
                                        std::int32_t playParam1, std::int32_t playParam2) {
   PageLock guard(lock_);
-  alignas(kRecordAlignment) std::uint8_t record[kPointRecordSize] = {};
-  const DefaultRecordSource defaults = gDefaultRecords.load();
-  if (defaults == nullptr || !defaults(kPointKind, record, sizeof record)) return 0;
+  alignas(kRecordAlignment) std::uint8_t record[kPositionalRecordSize] = {};
+  const PositionalRecordSource source = gPositionalRecords.load();
+  if (source == nullptr) return 0;
   Driver::ISoundDriver* driver = manager_ != nullptr ? manager_->GetSoundDriver() : nullptr;
+  bool made = false;
   if (driver != nullptr) {
     Driver::BankController controller = driver->GetBankController(bank);
     controller.LockImage();
-    if (const std::uint8_t* layout = controller.GetExtraRecord(soundIndex))
-      std::memcpy(record, layout, sizeof record);
+    made = source(controller.GetExtraRecord(soundIndex), bank, soundIndex, record, sizeof record);
     controller.UnlockImage();
+  } else {
+    made = source(nullptr, bank, soundIndex, record, sizeof record);
   }
-  float interior;
-  std::memcpy(&interior, record + kInteriorFac, sizeof interior);
-  interior /= kInteriorScale;
-  std::memcpy(record + kInteriorFac, &interior, sizeof interior);
-  record[kFlags1] |= kWaitForPlay;
-  const auto localId = static_cast<std::uint16_t>(soundIndex);
-  std::memcpy(record + kBankId, &bank, sizeof bank);
-  std::memcpy(record + kLocalId, &localId, sizeof localId);
+  if (!made) return 0;
   return CreateObjectFromRecord(record, sizeof record, id, true, playParam1, playParam2);
 }
 

@@ -31,10 +31,13 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   using RecordFactory = SoundObject* (*)(void* record, std::size_t size, SoundPage* page, std::int32_t id,
                                          bool copy);
   static void SetRecordFactory(RecordFactory factory);
-  // Writes a kind's default record into out (size bytes); false when the
-  // kind is unknown or out too small.
-  using DefaultRecordSource = bool (*)(std::int32_t kind, void* out, std::size_t size);
-  static void SetDefaultRecordSource(DefaultRecordSource source);
+  // Writes the record of a positional one-shot of a bank's sound into out
+  // (size bytes): the bank's layout record for the sound (null: the kind's
+  // default), made to wait for Play; false when out is too small.
+  static constexpr std::size_t kPositionalRecordSize = 128;
+  using PositionalRecordSource = bool (*)(const std::uint8_t* bankRecord, std::int32_t bank,
+                                          std::int32_t sound, void* out, std::size_t size);
+  static void SetPositionalRecordSource(PositionalRecordSource source);
 
   SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSounds, std::int32_t maxObstructions);
   ~SoundPage() override;

@@ -19,6 +19,8 @@ inline constexpr std::size_t kSize = 0;
 inline constexpr std::size_t kType = 2;
 inline constexpr std::size_t kVersion = 3;
 inline constexpr std::size_t kFlags1 = 4;
+inline constexpr std::size_t kLocalId = 6;
+inline constexpr std::size_t kBankId = 8;
 inline constexpr std::size_t kFlags2 = 12;
 inline constexpr std::size_t kVolumeSets = 16;
 // Flag byte 1.

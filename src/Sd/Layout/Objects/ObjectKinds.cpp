@@ -70,11 +70,29 @@ SoundObject* MakeFromRecord(void* record, std::size_t size, SoundPage* page, std
   return CreateLayoutObjectFromRecord(record, size, page, id, copy);
 }
 
-bool WriteDefaultRecord(std::int32_t kind, void* out, std::size_t size) {
-  const std::size_t need = RecordSizeOf(kind);
-  if (need == 0 || size < need) return false;
-  const RecordBytes defaults = MakeDefaultRecord(static_cast<ObjectKind>(kind));
-  std::memcpy(out, defaults.bytes, need);
+static_assert(PointSound::kSize == SoundPage::kPositionalRecordSize);
+
+// A bank's layout record of a sound (the point sound's, 128 bytes) or the
+// default point record, waiting for Play and naming the bank and sound.
+bool WritePositionalRecord(const std::uint8_t* bankRecord, std::int32_t bank, std::int32_t sound, void* out,
+                           std::size_t size) {
+  if (size < PointSound::kSize) return false;
+  auto* r = static_cast<std::uint8_t*>(out);
+  if (bankRecord != nullptr) {
+    std::memcpy(r, bankRecord, PointSound::kSize);
+  } else {
+    std::memcpy(r, MakeDefaultRecord(ObjectKind::kPoint).bytes, PointSound::kSize);
+  }
+  // The point sound scales InteriorFac when it is made; the bank's record
+  // holds the scaled value.
+  float interior;
+  std::memcpy(&interior, r + PointSound::kInteriorFac, sizeof interior);
+  interior /= PointSound::kInteriorScale;
+  std::memcpy(r + PointSound::kInteriorFac, &interior, sizeof interior);
+  r[RecordHeader::kFlags1] |= RecordHeader::kStartInactive;
+  const auto localId = static_cast<std::uint16_t>(sound);
+  std::memcpy(r + RecordHeader::kBankId, &bank, sizeof bank);
+  std::memcpy(r + RecordHeader::kLocalId, &localId, sizeof localId);
   return true;
 }
 }  // namespace
@@ -82,7 +100,7 @@ bool WriteDefaultRecord(std::int32_t kind, void* out, std::size_t size) {
 void InstallLayoutObjectKinds() {
   SoundPage::SetKindFactory(&CreateLayoutObject);
   SoundPage::SetRecordFactory(&MakeFromRecord);
-  SoundPage::SetDefaultRecordSource(&WriteDefaultRecord);
+  SoundPage::SetPositionalRecordSource(&WritePositionalRecord);
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout
