@@ -273,6 +273,10 @@ TalmereActor::ReferenceResource* TalmereActor::CreateTalmereReferenceResource() 
 
 TalmereActor::VfxActor* TalmereActor::CreateEffectActor() {
   if (Vfx::ITalmereVfxActor* current = effectActors_->GetCurrent()) return current;
+  if (Vfx::ITalmereVfxActor* made = effectActors_->CreateVfxActor(*this)) {
+    effectActors_->GetCurrent();  // handed out: no spare
+    return made;
+  }
   return CreateVfxActor();
 }
 

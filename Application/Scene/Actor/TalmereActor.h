@@ -157,8 +157,8 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   CharacterController* CreateCharacterController();
   ScheduleController* CreateTalmereScheduleController();
   ReferenceResource* CreateTalmereReferenceResource();
-  // The current effect actor of the actor's list, else the engine actor's
-  // own (made on first use).
+  // The current effect actor of the actor's list, else one the list makes
+  // (handed out at once), else the engine actor's own (made on first use).
   VfxActor* CreateEffectActor();
   TalmereActorEffectActors& GetEffectActors() { return *effectActors_; }
   // ITalmereEffectActorSource: the list's current one.

@@ -15,6 +15,8 @@ class ITalmereVfxActor;
 
 namespace Application::Scene::Actor {
 
+class TalmereActor;
+
 class TalmereActorEffectActors {
  public:
   TalmereActorEffectActors() = default;
@@ -28,6 +30,13 @@ class TalmereActorEffectActors {
   std::size_t GetCount() const { return actors_.size(); }
   Vfx::ITalmereVfxActor* GetAt(std::size_t index) const {
     return index < actors_.size() ? actors_[index] : nullptr;
+  }
+
+  // A new effect actor for the owner, entered in the list; a plain list
+  // makes none (null), the application's effect-actor container does.
+  virtual Vfx::ITalmereVfxActor* CreateVfxActor(TalmereActor& owner) {
+    (void)owner;
+    return nullptr;
   }
 
   // Null when the list is empty; else the newest one when it is not marked

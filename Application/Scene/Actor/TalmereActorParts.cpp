@@ -2,6 +2,8 @@
 
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorEffectActors.h"
+#include "Application/Scene/Actor/TalmereReferenceResource.h"
+#include "Application/Scene/Actor/TalmereVfxActorContainer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Proxy/TalmereCharacterProxy.h"
 #include "Application/Scene/Model/TalmereModelObjectFactory.h"
@@ -17,7 +19,13 @@ TalmereActorParts::IModelObjectFactory* TalmereActorParts::GetModelObjectFactory
 }
 
 TalmereActorParts::ReferenceResource* TalmereActorParts::CreateReferenceResource(TalmereActor& actor) const {
-  return actor.Engine::Actor::CreateReferenceResource();
+  if (ReferenceResource* held = actor.GetReferenceResource()) return held;
+  Engine::IActorContainer* container = actor.GetActorContainer();
+  Engine::IWorld* world = container != nullptr ? container->GetWorld() : nullptr;
+  auto* references =
+      new TalmereReferenceResource(world != nullptr ? world->GetResourceSceneGraph() : nullptr);
+  if (references == nullptr) return nullptr;
+  return actor.Engine::Actor::AdoptReferenceResource(references);
 }
 
 TalmereActorParts::CharacterController* TalmereActorParts::CreateCharacterController(
@@ -38,7 +46,7 @@ TalmereActorParts::ScheduleController* TalmereActorParts::CreateScheduleControll
 }
 
 std::unique_ptr<TalmereActorEffectActors> TalmereActorParts::CreateEffectActors(TalmereActor&) const {
-  return std::make_unique<TalmereActorEffectActors>();
+  return std::make_unique<Vfx::TalmereVfxActorContainer>();
 }
 
 const TalmereActorParts& TalmereActorParts::Default() {

@@ -40,14 +40,14 @@ class TalmereActorParts {
   // The application's model-object factory.
   virtual IModelObjectFactory* GetModelObjectFactory() const;
   // Each maker answers the part the actor then holds (null when it could
-  // not be made). Reference resource and schedule controller: the engine
-  // actor's own.
+  // not be made). Reference resource: a TalmereReferenceResource on the
+  // world's resource graph; schedule controller: the engine actor's own.
   virtual ReferenceResource* CreateReferenceResource(TalmereActor& actor) const;
   // A TalmereCharacterProxy on the world's collision scene under the engine's
   // character controller.
   virtual CharacterController* CreateCharacterController(TalmereActor& actor) const;
   virtual ScheduleController* CreateScheduleController(TalmereActor& actor) const;
-  // An empty list.
+  // An empty TalmereVfxActorContainer.
   virtual std::unique_ptr<TalmereActorEffectActors> CreateEffectActors(TalmereActor& actor) const;
 
   // The defaults (immutable, shared by every actor).

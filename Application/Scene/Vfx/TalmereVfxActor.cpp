@@ -11,7 +11,6 @@ namespace Math = YORB::Ulka::Engine::Math;
 namespace {
 // Bits 0, 3, 4, 5 and 8 set (model index 9 in bits 5-8); bits 1, 2, 6, 7 clear.
 constexpr std::uint32_t kInitialFlags = (1u << 0) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 8);
-constexpr std::uint32_t kFlagOwnListeners = 1u << 0;
 }  // namespace
 
 TalmereVfxActor::TalmereVfxActor(const char* name) : ITalmereVfxActor(name), flags_(kInitialFlags) {}
@@ -166,7 +165,7 @@ Math::Matrix* TalmereVfxActor::GetAimedJointMatrix(Math::Matrix* out, std::int32
 
 bool TalmereVfxActor::RemoveListener(YORB::Ulka::Engine::Common::ISceneObject::IVfxActorListener* listener) {
   const bool removed = VfxActor::RemoveListener(listener);
-  if ((flags_ & kFlagOwnListeners) == 0) {
+  if ((flags_ & kFlagPrimary) == 0) {
     flags_ |= kFlagListenerRemoved;
   }
   return removed;

@@ -22,7 +22,10 @@ class IGraphResourceListener;
 class TalmereVfxActor : public ITalmereVfxActor,
                         private YORB::Ulka::Engine::Common::ISceneObject::IEffectListener {
  public:
-  // Flag bits.
+  // Flag bits. Primary: the owner's first effect actor (the others are
+  // spares of its effect-actor container until handed out); an engine
+  // listener removed from one that is not primary leaves kFlagListenerRemoved.
+  static constexpr std::uint32_t kFlagPrimary = 1u << 0;
   static constexpr std::uint32_t kFlagListenerRemoved = 1u << 2;
   static constexpr std::uint32_t kFlagA = 1u << 3;
   static constexpr std::uint32_t kFlagB = 1u << 4;
@@ -59,6 +62,8 @@ class TalmereVfxActor : public ITalmereVfxActor,
     return static_cast<std::int32_t>((flags_ & kModelIndexMask) >> kModelIndexShift);
   }
   std::uint32_t GetFlags() const { return flags_; }
+  void SetPrimary(bool on) { SetBit(kFlagPrimary, on); }
+  bool IsPrimary() const { return (flags_ & kFlagPrimary) != 0; }
 
   // What the character's effect clips set before the effect is made: the
   // selected target, the effect stage and a 4-bit level.

@@ -291,6 +291,15 @@ ReferenceResource* Actor::CreateReferenceResource() {
   return references_;
 }
 
+ReferenceResource* Actor::AdoptReferenceResource(ReferenceResource* references) {
+  if (references_ == nullptr) {
+    references_ = references;
+  } else if (references != references_) {
+    delete references;
+  }
+  return references_;
+}
+
 ActorAttachment* Actor::CreateAttachment() {
   if (attachment_ == nullptr) attachment_ = new ActorAttachment();
   return attachment_;

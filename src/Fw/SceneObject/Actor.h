@@ -158,6 +158,10 @@ class Actor : public IReferenceResource, public Memory::Object {
   std::uint8_t GetUpdatePriorityOffset() const { return offset_; }
 
   ReferenceResource* CreateReferenceResource();
+  // Takes an application's reference resource (a subclass) as the actor's
+  // own. Refused when the actor holds one already: the given one is deleted
+  // and the held one answered, so a caller never keeps two.
+  ReferenceResource* AdoptReferenceResource(ReferenceResource* references);
   ActorAttachment* CreateAttachment();
   // The transform record, made on request and owned; its accessors do
   // nothing (setters) or answer the neutral values (getters) without it.

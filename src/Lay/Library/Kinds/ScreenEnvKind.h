@@ -59,6 +59,9 @@ class ScreenEnvBaseObject : public Kinds::KindBaseObject<IScreenEnvBaseObject, 1
   // the instance's property takes it. Null without instance or physics.
   Kinds::IKindRigidBody* CreateVolume(ILayoutInstanceObject* instance, const Math::Matrix* parent) override;
 
+  // The record header's data-version byte: which blocks and fields a
+  // consumer reads (the accessors do not test it).
+  std::uint8_t GetDataVersion() const { return Field<std::uint8_t>(kRecordVersion); }
   // The block pointer is set and the block's header lies inside the image.
   bool HasBlock(ScreenEnvBlock block) const override { return BlockAt(block) != nullptr; }
   std::uint32_t GetHeaderWord(ScreenEnvBlock block) const {
