@@ -54,6 +54,49 @@ class BaseObjectResourceBindInfo : public IMapBindInfo {
   }
   bool AllEntriesHaveNodes() const;
 
+  // The block's entry operations by index; an index without an entry
+  // answers none, 0 or false and changes nothing.
+  void SetEntryResource(std::size_t index, Resource::IMapResourceNode* node) {
+    if (Entry* entry = EntryAt(index)) entry->resource = node;
+  }
+  Resource::IMapResourceNode* GetEntryResource(std::size_t index) const {
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr ? entry->resource : nullptr;
+  }
+  void SetEntryBuildHandle(std::size_t index, std::uint32_t handle) {
+    if (Entry* entry = EntryAt(index)) entry->buildHandle = handle;
+  }
+  std::uint32_t GetEntryBuildHandle(std::size_t index) const {
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr ? entry->buildHandle : 0;
+  }
+  std::uint32_t GetEntryFileKey(std::size_t index) const {
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr ? entry->fileKey : 0;
+  }
+  const char* GetEntryPath(std::size_t index) const {
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr ? entry->path.c_str() : nullptr;
+  }
+  const char* GetEntryName(std::size_t index) const {
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr ? entry->name.data() : nullptr;
+  }
+  std::uint32_t GetEntryType(std::size_t index) const {
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr ? entry->typeCode : 0;
+  }
+  bool IsPending(std::size_t index) const {
+    const Entry* entry = EntryAt(index);
+    return entry != nullptr && entry->pending;
+  }
+  void SetPending(std::size_t index) {
+    if (Entry* entry = EntryAt(index)) entry->pending = true;
+  }
+  void ClearPending(std::size_t index) {
+    if (Entry* entry = EntryAt(index)) entry->pending = false;
+  }
+
   IMapBaseObject* GetBaseObject() const { return baseObject_; }
   TalmereLayoutBlock* GetBlock() const { return block_; }
   bool bound = false;

@@ -273,6 +273,26 @@ TEST(BindInfo, EntriesNamesAndOrder) {
   EXPECT_TRUE(info.IsReloadRequested());
   EXPECT_EQ(info.GetResourceNode(7), nullptr);
   EXPECT_FALSE(info.OnReferenceRequest("tex", R::kTypeTexture));  // no block: nothing taken
+  // The entry operations by index; a missing index answers none and changes nothing.
+  info.SetEntryBuildHandle(1, 77);
+  info.SetPending(1);
+  EXPECT_EQ(info.GetEntryBuildHandle(1), 77u);
+  EXPECT_TRUE(info.IsPending(1));
+  info.ClearPending(1);
+  EXPECT_FALSE(info.IsPending(1));
+  EXPECT_EQ(info.GetEntryFileKey(1), 2u);
+  EXPECT_EQ(info.GetEntryType(1), R::kTypeTexture);
+  EXPECT_STREQ(info.GetEntryName(1), "b");
+  EXPECT_STREQ(info.GetEntryPath(1), "");
+  EXPECT_EQ(info.GetEntryResource(1), nullptr);
+  info.SetPending(9);
+  info.SetEntryBuildHandle(9, 5);
+  EXPECT_FALSE(info.IsPending(9));
+  EXPECT_EQ(info.GetEntryBuildHandle(9), 0u);
+  EXPECT_EQ(info.GetEntryName(9), nullptr);
+  EXPECT_EQ(info.GetEntryType(9), 0u);
+  info.ResetEntry(1);
+  EXPECT_EQ(info.GetEntryBuildHandle(1), 0u);
   info.ResetEntry(0);
   EXPECT_STREQ(info.EntryAt(0)->name.data(), "");
 }
