@@ -20,87 +20,178 @@ void PutU32(std::uint8_t* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+constexpr std::int32_t kUnitTreeType = 18;
+
+InstanceEntry MakeEntry(IMapInstance* instance) {
+  return {TypeOf(instance), instance, instance->GetUnitOwner(), instance->GetUnitPosition()};
+}
+
+const char* OwnerName(const InstanceEntry& entry) {
+  return entry.unitOwner != nullptr ? entry.unitOwner->GetId() : nullptr;
+}
+
 }  // namespace
 
+template <class Append>
+void InstanceSearches::AddWithUnitMembers(IMapInstance* instance, const Append& append) {
+  if (instance == nullptr) return;
+  append(instance);
+  std::vector<IMapInstance*> members;
+  instance->CollectUnitMembers(members);
+  for (IMapInstance* member : members) {
+    if (member != nullptr && member != instance) append(member);
+  }
+}
+
+IMapInstance* InstanceSearches::FindInstance(std::int32_t type, const char* name) const {
+  for (std::size_t i = 0; i < Count(); ++i) {
+    const InstanceEntry& entry = EntryAt(i);
+    if (entry.type == type && SameName(entry.instance->GetId(), name)) return entry.instance;
+  }
+  return nullptr;
+}
+
+IMapInstance* InstanceSearches::FindInstanceByName(const char* name) const {
+  for (std::size_t i = 0; i < Count(); ++i) {
+    if (SameName(EntryAt(i).instance->GetId(), name)) return EntryAt(i).instance;
+  }
+  return nullptr;
+}
+
+IMapInstance* InstanceSearches::FindUnitOwnerByName(const char* name) const {
+  for (std::size_t i = 0; i < Count(); ++i) {
+    if (SameName(OwnerName(EntryAt(i)), name)) return EntryAt(i).unitOwner;
+  }
+  return nullptr;
+}
+
+void InstanceSearches::CollectByUnitOwner(std::vector<IMapInstance*>& out, const char* name) const {
+  for (std::size_t i = 0; i < Count(); ++i) {
+    if (SameName(OwnerName(EntryAt(i)), name)) out.push_back(EntryAt(i).instance);
+  }
+}
+
+void InstanceSearches::CollectByTypeAndUnitOwner(std::vector<IMapInstance*>& out, const char* name,
+                                                 std::int32_t type, std::int32_t unitPosition) const {
+  for (std::size_t i = 0; i < Count(); ++i) {
+    const InstanceEntry& entry = EntryAt(i);
+    if (type != kAnyType && entry.type != type) continue;
+    if (!SameName(OwnerName(entry), name)) continue;
+    if (unitPosition != 0 && entry.unitPosition != unitPosition) continue;
+    out.push_back(entry.instance);
+  }
+}
+
+void InstanceSearches::CollectByType(std::vector<IMapInstance*>& out, std::int32_t type) const {
+  for (std::size_t i = 0; i < Count(); ++i) {
+    if (type == kAnyType || EntryAt(i).type == type) out.push_back(EntryAt(i).instance);
+  }
+}
+
+void InstanceSearches::CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
+                                                std::int32_t type) const {
+  for (std::size_t i = 0; i < Count(); ++i) {
+    const InstanceEntry& entry = EntryAt(i);
+    if (type != kAnyType && entry.type != type) continue;
+    const Layout::IMapBaseObject* base = entry.instance->GetBaseObject();
+    if (name == nullptr || (base != nullptr && SameName(base->GetName(), name)))
+      out.push_back(entry.instance);
+  }
+}
+
 void InstanceMapContainer::AddInstance(IMapInstance* instance) {
-  if (instance != nullptr) entries_.emplace(TypeOf(instance), instance);
+  AddWithUnitMembers(instance, [this](IMapInstance* added) {
+    const InstanceEntry entry = MakeEntry(added);
+    entries_.emplace(entry.type, entry);
+  });
+}
+
+void InstanceMapContainer::AddBlockInstances(const std::vector<IMapInstance*>& instances) {
+  for (IMapInstance* instance : instances) AddInstance(instance);
+}
+
+void InstanceMapContainer::AddLayoutInstances(const std::vector<IMapInstance*>& instances) {
+  for (IMapInstance* instance : instances) AddInstance(instance);
 }
 
 void InstanceMapContainer::RemoveInstance(IMapInstance* instance) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->second == instance) {
+    if (it->second.instance == instance) {
       entries_.erase(it);
       return;
     }
   }
 }
 
-IMapInstance* InstanceMapContainer::FindInstance(std::int32_t type, const char* name) const {
+const InstanceEntry& InstanceMapContainer::EntryAt(std::size_t index) const {
+  return std::next(entries_.begin(), static_cast<std::ptrdiff_t>(index))->second;
+}
+
+void InstanceMapContainer::CopyTo(std::int32_t type, InstanceVectorContainer& target) const {
   const auto [first, last] = entries_.equal_range(type);
-  for (auto it = first; it != last; ++it) {
-    if (SameName(it->second->GetId(), name)) return it->second;
-  }
-  return nullptr;
+  for (auto it = first; it != last; ++it) target.Append(it->second);
 }
 
-IMapInstance* InstanceMapContainer::FindInstanceByName(const char* name) const {
-  for (const auto& [type, instance] : entries_) {
-    if (SameName(instance->GetId(), name)) return instance;
-  }
-  return nullptr;
-}
-
-void InstanceMapContainer::CollectByType(std::vector<IMapInstance*>& out, std::int32_t type) const {
-  for (const auto& [t, instance] : entries_) {
-    if (type == kAnyType || t == type) out.push_back(instance);
-  }
+std::size_t InstanceMapContainer::CountWithTypeObject(std::int32_t type) const {
+  const auto [first, last] = entries_.equal_range(type);
+  return static_cast<std::size_t>(
+      std::count_if(first, last, [](const auto& item) { return item.second.instance->HasTypeObject(); }));
 }
 
 void InstanceMapContainer::CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
                                                     std::int32_t type) const {
-  for (const auto& [t, instance] : entries_) {
-    if (type != kAnyType && t != type) continue;
-    const Layout::IMapBaseObject* base = instance->GetBaseObject();
-    if (name == nullptr || (base != nullptr && SameName(base->GetName(), name))) out.push_back(instance);
-  }
+  const std::size_t before = out.size();
+  InstanceSearches::CollectByTypeAndBaseName(out, name, type);
+  if (type != kUnitTreeType) return;
+  const std::vector<IMapInstance*> trees(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+  for (IMapInstance* tree : trees) CollectByUnitOwner(out, tree->GetId());
 }
 
 void InstanceVectorContainer::AddIfOfType(std::int32_t type, IMapInstance* instance) {
-  if (instance != nullptr && TypeOf(instance) == type) entries_.push_back(instance);
+  AddWithUnitMembers(instance, [this, type](IMapInstance* added) {
+    if (TypeOf(added) == type) entries_.push_back(MakeEntry(added));
+  });
+}
+
+void InstanceVectorContainer::AddLayoutInstancesOfType(std::int32_t type,
+                                                       const std::vector<IMapInstance*>& instances) {
+  for (IMapInstance* instance : instances) AddIfOfType(type, instance);
+}
+
+void InstanceVectorContainer::AddBlockInstancesOfType(std::int32_t type,
+                                                      const std::vector<IMapInstance*>& instances) {
+  for (IMapInstance* instance : instances) AddIfOfType(type, instance);
 }
 
 void InstanceVectorContainer::RemoveInstance(IMapInstance* instance) {
-  const auto it = std::find(entries_.begin(), entries_.end(), instance);
+  const auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [instance](const InstanceEntry& entry) { return entry.instance == instance; });
   if (it != entries_.end()) entries_.erase(it);
 }
 
-IMapInstance* InstanceVectorContainer::FindInstance(std::int32_t type, const char* name) const {
-  for (IMapInstance* instance : entries_) {
-    if (TypeOf(instance) == type && SameName(instance->GetId(), name)) return instance;
-  }
-  return nullptr;
+void InstanceVectorContainer::CopyTo(InstanceVectorContainer& target) const {
+  target.entries_.insert(target.entries_.end(), entries_.begin(), entries_.end());
 }
 
-IMapInstance* InstanceVectorContainer::FindInstanceByName(const char* name) const {
-  for (IMapInstance* instance : entries_) {
-    if (SameName(instance->GetId(), name)) return instance;
-  }
-  return nullptr;
+std::size_t InstanceVectorContainer::CountWithTypeObject() const {
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [](const InstanceEntry& entry) { return entry.instance->HasTypeObject(); }));
 }
 
-void InstanceVectorContainer::CollectByType(std::vector<IMapInstance*>& out, std::int32_t type) const {
-  for (IMapInstance* instance : entries_) {
-    if (type == InstanceMapContainer::kAnyType || TypeOf(instance) == type) out.push_back(instance);
+void InstanceVectorContainer::CountByKind(KindCounters& all, KindCounters& withTypeObject) const {
+  for (const InstanceEntry& entry : entries_) {
+    const auto kind = static_cast<std::uint8_t>(entry.type);
+    ++all[kind];
+    if (entry.instance->HasTypeObject()) ++withTypeObject[kind];
   }
 }
 
-void InstanceVectorContainer::CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
-                                                       std::int32_t type) const {
-  for (IMapInstance* instance : entries_) {
-    if (type != InstanceMapContainer::kAnyType && TypeOf(instance) != type) continue;
-    const Layout::IMapBaseObject* base = instance->GetBaseObject();
-    if (name == nullptr || (base != nullptr && SameName(base->GetName(), name))) out.push_back(instance);
-  }
+std::vector<IMapInstance*> InstanceVectorContainer::Entries() const {
+  std::vector<IMapInstance*> out;
+  out.reserve(entries_.size());
+  for (const InstanceEntry& entry : entries_) out.push_back(entry.instance);
+  return out;
 }
 
 bool KindContainers::HasList(std::int32_t kind) {

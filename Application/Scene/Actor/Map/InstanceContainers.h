@@ -15,40 +15,92 @@ namespace Application::Scene::Actor::Map::Instance {
 
 using Layout::IMapInstance;
 
-class InstanceMapContainer {
+// One indexed instance with the unit-tree owner it had when it was added.
+struct InstanceEntry {
+  std::int32_t type = 0;
+  IMapInstance* instance = nullptr;
+  IMapInstance* unitOwner = nullptr;
+  std::int32_t unitPosition = 0;
+};
+
+class InstanceVectorContainer;
+
+// Counters by base-object kind byte.
+using KindCounters = std::array<std::uint32_t, 256>;
+
+// The searches both containers offer over their entries (a layout and a
+// block narrow them by their load state).
+class InstanceSearches {
  public:
   static constexpr std::int32_t kAnyType = 16;
 
-  virtual ~InstanceMapContainer() = default;
+  virtual ~InstanceSearches() = default;
+  virtual IMapInstance* FindInstance(std::int32_t type, const char* name) const;
+  virtual IMapInstance* FindInstanceByName(const char* name) const;
+  // The unit owner of the first entry whose owner's ID is the name.
+  virtual IMapInstance* FindUnitOwnerByName(const char* name) const;
+  virtual void CollectByUnitOwner(std::vector<IMapInstance*>& out, const char* name) const;
+  // Type kAnyType: any type; position 0: any unit position.
+  virtual void CollectByTypeAndUnitOwner(std::vector<IMapInstance*>& out, const char* name, std::int32_t type,
+                                         std::int32_t unitPosition) const;
+  virtual void CollectByType(std::vector<IMapInstance*>& out, std::int32_t type) const;
+  // Without a name every instance of the type.
+  virtual void CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
+                                        std::int32_t type) const;
+  std::size_t Size() const { return Count(); }
+
+ protected:
+  virtual std::size_t Count() const = 0;
+  virtual const InstanceEntry& EntryAt(std::size_t index) const = 0;
+  // The entry and, recursively, the members of the unit it roots.
+  template <class Append>
+  static void AddWithUnitMembers(IMapInstance* instance, const Append& append);
+};
+
+// A multimap from base-object type to instance, over a whole layout or one
+// block; entries of one type in insertion order.
+class InstanceMapContainer : public InstanceSearches {
+ public:
   void AddInstance(IMapInstance* instance);
+  // The block's or the layout's instance array.
+  void AddBlockInstances(const std::vector<IMapInstance*>& instances);
+  void AddLayoutInstances(const std::vector<IMapInstance*>& instances);
   void RemoveInstance(IMapInstance* instance);
   void Clear() { entries_.clear(); }
-
-  virtual IMapInstance* FindInstance(std::int32_t type, const char* name) const;
-  IMapInstance* FindInstanceByName(const char* name) const;
-  void CollectByType(std::vector<IMapInstance*>& out, std::int32_t type) const;
-  void CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name, std::int32_t type) const;
-  std::size_t Size() const { return entries_.size(); }
+  // Copies the entries of the type into the list.
+  void CopyTo(std::int32_t type, InstanceVectorContainer& target) const;
+  std::size_t CountWithTypeObject(std::int32_t type) const;
+  // Unit trees (type 18) also bring every member of each matching tree.
+  void CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
+                                std::int32_t type) const override;
 
  private:
-  std::multimap<std::int32_t, IMapInstance*> entries_;
+  std::size_t Count() const override { return entries_.size(); }
+  const InstanceEntry& EntryAt(std::size_t index) const override;
+  std::multimap<std::int32_t, InstanceEntry> entries_;
 };
 
 // A list of instances of one kind.
-class InstanceVectorContainer {
+class InstanceVectorContainer : public InstanceSearches {
  public:
-  virtual ~InstanceVectorContainer() = default;
+  // Adds the instance when it is of the type, then the members of the unit
+  // it roots that are of the type.
   void AddIfOfType(std::int32_t type, IMapInstance* instance);
+  void AddLayoutInstancesOfType(std::int32_t type, const std::vector<IMapInstance*>& instances);
+  void AddBlockInstancesOfType(std::int32_t type, const std::vector<IMapInstance*>& instances);
+  void Append(const InstanceEntry& entry) { entries_.push_back(entry); }
   void RemoveInstance(IMapInstance* instance);
   void Clear() { entries_.clear(); }
-  IMapInstance* FindInstance(std::int32_t type, const char* name) const;
-  IMapInstance* FindInstanceByName(const char* name) const;
-  void CollectByType(std::vector<IMapInstance*>& out, std::int32_t type) const;
-  void CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name, std::int32_t type) const;
-  const std::vector<IMapInstance*>& Entries() const { return entries_; }
+  void CopyTo(InstanceVectorContainer& target) const;
+  std::size_t CountWithTypeObject() const;
+  // Per kind byte: every entry in `all`, those with a type object in `withTypeObject`.
+  void CountByKind(KindCounters& all, KindCounters& withTypeObject) const;
+  std::vector<IMapInstance*> Entries() const;
 
  private:
-  std::vector<IMapInstance*> entries_;
+  std::size_t Count() const override { return entries_.size(); }
+  const InstanceEntry& EntryAt(std::size_t index) const override { return entries_[index]; }
+  std::vector<InstanceEntry> entries_;
 };
 
 // Where a set of per-kind lists belongs, for the events they send.

@@ -69,6 +69,16 @@ class IMapInstance {
   virtual void UpdateVisibility() = 0;
   virtual void Detach() = 0;
   virtual MapVector GetWorldPosition() const { return {}; }
+  // The instance that owns the unit tree this one is a member of (null
+  // outside unit trees) and this one's index in that unit (0 without owner).
+  virtual IMapInstance* GetUnitOwner() const { return nullptr; }
+  virtual std::int32_t GetUnitPosition() const { return 0; }
+  // The members of the unit this instance roots, each followed by the
+  // members of its own sub-units (nothing for an instance without a tree).
+  virtual void CollectUnitMembers(std::vector<IMapInstance*>& out) const { (void)out; }
+  // The instance's property reports a type object (its drawable, sound or
+  // effect is made).
+  virtual bool HasTypeObject() const { return false; }
 };
 
 // What the layout image set-up gives the application layout.

@@ -335,5 +335,91 @@ TEST(InstanceContainers, SearchesByTypeAndName) {
   EXPECT_EQ(container.FindInstance(4, "lamp"), nullptr);
 }
 
+// A unit tree's owner instance with its members (members report the owner
+// and their position in its unit).
+class UnitInstance : public FakeInstance {
+ public:
+  using FakeInstance::FakeInstance;
+  L::IMapInstance* GetUnitOwner() const override { return owner; }
+  std::int32_t GetUnitPosition() const override { return position; }
+  void CollectUnitMembers(std::vector<L::IMapInstance*>& out) const override {
+    out.insert(out.end(), members.begin(), members.end());
+  }
+  bool HasTypeObject() const override { return typeObject; }
+  L::IMapInstance* owner = nullptr;
+  std::int32_t position = 0;
+  std::vector<L::IMapInstance*> members;
+  bool typeObject = false;
+};
+
+TEST(InstanceContainers, UnitTreesBringTheirMembersAndAreSearchedByOwner) {
+  namespace I = Application::Scene::Actor::Map::Instance;
+  FakeBaseObject treeBase(18, "tree_base", {});
+  FakeBaseObject lightBase(4, "lamp_base", {});
+  FakeBaseObject soundBase(6, "se_base", {});
+  UnitInstance tree(&treeBase, "camp");
+  UnitInstance lampA(&lightBase, "lamp_a");
+  UnitInstance lampB(&lightBase, "lamp_b");
+  UnitInstance fire(&soundBase, "fire");
+  UnitInstance loose(&lightBase, "loose");
+  for (auto [member, position] : {std::pair{&lampA, 1}, {&lampB, 2}, {&fire, 3}}) {
+    member->owner = &tree;
+    member->position = position;
+    tree.members.push_back(member);
+  }
+  lampB.typeObject = true;
+  loose.typeObject = true;
+
+  I::InstanceMapContainer container;
+  container.AddLayoutInstances({&tree, &loose});
+  EXPECT_EQ(container.Size(), 5u) << "the tree's members come with it";
+  EXPECT_EQ(container.FindUnitOwnerByName("camp"), &tree);
+  EXPECT_EQ(container.FindUnitOwnerByName("loose"), nullptr);
+
+  struct Case {
+    const char* name;
+    const char* owner;
+    std::int32_t type;
+    std::int32_t position;
+    std::vector<L::IMapInstance*> expected;
+  };
+  const std::vector<Case> cases = {
+      {"any type, any position", "camp", I::InstanceSearches::kAnyType, 0, {&lampA, &lampB, &fire}},
+      {"lights only", "camp", 4, 0, {&lampA, &lampB}},
+      {"the second member", "camp", I::InstanceSearches::kAnyType, 2, {&lampB}},
+      {"type and position must both match", "camp", 6, 2, {}},
+      {"an unknown owner", "other", I::InstanceSearches::kAnyType, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<L::IMapInstance*> out;
+    container.CollectByTypeAndUnitOwner(out, c.owner, c.type, c.position);
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+  std::vector<L::IMapInstance*> out;
+  container.CollectByUnitOwner(out, "camp");
+  EXPECT_EQ(out.size(), 3u);
+  out.clear();
+  container.CollectByTypeAndBaseName(out, "tree_base", 18);
+  EXPECT_EQ(out, (std::vector<L::IMapInstance*>{&tree, &lampA, &lampB, &fire}))
+      << "a tree brings its members";
+  EXPECT_EQ(container.CountWithTypeObject(4), 2u);
+
+  I::InstanceVectorContainer lights;
+  container.CopyTo(4, lights);
+  EXPECT_EQ(lights.Entries(), (std::vector<L::IMapInstance*>{&lampA, &lampB, &loose}));
+  EXPECT_EQ(lights.FindUnitOwnerByName("camp"), &tree) << "copied entries keep their owner";
+  I::InstanceVectorContainer sounds;
+  sounds.AddLayoutInstancesOfType(6, {&tree, &loose});
+  EXPECT_EQ(sounds.Entries(), (std::vector<L::IMapInstance*>{&fire})) << "members of the type only";
+  I::KindCounters all{};
+  I::KindCounters made{};
+  lights.CountByKind(all, made);
+  EXPECT_EQ(all[4], 3u);
+  EXPECT_EQ(made[4], 2u);
+  EXPECT_EQ(lights.CountWithTypeObject(), 2u);
+  lights.RemoveInstance(&lampB);
+  EXPECT_EQ(lights.Entries(), (std::vector<L::IMapInstance*>{&lampA, &loose}));
+}
+
 }  // namespace
 }  // namespace MapTest
