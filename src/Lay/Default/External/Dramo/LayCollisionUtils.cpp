@@ -1,5 +1,9 @@
 #include "src/Lay/Default/External/Dramo/LayCollisionUtils.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
@@ -110,6 +114,101 @@ bool LayDramoInstObjCollectVisitorDistAscend::Visit(ILayRigidBody* body) {
       instance, DistanceSquared(point_, body->GetPosition()), &KeyOfInstance, &point_);
   lists_[index].Visit(add);
   return true;
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::CollisionUtils
+
+namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::CollisionUtils {
+
+namespace {
+
+constexpr float kMaxFloat = std::numeric_limits<float>::max();
+
+// The box of half extents h centred on the local origin, placed by `world`
+// (row vectors) and bounded: each world axis takes |row| contributions.
+void PlacedBox(const Math::Matrix& world, const float (&h)[3], BodyBounds& out) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const float centre = world.m[3][axis];
+    const float extent = h[0] * std::fabs(world.m[0][axis]) + h[1] * std::fabs(world.m[1][axis]) +
+                         h[2] * std::fabs(world.m[2][axis]);
+    (&out.minimum.x)[axis] = centre - extent;
+    (&out.maximum.x)[axis] = centre + extent;
+  }
+  out.minimum.w = 1.0f;
+  out.maximum.w = 1.0f;
+}
+
+void Grow(BodyBounds& into, const BodyBounds& box) {
+  into.minimum = {std::min(into.minimum.x, box.minimum.x), std::min(into.minimum.y, box.minimum.y),
+                  std::min(into.minimum.z, box.minimum.z), into.minimum.w};
+  into.maximum = {std::max(into.maximum.x, box.maximum.x), std::max(into.maximum.y, box.maximum.y),
+                  std::max(into.maximum.z, box.maximum.z), into.maximum.w};
+}
+
+}  // namespace
+
+BodyBounds EmptyBounds() {
+  return {{kMaxFloat, kMaxFloat, kMaxFloat, 1.0f}, {-kMaxFloat, -kMaxFloat, -kMaxFloat, -1.0f}};
+}
+
+ShapeKind GetShapeBounds(const ILayRigidBody& body, std::uint32_t shape, const Math::Matrix& world,
+                         BodyBounds& out) {
+  const ShapeKind kind = body.GetShapeKind(shape);
+  float v[4];
+  body.GetShapeValues(shape, v);
+  switch (kind) {
+    case ShapeKind::kBox:
+    case ShapeKind::kEllipse:
+    case ShapeKind::kHemisphere:
+      PlacedBox(world, {v[0], v[1], v[2]}, out);
+      break;
+    case ShapeKind::kCylinder:  // radius, height
+      PlacedBox(world, {v[0], 0.5f * v[1], v[0]}, out);
+      break;
+    case ShapeKind::kSphere:
+      out.minimum = {world.m[3][0] - v[0], world.m[3][1] - v[0], world.m[3][2] - v[0], 1.0f};
+      out.maximum = {world.m[3][0] + v[0], world.m[3][1] + v[0], world.m[3][2] + v[0], 1.0f};
+      break;
+    case ShapeKind::kCapsule: {  // radius, height; the axis is local y
+      Math::Vector a, b;
+      world.TransformPoint(a, Math::Vector{0.0f, 0.5f * v[1], 0.0f, 1.0f});
+      world.TransformPoint(b, Math::Vector{0.0f, -0.5f * v[1], 0.0f, 1.0f});
+      out.minimum = {std::min(a.x, b.x) - v[0], std::min(a.y, b.y) - v[0], std::min(a.z, b.z) - v[0], 1.0f};
+      out.maximum = {std::max(a.x, b.x) + v[0], std::max(a.y, b.y) + v[0], std::max(a.z, b.z) + v[0], 1.0f};
+      break;
+    }
+    default:
+      out = EmptyBounds();
+      break;
+  }
+  return kind;
+}
+
+void GetRigidBodyBounds(BodyBounds& out, const ILayRigidBody& body) {
+  out = EmptyBounds();
+  const Math::Matrix bodyMatrix = body.GetMatrix();
+  for (std::uint32_t i = 0; i < body.GetShapeCount(); ++i) {
+    Math::Matrix world;
+    bodyMatrix.Multiply(world, body.GetShapeMatrix(i));  // the shape's placement first
+    BodyBounds shape = EmptyBounds();
+    GetShapeBounds(body, i, world, shape);
+    Grow(out, shape);
+  }
+}
+
+ILayRigidBody* CreateMeshRigidBody(ILayPhysicsScene& scene, const CollisionMesh::MeshView* mesh) {
+  if (mesh == nullptr || !mesh->IsValid() || mesh->triangleCount == 0) return nullptr;
+  ILayRigidBody* body = scene.CreateBody();
+  if (body == nullptr) return nullptr;
+  LayShapeDesc shape;
+  shape.kind = static_cast<std::int32_t>(ShapeKind::kMesh);
+  shape.values[0] = shape.values[1] = shape.values[2] = shape.values[3] = 1.0f;
+  shape.mesh = mesh;
+  if (!body->AddShape(shape)) {
+    scene.DestroyBody(body);
+    return nullptr;
+  }
+  return body;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::CollisionUtils

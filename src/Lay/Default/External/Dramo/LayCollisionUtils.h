@@ -31,6 +31,28 @@ std::uint32_t GetLayoutInstanceRigidBody(const ILayPhysicsScene& scene, const Co
                                          std::uint32_t mask, std::vector<ILayRigidBody*>& out,
                                          std::size_t capacity);
 
+// An axis-aligned box with four-float corners; the empty box has the
+// minimum at (+max, +max, +max, 1) and the maximum at (-max, -max, -max, -1),
+// so that any union with it is the other box.
+struct BodyBounds {
+  Math::Vector minimum;
+  Math::Vector maximum;
+};
+BodyBounds EmptyBounds();
+// Box and cylinder: their half-extent box placed by the matrix and bounded;
+// sphere: centre +- radius; capsule: its two end points +- radius; ellipse
+// and hemisphere: their radii box placed and bounded; plane, convex and mesh
+// (and anything else): the empty box. Answers the shape's kind.
+ShapeKind GetShapeBounds(const ILayRigidBody& body, std::uint32_t shape, const Math::Matrix& world,
+                         BodyBounds& out);
+// The union of every shape's bounds under the shape's placement and the
+// body's matrix.
+void GetRigidBodyBounds(BodyBounds& out, const ILayRigidBody& body);
+// A new body with one triangle-mesh shape of the mesh at scale 1; null for no
+// mesh or an empty one, and when the body or its shape cannot be made (the
+// body is then destroyed).
+ILayRigidBody* CreateMeshRigidBody(ILayPhysicsScene& scene, const CollisionMesh::MeshView* mesh);
+
 // Collects the instance objects of layout-owned bodies, one list per kind
 // (trigger box 8, collision box 9, attribute 11, screen environment 13), by
 // ascending squared distance from the query point to their bodies' positions.

@@ -91,6 +91,10 @@ class ILayRigidBody {
   virtual void SetShapeFlags(std::uint32_t shape, std::uint32_t flags) = 0;
   virtual void SetShapeGroup(std::uint32_t shape, std::uint32_t group) = 0;
   virtual const CollisionMesh::MeshView* GetShapeMesh(std::uint32_t shape) const = 0;
+  // The four values the shape was built with (as AddShape stored them) and
+  // its placement on the body (applied before the body's matrix).
+  virtual void GetShapeValues(std::uint32_t shape, float (&out)[4]) const = 0;
+  virtual Math::Matrix GetShapeMatrix(std::uint32_t shape) const = 0;
   // The value the library also clears when the orientation is set.
   virtual void ClearActivity() = 0;
   virtual std::uint32_t GetUserType() const = 0;

@@ -19,6 +19,11 @@ namespace Math = YORB::Ulka::Engine::Math;
 
 struct ShapeDouble {
   Dr::LayShapeDesc desc;
+  Math::Matrix local = [] {
+    Math::Matrix m;
+    m.SetIdentity();
+    return m;
+  }();
   std::uint32_t flags = Dr::ShapeFlag::kCollision;
   std::uint32_t group = 0;
 };
@@ -38,7 +43,7 @@ class BodyDouble final : public Dr::ILayRigidBody {
   void SetRotationMatrix(const Math::Vector rows[3]) override { firstRow = rows[0]; }
   Math::Matrix GetRotationMatrix() const override { return Identity(); }
   Math::Matrix GetMatrix() const override {
-    Math::Matrix m = Identity();
+    Math::Matrix m = orientation;
     m.m[3][0] = position.x;
     m.m[3][1] = position.y;
     m.m[3][2] = position.z;
@@ -61,6 +66,10 @@ class BodyDouble final : public Dr::ILayRigidBody {
       std::uint32_t i) const override {
     return shapes[i].desc.mesh;
   }
+  void GetShapeValues(std::uint32_t i, float (&out)[4]) const override {
+    for (int k = 0; k < 4; ++k) out[k] = shapes[i].desc.values[k];
+  }
+  Math::Matrix GetShapeMatrix(std::uint32_t i) const override { return shapes[i].local; }
   void ClearActivity() override { ++activityClears; }
   std::uint32_t GetUserType() const override { return userType; }
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* GetUserObject() const override {
@@ -94,6 +103,8 @@ class BodyDouble final : public Dr::ILayRigidBody {
   Math::Vector rotation{0, 0, 0, 1};
   Math::Vector euler{0, 0, 0, 0};
   Math::Vector firstRow{};
+  // The rotation part of GetMatrix (the position is written over row 3).
+  Math::Matrix orientation = Identity();
   std::vector<ShapeDouble> shapes;
   bool failShapes = false;
   int activityClears = 0;
@@ -114,6 +125,7 @@ class SceneDouble final : public Dr::ILayPhysicsScene {
   Dr::ILayRigidBody* CreateBody() override {
     if (failBodies) return nullptr;
     bodies.push_back(std::make_unique<BodyDouble>(0x100000000ull + nextId++));
+    bodies.back()->failShapes = failShapesOnNewBodies;
     return bodies.back().get();
   }
   void DestroyBody(Dr::ILayRigidBody* body) override {
@@ -213,6 +225,7 @@ class SceneDouble final : public Dr::ILayPhysicsScene {
   std::vector<std::unique_ptr<BodyDouble>> bodies;
   mutable std::vector<YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::BroadphaseNode> nodes;
   bool failBodies = false;
+  bool failShapesOnNewBodies = false;
   int destroyed = 0;
   int raycasts = 0;
   std::uint64_t nextId = 1;
