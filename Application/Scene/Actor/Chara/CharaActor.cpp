@@ -118,8 +118,51 @@ TalmereActor* CharaActor::GetCameraActor() const {
   return world != nullptr ? world->GetCameraActor() : nullptr;
 }
 
+namespace {
+
+// Record nodes of a type under the root, those whose name passes `first`
+// before the others (each group in tree order).
+std::vector<Cib::RecordNode*> RecordsOfType(ResourceNode* root, std::uint32_t type,
+                                            bool (*first)(const char* name)) {
+  std::vector<Cib::RecordNode*> ahead;
+  std::vector<Cib::RecordNode*> rest;
+  if (root == nullptr) return ahead;
+  ResourceNode::NodeList nodes;
+  root->CollectByType(nodes, type, true);
+  for (ResourceNode* node : nodes) {
+    auto* record = dynamic_cast<Cib::RecordNode*>(node);
+    if (record == nullptr) continue;
+    const char* name = record->GetName();
+    (name != nullptr && first(name) ? ahead : rest).push_back(record);
+  }
+  ahead.insert(ahead.end(), rest.begin(), rest.end());
+  return ahead;
+}
+
+constexpr float kCibgSpeedDivisor = 30.0f;
+
+}  // namespace
+
+void CharaActor::LoadMoveTemplates() {
+  ResourceNode* root = GetActorResourceRoot();
+  move_.ClearTemplates();
+  const auto templatesFirst = [](const char* name) { return std::strncmp(name, "template", 8) == 0; };
+  for (Cib::RecordNode* record : RecordsOfType(root, Cib::kTypeCibm, templatesFirst)) {
+    move_.StoreTemplates(Cib::Cibm(record));
+  }
+  const auto commonFirst = [](const char* name) { return std::strstr(name, "cmn") != nullptr; };
+  for (Cib::RecordNode* record : RecordsOfType(root, Cib::kTypeCibg, commonFirst)) {
+    const Cib::Cibg speeds(record);
+    for (std::int32_t i = 0; i < speeds.GetCount(); ++i) {
+      const auto entry = static_cast<std::uint32_t>(i);
+      move_.SetBaseSpeed(speeds.GetIndex(entry), speeds.GetValue(entry) / kCibgSpeedDivisor);
+    }
+  }
+}
+
 void CharaActor::BindRecordReaders() {
   ResourceNode* root = GetActorResourceRoot();
+  LoadMoveTemplates();
   ciba_ = BindReader<Cib::Ciba>(root, Cib::kTypeCiba);
   cibb_ = BindReader<Cib::Cibb>(root, Cib::kTypeCibb);
   if (cibb_ != nullptr) {

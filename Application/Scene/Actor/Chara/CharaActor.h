@@ -449,6 +449,9 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   TalmereActor* GetCameraActor() const;
 
   void BindRecordReaders();
+  // The move controller's templates and base speeds from the character's
+  // 'cibm' and 'cibg' records.
+  void LoadMoveTemplates();
 
   // Members, in construction order (destroyed in reverse).
   bool setupComplete_ = false;

@@ -1,5 +1,6 @@
 // The character actor's answers to its main status controller.
 
+#include <cstring>
 #include <memory>
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
@@ -23,6 +24,14 @@ class ActorStatusHost final : public CharaStatusHost {
   void MoveSetLockTimerA(float value) override { owner_.GetMove().SetLockTimerA(value); }
   void MoveSetLockTimerB(float value) override { owner_.GetMove().SetLockTimerB(value); }
   void MoveSetSpeedFactor(float factor) override { owner_.GetMotion().SetSpeedFactor(factor); }
+  void MoveSelectTemplate(const char* name) override { owner_.GetMove().SelectTemplate(name); }
+  bool MoveFindAlternateName(const char* name, MotionName& out) const override {
+    char alternate[Cib::kNameFieldSize] = {};
+    if (!owner_.GetMove().FindAlternateName(name, alternate)) return false;
+    static_assert(sizeof alternate == kMotionNameSize);
+    std::memcpy(out.data(), alternate, sizeof alternate);
+    return true;
+  }
   std::int32_t MoveTurnPhase() const override { return owner_.GetMove().GetTurnState(); }
   // The move controller keeps its turn state to itself.
   void MoveSetTurnPhase(std::int32_t) override {}

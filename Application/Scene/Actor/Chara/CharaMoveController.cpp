@@ -1,6 +1,8 @@
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 
@@ -603,6 +605,64 @@ void CharaMoveController::SelectTemplate(const CharaMoveTemplate* moveTemplate) 
   previous_ = current_;
   current_ = moveTemplate != nullptr ? *moveTemplate : CharaMoveTemplate{};
   if (turnState_ == kTurnFinished) turnState_ = kTurnNone;
+}
+
+namespace {
+
+// A name field: at most 16 bytes, not always terminated.
+std::string FieldText(const char (&field)[Cib::kNameFieldSize]) {
+  return std::string(field, strnlen(field, Cib::kNameFieldSize));
+}
+
+CharaMoveTemplate ToMoveTemplate(const Cib::MotionTemplate& entry) {
+  CharaMoveTemplate out;
+  out.blendLength = entry.blendLength;
+  out.blendExponent = entry.blendExponent;
+  out.startSpeed = entry.startSpeed;
+  out.stopWait = entry.waitAfterStop;
+  out.packed = entry.packed;
+  return out;
+}
+
+}  // namespace
+
+void CharaMoveController::StoreTemplates(const Cib::Cibm& records) {
+  for (std::int32_t i = 0; i < records.GetCount(); ++i) {
+    Cib::MotionTemplate entry;
+    records.GetTemplate(static_cast<std::uint32_t>(i), entry);
+    const std::string name = FieldText(entry.name);
+    templates_[name] = entry;
+    if (!currentName_.empty() && name == currentName_) current_ = ToMoveTemplate(entry);
+  }
+}
+
+void CharaMoveController::SelectTemplate(const char* name) {
+  const auto found = name != nullptr
+                         ? templates_.find(std::string_view(name, strnlen(name, Cib::kNameFieldSize)))
+                         : templates_.end();
+  currentName_ = found != templates_.end() ? found->first : std::string();
+  if (found == templates_.end()) {
+    SelectTemplate(static_cast<const CharaMoveTemplate*>(nullptr));
+    return;
+  }
+  const CharaMoveTemplate chosen = ToMoveTemplate(found->second);
+  SelectTemplate(&chosen);
+}
+
+bool CharaMoveController::FindAlternateName(const char* name, char (&out)[Cib::kNameFieldSize]) const {
+  if (name == nullptr) return false;
+  const auto found = templates_.find(std::string_view(name, strnlen(name, Cib::kNameFieldSize)));
+  if (found == templates_.end()) return false;
+  std::memcpy(out, found->second.secondName, Cib::kNameFieldSize);
+  return true;
+}
+
+bool CharaMoveController::FindTemplate(const char* name, Cib::MotionTemplate& out) const {
+  if (name == nullptr) return false;
+  const auto found = templates_.find(std::string_view(name, strnlen(name, Cib::kNameFieldSize)));
+  if (found == templates_.end()) return false;
+  out = found->second;
+  return true;
 }
 
 void CharaMoveController::GenerateSlowDown(const Vector& end) {

@@ -11,9 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
+#include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "src/Math/Vector.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -100,6 +103,12 @@ class CharaMoveController {
   void SetSpeedEntry(std::int32_t index, float speed);
   // Speed table entries 0-3 from their base speeds.
   void RestoreBaseSpeeds();
+  // The base speed of one index (the character's 'cibg' speeds); an index
+  // past the table is ignored.
+  void SetBaseSpeed(std::uint32_t index, float base) {
+    if (index < kSpeedCount) baseSpeeds_[index] = base;
+  }
+  float GetBaseSpeed(std::uint32_t index) const { return index < kSpeedCount ? baseSpeeds_[index] : 0.0f; }
   void SetKeepMoving(bool on);
   bool IsKeepMoving() const { return (flags_ & kFlagKeepMoving) != 0; }
   void RequestMove(std::int32_t index);
@@ -113,6 +122,20 @@ class CharaMoveController {
   void SetLockTimerB(float value);
   void StartDisplacement(std::int32_t kind, const Vector& vector, std::int32_t frames);
   void SelectTemplate(const CharaMoveTemplate* moveTemplate);
+  // The motion templates by name: every entry of the records, later entries
+  // replacing earlier ones of the same name; an entry named like the current
+  // template refreshes it.
+  void StoreTemplates(const Cib::Cibm& records);
+  void ClearTemplates() { templates_.clear(); }
+  std::size_t GetTemplateCount() const { return templates_.size(); }
+  const CharaMoveTemplate& GetCurrentTemplate() const { return current_; }
+  const CharaMoveTemplate& GetPreviousTemplate() const { return previous_; }
+  // The template stored under the name, or the defaults when there is none.
+  void SelectTemplate(const char* name);
+  // The stored template's second name (its alternate motion) / the whole
+  // stored template; false when no template has the name.
+  bool FindAlternateName(const char* name, char (&out)[Cib::kNameFieldSize]) const;
+  bool FindTemplate(const char* name, Cib::MotionTemplate& out) const;
   void SetArrivalDistance(float distance) { arrivalDistance_ = distance; }
   void SetTargetActor(std::uint32_t id) { targetActor_ = id; }
   void SetMotionSetNumber(std::uint16_t number) { motionSet_ = number; }
@@ -219,6 +242,8 @@ class CharaMoveController {
   bool stopDuringTurn_ = false;
   CharaMoveTemplate current_{};
   CharaMoveTemplate previous_{};
+  std::string currentName_;
+  std::map<std::string, Cib::MotionTemplate, std::less<>> templates_;
   std::uint32_t frameSteps_ = 0;
   float frameStepSum_ = 0.0f;
   float lastStep_ = 0.0f;
