@@ -310,6 +310,7 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   StatusChangeQueue& GetStatusQueue() { return statusQueue_; }
   CharaActorClipListener& GetCharaClipListener() { return clipListener_; }
   CharaHierarchyController& GetHierarchy() { return hierarchy_; }
+  const CharaHierarchyController& GetHierarchy() const { return hierarchy_; }
   CharaColorController& GetColor() { return color_; }
   CharaScaleController& GetScaleController() { return scale_; }
   CharaWeaponController& GetWeapons() { return weapons_; }
