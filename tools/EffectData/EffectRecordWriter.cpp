@@ -51,6 +51,17 @@ class Writer {
     h.layerKind = d_.layerKind;
     std::memcpy(h.boxMin, d_.boxMin.data(), sizeof h.boxMin);
     std::memcpy(h.boxMax, d_.boxMax.data(), sizeof h.boxMax);
+    // The extension record sits right after the header.
+    std::vector<ValueSlotRecord> valueSlots;
+    for (std::size_t i = 0; i < d_.controls.size(); ++i)
+      for (const ValueSlotDescription& v : d_.controls[i].valueSlots)
+        valueSlots.push_back({static_cast<std::uint16_t>(i), v.playerA, v.curve, v.playerB, v.randomMode,
+                              v.distribution, v.linkTiming, v.linkMasks, {}, v.period});
+    std::uint32_t extensionOffset = 0;
+    if (!valueSlots.empty()) {
+      h.extensions = kExtensionBlock;
+      extensionOffset = b_.Append(nullptr, sizeof(InstanceRecordExtension));
+    }
     // Module references first, so that codes can name them.
     for (const ControlDescription& c : d_.controls) ModuleIndex(c.classPath, c.versionBytes, c.versionWord);
     for (const ControlDescription& c : d_.controls)
@@ -123,6 +134,11 @@ class Writer {
     h.attributes = {Count(d_.attributes), b_.AppendArray(d_.attributes)};
     h.moduleReferences = {Count(modules), b_.AppendArray(modules)};
     h.names = {Count(names), b_.AppendArray(names)};
+    if (extensionOffset != 0) {
+      const InstanceRecordExtension extension{sizeof(InstanceRecordExtension),
+                                              {Count(valueSlots), b_.AppendArray(valueSlots)}};
+      std::memcpy(b_.Bytes().data() + extensionOffset, &extension, sizeof extension);
+    }
     while (b_.Bytes().size() % 4 != 0) b_.Bytes().push_back(0);
     h.imageSize = static_cast<std::uint32_t>(b_.Bytes().size());
     std::memcpy(b_.Bytes().data(), &h, sizeof h);

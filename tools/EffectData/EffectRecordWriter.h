@@ -22,6 +22,20 @@ struct CodeDescription {
   bool useRaw = false;
 };
 
+// Value slot i of a control: the i-th entry of its list. It is driven by
+// curve `curve` of the unit's standard player `playerA` (plus that curve of
+// random player `playerB` unless it is Record::kNoRandomPlayer).
+struct ValueSlotDescription {
+  std::uint8_t playerA = 0;
+  std::uint8_t curve = 0;
+  std::uint8_t playerB = Record::kNoRandomPlayer;
+  std::uint8_t randomMode = 0;
+  std::uint8_t distribution = 0;
+  std::uint8_t linkTiming = 0;
+  std::uint8_t linkMasks = 0;
+  std::int32_t period = 0;
+};
+
 struct ControlDescription {
   std::string classPath;
   std::array<std::uint8_t, 4> versionBytes{};
@@ -33,6 +47,9 @@ struct ControlDescription {
   std::int16_t exclusion = 0;
   std::uint8_t definitionFlags = 0;
   std::uint8_t entryFlags = 0;
+  // Written in the record's extension; a record without any value slot has
+  // no extension (and is byte for byte what earlier writers wrote).
+  std::vector<ValueSlotDescription> valueSlots;
 };
 
 struct CurveDescription {

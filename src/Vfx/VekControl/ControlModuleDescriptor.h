@@ -62,6 +62,15 @@ struct ControlOffsetTable {
   std::uint32_t count = 0;
 };
 
+// One entry of a module's value-slot table: the current value of the curve
+// that drives the slot (1 to 4 floats, `components` of them), written by the
+// effects core when the control is built, before its links and its
+// initialisation. Null: nothing drives the slot.
+struct ValueSlot {
+  const float* value = nullptr;
+  std::uint32_t components = 0;
+};
+
 // The static record that describes one control module, in the order the
 // effects core reads it. The core copies the records it is given; `baseLink`
 // and `index` are written into its copies.
@@ -72,7 +81,9 @@ struct ControlModuleDescriptor {
   std::uint32_t dataSize = 0;
   std::uint32_t dataAlignment = 0;
   std::uint32_t instanceSize = 0;
-  std::uint32_t valueSlotCount = 0;
+  // Positions of the ValueSlot members of the module's data, slot 0 first;
+  // the count is the module's value-slot count.
+  ControlOffsetTable valueSlotTable;
   ControlOffsetTable linkTable;
   ControlOffsetTable referenceTable;
   const char* classPath = nullptr;

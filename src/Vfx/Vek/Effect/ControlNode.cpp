@@ -23,6 +23,36 @@ bool DerivesFrom(const VekControl::ControlModuleDescriptor* module, std::uint32_
 ControlNode::ControlNode(Unit::UnitNode& unit, const Data::ControlDefinition& definition, void* data)
     : data_(data), definition_(&definition), unit_(&unit) {}
 
+void ControlNode::BindValueSlots(const Data::ControlSlot& slot, std::uint8_t* block) {
+  const auto& slots = definition_->valueSlots;
+  const VekControl::ControlOffsetTable& table = Module()->valueSlotTable;
+  for (std::size_t i = 0; i < slots.size() && i < slot.randomStates.size(); ++i) {
+    const Data::ValueSlotRecord& v = slots[i];
+    Graph::AnimationPlayer* a = unit_->PlayerA(v.playerA);
+    if (a == nullptr || v.curve >= a->CurveCount()) continue;  // the record check rules this out
+    Graph::CurveHeader* driver = a->Curve(v.curve);
+    const auto element = Graph::ElementOf(a->GetCurveType()->code);
+    if (element == Graph::GraphElement::Genesis || element == Graph::GraphElement::SureGenesis) {
+      Graph::BindGenesisTarget(driver->Data(), this);
+      continue;
+    }
+    if (v.playerB != Data::kNoRandomPlayer) {
+      Graph::AnimationPlayer* b = unit_->PlayerB(v.playerB);
+      if (b != nullptr && v.curve < b->CurveCount()) {
+        auto* random = static_cast<Graph::RandomCurveHeader*>(b->Curve(v.curve));
+        const Graph::RandomSource* source = Data::RandomSourceFor(*b->GetCurveType(), v.randomMode);
+        random->SetRandomSource(source, &definition_->randomBindings[i], block + slot.randomStates[i]);
+        b->BindPartner(v.curve, *a);
+        driver = random;
+      }
+    }
+    if (i >= table.count || element == Graph::GraphElement::ObjectRef) continue;
+    const VekControl::ValueSlot value{static_cast<const float*>(driver->Data()),
+                                      static_cast<std::uint32_t>(element)};
+    std::memcpy(static_cast<std::uint8_t*>(data_) + table.offsets[i], &value, sizeof value);
+  }
+}
+
 bool ControlNode::Initialize() {
   const auto init = Module()->functions.initialize;
   flags = static_cast<std::uint16_t>((flags & ~(kParameterApplied | kFinalised)) | kInitialised);

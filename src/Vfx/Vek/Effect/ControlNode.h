@@ -35,6 +35,14 @@ class ControlNode {
   void* Data() const { return data_; }
   ControlRef Ref() const { return {data_, definition_->module}; }
 
+  // Binds the value slots of the control's record to the unit's curves
+  // (`block`: the unit block; `slot`: where this control lies in it): the
+  // driving curve's value goes into the module's value-slot table (slots
+  // beyond the table are bound but not written); a random curve gets its
+  // source, state and A partner first; a genesis curve names this node as
+  // the target of its births. Runs before the curves and the module start.
+  void BindValueSlots(const Data::ControlSlot& slot, std::uint8_t* block);
+
   // Module calls; each does nothing (answers true or 0) when the module has
   // no function in that slot.
   bool Initialize();

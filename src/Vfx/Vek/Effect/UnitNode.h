@@ -58,6 +58,10 @@ class UnitNode final : public ISnapshotUnit {
   void AdvanceAnimations(std::int64_t frames, std::int64_t time);
   Graph::AnimationPlayer* PlayerA(std::uint32_t i) const { return i < playerCountA_ ? PlayerAt(i) : nullptr; }
   std::uint32_t PlayerCountA() const { return playerCountA_; }
+  Graph::AnimationPlayer* PlayerB(std::uint32_t i) const {
+    return i < playerCountB_ ? PlayerIn(playersB_, i) : nullptr;
+  }
+  std::uint32_t PlayerCountB() const { return playerCountB_; }
   void RunPostUpdate();
   void PrepareDrawing();
   bool PrepareControls();
@@ -124,12 +128,20 @@ class UnitNode final : public ISnapshotUnit {
   const Data::UnitEntry* entry_;
   Vek::Control::ControlNode* controls_ = nullptr;
   std::uint32_t controlCount_ = 0;
-  // Players are laid out one per `playerStride_` bytes; B players (random
-  // curves) wait for their value-slot bindings and are not advanced.
-  Graph::AnimationPlayer* playersA_ = nullptr;
+  // Players are laid out one per `playerStride_` bytes, A and B players
+  // (random curves) each in their own run; a B curve that no value slot
+  // binds to its A partner is never evaluated.
+  std::uint8_t* playersA_ = nullptr;
+  std::uint8_t* playersB_ = nullptr;
   std::uint32_t playerCountA_ = 0;
+  std::uint32_t playerCountB_ = 0;
   std::uint32_t playerStride_ = 0;
-  Graph::AnimationPlayer* PlayerAt(std::uint32_t i) const;
+  Graph::AnimationPlayer* PlayerIn(std::uint8_t* run, std::uint32_t i) const {
+    return reinterpret_cast<Graph::AnimationPlayer*>(run + std::size_t{i} * playerStride_);
+  }
+  Graph::AnimationPlayer* PlayerAt(std::uint32_t i) const { return PlayerIn(playersA_, i); }
+  void BuildPlayers(const Data::UnitDefinition& definition, std::uint8_t* base);
+  void InitialisePlayers();
   void AdvancePlayers(std::int64_t step, std::int64_t now);
   void RestartPlayers();
   // Controls that run (list 0), with a post-update function (1), with a draw

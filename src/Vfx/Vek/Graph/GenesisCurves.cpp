@@ -64,6 +64,14 @@ void EmitLinear(void* data, double v, double s, double t, const GenesisContext& 
 
 }  // namespace
 
+void BindGenesisTarget(void* curveData, void* target) {
+  StorePointer(curveData, kNodePosition, target);
+}
+
+void* GenesisTargetOf(const void* curveData) {
+  return LoadPointer(curveData, kNodePosition);
+}
+
 bool SolveCrossing(double a, double level, double v, double s, double lower, double upper, double& tau) {
   if (a == 0.0 && s == 0.0) {
     tau = lower;

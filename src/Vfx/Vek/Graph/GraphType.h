@@ -87,6 +87,12 @@ struct GenesisContext {
   float stepLength;
 };
 
+// The control a standard genesis curve's births go to: stored in the curve's
+// instance data by the control's value-slot binding, read back when its
+// spawn requests are run.
+void BindGenesisTarget(void* curveData, void* target);
+void* GenesisTargetOf(const void* curveData);
+
 // Carried offsets beyond +-1 000 000 are folded back: mode 0 modulo
 // 1 000 000, mode 1 modulo 2 pi (as a float); other modes keep them.
 float WrapCarry(float x, std::uint32_t mode);
