@@ -55,8 +55,16 @@ class Writer {
     std::vector<ValueSlotRecord> valueSlots;
     for (std::size_t i = 0; i < d_.controls.size(); ++i)
       for (const ValueSlotDescription& v : d_.controls[i].valueSlots)
-        valueSlots.push_back({static_cast<std::uint16_t>(i), v.playerA, v.curve, v.playerB, v.randomMode,
-                              v.distribution, v.linkTiming, v.linkMasks, {}, v.period});
+        valueSlots.push_back({static_cast<std::uint16_t>(i),
+                              v.playerA,
+                              v.curve,
+                              v.playerB,
+                              v.randomMode,
+                              v.distribution,
+                              v.linkTiming,
+                              v.linkMasks,
+                              {},
+                              v.period});
     std::uint32_t extensionOffset = 0;
     if (!valueSlots.empty()) {
       h.extensions = kExtensionBlock;

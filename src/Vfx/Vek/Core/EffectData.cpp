@@ -77,8 +77,8 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
     const ValueSlotRecord* slots = r.ValueSlots(i, slotCount);
     d.valueSlots.assign(slots, slots + slotCount);
     for (const ValueSlotRecord& slot : d.valueSlots)
-      d.randomBindings.push_back({&slot.period, slot.randomMode, slot.distribution, 0, slot.linkTiming,
-                                  slot.linkMasks});
+      d.randomBindings.push_back(
+          {&slot.period, slot.randomMode, slot.distribution, 0, slot.linkTiming, slot.linkMasks});
   }
   BuildGraphs();
   units_.resize(r.UnitCount());

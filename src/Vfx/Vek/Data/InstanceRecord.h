@@ -68,8 +68,8 @@ static_assert(sizeof(InstanceRecordHeader) == 116);
 inline constexpr std::uint16_t kExtensionBlock = 0x1;
 
 struct InstanceRecordExtension {
-  std::uint32_t byteSize;   // of this record; later fields are added at its end
-  RecordArray valueSlots;   // ValueSlotRecord, grouped by ascending control entry
+  std::uint32_t byteSize;  // of this record; later fields are added at its end
+  RecordArray valueSlots;  // ValueSlotRecord, grouped by ascending control entry
 };
 static_assert(sizeof(InstanceRecordExtension) == 12);
 

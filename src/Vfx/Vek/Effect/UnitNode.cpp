@@ -205,7 +205,8 @@ void UnitNode::BuildPlayers(const Data::UnitDefinition& definition, std::uint8_t
       // The owner word of each curve names the curve's own header.
       const Graph::GraphType* type = made->GetCurveType();
       if (type->SetOwner != nullptr)
-        for (unsigned c = 0; c < made->CurveCount(); ++c) type->SetOwner(made->Curve(c)->Data(), made->Curve(c));
+        for (unsigned c = 0; c < made->CurveCount(); ++c)
+          type->SetOwner(made->Curve(c)->Data(), made->Curve(c));
       at += playerStride_;
     }
     return base + offset;

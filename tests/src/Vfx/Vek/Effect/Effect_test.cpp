@@ -15,7 +15,10 @@
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "src/Vfx/VekControl/Controls/LeafModules.h"
+#include "src/Vfx/VekControl/Controls/TransformModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
 namespace {
@@ -498,6 +501,81 @@ TEST_F(Passes, PlayersAdvanceLoopByLoop) {
     e->Kill();
     Frame(1);
   }
+}
+
+// A linear curve of n components with one key at time 0: values then slopes
+// (per 5000 ticks), each field on the type's field stride.
+Tool::PlayerDescription LinearPlayer(bool random, std::vector<float> values, std::vector<float> slopes) {
+  const auto n = static_cast<std::uint16_t>(values.size());
+  Tool::PlayerDescription p;
+  p.typeCode = static_cast<std::uint16_t>(0x10 + n);
+  const auto* type = Vek::Graph::FindGraphType(random, p.typeCode);
+  const std::size_t field = n == 1 ? 4 : 16;
+  Tool::CurveDescription c;
+  c.keys.assign(type->keyStride, 0);
+  std::memcpy(c.keys.data(), values.data(), n * sizeof(float));
+  std::memcpy(c.keys.data() + field, slopes.data(), n * sizeof(float));
+  c.times = {0};
+  p.curves.push_back(c);
+  return p;
+}
+
+// Curves drive the value controls through their value slots: a position
+// along a line, a uniform scale from one float, a colour varied once by a
+// random curve; the matrix root builds its world matrix from the linked
+// position and scale each frame.
+TEST_F(Passes, CurvesDriveValueControls) {
+  namespace Controls = VC::Controls;
+  auto d = Tree({Unit(1000000, {2, 3, 4, 5})}, {{0, 1}});
+  d.controls.push_back(Control(Controls::kPosition3DRootPath));
+  d.controls.push_back(Control(Controls::kScale3DRootPath));
+  d.controls.push_back(Control(Controls::kColorRGBARootPath));
+  Tool::ControlDescription matrix = Control(Controls::kMatrixRootPath);
+  matrix.links = {{CodeForm::Control, 1, 0, "", 0, false},
+                  {CodeForm::Module, 0, 0, Controls::kAngle3DRootPath, 0, false},
+                  {CodeForm::Control, 1, 1, "", 0, false},
+                  {CodeForm::Module, 0, 0, Controls::kAbstractMatrix3DPath, 0, false}};
+  d.controls.push_back(matrix);
+  d.controls[2].valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.controls[3].valueSlots = {{1, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.controls[4].valueSlots = {{2, 0, 0, 0, 0, 0, 0, 0}};  // drawn once, signed
+  Tool::UnitDescription& u = d.units[1];
+  u.playersA = {LinearPlayer(false, {1, 2, 3}, {1, 0, -1}), LinearPlayer(false, {2}, {0.5f}),
+                LinearPlayer(false, {0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0})};
+  u.playersB = {LinearPlayer(true, {0.1f, 0.1f, 0.1f, 0.0f}, {0, 0, 0, 0})};
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);  // started: unit clock 0
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  auto value = [&](std::uint32_t control) {
+    return static_cast<const Controls::VectorValueData*>(unit->ControlAt(control)->Data())->value;
+  };
+  const YORB::Ulka::Engine::Math::Vector firstColour = value(2);
+  for (int frame = 1; frame <= 4; ++frame) {
+    Frame();
+    const double t = frame;  // curve time: one per 5000 ticks
+    const auto position = value(0);
+    EXPECT_NEAR(position.x, 1.0 + t, 1e-5) << frame;
+    EXPECT_NEAR(position.y, 2.0, 1e-5) << frame;
+    EXPECT_NEAR(position.z, 3.0 - t, 1e-5) << frame;
+    EXPECT_EQ(position.w, 1.0f) << frame;  // one past the curve's three components: kept
+    const auto scale = value(1);
+    EXPECT_NEAR(scale.x, 2.0 + 0.5 * t, 1e-5) << frame;
+    EXPECT_EQ(scale.x, scale.y);
+    EXPECT_EQ(scale.x, scale.z);
+    const auto colour = value(2);
+    for (float c : {colour.x, colour.y, colour.z}) EXPECT_NEAR(c, 0.5, 0.1 + 1e-6) << frame;
+    EXPECT_NEAR(colour.w, 1.0, 1e-6) << frame;  // no amplitude on alpha
+    EXPECT_EQ(std::memcmp(&colour, &firstColour, sizeof colour), 0) << "drawn once: " << frame;
+    const auto& world = static_cast<const Controls::MatrixRootData*>(unit->ControlAt(3)->Data())->world;
+    EXPECT_NEAR(world.m[3][0], position.x, 1e-5) << frame;
+    EXPECT_NEAR(world.m[3][2], position.z, 1e-5) << frame;
+    EXPECT_NEAR(world.m[0][0], scale.x, 1e-5) << frame;
+  }
+  EXPECT_NE(firstColour.x, 0.5f) << "the random curve varies the colour";
 }
 
 // Drawable units of equal priority are drawn in the order they were built.
