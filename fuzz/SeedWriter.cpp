@@ -1149,6 +1149,8 @@ void WindowSeeds() {
   Write("sparkle_file", "sample.spk", SparkleData::SampleAnimation());
   Write("effect_record", "sample.vins",
         Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleEffect()));
+  Write("effect_record", "driven.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleDrivenEffect()));
   EffectResourceSeeds();
   EffectSectionSeeds();
 

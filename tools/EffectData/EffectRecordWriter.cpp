@@ -1,5 +1,6 @@
 #include "tools/EffectData/EffectRecordWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
@@ -258,6 +259,62 @@ EffectDescription SampleEffect() {
   d.attributes[1].flags = 0x2;
   d.names.push_back({"Root", 16, MakeCode(CodeForm::Control, 0, 0)});
   d.lifeLength = 90000;
+  return d;
+}
+
+PlayerDescription LinearPlayer(bool random, const std::vector<float>& values,
+                               const std::vector<float>& slopes) {
+  const auto n = static_cast<std::uint16_t>(values.size());
+  PlayerDescription p;
+  p.typeCode = static_cast<std::uint16_t>(0x10 + n);  // the linear family: 0x11 to 0x14
+  const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(random, p.typeCode);
+  const std::size_t field = n == 1 ? 4 : 16;  // one float, or a 16-byte vector per field
+  CurveDescription c;
+  c.keys.assign(type == nullptr ? 2 * field : type->keyStride, 0);
+  std::memcpy(c.keys.data(), values.data(), std::min<std::size_t>(n, 4) * sizeof(float));
+  std::memcpy(c.keys.data() + field, slopes.data(), std::min<std::size_t>(slopes.size(), 4) * sizeof(float));
+  c.times = {0};
+  p.curves.push_back(c);
+  return p;
+}
+
+EffectDescription SampleDrivenEffect() {
+  constexpr const char* kControls = "YORB/Ulka/Engine/Vfx/VekControl/Controls/";
+  const auto path = [&](const char* name) { return std::string(kControls) + name; };
+  EffectDescription d;
+  ControlDescription life;
+  life.classPath = path("LeafLife");
+  life.id = -3;
+  ControlDescription position;
+  position.classPath = path("Position3D:CoordRoot");
+  position.valueSlots = {{0, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  ControlDescription scale;
+  scale.classPath = path("Scale3D:CoordRoot");
+  scale.valueSlots = {{1, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  ControlDescription colour;
+  colour.classPath = path("ColorRGBARoot:CoordRoot");
+  colour.valueSlots = {{2, 0, 0, 0, 0, 0, 0, 0}};  // drawn once, signed
+  ControlDescription matrix;
+  matrix.classPath = path("MatrixRoot:MatrixRoot");
+  matrix.links = {{CodeForm::Control, 1, 0, "", 0, false},
+                  {CodeForm::Module, 0, 0, path("Angle3D:CoordRoot"), 0, false},
+                  {CodeForm::Control, 1, 1, "", 0, false},
+                  {CodeForm::Module, 0, 0, path("AbstractMatrix3D"), 0, false}};
+  d.controls = {life, position, scale, colour, matrix};
+  UnitDescription root;
+  root.controls = {0};
+  root.length = 60000;
+  root.children = {{0, 1}};
+  UnitDescription driven;
+  driven.flags = 0x3;  // enabled, drawable
+  driven.length = 50000;
+  driven.controls = {1, 2, 3, 4};
+  driven.playersA = {LinearPlayer(false, {0, 0, 0}, {0, 1, 0}), LinearPlayer(false, {1}, {-0.1f}),
+                     LinearPlayer(false, {1, 0.5f, 0.2f, 1}, {0, 0, 0, -0.1f})};
+  driven.playersB = {LinearPlayer(true, {0.1f, 0.1f, 0.1f, 0}, {0, 0, 0, 0})};
+  d.units = {root, driven};
+  d.attributes = {AttributeFor(0), AttributeFor(1)};
+  d.lifeLength = 60000;
   return d;
 }
 

@@ -114,4 +114,15 @@ std::vector<std::uint8_t> WriteInstanceRecord(const EffectDescription& descripti
 // one looping endlessly, one born after 10000 ticks with a float curve.
 EffectDescription SampleEffect();
 
+// A unit whose controls are driven through value slots: a position along a
+// line (standard curve), a uniform scale from one float and a colour varied
+// once by a random curve, with a matrix root linked to position and scale.
+// It uses the engine's transform modules.
+EffectDescription SampleDrivenEffect();
+
+// A player of one linear curve of `values.size()` (1 to 4) components with
+// one key at time 0: the values, then their slopes per 5000 ticks.
+PlayerDescription LinearPlayer(bool random, const std::vector<float>& values,
+                               const std::vector<float>& slopes);
+
 }  // namespace Corvane::Tools::EffectData

@@ -85,6 +85,11 @@ struct ControlModuleDescriptor {
   // the count is the module's value-slot count.
   ControlOffsetTable valueSlotTable;
   ControlOffsetTable linkTable;
+  // Per link: the bytes the module reads through it (null: no minimum). A
+  // link is only made to a control, or a default output, of a module whose
+  // data is at least that large, so that a record linking a matrix to a
+  // vector leaves the link at its default instead of reading past the data.
+  const std::uint32_t* linkSizes = nullptr;
   ControlOffsetTable referenceTable;
   const char* classPath = nullptr;
   std::int32_t moduleNumber = 0;

@@ -130,22 +130,21 @@ void ControlNode::Finalise(bool teardown) {
   }
 }
 
-const void* ControlNode::LinkTarget(std::uint32_t code) const {
+const ControlNode* ControlNode::LinkTarget(std::uint32_t code) const {
   const std::uint32_t form = Data::CodeFormOf(code);
   if (form == static_cast<std::uint32_t>(CodeForm::Control)) {
     const std::uint32_t unit = Data::CodeMiddle(code);
     Unit::UnitNode* found = unit_->FindUnitWithInfo(unit);
     if (found == nullptr) found = unit_->FindUnitWithInfoFrom(unit, unit_);
     if (found == nullptr) return nullptr;
-    const ControlNode* target = found->ControlAt(Data::CodeLow(code));
-    return target == nullptr ? nullptr : target->Data();
+    return found->ControlAt(Data::CodeLow(code));
   }
   if (form == static_cast<std::uint32_t>(CodeForm::Module)) {
     const std::uint32_t module = Data::CodeMiddle(code);
     for (Unit::UnitNode* u = unit_; u != nullptr; u = u->GetParent())
       for (std::uint32_t i = 0; i < u->ControlCount(); ++i) {
         const ControlNode* c = u->ControlAt(i);
-        if (c != this && DerivesFrom(c->Module(), module)) return c->Data();
+        if (c != this && DerivesFrom(c->Module(), module)) return c;
       }
   }
   // Leaf parameters are filled by the leaf's parameter list, not linked.
@@ -168,18 +167,24 @@ const VekControl::ControlModuleDescriptor* ControlNode::LinkModule(std::uint32_t
 
 std::uint32_t ControlNode::ResolveLinks() {
   const VekControl::ControlOffsetTable& table = Module()->linkTable;
+  const std::uint32_t* sizes = Module()->linkSizes;
   const std::vector<std::uint32_t>& codes = definition_->links;
   std::uint32_t resolved = 0;
   unresolvedLinks = 0;
   for (std::uint32_t i = 0; i < table.count && i < codes.size(); ++i) {
-    const void* target = LinkTarget(codes[i]);
+    const std::uint32_t need = sizes == nullptr ? 0 : sizes[i];
+    const auto largeEnough = [need](const VekControl::ControlModuleDescriptor* m) {
+      return m != nullptr && m->dataSize >= need;
+    };
+    const ControlNode* found = LinkTarget(codes[i]);
+    const void* target = found != nullptr && largeEnough(found->Module()) ? found->Data() : nullptr;
     if (target != nullptr) {
       ++resolved;
     } else {
       if (i < 8) unresolvedLinks |= static_cast<std::uint8_t>(1u << i);
       if (const auto f = Module()->functions.linkDefault) {
         target = f(data_, this);
-      } else if (const auto* m = LinkModule(codes[i])) {
+      } else if (const auto* m = LinkModule(codes[i]); largeEnough(m)) {
         target = m->defaultOutput;
       }
     }

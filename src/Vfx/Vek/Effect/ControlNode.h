@@ -82,7 +82,7 @@ class ControlNode {
   std::uint8_t allocationCount = 0;
 
  private:
-  const void* LinkTarget(std::uint32_t code) const;
+  const ControlNode* LinkTarget(std::uint32_t code) const;
   // The module a link code names (for a control: that control's module).
   const VekControl::ControlModuleDescriptor* LinkModule(std::uint32_t code) const;
 

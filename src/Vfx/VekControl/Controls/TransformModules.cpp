@@ -17,6 +17,9 @@ constexpr std::size_t kMatrixRootLinks[] = {offsetof(MatrixRootData, position),
                                             offsetof(MatrixRootData, angle), offsetof(MatrixRootData, scale),
                                             offsetof(MatrixRootData, parent)};
 
+constexpr std::uint32_t kMatrixRootLinkSizes[] = {sizeof(Math::Vector), sizeof(Math::Vector),
+                                                  sizeof(Math::Vector), sizeof(Math::Matrix)};
+
 const Math::Vector kOrigin{0.0f, 0.0f, 0.0f, 1.0f};
 const Math::Vector kNoAngle{0.0f, 0.0f, 0.0f, 0.0f};
 const Math::Vector kUnitScale{1.0f, 1.0f, 1.0f, 0.0f};
@@ -144,6 +147,7 @@ const ControlModuleDescriptor& MatrixRootDescriptor() {
     r.dataAlignment = alignof(MatrixRootData);
     r.instanceSize = sizeof(MatrixRootData);
     r.linkTable = {kMatrixRootLinks, 4};
+    r.linkSizes = kMatrixRootLinkSizes;
     r.classPath = kMatrixRootPath;
     r.moduleNumber = kMatrixRootNumber;
     r.baseClassPath = kAbstractMatrix3DPath;

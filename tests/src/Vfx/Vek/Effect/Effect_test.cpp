@@ -503,23 +503,6 @@ TEST_F(Passes, PlayersAdvanceLoopByLoop) {
   }
 }
 
-// A linear curve of n components with one key at time 0: values then slopes
-// (per 5000 ticks), each field on the type's field stride.
-Tool::PlayerDescription LinearPlayer(bool random, std::vector<float> values, std::vector<float> slopes) {
-  const auto n = static_cast<std::uint16_t>(values.size());
-  Tool::PlayerDescription p;
-  p.typeCode = static_cast<std::uint16_t>(0x10 + n);
-  const auto* type = Vek::Graph::FindGraphType(random, p.typeCode);
-  const std::size_t field = n == 1 ? 4 : 16;
-  Tool::CurveDescription c;
-  c.keys.assign(type->keyStride, 0);
-  std::memcpy(c.keys.data(), values.data(), n * sizeof(float));
-  std::memcpy(c.keys.data() + field, slopes.data(), n * sizeof(float));
-  c.times = {0};
-  p.curves.push_back(c);
-  return p;
-}
-
 // Curves drive the value controls through their value slots: a position
 // along a line, a uniform scale from one float, a colour varied once by a
 // random curve; the matrix root builds its world matrix from the linked
@@ -540,9 +523,9 @@ TEST_F(Passes, CurvesDriveValueControls) {
   d.controls[3].valueSlots = {{1, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
   d.controls[4].valueSlots = {{2, 0, 0, 0, 0, 0, 0, 0}};  // drawn once, signed
   Tool::UnitDescription& u = d.units[1];
-  u.playersA = {LinearPlayer(false, {1, 2, 3}, {1, 0, -1}), LinearPlayer(false, {2}, {0.5f}),
-                LinearPlayer(false, {0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0})};
-  u.playersB = {LinearPlayer(true, {0.1f, 0.1f, 0.1f, 0.0f}, {0, 0, 0, 0})};
+  u.playersA = {Tool::LinearPlayer(false, {1, 2, 3}, {1, 0, -1}), Tool::LinearPlayer(false, {2}, {0.5f}),
+                Tool::LinearPlayer(false, {0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0})};
+  u.playersB = {Tool::LinearPlayer(true, {0.1f, 0.1f, 0.1f, 0.0f}, {0, 0, 0, 0})};
   auto data = Data(d);
   ASSERT_NE(data, nullptr);
   Effect* e = Make(*data);
@@ -665,6 +648,47 @@ TEST_F(Passes, LinksAndReservedControls) {
   EXPECT_NE(Vek::Control::GetWorldMatrix(e->MatrixControl()), nullptr);
 }
 
+// A link reaches a control only when that control's module has at least the
+// bytes the linking module reads through it: a matrix root's parent link to
+// a position (a vector) stays at its default instead of reading a matrix
+// past the vector's data; to the root's matrix leaf it is made.
+TEST_F(Passes, LinksReachOnlyLargeEnoughOutputs) {
+  namespace Controls = VC::Controls;
+  struct Case {
+    const char* name;
+    Tool::CodeDescription parent;
+    bool resolved;
+  };
+  const Case cases[] = {
+      {"parent names a position", {CodeForm::Control, 1, 0, "", 0, false}, false},
+      {"parent names the root's matrix leaf", {CodeForm::Control, 0, 1, "", 0, false}, true},
+  };
+  for (const Case& c : cases) {
+    auto d = Tree({Unit(100000, {3, 4})}, {{0, 1}});
+    d.controls.push_back(Control(Controls::kMatrixLeafPath, -1));
+    d.controls.push_back(Control(Controls::kPosition3DRootPath));
+    Tool::ControlDescription matrix = Control(Controls::kMatrixRootPath);
+    matrix.links = {{CodeForm::Control, 1, 0, "", 0, false},
+                    {CodeForm::Control, 1, 0, "", 0, false},
+                    {CodeForm::Control, 1, 0, "", 0, false},
+                    c.parent};
+    d.controls.push_back(matrix);
+    d.units[0].controls = {0, 2};
+    auto data = Data(d);
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr) << c.name;
+    const auto* unit = e->Root()->Children()[0];
+    const auto* root = static_cast<const Controls::MatrixRootData*>(unit->ControlAt(1)->Data());
+    EXPECT_EQ(root->position,
+              &static_cast<const Controls::VectorValueData*>(unit->ControlAt(0)->Data())->value)
+        << c.name;
+    EXPECT_EQ(root->parent != nullptr, c.resolved) << c.name;
+    EXPECT_EQ(unit->ControlAt(1)->unresolvedLinks, c.resolved ? 0u : 0x8u) << c.name;
+    e->Kill();
+    Frame(1);
+  }
+}
+
 // Four exclusive slots per effect: four controls of other effects take over
 // four controls of one effect, a fifth is refused; links to a taken control
 // name the holder's data until the holder is finalised and gives it back.
@@ -775,32 +799,37 @@ TEST_F(Passes, MutatedRecordsAreRefusedOrRun) {
   d.attributes[1].flags = 0x2;
   d.controls.push_back(Control("Test/Probe"));
   d.controls[2].links.push_back({CodeForm::Control, 1, 0, "", 0, false});
-  const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(d);
-  int refused = 0;
-  int ran = 0;
-  for (std::size_t at = 0; at < image.size(); ++at) {
-    for (const std::uint8_t value :
-         {std::uint8_t{0}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(image[at] + 1)}) {
-      std::vector<std::uint32_t> words((image.size() + 3) / 4);
-      std::memcpy(words.data(), image.data(), image.size());
-      reinterpret_cast<std::uint8_t*>(words.data())[at] = value;
-      std::string error;
-      auto data = context->CreateEffectData(words.data(), image.size(), &error);
-      if (data == nullptr) {
-        ++refused;
-        continue;
+  // Every byte of each record changed three ways: refused whole, or built and
+  // run without a fault (the sanitizers watch), the driven record's value
+  // slots and random curves included.
+  for (const auto& description : {d, Tool::SampleDrivenEffect()}) {
+    const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(description);
+    int refused = 0;
+    int ran = 0;
+    for (std::size_t at = 0; at < image.size(); ++at) {
+      for (const std::uint8_t value :
+           {std::uint8_t{0}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(image[at] + 1)}) {
+        std::vector<std::uint32_t> words((image.size() + 3) / 4);
+        std::memcpy(words.data(), image.data(), image.size());
+        reinterpret_cast<std::uint8_t*>(words.data())[at] = value;
+        std::string error;
+        auto data = context->CreateEffectData(words.data(), image.size(), &error);
+        if (data == nullptr) {
+          ++refused;
+          continue;
+        }
+        if (Effect* e = Effect::Create(*context, *data, nullptr, Effect::Kind::Full, &error)) {
+          e->Play();
+          for (int i = 0; i < 4; ++i) Frame(7000);
+          ++ran;
+        }
+        context->DestroyAllEffects();
+        EXPECT_EQ(data->GetUseCount(), 0u);
       }
-      if (Effect* e = Effect::Create(*context, *data, nullptr, Effect::Kind::Full, &error)) {
-        e->Play();
-        for (int i = 0; i < 4; ++i) Frame(7000);
-        ++ran;
-      }
-      context->DestroyAllEffects();
-      EXPECT_EQ(data->GetUseCount(), 0u);
     }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(ran, 0);
   }
-  EXPECT_GT(refused, 0);
-  EXPECT_GT(ran, 0);
 }
 
 // Kills with immediate release from inside the effect's own unit walk (a
