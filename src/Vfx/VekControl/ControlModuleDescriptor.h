@@ -29,6 +29,10 @@ enum class FunctionSlot : std::uint8_t {
   Teardown = 26,
 };
 
+// Bits of a descriptor's flags word (ORed into a unit's module flags).
+inline constexpr std::uint32_t kModuleFlagGenesis = 0x2000;     // births from genesis curves
+inline constexpr std::uint32_t kModuleFlagPrepare = 0x2000000;  // the unit waits for preparation
+
 // The functions of one module. `data` is the control's instance data,
 // `owner` the control node that runs it (`Vek::Control::ControlNode`, which
 // leads to its unit and effect); a null slot means the module has no such
@@ -43,7 +47,10 @@ struct ControlModuleFunctions {
   void (*matrixRequest)(void* data, void* owner) = nullptr;
   void (*drawPrepare)(void* data, void* owner) = nullptr;
   void (*parameter)(void* data, void* owner, std::intptr_t value) = nullptr;
-  void (*deferredBirth)(void* data, void* owner, float frames) = nullptr;
+  // One birth a genesis curve asked for, `frames` (ticks) before the end of
+  // the step it was asked in (0 for births run after the step). False when
+  // the birth failed: the effect's other queued births are dropped.
+  bool (*deferredBirth)(void* data, void* owner, float frames) = nullptr;
   // Called with null data for the descriptor commands.
   std::intptr_t (*command)(void* data, ControlCommand& command) = nullptr;
   void (*postUpdate)(void* data, void* owner) = nullptr;

@@ -287,6 +287,7 @@ void Context::Update(std::int64_t elapsedTicks) {
   UnlistAll(kDraw);
   updateCount_ = 0;
   drawCount_ = 0;
+  genesis_.ResetBuffers();
   WaitingPass(elapsedTicks);
   if (elapsedTicks == 0) {
     for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr;) {

@@ -33,7 +33,7 @@ void ControlNode::BindValueSlots(const Data::ControlSlot& slot, std::uint8_t* bl
     Graph::CurveHeader* driver = a->Curve(v.curve);
     const auto element = Graph::ElementOf(a->GetCurveType()->code);
     if (element == Graph::GraphElement::Genesis || element == Graph::GraphElement::SureGenesis) {
-      Graph::BindGenesisTarget(driver->Data(), this);
+      Graph::BindGenesisTarget(driver->Data(), static_cast<Graph::IGenesisTarget*>(this));
       continue;
     }
     if (v.playerB != Data::kNoRandomPlayer) {
@@ -118,8 +118,47 @@ void ControlNode::FinalizeForTeardown() {
   if (const auto f = Module()->functions.teardown) f(data_, this);
 }
 
+void ControlNode::RequestDeferredBirths() {
+  flags |= kBirthsRequested;
+  unit_->flags |= Unit::UnitFlags::kDeferredBirths;
+}
+
+bool ControlNode::RunDeferredBirths(float frames, bool inFrame) {
+  const auto birth = Module()->functions.deferredBirth;
+  Effect& effect = unit_->GetEffect();
+  Context::ContextLock lock(effect.GetContext());
+  Graph::GenesisManager& genesis = effect.GetContext().GetGenesisManager();
+  Graph::GenesisChains& chains = effect.GenesisChains();
+  const Graph::IGenesisTarget* self = this;
+  bool ok = true;
+  auto it = genesis.Begin(chains);
+  while (Graph::GenesisEntry* entry = genesis.Next(chains, it)) {
+    if (entry->target != self || (entry->value > 0) != inFrame) continue;
+    const float at = inFrame ? frames - static_cast<float>(entry->value) : 0.0f;
+    genesis.Remove(chains, entry);
+    if (birth != nullptr && !birth(data_, this, at)) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok) genesis.ResetChains(chains);
+  if (!inFrame) flags &= static_cast<std::uint16_t>(~kBirthsRequested);
+  return ok;
+}
+
 void ControlNode::Finalise(bool teardown) {
   if ((flags & (kFinalised | kFinalisedForTeardown)) != 0) return;
+  if ((flags & kBirthsRequested) != 0) {
+    // Births still queued for this node must not reach it once it is gone.
+    Effect& effect = unit_->GetEffect();
+    Context::ContextLock lock(effect.GetContext());
+    Graph::GenesisManager& genesis = effect.GetContext().GetGenesisManager();
+    auto it = genesis.Begin(effect.GenesisChains());
+    while (Graph::GenesisEntry* entry = genesis.Next(effect.GenesisChains(), it))
+      if (entry->target == static_cast<Graph::IGenesisTarget*>(this))
+        genesis.Remove(effect.GenesisChains(), entry);
+    flags &= static_cast<std::uint16_t>(~kBirthsRequested);
+  }
   Finalize();
   if (teardown) FinalizeForTeardown();
   if (held_ != nullptr) GiveBack(*held_);

@@ -159,6 +159,8 @@ void Effect::Release() {
   {
     Context::ContextLock lock(GetContext());
     drawDestruction_.reset();  // runs the modules' draw-data destructors
+    // No queued birth may name a node of the tree, nor an entry this chain.
+    GetContext().GetGenesisManager().ResetChains(genesisChains_);
     Unit::UnitNode::Destroy(root_, true);
     root_ = nullptr;
     for (auto& r : reserved_) r = {};
@@ -455,6 +457,9 @@ UpdateResult Effect::UpdateUnits() {
       if ((unit->killRequest & 1u) != 0) {
         unit->killRequest &= static_cast<std::uint8_t>(~1u);
         unit->MarkEnded(true);
+      } else if (!unit->RunUnitDeferredBirths(lastAdvance, false)) {
+        unit->MarkEnded(true);
+        failed = true;
       }
     } else {
       unit->MarkEnded(true);
@@ -476,11 +481,16 @@ UpdateResult Effect::StartNewUnits() {
     unit->UpdateControls(0);
     if (unit->clock != 0 && unit->AdvanceTime(0, true) != Unit::AdvanceResult::Running)
       return UpdateResult::Failed;
+    if (unit->HasGenesisWork()) {
+      unit->AdvanceAnimationsLocked(offset, unit->clock);
+      if (!unit->RunUnitDeferredBirths(offset, true)) return UpdateResult::Failed;
+    }
     unit->AdvanceAnimations(offset, unit->clock);
     const Unit::AdvanceResult r = unit->AdvanceTime(offset, true);
     if (r == Unit::AdvanceResult::BirthFailed) return UpdateResult::Failed;
     if (r == Unit::AdvanceResult::Ended) unit->flags |= Unit::UnitFlags::kEnded;
     unit->UpdateControls(offset);
+    if (!unit->IsEnded() && !unit->RunUnitDeferredBirths(0, false)) return UpdateResult::Failed;
     if (!unit->IsEnded()) {
       Context::ContextLock lock(GetContext());
       RemoveUnitFromList(UnitList::Pending, unit);
@@ -498,6 +508,28 @@ void Effect::AdvanceUnitAnimations() {
   if (kind_ == Kind::Unconformable) return;
   for (Unit::UnitNode* unit : UnitsIn(UnitList::Active))
     unit->AdvanceAnimations(lastAdvance, unit->clock + unit->ScaleFrames(lastAdvance));
+}
+
+bool Effect::HasGenesisNodes() const {
+  if (kind_ == Kind::Unconformable) return false;
+  for (const Unit::UnitNode* unit : UnitsIn(UnitList::Active))
+    if (unit->HasGenesisWork()) return true;
+  return false;
+}
+
+void Effect::AdvanceGenesis(std::int64_t) {
+  if (kind_ == Kind::Unconformable) return;
+  for (Unit::UnitNode* unit : UnitsIn(UnitList::Active)) {
+    if (!unit->HasGenesisWork()) continue;
+    unit->AdvanceAnimationsLocked(lastAdvance, unit->clock + unit->ScaleFrames(lastAdvance));
+    unit->RunUnitDeferredBirths(lastAdvance, true);
+  }
+}
+
+void Effect::SpawnTargetOfEffect::RequestSpawn(unsigned bufferIndex, std::int32_t ticks, void* curveData) {
+  Context::ContextLock lock(effect_.GetContext());
+  effect_.GetContext().GetGenesisManager().RequestSpawn(bufferIndex, effect_.genesisChains_, ticks,
+                                                        curveData);
 }
 
 void Effect::RunPostUpdate() {

@@ -153,6 +153,14 @@ class Effect : public BaseUpdatableEffect {
   void RunPostUpdate() override;
   void RunRootPostUpdate(bool accumulate) override;
   void AdvanceUnitAnimations() override;
+  bool HasGenesisNodes() const override;
+  // The locked animation pass of the active units with genesis work, then
+  // the births their genesis curves asked for within the step.
+  void AdvanceGenesis(std::int64_t ticks) override;
+  // Where the unit's genesis curves queue their births (this effect's chains
+  // in the context's genesis buffers).
+  Graph::ISpawnTarget& SpawnTarget() { return spawnTarget_; }
+  Graph::GenesisChains& GenesisChains() { return genesisChains_; }
   void SpawnDueUnits() override;
   void DecideSkip() override;
   void RollbackFrame() override;
@@ -203,6 +211,18 @@ class Effect : public BaseUpdatableEffect {
   std::vector<Unit::UnitNode*> drawOrder_;
   std::unique_ptr<Unit::DrawDestructorList> drawDestruction_;
   std::shared_ptr<bool> alive_;  // false once destroyed (listeners may destroy it)
+  // Queues the requests under the context lock (effects advance on several
+  // threads; the buffers are the context's).
+  class SpawnTargetOfEffect : public Graph::ISpawnTarget {
+   public:
+    explicit SpawnTargetOfEffect(Effect& effect) : effect_(effect) {}
+    void RequestSpawn(unsigned bufferIndex, std::int32_t ticks, void* curveData) override;
+
+   private:
+    Effect& effect_;
+  };
+  Graph::GenesisChains genesisChains_;
+  SpawnTargetOfEffect spawnTarget_{*this};
   bool inUnitWalk_ = false;
   bool released_ = false;
 };

@@ -17,7 +17,7 @@ constexpr std::uint32_t kBlockAlignment = 16;
 constexpr std::uint8_t kUnitEnabled = 0x1;
 constexpr std::uint8_t kUnitDrawable = 0x2;
 constexpr std::uint8_t kAttributeLoops = 0x2;
-constexpr std::uint32_t kPrepareModules = 0x2000000;
+constexpr std::uint32_t kPrepareModules = VekControl::kModuleFlagPrepare;
 constexpr std::int32_t kLocalIdBit = 0x8000;
 constexpr std::uint8_t kModeRandom = 1;
 constexpr std::uint8_t kLockedPass = 0x8;
@@ -202,6 +202,7 @@ void UnitNode::BuildPlayers(const Data::UnitDefinition& definition, std::uint8_t
     for (const Graph::PlayerDefinition* player : players) {
       auto* made = new (at)
           Graph::AnimationPlayer(this, player, reinterpret_cast<std::byte*>(base + player->dataOffset));
+      made->SetSpawnTarget(&effect_->SpawnTarget());
       // The owner word of each curve names the curve's own header.
       const Graph::GraphType* type = made->GetCurveType();
       if (type->SetOwner != nullptr)
@@ -236,26 +237,52 @@ void UnitNode::InitialisePlayers() {
   }
 }
 
-void UnitNode::AdvancePlayers(std::int64_t step, std::int64_t now) {
+void UnitNode::AdvancePlayers(std::int64_t step, std::int64_t now, bool locked) {
   const Data::InstanceRecordView& record = effect_->Definition().Record();
   const Data::PlayerRecord* players = record.UnitPlayers(RecordUnit(), false);
   for (std::uint32_t i = 0; i < playerCountA_; ++i)
-    if ((players[i].passFlags & kLockedPass) == 0)
+    if (((players[i].passFlags & kLockedPass) != 0) == locked)
       PlayerAt(i)->Advance(static_cast<std::int32_t>(step), static_cast<std::int32_t>(now));
   // Random curves read their partners' new state.
   const Data::PlayerRecord* random = record.UnitPlayers(RecordUnit(), true);
   for (std::uint32_t i = 0; i < playerCountB_; ++i)
-    if ((random[i].passFlags & kLockedPass) == 0)
+    if (((random[i].passFlags & kLockedPass) != 0) == locked)
       PlayerB(i)->Advance(static_cast<std::int32_t>(step), static_cast<std::int32_t>(now));
 }
 
-void UnitNode::RestartPlayers() {
-  const Data::UnitRecord& unit = effect_->Definition().Record().Unit(RecordUnit());
-  for (std::uint32_t i = 0; i < playerCountA_; ++i) PlayerAt(i)->RestartLoop(unit.loopStart, unit.loopLength);
-  for (std::uint32_t i = 0; i < playerCountB_; ++i) PlayerB(i)->RestartLoop(unit.loopStart, unit.loopLength);
+void UnitNode::RestartPlayers(bool locked) {
+  const Data::InstanceRecordView& record = effect_->Definition().Record();
+  const Data::UnitRecord& unit = record.Unit(RecordUnit());
+  const Data::PlayerRecord* players = record.UnitPlayers(RecordUnit(), false);
+  for (std::uint32_t i = 0; i < playerCountA_; ++i)
+    if (((players[i].passFlags & kLockedPass) != 0) == locked)
+      PlayerAt(i)->RestartLoop(unit.loopStart, unit.loopLength);
+  const Data::PlayerRecord* random = record.UnitPlayers(RecordUnit(), true);
+  for (std::uint32_t i = 0; i < playerCountB_; ++i)
+    if (((random[i].passFlags & kLockedPass) != 0) == locked)
+      PlayerB(i)->RestartLoop(unit.loopStart, unit.loopLength);
 }
 
-void UnitNode::AdvanceAnimations(std::int64_t frames, std::int64_t time) {
+void UnitNode::AdvanceAnimationsLocked(std::int64_t frames, std::int64_t time) {
+  Context::ContextLock lock(effect_->GetContext());
+  AdvanceAnimationPass(frames, time, true);
+}
+
+bool UnitNode::HasGenesisWork() const {
+  return (entry_->unit->moduleFlags & VekControl::kModuleFlagGenesis) != 0;
+}
+
+bool UnitNode::RunUnitDeferredBirths(std::int64_t frames, bool inFrame) {
+  if ((flags & UnitFlags::kDeferredBirths) == 0) return true;
+  const auto scaled = static_cast<float>(ScaleFrames(frames));
+  for (Vek::Control::ControlNode* c : controlLists_[0])
+    if (c->Module()->functions.deferredBirth != nullptr && !c->RunDeferredBirths(scaled, inFrame))
+      return false;
+  if (!inFrame) flags &= ~UnitFlags::kDeferredBirths;
+  return true;
+}
+
+void UnitNode::AdvanceAnimationPass(std::int64_t frames, std::int64_t time, bool locked) {
   if (playerCountA_ + playerCountB_ == 0) return;
   frames = ScaleFrames(frames);
   const Data::InstanceRecordView& record = effect_->Definition().Record();
@@ -268,18 +295,18 @@ void UnitNode::AdvanceAnimations(std::int64_t frames, std::int64_t time) {
     const std::uint64_t n = static_cast<std::uint64_t>((time - loopEnd) / length) + loopIndex + 1;
     const bool endless = unit.loopCount == Data::kLoopEndless;
     if (endless ? (effect_->endRequest & 1u) == 0 : n < unit.loopCount) {
-      if (loopEnd - clock > 0) AdvancePlayers(loopEnd - clock, loopEnd);
-      RestartPlayers();
+      if (loopEnd - clock > 0) AdvancePlayers(loopEnd - clock, loopEnd, locked);
+      RestartPlayers(locked);
       for (std::int64_t whole = (time - loopEnd) / length; whole > 0; --whole) {
-        AdvancePlayers(length, loopEnd);
-        RestartPlayers();
+        AdvancePlayers(length, loopEnd, locked);
+        RestartPlayers(locked);
       }
       const std::int64_t rest = (time - loopEnd) % length;
-      AdvancePlayers(rest, start + rest);
+      AdvancePlayers(rest, start + rest, locked);
       return;
     }
   }
-  if (time < unit.length) AdvancePlayers(frames, clock + frames);
+  if (time < unit.length) AdvancePlayers(frames, clock + frames, locked);
 }
 
 void UnitNode::NotifyControlsOfLoop(std::int64_t loopLength) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "src/Vfx/Vek/Graph/GenesisBuffer.h"
 #include "src/Vfx/Vek/Graph/RandomSource.h"
 #include "src/Vfx/Vek/Graph/StandardCurves.h"
 
@@ -64,12 +65,14 @@ void EmitLinear(void* data, double v, double s, double t, const GenesisContext& 
 
 }  // namespace
 
-void BindGenesisTarget(void* curveData, void* target) {
+// The genesis buffers read the target at the same place when a request is
+// queued.
+void BindGenesisTarget(void* curveData, IGenesisTarget* target) {
   StorePointer(curveData, kNodePosition, target);
 }
 
-void* GenesisTargetOf(const void* curveData) {
-  return LoadPointer(curveData, kNodePosition);
+IGenesisTarget* GenesisTargetOf(const void* curveData) {
+  return static_cast<IGenesisTarget*>(LoadPointer(curveData, kNodePosition));
 }
 
 bool SolveCrossing(double a, double level, double v, double s, double lower, double upper, double& tau) {

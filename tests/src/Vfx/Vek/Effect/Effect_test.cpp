@@ -561,6 +561,81 @@ TEST_F(Passes, CurvesDriveValueControls) {
   EXPECT_NE(firstColour.x, 0.5f) << "the random curve varies the colour";
 }
 
+// An emitter that records the time of each birth it is handed (ticks before
+// the end of the step) and refuses births once `refuseAfter` were taken.
+struct BirthLog {
+  std::vector<float> times;
+  int refuseAfter = 1 << 30;
+};
+BirthLog gBirths;
+
+VC::ControlModuleDescriptor EmitterModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/Emitter", 0);
+  d.flags = VC::kModuleFlagGenesis;
+  d.functions.deferredBirth = [](void*, void*, float frames) {
+    if (static_cast<int>(gBirths.times.size()) >= gBirths.refuseAfter) return false;
+    gBirths.times.push_back(frames);
+    return true;
+  };
+  return d;
+}
+
+// A genesis curve of the locked pass: v + s t births by curve time t.
+Tool::PlayerDescription GenesisPlayer(float v, float s) {
+  Tool::PlayerDescription p;
+  p.typeCode = 0x15;  // standard linear genesis
+  p.passFlags = 0x8;
+  const auto* type = Vek::Graph::FindGraphType(false, p.typeCode);
+  Tool::CurveDescription c;
+  c.keys.assign(type->keyStride, 0);
+  std::memcpy(c.keys.data(), &v, sizeof v);
+  std::memcpy(c.keys.data() + 4, &s, sizeof s);
+  c.times = {0};
+  p.curves.push_back(c);
+  return p;
+}
+
+// Births a genesis curve asks for reach the control its value slot binds,
+// each with its time inside the step, frame after frame; a refused birth
+// fails the effect's update and drops the births still queued.
+TEST_F(Passes, GenesisCurvesGiveDeferredBirths) {
+  static const VC::ControlModuleDescriptor kEmitter[] = {EmitterModule()};
+  context->SetControlModules_(kEmitter, 1);
+  auto d = Tree({Unit(1000000, {2})}, {{0, 1}});
+  d.controls.push_back(Control("Test/Emitter"));
+  d.controls[2].valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.units[1].playersA = {GenesisPlayer(0.0f, 2.0f)};  // two births a frame
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  gBirths = {};
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  for (int i = 0; i < 4; ++i) Frame();
+  // Births at curve times k / 2; each is handed its age at the end of the
+  // step it was asked in: (frame end - k / 2) * 5000 ticks.
+  std::vector<float> expected;
+  for (int k = 1; k <= 8; ++k) {
+    const double frameEnd = (k + 1) / 2;
+    expected.push_back(static_cast<float>((frameEnd - k / 2.0) * kFrame));
+  }
+  EXPECT_EQ(gBirths.times, expected);
+  e->Kill();
+  Frame(1);
+  // A refused birth drops the births still queued in that step; the effect
+  // runs on and asks again the next step.
+  gBirths = {};
+  gBirths.refuseAfter = 3;
+  Effect* refusing = Make(*data);
+  refusing->Play();
+  Frame(1);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(gBirths.times, (std::vector<float>{2500.0f, 0.0f, 2500.0f}));
+  EXPECT_NE(refusing->Root(), nullptr);
+  EXPECT_EQ(context->GetGenesisManager().HasRequests(refusing->GenesisChains()), false);
+}
+
 // Drawable units of equal priority are drawn in the order they were built.
 TEST_F(Passes, EqualDrawPrioritiesKeepBuildOrder) {
   std::vector<Tool::UnitDescription> units(4, Unit(100000));
