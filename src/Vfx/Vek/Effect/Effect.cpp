@@ -14,12 +14,8 @@ constexpr std::uint32_t RoundUp16(std::size_t value) {
 }
 constexpr std::int32_t kIndexReferenceLimit = 0x10000000;
 constexpr std::int32_t kIdReferenceLimit = 0x20000000;
-constexpr std::uint32_t kEventVisibility = 2;
-
-struct EffectEvent {
-  std::int32_t number = 0;
-  std::int32_t value = 0;
-};
+using VekControl::EffectEvent;
+using VekControl::EffectEventNumber;
 
 }  // namespace
 
@@ -73,6 +69,8 @@ Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* p
   if (parent == nullptr) parent = context.GetRootEffect();
   std::unique_ptr<Effect> effect(new Effect(context, *data, parent, kind));
   effect->leaf_ = &leaf;
+  // One actor slot per actor id of the leaf (slot numbers are bytes).
+  effect->actorSlots_.assign(static_cast<std::size_t>(std::clamp(leaf.GetActorIdCount(), 0, 0xFF)), nullptr);
   leaf.GetParameters(effect->parameters_);
   for (const Data::LeafParameter& p : leaf.GetLeafUnit()->parameters) {
     Data::ControlDefinition d;
@@ -155,6 +153,11 @@ std::uint32_t Effect::BindReservedControls() {
 void Effect::Release() {
   if (released_) return;
   released_ = true;
+  for (IVfxObject::IActor*& actor : actorSlots_) {
+    if (actor != nullptr && std::count(actorSlots_.begin(), actorSlots_.end(), actor) == 1)
+      actor->RemoveListener(this);
+    actor = nullptr;
+  }
   SetStandingState(State() | EffectState::kDestroyed);
   {
     Context::ContextLock lock(GetContext());
@@ -167,6 +170,63 @@ void Effect::Release() {
     definition_->RemoveUse();
   }
   NotifyReleased();
+}
+
+// ---- events and actors ----
+
+void Effect::SendEvent(const VekControl::EffectEvent& event) {
+  if (root_ != nullptr) root_->SendEvent(&event, static_cast<std::uint32_t>(event.number), true);
+}
+
+bool Effect::SetActorSlot(std::uint32_t slot, IVfxObject::IActor* actor, bool notify) {
+  if (slot >= actorSlots_.size()) return false;
+  ClearActorSlot(slot, false);
+  actorSlots_[slot] = actor;
+  if (actor != nullptr) actor->AddListener(this);  // kept once however many slots hold it
+  if (notify) SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
+  if (slot == 0 && actor != nullptr) {
+    for (std::int32_t k = 0; k < 3; ++k)
+      if (actor->HasCapability(k)) actorCapabilities |= static_cast<std::uint16_t>(1u << k);
+    drawValueA = actor->GetDrawValueA();
+  }
+  return true;
+}
+
+void Effect::ClearActorSlot(std::uint32_t slot, bool notify) {
+  if (slot >= actorSlots_.size() || actorSlots_[slot] == nullptr) return;
+  IVfxObject::IActor* old = actorSlots_[slot];
+  actorSlots_[slot] = nullptr;
+  if (std::find(actorSlots_.begin(), actorSlots_.end(), old) == actorSlots_.end()) old->RemoveListener(this);
+  if (slot == 0) actorCapabilities = 0;
+  if (notify) SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
+}
+
+void Effect::GrowActorSlots(std::uint32_t count) {
+  if (count > 0xFF || count <= actorSlots_.size()) return;
+  actorSlots_.resize(count, nullptr);
+}
+
+bool Effect::SetActorAt(std::uint32_t slot, IVfxObject::IActor* actor) {
+  if (!IsLive()) return false;
+  if (slot >= actorSlots_.size()) GrowActorSlots(slot + 1);
+  return SetActorSlot(slot, actor, true);
+}
+
+void Effect::OnActorReleased(IVfxObject::IActor* actor) {
+  bool held = false;
+  for (std::uint32_t i = 0; i < actorSlots_.size(); ++i) {
+    if (actorSlots_[i] != actor) continue;
+    actorSlots_[i] = nullptr;  // the actor is going: no listener removal
+    if (i == 0) actorCapabilities = 0;
+    held = true;
+  }
+  if (held) SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
+}
+
+void Effect::OnDefinitionChanged(const Data::Effect* definition, std::int32_t value, bool recursive) {
+  if (definition == definition_)
+    SendEvent({static_cast<std::int32_t>(EffectEventNumber::DefinitionChanged), value});
+  (void)recursive;  // child effects hear of it through their own data
 }
 
 // ---- listeners ----
@@ -577,8 +637,7 @@ void Effect::CommitVisibility() {
   const bool isZero = visibleMask == 0;
   previousVisibleMask = visibleMask;
   if (wasZero != isZero && root_ != nullptr) {
-    const EffectEvent event{static_cast<std::int32_t>(kEventVisibility), isZero ? 0 : 1};
-    root_->SendEvent(&event, kEventVisibility, true);
+    SendEvent({static_cast<std::int32_t>(EffectEventNumber::Visibility), isZero ? 0 : 1});
   }
 }
 

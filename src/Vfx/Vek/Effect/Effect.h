@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/IVfxObject/IActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
@@ -42,7 +43,7 @@ enum class UnitList : int { All = 0, Pending = 1, Active = 3, Prepare = 7 };
 // The full effect: a tree of units built from effect data, born, started,
 // advanced and released by the context's passes. An unconformable effect
 // runs only its root unit's controls.
-class Effect : public BaseUpdatableEffect {
+class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
  public:
   enum class Kind : std::int32_t { Unconformable = 0, Full = 1 };
   static constexpr std::uint8_t kDefaultCategory = 11;
@@ -118,6 +119,33 @@ class Effect : public BaseUpdatableEffect {
   bool IsRecordControl(const Data::ControlDefinition& definition) const;
   const Data::BaseLeaf* GetLeaf() const { return leaf_; }
 
+  // Effect events to every control of the tree whose module handles them.
+  void SendEvent(const VekControl::EffectEvent& event);
+
+  // Actor slots (the leaf's slot count at creation). An actor in a slot has
+  // this effect as its listener until it leaves the slot or goes away.
+  // SetActorSlot answers false for a slot beyond the count; with `notify`
+  // the controls hear of it (event 0). The actor of slot 0 gives the
+  // effect's capabilities and draw value A.
+  bool SetActorSlot(std::uint32_t slot, IVfxObject::IActor* actor, bool notify);
+  void ClearActorSlot(std::uint32_t slot, bool notify);
+  // Grows the slots to `count` (new ones empty); counts above 255 grow nothing.
+  void GrowActorSlots(std::uint32_t count);
+  // Grows the slots to reach `slot` when needed, then sets it with notification.
+  bool SetActorAt(std::uint32_t slot, IVfxObject::IActor* actor);
+  IVfxObject::IActor* GetActor(std::uint32_t slot) const {
+    return slot < actorSlots_.size() ? actorSlots_[slot] : nullptr;
+  }
+  IVfxObject::IActor* GetPrimaryActor() const { return GetActor(0); }
+  std::uint32_t GetActorSlotCount() const { return static_cast<std::uint32_t>(actorSlots_.size()); }
+  // An actor went away: it leaves every slot, and the controls hear of it.
+  void OnActorReleased(IVfxObject::IActor* actor) override;
+
+  // The effect data changed its value: when it is this effect's data, the
+  // controls hear of it (event 1 with the value); with `recursive` also the
+  // child effects.
+  void OnDefinitionChanged(const Data::Effect* definition, std::int32_t value, bool recursive);
+
   // Lookups over the whole tree.
   Control::ControlNode* FindControl(std::int32_t id);
   Control::ControlNode* FindControlByName(const char* name);
@@ -185,6 +213,8 @@ class Effect : public BaseUpdatableEffect {
   std::uint8_t memoryCategory = kDefaultCategory;
   std::uint32_t previousState = 0;
   std::int32_t userValue = 0;
+  std::uint16_t actorCapabilities = 0;  // bits 0-2: what the actor of slot 0 can do
+  std::int32_t drawValueA = 0;
 
  private:
   Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind);
@@ -205,6 +235,7 @@ class Effect : public BaseUpdatableEffect {
   Data::UnitEntry rootEntry_;
   Unit::UnitNode* root_ = nullptr;
   std::vector<IEffectListener*> listeners_;
+  std::vector<IVfxObject::IActor*> actorSlots_;
   std::array<Control::ControlRef, 3> reserved_{};
   std::array<Control::ControlNode*, kExclusiveSlotCount> exclusiveSlots_{};
   std::vector<Unit::UnitNode*> unitLists_[8];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/Vek/BaseActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
@@ -634,6 +635,64 @@ TEST_F(Passes, GenesisCurvesGiveDeferredBirths) {
   EXPECT_EQ(gBirths.times, (std::vector<float>{2500.0f, 0.0f, 2500.0f}));
   EXPECT_NE(refusing->Root(), nullptr);
   EXPECT_EQ(context->GetGenesisManager().HasRequests(refusing->GenesisChains()), false);
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> gEvents;  // {number, value}
+
+VC::ControlModuleDescriptor EventModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/Events", 0);
+  d.eventMask = 0x7;
+  d.functions.event = [](void*, void*, const void* record) {
+    const auto* e = static_cast<const VC::EffectEvent*>(record);
+    gEvents.emplace_back(e->number, e->value);
+  };
+  return d;
+}
+
+struct CapableActor : Vek::BaseActor {
+  bool HasCapability(std::int32_t k) const override { return k == 1; }
+  std::int32_t GetDrawValueA() const override { return 42; }
+};
+
+// Actor slots and the effect events the controls hear: a slot beyond the
+// count is refused; setting and clearing actors sends event 0 (slot 0 also
+// gives the capabilities and draw value); an actor going away leaves its
+// slots; a changed definition sends event 1 with its value; a destroyed
+// effect leaves no listener behind on its actors.
+TEST_F(Passes, ActorSlotsAndEffectEvents) {
+  static const VC::ControlModuleDescriptor kEvents[] = {EventModule()};
+  context->SetControlModules_(kEvents, 1);
+  auto d = Tree({Unit(1000000, {2})}, {{0, 1}});
+  d.controls.push_back(Control("Test/Events"));
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  gEvents.clear();
+  Vek::BaseActor plain;
+  auto* capable = new (YORB::Ulka::Engine::Vfx::Common::Memory::kVfxCategoryVek) CapableActor();
+  EXPECT_FALSE(e->SetActorSlot(0, &plain, true));  // no slots yet
+  EXPECT_EQ(gEvents, Events{});
+  EXPECT_TRUE(e->SetActorAt(1, &plain));
+  EXPECT_EQ(e->GetActorSlotCount(), 2u);
+  EXPECT_EQ(plain.GetListenerCount(), 1u);
+  EXPECT_TRUE(e->SetActorAt(0, capable));
+  EXPECT_EQ(e->GetPrimaryActor(), capable);
+  EXPECT_EQ(e->actorCapabilities, 0x2);
+  EXPECT_EQ(e->drawValueA, 42);
+  EXPECT_EQ(gEvents, (Events{{0, 0}, {0, 0}}));
+  delete capable;  // goes away: leaves slot 0
+  EXPECT_EQ(e->GetPrimaryActor(), nullptr);
+  EXPECT_EQ(e->actorCapabilities, 0);
+  EXPECT_EQ(gEvents.size(), 3u);
+  e->OnDefinitionChanged(data, 7, false);
+  Vek::Data::Effect* other = Data(Tree({}, {}));
+  e->OnDefinitionChanged(other, 8, false);
+  EXPECT_EQ(gEvents.back(), (std::pair<std::int32_t, std::int32_t>{1, 7}));
+  EXPECT_EQ(gEvents.size(), 4u);
+  e->Kill(true);
+  Frame(1);  // deleted at the settle
+  EXPECT_EQ(plain.GetListenerCount(), 0u);
 }
 
 // Drawable units of equal priority are drawn in the order they were built.
