@@ -524,11 +524,18 @@ void Context::Settle() {
       e->ReleaseEndedUnits();
     }
   }
-  std::vector<BaseUpdatableEffect*> killed;
-  for (EffectLink* l = lists_[kWaiting].GetHead(); l != nullptr; l = l->next)
-    if ((l->owner->State() & EffectState::kKilled) != 0 && l->owner != rootEffect_.get())
-      killed.push_back(l->owner);
-  for (BaseUpdatableEffect* e : killed) delete e;
+  // An effect's destruction may take others with it (its child effects):
+  // the walk starts again after each deletion.
+  for (bool deleted = true; deleted;) {
+    deleted = false;
+    for (EffectLink* l = lists_[kWaiting].GetHead(); l != nullptr; l = l->next) {
+      if ((l->owner->State() & EffectState::kKilled) != 0 && l->owner != rootEffect_.get()) {
+        delete l->owner;
+        deleted = true;
+        break;
+      }
+    }
+  }
 }
 
 // ---- effect threads ----

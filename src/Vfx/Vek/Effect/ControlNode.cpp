@@ -148,6 +148,7 @@ bool ControlNode::RunDeferredBirths(float frames, bool inFrame) {
 
 void ControlNode::Finalise(bool teardown) {
   if ((flags & (kFinalised | kFinalisedForTeardown)) != 0) return;
+  unit_->GetEffect().ForgetCreator(this);
   if ((flags & kBirthsRequested) != 0) {
     // Births still queued for this node must not reach it once it is gone.
     Effect& effect = unit_->GetEffect();

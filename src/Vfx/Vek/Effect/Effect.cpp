@@ -54,6 +54,8 @@ Effect* Effect::Create(Context& context, Data::Effect& data, BaseUpdatableEffect
   std::unique_ptr<Effect> effect(new Effect(context, data, parent, kind));
   if (!effect->Build(error)) return nullptr;
   effect->Register();
+  if (auto* p = dynamic_cast<Effect*>(parent); p != nullptr && parent != context.GetRootEffect())
+    p->AddChildEffect(effect.get());
   context.RecountLiveEffects();
   return effect.release();
 }
@@ -80,6 +82,8 @@ Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* p
   }
   if (!effect->Build(error)) return nullptr;
   effect->Register();
+  if (auto* p = dynamic_cast<Effect*>(parent); p != nullptr && parent != context.GetRootEffect())
+    p->AddChildEffect(effect.get());
   context.RecountLiveEffects();
   return effect.release();
 }
@@ -153,6 +157,13 @@ std::uint32_t Effect::BindReservedControls() {
 void Effect::Release() {
   if (released_) return;
   released_ = true;
+  // Children go first (each leaves this list), then this effect leaves its
+  // parent's.
+  DestroyChildren([](const Effect&) { return true; });
+  if (parentEffect_ != nullptr) {
+    std::erase(parentEffect_->childEffects_, this);
+    parentEffect_ = nullptr;
+  }
   for (IVfxObject::IActor*& actor : actorSlots_) {
     if (actor != nullptr && std::count(actorSlots_.begin(), actorSlots_.end(), actor) == 1)
       actor->RemoveListener(this);
@@ -226,7 +237,51 @@ void Effect::OnActorReleased(IVfxObject::IActor* actor) {
 void Effect::OnDefinitionChanged(const Data::Effect* definition, std::int32_t value, bool recursive) {
   if (definition == definition_)
     SendEvent({static_cast<std::int32_t>(EffectEventNumber::DefinitionChanged), value});
-  (void)recursive;  // child effects hear of it through their own data
+  if (recursive)
+    for (Effect* child : childEffects_) child->OnDefinitionChanged(definition, value, true);
+}
+
+// ---- child effects ----
+
+void Effect::AddChildEffect(Effect* child) {
+  if (child == nullptr || child == this || child->parentEffect_ != nullptr) return;
+  child->parentEffect_ = this;
+  childEffects_.push_back(child);
+}
+
+Effect* Effect::FindChildEffectByCreator(const Control::ControlNode* node) const {
+  for (Effect* child : childEffects_) {
+    if (child->creator == node) return child;
+    if (Effect* found = child->FindChildEffectByCreator(node)) return found;
+  }
+  return nullptr;
+}
+
+void Effect::DestroyChildren(const std::function<bool(const Effect&)>& which) {
+  // A destroyed child takes its own children with it and leaves the list.
+  for (std::size_t i = 0; i < childEffects_.size();) {
+    Effect* child = childEffects_[i];
+    if (which(*child)) {
+      delete child;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void Effect::DestroyChildEffectsOf(const Data::BaseLeaf& leaf, bool matchDefinition) {
+  DestroyChildren([&](const Effect& c) {
+    return c.leaf_ == &leaf || (matchDefinition && c.definition_ == leaf.GetDefinition());
+  });
+}
+
+void Effect::DestroyChildEffectsWithDefinition(const Data::Effect& definition) {
+  DestroyChildren([&](const Effect& c) { return c.definition_ == &definition; });
+}
+
+void Effect::ForgetCreator(const Control::ControlNode* node) {
+  for (Effect* child : childEffects_)
+    if (child->creator == node) child->creator = nullptr;
 }
 
 // ---- listeners ----

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,22 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   // child effects.
   void OnDefinitionChanged(const Data::Effect* definition, std::int32_t value, bool recursive);
 
+  // Child effects: effects made with this effect as their parent (by its
+  // controls; `creator` names the control that made one). A child goes with
+  // its parent's destruction; children of the context's root effect are the
+  // top-level effects, which the context keeps.
+  const std::vector<Effect*>& ChildEffects() const { return childEffects_; }
+  void AddChildEffect(Effect* child);
+  // Depth first through the child effects.
+  Effect* FindChildEffectByCreator(const Control::ControlNode* node) const;
+  // Destroys the children made from `leaf` (with `matchDefinition` also those
+  // over the leaf's effect data), or those over `definition`.
+  void DestroyChildEffectsOf(const Data::BaseLeaf& leaf, bool matchDefinition);
+  void DestroyChildEffectsWithDefinition(const Data::Effect& definition);
+  // A control of this effect is finalised: children it made no longer name it.
+  void ForgetCreator(const Control::ControlNode* node);
+  Control::ControlNode* creator = nullptr;
+
   // Lookups over the whole tree.
   Control::ControlNode* FindControl(std::int32_t id);
   Control::ControlNode* FindControlByName(const char* name);
@@ -220,6 +237,7 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind);
   bool Build(std::string* error);
   void Release();
+  void DestroyChildren(const std::function<bool(const Effect&)>& which);
   bool IsAlive();
   UpdateResult StartNewUnits();
   // Listeners may destroy the effect: a copy is walked, and the walk stops
@@ -236,6 +254,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   Unit::UnitNode* root_ = nullptr;
   std::vector<IEffectListener*> listeners_;
   std::vector<IVfxObject::IActor*> actorSlots_;
+  std::vector<Effect*> childEffects_;
+  Effect* parentEffect_ = nullptr;  // the effect whose childEffects_ hold this one
   std::array<Control::ControlRef, 3> reserved_{};
   std::array<Control::ControlNode*, kExclusiveSlotCount> exclusiveSlots_{};
   std::vector<Unit::UnitNode*> unitLists_[8];

@@ -174,6 +174,8 @@ Tool::UnitDescription Unit(std::int32_t length, std::vector<std::uint16_t> contr
   return u;
 }
 
+using BaseUpdatableEffectList = std::vector<Vek::BaseUpdatableEffect*>;
+
 struct Recorder : Vek::IEffectListener {
   std::vector<std::string> events;
   std::function<void()> onEnded;
@@ -693,6 +695,51 @@ TEST_F(Passes, ActorSlotsAndEffectEvents) {
   e->Kill(true);
   Frame(1);  // deleted at the settle
   EXPECT_EQ(plain.GetListenerCount(), 0u);
+}
+
+// Child effects: kept by their parent (not by the root effect), found by the
+// control that made them, destroyed by definition, and destroyed with their
+// parent, grandchildren included, whether the parent is deleted directly or
+// killed and deleted at the settle.
+TEST_F(Passes, ChildEffectsGoWithTheirParent) {
+  auto* a = Data(Tree({Unit(1000000)}, {{0, 1}}));
+  auto* b = Data(Tree({}, {}));
+  auto count = [&] {
+    BaseUpdatableEffectList all(64);
+    return context->GetEffects(all.data(), 64, 0);
+  };
+  const std::uint32_t base = count();
+  Effect* parent = Make(*a);
+  ASSERT_NE(parent, nullptr);
+  EXPECT_TRUE(parent->ChildEffects().empty()) << "top-level effects are not the root's children";
+  Vek::Control::ControlNode* maker = parent->Root()->Children()[0]->ControlAt(0);
+  Effect* child = Effect::Create(*context, *a, parent);
+  child->creator = maker;
+  Effect* grandchild = Effect::Create(*context, *b, child);
+  Effect* other = Effect::Create(*context, *b, parent);
+  EXPECT_EQ(parent->ChildEffects(), (std::vector<Effect*>{child, other}));
+  EXPECT_EQ(child->ChildEffects(), std::vector<Effect*>{grandchild});
+  EXPECT_EQ(parent->FindChildEffectByCreator(maker), child);
+  EXPECT_EQ(count(), base + 4);
+  parent->DestroyChildEffectsWithDefinition(*b);  // `other` goes, the grandchild is not a direct child
+  EXPECT_EQ(parent->ChildEffects(), std::vector<Effect*>{child});
+  EXPECT_EQ(count(), base + 3);
+  child->DestroyChildEffectsWithDefinition(*b);
+  EXPECT_EQ(count(), base + 2);
+  Effect::Create(*context, *b, child);
+  parent->Play();
+  Frame();
+  parent->Kill();
+  Frame();  // the settle deletes the parent with its child and grandchild
+  EXPECT_EQ(count(), base);
+  // A control finalised before its child effect: the child no longer names it.
+  Effect* second = Make(*a);
+  Effect* made = Effect::Create(*context, *b, second);
+  made->creator = second->Root()->Children()[0]->ControlAt(0);
+  second->ReleaseTree(true);
+  EXPECT_EQ(made->creator, nullptr);
+  delete second;
+  EXPECT_EQ(count(), base);
 }
 
 // Drawable units of equal priority are drawn in the order they were built.
