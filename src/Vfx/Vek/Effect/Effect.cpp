@@ -53,6 +53,7 @@ Effect* Effect::Create(Context& context, Data::Effect& data, BaseUpdatableEffect
   if (parent == nullptr) parent = context.GetRootEffect();
   std::unique_ptr<Effect> effect(new Effect(context, data, parent, kind));
   if (!effect->Build(error)) return nullptr;
+  effect->TakePrerollFromRoot();
   effect->Register();
   if (auto* p = dynamic_cast<Effect*>(parent); p != nullptr && parent != context.GetRootEffect())
     p->AddChildEffect(effect.get());
@@ -81,6 +82,7 @@ Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* p
     effect->leafControls_.push_back(d);
   }
   if (!effect->Build(error)) return nullptr;
+  effect->TakePrerollFromRoot();
   effect->Register();
   if (auto* p = dynamic_cast<Effect*>(parent); p != nullptr && parent != context.GetRootEffect())
     p->AddChildEffect(effect.get());
@@ -239,6 +241,14 @@ void Effect::OnDefinitionChanged(const Data::Effect* definition, std::int32_t va
     SendEvent({static_cast<std::int32_t>(EffectEventNumber::DefinitionChanged), value});
   if (recursive)
     for (Effect* child : childEffects_) child->OnDefinitionChanged(definition, value, true);
+}
+
+void Effect::TakePrerollFromRoot() {
+  if (RootControl().module != nullptr) SetPrerollFrames(Control::GetRootCount(RootControl()));
+}
+
+bool Effect::TakesPreroll() const {
+  return RootControl().module == nullptr || Control::GetRootFlagB(RootControl()) == 0;
 }
 
 // ---- child effects ----
@@ -547,6 +557,8 @@ UpdateResult Effect::Update(std::int64_t ticks) {
   }
   elapsed += frames;
   if (kind_ == Kind::Full) lastAdvance = frames;
+  // Frames run before the effect was seen count against its pre-roll.
+  if (GetPrerollFrames() > 0) SetPrerollFrames(GetPrerollFrames() - frames);
   root_->AdvanceTime(frames, false);
   root_->UpdateControls(frames);
   RunRootPostUpdate(true);

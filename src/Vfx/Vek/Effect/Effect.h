@@ -219,6 +219,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void Reset(bool immediate) override;
   void StartClock(std::int64_t elapsedTicks) override;
   std::uint32_t CommittedVisibility() const override { return visibleMask; }
+  // Unless the root control's flag B says otherwise (code 8).
+  bool TakesPreroll() const override;
 
   float speed = 1.0f;
   float alphaSum = 0.0f;
@@ -238,6 +240,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   bool Build(std::string* error);
   void Release();
   void DestroyChildren(const std::function<bool(const Effect&)>& which);
+  // The pre-roll the root control asks for (code 6), at registration.
+  void TakePrerollFromRoot();
   bool IsAlive();
   UpdateResult StartNewUnits();
   // Listeners may destroy the effect: a copy is walked, and the walk stops

@@ -742,6 +742,51 @@ TEST_F(Passes, ChildEffectsGoWithTheirParent) {
   EXPECT_EQ(count(), base);
 }
 
+// A root control that asks for a pre-roll (code 6) and, with flag B (code
+// 8), to be left without one.
+template <int kPreroll, int kFlagB>
+VC::ControlModuleDescriptor PrerollRootModule(const char* path) {
+  VC::ControlModuleDescriptor d = ProbeModule(path, 0);
+  d.functions.command = [](void*, VC::ControlCommand& c) -> std::intptr_t {
+    if (c.code == 6) c.words[0].SetInt(kPreroll);
+    if (c.code == 8) c.words[0].SetByte(kFlagB);
+    return 0;
+  };
+  return d;
+}
+
+// The root control's pre-roll is taken when the effect first runs and is run
+// by the late pre-roll in steps of at most one frame (12000 ticks: 5000,
+// 5000, 2000), so the unit clocks are that far ahead; flag B keeps it off.
+TEST_F(Passes, PrerollFromTheRootControl) {
+  static const VC::ControlModuleDescriptor kRoots[] = {PrerollRootModule<12000, 0>("Test/PrerollRoot"),
+                                                       PrerollRootModule<12000, 1>("Test/NoPrerollRoot")};
+  context->SetControlModules_(kRoots, 2);
+  struct Case {
+    const char* root;
+    std::int64_t clock;  // the child unit's clock after the first two frames
+  };
+  // The starting frame's tick counts against the pre-roll, as frames run
+  // before the effect is seen do.
+  const Case cases[] = {{"Test/PrerollRoot", kFrame + 12000 - 1}, {"Test/NoPrerollRoot", kFrame}};
+  for (const Case& c : cases) {
+    auto d = Tree({Unit(1000000)}, {{0, 1}});
+    d.controls.push_back(Control(c.root, -2));
+    d.units[0].controls = {0, 2};
+    auto data = Data(d);
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr) << c.root;
+    EXPECT_EQ(e->GetPrerollFrames(), 12000) << c.root;
+    e->Play();
+    Frame(1);
+    Frame();
+    EXPECT_EQ(e->Root()->Children()[0]->clock, c.clock) << c.root;
+    EXPECT_EQ(e->remainingFrames, 0) << c.root;
+    e->Kill();
+    Frame(1);
+  }
+}
+
 // Drawable units of equal priority are drawn in the order they were built.
 TEST_F(Passes, EqualDrawPrioritiesKeepBuildOrder) {
   std::vector<Tool::UnitDescription> units(4, Unit(100000));
