@@ -50,7 +50,14 @@ struct ControlModuleFunctions {
   // One birth a genesis curve asked for, `frames` (ticks) before the end of
   // the step it was asked in (0 for births run after the step). False when
   // the birth failed: the effect's other queued births are dropped.
-  bool (*deferredBirth)(void* data, void* owner, float frames) = nullptr;
+  // `withinStep`: asked within the step the control is about to be updated
+  // for (the age counts from its birth to that step's end); otherwise asked
+  // after the step (age 0, the next update is its first whole step).
+  bool (*deferredBirth)(void* data, void* owner, float frames, bool withinStep) = nullptr;
+  // The control's parameter block from the effect file, right after each
+  // initialisation, as it stands (unaligned, any size): the module checks
+  // what it reads. False: refused, the module keeps its defaults.
+  bool (*parameterBlock)(void* data, const std::uint8_t* block, std::uint32_t size) = nullptr;
   // Called with null data for the descriptor commands.
   std::intptr_t (*command)(void* data, ControlCommand& command) = nullptr;
   void (*postUpdate)(void* data, void* owner) = nullptr;

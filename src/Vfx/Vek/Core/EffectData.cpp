@@ -70,6 +70,8 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
     d.entry = i;
     d.id = e.id;
     d.module = modules[r.ControlDefinition(e.binding).moduleReference];
+    d.parameterBlock = r.ControlParameters(e.binding);
+    d.parameterSize = d.parameterBlock == nullptr ? 0 : r.ControlDefinition(e.binding).parameterSize;
     if (!rewrite(r.LinkCodes(i), e.links.count, d.links) ||
         !rewrite(r.ReferenceCodes(i), e.references.count, d.references))
       return Fail(error, "control entry " + std::to_string(i) + " names a module beyond the code range");

@@ -38,6 +38,10 @@ struct ControlDefinition {
   // random binding of each (used by slots with a random player).
   std::vector<ValueSlotRecord> valueSlots;
   std::vector<Graph::RandomBinding> randomBindings;
+  // The record control definition's parameter block (in the data's copy of
+  // the record); null when it has none.
+  const std::uint8_t* parameterBlock = nullptr;
+  std::uint32_t parameterSize = 0;
 };
 
 // Where one control of a unit keeps its node and data inside the unit block.

@@ -55,11 +55,14 @@ void ControlNode::BindValueSlots(const Data::ControlSlot& slot, std::uint8_t* bl
 
 bool ControlNode::Initialize() {
   const auto init = Module()->functions.initialize;
+  const auto block = definition_->parameterBlock != nullptr ? Module()->functions.parameterBlock : nullptr;
   flags = static_cast<std::uint16_t>((flags & ~(kParameterApplied | kFinalised)) | kInitialised);
-  if (init == nullptr) return true;
+  if (init == nullptr && block == nullptr) return true;
   Context::ContextLock lock(unit_->GetEffect().GetContext());
   flags |= kInCall;
-  init(data_, this);
+  if (init != nullptr) init(data_, this);
+  // A refused block leaves the module's defaults.
+  if (block != nullptr) (void)block(data_, definition_->parameterBlock, definition_->parameterSize);
   flags &= static_cast<std::uint16_t>(~kInCall);
   return true;
 }
@@ -136,7 +139,7 @@ bool ControlNode::RunDeferredBirths(float frames, bool inFrame) {
     if (entry->target != self || (entry->value > 0) != inFrame) continue;
     const float at = inFrame ? frames - static_cast<float>(entry->value) : 0.0f;
     genesis.Remove(chains, entry);
-    if (birth != nullptr && !birth(data_, this, at)) {
+    if (birth != nullptr && !birth(data_, this, at, inFrame)) {
       ok = false;
       break;
     }

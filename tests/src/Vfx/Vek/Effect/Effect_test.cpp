@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
@@ -575,7 +577,7 @@ BirthLog gBirths;
 VC::ControlModuleDescriptor EmitterModule() {
   VC::ControlModuleDescriptor d = ProbeModule("Test/Emitter", 0);
   d.flags = VC::kModuleFlagGenesis;
-  d.functions.deferredBirth = [](void*, void*, float frames) {
+  d.functions.deferredBirth = [](void*, void*, float frames, bool) {
     if (static_cast<int>(gBirths.times.size()) >= gBirths.refuseAfter) return false;
     gBirths.times.push_back(frames);
     return true;
@@ -784,6 +786,111 @@ TEST_F(Passes, PrerollFromTheRootControl) {
     EXPECT_EQ(e->remainingFrames, 0) << c.root;
     e->Kill();
     Frame(1);
+  }
+}
+
+// A particle emitter fed by a genesis curve (two births a frame, each within
+// the step): the count follows the curve and the life, and every particle's
+// height and colour equal an explicit integration in double precision of the
+// same motion (semi-implicit steps: its part of the birth step, then whole
+// frames) and the colour keys at its life fraction.
+TEST_F(Passes, ParticleEmitterFollowsItsCurveAndMotion) {
+  namespace Controls = VC::Controls;
+  Controls::ParticleEmitterBlock block;
+  block.capacity = 64;
+  block.lifeTicks = 20000.0f;  // four frames
+  block.gravity[1] = -0.5f;
+  block.speed = 1.0f;  // straight up (cone 0)
+  block.color.count = 2;
+  const float keys[2][5] = {{0.0f, 1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f, 0.0f}};
+  std::memcpy(block.color.key, keys, sizeof keys);
+  auto d = Tree({Unit(1000000, {2})}, {{0, 1}});
+  Tool::ControlDescription emitter = Control(Controls::kParticleEmitterPath);
+  emitter.parameters.resize(sizeof block);
+  std::memcpy(emitter.parameters.data(), &block, sizeof block);
+  emitter.valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.controls.push_back(emitter);
+  d.units[1].playersA = {GenesisPlayer(0.0f, 2.0f)};
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  struct Model {
+    double age, y, v;
+  };
+  std::vector<Model> model;
+  for (int frame = 1; frame <= 7; ++frame) {
+    Frame();
+    // The frame's births (2500 and 0 ticks before its end), then its update.
+    for (Model& m : model) {
+      m.v += -0.5;
+      m.y += m.v;
+      m.age += kFrame;
+    }
+    for (double age : {2500.0, 0.0}) {
+      Model m{age, 0.0, 1.0};
+      const double dt = age / kFrame;
+      m.v += -0.5 * dt;
+      m.y += m.v * dt;
+      model.push_back(m);
+    }
+    std::erase_if(model, [](const Model& m) { return m.age >= 20000.0; });
+    const auto* node = e->Root()->Children()[0]->ControlAt(0);
+    const auto& view = static_cast<const Controls::ParticleEmitterData*>(node->Data())->view;
+    ASSERT_EQ(view.count, model.size()) << frame;
+    std::vector<std::pair<double, double>> want;  // {y, red}
+    for (const Model& m : model) want.emplace_back(m.y, 1.0 - m.age / 20000.0);
+    std::vector<std::pair<double, double>> got;
+    for (std::uint32_t i = 0; i < view.count; ++i)
+      got.emplace_back(view.particles[i].position[1], view.particles[i].color[0]);
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(got[i].first, want[i].first, 1e-5) << frame << " particle " << i;
+      EXPECT_NEAR(got[i].second, want[i].second, 1e-5) << frame << " particle " << i;
+    }
+  }
+  EXPECT_EQ(model.size(), 8u);  // two a frame for four frames of life
+}
+
+// A parameter block the emitter refuses leaves its defaults.
+TEST_F(Passes, ParticleEmitterRefusesDamagedParameters) {
+  namespace Controls = VC::Controls;
+  struct Case {
+    const char* name;
+    std::function<void(Controls::ParticleEmitterBlock&)> damage;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"short block", [](Controls::ParticleEmitterBlock&) {}, 100},
+      {"no capacity", [](Controls::ParticleEmitterBlock& b) { b.capacity = 0; }, 404},
+      {"capacity too large", [](Controls::ParticleEmitterBlock& b) { b.capacity = 1u << 20; }, 404},
+      {"negative life", [](Controls::ParticleEmitterBlock& b) { b.lifeTicks = -1.0f; }, 404},
+      {"unknown shape", [](Controls::ParticleEmitterBlock& b) { b.shape = 7; }, 404},
+      {"NaN gravity",
+       [](Controls::ParticleEmitterBlock& b) { b.gravity[0] = std::numeric_limits<float>::quiet_NaN(); },
+       404},
+      {"nine colour keys", [](Controls::ParticleEmitterBlock& b) { b.color.count = 9; }, 404},
+      {"falling fractions",
+       [](Controls::ParticleEmitterBlock& b) {
+         b.size.count = 2;
+         b.size.key[0][0] = 0.5f;
+         b.size.key[1][0] = 0.25f;
+       },
+       404},
+  };
+  for (const Case& c : cases) {
+    Controls::ParticleEmitterBlock block;
+    block.capacity = 7;
+    c.damage(block);
+    std::vector<std::uint8_t> bytes(sizeof block);
+    std::memcpy(bytes.data(), &block, sizeof block);
+    Controls::ParticleEmitterData out;
+    EXPECT_FALSE(Controls::ReadParticleEmitterBlock(out, bytes.data(), static_cast<std::uint32_t>(c.size)))
+        << c.name;
+    EXPECT_EQ(out.capacity, 256u) << c.name;
   }
 }
 
