@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "src/Vfx/Vek/Graph/GraphType.h"
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 
 namespace Corvane::Tools::EffectData {
 
@@ -315,6 +316,81 @@ EffectDescription SampleDrivenEffect() {
   d.units = {root, driven};
   d.attributes = {AttributeFor(0), AttributeFor(1)};
   d.lifeLength = 60000;
+  return d;
+}
+
+std::vector<std::uint8_t> EmitterParameters(std::uint32_t capacity, float lifeTicks, float speed,
+                                            float coneAngle, float radius, float gravity,
+                                            const std::array<float, 4>& from, const std::array<float, 4>& to,
+                                            float sizeFrom, float sizeTo) {
+  namespace Controls = YORB::Ulka::Engine::Vfx::VekControl::Controls;
+  Controls::ParticleEmitterBlock b;
+  b.capacity = capacity;
+  b.lifeTicks = lifeTicks;
+  b.shape = radius > 0.0f ? 1 : 0;  // sphere, or a point
+  b.extent[0] = radius;
+  b.coneAngle = coneAngle;
+  b.speed = speed;
+  b.gravity[1] = gravity;
+  b.color.count = 2;
+  b.color.key[0][0] = 0.0f;
+  b.color.key[1][0] = 1.0f;
+  for (int c = 0; c < 4; ++c) {
+    b.color.key[0][1 + c] = from[c];
+    b.color.key[1][1 + c] = to[c];
+  }
+  b.size.count = 2;
+  b.size.key[0][0] = 0.0f;
+  b.size.key[1][0] = 1.0f;
+  b.size.key[0][1] = sizeFrom;
+  b.size.key[1][1] = sizeTo;
+  std::vector<std::uint8_t> bytes(sizeof b);
+  std::memcpy(bytes.data(), &b, sizeof b);
+  return bytes;
+}
+
+EffectDescription SampleFireEffect(std::uint32_t capacity, float ratePerFrame, float lifeTicks,
+                                   std::int32_t lengthTicks) {
+  constexpr const char* kControls = "YORB/Ulka/Engine/Vfx/VekControl/Controls/";
+  const auto path = [&](const char* name) { return std::string(kControls) + name; };
+  EffectDescription d;
+  ControlDescription position;
+  position.classPath = path("Position3D:CoordRoot");
+  position.valueSlots = {{0, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  ControlDescription matrix;
+  matrix.classPath = path("MatrixRoot:MatrixRoot");
+  matrix.links = {{CodeForm::Control, 1, 0, "", 0, false},
+                  {CodeForm::Module, 0, 0, path("Angle3D:CoordRoot"), 0, false},
+                  {CodeForm::Module, 0, 0, path("Scale3D:CoordRoot"), 0, false},
+                  {CodeForm::Module, 0, 0, path("AbstractMatrix3D"), 0, false}};
+  ControlDescription emitter;
+  emitter.classPath = path("ParticleEmitter");
+  emitter.links = {{CodeForm::Control, 1, 1, "", 0, false}};  // the unit's matrix root
+  emitter.valueSlots = {{1, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  emitter.parameters = EmitterParameters(capacity, lifeTicks, 0.05f, 0.3f, 0.2f, 0.002f,
+                                         {1.0f, 0.9f, 0.3f, 1.0f}, {0.5f, 0.05f, 0.0f, 0.0f}, 0.3f, 0.05f);
+  d.controls = {position, matrix, emitter};
+  UnitDescription root;
+  root.length = lengthTicks;
+  root.children = {{0, 1}};
+  UnitDescription fire;
+  fire.flags = 0x3;
+  fire.length = lengthTicks;
+  fire.controls = {0, 1, 2};
+  // A slow sway along x, and the births: ratePerFrame a frame (the locked pass).
+  fire.playersA = {LinearPlayer(false, {0, 0, 0}, {0.001f, 0, 0}), PlayerDescription{}};
+  PlayerDescription& genesis = fire.playersA[1];
+  genesis.typeCode = 0x15;  // standard linear genesis
+  genesis.passFlags = 0x8;
+  const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(false, genesis.typeCode);
+  CurveDescription births;
+  births.keys.assign(type == nullptr ? 8 : type->keyStride, 0);
+  std::memcpy(births.keys.data() + 4, &ratePerFrame, sizeof ratePerFrame);
+  births.times = {0};
+  genesis.curves.push_back(births);
+  d.units = {root, fire};
+  d.attributes = {AttributeFor(0), AttributeFor(1)};
+  d.lifeLength = static_cast<std::uint32_t>(lengthTicks);
   return d;
 }
 

@@ -120,6 +120,24 @@ EffectDescription SampleEffect();
 // It uses the engine's transform modules.
 EffectDescription SampleDrivenEffect();
 
+// A fire-like effect: a root unit and one burning unit whose particle emitter
+// (the engine's ParticleEmitter) gets `ratePerFrame` births a frame from a
+// linear genesis curve, lets them rise against gravity for `lifeTicks` and
+// fade from yellow to dark red, from an origin that a position curve sways
+// (Position3D:CoordRoot and MatrixRoot, the emitter linked to the matrix).
+// Both units run for `lengthTicks`.
+EffectDescription SampleFireEffect(std::uint32_t capacity, float ratePerFrame, float lifeTicks,
+                                   std::int32_t lengthTicks);
+
+// The ParticleEmitter parameter block of `capacity` particles living
+// `lifeTicks`, rising at `speed` in a cone of `coneAngle` from a sphere of
+// `radius`, under `gravity` (y, per frame squared), colour from `from` to `to`
+// and size from `sizeFrom` to `sizeTo` over life.
+std::vector<std::uint8_t> EmitterParameters(std::uint32_t capacity, float lifeTicks, float speed,
+                                            float coneAngle, float radius, float gravity,
+                                            const std::array<float, 4>& from, const std::array<float, 4>& to,
+                                            float sizeFrom, float sizeTo);
+
 // A player of one linear curve of `values.size()` (1 to 4) components with
 // one key at time 0: the values, then their slopes per 5000 ticks.
 PlayerDescription LinearPlayer(bool random, const std::vector<float>& values,

@@ -855,6 +855,28 @@ TEST_F(Passes, ParticleEmitterFollowsItsCurveAndMotion) {
   EXPECT_EQ(model.size(), 8u);  // two a frame for four frames of life
 }
 
+// The writer's fire: its particles reach the steady count of births a frame
+// times frames of life, rise, and follow the swaying origin.
+TEST_F(Passes, WrittenFireBurnsSteadily) {
+  namespace Controls = VC::Controls;
+  auto data = Data(Tool::SampleFireEffect(256, 4.0f, 10 * kFrame, 1 << 30));
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  for (int i = 0; i < 30; ++i) Frame();
+  const auto* node = e->Root()->Children()[0]->ControlAt(2);
+  const auto& emitter = *static_cast<const Controls::ParticleEmitterData*>(node->Data());
+  EXPECT_EQ(emitter.view.count, 40u);
+  EXPECT_EQ(
+      emitter.origin,
+      &static_cast<const Controls::MatrixRootData*>(e->Root()->Children()[0]->ControlAt(1)->Data())->world);
+  EXPECT_EQ(node->unresolvedLinks, 0u);
+  double meanY = 0.0;
+  for (std::uint32_t i = 0; i < emitter.view.count; ++i) meanY += emitter.view.particles[i].position[1];
+  EXPECT_GT(meanY / emitter.view.count, 0.1);
+}
+
 // A parameter block the emitter refuses leaves its defaults.
 TEST_F(Passes, ParticleEmitterRefusesDamagedParameters) {
   namespace Controls = VC::Controls;
