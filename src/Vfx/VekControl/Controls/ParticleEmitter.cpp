@@ -106,16 +106,18 @@ void UpdateEmitter(void* data, void*, float ticks) {
   std::size_t whole = n;
   while (whole > 0 && s.pending[whole - 1] >= 0.0f) --whole;
   (void)StepParticles(s.particles.data(), whole, d.motion, ticks / kTicksPerFrame);
-  for (std::size_t i = 0; i < whole; ++i) s.ages[i] += ticks;
+  float* ages = s.ages.data();
+  for (std::size_t i = 0; i < whole; ++i) ages[i] += ticks;
   for (std::size_t i = whole; i < n; ++i) {
     const float lived = s.pending[i] >= 0.0f ? s.pending[i] : ticks;
     (void)StepParticles(&s.particles[i], 1, d.motion, lived / kTicksPerFrame);
-    s.ages[i] += lived;
+    ages[i] += lived;
     s.pending[i] = -1.0f;
   }
   // Those past their life go (the last one takes the place).
+  const float life = d.lifeTicks;
   for (std::size_t i = 0; i < s.particles.size();) {
-    if (s.ages[i] < d.lifeTicks) {
+    if (s.ages[i] < life) {
       ++i;
       continue;
     }
@@ -127,7 +129,10 @@ void UpdateEmitter(void* data, void*, float ticks) {
     s.pending.pop_back();
   }
   s.fractions.resize(s.particles.size());
-  for (std::size_t i = 0; i < s.fractions.size(); ++i) s.fractions[i] = s.ages[i] / d.lifeTicks;
+  const float inverseLife = 1.0f / life;
+  float* fractions = s.fractions.data();
+  ages = s.ages.data();
+  for (std::size_t i = 0; i < s.fractions.size(); ++i) fractions[i] = ages[i] * inverseLife;
   (void)ApplyOverLife(d.overLife, s.fractions.data(), s.particles.data(), s.particles.size());
   PublishParticles(d);
 }
