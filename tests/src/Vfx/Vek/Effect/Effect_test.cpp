@@ -639,6 +639,26 @@ TEST_F(Passes, GenesisCurvesGiveDeferredBirths) {
   EXPECT_EQ(gBirths.times, (std::vector<float>{2500.0f, 0.0f, 2500.0f}));
   EXPECT_NE(refusing->Root(), nullptr);
   EXPECT_EQ(context->GetGenesisManager().HasRequests(refusing->GenesisChains()), false);
+  refusing->Kill();
+  Frame(1);
+  // Curves from files that climb without bound or are no number ask for a
+  // bounded number of births a step (the ring buffer keeps the last 4096).
+  for (const float slope :
+       {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    auto steep = Tree({Unit(1000000, {2})}, {{0, 1}});
+    steep.controls.push_back(Control("Test/Emitter"));
+    steep.controls[2].valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+    steep.units[1].playersA = {GenesisPlayer(0.0f, slope)};
+    Effect* s = Make(*Data(steep));
+    ASSERT_NE(s, nullptr);
+    gBirths = {};
+    s->Play();
+    Frame(1);
+    Frame();
+    EXPECT_LE(gBirths.times.size(), 4096u) << slope;
+    s->Kill();
+    Frame(1);
+  }
 }
 
 std::vector<std::pair<std::int32_t, std::int32_t>> gEvents;  // {number, value}
@@ -1157,7 +1177,8 @@ TEST_F(Passes, MutatedRecordsAreRefusedOrRun) {
   // Every byte of each record changed three ways: refused whole, or built and
   // run without a fault (the sanitizers watch), the driven record's value
   // slots and random curves included.
-  for (const auto& description : {d, Tool::SampleDrivenEffect()}) {
+  for (const auto& description :
+       {d, Tool::SampleDrivenEffect(), Tool::SampleFireEffect(64, 4.0f, 20000.0f, 100000)}) {
     const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(description);
     int refused = 0;
     int ran = 0;
