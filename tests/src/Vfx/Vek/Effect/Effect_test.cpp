@@ -1270,6 +1270,23 @@ TEST_F(ThreadedPasses, WrittenRecordsRunOnEffectThreads) {
   EXPECT_EQ(data->GetUseCount(), 0u);
 }
 
+// Fires on four effect threads: their births share the context's genesis
+// buffers, yet each emitter gets exactly its own curve's births.
+TEST_F(ThreadedPasses, FiresBurnOnEffectThreads) {
+  auto data = Data(Tool::SampleFireEffect(256, 4.0f, 10 * kFrame, 1 << 30));
+  std::vector<Effect*> fires;
+  for (int i = 0; i < 16; ++i) {
+    fires.push_back(Make(*data));
+    fires.back()->Play();
+  }
+  for (int i = 0; i < 30; ++i) Frame();
+  for (Effect* e : fires) {
+    const auto* node = e->Root()->Children()[0]->ControlAt(2);
+    EXPECT_EQ(static_cast<const VC::Controls::ParticleEmitterData*>(node->Data())->view.count, 40u);
+  }
+  context->DestroyAllEffects();
+}
+
 // One 60-frame script of 20 effects, inline and on 4 effect threads, gives
 // the same births, loop counts, notifications and final states.
 struct Outcome {
