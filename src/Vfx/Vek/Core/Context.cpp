@@ -379,9 +379,12 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
     ++handled;
   }
   // Every participant has finished its effects (the step where the culling
-  // tree is refreshed) before one of them walks the running list. Without
-  // screens to cull against, every running effect counts as seen: one that
-  // waits with a pre-roll takes it now (the late pre-roll runs it).
+  // tree is refreshed) before one of them walks the running list.
+  threads_.EnterExclusive(participants);
+  threads_.LeaveExclusive(participants);
+  // One participant builds this frame's update and draw lists. Without
+  // screens to cull against, every running effect counts as seen first: one
+  // that waits with a pre-roll takes it now (the late pre-roll runs it).
   if (threads_.EnterExclusive(participants)) {
     for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
       BaseUpdatableEffect* e = l->owner;
@@ -389,10 +392,6 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
       e->AddRemainingFrames(e->GetPrerollFrames());
       e->SetPrerollFrames(0);
     }
-  }
-  threads_.LeaveExclusive(participants);
-  // One participant builds this frame's update and draw lists.
-  if (threads_.EnterExclusive(participants)) {
     for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
       BaseUpdatableEffect* e = l->owner;
       e->DecideSkip();
