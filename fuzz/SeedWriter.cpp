@@ -1149,6 +1149,11 @@ void WindowSeeds() {
   Write("sparkle_file", "sample.spk", SparkleData::SampleAnimation());
   Write("effect_record", "sample.vins",
         Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleEffect()));
+  Write("effect_record", "driven.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleDrivenEffect()));
+  Write("effect_record", "fire.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(
+            Corvane::Tools::EffectData::SampleFireEffect(64, 4.0f, 20000.0f, 100000)));
   EffectResourceSeeds();
   EffectSectionSeeds();
 

@@ -1,9 +1,11 @@
 #include "tools/EffectData/EffectRecordWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
 #include "src/Vfx/Vek/Graph/GraphType.h"
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 
 namespace Corvane::Tools::EffectData {
 
@@ -51,6 +53,25 @@ class Writer {
     h.layerKind = d_.layerKind;
     std::memcpy(h.boxMin, d_.boxMin.data(), sizeof h.boxMin);
     std::memcpy(h.boxMax, d_.boxMax.data(), sizeof h.boxMax);
+    // The extension record sits right after the header.
+    std::vector<ValueSlotRecord> valueSlots;
+    for (std::size_t i = 0; i < d_.controls.size(); ++i)
+      for (const ValueSlotDescription& v : d_.controls[i].valueSlots)
+        valueSlots.push_back({static_cast<std::uint16_t>(i),
+                              v.playerA,
+                              v.curve,
+                              v.playerB,
+                              v.randomMode,
+                              v.distribution,
+                              v.linkTiming,
+                              v.linkMasks,
+                              {},
+                              v.period});
+    std::uint32_t extensionOffset = 0;
+    if (!valueSlots.empty()) {
+      h.extensions = kExtensionBlock;
+      extensionOffset = b_.Append(nullptr, sizeof(InstanceRecordExtension));
+    }
     // Module references first, so that codes can name them.
     for (const ControlDescription& c : d_.controls) ModuleIndex(c.classPath, c.versionBytes, c.versionWord);
     for (const ControlDescription& c : d_.controls)
@@ -123,6 +144,11 @@ class Writer {
     h.attributes = {Count(d_.attributes), b_.AppendArray(d_.attributes)};
     h.moduleReferences = {Count(modules), b_.AppendArray(modules)};
     h.names = {Count(names), b_.AppendArray(names)};
+    if (extensionOffset != 0) {
+      const InstanceRecordExtension extension{sizeof(InstanceRecordExtension),
+                                              {Count(valueSlots), b_.AppendArray(valueSlots)}};
+      std::memcpy(b_.Bytes().data() + extensionOffset, &extension, sizeof extension);
+    }
     while (b_.Bytes().size() % 4 != 0) b_.Bytes().push_back(0);
     h.imageSize = static_cast<std::uint32_t>(b_.Bytes().size());
     std::memcpy(b_.Bytes().data(), &h, sizeof h);
@@ -234,6 +260,137 @@ EffectDescription SampleEffect() {
   d.attributes[1].flags = 0x2;
   d.names.push_back({"Root", 16, MakeCode(CodeForm::Control, 0, 0)});
   d.lifeLength = 90000;
+  return d;
+}
+
+PlayerDescription LinearPlayer(bool random, const std::vector<float>& values,
+                               const std::vector<float>& slopes) {
+  const auto n = static_cast<std::uint16_t>(values.size());
+  PlayerDescription p;
+  p.typeCode = static_cast<std::uint16_t>(0x10 + n);  // the linear family: 0x11 to 0x14
+  const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(random, p.typeCode);
+  const std::size_t field = n == 1 ? 4 : 16;  // one float, or a 16-byte vector per field
+  CurveDescription c;
+  c.keys.assign(type == nullptr ? 2 * field : type->keyStride, 0);
+  std::memcpy(c.keys.data(), values.data(), std::min<std::size_t>(n, 4) * sizeof(float));
+  std::memcpy(c.keys.data() + field, slopes.data(), std::min<std::size_t>(slopes.size(), 4) * sizeof(float));
+  c.times = {0};
+  p.curves.push_back(c);
+  return p;
+}
+
+EffectDescription SampleDrivenEffect() {
+  constexpr const char* kControls = "YORB/Ulka/Engine/Vfx/VekControl/Controls/";
+  const auto path = [&](const char* name) { return std::string(kControls) + name; };
+  EffectDescription d;
+  ControlDescription life;
+  life.classPath = path("LeafLife");
+  life.id = -3;
+  ControlDescription position;
+  position.classPath = path("Position3D:CoordRoot");
+  position.valueSlots = {{0, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  ControlDescription scale;
+  scale.classPath = path("Scale3D:CoordRoot");
+  scale.valueSlots = {{1, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  ControlDescription colour;
+  colour.classPath = path("ColorRGBARoot:CoordRoot");
+  colour.valueSlots = {{2, 0, 0, 0, 0, 0, 0, 0}};  // drawn once, signed
+  ControlDescription matrix;
+  matrix.classPath = path("MatrixRoot:MatrixRoot");
+  matrix.links = {{CodeForm::Control, 1, 0, "", 0, false},
+                  {CodeForm::Module, 0, 0, path("Angle3D:CoordRoot"), 0, false},
+                  {CodeForm::Control, 1, 1, "", 0, false},
+                  {CodeForm::Module, 0, 0, path("AbstractMatrix3D"), 0, false}};
+  d.controls = {life, position, scale, colour, matrix};
+  UnitDescription root;
+  root.controls = {0};
+  root.length = 60000;
+  root.children = {{0, 1}};
+  UnitDescription driven;
+  driven.flags = 0x3;  // enabled, drawable
+  driven.length = 50000;
+  driven.controls = {1, 2, 3, 4};
+  driven.playersA = {LinearPlayer(false, {0, 0, 0}, {0, 1, 0}), LinearPlayer(false, {1}, {-0.1f}),
+                     LinearPlayer(false, {1, 0.5f, 0.2f, 1}, {0, 0, 0, -0.1f})};
+  driven.playersB = {LinearPlayer(true, {0.1f, 0.1f, 0.1f, 0}, {0, 0, 0, 0})};
+  d.units = {root, driven};
+  d.attributes = {AttributeFor(0), AttributeFor(1)};
+  d.lifeLength = 60000;
+  return d;
+}
+
+std::vector<std::uint8_t> EmitterParameters(std::uint32_t capacity, float lifeTicks, float speed,
+                                            float coneAngle, float radius, float gravity,
+                                            const std::array<float, 4>& from, const std::array<float, 4>& to,
+                                            float sizeFrom, float sizeTo) {
+  namespace Controls = YORB::Ulka::Engine::Vfx::VekControl::Controls;
+  Controls::ParticleEmitterBlock b;
+  b.capacity = capacity;
+  b.lifeTicks = lifeTicks;
+  b.shape = radius > 0.0f ? 1 : 0;  // sphere, or a point
+  b.extent[0] = radius;
+  b.coneAngle = coneAngle;
+  b.speed = speed;
+  b.gravity[1] = gravity;
+  b.color.count = 2;
+  b.color.key[0][0] = 0.0f;
+  b.color.key[1][0] = 1.0f;
+  for (int c = 0; c < 4; ++c) {
+    b.color.key[0][1 + c] = from[c];
+    b.color.key[1][1 + c] = to[c];
+  }
+  b.size.count = 2;
+  b.size.key[0][0] = 0.0f;
+  b.size.key[1][0] = 1.0f;
+  b.size.key[0][1] = sizeFrom;
+  b.size.key[1][1] = sizeTo;
+  std::vector<std::uint8_t> bytes(sizeof b);
+  std::memcpy(bytes.data(), &b, sizeof b);
+  return bytes;
+}
+
+EffectDescription SampleFireEffect(std::uint32_t capacity, float ratePerFrame, float lifeTicks,
+                                   std::int32_t lengthTicks) {
+  constexpr const char* kControls = "YORB/Ulka/Engine/Vfx/VekControl/Controls/";
+  const auto path = [&](const char* name) { return std::string(kControls) + name; };
+  EffectDescription d;
+  ControlDescription position;
+  position.classPath = path("Position3D:CoordRoot");
+  position.valueSlots = {{0, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  ControlDescription matrix;
+  matrix.classPath = path("MatrixRoot:MatrixRoot");
+  matrix.links = {{CodeForm::Control, 1, 0, "", 0, false},
+                  {CodeForm::Module, 0, 0, path("Angle3D:CoordRoot"), 0, false},
+                  {CodeForm::Module, 0, 0, path("Scale3D:CoordRoot"), 0, false},
+                  {CodeForm::Module, 0, 0, path("AbstractMatrix3D"), 0, false}};
+  ControlDescription emitter;
+  emitter.classPath = path("ParticleEmitter");
+  emitter.links = {{CodeForm::Control, 1, 1, "", 0, false}};  // the unit's matrix root
+  emitter.valueSlots = {{1, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  emitter.parameters = EmitterParameters(capacity, lifeTicks, 0.05f, 0.3f, 0.2f, 0.002f,
+                                         {1.0f, 0.9f, 0.3f, 1.0f}, {0.5f, 0.05f, 0.0f, 0.0f}, 0.3f, 0.05f);
+  d.controls = {position, matrix, emitter};
+  UnitDescription root;
+  root.length = lengthTicks;
+  root.children = {{0, 1}};
+  UnitDescription fire;
+  fire.flags = 0x3;
+  fire.length = lengthTicks;
+  fire.controls = {0, 1, 2};
+  // A slow sway along x, and the births: ratePerFrame a frame (the locked pass).
+  fire.playersA = {LinearPlayer(false, {0, 0, 0}, {0.001f, 0, 0}), PlayerDescription{}};
+  PlayerDescription& genesis = fire.playersA[1];
+  genesis.typeCode = 0x15;  // standard linear genesis
+  genesis.passFlags = 0x8;
+  const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(false, genesis.typeCode);
+  CurveDescription births;
+  births.keys.assign(type == nullptr ? 8 : type->keyStride, 0);
+  std::memcpy(births.keys.data() + 4, &ratePerFrame, sizeof ratePerFrame);
+  births.times = {0};
+  genesis.curves.push_back(births);
+  d.units = {root, fire};
+  d.attributes = {AttributeFor(0), AttributeFor(1)};
+  d.lifeLength = static_cast<std::uint32_t>(lengthTicks);
   return d;
 }
 

@@ -22,6 +22,20 @@ struct CodeDescription {
   bool useRaw = false;
 };
 
+// Value slot i of a control: the i-th entry of its list. It is driven by
+// curve `curve` of the unit's standard player `playerA` (plus that curve of
+// random player `playerB` unless it is Record::kNoRandomPlayer).
+struct ValueSlotDescription {
+  std::uint8_t playerA = 0;
+  std::uint8_t curve = 0;
+  std::uint8_t playerB = Record::kNoRandomPlayer;
+  std::uint8_t randomMode = 0;
+  std::uint8_t distribution = 0;
+  std::uint8_t linkTiming = 0;
+  std::uint8_t linkMasks = 0;
+  std::int32_t period = 0;
+};
+
 struct ControlDescription {
   std::string classPath;
   std::array<std::uint8_t, 4> versionBytes{};
@@ -33,6 +47,9 @@ struct ControlDescription {
   std::int16_t exclusion = 0;
   std::uint8_t definitionFlags = 0;
   std::uint8_t entryFlags = 0;
+  // Written in the record's extension; a record without any value slot has
+  // no extension (and is byte for byte what earlier writers wrote).
+  std::vector<ValueSlotDescription> valueSlots;
 };
 
 struct CurveDescription {
@@ -96,5 +113,34 @@ std::vector<std::uint8_t> WriteInstanceRecord(const EffectDescription& descripti
 // A small effect: a root unit with one leaf-life control and two children,
 // one looping endlessly, one born after 10000 ticks with a float curve.
 EffectDescription SampleEffect();
+
+// A unit whose controls are driven through value slots: a position along a
+// line (standard curve), a uniform scale from one float and a colour varied
+// once by a random curve, with a matrix root linked to position and scale.
+// It uses the engine's transform modules.
+EffectDescription SampleDrivenEffect();
+
+// A fire-like effect: a root unit and one burning unit whose particle emitter
+// (the engine's ParticleEmitter) gets `ratePerFrame` births a frame from a
+// linear genesis curve, lets them rise against gravity for `lifeTicks` and
+// fade from yellow to dark red, from an origin that a position curve sways
+// (Position3D:CoordRoot and MatrixRoot, the emitter linked to the matrix).
+// Both units run for `lengthTicks`.
+EffectDescription SampleFireEffect(std::uint32_t capacity, float ratePerFrame, float lifeTicks,
+                                   std::int32_t lengthTicks);
+
+// The ParticleEmitter parameter block of `capacity` particles living
+// `lifeTicks`, rising at `speed` in a cone of `coneAngle` from a sphere of
+// `radius`, under `gravity` (y, per frame squared), colour from `from` to `to`
+// and size from `sizeFrom` to `sizeTo` over life.
+std::vector<std::uint8_t> EmitterParameters(std::uint32_t capacity, float lifeTicks, float speed,
+                                            float coneAngle, float radius, float gravity,
+                                            const std::array<float, 4>& from, const std::array<float, 4>& to,
+                                            float sizeFrom, float sizeTo);
+
+// A player of one linear curve of `values.size()` (1 to 4) components with
+// one key at time 0: the values, then their slopes per 5000 ticks.
+PlayerDescription LinearPlayer(bool random, const std::vector<float>& values,
+                               const std::vector<float>& slopes);
 
 }  // namespace Corvane::Tools::EffectData

@@ -62,4 +62,16 @@ struct ControlCommand {
   ControlWord words[kWordCount];
 };
 
+// The record an effect hands to the event functions of its controls' modules
+// (modules whose event mask has bit `number`).
+enum class EffectEventNumber : std::int32_t {
+  ActorsChanged = 0,      // no value
+  DefinitionChanged = 1,  // the value handed to the effect
+  Visibility = 2,         // value 1 when the effect became hidden, 0 when shown again
+};
+struct EffectEvent {
+  std::int32_t number = 0;
+  std::int32_t value = 0;
+};
+
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl

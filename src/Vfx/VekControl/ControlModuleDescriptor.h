@@ -29,6 +29,10 @@ enum class FunctionSlot : std::uint8_t {
   Teardown = 26,
 };
 
+// Bits of a descriptor's flags word (ORed into a unit's module flags).
+inline constexpr std::uint32_t kModuleFlagGenesis = 0x2000;     // births from genesis curves
+inline constexpr std::uint32_t kModuleFlagPrepare = 0x2000000;  // the unit waits for preparation
+
 // The functions of one module. `data` is the control's instance data,
 // `owner` the control node that runs it (`Vek::Control::ControlNode`, which
 // leads to its unit and effect); a null slot means the module has no such
@@ -43,7 +47,17 @@ struct ControlModuleFunctions {
   void (*matrixRequest)(void* data, void* owner) = nullptr;
   void (*drawPrepare)(void* data, void* owner) = nullptr;
   void (*parameter)(void* data, void* owner, std::intptr_t value) = nullptr;
-  void (*deferredBirth)(void* data, void* owner, float frames) = nullptr;
+  // One birth a genesis curve asked for, `frames` (ticks) before the end of
+  // the step it was asked in (0 for births run after the step). False when
+  // the birth failed: the effect's other queued births are dropped.
+  // `withinStep`: asked within the step the control is about to be updated
+  // for (the age counts from its birth to that step's end); otherwise asked
+  // after the step (age 0, the next update is its first whole step).
+  bool (*deferredBirth)(void* data, void* owner, float frames, bool withinStep) = nullptr;
+  // The control's parameter block from the effect file, right after each
+  // initialisation, as it stands (unaligned, any size): the module checks
+  // what it reads. False: refused, the module keeps its defaults.
+  bool (*parameterBlock)(void* data, const std::uint8_t* block, std::uint32_t size) = nullptr;
   // Called with null data for the descriptor commands.
   std::intptr_t (*command)(void* data, ControlCommand& command) = nullptr;
   void (*postUpdate)(void* data, void* owner) = nullptr;
@@ -62,6 +76,15 @@ struct ControlOffsetTable {
   std::uint32_t count = 0;
 };
 
+// One entry of a module's value-slot table: the current value of the curve
+// that drives the slot (1 to 4 floats, `components` of them), written by the
+// effects core when the control is built, before its links and its
+// initialisation. Null: nothing drives the slot.
+struct ValueSlot {
+  const float* value = nullptr;
+  std::uint32_t components = 0;
+};
+
 // The static record that describes one control module, in the order the
 // effects core reads it. The core copies the records it is given; `baseLink`
 // and `index` are written into its copies.
@@ -72,8 +95,15 @@ struct ControlModuleDescriptor {
   std::uint32_t dataSize = 0;
   std::uint32_t dataAlignment = 0;
   std::uint32_t instanceSize = 0;
-  std::uint32_t valueSlotCount = 0;
+  // Positions of the ValueSlot members of the module's data, slot 0 first;
+  // the count is the module's value-slot count.
+  ControlOffsetTable valueSlotTable;
   ControlOffsetTable linkTable;
+  // Per link: the bytes the module reads through it (null: no minimum). A
+  // link is only made to a control, or a default output, of a module whose
+  // data is at least that large, so that a record linking a matrix to a
+  // vector leaves the link at its default instead of reading past the data.
+  const std::uint32_t* linkSizes = nullptr;
   ControlOffsetTable referenceTable;
   const char* classPath = nullptr;
   std::int32_t moduleNumber = 0;

@@ -5,10 +5,10 @@
 namespace YORB::Ulka::Engine::Vfx::VekControl {
 namespace {
 
-bool OffsetsInside(const ControlOffsetTable& table, std::uint32_t dataSize) {
+bool OffsetsInside(const ControlOffsetTable& table, std::uint32_t dataSize, std::size_t entrySize) {
   if (table.count != 0 && table.offsets == nullptr) return false;
   for (std::uint32_t i = 0; i < table.count; ++i) {
-    if (table.offsets[i] + sizeof(void*) > dataSize) return false;
+    if (table.offsets[i] + entrySize > dataSize) return false;
   }
   return true;
 }
@@ -30,7 +30,9 @@ TableCheck CheckControlModuleTable(const ControlModuleTable& table) {
     if (d.dataAlignment == 0 || (d.dataAlignment & (d.dataAlignment - 1)) != 0)
       return {TableFault::BadAlignment, i};
     if (d.dataSize > d.instanceSize) return {TableFault::DataLargerThanInstance, i};
-    if (!OffsetsInside(d.linkTable, d.dataSize) || !OffsetsInside(d.referenceTable, d.dataSize)) {
+    if (!OffsetsInside(d.linkTable, d.dataSize, sizeof(void*)) ||
+        !OffsetsInside(d.referenceTable, d.dataSize, sizeof(void*)) ||
+        !OffsetsInside(d.valueSlotTable, d.dataSize, sizeof(ValueSlot))) {
       return {TableFault::OffsetOutsideData, i};
     }
   }

@@ -287,6 +287,7 @@ void Context::Update(std::int64_t elapsedTicks) {
   UnlistAll(kDraw);
   updateCount_ = 0;
   drawCount_ = 0;
+  genesis_.ResetBuffers();
   WaitingPass(elapsedTicks);
   if (elapsedTicks == 0) {
     for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr;) {
@@ -381,8 +382,16 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
   // tree is refreshed) before one of them walks the running list.
   threads_.EnterExclusive(participants);
   threads_.LeaveExclusive(participants);
-  // One participant builds this frame's update and draw lists.
+  // One participant builds this frame's update and draw lists. Without
+  // screens to cull against, every running effect counts as seen first: one
+  // that waits with a pre-roll takes it now (the late pre-roll runs it).
   if (threads_.EnterExclusive(participants)) {
+    for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
+      BaseUpdatableEffect* e = l->owner;
+      if (e->GetPrerollFrames() <= 0 || !e->TakesPreroll()) continue;
+      e->AddRemainingFrames(e->GetPrerollFrames());
+      e->SetPrerollFrames(0);
+    }
     for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
       BaseUpdatableEffect* e = l->owner;
       e->DecideSkip();
@@ -523,11 +532,18 @@ void Context::Settle() {
       e->ReleaseEndedUnits();
     }
   }
-  std::vector<BaseUpdatableEffect*> killed;
-  for (EffectLink* l = lists_[kWaiting].GetHead(); l != nullptr; l = l->next)
-    if ((l->owner->State() & EffectState::kKilled) != 0 && l->owner != rootEffect_.get())
-      killed.push_back(l->owner);
-  for (BaseUpdatableEffect* e : killed) delete e;
+  // An effect's destruction may take others with it (its child effects):
+  // the walk starts again after each deletion.
+  for (bool deleted = true; deleted;) {
+    deleted = false;
+    for (EffectLink* l = lists_[kWaiting].GetHead(); l != nullptr; l = l->next) {
+      if ((l->owner->State() & EffectState::kKilled) != 0 && l->owner != rootEffect_.get()) {
+        delete l->owner;
+        deleted = true;
+        break;
+      }
+    }
+  }
 }
 
 // ---- effect threads ----

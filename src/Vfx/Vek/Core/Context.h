@@ -11,6 +11,7 @@
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
+#include "src/Vfx/Vek/Graph/GenesisManager.h"
 #include "src/Vfx/Vek/List/ListTTT.h"
 #include "src/Vfx/Vek/Thread/ThreadManager.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
@@ -94,6 +95,9 @@ class Context : public Thread::IWorkTarget {
   std::unique_ptr<Data::Effect> CreateFallbackEffectData(const void* image, std::size_t size);
   void SetUnitLayoutSizes(const Data::UnitLayoutSizes& sizes) { layoutSizes_ = sizes; }
   const Data::UnitLayoutSizes& GetUnitLayoutSizes() const { return layoutSizes_; }
+  // The spawn-request buffers the effects' genesis curves fill (emptied at
+  // each root update); take the context lock around their use.
+  Graph::GenesisManager& GetGenesisManager() { return genesis_; }
 
   // Frame phases.
   virtual void Update(std::int64_t elapsedTicks);
@@ -162,6 +166,8 @@ class Context : public Thread::IWorkTarget {
   bool frameParity_ = false;
   std::uint8_t drawAllScreens_ = 1;
   Data::UnitLayoutSizes layoutSizes_;
+  Graph::GenesisManager genesis_{Graph::GenesisManager::kDefaultRingSize,
+                                 Graph::GenesisManager::kDefaultSureSize};
   std::vector<std::uint8_t> builtInRecord_;
   std::unique_ptr<RootTemplate> rootTemplate_;
   std::unique_ptr<Data::Effect> rootData_;

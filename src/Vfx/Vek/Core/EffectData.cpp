@@ -70,9 +70,17 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
     d.entry = i;
     d.id = e.id;
     d.module = modules[r.ControlDefinition(e.binding).moduleReference];
+    d.parameterBlock = r.ControlParameters(e.binding);
+    d.parameterSize = d.parameterBlock == nullptr ? 0 : r.ControlDefinition(e.binding).parameterSize;
     if (!rewrite(r.LinkCodes(i), e.links.count, d.links) ||
         !rewrite(r.ReferenceCodes(i), e.references.count, d.references))
       return Fail(error, "control entry " + std::to_string(i) + " names a module beyond the code range");
+    std::uint32_t slotCount = 0;
+    const ValueSlotRecord* slots = r.ValueSlots(i, slotCount);
+    d.valueSlots.assign(slots, slots + slotCount);
+    for (const ValueSlotRecord& slot : d.valueSlots)
+      d.randomBindings.push_back(
+          {&slot.period, slot.randomMode, slot.distribution, 0, slot.linkTiming, slot.linkMasks});
   }
   BuildGraphs();
   units_.resize(r.UnitCount());
@@ -84,7 +92,7 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
     std::vector<std::uint32_t> controls(list, list + unit.controlCount);
     const ChildScheduleRecord* children = r.UnitChildren(u);
     for (std::uint32_t c = 0; c < unit.children.count; ++c) d.children.push_back(children[c].child);
-    if (!LayOut(d, controls)) return Fail(error, "unit " + std::to_string(u) + " block is too large");
+    if (!LayOut(d, controls, error)) return false;
   }
   // Unit entries.
   entries_.resize(r.AttributeCount());
@@ -162,9 +170,12 @@ bool Effect::BuildGraphs() {
 // The unit block: the node header and the extra block, the control nodes,
 // each control's data at its module's alignment (ends rounded to 16), then
 // the animation players with their curve data on 16-byte boundaries.
-bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& controls) {
+bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& controls, std::string* error) {
   const UnitLayoutSizes& sizes = context_.GetUnitLayoutSizes();
   const UnitRecord& unit = record_.Unit(d.unit);
+  const std::string where = "unit " + std::to_string(d.unit);
+  const auto tooLarge = [&] { return Fail(error, where + " block is too large"); };
+  const PlayerRecord* randomPlayers = record_.UnitPlayers(d.unit, true);
   std::uint64_t offset = std::uint64_t{sizes.unitNode} + unit.extraSize;
   d.extraOffset = unit.extraSize != 0 ? static_cast<std::int16_t>(sizes.unitNode) : 0;
   if (!controls.empty()) {
@@ -175,15 +186,29 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
     for (std::uint32_t control : controls) {
       const VekControl::ControlModuleDescriptor* module = controls_[control].module;
       const std::uint32_t alignment = std::max<std::uint32_t>(module->dataAlignment, 1);
-      if (offset > kMaxUnitBytes || module->dataSize > kMaxUnitBytes) return false;
+      if (offset > kMaxUnitBytes || module->dataSize > kMaxUnitBytes) return tooLarge();
       ControlSlot slot;
       slot.control = control;
       slot.dataOffset = RoundUp(static_cast<std::uint32_t>(offset), alignment);
       slot.dataEnd = RoundUp(slot.dataOffset + module->dataSize, kUnitAlignment);
       offset = slot.dataEnd;
+      // The random-source states of the slots with a random player.
+      for (const ValueSlotRecord& v : controls_[control].valueSlots) {
+        if (v.playerB == kNoRandomPlayer) {
+          slot.randomStates.push_back(0);
+          continue;
+        }
+        const Graph::GraphType* type = Graph::FindGraphType(true, randomPlayers[v.playerB].typeCode);
+        const Graph::RandomSource* source = RandomSourceFor(*type, v.randomMode);
+        if (source == nullptr) return Fail(error, where + " value slot names no random source");
+        offset = RoundUp(static_cast<std::uint32_t>(offset), kUnitAlignment);
+        slot.randomStates.push_back(static_cast<std::uint32_t>(offset));
+        offset += RoundUp(source->stateSize, kUnitAlignment);
+        if (offset > kMaxUnitBytes) return tooLarge();
+      }
       d.moduleFlags |= module->flags;
-      d.controls.push_back(slot);
-      if (offset > kMaxUnitBytes) return false;
+      d.controls.push_back(std::move(slot));
+      if (offset > kMaxUnitBytes) return tooLarge();
     }
   }
   // The players (objects with addresses, on 16 bytes), then each player's
@@ -197,7 +222,7 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
     d.playerBytes += sizes.animationPlayer * count;
     const PlayerRecord* players = record_.UnitPlayers(d.unit, random);
     for (std::uint32_t p = 0; p < count; ++p) {
-      if (offset > kMaxUnitBytes) return false;
+      if (offset > kMaxUnitBytes) return tooLarge();
       const PlayerRecord& player = players[p];
       const Graph::GraphType* type = Graph::FindGraphType(random, player.typeCode);
       const CurveRecord* curves = record_.PlayerCurves(player);
@@ -223,11 +248,22 @@ bool Effect::LayOut(UnitDefinition& d, const std::vector<std::uint32_t>& control
       (random ? d.playersB : d.playersA).push_back(definition.get());
       playerDefinitions_.push_back(std::move(definition));
     }
-    if (offset > kMaxUnitBytes) return false;
+    if (offset > kMaxUnitBytes) return tooLarge();
   }
-  if (offset > kMaxUnitBytes) return false;
+  if (offset > kMaxUnitBytes) return tooLarge();
   d.instanceSize = static_cast<std::uint32_t>(offset);
   return true;
+}
+
+const Graph::RandomSource* RandomSourceFor(const Graph::GraphType& randomType, std::uint8_t mode) {
+  auto element = static_cast<std::uint32_t>(Graph::ElementOf(randomType.code));
+  if (element == static_cast<std::uint32_t>(Graph::GraphElement::Genesis) ||
+      element == static_cast<std::uint32_t>(Graph::GraphElement::SureGenesis))
+    element = 1;
+  const std::uint32_t index = element + 16u * mode;
+  if (index >= Graph::kRandomSourceCount) return nullptr;
+  const Graph::RandomSource& source = Graph::RandomSources[index];
+  return source.Start == nullptr ? nullptr : &source;
 }
 
 const ControlDefinition* Effect::FindControlById(std::int16_t id) const {

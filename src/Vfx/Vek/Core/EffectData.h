@@ -8,6 +8,7 @@
 
 #include "src/Vfx/Vek/Data/InstanceRecord.h"
 #include "src/Vfx/Vek/Graph/CurveLayout.h"
+#include "src/Vfx/Vek/Graph/RandomSource.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -33,6 +34,14 @@ struct ControlDefinition {
   const VekControl::ControlModuleDescriptor* module = nullptr;
   std::uint32_t entry = 0;
   std::int16_t id = 0;
+  // The curves that drive the module's value slots, slot 0 first, and the
+  // random binding of each (used by slots with a random player).
+  std::vector<ValueSlotRecord> valueSlots;
+  std::vector<Graph::RandomBinding> randomBindings;
+  // The record control definition's parameter block (in the data's copy of
+  // the record); null when it has none.
+  const std::uint8_t* parameterBlock = nullptr;
+  std::uint32_t parameterSize = 0;
 };
 
 // Where one control of a unit keeps its node and data inside the unit block.
@@ -40,7 +49,15 @@ struct ControlSlot {
   std::uint32_t control = 0;  // ControlDefinition index
   std::uint32_t dataOffset = 0;
   std::uint32_t dataEnd = 0;
+  // Per value slot: the unit-block offset of its random source's state, after
+  // the data end (0 for a slot without a random player).
+  std::vector<std::uint32_t> randomStates;
 };
+
+// The random source a value slot's random curve draws from: selected by the
+// random player's element (genesis elements count as 1) and the slot's
+// random mode; null when there is none.
+const Graph::RandomSource* RandomSourceFor(const Graph::GraphType& randomType, std::uint8_t mode);
 
 struct UnitDefinition {
   std::uint32_t unit = 0;
@@ -133,7 +150,7 @@ class Effect {
  private:
   explicit Effect(Context& context) : context_(context) {}
   bool Build(bool fromResourceRecord, std::string* error);
-  bool LayOut(UnitDefinition& unit, const std::vector<std::uint32_t>& controls);
+  bool LayOut(UnitDefinition& unit, const std::vector<std::uint32_t>& controls, std::string* error);
 
   // The graphs of the record's players as the animation players read them;
   // sized once before they are filled (the definitions point into them).

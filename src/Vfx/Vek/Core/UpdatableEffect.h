@@ -87,6 +87,15 @@ class BaseUpdatableEffect {
   // Start of the clock at a root update: the root unit's clock follows.
   virtual void StartClock(std::int64_t elapsedTicks) { elapsed = elapsedTicks; }
   virtual std::uint32_t CommittedVisibility() const { return 0; }
+  // Whether the effect takes its pre-roll when first seen (the effect kinds
+  // ask their root control); the base never does.
+  virtual bool TakesPreroll() const { return false; }
+
+  // Frames (ticks) to fast-forward once the effect is first seen; they move
+  // into remainingFrames, which the context's pre-roll runs.
+  std::int64_t GetPrerollFrames() const { return prerollFrames_; }
+  void SetPrerollFrames(std::int64_t ticks) { prerollFrames_ = ticks < 0 ? 0 : ticks; }
+  void AddRemainingFrames(std::int64_t ticks) { remainingFrames += ticks; }
 
   bool IsDelayed() const { return delayFrames > 0; }
   std::uint32_t State() const { return state_[0]; }
@@ -123,6 +132,7 @@ class BaseUpdatableEffect {
   Context& context_;
   BaseUpdatableEffect* parent_;
   std::uint32_t state_[2] = {0, 0};
+  std::int64_t prerollFrames_ = 0;
   EffectLink links_[kEffectListCount];
   std::atomic<std::uint32_t> listed_{0};
 };

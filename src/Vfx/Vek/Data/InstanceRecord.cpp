@@ -1,5 +1,6 @@
 #include "src/Vfx/Vek/Data/InstanceRecord.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "src/Vfx/Vek/Graph/GraphType.h"
@@ -45,11 +46,68 @@ class Checker {
         !CheckArray<NameRecord>(h.names, "name"))
       return false;
     header_ = &h;
+    if (!Extension()) return false;
     return ModuleReferences() && ControlDefinitions() && Units() && ControlEntries() && Attributes() &&
            Names() && Acyclic();
   }
 
+  const RecordArray& ValueSlotArray() const { return valueSlots_; }
+
  private:
+  bool Extension() {
+    if ((header_->extensions & kExtensionBlock) == 0) return true;
+    const auto* extension = image_.At<InstanceRecordExtension>(sizeof(InstanceRecordHeader));
+    if (extension == nullptr) return Fail("extension record leaves the image");
+    if (extension->byteSize < sizeof(InstanceRecordExtension) ||
+        image_.Record(sizeof(InstanceRecordHeader), extension->byteSize) == nullptr)
+      return Fail("extension record has a wrong size");
+    if (!CheckArray<ValueSlotRecord>(extension->valueSlots, "value slot")) return false;
+    const auto* slots = Array<ValueSlotRecord>(extension->valueSlots.offset, extension->valueSlots.count);
+    for (std::uint32_t i = 0; i < extension->valueSlots.count; ++i) {
+      const ValueSlotRecord& slot = slots[i];
+      const std::string where = "value slot " + std::to_string(i);
+      if (slot.controlEntry >= header_->controlEntries.count) return Fail(where + " names a missing control");
+      if (i > 0 && slot.controlEntry < slots[i - 1].controlEntry)
+        return Fail(where + " is out of control order");
+      if (slot.playerB == kNoRandomPlayer) continue;
+      if (slot.randomMode >= kRandomModeCount || slot.distribution >= kDistributionCount ||
+          slot.linkTiming >= kLinkTimingCount)
+        return Fail(where + " has an unknown random mode");
+      if (slot.randomMode == 2 && slot.period <= 0) return Fail(where + " smooth walk has no period");
+    }
+    valueSlots_ = extension->valueSlots;
+    return true;
+  }
+
+  // Every value slot of a control the unit lists names a curve of the unit's
+  // players.
+  bool UnitValueSlots(const UnitRecord& u, std::uint32_t index) {
+    if (valueSlots_.count == 0 || u.controlCount == 0) return true;
+    const auto* controls = Array<std::uint16_t>(u.controls, u.controlCount);
+    const auto* slots = Array<ValueSlotRecord>(valueSlots_.offset, valueSlots_.count);
+    const auto* playersA = u.playerCountA == 0 ? nullptr : Array<PlayerRecord>(u.playersA, u.playerCountA);
+    const auto* playersB = u.playerCountB == 0 ? nullptr : Array<PlayerRecord>(u.playersB, u.playerCountB);
+    const std::string where = "unit " + std::to_string(index);
+    for (std::uint32_t c = 0; c < u.controlCount; ++c) {
+      const auto* first = std::lower_bound(
+          slots, slots + valueSlots_.count, controls[c],
+          [](const ValueSlotRecord& s, std::uint32_t entry) { return s.controlEntry < entry; });
+      for (const auto* s = first; s != slots + valueSlots_.count && s->controlEntry == controls[c]; ++s) {
+        if (s->playerA >= u.playerCountA || s->curve >= playersA[s->playerA].curves.count)
+          return Fail(where + " value slot names a missing curve");
+        if (s->playerB == kNoRandomPlayer) continue;
+        if (s->playerB >= u.playerCountB || s->curve >= playersB[s->playerB].curves.count)
+          return Fail(where + " value slot names a missing random curve");
+        // The random curve adds to its partner's value component by component.
+        const Graph::GraphType* a = Graph::FindGraphType(false, playersA[s->playerA].typeCode);
+        const Graph::GraphType* b = Graph::FindGraphType(true, playersB[s->playerB].typeCode);
+        if (Graph::ElementOf(a->code) != Graph::ElementOf(b->code))
+          return Fail(where + " value slot pairs curves of different elements");
+      }
+    }
+    return true;
+  }
+
   bool ModuleReferences() {
     const auto* refs =
         Array<ModuleReferenceRecord>(header_->moduleReferences.offset, header_->moduleReferences.count);
@@ -161,6 +219,7 @@ class Checker {
       if (u.length < 0 || u.loopStart < 0 || u.loopLength < 0) return Fail(where + " has a negative length");
       if (u.extraSize > 0xFFFF) return Fail(where + " extra block is too large");
       if (!Players(u, i, false, totalA) || !Players(u, i, true, totalB)) return false;
+      if (!UnitValueSlots(u, i)) return false;
     }
     if (totalA != header_->playerCountA || totalB != header_->playerCountB)
       return Fail("player counts do not match the units");
@@ -219,6 +278,7 @@ class Checker {
   const InPlace& image_;
   std::string* error_;
   const InstanceRecordHeader* header_ = nullptr;
+  RecordArray valueSlots_{};
 };
 
 }  // namespace
@@ -236,6 +296,7 @@ bool InstanceRecordView::Open(const void* image, std::size_t size, InstanceRecor
   if (!bounded.Run(*header)) return false;
   out.image_ = view;
   out.header_ = header;
+  out.valueSlots_ = bounded.ValueSlotArray();
   return true;
 }
 
@@ -276,6 +337,19 @@ const CurveRecord* InstanceRecordView::PlayerCurves(const PlayerRecord& player) 
 
 const char* InstanceRecordView::ModuleClassPath(std::uint32_t i) const {
   return image_.Text(ModuleReference(i).classPath, kClassPathLimit);
+}
+
+const ValueSlotRecord* InstanceRecordView::ValueSlots(std::uint32_t entry, std::uint32_t& count) const {
+  count = 0;
+  if (valueSlots_.count == 0) return nullptr;
+  const auto* slots = image_.At<ValueSlotRecord>(valueSlots_.offset, valueSlots_.count);
+  const auto* end = slots + valueSlots_.count;
+  const auto* first = std::lower_bound(
+      slots, end, entry, [](const ValueSlotRecord& s, std::uint32_t e) { return s.controlEntry < e; });
+  const auto* last = first;
+  while (last != end && last->controlEntry == entry) ++last;
+  count = static_cast<std::uint32_t>(last - first);
+  return count == 0 ? nullptr : first;
 }
 
 const char* InstanceRecordView::NameText(std::uint32_t i) const {

@@ -46,7 +46,7 @@ struct InstanceRecordHeader {
   std::uint16_t playerCountB;
   std::uint8_t option;  // bit 0: screen option
   std::uint8_t layerKind;
-  std::uint16_t reserved;
+  std::uint16_t extensions;  // kExtension* bits; 0 in records without extensions
   std::uint32_t lifeLength;  // ticks; kLifeNever for never
   float boxMin[4];
   float boxMax[4];
@@ -60,6 +60,46 @@ struct InstanceRecordHeader {
   RecordArray names;
 };
 static_assert(sizeof(InstanceRecordHeader) == 116);
+
+// Bit 0 of the header's extension word: an InstanceRecordExtension follows
+// the header (at offset sizeof(InstanceRecordHeader)). Records written
+// before the extension have the word 0, and readers that predate it never
+// look at those bytes.
+inline constexpr std::uint16_t kExtensionBlock = 0x1;
+
+struct InstanceRecordExtension {
+  std::uint32_t byteSize;  // of this record; later fields are added at its end
+  RecordArray valueSlots;  // ValueSlotRecord, grouped by ascending control entry
+};
+static_assert(sizeof(InstanceRecordExtension) == 12);
+
+inline constexpr std::uint8_t kNoRandomPlayer = 0xFF;
+// Random modes of a value slot's random player: 0 drawn once, 1 drawn per
+// update, 2 smooth walk; distributions: 0 signed, 1 positive, 2 negative;
+// link timings 0 to 3 (none, samples, scaled deviations, final values).
+inline constexpr std::uint8_t kRandomModeCount = 3;
+inline constexpr std::uint8_t kDistributionCount = 3;
+inline constexpr std::uint8_t kLinkTimingCount = 4;
+
+// Binds value slot i of a control (the i-th record of its control entry) to a
+// curve of the unit's players: curve `curve` of standard player `playerA`,
+// plus, unless `playerB` is kNoRandomPlayer, the same curve of random player
+// `playerB`, drawn as the random fields say (`period`: ticks of one swing of
+// the smooth walk, above 0 for mode 2). A genesis curve instead names the
+// control its births go to.
+struct ValueSlotRecord {
+  std::uint16_t controlEntry;
+  std::uint8_t playerA;
+  std::uint8_t curve;
+  std::uint8_t playerB;
+  std::uint8_t randomMode;
+  std::uint8_t distribution;
+  std::uint8_t linkTiming;
+  std::uint8_t linkMasks;  // low nibble, then high nibble
+  std::uint8_t spare[3];
+  std::int32_t period;
+};
+static_assert(sizeof(ValueSlotRecord) == 16);
 
 struct ResourceReferenceRecord {
   std::uint8_t id[16];
@@ -217,6 +257,9 @@ class InstanceRecordView {
     return Element<ModuleReferenceRecord>(header_->moduleReferences, i);
   }
   const char* ModuleClassPath(std::uint32_t i) const;
+  // The value-slot records of control entry `entry` (count in `count`);
+  // null when it has none or the record has no extension.
+  const ValueSlotRecord* ValueSlots(std::uint32_t entry, std::uint32_t& count) const;
   std::uint32_t NameCount() const { return header_->names.count; }
   const NameRecord& Name(std::uint32_t i) const { return Element<NameRecord>(header_->names, i); }
   const char* NameText(std::uint32_t i) const;
@@ -229,6 +272,7 @@ class InstanceRecordView {
 
   Yorb::Misc::InPlace image_;
   const InstanceRecordHeader* header_ = nullptr;
+  RecordArray valueSlots_{};
 };
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Data

@@ -23,13 +23,46 @@ bool DerivesFrom(const VekControl::ControlModuleDescriptor* module, std::uint32_
 ControlNode::ControlNode(Unit::UnitNode& unit, const Data::ControlDefinition& definition, void* data)
     : data_(data), definition_(&definition), unit_(&unit) {}
 
+void ControlNode::BindValueSlots(const Data::ControlSlot& slot, std::uint8_t* block) {
+  const auto& slots = definition_->valueSlots;
+  const VekControl::ControlOffsetTable& table = Module()->valueSlotTable;
+  for (std::size_t i = 0; i < slots.size() && i < slot.randomStates.size(); ++i) {
+    const Data::ValueSlotRecord& v = slots[i];
+    Graph::AnimationPlayer* a = unit_->PlayerA(v.playerA);
+    if (a == nullptr || v.curve >= a->CurveCount()) continue;  // the record check rules this out
+    Graph::CurveHeader* driver = a->Curve(v.curve);
+    const auto element = Graph::ElementOf(a->GetCurveType()->code);
+    if (element == Graph::GraphElement::Genesis || element == Graph::GraphElement::SureGenesis) {
+      Graph::BindGenesisTarget(driver->Data(), static_cast<Graph::IGenesisTarget*>(this));
+      continue;
+    }
+    if (v.playerB != Data::kNoRandomPlayer) {
+      Graph::AnimationPlayer* b = unit_->PlayerB(v.playerB);
+      if (b != nullptr && v.curve < b->CurveCount()) {
+        auto* random = static_cast<Graph::RandomCurveHeader*>(b->Curve(v.curve));
+        const Graph::RandomSource* source = Data::RandomSourceFor(*b->GetCurveType(), v.randomMode);
+        random->SetRandomSource(source, &definition_->randomBindings[i], block + slot.randomStates[i]);
+        b->BindPartner(v.curve, *a);
+        driver = random;
+      }
+    }
+    if (i >= table.count || element == Graph::GraphElement::ObjectRef) continue;
+    const VekControl::ValueSlot value{static_cast<const float*>(driver->Data()),
+                                      static_cast<std::uint32_t>(element)};
+    std::memcpy(static_cast<std::uint8_t*>(data_) + table.offsets[i], &value, sizeof value);
+  }
+}
+
 bool ControlNode::Initialize() {
   const auto init = Module()->functions.initialize;
+  const auto block = definition_->parameterBlock != nullptr ? Module()->functions.parameterBlock : nullptr;
   flags = static_cast<std::uint16_t>((flags & ~(kParameterApplied | kFinalised)) | kInitialised);
-  if (init == nullptr) return true;
+  if (init == nullptr && block == nullptr) return true;
   Context::ContextLock lock(unit_->GetEffect().GetContext());
   flags |= kInCall;
-  init(data_, this);
+  if (init != nullptr) init(data_, this);
+  // A refused block leaves the module's defaults.
+  if (block != nullptr) (void)block(data_, definition_->parameterBlock, definition_->parameterSize);
   flags &= static_cast<std::uint16_t>(~kInCall);
   return true;
 }
@@ -88,8 +121,48 @@ void ControlNode::FinalizeForTeardown() {
   if (const auto f = Module()->functions.teardown) f(data_, this);
 }
 
+void ControlNode::RequestDeferredBirths() {
+  flags |= kBirthsRequested;
+  unit_->flags |= Unit::UnitFlags::kDeferredBirths;
+}
+
+bool ControlNode::RunDeferredBirths(float frames, bool inFrame) {
+  const auto birth = Module()->functions.deferredBirth;
+  Effect& effect = unit_->GetEffect();
+  Context::ContextLock lock(effect.GetContext());
+  Graph::GenesisManager& genesis = effect.GetContext().GetGenesisManager();
+  Graph::GenesisChains& chains = effect.GenesisChains();
+  const Graph::IGenesisTarget* self = this;
+  bool ok = true;
+  auto it = genesis.Begin(chains);
+  while (Graph::GenesisEntry* entry = genesis.Next(chains, it)) {
+    if (entry->target != self || (entry->value > 0) != inFrame) continue;
+    const float at = inFrame ? frames - static_cast<float>(entry->value) : 0.0f;
+    genesis.Remove(chains, entry);
+    if (birth != nullptr && !birth(data_, this, at, inFrame)) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok) genesis.ResetChains(chains);
+  if (!inFrame) flags &= static_cast<std::uint16_t>(~kBirthsRequested);
+  return ok;
+}
+
 void ControlNode::Finalise(bool teardown) {
   if ((flags & (kFinalised | kFinalisedForTeardown)) != 0) return;
+  unit_->GetEffect().ForgetCreator(this);
+  if ((flags & kBirthsRequested) != 0) {
+    // Births still queued for this node must not reach it once it is gone.
+    Effect& effect = unit_->GetEffect();
+    Context::ContextLock lock(effect.GetContext());
+    Graph::GenesisManager& genesis = effect.GetContext().GetGenesisManager();
+    auto it = genesis.Begin(effect.GenesisChains());
+    while (Graph::GenesisEntry* entry = genesis.Next(effect.GenesisChains(), it))
+      if (entry->target == static_cast<Graph::IGenesisTarget*>(this))
+        genesis.Remove(effect.GenesisChains(), entry);
+    flags &= static_cast<std::uint16_t>(~kBirthsRequested);
+  }
   Finalize();
   if (teardown) FinalizeForTeardown();
   if (held_ != nullptr) GiveBack(*held_);
@@ -100,22 +173,21 @@ void ControlNode::Finalise(bool teardown) {
   }
 }
 
-const void* ControlNode::LinkTarget(std::uint32_t code) const {
+const ControlNode* ControlNode::LinkTarget(std::uint32_t code) const {
   const std::uint32_t form = Data::CodeFormOf(code);
   if (form == static_cast<std::uint32_t>(CodeForm::Control)) {
     const std::uint32_t unit = Data::CodeMiddle(code);
     Unit::UnitNode* found = unit_->FindUnitWithInfo(unit);
     if (found == nullptr) found = unit_->FindUnitWithInfoFrom(unit, unit_);
     if (found == nullptr) return nullptr;
-    const ControlNode* target = found->ControlAt(Data::CodeLow(code));
-    return target == nullptr ? nullptr : target->Data();
+    return found->ControlAt(Data::CodeLow(code));
   }
   if (form == static_cast<std::uint32_t>(CodeForm::Module)) {
     const std::uint32_t module = Data::CodeMiddle(code);
     for (Unit::UnitNode* u = unit_; u != nullptr; u = u->GetParent())
       for (std::uint32_t i = 0; i < u->ControlCount(); ++i) {
         const ControlNode* c = u->ControlAt(i);
-        if (c != this && DerivesFrom(c->Module(), module)) return c->Data();
+        if (c != this && DerivesFrom(c->Module(), module)) return c;
       }
   }
   // Leaf parameters are filled by the leaf's parameter list, not linked.
@@ -138,18 +210,24 @@ const VekControl::ControlModuleDescriptor* ControlNode::LinkModule(std::uint32_t
 
 std::uint32_t ControlNode::ResolveLinks() {
   const VekControl::ControlOffsetTable& table = Module()->linkTable;
+  const std::uint32_t* sizes = Module()->linkSizes;
   const std::vector<std::uint32_t>& codes = definition_->links;
   std::uint32_t resolved = 0;
   unresolvedLinks = 0;
   for (std::uint32_t i = 0; i < table.count && i < codes.size(); ++i) {
-    const void* target = LinkTarget(codes[i]);
+    const std::uint32_t need = sizes == nullptr ? 0 : sizes[i];
+    const auto largeEnough = [need](const VekControl::ControlModuleDescriptor* m) {
+      return m != nullptr && m->dataSize >= need;
+    };
+    const ControlNode* found = LinkTarget(codes[i]);
+    const void* target = found != nullptr && largeEnough(found->Module()) ? found->Data() : nullptr;
     if (target != nullptr) {
       ++resolved;
     } else {
       if (i < 8) unresolvedLinks |= static_cast<std::uint8_t>(1u << i);
       if (const auto f = Module()->functions.linkDefault) {
         target = f(data_, this);
-      } else if (const auto* m = LinkModule(codes[i])) {
+      } else if (const auto* m = LinkModule(codes[i]); largeEnough(m)) {
         target = m->defaultOutput;
       }
     }

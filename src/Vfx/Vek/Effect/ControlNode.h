@@ -4,6 +4,7 @@
 
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Graph/GenesisBuffer.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Unit {
@@ -15,7 +16,7 @@ namespace YORB::Ulka::Engine::Vfx::Vek::Control {
 // One instance of a control module inside a unit: the only place through
 // which the core calls the module's functions. The module functions get the
 // control's data and this node as their owner argument.
-class ControlNode {
+class ControlNode final : public Graph::IGenesisTarget {
  public:
   static constexpr std::uint16_t kInitialised = 0x1;
   static constexpr std::uint16_t kParameterApplied = 0x2;
@@ -23,9 +24,11 @@ class ControlNode {
   static constexpr std::uint16_t kFinalised = 0x8;
   static constexpr std::uint16_t kFinalisedForTeardown = 0x10;
   static constexpr std::uint16_t kInCall = 0x100;
+  static constexpr std::uint16_t kBirthsRequested = 0x200;
   static constexpr std::uint8_t kNoSlot = 255;
 
   ControlNode(Unit::UnitNode& unit, const Data::ControlDefinition& definition, void* data);
+  ~ControlNode() override = default;
   ControlNode(const ControlNode&) = delete;
   ControlNode& operator=(const ControlNode&) = delete;
 
@@ -34,6 +37,14 @@ class ControlNode {
   Unit::UnitNode& GetUnit() const { return *unit_; }
   void* Data() const { return data_; }
   ControlRef Ref() const { return {data_, definition_->module}; }
+
+  // Binds the value slots of the control's record to the unit's curves
+  // (`block`: the unit block; `slot`: where this control lies in it): the
+  // driving curve's value goes into the module's value-slot table (slots
+  // beyond the table are bound but not written); a random curve gets its
+  // source, state and A partner first; a genesis curve names this node as
+  // the target of its births. Runs before the curves and the module start.
+  void BindValueSlots(const Data::ControlSlot& slot, std::uint8_t* block);
 
   // Module calls; each does nothing (answers true or 0) when the module has
   // no function in that slot.
@@ -48,6 +59,16 @@ class ControlNode {
   std::uint8_t SetValue(std::intptr_t a, std::intptr_t b);
   bool Prepare();
   void FinalizeForTeardown();
+
+  // A genesis curve bound to this node queued a birth: the unit runs the
+  // node's deferred births.
+  void RequestDeferredBirths() override;
+  // Hands this node's queued births to the module (function slot 13), under
+  // the context lock: with `inFrame` those asked within the step (offset
+  // above 0), each `frames` - offset before the step's end, else the others
+  // with 0. A refused birth drops every queued birth of the effect and
+  // answers false.
+  bool RunDeferredBirths(float frames, bool inFrame);
 
   // Once: Finalize (and FinalizeForTeardown when tearing down); hands back
   // an exclusive slot another effect's node holds in this node's place.
@@ -74,7 +95,7 @@ class ControlNode {
   std::uint8_t allocationCount = 0;
 
  private:
-  const void* LinkTarget(std::uint32_t code) const;
+  const ControlNode* LinkTarget(std::uint32_t code) const;
   // The module a link code names (for a control: that control's module).
   const VekControl::ControlModuleDescriptor* LinkModule(std::uint32_t code) const;
 

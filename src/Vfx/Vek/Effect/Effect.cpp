@@ -14,12 +14,8 @@ constexpr std::uint32_t RoundUp16(std::size_t value) {
 }
 constexpr std::int32_t kIndexReferenceLimit = 0x10000000;
 constexpr std::int32_t kIdReferenceLimit = 0x20000000;
-constexpr std::uint32_t kEventVisibility = 2;
-
-struct EffectEvent {
-  std::int32_t number = 0;
-  std::int32_t value = 0;
-};
+using VekControl::EffectEvent;
+using VekControl::EffectEventNumber;
 
 }  // namespace
 
@@ -57,7 +53,10 @@ Effect* Effect::Create(Context& context, Data::Effect& data, BaseUpdatableEffect
   if (parent == nullptr) parent = context.GetRootEffect();
   std::unique_ptr<Effect> effect(new Effect(context, data, parent, kind));
   if (!effect->Build(error)) return nullptr;
+  effect->TakePrerollFromRoot();
   effect->Register();
+  if (auto* p = dynamic_cast<Effect*>(parent); p != nullptr && parent != context.GetRootEffect())
+    p->AddChildEffect(effect.get());
   context.RecountLiveEffects();
   return effect.release();
 }
@@ -73,6 +72,8 @@ Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* p
   if (parent == nullptr) parent = context.GetRootEffect();
   std::unique_ptr<Effect> effect(new Effect(context, *data, parent, kind));
   effect->leaf_ = &leaf;
+  // One actor slot per actor id of the leaf (slot numbers are bytes).
+  effect->actorSlots_.assign(static_cast<std::size_t>(std::clamp(leaf.GetActorIdCount(), 0, 0xFF)), nullptr);
   leaf.GetParameters(effect->parameters_);
   for (const Data::LeafParameter& p : leaf.GetLeafUnit()->parameters) {
     Data::ControlDefinition d;
@@ -81,7 +82,10 @@ Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* p
     effect->leafControls_.push_back(d);
   }
   if (!effect->Build(error)) return nullptr;
+  effect->TakePrerollFromRoot();
   effect->Register();
+  if (auto* p = dynamic_cast<Effect*>(parent); p != nullptr && parent != context.GetRootEffect())
+    p->AddChildEffect(effect.get());
   context.RecountLiveEffects();
   return effect.release();
 }
@@ -155,16 +159,139 @@ std::uint32_t Effect::BindReservedControls() {
 void Effect::Release() {
   if (released_) return;
   released_ = true;
+  // Children go first (each leaves this list), then this effect leaves its
+  // parent's.
+  DestroyChildren([](const Effect&) { return true; });
+  if (parentEffect_ != nullptr) {
+    std::erase(parentEffect_->childEffects_, this);
+    parentEffect_ = nullptr;
+  }
+  for (IVfxObject::IActor*& actor : actorSlots_) {
+    if (actor != nullptr && std::count(actorSlots_.begin(), actorSlots_.end(), actor) == 1)
+      actor->RemoveListener(this);
+    actor = nullptr;
+  }
   SetStandingState(State() | EffectState::kDestroyed);
   {
     Context::ContextLock lock(GetContext());
     drawDestruction_.reset();  // runs the modules' draw-data destructors
+    // No queued birth may name a node of the tree, nor an entry this chain.
+    GetContext().GetGenesisManager().ResetChains(genesisChains_);
     Unit::UnitNode::Destroy(root_, true);
     root_ = nullptr;
     for (auto& r : reserved_) r = {};
     definition_->RemoveUse();
   }
   NotifyReleased();
+}
+
+// ---- events and actors ----
+
+void Effect::SendEvent(const VekControl::EffectEvent& event) {
+  if (root_ != nullptr) root_->SendEvent(&event, static_cast<std::uint32_t>(event.number), true);
+}
+
+bool Effect::SetActorSlot(std::uint32_t slot, IVfxObject::IActor* actor, bool notify) {
+  if (slot >= actorSlots_.size()) return false;
+  ClearActorSlot(slot, false);
+  actorSlots_[slot] = actor;
+  if (actor != nullptr) actor->AddListener(this);  // kept once however many slots hold it
+  if (notify) SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
+  if (slot == 0 && actor != nullptr) {
+    for (std::int32_t k = 0; k < 3; ++k)
+      if (actor->HasCapability(k)) actorCapabilities |= static_cast<std::uint16_t>(1u << k);
+    drawValueA = actor->GetDrawValueA();
+  }
+  return true;
+}
+
+void Effect::ClearActorSlot(std::uint32_t slot, bool notify) {
+  if (slot >= actorSlots_.size() || actorSlots_[slot] == nullptr) return;
+  IVfxObject::IActor* old = actorSlots_[slot];
+  actorSlots_[slot] = nullptr;
+  if (std::find(actorSlots_.begin(), actorSlots_.end(), old) == actorSlots_.end()) old->RemoveListener(this);
+  if (slot == 0) actorCapabilities = 0;
+  if (notify) SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
+}
+
+void Effect::GrowActorSlots(std::uint32_t count) {
+  if (count > 0xFF || count <= actorSlots_.size()) return;
+  actorSlots_.resize(count, nullptr);
+}
+
+bool Effect::SetActorAt(std::uint32_t slot, IVfxObject::IActor* actor) {
+  if (!IsLive()) return false;
+  if (slot >= actorSlots_.size()) GrowActorSlots(slot + 1);
+  return SetActorSlot(slot, actor, true);
+}
+
+void Effect::OnActorReleased(IVfxObject::IActor* actor) {
+  bool held = false;
+  for (std::uint32_t i = 0; i < actorSlots_.size(); ++i) {
+    if (actorSlots_[i] != actor) continue;
+    actorSlots_[i] = nullptr;  // the actor is going: no listener removal
+    if (i == 0) actorCapabilities = 0;
+    held = true;
+  }
+  if (held) SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
+}
+
+void Effect::OnDefinitionChanged(const Data::Effect* definition, std::int32_t value, bool recursive) {
+  if (definition == definition_)
+    SendEvent({static_cast<std::int32_t>(EffectEventNumber::DefinitionChanged), value});
+  if (recursive)
+    for (Effect* child : childEffects_) child->OnDefinitionChanged(definition, value, true);
+}
+
+void Effect::TakePrerollFromRoot() {
+  if (RootControl().module != nullptr) SetPrerollFrames(Control::GetRootCount(RootControl()));
+}
+
+bool Effect::TakesPreroll() const {
+  return RootControl().module == nullptr || Control::GetRootFlagB(RootControl()) == 0;
+}
+
+// ---- child effects ----
+
+void Effect::AddChildEffect(Effect* child) {
+  if (child == nullptr || child == this || child->parentEffect_ != nullptr) return;
+  child->parentEffect_ = this;
+  childEffects_.push_back(child);
+}
+
+Effect* Effect::FindChildEffectByCreator(const Control::ControlNode* node) const {
+  for (Effect* child : childEffects_) {
+    if (child->creator == node) return child;
+    if (Effect* found = child->FindChildEffectByCreator(node)) return found;
+  }
+  return nullptr;
+}
+
+void Effect::DestroyChildren(const std::function<bool(const Effect&)>& which) {
+  // A destroyed child takes its own children with it and leaves the list.
+  for (std::size_t i = 0; i < childEffects_.size();) {
+    Effect* child = childEffects_[i];
+    if (which(*child)) {
+      delete child;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void Effect::DestroyChildEffectsOf(const Data::BaseLeaf& leaf, bool matchDefinition) {
+  DestroyChildren([&](const Effect& c) {
+    return c.leaf_ == &leaf || (matchDefinition && c.definition_ == leaf.GetDefinition());
+  });
+}
+
+void Effect::DestroyChildEffectsWithDefinition(const Data::Effect& definition) {
+  DestroyChildren([&](const Effect& c) { return c.definition_ == &definition; });
+}
+
+void Effect::ForgetCreator(const Control::ControlNode* node) {
+  for (Effect* child : childEffects_)
+    if (child->creator == node) child->creator = nullptr;
 }
 
 // ---- listeners ----
@@ -430,6 +557,8 @@ UpdateResult Effect::Update(std::int64_t ticks) {
   }
   elapsed += frames;
   if (kind_ == Kind::Full) lastAdvance = frames;
+  // Frames run before the effect was seen count against its pre-roll.
+  if (GetPrerollFrames() > 0) SetPrerollFrames(GetPrerollFrames() - frames);
   root_->AdvanceTime(frames, false);
   root_->UpdateControls(frames);
   RunRootPostUpdate(true);
@@ -455,6 +584,9 @@ UpdateResult Effect::UpdateUnits() {
       if ((unit->killRequest & 1u) != 0) {
         unit->killRequest &= static_cast<std::uint8_t>(~1u);
         unit->MarkEnded(true);
+      } else if (!unit->RunUnitDeferredBirths(lastAdvance, false)) {
+        unit->MarkEnded(true);
+        failed = true;
       }
     } else {
       unit->MarkEnded(true);
@@ -476,11 +608,16 @@ UpdateResult Effect::StartNewUnits() {
     unit->UpdateControls(0);
     if (unit->clock != 0 && unit->AdvanceTime(0, true) != Unit::AdvanceResult::Running)
       return UpdateResult::Failed;
+    if (unit->HasGenesisWork()) {
+      unit->AdvanceAnimationsLocked(offset, unit->clock);
+      if (!unit->RunUnitDeferredBirths(offset, true)) return UpdateResult::Failed;
+    }
     unit->AdvanceAnimations(offset, unit->clock);
     const Unit::AdvanceResult r = unit->AdvanceTime(offset, true);
     if (r == Unit::AdvanceResult::BirthFailed) return UpdateResult::Failed;
     if (r == Unit::AdvanceResult::Ended) unit->flags |= Unit::UnitFlags::kEnded;
     unit->UpdateControls(offset);
+    if (!unit->IsEnded() && !unit->RunUnitDeferredBirths(0, false)) return UpdateResult::Failed;
     if (!unit->IsEnded()) {
       Context::ContextLock lock(GetContext());
       RemoveUnitFromList(UnitList::Pending, unit);
@@ -498,6 +635,28 @@ void Effect::AdvanceUnitAnimations() {
   if (kind_ == Kind::Unconformable) return;
   for (Unit::UnitNode* unit : UnitsIn(UnitList::Active))
     unit->AdvanceAnimations(lastAdvance, unit->clock + unit->ScaleFrames(lastAdvance));
+}
+
+bool Effect::HasGenesisNodes() const {
+  if (kind_ == Kind::Unconformable) return false;
+  for (const Unit::UnitNode* unit : UnitsIn(UnitList::Active))
+    if (unit->HasGenesisWork()) return true;
+  return false;
+}
+
+void Effect::AdvanceGenesis(std::int64_t) {
+  if (kind_ == Kind::Unconformable) return;
+  for (Unit::UnitNode* unit : UnitsIn(UnitList::Active)) {
+    if (!unit->HasGenesisWork()) continue;
+    unit->AdvanceAnimationsLocked(lastAdvance, unit->clock + unit->ScaleFrames(lastAdvance));
+    unit->RunUnitDeferredBirths(lastAdvance, true);
+  }
+}
+
+void Effect::SpawnTargetOfEffect::RequestSpawn(unsigned bufferIndex, std::int32_t ticks, void* curveData) {
+  Context::ContextLock lock(effect_.GetContext());
+  effect_.GetContext().GetGenesisManager().RequestSpawn(bufferIndex, effect_.genesisChains_, ticks,
+                                                        curveData);
 }
 
 void Effect::RunPostUpdate() {
@@ -545,8 +704,7 @@ void Effect::CommitVisibility() {
   const bool isZero = visibleMask == 0;
   previousVisibleMask = visibleMask;
   if (wasZero != isZero && root_ != nullptr) {
-    const EffectEvent event{static_cast<std::int32_t>(kEventVisibility), isZero ? 0 : 1};
-    root_->SendEvent(&event, kEventVisibility, true);
+    SendEvent({static_cast<std::int32_t>(EffectEventNumber::Visibility), isZero ? 0 : 1});
   }
 }
 

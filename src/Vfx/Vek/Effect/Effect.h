@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "src/Vfx/IVfxObject/IActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
@@ -42,7 +44,7 @@ enum class UnitList : int { All = 0, Pending = 1, Active = 3, Prepare = 7 };
 // The full effect: a tree of units built from effect data, born, started,
 // advanced and released by the context's passes. An unconformable effect
 // runs only its root unit's controls.
-class Effect : public BaseUpdatableEffect {
+class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
  public:
   enum class Kind : std::int32_t { Unconformable = 0, Full = 1 };
   static constexpr std::uint8_t kDefaultCategory = 11;
@@ -118,6 +120,49 @@ class Effect : public BaseUpdatableEffect {
   bool IsRecordControl(const Data::ControlDefinition& definition) const;
   const Data::BaseLeaf* GetLeaf() const { return leaf_; }
 
+  // Effect events to every control of the tree whose module handles them.
+  void SendEvent(const VekControl::EffectEvent& event);
+
+  // Actor slots (the leaf's slot count at creation). An actor in a slot has
+  // this effect as its listener until it leaves the slot or goes away.
+  // SetActorSlot answers false for a slot beyond the count; with `notify`
+  // the controls hear of it (event 0). The actor of slot 0 gives the
+  // effect's capabilities and draw value A.
+  bool SetActorSlot(std::uint32_t slot, IVfxObject::IActor* actor, bool notify);
+  void ClearActorSlot(std::uint32_t slot, bool notify);
+  // Grows the slots to `count` (new ones empty); counts above 255 grow nothing.
+  void GrowActorSlots(std::uint32_t count);
+  // Grows the slots to reach `slot` when needed, then sets it with notification.
+  bool SetActorAt(std::uint32_t slot, IVfxObject::IActor* actor);
+  IVfxObject::IActor* GetActor(std::uint32_t slot) const {
+    return slot < actorSlots_.size() ? actorSlots_[slot] : nullptr;
+  }
+  IVfxObject::IActor* GetPrimaryActor() const { return GetActor(0); }
+  std::uint32_t GetActorSlotCount() const { return static_cast<std::uint32_t>(actorSlots_.size()); }
+  // An actor went away: it leaves every slot, and the controls hear of it.
+  void OnActorReleased(IVfxObject::IActor* actor) override;
+
+  // The effect data changed its value: when it is this effect's data, the
+  // controls hear of it (event 1 with the value); with `recursive` also the
+  // child effects.
+  void OnDefinitionChanged(const Data::Effect* definition, std::int32_t value, bool recursive);
+
+  // Child effects: effects made with this effect as their parent (by its
+  // controls; `creator` names the control that made one). A child goes with
+  // its parent's destruction; children of the context's root effect are the
+  // top-level effects, which the context keeps.
+  const std::vector<Effect*>& ChildEffects() const { return childEffects_; }
+  void AddChildEffect(Effect* child);
+  // Depth first through the child effects.
+  Effect* FindChildEffectByCreator(const Control::ControlNode* node) const;
+  // Destroys the children made from `leaf` (with `matchDefinition` also those
+  // over the leaf's effect data), or those over `definition`.
+  void DestroyChildEffectsOf(const Data::BaseLeaf& leaf, bool matchDefinition);
+  void DestroyChildEffectsWithDefinition(const Data::Effect& definition);
+  // A control of this effect is finalised: children it made no longer name it.
+  void ForgetCreator(const Control::ControlNode* node);
+  Control::ControlNode* creator = nullptr;
+
   // Lookups over the whole tree.
   Control::ControlNode* FindControl(std::int32_t id);
   Control::ControlNode* FindControlByName(const char* name);
@@ -153,6 +198,14 @@ class Effect : public BaseUpdatableEffect {
   void RunPostUpdate() override;
   void RunRootPostUpdate(bool accumulate) override;
   void AdvanceUnitAnimations() override;
+  bool HasGenesisNodes() const override;
+  // The locked animation pass of the active units with genesis work, then
+  // the births their genesis curves asked for within the step.
+  void AdvanceGenesis(std::int64_t ticks) override;
+  // Where the unit's genesis curves queue their births (this effect's chains
+  // in the context's genesis buffers).
+  Graph::ISpawnTarget& SpawnTarget() { return spawnTarget_; }
+  Graph::GenesisChains& GenesisChains() { return genesisChains_; }
   void SpawnDueUnits() override;
   void DecideSkip() override;
   void RollbackFrame() override;
@@ -166,6 +219,8 @@ class Effect : public BaseUpdatableEffect {
   void Reset(bool immediate) override;
   void StartClock(std::int64_t elapsedTicks) override;
   std::uint32_t CommittedVisibility() const override { return visibleMask; }
+  // Unless the root control's flag B says otherwise (code 8).
+  bool TakesPreroll() const override;
 
   float speed = 1.0f;
   float alphaSum = 0.0f;
@@ -177,11 +232,16 @@ class Effect : public BaseUpdatableEffect {
   std::uint8_t memoryCategory = kDefaultCategory;
   std::uint32_t previousState = 0;
   std::int32_t userValue = 0;
+  std::uint16_t actorCapabilities = 0;  // bits 0-2: what the actor of slot 0 can do
+  std::int32_t drawValueA = 0;
 
  private:
   Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind);
   bool Build(std::string* error);
   void Release();
+  void DestroyChildren(const std::function<bool(const Effect&)>& which);
+  // The pre-roll the root control asks for (code 6), at registration.
+  void TakePrerollFromRoot();
   bool IsAlive();
   UpdateResult StartNewUnits();
   // Listeners may destroy the effect: a copy is walked, and the walk stops
@@ -197,12 +257,27 @@ class Effect : public BaseUpdatableEffect {
   Data::UnitEntry rootEntry_;
   Unit::UnitNode* root_ = nullptr;
   std::vector<IEffectListener*> listeners_;
+  std::vector<IVfxObject::IActor*> actorSlots_;
+  std::vector<Effect*> childEffects_;
+  Effect* parentEffect_ = nullptr;  // the effect whose childEffects_ hold this one
   std::array<Control::ControlRef, 3> reserved_{};
   std::array<Control::ControlNode*, kExclusiveSlotCount> exclusiveSlots_{};
   std::vector<Unit::UnitNode*> unitLists_[8];
   std::vector<Unit::UnitNode*> drawOrder_;
   std::unique_ptr<Unit::DrawDestructorList> drawDestruction_;
   std::shared_ptr<bool> alive_;  // false once destroyed (listeners may destroy it)
+  // Queues the requests under the context lock (effects advance on several
+  // threads; the buffers are the context's).
+  class SpawnTargetOfEffect : public Graph::ISpawnTarget {
+   public:
+    explicit SpawnTargetOfEffect(Effect& effect) : effect_(effect) {}
+    void RequestSpawn(unsigned bufferIndex, std::int32_t ticks, void* curveData) override;
+
+   private:
+    Effect& effect_;
+  };
+  Graph::GenesisChains genesisChains_;
+  SpawnTargetOfEffect spawnTarget_{*this};
   bool inUnitWalk_ = false;
   bool released_ = false;
 };

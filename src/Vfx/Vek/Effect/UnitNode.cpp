@@ -17,7 +17,7 @@ constexpr std::uint32_t kBlockAlignment = 16;
 constexpr std::uint8_t kUnitEnabled = 0x1;
 constexpr std::uint8_t kUnitDrawable = 0x2;
 constexpr std::uint8_t kAttributeLoops = 0x2;
-constexpr std::uint32_t kPrepareModules = 0x2000000;
+constexpr std::uint32_t kPrepareModules = VekControl::kModuleFlagPrepare;
 constexpr std::int32_t kLocalIdBit = 0x8000;
 constexpr std::uint8_t kModeRandom = 1;
 constexpr std::uint8_t kLockedPass = 0x8;
@@ -45,24 +45,7 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
   auto* unit = new (block) UnitNode(effect, parent, entry);
   const Data::InstanceRecordView& record = effect.Definition().Record();
   unit->playerStride_ = effect.GetContext().GetUnitLayoutSizes().animationPlayer;
-  if (!definition.playersA.empty()) {
-    auto* base = static_cast<std::uint8_t*>(block);
-    auto* at = base + definition.playersAOffset;
-    for (const Graph::PlayerDefinition* player : definition.playersA) {
-      auto* made = new (at)
-          Graph::AnimationPlayer(unit, player, reinterpret_cast<std::byte*>(base + player->dataOffset));
-      // Until value slots bind them to controls, each curve owns its output.
-      const Graph::GraphType* type = made->GetCurveType();
-      for (unsigned c = 0; c < made->CurveCount(); ++c) {
-        Graph::CurveHeader* h = made->Curve(c);
-        if (type->SetOwner != nullptr) type->SetOwner(h->Data(), h);
-        if (type->Initialize != nullptr) type->Initialize(h->Data(), h->keys);
-      }
-      at += unit->playerStride_;
-    }
-    unit->playersA_ = reinterpret_cast<Graph::AnimationPlayer*>(base + definition.playersAOffset);
-    unit->playerCountA_ = static_cast<std::uint32_t>(definition.playersA.size());
-  }
+  unit->BuildPlayers(definition, static_cast<std::uint8_t*>(block));
   unit->drawPriority = record.Attribute(entry.attribute).priority;
   unit->ChooseTimeScale();
   const auto& slots = definition.controls;
@@ -70,11 +53,16 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
   if (!slots.empty()) {
     auto* base = static_cast<std::uint8_t*>(block);
     unit->controls_ = reinterpret_cast<Vek::Control::ControlNode*>(base + definition.controlOffset);
-    for (std::uint32_t i = 0; i < unit->controlCount_; ++i)
+    for (std::uint32_t i = 0; i < unit->controlCount_; ++i) {
       new (&unit->controls_[i]) Vek::Control::ControlNode(*unit, effect.ControlOf(definition, slots[i]),
                                                           base + slots[i].dataOffset);
-    for (std::uint32_t i = 0; i < unit->controlCount_; ++i) unit->controls_[i].ResolveLinks();
+      unit->controls_[i].BindValueSlots(slots[i], base);
+    }
   }
+  // Curves start from their first keys once the value slots have bound the
+  // random curves to their partners.
+  unit->InitialisePlayers();
+  for (std::uint32_t i = 0; i < unit->controlCount_; ++i) unit->controls_[i].ResolveLinks();
   // Controls excluded from a child unit are in no list and never run. The
   // root's controls are initialised too; a leaf's parameters follow.
   bool failed = false;
@@ -111,6 +99,7 @@ void UnitNode::Destroy(UnitNode* unit, bool teardown) {
   unit->FinaliseUnit(teardown);
   for (std::uint32_t i = 0; i < unit->controlCount_; ++i) unit->controls_[i].~ControlNode();
   for (std::uint32_t i = 0; i < unit->playerCountA_; ++i) unit->PlayerAt(i)->~AnimationPlayer();
+  for (std::uint32_t i = 0; i < unit->playerCountB_; ++i) unit->PlayerB(i)->~AnimationPlayer();
   unit->~UnitNode();
   Common::Memory::VfxFree(unit);
 }
@@ -120,6 +109,7 @@ void UnitNode::FinaliseUnit(bool teardown) {
   flags |= UnitFlags::kFinalised;
   for (Vek::Control::ControlNode* c : controlLists_[0]) c->Finalise(teardown);
   for (std::uint32_t i = 0; i < playerCountA_; ++i) PlayerAt(i)->Release();
+  for (std::uint32_t i = 0; i < playerCountB_; ++i) PlayerB(i)->Release();
   for (auto& list : controlLists_) list.clear();
   ReleaseChildren(true);
   if (parent_ != nullptr) parent_->RemoveChild(this);
@@ -206,26 +196,94 @@ AdvanceResult UnitNode::AdvanceTime(std::int64_t frames, bool spawn) {
   return result;
 }
 
-Graph::AnimationPlayer* UnitNode::PlayerAt(std::uint32_t i) const {
-  return reinterpret_cast<Graph::AnimationPlayer*>(reinterpret_cast<std::uint8_t*>(playersA_) +
-                                                   std::size_t{i} * playerStride_);
+void UnitNode::BuildPlayers(const Data::UnitDefinition& definition, std::uint8_t* base) {
+  const auto build = [&](const std::vector<const Graph::PlayerDefinition*>& players, std::int16_t offset) {
+    std::uint8_t* at = base + offset;
+    for (const Graph::PlayerDefinition* player : players) {
+      auto* made = new (at)
+          Graph::AnimationPlayer(this, player, reinterpret_cast<std::byte*>(base + player->dataOffset));
+      made->SetSpawnTarget(&effect_->SpawnTarget());
+      // The owner word of each curve names the curve's own header.
+      const Graph::GraphType* type = made->GetCurveType();
+      if (type->SetOwner != nullptr)
+        for (unsigned c = 0; c < made->CurveCount(); ++c)
+          type->SetOwner(made->Curve(c)->Data(), made->Curve(c));
+      at += playerStride_;
+    }
+    return base + offset;
+  };
+  if (!definition.playersA.empty()) {
+    playersA_ = build(definition.playersA, definition.playersAOffset);
+    playerCountA_ = static_cast<std::uint32_t>(definition.playersA.size());
+  }
+  if (!definition.playersB.empty()) {
+    playersB_ = build(definition.playersB, definition.playersBOffset);
+    playerCountB_ = static_cast<std::uint32_t>(definition.playersB.size());
+  }
 }
 
-void UnitNode::AdvancePlayers(std::int64_t step, std::int64_t now) {
+void UnitNode::InitialisePlayers() {
+  for (std::uint32_t i = 0; i < playerCountA_ + playerCountB_; ++i) {
+    const bool random = i >= playerCountA_;
+    Graph::AnimationPlayer* player = random ? PlayerB(i - playerCountA_) : PlayerAt(i);
+    const Graph::GraphType* type = player->GetCurveType();
+    if (type->Initialize == nullptr) continue;
+    for (unsigned c = 0; c < player->CurveCount(); ++c) {
+      Graph::CurveHeader* h = player->Curve(c);
+      // A random curve without its partner has nothing to vary.
+      if (random && static_cast<Graph::RandomCurveHeader*>(h)->binding == nullptr) continue;
+      type->Initialize(h->Data(), h->keys);
+    }
+  }
+}
+
+void UnitNode::AdvancePlayers(std::int64_t step, std::int64_t now, bool locked) {
   const Data::InstanceRecordView& record = effect_->Definition().Record();
   const Data::PlayerRecord* players = record.UnitPlayers(RecordUnit(), false);
   for (std::uint32_t i = 0; i < playerCountA_; ++i)
-    if ((players[i].passFlags & kLockedPass) == 0)
+    if (((players[i].passFlags & kLockedPass) != 0) == locked)
       PlayerAt(i)->Advance(static_cast<std::int32_t>(step), static_cast<std::int32_t>(now));
+  // Random curves read their partners' new state.
+  const Data::PlayerRecord* random = record.UnitPlayers(RecordUnit(), true);
+  for (std::uint32_t i = 0; i < playerCountB_; ++i)
+    if (((random[i].passFlags & kLockedPass) != 0) == locked)
+      PlayerB(i)->Advance(static_cast<std::int32_t>(step), static_cast<std::int32_t>(now));
 }
 
-void UnitNode::RestartPlayers() {
-  const Data::UnitRecord& unit = effect_->Definition().Record().Unit(RecordUnit());
-  for (std::uint32_t i = 0; i < playerCountA_; ++i) PlayerAt(i)->RestartLoop(unit.loopStart, unit.loopLength);
+void UnitNode::RestartPlayers(bool locked) {
+  const Data::InstanceRecordView& record = effect_->Definition().Record();
+  const Data::UnitRecord& unit = record.Unit(RecordUnit());
+  const Data::PlayerRecord* players = record.UnitPlayers(RecordUnit(), false);
+  for (std::uint32_t i = 0; i < playerCountA_; ++i)
+    if (((players[i].passFlags & kLockedPass) != 0) == locked)
+      PlayerAt(i)->RestartLoop(unit.loopStart, unit.loopLength);
+  const Data::PlayerRecord* random = record.UnitPlayers(RecordUnit(), true);
+  for (std::uint32_t i = 0; i < playerCountB_; ++i)
+    if (((random[i].passFlags & kLockedPass) != 0) == locked)
+      PlayerB(i)->RestartLoop(unit.loopStart, unit.loopLength);
 }
 
-void UnitNode::AdvanceAnimations(std::int64_t frames, std::int64_t time) {
-  if (playerCountA_ == 0) return;
+void UnitNode::AdvanceAnimationsLocked(std::int64_t frames, std::int64_t time) {
+  Context::ContextLock lock(effect_->GetContext());
+  AdvanceAnimationPass(frames, time, true);
+}
+
+bool UnitNode::HasGenesisWork() const {
+  return (entry_->unit->moduleFlags & VekControl::kModuleFlagGenesis) != 0;
+}
+
+bool UnitNode::RunUnitDeferredBirths(std::int64_t frames, bool inFrame) {
+  if ((flags & UnitFlags::kDeferredBirths) == 0) return true;
+  const auto scaled = static_cast<float>(ScaleFrames(frames));
+  for (Vek::Control::ControlNode* c : controlLists_[0])
+    if (c->Module()->functions.deferredBirth != nullptr && !c->RunDeferredBirths(scaled, inFrame))
+      return false;
+  if (!inFrame) flags &= ~UnitFlags::kDeferredBirths;
+  return true;
+}
+
+void UnitNode::AdvanceAnimationPass(std::int64_t frames, std::int64_t time, bool locked) {
+  if (playerCountA_ + playerCountB_ == 0) return;
   frames = ScaleFrames(frames);
   const Data::InstanceRecordView& record = effect_->Definition().Record();
   const Data::UnitRecord& unit = record.Unit(RecordUnit());
@@ -237,18 +295,18 @@ void UnitNode::AdvanceAnimations(std::int64_t frames, std::int64_t time) {
     const std::uint64_t n = static_cast<std::uint64_t>((time - loopEnd) / length) + loopIndex + 1;
     const bool endless = unit.loopCount == Data::kLoopEndless;
     if (endless ? (effect_->endRequest & 1u) == 0 : n < unit.loopCount) {
-      if (loopEnd - clock > 0) AdvancePlayers(loopEnd - clock, loopEnd);
-      RestartPlayers();
+      if (loopEnd - clock > 0) AdvancePlayers(loopEnd - clock, loopEnd, locked);
+      RestartPlayers(locked);
       for (std::int64_t whole = (time - loopEnd) / length; whole > 0; --whole) {
-        AdvancePlayers(length, loopEnd);
-        RestartPlayers();
+        AdvancePlayers(length, loopEnd, locked);
+        RestartPlayers(locked);
       }
       const std::int64_t rest = (time - loopEnd) % length;
-      AdvancePlayers(rest, start + rest);
+      AdvancePlayers(rest, start + rest, locked);
       return;
     }
   }
-  if (time < unit.length) AdvancePlayers(frames, clock + frames);
+  if (time < unit.length) AdvancePlayers(frames, clock + frames, locked);
 }
 
 void UnitNode::NotifyControlsOfLoop(std::int64_t loopLength) {

@@ -23,6 +23,7 @@ inline constexpr std::uint32_t kReleasable = 0x8;
 inline constexpr std::uint32_t kTimeScaled = 0x40;
 inline constexpr std::uint32_t kNotRootChild = 0x200;
 inline constexpr std::uint32_t kDrawableEnabled = 0x800;
+inline constexpr std::uint32_t kDeferredBirths = 0x4000;
 inline constexpr std::uint32_t kInitial = 0x802;
 }  // namespace UnitFlags
 
@@ -55,9 +56,24 @@ class UnitNode final : public ISnapshotUnit {
   // Advances the players of the unlocked pass to the unit time `time`: over
   // loop ends they run to the loop end, restart, run whole loops each
   // followed by a restart, then the remainder from the loop start.
-  void AdvanceAnimations(std::int64_t frames, std::int64_t time);
+  void AdvanceAnimations(std::int64_t frames, std::int64_t time) {
+    AdvanceAnimationPass(frames, time, false);
+  }
+  // The same for the players of the locked pass (pass bit 3: the genesis
+  // curves), under the context lock.
+  void AdvanceAnimationsLocked(std::int64_t frames, std::int64_t time);
+  // Runs the births queued for the unit's controls (flag kDeferredBirths):
+  // with `inFrame` those asked within the step, else the others, clearing
+  // the flag. False when a module refused a birth.
+  bool RunUnitDeferredBirths(std::int64_t frames, bool inFrame);
+  // A module of the unit draws births from genesis curves.
+  bool HasGenesisWork() const;
   Graph::AnimationPlayer* PlayerA(std::uint32_t i) const { return i < playerCountA_ ? PlayerAt(i) : nullptr; }
   std::uint32_t PlayerCountA() const { return playerCountA_; }
+  Graph::AnimationPlayer* PlayerB(std::uint32_t i) const {
+    return i < playerCountB_ ? PlayerIn(playersB_, i) : nullptr;
+  }
+  std::uint32_t PlayerCountB() const { return playerCountB_; }
   void RunPostUpdate();
   void PrepareDrawing();
   bool PrepareControls();
@@ -124,14 +140,23 @@ class UnitNode final : public ISnapshotUnit {
   const Data::UnitEntry* entry_;
   Vek::Control::ControlNode* controls_ = nullptr;
   std::uint32_t controlCount_ = 0;
-  // Players are laid out one per `playerStride_` bytes; B players (random
-  // curves) wait for their value-slot bindings and are not advanced.
-  Graph::AnimationPlayer* playersA_ = nullptr;
+  // Players are laid out one per `playerStride_` bytes, A and B players
+  // (random curves) each in their own run; a B curve that no value slot
+  // binds to its A partner is never evaluated.
+  std::uint8_t* playersA_ = nullptr;
+  std::uint8_t* playersB_ = nullptr;
   std::uint32_t playerCountA_ = 0;
+  std::uint32_t playerCountB_ = 0;
   std::uint32_t playerStride_ = 0;
-  Graph::AnimationPlayer* PlayerAt(std::uint32_t i) const;
-  void AdvancePlayers(std::int64_t step, std::int64_t now);
-  void RestartPlayers();
+  Graph::AnimationPlayer* PlayerIn(std::uint8_t* run, std::uint32_t i) const {
+    return reinterpret_cast<Graph::AnimationPlayer*>(run + std::size_t{i} * playerStride_);
+  }
+  Graph::AnimationPlayer* PlayerAt(std::uint32_t i) const { return PlayerIn(playersA_, i); }
+  void BuildPlayers(const Data::UnitDefinition& definition, std::uint8_t* base);
+  void InitialisePlayers();
+  void AdvanceAnimationPass(std::int64_t frames, std::int64_t time, bool locked);
+  void AdvancePlayers(std::int64_t step, std::int64_t now, bool locked);
+  void RestartPlayers(bool locked);
   // Controls that run (list 0), with a post-update function (1), with a draw
   // function (2).
   std::vector<Vek::Control::ControlNode*> controlLists_[3];

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "src/Vfx/Vek/Graph/GenesisBuffer.h"
 #include "src/Vfx/Vek/Graph/RandomSource.h"
 #include "src/Vfx/Vek/Graph/StandardCurves.h"
 
@@ -24,8 +27,28 @@ const GenesisContext& Span(const void* context) {
 void Request(void* emitterData, void* curveData, const GenesisContext& ctx, double curveTime,
              long count = 1) {
   CurveHeader* header = HeaderOf(emitterData);
-  const auto ticks = static_cast<std::int32_t>(curveTime * kTicksPerCurveTime);
+  // A time outside the 32-bit range (or no number) from a damaged curve is
+  // held at its end, or 0.
+  const double scaled = curveTime * kTicksPerCurveTime;
+  const auto ticks = !(scaled == scaled)       ? 0
+                     : scaled <= -2147483648.0 ? INT32_MIN
+                     : scaled >= 2147483647.0  ? INT32_MAX
+                                               : static_cast<std::int32_t>(scaled);
   for (long i = 0; i < count; ++i) header->player->RequestSpawn(ctx.sure, ticks, curveData);
+}
+
+// Births one evaluation may ask for: a curve from a file can climb to any
+// height (or be no number at all), and every birth is one request, so the
+// count is bounded (no buffer holds more in a step) and a count that is not a
+// number asks for none. The births above the bound are not lost: the emitted
+// total lags behind the curve and the next steps catch up.
+constexpr double kMostBirthsPerStep = 65536.0;
+long BirthCount(double x) {
+  if (!(x == x)) return 0;
+  // Negative differences stay (an immediate curve that falls lowers its total).
+  return static_cast<long>(x < -kMostBirthsPerStep  ? -kMostBirthsPerStep
+                           : x > kMostBirthsPerStep ? kMostBirthsPerStep
+                                                    : x);
 }
 
 float Emitted(const void* data) {
@@ -43,7 +66,7 @@ void EmitLinear(void* data, double v, double s, double t, const GenesisContext& 
   if (s > 0.0) {
     const double x = v + s * t;
     if (emitted > x) return;
-    const long n = static_cast<long>(x - emitted);
+    const long n = BirthCount(x - emitted);
     if (n == 0) return;
     for (long i = 1; i <= n; ++i) {
       double m = ((static_cast<double>(i) + emitted) - v) / s;
@@ -56,13 +79,23 @@ void EmitLinear(void* data, double v, double s, double t, const GenesisContext& 
   const double h = t > spanLength ? d : 0.0;
   const double y = v + s * h;
   if (emitted > y) return;
-  const long n = static_cast<long>(y - emitted);
+  const long n = BirthCount(y - emitted);
   if (n == 0) return;
   Request(data, data, ctx, static_cast<double>(ctx.stepLength) - ctx.spanStart, n);
   AddEmitted(data, n);
 }
 
 }  // namespace
+
+// The genesis buffers read the target at the same place when a request is
+// queued.
+void BindGenesisTarget(void* curveData, IGenesisTarget* target) {
+  StorePointer(curveData, kNodePosition, target);
+}
+
+IGenesisTarget* GenesisTargetOf(const void* curveData) {
+  return static_cast<IGenesisTarget*>(LoadPointer(curveData, kNodePosition));
+}
 
 bool SolveCrossing(double a, double level, double v, double s, double lower, double upper, double& tau) {
   if (a == 0.0 && s == 0.0) {
@@ -108,11 +141,11 @@ void EmitParabola(void* data, double v, double s, double a, double t, const Gene
   }
   const double emitted = Emitted(data);
   if (emitted > top) return;
-  const long n = static_cast<long>(top - emitted);
+  const long n = BirthCount(top - emitted);
   if (n == 0) return;
   long level = 1;
   if (a > 0.0) {
-    const long c = static_cast<long>(f(d) - emitted);
+    const long c = std::min(BirthCount(f(d) - emitted), n);  // at most the step's births
     if (c > 0) {
       Request(data, data, ctx, static_cast<double>(ctx.stepLength) - ctx.spanStart, c);
       level = c + 1;
@@ -147,7 +180,7 @@ struct StandardGenesis {
                                                  : LoadFloat(key, 0);
       StoreFloat(data, 0, v);
       if (HasPartner(data)) return;
-      const long n = static_cast<long>(static_cast<double>(v) - Emitted(data));
+      const long n = BirthCount(static_cast<double>(v) - Emitted(data));
       if (n == 0) return;
       if (K == GraphKind::Polynomial && n < 0) return;
       if (n > 0) Request(data, data, Span(context), Span(context).spanStart, n);
@@ -213,7 +246,7 @@ struct RandomGenesis {
     void* partner = h->partner->Data();
     const auto x = static_cast<float>(KeyFormula(K, key, t) * r[0] + LoadFloat(partner, 0));
     StoreFloat(partner, 0, x);
-    const long n = static_cast<long>(static_cast<double>(x) - Emitted(partner));
+    const long n = BirthCount(static_cast<double>(x) - Emitted(partner));
     if (n <= 0) return;
     Request(data, partner, Span(context), Span(context).spanStart, n);
     AddEmitted(partner, n);

@@ -7,6 +7,7 @@
 namespace YORB::Ulka::Engine::Vfx::Vek::Graph {
 
 struct CurveHeader;
+class IGenesisTarget;
 
 // Curve operations. `data` is a curve's instance data (value first, then the
 // owner word, then the type's own state); keys are read where the curve's key
@@ -86,6 +87,12 @@ struct GenesisContext {
   float spanEnd;
   float stepLength;
 };
+
+// The control a standard genesis curve's births go to: stored in the curve's
+// instance data by the control's value-slot binding, read back when its
+// spawn requests are run.
+void BindGenesisTarget(void* curveData, IGenesisTarget* target);
+IGenesisTarget* GenesisTargetOf(const void* curveData);
 
 // Carried offsets beyond +-1 000 000 are folded back: mode 0 modulo
 // 1 000 000, mode 1 modulo 2 pi (as a float); other modes keep them.

@@ -6,13 +6,14 @@
 #include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
 #include "src/Vfx/VekControl/Controls/Wander.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 15> descriptors = {AbstractLeafLifeDescriptor(),
+  static const std::array<ControlModuleDescriptor, 16> descriptors = {AbstractLeafLifeDescriptor(),
                                                                       LeafLifeDescriptor(),
                                                                       AbstractMatrix3DDescriptor(),
                                                                       MatrixLeafDescriptor(),
@@ -26,7 +27,8 @@ const ControlModuleTable& EngineControlModuleTable() {
                                                                       ColorRGBARootDescriptor(),
                                                                       MatrixRootDescriptor(),
                                                                       JointMatrixDescriptor(),
-                                                                      WanderDescriptor()};
+                                                                      WanderDescriptor(),
+                                                                      ParticleEmitterDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         TransformFamilies(), kTransformFamilyCount};
   return table;

@@ -23,5 +23,6 @@ inline constexpr std::int32_t kFilterRadialBlurCircleNumber = 1011;
 inline constexpr std::int32_t kCameraShakeNumber = 1020;
 inline constexpr std::int32_t kJointMatrixNumber = 1030;
 inline constexpr std::int32_t kWanderNumber = 1040;
+inline constexpr std::int32_t kParticleEmitterNumber = 1050;
 
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls

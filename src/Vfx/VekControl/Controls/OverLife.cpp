@@ -38,22 +38,63 @@ void SampleLifeKeys(const LifeKeys& keys, float fraction, float out[4]) {
   for (int c = 0; c < 4; ++c) out[c] = keys.value[k][c] + t * (keys.value[k + 1][c] - keys.value[k][c]);
 }
 
+namespace {
+
+// Two keys at rising fractions (the common case): a straight line clamped to
+// its ends, without branches, so that the loop runs in vector lanes.
+struct Line {
+  explicit Line(const LifeKeys& k)
+      : usable(k.count == 2 && k.fraction[0] < k.fraction[1]),
+        f0(k.fraction[0]),
+        inverseSpan(usable ? 1.0f / (k.fraction[1] - k.fraction[0]) : 0.0f) {
+    for (int c = 0; c < 4; ++c) {
+      v0[c] = k.value[0][c];
+      dv[c] = k.value[1][c] - k.value[0][c];
+    }
+  }
+  // 0 at and before the first key, 1 at and after the second; NaN counts as 0.
+  float At(float f) const { return std::fmin(std::fmax((f - f0) * inverseSpan, 0.0f), 1.0f); }
+  bool usable;
+  float f0;
+  float inverseSpan;
+  float v0[4];
+  float dv[4];
+};
+
+void Flipbook(const OverLifeSettings& s, float f, BillboardParticle& p) {
+  if (s.flipbookFrames == 0) return;
+  const float clamped = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;  // NaN counts as 0
+  const auto frame = static_cast<std::uint32_t>(clamped * static_cast<float>(s.flipbookFrames));
+  p.frame = frame < s.flipbookFrames ? frame : s.flipbookFrames - 1;
+}
+
+}  // namespace
+
 bool ApplyOverLife(const OverLifeSettings& s, const float* lifeFractions, BillboardParticle* particles,
                    std::size_t count) {
   if (!CheckOverLifeSettings(s) || (count != 0 && (lifeFractions == nullptr || particles == nullptr)))
     return false;
+  const Line color(s.color);
+  const Line size(s.size);
+  if (color.usable && size.usable) {
+    for (std::size_t i = 0; i < count; ++i) {
+      BillboardParticle& p = particles[i];
+      const float tc = color.At(lifeFractions[i]);
+      for (int c = 0; c < 4; ++c) p.color[c] = color.v0[c] + tc * color.dv[c];
+      p.size = size.v0[0] + size.At(lifeFractions[i]) * size.dv[0];
+    }
+    if (s.flipbookFrames != 0)
+      for (std::size_t i = 0; i < count; ++i) Flipbook(s, lifeFractions[i], particles[i]);
+    return true;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     BillboardParticle& p = particles[i];
     const float f = lifeFractions[i];
     SampleLifeKeys(s.color, f, p.color);
-    float size[4];
-    SampleLifeKeys(s.size, f, size);
-    p.size = size[0];
-    if (s.flipbookFrames != 0) {
-      const float clamped = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;  // NaN counts as 0
-      const auto frame = static_cast<std::uint32_t>(clamped * static_cast<float>(s.flipbookFrames));
-      p.frame = frame < s.flipbookFrames ? frame : s.flipbookFrames - 1;
-    }
+    float sized[4];
+    SampleLifeKeys(s.size, f, sized);
+    p.size = sized[0];
+    Flipbook(s, f, p);
   }
   return true;
 }

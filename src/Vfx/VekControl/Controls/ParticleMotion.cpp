@@ -32,12 +32,22 @@ bool StepParticles(BillboardParticle* particles, std::size_t count, const Motion
     return false;
   }
   const float keep = std::fmax(0.0f, 1.0f - s.drag * frames);
+  // Kept in locals: the particles' floats could alias the settings' ones, and
+  // the compiler would read them again after every store.
+  const float ax = (s.gravity[0] + s.wind[0]) * frames;
+  const float ay = (s.gravity[1] + s.wind[1]) * frames;
+  const float az = (s.gravity[2] + s.wind[2]) * frames;
   for (std::size_t i = 0; i < count; ++i) {
     BillboardParticle& p = particles[i];
-    for (int k = 0; k < 3; ++k) {
-      p.velocity[k] = (p.velocity[k] + (s.gravity[k] + s.wind[k]) * frames) * keep;
-      p.position[k] += p.velocity[k] * frames;
-    }
+    const float vx = (p.velocity[0] + ax) * keep;
+    const float vy = (p.velocity[1] + ay) * keep;
+    const float vz = (p.velocity[2] + az) * keep;
+    p.velocity[0] = vx;
+    p.velocity[1] = vy;
+    p.velocity[2] = vz;
+    p.position[0] += vx * frames;
+    p.position[1] += vy * frames;
+    p.position[2] += vz * frames;
   }
   return true;
 }

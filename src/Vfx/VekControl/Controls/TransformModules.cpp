@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
@@ -10,23 +11,36 @@
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 namespace {
 
+constexpr std::size_t kValueSlots[] = {offsetof(VectorValueData, slot)};
+
 constexpr std::size_t kMatrixRootLinks[] = {offsetof(MatrixRootData, position),
                                             offsetof(MatrixRootData, angle), offsetof(MatrixRootData, scale),
                                             offsetof(MatrixRootData, parent)};
+
+constexpr std::uint32_t kMatrixRootLinkSizes[] = {sizeof(Math::Vector), sizeof(Math::Vector),
+                                                  sizeof(Math::Vector), sizeof(Math::Matrix)};
 
 const Math::Vector kOrigin{0.0f, 0.0f, 0.0f, 1.0f};
 const Math::Vector kNoAngle{0.0f, 0.0f, 0.0f, 0.0f};
 const Math::Vector kUnitScale{1.0f, 1.0f, 1.0f, 0.0f};
 const Math::Vector kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
+// Initialisation sets what the module owns and keeps the value slot and the
+// links, which the core writes before it.
 template <const Math::Vector& kStart>
 void InitValue(void* data, void*) {
-  new (data) VectorValueData{kStart};
+  auto* d = static_cast<VectorValueData*>(data);
+  d->value = kStart;
+  if (d->slot.value != nullptr) ApplyValueSlot(d->slot, d->value);
+}
+
+void UpdateValue(void* data, void*, float) {
+  auto* d = static_cast<VectorValueData*>(data);
+  if (d->slot.value != nullptr) ApplyValueSlot(d->slot, d->value);
 }
 
 void InitMatrixRoot(void* data, void*) {
-  auto* d = new (data) MatrixRootData();
-  d->world.SetIdentity();
+  static_cast<MatrixRootData*>(data)->world.SetIdentity();
 }
 
 void UpdateMatrixRootSlot(void* data, void*, float) {
@@ -45,13 +59,30 @@ ControlModuleDescriptor ValueDescriptor(const char* path, std::int32_t number) {
   d.instanceSize = sizeof(VectorValueData);
   d.classPath = path;
   d.moduleNumber = number;
+  d.valueSlotTable = {kValueSlots, 1};
   d.functions.initialize = InitValue<kStart>;
+  d.functions.update = UpdateValue;
   d.functions.command = VectorValueCommand;
   d.defaultOutput = &kStart;
   return d;
 }
 
 }  // namespace
+
+void ApplyValueSlot(const ValueSlot& slot, Math::Vector& out) {
+  if (slot.value == nullptr || slot.components == 0) return;
+  float v[4];
+  const std::uint32_t n = slot.components > 4 ? 4 : slot.components;
+  std::memcpy(v, slot.value, n * sizeof(float));
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return;
+  if (n == 1) {
+    out.x = out.y = out.z = v[0];
+    return;
+  }
+  float* components[4] = {&out.x, &out.y, &out.z, &out.w};
+  for (std::uint32_t i = 0; i < n; ++i) *components[i] = v[i];
+}
 
 std::intptr_t VectorValueCommand(void* data, ControlCommand& command) {
   if (data == nullptr) return 0;
@@ -116,6 +147,7 @@ const ControlModuleDescriptor& MatrixRootDescriptor() {
     r.dataAlignment = alignof(MatrixRootData);
     r.instanceSize = sizeof(MatrixRootData);
     r.linkTable = {kMatrixRootLinks, 4};
+    r.linkSizes = kMatrixRootLinkSizes;
     r.classPath = kMatrixRootPath;
     r.moduleNumber = kMatrixRootNumber;
     r.baseClassPath = kAbstractMatrix3DPath;

@@ -26,10 +26,17 @@ inline constexpr const char kMatrixRootPath[] =
     "YORB/Ulka/Engine/Vfx/VekControl/Controls/MatrixRoot:MatrixRoot";
 
 // A value module's output is its value, first in the data: a position
-// (w = 1), angles in radians about X, Y, Z, a scale, or a colour.
+// (w = 1), angles in radians about X, Y, Z, a scale, or a colour. Value slot
+// 0, when a curve drives it, sets the value on every update.
 struct VectorValueData {
   Math::Vector value;
+  ValueSlot slot;
 };
+
+// Copies a driving curve's value into `out`: one component is taken for x, y
+// and z alike (w kept); two to four replace that many leading components.
+// Non-finite values are ignored, so a damaged curve cannot poison the output.
+void ApplyValueSlot(const ValueSlot& slot, Math::Vector& out);
 
 // The matrix root: world = scale * rotation * translation of its linked
 // position, angles and scale, then its linked parent matrix. Links are

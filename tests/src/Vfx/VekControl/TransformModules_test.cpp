@@ -83,7 +83,7 @@ TEST(TransformModules, ValueModulesStartNeutralAndRefuseBadValues) {
                         {"NaN", {nan, 2, 3, 4}, false, false},
                         {"null", {}, true, false}};
     for (const Set& s : sets) {
-      VectorValueData v{m.start};
+      VectorValueData v{m.start, {}};
       ControlCommand set;
       set.code = kValueSet;
       set.words[0].SetPointer(s.null ? nullptr : &s.value);

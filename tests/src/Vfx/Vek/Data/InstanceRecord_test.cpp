@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/Vfx/Vek/Data/InstanceRecord.h"
+#include "src/Vfx/Vek/Graph/GraphType.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
 namespace {
@@ -164,3 +165,112 @@ TEST(InstanceRecord, TooShortOrMisalignedBuffersAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::uint16_t kLinearFloat = 0x11;
+constexpr std::uint16_t kLinearFloat3 = 0x13;
+
+// The sample with a third control on unit 2 whose two value slots name the
+// unit's curve: slot 0 its standard curve alone, slot 1 with a random curve.
+Tool::EffectDescription SampleWithValueSlots() {
+  Tool::EffectDescription d = Tool::SampleEffect();
+  Tool::ControlDescription value;
+  value.classPath = "Test/Value";
+  value.valueSlots = {{0, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}, {0, 0, 0, 2, 1, 0, 0, 15000}};
+  d.controls.push_back(value);
+  d.units[2].controls = {2};
+  const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(true, kLinearFloat);
+  Tool::PlayerDescription random;
+  random.typeCode = kLinearFloat;
+  random.curves.push_back({std::vector<std::uint8_t>(2u * type->keyStride, 0), {0, 20000}});
+  d.units[2].playersB.push_back(random);
+  return d;
+}
+
+}  // namespace
+
+TEST(InstanceRecord, ValueSlotsReadBackPerControl) {
+  Image image(Tool::WriteInstanceRecord(SampleWithValueSlots()));
+  InstanceRecordView view;
+  std::string error;
+  ASSERT_TRUE(image.Open(view, &error)) << error;
+  EXPECT_EQ(view.Header().extensions, kExtensionBlock);
+  std::uint32_t count = 9;
+  EXPECT_EQ(view.ValueSlots(0, count), nullptr);
+  EXPECT_EQ(count, 0u);
+  const ValueSlotRecord* slots = view.ValueSlots(2, count);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(slots[0].controlEntry, 2);
+  EXPECT_EQ(slots[0].playerB, kNoRandomPlayer);
+  EXPECT_EQ(slots[1].playerB, 0);
+  EXPECT_EQ(slots[1].randomMode, 2);
+  EXPECT_EQ(slots[1].period, 15000);
+
+  // Records without value slots carry no extension: byte for byte what was
+  // written before the extension existed, and still read.
+  const std::vector<std::uint8_t> plain = Tool::WriteInstanceRecord(Tool::SampleEffect());
+  Image old(plain);
+  EXPECT_EQ(old.Header().extensions, 0);
+  ASSERT_TRUE(old.Open(view, &error)) << error;
+  EXPECT_EQ(view.ValueSlots(1, count), nullptr);
+}
+
+TEST(InstanceRecord, DamagedValueSlotsAreRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(Tool::EffectDescription&)> describe;
+    std::function<void(Image&)> patch;
+    const char* reason;
+  };
+  using D = Tool::EffectDescription;
+  auto extension = [](Image& i) -> InstanceRecordExtension& {
+    return i.At<InstanceRecordExtension>(sizeof(InstanceRecordHeader));
+  };
+  const std::vector<Case> cases = {
+      {"missing curve", [](D& d) { d.controls[2].valueSlots[0].curve = 1; }, nullptr, "missing curve"},
+      {"missing standard player", [](D& d) { d.controls[2].valueSlots[0].playerA = 1; }, nullptr,
+       "missing curve"},
+      {"missing random player", [](D& d) { d.controls[2].valueSlots[1].playerB = 1; }, nullptr,
+       "missing random curve"},
+      {"unknown random mode", [](D& d) { d.controls[2].valueSlots[1].randomMode = 3; }, nullptr,
+       "random mode"},
+      {"unknown distribution", [](D& d) { d.controls[2].valueSlots[1].distribution = 3; }, nullptr,
+       "random mode"},
+      {"smooth walk without period", [](D& d) { d.controls[2].valueSlots[1].period = 0; }, nullptr, "period"},
+      {"elements differ",
+       [](D& d) {
+         const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(true, kLinearFloat3);
+         d.units[2].playersB[0].typeCode = kLinearFloat3;
+         d.units[2].playersB[0].curves[0].keys.assign(2u * type->keyStride, 0);
+       },
+       nullptr, "different elements"},
+      {"slot names a missing control", nullptr,
+       [&](Image& i) {
+         const auto& e = extension(i);
+         i.At<ValueSlotRecord>(e.valueSlots.offset).controlEntry = 3;
+       },
+       "missing control"},
+      {"slots out of control order", nullptr,
+       [&](Image& i) {
+         const auto& e = extension(i);
+         i.At<ValueSlotRecord>(e.valueSlots.offset + sizeof(ValueSlotRecord)).controlEntry = 1;
+       },
+       "control order"},
+      {"slot array past the image", nullptr,
+       [&](Image& i) { extension(i).valueSlots.offset = i.Header().imageSize - 8; }, "value slot array"},
+      {"extension size too small", nullptr, [&](Image& i) { extension(i).byteSize = 4; }, "wrong size"},
+      {"extension size past the image", nullptr, [&](Image& i) { extension(i).byteSize = 0x10000000; },
+       "wrong size"},
+  };
+  for (const Case& c : cases) {
+    Tool::EffectDescription d = SampleWithValueSlots();
+    if (c.describe) c.describe(d);
+    Image image(Tool::WriteInstanceRecord(d));
+    if (c.patch) c.patch(image);
+    InstanceRecordView view;
+    std::string error;
+    EXPECT_FALSE(image.Open(view, &error)) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+}

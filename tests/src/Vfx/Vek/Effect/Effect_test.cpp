@@ -8,14 +8,20 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "src/Vfx/Vek/BaseActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "src/Vfx/VekControl/Controls/LeafModules.h"
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
+#include "src/Vfx/VekControl/Controls/TransformModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
 namespace {
@@ -169,6 +175,8 @@ Tool::UnitDescription Unit(std::int32_t length, std::vector<std::uint16_t> contr
   u.controls = std::move(controls);
   return u;
 }
+
+using BaseUpdatableEffectList = std::vector<Vek::BaseUpdatableEffect*>;
 
 struct Recorder : Vek::IEffectListener {
   std::vector<std::string> events;
@@ -500,6 +508,434 @@ TEST_F(Passes, PlayersAdvanceLoopByLoop) {
   }
 }
 
+// Curves drive the value controls through their value slots: a position
+// along a line, a uniform scale from one float, a colour varied once by a
+// random curve; the matrix root builds its world matrix from the linked
+// position and scale each frame.
+TEST_F(Passes, CurvesDriveValueControls) {
+  namespace Controls = VC::Controls;
+  auto d = Tree({Unit(1000000, {2, 3, 4, 5})}, {{0, 1}});
+  d.controls.push_back(Control(Controls::kPosition3DRootPath));
+  d.controls.push_back(Control(Controls::kScale3DRootPath));
+  d.controls.push_back(Control(Controls::kColorRGBARootPath));
+  Tool::ControlDescription matrix = Control(Controls::kMatrixRootPath);
+  matrix.links = {{CodeForm::Control, 1, 0, "", 0, false},
+                  {CodeForm::Module, 0, 0, Controls::kAngle3DRootPath, 0, false},
+                  {CodeForm::Control, 1, 1, "", 0, false},
+                  {CodeForm::Module, 0, 0, Controls::kAbstractMatrix3DPath, 0, false}};
+  d.controls.push_back(matrix);
+  d.controls[2].valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.controls[3].valueSlots = {{1, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.controls[4].valueSlots = {{2, 0, 0, 0, 0, 0, 0, 0}};  // drawn once, signed
+  Tool::UnitDescription& u = d.units[1];
+  u.playersA = {Tool::LinearPlayer(false, {1, 2, 3}, {1, 0, -1}), Tool::LinearPlayer(false, {2}, {0.5f}),
+                Tool::LinearPlayer(false, {0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0})};
+  u.playersB = {Tool::LinearPlayer(true, {0.1f, 0.1f, 0.1f, 0.0f}, {0, 0, 0, 0})};
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);  // started: unit clock 0
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  auto value = [&](std::uint32_t control) {
+    return static_cast<const Controls::VectorValueData*>(unit->ControlAt(control)->Data())->value;
+  };
+  const YORB::Ulka::Engine::Math::Vector firstColour = value(2);
+  for (int frame = 1; frame <= 4; ++frame) {
+    Frame();
+    const double t = frame;  // curve time: one per 5000 ticks
+    const auto position = value(0);
+    EXPECT_NEAR(position.x, 1.0 + t, 1e-5) << frame;
+    EXPECT_NEAR(position.y, 2.0, 1e-5) << frame;
+    EXPECT_NEAR(position.z, 3.0 - t, 1e-5) << frame;
+    EXPECT_EQ(position.w, 1.0f) << frame;  // one past the curve's three components: kept
+    const auto scale = value(1);
+    EXPECT_NEAR(scale.x, 2.0 + 0.5 * t, 1e-5) << frame;
+    EXPECT_EQ(scale.x, scale.y);
+    EXPECT_EQ(scale.x, scale.z);
+    const auto colour = value(2);
+    for (float c : {colour.x, colour.y, colour.z}) EXPECT_NEAR(c, 0.5, 0.1 + 1e-6) << frame;
+    EXPECT_NEAR(colour.w, 1.0, 1e-6) << frame;  // no amplitude on alpha
+    EXPECT_EQ(std::memcmp(&colour, &firstColour, sizeof colour), 0) << "drawn once: " << frame;
+    const auto& world = static_cast<const Controls::MatrixRootData*>(unit->ControlAt(3)->Data())->world;
+    EXPECT_NEAR(world.m[3][0], position.x, 1e-5) << frame;
+    EXPECT_NEAR(world.m[3][2], position.z, 1e-5) << frame;
+    EXPECT_NEAR(world.m[0][0], scale.x, 1e-5) << frame;
+  }
+  EXPECT_NE(firstColour.x, 0.5f) << "the random curve varies the colour";
+}
+
+// An emitter that records the time of each birth it is handed (ticks before
+// the end of the step) and refuses births once `refuseAfter` were taken.
+struct BirthLog {
+  std::vector<float> times;
+  int refuseAfter = 1 << 30;
+};
+BirthLog gBirths;
+
+VC::ControlModuleDescriptor EmitterModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/Emitter", 0);
+  d.flags = VC::kModuleFlagGenesis;
+  d.functions.deferredBirth = [](void*, void*, float frames, bool) {
+    if (static_cast<int>(gBirths.times.size()) >= gBirths.refuseAfter) return false;
+    gBirths.times.push_back(frames);
+    return true;
+  };
+  return d;
+}
+
+// A genesis curve of the locked pass: v + s t births by curve time t.
+Tool::PlayerDescription GenesisPlayer(float v, float s) {
+  Tool::PlayerDescription p;
+  p.typeCode = 0x15;  // standard linear genesis
+  p.passFlags = 0x8;
+  const auto* type = Vek::Graph::FindGraphType(false, p.typeCode);
+  Tool::CurveDescription c;
+  c.keys.assign(type->keyStride, 0);
+  std::memcpy(c.keys.data(), &v, sizeof v);
+  std::memcpy(c.keys.data() + 4, &s, sizeof s);
+  c.times = {0};
+  p.curves.push_back(c);
+  return p;
+}
+
+// Births a genesis curve asks for reach the control its value slot binds,
+// each with its time inside the step, frame after frame; a refused birth
+// fails the effect's update and drops the births still queued.
+TEST_F(Passes, GenesisCurvesGiveDeferredBirths) {
+  static const VC::ControlModuleDescriptor kEmitter[] = {EmitterModule()};
+  context->SetControlModules_(kEmitter, 1);
+  auto d = Tree({Unit(1000000, {2})}, {{0, 1}});
+  d.controls.push_back(Control("Test/Emitter"));
+  d.controls[2].valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.units[1].playersA = {GenesisPlayer(0.0f, 2.0f)};  // two births a frame
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  gBirths = {};
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  for (int i = 0; i < 4; ++i) Frame();
+  // Births at curve times k / 2; each is handed its age at the end of the
+  // step it was asked in: (frame end - k / 2) * 5000 ticks.
+  std::vector<float> expected;
+  for (int k = 1; k <= 8; ++k) {
+    const double frameEnd = (k + 1) / 2;
+    expected.push_back(static_cast<float>((frameEnd - k / 2.0) * kFrame));
+  }
+  EXPECT_EQ(gBirths.times, expected);
+  e->Kill();
+  Frame(1);
+  // A refused birth drops the births still queued in that step; the effect
+  // runs on and asks again the next step.
+  gBirths = {};
+  gBirths.refuseAfter = 3;
+  Effect* refusing = Make(*data);
+  refusing->Play();
+  Frame(1);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(gBirths.times, (std::vector<float>{2500.0f, 0.0f, 2500.0f}));
+  EXPECT_NE(refusing->Root(), nullptr);
+  EXPECT_EQ(context->GetGenesisManager().HasRequests(refusing->GenesisChains()), false);
+  refusing->Kill();
+  Frame(1);
+  // Curves from files that climb without bound or are no number ask for a
+  // bounded number of births a step (the ring buffer keeps the last 4096).
+  for (const float slope :
+       {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    auto steep = Tree({Unit(1000000, {2})}, {{0, 1}});
+    steep.controls.push_back(Control("Test/Emitter"));
+    steep.controls[2].valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+    steep.units[1].playersA = {GenesisPlayer(0.0f, slope)};
+    Effect* s = Make(*Data(steep));
+    ASSERT_NE(s, nullptr);
+    gBirths = {};
+    s->Play();
+    Frame(1);
+    Frame();
+    EXPECT_LE(gBirths.times.size(), 4096u) << slope;
+    s->Kill();
+    Frame(1);
+  }
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> gEvents;  // {number, value}
+
+VC::ControlModuleDescriptor EventModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/Events", 0);
+  d.eventMask = 0x7;
+  d.functions.event = [](void*, void*, const void* record) {
+    const auto* e = static_cast<const VC::EffectEvent*>(record);
+    gEvents.emplace_back(e->number, e->value);
+  };
+  return d;
+}
+
+struct CapableActor : Vek::BaseActor {
+  bool HasCapability(std::int32_t k) const override { return k == 1; }
+  std::int32_t GetDrawValueA() const override { return 42; }
+};
+
+// Actor slots and the effect events the controls hear: a slot beyond the
+// count is refused; setting and clearing actors sends event 0 (slot 0 also
+// gives the capabilities and draw value); an actor going away leaves its
+// slots; a changed definition sends event 1 with its value; a destroyed
+// effect leaves no listener behind on its actors.
+TEST_F(Passes, ActorSlotsAndEffectEvents) {
+  static const VC::ControlModuleDescriptor kEvents[] = {EventModule()};
+  context->SetControlModules_(kEvents, 1);
+  auto d = Tree({Unit(1000000, {2})}, {{0, 1}});
+  d.controls.push_back(Control("Test/Events"));
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  using Events = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  gEvents.clear();
+  Vek::BaseActor plain;
+  auto* capable = new (YORB::Ulka::Engine::Vfx::Common::Memory::kVfxCategoryVek) CapableActor();
+  EXPECT_FALSE(e->SetActorSlot(0, &plain, true));  // no slots yet
+  EXPECT_EQ(gEvents, Events{});
+  EXPECT_TRUE(e->SetActorAt(1, &plain));
+  EXPECT_EQ(e->GetActorSlotCount(), 2u);
+  EXPECT_EQ(plain.GetListenerCount(), 1u);
+  EXPECT_TRUE(e->SetActorAt(0, capable));
+  EXPECT_EQ(e->GetPrimaryActor(), capable);
+  EXPECT_EQ(e->actorCapabilities, 0x2);
+  EXPECT_EQ(e->drawValueA, 42);
+  EXPECT_EQ(gEvents, (Events{{0, 0}, {0, 0}}));
+  delete capable;  // goes away: leaves slot 0
+  EXPECT_EQ(e->GetPrimaryActor(), nullptr);
+  EXPECT_EQ(e->actorCapabilities, 0);
+  EXPECT_EQ(gEvents.size(), 3u);
+  e->OnDefinitionChanged(data, 7, false);
+  Vek::Data::Effect* other = Data(Tree({}, {}));
+  e->OnDefinitionChanged(other, 8, false);
+  EXPECT_EQ(gEvents.back(), (std::pair<std::int32_t, std::int32_t>{1, 7}));
+  EXPECT_EQ(gEvents.size(), 4u);
+  e->Kill(true);
+  Frame(1);  // deleted at the settle
+  EXPECT_EQ(plain.GetListenerCount(), 0u);
+}
+
+// Child effects: kept by their parent (not by the root effect), found by the
+// control that made them, destroyed by definition, and destroyed with their
+// parent, grandchildren included, whether the parent is deleted directly or
+// killed and deleted at the settle.
+TEST_F(Passes, ChildEffectsGoWithTheirParent) {
+  auto* a = Data(Tree({Unit(1000000)}, {{0, 1}}));
+  auto* b = Data(Tree({}, {}));
+  auto count = [&] {
+    BaseUpdatableEffectList all(64);
+    return context->GetEffects(all.data(), 64, 0);
+  };
+  const std::uint32_t base = count();
+  Effect* parent = Make(*a);
+  ASSERT_NE(parent, nullptr);
+  EXPECT_TRUE(parent->ChildEffects().empty()) << "top-level effects are not the root's children";
+  Vek::Control::ControlNode* maker = parent->Root()->Children()[0]->ControlAt(0);
+  Effect* child = Effect::Create(*context, *a, parent);
+  child->creator = maker;
+  Effect* grandchild = Effect::Create(*context, *b, child);
+  Effect* other = Effect::Create(*context, *b, parent);
+  EXPECT_EQ(parent->ChildEffects(), (std::vector<Effect*>{child, other}));
+  EXPECT_EQ(child->ChildEffects(), std::vector<Effect*>{grandchild});
+  EXPECT_EQ(parent->FindChildEffectByCreator(maker), child);
+  EXPECT_EQ(count(), base + 4);
+  parent->DestroyChildEffectsWithDefinition(*b);  // `other` goes, the grandchild is not a direct child
+  EXPECT_EQ(parent->ChildEffects(), std::vector<Effect*>{child});
+  EXPECT_EQ(count(), base + 3);
+  child->DestroyChildEffectsWithDefinition(*b);
+  EXPECT_EQ(count(), base + 2);
+  Effect::Create(*context, *b, child);
+  parent->Play();
+  Frame();
+  parent->Kill();
+  Frame();  // the settle deletes the parent with its child and grandchild
+  EXPECT_EQ(count(), base);
+  // A control finalised before its child effect: the child no longer names it.
+  Effect* second = Make(*a);
+  Effect* made = Effect::Create(*context, *b, second);
+  made->creator = second->Root()->Children()[0]->ControlAt(0);
+  second->ReleaseTree(true);
+  EXPECT_EQ(made->creator, nullptr);
+  delete second;
+  EXPECT_EQ(count(), base);
+}
+
+// A root control that asks for a pre-roll (code 6) and, with flag B (code
+// 8), to be left without one.
+template <int kPreroll, int kFlagB>
+VC::ControlModuleDescriptor PrerollRootModule(const char* path) {
+  VC::ControlModuleDescriptor d = ProbeModule(path, 0);
+  d.functions.command = [](void*, VC::ControlCommand& c) -> std::intptr_t {
+    if (c.code == 6) c.words[0].SetInt(kPreroll);
+    if (c.code == 8) c.words[0].SetByte(kFlagB);
+    return 0;
+  };
+  return d;
+}
+
+// The root control's pre-roll is taken when the effect first runs and is run
+// by the late pre-roll in steps of at most one frame (12000 ticks: 5000,
+// 5000, 2000), so the unit clocks are that far ahead; flag B keeps it off.
+TEST_F(Passes, PrerollFromTheRootControl) {
+  static const VC::ControlModuleDescriptor kRoots[] = {PrerollRootModule<12000, 0>("Test/PrerollRoot"),
+                                                       PrerollRootModule<12000, 1>("Test/NoPrerollRoot")};
+  context->SetControlModules_(kRoots, 2);
+  struct Case {
+    const char* root;
+    std::int64_t clock;  // the child unit's clock after the first two frames
+  };
+  // The starting frame's tick counts against the pre-roll, as frames run
+  // before the effect is seen do.
+  const Case cases[] = {{"Test/PrerollRoot", kFrame + 12000 - 1}, {"Test/NoPrerollRoot", kFrame}};
+  for (const Case& c : cases) {
+    auto d = Tree({Unit(1000000)}, {{0, 1}});
+    d.controls.push_back(Control(c.root, -2));
+    d.units[0].controls = {0, 2};
+    auto data = Data(d);
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr) << c.root;
+    EXPECT_EQ(e->GetPrerollFrames(), 12000) << c.root;
+    e->Play();
+    Frame(1);
+    Frame();
+    EXPECT_EQ(e->Root()->Children()[0]->clock, c.clock) << c.root;
+    EXPECT_EQ(e->remainingFrames, 0) << c.root;
+    e->Kill();
+    Frame(1);
+  }
+}
+
+// A particle emitter fed by a genesis curve (two births a frame, each within
+// the step): the count follows the curve and the life, and every particle's
+// height and colour equal an explicit integration in double precision of the
+// same motion (semi-implicit steps: its part of the birth step, then whole
+// frames) and the colour keys at its life fraction.
+TEST_F(Passes, ParticleEmitterFollowsItsCurveAndMotion) {
+  namespace Controls = VC::Controls;
+  Controls::ParticleEmitterBlock block;
+  block.capacity = 64;
+  block.lifeTicks = 20000.0f;  // four frames
+  block.gravity[1] = -0.5f;
+  block.speed = 1.0f;  // straight up (cone 0)
+  block.color.count = 2;
+  const float keys[2][5] = {{0.0f, 1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f, 0.0f}};
+  std::memcpy(block.color.key, keys, sizeof keys);
+  auto d = Tree({Unit(1000000, {2})}, {{0, 1}});
+  Tool::ControlDescription emitter = Control(Controls::kParticleEmitterPath);
+  emitter.parameters.resize(sizeof block);
+  std::memcpy(emitter.parameters.data(), &block, sizeof block);
+  emitter.valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.controls.push_back(emitter);
+  d.units[1].playersA = {GenesisPlayer(0.0f, 2.0f)};
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  struct Model {
+    double age, y, v;
+  };
+  std::vector<Model> model;
+  for (int frame = 1; frame <= 7; ++frame) {
+    Frame();
+    // The frame's births (2500 and 0 ticks before its end), then its update.
+    for (Model& m : model) {
+      m.v += -0.5;
+      m.y += m.v;
+      m.age += kFrame;
+    }
+    for (double age : {2500.0, 0.0}) {
+      Model m{age, 0.0, 1.0};
+      const double dt = age / kFrame;
+      m.v += -0.5 * dt;
+      m.y += m.v * dt;
+      model.push_back(m);
+    }
+    std::erase_if(model, [](const Model& m) { return m.age >= 20000.0; });
+    const auto* node = e->Root()->Children()[0]->ControlAt(0);
+    const auto& view = static_cast<const Controls::ParticleEmitterData*>(node->Data())->view;
+    ASSERT_EQ(view.count, model.size()) << frame;
+    std::vector<std::pair<double, double>> want;  // {y, red}
+    for (const Model& m : model) want.emplace_back(m.y, 1.0 - m.age / 20000.0);
+    std::vector<std::pair<double, double>> got;
+    for (std::uint32_t i = 0; i < view.count; ++i)
+      got.emplace_back(view.particles[i].position[1], view.particles[i].color[0]);
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(got[i].first, want[i].first, 1e-5) << frame << " particle " << i;
+      EXPECT_NEAR(got[i].second, want[i].second, 1e-5) << frame << " particle " << i;
+    }
+  }
+  EXPECT_EQ(model.size(), 8u);  // two a frame for four frames of life
+}
+
+// The writer's fire: its particles reach the steady count of births a frame
+// times frames of life, rise, and follow the swaying origin.
+TEST_F(Passes, WrittenFireBurnsSteadily) {
+  namespace Controls = VC::Controls;
+  auto data = Data(Tool::SampleFireEffect(256, 4.0f, 10 * kFrame, 1 << 30));
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  for (int i = 0; i < 30; ++i) Frame();
+  const auto* node = e->Root()->Children()[0]->ControlAt(2);
+  const auto& emitter = *static_cast<const Controls::ParticleEmitterData*>(node->Data());
+  EXPECT_EQ(emitter.view.count, 40u);
+  EXPECT_EQ(
+      emitter.origin,
+      &static_cast<const Controls::MatrixRootData*>(e->Root()->Children()[0]->ControlAt(1)->Data())->world);
+  EXPECT_EQ(node->unresolvedLinks, 0u);
+  double meanY = 0.0;
+  for (std::uint32_t i = 0; i < emitter.view.count; ++i) meanY += emitter.view.particles[i].position[1];
+  EXPECT_GT(meanY / emitter.view.count, 0.1);
+}
+
+// A parameter block the emitter refuses leaves its defaults.
+TEST_F(Passes, ParticleEmitterRefusesDamagedParameters) {
+  namespace Controls = VC::Controls;
+  struct Case {
+    const char* name;
+    std::function<void(Controls::ParticleEmitterBlock&)> damage;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"short block", [](Controls::ParticleEmitterBlock&) {}, 100},
+      {"no capacity", [](Controls::ParticleEmitterBlock& b) { b.capacity = 0; }, 404},
+      {"capacity too large", [](Controls::ParticleEmitterBlock& b) { b.capacity = 1u << 20; }, 404},
+      {"negative life", [](Controls::ParticleEmitterBlock& b) { b.lifeTicks = -1.0f; }, 404},
+      {"unknown shape", [](Controls::ParticleEmitterBlock& b) { b.shape = 7; }, 404},
+      {"NaN gravity",
+       [](Controls::ParticleEmitterBlock& b) { b.gravity[0] = std::numeric_limits<float>::quiet_NaN(); },
+       404},
+      {"nine colour keys", [](Controls::ParticleEmitterBlock& b) { b.color.count = 9; }, 404},
+      {"falling fractions",
+       [](Controls::ParticleEmitterBlock& b) {
+         b.size.count = 2;
+         b.size.key[0][0] = 0.5f;
+         b.size.key[1][0] = 0.25f;
+       },
+       404},
+  };
+  for (const Case& c : cases) {
+    Controls::ParticleEmitterBlock block;
+    block.capacity = 7;
+    c.damage(block);
+    std::vector<std::uint8_t> bytes(sizeof block);
+    std::memcpy(bytes.data(), &block, sizeof block);
+    Controls::ParticleEmitterData out;
+    EXPECT_FALSE(Controls::ReadParticleEmitterBlock(out, bytes.data(), static_cast<std::uint32_t>(c.size)))
+        << c.name;
+    EXPECT_EQ(out.capacity, 256u) << c.name;
+  }
+}
+
 // Drawable units of equal priority are drawn in the order they were built.
 TEST_F(Passes, EqualDrawPrioritiesKeepBuildOrder) {
   std::vector<Tool::UnitDescription> units(4, Unit(100000));
@@ -585,6 +1021,47 @@ TEST_F(Passes, LinksAndReservedControls) {
   EXPECT_EQ(unit->ControlAt(1)->unresolvedLinks, 0u);
   // The matrix command reaches the bound control.
   EXPECT_NE(Vek::Control::GetWorldMatrix(e->MatrixControl()), nullptr);
+}
+
+// A link reaches a control only when that control's module has at least the
+// bytes the linking module reads through it: a matrix root's parent link to
+// a position (a vector) stays at its default instead of reading a matrix
+// past the vector's data; to the root's matrix leaf it is made.
+TEST_F(Passes, LinksReachOnlyLargeEnoughOutputs) {
+  namespace Controls = VC::Controls;
+  struct Case {
+    const char* name;
+    Tool::CodeDescription parent;
+    bool resolved;
+  };
+  const Case cases[] = {
+      {"parent names a position", {CodeForm::Control, 1, 0, "", 0, false}, false},
+      {"parent names the root's matrix leaf", {CodeForm::Control, 0, 1, "", 0, false}, true},
+  };
+  for (const Case& c : cases) {
+    auto d = Tree({Unit(100000, {3, 4})}, {{0, 1}});
+    d.controls.push_back(Control(Controls::kMatrixLeafPath, -1));
+    d.controls.push_back(Control(Controls::kPosition3DRootPath));
+    Tool::ControlDescription matrix = Control(Controls::kMatrixRootPath);
+    matrix.links = {{CodeForm::Control, 1, 0, "", 0, false},
+                    {CodeForm::Control, 1, 0, "", 0, false},
+                    {CodeForm::Control, 1, 0, "", 0, false},
+                    c.parent};
+    d.controls.push_back(matrix);
+    d.units[0].controls = {0, 2};
+    auto data = Data(d);
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr) << c.name;
+    const auto* unit = e->Root()->Children()[0];
+    const auto* root = static_cast<const Controls::MatrixRootData*>(unit->ControlAt(1)->Data());
+    EXPECT_EQ(root->position,
+              &static_cast<const Controls::VectorValueData*>(unit->ControlAt(0)->Data())->value)
+        << c.name;
+    EXPECT_EQ(root->parent != nullptr, c.resolved) << c.name;
+    EXPECT_EQ(unit->ControlAt(1)->unresolvedLinks, c.resolved ? 0u : 0x8u) << c.name;
+    e->Kill();
+    Frame(1);
+  }
 }
 
 // Four exclusive slots per effect: four controls of other effects take over
@@ -697,32 +1174,38 @@ TEST_F(Passes, MutatedRecordsAreRefusedOrRun) {
   d.attributes[1].flags = 0x2;
   d.controls.push_back(Control("Test/Probe"));
   d.controls[2].links.push_back({CodeForm::Control, 1, 0, "", 0, false});
-  const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(d);
-  int refused = 0;
-  int ran = 0;
-  for (std::size_t at = 0; at < image.size(); ++at) {
-    for (const std::uint8_t value :
-         {std::uint8_t{0}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(image[at] + 1)}) {
-      std::vector<std::uint32_t> words((image.size() + 3) / 4);
-      std::memcpy(words.data(), image.data(), image.size());
-      reinterpret_cast<std::uint8_t*>(words.data())[at] = value;
-      std::string error;
-      auto data = context->CreateEffectData(words.data(), image.size(), &error);
-      if (data == nullptr) {
-        ++refused;
-        continue;
+  // Every byte of each record changed three ways: refused whole, or built and
+  // run without a fault (the sanitizers watch), the driven record's value
+  // slots and random curves included.
+  for (const auto& description :
+       {d, Tool::SampleDrivenEffect(), Tool::SampleFireEffect(64, 4.0f, 20000.0f, 100000)}) {
+    const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(description);
+    int refused = 0;
+    int ran = 0;
+    for (std::size_t at = 0; at < image.size(); ++at) {
+      for (const std::uint8_t value :
+           {std::uint8_t{0}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(image[at] + 1)}) {
+        std::vector<std::uint32_t> words((image.size() + 3) / 4);
+        std::memcpy(words.data(), image.data(), image.size());
+        reinterpret_cast<std::uint8_t*>(words.data())[at] = value;
+        std::string error;
+        auto data = context->CreateEffectData(words.data(), image.size(), &error);
+        if (data == nullptr) {
+          ++refused;
+          continue;
+        }
+        if (Effect* e = Effect::Create(*context, *data, nullptr, Effect::Kind::Full, &error)) {
+          e->Play();
+          for (int i = 0; i < 4; ++i) Frame(7000);
+          ++ran;
+        }
+        context->DestroyAllEffects();
+        EXPECT_EQ(data->GetUseCount(), 0u);
       }
-      if (Effect* e = Effect::Create(*context, *data, nullptr, Effect::Kind::Full, &error)) {
-        e->Play();
-        for (int i = 0; i < 4; ++i) Frame(7000);
-        ++ran;
-      }
-      context->DestroyAllEffects();
-      EXPECT_EQ(data->GetUseCount(), 0u);
     }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(ran, 0);
   }
-  EXPECT_GT(refused, 0);
-  EXPECT_GT(ran, 0);
 }
 
 // Kills with immediate release from inside the effect's own unit walk (a
@@ -785,6 +1268,23 @@ TEST_F(ThreadedPasses, WrittenRecordsRunOnEffectThreads) {
   }
   context->DestroyAllEffects();
   EXPECT_EQ(data->GetUseCount(), 0u);
+}
+
+// Fires on four effect threads: their births share the context's genesis
+// buffers, yet each emitter gets exactly its own curve's births.
+TEST_F(ThreadedPasses, FiresBurnOnEffectThreads) {
+  auto data = Data(Tool::SampleFireEffect(256, 4.0f, 10 * kFrame, 1 << 30));
+  std::vector<Effect*> fires;
+  for (int i = 0; i < 16; ++i) {
+    fires.push_back(Make(*data));
+    fires.back()->Play();
+  }
+  for (int i = 0; i < 30; ++i) Frame();
+  for (Effect* e : fires) {
+    const auto* node = e->Root()->Children()[0]->ControlAt(2);
+    EXPECT_EQ(static_cast<const VC::Controls::ParticleEmitterData*>(node->Data())->view.count, 40u);
+  }
+  context->DestroyAllEffects();
 }
 
 // One 60-frame script of 20 effects, inline and on 4 effect threads, gives

@@ -1,0 +1,211 @@
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "src/Vfx/Vek/Graph/RandomSource.h"
+#include "src/Vfx/VekControl/Controls/ModuleNumbers.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+
+// The particles in arrays of their own (drawn from `particles`), with each
+// one's age and, for a particle born within the coming step, the ticks it
+// lives of that step (-1: the whole step).
+struct ParticleStore {
+  std::vector<BillboardParticle> particles;
+  std::vector<float> ages;
+  std::vector<float> pending;
+  std::vector<float> fractions;
+};
+
+namespace {
+
+constexpr float kTicksPerFrame = 5000.0f;
+constexpr std::size_t kOriginLink[] = {offsetof(ParticleEmitterData, origin)};
+constexpr std::uint32_t kOriginLinkSize[] = {sizeof(Math::Matrix)};
+
+ParticleEmitterData& EmitterData(void* data) {
+  return *static_cast<ParticleEmitterData*>(data);
+}
+
+void SetEmitterDefaults(ParticleEmitterData& d) {
+  const ParticleEmitterBlock defaults;
+  (void)ReadParticleEmitterBlock(d, reinterpret_cast<const std::uint8_t*>(&defaults), sizeof defaults);
+}
+
+// Initialisation keeps the link the core resolved before it.
+void InitEmitter(void* data, void*) {
+  ParticleEmitterData& d = EmitterData(data);
+  const Math::Matrix* origin = d.origin;
+  new (data) ParticleEmitterData();
+  d.origin = origin;
+  SetEmitterDefaults(d);
+}
+
+void FinalizeEmitter(void* data, void*) {
+  ParticleEmitterData& d = EmitterData(data);
+  delete d.store;
+  d.store = nullptr;
+  d.view = {};
+}
+
+bool EmitterParameters(void* data, const std::uint8_t* block, std::uint32_t size) {
+  ParticleEmitterData& d = EmitterData(data);
+  if (d.store != nullptr) return false;  // the pool is sized: parameters come before births
+  return ReadParticleEmitterBlock(d, block, size);
+}
+
+void PublishParticles(ParticleEmitterData& d) {
+  d.view = {d.store->particles.data(), static_cast<std::uint32_t>(d.store->particles.size())};
+}
+
+void TransformByOrigin(const Math::Matrix* m, float v[3], float w) {
+  if (m == nullptr) return;
+  float out[3];
+  for (int c = 0; c < 3; ++c)
+    out[c] = v[0] * m->m[0][c] + v[1] * m->m[1][c] + v[2] * m->m[2][c] + w * m->m[3][c];
+  std::memcpy(v, out, sizeof out);
+}
+
+bool EmitterBirth(void* data, void*, float frames, bool withinStep) {
+  ParticleEmitterData& d = EmitterData(data);
+  if (d.store == nullptr) {
+    d.store = new ParticleStore();
+    d.store->particles.reserve(d.capacity);
+  }
+  ParticleStore& s = *d.store;
+  if (s.particles.size() >= d.capacity) {
+    ++d.dropped;  // a full pool skips the birth; the effect's other births go on
+    return true;
+  }
+  BillboardParticle p{};
+  EmitParticle(d.emitter, Vek::Graph::RandomGenerator(), p.position, p.velocity);
+  TransformByOrigin(d.origin, p.position, 1.0f);
+  TransformByOrigin(d.origin, p.velocity, 0.0f);
+  float start[4];
+  SampleLifeKeys(d.overLife.color, 0.0f, start);
+  std::memcpy(p.color, start, sizeof p.color);
+  SampleLifeKeys(d.overLife.size, 0.0f, start);
+  p.size = start[0];
+  s.particles.push_back(p);
+  s.ages.push_back(0.0f);
+  s.pending.push_back(withinStep ? std::fmax(0.0f, frames) : -1.0f);
+  PublishParticles(d);
+  return true;
+}
+
+void UpdateEmitter(void* data, void*, float ticks) {
+  ParticleEmitterData& d = EmitterData(data);
+  if (d.store == nullptr || !(ticks >= 0.0f)) return;
+  ParticleStore& s = *d.store;
+  const std::size_t n = s.particles.size();
+  // Particles born within this step live only part of it; they are the last
+  // ones (births append), the others move by the whole step at once.
+  std::size_t whole = n;
+  while (whole > 0 && s.pending[whole - 1] >= 0.0f) --whole;
+  (void)StepParticles(s.particles.data(), whole, d.motion, ticks / kTicksPerFrame);
+  float* ages = s.ages.data();
+  for (std::size_t i = 0; i < whole; ++i) ages[i] += ticks;
+  for (std::size_t i = whole; i < n; ++i) {
+    const float lived = s.pending[i] >= 0.0f ? s.pending[i] : ticks;
+    (void)StepParticles(&s.particles[i], 1, d.motion, lived / kTicksPerFrame);
+    ages[i] += lived;
+    s.pending[i] = -1.0f;
+  }
+  // Those past their life go (the last one takes the place).
+  const float life = d.lifeTicks;
+  for (std::size_t i = 0; i < s.particles.size();) {
+    if (s.ages[i] < life) {
+      ++i;
+      continue;
+    }
+    s.particles[i] = s.particles.back();
+    s.ages[i] = s.ages.back();
+    s.pending[i] = s.pending.back();
+    s.particles.pop_back();
+    s.ages.pop_back();
+    s.pending.pop_back();
+  }
+  s.fractions.resize(s.particles.size());
+  const float inverseLife = 1.0f / life;
+  float* fractions = s.fractions.data();
+  ages = s.ages.data();
+  for (std::size_t i = 0; i < s.fractions.size(); ++i) fractions[i] = ages[i] * inverseLife;
+  (void)ApplyOverLife(d.overLife, s.fractions.data(), s.particles.data(), s.particles.size());
+  PublishParticles(d);
+}
+
+std::intptr_t EmitterCommand(void* data, ControlCommand& command) {
+  if (data == nullptr || command.code != kParticlesGet) return 0;
+  command.words[0].SetPointer(&EmitterData(data).view);
+  return 0;
+}
+
+bool ReadEmitterKeys(const ParticleEmitterBlock::Keys& in, LifeKeys& out) {
+  if (in.count == 0 || in.count > LifeKeys::kMostKeys) return false;
+  out.count = in.count;
+  for (std::uint32_t k = 0; k < in.count; ++k) {
+    out.fraction[k] = in.key[k][0];
+    std::memcpy(out.value[k], &in.key[k][1], sizeof out.value[k]);
+  }
+  return CheckLifeKeys(out);
+}
+
+}  // namespace
+
+bool ReadParticleEmitterBlock(ParticleEmitterData& data, const std::uint8_t* block, std::uint32_t size) {
+  if (block == nullptr || size < sizeof(ParticleEmitterBlock)) return false;
+  ParticleEmitterBlock b;
+  std::memcpy(&b, block, sizeof b);
+  if (b.capacity == 0 || b.capacity > kMostParticles || !std::isfinite(b.lifeTicks) || b.lifeTicks <= 0.0f ||
+      b.shape > static_cast<std::uint32_t>(EmitterShape::Disc))
+    return false;
+  EmitterSettings emitter;
+  emitter.shape = static_cast<EmitterShape>(b.shape);
+  std::memcpy(emitter.extent, b.extent, sizeof emitter.extent);
+  std::memcpy(emitter.direction, b.direction, sizeof emitter.direction);
+  emitter.coneAngle = b.coneAngle;
+  emitter.speed = b.speed;
+  MotionSettings motion;
+  std::memcpy(motion.gravity, b.gravity, sizeof motion.gravity);
+  std::memcpy(motion.wind, b.wind, sizeof motion.wind);
+  motion.drag = b.drag;
+  OverLifeSettings overLife;
+  overLife.flipbookFrames = b.flipbookFrames;
+  if (!CheckEmitterSettings(emitter) || !CheckMotionSettings(motion) ||
+      !ReadEmitterKeys(b.color, overLife.color) || !ReadEmitterKeys(b.size, overLife.size) ||
+      !CheckOverLifeSettings(overLife))
+    return false;
+  data.capacity = b.capacity;
+  data.lifeTicks = b.lifeTicks;
+  data.emitter = emitter;
+  data.motion = motion;
+  data.overLife = overLife;
+  return true;
+}
+
+const ControlModuleDescriptor& ParticleEmitterDescriptor() {
+  static const ControlModuleDescriptor d = [] {
+    ControlModuleDescriptor r;
+    r.flags = kModuleFlagGenesis;
+    r.dataSize = sizeof(ParticleEmitterData);
+    r.dataAlignment = alignof(ParticleEmitterData);
+    r.instanceSize = sizeof(ParticleEmitterData);
+    r.linkTable = {kOriginLink, 1};
+    r.linkSizes = kOriginLinkSize;
+    r.classPath = kParticleEmitterPath;
+    r.moduleNumber = kParticleEmitterNumber;
+    r.functions.initialize = InitEmitter;
+    r.functions.finalize = FinalizeEmitter;
+    r.functions.update = UpdateEmitter;
+    r.functions.deferredBirth = EmitterBirth;
+    r.functions.parameterBlock = EmitterParameters;
+    r.functions.command = EmitterCommand;
+    return r;
+  }();
+  return d;
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
