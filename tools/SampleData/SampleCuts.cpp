@@ -56,8 +56,8 @@ CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t scene
 
 }  // namespace
 
-std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
-                                     std::uint32_t sceneTicks) {
+CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t loadingTicks,
+                                         std::uint32_t sceneTicks) {
   CutDataFiles::CutFileWriter writer;
   writer.actorKinds = {{"CommonActor", 0}};
   writer.clipClasses = {{"TalmereBgSetupClip", kSetupClipVersion},
@@ -124,7 +124,12 @@ std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingT
   CutDataFiles::BlockInstance second;
   second.block = 1;
   writer.instances = {first, second};
-  return writer.Build();
+  return writer;
+}
+
+std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
+                                     std::uint32_t sceneTicks) {
+  return MapCutWriter(shot, loadingTicks, sceneTicks).Build();
 }
 
 }  // namespace SampleData

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/CutData/CutDataFiles.h"
+
 namespace SampleData {
 
 // Where the camera of a scene starts and ends and where it looks: the target
@@ -41,7 +43,9 @@ inline constexpr std::uint8_t kFocusClipVersion = 2;
 // the view follows the cut camera through the scene world.
 inline constexpr std::uint16_t kCutCameraId = 9;
 
-// The cut file of a shot.
+// The cut of a shot, before it is written, and its file.
+CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t loadingTicks,
+                                         std::uint32_t sceneTicks);
 std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
                                      std::uint32_t sceneTicks);
 
