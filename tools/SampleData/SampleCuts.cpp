@@ -56,17 +56,22 @@ CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t scene
 
 }  // namespace
 
-std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
-                                     std::uint32_t sceneTicks) {
+CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t loadingTicks,
+                                         std::uint32_t sceneTicks) {
   CutDataFiles::CutFileWriter writer;
   writer.actorKinds = {{"CommonActor", 0}};
-  writer.clipClasses = {{"TalmereBgSetupClip", kSetupClipVersion}, {"LocalCameraClip", 0}};
+  writer.clipClasses = {{"TalmereBgSetupClip", kSetupClipVersion},
+                        {"LocalCameraClip", 0},
+                        {"TalmereBgFocusClip", kFocusClipVersion}};
   writer.writeTracks = false;
   writer.writePacks = false;
   writer.actors = {{0, 0, "scene", 0, 0, 0, 0, {}}};
 
-  // The loading block: the set-up clip loads the region and holds the cut
-  // until the map has loaded it.
+  // The loading block: the set-up clip loads the region (it runs on past
+  // its block but holds nothing), the camera stands at the shot's start so
+  // that the map streams the blocks the scene opens on, and a focus clip
+  // holding the schedule keeps the block until the map reports its loading
+  // over (or failed).
   CutDataFiles::BgSetupClipSpec setup;
   setup.version = kSetupClipVersion;
   setup.map = kChangeRegionCommand;
@@ -76,25 +81,41 @@ std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingT
   CutDataFiles::Clip setupClip;
   setupClip.clipClass = kSetupClipClass;
   setupClip.record = CutDataFiles::BgSetupRecord(setup);
+
+  writer.dataResources = {CutDataFiles::CameraData(ShotCamera(shot, sceneTicks))};
+  const auto cameraOver = [&](std::uint32_t ticks) {
+    CutDataFiles::CameraClipSpec camera;
+    camera.end = static_cast<std::int32_t>(ticks);
+    camera.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
+    camera.creation = kCutCameraId;
+    CutDataFiles::Clip clip;
+    clip.clipClass = kCameraClipClass;
+    clip.record = CutDataFiles::LocalCameraClipRecord(camera);
+    return clip;
+  };
+
+  CutDataFiles::BgFocusClipSpec wait;
+  wait.version = kFocusClipVersion;
+  wait.nameIndex = -1;  // no layout to focus on: the clip only waits
+  wait.hold = true;
+  wait.mode = 0;
+  CutDataFiles::Clip waitClip;
+  waitClip.clipClass = kFocusClipClass;
+  waitClip.record = CutDataFiles::BgFocusRecord(wait);
+
   CutDataFiles::Block loading;
   loading.name = "loading";
   loading.length = loadingTicks;
-  loading.clips = {setupClip};
+  // The holding clip last: the scheduler enters no clip after one that
+  // holds the schedule in the same pass.
+  loading.clips = {setupClip, cameraOver(loadingTicks), waitClip};
 
   // The scene block: the camera over the whole block.
-  writer.dataResources = {CutDataFiles::CameraData(ShotCamera(shot, sceneTicks))};
-  CutDataFiles::CameraClipSpec camera;
-  camera.end = static_cast<std::int32_t>(sceneTicks);
-  camera.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
-  camera.creation = kCutCameraId;
-  CutDataFiles::Clip cameraClip;
-  cameraClip.clipClass = kCameraClipClass;
-  cameraClip.record = CutDataFiles::LocalCameraClipRecord(camera);
   CutDataFiles::Block scene;
   scene.name = "scene";
   scene.length = sceneTicks;
   scene.flags = 1;  // the end block
-  scene.clips = {cameraClip};
+  scene.clips = {cameraOver(sceneTicks)};
 
   writer.blocks = {loading, scene};
   CutDataFiles::BlockInstance first;
@@ -103,7 +124,12 @@ std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingT
   CutDataFiles::BlockInstance second;
   second.block = 1;
   writer.instances = {first, second};
-  return writer.Build();
+  return writer;
+}
+
+std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingTicks,
+                                     std::uint32_t sceneTicks) {
+  return MapCutWriter(shot, loadingTicks, sceneTicks).Build();
 }
 
 }  // namespace SampleData

@@ -30,8 +30,11 @@ Profile SmokeProfile() {
   profile.name = "smoke";
   // One second measured after the 3-second warm-up.
   profile.sceneBlockTicks = 4 * kCutTicksPerSecond;
-  profile.narrowWidth = 320;
-  profile.narrowHeight = 180;
+  // The result screen draws its background at its own size over the last
+  // scene: the one for displays below 1920 wide (the runs' 1280 x 720) covers
+  // it, as the full set's does.
+  profile.narrowWidth = 1280;
+  profile.narrowHeight = 720;
   profile.wideWidth = 480;
   profile.wideHeight = 270;
   profile.logoWidth = 128;

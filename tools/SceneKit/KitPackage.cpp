@@ -4,10 +4,10 @@
 #include <cstring>
 #include <set>
 
-#include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
+#include "tools/SceneKit/KitPrograms.h"
 
 namespace SceneKit {
 
@@ -15,15 +15,12 @@ namespace {
 
 using RendererData::ResourceUid;
 
-// Vertex element types and usages of the model's stream records.
-constexpr std::uint32_t kTypeFloat = 1;
-constexpr std::uint16_t kUsagePosition = 0;
-constexpr std::uint16_t kUsageNormal = 3;
-constexpr std::uint16_t kUsageTexcoord = 5;
-constexpr std::uint32_t kVertexStride = 32;
-// Sampler stages of the kit's pixel program.
-constexpr std::uint16_t kColourStage = 0;
-constexpr std::uint16_t kNormalStage = 1;
+constexpr std::uint32_t kVertexStride = kKitVertexStride;
+// Program identities: materials of one identity share the program.
+constexpr std::uint8_t kVertexIdentity = 1;
+constexpr std::uint8_t kLitIdentity = 2;
+constexpr std::uint8_t kNormalMappedIdentity = 3;
+constexpr std::uint8_t kSkyIdentity = 4;
 using Material = YORB::Ulka::Engine::Dw::Renderer::Material;
 // Solid surfaces: depth test and write, back faces culled.
 constexpr std::uint16_t kOpaqueState =
@@ -75,17 +72,16 @@ const char* StyleName(TextureStyle style) {
 
 RendererData::Stream VertexStream(const KitMesh& mesh) {
   RendererData::Stream s;
-  s.declarations.push_back({0, kTypeFloat, 3, kUsagePosition, 0});
-  s.declarations.push_back({12, kTypeFloat, 3, kUsageNormal, 0});
-  s.declarations.push_back({24, kTypeFloat, 2, kUsageTexcoord, 0});
+  for (const KitVertexElement& e : kKitVertexElements)
+    s.declarations.push_back({e.offset, e.type, e.count, e.usage, 0});
   s.stride = kVertexStride;
   s.vertexCount = mesh.VertexCount();
   s.data.resize(std::size_t{s.vertexCount} * kVertexStride);
   for (std::uint32_t v = 0; v < s.vertexCount; ++v) {
     std::uint8_t* out = s.data.data() + std::size_t{v} * kVertexStride;
-    std::memcpy(out, &mesh.positions[3u * v], 12);
-    std::memcpy(out + 12, &mesh.normals[3u * v], 12);
-    std::memcpy(out + 24, &mesh.uvs[2u * v], 8);
+    std::memcpy(out + kKitVertexElements[0].offset, &mesh.positions[3u * v], 12);
+    std::memcpy(out + kKitVertexElements[1].offset, &mesh.normals[3u * v], 12);
+    std::memcpy(out + kKitVertexElements[2].offset, &mesh.uvs[2u * v], 8);
   }
   return s;
 }
@@ -100,22 +96,28 @@ RendererData::Sampler SamplerOf(const char* constant, const std::string& texture
 }
 
 RendererData::MaterialFile MaterialOf(const KitPart& part) {
-  namespace SC = Platform::ShaderCode;
   RendererData::MaterialFile file;
   file.renderState = RenderStateOf(part.colour);
   file.alphaTestThreshold = 0.5f;
   RendererData::Program vertex;
   vertex.name = "kit.vpo";
-  vertex.identity.bytes[0] = 1;
-  vertex.byteCode = RendererData::AssembleProgram(true, {"World", "ViewProjection"});
+  vertex.identity.bytes[0] = kVertexIdentity;
+  vertex.byteCode = KitVertexProgram();
   vertex.caps = {0, 0, 0, 1};
   RendererData::Program pixel;
-  pixel.name = part.normalMapped ? "kit_bump.fpo" : "kit.fpo";
-  pixel.identity.bytes[0] = part.normalMapped ? 3 : 2;
-  std::vector<SC::Constant> constants = {SC::Float4Constant("latitudeParam", 0)};
-  constants.push_back(RendererData::SamplerConstant("colourMap", kColourStage));
-  if (part.normalMapped) constants.push_back(RendererData::SamplerConstant("normalMap", kNormalStage));
-  pixel.byteCode = RendererData::AssembleProgramWith(false, constants);
+  if (part.colour == TextureStyle::kSky) {
+    pixel.name = "kit_sky.fpo";
+    pixel.identity.bytes[0] = kSkyIdentity;
+    pixel.byteCode = KitPixelProgram(KitPixelKind::kUnlit);
+  } else if (part.normalMapped) {
+    pixel.name = "kit_bump.fpo";
+    pixel.identity.bytes[0] = kNormalMappedIdentity;
+    pixel.byteCode = KitPixelProgram(KitPixelKind::kLitWithNormalMap);
+  } else {
+    pixel.name = "kit.fpo";
+    pixel.identity.bytes[0] = kLitIdentity;
+    pixel.byteCode = KitPixelProgram(KitPixelKind::kLit);
+  }
   pixel.caps = {0, 0, 0, 1};
   file.programs = {vertex, pixel};
   file.samplers.push_back(SamplerOf("colourMap", TextureName(part.colour)));

@@ -280,6 +280,41 @@ std::u32string OtherDigits(std::u32string text) {
   return text;
 }
 
+// Shares of colour classes in the lower half of a scene picture (where the
+// maps' models are; the bottom rows hold the copyright line): black (the
+// clear colour, or nothing drawn), green (grass, leaves), red-brown (roofs,
+// wood, bark) and grey (stone, plaster, cobbles). Classes by channel order,
+// so a driver's rounding does not move a pixel between them.
+struct ColourShares {
+  double black = 0, green = 0, red = 0, grey = 0;
+};
+
+ColourShares ShareOfColourClasses(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kFooterRows = 40;
+  ColourShares shares;
+  std::size_t count = 0;
+  for (std::uint32_t y = png.height / 2; y + kFooterRows < png.height; ++y)
+    for (std::uint32_t x = 0; x < png.width; ++x) {
+      const std::uint32_t rgb = png.Rgb(x, y);
+      const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+      ++count;
+      if (std::max({r, g, b}) < 24)
+        shares.black += 1;
+      else if (g > r && g > b)
+        shares.green += 1;
+      else if (r > g && g >= b && r - b > 30)
+        shares.red += 1;
+      else if (std::max({r, g, b}) - std::min({r, g, b}) < 30)
+        shares.grey += 1;
+    }
+  if (count == 0) return shares;
+  shares.black /= double(count);
+  shares.green /= double(count);
+  shares.red /= double(count);
+  shares.grey /= double(count);
+  return shares;
+}
+
 class SampleRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -292,6 +327,7 @@ class SampleRunEndToEnd : public ::testing::Test {
     std::vector<std::string> problems;
     ASSERT_TRUE(SampleData::WriteDataSet(options, &problems)) << (problems.empty() ? "" : problems[0]);
     fs::copy_file(CORVANE_PROGRAM, data_ / "Corvane");
+    fs::create_directories(ShotFolder());
     // Without input devices the result screen leaves by itself, so the run
     // ends as the README's first command ends it.
     std::ofstream(data_ / "config.ini", std::ios::trunc)
@@ -302,6 +338,7 @@ class SampleRunEndToEnd : public ::testing::Test {
     const int code = RunProgram(data_ / "Corvane",
                                 {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
                                  {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
+                                 {"CORVANE_SCENE_SHOTS", ShotFolder().string()},
                                  {"CORVANE_D3D9_DEVICE", "drawing"},
                                  {"XDG_RUNTIME_DIR", folder_.Path().string()},
                                  {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
@@ -311,6 +348,7 @@ class SampleRunEndToEnd : public ::testing::Test {
     return code;
   }
   fs::path ErrorFile() const { return folder_.Path() / "stderr.txt"; }
+  fs::path ShotFolder() const { return folder_.Path() / "shots"; }
 
   // The saved result screen shows each text the run reports it drew, where
   // the result screen puts it, in the data set's result-screen font: each
@@ -410,15 +448,42 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ASSERT_TRUE(report.count(key + "visible_instances"));
     EXPECT_GT(std::stoll(report.at(key + "draw_calls")), 0);
     EXPECT_GT(std::stoi(report.at(key + "visible_instances")), 0);
-    // Its layout blocks were asked for; how many of them are loaded by the
-    // time the scene ends depends on the machine (the cut's set-up does not
-    // hold the cut), so a scene may end before any of its blocks is in.
+    // Its layout blocks were asked for, and the loading block held the cut
+    // until every one of them was in.
     ASSERT_TRUE(report.count(key + "blocks"));
     EXPECT_GT(std::stoi(report.at(key + "blocks")), 0);
-    EXPECT_LE(std::stoi(report.at(key + "blocks_loaded")), std::stoi(report.at(key + "blocks")));
+    EXPECT_EQ(std::stoi(report.at(key + "blocks_loaded")), std::stoi(report.at(key + "blocks")));
     blocksLoaded += std::stoi(report.at(key + "blocks_loaded"));
   }
   EXPECT_GT(blocksLoaded, 0) << "no scene loaded any of its blocks";
+  // Each scene's picture shows its models in their colours, not the clear
+  // colour under the overlays: the meadow and the forest mostly green, the
+  // market grey cobbles and plaster under red roofs, the hall grey stone.
+  // Terrain blocks beyond a rise are still missing from some frames of the
+  // meadow and the forest (the clear colour shows there), hence their
+  // larger black share.
+  struct Look {
+    const char* cut;
+    double black;             // the most share of the clear colour
+    double green, red, grey;  // the least share of each class
+  };
+  const Look looks[] = {{"man0l000", 0.4, 0.5, 0.0, 0.0},
+                        {"man0l010", 0.15, 0.0, 0.08, 0.3},
+                        {"man0l020", 0.4, 0.5, 0.0, 0.0},
+                        {"man0l030", 0.15, 0.0, 0.0, 0.5}};
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.cut);
+    const fs::path shot = ShotFolder() / (std::string(look.cut) + ".png");
+    ASSERT_TRUE(fs::exists(shot)) << "no picture of the scene once its map had loaded";
+    TestSupport::PngImage png;
+    std::string why;
+    ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile(shot.string()), &png, &why)) << why;
+    const ColourShares shares = ShareOfColourClasses(png);
+    EXPECT_LT(shares.black, look.black) << "the models leave the clear colour showing";
+    EXPECT_GE(shares.green, look.green);
+    EXPECT_GE(shares.red, look.red);
+    EXPECT_GE(shares.grey, look.grey);
+  }
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

@@ -242,11 +242,14 @@ void BindMaterialInstances(DrawableObject& drawable, const ResourceFinder& finde
   drawable.CreateMaterialInstances(n);
   TextureList textures;
   for (const ReferenceRecord& r : finder.GetTextures()) {
+    // The entry keeps the record's order: its context (the root, or the
+    // material's id B) first, the texture's own id and type second, which is
+    // what a sampler's id A and word A are compared with.
     TextureListEntry e;
-    e.firstId = r.resourceId;
-    e.firstWord = r.type;
-    e.secondId = r.contextId;
-    e.secondWord = r.contextKey;
+    e.firstId = r.contextId;
+    e.firstWord = r.contextKey;
+    e.secondId = r.resourceId;
+    e.secondWord = r.type;
     e.node = static_cast<TextureResourceNode*>(r.node);
     textures.push_back(e);
   }

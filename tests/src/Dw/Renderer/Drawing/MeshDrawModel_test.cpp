@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,7 +260,8 @@ class MeshDrawModelTest : public ResourceFixture {
     model = Make<R::ModelResourceNode>(R::kTypeModel, "hero.wrb", RendererData::WriteModel(SkinnedModel()));
     ASSERT_TRUE(model);
     material = Make<R::MaterialResourceNode>(
-        kSdrb, "skin.shd", RendererData::WriteMaterial(TwoLightMaterial(true, "hero_d.dds")));
+        kSdrb, "skin.shd",
+        RendererData::WriteMaterial(skinFile ? *skinFile : TwoLightMaterial(true, "hero_d.dds")));
     ASSERT_TRUE(material);
     ASSERT_NE(material->GetMaterial(), nullptr);
     material->SetResourceId(kSkin);
@@ -300,6 +302,8 @@ class MeshDrawModelTest : public ResourceFixture {
     return d;
   }
 
+  // The skin material's file when a test gives its own.
+  std::optional<RendererData::MaterialFile> skinFile;
   Held<R::ModelResourceNode> model;
   Held<R::MaterialResourceNode> material;
   Held<R::MaterialResourceNode> cloth;
@@ -459,6 +463,61 @@ TEST_F(MeshDrawModelTest, APoolTooSmallFallsBackToTheHeapInsteadOfDroppingTags) 
   EXPECT_EQ(drawable->GetModelInstance(0)->GetDrawTagCount(), 2);
   EXPECT_EQ(drawable->GetDrawTags().size(), 2u);
   EXPECT_NE(drawable->GetModelInstance(0)->flags & R::ModelInstanceNode::kTagsFromHeap, 0);
+}
+
+TEST_F(MeshDrawModelTest, SamplersNamingTheirTextureByIdBindThatTexture) {
+  // A sampler with id A is matched against each texture reference's own id
+  // and type; with id B also against the reference's context (the root it
+  // was found under). The texture list once held the two the other way
+  // round, so no sampler naming its texture by id found one.
+  const SG::ResourceUid kRootId = SG::ResourceUid::FromText("root");
+  constexpr std::uint32_t kRootType = SG::MakeTypeCode("bgr");
+  const SG::ResourceUid kIds[3] = {SG::ResourceUid::FromText("tex_a"), SG::ResourceUid::FromText("tex_b"),
+                                   SG::ResourceUid::FromText("tex_c")};
+  struct Case {
+    const char* name;
+    int texture;    // which texture the colour map names by id (-1: an id no texture has)
+    bool withRoot;  // id B names the root the textures were found under
+    int expected;   // the texture bound (-1: none)
+  };
+  const Case cases[] = {
+      {"id A alone", 1, false, 1},
+      {"id A and the root as id B", 2, true, 2},
+      {"an id no texture carries", -1, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RendererData::MaterialFile file = TwoLightMaterial(true, "hero_d.dds");
+    RendererData::Sampler& colour = file.samplers[0];
+    colour.withReferences = true;
+    colour.idA = c.texture >= 0 ? kIds[c.texture] : SG::ResourceUid::FromText("tex_missing");
+    colour.wordA = R::kTypeTextureDds;
+    if (c.withRoot) {
+      // The reference keeps the root's id and type code as its context.
+      colour.idB = kRootId;
+      colour.wordB = kRootType;
+    }
+    skinFile = file;
+    LoadResources();
+    root->SetResourceId(kRootId);
+    root->SetType(kRootType);
+    for (int t = 0; t < 3; ++t) textures[static_cast<std::size_t>(t)]->SetResourceId(kIds[t]);
+    std::unique_ptr<R::DrawableObject> drawable(IC::CreateFromRoot(root.Get(), "hero_object", nullptr));
+    ASSERT_NE(drawable, nullptr);
+    const R::MaterialInstanceNode* skin = nullptr;
+    for (std::int32_t i = 0; i < drawable->GetMaterialInstanceCount(); ++i)
+      if (drawable->GetMaterialInstance(i)->GetResourceNode() == material.Get())
+        skin = drawable->GetMaterialInstance(i);
+    ASSERT_NE(skin, nullptr);
+    ASSERT_GE(skin->GetTextureCount(), 1u);
+    const R::TextureRecord* expected =
+        c.expected >= 0 ? textures[static_cast<std::size_t>(c.expected)]->GetRecord() : nullptr;
+    EXPECT_EQ(skin->GetTextures()[0], expected);
+    drawable.reset();
+    root.Reset();
+    textures.clear();
+    skinFile.reset();
+  }
 }
 
 TEST_F(MeshDrawModelTest, TheEstimateGrowsWithTheRecordsThisBuildMakes) {

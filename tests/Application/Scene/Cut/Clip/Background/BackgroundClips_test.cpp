@@ -13,8 +13,10 @@
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "BackgroundSceneDoubles.h"
 #include "platform/Kernel/Debug.h"
+#include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/BackgroundClipRecords.h"
+#include "tools/SampleData/SampleCuts.h"
 
 namespace {
 
@@ -258,6 +260,26 @@ TEST_F(BackgroundClips, SetupWithoutMapOrControlDoesNothing) {
 }
 
 // SetWeatherClock against clocks computed from their parts.
+// The benchmark's sample cuts: their loading block lasts one tick, and the
+// set-up clip only runs on past it; the block must still hold the cut until
+// the map has loaded, or the scene opens with its blocks still loading.
+TEST_F(BackgroundClips, TheSampleCutsLoadingBlockHoldsUntilTheMapHasLoaded) {
+  Register(&YORB::Ulka::Engine::Cut::Plugins::RegisterSceneClips);
+  Start(SampleData::MapCutWriter(SampleData::kCutShots[1], 1, 40 * kFrameTicks));
+  Frame();
+  ASSERT_EQ(Log().Of("Cut.SetMapCommand").size(), 1u);
+  // The layouts and then the blocks take many frames: the cut stays in its
+  // loading block throughout.
+  Frame(10);
+  EXPECT_EQ(GetScheduler()->GetCurrentBlockIndex(), 0);
+  World().map.layoutsLoaded = true;
+  Frame(20);
+  EXPECT_EQ(GetScheduler()->GetCurrentBlockIndex(), 0);
+  World().map.loading = false;
+  Frame(3);
+  EXPECT_EQ(GetScheduler()->GetCurrentBlockIndex(), 1) << "the scene block follows once the map is done";
+}
+
 TEST(BackgroundWeatherClock, NegativeFieldsKeepTheCurrentValue) {
   struct Case {
     const char* name;

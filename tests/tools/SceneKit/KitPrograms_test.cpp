@@ -1,0 +1,372 @@
+#include "tools/SceneKit/KitPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/GlContext.h"
+#include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlDirect3D9.h"
+#include "platform/D3D9/GlShaderTranslator.h"
+#include "platform/ShaderCode/ShaderInterpreter.h"
+#include "src/Dw/Renderer/Drawing/MatrixCollector.h"
+#include "src/Dw/VertexDeclaration.h"
+#include "src/Math/Matrix.h"
+
+namespace SceneKit {
+namespace {
+
+namespace SC = Platform::ShaderCode;
+namespace D3D = Platform::D3D9;
+namespace VR = YORB::Ulka::Engine::Dw::Renderer::VertexRegister;
+namespace Math = YORB::Ulka::Engine::Math;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+
+// Direct3D's D3DCMP_LESSEQUAL and D3DCULL_CW, as the model pass sets them.
+constexpr D3D::DWORD kLessEqual = 4;
+constexpr D3D::DWORD kCullClockwise = 2;
+
+using Rows = std::array<std::array<double, 4>, 4>;
+
+void SetRows(SC::ShaderRegisters& r, std::uint32_t first, const Rows& m) {
+  for (int row = 0; row < 4; ++row)
+    for (int c = 0; c < 4; ++c) r.constants[first + row][c] = static_cast<float>(m[row][c]);
+}
+
+// p . M with p a row vector, in double precision.
+std::array<double, 4> RowTimes(const std::array<double, 4>& p, const Rows& m) {
+  std::array<double, 4> out{};
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 4; ++k) out[c] += p[k] * m[k][c];
+  return out;
+}
+
+Rows Product(const Rows& a, const Rows& b) {
+  Rows out{};
+  for (int r = 0; r < 4; ++r) out[r] = RowTimes(a[r], b);
+  return out;
+}
+
+Rows FromMatrix(const Math::Matrix& m) {
+  Rows out{};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[r][c] = m.m[r][c];
+  return out;
+}
+
+SC::Float4 NoSample(std::uint32_t, const SC::Float4&, bool) {
+  return {0, 0, 0, 0};
+}
+
+// The render interface's declaration of the kit's stream: the elements as
+// the mesh container hands them over (usage as the semantic code).
+int KitDeclaration(D3D::D3DVERTEXELEMENT9 (&out)[RI::kMaxVertexElements + 1]) {
+  std::vector<RI::VertexElement> records;
+  for (const KitVertexElement& e : kKitVertexElements) {
+    RI::VertexElement r{};
+    r.stream = 0;
+    r.type = static_cast<std::uint8_t>(e.type);
+    r.semantic = static_cast<std::uint8_t>(e.usage);
+    r.offset = static_cast<std::uint16_t>(e.offset);
+    r.count = static_cast<std::uint16_t>(e.count);
+    records.push_back(r);
+  }
+  RI::VertexElement end{};
+  end.stream = 0xFF;
+  records.push_back(end);
+  return RI::ConvertVertexElements(records.data(), out);
+}
+
+TEST(KitPrograms, EveryInputOfTheVertexProgramIsFedByTheDeclaredStream) {
+  // The kit's streams once declared texture coordinates with usage 5, which
+  // the render interface declares as FOG: the program's texture coordinate
+  // input was never fed.
+  D3D::D3DVERTEXELEMENT9 declared[RI::kMaxVertexElements + 1];
+  const int count = KitDeclaration(declared);
+  ASSERT_EQ(count, 3);
+  const std::vector<std::uint32_t> code = KitVertexProgram();
+  const D3D::TranslatedShader program = D3D::TranslateShader(code.data(), code.size());
+  ASSERT_TRUE(program.ok) << program.error;
+  ASSERT_EQ(program.inputs.size(), 3u);
+  for (const D3D::TranslatedShader::Input& input : program.inputs) {
+    SCOPED_TRACE(input.name);
+    const auto* fed = std::find_if(declared, declared + count, [&](const D3D::D3DVERTEXELEMENT9& e) {
+      return e.Usage == input.usage && e.UsageIndex == input.index;
+    });
+    EXPECT_NE(fed, declared + count) << "usage " << input.usage << " index " << input.index
+                                     << " not declared";
+  }
+  // Positions are three floats at the start of the 32-byte vertex.
+  EXPECT_EQ(declared[0].Usage, D3D::D3DDECLUSAGE_POSITION);
+  EXPECT_EQ(declared[0].Type, D3D::D3DDECLTYPE_FLOAT3);
+  EXPECT_EQ(declared[2].Usage, D3D::D3DDECLUSAGE_TEXCOORD);
+  EXPECT_EQ(declared[2].Type, D3D::D3DDECLTYPE_FLOAT2);
+}
+
+TEST(KitPrograms, VertexProgramUsesTheRendererRegisterMapWithRowVectors) {
+  // The renderer uploads each matrix one row per register (Math::Matrix
+  // rows): world-view-projection in c8-c11, the world's inverse transposed
+  // in c4-c7.
+  const Rows wvp{
+      {{0.9, -0.2, 0.3, 0.05}, {0.1, 1.4, -0.6, 0.2}, {-0.3, 0.25, 0.8, -0.7}, {2.0, -3.0, 4.5, 9.0}}};
+  const Rows normalMatrix{{{0.0, 0.0, -1.0, 0.0}, {0.0, 2.0, 0.0, 0.0}, {1.0, 0.0, 0.0, 0.0}, {5, 6, 7, 1}}};
+  struct Case {
+    const char* name;
+    std::array<double, 3> position, normal;
+    std::array<double, 2> uv;
+  };
+  const Case cases[] = {
+      {"origin", {0, 0, 0}, {0, 1, 0}, {0, 0}},
+      {"off the axes", {1.5, -2.25, 3.0}, {0.6, 0.0, 0.8}, {0.25, 7.5}},
+      {"large coordinates", {-120.0, 35.5, 640.0}, {0, 0, -1}, {-3, 2}},
+  };
+  const std::vector<std::uint32_t> code = KitVertexProgram();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    SetRows(r, VR::kWorldViewProjection, wvp);
+    SetRows(r, VR::kWorldInverseTransposed, normalMatrix);
+    // Three-component elements read 1 in w, as Direct3D fills them.
+    r.input[0] = {float(c.position[0]), float(c.position[1]), float(c.position[2]), 1.0f};
+    r.input[1] = {float(c.normal[0]), float(c.normal[1]), float(c.normal[2]), 1.0f};
+    r.input[2] = {float(c.uv[0]), float(c.uv[1]), 0.0f, 1.0f};
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
+    const auto clip = RowTimes({c.position[0], c.position[1], c.position[2], 1.0}, wvp);
+    const auto normal = RowTimes({c.normal[0], c.normal[1], c.normal[2], 0.0}, normalMatrix);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(r.output[0][i], clip[i], 1e-3 * (1.0 + std::abs(clip[i])));
+    EXPECT_FLOAT_EQ(r.output[1][0], float(c.uv[0]));
+    EXPECT_FLOAT_EQ(r.output[1][1], float(c.uv[1]));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.output[2][i], normal[i], 1e-5);
+  }
+}
+
+TEST(KitPrograms, PixelProgramsLightTheTexelWithTheSunAndAmbientOrShowItUnlit) {
+  const SC::Float4 texel{0.8f, 0.4f, 0.2f, 0.6f};
+  const double sun[3] = {kKitSunDirection[0], kKitSunDirection[1], kKitSunDirection[2]};
+  struct Case {
+    const char* name;
+    KitPixelKind kind;
+    std::array<double, 3> normal;  // not unit length: the program normalises
+  };
+  const Case cases[] = {
+      {"facing the sun", KitPixelKind::kLit, {sun[0] * 3, sun[1] * 3, sun[2] * 3}},
+      {"turned away", KitPixelKind::kLit, {-sun[0], -sun[1], -sun[2]}},
+      {"up", KitPixelKind::kLit, {0, 2, 0}},
+      {"sideways, normal-mapped material", KitPixelKind::kLitWithNormalMap, {0, 0, 1}},
+      {"sky", KitPixelKind::kUnlit, {0, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    r.input[0] = {0.25f, 0.75f, 0, 1};
+    r.input[1] = {float(c.normal[0]), float(c.normal[1]), float(c.normal[2]), 0};
+    std::uint32_t sampledWith = 99;
+    SC::Float4 sampledAt{};
+    const auto sample = [&](std::uint32_t sampler, const SC::Float4& at, bool) {
+      sampledWith = sampler;
+      sampledAt = at;
+      return texel;
+    };
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(KitPixelProgram(c.kind), r, sample, &error)) << error;
+    EXPECT_EQ(sampledWith, kKitColourSampler);
+    EXPECT_FLOAT_EQ(sampledAt[0], 0.25f);
+    EXPECT_FLOAT_EQ(sampledAt[1], 0.75f);
+    double light = 1.0;
+    if (c.kind != KitPixelKind::kUnlit) {
+      const double length =
+          std::sqrt(c.normal[0] * c.normal[0] + c.normal[1] * c.normal[1] + c.normal[2] * c.normal[2]);
+      const double facing = (c.normal[0] * sun[0] + c.normal[1] * sun[1] + c.normal[2] * sun[2]) / length;
+      light = std::min(kKitAmbient + kKitSunShare * std::max(facing, 0.0), 1.0);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.colorOut[0][i], texel[i] * light, 1e-5);
+    EXPECT_FLOAT_EQ(r.colorOut[0][3], texel[3]);
+  }
+}
+
+// The drawing device draws a kit triangle the way the model pass does: the
+// declaration from the render interface's conversion, the kit's programs,
+// the engine's right-handed look-at and perspective (depth 0..1) multiplied
+// into c8-c11, clockwise culling of back faces, depth test less-equal
+// against a cleared depth surface; the pixels are read back.
+class KitProgramsOnTheDrawingDevice : public ::testing::Test {
+ protected:
+  static constexpr D3D::UINT kSize = 64;
+
+  void SetUp() override {
+    std::string reason;
+    if (!D3D::GlDrawingAvailable(&reason)) GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
+    d3d_ = new D3D::GlDirect3D9(D3D::AdapterConfiguration{});
+    D3D::D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = kSize;
+    pp.BackBufferHeight = kSize;
+    pp.BackBufferFormat = D3D::D3DFMT_A8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3D::D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = D3D::TRUE;
+    pp.EnableAutoDepthStencil = D3D::TRUE;
+    pp.AutoDepthStencilFormat = D3D::D3DFMT_D24S8;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3D::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device_), D3D::S_OK);
+  }
+  void TearDown() override {
+    for (D3D::IUnknown* o : objects_) o->Release();
+    if (device_) EXPECT_EQ(device_->Release(), 0u);
+    if (d3d_) d3d_->Release();
+  }
+  template <typename T>
+  T* Keep(T* object) {
+    objects_.push_back(object);
+    return object;
+  }
+
+  // Each pixel of the back buffer (ARGB).
+  std::vector<std::uint32_t> ReadBackBuffer() {
+    D3D::IDirect3DSurface9* back = nullptr;
+    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3D::D3DBACKBUFFER_TYPE_MONO, &back), D3D::S_OK);
+    D3D::IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(kSize, kSize, D3D::D3DFMT_A8R8G8B8, D3D::D3DPOOL_SYSTEMMEM,
+                                                   &copy, nullptr),
+              D3D::S_OK);
+    EXPECT_EQ(device_->GetRenderTargetData(back, copy), D3D::S_OK);
+    D3D::D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3D::D3DLOCK_READONLY), D3D::S_OK);
+    std::vector<std::uint32_t> pixels(std::size_t{kSize} * kSize);
+    for (D3D::UINT y = 0; y < kSize; ++y)
+      std::memcpy(&pixels[std::size_t{y} * kSize],
+                  static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, kSize * 4);
+    copy->UnlockRect();
+    copy->Release();
+    back->Release();
+    return pixels;
+  }
+
+  D3D::IDirect3D9* d3d_ = nullptr;
+  D3D::IDirect3DDevice9* device_ = nullptr;
+  std::vector<D3D::IUnknown*> objects_;
+};
+
+struct KitVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+};
+static_assert(sizeof(KitVertex) == kKitVertexStride);
+
+TEST_F(KitProgramsOnTheDrawingDevice, FrontFacesShowTheLitTexelBackFacesAndHiddenOnesDoNot) {
+  D3D::D3DVERTEXELEMENT9 elements[RI::kMaxVertexElements + 1];
+  KitDeclaration(elements);
+  D3D::IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D::S_OK);
+  Keep(declaration);
+  const std::vector<std::uint32_t> vertexCode = KitVertexProgram();
+  const std::vector<std::uint32_t> pixelCode = KitPixelProgram(KitPixelKind::kLit);
+  D3D::IDirect3DVertexShader9* vertex = nullptr;
+  D3D::IDirect3DPixelShader9* pixel = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(reinterpret_cast<const D3D::DWORD*>(vertexCode.data()), &vertex),
+            D3D::S_OK);
+  Keep(vertex);
+  ASSERT_EQ(device_->CreatePixelShader(reinterpret_cast<const D3D::DWORD*>(pixelCode.data()), &pixel),
+            D3D::S_OK);
+  Keep(pixel);
+  // A one-texel colour map.
+  D3D::IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3D::D3DFMT_A8R8G8B8, D3D::D3DPOOL_MANAGED, &texture, nullptr),
+            D3D::S_OK);
+  Keep(texture);
+  D3D::D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D::S_OK);
+  const std::uint32_t texel = 0xFFC86432;  // r 200, g 100, b 50
+  std::memcpy(locked.pBits, &texel, 4);
+  texture->UnlockRect(0);
+
+  // The camera as the map's view camera makes it.
+  Math::Matrix view, projection;
+  view.SetLookAt(Math::Vector{0, 2, 10, 1}, Math::Vector{0, 0, 0, 1}, Math::Vector{0, 1, 0, 0});
+  projection.SetPerspective(0.8f, 1.0f, 0.5f, 100.0f);
+  const Rows viewProjection = Product(FromMatrix(view), FromMatrix(projection));
+  float rows[4][4];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) rows[r][c] = static_cast<float>(viewProjection[r][c]);  // world: identity
+  const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  ASSERT_EQ(device_->SetVertexShaderConstantF(VR::kWorldViewProjection, &rows[0][0], 4), D3D::S_OK);
+  ASSERT_EQ(device_->SetVertexShaderConstantF(VR::kWorldInverseTransposed, &identity[0][0], 4), D3D::S_OK);
+
+  const std::uint32_t clear = 0xFF203040;
+  ASSERT_EQ(device_->Clear(0, nullptr, D3D::D3DCLEAR_TARGET | D3D::D3DCLEAR_ZBUFFER, clear, 1.0f, 0),
+            D3D::S_OK);
+  ASSERT_EQ(device_->BeginScene(), D3D::S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3D::D3DRS_ZENABLE, D3D::TRUE), D3D::S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3D::D3DRS_ZWRITEENABLE, D3D::TRUE), D3D::S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3D::D3DRS_ZFUNC, kLessEqual), D3D::S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3D::D3DRS_CULLMODE, kCullClockwise), D3D::S_OK);
+  ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D::S_OK);
+  ASSERT_EQ(device_->SetVertexShader(vertex), D3D::S_OK);
+  ASSERT_EQ(device_->SetPixelShader(pixel), D3D::S_OK);
+  ASSERT_EQ(device_->SetTexture(kKitColourSampler, texture), D3D::S_OK);
+  // The meshes' front faces wind counter-clockwise seen from outside (the
+  // right-handed convention); this one faces the camera (+z).
+  const KitVertex front[3] = {
+      {{-3, -2, 0}, {0, 0, 1}, {0, 0}}, {{3, -2, 0}, {0, 0, 1}, {1, 0}}, {{0, 3, 0}, {0, 0, 1}, {0.5f, 1}}};
+  // The same triangle wound the other way, in front of it: a back face
+  // (its normal would light it with the ambient share alone).
+  const KitVertex back[3] = {{{-3, -2, 2}, {0, 0, -1}, {0, 0}},
+                             {{0, 3, 2}, {0, 0, -1}, {0.5f, 1}},
+                             {{3, -2, 2}, {0, 0, -1}, {1, 0}}};
+  // Drawn after the front triangle and behind it (facing the camera): hidden.
+  const std::uint32_t white = 0xFFFFFFFF;
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3D::D3DPT_TRIANGLELIST, 1, front, sizeof(KitVertex)), D3D::S_OK);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3D::D3DPT_TRIANGLELIST, 1, back, sizeof(KitVertex)), D3D::S_OK);
+  D3D::IDirect3DTexture9* other = nullptr;
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3D::D3DFMT_A8R8G8B8, D3D::D3DPOOL_MANAGED, &other, nullptr),
+            D3D::S_OK);
+  Keep(other);
+  ASSERT_EQ(other->LockRect(0, &locked, nullptr, 0), D3D::S_OK);
+  std::memcpy(locked.pBits, &white, 4);
+  other->UnlockRect(0);
+  const KitVertex behind[3] = {{{-6, -4, -3}, {0, 0, 1}, {0, 0}},
+                               {{6, -4, -3}, {0, 0, 1}, {1, 0}},
+                               {{0, 6, -3}, {0, 0, 1}, {0.5f, 1}}};
+  ASSERT_EQ(device_->SetTexture(kKitColourSampler, other), D3D::S_OK);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3D::D3DPT_TRIANGLELIST, 1, behind, sizeof(KitVertex)), D3D::S_OK);
+  ASSERT_EQ(device_->EndScene(), D3D::S_OK);
+
+  const std::vector<std::uint32_t> pixels = ReadBackBuffer();
+  // Where the triangle's centroid (0, -1/3, 0) lands, in double precision.
+  const auto clip = RowTimes({0.0, -1.0 / 3.0, 0.0, 1.0}, viewProjection);
+  const int px = static_cast<int>(std::lround((clip[0] / clip[3] + 1.0) * 0.5 * kSize - 0.5));
+  const int py = static_cast<int>(std::lround((1.0 - clip[1] / clip[3]) * 0.5 * kSize - 0.5));
+  ASSERT_GE(px, 0);
+  ASSERT_LT(px, int(kSize));
+  ASSERT_GE(py, 0);
+  ASSERT_LT(py, int(kSize));
+  const double light = std::min(kKitAmbient + kKitSunShare * std::max<double>(kKitSunDirection[2], 0.0), 1.0);
+  const std::uint32_t centre = pixels[std::size_t(py) * kSize + std::size_t(px)];
+  EXPECT_NEAR(int((centre >> 16) & 0xFF), 200 * light, 3) << std::hex << centre;
+  EXPECT_NEAR(int((centre >> 8) & 0xFF), 100 * light, 3) << std::hex << centre;
+  EXPECT_NEAR(int(centre & 0xFF), 50 * light, 3) << std::hex << centre;
+  // The hidden triangle reaches past the front one: lit white there, the
+  // clear colour beyond it (a corner).
+  EXPECT_EQ(pixels[0], clear) << std::hex << pixels[0];
+  const auto near = [](std::uint32_t p, double r, double g, double b) {
+    return std::abs(int((p >> 16) & 0xFF) - r) <= 3 && std::abs(int((p >> 8) & 0xFF) - g) <= 3 &&
+           std::abs(int(p & 0xFF) - b) <= 3;
+  };
+  std::size_t whiteCount = 0, litCount = 0;
+  for (const std::uint32_t p : pixels) {
+    whiteCount += near(p, 255 * light, 255 * light, 255 * light) ? 1 : 0;
+    litCount += p == centre ? 1 : 0;
+  }
+  EXPECT_GT(whiteCount, 0u) << "the far triangle shows beside the near one";
+  EXPECT_GT(litCount, kSize * kSize / 20) << "the front triangle covers its part of the picture";
+}
+
+}  // namespace
+}  // namespace SceneKit

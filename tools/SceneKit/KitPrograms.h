@@ -1,0 +1,51 @@
+#pragma once
+
+// The scene kit's model programs (vs_3_0 / ps_3_0 byte code made with the
+// project's shader writer). They read what the renderer gives every model
+// program: the fixed vertex-register map (world-view-projection in c8-c11,
+// the world's inverse transposed in c4-c7, one row per register, row
+// vectors) and the vertex elements the kit's streams declare (position,
+// normal and one texture coordinate set, as the render interface names
+// their usages). The pixel programs light the colour texel with a fixed sun
+// and ambient term, or (the sky) show it as it is.
+
+#include <cstdint>
+#include <vector>
+
+namespace SceneKit {
+
+// The vertex elements of the kit's model streams as the model file declares
+// them: byte offset, component type (1 float), component count and usage.
+// Usages are the render interface's semantic codes (0 POSITION, 3 the model
+// files' normal, which it declares as COLOR0, 8 TEXCOORD0): the vertex
+// program reads exactly these.
+struct KitVertexElement {
+  std::uint32_t offset;
+  std::uint32_t type;
+  std::uint32_t count;
+  std::uint16_t usage;
+};
+inline constexpr std::uint32_t kKitVertexStride = 32;
+inline constexpr KitVertexElement kKitVertexElements[] = {{0, 1, 3, 0}, {12, 1, 3, 3}, {24, 1, 2, 8}};
+
+// Sampler registers of the pixel programs.
+inline constexpr std::uint16_t kKitColourSampler = 0;
+inline constexpr std::uint16_t kKitNormalSampler = 1;
+
+// The sun the lit programs use (towards the light, unit length) and the
+// share of the texel lit by ambient light and by the sun.
+inline constexpr float kKitSunDirection[3] = {0.40824829f, 0.81649658f, 0.40824829f};
+inline constexpr float kKitAmbient = 0.45f;
+inline constexpr float kKitSunShare = 0.65f;
+
+enum class KitPixelKind { kLit, kLitWithNormalMap, kUnlit };
+
+// o0 = position . WorldViewProjection, o1 = texture coordinates,
+// o2.xyz = normal . (World^-1)^T (not normalised).
+std::vector<std::uint32_t> KitVertexProgram();
+// oC0 = texel x min(ambient + sun x max(n . L, 0), 1) with the texel's alpha
+// (kLit, kLitWithNormalMap, which declares the normal map's sampler too), or
+// the texel itself (kUnlit).
+std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind);
+
+}  // namespace SceneKit
