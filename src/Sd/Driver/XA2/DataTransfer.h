@@ -50,6 +50,7 @@ class ReserveRegion {
   // Null when the region has no room left.
   void* Carve(std::size_t bytes);
   std::size_t GetUsed() const { return used_; }
+  bool IsSet() const { return start_ != nullptr; }
 
  private:
   std::uint8_t* start_;
