@@ -48,11 +48,10 @@ constexpr std::int32_t kResultLastRule = 5;
 constexpr std::int32_t kMaxPriority = 255;
 constexpr std::uint8_t kActionRefuse = 7;
 
-constexpr std::size_t kLargestKind =
-    std::max({sizeof(MonoSound), sizeof(DialogSound), sizeof(RandomSound), sizeof(OrderSound),
-              sizeof(CycleSound), sizeof(MultiSound), sizeof(StereoSound), sizeof(Surround4chSound),
-              sizeof(FixedVolumeSound), sizeof(FixedPositionSound), sizeof(EngineSound), sizeof(StreamSound),
-              sizeof(DelayStreamSound)});
+constexpr std::size_t kLargestKind = std::max(
+    {sizeof(MonoSound), sizeof(DialogSound), sizeof(RandomSound), sizeof(OrderSound), sizeof(CycleSound),
+     sizeof(MultiSound), sizeof(StereoSound), sizeof(Surround4chSound), sizeof(FixedVolumeSound),
+     sizeof(FixedPositionSound), sizeof(EngineSound), sizeof(StreamSound), sizeof(DelayStreamSound)});
 constexpr std::size_t kSoundAlignmentBytes = 16;
 
 std::atomic<SoundContainer::VoiceCreator> gVoiceCreator{nullptr};

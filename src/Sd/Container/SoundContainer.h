@@ -138,8 +138,8 @@ class SoundContainer : public Driver::ISoundContainer,
  private:
   // A stream bank's sound in the pool block: a stream sound for its record,
   // a delayed one without (the bank is not ready); null when refused.
-  RootSound* CreateStreamKind(void* block, std::int32_t handle, Driver::Bank* bank, const std::uint8_t* record,
-                              std::int32_t playFlags);
+  RootSound* CreateStreamKind(void* block, std::int32_t handle, Driver::Bank* bank,
+                              const std::uint8_t* record, std::int32_t playFlags);
   void Destroy(RootSound* sound);
   template <class Visit>
   void ForEachLive(Visit visit);

@@ -89,8 +89,8 @@ bool SoundTrack::PrepareVoice(const std::uint8_t* wave, std::size_t waveSize, bo
   return false;
 }
 
-bool SoundTrack::PrepareStreamVoice(std::uint8_t* headerBlock, std::uint32_t ringSize, std::uint32_t waveOffset,
-                                    bool loop) {
+bool SoundTrack::PrepareStreamVoice(std::uint8_t* headerBlock, std::uint32_t ringSize,
+                                    std::uint32_t waveOffset, bool loop) {
   if (voice_ && headerBlock && voice_->PrepareStream(headerBlock, ringSize, waveOffset, loop)) return true;
   state_ = kFailed;
   pc_ = -1;

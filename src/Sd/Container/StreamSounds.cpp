@@ -55,8 +55,8 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
   const std::uint8_t* wave = stream_->GetWave(0);
   if (!image || !wave || wave < image || wave + F::kWaveHeaderSize > image + imageSize) return;
   const auto waveOffset = static_cast<std::uint32_t>(wave - image);
-  const std::uint64_t copySize = std::uint64_t{waveOffset} + F::kWaveHeaderSize +
-                                 ReadLe<std::uint32_t>(wave + F::kWaveExtraSize);
+  const std::uint64_t copySize =
+      std::uint64_t{waveOffset} + F::kWaveHeaderSize + ReadLe<std::uint32_t>(wave + F::kWaveExtraSize);
   if (copySize > imageSize) return;
   ring_ = image;
   ringCapacity_ = stream_->GetRingCapacity();
@@ -65,7 +65,8 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
   // its bank still read live on in a copy.
   headerCopy_ = static_cast<std::uint8_t*>(stream_->ReserveBlock(headerSize_, kCopyAlignment));
   if (!headerCopy_) {
-    TellStream("Sound: stream sound: the stream bank's reserve region has no room for the header; sound refused\n");
+    TellStream(
+        "Sound: stream sound: the stream bank's reserve region has no room for the header; sound refused\n");
     return;
   }
   std::memcpy(headerCopy_, image, headerSize_);
@@ -88,7 +89,10 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
   const auto loopEnd = ReadLe<std::uint32_t>(waveHeader_ + F::kWaveLoopEnd);
   dataStart_ = headerSize_;
   dataEnd_ = dataStart_ + dataSize;
-  nextRead_ = stream_->GetLoaded();
+  // The ring holds the file from its start up to what the bank has read
+  // (a first fill larger than the ring ran on into the reserve region,
+  // which the ring does not hold).
+  nextRead_ = std::min(stream_->GetLoaded(), ringCapacity_);
   if (looping_) {
     if (codec_ == F::kCodecAdpcm) {
       const auto blockAlign = ReadLe<std::uint16_t>(waveHeader_ + F::kWaveBlockAlign);
@@ -109,12 +113,15 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
     }
   }
   // The rest of the reserve region takes the voice's transfer and buffers.
+  // All of it, from its first 16-byte aligned address on.
   const std::size_t left = stream_->GetReserveLeft();
-  if (left > kCopyAlignment) {
-    const std::size_t size = left - (kCopyAlignment - 1);
-    if (void* block = stream_->ReserveBlock(size, kCopyAlignment))
-      region_ = Driver::XA2::ReserveRegion(static_cast<std::uint8_t*>(block), size);
+  for (std::size_t gap = 0; gap < kCopyAlignment && gap < left; ++gap) {
+    if (void* block = stream_->ReserveBlock(left - gap, kCopyAlignment)) {
+      region_ = Driver::XA2::ReserveRegion(static_cast<std::uint8_t*>(block), left - gap);
+      break;
+    }
   }
+  ringWrite_ = ringCapacity_ == 0 ? 0 : nextRead_ % ringCapacity_;
   segmentCount_ = static_cast<std::uint32_t>(std::max(stream_->GetSegmentCount(), 2));
   segmentSize_ = ringCapacity_ / segmentCount_;
   if (track_) {
@@ -157,8 +164,8 @@ std::uint32_t StreamSound::LoopStartBytes() const {
 std::int32_t StreamSound::RequestRead(std::uint32_t offset, std::uint32_t bytes, std::uint32_t ringOffset) {
   if (bytes == 0 || !stream_ || ringOffset >= ringCapacity_) return 0;
   bytes = std::min(bytes, ringCapacity_ - ringOffset);
-  return Driver::RequestStreamRead(stream_->GetReader(), ring_ + ringOffset, offset, bytes, stream_->GetHandle(),
-                           nullptr);
+  return Driver::RequestStreamRead(stream_->GetReader(), ring_ + ringOffset, offset, bytes,
+                                   stream_->GetHandle(), nullptr);
 }
 
 std::int32_t StreamSound::StartNow() {

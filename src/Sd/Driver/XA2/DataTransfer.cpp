@@ -22,6 +22,18 @@ void* ReserveRegion::Carve(std::size_t bytes) {
   return start_ + aligned;
 }
 
+void* ReserveRegion::CarveBack(std::size_t bytes) {
+  if (start_ == nullptr || bytes > size_) {
+    return nullptr;
+  }
+  const std::size_t at = (size_ - bytes) & ~std::size_t{kSoundAlignment - 1};
+  if (at < used_) {
+    return nullptr;
+  }
+  size_ = at;
+  return start_ + at;
+}
+
 std::int32_t DataCursor::Advance(std::int32_t n) {
   const std::int32_t old = position;
   position = old + n;

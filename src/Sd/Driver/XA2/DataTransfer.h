@@ -49,6 +49,11 @@ class ReserveRegion {
   ReserveRegion(std::uint8_t* start, std::size_t size) : start_(start), size_(size) {}
   // Null when the region has no room left.
   void* Carve(std::size_t bytes);
+  // A block from the region's end (16-byte aligned when the region's start
+  // is): a transfer object goes there, so that its buffers, carved from the
+  // front, need no gap after it. A 64-bit transfer object is larger than the
+  // reserve a stream bank sets aside for it beside its buffers.
+  void* CarveBack(std::size_t bytes);
   std::size_t GetUsed() const { return used_; }
   bool IsSet() const { return start_ != nullptr; }
 

@@ -162,7 +162,8 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
   // In one buffer: 16-bit PCM and MS-ADPCM; Ogg Vorbis through a transfer.
   // xWMA in memory, the silent stream codec and unknown ones are refused.
   if (header_.codec == kCodecXwma)
-    SayOnce(&xwmaRefusalSaid, "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
+    SayOnce(&xwmaRefusalSaid,
+            "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
   if (header_.codec != kCodecPcmFixed && header_.codec != kCodecPcm && header_.codec != kCodecMsAdpcm &&
       header_.codec != kCodecOggVorbis) {
     Release();
@@ -216,7 +217,8 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
   // Ogg Vorbis and MS-ADPCM have stream transfers here; the silent codec
   // feeds nothing. The other codecs are refused.
   if (header_.codec == kCodecXwma) {
-    SayOnce(&xwmaRefusalSaid, "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
+    SayOnce(&xwmaRefusalSaid,
+            "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
     Release();
     return false;
   }
@@ -248,7 +250,7 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
   }
   if (header_.codec == kCodecMsAdpcm) {
     // Windows into the ring, 32 blocks each; the loop is the whole data.
-    void* place = stream.reserve ? stream.reserve->Carve(sizeof(StreamDataTransferADPCM)) : nullptr;
+    void* place = stream.reserve ? stream.reserve->CarveBack(sizeof(StreamDataTransferADPCM)) : nullptr;
     if (stream.reserve && !place) {
       Say("Sound: voice: the stream bank's reserve region is too small for the transfer; wave refused\n");
       Release();
@@ -277,7 +279,7 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
   }
   const std::uint8_t* extra =
       header_.extraSize >= OggVorbisDataTransfer::kExtraHeaderSize ? data_ - header_.extraSize : nullptr;
-  void* place = stream.reserve ? stream.reserve->Carve(sizeof(OggVorbisStreamDataTransfer)) : nullptr;
+  void* place = stream.reserve ? stream.reserve->CarveBack(sizeof(OggVorbisStreamDataTransfer)) : nullptr;
   if (stream.reserve && !place) {
     Say("Sound: voice: the stream bank's reserve region is too small for the transfer; wave refused\n");
     Release();
