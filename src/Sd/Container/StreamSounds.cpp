@@ -122,6 +122,14 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
     }
   }
   ringWrite_ = ringCapacity_ == 0 ? 0 : nextRead_ % ringCapacity_;
+  if (looping_ && nextRead_ >= dataEnd_ && dataEnd_ < ringCapacity_) {
+    // The whole loop is in the ring already: what follows the loop end in
+    // the ring becomes the loop again, up to the ring's end, before the
+    // voice gets there (it counts the full ring as read).
+    ringWrite_ = dataEnd_;
+    nextRead_ = dataStart_ + LoopStartBytes();
+    tailFill_ = true;
+  }
   segmentCount_ = static_cast<std::uint32_t>(std::max(stream_->GetSegmentCount(), 2));
   segmentSize_ = ringCapacity_ / segmentCount_;
   if (track_) {
@@ -245,6 +253,10 @@ void StreamSound::Refill() {
     }
     return;
   }
+  if (tailFill_) {
+    FillTail();
+    return;
+  }
   if (nextRead_ > dataEnd_) return;
   if (pendingRead_ != 0) {
     if (!Driver::IsStreamRequestDone(pendingRead_)) return;
@@ -277,6 +289,27 @@ void StreamSound::Refill() {
   if (s == lastSegment_) return;
   lastSegment_ = s;
   readLength_ = std::min(segmentSize_, dataEnd_ - nextRead_);
+  pendingRead_ = RequestRead(nextRead_, readLength_, ringWrite_);
+}
+
+void StreamSound::FillTail() {
+  if (pendingRead_ != 0) {
+    if (!Driver::IsStreamRequestDone(pendingRead_)) return;
+    pendingRead_ = 0;
+    ringWrite_ += readLength_;
+    nextRead_ += readLength_;
+    if (nextRead_ >= dataEnd_) nextRead_ = dataStart_ + LoopStartBytes();
+  }
+  if (ringWrite_ >= ringCapacity_ || nextRead_ >= dataEnd_) {
+    // The ring is full of the loop: from here on the segments are refilled
+    // as the voice leaves them.
+    ringWrite_ = 0;
+    tailFill_ = false;
+    if (Driver::XA2::IVoice* voice = track_ ? track_->GetVoice() : nullptr)
+      lastSegment_ = SegmentOf(voice->GetStreamPosition(), segmentSize_);
+    return;
+  }
+  readLength_ = std::min({ringCapacity_ - ringWrite_, dataEnd_ - nextRead_, segmentSize_});
   pendingRead_ = RequestRead(nextRead_, readLength_, ringWrite_);
 }
 

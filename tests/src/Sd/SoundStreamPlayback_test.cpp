@@ -51,6 +51,8 @@ constexpr std::size_t kLoopStartFrame = kRate / 2;
 constexpr std::size_t kLoopEndFrame = 5 * kRate / 2;
 // The caller's buffer: header, ring and reserve region.
 constexpr std::uint32_t kBufferSize = 32 * 1024;
+// One that holds the whole file in its ring.
+constexpr std::uint32_t kLargeBufferSize = 128 * 1024;
 constexpr std::uint32_t kSegments = 2;
 // One 16-bit step: the decoders agree sample for sample, float mixing adds
 // rounding of a few parts in a million.
@@ -103,10 +105,13 @@ class StreamPlaybackTest : public ::testing::Test {
     return SoundBankFiles::WriteStreamBank(bank);
   }
 
+  // The looping stream against libvorbisfile and the in-memory loop.
+  void PlayLoopAgainstReferences(std::uint32_t bufferSize, bool ringSmallerThanData);
+
   // Opens the bank over a reader of the file and waits until it is ready.
-  std::int32_t OpenBank(SdTest::MemoryReader* reader) {
-    buffer_.assign(kBufferSize + 64, 0);
-    const std::int32_t handle = Sd::OpenStreamSoundBank(reader, buffer_.data(), kBufferSize, 0, kSegments);
+  std::int32_t OpenBank(SdTest::MemoryReader* reader, std::uint32_t bufferSize = kBufferSize) {
+    buffer_.assign(bufferSize + 64, 0);
+    const std::int32_t handle = Sd::OpenStreamSoundBank(reader, buffer_.data(), bufferSize, 0, kSegments);
     EXPECT_NE(handle, 0);
     for (int i = 0; i < 2000 && !Sd::GetBankController(handle).IsReady(); ++i) {
       Sd::UpdateSoundSystem(0);
@@ -153,15 +158,18 @@ class StreamPlaybackTest : public ::testing::Test {
 // The stream plays its decode through the ring: libvorbisfile's decode of
 // the same bytes before the loop end, and through each of two loop joins the
 // same samples as the in-memory transfer's looping decode of the stream.
-TEST_F(StreamPlaybackTest, LoopingStreamPlaysTheDecodeAcrossRefillsAndLoopJoins) {
+void StreamPlaybackTest::PlayLoopAgainstReferences(std::uint32_t bufferSize, bool ringSmallerThanData) {
   const Bytes file = WriteStreamFile(true);
   SdTest::MemoryReader reader(file);
-  const std::int32_t bank = OpenBank(&reader);
+  const std::int32_t bank = OpenBank(&reader, bufferSize);
   const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
   ASSERT_GT(handle, 0);
   Sd::Container::StreamSound* stream = FindStream(handle);
   ASSERT_NE(stream, nullptr);
-  ASSERT_LT(stream->GetRingCapacity() * 3, ogg_.data.size()) << "the ring must wrap several times";
+  if (ringSmallerThanData)
+    ASSERT_LT(stream->GetRingCapacity() * 3, ogg_.data.size()) << "the ring must wrap several times";
+  else
+    ASSERT_GT(stream->GetRingCapacity(), file.size()) << "the whole file lies in the ring";
   EXPECT_EQ(stream->GetSegmentSize(), stream->GetRingCapacity() / kSegments);
   EXPECT_EQ(stream->GetDataEnd(), stream->GetDataStart() + ogg_.loopEnd);
   ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 0);
@@ -208,6 +216,16 @@ TEST_F(StreamPlaybackTest, LoopingStreamPlaysTheDecodeAcrossRefillsAndLoopJoins)
   Sd::StopSound(handle, 0);
   for (int k = 0; k < 8 && Sd::IsSoundPlaying(handle); ++k) TickAndRender(bank, &left, &right);
   EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+}
+
+TEST_F(StreamPlaybackTest, LoopingStreamPlaysTheDecodeAcrossRefillsAndLoopJoins) {
+  PlayLoopAgainstReferences(kBufferSize, true);
+}
+
+// A loop that lies in the ring whole: the ring after the loop end is filled
+// with the loop again before the voice gets there.
+TEST_F(StreamPlaybackTest, LoopLyingWholeInTheRingPlaysAsTheInMemoryLoop) {
+  PlayLoopAgainstReferences(kLargeBufferSize, false);
 }
 
 // A stream without a loop plays to its end and stops; its reads never go
