@@ -143,7 +143,15 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
   built_ = true;
 }
 
+void StreamSound::ReleaseVoice() {
+  // The voice's transfer lives in the bank's reserve region: it goes with
+  // this sound, not when the track is next reclaimed (the bank, and the
+  // caller's buffer with it, may be gone by then).
+  if (built_ && track_ && track_->GetVoice()) track_->GetVoice()->Release();
+}
+
 StreamSound::~StreamSound() {
+  ReleaseVoice();
   if (!stream_ || !built_ || activeHandle_ != 0) return;
   CancelPendingRead();
   Driver::CancelStreamReadsOfBank(stream_->GetHandle());
@@ -217,6 +225,7 @@ void StreamSound::Stop(std::int32_t fadeMs) {
 }
 
 void StreamSound::StopNow() {
+  ReleaseVoice();
   MonoSound::StopNow();
   CancelPendingRead();
 }

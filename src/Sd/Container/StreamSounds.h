@@ -59,6 +59,7 @@ class StreamSound : public MonoSound {
   void Refill();
   // Fills the ring after a loop that lies in it whole with the loop again.
   void FillTail();
+  void ReleaseVoice();
   // Asks for bytes of the file at offset into the ring at ringOffset; the
   // request id (0 when the read thread had no free request or n is 0).
   std::int32_t RequestRead(std::uint32_t offset, std::uint32_t bytes, std::uint32_t ringOffset);

@@ -395,8 +395,8 @@ class SampleRunEndToEnd : public ::testing::Test {
     auto expect = [&](std::uint32_t fileId, const char* volume, const char* what) {
       SampleData::SoundFileSpec spec;
       ASSERT_TRUE(SampleData::FindSoundFile(SampleData::DataFilePath(fileId), &spec)) << what;
-      const std::string played = std::to_string(spec.bankNumber * 1000) + " bus " + std::to_string(spec.bus) +
-                                 " volume " + volume;
+      const std::string played =
+          std::to_string(spec.bankNumber * 1000) + " bus " + std::to_string(spec.bus) + " volume " + volume;
       EXPECT_EQ(plays[played], 1) << what << ": " << played;
     };
     for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
@@ -404,7 +404,8 @@ class SampleRunEndToEnd : public ::testing::Test {
       expect(SampleData::CutMusicId(cut), "1.000", "the cut's music");
       expect(SampleData::CutEffectId(cut), "0.800", "the cut's sound effect");
     }
-    expect(SampleData::kMusicTable[std::size(SampleData::kMusicTable) - 1].fileId, "1.000", "the result music");
+    expect(SampleData::kMusicTable[std::size(SampleData::kMusicTable) - 1].fileId, "1.000",
+           "the result music");
   }
 
   static constexpr double kTextMatch = 0.7;
