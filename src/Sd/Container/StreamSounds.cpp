@@ -141,6 +141,10 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
   stream_->AttachSound(this);
   SetUpVolume();
   built_ = true;
+  // MS-ADPCM goes to the engine as windows into the ring, which cannot run
+  // across the ring's end: its data is read again from the ring's start,
+  // so that whole windows of blocks meet the ring's end.
+  if (codec_ == F::kCodecAdpcm && track_ && !track_->IsStopped()) Prefill();
 }
 
 void StreamSound::ReleaseVoice() {
@@ -190,7 +194,11 @@ std::int32_t StreamSound::StartNow() {
 }
 
 std::int32_t StreamSound::Play() {
-  if (initialRead_ != 0) return kPlayLoading;
+  if (initialRead_ != 0) {
+    // Started once the first segment is in.
+    playRequested_ = true;
+    return kPlayLoading;
+  }
   return StartNow();
 }
 
@@ -199,8 +207,13 @@ bool StreamSound::Seek(std::int32_t ms) {
   if (!track_->Seek(ms, false)) return false;
   startOffset_ = track_->GetVoice()->StreamBytesForTime(ms);
   if (ms != 0 && startOffset_ == 0) return false;
+  return Prefill();
+}
+
+bool StreamSound::Prefill() {
   const std::uint32_t first = dataStart_ + startOffset_;
-  if (first >= dataEnd_) return false;
+  if (first >= dataEnd_ || segmentSize_ == 0) return false;
+  CancelPendingRead();
   const std::uint32_t length = std::min(dataEnd_ - first, segmentSize_);
   initialRead_ = RequestRead(first, length, 0);
   readLength_ = length;
@@ -257,7 +270,7 @@ void StreamSound::Refill() {
       readLength_ = segmentSize_ - readLength_;
       loopStartPending_ = true;
     } else {
-      StartNow();
+      if (playRequested_) StartNow();
       lastSegment_ = -1;
     }
     return;
@@ -275,7 +288,7 @@ void StreamSound::Refill() {
     if (loopStartPending_) {
       loopStartPending_ = false;
       nextRead_ = LoopStartBytes() + dataStart_ + readLength_;
-      StartNow();
+      if (playRequested_) StartNow();
       lastSegment_ = -1;
     }
     if (nextRead_ < dataEnd_ || !looping_) {

@@ -60,6 +60,9 @@ class StreamSound : public MonoSound {
   // Fills the ring after a loop that lies in it whole with the loop again.
   void FillTail();
   void ReleaseVoice();
+  // The first segment from the start offset into the ring's start; the
+  // voice restarts there once it is in.
+  bool Prefill();
   // Asks for bytes of the file at offset into the ring at ringOffset; the
   // request id (0 when the read thread had no free request or n is 0).
   std::int32_t RequestRead(std::uint32_t offset, std::uint32_t bytes, std::uint32_t ringOffset);
@@ -88,6 +91,7 @@ class StreamSound : public MonoSound {
   std::uint32_t startOffset_ = 0;
   bool loopStartPending_ = false;
   bool tailFill_ = false;
+  bool playRequested_ = false;
   bool built_ = false;
   std::uint32_t codec_ = 0;
   // Where the voice's transfer and its buffers are carved from: the rest of

@@ -18,6 +18,7 @@
 #include "platform/Kernel/Debug.h"
 #include "platform/Shell/Com.h"
 #include "platform/XAudio2/AudioOutput.h"
+#include "platform/XAudio2/MsAdpcm.h"
 #include "platform/XAudio2/XAudio2.h"
 #include "platform/XAudio2/XAudio2Fx.h"
 #include "src/Sd/Container/SoundContainer.h"
@@ -30,6 +31,7 @@
 #include "src/Sd/SoundSystem.h"
 #include "tests/src/Sd/SoundPlaybackSupport.h"
 #include "tests/src/Sd/SoundTransferSupport.h"
+#include "tools/AudioCodec/AudioEncoder.h"
 #include "tools/AudioCodec/OggVorbisEncoder.h"
 
 namespace {
@@ -330,6 +332,77 @@ TEST_F(StreamPlaybackTest, StarvedStreamRunsSilentlyIsCountedAndComesBack) {
                                         [](double sum, float v) { return sum + double{v} * v; });
   EXPECT_GT(energy, 1.0) << "the music is back";
   Sd::StopSound(handle, 0);
+}
+
+// Streamed MS-ADPCM: the blocks go to the engine as windows into the ring,
+// and the capture carries the decode of every block in order (the block
+// decoder the engine uses, run here on the file's data) to the data's end.
+TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
+  // The encoder's block at 48 kHz is 1024 bytes (2036 frames): the ring
+  // takes whole pairs of 32-block granules (64 KiB), and holds several of
+  // the voice's four queued windows of 32 blocks.
+  constexpr unsigned kBlockAlign = 1024;
+  constexpr std::size_t kAdpcmFrames = 12 * kRate;
+  const SoundBankFiles::Bytes tone = SoundBankFiles::MakeSinePcm(kAdpcmFrames, 1, 330.0, kRate, 0.5);
+  AudioCodec::EncodedWave encoded;
+  std::string error;
+  ASSERT_TRUE(AudioCodec::EncodeMsAdpcm(reinterpret_cast<const std::int16_t*>(tone.data()), kAdpcmFrames, 1,
+                                        kRate, kBlockAlign, &encoded, &error))
+      << error;
+  SdPlaybackTest::SoundSetup setup;
+  setup.program = "KeyOn; End";
+  SoundBankFiles::Bank bank = SdPlaybackTest::MakeProgramBank(8, {setup}, Bytes(4, 0));
+  bank.version = 3;
+  SoundBankFiles::Wave adpcm;
+  adpcm.channels = 1;
+  adpcm.sampleRate = kRate;
+  adpcm.codec = 12;
+  adpcm.codecHeader = encoded.format;
+  adpcm.data = encoded.data;
+  bank.waves[0] = adpcm;
+  const Bytes file = SoundBankFiles::WriteStreamBank(bank);
+  // The reference: every block decoded.
+  XAudio2::MsAdpcmLayout layout;
+  const char* why = nullptr;
+  ASSERT_TRUE(XAudio2::CheckMsAdpcmFormat(
+      *reinterpret_cast<const XAudio2::WAVEFORMATEX*>(encoded.format.data()), &layout, &why))
+      << why;
+  std::vector<std::int16_t> reference;
+  ASSERT_EQ(layout.blockAlign, kBlockAlign);
+  for (std::size_t at = 0; at + kBlockAlign <= encoded.data.size(); at += kBlockAlign) {
+    std::vector<std::int16_t> block(layout.samplesPerBlock);
+    XAudio2::DecodeMsAdpcmBlock(layout, encoded.data.data() + at, block.data());
+    reference.insert(reference.end(), block.begin(), block.end());
+  }
+
+  SdTest::MemoryReader reader(file);
+  const std::int32_t handle0 = OpenBank(&reader, 8 * kBufferSize);
+  const std::int32_t handle = Sd::PlaySound(handle0, 0, 0);
+  ASSERT_GT(handle, 0);
+  Sd::Container::StreamSound* stream = FindStream(handle);
+  ASSERT_NE(stream, nullptr);
+  ASSERT_LT(stream->GetRingCapacity(), encoded.data.size()) << "the ring must wrap";
+  // The data is read again into the ring's start first: the sound starts
+  // once it is in.
+  ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 7);
+  std::vector<float> left, right;
+  const std::uint32_t underruns = Sd::Driver::XA2::GetStreamUnderrunCount();
+  for (std::size_t b = 0; b < reference.size() / kBlockFrames + 30 && Sd::IsSoundPlaying(handle); ++b)
+    TickAndRender(handle0, &left, &right);
+  for (const std::string& said : Platform::GetRecordedDebugOutput()) fprintf(stderr, "DBG %s", said.c_str());
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle)) << "the stream ends with its data";
+  EXPECT_EQ(Sd::Driver::XA2::GetStreamUnderrunCount(), underruns);
+  // The voice starts with a mixed block; the tone's first sample is 0.
+  const std::size_t start = FirstSound(left) / kBlockFrames * kBlockFrames;
+  ASSERT_GE(left.size(), start + reference.size());
+  double worst = 0.0;
+  std::size_t firstBad = reference.size();
+  for (std::size_t f = 0; f < reference.size(); ++f) {
+    const double d = std::fabs(left[start + f] - reference[f] / 32768.0);
+    if (d >= kTolerance && firstBad == reference.size()) firstBad = f;
+    worst = std::max(worst, d);
+  }
+  EXPECT_LT(worst, kTolerance) << "from frame " << firstBad << " of " << reference.size();
 }
 
 // Segment numbers as the refill counts them (16384-byte segments): a

@@ -39,6 +39,9 @@ class IDataTransfer {
   virtual bool IsLoopEnded() const = 0;
   virtual void SetSegmentSize(std::uint32_t bytes) = 0;
   virtual bool IsLoopStopRequested() const { return false; }
+  // A ring transfer whose ring is read again from its start: nothing in the
+  // ring counts as written until the reader says so.
+  virtual void RestartRing() {}
 };
 
 // A stream bank's reserve region: blocks carved one after another with
@@ -149,6 +152,7 @@ class StreamDataTransfer : public AudioDataTransfer {
   void EndLoop() override;
   bool IsLoopEnded() const override { return loopEnded_; }
   void SetSegmentSize(std::uint32_t bytes) override { segmentSize_ = bytes; }
+  void RestartRing() override;
 
   std::uint32_t GetPlayedBytes() const { return played_; }
   std::uint32_t GetWritePosition() const;
@@ -160,6 +164,8 @@ class StreamDataTransfer : public AudioDataTransfer {
   bool Underrun(std::uint32_t bytes);
   // The reader has wrapped to the ring start.
   void ReaderWrapped();
+  // Of a buffer's bytes, those that are still to come from the file.
+  std::uint32_t BytesStillDue(std::uint32_t bytes) const;
   std::uint32_t FinishFill(std::uint32_t n);
 
   std::uint32_t total_ = 0;

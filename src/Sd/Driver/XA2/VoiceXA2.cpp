@@ -321,7 +321,12 @@ void VoiceXA2::SetSegmentSize(std::uint32_t bytes) {
 
 bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t startOffset) {
   if (!transfer_ || !source_) return false;
-  source_->Stop();
+  // What was queued from the ring before it was read again must not play:
+  // a flush still lets the engine finish a buffer it has begun, so the
+  // source voice is made anew.
+  source_->DestroyVoice();
+  source_ = nullptr;
+  if (!CreateSourceVoice(false)) return false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     bufferEnds_ = 0;
@@ -329,8 +334,10 @@ bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t startOffset) {
   state_ = kVoicePrepared;
   transfer_->SetStreamPosition(startOffset);
   transfer_->SetPosition(0, false);
+  transfer_->RestartRing();
+  // Fed in the next update, once the reader has told what it wrote.
   owed_ = kTransferBuffers;
-  return Feed();
+  return true;
 }
 
 bool VoiceXA2::CheckOggVorbis() {
@@ -395,6 +402,7 @@ bool VoiceXA2::Feed() {
     }
     starved_ = false;
     const bool last = ended != 0 || state_.load() == kVoicePlayingOut;
+
     if (last) {
       transfer_->SetFinished(true);
       if (transfer_->IsLoopEnded()) {
