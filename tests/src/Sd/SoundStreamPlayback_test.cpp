@@ -337,7 +337,16 @@ TEST_F(StreamPlaybackTest, StarvedStreamRunsSilentlyIsCountedAndComesBack) {
 // Streamed MS-ADPCM: the blocks go to the engine as windows into the ring,
 // and the capture carries the decode of every block in order (the block
 // decoder the engine uses, run here on the file's data) to the data's end.
-TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
+// An MS-ADPCM stream bank file of a tone and the engine's block decoder's
+// decode of all its blocks.
+struct AdpcmStream {
+  Bytes file;
+  std::vector<std::int16_t> reference;
+  std::size_t dataBytes = 0;
+  unsigned samplesPerBlock = 0;
+};
+
+void MakeAdpcmStream(AdpcmStream* out, const char* program = "KeyOn; End") {
   // The encoder's block at 48 kHz is 1024 bytes (2036 frames): the ring
   // takes whole pairs of 32-block granules (64 KiB), and holds several of
   // the voice's four queued windows of 32 blocks.
@@ -350,7 +359,7 @@ TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
                                         kRate, kBlockAlign, &encoded, &error))
       << error;
   SdPlaybackTest::SoundSetup setup;
-  setup.program = "KeyOn; End";
+  setup.program = program;
   SoundBankFiles::Bank bank = SdPlaybackTest::MakeProgramBank(8, {setup}, Bytes(4, 0));
   bank.version = 3;
   SoundBankFiles::Wave adpcm;
@@ -360,28 +369,36 @@ TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
   adpcm.codecHeader = encoded.format;
   adpcm.data = encoded.data;
   bank.waves[0] = adpcm;
-  const Bytes file = SoundBankFiles::WriteStreamBank(bank);
+  out->file = SoundBankFiles::WriteStreamBank(bank);
   // The reference: every block decoded.
   XAudio2::MsAdpcmLayout layout;
   const char* why = nullptr;
   ASSERT_TRUE(XAudio2::CheckMsAdpcmFormat(
       *reinterpret_cast<const XAudio2::WAVEFORMATEX*>(encoded.format.data()), &layout, &why))
       << why;
-  std::vector<std::int16_t> reference;
   ASSERT_EQ(layout.blockAlign, kBlockAlign);
   for (std::size_t at = 0; at + kBlockAlign <= encoded.data.size(); at += kBlockAlign) {
     std::vector<std::int16_t> block(layout.samplesPerBlock);
     XAudio2::DecodeMsAdpcmBlock(layout, encoded.data.data() + at, block.data());
-    reference.insert(reference.end(), block.begin(), block.end());
+    out->reference.insert(out->reference.end(), block.begin(), block.end());
   }
 
+  out->dataBytes = encoded.data.size();
+  out->samplesPerBlock = layout.samplesPerBlock;
+}
+
+TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
+  AdpcmStream adpcm;
+  ASSERT_NO_FATAL_FAILURE(MakeAdpcmStream(&adpcm));
+  const Bytes& file = adpcm.file;
+  const std::vector<std::int16_t>& reference = adpcm.reference;
   SdTest::MemoryReader reader(file);
   const std::int32_t handle0 = OpenBank(&reader, 8 * kBufferSize);
   const std::int32_t handle = Sd::PlaySound(handle0, 0, 0);
   ASSERT_GT(handle, 0);
   Sd::Container::StreamSound* stream = FindStream(handle);
   ASSERT_NE(stream, nullptr);
-  ASSERT_LT(stream->GetRingCapacity(), encoded.data.size()) << "the ring must wrap";
+  ASSERT_LT(stream->GetRingCapacity(), adpcm.dataBytes) << "the ring must wrap";
   // The data is read again into the ring's start first: the sound starts
   // once it is in.
   ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 7);
@@ -403,6 +420,36 @@ TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
     worst = std::max(worst, d);
   }
   EXPECT_LT(worst, kTolerance) << "from frame " << firstBad << " of " << reference.size();
+}
+
+// Asked to start 2.5 s in before its bank is ready: the real sound starts
+// from whole seconds (2 s), at the block that holds that time, read into the
+// ring's start.
+TEST_F(StreamPlaybackTest, DelayedAdpcmStreamSeekStartsAtWholeSeconds) {
+  AdpcmStream adpcm;
+  // A program that lasts past the seek (a seek walks the program's waits).
+  ASSERT_NO_FATAL_FAILURE(MakeAdpcmStream(&adpcm, "KeyOn; Wait 100000; End"));
+  SdTest::MemoryReader reader(adpcm.file);
+  reader.gate = true;
+  buffer_.assign(8 * kBufferSize + 64, 0);
+  const std::int32_t bank = Sd::OpenStreamSoundBank(&reader, buffer_.data(), 8 * kBufferSize, 0, kSegments);
+  ASSERT_NE(bank, 0);
+  const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
+  ASSERT_GT(handle, 0);
+  EXPECT_EQ(Sd::PlaySoundHandle(handle, 2500), 7);
+  reader.released = true;
+  std::vector<float> left, right;
+  for (std::size_t b = 0; b < 200; ++b) TickAndRender(bank, &left, &right);
+  const std::size_t start = FirstSound(left) / kBlockFrames * kBlockFrames;
+  const std::size_t firstFrame = 2 * kRate / adpcm.samplesPerBlock * adpcm.samplesPerBlock;
+  ASSERT_LT(start + kRate / 2, left.size());
+  double worst = 0.0;
+  for (std::size_t f = 0; f < kRate / 2; ++f)
+    worst = std::max(worst, std::fabs(left[start + f] - adpcm.reference[firstFrame + f] / 32768.0));
+  EXPECT_LT(worst, kTolerance);
+  Sd::StopSound(handle, 0);
+  for (int k = 0; k < 8 && Sd::IsSoundPlaying(handle); ++k) TickAndRender(bank, &left, &right);
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle));
 }
 
 // Segment numbers as the refill counts them (16384-byte segments): a
