@@ -1361,6 +1361,24 @@ void SoundSeeds() {
         Write("sound_stream_sound", control == 0 ? "loop.bin" : "loop_early_pieces.bin", input);
       }
     }
+    // An MS-ADPCM stream of 1024-byte blocks (the largest buffer holds its
+    // ring), played once.
+    const Bytes tone = SoundBankFiles::MakeSinePcm(48000, 1, 330.0, 48000.0);
+    AudioCodec::EncodedWave adpcm;
+    if (AudioCodec::EncodeMsAdpcm(reinterpret_cast<const std::int16_t*>(tone.data()), 48000, 1, 48000, 1024,
+                                  &adpcm, &error)) {
+      SoundBankFiles::Bank once = SoundBankFiles::MakeToneBank(32, 3);
+      SoundBankFiles::Wave wave;
+      wave.channels = 1;
+      wave.sampleRate = 48000;
+      wave.codec = 12;
+      wave.codecHeader = adpcm.format;
+      wave.data = adpcm.data;
+      once.waves[0] = wave;
+      Bytes input = SoundBankFiles::WriteStreamBank(once);
+      input.insert(input.begin(), std::uint8_t{0x03});
+      Write("sound_stream_sound", "adpcm.bin", input);
+    }
   }
   Bytes stream = SoundBankFiles::WriteStreamBank(SoundBankFiles::MakeToneBank(30, 3));
   stream.insert(stream.begin(), std::uint8_t{0x01});

@@ -68,7 +68,7 @@ struct SoundSystemOnce {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static SoundSystemOnce system;
   if (size < 1 || size > (1u << 20) || !system.capture_ || !system.sounds_) return 0;
-  const std::uint32_t bufferSize = 8192u << (data[0] & 3);
+  const std::uint32_t bufferSize = 16384u << (data[0] & 3);
   const bool early = (data[0] & 0x04) != 0;
   MemoryReader reader(data + 1, size - 1, (data[0] & 0x08) != 0);
   std::vector<std::uint8_t> buffer(bufferSize);
