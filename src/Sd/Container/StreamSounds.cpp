@@ -207,6 +207,10 @@ bool StreamSound::Seek(std::int32_t ms) {
   if (!track_->Seek(ms, false)) return false;
   startOffset_ = track_->GetVoice()->StreamBytesForTime(ms);
   if (ms != 0 && startOffset_ == 0) return false;
+  // Only MS-ADPCM reads its start again: the other codecs can seek to 0
+  // alone, where the ring already holds the stream's start and the voice
+  // has decoded from it.
+  if (codec_ != F::kCodecAdpcm) return true;
   return Prefill();
 }
 
