@@ -1348,6 +1348,43 @@ void SoundSeeds() {
       Write("sound_ogg_transfer", loop ? "loop.bin" : "plain.bin", input);
     }
   }
+  // Stream sounds: a looping Ogg Vorbis stream bank, played at once and
+  // asked for early with the file in small pieces.
+  {
+    const Bytes pcm = SoundBankFiles::MakeSinePcm(20000, 2, 330.0, 32000.0);
+    AudioCodec::OggVorbisWave ogg;
+    std::string error;
+    if (AudioCodec::EncodeOggVorbis(reinterpret_cast<const std::int16_t*>(pcm.data()), 20000, 2, 32000, 0.1f,
+                                    2000, 18000, &ogg, &error)) {
+      SoundBankFiles::Bank music = SoundBankFiles::MakeToneBank(31, 3);
+      music.sounds[0].flags = 1;
+      music.waves[0] = SoundBankFiles::MakeOggVorbisWave(ogg.data, 2, 32000, ogg.loopStart, ogg.loopEnd, 1);
+      Bytes file = SoundBankFiles::WriteStreamBank(music);
+      for (const std::uint8_t control : {std::uint8_t{0x00}, std::uint8_t{0x0D}}) {
+        Bytes input = file;
+        input.insert(input.begin(), control);
+        Write("sound_stream_sound", control == 0 ? "loop.bin" : "loop_early_pieces.bin", input);
+      }
+    }
+    // An MS-ADPCM stream of 1024-byte blocks (the largest buffer holds its
+    // ring), played once.
+    const Bytes tone = SoundBankFiles::MakeSinePcm(48000, 1, 330.0, 48000.0);
+    AudioCodec::EncodedWave adpcm;
+    if (AudioCodec::EncodeMsAdpcm(reinterpret_cast<const std::int16_t*>(tone.data()), 48000, 1, 48000, 1024,
+                                  &adpcm, &error)) {
+      SoundBankFiles::Bank once = SoundBankFiles::MakeToneBank(32, 3);
+      SoundBankFiles::Wave wave;
+      wave.channels = 1;
+      wave.sampleRate = 48000;
+      wave.codec = 12;
+      wave.codecHeader = adpcm.format;
+      wave.data = adpcm.data;
+      once.waves[0] = wave;
+      Bytes input = SoundBankFiles::WriteStreamBank(once);
+      input.insert(input.begin(), std::uint8_t{0x03});
+      Write("sound_stream_sound", "adpcm.bin", input);
+    }
+  }
   Bytes stream = SoundBankFiles::WriteStreamBank(SoundBankFiles::MakeToneBank(30, 3));
   stream.insert(stream.begin(), std::uint8_t{0x01});
   Write("sound_stream_bank", "tone.bin", stream);

@@ -6,7 +6,7 @@
 // with the benchmark actor. What later modules provide is stood in for: the
 // character element makes its actor (kind 17), sends it the appearance and
 // state commands and counts it ready when the actor reports its stance
-// change (event 61); there is no music and no screen fade, and without a cut
+// change (event 61); there is no screen fade, and without a cut
 // scheduler no cut scene starts (the actor ends the run after its limit on
 // refused requests).
 
@@ -57,6 +57,8 @@ class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEve
   void FadeScreen(float, float, float, float, std::int32_t) override {}
   BenchmarkCharacter* CreateCharacterElement(std::uint32_t kind, std::uint32_t id) override;
   void SetActiveCharacter(std::uint32_t id) override { activeCharacter_ = id; }
+  // The music plays in the scene world's sound module: the benchmark actor
+  // starts the result music and fades it as it reports them here.
   void PlayMusic(std::uint32_t, float, std::int32_t) override {}
   void StopMusic(std::int32_t) override {}
   void RequestExit() override;

@@ -1,8 +1,11 @@
 #include "tools/SampleData/SampleCuts.h"
 
+#include <iterator>
+
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutDataFiles.h"
+#include "tools/SampleData/SampleCutSound.h"
 
 namespace SampleData {
 
@@ -20,6 +23,8 @@ const CutShot kCutShots[4] = {
 namespace {
 
 constexpr float kFocalLength = 10.0f;
+// The scene's sound effect sounds a quarter into the scene block.
+constexpr std::uint32_t kEffectStartDivisor = 4;
 
 CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t sceneTicks) {
   const float frames = static_cast<float>(sceneTicks / kCurveFrameTicks);
@@ -124,6 +129,14 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
   CutDataFiles::BlockInstance second;
   second.block = 1;
   writer.instances = {first, second};
+  // The cut's music and one sound effect in the scene block.
+  const auto cut = static_cast<std::size_t>(&shot - kCutShots);
+  if (cut < std::size(kCutShots)) {
+    CutSoundOptions sound;
+    sound.block = 1;
+    sound.effectStart = static_cast<std::int32_t>(sceneTicks / kEffectStartDivisor);
+    AddCutSoundClips(writer, cut, sound);
+  }
   return writer;
 }
 

@@ -165,18 +165,17 @@ Bytes Write(const Bank& bank, bool streamed, std::uint32_t* waveRecordOffset, st
       out.insert(out.end(), bank.categories[i].begin(), bank.categories[i].end());
     }
   }
-  for (std::size_t i = 0; i < bank.waves.size(); ++i) {
+  // A stream bank's first wave comes last, its samples straight after its
+  // record and codec block (where readers look for them), so that the
+  // samples are the file's end.
+  for (std::size_t n = 0; n < bank.waves.size(); ++n) {
+    const std::size_t i = streamed ? (n + 1) % bank.waves.size() : n;
     Align(out, 4);
     Put<std::uint32_t>(out, waveTable + 4 * i, Offset(out));
     if (i == 0 && waveRecordOffset) *waveRecordOffset = Offset(out);
     AppendWaveHeader(out, bank.waves[i]);
-    if (streamed && i == 0) continue;
+    if (i == 0 && waveDataOffset) *waveDataOffset = Offset(out);
     out.insert(out.end(), bank.waves[i].data.begin(), bank.waves[i].data.end());
-  }
-  if (streamed && !bank.waves.empty()) {
-    Align(out, 4);
-    if (waveDataOffset) *waveDataOffset = Offset(out);
-    out.insert(out.end(), bank.waves[0].data.begin(), bank.waves[0].data.end());
   }
   Put<std::uint64_t>(out, Container::kTotalSize, out.size());
   return out;

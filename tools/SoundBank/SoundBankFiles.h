@@ -69,8 +69,9 @@ struct Bank {
 // record too large for its fields.
 Bytes WriteBank(const Bank& bank);
 
-// A stream bank file: the bank's records first, the first wave's data last.
-// Offsets of the records and of the wave data come back through the pointers.
+// A stream bank file: the bank's records first, the first wave's record and
+// its data last (the data straight after the record's codec block). Offsets
+// of that record and of its data come back through the pointers.
 Bytes WriteStreamBank(const Bank& bank, std::uint32_t* waveRecordOffset = nullptr,
                       std::uint32_t* waveDataOffset = nullptr);
 

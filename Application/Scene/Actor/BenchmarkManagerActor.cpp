@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "Application/Misc/TalmereSoundModule.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
 #include "platform/Kernel/Debug.h"
 
 namespace Application::Scene::Actor {
@@ -32,6 +34,12 @@ void BenchmarkManagerActor::Send(std::int32_t code, std::int32_t payload) {
   // Every event of the run steers the element (results, restart, fade, the
   // end): none may be lost to a busy queue.
   SendEvent(code, &payload, kPayloadSize, EventDelivery::kMustArrive);
+  // The music lives in this world's sound module: the result screen's music
+  // starts with the results and fades with the screen.
+  Misc::TalmereSoundModule* music = GetWorld() != nullptr ? GetWorld()->GetSoundModule() : nullptr;
+  if (music == nullptr) return;
+  if (code == kShowResults) music->PlayMusic(static_cast<std::uint32_t>(payload), kResultMusicVolume, 0);
+  if (code == kFadeOut) music->FadeOutMusic(payload);
 }
 
 void BenchmarkManagerActor::StopCut() {

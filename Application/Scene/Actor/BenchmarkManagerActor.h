@@ -134,6 +134,7 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   static constexpr float kScoreBlue = 0.9607843f;
 
   static constexpr const char* kActorName = "BenchmarkManagerActor";
+  static constexpr float kResultMusicVolume = 1.0f;
 
   // Container and world: where the actor lives (none for a bare actor).
   BenchmarkManagerActor(std::uint32_t id, const BenchmarkActorServices& services,

@@ -77,6 +77,9 @@ void SoundCacheSound::Unlock() {
 
 SoundCacheStream::~SoundCacheStream() {
   if (pending_) pending_->Release(this, kTag, false, false);
+  // The bank reads into this cache's buffer through this reader: it goes
+  // first, its sounds stopped.
+  if (handle_ != 0 && driver_) driver_->UnloadBank(handle_, true);
 }
 
 bool SoundCacheSound::OnRead(bool success, Resource::Resource* resource, std::int32_t argument) {
@@ -137,7 +140,7 @@ SoundCacheStream::SoundCacheStream(ISoundDriver* driver, SecondsClock clock,
     : SoundCache(driver, clock, command),
       requester_(requester),
       fileId_(fileId),
-      header_(kHeaderSize, 0),
+      header_(kStreamBufferSize, 0),
       data_(kPieceSize, 0) {}
 
 std::uint64_t SoundCacheStream::Read(void* buffer, std::uint64_t offset, std::uint64_t size) {
@@ -185,7 +188,7 @@ bool SoundCacheStream::OnRead(bool success, Resource::Resource* resource, std::i
   available_.store(size);
   if (handle_ == 0 && driver_) {
     std::memcpy(header_.data(), data_.data(), std::min<std::uint32_t>(size, kHeaderSize));
-    handle_ = driver_->CreateStream(this, header_.data(), kHeaderSize, kStreamFlags, kStreamKind);
+    handle_ = driver_->CreateStream(this, header_.data(), kStreamBufferSize, kStreamFlags, kStreamKind);
     if (handle_ != 0 && !queue_.empty()) {
       const PlayCommand first = queue_.front();
       queue_.clear();

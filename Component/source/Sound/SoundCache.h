@@ -94,10 +94,15 @@ class SoundCacheSound : public SoundCache, public Resource::ResourceEvent {
   std::uint64_t nextRetryMs_ = 0;
 };
 
-// A stream the driver pulls in pieces of 64 KiB.
+// A stream the driver pulls in pieces of 64 KiB. The driver's stream bank
+// reads into the cache's stream buffer: the file's header first, then the
+// ring the sound plays from, with the room its voice needs after it.
 class SoundCacheStream : public SoundCache, public Resource::ResourceEvent, public IStreamReader {
  public:
   static constexpr std::uint32_t kHeaderSize = 4096;
+  // Two segments of about 40 KiB (a second of music each) and the reserve
+  // of a stereo Ogg Vorbis voice.
+  static constexpr std::uint32_t kStreamBufferSize = 96 * 1024;
   static constexpr std::uint32_t kPieceSize = 65536;
   static constexpr std::uint32_t kStreamFlags = 0;
   static constexpr std::uint32_t kStreamKind = 2;

@@ -128,6 +128,9 @@ class RootSound : public ISound {
   void SetUserValue(std::int32_t value) { userValue_ = value; }
   std::int32_t GetUserValue() const { return userValue_; }
   std::int32_t GetPlayFlags() const { return playFlags_; }
+  // Where a streamed sound's voice reads: the stream kinds answer their
+  // bank's ring; every other kind has none.
+  virtual Driver::XA2::StreamRing GetStreamRing() const { return {}; }
 
   // The container's live list.
   ListLink liveLink;

@@ -12,6 +12,7 @@
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Container/SoundKindNumbers.h"
 #include "src/Sd/Container/SoundKinds.h"
+#include "src/Sd/Container/StreamSounds.h"
 #include "src/Sd/Driver/Bank.h"
 #include "src/Sd/Driver/BankFormat.h"
 #include "src/Sd/Driver/BusContainer.h"
@@ -47,10 +48,10 @@ constexpr std::int32_t kResultLastRule = 5;
 constexpr std::int32_t kMaxPriority = 255;
 constexpr std::uint8_t kActionRefuse = 7;
 
-constexpr std::size_t kLargestKind =
-    std::max({sizeof(MonoSound), sizeof(DialogSound), sizeof(RandomSound), sizeof(OrderSound),
-              sizeof(CycleSound), sizeof(MultiSound), sizeof(StereoSound), sizeof(Surround4chSound),
-              sizeof(FixedVolumeSound), sizeof(FixedPositionSound), sizeof(EngineSound)});
+constexpr std::size_t kLargestKind = std::max(
+    {sizeof(MonoSound), sizeof(DialogSound), sizeof(RandomSound), sizeof(OrderSound), sizeof(CycleSound),
+     sizeof(MultiSound), sizeof(StereoSound), sizeof(Surround4chSound), sizeof(FixedVolumeSound),
+     sizeof(FixedPositionSound), sizeof(EngineSound), sizeof(StreamSound), sizeof(DelayStreamSound)});
 constexpr std::size_t kSoundAlignmentBytes = 16;
 
 std::atomic<SoundContainer::VoiceCreator> gVoiceCreator{nullptr};
@@ -230,8 +231,7 @@ ISound* SoundContainer::CreateSound(Driver::Bank* bank, const std::uint8_t* reco
   const std::int32_t handle = slot | NextSerial() << kSlotBits;
   RootSound* sound = nullptr;
   if (bank->GetFlags() & Driver::Bank::kStream) {
-    // Stream sounds are not built: a stream bank's sound is refused.
-    Say("Sound: stream sounds are not available; sound refused\n");
+    sound = CreateStreamKind(block, handle, bank, record, playFlags);
   } else if (record) {
     const std::uint8_t entries = record[F::kEntryCount];
     const std::uint8_t kind = record[F::kKind];
@@ -293,6 +293,37 @@ ISound* SoundContainer::CreateSound(Driver::Bank* bank, const std::uint8_t* reco
   slots_[slot] = sound;
   live_.PushBack(sound);
   return sound;
+}
+
+RootSound* SoundContainer::CreateStreamKind(void* block, std::int32_t handle, Driver::Bank* bank,
+                                            const std::uint8_t* record, std::int32_t playFlags) {
+  const std::int32_t bankHandle = bank->GetHandle();
+  const bool busy = HasUnfinishedSoundOfBank(bankHandle);
+  const bool shared = (bank->GetFlags() & Driver::Bank::kStreamShared) != 0;
+  const bool stopping = HasStoppingSoundOfBank(bankHandle);
+  if (!record) {
+    // A stream sound started by the driver before its bank is ready.
+    if (busy && (!shared || !stopping)) return nullptr;
+    SoundTrack* track = FindFreeTrack();
+    return track ? new (block) DelayStreamSound(this, handle, bank, playFlags, track) : nullptr;
+  }
+  const std::uint8_t* first = bank->GetSound(0);
+  if (first && first[F::kKind] == kKindStreamRefused) {
+    Say("Sound: a stream bank whose first sound has kind 11 cannot be played; sound refused\n");
+    return nullptr;
+  }
+  if (busy && !shared && stopping) return nullptr;
+  SoundTrack* track = FindFreeTrack();
+  if (!track) return nullptr;
+  auto* sound = new (block) StreamSound(this, handle, bank, record, playFlags, track);
+  if (sound->IsBuilt()) return sound;
+  sound->~StreamSound();
+  return nullptr;
+}
+
+std::int32_t SoundContainer::CreateStreamSound(Driver::Bank* bank, std::int32_t playFlags) {
+  ISound* sound = CreateSound(bank, nullptr, playFlags);
+  return sound ? sound->GetHandle() : 0;
 }
 
 std::int32_t SoundContainer::CheckPlayRules(std::uint8_t* category, const std::uint8_t* record,

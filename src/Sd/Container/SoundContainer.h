@@ -82,6 +82,7 @@ class SoundContainer : public Driver::ISoundContainer,
   std::int32_t CreateSoundFromRecord(Driver::Bank* bank, const std::uint8_t* record, std::int32_t playFlags,
                                      std::uint32_t ownerLow, std::uint32_t ownerHigh) override;
   bool HasStoppingSoundOfBank(std::int32_t bankHandle) override;
+  std::int32_t CreateStreamSound(Driver::Bank* bank, std::int32_t playFlags) override;
 
   // IBusMemberSounds (by handle).
   void SetBusVolume(std::int32_t handle, float volume) override;
@@ -135,6 +136,10 @@ class SoundContainer : public Driver::ISoundContainer,
   }
 
  private:
+  // A stream bank's sound in the pool block: a stream sound for its record,
+  // a delayed one without (the bank is not ready); null when refused.
+  RootSound* CreateStreamKind(void* block, std::int32_t handle, Driver::Bank* bank,
+                              const std::uint8_t* record, std::int32_t playFlags);
   void Destroy(RootSound* sound);
   template <class Visit>
   void ForEachLive(Visit visit);

@@ -17,6 +17,8 @@ enum SoundKind : std::uint8_t {
   kKindDialog = 8,
   kKindFixedVolume = 9,
   kKindFixedPosition = 10,
+  // Marks a stream bank whose sound cannot be played.
+  kKindStreamRefused = 11,
 };
 
 // The filter flags of a play-rule category record (byte 6).

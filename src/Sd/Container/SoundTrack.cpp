@@ -89,6 +89,25 @@ bool SoundTrack::PrepareVoice(const std::uint8_t* wave, std::size_t waveSize, bo
   return false;
 }
 
+bool SoundTrack::PrepareStreamVoice(std::uint8_t* headerBlock, std::uint32_t ringSize,
+                                    std::uint32_t waveOffset, bool loop) {
+  if (voice_ && headerBlock && voice_->PrepareStream(headerBlock, ringSize, waveOffset, loop)) return true;
+  state_ = kFailed;
+  pc_ = -1;
+  return false;
+}
+
+bool SoundTrack::RestartStreamVoice(std::uint8_t* ring, std::uint32_t startOffset) {
+  if (voice_ && voice_->RestartStream(ring, startOffset)) return true;
+  state_ = kFailed;
+  pc_ = -1;
+  return false;
+}
+
+Driver::XA2::StreamRing SoundTrack::GetStreamRing() const {
+  return owner_ ? owner_->GetStreamRing() : Driver::XA2::StreamRing{};
+}
+
 void SoundTrack::Start() {
   switch (state_) {
     case kPositioned:

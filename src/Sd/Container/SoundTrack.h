@@ -65,6 +65,12 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   // limit: bytes readable from program on (0: none).
   void SetProgram(const std::uint8_t* program, std::size_t limit, std::uint32_t sequence);
   bool PrepareVoice(const std::uint8_t* wave, std::size_t waveSize, bool reverbSend);
+  // Streamed playback: the voice reads the wave header at waveOffset of the
+  // header block and its data from the owner's stream ring. A refusal fails
+  // the track, as for PrepareVoice.
+  bool PrepareStreamVoice(std::uint8_t* headerBlock, std::uint32_t ringSize, std::uint32_t waveOffset,
+                          bool loop);
+  bool RestartStreamVoice(std::uint8_t* ring, std::uint32_t startOffset);
   void Start();
   void Stop(std::int32_t fadeMs);
   void Update(std::int32_t ms);
@@ -104,6 +110,7 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   bool IsOutputSilent() const override { return environment_ && environment_->IsOutputSilent(); }
   bool IsReverbBypassed() const override { return !environment_ || environment_->IsReverbBypassed(); }
   float ApplyVolumeCurve(float volume, bool music) const override;
+  Driver::XA2::StreamRing GetStreamRing() const override;
   bool ComputeLevels(float pan, float frontRear, float third, const Driver::XA2::PanRecord& record,
                      float* levels) const override;
 

@@ -123,4 +123,10 @@ void* Bank::ReserveBlock(std::size_t size, std::size_t alignment) {
   return block;
 }
 
+std::size_t Bank::GetReserveLeft() {
+  std::unique_lock<std::mutex> guard(reserveLock_, std::defer_lock);
+  if (reserveLocked_) guard.lock();
+  return reserveBase_ ? reserveLeft_ : 0;
+}
+
 }  // namespace YORB::Ulka::Engine::Sd::Driver

@@ -107,6 +107,8 @@ class Bank : public SdMemoryAllocator {
 
   // A block of the reserve region, or null.
   void* ReserveBlock(std::size_t size, std::size_t alignment);
+  // Bytes the reserve region still has (before any alignment gap).
+  std::size_t GetReserveLeft();
 
   std::uint8_t* GetImage() const { return image_; }
   std::size_t GetImageSize() const { return imageSize_; }

@@ -1,11 +1,13 @@
 #include "src/Sd/Driver/StreamBank.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "src/Dw/ResourceLoader/ContainerHeader.h"
 #include "src/Sd/Driver/BankContainer.h"
 #include "src/Sd/Driver/BankFormat.h"
 #include "src/Sd/Driver/StreamReadThread.h"
+#include "src/Sd/Driver/XA2/DataTransfer.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver {
 
@@ -16,6 +18,14 @@ using F = BankFormat;
 
 std::uint32_t RoundDown(std::uint32_t value, std::uint32_t step) {
   return step == 0 ? value : value - value % step;
+}
+
+// The reserve of a codec whose transfer is its only block: the stated size
+// held a 32-bit transfer; a 64-bit one is larger, and the header copy before
+// it and the transfer itself each start on a 16-byte boundary.
+std::uint32_t TransferReserve(std::uint32_t stated, std::size_t transfer) {
+  constexpr std::size_t kAlignmentGaps = 2 * (kSoundAlignment - 1);
+  return static_cast<std::uint32_t>(std::max<std::size_t>(stated, transfer + kAlignmentGaps));
 }
 
 }  // namespace
@@ -111,10 +121,11 @@ void StreamBank::OnHeaderRead() {
     reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + F::kWaveChannels)} * kVorbisReservePerChannel +
                kVorbisReserve;
   } else if (codec == F::kCodecAdpcm) {
-    reserve += kAdpcmReserve;
+    reserve += TransferReserve(kAdpcmReserve, sizeof(XA2::StreamDataTransferADPCM));
     granule_ = std::uint32_t{ReadLe<std::uint16_t>(wave + F::kWaveBlockAlign)} * kAdpcmGranuleBlocks;
   } else if (codec == F::kCodecXwma) {
-    reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + F::kWavePacketTableSize)} + kXwmaReserve;
+    reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + F::kWavePacketTableSize)} +
+               TransferReserve(kXwmaReserve, sizeof(XA2::XWMAStreamDataTransfer));
   }
   if (reserve >= bufferSize_) {
     parseError_ = "stream buffer too small for the sound's reserve";

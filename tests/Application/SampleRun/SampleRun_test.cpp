@@ -27,7 +27,9 @@
 #include "tests/support/PngRead.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleData/SampleContent.h"
+#include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleDataSet.h"
+#include "tools/SampleData/SampleSound.h"
 
 extern char** environ;
 
@@ -342,7 +344,12 @@ class SampleRunEndToEnd : public ::testing::Test {
                                  {"CORVANE_D3D9_DEVICE", "drawing"},
                                  {"XDG_RUNTIME_DIR", folder_.Path().string()},
                                  {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
-                                 {"DISPLAY", ""}},
+                                 {"DISPLAY", ""},
+                                 // The audio stand-in without a device: the sound
+                                 // system runs silent and logs every sound it starts.
+                                 {"CORVANE_AUDIO_OUTPUT", "off"},
+                                 {"CORVANE_SOUND_PLAY_LOG", "1"},
+                                 {"CORVANE_DEBUG_OUTPUT", "1"}},
                                 ErrorFile(), done);
     std::fputs(ReadText(ErrorFile()).c_str(), stderr);
     return code;
@@ -408,6 +415,35 @@ class SampleRunEndToEnd : public ::testing::Test {
       EXPECT_LT(BestMatch(screen, other, x + otherLeft, lines[i].y + otherTop), match - kDigitMargin)
           << texts[i];
     }
+  }
+
+  // Every cut started its music and its sound effect, and the result screen
+  // its music: the sound system's play log names each sound by its id (the
+  // bank number x 1000 + the sound's index) with its bus and volume.
+  void ExpectSoundPlays() {
+    const std::string said = ReadText(ErrorFile());
+    std::map<std::string, int> plays;
+    std::istringstream lines(said);
+    std::string line;
+    const std::string prefix = "Sound: play id ";
+    while (std::getline(lines, line)) {
+      const std::size_t at = line.find(prefix);
+      if (at != std::string::npos) ++plays[line.substr(at + prefix.size())];
+    }
+    auto expect = [&](std::uint32_t fileId, const char* volume, const char* what) {
+      SampleData::SoundFileSpec spec;
+      ASSERT_TRUE(SampleData::FindSoundFile(SampleData::DataFilePath(fileId), &spec)) << what;
+      const std::string played =
+          std::to_string(spec.bankNumber * 1000) + " bus " + std::to_string(spec.bus) + " volume " + volume;
+      EXPECT_EQ(plays[played], 1) << what << ": " << played;
+    };
+    for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
+      SCOPED_TRACE(SampleData::kCutNames[cut]);
+      expect(SampleData::CutMusicId(cut), "1.000", "the cut's music");
+      expect(SampleData::CutEffectId(cut), "0.800", "the cut's sound effect");
+    }
+    expect(SampleData::kMusicTable[std::size(SampleData::kMusicTable) - 1].fileId, "1.000",
+           "the result music");
   }
 
   static constexpr double kTextMatch = 0.7;
@@ -484,6 +520,7 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     EXPECT_GE(shares.red, look.red);
     EXPECT_GE(shares.grey, look.grey);
   }
+  ExpectSoundPlays();
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

@@ -70,10 +70,12 @@ TalmereWorldSetup MapCutDrawParts::WithDrawParts(TalmereWorldSetup setup) {
 
 MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::string reportPath)
     : MapCutDrawParts(),
-      TalmereWorld(WithDrawParts(setup)),
+      MapCutSoundParts(),
+      TalmereWorld(WithSoundDriver(WithDrawParts(setup))),
       aspect_(aspect),
       reportPath_(std::move(reportPath)),
-      services_([this] { return GetMapLayoutActor(); }, camera_) {
+      services_([this] { return GetMapLayoutActor(); }, camera_),
+      cutSound_(GetSoundModule()) {
   SetTransformSink(&transforms_);
   if (!camera_.Attach(GetCameraContainer(), aspect_))
     Platform::OutputDebugStringA("MapCutWorld: no view camera; the scene draws without a view\n");

@@ -26,6 +26,7 @@
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
 #include "Application/Scene/Actor/MapCut/MapCutCamera.h"
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
+#include "Application/Scene/Actor/MapCut/MapCutSound.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "Application/Scene/SceneThreadImpl.h"
@@ -81,8 +82,10 @@ class RenderInterfaceTransforms final : public YORB::Ulka::Engine::Fw::SceneObje
 };
 
 class MapCutWorld final : private MapCutDrawParts,
+                          private MapCutSoundParts,
                           public TalmereWorld,
                           public Cut::Clip::ICutSceneWorld,
+                          public Cut::Clip::ICutDirectionScene,
                           public ISceneShotSource {
  public:
   // A scene's picture is due once its map has stopped loading for this many frames.
@@ -113,6 +116,14 @@ class MapCutWorld final : private MapCutDrawParts,
   Interfaces::IMapLayoutActor* GetMapLayoutActor() override;
   Cut::Clip::ICutManagerServices* GetCutManagerServices() override { return &services_; }
 
+  // Cut::Clip::ICutDirectionScene: the cuts' music and sounds (MapCutSound).
+  Cut::Clip::ICutDirection* GetCutDirection() override { return &cutSound_; }
+  Cut::Clip::IPlaneFader* GetPlaneFader() override { return nullptr; }
+  Cut::Clip::ISoundVolumes* GetSoundVolumes() override { return &cutSound_; }
+  Cut::Clip::ISoundEmitter* GetCameraEmitter() override { return &cutSound_; }
+  Cut::Clip::IDirectionCharacter* GetFocusCharacter() override { return nullptr; }
+  Cut::Clip::IShadowSettings* GetShadowSettings() override { return nullptr; }
+
   // A frame's end: the current scene's figures.
   void FrameStep() override;
   // ISceneShotSource: each scene once, when its map has settled.
@@ -138,6 +149,7 @@ class MapCutWorld final : private MapCutDrawParts,
   RenderInterfaceTransforms transforms_;
   MapCutCamera camera_;
   MapCutServices services_;
+  MapCutSound cutSound_;
   Map::MapLayoutModelView culling_;
   std::unique_ptr<Map::MapModelDrawables> drawables_;
   std::map<std::string, SceneFigures> figures_;

@@ -1,5 +1,7 @@
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 
+#include <atomic>
+
 #include "src/Sd/Base/SdMemory.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
@@ -50,6 +52,9 @@ struct EngineState {
   IXAudio2MasteringVoice* mainOutput = nullptr;
   VoiceRegistry submixes;
   VoiceRegistry reverbs;
+  // Buffers the voices' streams could not fill in time (counted by the
+  // voices, on the threads that update them).
+  std::atomic<std::uint32_t> streamUnderruns{0};
 };
 
 EngineState& State() {
@@ -115,7 +120,27 @@ void ReleaseAudioEngine() {
   state.deviceRate = 0;
   state.submixes.Free();
   state.reverbs.Free();
+  state.streamUnderruns = 0;
   UndoCom(state);
+}
+
+void CountStreamUnderrun() {
+  State().streamUnderruns.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint32_t GetStreamUnderrunCount() {
+  return State().streamUnderruns.load(std::memory_order_relaxed);
+}
+
+std::uint32_t GetUnderrunCount() {
+  EngineState& state = State();
+  std::uint32_t count = state.streamUnderruns.load(std::memory_order_relaxed);
+  if (state.engine) {
+    Platform::XAudio2::XAUDIO2_PERFORMANCE_DATA data{};
+    state.engine->GetPerformanceData(&data);
+    count += data.GlitchesSinceEngineStarted;
+  }
+  return count;
 }
 
 IXAudio2* GetAudioEngine() {

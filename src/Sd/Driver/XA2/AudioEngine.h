@@ -46,4 +46,12 @@ void AddReverbVoice(IXAudio2SubmixVoice* voice);
 IXAudio2SubmixVoice* GetReverbVoice(std::int32_t index);
 std::int32_t GetReverbVoiceCount();
 
+// The driver's underrun counter: buffers of streamed voices that had to go
+// out without data (the voice muted them) plus the blocks the engine found
+// missing when the device asked (its glitch count). Zero when a run played
+// without a gap; reset when the engine is released.
+void CountStreamUnderrun();
+std::uint32_t GetStreamUnderrunCount();
+std::uint32_t GetUnderrunCount();
+
 }  // namespace YORB::Ulka::Engine::Sd::Driver::XA2

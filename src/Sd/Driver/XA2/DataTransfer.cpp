@@ -22,6 +22,18 @@ void* ReserveRegion::Carve(std::size_t bytes) {
   return start_ + aligned;
 }
 
+void* ReserveRegion::CarveBack(std::size_t bytes) {
+  if (start_ == nullptr || bytes > size_) {
+    return nullptr;
+  }
+  const std::size_t at = (size_ - bytes) & ~std::size_t{kSoundAlignment - 1};
+  if (at < used_) {
+    return nullptr;
+  }
+  size_ = at;
+  return start_ + at;
+}
+
 std::int32_t DataCursor::Advance(std::int32_t n) {
   const std::int32_t old = position;
   position = old + n;
@@ -194,9 +206,18 @@ std::uint32_t StreamDataTransfer::FinishFill(std::uint32_t) {
   return index_ + 1;
 }
 
+std::uint32_t StreamDataTransfer::BytesStillDue(std::uint32_t bytes) const {
+  // The last buffer of a sound that does not loop waits only for the bytes
+  // that belong to the sound: the rest never arrives.
+  if (loopEnd_ == 0 && total_ > played_) {
+    return std::min(bytes, total_ - played_);
+  }
+  return bytes;
+}
+
 std::uint32_t StreamDataTransfer::FillNext() {
   submitSize_ = GetBufferSize();
-  if (Underrun(submitSize_)) {
+  if (Underrun(BytesStillDue(submitSize_))) {
     if (CurrentBuffer() != nullptr && ownCopies_) {
       std::memset(CurrentBuffer(), 0, bufferSize_);
     }
@@ -246,6 +267,13 @@ std::uint32_t StreamDataTransfer::OnDataWritten(std::uint32_t bytes) {
   return writePosition_;
 }
 
+void StreamDataTransfer::RestartRing() {
+  std::lock_guard<std::mutex> guard(lock_);
+  writePosition_ = 0;
+  writerLaps_ = 0;
+  readerLaps_ = 0;
+}
+
 void StreamDataTransfer::EndLoop() {
   loopStart_ = 0;
   loopEnd_ = 0;
@@ -254,7 +282,7 @@ void StreamDataTransfer::EndLoop() {
 
 std::uint32_t StreamDataTransferADPCM::FillNext() {
   submitSize_ = GetBufferSize();
-  if (segmentSize_ != 0 && Underrun(submitSize_)) {
+  if (segmentSize_ != 0 && Underrun(BytesStillDue(submitSize_))) {
     if (CurrentBuffer() != nullptr && ownCopies_) {
       std::memset(CurrentBuffer(), 0, bufferSize_);
     }

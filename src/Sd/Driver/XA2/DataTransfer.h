@@ -39,6 +39,9 @@ class IDataTransfer {
   virtual bool IsLoopEnded() const = 0;
   virtual void SetSegmentSize(std::uint32_t bytes) = 0;
   virtual bool IsLoopStopRequested() const { return false; }
+  // A ring transfer whose ring is read again from its start: nothing in the
+  // ring counts as written until the reader says so.
+  virtual void RestartRing() {}
 };
 
 // A stream bank's reserve region: blocks carved one after another with
@@ -49,7 +52,13 @@ class ReserveRegion {
   ReserveRegion(std::uint8_t* start, std::size_t size) : start_(start), size_(size) {}
   // Null when the region has no room left.
   void* Carve(std::size_t bytes);
+  // A block from the region's end (16-byte aligned when the region's start
+  // is): a transfer object goes there, so that its buffers, carved from the
+  // front, need no gap after it. A 64-bit transfer object is larger than the
+  // reserve a stream bank sets aside for it beside its buffers.
+  void* CarveBack(std::size_t bytes);
   std::size_t GetUsed() const { return used_; }
+  bool IsSet() const { return start_ != nullptr; }
 
  private:
   std::uint8_t* start_;
@@ -143,6 +152,7 @@ class StreamDataTransfer : public AudioDataTransfer {
   void EndLoop() override;
   bool IsLoopEnded() const override { return loopEnded_; }
   void SetSegmentSize(std::uint32_t bytes) override { segmentSize_ = bytes; }
+  void RestartRing() override;
 
   std::uint32_t GetPlayedBytes() const { return played_; }
   std::uint32_t GetWritePosition() const;
@@ -154,6 +164,8 @@ class StreamDataTransfer : public AudioDataTransfer {
   bool Underrun(std::uint32_t bytes);
   // The reader has wrapped to the ring start.
   void ReaderWrapped();
+  // Of a buffer's bytes, those that are still to come from the file.
+  std::uint32_t BytesStillDue(std::uint32_t bytes) const;
   std::uint32_t FinishFill(std::uint32_t n);
 
   std::uint32_t total_ = 0;

@@ -1,6 +1,7 @@
 #include "src/Sd/Driver/XA2/VoiceXA2.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -34,9 +35,17 @@ float OrOne(float value) {
 }
 
 constexpr std::uint32_t kTransferBuffers = 4;
+constexpr std::uint32_t kAdpcmBlocksPerBuffer = 32;
 
 void Say(const char* text) {
   Platform::OutputDebugStringA(text);
+}
+
+// Said once per process: a bank of such waves would repeat it per sound.
+std::atomic<bool> xwmaRefusalSaid{false};
+
+void SayOnce(std::atomic<bool>* said, const char* text) {
+  if (!said->exchange(true)) Say(text);
 }
 
 }  // namespace
@@ -152,6 +161,9 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
   }
   // In one buffer: 16-bit PCM and MS-ADPCM; Ogg Vorbis through a transfer.
   // xWMA in memory, the silent stream codec and unknown ones are refused.
+  if (header_.codec == kCodecXwma)
+    SayOnce(&xwmaRefusalSaid,
+            "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
   if (header_.codec != kCodecPcmFixed && header_.codec != kCodecPcm && header_.codec != kCodecMsAdpcm &&
       header_.codec != kCodecOggVorbis) {
     Release();
@@ -202,11 +214,26 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
   header_ = WaveHeader::Read(headerBlock + waveOffset);
   data_ = headerBlock + waveOffset + WaveHeader::kSize + header_.extraSize;
   const StreamRing stream = host_->GetStreamRing();
-  // Only Ogg Vorbis has a stream transfer here; the silent codec feeds
-  // nothing. The other codecs are refused.
-  if (header_.codec != kCodecOggVorbis && header_.codec != kCodecSilent) {
+  // Ogg Vorbis and MS-ADPCM have stream transfers here; the silent codec
+  // feeds nothing. The other codecs are refused.
+  if (header_.codec == kCodecXwma) {
+    SayOnce(&xwmaRefusalSaid,
+            "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
     Release();
     return false;
+  }
+  if (header_.codec != kCodecOggVorbis && header_.codec != kCodecMsAdpcm && header_.codec != kCodecSilent) {
+    Release();
+    return false;
+  }
+  if (header_.codec == kCodecMsAdpcm) {
+    adpcmBlockAlign_ = ReadU16(headerBlock + waveOffset + kAdpcmBlockAlignOffset);
+    adpcmSamplesPerBlock_ = ReadU16(headerBlock + waveOffset + kAdpcmSamplesPerBlockOffset);
+    blockAlign_ = adpcmBlockAlign_;
+    if (adpcmBlockAlign_ == 0 || adpcmSamplesPerBlock_ == 0) {
+      Release();
+      return false;
+    }
   }
   if (!CreateSourceVoice(false)) {
     Release();
@@ -221,9 +248,38 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
     Release();
     return false;
   }
+  if (header_.codec == kCodecMsAdpcm) {
+    // Windows into the ring, 32 blocks each; the loop is the whole data.
+    void* place = stream.reserve ? stream.reserve->CarveBack(sizeof(StreamDataTransferADPCM)) : nullptr;
+    if (stream.reserve && !place) {
+      Say("Sound: voice: the stream bank's reserve region is too small for the transfer; wave refused\n");
+      Release();
+      return false;
+    }
+    const std::uint32_t bufferSize = std::uint32_t{adpcmBlockAlign_} * kAdpcmBlocksPerBuffer;
+    const auto start = static_cast<std::int32_t>(stream.startOffset);
+    StreamDataTransferADPCM* transfer =
+        place ? new (place) StreamDataTransferADPCM(stream.ring, stream.total, ringSize, bufferSize,
+                                                    kTransferBuffers, start, stream.reserve, false)
+              : new StreamDataTransferADPCM(stream.ring, stream.total, ringSize, bufferSize, kTransferBuffers,
+                                            start, nullptr, false);
+    transfer_ = transfer;
+    if (!transfer) {
+      Release();
+      return false;
+    }
+    if (loop) transfer->SetLoop(0, static_cast<std::int32_t>(header_.dataSize));
+    owed_ = kTransferBuffers;
+    if (!Feed()) {
+      Release();
+      return false;
+    }
+    state_ = kVoicePrepared;
+    return true;
+  }
   const std::uint8_t* extra =
       header_.extraSize >= OggVorbisDataTransfer::kExtraHeaderSize ? data_ - header_.extraSize : nullptr;
-  void* place = stream.reserve ? stream.reserve->Carve(sizeof(OggVorbisStreamDataTransfer)) : nullptr;
+  void* place = stream.reserve ? stream.reserve->CarveBack(sizeof(OggVorbisStreamDataTransfer)) : nullptr;
   if (stream.reserve && !place) {
     Say("Sound: voice: the stream bank's reserve region is too small for the transfer; wave refused\n");
     Release();
@@ -255,9 +311,22 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
   return true;
 }
 
+std::uint32_t VoiceXA2::GetStreamPosition() const {
+  return transfer_ ? static_cast<std::uint32_t>(std::max(transfer_->GetPosition(), 0)) : 0;
+}
+
+void VoiceXA2::SetSegmentSize(std::uint32_t bytes) {
+  if (transfer_) transfer_->SetSegmentSize(bytes);
+}
+
 bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t startOffset) {
   if (!transfer_ || !source_) return false;
-  source_->Stop();
+  // What was queued from the ring before it was read again must not play:
+  // a flush still lets the engine finish a buffer it has begun, so the
+  // source voice is made anew.
+  source_->DestroyVoice();
+  source_ = nullptr;
+  if (!CreateSourceVoice(false)) return false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     bufferEnds_ = 0;
@@ -265,8 +334,10 @@ bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t startOffset) {
   state_ = kVoicePrepared;
   transfer_->SetStreamPosition(startOffset);
   transfer_->SetPosition(0, false);
+  transfer_->RestartRing();
+  // Fed in the next update, once the reader has told what it wrote.
   owed_ = kTransferBuffers;
-  return Feed();
+  return true;
 }
 
 bool VoiceXA2::CheckOggVorbis() {
@@ -290,6 +361,7 @@ bool VoiceXA2::SubmitFilled(std::uint32_t index, bool endOfStream) {
   if (size == 0) {
     // Nothing has arrived for this buffer: the voice runs silently.
     source_->SetVolume(0.0f);
+    if (!muted_) CountStreamUnderrun();
     muted_ = true;
     size = transfer_->GetBufferSize();
   } else if (muted_) {
@@ -316,10 +388,21 @@ bool VoiceXA2::Feed() {
     const std::uint32_t ended = transfer_->FillNext();
     if (ended == 0 && transfer_->GetCurrentIndex() == index) {
       // The ring has not caught up: the buffer stays owed and the voice
-      // plays out what it has queued (silence once that runs out).
+      // plays out what it has queued (silence once that runs out, which
+      // counts as one underrun until data returns).
+      if (!starved_ && state_.load() == kVoicePlaying) {
+        XAudio2::XAUDIO2_VOICE_STATE queued;
+        source_->GetState(&queued);
+        if (queued.BuffersQueued == 0) {
+          starved_ = true;
+          CountStreamUnderrun();
+        }
+      }
       break;
     }
+    starved_ = false;
     const bool last = ended != 0 || state_.load() == kVoicePlayingOut;
+
     if (last) {
       transfer_->SetFinished(true);
       if (transfer_->IsLoopEnded()) {
@@ -505,6 +588,7 @@ void VoiceXA2::Release() {
   state_ = kVoiceIdle;
   volume_ = 1.0f;
   muted_ = false;
+  starved_ = false;
   data_ = nullptr;
 }
 

@@ -15,8 +15,9 @@ namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 // A voice on one engine source voice, which exists only while a wave is
 // prepared. In-memory waves of 16-bit PCM and MS-ADPCM go to the engine in
 // one buffer; Ogg Vorbis, in memory or streamed over the ring its host
-// names, is fed buffer by buffer from a data transfer. In-memory xWMA and
-// the other streamed codecs are refused, so their tracks fail.
+// names, and streamed MS-ADPCM are fed buffer by buffer from a data
+// transfer. xWMA and streamed PCM are refused (with a message the first
+// time), so their tracks fail.
 class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback {
  public:
   enum State : std::int32_t {
@@ -57,13 +58,14 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   void SetReleaseTime(std::uint32_t timeWord) override;
   bool IsFinished() const override;
   void Release() override;
-  std::uint32_t GetStreamPosition() const override { return 0; }
+  // The ring offset the stream's transfer has read to (0 without one).
+  std::uint32_t GetStreamPosition() const override;
   void OnStreamDataWritten(std::uint32_t bytes) override;
   std::uint32_t GetChannelCount() const override { return header_.channels & 0xFFu; }
   void SetLevels(std::uint32_t sourceChannels, const float* levels) override;
   void SetPan(float pan, float frontRear, float third, const PanRecord& record) override;
   void EndStreamLoop() override;
-  void SetSegmentSize(std::uint32_t) override {}
+  void SetSegmentSize(std::uint32_t bytes) override;
 
   // Engine callbacks (on the mixing thread).
   void OnVoiceProcessingPassStart(Platform::XAudio2::UINT32) override {}
@@ -111,6 +113,8 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   std::mutex lock_;
   std::atomic<State> state_{kVoiceIdle};
   bool muted_ = false;
+  // The ring ran dry with nothing queued: one underrun until data returns.
+  bool starved_ = false;
   std::int32_t endRetries_ = 0;
 };
 

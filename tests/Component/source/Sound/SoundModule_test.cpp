@@ -173,7 +173,11 @@ TEST_F(SoundModuleTest, OnlyTheFirstOfTwoEarlyStreamPlaysStarts) {
   files_.Pump();
   EXPECT_NE(first.GetHandle(), 0);
   EXPECT_EQ(second.GetHandle(), 0);
-  EXPECT_EQ(driver_.streamHeader, Bytes(4096));
+  // The stream buffer starts with the file's header; the driver reads on
+  // into the rest of it.
+  ASSERT_EQ(driver_.streamHeader.size(), SoundCacheStream::kStreamBufferSize);
+  EXPECT_EQ(driver_.streamHeader.substr(0, SoundCacheStream::kHeaderSize),
+            Bytes(SoundCacheStream::kHeaderSize));
 }
 
 TEST_F(SoundModuleTest, StreamReadsServeThePieceOrAskForANewOne) {
