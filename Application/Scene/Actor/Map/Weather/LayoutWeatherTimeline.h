@@ -21,7 +21,8 @@ class ILaySchedulerManipulator;
 
 namespace Application::Scene::Actor::Map::Weather {
 
-using TimelineManipulator = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator;
+using TimelineManipulator =
+    YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator;
 
 // A clip of a weather time line by its class: light clips give their bound
 // light and its two copies, the extended celestial-sphere clip its buffer

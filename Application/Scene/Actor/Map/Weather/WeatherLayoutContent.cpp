@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 #include "src/Lay/Library/TDynamicArray.h"
@@ -58,7 +58,8 @@ FindTimelineManipulators(const EngineLayout* layout) {
       auto* property = instance != nullptr ? dynamic_cast<Parvel::Layout::ITimeLineInstanceObjectProperty*>(
                                                  instance->GetInstanceProperty())
                                            : nullptr;
-      auto* manipulator = property != nullptr ? dynamic_cast<Manipulator*>(property->GetScheduler()) : nullptr;
+      auto* manipulator =
+          property != nullptr ? dynamic_cast<Manipulator*>(property->GetScheduler()) : nullptr;
       if (manipulator != nullptr) out.push_back(manipulator);
     }
   }

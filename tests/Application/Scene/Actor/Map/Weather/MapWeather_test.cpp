@@ -20,6 +20,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
@@ -28,11 +29,15 @@
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/Scheduler/Clip.h"
+#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
+#include "tools/WeatherData/WeatherLayoutWriter.h"
 
 namespace {
 
@@ -342,6 +347,126 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
   }
   impl.Stop();
   PumpFiles();
+}
+
+// A weather whose time line runs through the day: the layout scheduler
+// plays the layout's time-line object, the weather states position its
+// clips at the time of day (speed 0: only the clock moves them), and the
+// extra-alpha clip's value follows its curves. Checked against a
+// double-precision evaluation of the straight lines the writer was given.
+constexpr std::int32_t kDayFrames = 240;
+const Tools::WeatherData::ExAlphaClipDescription kSkyAlpha{
+    "sky_dome",
+    {Tools::WeatherData::DayLine{0.2f, 1.0f}, Tools::WeatherData::DayLine{0.9f, 0.1f},
+     Tools::WeatherData::DayLine{-0.5f, 0.5f}}};
+
+std::vector<std::uint8_t> TimeLineWeatherImage() {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  LayoutFiles::DrawEnvDescription env;
+  env.name = kEnvName;
+  writer.AddDrawEnv(env);
+  Tools::WeatherData::DayTimeLineDescription day;
+  day.dayFrames = kDayFrames;
+  day.exAlpha.push_back(kSkyAlpha);
+  Tools::WeatherData::AddTimeLine(writer, "wtr_day", Tools::WeatherData::WriteDayTimeLineCut(day));
+  return ImageOf(writer.Write());
+}
+
+TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) ASSERT_TRUE(player->Initialize(nullptr, 0));
+  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable({{kRegion,
+                                                                   1,
+                                                                   0,
+                                                                   "region_a",
+                                                                   {{11, 8192, kMainKey, 0, "a_fld"},
+                                                                    {kDayWeather, 0, kDayKey, 0, "wtr_a_d"},
+                                                                    {12, 1, kSkyKey, 0, "sky_a"}}}}));
+  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, PlainImage()));
+  Write(kDayKey, Tools::MapData::WriteLayoutFile({}, TimeLineWeatherImage()));
+  Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  SceneThreadImpl::LayoutHooks hooks;
+  hooks.install = &L::InstallSceneLayout;
+  hooks.interval = &L::RunMapQueuePasses;
+  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
+  impl.SetLayoutHooks(hooks);
+  impl.Start();
+  {
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    const std::uint32_t command = kRegion | (kDayWeather << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    // One frame of the scene and then of the cut player (the clips compute).
+    const auto frame = [&] {
+      Frame(impl, *actor);
+      const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+      player->Update(&ticks);
+    };
+    bool adopted = false;
+    for (int i = 0; i < kFrameLimit && !adopted; ++i) {
+      frame();
+      adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr;
+    }
+    ASSERT_TRUE(adopted);
+    auto* day = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
+    ASSERT_NE(day, nullptr);
+    // The time line was gathered (looping, speed 0) and its clip registered by class.
+    ASSERT_EQ(day->GetStates().GetTimelines().size(), 1u);
+    auto* timeline = dynamic_cast<W::LayoutWeatherTimeline*>(day->GetStates().GetTimelines()[0]);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_TRUE(timeline->GetManipulator().IsLoop());
+    EXPECT_EQ(timeline->GetManipulator().GetSpeed(), 0.0f);
+    EXPECT_EQ(timeline->GetFrameCount(), kDayFrames * Tools::WeatherData::kTicksPerFrame);
+    const auto& alphaClips = day->GetStates().GetExAlphaClips();
+    ASSERT_EQ(alphaClips.size(), 1u);
+    ASSERT_EQ(alphaClips.begin()->first, kSkyAlpha.name);
+    W::IWeatherClip* alpha = alphaClips.begin()->second;
+    auto& clip = dynamic_cast<W::CutWeatherClip&>(*alpha).GetClip();
+
+    // The clock held at times of day; each is positioned and sampled.
+    weather->SetUseFixedTime(1);
+    std::vector<float> seen;
+    for (std::uint32_t seconds : {0u, 21600u, 43200u, 64800u, 85000u}) {
+      SCOPED_TRACE(seconds);
+      weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+      frame();
+      const double fraction = weather->GetTimeOfDayFraction();
+      EXPECT_NEAR(fraction, seconds / 86400.0, 1e-6);
+      // Set to (int)(length x fraction); the clip sampled there (the schedule's clock stands).
+      const auto set = static_cast<std::int32_t>(static_cast<float>(timeline->GetFrameCount()) *
+                                                 static_cast<float>(fraction));
+      ASSERT_EQ(clip.GetLocalTime(), set);
+      const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
+      YORB::Ulka::Engine::Math::Vector value{};
+      ASSERT_TRUE(alpha->GetExAlphaValue(value));
+      EXPECT_NEAR(value.x, kSkyAlpha.alpha[0].At(t, kDayFrames), 1e-5);
+      EXPECT_NEAR(value.y, kSkyAlpha.alpha[1].At(t, kDayFrames), 1e-5);
+      EXPECT_NEAR(value.z, kSkyAlpha.alpha[2].At(t, kDayFrames), 1e-5);
+      EXPECT_EQ(value.w, 1.0f);
+      seen.push_back(value.x);
+    }
+    EXPECT_LT(seen.front(), seen.back());
+
+    actor->Release();
+    container.FlushReleasedActors();
+    EXPECT_EQ(W::GetWeatherManager(), nullptr);
+  }
+  impl.Stop();
+  PumpFiles();
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
 }
 
 }  // namespace
