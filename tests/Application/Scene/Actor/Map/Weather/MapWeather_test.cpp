@@ -37,6 +37,7 @@
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
+#include "tools/MapData/SampleMaps.h"
 #include "tools/WeatherData/WeatherLayoutWriter.h"
 
 namespace {
@@ -183,7 +184,7 @@ void ExpectFog(const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* env, const Expec
 }
 
 class MapWeatherTest : public ::testing::Test {
- protected:
+ public:
   MapWeatherTest() { config_.SetInt(1, 7, 4); }  // boot mode: the scene loads no sheets
 
   void Write(std::uint32_t key, const std::vector<std::uint8_t>& bytes) {
@@ -373,22 +374,16 @@ std::vector<std::uint8_t> TimeLineWeatherImage() {
   return ImageOf(writer.Write());
 }
 
-TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
+// Loads the region's weather `weatherCode` and drives its time line
+// through a day; the extra-alpha clip `expected` over `dayFrames` frames.
+void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_t weatherCode,
+                        const Tools::WeatherData::ExAlphaClipDescription& expected, std::int32_t dayFrames,
+                        const float* sunAt = nullptr) {
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
   if (player->GetSchedulerParameter() == nullptr) ASSERT_TRUE(player->Initialize(nullptr, 0));
-  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable({{kRegion,
-                                                                   1,
-                                                                   0,
-                                                                   "region_a",
-                                                                   {{11, 8192, kMainKey, 0, "a_fld"},
-                                                                    {kDayWeather, 0, kDayKey, 0, "wtr_a_d"},
-                                                                    {12, 1, kSkyKey, 0, "sky_a"}}}}));
-  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, PlainImage()));
-  Write(kDayKey, Tools::MapData::WriteLayoutFile({}, TimeLineWeatherImage()));
-  Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
-  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneModule scene(test.config_, &test.window_, &test.fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
   SceneThreadImpl::LayoutHooks hooks;
   hooks.install = &L::InstallSceneLayout;
@@ -406,11 +401,11 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
     ASSERT_NE(map, nullptr);
     W::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
-    const std::uint32_t command = kRegion | (kDayWeather << 16);
+    const std::uint32_t command = region | (weatherCode << 16);
     map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
     // One frame of the scene and then of the cut player (the clips compute).
     const auto frame = [&] {
-      Frame(impl, *actor);
+      test.Frame(impl, *actor);
       const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
       player->Update(&ticks);
     };
@@ -420,6 +415,13 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
       adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr;
     }
     ASSERT_TRUE(adopted);
+    if (sunAt != nullptr) {
+      // The sky's "sky0_sun" placement.
+      const YORB::Ulka::Engine::Math::Vector sun = weather->GetSunPosition();
+      EXPECT_EQ(sun.x, sunAt[0]);
+      EXPECT_EQ(sun.y, sunAt[1]);
+      EXPECT_EQ(sun.z, sunAt[2]);
+    }
     auto* day = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
     ASSERT_NE(day, nullptr);
     // The time line was gathered (looping, speed 0) and its clip registered by class.
@@ -428,10 +430,10 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
     ASSERT_NE(timeline, nullptr);
     EXPECT_TRUE(timeline->GetManipulator().IsLoop());
     EXPECT_EQ(timeline->GetManipulator().GetSpeed(), 0.0f);
-    EXPECT_EQ(timeline->GetFrameCount(), kDayFrames * Tools::WeatherData::kTicksPerFrame);
+    EXPECT_EQ(timeline->GetFrameCount(), dayFrames * Tools::WeatherData::kTicksPerFrame);
     const auto& alphaClips = day->GetStates().GetExAlphaClips();
     ASSERT_EQ(alphaClips.size(), 1u);
-    ASSERT_EQ(alphaClips.begin()->first, kSkyAlpha.name);
+    ASSERT_EQ(alphaClips.begin()->first, expected.name);
     W::IWeatherClip* alpha = alphaClips.begin()->second;
     auto& clip = dynamic_cast<W::CutWeatherClip&>(*alpha).GetClip();
 
@@ -451,9 +453,9 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
       const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
       YORB::Ulka::Engine::Math::Vector value{};
       ASSERT_TRUE(alpha->GetExAlphaValue(value));
-      EXPECT_NEAR(value.x, kSkyAlpha.alpha[0].At(t, kDayFrames), 1e-5);
-      EXPECT_NEAR(value.y, kSkyAlpha.alpha[1].At(t, kDayFrames), 1e-5);
-      EXPECT_NEAR(value.z, kSkyAlpha.alpha[2].At(t, kDayFrames), 1e-5);
+      EXPECT_NEAR(value.x, expected.alpha[0].At(t, dayFrames), 1e-5);
+      EXPECT_NEAR(value.y, expected.alpha[1].At(t, dayFrames), 1e-5);
+      EXPECT_NEAR(value.z, expected.alpha[2].At(t, dayFrames), 1e-5);
       EXPECT_EQ(value.w, 1.0f);
       seen.push_back(value.x);
     }
@@ -464,9 +466,36 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
     EXPECT_EQ(W::GetWeatherManager(), nullptr);
   }
   impl.Stop();
-  PumpFiles();
+  test.PumpFiles();
   player->Finalize();
   Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
+TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
+  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable({{kRegion,
+                                                                   1,
+                                                                   0,
+                                                                   "region_a",
+                                                                   {{11, 8192, kMainKey, 0, "a_fld"},
+                                                                    {kDayWeather, 0, kDayKey, 0, "wtr_a_d"},
+                                                                    {12, 1, kSkyKey, 0, "sky_a"}}}}));
+  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, PlainImage()));
+  Write(kDayKey, Tools::MapData::WriteLayoutFile({}, TimeLineWeatherImage()));
+  Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
+  RunWeatherTimeLine(*this, kRegion, kDayWeather, kSkyAlpha, kDayFrames);
+}
+
+// The sample data's first map: its day weather carries a day time line of
+// the sky dome's extra alpha, and its sky the sun.
+TEST_F(MapWeatherTest, TheSampleMapsDayWeatherRunsItsTimeLine) {
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2}))
+    Write(file.fileKey, file.bytes);
+  constexpr std::uint32_t kSampleRegion = 1000;
+  constexpr std::uint32_t kSampleDay = 1;
+  const Tools::WeatherData::DayLine rise{0.35f, 1.0f};
+  constexpr float kSampleSun[3] = {0.0f, 420.0f, -180.0f};
+  RunWeatherTimeLine(*this, kSampleRegion, kSampleDay, {"sky_dome", {rise, rise, rise}},
+                     Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun);
 }
 
 }  // namespace
