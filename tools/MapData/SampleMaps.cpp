@@ -151,7 +151,7 @@ class LayoutBuilder {
 
   // A time line over the day (its cut data embedded) with its instance.
   void TimeLine(const std::string& name, const std::vector<std::uint8_t>& cut) {
-    WD::AddTimeLine(writer_, name, cut);
+    BlockAt(originX_, originZ_).children.push_back(WD::AddTimeLine(writer_, name, cut));
     ++instances_;
   }
 

@@ -68,8 +68,7 @@ LayoutFiles::RecordRef AddTimeLine(LayoutFiles::LayoutWriter& writer, const std:
   instance.name = name;
   instance.base = base;
   instance.wholeLife = true;
-  writer.AddInstance(instance);
-  return base;
+  return writer.AddInstance(instance);
 }
 
 LayoutFiles::RecordRef AddSkySun(LayoutFiles::LayoutWriter& writer, const LD::ModelDescription& model,

@@ -60,7 +60,8 @@ struct DayTimeLineDescription {
 Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description);
 
 // A time-line base object (kind 7) embedding `cut` and one whole-life
-// instance of it named like it.
+// instance of it named like it; answers the instance's record (for a
+// block's children).
 LayoutFiles::RecordRef AddTimeLine(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                    const Bytes& cut);
 

@@ -12,6 +12,7 @@
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
+#include "src/Lay/Default/External/Dramo/LayoutQueries.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
@@ -240,6 +241,14 @@ void LaySchedulerManipulator::Update() {
     Play(0, end);
   }
   if (endTime_ > 0 && static_cast<std::int32_t>(GetCurrentTime()) >= endTime_) Stop();
+}
+
+ILaySchedulerManipulator* GetTimeLineMemberManipulator(const char* unitTreeName, const char* memberName) {
+  Layout::ILayoutInstanceObject* member = Dramo::FindTimeLineMember(unitTreeName, memberName);
+  auto* property = member != nullptr
+                       ? dynamic_cast<Layout::ITimeLineInstanceObjectProperty*>(member->GetInstanceProperty())
+                       : nullptr;
+  return property != nullptr ? dynamic_cast<ILaySchedulerManipulator*>(property->GetScheduler()) : nullptr;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler

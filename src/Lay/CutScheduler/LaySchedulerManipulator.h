@@ -156,4 +156,9 @@ class LaySchedulerManipulator : public Parvel::LayoutMemoryObject,
   std::uint8_t flags_ = 0;
 };
 
+// The time line `memberName` of the first unit-tree instance named
+// `unitTreeName` over all layouts: its scheduler manipulator; null when
+// there is no such time-line member or it plays no schedule.
+ILaySchedulerManipulator* GetTimeLineMemberManipulator(const char* unitTreeName, const char* memberName);
+
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler
