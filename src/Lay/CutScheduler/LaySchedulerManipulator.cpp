@@ -84,6 +84,10 @@ void LaySchedulerManipulator::DropCutObject() {
   if (CutPlayer* player = Player()) player->ReleaseCutSceneObject(cut);
 }
 
+void LaySchedulerManipulator::OnHandleReleased(Sch::ICutSceneObject* cut) {
+  if (cut_ != nullptr && static_cast<Sch::ICutSceneObject*>(cut_) == cut) cut_ = nullptr;
+}
+
 bool LaySchedulerManipulator::Setup(ResourceNode* node, LaySchedulerManager* manager) {
   if (node == nullptr) return false;
   Release();

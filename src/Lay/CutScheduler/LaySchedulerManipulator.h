@@ -133,6 +133,8 @@ class LaySchedulerManipulator : public Parvel::LayoutMemoryObject,
   void OnEndSchedule(Engine::Cut::Scheduler::ICutSceneObject*, std::uint32_t) override {
     if (IsLoop()) flags_ |= kRestartBit;
   }
+  // The player destroyed the cut object (its tear-down): it is forgotten.
+  void OnHandleReleased(Engine::Cut::Scheduler::ICutSceneObject* cut) override;
 
   std::int32_t GetEndTime() const { return endTime_; }
   std::uint8_t GetFlags() const { return flags_; }

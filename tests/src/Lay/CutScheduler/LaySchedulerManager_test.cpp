@@ -574,6 +574,22 @@ TEST_F(TimeLineManipulator, PlayEndTimesLoopAndSpeed) {
   EXPECT_EQ(m->GetCurrentTime(), held);
 }
 
+// The player's tear-down destroys the cut objects: their manipulators
+// forget them and do nothing from then on.
+TEST_F(TimeLineManipulator, ThePlayersTearDownLeavesTheManipulatorWithoutACutObject) {
+  LayCut::LaySchedulerManipulator* m = Make();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->GetCutSceneObject(), nullptr);
+  m->Play(0, -1);
+  Step(2);
+  Player().Finalize();
+  EXPECT_EQ(m->GetCutSceneObject(), nullptr);
+  m->Update();
+  m->Play(0, 5);
+  EXPECT_EQ(m->GetState(), 0);
+  Destroy(m);
+}
+
 TEST_F(TimeLineManipulator, AFollowerIsReseekedOnlyWhenMoreThanAFrameOff) {
   LayCut::LaySchedulerManipulator* master = Make();
   LayCut::LaySchedulerManipulator* follower = Make();
