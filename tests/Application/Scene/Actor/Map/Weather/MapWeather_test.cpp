@@ -543,6 +543,20 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     EXPECT_TRUE(timeline->GetManipulator().IsLoop());
     EXPECT_EQ(timeline->GetManipulator().GetSpeed(), 0.0f);
     EXPECT_EQ(timeline->GetFrameCount(), dayFrames * Tools::WeatherData::kTicksPerFrame);
+    // The layout clips steer the same schedule through the time-line property.
+    auto& manipulator =
+        dynamic_cast<YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::LaySchedulerManipulator&>(
+            timeline->GetManipulator());
+    auto* seam =
+        dynamic_cast<Application::Scene::Cut::Clip::ITimeLineInstanceObjectProperty*>(manipulator.GetOwner());
+    ASSERT_NE(seam, nullptr);
+    Application::Scene::Cut::Clip::ILaySchedulerManipulator* schedule = seam->GetScheduleManipulator();
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->GetState(), manipulator.GetState());
+    schedule->SetLoop(false);
+    EXPECT_FALSE(manipulator.IsLoop());
+    schedule->SetLoop(true);
+    EXPECT_TRUE(manipulator.IsLoop());
     const auto& alphaClips = day->GetStates().GetExAlphaClips();
     ASSERT_EQ(alphaClips.size(), 1u);
     ASSERT_EQ(alphaClips.begin()->first, expected.name);
