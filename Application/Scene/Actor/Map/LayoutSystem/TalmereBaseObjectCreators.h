@@ -10,7 +10,6 @@
 #include <type_traits>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
-#include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 
@@ -22,6 +21,10 @@ namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 // effect behaviour holders of the map kinds module carry the plain Talmere
 // names in the enclosing namespace, so the subclasses live in their own.
 namespace Kinds {
+class TalmereBGChipModelBaseObject : public EngineLayout::BGChipModelBaseObject {};
+class TalmereBGChipInstanceObjectProperty : public EngineLayout::BGChipInstanceObjectProperty {};
+class TalmereBGPartsModelBaseObject : public EngineLayout::BGPartsModelBaseObject {};
+class TalmereBGPartsInstanceObjectProperty : public EngineLayout::BGPartsInstanceObjectProperty {};
 class TalmereEnemyPathBaseObject : public EngineLayout::EnemyPathBaseObject {};
 class TalmereLightBaseObject : public EngineLayout::LightBaseObject {};
 class TalmereLightInstanceObjectProperty : public EngineLayout::LightInstanceObjectProperty {};
@@ -94,15 +97,12 @@ class TTalmereBaseObjectCreator : public EngineCreator {
   }
 };
 
-// The BG kinds are the map model's: every BG instance property is the
-// draw-environment binding of its drawable (what the weather's draw
-// environments are applied to), BGParts instances join their share groups.
 using TalmereBGChipBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::BGChipBaseObjectCreator, TalmereBGChipModelBaseObject,
-                              TalmereBGChipInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<EngineLayout::BGChipBaseObjectCreator, Kinds::TalmereBGChipModelBaseObject,
+                              Kinds::TalmereBGChipInstanceObjectProperty>;
 using TalmereBGPartsBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::BGPartsBaseObjectCreator, TalmereBGPartsModelBaseObject,
-                              TalmereBGPartsInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<EngineLayout::BGPartsBaseObjectCreator, Kinds::TalmereBGPartsModelBaseObject,
+                              Kinds::TalmereBGPartsInstanceObjectProperty>;
 using TalmereEnemyPathBaseObjectCreator = TTalmereBaseObjectCreator<EngineLayout::EnemyPathBaseObjectCreator,
                                                                     Kinds::TalmereEnemyPathBaseObject, void>;
 using TalmereLightBaseObjectCreator =

@@ -19,7 +19,6 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
-#include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
@@ -32,11 +31,8 @@
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/Clip.h"
-#include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
-#include "src/Lay/Library/LayoutRecords.h"
 #include "tests/support/ResourceTestFiles.h"
-#include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -128,47 +124,6 @@ std::vector<std::uint8_t> SkyImage() {
   }
   return ImageOf(writer.Write());
 }
-
-// A main layout with one BGParts instance drawn with the draw environment
-// of the weather's name (its layout's table entry under that name).
-std::vector<std::uint8_t> MainImageWithRock() {
-  LayoutFiles::LayoutWriter writer;
-  LayoutFiles::Settings settings;
-  settings.drawEnvs = {
-      {YORB::Ulka::Engine::Lay::Parvel::Layout::IdCodeOf(kEnvName), LayoutFiles::RecordRef{1}}};
-  writer.AddSettings(settings);
-  LayoutFiles::DrawEnvDescription env;
-  env.name = kEnvName;
-  writer.AddDrawEnv(env);
-  Tools::LayoutData::ModelDescription model;
-  model.model = "rock";
-  LayoutFiles::Instance instance;
-  instance.name = "rock_a";
-  instance.base = Tools::LayoutData::AddBgModel(writer, W::kBgPartsKind, "rock", model);
-  instance.wholeLife = true;
-  Tools::LayoutData::BgInstanceDescription bg;
-  bg.drawEnvironment = kEnvName;
-  instance.typeData = Tools::LayoutData::BgInstanceTypeData(bg);
-  writer.AddInstance(instance);
-  return ImageOf(writer.Write());
-}
-
-// The map services a BG property asks: its layout's entry stands for the
-// main layout's own environment, the weather's come from the map's manager.
-class MainEnvironment : public L::IBgKindEnvironment {
- public:
-  MainEnvironment() { own.SetName(kEnvName); }
-  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* DrawEnvOfEntry(const std::uint8_t* entry) override {
-    return entry != nullptr ? &own : nullptr;
-  }
-  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
-  bool IsWeatherLightingOn() override { return false; }
-  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindWeatherDrawEnvironment(const char* name,
-                                                                        std::int32_t index) override {
-    return W::FindWeatherDrawEnvironment(name, index);
-  }
-  YORB::Ulka::Engine::Dw::Renderer::DrawEnv own{false};
-};
 
 // A layout with nothing but its settings (the main layout).
 std::vector<std::uint8_t> PlainImage() {
@@ -390,73 +345,6 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
     container.FlushReleasedActors();
     EXPECT_TRUE(world->Layouts().empty());
     EXPECT_EQ(W::GetWeatherManager(), nullptr);
-  }
-  impl.Stop();
-  PumpFiles();
-}
-
-// The weather's draw environments reach the map layout's instances: the
-// BG instance property made by the application's creators is the binding
-// of its drawable; applying takes the weather's environment of the name its
-// own environment has, a reset drops it.
-TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
-  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable({{kRegion,
-                                                                   1,
-                                                                   0,
-                                                                   "region_a",
-                                                                   {{11, 8192, kMainKey, 0, "a_fld"},
-                                                                    {kDayWeather, 0, kDayKey, 0, "wtr_a_d"},
-                                                                    {12, 1, kSkyKey, 0, "sky_a"}}}}));
-  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, MainImageWithRock()));
-  Write(kDayKey, Tools::MapData::WriteLayoutFile({}, WeatherImage(kDayFog)));
-  Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
-  SceneModule scene(config_, &window_, &fileThread_, 100);
-  SceneThreadImpl& impl = scene.GetThread().GetImpl();
-  SceneThreadImpl::LayoutHooks hooks;
-  hooks.install = &L::InstallSceneLayout;
-  hooks.interval = &L::RunMapQueuePasses;
-  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
-  impl.SetLayoutHooks(hooks);
-  impl.Start();
-  {
-    TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
-    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
-    ASSERT_NE(map, nullptr);
-    W::WeatherManager* weather = W::GetWeatherManager();
-    ASSERT_NE(weather, nullptr);
-    const std::uint32_t command = kRegion | (kDayWeather << 16);
-    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
-    ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
-    auto* clipMap = dynamic_cast<Application::Scene::Cut::Clip::ILayoutClipMap*>(
-        static_cast<Application::Scene::Interfaces::IMapLayoutActor*>(map));
-    ASSERT_NE(clipMap, nullptr);
-    YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* rock = nullptr;
-    for (std::int32_t i = 0; i < clipMap->GetLayoutManagerCount() && rock == nullptr; ++i)
-      if (auto* layout = clipMap->GetLayoutManager(i)) rock = layout->FindInstanceObjectByName("rock_a");
-    ASSERT_NE(rock, nullptr);
-    auto* binding = dynamic_cast<L::TalmereBGPartsInstanceObjectProperty*>(rock->GetInstanceProperty());
-    ASSERT_NE(binding, nullptr);
-    MainEnvironment environment;
-    binding->SetEnvironment(&environment);
-    ASSERT_EQ(binding->GetInstanceDrawEnvironment(), &environment.own);
-
-    W::MapWeatherBinding* weatherBinding = W::GetWeatherBinding();
-    ASSERT_NE(weatherBinding, nullptr);
-    weatherBinding->ApplyDrawEnvironments(false);
-    const auto* output =
-        weather->FindDrawEnvironment(kEnvName, L::TalmereDrawEnvBG::kWeatherEnvironmentIndex, nullptr);
-    ASSERT_NE(output, nullptr);
-    EXPECT_EQ(binding->GetWeatherDrawEnvironment(), output);
-    weatherBinding->ApplyDrawEnvironments(true);
-    EXPECT_EQ(binding->GetWeatherDrawEnvironment(), nullptr);
-    binding->SetEnvironment(nullptr);
-
-    actor->Release();
-    container.FlushReleasedActors();
   }
   impl.Stop();
   PumpFiles();
