@@ -590,6 +590,14 @@ TEST_F(TimeLineManipulator, ThePlayersTearDownLeavesTheManipulatorWithoutACutObj
   Destroy(m);
 }
 
+// The cut scenes' look-up of a unit tree's time-line member: nothing
+// without such a member (or a name).
+TEST_F(TimeLineManipulator, AMemberLookUpWithoutTheMemberAnswersNull) {
+  EXPECT_EQ(LayCut::GetTimeLineMemberManipulator("tree", "member"), nullptr);
+  EXPECT_EQ(LayCut::GetTimeLineMemberManipulator(nullptr, "member"), nullptr);
+  EXPECT_EQ(LayCut::GetTimeLineMemberManipulator("tree", nullptr), nullptr);
+}
+
 TEST_F(TimeLineManipulator, AFollowerIsReseekedOnlyWhenMoreThanAFrameOff) {
   LayCut::LaySchedulerManipulator* master = Make();
   LayCut::LaySchedulerManipulator* follower = Make();
