@@ -11,6 +11,7 @@
 #include "tools/MapData/MapDataWriter.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitNoise.h"
+#include "tools/WeatherData/WeatherLayoutWriter.h"
 
 namespace Tools::MapData {
 
@@ -19,6 +20,7 @@ namespace {
 namespace LF = LayoutFiles;
 namespace LD = Tools::LayoutData;
 namespace SK = SceneKit;
+namespace WD = Tools::WeatherData;
 
 using SK::kPi;
 constexpr float kBlockSize = 64.0f;
@@ -145,6 +147,12 @@ class LayoutBuilder {
     instance.translation = {x, y, z};
     instance.rotation = rotation;
     BlockAt(x, z).children.push_back(writer_.AddInstance(instance));
+  }
+
+  // A time line over the day (its cut data embedded) with its instance.
+  void TimeLine(const std::string& name, const std::vector<std::uint8_t>& cut) {
+    BlockAt(originX_, originZ_).children.push_back(WD::AddTimeLine(writer_, name, cut));
+    ++instances_;
   }
 
   std::size_t InstanceCount() const { return instances_; }
@@ -420,12 +428,20 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, bool nig
   else
     layout.Light("sun", LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, 1.4f, 0.0f), 0, 200, 0,
                  {-0.7f, 2.2f, 0});
+  // The sky dome's extra alpha over the day: brightening through a day
+  // weather, dimming through a night one.
+  WD::DayTimeLineDescription day;
+  const WD::DayLine rise{0.35f, 1.0f}, fall{1.0f, 0.25f};
+  day.exAlpha.push_back({"sky_dome", {night ? fall : rise, night ? fall : rise, night ? fall : rise}});
+  layout.TimeLine(name + "_tl", WD::WriteDayTimeLineCut(day));
   return layout.Finish(key);
 }
 
 SampleFile Sky(const PackageSet& packages, const std::string& name, std::uint32_t key) {
   LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, Environment(name, false, {}, 0, 0));
   layout.Place("sky_dome", kChipKind, 0, 0, 0, 0, 1, false);
+  // The sun the weather reads: the BGParts object "sky0_sun", high in the south.
+  layout.Place(WD::kSunObjectName, kPartsKind, 0.0f, 420.0f, -180.0f, 0, 1, false);
   return layout.Finish(key);
 }
 
@@ -435,15 +451,16 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
   std::vector<SampleFile> files;
   PackageSet packages(options);
   // The kit the maps share.
-  const std::vector<SK::KitModel> kit = {SK::Tree("tree_a", 0),          SK::Tree("tree_b", 1),
-                                         SK::Tree("tree_c", 2),          SK::Rock("rock_a", 0),
-                                         SK::Rock("rock_b", 1),          SK::House("house_a", 0),
-                                         SK::House("house_b", 1),        SK::House("house_c", 2),
-                                         SK::House("house_d", 3),        SK::Prop("crate", 0),
-                                         SK::Prop("barrel", 1),          SK::Prop("stall", 2),
-                                         SK::Prop("lamp_post", 3),       SK::Tent("tent"),
-                                         SK::Campfire("campfire"),       SK::Column("column"),
-                                         SK::SkyDome("sky_dome", 600.0f)};
+  const std::vector<SK::KitModel> kit = {
+      SK::Tree("tree_a", 0),           SK::Tree("tree_b", 1),
+      SK::Tree("tree_c", 2),           SK::Rock("rock_a", 0),
+      SK::Rock("rock_b", 1),           SK::House("house_a", 0),
+      SK::House("house_b", 1),         SK::House("house_c", 2),
+      SK::House("house_d", 3),         SK::Prop("crate", 0),
+      SK::Prop("barrel", 1),           SK::Prop("stall", 2),
+      SK::Prop("lamp_post", 3),        SK::Tent("tent"),
+      SK::Campfire("campfire"),        SK::Column("column"),
+      SK::SkyDome("sky_dome", 600.0f), SK::SkyDome(WD::kSunObjectName, 6.0f)};
   for (const SK::KitModel& model : kit) packages.Add(kSharedKitScene, model, files);
   packages.Add(1, SK::Plaza("plaza", kBlockSize), files);
   packages.Add(2, SK::LowHills("m2_hills", 300.0f, 900.0f), files);

@@ -4,6 +4,7 @@
 #include "src/Lay/CutScheduler/LayClips.h"
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
+#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
@@ -21,6 +22,8 @@ LaySchedulerManager::LaySchedulerManager()
     : actors_(new CutScheduler::ActorFactory()), clips_(new CutScheduler::ClipFactory()) {}
 
 LaySchedulerManager::~LaySchedulerManager() {
+  // The table holds no references: the time lines own their resources.
+  cutResources_.clear();
   ReplaceHeld<CutScheduler::ClipListenerHolderContainer>(holders_, nullptr);
   ReplaceHeld<CutScheduler::ClipFactory>(clips_, nullptr);
   ReplaceHeld<CutScheduler::ActorFactory>(actors_, nullptr);
@@ -65,6 +68,46 @@ CutScheduler::SchedulerFactory* LaySchedulerManager::CreateSchedulerFactory(
     CutScheduler::CutDataResourceNode* data, CutScheduler::SchedulerParameter* parameter) const {
   if (data == nullptr || parameter == nullptr) return nullptr;
   return new LaySchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
+}
+
+Parvel::Layout::ResourceNode* LaySchedulerManager::FindCutResource(const char* name) {
+  if (name == nullptr) return nullptr;
+  const auto found = cutResources_.find(name);
+  return found != cutResources_.end() ? found->second : nullptr;
+}
+
+Parvel::Layout::ResourceNode* LaySchedulerManager::CreateCutResource(const char* name,
+                                                                     const std::uint8_t* data,
+                                                                     std::uint32_t size) {
+  if (name == nullptr || data == nullptr || size == 0) return nullptr;
+  if (FindCutResource(name) != nullptr) return nullptr;
+  CutScheduler::CutSceneResourceNodeFactory factory;
+  Parvel::Layout::ResourceNode* node = nullptr;
+  if (!factory.Create(&node, CutScheduler::kTypeCutScene, name, data, size, nullptr) || node == nullptr)
+    return nullptr;
+  // The caller's reference; the table only knows the node by name until
+  // the last reference is unloaded.
+  node->AddRef();
+  cutResources_.emplace(name, node);
+  return node;
+}
+
+void LaySchedulerManager::UnloadCutResource(Parvel::Layout::ResourceNode* node) {
+  for (auto it = cutResources_.begin(); it != cutResources_.end(); ++it) {
+    if (it->second != node) continue;
+    cutResources_.erase(it);
+    node->Release();
+    return;
+  }
+}
+
+Parvel::Layout::Kinds::IKindSchedulerManipulator* LaySchedulerManager::CreateManipulator(
+    Parvel::Layout::ResourceNode* cutResource) {
+  if (cutResource == nullptr) return nullptr;
+  auto* manipulator = new (LaySchedulerManipulator::kCategory) LaySchedulerManipulator(player_);
+  if (manipulator == nullptr) return nullptr;
+  manipulator->Setup(cutResource, this);
+  return manipulator;
 }
 
 Parvel::External::ILaySchedulerManager* CreateDefaultLaySchedulerManager() {

@@ -6,6 +6,8 @@
 // from this registry.
 
 #include <cstddef>
+#include <map>
+#include <string>
 
 #include "src/Cut/Scheduler/ActorFactory.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
@@ -13,14 +15,24 @@
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/SchedulerFactory.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
+#include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
+
+namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
+class CutScenePlayer;
+}
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
 namespace CutScheduler = Engine::Cut::Scheduler;
 
-class LaySchedulerManager : public Parvel::LayoutMemoryObject, public Parvel::External::ILaySchedulerManager {
+// The layout's time lines reach it as the time-line kind's scheduler
+// manager: the cut resources over their embedded schedule data (kept by
+// name, one per time-line definition) and their manipulators.
+class LaySchedulerManager : public Parvel::LayoutMemoryObject,
+                            public Parvel::External::ILaySchedulerManager,
+                            public Parvel::Layout::Kinds::IKindSchedulerManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn.Vfx";
 
@@ -55,10 +67,26 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject, public Parvel::Ex
   // Does nothing (the external object manager's maintenance call).
   void Cleanup() override {}
 
+  // IKindSchedulerManager. Cut resources are known by name while loaded.
+  Parvel::Layout::ResourceNode* FindCutResource(const char* name) override;
+  Parvel::Layout::ResourceNode* CreateCutResource(const char* name, const std::uint8_t* data,
+                                                  std::uint32_t size) override;
+  void UnloadCutResource(Parvel::Layout::ResourceNode* node) override;
+  // A LaySchedulerManipulator set up over the node (returned also when its
+  // set-up fails); null for a null node.
+  Parvel::Layout::Kinds::IKindSchedulerManipulator* CreateManipulator(
+      Parvel::Layout::ResourceNode* cutResource) override;
+
+  // The player the manipulators build their cut objects with (null: the
+  // process-wide one).
+  void SetPlayer(Engine::Cut::CutScenePlayer::CutScenePlayer* player) { player_ = player; }
+
  private:
   CutScheduler::ActorFactory* actors_ = nullptr;
   CutScheduler::ClipFactory* clips_ = nullptr;
   CutScheduler::ClipListenerHolderContainer* holders_ = nullptr;
+  Engine::Cut::CutScenePlayer::CutScenePlayer* player_ = nullptr;
+  std::map<std::string, Parvel::Layout::ResourceNode*> cutResources_;
 };
 
 // The default set's scheduler manager with the default actors and clips

@@ -34,9 +34,9 @@ TEST(SampleMaps, EachSceneHoldsWhatItShows) {
       {"man0l020_fld", 16 + 640 + 4 + 1, 7, 16},   // terrain, trees, tents, the fire; fire and six torches
       {"man0l020_low", 1, 0, 1},
       {"man0l030_ind", 3 + 24, 11, 2},  // floor, walls, columns; chandeliers, spots, the window
-      {"wtr_man0l000_d", 1, 1, 1},
-      {"wtr_man0l020_n", 1, 1, 1},
-      {"sky_man0l030", 1, 0, 1},
+      {"wtr_man0l000_d", 2, 1, 1},      // the sun and the day's time line
+      {"wtr_man0l020_n", 2, 1, 1},
+      {"sky_man0l030", 2, 0, 1},  // the dome and the sun
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);

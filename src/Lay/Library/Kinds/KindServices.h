@@ -187,6 +187,10 @@ class IKindEffectManipulator {
   virtual bool IsVisible() const = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void SetOwner(ILayoutInstanceObjectProperty* owner) = 0;
+  // The effect editing link stops every layout effect and plays them again
+  // from a frame (-1: the start); an effect that cannot does nothing.
+  virtual void Kill() {}
+  virtual void Restart(std::int32_t frame) { (void)frame; }
 };
 
 class IKindEffectManager {

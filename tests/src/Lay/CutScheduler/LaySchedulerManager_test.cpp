@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "src/Lay/CutScheduler/LayClips.h"
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
+#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutUnitInfo.h"
@@ -133,6 +135,7 @@ class LayoutScheduler : public ::testing::Test {
         std::lround(static_cast<float>(GetClip()->GetLocalTime()) / kFrameTicks));
   }
   LayCut::LaySchedulerManager& Manager() { return *manager_; }
+  CutPlayer::CutScenePlayer& Player() { return *player_; }
   DefaultResourceNode* NewResource() {
     nodes_.push_back(new DefaultResourceNode("res", 0x786274u, static_cast<const void*>(nullptr), 0u));
     nodes_.back()->AddRef();
@@ -446,6 +449,182 @@ TEST_F(LayoutScheduler, LayoutActorsOfABuiltCutBindToTheUnitsObjects) {
   memberActor->Bind(nullptr);
   unitActor->Bind(nullptr);
   unit.DestroyMemberTable();
+}
+
+// A time line of one ten-frame block as the time-line kind hands it to the
+// scheduler manager: a named cut resource and a manipulator over it.
+class TimeLineManipulator : public LayoutScheduler {
+ protected:
+  static constexpr std::int32_t kEndTicks = 10 * kFrameTicks;
+
+  void SetUp() override {
+    LayoutScheduler::SetUp();
+    Manager().SetPlayer(&Player());
+    Files::TransformClipSpec spec;
+    spec.end = kEndTicks;
+    data_ =
+        OneClipCut("LayTransformClip", 0, Files::TransformRecord(spec), kEndTicks, 0, kCommonActor).Build();
+    node =
+        Manager().CreateCutResource("TimeLine_1_Sch", data_.data(), static_cast<std::uint32_t>(data_.size()));
+    ASSERT_NE(node, nullptr);
+  }
+  void TearDown() override {
+    for (LayCut::LaySchedulerManipulator* m : made_) delete m;
+    made_.clear();
+    if (node != nullptr) Manager().UnloadCutResource(node);
+    LayoutScheduler::TearDown();
+  }
+  LayCut::LaySchedulerManipulator* Make() {
+    auto* m = dynamic_cast<LayCut::LaySchedulerManipulator*>(Manager().CreateManipulator(node));
+    if (m != nullptr) made_.push_back(m);
+    return m;
+  }
+  void Destroy(LayCut::LaySchedulerManipulator* m) {
+    made_.erase(std::find(made_.begin(), made_.end(), m));
+    delete m;
+  }
+  // One frame of the player, then the manipulators' own step.
+  void Step(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      Frame();
+      for (LayCut::LaySchedulerManipulator* m : made_) m->Update();
+    }
+  }
+
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+
+ private:
+  Bytes data_;
+  std::vector<LayCut::LaySchedulerManipulator*> made_;
+};
+
+TEST_F(TimeLineManipulator, CutResourcesAreKnownByNameAndHeldByTheirManipulators) {
+  EXPECT_EQ(Manager().FindCutResource("TimeLine_1_Sch"), node);
+  EXPECT_EQ(Manager().CreateCutResource("TimeLine_1_Sch", reinterpret_cast<const std::uint8_t*>("x"), 1),
+            nullptr);
+  EXPECT_EQ(Manager().CreateManipulator(nullptr), nullptr);
+  EXPECT_EQ(node->GetReferenceCount(), 1u);
+  LayCut::LaySchedulerManipulator* m = Make();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->GetCutSceneObject(), nullptr);
+  EXPECT_EQ(m->GetResourceNode(), node);
+  // The caller's, the scheduler's and the cut object's.
+  EXPECT_EQ(node->GetReferenceCount(), 3u);
+  // The clip container: the schedule's one clip, set to a local time.
+  ASSERT_EQ(m->GetClipCount(), 1u);
+  ASSERT_NE(m->GetClip(0), nullptr);
+  EXPECT_STREQ(m->GetClip(0)->GetClipType()->name, "LayTransformClip");
+  EXPECT_EQ(m->GetClip(1), nullptr);
+  m->SetClipsLocalTime(7 * kFrameTicks);
+  EXPECT_EQ(m->GetClip(0)->GetLocalTime(), 7 * kFrameTicks);
+  EXPECT_EQ(m->GetEndFrame(), kEndTicks);
+  m->Release();
+  EXPECT_EQ(m->GetCutSceneObject(), nullptr);
+  EXPECT_EQ(node->GetReferenceCount(), 1u);
+  // Without a cut object the operations do nothing.
+  m->Play(0, 5);
+  m->Update();
+  EXPECT_EQ(m->GetState(), 0);
+}
+
+TEST_F(TimeLineManipulator, PlayEndTimesLoopAndSpeed) {
+  LayCut::LaySchedulerManipulator* m = Make();
+  ASSERT_NE(m, nullptr);
+  // Only an end above 0 is kept.
+  struct Case {
+    const char* name;
+    std::int32_t end;
+    std::int32_t kept;
+  };
+  for (const Case& c : {Case{"zero", 0, -1}, Case{"negative", -5, -1}, Case{"three frames", 30000, 30000}}) {
+    m->Play(0, c.end);
+    EXPECT_EQ(m->GetEndTime(), c.kept) << c.name;
+  }
+  // The end time rewinds the time line to ready.
+  Step(2);
+  EXPECT_EQ(m->GetState(), static_cast<std::int32_t>(Sch::ScheduleState::kPlaying));
+  Step(4);
+  EXPECT_EQ(m->GetState(), static_cast<std::int32_t>(Sch::ScheduleState::kReady));
+  EXPECT_EQ(m->GetCurrentTime(), 0);
+  Step(3);
+  EXPECT_EQ(m->GetCurrentTime(), 0);
+
+  // Looping: the end of the schedule replays it from 0.
+  m->SetLoop(true);
+  m->Play(0, -1);
+  std::int64_t last = -1;
+  bool wrapped = false;
+  for (int frame = 0; frame < 30 && !wrapped; ++frame) {
+    Step();
+    const std::int64_t now = m->GetCurrentTime();
+    wrapped = last > 0 && now < last;
+    last = now;
+  }
+  EXPECT_TRUE(wrapped);
+  // The replay request is taken at the next frame, and the clock runs on.
+  Step(2);
+  EXPECT_EQ(m->GetState(), static_cast<std::int32_t>(Sch::ScheduleState::kPlaying));
+  EXPECT_GT(m->GetCurrentTime(), 0);
+
+  // Speed 0: the clock stands; the time of day positions the clips.
+  m->SetSpeed(0.0f);
+  EXPECT_EQ(m->GetPlaySpeed(), 0.0f);
+  const std::int64_t held = m->GetCurrentTime();
+  Step(5);
+  EXPECT_EQ(m->GetCurrentTime(), held);
+}
+
+// The player's tear-down destroys the cut objects: their manipulators
+// forget them and do nothing from then on.
+TEST_F(TimeLineManipulator, ThePlayersTearDownLeavesTheManipulatorWithoutACutObject) {
+  LayCut::LaySchedulerManipulator* m = Make();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->GetCutSceneObject(), nullptr);
+  m->Play(0, -1);
+  Step(2);
+  Player().Finalize();
+  EXPECT_EQ(m->GetCutSceneObject(), nullptr);
+  m->Update();
+  m->Play(0, 5);
+  EXPECT_EQ(m->GetState(), 0);
+  Destroy(m);
+}
+
+// The cut scenes' look-up of a unit tree's time-line member: nothing
+// without such a member (or a name).
+TEST_F(TimeLineManipulator, AMemberLookUpWithoutTheMemberAnswersNull) {
+  EXPECT_EQ(LayCut::GetTimeLineMemberManipulator("tree", "member"), nullptr);
+  EXPECT_EQ(LayCut::GetTimeLineMemberManipulator(nullptr, "member"), nullptr);
+  EXPECT_EQ(LayCut::GetTimeLineMemberManipulator("tree", nullptr), nullptr);
+}
+
+TEST_F(TimeLineManipulator, AFollowerIsReseekedOnlyWhenMoreThanAFrameOff) {
+  LayCut::LaySchedulerManipulator* master = Make();
+  LayCut::LaySchedulerManipulator* follower = Make();
+  ASSERT_NE(master, nullptr);
+  ASSERT_NE(follower, nullptr);
+  follower->SetSyncMaster(master);
+  master->SetSyncSlave(follower);
+  master->SetSpeed(0.0f);
+  follower->SetSpeed(0.0f);
+  master->Play(0, -1);
+  follower->Play(0, -1);
+  Step();
+  struct Case {
+    std::int64_t masterTime;
+    bool reseeked;
+  };
+  for (const Case& c : {Case{60000, false}, Case{60001, true}, Case{40000, false}, Case{39999, true}}) {
+    SCOPED_TRACE(c.masterTime);
+    master->SetCurrentTime(c.masterTime);
+    follower->SetCurrentTime(50000);
+    follower->Update();
+    // A re-seek plays from 0 towards the master's time.
+    EXPECT_EQ(follower->GetCurrentTime(), c.reseeked ? 0 : 50000);
+  }
+  // A manipulator that goes unlinks its partner.
+  Destroy(master);
+  EXPECT_EQ(follower->GetSyncMaster(), nullptr);
 }
 
 }  // namespace LaySchedulerManagerTests

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
 #include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 
@@ -31,7 +32,6 @@ class TalmerePositionMarkerBaseObject : public EngineLayout::PositionMarkerBaseO
 class TalmereSEBaseObject : public EngineLayout::SEBaseObject {};
 class TalmereSEInstanceObjectProperty : public EngineLayout::SEInstanceObjectProperty {};
 class TalmereTimeLineBaseObject : public EngineLayout::TimeLineBaseObject {};
-class TalmereTimeLineInstanceObjectProperty : public EngineLayout::TimeLineInstanceObjectProperty {};
 class TalmereTriggerBoxBaseObject : public EngineLayout::TriggerBoxBaseObject {};
 class TalmereTriggerBoxInstanceObjectProperty : public EngineLayout::TriggerBoxInstanceObjectProperty {};
 class TalmereCollisionBoxBaseObject : public EngineLayout::CollisionBoxBaseObject {};

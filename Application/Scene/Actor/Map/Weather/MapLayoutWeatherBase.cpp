@@ -1,6 +1,8 @@
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherBase.h"
 
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
+#include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 
 namespace Application::Scene::Actor::Map::Weather {
@@ -26,6 +28,16 @@ EngineLayout* MapLayoutWeatherBase::GetEngineLayout() const {
 
 LayoutManagerApi* MapLayoutWeatherBase::GetLayoutManager() {
   return GetEngineLayout();
+}
+
+std::vector<IWeatherTimeline*> MapLayoutWeatherBase::FindTimelines() {
+  timelines_.clear();
+  std::vector<IWeatherTimeline*> out;
+  for (TimelineManipulator* manipulator : FindTimelineManipulators(GetEngineLayout())) {
+    timelines_.push_back(std::make_unique<LayoutWeatherTimeline>(*manipulator));
+    out.push_back(timelines_.back().get());
+  }
+  return out;
 }
 
 float MapLayoutWeatherBase::GetTimeOfDayFraction() const {

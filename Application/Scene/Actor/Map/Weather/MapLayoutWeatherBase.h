@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class LayoutManager;
 namespace Application::Scene::Actor::Map::Weather {
 
 class WeatherManager;
+class LayoutWeatherTimeline;
 using EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager;
 
 class MapLayoutWeatherBase : public Layout::TalmereLayoutManager,
@@ -58,9 +60,10 @@ class MapLayoutWeatherBase : public Layout::TalmereLayoutManager,
 
   // IWeatherLayoutOwner.
   bool IsBusy() const override { return TalmereLayoutManager::IsBusy(); }
-  // The layout's time lines. Their schedules are not reachable from the
-  // layout library's time-line kind yet: none are gathered.
-  std::vector<IWeatherTimeline*> FindTimelines() override { return {}; }
+  // The schedules of the layout's time-line objects (those the layout
+  // scheduler made), each seen through a LayoutWeatherTimeline the layout
+  // keeps.
+  std::vector<IWeatherTimeline*> FindTimelines() override;
   float GetTimeOfDayFraction() const override;
   void OnClipsRegistered() override {}
   void OnTimelinesPositioned() override {}
@@ -75,6 +78,7 @@ class MapLayoutWeatherBase : public Layout::TalmereLayoutManager,
 
  private:
   WeatherManager& weather_;
+  std::vector<std::unique_ptr<LayoutWeatherTimeline>> timelines_;
   WeatherLayoutStates states_;
 };
 

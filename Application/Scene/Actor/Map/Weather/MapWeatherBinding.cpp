@@ -12,6 +12,7 @@
 #include "Application/Scene/Actor/Map/RegionInfo.h"
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
+#include "Application/Scene/Actor/Map/Weather/LayoutSchedulerClips.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
@@ -89,6 +90,8 @@ MapWeatherBinding::MapWeatherBinding(Layout::TalmereLayoutWorld& world, IMapActo
                                                                MapLayoutWeatherSky(own, layoutId, manager_));
     return nullptr;
   });
+  // The weather time lines build the application's clips by class name.
+  RegisterLayoutSchedulerClips();
 }
 
 MapWeatherBinding::~MapWeatherBinding() {

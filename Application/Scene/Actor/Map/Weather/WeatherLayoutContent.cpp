@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
+#include "src/Lay/Library/Kinds/TimeLineKind.h"
 #include "src/Lay/Library/TDynamicArray.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
@@ -38,6 +40,30 @@ void CollectWeatherRecords(const EngineLayout* layout, WeatherLayoutRecords& rec
 ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name) {
   if (layout == nullptr || name == nullptr) return nullptr;
   return dynamic_cast<ScreenEnvObject*>(layout->FindBaseObjectOfKindByName(kScreenEnvKind, name));
+}
+
+std::vector<YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator*>
+FindTimelineManipulators(const EngineLayout* layout) {
+  using Manipulator = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator;
+  std::vector<Manipulator*> out;
+  if (layout == nullptr) return out;
+  std::vector<Parvel::Layout::ILayoutBaseObject*> bases;
+  layout->GetBaseObjectsOfKind(kTimeLineKind, bases);
+  for (Parvel::Layout::ILayoutBaseObject* base : bases) {
+    if (base == nullptr) continue;
+    Parvel::Common::TDynamicPointerArray<EngineInstance> instances;
+    base->CollectRelatedInstanceObjects(instances);
+    for (std::uint32_t i = 0; i < instances.GetCount(); ++i) {
+      EngineInstance* instance = instances[i];
+      auto* property = instance != nullptr ? dynamic_cast<Parvel::Layout::ITimeLineInstanceObjectProperty*>(
+                                                 instance->GetInstanceProperty())
+                                           : nullptr;
+      auto* manipulator =
+          property != nullptr ? dynamic_cast<Manipulator*>(property->GetScheduler()) : nullptr;
+      if (manipulator != nullptr) out.push_back(manipulator);
+    }
+  }
+  return out;
 }
 
 EngineInstance* FindSunInstance(const EngineLayout* layout) {

@@ -6,6 +6,7 @@
 // on any layout image.
 
 #include <cstdint>
+#include <vector>
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 #include "src/Math/Vector.h"
@@ -15,6 +16,10 @@ class LayoutManager;
 class ILayoutInstanceObject;
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
 
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
+class ILaySchedulerManipulator;
+}
+
 namespace Application::Scene::Actor::Map::Weather {
 
 using EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager;
@@ -23,6 +28,7 @@ using EngineInstance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceO
 inline constexpr char kSunObjectName[] = "sky0_sun";
 inline constexpr std::int32_t kBgChipKind = 1;
 inline constexpr std::int32_t kBgPartsKind = 2;
+inline constexpr std::int32_t kTimeLineKind = 7;
 inline constexpr std::int32_t kScreenEnvKind = 13;
 
 // The records rebuilt from the layout's draw environments, then its
@@ -32,6 +38,10 @@ void CollectWeatherRecords(const EngineLayout* layout, WeatherLayoutRecords& rec
 ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name);
 // The last instance object of the BGParts object "sky0_sun"; null when none.
 EngineInstance* FindSunInstance(const EngineLayout* layout);
+// The schedules of the layout's time-line objects (kind 7), one per
+// instance whose property has one, in base-object and instance order.
+std::vector<YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator*>
+FindTimelineManipulators(const EngineLayout* layout);
 // The sun's placement in the world (w 1); (0, 0, 0, 0) without a sun.
 YORB::Ulka::Engine::Math::Vector SunPositionOf(const EngineLayout* layout, const EngineInstance* sun);
 

@@ -1,11 +1,14 @@
 #include "src/Lay/Default/External/Dramo/LayoutQueries.h"
 
 #include <cstring>
+#include <vector>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/Kinds/EffectKind.h"
+#include "src/Lay/Library/TDynamicArray.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
@@ -67,6 +70,43 @@ L::ILayoutInstanceObject* FindTimeLineMember(const char* unitTreeName, const cha
       unit != nullptr ? unit->FindInstanceObjectByName(memberName, true) : nullptr;
   if (member == nullptr || member->GetBaseObject() == nullptr) return nullptr;
   return member->GetBaseObject()->GetType() == kTimeLineKind ? member : nullptr;
+}
+
+bool SetAllLayoutEffectsPlaying(bool stop, bool includeHidden) {
+  if (Parvel::API::GetLayoutSystem() == nullptr) return false;
+  const L::ILayoutWorld* world = Parvel::API::GetLayoutWorld();
+  if (world == nullptr) return false;
+  // Restarting from the start.
+  constexpr std::int32_t kFromTheStart = -1;
+  bool any = false;
+  for (std::int32_t i = 0; i < world->GetLayoutManagerCount(); ++i) {
+    L::ILayoutManager* layout = world->GetLayoutManager(i);
+    if (layout == nullptr) continue;
+    // By their base objects: the instances made at set-up as well as the
+    // blocks' ones.
+    std::vector<L::ILayoutInstanceObject*> effects;
+    std::vector<L::ILayoutBaseObject*> bases;
+    layout->GetBaseObjectsOfKind(kVfxKind, bases);
+    for (L::ILayoutBaseObject* base : bases) {
+      if (base == nullptr) continue;
+      Parvel::Common::TDynamicPointerArray<L::ILayoutInstanceObject> related;
+      base->CollectRelatedInstanceObjects(related);
+      for (std::uint32_t k = 0; k < related.GetCount(); ++k) effects.push_back(related[k]);
+    }
+    for (L::ILayoutInstanceObject* instance : effects) {
+      if (instance == nullptr || (!includeHidden && !instance->IsVisible())) continue;
+      auto* property = dynamic_cast<L::IVfxInstanceObjectProperty*>(instance->GetInstanceProperty());
+      if (property == nullptr) continue;
+      if (L::Kinds::IKindEffectManipulator* effect = property->GetEffect()) {
+        if (stop)
+          effect->Kill();
+        else
+          effect->Restart(kFromTheStart);
+      }
+      any = true;
+    }
+  }
+  return any;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

@@ -15,6 +15,7 @@ namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
 inline constexpr std::int32_t kUnitTreeKind = 18;
 inline constexpr std::uint32_t kTimeLineKind = 7;
+inline constexpr std::int32_t kVfxKind = 15;
 // Layouts are matched by the first 16 characters of their resource name.
 inline constexpr std::size_t kLayoutNameLength = 16;
 
@@ -27,5 +28,17 @@ Parvel::Layout::ILayoutBaseObject* FindBaseObjectInAllLayouts(std::int32_t kind,
 // The member `memberName` of the first unit-tree instance named
 // `unitTreeName`, when its base object is a time line; else null.
 Parvel::Layout::ILayoutInstanceObject* FindTimeLineMember(const char* unitTreeName, const char* memberName);
+
+// Every effect instance (kind 15) of every layout that is visible (or any,
+// with `includeHidden`) and has an effect property: its effect is killed
+// (`stop`) or restarted from the start. True when any instance passed,
+// also one whose property holds no effect.
+bool SetAllLayoutEffectsPlaying(bool stop, bool includeHidden);
+inline bool StopAllLayoutEffects(bool includeHidden) {
+  return SetAllLayoutEffectsPlaying(true, includeHidden);
+}
+inline bool RestartAllLayoutEffects(bool includeHidden) {
+  return SetAllLayoutEffectsPlaying(false, includeHidden);
+}
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

@@ -20,6 +20,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
@@ -28,11 +29,16 @@
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/Scheduler/Clip.h"
+#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
+#include "tools/MapData/SampleMaps.h"
+#include "tools/WeatherData/WeatherLayoutWriter.h"
 
 namespace {
 
@@ -178,7 +184,7 @@ void ExpectFog(const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* env, const Expec
 }
 
 class MapWeatherTest : public ::testing::Test {
- protected:
+ public:
   MapWeatherTest() { config_.SetInt(1, 7, 4); }  // boot mode: the scene loads no sheets
 
   void Write(std::uint32_t key, const std::vector<std::uint8_t>& bytes) {
@@ -342,6 +348,168 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
   }
   impl.Stop();
   PumpFiles();
+}
+
+// A weather whose time line runs through the day: the layout scheduler
+// plays the layout's time-line object, the weather states position its
+// clips at the time of day (speed 0: only the clock moves them), and the
+// extra-alpha clip's value follows its curves. Checked against a
+// double-precision evaluation of the straight lines the writer was given.
+constexpr std::int32_t kDayFrames = 240;
+const Tools::WeatherData::ExAlphaClipDescription kSkyAlpha{
+    "sky_dome",
+    {Tools::WeatherData::DayLine{0.2f, 1.0f}, Tools::WeatherData::DayLine{0.9f, 0.1f},
+     Tools::WeatherData::DayLine{-0.5f, 0.5f}}};
+
+std::vector<std::uint8_t> TimeLineWeatherImage() {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  LayoutFiles::DrawEnvDescription env;
+  env.name = kEnvName;
+  writer.AddDrawEnv(env);
+  Tools::WeatherData::DayTimeLineDescription day;
+  day.dayFrames = kDayFrames;
+  day.exAlpha.push_back(kSkyAlpha);
+  Tools::WeatherData::AddTimeLine(writer, "wtr_day", Tools::WeatherData::WriteDayTimeLineCut(day));
+  return ImageOf(writer.Write());
+}
+
+// Loads the region's weather `weatherCode` and drives its time line
+// through a day; the extra-alpha clip `expected` over `dayFrames` frames.
+void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_t weatherCode,
+                        const Tools::WeatherData::ExAlphaClipDescription& expected, std::int32_t dayFrames,
+                        const float* sunAt = nullptr) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) ASSERT_TRUE(player->Initialize(nullptr, 0));
+  SceneModule scene(test.config_, &test.window_, &test.fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  SceneThreadImpl::LayoutHooks hooks;
+  hooks.install = &L::InstallSceneLayout;
+  hooks.interval = &L::RunMapQueuePasses;
+  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
+  impl.SetLayoutHooks(hooks);
+  impl.Start();
+  {
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    const std::uint32_t command = region | (weatherCode << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    // One frame of the scene and then of the cut player (the clips compute).
+    const auto frame = [&] {
+      test.Frame(impl, *actor);
+      const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+      player->Update(&ticks);
+    };
+    bool adopted = false;
+    for (int i = 0; i < kFrameLimit && !adopted; ++i) {
+      frame();
+      adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr;
+    }
+    ASSERT_TRUE(adopted);
+    if (sunAt != nullptr) {
+      // The sky's "sky0_sun" placement.
+      const YORB::Ulka::Engine::Math::Vector sun = weather->GetSunPosition();
+      EXPECT_EQ(sun.x, sunAt[0]);
+      EXPECT_EQ(sun.y, sunAt[1]);
+      EXPECT_EQ(sun.z, sunAt[2]);
+    }
+    auto* day = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
+    ASSERT_NE(day, nullptr);
+    // The time line was gathered (looping, speed 0) and its clip registered by class.
+    ASSERT_EQ(day->GetStates().GetTimelines().size(), 1u);
+    auto* timeline = dynamic_cast<W::LayoutWeatherTimeline*>(day->GetStates().GetTimelines()[0]);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_TRUE(timeline->GetManipulator().IsLoop());
+    EXPECT_EQ(timeline->GetManipulator().GetSpeed(), 0.0f);
+    EXPECT_EQ(timeline->GetFrameCount(), dayFrames * Tools::WeatherData::kTicksPerFrame);
+    // The layout clips steer the same schedule through the time-line property.
+    auto& manipulator =
+        dynamic_cast<YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::LaySchedulerManipulator&>(
+            timeline->GetManipulator());
+    auto* seam =
+        dynamic_cast<Application::Scene::Cut::Clip::ITimeLineInstanceObjectProperty*>(manipulator.GetOwner());
+    ASSERT_NE(seam, nullptr);
+    Application::Scene::Cut::Clip::ILaySchedulerManipulator* schedule = seam->GetScheduleManipulator();
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_EQ(schedule->GetState(), manipulator.GetState());
+    schedule->SetLoop(false);
+    EXPECT_FALSE(manipulator.IsLoop());
+    schedule->SetLoop(true);
+    EXPECT_TRUE(manipulator.IsLoop());
+    const auto& alphaClips = day->GetStates().GetExAlphaClips();
+    ASSERT_EQ(alphaClips.size(), 1u);
+    ASSERT_EQ(alphaClips.begin()->first, expected.name);
+    W::IWeatherClip* alpha = alphaClips.begin()->second;
+    auto& clip = dynamic_cast<W::CutWeatherClip&>(*alpha).GetClip();
+
+    // The clock held at times of day; each is positioned and sampled.
+    weather->SetUseFixedTime(1);
+    std::vector<float> seen;
+    for (std::uint32_t seconds : {0u, 21600u, 43200u, 64800u, 85000u}) {
+      SCOPED_TRACE(seconds);
+      weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+      frame();
+      const double fraction = weather->GetTimeOfDayFraction();
+      EXPECT_NEAR(fraction, seconds / 86400.0, 1e-6);
+      // Set to (int)(length x fraction); the clip sampled there (the schedule's clock stands).
+      const auto set = static_cast<std::int32_t>(static_cast<float>(timeline->GetFrameCount()) *
+                                                 static_cast<float>(fraction));
+      ASSERT_EQ(clip.GetLocalTime(), set);
+      const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
+      YORB::Ulka::Engine::Math::Vector value{};
+      ASSERT_TRUE(alpha->GetExAlphaValue(value));
+      EXPECT_NEAR(value.x, expected.alpha[0].At(t, dayFrames), 1e-5);
+      EXPECT_NEAR(value.y, expected.alpha[1].At(t, dayFrames), 1e-5);
+      EXPECT_NEAR(value.z, expected.alpha[2].At(t, dayFrames), 1e-5);
+      EXPECT_EQ(value.w, 1.0f);
+      seen.push_back(value.x);
+    }
+    EXPECT_LT(seen.front(), seen.back());
+
+    actor->Release();
+    container.FlushReleasedActors();
+    EXPECT_EQ(W::GetWeatherManager(), nullptr);
+  }
+  impl.Stop();
+  test.PumpFiles();
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
+TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
+  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable({{kRegion,
+                                                                   1,
+                                                                   0,
+                                                                   "region_a",
+                                                                   {{11, 8192, kMainKey, 0, "a_fld"},
+                                                                    {kDayWeather, 0, kDayKey, 0, "wtr_a_d"},
+                                                                    {12, 1, kSkyKey, 0, "sky_a"}}}}));
+  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, PlainImage()));
+  Write(kDayKey, Tools::MapData::WriteLayoutFile({}, TimeLineWeatherImage()));
+  Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
+  RunWeatherTimeLine(*this, kRegion, kDayWeather, kSkyAlpha, kDayFrames);
+}
+
+// The sample data's first map: its day weather carries a day time line of
+// the sky dome's extra alpha, and its sky the sun.
+TEST_F(MapWeatherTest, TheSampleMapsDayWeatherRunsItsTimeLine) {
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2}))
+    Write(file.fileKey, file.bytes);
+  constexpr std::uint32_t kSampleRegion = 1000;
+  constexpr std::uint32_t kSampleDay = 1;
+  const Tools::WeatherData::DayLine rise{0.35f, 1.0f};
+  constexpr float kSampleSun[3] = {0.0f, 420.0f, -180.0f};
+  RunWeatherTimeLine(*this, kSampleRegion, kSampleDay, {"sky_dome", {rise, rise, rise}},
+                     Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun);
 }
 
 }  // namespace

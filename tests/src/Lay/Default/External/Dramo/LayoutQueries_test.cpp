@@ -59,4 +59,33 @@ TEST(LayoutQueriesTest, WithoutALayoutSystemEverySearchAnswersNull) {
   EXPECT_EQ(Dr::FindTimeLineMember("tree", "member"), nullptr);
 }
 
+// The effect editing link's switch passes the effect instances that are
+// visible (or all of them) and have an effect property; unbound effects
+// (no effect made yet) count as passed.
+TEST(LayoutQueriesTest, EveryLayoutsEffectInstancesAreStoppedOrRestarted) {
+  LayoutTesting::LayoutSystemScope system;
+  ASSERT_TRUE(system.IsCreated());
+  EXPECT_FALSE(Dr::StopAllLayoutEffects(true)) << "no layout";
+  LayoutTesting::WrittenLayout plain(LayoutWith({{16, "crate"}}));
+  EXPECT_FALSE(Dr::StopAllLayoutEffects(true)) << "no effect instance";
+  LayoutTesting::WrittenLayout effects(LayoutWith({{15, "smoke"}}));
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* smoke =
+      effects.Manager()->FindInstanceObjectByName("smoke");
+  ASSERT_NE(smoke, nullptr);
+  ASSERT_NE(smoke->GetInstanceProperty(), nullptr);
+  struct Case {
+    const char* name;
+    bool visible;
+    bool includeHidden;
+    bool passed;
+  };
+  for (const Case& c : {Case{"visible", true, false, true}, Case{"hidden", false, false, false},
+                        Case{"hidden, included", false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    smoke->SetVisible(c.visible);
+    EXPECT_EQ(Dr::StopAllLayoutEffects(c.includeHidden), c.passed);
+    EXPECT_EQ(Dr::RestartAllLayoutEffects(c.includeHidden), c.passed);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,126 @@
+#include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
+
+#include "Application/Scene/Cut/Clip/Layout/TalmereEnvironmentClips.h"
+#include "Application/Scene/Cut/Clip/Layout/TalmereLightNodeClips.h"
+#include "Application/Scene/Cut/Clip/Layout/TalmereMaterialClips.h"
+#include "src/Cut/Scheduler/Clip.h"
+#include "src/Cut/Scheduler/CutSceneResourceData.h"
+#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+
+namespace Application::Scene::Actor::Map::Weather {
+
+namespace AppClip = Application::Scene::Cut::Clip;
+
+namespace {
+
+const AppClip::TalmereLightNodeClip* LightOf(const YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip) {
+  return dynamic_cast<const AppClip::TalmereLightNodeClip*>(&clip);
+}
+
+}  // namespace
+
+const char* CutWeatherClip::GetClassName() const {
+  const auto* type = clip_.GetClipType();
+  return type != nullptr && type->name != nullptr ? type->name : "";
+}
+
+const char* CutWeatherClip::GetName() const {
+  if (const auto* alpha = dynamic_cast<const AppClip::TalmereExAlphaClip*>(&clip_)) return alpha->GetName();
+  if (const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_))
+    return material->GetMaterialName();
+  if (const auto* sphere = dynamic_cast<const AppClip::TalmereCelestialSphereExClip*>(&clip_))
+    return sphere->GetName();
+  return "";
+}
+
+Renderer::LightNode* CutWeatherClip::GetTargetLight() const {
+  const AppClip::TalmereLightNodeClip* light = LightOf(clip_);
+  return light != nullptr ? light->GetBoundLightNode() : nullptr;
+}
+
+// The copies are the clip's own light nodes, which it writes each frame.
+Renderer::LightNode* CutWeatherClip::GetSecondLight() const {
+  const AppClip::TalmereLightNodeClip* light = LightOf(clip_);
+  return light != nullptr ? const_cast<Renderer::LightNode*>(&light->GetCharaLightNode()) : nullptr;
+}
+
+Renderer::LightNode* CutWeatherClip::GetThirdLight() const {
+  const AppClip::TalmereLightNodeClip* light = LightOf(clip_);
+  return light != nullptr ? const_cast<Renderer::LightNode*>(&light->GetVfxLightNode()) : nullptr;
+}
+
+std::int32_t CutWeatherClip::GetFirstNumber() const {
+  const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_);
+  return material != nullptr ? material->GetKeyA() : 0;
+}
+
+std::int32_t CutWeatherClip::GetSecondNumber() const {
+  const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_);
+  return material != nullptr ? material->GetKeyB() : 0;
+}
+
+std::int32_t CutWeatherClip::GetFourthKey() const {
+  const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_);
+  return material != nullptr ? material->GetKeyC() : 0;
+}
+
+const float* CutWeatherClip::GetCelestialSource() const {
+  const auto* sphere = dynamic_cast<const AppClip::TalmereCelestialSphereExClip*>(&clip_);
+  return sphere != nullptr ? sphere->GetBuffer() : nullptr;
+}
+
+float* CutWeatherClip::GetCelestialDrawn() {
+  const auto* sphere = dynamic_cast<const AppClip::TalmereCelestialSphereExClip*>(&clip_);
+  return sphere != nullptr ? sphere->GetTargetSet() : nullptr;
+}
+
+bool CutWeatherClip::GetExAlphaValue(YORB::Ulka::Engine::Math::Vector& out) const {
+  const auto* alpha = dynamic_cast<const AppClip::TalmereExAlphaClip*>(&clip_);
+  if (alpha == nullptr) return false;
+  out = alpha->GetValue();
+  return true;
+}
+
+bool CutWeatherClip::GetMaterialValue(YORB::Ulka::Engine::Math::Vector& out) const {
+  const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_);
+  if (material == nullptr) return false;
+  out = material->GetValue();
+  return true;
+}
+
+LayoutWeatherTimeline::LayoutWeatherTimeline(TimelineManipulator& manipulator) : manipulator_(manipulator) {
+  const std::uint32_t count = manipulator.GetClipCount();
+  clips_.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (YORB::Ulka::Engine::Cut::Scheduler::ClipBase* clip = manipulator.GetClip(i))
+      clips_.push_back(std::make_unique<CutWeatherClip>(*clip));
+}
+
+LayoutWeatherTimeline::~LayoutWeatherTimeline() = default;
+
+void LayoutWeatherTimeline::SetLoop(bool on) {
+  manipulator_.SetLoop(on);
+}
+
+void LayoutWeatherTimeline::SetPlaySpeed(float speed) {
+  manipulator_.SetSpeed(speed);
+}
+
+void LayoutWeatherTimeline::Play(std::int32_t from, std::int32_t to) {
+  manipulator_.Play(from, to);
+}
+
+std::int32_t LayoutWeatherTimeline::GetFrameCount() const {
+  return manipulator_.GetEndFrame();
+}
+
+void LayoutWeatherTimeline::SetClipsFrame(std::int32_t frame) {
+  manipulator_.SetClipsLocalTime(frame);
+}
+
+IWeatherClip* LayoutWeatherTimeline::GetClip(std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= clips_.size()) return nullptr;
+  return clips_[static_cast<std::size_t>(index)].get();
+}
+
+}  // namespace Application::Scene::Actor::Map::Weather

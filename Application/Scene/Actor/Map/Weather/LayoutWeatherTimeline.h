@@ -1,0 +1,79 @@
+#pragma once
+
+// A weather layout's time line as the weather states read it: the layout
+// scheduler's manipulator of a time-line object (loop, speed, play, frame
+// count) and the clips of its schedule, each seen as a weather clip by its
+// class. The clip views are made once, with the time line: a schedule's
+// clips are built with its cut object and live as long as it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
+
+namespace YORB::Ulka::Engine::Cut::Scheduler {
+class ClipBase;
+}
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
+class ILaySchedulerManipulator;
+}
+
+namespace Application::Scene::Actor::Map::Weather {
+
+using TimelineManipulator =
+    YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator;
+
+// A clip of a weather time line by its class: light clips give their bound
+// light and its two copies, the extended celestial-sphere clip its buffer
+// and the sky set it is drawn with, the extra-alpha and material clips
+// their current values and the material clip its keys. Other classes answer
+// nothing.
+class CutWeatherClip : public IWeatherClip {
+ public:
+  explicit CutWeatherClip(YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip) : clip_(clip) {}
+
+  const char* GetClassName() const override;
+  const char* GetName() const override;
+  Renderer::LightNode* GetTargetLight() const override;
+  Renderer::LightNode* GetSecondLight() const override;
+  Renderer::LightNode* GetThirdLight() const override;
+  std::int32_t GetFirstNumber() const override;
+  std::int32_t GetSecondNumber() const override;
+  std::int32_t GetFourthKey() const override;
+  const float* GetCelestialSource() const override;
+  float* GetCelestialDrawn() override;
+  bool GetExAlphaValue(YORB::Ulka::Engine::Math::Vector& out) const override;
+  bool GetMaterialValue(YORB::Ulka::Engine::Math::Vector& out) const override;
+
+  YORB::Ulka::Engine::Cut::Scheduler::ClipBase& GetClip() const { return clip_; }
+
+ private:
+  YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip_;
+};
+
+class LayoutWeatherTimeline : public IWeatherTimeline {
+ public:
+  explicit LayoutWeatherTimeline(TimelineManipulator& manipulator);
+  ~LayoutWeatherTimeline() override;
+  LayoutWeatherTimeline(const LayoutWeatherTimeline&) = delete;
+  LayoutWeatherTimeline& operator=(const LayoutWeatherTimeline&) = delete;
+
+  void SetLoop(bool on) override;
+  void SetPlaySpeed(float speed) override;
+  void Play(std::int32_t from, std::int32_t to) override;
+  // The schedule's length in the clips' local time (ticks): a clip's local
+  // time is set to that length times the fraction of the day.
+  std::int32_t GetFrameCount() const override;
+  void SetClipsFrame(std::int32_t frame) override;
+  std::int32_t GetClipCount() const override { return static_cast<std::int32_t>(clips_.size()); }
+  IWeatherClip* GetClip(std::int32_t index) override;
+
+  TimelineManipulator& GetManipulator() const { return manipulator_; }
+
+ private:
+  TimelineManipulator& manipulator_;
+  std::vector<std::unique_ptr<CutWeatherClip>> clips_;
+};
+
+}  // namespace Application::Scene::Actor::Map::Weather
