@@ -1,8 +1,12 @@
 #include "tools/SampleData/SampleCuts.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutDataFiles.h"
+#include "tools/SampleData/SampleEffectsPhysics.h"
 
 namespace SampleData {
 
@@ -97,6 +101,10 @@ std::vector<std::uint8_t> MakeMapCut(const CutShot& shot, std::uint32_t loadingT
   scene.clips = {cameraClip};
 
   writer.blocks = {loading, scene};
+  // The camp's and the hall's effects over the scene block.
+  for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
+    if (std::string_view(kCutShots[cut].cut) == shot.cut) (void)AddCutEffectClips(writer, cut, 1);
+  }
   CutDataFiles::BlockInstance first;
   first.block = 0;
   first.connections = {CutDataFiles::Connection{1, 0, {}}};
