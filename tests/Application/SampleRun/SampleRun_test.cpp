@@ -419,6 +419,26 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     blocksLoaded += std::stoi(report.at(key + "blocks_loaded"));
   }
   EXPECT_GT(blocksLoaded, 0) << "no scene loaded any of its blocks";
+  // Per scene the share of the scene thread's frame time spent in effects
+  // updates, physics steps and sound work, each a time per frame and a
+  // share of the frame.
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_";
+    ASSERT_TRUE(report.count(key + "frame_cpu_ms"));
+    EXPECT_GT(std::stod(report.at(key + "frame_cpu_ms")), 0.0);
+    for (const char* group : {"effects", "physics", "sound"}) {
+      ASSERT_TRUE(report.count(key + group + "_ms")) << group;
+      ASSERT_TRUE(report.count(key + group + "_share")) << group;
+      EXPECT_GE(std::stod(report.at(key + group + "_ms")), 0.0) << group;
+      EXPECT_LE(std::stod(report.at(key + group + "_share")), 100.0) << group;
+    }
+  }
+  // The hall's cut plays its candle flames and smoke from its effect
+  // package: their particles are alive while the hall is shown.
+  ASSERT_TRUE(report.count("scene_man0l030_effect_units"));
+  EXPECT_GT(std::stoi(report.at("scene_man0l030_effects")), 0);
+  EXPECT_GT(std::stoi(report.at("scene_man0l030_effect_units")), 0);
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

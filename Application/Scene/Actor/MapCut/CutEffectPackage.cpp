@@ -80,6 +80,7 @@ void CutEffectPackage::Release() {
   // A request still in flight answers a number nobody waits for.
   ++request_;
   cut_.clear();
+  held_ = nullptr;
   failed_ = false;
   bound_ = false;
 }
@@ -110,6 +111,26 @@ void CutEffectPackage::Update(CutManagerActor* cuts) {
   }
   if (cut_ != name) Request(name);
   if (IsLoaded() && !bound_) BindLeaf(cuts);
+  HoldWhileLoading(cuts);
+}
+
+void CutEffectPackage::HoldWhileLoading(CutManagerActor* cuts) {
+  Cut::CutScenePlayer::CutScenePlayerControl* control = cuts->GetBuiltInControl();
+  auto* handle = control != nullptr ? control->GetHandle() : nullptr;
+  const bool waiting = !IsLoaded() && !failed_;
+  if (handle != nullptr && waiting && !held_) {
+    // Its effect clips would find no table and end at once: the cut waits
+    // for its package (it is still in its loading block).
+    int state = 0;
+    handle->CallLocked(&ReadLeafState, reinterpret_cast<std::intptr_t>(&state));
+    if (state == 1) {
+      handle->Pause();
+      held_ = handle;
+    }
+  } else if (held_ != nullptr && (!waiting || held_ != handle)) {
+    if (held_ == handle) handle->Play();
+    held_ = nullptr;
+  }
 }
 
 void CutEffectPackage::BindLeaf(CutManagerActor* cuts) {
