@@ -7,14 +7,19 @@
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/Plugins/EffectClip.h"
 #include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/Cut/Scheduler/Scheduler.h"
+#include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
+#include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 
 namespace Application::Scene::Actor::MapCut {
 
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
 
 constexpr std::size_t kCutNameLimit = 31;
 constexpr char kPathStart[] = "/client/cut/";
@@ -26,12 +31,37 @@ bool IsCutNameCharacter(char c) {
 
 // Under the player's lock: a leaf made while the table was not there is
 // made again; a leaf that has its table stays.
-void RebindEffectLeaf(Sch::Scheduler* scheduler, std::intptr_t bound) {
-  Sch::CutLeaf* leaf = scheduler->GetEffectLeaf();
-  if (leaf != nullptr && leaf->GetLeafNode() != nullptr) return;
-  scheduler->CreateEffectLeaf();
-  leaf = scheduler->GetEffectLeaf();
-  if (leaf != nullptr && leaf->GetLeafNode() != nullptr) *reinterpret_cast<bool*>(bound) = true;
+void RebindEffectLeaf(Sch::Scheduler* scheduler, std::intptr_t) {
+  const Sch::CutLeaf* leaf = scheduler->GetEffectLeaf();
+  if (leaf == nullptr || leaf->GetLeafNode() == nullptr) scheduler->CreateEffectLeaf();
+}
+
+// Built, with everything it names resolved and built.
+bool IsReady(const ExR::ExBaseResource* resource) {
+  if (resource == nullptr || !resource->IsBuilt()) return false;
+  for (const ExR::ExBaseResource::Reference& reference : resource->References()) {
+    if (reference.resolved == nullptr || !reference.resolved->IsBuilt()) return false;
+  }
+  return true;
+}
+
+// Under the player's lock: once the leaf's table and the effects it names
+// are built, effect clips that made no effect (they started before) start
+// theirs again from it. `ready` tells whether that point was reached.
+void RestartEffectClips(Sch::Scheduler* scheduler, std::intptr_t ready) {
+  const Sch::CutLeaf* leaf = scheduler->GetEffectLeaf();
+  const auto* node =
+      leaf != nullptr ? dynamic_cast<const UR::BaseResourceSgnode*>(leaf->GetLeafNode()) : nullptr;
+  const ExR::ExBaseResource* table = node != nullptr ? node->GetExResource() : nullptr;
+  if (!IsReady(table)) return;
+  for (const ExR::ExBaseResource::Reference& reference : table->References()) {
+    if (!IsReady(reference.resolved)) return;
+  }
+  *reinterpret_cast<bool*>(ready) = true;
+  for (Sch::ClipBase* clip = scheduler->GetFirstRunning(); clip != nullptr; clip = clip->next) {
+    auto* effect = dynamic_cast<YORB::Ulka::Engine::Cut::Plugins::EffectClip*>(clip);
+    if (effect != nullptr && effect->GetEffect() == nullptr) effect->ResumeClip();
+  }
 }
 
 // Whether the cut names an effect leaf and that leaf has its table.
@@ -80,7 +110,6 @@ void CutEffectPackage::Release() {
   // A request still in flight answers a number nobody waits for.
   ++request_;
   cut_.clear();
-  held_ = nullptr;
   failed_ = false;
   bound_ = false;
 }
@@ -111,26 +140,6 @@ void CutEffectPackage::Update(CutManagerActor* cuts) {
   }
   if (cut_ != name) Request(name);
   if (IsLoaded() && !bound_) BindLeaf(cuts);
-  HoldWhileLoading(cuts);
-}
-
-void CutEffectPackage::HoldWhileLoading(CutManagerActor* cuts) {
-  Cut::CutScenePlayer::CutScenePlayerControl* control = cuts->GetBuiltInControl();
-  auto* handle = control != nullptr ? control->GetHandle() : nullptr;
-  const bool waiting = !IsLoaded() && !failed_;
-  if (handle != nullptr && waiting && !held_) {
-    // Its effect clips would find no table and end at once: the cut waits
-    // for its package (it is still in its loading block).
-    int state = 0;
-    handle->CallLocked(&ReadLeafState, reinterpret_cast<std::intptr_t>(&state));
-    if (state == 1) {
-      handle->Pause();
-      held_ = handle;
-    }
-  } else if (held_ != nullptr && (!waiting || held_ != handle)) {
-    if (held_ == handle) handle->Play();
-    held_ = nullptr;
-  }
 }
 
 void CutEffectPackage::BindLeaf(CutManagerActor* cuts) {
@@ -139,22 +148,27 @@ void CutEffectPackage::BindLeaf(CutManagerActor* cuts) {
   if (handle == nullptr) return;
   int state = 0;
   handle->CallLocked(&ReadLeafState, reinterpret_cast<std::intptr_t>(&state));
-  if (state != 1) {
-    // No effects named, or the leaf already has its table.
-    bound_ = true;
+  if (state == 0) {
+    bound_ = true;  // the cut plays no effects
     return;
   }
-  bool bound = false;
-  handle->CallLocked(&RebindEffectLeaf, reinterpret_cast<std::intptr_t>(&bound));
-  if (bound) {
+  if (state == 1) {
+    handle->CallLocked(&RebindEffectLeaf, 0);
+    handle->CallLocked(&ReadLeafState, reinterpret_cast<std::intptr_t>(&state));
+    if (state != 2) {
+      // The package holds no table of the cut's name: say so once.
+      bound_ = true;
+      Platform::OutputDebugStringA(
+          "CutEffectPackage: the cut's effect package has no table of its leaf's name\n");
+      return;
+    }
     ++lateBindings_;
-    bound_ = true;
-  } else {
-    // The package holds no table of the cut's name: say so once.
-    bound_ = true;
-    Platform::OutputDebugStringA(
-        "CutEffectPackage: the cut's effect package has no table of its leaf's name\n");
   }
+  // The external resources build over a few frames: until they are built no
+  // effect can be made of them.
+  bool ready = false;
+  handle->CallLocked(&RestartEffectClips, reinterpret_cast<std::intptr_t>(&ready));
+  bound_ = ready;
 }
 
 void CutEffectPackage::AddResourceReference(ResourceNode*, bool) {}

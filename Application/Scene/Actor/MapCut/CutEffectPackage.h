@@ -10,8 +10,9 @@
 // effect reference, where the table finds what it names; the cut's resource
 // reference finds the table in the graph by the name and type of the cut's
 // "Effect" entry. A cut whose table was not there when its data was set up
-// gets its leaf made again once the table is built; until then the cut is
-// paused, so that none of its effect clips starts without the table.
+// gets its leaf made again once the table is in; effect clips that made no
+// effect (they started before the table and what it names were built) start
+// their effects again once everything is built.
 
 #include <cstdint>
 #include <set>
@@ -72,7 +73,6 @@ class CutEffectPackage final : private ActorResourceOwner {
 
   void Request(const char* cutName);
   void BindLeaf(CutManagerActor* cuts);
-  void HoldWhileLoading(CutManagerActor* cuts);
 
   // ActorResourceOwner.
   TalmereResourceContext* GetResourceContext() const override { return context_; }
@@ -101,8 +101,6 @@ class CutEffectPackage final : private ActorResourceOwner {
   std::set<std::string> loaded_;
   bool failed_ = false;
   bool bound_ = false;
-  // The cut paused until its package is in (compared, never used).
-  const void* held_ = nullptr;
   std::uint32_t lateBindings_ = 0;
 };
 
