@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Sd/Driver/XA2/AudioEngine.h"
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -77,6 +78,14 @@ FrameShares::Frame FrameShares::Take() {
   frameStart_ = now;
   frame.groupNs = pending_;
   pending_.fill(0);
+  namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
+  if (XA2::IsAudioEngineCreated()) {
+    if (XA2::IXAudio2* audio = XA2::GetAudioEngine()) {
+      Platform::XAudio2::XAUDIO2_PERFORMANCE_DATA performance;
+      audio->GetPerformanceData(&performance);
+      frame.mixNs = performance.AudioCyclesSinceLastQuery;
+    }
+  }
   return frame;
 }
 

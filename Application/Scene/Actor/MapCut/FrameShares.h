@@ -6,7 +6,9 @@
 // what lies between two markers is the group's time. Groups (by task
 // priority): effects 422-434 (update, graph, draw construction) and
 // 504-506, 514 (settle, external resources, ended effects); physics 402-404
-// (models and world) and 454 (cloth); sound 466 (the sound manager's update).
+// (models and world) and 454 (cloth); sound 466 (the sound manager's update)
+// and, apart, the audio engine's mixing passes on its own thread (what its
+// performance data reports as audio time since the last query).
 
 #include <array>
 #include <cstdint>
@@ -33,6 +35,9 @@ class FrameShares {
   struct Frame {
     std::uint64_t frameNs = 0;  // the thread's CPU time since the last Take
     std::array<std::uint64_t, kGroupCount> groupNs{};
+    // The sound mixer's CPU time since the last Take (its own thread; 0
+    // without a running audio engine).
+    std::uint64_t mixNs = 0;
   };
   // What was measured since the last call (the first call only starts the
   // frame clock).

@@ -209,6 +209,7 @@ void MapCutWorld::CountFrame() {
     ++figures.timedFrames;
     figures.frameCpuNs += measured.frameNs;
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) figures.groupCpuNs[g] += measured.groupNs[g];
+    figures.mixCpuNs += measured.mixNs;
   }
   CountEffects(figures);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
@@ -270,13 +271,20 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "blocks_loaded=" + std::to_string(figures.loadedBlocks) + "\n";
     lines += key + "effects=" + std::to_string(figures.maxEffects) + "\n";
     lines += key + "effect_units=" + std::to_string(figures.maxEffectUnits) + "\n";
-    // Per frame: the scene thread's CPU time and what the three groups took
-    // of it, in milliseconds and as a share of the frame.
+    // Per frame: the engine's CPU time (the scene thread's frame and the
+    // sound mixer's thread) and what effects updates, physics steps and
+    // sound (the sound manager's update and the mixing) took of it, in
+    // milliseconds and as a share of it.
     const double frames = figures.timedFrames > 0 ? static_cast<double>(figures.timedFrames) : 1.0;
-    const double frameMs = static_cast<double>(figures.frameCpuNs) / kNanosecondsPerMillisecond / frames;
+    auto perFrame = [frames](std::uint64_t ns) {
+      return static_cast<double>(ns) / kNanosecondsPerMillisecond / frames;
+    };
+    const double frameMs = perFrame(figures.frameCpuNs + figures.mixCpuNs);
     lines += key + "frame_cpu_ms=" + Fixed(frameMs) + "\n";
+    lines += key + "sound_mix_ms=" + Fixed(perFrame(figures.mixCpuNs)) + "\n";
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) {
-      const double ms = static_cast<double>(figures.groupCpuNs[g]) / kNanosecondsPerMillisecond / frames;
+      const std::uint64_t ns = figures.groupCpuNs[g] + (g == FrameShares::kSound ? figures.mixCpuNs : 0);
+      const double ms = perFrame(ns);
       lines += key + kGroupKeys[g] + "_ms=" + Fixed(ms) + "\n";
       lines += key + kGroupKeys[g] + "_share=" + Fixed(frameMs > 0.0 ? ms / frameMs * kPercent : 0.0) + "\n";
     }

@@ -63,6 +63,7 @@ struct SceneFigures {
   std::uint64_t timedFrames = 0;
   std::uint64_t frameCpuNs = 0;
   std::array<std::uint64_t, FrameShares::kGroupCount> groupCpuNs{};
+  std::uint64_t mixCpuNs = 0;  // the sound mixer's thread
   bool shotTaken = false;
 };
 
