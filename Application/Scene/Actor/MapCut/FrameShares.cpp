@@ -2,8 +2,6 @@
 
 #include <time.h>
 
-#include <utility>
-
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 

@@ -11,7 +11,9 @@
 // performance data reports as audio time since the last query).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "src/Common/FrameTask.h"
 
