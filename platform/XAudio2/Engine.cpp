@@ -7,7 +7,10 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "platform/XAudio2/Mixer.h"
 
@@ -17,6 +20,20 @@ namespace {
 
 // The engine whose pass runs on this thread (callbacks are inside it).
 thread_local const Engine* tPassEngine = nullptr;
+
+constexpr UINT64 kNanosecondsPerSecond = 1000000000ull;
+
+UINT64 ThreadCpuNs() {
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+  return static_cast<UINT64>(now.tv_sec) * kNanosecondsPerSecond + static_cast<UINT64>(now.tv_nsec);
+}
+
+UINT64 SteadyNs() {
+  return static_cast<UINT64>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count());
+}
 
 constexpr UINT32 kBlocksPerSecond = 100;
 constexpr auto kBlockTime = std::chrono::milliseconds(10);
@@ -262,6 +279,12 @@ void Engine::GetPerformanceData(XAUDIO2_PERFORMANCE_DATA* data) {
   }
   data->CurrentLatencyInSamples = sink_ != nullptr ? sink_->LatencyFrames() : 0;
   data->GlitchesSinceEngineStarted = glitches_.load(std::memory_order_relaxed);
+  // "Cycles" are nanoseconds here: the mixing passes' CPU time and the
+  // wall time since the last query.
+  data->AudioCyclesSinceLastQuery = mixNs_.exchange(0, std::memory_order_relaxed);
+  const UINT64 now = SteadyNs();
+  data->TotalCyclesSinceLastQuery = lastQueryNs_ != 0 && now > lastQueryNs_ ? now - lastQueryNs_ : 0;
+  lastQueryNs_ = now;
 }
 
 void Engine::SetDebugConfiguration(const XAUDIO2_DEBUG_CONFIGURATION*, void*) {}
@@ -372,6 +395,15 @@ std::vector<float> Engine::TakeCaptured() {
 
 void Engine::RunPass() {
   std::lock_guard<std::recursive_mutex> pass(pass_);
+  const UINT64 started = ThreadCpuNs();
+  struct CountTime {
+    std::atomic<UINT64>& total;
+    UINT64 started;
+    ~CountTime() {
+      const UINT64 ended = ThreadCpuNs();
+      if (ended > started) total.fetch_add(ended - started, std::memory_order_relaxed);
+    }
+  } countTime{mixNs_, started};
   tPassEngine = this;
   struct Listener {
     SourceVoice* voice;

@@ -306,6 +306,10 @@ class Engine final : public ComObject<IXAudio2>, public IAudioCapture {
   std::vector<VoiceEvent> events_;
   bool started_ = false;
   std::atomic<UINT32> glitches_{0};
+  // CPU time the mixing passes took (nanoseconds of the mixing thread's
+  // clock) and the steady clock at the last performance query.
+  std::atomic<UINT64> mixNs_{0};
+  UINT64 lastQueryNs_ = 0;
   // The mixing thread (device and real-time capture).
   std::thread thread_;
   std::mutex threadMutex_;

@@ -1,11 +1,13 @@
 #include "tools/SampleData/SampleCuts.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/SampleData/SampleCutSound.h"
+#include "tools/SampleData/SampleEffectsPhysics.h"
 
 namespace SampleData {
 
@@ -123,6 +125,10 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
   scene.clips = {cameraOver(sceneTicks)};
 
   writer.blocks = {loading, scene};
+  // The camp's and the hall's effects over the scene block.
+  for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
+    if (std::string_view(kCutShots[cut].cut) == shot.cut) (void)AddCutEffectClips(writer, cut, 1);
+  }
   CutDataFiles::BlockInstance first;
   first.block = 0;
   first.connections = {CutDataFiles::Connection{1, 0, {}}};

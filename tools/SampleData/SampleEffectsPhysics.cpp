@@ -5,10 +5,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "Application/Scene/Actor/MapCut/CutEffectPackage.h"
+#include "src/Dw/ResourceLoader/ResourceData.h"
+#include "tools/CutData/EngineClipRecords.h"
 #include "tools/EffectKit/EffectKit.h"
 #include "tools/EffectKit/EffectKitCheck.h"
+#include "tools/EffectKit/KitPlayback.h"
 #include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/PhysicsKit/PhysicsKitCheck.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 
 namespace SampleData {
 
@@ -22,6 +27,44 @@ constexpr std::uint32_t kParticleTextureDivisor = 4;
 constexpr std::uint32_t kSmallestParticleTexture = 16;
 // The effects go on emitting this long after the scene block's length.
 constexpr std::uint32_t kEmitMarginSeconds = 2;
+
+// The engine's effect clip; its record carries the leaf item at byte 20.
+constexpr char kEffectClip[] = "EffectClip";
+constexpr std::uint8_t kEffectClipVersion = 0;
+// No local resource: the effect stays where the leaf item puts it.
+constexpr std::uint16_t kNoCurveResource = 0xFFFF;
+
+// The leaf tables of the four cuts (0: the cut plays no effects).
+constexpr std::uint32_t kCutLeafFiles[] = {0, 0, EK::kCampLeafFile, EK::kHallLeafFile};
+
+std::uint8_t EffectClipClass(CutDataFiles::CutFileWriter& writer) {
+  for (std::size_t i = 0; i < writer.clipClasses.size(); ++i) {
+    if (writer.clipClasses[i].name == kEffectClip && writer.clipClasses[i].attribute == kEffectClipVersion)
+      return static_cast<std::uint8_t>(i);
+  }
+  writer.clipClasses.push_back({kEffectClip, kEffectClipVersion});
+  return static_cast<std::uint8_t>(writer.clipClasses.size() - 1);
+}
+
+// The leaf table and everything it names, as one resource file: each entry
+// under its resource id and the four-character tag its factory is
+// registered under.
+Bytes MakeEffectPackage(std::uint32_t leafFile, const std::vector<EK::KitFile>& kit) {
+  std::vector<std::uint32_t> files = EK::NeededFiles(leafFile);
+  files.push_back(leafFile);
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  SceneGraphFiles::ResourceFileWriter writer;
+  for (const std::uint32_t fileId : files) {
+    const EK::KitRow* row = EK::FindRow(fileId);
+    const auto made =
+        std::find_if(kit.begin(), kit.end(), [fileId](const EK::KitFile& f) { return f.fileId == fileId; });
+    if (row == nullptr || made == kit.end()) continue;
+    writer.Add(row->id, SceneGraphFiles::TypeCode(row->tag), SceneGraphFiles::IdFromText(row->id),
+               made->bytes);
+  }
+  return writer.Build();
+}
 
 bool EffectFileOfPath(const std::string& path, std::uint32_t* fileId) {
   for (const EK::KitRow& row : EK::KitRows()) {
@@ -43,18 +86,121 @@ bool PhysicsFileOfPath(const std::string& path, std::uint32_t* fileId) {
   return false;
 }
 
+bool CutOfPackagePath(const std::string& path, std::size_t* cut) {
+  for (std::size_t i = 0; i < std::size(kCutLeafFiles); ++i) {
+    if (kCutLeafFiles[i] != 0 && CutEffectPackageFile(i) == path) {
+      *cut = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Each resource of the package read as the resource tree builder reads it,
+// made into its effects resource by its tag; the leaf table built with what
+// it names and every item making an effect that emits.
+std::string CheckEffectPackage(const std::string& path, const std::string& root, std::uint32_t leafFile) {
+  std::ifstream in(std::filesystem::path(root) / path, std::ios::binary);
+  if (!in) return "cannot be read";
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  YORB::Ulka::Engine::Dw::ResourceLoader::ResourceData tree(bytes.data(), bytes.size());
+  if (!tree.IsValid()) return "is not a resource file the tree builder reads";
+  EK::KitPlayback playback;
+  // Named resources first (textures and models, then effects, then the leaf
+  // table), as they are best built.
+  std::vector<std::pair<const EK::KitRow*, std::uint32_t>> rows;
+  for (std::uint32_t i = 0; i < tree.GetResourceCount(); ++i) {
+    const char* name = tree.GetName(i);
+    char tag[5] = {};
+    const std::uint32_t type = tree.GetType(i);
+    for (int b = 0; b < 4; ++b) tag[b] = static_cast<char>((type >> (24 - 8 * b)) & 0xFF);
+    const EK::KitRow* row = name != nullptr ? EK::FindRow(tag, name) : nullptr;
+    if (row == nullptr)
+      return std::string("holds a resource the effect kit does not have: ") + (name ? name : "?");
+    rows.emplace_back(row, i);
+  }
+  std::sort(rows.begin(), rows.end(),
+            [](const auto& a, const auto& b) { return a.first->kind < b.first->kind; });
+  for (const auto& [row, index] : rows) {
+    const auto* data = static_cast<const std::uint8_t*>(tree.GetData(index));
+    const std::string problem = playback.Load(row->fileId, data, tree.GetSize(index));
+    if (!problem.empty()) return std::string(row->id) + " " + problem;
+  }
+  if (std::string problem = playback.CheckBuilt(leafFile); !problem.empty())
+    return "its leaf table " + problem;
+  constexpr int kEmitFrames = 30;
+  for (const EK::LeafItemRow& item : EK::LeafItems()) {
+    if (item.leafFile != leafFile) continue;
+    const EK::KitPlayback::Trace trace = playback.PlayLeafItem(leafFile, item.item, kEmitFrames);
+    if (!trace.error.empty()) return trace.error;
+    if (trace.units.empty() || trace.units.back() == 0)
+      return "leaf item " + std::to_string(item.item) + " does not emit";
+  }
+  return std::string();
+}
+
 }  // namespace
+
+std::string CutEffectPackageFile(std::size_t cut) {
+  if (cut >= std::size(kCutLeafFiles) || kCutLeafFiles[cut] == 0) return std::string();
+  const std::string path = Application::Scene::Actor::MapCut::CutEffectPackagePath(kCutNames[cut]);
+  // Data-set paths have no leading separator.
+  return path.empty() || path[0] != '/' ? path : path.substr(1);
+}
+
+std::uint32_t CutEffectLeafFile(std::size_t cut) {
+  return cut < std::size(kCutLeafFiles) ? kCutLeafFiles[cut] : 0;
+}
+
+bool AddCutEffectClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t block) {
+  if (cut >= std::size(kCutLeafFiles) || block >= writer.blocks.size()) return false;
+  const std::uint32_t leafFile = kCutLeafFiles[cut];
+  if (leafFile == 0) return true;
+  const EK::KitRow* leaf = EK::FindRow(leafFile);
+  if (leaf == nullptr) return false;
+  writer.effectName = leaf->id;
+  writer.effectType = SceneGraphFiles::TypeCode(leaf->tag);
+  const std::uint8_t clipClass = EffectClipClass(writer);
+  std::vector<CutDataFiles::Clip>& clips = writer.blocks[block].clips;
+  for (const EK::LeafItemRow& item : EK::LeafItems()) {
+    if (item.leafFile != leafFile) continue;
+    CutDataFiles::EffectClipSpec spec;
+    spec.end = static_cast<std::int32_t>(writer.blocks[block].length);
+    spec.identifier = static_cast<std::int32_t>(item.item);
+    spec.resource = kNoCurveResource;
+    spec.noCompose = 1;
+    CutDataFiles::Clip clip;
+    clip.clipClass = clipClass;
+    clip.actor = 0;
+    clip.start = 0;
+    clip.record = CutDataFiles::EffectRecord(spec);
+    // A block lists its clips by start.
+    auto at = clips.begin();
+    while (at != clips.end() && at->start <= clip.start) ++at;
+    clips.insert(at, clip);
+  }
+  return true;
+}
 
 void AddEffectAndPhysicsFiles(const Profile& profile, std::vector<SampleFile>* files) {
   EK::KitOptions options;
   options.textureSize = std::max(kSmallestParticleTexture, profile.kitTextureSize / kParticleTextureDivisor);
   options.emitSeconds = profile.sceneBlockTicks / kCutTicksPerSecond + kEmitMarginSeconds;
   const EK::SeedOf seedOf = [](std::uint32_t fileId) { return SeedOf(DataFilePath(fileId)); };
-  for (EK::KitFile& made : EK::WriteEffectKit(options, seedOf)) {
+  const std::vector<EK::KitFile> kit = EK::WriteEffectKit(options, seedOf);
+  for (const EK::KitFile& made : kit) {
     SampleFile file;
     file.path = DataFilePath(made.fileId);
     file.kind = FileKind::kEffectResource;
-    file.bytes = std::move(made.bytes);
+    file.bytes = made.bytes;
+    files->push_back(std::move(file));
+  }
+  for (std::size_t cut = 0; cut < std::size(kCutLeafFiles); ++cut) {
+    if (kCutLeafFiles[cut] == 0) continue;
+    SampleFile file;
+    file.path = CutEffectPackageFile(cut);
+    file.kind = FileKind::kEffectResource;
+    file.bytes = MakeEffectPackage(kCutLeafFiles[cut], kit);
     files->push_back(std::move(file));
   }
   for (PK::PhysicsFile& made : PK::WritePhysicsKit()) {
@@ -68,7 +214,8 @@ void AddEffectAndPhysicsFiles(const Profile& profile, std::vector<SampleFile>* f
 
 bool KindOfEffectOrPhysicsPath(const std::string& path, FileKind* kind) {
   std::uint32_t fileId = 0;
-  if (EffectFileOfPath(path, &fileId)) {
+  std::size_t cut = 0;
+  if (EffectFileOfPath(path, &fileId) || CutOfPackagePath(path, &cut)) {
     *kind = FileKind::kEffectResource;
     return true;
   }
@@ -82,6 +229,8 @@ bool KindOfEffectOrPhysicsPath(const std::string& path, FileKind* kind) {
 std::string CheckEffectResource(const std::string& path, const std::string& root,
                                 std::vector<std::uint8_t>* textureImage) {
   std::uint32_t fileId = 0;
+  std::size_t cut = 0;
+  if (CutOfPackagePath(path, &cut)) return CheckEffectPackage(path, root, kCutLeafFiles[cut]);
   if (!EffectFileOfPath(path, &fileId)) return "is not a file of the effect kit";
   const EK::ReadKitFile read = [&root](std::uint32_t id, std::vector<std::uint8_t>* bytes) {
     std::ifstream in(std::filesystem::path(root) / DataFilePath(id), std::ios::binary);

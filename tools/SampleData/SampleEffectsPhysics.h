@@ -7,12 +7,28 @@
 // its file id; and their read-back through the effects engine and the
 // physics library.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "tools/CutData/CutDataFiles.h"
 #include "tools/SampleData/SampleContent.h"
 
 namespace SampleData {
+
+// The effect package of a cut that plays effects: one resource file beside
+// the cut's data holding its leaf table with every effect, model and texture
+// the table needs, which the program loads when the cut starts. Empty for a
+// cut without effects (cut i in the order of kCutNames).
+std::string CutEffectPackageFile(std::size_t cut);
+// The leaf table a cut's effect clips play (0 for a cut without effects).
+std::uint32_t CutEffectLeafFile(std::size_t cut);
+
+// Gives the cut's data the effect leaf of cut `cut` and an effect clip per
+// item of that leaf over the block's whole length (block `block`, the scene
+// block). True with nothing added for a cut without effects; false for a
+// cut index past the four or a block the writer does not have.
+bool AddCutEffectClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t block);
 
 // Appends the kits' files for the profile: particle textures a quarter of the
 // maps' kit texture size, effects emitting for the scene block's length and

@@ -521,7 +521,52 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     EXPECT_GE(shares.grey, look.grey);
   }
   ExpectSoundPlays();
+  // Per scene the share of the scene thread's frame time spent in effects
+  // updates, physics steps and sound work, each a time per frame and a
+  // share of the frame.
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_";
+    ASSERT_TRUE(report.count(key + "frame_cpu_ms"));
+    EXPECT_GT(std::stod(report.at(key + "frame_cpu_ms")), 0.0);
+    for (const char* group : {"effects", "physics", "sound"}) {
+      ASSERT_TRUE(report.count(key + group + "_ms")) << group;
+      ASSERT_TRUE(report.count(key + group + "_share")) << group;
+      EXPECT_GE(std::stod(report.at(key + group + "_ms")), 0.0) << group;
+      EXPECT_LE(std::stod(report.at(key + group + "_share")), 100.0) << group;
+    }
+  }
+  // The camp's and the hall's cuts play their effects from their effect
+  // packages: particles are alive while their maps are shown.
+  for (const char* cut : {"man0l020", "man0l030"}) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_";
+    ASSERT_TRUE(report.count(key + "effect_units"));
+    EXPECT_GT(std::stoi(report.at(key + "effects")), 0);
+    EXPECT_GT(std::stoi(report.at(key + "effect_units")), 0);
+  }
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
+}
+
+// The effects taken away (the camp's and the hall's effect packages): the
+// run draws the same maps, no effect is alive, and it ends as before.
+TEST_F(SampleRunEndToEnd, WithoutTheEffectPackagesEverythingElseRunsTheSame) {
+  for (const char* cut : {"man0l020", "man0l030"})
+    fs::remove(data_ / "client/cut" / cut / (std::string(cut) + ".vfx"));
+  EXPECT_EQ(Run(), 0);
+  const auto report = ReadReport(folder_.Path() / "report.txt");
+  ASSERT_TRUE(report.count("benchmark_maps"));
+  EXPECT_EQ(report.at("benchmark_maps"), "4");
+  EXPECT_GT(std::stoi(report.at("benchmark_score")), 0);
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_";
+    ASSERT_TRUE(report.count(key + "frames"));
+    EXPECT_GT(std::stoll(report.at(key + "draw_calls")), 0);
+    EXPECT_GT(std::stoi(report.at(key + "blocks")), 0);
+    EXPECT_EQ(report.at(key + "effects"), "0");
+    EXPECT_EQ(report.at(key + "effect_units"), "0");
+  }
 }
 
 // A data file taken away: the run says which cut could not start and still

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "CaptureEngine.h"
@@ -738,6 +739,44 @@ TEST(XAudio2Mixer, EngineIsMadeThroughComByItsClassId) {
             S_OK);
   reverb->Release();
   CoUninitialize();
+}
+
+UINT64 ThreadCpuNsForTest() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<UINT64>(now.tv_sec) * 1000000000ull + static_cast<UINT64>(now.tv_nsec);
+}
+
+// The performance data's times: the mixing passes' CPU time since the last
+// query (nanoseconds of the mixing thread's clock), read and cleared by the
+// query; nothing mixed, nothing counted.
+TEST(XAudio2Mixer, PerformanceDataCountsTheMixingTimeSinceTheLastQuery) {
+  CaptureEngine mixer(kRate, 2);
+  const std::vector<std::int16_t> sine = Sine(440.0, 0.5, kRate, kRate);
+  const WAVEFORMATEX format = PcmFormat(1, kRate);
+  IXAudio2SourceVoice* voice = nullptr;
+  ASSERT_EQ(mixer.engine->CreateSourceVoice(&voice, &format, 0, 2.0f), S_OK);
+  XAUDIO2_BUFFER buffer = Buffer(sine.data(), static_cast<UINT32>(sine.size() * 2));
+  buffer.LoopCount = XAUDIO2_LOOP_INFINITE;
+  ASSERT_EQ(voice->SubmitSourceBuffer(&buffer), S_OK);
+  ASSERT_EQ(voice->Start(), S_OK);
+  XAUDIO2_PERFORMANCE_DATA first;
+  mixer.engine->GetPerformanceData(&first);
+  EXPECT_EQ(first.TotalCyclesSinceLastQuery, 0u) << "no earlier query";
+  const UINT64 before = ThreadCpuNsForTest();
+  (void)mixer.Render(50);
+  const UINT64 spent = ThreadCpuNsForTest() - before;
+  XAUDIO2_PERFORMANCE_DATA mixed;
+  mixer.engine->GetPerformanceData(&mixed);
+  // The caller paces the capture: the passes ran on this thread, inside the
+  // time it spent rendering.
+  EXPECT_GT(mixed.AudioCyclesSinceLastQuery, 0u);
+  EXPECT_LE(mixed.AudioCyclesSinceLastQuery, spent);
+  EXPECT_GT(mixed.TotalCyclesSinceLastQuery, 0u);
+  XAUDIO2_PERFORMANCE_DATA idle;
+  mixer.engine->GetPerformanceData(&idle);
+  EXPECT_EQ(idle.AudioCyclesSinceLastQuery, 0u);
+  voice->DestroyVoice();
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   std::vector<std::string> paths, maps, kits, sounds;
   for (const ManifestEntry& entry : manifest.entries) {
     SoundFileSpec spec;
-    const bool kit = entry.path.rfind("data/00/1B/01/", 0) == 0 || entry.path.rfind("data/00/1C/00/", 0) == 0;
+    const bool kit = entry.path.rfind("data/00/1B/01/", 0) == 0 ||
+                     entry.path.rfind("data/00/1C/00/", 0) == 0 ||
+                     entry.path.find(".vfx") != std::string::npos;
     if (FindSoundFile(entry.path, &spec) || entry.path == kCreditsPath)
       sounds.push_back(entry.path);
     else
@@ -93,8 +95,9 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                           [](const std::string& p) { return p.rfind("data/03/C2/", 0) == 0; }),
             20);
   EXPECT_TRUE(std::is_sorted(maps.begin(), maps.end()));
-  // The effect kit (12 files) and the physics kit (7).
-  EXPECT_EQ(kits.size(), 19u);
+  // The effect kit (12 files, and the camp's and the hall's effect packages
+  // beside their cuts) and the physics kit (7).
+  EXPECT_EQ(kits.size(), 21u);
   const std::vector<std::string> expected = {"client/cut/man0l000/man0l000.bin",
                                              "client/cut/man0l010/man0l010.bin",
                                              "client/cut/man0l020/man0l020.bin",

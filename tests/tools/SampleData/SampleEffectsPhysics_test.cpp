@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,7 +29,8 @@ void Write(const fs::path& path, const Bytes& bytes) {
 TEST(SampleEffectsPhysicsTest, TheKitsFilesReadBackAndTheCheckNamesWhatIsWrong) {
   std::vector<SampleFile> files;
   AddEffectAndPhysicsFiles(SmokeProfile(), &files);
-  ASSERT_EQ(files.size(), 19u);
+  // 12 effect files, the camp's and the hall's effect packages, 7 physics files.
+  ASSERT_EQ(files.size(), 21u);
   TestSupport::TempFolder folder("corvane_sample_kits_");
   for (const SampleFile& f : files) Write(folder.Path() / f.path, f.bytes);
   const SelfCheck check;
@@ -61,6 +63,8 @@ TEST(SampleEffectsPhysicsTest, TheKitsFilesReadBackAndTheCheckNamesWhatIsWrong) 
        "data/00/1B/01/04.DAT: is not a texture image the device can create"},
       {"the cape cut short", "data/00/1C/00/01.DAT", false, "data/00/1C/00/01.DAT",
        "data/00/1C/00/01.DAT: the physics reader refuses the chain data"},
+      {"the camp's effect package cut short", "client/cut/man0l020/man0l020.vfx", false,
+       "client/cut/man0l020/man0l020.vfx", "client/cut/man0l020/man0l020.vfx: is not a resource file"},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
@@ -87,6 +91,50 @@ TEST(SampleEffectsPhysicsTest, TheKitsFilesReadBackAndTheCheckNamesWhatIsWrong) 
     Write(path, original);
   }
   EXPECT_EQ(checked("data/00/1B/01/20.DAT"), "");
+}
+
+// The cuts that play effects: the camp's and the hall's name their leaf
+// table and carry one effect clip per item of it over the scene block, and
+// their packages hold the table with what it names; the meadow and the
+// market play none.
+TEST(SampleEffectsPhysicsTest, TheCampAndTheHallCarryEffectClipsOfTheirLeafTables) {
+  struct Case {
+    std::size_t cut;
+    const char* leaf;
+    std::size_t clips;
+    const char* package;
+  } cases[] = {
+      {0, "", 0, ""},
+      {1, "", 0, ""},
+      {2, "leaf_man0l020", 4, "client/cut/man0l020/man0l020.vfx"},
+      {3, "leaf_man0l030", 2, "client/cut/man0l030/man0l030.vfx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    CutDataFiles::CutFileWriter writer;
+    CutDataFiles::Block scene;
+    scene.length = 120000;
+    writer.blocks = {CutDataFiles::Block{}, scene};
+    ASSERT_TRUE(AddCutEffectClips(writer, c.cut, 1));
+    EXPECT_EQ(writer.effectName, c.leaf);
+    EXPECT_EQ(writer.blocks[1].clips.size(), c.clips);
+    EXPECT_TRUE(writer.blocks[0].clips.empty());
+    for (std::size_t i = 0; i < writer.blocks[1].clips.size(); ++i) {
+      const CutDataFiles::Clip& clip = writer.blocks[1].clips[i];
+      EXPECT_EQ(writer.clipClasses.at(clip.clipClass).name, "EffectClip");
+      ASSERT_GE(clip.record.size(), 12u);
+      // End (from the block start) and the leaf item, as the effect clip reads them.
+      std::int32_t end = 0, item = 0;
+      std::memcpy(&end, clip.record.data(), 4);
+      std::memcpy(&item, clip.record.data() + 4, 4);
+      EXPECT_EQ(end, 120000);
+      EXPECT_EQ(item, static_cast<std::int32_t>(i + 1));
+    }
+    EXPECT_EQ(CutEffectPackageFile(c.cut), c.package);
+  }
+  CutDataFiles::CutFileWriter writer;
+  EXPECT_FALSE(AddCutEffectClips(writer, 4, 0));
+  EXPECT_FALSE(AddCutEffectClips(writer, 2, 1)) << "a block the writer does not have";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "Application/Scene/Actor/MapCut/MapCutWorld.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <utility>
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
@@ -23,6 +25,7 @@
 #include "Application/Scene/Actor/Map/TalmereRegionManager.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
 #include "Application/Scene/SceneObjectAllocate.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Dw/DefaultShader.h"
@@ -33,12 +36,26 @@
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace Application::Scene::Actor::MapCut {
 
 namespace {
 
 constexpr const char* kReportVariable = "CORVANE_STATE_REPORT";
+// Effects looked at per frame for the scene figures.
+constexpr std::uint32_t kEffectSnapshot = 256;
+constexpr double kNanosecondsPerMillisecond = 1e6;
+constexpr double kPercent = 100.0;
+constexpr const char* kGroupKeys[FrameShares::kGroupCount] = {"effects", "physics", "sound"};
+
+std::string Fixed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
 
 // The name of the region the current map actor shows (its cut's name), empty
 // while it shows none or is still loading it.
@@ -75,8 +92,11 @@ MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::stri
       aspect_(aspect),
       reportPath_(std::move(reportPath)),
       services_([this] { return GetMapLayoutActor(); }, camera_),
-      cutSound_(GetSoundModule()) {
+      cutSound_(GetSoundModule()),
+      cutEffects_(GetResourceContext()) {
   SetTransformSink(&transforms_);
+  if (!shares_.Link())
+    Platform::OutputDebugStringA("MapCutWorld: no task manager; the frame shares are not measured\n");
   if (!camera_.Attach(GetCameraContainer(), aspect_))
     Platform::OutputDebugStringA("MapCutWorld: no view camera; the scene draws without a view\n");
 }
@@ -88,7 +108,9 @@ void RenderInterfaceTransforms::SetTransform(std::int32_t slot,
 
 MapCutWorld::~MapCutWorld() {
   SetTransformSink(nullptr);
+  shares_.Unlink();
   WriteSceneReport();
+  cutEffects_.Release();
   ReleaseMap();
   camera_.Detach();
 }
@@ -158,14 +180,40 @@ Interfaces::IMapLayoutActor* MapCutWorld::GetMapLayoutActor() {
 
 void MapCutWorld::FrameStep() {
   TalmereWorld::FrameStep();
+  if (TalmereActorContainer* container = GetTalmereActorContainer())
+    cutEffects_.Update(dynamic_cast<CutManagerActor*>(container->GetFactory().GetCutManagerActor()));
   CountFrame();
 }
 
+void MapCutWorld::CountEffects(SceneFigures& figures) const {
+  auto* reference = GetEffectReference();
+  if (reference == nullptr) return;
+  const YORB::Ulka::Engine::Vfx::Vek::Context& context = reference->GetManager().GetContext();
+  std::array<YORB::Ulka::Engine::Vfx::Vek::BaseUpdatableEffect*, kEffectSnapshot> effects{};
+  const std::uint32_t count = context.GetEffects(effects.data(), kEffectSnapshot, 0);
+  std::uint32_t units = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (const auto* effect = dynamic_cast<const YORB::Ulka::Engine::Vfx::Vek::Effect*>(effects[i]))
+      units += effect->CountUnits();
+  }
+  figures.maxEffects = std::max(figures.maxEffects, count);
+  figures.maxEffectUnits = std::max(figures.maxEffectUnits, units);
+}
+
 void MapCutWorld::CountFrame() {
+  // Every frame ends the measured one, counted or not.
+  const FrameShares::Frame measured = shares_.Take();
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
   ++figures.frames;
+  if (measured.frameNs != 0) {
+    ++figures.timedFrames;
+    figures.frameCpuNs += measured.frameNs;
+    for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) figures.groupCpuNs[g] += measured.groupNs[g];
+    figures.mixCpuNs += measured.mixNs;
+  }
+  CountEffects(figures);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
       map != nullptr && !map->IsLoading())
     ++figures.settledFrames;
@@ -223,6 +271,25 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "visible_instances=" + std::to_string(figures.maxVisibleInstances) + "\n";
     lines += key + "blocks=" + std::to_string(figures.blocks) + "\n";
     lines += key + "blocks_loaded=" + std::to_string(figures.loadedBlocks) + "\n";
+    lines += key + "effects=" + std::to_string(figures.maxEffects) + "\n";
+    lines += key + "effect_units=" + std::to_string(figures.maxEffectUnits) + "\n";
+    // Per frame: the engine's CPU time (the scene thread's frame and the
+    // sound mixer's thread) and what effects updates, physics steps and
+    // sound (the sound manager's update and the mixing) took of it, in
+    // milliseconds and as a share of it.
+    const double frames = figures.timedFrames > 0 ? static_cast<double>(figures.timedFrames) : 1.0;
+    auto perFrame = [frames](std::uint64_t ns) {
+      return static_cast<double>(ns) / kNanosecondsPerMillisecond / frames;
+    };
+    const double frameMs = perFrame(figures.frameCpuNs + figures.mixCpuNs);
+    lines += key + "frame_cpu_ms=" + Fixed(frameMs) + "\n";
+    lines += key + "sound_mix_ms=" + Fixed(perFrame(figures.mixCpuNs)) + "\n";
+    for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) {
+      const std::uint64_t ns = figures.groupCpuNs[g] + (g == FrameShares::kSound ? figures.mixCpuNs : 0);
+      const double ms = perFrame(ns);
+      lines += key + kGroupKeys[g] + "_ms=" + Fixed(ms) + "\n";
+      lines += key + kGroupKeys[g] + "_share=" + Fixed(frameMs > 0.0 ? ms / frameMs * kPercent : 0.0) + "\n";
+    }
   }
   return lines;
 }

@@ -17,6 +17,7 @@
 // frames drawn, the draw calls of the model pass and the visible background
 // instances, and writes them to the state report when it goes.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@
 
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
+#include "Application/Scene/Actor/MapCut/CutEffectPackage.h"
+#include "Application/Scene/Actor/MapCut/FrameShares.h"
 #include "Application/Scene/Actor/MapCut/MapCutCamera.h"
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
 #include "Application/Scene/Actor/MapCut/MapCutSound.h"
@@ -53,6 +56,15 @@ struct SceneFigures {
   std::uint32_t loadedBlocks = 0;
   // Frames drawn while the map was not loading.
   std::uint64_t settledFrames = 0;
+  // The most effects alive at once and the most of their units.
+  std::uint32_t maxEffects = 0;
+  std::uint32_t maxEffectUnits = 0;
+  // The scene thread's CPU time: whole frames and the effects updates,
+  // physics steps and sound work within them (frames measured).
+  std::uint64_t timedFrames = 0;
+  std::uint64_t frameCpuNs = 0;
+  std::array<std::uint64_t, FrameShares::kGroupCount> groupCpuNs{};
+  std::uint64_t mixCpuNs = 0;  // the sound mixer's thread
   bool shotTaken = false;
 };
 
@@ -107,6 +119,7 @@ class MapCutWorld final : private MapCutDrawParts,
   MapCutCamera& GetViewCamera() { return camera_; }
   MapCutServices& GetCutServices() { return services_; }
   const std::map<std::string, SceneFigures>& GetSceneFigures() const { return figures_; }
+  const CutEffectPackage& GetCutEffects() const { return cutEffects_; }
   // The lines WriteSceneReport writes.
   std::string SceneReportLines() const;
 
@@ -141,6 +154,7 @@ class MapCutWorld final : private MapCutDrawParts,
 
  private:
   void CountFrame();
+  void CountEffects(SceneFigures& figures) const;
   void ReleaseMap();
   void WriteSceneReport() const;
 
@@ -153,6 +167,8 @@ class MapCutWorld final : private MapCutDrawParts,
   Map::MapLayoutModelView culling_;
   std::unique_ptr<Map::MapModelDrawables> drawables_;
   std::map<std::string, SceneFigures> figures_;
+  CutEffectPackage cutEffects_;
+  FrameShares shares_;
 };
 
 // The scene thread's layout hook for this world: the application's layout

@@ -1,0 +1,81 @@
+#pragma once
+
+// How much of the scene thread's frame CPU time goes to the effects updates,
+// the physics steps and the sound work. Marker tasks linked just before and
+// just after each group of the framework's tasks read the thread's CPU clock;
+// what lies between two markers is the group's time. Groups (by task
+// priority): effects 422-434 (update, graph, draw construction) and
+// 504-506, 514 (settle, external resources, ended effects); physics 402-404
+// (models and world) and 454 (cloth); sound 466 (the sound manager's update)
+// and, apart, the audio engine's mixing passes on its own thread (what its
+// performance data reports as audio time since the last query).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "src/Common/FrameTask.h"
+
+namespace Application::Scene::Actor::MapCut {
+
+class FrameShares {
+ public:
+  enum Group : std::size_t { kEffects, kPhysics, kSound, kGroupCount };
+
+  FrameShares();
+  ~FrameShares();
+  FrameShares(const FrameShares&) = delete;
+  FrameShares& operator=(const FrameShares&) = delete;
+
+  // Links the markers into the process-wide task manager; false when it
+  // refuses them (none is linked then).
+  bool Link();
+  void Unlink();
+  bool IsLinked() const { return linked_; }
+
+  struct Frame {
+    std::uint64_t frameNs = 0;  // the thread's CPU time since the last Take
+    std::array<std::uint64_t, kGroupCount> groupNs{};
+    // The sound mixer's CPU time since the last Take (its own thread; 0
+    // without a running audio engine).
+    std::uint64_t mixNs = 0;
+  };
+  // What was measured since the last call (the first call only starts the
+  // frame clock).
+  Frame Take();
+
+  // The thread's CPU clock in nanoseconds.
+  static std::uint64_t ThreadCpuNs();
+
+ private:
+  struct Range {
+    Group group;
+    std::int32_t first;  // the first priority of the bracketed tasks
+    std::int32_t last;   // the last
+  };
+  static constexpr std::size_t kRangeCount = 6;
+  static const std::array<Range, kRangeCount> kRanges;
+
+  template <std::size_t I>
+  void Open() {
+    opened_[I] = ThreadCpuNs();
+  }
+  template <std::size_t I>
+  void Close() {
+    const std::uint64_t now = ThreadCpuNs();
+    if (opened_[I] != 0 && now >= opened_[I]) pending_[kRanges[I].group] += now - opened_[I];
+    opened_[I] = 0;
+  }
+  template <std::size_t... I>
+  void BindAll(std::index_sequence<I...>);
+
+  std::array<YORB::Ulka::Engine::Common::FrameTask, kRangeCount> openers_;
+  std::array<YORB::Ulka::Engine::Common::FrameTask, kRangeCount> closers_;
+  std::array<std::uint64_t, kRangeCount> opened_{};
+  std::array<std::uint64_t, kGroupCount> pending_{};
+  std::uint64_t frameStart_ = 0;
+  bool linked_ = false;
+};
+
+}  // namespace Application::Scene::Actor::MapCut

@@ -1,0 +1,104 @@
+// The cut effect package's path rule (a name from the cut request becomes a
+// data path) and the frame shares' markers over the framework's task groups.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "Application/Scene/Actor/MapCut/CutEffectPackage.h"
+#include "Application/Scene/Actor/MapCut/FrameShares.h"
+#include "src/Common/FrameTask.h"
+#include "src/Common/TaskManager.h"
+#include "src/Fw/Base/FrameTaskPriority.h"
+
+namespace {
+
+using Application::Scene::Actor::MapCut::CutEffectPackagePath;
+using Application::Scene::Actor::MapCut::FrameShares;
+using YORB::Ulka::Engine::Common::FrameTask;
+using YORB::Ulka::Engine::Common::TaskManager;
+using P = YORB::Ulka::Engine::Fw::Framework::FrameTaskPriority;
+
+TEST(CutEffectPackagePath, OnlyCutNamesBecomePathsBesideTheCut) {
+  struct Case {
+    const char* name;
+    const char* path;  // "" when refused
+  } cases[] = {
+      {"man0l020", "/client/cut/man0l020/man0l020.vfx"},
+      {"A_b-9", "/client/cut/A_b-9/A_b-9.vfx"},
+      {"abcdefghijklmnopqrstuvwxyz01234",
+       "/client/cut/abcdefghijklmnopqrstuvwxyz01234/"
+       "abcdefghijklmnopqrstuvwxyz01234.vfx"},
+      {"abcdefghijklmnopqrstuvwxyz012345", ""},  // longer than a cut name
+      {"", ""},
+      {"..", ""},
+      {"../../etc/passwd", ""},
+      {"a/b", ""},
+      {"a\\b", ""},
+      {"a b", ""},
+      {"man0l020.bin", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CutEffectPackagePath(c.name), c.path);
+  }
+  EXPECT_EQ(CutEffectPackagePath(nullptr), "");
+}
+
+// Busy work of about `microseconds` of this thread's CPU time.
+void Spin(std::uint64_t microseconds) {
+  const std::uint64_t until = FrameShares::ThreadCpuNs() + microseconds * 1000;
+  volatile std::uint64_t sink = 0;
+  while (FrameShares::ThreadCpuNs() < until) sink = sink + 1;
+}
+
+struct Work {
+  std::uint64_t microseconds = 0;
+  void Run() { Spin(microseconds); }
+};
+
+// Tasks at an effects, a physics, the sound and an unrelated priority, run
+// as the framework runs its frame: each group gets its own task's time and
+// nothing of the others'; the frame holds them all.
+TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
+  TaskManager tasks{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
+  ASSERT_EQ(TaskManager::GetInstance(), &tasks);
+  struct Placed {
+    std::int32_t priority;
+    std::uint64_t microseconds;
+  } placed[] = {{P::UPDATE_VFX_VEK_ROOT, 3000},
+                {P::UPDATE_CLOTH_PHYSICS, 2000},
+                {P::UPDATE_SOUND_MANAGER, 1000},
+                {P::UPDATE_LAY, 4000}};
+  Work work[4];
+  FrameTask task[4];
+  for (int i = 0; i < 4; ++i) {
+    work[i].microseconds = placed[i].microseconds;
+    task[i].Bind<&Work::Run>(&work[i], placed[i].priority, "WORK");
+    ASSERT_TRUE(task[i].Link());
+  }
+  FrameShares shares;
+  ASSERT_TRUE(shares.Link());
+  (void)shares.Take();  // starts the frame clock
+  tasks.RunRange(0, TaskManager::kDefaultPriorityCount - 1, nullptr);
+  const FrameShares::Frame frame = shares.Take();
+  // Spinning is at least as long as asked; a tenth of a millisecond covers
+  // the markers and the task calls.
+  constexpr std::uint64_t kSlackNs = 100000;
+  const std::uint64_t expected[FrameShares::kGroupCount] = {3000000, 2000000, 1000000};
+  for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) {
+    SCOPED_TRACE(g);
+    EXPECT_GE(frame.groupNs[g], expected[g]);
+    EXPECT_LT(frame.groupNs[g], expected[g] + kSlackNs);
+  }
+  EXPECT_GE(frame.frameNs, 10000000u);
+  // Nothing ran since: the next frame is empty of groups.
+  const FrameShares::Frame next = shares.Take();
+  for (std::uint64_t ns : next.groupNs) EXPECT_EQ(ns, 0u);
+  shares.Unlink();
+  EXPECT_FALSE(shares.IsLinked());
+  for (FrameTask& t : task) t.Unlink();
+}
+
+}  // namespace
