@@ -1,5 +1,7 @@
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 
+#include <cstring>
+
 #include "src/Lay/Library/ILayoutSetupListener.h"
 #include "src/Lay/Library/Kinds/ResourceRequest.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
@@ -31,6 +33,20 @@ bool SEBaseObject::ReleaseResources(Common::TDynamicPointerArray<ResourceNode>& 
 
 ResourceNode* SEBaseObject::FindResource(const std::uint32_t& typeCode, const char* name16) {
   return Kinds::NodeMatches(bank_.Get(), typeCode, name16) ? bank_.Get() : nullptr;
+}
+
+bool SEBaseObject::GetBlendZoneNames(const char*& first, const char*& second) const {
+  // The zone's two names start past the marker byte and one spare byte.
+  constexpr std::uint32_t kNamesOffset = 2;
+  std::uint32_t text = 0;
+  if (!ReadField(GetImage(), GetResourceBin(), SoundEmitterRecord::kParameters, text) || text == 0)
+    return false;
+  if (!GetImage().Contains(text, kNamesOffset)) return false;
+  if (GetImage().Base()[text] != 0) return false;
+  first = TextAt(GetImage(), text + kNamesOffset);
+  if (first == nullptr) return false;
+  second = TextAt(GetImage(), text + kNamesOffset + static_cast<std::uint32_t>(std::strlen(first)) + 1);
+  return second != nullptr;
 }
 
 std::uint64_t SEBaseObject::GetSoundBankHandle() const {

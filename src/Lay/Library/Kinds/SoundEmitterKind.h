@@ -58,6 +58,11 @@ class SEBaseObject : public Kinds::KindBaseObject<ISEBaseObject, 6> {
     return (Field<std::uint8_t>(SoundEmitterRecord::kFlags) & SoundEmitterRecord::kStartWhenBuilt) != 0;
   }
   std::uint8_t GetHeaderByte17() const { return Field<std::uint8_t>(SoundEmitterRecord::kHeaderByte17); }
+  // An environment sound whose parameter text begins with a 0 byte is a
+  // blend zone between two emitters: after one more byte come their two
+  // zero-terminated names. False for any other text, or names that do not
+  // end inside the image.
+  bool GetBlendZoneNames(const char*& first, const char*& second) const;
 
   ResourceNode* GetSoundResource() const { return bank_.Get(); }
   void SetSoundResource(ResourceNode* node) { bank_ = node; }

@@ -65,7 +65,17 @@ class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject {
   void RemoveAllShapes();
   void SetCollisionEnable(bool enable);
   bool IsCollisionEnable() const;
+  // The generic parameters of the manipulator interface this adapter keeps
+  // none of: setters do nothing, the vectors read zero, flag 1 tells whether
+  // a body is bound and flag 2 is always set.
+  void SetFlagParameter1(bool) {}
   bool GetFlagParameter1() const { return body_ != nullptr; }
+  void SetFlagParameter2(bool) {}
+  bool GetFlagParameter2() const { return true; }
+  void SetVectorParameter1(const Math::Vector&) {}
+  void GetVectorParameter1(Math::Vector& out) const { out = {0.0f, 0.0f, 0.0f, 0.0f}; }
+  void SetVectorParameter2(const Math::Vector&) {}
+  void GetVectorParameter2(Math::Vector& out) const { out = {0.0f, 0.0f, 0.0f, 0.0f}; }
   void SetRaycastEnable(bool enable);
   void SetQueryFlag2Enable(bool enable);
   void SetQueryFlag0Enable(bool enable);

@@ -1,6 +1,8 @@
 #include "src/Lay/Default/External/Dramo/LayoutQueries.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
@@ -8,10 +10,14 @@
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/EffectKind.h"
+#include "src/Lay/Library/Kinds/KindCommon.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/TDynamicArray.h"
+#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
@@ -107,6 +113,88 @@ bool SetAllLayoutEffectsPlaying(bool stop, bool includeHidden) {
     }
   }
   return any;
+}
+
+namespace {
+
+// The instances of a kind in one layout, found through its base objects (the
+// instances made at set-up as well as the blocks' ones).
+std::vector<L::ILayoutInstanceObject*> InstancesOfKind(const L::ILayoutManager& layout, std::int32_t kind) {
+  std::vector<L::ILayoutInstanceObject*> out;
+  std::vector<L::ILayoutBaseObject*> bases;
+  layout.GetBaseObjectsOfKind(kind, bases);
+  for (L::ILayoutBaseObject* base : bases) {
+    if (base == nullptr) continue;
+    Parvel::Common::TDynamicPointerArray<L::ILayoutInstanceObject> related;
+    base->CollectRelatedInstanceObjects(related);
+    for (std::uint32_t k = 0; k < related.GetCount(); ++k) out.push_back(related[k]);
+  }
+  return out;
+}
+
+// The zone's unit box: [-0.5, 0.5] on each local axis.
+constexpr float kZoneHalf = 0.5f;
+
+}  // namespace
+
+bool FindSoundBlendAt(const Math::Vector& position, LayoutSoundBlend& out) {
+  out = LayoutSoundBlend{};
+  if (Parvel::API::GetLayoutSystem() == nullptr) return false;
+  const L::ILayoutWorld* world = Parvel::API::GetLayoutWorld();
+  if (world == nullptr) return false;
+  for (std::int32_t i = 0; i < world->GetLayoutManagerCount(); ++i) {
+    L::ILayoutManager* layout = world->GetLayoutManager(i);
+    if (layout == nullptr) continue;
+    for (L::ILayoutInstanceObject* instance : InstancesOfKind(*layout, kSoundEmitterKind)) {
+      if (instance == nullptr || !instance->IsVisible()) continue;
+      const auto* emitter = dynamic_cast<const L::SEBaseObject*>(instance->GetBaseObject());
+      if (emitter == nullptr || emitter->GetSoundType() != L::SoundEmitterRecord::kEnvironmentSound) continue;
+      Math::Matrix toLocal;
+      L::Kinds::InstanceWorld(instance, nullptr).InverseAffine(toLocal);
+      Math::Vector local;
+      toLocal.TransformPoint(local, position);
+      if (std::fabs(local.x) > kZoneHalf || std::fabs(local.y) > kZoneHalf || std::fabs(local.z) > kZoneHalf)
+        continue;
+      const char* first = nullptr;
+      const char* second = nullptr;
+      if (!emitter->GetBlendZoneNames(first, second)) continue;  // a plain text: not a zone
+      out.found = 1;
+      out.firstWeight = local.z + kZoneHalf;
+      out.secondWeight = 1.0f - out.firstWeight;
+      out.first = layout->FindInstanceObjectOfKindByName(kSoundEmitterKind, first);
+      out.second = layout->FindInstanceObjectOfKindByName(kSoundEmitterKind, second);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ApplySoundBlendAt(const Math::Vector& position) {
+  LayoutSoundBlend blend;
+  if (!FindSoundBlendAt(position, blend)) return;
+  const std::pair<L::ILayoutInstanceObject*, float> emitters[] = {{blend.first, blend.firstWeight},
+                                                                  {blend.second, blend.secondWeight}};
+  for (const auto& [instance, weight] : emitters) {
+    auto* sound = instance != nullptr
+                      ? dynamic_cast<L::ISEInstanceObjectProperty*>(instance->GetInstanceProperty())
+                      : nullptr;
+    if (sound != nullptr) sound->SetSoundLevel(weight);
+  }
+}
+
+Parvel::External::ILayPhysicsManager* GetLayoutPhysicsManager() {
+  Parvel::External::ILayExternalObjectManager* hub = Parvel::API::GetLayExternalObjectManager();
+  return hub != nullptr ? hub->GetPhysicsManager() : nullptr;
+}
+
+Parvel::External::ILayDrawManager* GetLayoutDrawManager() {
+  Parvel::External::ILayExternalObjectManager* hub = Parvel::API::GetLayExternalObjectManager();
+  return hub != nullptr ? hub->GetDrawManager() : nullptr;
+}
+
+Parvel::External::ILaySoundManager* GetLayoutSoundManager() {
+  Parvel::External::ILayExternalObjectManager* hub = Parvel::API::GetLayExternalObjectManager();
+  return hub != nullptr ? hub->GetSoundManager() : nullptr;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

@@ -6,10 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Math/Vector.h"
+
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class ILayoutBaseObject;
 class ILayoutInstanceObject;
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+namespace YORB::Ulka::Engine::Lay::Parvel::External {
+class ILayPhysicsManager;
+class ILayDrawManager;
+class ILaySoundManager;
+}  // namespace YORB::Ulka::Engine::Lay::Parvel::External
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
@@ -28,6 +35,29 @@ Parvel::Layout::ILayoutBaseObject* FindBaseObjectInAllLayouts(std::int32_t kind,
 // The member `memberName` of the first unit-tree instance named
 // `unitTreeName`, when its base object is a time line; else null.
 Parvel::Layout::ILayoutInstanceObject* FindTimeLineMember(const char* unitTreeName, const char* memberName);
+
+inline constexpr std::int32_t kSoundEmitterKind = 6;
+
+// The blend between two emitters at a point: the zone's two emitters (in the
+// zone's layout) with their weights, local z + 0.5 and the rest.
+struct LayoutSoundBlend {
+  std::uint32_t found = 0;
+  Parvel::Layout::ILayoutInstanceObject* first = nullptr;
+  float firstWeight = 0.0f;
+  Parvel::Layout::ILayoutInstanceObject* second = nullptr;
+  float secondWeight = 0.0f;
+};
+// The first visible blend zone (an environment sound whose parameter text is
+// a zone, its unit box under the instance's world matrix) holding the point,
+// over the layouts in world order; false when none does.
+bool FindSoundBlendAt(const Math::Vector& position, LayoutSoundBlend& out);
+// FindSoundBlendAt, then each found emitter's sound level set to its weight.
+void ApplySoundBlendAt(const Math::Vector& position);
+
+// The external object manager's managers (null without it).
+Parvel::External::ILayPhysicsManager* GetLayoutPhysicsManager();
+Parvel::External::ILayDrawManager* GetLayoutDrawManager();
+Parvel::External::ILaySoundManager* GetLayoutSoundManager();
 
 // Every effect instance (kind 15) of every layout that is visible (or any,
 // with `includeHidden`) and has an effect property: its effect is killed

@@ -88,4 +88,86 @@ TEST(LayoutQueriesTest, EveryLayoutsEffectInstancesAreStoppedOrRestarted) {
   }
 }
 
+// A layout with sound emitters: "zone" is an environment sound (type 10)
+// whose parameter text names "left" and "right" (a blend zone), "plain" an
+// environment sound with an ordinary text; "zone" sits at x = 10 scaled to a
+// 4 x 2 x 8 box.
+LayoutFiles::Bytes LayoutWithSoundZone() {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings({});
+  const auto emitter = [&](const char* name, std::uint8_t type, const std::string& text) {
+    LayoutFiles::Bytes body(20, 0);  // record bytes 16-35
+    body[32 - 16] = type;
+    std::vector<LayoutFiles::PointerField> pointers;
+    if (!text.empty()) {
+      LayoutFiles::PointerField field;
+      field.at = 28;
+      field.target = LayoutFiles::PointerField::Target::kBlock;
+      field.block.assign(text.begin(), text.end());
+      pointers.push_back(field);
+    }
+    return writer.AddRecord(LayoutFiles::BaseObjectClassPath(6), name, body, pointers);
+  };
+  const std::string zoneText("\0\1left\0right\0", 14);
+  const std::pair<const char*, LayoutFiles::RecordRef> bases[] = {
+      {"zone", emitter("zone_base", 10, zoneText)},
+      {"plain", emitter("plain_base", 10, std::string("wind\0", 5))},
+      {"left", emitter("left_base", 1, "")},
+      {"right", emitter("right_base", 1, "")},
+  };
+  for (const auto& [name, base] : bases) {
+    LayoutFiles::Instance instance;
+    instance.name = name;
+    instance.base = base;
+    instance.wholeLife = true;
+    if (std::string(name) == "zone") {
+      instance.translation = {10, 0, 0};
+      instance.scale = {4, 2, 8};
+    }
+    if (std::string(name) == "plain") instance.scale = {100, 100, 100};
+    writer.AddInstance(instance);
+  }
+  return writer.Write();
+}
+
+TEST(LayoutQueriesTest, SoundBlendZonesWeighTheirTwoEmittersAlongTheZonesDepth) {
+  LayoutTesting::LayoutSystemScope system;
+  ASSERT_TRUE(system.IsCreated());
+  Dr::LayoutSoundBlend blend;
+  EXPECT_FALSE(Dr::FindSoundBlendAt({10, 0, 0, 1}, blend)) << "no layout";
+  LayoutTesting::WrittenLayout layout(LayoutWithSoundZone());
+  ASSERT_NE(layout.Manager(), nullptr);
+  auto* left = layout.Manager()->FindInstanceObjectByName("left");
+  auto* right = layout.Manager()->FindInstanceObjectByName("right");
+  ASSERT_NE(left, nullptr);
+  struct Case {
+    const char* name;
+    YORB::Ulka::Engine::Math::Vector point;
+    bool found;
+    float firstWeight;
+  };
+  // The zone's local z runs over [-4, 4] in the world: weight = local z + 0.5.
+  const Case cases[] = {
+      {"middle", {10, 0, 0, 1}, true, 0.5f},
+      {"near end", {10, 0, -4, 1}, true, 0.0f},
+      {"three quarters", {11, 0.5f, 2, 1}, true, 0.75f},
+      {"beside the zone (the plain text is no zone)", {12.5f, 0, 0, 1}, false, 0.0f},
+      {"above it", {10, 1.5f, 0, 1}, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Dr::FindSoundBlendAt(c.point, blend), c.found);
+    EXPECT_EQ(blend.found, c.found ? 1u : 0u);
+    if (!c.found) continue;
+    EXPECT_EQ(blend.first, left);
+    EXPECT_EQ(blend.second, right);
+    EXPECT_NEAR(blend.firstWeight, c.firstWeight, 1e-6);
+    EXPECT_NEAR(blend.secondWeight, 1.0f - c.firstWeight, 1e-6);
+  }
+  layout.Manager()->FindInstanceObjectByName("zone")->SetVisible(false);
+  EXPECT_FALSE(Dr::FindSoundBlendAt({10, 0, 0, 1}, blend)) << "a hidden zone";
+  Dr::ApplySoundBlendAt({10, 0, 0, 1});  // nothing found: nothing to set
+  EXPECT_EQ(Dr::GetLayoutPhysicsManager(), nullptr) << "no managers in this layout system";
+}
+
 }  // namespace
