@@ -12,6 +12,7 @@
 #include "src/Lay/Library/Kinds/EffectKind.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
+#include "src/Lay/Library/LayoutRecords.h"
 #include "src/Lay/Library/TDynamicArray.h"
 #include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
@@ -180,6 +181,44 @@ void ApplySoundBlendAt(const Math::Vector& position) {
                       : nullptr;
     if (sound != nullptr) sound->SetSoundLevel(weight);
   }
+}
+
+namespace {
+
+bool RecordFlagged(const L::ILayoutManager& layout, L::Record record) {
+  std::uint32_t flags = 0;
+  return record != nullptr && L::ReadField(layout.GetImage(), record, L::kRecordFlags, flags) &&
+         (flags & kRecordFlaggedBit) != 0;
+}
+
+template <class Visit>
+void ForEachLayout(Visit visit) {
+  if (Parvel::API::GetLayoutSystem() == nullptr) return;
+  const L::ILayoutWorld* world = Parvel::API::GetLayoutWorld();
+  if (world == nullptr) return;
+  for (std::int32_t i = 0; i < world->GetLayoutManagerCount(); ++i) {
+    if (L::ILayoutManager* layout = world->GetLayoutManager(i)) visit(*layout);
+  }
+}
+
+}  // namespace
+
+void CollectFlaggedInstancesOfKind(std::int32_t kind, std::vector<L::ILayoutInstanceObject*>& out) {
+  ForEachLayout([&](const L::ILayoutManager& layout) {
+    for (L::ILayoutInstanceObject* instance : InstancesOfKind(layout, kind)) {
+      if (instance != nullptr && RecordFlagged(layout, instance->GetRecord())) out.push_back(instance);
+    }
+  });
+}
+
+void CollectFlaggedBaseObjectsOfKind(std::int32_t kind, std::vector<L::ILayoutBaseObject*>& out) {
+  ForEachLayout([&](const L::ILayoutManager& layout) {
+    std::vector<L::ILayoutBaseObject*> bases;
+    layout.GetBaseObjectsOfKind(kind, bases);
+    for (L::ILayoutBaseObject* base : bases) {
+      if (base != nullptr && RecordFlagged(layout, base->GetResourceBin())) out.push_back(base);
+    }
+  });
 }
 
 Parvel::External::ILayPhysicsManager* GetLayoutPhysicsManager() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "src/Math/Vector.h"
 
@@ -53,6 +54,21 @@ struct LayoutSoundBlend {
 bool FindSoundBlendAt(const Math::Vector& position, LayoutSoundBlend& out);
 // FindSoundBlendAt, then each found emitter's sound level set to its weight.
 void ApplySoundBlendAt(const Math::Vector& position);
+
+// The instances (base objects) of a kind, over every layout in world order,
+// whose image record has bit 4 of its flags word (record byte 12) set; the
+// ScreenEnv wrappers collect kind 13.
+inline constexpr std::uint32_t kRecordFlaggedBit = 1u << 4;
+inline constexpr std::int32_t kScreenEnvKind13 = 13;
+void CollectFlaggedInstancesOfKind(std::int32_t kind,
+                                   std::vector<Parvel::Layout::ILayoutInstanceObject*>& out);
+void CollectFlaggedBaseObjectsOfKind(std::int32_t kind, std::vector<Parvel::Layout::ILayoutBaseObject*>& out);
+inline void CollectFlaggedScreenEnvInstances(std::vector<Parvel::Layout::ILayoutInstanceObject*>& out) {
+  CollectFlaggedInstancesOfKind(kScreenEnvKind13, out);
+}
+inline void CollectFlaggedScreenEnvBaseObjects(std::vector<Parvel::Layout::ILayoutBaseObject*>& out) {
+  CollectFlaggedBaseObjectsOfKind(kScreenEnvKind13, out);
+}
 
 // The external object manager's managers (null without it).
 Parvel::External::ILayPhysicsManager* GetLayoutPhysicsManager();

@@ -170,4 +170,33 @@ TEST(LayoutQueriesTest, SoundBlendZonesWeighTheirTwoEmittersAlongTheZonesDepth) 
   EXPECT_EQ(Dr::GetLayoutPhysicsManager(), nullptr) << "no managers in this layout system";
 }
 
+// Bit 4 of a record's flags word marks it: the tool's flagged objects. The
+// test sets the bit in the loaded image, as a written record would carry it.
+TEST(LayoutQueriesTest, FlaggedRecordsAreCollectedByKindOverEveryLayout) {
+  LayoutTesting::LayoutSystemScope system;
+  ASSERT_TRUE(system.IsCreated());
+  LayoutTesting::WrittenLayout first(LayoutWith({{13, "screen_a"}, {13, "screen_b"}, {9, "crate"}}));
+  LayoutTesting::WrittenLayout second(LayoutWith({{13, "screen_c"}}));
+  const auto mark = [](YORB::Ulka::Engine::Lay::Parvel::Layout::Record record) {
+    auto* flags = const_cast<std::uint8_t*>(record) + 12;
+    *flags = static_cast<std::uint8_t>(*flags | Dr::kRecordFlaggedBit);
+  };
+  auto* a = first.Manager()->FindInstanceObjectByName("screen_a");
+  auto* c = second.Manager()->FindInstanceObjectByName("screen_c");
+  auto* crate = first.Manager()->FindInstanceObjectByName("crate");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(c, nullptr);
+  mark(a->GetRecord());
+  mark(c->GetRecord());
+  mark(crate->GetRecord());  // flagged, but of another kind
+  mark(c->GetBaseObject()->GetResourceBin());
+  std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*> instances;
+  Dr::CollectFlaggedScreenEnvInstances(instances);
+  EXPECT_EQ(instances, (std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*>{a, c}));
+  std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject*> bases;
+  Dr::CollectFlaggedScreenEnvBaseObjects(bases);
+  EXPECT_EQ(bases,
+            (std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject*>{c->GetBaseObject()}));
+}
+
 }  // namespace
