@@ -72,7 +72,7 @@ TEST(PairContacts, BoxBoxFacesEdgesAndTouching) {
     bodyB->SetRotation(c.b.angles);
     scene.Step(kPairStep);
     RigidWorld& world = *scene.GetWorld();
-    std::vector<Solver::ContactPoint> memory(16);
+    std::vector<Solver::PairContact> memory(16);
     Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
                                  16);
     Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
@@ -80,7 +80,7 @@ TEST(PairContacts, BoxBoxFacesEdgesAndTouching) {
     detector.CollideBoxBox(a->GetRecordIndex(), b->GetRecordIndex());
     ASSERT_EQ(buffer.Count(), c.contacts) << c.name;
     for (int i = 0; i < buffer.Count(); ++i) {
-      const Solver::ContactPoint& p = buffer.Contacts()[i];
+      const Solver::PairContact& p = buffer.Contacts()[i];
       EXPECT_NEAR(p.depth, c.depth, 1e-5f) << c.name << " " << i;
       EXPECT_NEAR(p.normal.x, c.normal.x, 1e-5f) << c.name;
       EXPECT_NEAR(p.normal.y, c.normal.y, 1e-5f) << c.name;
@@ -113,13 +113,13 @@ TEST(PairContacts, BoxBoxCrossedEdgesGiveOneContact) {
   bodyB->SetPosition(Vector{0, 2 * reach - 0.05f, 0, 1});
   scene.Step(kPairStep);
   RigidWorld& world = *scene.GetWorld();
-  std::vector<Solver::ContactPoint> memory(16);
+  std::vector<Solver::PairContact> memory(16);
   Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(), 16);
   Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
                                        nullptr);
   detector.CollideBoxBox(a->GetRecordIndex(), b->GetRecordIndex());
   ASSERT_EQ(buffer.Count(), 1);
-  const Solver::ContactPoint& p = buffer.Contacts()[0];
+  const Solver::PairContact& p = buffer.Contacts()[0];
   EXPECT_NEAR(p.depth, 0.05f, 1e-4f);
   EXPECT_NEAR(p.normal.y, 1.0f, 1e-5f);
   EXPECT_NEAR(p.position.x, 0.0f, 1e-4f);
@@ -156,7 +156,7 @@ TEST(PairContacts, PlaneCylinderRimContacts) {
     can->SetRotation(c.angles);
     scene.Step(kPairStep);
     RigidWorld& world = *scene.GetWorld();
-    std::vector<Solver::ContactPoint> memory(16);
+    std::vector<Solver::PairContact> memory(16);
     Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
                                  16);
     Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
