@@ -42,7 +42,10 @@ ParentThread::~ParentThread() {
 }
 
 void ParentThread::StartWorkers() {
-  const std::int32_t count = pool_ == nullptr ? 0 : pool_->Count();
+  // Only workers whose threads run take part (a stopped one is not
+  // restarted).
+  std::int32_t count = 0;
+  while (pool_ != nullptr && count < pool_->Count() && pool_->At(count)->Running()) ++count;
   instance_.SetWorkerCount(count, pool_);
   for (std::int32_t i = 0; i < instance_.WorkerCount(); ++i) pool_->At(i)->Kick();
   instance_.Port().WaitAll();
