@@ -152,6 +152,8 @@ ChainInstance::ChainInstance(PhysicsInstance* owner) : BaseInstance(kChainInstan
 
 ChainInstance::~ChainInstance() {
   Release();
+  Base::Memory::PhysicsDelete(objectBlock_);
+  objectBlock_ = nullptr;
 }
 
 const std::uint8_t* ChainInstance::ResolveRecord() const {
@@ -183,6 +185,7 @@ void ChainInstance::Release() {
   BaseInstance::FadeOut(0.0f, kCurveLinear);
   running_ = false;
   group_.Clear();
+  envelopeOperators_.Release();
   chainObjects_.Release();
 }
 
@@ -267,6 +270,7 @@ void ChainInstance::AttachOperator(IObject* object, IOperator* op) {
   if (op == nullptr) return;
   if (group_.AddOperator(op)) {
     object->SetOperator(op);
+    envelopeOperators_.PushBack(op);
   } else {
     delete op;
   }
@@ -526,6 +530,45 @@ bool ChainInstance::Initialize(const std::uint8_t* record, std::size_t recordByt
   recordMemory_ = memory;
   recordRef_ = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
   recordBytes_ = recordBytes;
+  if (objectBlock_ != nullptr) {
+    // The block measured before: serves the build unless this one needs
+    // more, which is then measured again.
+    bool built = false;
+    bool refused = false;
+    {
+      Base::Memory::PlacementBlock block(objectBlock_, objectBlockSize_);
+      Base::Memory::PlacementScope scope(block);
+      built = Build(record, joints);
+      refused = block.Refused();
+    }
+    if (!refused) return built;
+    Release();
+  }
+  return BuildIntoBlock(record, joints);
+}
+
+bool ChainInstance::BuildIntoBlock(const std::uint8_t* record, JointProxy* joints) {
+  // Measuring pass: the objects come from the allocator and are counted.
+  Base::Memory::PlacementBlock measure;
+  {
+    Base::Memory::PlacementScope scope(measure);
+    Build(record, joints);
+  }
+  Release();
+  Base::Memory::PhysicsDelete(objectBlock_);
+  objectBlockSize_ = measure.Measured();
+  objectBlock_ = objectBlockSize_ > 0 ? Base::Memory::PhysicsNew(objectBlockSize_) : nullptr;
+  if (objectBlock_ == nullptr) {
+    // No block: the objects come from the allocator one by one.
+    objectBlockSize_ = 0;
+    return Build(record, joints);
+  }
+  Base::Memory::PlacementBlock block(objectBlock_, objectBlockSize_);
+  Base::Memory::PlacementScope scope(block);
+  return Build(record, joints);
+}
+
+bool ChainInstance::Build(const std::uint8_t* record, JointProxy* joints) {
   const float s = GetOwner() != nullptr ? GetOwner()->GetSkeletonScale() : 1.0f;
   fixedRate_ = GetFixedRate();
   SetInterval(U8(record, kInterval));
@@ -536,6 +579,7 @@ bool ChainInstance::Initialize(const std::uint8_t* record, std::size_t recordByt
   const std::int32_t entryForces = Count(record, kForceCount);
   const auto objects = static_cast<std::size_t>(chains) + static_cast<std::size_t>(capsuleChains);
   chainObjects_.Reserve(objects);
+  envelopeOperators_.Reserve(objects);
   group_.ReserveObjects(objects);
   group_.ReserveOperators(objects);
   group_.ReserveConstraintContainers(3);

@@ -37,9 +37,10 @@ class ChainInstance : public BaseInstance {
   std::int32_t CollectJointIndices(std::int16_t* out) override;
   void DrawDebug() override;
 
-  // Builds everything from the entry record; recordBytes is how many bytes
-  // of the image lie from the record on (names must end inside them). False
-  // when nothing could be built.
+  // Builds everything from the entry record into one block (measured by the
+  // first build, reused afterwards, measured again when a later build needs
+  // more); recordBytes is how many bytes of the image lie from the record on
+  // (names must end inside them). False when not every chain could be built.
   bool Initialize(const std::uint8_t* record, std::size_t recordBytes, CompactionMemory* memory,
                   JointProxy* joints);
   void Release();
@@ -60,6 +61,13 @@ class ChainInstance : public BaseInstance {
   ClothDynamics::ChainObject* GetChain(std::size_t i) const;
   ClothDynamics::CapsuleChainObject* GetCapsuleChain(std::size_t i) const;
   std::size_t GetChainCount() const { return chainObjects_.Size(); }
+  // The envelope operator of object i (same order), null past the end.
+  ClothDynamics::IOperator* GetEnvelopeOperator(std::size_t i) const {
+    return i < envelopeOperators_.Size() ? envelopeOperators_[i] : nullptr;
+  }
+  // The block every object of the build sits in, and its measured size.
+  const void* GetObjectBlock() const { return objectBlock_; }
+  std::size_t GetObjectBlockSize() const { return objectBlockSize_; }
   // Group steps run since construction (each prepare and solve counts one).
   std::uint64_t GetGroupStepCount() const { return groupSteps_; }
 
@@ -69,6 +77,10 @@ class ChainInstance : public BaseInstance {
 
  private:
   const std::uint8_t* ResolveRecord() const;
+  // One build of everything from the record with the current allocator.
+  bool Build(const std::uint8_t* record, JointProxy* joints);
+  // A build measured into a fresh block when none fits.
+  bool BuildIntoBlock(const std::uint8_t* record, JointProxy* joints);
   static ClothDynamics::LinkRecord EnvelopeLink(const std::uint8_t* items, std::int32_t i);
   void AttachOperator(ClothDynamics::IObject* object, ClothDynamics::IOperator* op);
   void AddItemJoints(const std::uint8_t* item, std::int16_t* out, std::int32_t& n) const;
@@ -89,12 +101,15 @@ class ChainInstance : public BaseInstance {
   JointProxy* jointProxy_ = nullptr;
   ClothDynamics::ClothGroup group_;
   Base::BaseArray<ClothDynamics::IObject*> chainObjects_;
+  Base::BaseArray<ClothDynamics::IOperator*> envelopeOperators_;
   std::uint8_t interval_ = 0;
   std::uint8_t intervalCounter_ = 0;
   bool blended_ = true;
   bool running_ = false;
   bool fixedRate_ = true;
   std::uint64_t groupSteps_ = 0;
+  void* objectBlock_ = nullptr;
+  std::size_t objectBlockSize_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller::Misc

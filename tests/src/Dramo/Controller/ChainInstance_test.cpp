@@ -285,6 +285,46 @@ TEST(ChainInstance, CollidersAndForcesFromRecordsAreBuilt) {
   for (int f = 0; f < 30; ++f) c.Frame();
 }
 
+// Every object, operator, collision, force and constraint container of a
+// build sits in the one block measured by the first build; a rebuild reuses
+// the block, and a build needing more than the block is measured again
+// instead of writing past it.
+TEST(ChainInstance, OneMeasuredBlockHoldsTheBuild) {
+  DrfFiles::EntryDesc e = HairEntry("hair", true);
+  DrfFiles::ShapeDesc sphere;
+  sphere.type = 1;
+  sphere.bone = "head";
+  sphere.size = {0.12f, 0, 0};
+  e.chains[0].shapes = {sphere};
+  Character c({e});
+  ChainInstance* chain = c.Chain(0);
+  ASSERT_NE(chain, nullptr);
+  const auto* block = static_cast<const unsigned char*>(chain->GetObjectBlock());
+  const std::size_t size = chain->GetObjectBlockSize();
+  ASSERT_NE(block, nullptr);
+  ASSERT_GT(size, 0u);
+  auto inside = [&](const void* p) {
+    const auto* at = static_cast<const unsigned char*>(p);
+    return at >= block && at < block + size;
+  };
+  const ClothDynamics::ClothGroup& group = chain->GetGroup();
+  for (std::size_t i = 0; i < chain->GetChainCount(); ++i) {
+    EXPECT_TRUE(inside(chain->GetObject(i))) << "object " << i;
+    EXPECT_TRUE(inside(chain->GetEnvelopeOperator(i))) << "operator " << i;
+  }
+  for (std::size_t i = 0; i < group.GetCollisions().Size(); ++i)
+    EXPECT_TRUE(inside(group.GetCollisions()[i]));
+  for (std::size_t i = 0; i < group.GetForces().Size(); ++i) EXPECT_TRUE(inside(group.GetForces()[i]));
+  for (std::size_t i = 0; i < group.GetConstraintContainers().Size(); ++i)
+    EXPECT_TRUE(inside(group.GetConstraintContainers()[i]));
+  for (int f = 0; f < 10; ++f) c.Frame();
+  c.instance.AdvanceEntry(0, 0.05f);
+  EXPECT_EQ(chain->GetObjectBlock(), block) << "the rebuild reuses the block";
+  EXPECT_EQ(chain->GetObjectBlockSize(), size);
+  EXPECT_TRUE(inside(chain->GetObject(0)));
+  for (int f = 0; f < 10; ++f) c.Frame();
+}
+
 TEST(ChainInstance, TranslateMovesEveryChainWithTheBody) {
   Character c({HairEntry("hair", true)});
   c.Frame();
