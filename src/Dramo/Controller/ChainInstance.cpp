@@ -141,6 +141,37 @@ void AddJoint(JointProxy* joints, const char* name, std::int16_t* out, std::int3
 
 }  // namespace
 
+namespace {
+
+std::atomic<std::uint8_t>& ChainDebugSwitches() {
+  static std::atomic<std::uint8_t> switches{1};
+  return switches;
+}
+
+std::atomic<std::uint32_t>& ChainDebugKindMask(ChainDebugThing thing) {
+  static std::atomic<std::uint32_t> masks[kChainDebugThings] = {~0u, ~0u, ~0u, ~0u};
+  return masks[thing >= 0 && thing < kChainDebugThings ? thing : 0];
+}
+
+bool Drawn(ChainDebugThing thing, std::int64_t kind) {
+  return kind >= 0 && kind < 32 && ((GetChainDebugKindMask(thing) >> kind) & 1u) != 0;
+}
+
+}  // namespace
+
+void SetChainDebugSwitches(std::uint8_t switches) {
+  ChainDebugSwitches().store(switches);
+}
+std::uint8_t GetChainDebugSwitches() {
+  return ChainDebugSwitches().load();
+}
+void SetChainDebugKindMask(ChainDebugThing thing, std::uint32_t mask) {
+  if (thing >= 0 && thing < kChainDebugThings) ChainDebugKindMask(thing).store(mask);
+}
+std::uint32_t GetChainDebugKindMask(ChainDebugThing thing) {
+  return thing >= 0 && thing < kChainDebugThings ? ChainDebugKindMask(thing).load() : 0u;
+}
+
 void ChainInstance::SetFixedRate(bool on) {
   FixedRateSwitch().store(on);
 }
@@ -736,13 +767,24 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
 }
 
 void ChainInstance::DrawDebug() {
-  if (GetDebugRenderer() == nullptr) return;
-  for (std::size_t i = 0; i < group_.GetCollisions().Size(); ++i) group_.GetCollisions()[i]->DebugDraw();
-  for (std::size_t i = 0; i < chainObjects_.Size(); ++i) chainObjects_[i]->DebugDraw(jointProxy_);
+  Base::Misc::IDebugRenderable* renderer = GetDebugRenderer();
+  if (renderer == nullptr) return;
+  const std::uint8_t switches = GetChainDebugSwitches();
+  renderer->SetDepthTest((switches & 1u) == 0);
+  renderer->SetLit((switches & 2u) != 0);
+  const auto& collisions = group_.GetCollisions();
+  for (std::size_t i = 0; i < collisions.Size(); ++i)
+    if (Drawn(kChainDebugCollisions, collisions[i]->GetCollisionKind())) collisions[i]->DebugDraw();
+  for (std::size_t i = 0; i < chainObjects_.Size(); ++i)
+    if (Drawn(kChainDebugObjects, chainObjects_[i]->GetKind())) chainObjects_[i]->DebugDraw(jointProxy_);
+  const auto& forces = group_.GetForces();
+  for (std::size_t i = 0; i < forces.Size(); ++i)
+    if (Drawn(kChainDebugForces, forces[i]->GetKind())) forces[i]->DebugDraw();
   const auto& containers = group_.GetConstraintContainers();
   for (std::size_t i = 0; i < containers.Size(); ++i) {
     for (std::int32_t k = 0; k < containers[i]->GetCount(); ++k) {
-      if (IConstraint* c = containers[i]->GetConstraint(k)) c->DebugDraw();
+      IConstraint* c = containers[i]->GetConstraint(k);
+      if (c != nullptr && Drawn(kChainDebugConstraints, c->GetKind())) c->DebugDraw();
     }
   }
 }

@@ -22,6 +22,23 @@ class CapsuleChainObject;
 
 namespace YORB::Ulka::Engine::Dramo::Controller::Misc {
 
+// What a chain's debug view draws, each filtered by its own kind mask (bit
+// 1 << the thing's kind).
+enum ChainDebugThing : std::int32_t {
+  kChainDebugCollisions = 0,
+  kChainDebugObjects = 1,
+  kChainDebugForces = 2,
+  kChainDebugConstraints = 3,
+  kChainDebugThings = 4
+};
+// The chain debug switch byte (bit 0 set, bit 1 clear at start-up; bit 0
+// clear turns the renderer's depth test on, bit 1 set its lighting, as for
+// the IK view) and the kind masks (all ones at start-up).
+void SetChainDebugSwitches(std::uint8_t switches);
+std::uint8_t GetChainDebugSwitches();
+void SetChainDebugKindMask(ChainDebugThing thing, std::uint32_t mask);
+std::uint32_t GetChainDebugKindMask(ChainDebugThing thing);
+
 class ChainInstance : public BaseInstance {
  public:
   explicit ChainInstance(PhysicsInstance* owner);
