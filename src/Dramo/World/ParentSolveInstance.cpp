@@ -55,10 +55,33 @@ bool PushEvent(void* context, const Solver::ContactEvent& event) {
                                         static_cast<std::uint32_t>(event.kind)});
 }
 
-std::uint64_t Since(std::int64_t start) {
-  const std::int64_t now = GetPhysicsMicroseconds();
-  return now > start ? static_cast<std::uint64_t>(now - start) : 0;
-}
+// Times the stages of a sub-step while the world's timing flag is set.
+class StageClock {
+ public:
+  explicit StageClock(bool on) : on_(on), start_(on ? GetPhysicsMicroseconds() : 0), mark_(start_) {}
+  // The time since the previous lap into field.
+  void Lap(std::uint64_t& field) {
+    if (!on_) return;
+    const std::int64_t now = GetPhysicsMicroseconds();
+    field = Between(mark_, now);
+    mark_ = now;
+  }
+  // The whole sub-step and its running maximum.
+  void Finish(StepProfile& profile) const {
+    if (!on_) return;
+    profile.subStepMicroseconds = Between(start_, GetPhysicsMicroseconds());
+    if (profile.subStepMicroseconds > profile.longestSubStepMicroseconds)
+      profile.longestSubStepMicroseconds = profile.subStepMicroseconds;
+  }
+
+ private:
+  static std::uint64_t Between(std::int64_t from, std::int64_t to) {
+    return to > from ? static_cast<std::uint64_t>(to - from) : 0;
+  }
+  bool on_;
+  std::int64_t start_;
+  std::int64_t mark_;
+};
 
 }  // namespace
 
@@ -167,40 +190,28 @@ void ParentSolveInstance::PrepareStepBuffers() {
 }
 
 void ParentSolveInstance::SolveStep(float seconds) {
-  const bool timing = world_.Timing();
   StepProfile& profile = world_.Profile();
-  const std::int64_t t0 = timing ? GetPhysicsMicroseconds() : 0;
+  StageClock clock(world_.Timing());
   PrepareStepBuffers();
   FillParameters(seconds, false);
-  std::int64_t mark = t0;
-  auto lap = [&](std::uint64_t& field) {
-    if (!timing) return;
-    const std::int64_t now = GetPhysicsMicroseconds();
-    field = now > mark ? static_cast<std::uint64_t>(now - mark) : 0;
-    mark = now;
-  };
   const std::int32_t bodies = world_.Bodies().SlotCount();
   const std::int32_t shapes = world_.ShapeRecords().SlotCount();
   UpdateBodyMatrices(world_.Bodies().Items(), bodies);
-  lap(profile.bodyMatrixMicroseconds);
+  clock.Lap(profile.bodyMatrixMicroseconds);
   UpdateShapes(world_.ShapeRecords().Items(), world_.WorldStates().Items(), shapes, world_.Bodies().Items());
-  lap(profile.shapeMicroseconds);
+  clock.Lap(profile.shapeMicroseconds);
   RebuildShapeTree(world_.Tree(), world_.ShapeRecords().Items(), world_.WorldStates().Items(), shapes);
-  lap(profile.treeMicroseconds);
+  clock.Lap(profile.treeMicroseconds);
   const BroadPhaseTree& tree = world_.Tree();
   void* memory = Arena().Allocate(BufferBytes(kPairCapacity) / Solver::ScratchArena::kUnit);
   if (memory == nullptr) return;
   Solver::PairBuffers buffers = CarveBuffers(memory, kPairCapacity);
   Solver::BroadCollisionDetector::SolveAABB(tree.Nodes(), tree.FirstLeafIndex(), tree.LeafCount(), buffers,
                                             world_.GroupMasks());
-  lap(profile.broadPhaseMicroseconds);
+  clock.Lap(profile.broadPhaseMicroseconds);
   Finish(&buffers, 1);
   Arena().Release(memory);
-  if (timing) {
-    profile.subStepMicroseconds = Since(t0);
-    if (profile.subStepMicroseconds > profile.longestSubStepMicroseconds)
-      profile.longestSubStepMicroseconds = profile.subStepMicroseconds;
-  }
+  clock.Finish(profile);
 }
 
 void ParentSolveInstance::SolveStepParallel(float seconds) {
@@ -208,16 +219,8 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
     SolveStep(seconds);
     return;
   }
-  const bool timing = world_.Timing();
   StepProfile& profile = world_.Profile();
-  const std::int64_t t0 = timing ? GetPhysicsMicroseconds() : 0;
-  std::int64_t mark = t0;
-  auto lap = [&](std::uint64_t& field) {
-    if (!timing) return;
-    const std::int64_t now = GetPhysicsMicroseconds();
-    field = now > mark ? static_cast<std::uint64_t>(now - mark) : 0;
-    mark = now;
-  };
+  StageClock clock(world_.Timing());
   PrepareStepBuffers();
   Solver::MessagePort& port = Port();
   port.WaitAll();
@@ -230,22 +233,21 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
   // Body matrices, then the shapes that read them, in shares on the workers;
   // the tree on this thread.
   PostRanges(kMessageBodyMatrices, Parameters().bodyCount);
-  lap(profile.bodyMatrixMicroseconds);
+  clock.Lap(profile.bodyMatrixMicroseconds);
   const std::int32_t shapes = Parameters().shapeCount;
   PostRanges(kMessageShapes, shapes);
-  lap(profile.shapeMicroseconds);
+  clock.Lap(profile.shapeMicroseconds);
   RebuildShapeTree(world_.Tree(), world_.ShapeRecords().Items(), world_.WorldStates().Items(),
                    world_.ShapeRecords().SlotCount());
-  lap(profile.treeMicroseconds);
+  clock.Lap(profile.treeMicroseconds);
   const BroadPhaseTree& tree = world_.Tree();
   const std::int32_t leaves = tree.LeafCount();
   const std::int32_t parts = workerCount_ + 1;
   for (std::int32_t c = kPrimitiveCell; c <= kOverlapCell; ++c) Cell(c)->store(0, std::memory_order_relaxed);
   FillParameters(seconds, true);
   BroadcastParameters();
-  if (timing) profile.leafCount = leaves;
-  std::uint64_t ignored = 0;
-  lap(timing ? profile.parameterMicroseconds : ignored);
+  if (world_.Timing()) profile.leafCount = leaves;
+  clock.Lap(profile.parameterMicroseconds);
   // The leaf list in walking order, so that each share starts where it must.
   if (!leafStarts_.Resize(static_cast<std::size_t>(leaves) + 1)) {
     SolveStep(seconds);
@@ -279,20 +281,16 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
                                               world_.GroupMasks());
   }
   port.WaitAll();
-  lap(profile.broadPhaseMicroseconds);
+  clock.Lap(profile.broadPhaseMicroseconds);
   Solver::PairBuffers all[ParentSolveInstance::kMaxWorkers + 1] = {};
   all[0] = own;
   for (std::int32_t i = 0; i < workerCount_; ++i)
     if (posted[i]) all[i + 1] = Worker(i)->Buffers();
   CheckOverflows(all, parts);
   Finish(all, parts);
-  lap(profile.filterMicroseconds);
+  clock.Lap(profile.filterMicroseconds);
   if (memory != nullptr) Arena().Release(memory);
-  if (timing) {
-    profile.subStepMicroseconds = Since(t0);
-    if (profile.subStepMicroseconds > profile.longestSubStepMicroseconds)
-      profile.longestSubStepMicroseconds = profile.subStepMicroseconds;
-  }
+  clock.Finish(profile);
 }
 
 void ParentSolveInstance::CheckOverflows(const Solver::PairBuffers* buffers, std::int32_t parts) {
