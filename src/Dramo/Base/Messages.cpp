@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/PhysicsGlobals.h"
 
 namespace YORB::Ulka::Engine::Dramo::Base::Misc {
@@ -13,6 +14,11 @@ AssertionHook g_assertionHook = &DefaultAssertionHook;
 void Output(const char* prefix, std::int32_t level, const char* format, va_list arguments) {
   IMessageHandler* handler = GetMessageHandler();
   if (handler == nullptr) return;
+  // A build measured on this thread says nothing: the build into the
+  // measured block that follows repeats every message.
+  if (const Memory::PlacementBlock* block = Memory::CurrentPlacementBlock();
+      block != nullptr && !block->Serving())
+    return;
   char text[kMessageBufferSize];
   const int written = std::vsnprintf(text, sizeof(text), format, arguments);
   if (written < 0) text[0] = '\0';

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/Kernel/Time.h"
+#include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/BaseArray.h"
 #include "src/Dramo/Base/CriticalSection.h"
 
@@ -55,6 +56,10 @@ bool LockingEnabled() {
 namespace Detail {
 
 bool PlacementBlockActive() {
+  // A library placement block serving this thread's build.
+  if (const Memory::PlacementBlock* block = Memory::CurrentPlacementBlock();
+      block != nullptr && block->Serving())
+    return true;
   // Only the engine's allocator serves from the placement block, and only
   // once the engine runs.
   namespace EngineMemory = ::YORB::Ulka::Engine::Memory;

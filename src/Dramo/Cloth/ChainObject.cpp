@@ -659,6 +659,11 @@ void ChainObject::Move(float timeScale, bool parentsFirst) {
     if (!IsPinned(joints[i])) EstimateVelocity(joints[i], terms);
 }
 
+void ChainObject::CollidePass(ICollision* collision) {
+  if (data_ == nullptr || collision == nullptr || (data_->flags & kParentSpring) == 0) return;
+  collision->Collide(this, kAllJoints);
+}
+
 void ChainObject::Collide() {
   const std::int32_t count = data_->jointCount;
   // Runs of capsules that take every joint by the discrete test go joint by

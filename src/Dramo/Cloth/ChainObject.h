@@ -87,6 +87,10 @@ class ChainObject final : public IObject {
   void LimitGravityWeight(float factor, std::int32_t joint);
 
   ChainData* Header() const { return data_; }
+  // The pass another character's collision shapes run against this chain
+  // (the world's chain-object registry): every joint against the shape,
+  // only while flag bit 1 (0x2) is set.
+  void CollidePass(ICollision* collision);
   ChainJoint* Joint(std::int32_t i) const;
   LinkRecord* Link(std::int32_t i) const;
   BindRecord* Bind(std::int32_t i) const;

@@ -85,6 +85,8 @@ struct ForcePair {
 
 class ICollision : public ClothItem {
  public:
+  // The shape's kind code (what the debug masks filter by; 0 when none).
+  virtual std::int32_t GetCollisionKind() const { return 0; }
   virtual void Collide(IObject* object, std::int32_t index) = 0;
   virtual void CollideLinks(IObject* /*object*/, std::int32_t /*index*/) {}
   virtual void UpdateFromJoints() = 0;

@@ -47,6 +47,7 @@ struct AxisAttachment {
 class ClothCollision : public ICollision {
  public:
   std::int32_t GetKind() const { return kind_; }
+  std::int32_t GetCollisionKind() const override { return kind_; }
   std::int32_t responseMode = kResponseFull;
   bool debugDraw = true;
   float friction = 0.5f;

@@ -69,6 +69,10 @@ class BaseInstance : public Base::Memory::Allocatable {
   std::uint8_t GetState() const { return state_; }
   bool IsArenaAllocated() const { return (control_ & kInArena) != 0; }
   bool IsPaused() const { return (state_ & kPaused) != 0; }
+  // The duration a blend started without one of its own takes (0 at first:
+  // at once; a negative or NaN time is stored as 0).
+  void SetBlendTime(float seconds) { blendTime_ = seconds > 0.0f ? seconds : 0.0f; }
+  float GetBlendTime() const { return blendTime_; }
 
  private:
   void StartFade(std::uint8_t stateBit, bool towardsOne, float time, std::int32_t curve);
@@ -80,6 +84,7 @@ class BaseInstance : public Base::Memory::Allocatable {
   float duration_ = 0.0f;
   float elapsed_ = 0.0f;
   float coefficient_ = 0.0f;
+  float blendTime_ = 0.0f;
   std::uint8_t state_ = kBlendedIn;
   std::uint8_t control_ = 0;
 };

@@ -141,6 +141,37 @@ void AddJoint(JointProxy* joints, const char* name, std::int16_t* out, std::int3
 
 }  // namespace
 
+namespace {
+
+std::atomic<std::uint8_t>& ChainDebugSwitches() {
+  static std::atomic<std::uint8_t> switches{1};
+  return switches;
+}
+
+std::atomic<std::uint32_t>& ChainDebugKindMask(ChainDebugThing thing) {
+  static std::atomic<std::uint32_t> masks[kChainDebugThings] = {~0u, ~0u, ~0u, ~0u};
+  return masks[thing >= 0 && thing < kChainDebugThings ? thing : 0];
+}
+
+bool Drawn(ChainDebugThing thing, std::int64_t kind) {
+  return kind >= 0 && kind < 32 && ((GetChainDebugKindMask(thing) >> kind) & 1u) != 0;
+}
+
+}  // namespace
+
+void SetChainDebugSwitches(std::uint8_t switches) {
+  ChainDebugSwitches().store(switches);
+}
+std::uint8_t GetChainDebugSwitches() {
+  return ChainDebugSwitches().load();
+}
+void SetChainDebugKindMask(ChainDebugThing thing, std::uint32_t mask) {
+  if (thing >= 0 && thing < kChainDebugThings) ChainDebugKindMask(thing).store(mask);
+}
+std::uint32_t GetChainDebugKindMask(ChainDebugThing thing) {
+  return thing >= 0 && thing < kChainDebugThings ? ChainDebugKindMask(thing).load() : 0u;
+}
+
 void ChainInstance::SetFixedRate(bool on) {
   FixedRateSwitch().store(on);
 }
@@ -152,6 +183,8 @@ ChainInstance::ChainInstance(PhysicsInstance* owner) : BaseInstance(kChainInstan
 
 ChainInstance::~ChainInstance() {
   Release();
+  Base::Memory::PhysicsDelete(objectBlock_);
+  objectBlock_ = nullptr;
 }
 
 const std::uint8_t* ChainInstance::ResolveRecord() const {
@@ -183,6 +216,7 @@ void ChainInstance::Release() {
   BaseInstance::FadeOut(0.0f, kCurveLinear);
   running_ = false;
   group_.Clear();
+  envelopeOperators_.Release();
   chainObjects_.Release();
 }
 
@@ -267,6 +301,7 @@ void ChainInstance::AttachOperator(IObject* object, IOperator* op) {
   if (op == nullptr) return;
   if (group_.AddOperator(op)) {
     object->SetOperator(op);
+    envelopeOperators_.PushBack(op);
   } else {
     delete op;
   }
@@ -526,6 +561,45 @@ bool ChainInstance::Initialize(const std::uint8_t* record, std::size_t recordByt
   recordMemory_ = memory;
   recordRef_ = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
   recordBytes_ = recordBytes;
+  if (objectBlock_ != nullptr) {
+    // The block measured before: serves the build unless this one needs
+    // more, which is then measured again.
+    bool built = false;
+    bool refused = false;
+    {
+      Base::Memory::PlacementBlock block(objectBlock_, objectBlockSize_);
+      Base::Memory::PlacementScope scope(block);
+      built = Build(record, joints);
+      refused = block.Refused();
+    }
+    if (!refused) return built;
+    Release();
+  }
+  return BuildIntoBlock(record, joints);
+}
+
+bool ChainInstance::BuildIntoBlock(const std::uint8_t* record, JointProxy* joints) {
+  // Measuring pass: the objects come from the allocator and are counted.
+  Base::Memory::PlacementBlock measure;
+  {
+    Base::Memory::PlacementScope scope(measure);
+    Build(record, joints);
+  }
+  Release();
+  Base::Memory::PhysicsDelete(objectBlock_);
+  objectBlockSize_ = measure.Measured();
+  objectBlock_ = objectBlockSize_ > 0 ? Base::Memory::PhysicsNew(objectBlockSize_) : nullptr;
+  if (objectBlock_ == nullptr) {
+    // No block: the objects come from the allocator one by one.
+    objectBlockSize_ = 0;
+    return Build(record, joints);
+  }
+  Base::Memory::PlacementBlock block(objectBlock_, objectBlockSize_);
+  Base::Memory::PlacementScope scope(block);
+  return Build(record, joints);
+}
+
+bool ChainInstance::Build(const std::uint8_t* record, JointProxy* joints) {
   const float s = GetOwner() != nullptr ? GetOwner()->GetSkeletonScale() : 1.0f;
   fixedRate_ = GetFixedRate();
   SetInterval(U8(record, kInterval));
@@ -536,6 +610,7 @@ bool ChainInstance::Initialize(const std::uint8_t* record, std::size_t recordByt
   const std::int32_t entryForces = Count(record, kForceCount);
   const auto objects = static_cast<std::size_t>(chains) + static_cast<std::size_t>(capsuleChains);
   chainObjects_.Reserve(objects);
+  envelopeOperators_.Reserve(objects);
   group_.ReserveObjects(objects);
   group_.ReserveOperators(objects);
   group_.ReserveConstraintContainers(3);
@@ -692,13 +767,24 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
 }
 
 void ChainInstance::DrawDebug() {
-  if (GetDebugRenderer() == nullptr) return;
-  for (std::size_t i = 0; i < group_.GetCollisions().Size(); ++i) group_.GetCollisions()[i]->DebugDraw();
-  for (std::size_t i = 0; i < chainObjects_.Size(); ++i) chainObjects_[i]->DebugDraw(jointProxy_);
+  Base::Misc::IDebugRenderable* renderer = GetDebugRenderer();
+  if (renderer == nullptr) return;
+  const std::uint8_t switches = GetChainDebugSwitches();
+  renderer->SetDepthTest((switches & 1u) == 0);
+  renderer->SetLit((switches & 2u) != 0);
+  const auto& collisions = group_.GetCollisions();
+  for (std::size_t i = 0; i < collisions.Size(); ++i)
+    if (Drawn(kChainDebugCollisions, collisions[i]->GetCollisionKind())) collisions[i]->DebugDraw();
+  for (std::size_t i = 0; i < chainObjects_.Size(); ++i)
+    if (Drawn(kChainDebugObjects, chainObjects_[i]->GetKind())) chainObjects_[i]->DebugDraw(jointProxy_);
+  const auto& forces = group_.GetForces();
+  for (std::size_t i = 0; i < forces.Size(); ++i)
+    if (Drawn(kChainDebugForces, forces[i]->GetKind())) forces[i]->DebugDraw();
   const auto& containers = group_.GetConstraintContainers();
   for (std::size_t i = 0; i < containers.Size(); ++i) {
     for (std::int32_t k = 0; k < containers[i]->GetCount(); ++k) {
-      if (IConstraint* c = containers[i]->GetConstraint(k)) c->DebugDraw();
+      IConstraint* c = containers[i]->GetConstraint(k);
+      if (c != nullptr && Drawn(kChainDebugConstraints, c->GetKind())) c->DebugDraw();
     }
   }
 }

@@ -22,6 +22,23 @@ class CapsuleChainObject;
 
 namespace YORB::Ulka::Engine::Dramo::Controller::Misc {
 
+// What a chain's debug view draws, each filtered by its own kind mask (bit
+// 1 << the thing's kind).
+enum ChainDebugThing : std::int32_t {
+  kChainDebugCollisions = 0,
+  kChainDebugObjects = 1,
+  kChainDebugForces = 2,
+  kChainDebugConstraints = 3,
+  kChainDebugThings = 4
+};
+// The chain debug switch byte (bit 0 set, bit 1 clear at start-up; bit 0
+// clear turns the renderer's depth test on, bit 1 set its lighting, as for
+// the IK view) and the kind masks (all ones at start-up).
+void SetChainDebugSwitches(std::uint8_t switches);
+std::uint8_t GetChainDebugSwitches();
+void SetChainDebugKindMask(ChainDebugThing thing, std::uint32_t mask);
+std::uint32_t GetChainDebugKindMask(ChainDebugThing thing);
+
 class ChainInstance : public BaseInstance {
  public:
   explicit ChainInstance(PhysicsInstance* owner);
@@ -37,9 +54,10 @@ class ChainInstance : public BaseInstance {
   std::int32_t CollectJointIndices(std::int16_t* out) override;
   void DrawDebug() override;
 
-  // Builds everything from the entry record; recordBytes is how many bytes
-  // of the image lie from the record on (names must end inside them). False
-  // when nothing could be built.
+  // Builds everything from the entry record into one block (measured by the
+  // first build, reused afterwards, measured again when a later build needs
+  // more); recordBytes is how many bytes of the image lie from the record on
+  // (names must end inside them). False when not every chain could be built.
   bool Initialize(const std::uint8_t* record, std::size_t recordBytes, CompactionMemory* memory,
                   JointProxy* joints);
   void Release();
@@ -60,6 +78,13 @@ class ChainInstance : public BaseInstance {
   ClothDynamics::ChainObject* GetChain(std::size_t i) const;
   ClothDynamics::CapsuleChainObject* GetCapsuleChain(std::size_t i) const;
   std::size_t GetChainCount() const { return chainObjects_.Size(); }
+  // The envelope operator of object i (same order), null past the end.
+  ClothDynamics::IOperator* GetEnvelopeOperator(std::size_t i) const {
+    return i < envelopeOperators_.Size() ? envelopeOperators_[i] : nullptr;
+  }
+  // The block every object of the build sits in, and its measured size.
+  const void* GetObjectBlock() const { return objectBlock_; }
+  std::size_t GetObjectBlockSize() const { return objectBlockSize_; }
   // Group steps run since construction (each prepare and solve counts one).
   std::uint64_t GetGroupStepCount() const { return groupSteps_; }
 
@@ -69,6 +94,10 @@ class ChainInstance : public BaseInstance {
 
  private:
   const std::uint8_t* ResolveRecord() const;
+  // One build of everything from the record with the current allocator.
+  bool Build(const std::uint8_t* record, JointProxy* joints);
+  // A build measured into a fresh block when none fits.
+  bool BuildIntoBlock(const std::uint8_t* record, JointProxy* joints);
   static ClothDynamics::LinkRecord EnvelopeLink(const std::uint8_t* items, std::int32_t i);
   void AttachOperator(ClothDynamics::IObject* object, ClothDynamics::IOperator* op);
   void AddItemJoints(const std::uint8_t* item, std::int16_t* out, std::int32_t& n) const;
@@ -89,12 +118,15 @@ class ChainInstance : public BaseInstance {
   JointProxy* jointProxy_ = nullptr;
   ClothDynamics::ClothGroup group_;
   Base::BaseArray<ClothDynamics::IObject*> chainObjects_;
+  Base::BaseArray<ClothDynamics::IOperator*> envelopeOperators_;
   std::uint8_t interval_ = 0;
   std::uint8_t intervalCounter_ = 0;
   bool blended_ = true;
   bool running_ = false;
   bool fixedRate_ = true;
   std::uint64_t groupSteps_ = 0;
+  void* objectBlock_ = nullptr;
+  std::size_t objectBlockSize_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller::Misc

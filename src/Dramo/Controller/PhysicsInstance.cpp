@@ -13,6 +13,7 @@
 #include "src/Dramo/Controller/ClippingInstance.h"
 #include "src/Dramo/Controller/IKSubInstance.h"
 #include "src/Dramo/Controller/PhysicsSystem.h"
+#include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Fw/SceneObject/DefaultCompactionMemory.h"
 
 namespace YORB::Ulka::Engine::Dramo::Controller {
@@ -203,10 +204,17 @@ void PhysicsInstance::FadeOut(std::int32_t i, float time, std::int32_t curve) {
   if (Misc::BaseInstance* sub = GetSubInstance(i)) sub->FadeOut(time, curve);
 }
 void PhysicsInstance::BlendIn(std::int32_t i, float time, std::int32_t curve) {
-  if (Misc::BaseInstance* sub = GetSubInstance(i)) sub->BlendIn(time, curve);
+  if (Misc::BaseInstance* sub = GetSubInstance(i))
+    sub->BlendIn(time < 0.0f ? sub->GetBlendTime() : time, curve);
 }
 void PhysicsInstance::BlendOut(std::int32_t i, float time, std::int32_t curve) {
-  if (Misc::BaseInstance* sub = GetSubInstance(i)) sub->BlendOut(time, curve);
+  if (Misc::BaseInstance* sub = GetSubInstance(i))
+    sub->BlendOut(time < 0.0f ? sub->GetBlendTime() : time, curve);
+}
+void PhysicsInstance::SetBlendTime(std::int32_t i, float seconds) {
+  if (Record(i) == nullptr) return;
+  EnsureSubInstance(i, nullptr);
+  if (Misc::BaseInstance* sub = GetSubInstance(i)) sub->SetBlendTime(seconds);
 }
 void PhysicsInstance::PauseEntry(std::int32_t i) {
   if (Misc::BaseInstance* sub = GetSubInstance(i)) sub->Pause();
@@ -333,6 +341,20 @@ void PhysicsInstance::Clear() {
   entryRecords_.Release();
   recordMemories_.Release();
   recordBytes_.Release();
+}
+
+void PhysicsInstance::Update(float seconds) {
+  if (!(seconds > 0.0f) || system_ == nullptr) return;
+  WorldPhysicsLockedList* registry = system_->GetChainObjectRegistry();
+  if (registry == nullptr) return;
+  Base::ScopedLock lock(registry->Lock());
+  if (registry->Objects().Size() == 0) return;
+  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
+    Misc::BaseInstance* sub = subInstances_[i];
+    if (sub == nullptr || sub->GetKind() != Misc::kChainInstance || !sub->IsEnabled()) continue;
+    CollideChainObjects(registry->Objects(),
+                        static_cast<Misc::ChainInstance*>(sub)->GetGroup().GetCollisions());
+  }
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller

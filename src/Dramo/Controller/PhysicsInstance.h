@@ -73,8 +73,11 @@ class PhysicsInstance : public Base::Memory::Allocatable,
 
   void FadeIn(std::int32_t i, float time, std::int32_t curve) override;
   void FadeOut(std::int32_t i, float time, std::int32_t curve) override;
+  // A negative time takes the entry's blend time (SetBlendTime).
   void BlendIn(std::int32_t i, float time, std::int32_t curve);
   void BlendOut(std::int32_t i, float time, std::int32_t curve);
+  // The blend duration of entry i (its sub-instance is made when missing).
+  void SetBlendTime(std::int32_t i, float seconds);
   void PauseEntry(std::int32_t i);
   void ResumeEntry(std::int32_t i);
   void AdvanceEntry(std::int32_t i, float seconds);
@@ -100,8 +103,10 @@ class PhysicsInstance : public Base::Memory::Allocatable,
   void StepRange(std::int32_t first, std::int32_t count, float dt);
   void Clear();
   // The world's per-frame call. The model object's Step is the one clock of
-  // the chains, so this moves nothing (a second clock would step them twice).
-  void Update(float /*seconds*/) {}
+  // the chains, so this steps nothing (a second clock would step them
+  // twice); it lets the world's registered chain objects collide with the
+  // shapes of this instance's running chains.
+  void Update(float seconds);
 
   // The framework's face.
   void SetJointProxy(JointProxy* proxy) override { jointProxy_ = proxy; }

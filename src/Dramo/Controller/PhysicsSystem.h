@@ -17,6 +17,7 @@ class ForceField;
 namespace YORB::Ulka::Engine::Dramo::Controller {
 
 class PhysicsInstance;
+class WorldPhysicsLockedList;
 namespace Misc {
 class BaseInstance;
 }
@@ -33,6 +34,9 @@ class PhysicsSystem {
   virtual void RemoveInstance(PhysicsInstance* instance) = 0;
   virtual const Base::BaseArray<ForceField*>* GetForceFields() const { return nullptr; }
   virtual std::uint32_t GetFlags() const { return 0; }
+  // The world's registry of chain objects that every character's collision
+  // shapes push (null: none).
+  virtual WorldPhysicsLockedList* GetChainObjectRegistry() { return nullptr; }
   // The IK sub-instance of an entry of kind 7 (null: the entry has none). The
   // IK module provides it; until then entries of that kind carry nothing.
   virtual Misc::BaseInstance* CreateIKInstance(PhysicsInstance& /*owner*/, const std::uint8_t* /*record*/,

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t kRigidShapeRefs = 24, kRigidShapeRefCount = 28, kRigidShapeRefSize = 12;
 constexpr std::size_t kRigidTail = 40;
+constexpr float kSolidDensity = 2000.0f;
+constexpr float kMeshDensity = 0.0f;
 
 // The first shape reference with a non-zero offset of the first rigid-body
 // entry active at start that has one.
@@ -42,6 +44,9 @@ RigidDynamics::Shape* CreateRigidShapeFromDrf(RigidDynamics::RigidBody* body, st
   if (shape == nullptr) return nullptr;
   using Records::F32;
   RigidDynamics::Shape* made = nullptr;
+  // Solid shapes of a map object weigh 2000 a unit volume; a mesh has none
+  // (the plane keeps the shape's default).
+  float density = kSolidDensity;
   switch (Records::U32(shape, 0)) {
     case Data::kDrfShapeSphere:
       made = body->AddSphereShape(F32(shape, kRigidTail));
@@ -57,14 +62,18 @@ RigidDynamics::Shape* CreateRigidShapeFromDrf(RigidDynamics::RigidBody* body, st
       break;
     case Data::kDrfShapePlane:
       made = body->AddPlaneShape({0.0f, 1.0f, 0.0f, 0.0f});
+      density = RigidDynamics::Shape::kDefaultDensity;
       break;
     case Data::kDrfShapeTriangleMesh:
       made = body->AddTriangleMeshShape(Records::At(shape, kRigidTail), scale, memory);
+      density = kMeshDensity;
       break;
     default:
       return nullptr;
   }
-  if (made != nullptr) made->SetLocalMatrix(DrfShapeFrame(shape));
+  if (made == nullptr) return nullptr;
+  made->SetDensity(density);
+  made->SetLocalMatrix(DrfShapeFrame(shape));
   return made;
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "src/Dramo/Cloth/ChainObject.h"
 #include "src/Dramo/Cloth/ClothGroup.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/World/PhysicsScene.h"
@@ -52,6 +53,7 @@ void WorldPhysics::UpdateInstances(float seconds) {
     PhysicsInstance* instance = instances_[i];
     instance->SetStepCount(seconds * kStepsPerSecond);
     instance->Step(1.0f / kStepsPerSecond);
+    instance->Update(seconds);
   }
 }
 
@@ -89,6 +91,27 @@ std::unique_ptr<Fw::SceneObject::Controllers::IPhysicsInstance> WorldPhysics::Cr
 
 Fw::SceneObject::Controllers::IPhysicsModel* WorldPhysics::GetPhysicsModel(const void* modelNode) {
   return models_ != nullptr ? models_->GetPhysicsModel(modelNode) : nullptr;
+}
+
+bool WorldPhysicsLockedList::Add(ClothDynamics::ChainObject* object) {
+  if (object == nullptr) return false;
+  Base::ScopedLock lock(lock_);
+  for (std::size_t i = 0; i < objects_.Size(); ++i)
+    if (objects_[i] == object) return true;
+  return objects_.PushBack(object);
+}
+
+void WorldPhysicsLockedList::Remove(ClothDynamics::ChainObject* object) {
+  Base::ScopedLock lock(lock_);
+  objects_.RemoveFirst(object);
+}
+
+void CollideChainObjects(const Base::BaseArray<ClothDynamics::ChainObject*>& objects,
+                         const Base::BaseArray<ClothDynamics::ICollision*>& collisions) {
+  for (std::size_t i = 0; i < objects.Size(); ++i) {
+    if (objects[i] == nullptr) continue;
+    for (std::size_t c = 0; c < collisions.Size(); ++c) objects[i]->CollidePass(collisions[c]);
+  }
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller

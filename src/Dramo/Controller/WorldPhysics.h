@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "src/Dramo/Base/BaseArray.h"
+#include "src/Dramo/Base/CriticalSection.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/Controller/PhysicsSystem.h"
 #include "src/Fw/Base/PhysicsInstanceSeam.h"
@@ -24,9 +25,38 @@ class PhysicsScene;
 }
 namespace YORB::Ulka::Engine::Dramo::ClothDynamics {
 class ClothManager;
-}
+class ChainObject;
+class ICollision;
+}  // namespace YORB::Ulka::Engine::Dramo::ClothDynamics
 
 namespace YORB::Ulka::Engine::Dramo::Controller {
+
+// The world's registry of chain objects, with its own lock for controller
+// code on other threads: what is registered is pushed by every character's
+// collision shapes (`CollideChainObjects`).
+class WorldPhysicsLockedList {
+ public:
+  WorldPhysicsLockedList() = default;
+  ~WorldPhysicsLockedList() { objects_.Release(); }
+  WorldPhysicsLockedList(const WorldPhysicsLockedList&) = delete;
+  WorldPhysicsLockedList& operator=(const WorldPhysicsLockedList&) = delete;
+
+  // Once each; false when the list cannot grow.
+  bool Add(ClothDynamics::ChainObject* object);
+  void Remove(ClothDynamics::ChainObject* object);
+  Base::CriticalSection& Lock() { return lock_; }
+  // Read under Lock().
+  const Base::BaseArray<ClothDynamics::ChainObject*>& Objects() const { return objects_; }
+
+ private:
+  Base::BaseArray<ClothDynamics::ChainObject*> objects_;
+  Base::CriticalSection lock_;
+};
+
+// Every chain object of `objects` whose flag bit 1 is set runs its collision
+// pass against each shape of `collisions`.
+void CollideChainObjects(const Base::BaseArray<ClothDynamics::ChainObject*>& objects,
+                         const Base::BaseArray<ClothDynamics::ICollision*>& collisions);
 
 // Where the physics view of a built model node comes from (the scene graph).
 class IPhysicsModelSource {
@@ -92,6 +122,7 @@ class WorldPhysics final : public PhysicsSystem,
   void RemoveInstance(PhysicsInstance* instance) override;
   const Base::BaseArray<ForceField*>* GetForceFields() const override { return &forceFields_; }
   std::uint32_t GetFlags() const override { return flags_; }
+  WorldPhysicsLockedList* GetChainObjectRegistry() override { return &lockedList_; }
   // The flags word itself, for sub-instances that read its switches every step.
   const std::uint32_t* GetFlagsWord() const { return &flags_; }
   Misc::BaseInstance* CreateIKInstance(PhysicsInstance& owner, const std::uint8_t* record,
@@ -114,6 +145,7 @@ class WorldPhysics final : public PhysicsSystem,
   IPhysicsModelSource* models_ = nullptr;
   Base::BaseArray<PhysicsInstance*> instances_;
   Base::BaseArray<ForceField*> forceFields_;
+  WorldPhysicsLockedList lockedList_;
   std::uint32_t flags_ = 0;
 };
 

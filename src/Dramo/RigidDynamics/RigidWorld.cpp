@@ -58,6 +58,7 @@ void RigidWorld::Initialize(std::int32_t childThreadCount, WorldSolverFactory fa
     tree_.Initialize();
     timing_ = 0;
     statistics_ = WorldStatistics{};
+    profile_ = StepProfile{};
   }
   initialised_ = 1;
 }

@@ -53,6 +53,22 @@ struct WorldStatistics {
   std::uint32_t queries;
 };
 
+// The stage times of the last sub-step in microseconds, kept while the
+// world's timing flag is set; the parallel path also keeps the leaf count,
+// the time the parameters took to reach the workers and the time of the
+// overlap filter with its events.
+struct StepProfile {
+  std::uint64_t bodyMatrixMicroseconds;
+  std::uint64_t shapeMicroseconds;
+  std::uint64_t treeMicroseconds;
+  std::uint64_t broadPhaseMicroseconds;
+  std::uint64_t subStepMicroseconds;
+  std::uint64_t longestSubStepMicroseconds;
+  std::int32_t leafCount;
+  std::uint64_t parameterMicroseconds;
+  std::uint64_t filterMicroseconds;
+};
+
 class RigidWorld {
  public:
   static constexpr std::size_t kPoolCapacity = 512;
@@ -165,6 +181,7 @@ class RigidWorld {
   bool Timing() const { return timing_ != 0; }
   void SetTiming(bool on) { timing_ = on ? 1 : 0; }
   WorldStatistics& Statistics() { return statistics_; }
+  StepProfile& Profile() { return profile_; }
   std::uint32_t& Options() { return options_; }
   std::int32_t SubStepBuffer() const { return subStepBuffer_; }
   void FlipSubStepBuffer() { subStepBuffer_ = 1 - subStepBuffer_; }
@@ -237,6 +254,7 @@ class RigidWorld {
   std::int32_t childThreadCount_ = 0;
   std::uint8_t timing_ = 0;
   WorldStatistics statistics_{};
+  StepProfile profile_{};
   std::int32_t subStepBuffer_ = 0;
   std::int32_t stepBuffer_ = 0;
   Base::BaseArray<BodyPairEntry> bodyPairs_[2];

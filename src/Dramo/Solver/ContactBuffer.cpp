@@ -12,12 +12,12 @@ constexpr float kMergeNormalDot = 0.999f;
 
 }  // namespace
 
-ContactPoint* ContactBuffer::Write(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
-                                   std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
-                                   const Vector& normal, float depth, std::uint16_t feature1,
-                                   std::uint16_t feature2) {
+PairContact* ContactBuffer::Write(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                                  std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
+                                  const Vector& normal, float depth, std::uint16_t featureA,
+                                  std::uint16_t featureB) {
   if (Count() >= capacity_) return nullptr;
-  ContactPoint* c = end_++;
+  PairContact* c = end_++;
   c->position = position;
   c->normal = normal;
   c->bodyA = bodyA;
@@ -26,8 +26,8 @@ ContactPoint* ContactBuffer::Write(const RigidDynamics::ShapeRecord* a, const Ri
   c->shapeB = static_cast<std::int32_t>(b - shapes_);
   c->weight = 1.0f;
   c->depth = depth;
-  c->feature1 = feature1;
-  c->feature2 = feature2;
+  c->featureA = featureA;
+  c->featureB = featureB;
   return c;
 }
 
@@ -35,26 +35,26 @@ void ContactBuffer::WeighPair() {
   const auto n = end_ - pairFirst_;
   if (n <= 0) return;
   const float weight = 1.0f / static_cast<float>(n);
-  for (ContactPoint* c = pairFirst_; c != end_; ++c) c->weight = weight;
+  for (PairContact* c = pairFirst_; c != end_; ++c) c->weight = weight;
 }
 
-ContactPoint* ContactBuffer::Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
-                                 std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
-                                 const Vector& normal, float depth, std::uint16_t feature1,
-                                 std::uint16_t feature2) {
+PairContact* ContactBuffer::Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                                std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
+                                const Vector& normal, float depth, std::uint16_t featureA,
+                                std::uint16_t featureB) {
   const float length = Collision::Length3(normal);
   if (!(length > kNormalLengthMin && length < kNormalLengthMax)) return nullptr;
-  return Write(a, b, bodyA, bodyB, position, normal, depth, feature1, feature2);
+  return Write(a, b, bodyA, bodyB, position, normal, depth, featureA, featureB);
 }
 
-ContactPoint* ContactBuffer::AddMerged(const RigidDynamics::ShapeRecord* a,
-                                       const RigidDynamics::ShapeRecord* b, std::int32_t bodyA,
-                                       std::int32_t bodyB, const Vector& position, const Vector& normal,
-                                       float depth, std::uint16_t feature1, std::uint16_t feature2) {
+PairContact* ContactBuffer::AddMerged(const RigidDynamics::ShapeRecord* a,
+                                      const RigidDynamics::ShapeRecord* b, std::int32_t bodyA,
+                                      std::int32_t bodyB, const Vector& position, const Vector& normal,
+                                      float depth, std::uint16_t featureA, std::uint16_t featureB) {
   const float sizeA = worldStates_[a - shapes_].tolerance;
   const float sizeB = worldStates_[b - shapes_].tolerance;
   const float limit = kMergeDistanceScale * sizeA * sizeB;
-  for (ContactPoint* c = pairFirst_; c != end_; ++c) {
+  for (PairContact* c = pairFirst_; c != end_; ++c) {
     const Vector gap = Collision::Sub(position, c->position);
     if (Collision::Dot4(gap, gap) < limit && Collision::Dot3(c->normal, normal) > kMergeNormalDot) {
       if (depth < c->depth) {
@@ -65,7 +65,7 @@ ContactPoint* ContactBuffer::AddMerged(const RigidDynamics::ShapeRecord* a,
       return nullptr;
     }
   }
-  return Write(a, b, bodyA, bodyB, position, normal, depth, feature1, feature2);
+  return Write(a, b, bodyA, bodyB, position, normal, depth, featureA, featureB);
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::Solver

@@ -9,7 +9,7 @@ namespace YORB::Ulka::Engine::Dramo::Solver {
 
 using Math::Vector;
 
-struct alignas(16) ContactPoint {
+struct alignas(16) PairContact {
   Vector position;
   Vector normal;
   std::int32_t bodyA;
@@ -18,16 +18,16 @@ struct alignas(16) ContactPoint {
   std::int32_t shapeB;
   float weight;  // 1/n for the n contacts of one pair (set by WeighPair)
   float depth;
-  std::uint16_t feature1;
-  std::uint16_t feature2;
+  std::uint16_t featureA;
+  std::uint16_t featureB;
 };
-static_assert(sizeof(ContactPoint) == 64);
+static_assert(sizeof(PairContact) == 64);
 
 // The buffer the contact generators write into; the memory is the caller's.
 class ContactBuffer {
  public:
   ContactBuffer(const RigidDynamics::ShapeRecord* shapes, const RigidDynamics::ShapeWorldState* worldStates,
-                ContactPoint* contacts, std::int32_t capacity)
+                PairContact* contacts, std::int32_t capacity)
       : shapes_(shapes),
         worldStates_(worldStates),
         first_(contacts),
@@ -43,28 +43,28 @@ class ContactBuffer {
 
   // Null when the normal's length is not strictly between 0.9 and 1.1 or the
   // buffer is full.
-  ContactPoint* Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
-                    std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
-                    float depth, std::uint16_t feature1, std::uint16_t feature2);
+  PairContact* Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                   std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
+                   float depth, std::uint16_t featureA, std::uint16_t featureB);
   // Merges with a near-identical contact of the current pair (keeping the
   // smaller depth) or adds without the normal check; null when merged or full.
-  ContactPoint* AddMerged(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
-                          std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
-                          const Vector& normal, float depth, std::uint16_t feature1, std::uint16_t feature2);
+  PairContact* AddMerged(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                         std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
+                         float depth, std::uint16_t featureA, std::uint16_t featureB);
 
   std::int32_t Count() const { return static_cast<std::int32_t>(end_ - first_); }
-  const ContactPoint* Contacts() const { return first_; }
+  const PairContact* Contacts() const { return first_; }
 
  private:
-  ContactPoint* Write(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
-                      std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
-                      float depth, std::uint16_t feature1, std::uint16_t feature2);
+  PairContact* Write(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
+                     std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
+                     float depth, std::uint16_t featureA, std::uint16_t featureB);
 
   const RigidDynamics::ShapeRecord* shapes_;
   const RigidDynamics::ShapeWorldState* worldStates_;
-  ContactPoint* first_;
-  ContactPoint* pairFirst_;
-  ContactPoint* end_;
+  PairContact* first_;
+  PairContact* pairFirst_;
+  PairContact* end_;
   std::int32_t capacity_;
 };
 

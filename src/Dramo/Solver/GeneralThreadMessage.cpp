@@ -16,13 +16,17 @@ GeneralThreadMessage::~GeneralThreadMessage() {
   }
 }
 
-void GeneralThreadMessage::Send(const SolveMessage& message, GeneralThreadMessage& target) {
-  Platform::WaitForSingleObject(target.free_, Platform::INFINITE);
-  Platform::WaitForSingleObject(target.lock_, Platform::INFINITE);
-  target.slots_[target.write_] = message;
-  target.write_ = (target.write_ + 1) % kSlots;
-  Platform::ReleaseSemaphore(target.lock_, 1);
-  Platform::ReleaseSemaphore(target.items_, 1);
+void GeneralThreadMessage::Send(const SolveMessage& message, ThreadMessage& target) {
+  AcceptInto(target, message);
+}
+
+void GeneralThreadMessage::Accept(const SolveMessage& message) {
+  Platform::WaitForSingleObject(free_, Platform::INFINITE);
+  Platform::WaitForSingleObject(lock_, Platform::INFINITE);
+  slots_[write_] = message;
+  write_ = (write_ + 1) % kSlots;
+  Platform::ReleaseSemaphore(lock_, 1);
+  Platform::ReleaseSemaphore(items_, 1);
 }
 
 void GeneralThreadMessage::Receive(SolveMessage& out) {

@@ -18,7 +18,7 @@ void MessagePort::Connect(std::int32_t worker, GeneralThreadMessage* queue) {
 }
 
 bool MessagePort::Post(std::int32_t worker, const SolveMessage& message) {
-  if (worker < 0 || worker >= kMaxWorkers || targets_[worker] == nullptr) return false;
+  if (worker < 0 || worker >= kMaxWorkers || targets_[worker] == nullptr || pending_ == nullptr) return false;
   if (pending_->fetch_add(1) == 0 && waiting_) {
     Platform::WaitForSingleObject(allHandled_, Platform::INFINITE);
     waiting_ = false;
@@ -35,7 +35,14 @@ void MessagePort::DispatchOne() {
   if (kind >= 0 && kind < kMessageKinds && handlers_ != nullptr && handlers_[kind] != nullptr) {
     handlers_[kind](owner_, message);
   }
-  if (pending_->fetch_sub(1) == 1) Platform::ReleaseSemaphore(allHandled_, 1);
+  if (pending_ != nullptr && pending_->fetch_sub(1) == 1 && allHandled_ != nullptr)
+    Platform::ReleaseSemaphore(allHandled_, 1);
+}
+
+void MessagePort::PostToSelf(const SolveMessage& message) {
+  pending_ = nullptr;
+  allHandled_ = nullptr;
+  queue_.Send(message, queue_);
 }
 
 void MessagePort::WaitAll() {

@@ -25,11 +25,21 @@ class MessagePort {
   MessagePort& operator=(const MessagePort&) = delete;
 
   GeneralThreadMessage& Queue() { return queue_; }
+  // Points the port at the counter and semaphore of the wave it belongs to
+  // (for a port built before its owner made them).
+  void Attach(std::atomic<std::int32_t>* pending, Platform::HANDLE allHandled) {
+    pending_ = pending;
+    allHandled_ = allHandled;
+  }
   std::int32_t Index() const { return index_; }
   // Worker i's own queue becomes target i.
   void Connect(std::int32_t worker, GeneralThreadMessage* queue);
   // False (nothing sent) for a worker that is not connected.
   bool Post(std::int32_t worker, const SolveMessage& message);
+  // Puts a message into the own queue without counting it in a wave (for a
+  // worker told to quit while no parent waits for it; the port is detached
+  // from the wave's counter and semaphore first).
+  void PostToSelf(const SolveMessage& message);
   // Takes one message from the own queue and runs its handler, if any.
   void DispatchOne();
   // Waits until every posted message has been handled.

@@ -6,12 +6,13 @@
 #include "src/Dramo/RigidDynamics/QueryRecords.h"
 #include "src/Dramo/RigidDynamics/Records.h"
 #include "src/Dramo/Solver/ContactBuffer.h"
+#include "src/Dramo/Solver/PairLists.h"
 #include "src/Dramo/World/CollisionMesh.h"
 
 // The narrow phase: contacts of shape pairs into a contact buffer. The
 // analytic routines cover the pairs among boxes, spheres, planes and
-// capsules; every other convex pair goes through the GJK; sphere and capsule
-// against a triangle mesh walk the mesh near the shape.
+// capsules; every other convex pair goes through the GJK; pairs with a
+// triangle mesh go to the mesh detector (`MeshCachedDetector`).
 //
 // Unless a routine says otherwise a contact's normal points from its first
 // shape towards its second and its depth is the overlap (>= 0).
@@ -23,6 +24,16 @@ class PairContactDetector {
   PairContactDetector(const ShapeRecord* shapes, const ShapeWorldState* states, Solver::ContactBuffer& buffer,
                       const ICollisionMeshReader* meshes)
       : shapes_(shapes), states_(states), buffer_(buffer), meshes_(meshes) {}
+
+  // Appends one contact of shapes a and b, or drops it when its normal's
+  // length is not strictly between 0.9 and 1.1 or the buffer is full.
+  void AddContact(std::int32_t a, std::int32_t b, const Vector& position, const Vector& normal, float depth,
+                  std::uint16_t featureA = 0, std::uint16_t featureB = 0);
+
+  // Each pair of the broad phase's primitive list (kinds 0 to 3) and convex
+  // list (second kind 4 to 7); pairs with a negative index are skipped.
+  void CollidePrimitivePairs(const Solver::CollisionIndexPair* pairs, std::int32_t count);
+  void CollideConvexPairs(const Solver::CollisionIndexPair* pairs, std::int32_t count);
 
   // The contacts of one pair of shape record indices (either order); the
   // pair routine decides which shape the contacts name first. Each of the
@@ -56,17 +67,11 @@ class PairContactDetector {
   // The hull's vertices within the hull's tolerance of its deepest one, when
   // the hull reaches below the plane; normal = the plane's.
   void CollidePlaneHull(std::int32_t plane, std::int32_t hull, const Collision::Convex::ConvexProxy& proxy);
-  // Two triangle meshes: every pair of triangles near each other.
-  void CollideMeshMesh(std::int32_t a, std::int32_t b);
-  // A sphere, capsule or box (first) against a triangle mesh (second).
-  void CollideMesh(std::int32_t shape, std::int32_t mesh, const AttributeFilter* filter);
 
  private:
   void Dispatch(std::int32_t a, std::int32_t b, const AttributeFilter* filter);
   void ContactFromGjkObjects(std::int32_t a, std::int32_t b, const Collision::Convex::GjkObject& first,
                              const Collision::Convex::GjkObject& second);
-  void Put(std::int32_t a, std::int32_t b, const Vector& position, const Vector& normal, float depth,
-           std::uint16_t featureA = 0, std::uint16_t featureB = 0);
 
   const ShapeRecord* shapes_;
   const ShapeWorldState* states_;

@@ -6,10 +6,12 @@
 #include "platform/Kernel/Sync.h"
 #include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/Messages.h"
+#include "src/Dramo/Base/PhysicsGlobals.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/WorldBounds.h"
 #include "src/Dramo/Solver/OverlapFilter.h"
 #include "src/Dramo/Solver/PairLists.h"
+#include "src/Dramo/World/ChildThreadPool.h"
 #include "src/Dramo/World/RaycastDetector.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
@@ -53,30 +55,114 @@ bool PushEvent(void* context, const Solver::ContactEvent& event) {
                                         static_cast<std::uint32_t>(event.kind)});
 }
 
+// Times the stages of a sub-step while the world's timing flag is set.
+class StageClock {
+ public:
+  explicit StageClock(bool on) : on_(on), start_(on ? GetPhysicsMicroseconds() : 0), mark_(start_) {}
+  // The time since the previous lap into field.
+  void Lap(std::uint64_t& field) {
+    if (!on_) return;
+    const std::int64_t now = GetPhysicsMicroseconds();
+    field = Between(mark_, now);
+    mark_ = now;
+  }
+  // The whole sub-step and its running maximum.
+  void Finish(StepProfile& profile) const {
+    if (!on_) return;
+    profile.subStepMicroseconds = Between(start_, GetPhysicsMicroseconds());
+    if (profile.subStepMicroseconds > profile.longestSubStepMicroseconds)
+      profile.longestSubStepMicroseconds = profile.subStepMicroseconds;
+  }
+
+ private:
+  static std::uint64_t Between(std::int64_t from, std::int64_t to) {
+    return to > from ? static_cast<std::uint64_t>(to - from) : 0;
+  }
+  bool on_;
+  std::int64_t start_;
+  std::int64_t mark_;
+};
+
 }  // namespace
 
 ParentSolveInstance::ParentSolveInstance(Solver::ScratchArena& arena, RigidWorld& world)
-    : arena_(arena),
+    : SolveInstance(arena, -1, nullptr, nullptr),
       world_(world),
-      allHandled_(Platform::CreateSemaphore(0, 1)),
-      port_(-1, this, nullptr, &pending_.value, allHandled_) {}
+      allHandled_(Platform::CreateSemaphore(0, 1)) {
+  for (std::int32_t i = 0; i < kCellCount; ++i) cellPointers_[i] = &cells_[i].value;
+  Port().Attach(PendingCell(), allHandled_);
+}
 
 ParentSolveInstance::~ParentSolveInstance() {
   if (allHandled_ != nullptr) Platform::CloseHandle(allHandled_);
 }
 
-void ParentSolveInstance::SetWorkerCount(std::int32_t workers, ChildThread* const* children) {
-  workerCount_ = workers < 0 || allHandled_ == nullptr ? 0 : (workers > kMaxWorkers ? kMaxWorkers : workers);
-  children_ = workerCount_ == 0 ? nullptr : children;
-  for (std::int32_t i = 0; i < kMaxWorkers; ++i)
-    port_.Connect(i, i < workerCount_ && children_[i] != nullptr ? &children_[i]->Queue() : nullptr);
+void ParentSolveInstance::SetWorkerCount(std::int32_t workers, ChildThreadPool* pool) {
+  const std::int32_t available = pool == nullptr ? 0 : pool->Count();
+  workerCount_ = workers < 0 || allHandled_ == nullptr ? 0 : (workers > available ? available : workers);
+  pool_ = workerCount_ == 0 ? nullptr : pool;
+  for (std::int32_t i = 0; i < kMaxWorkers; ++i) {
+    ChildThread* worker = i < workerCount_ ? pool_->At(i) : nullptr;
+    Port().Connect(i, worker != nullptr && worker->Instance() != nullptr ? &worker->Queue() : nullptr);
+    if (worker == nullptr || worker->Instance() == nullptr) continue;
+    // The last message a worker handles in a wave wakes this thread.
+    worker->Instance()->Port().Attach(PendingCell(), allHandled_);
+    worker->Instance()->SetWorkerCount(workerCount_);
+    worker->Instance()->SetMeshReader(meshes_);
+  }
+}
+
+void ParentSolveInstance::SetMeshReader(const ICollisionMeshReader* reader) {
+  meshes_ = reader;
+  for (std::int32_t i = 0; i < workerCount_; ++i)
+    if (ChildThread* worker = Worker(i)) worker->SetMeshReader(reader);
+}
+
+ChildThread* ParentSolveInstance::Worker(std::int32_t i) const {
+  return pool_ == nullptr ? nullptr : pool_->At(i);
 }
 
 bool ParentSolveInstance::WorkersRunning() const {
-  if (workerCount_ == 0 || children_ == nullptr) return false;
-  for (std::int32_t i = 0; i < workerCount_; ++i)
-    if (children_[i] == nullptr || !children_[i]->Running()) return false;
+  if (workerCount_ == 0 || pool_ == nullptr) return false;
+  for (std::int32_t i = 0; i < workerCount_; ++i) {
+    const ChildThread* worker = Worker(i);
+    if (worker == nullptr || !worker->Running() || worker->Instance() == nullptr) return false;
+  }
   return true;
+}
+
+void ParentSolveInstance::FillParameters(float seconds, bool parallel) {
+  Detail::SolveParameters& p = MutableParameters();
+  p = Detail::SolveParameters{};
+  p.gravity = world_.Gravity();
+  p.boundsMin = world_.BoundsMin();
+  p.boundsMax = world_.BoundsMax();
+  const std::int32_t bodies = world_.Bodies().SlotCount();
+  const std::int32_t shapes = world_.ShapeRecords().SlotCount();
+  p.bodies = bodies > 0 ? world_.Bodies().Items() : nullptr;
+  p.shapes = shapes > 0 ? world_.ShapeRecords().Items() : nullptr;
+  p.worldStates = shapes > 0 ? world_.WorldStates().Items() : nullptr;
+  p.bodyCount = p.bodies != nullptr ? bodies : 0;
+  p.shapeCount = p.shapes != nullptr ? shapes : 0;
+  p.treeNodes = world_.Tree().Nodes();
+  p.firstLeaf = world_.Tree().FirstLeafIndex();
+  p.groupMasks = world_.GroupMasks();
+  p.queries = &world_.QueryList(1 - world_.StepBuffer());
+  p.seconds = seconds;
+  p.primitivePairs.count = Cell(kPrimitiveCell);
+  p.convexPairs.count = Cell(kConvexCell);
+  p.concavePairs.count = Cell(kConcaveCell);
+  p.overlapPairs.count = Cell(kOverlapCell);
+  if (parallel && workerCount_ > 0) {
+    p.contactCount = Cell(kStepCell);
+    p.contactsPerWorker = kContactCapacity / workerCount_;
+  }
+}
+
+void ParentSolveInstance::BroadcastParameters() {
+  for (std::int32_t i = 0; i < workerCount_; ++i)
+    if (ChildThread* worker = Worker(i); worker != nullptr && worker->Instance() != nullptr)
+      worker->Instance()->CopyParameters(Parameters());
 }
 
 std::int32_t ParentSolveInstance::ShareStart(std::int32_t j, std::int32_t n, std::int32_t p) {
@@ -103,17 +189,29 @@ void ParentSolveInstance::PrepareStepBuffers() {
   world_.BodyPairs(current).Clear();
 }
 
-void ParentSolveInstance::SolveStep(float) {
+void ParentSolveInstance::SolveStep(float seconds) {
+  StepProfile& profile = world_.Profile();
+  StageClock clock(world_.Timing());
   PrepareStepBuffers();
-  world_.UpdateDerivedData();
+  FillParameters(seconds, false);
+  const std::int32_t bodies = world_.Bodies().SlotCount();
+  const std::int32_t shapes = world_.ShapeRecords().SlotCount();
+  UpdateBodyMatrices(world_.Bodies().Items(), bodies);
+  clock.Lap(profile.bodyMatrixMicroseconds);
+  UpdateShapes(world_.ShapeRecords().Items(), world_.WorldStates().Items(), shapes, world_.Bodies().Items());
+  clock.Lap(profile.shapeMicroseconds);
+  RebuildShapeTree(world_.Tree(), world_.ShapeRecords().Items(), world_.WorldStates().Items(), shapes);
+  clock.Lap(profile.treeMicroseconds);
   const BroadPhaseTree& tree = world_.Tree();
-  void* memory = arena_.Allocate(BufferBytes(kPairCapacity) / Solver::ScratchArena::kUnit);
+  void* memory = Arena().Allocate(BufferBytes(kPairCapacity) / Solver::ScratchArena::kUnit);
   if (memory == nullptr) return;
   Solver::PairBuffers buffers = CarveBuffers(memory, kPairCapacity);
   Solver::BroadCollisionDetector::SolveAABB(tree.Nodes(), tree.FirstLeafIndex(), tree.LeafCount(), buffers,
                                             world_.GroupMasks());
+  clock.Lap(profile.broadPhaseMicroseconds);
   Finish(&buffers, 1);
-  arena_.Release(memory);
+  Arena().Release(memory);
+  clock.Finish(profile);
 }
 
 void ParentSolveInstance::SolveStepParallel(float seconds) {
@@ -121,17 +219,35 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
     SolveStep(seconds);
     return;
   }
+  StepProfile& profile = world_.Profile();
+  StageClock clock(world_.Timing());
   PrepareStepBuffers();
-  port_.WaitAll();
+  Solver::MessagePort& port = Port();
+  port.WaitAll();
+  Cell(kStepCell)->store(0, std::memory_order_relaxed);
+  // The workers read the record arrays through their copy of the
+  // parameters, so they get it before the first wave (the arrays may have
+  // moved since the last step) and again with the pair counters.
+  FillParameters(seconds, true);
+  BroadcastParameters();
   // Body matrices, then the shapes that read them, in shares on the workers;
   // the tree on this thread.
-  PostRanges(kMessageBodyMatrices, world_.Bodies().SlotCount());
-  const std::int32_t shapes = world_.ShapeRecords().SlotCount();
+  PostRanges(kMessageBodyMatrices, Parameters().bodyCount);
+  clock.Lap(profile.bodyMatrixMicroseconds);
+  const std::int32_t shapes = Parameters().shapeCount;
   PostRanges(kMessageShapes, shapes);
-  RebuildShapeTree(world_.Tree(), world_.ShapeRecords().Items(), world_.WorldStates().Items(), shapes);
+  clock.Lap(profile.shapeMicroseconds);
+  RebuildShapeTree(world_.Tree(), world_.ShapeRecords().Items(), world_.WorldStates().Items(),
+                   world_.ShapeRecords().SlotCount());
+  clock.Lap(profile.treeMicroseconds);
   const BroadPhaseTree& tree = world_.Tree();
   const std::int32_t leaves = tree.LeafCount();
   const std::int32_t parts = workerCount_ + 1;
+  for (std::int32_t c = kPrimitiveCell; c <= kOverlapCell; ++c) Cell(c)->store(0, std::memory_order_relaxed);
+  FillParameters(seconds, true);
+  BroadcastParameters();
+  if (world_.Timing()) profile.leafCount = leaves;
+  clock.Lap(profile.parameterMicroseconds);
   // The leaf list in walking order, so that each share starts where it must.
   if (!leafStarts_.Resize(static_cast<std::size_t>(leaves) + 1)) {
     SolveStep(seconds);
@@ -154,23 +270,47 @@ void ParentSolveInstance::SolveStepParallel(float seconds) {
     const std::int32_t count = ShareStart(j + 1, parts, leaves) - ShareStart(j, parts, leaves);
     const std::int32_t first = startOf(j);
     if (count <= 0 || first < 0) continue;
-    posted[i] = port_.Post(i, Solver::SolveMessage{kMessageBroadPhase, 0, static_cast<std::uint32_t>(first),
-                                                   static_cast<std::uint32_t>(count), 0});
+    posted[i] = port.Post(i, Solver::SolveMessage{kMessageBroadPhase, 0, static_cast<std::uint32_t>(first),
+                                                  static_cast<std::uint32_t>(count), 0});
   }
-  void* memory = arena_.Allocate(BufferBytes(kPairCapacity) / Solver::ScratchArena::kUnit);
+  void* memory = Arena().Allocate(BufferBytes(kPairCapacity) / Solver::ScratchArena::kUnit);
   Solver::PairBuffers own{};
   if (memory != nullptr) {
     own = CarveBuffers(memory, kPairCapacity);
     Solver::BroadCollisionDetector::SolveAABB(tree.Nodes(), startOf(0), ShareStart(1, parts, leaves), own,
                                               world_.GroupMasks());
   }
-  port_.WaitAll();
+  port.WaitAll();
+  clock.Lap(profile.broadPhaseMicroseconds);
   Solver::PairBuffers all[ParentSolveInstance::kMaxWorkers + 1] = {};
   all[0] = own;
   for (std::int32_t i = 0; i < workerCount_; ++i)
-    if (posted[i]) all[i + 1] = children_[i]->Buffers();
+    if (posted[i]) all[i + 1] = Worker(i)->Buffers();
+  CheckOverflows(all, parts);
   Finish(all, parts);
-  if (memory != nullptr) arena_.Release(memory);
+  clock.Lap(profile.filterMicroseconds);
+  if (memory != nullptr) Arena().Release(memory);
+  clock.Finish(profile);
+}
+
+void ParentSolveInstance::CheckOverflows(const Solver::PairBuffers* buffers, std::int32_t parts) {
+  // The pair counts of every participant, with what did not fit, in the
+  // shared cells; each kind that lost pairs is reported.
+  static const char* const kMessages[kPairKinds] = {
+      "Primitive Collision Index Pair overflow!!", "Convex Collision Index Pair overflow!!",
+      "Concave Collision Index Pair overflow!!", "Overlap Collision Index Pair overflow!!"};
+  for (std::int32_t k = 0; k < kPairKinds; ++k) {
+    std::int32_t made = 0;
+    std::int32_t lost = 0;
+    for (std::int32_t j = 0; j < parts; ++j) {
+      const Solver::IndexPairBuffer* each[kPairKinds] = {&buffers[j].primitive, &buffers[j].convex,
+                                                         &buffers[j].concave, &buffers[j].overlap};
+      made += each[k]->Count() + each[k]->Lost();
+      lost += each[k]->Lost();
+    }
+    Cell(kPrimitiveCell + k)->store(made, std::memory_order_relaxed);
+    if (lost > 0) Base::Misc::ReportError("%s\n", kMessages[k]);
+  }
 }
 
 void ParentSolveInstance::PostRanges(std::uint16_t kind, std::int32_t n) {
@@ -178,10 +318,10 @@ void ParentSolveInstance::PostRanges(std::uint16_t kind, std::int32_t n) {
     const auto first = static_cast<std::int32_t>(static_cast<std::int64_t>(i) * n / workerCount_);
     const auto end = static_cast<std::int32_t>(static_cast<std::int64_t>(i + 1) * n / workerCount_);
     if (end > first)
-      port_.Post(i, Solver::SolveMessage{kind, 0, static_cast<std::uint32_t>(first),
-                                         static_cast<std::uint32_t>(end - first), 0});
+      Port().Post(i, Solver::SolveMessage{kind, 0, static_cast<std::uint32_t>(first),
+                                          static_cast<std::uint32_t>(end - first), 0});
   }
-  port_.WaitAll();
+  Port().WaitAll();
 }
 
 void ParentSolveInstance::Finish(const Solver::PairBuffers* buffers, std::int32_t parts) {
@@ -202,9 +342,9 @@ void ParentSolveInstance::Finish(const Solver::PairBuffers* buffers, std::int32_
   if (parts == 1) {
     gathered = buffers[0].overlap.pairs;
   } else if (total > 0) {
-    memory = arena_.Allocate((sizeof(Solver::CollisionIndexPair) * static_cast<std::size_t>(total) +
-                              Solver::ScratchArena::kUnit - 1) /
-                             Solver::ScratchArena::kUnit);
+    memory = Arena().Allocate((sizeof(Solver::CollisionIndexPair) * static_cast<std::size_t>(total) +
+                               Solver::ScratchArena::kUnit - 1) /
+                              Solver::ScratchArena::kUnit);
     gathered = static_cast<Solver::CollisionIndexPair*>(memory);
     std::int32_t n = 0;
     for (std::int32_t j = 0; gathered != nullptr && j < parts; ++j)
@@ -215,7 +355,7 @@ void ParentSolveInstance::Finish(const Solver::PairBuffers* buffers, std::int32_
     kept = Solver::FilterOverlapPairs(world_.ShapeRecords().Items(), world_.WorldStates().Items(), gathered,
                                       total, reinterpret_cast<Solver::BodyPair*>(now.Begin()), total);
   }
-  if (memory != nullptr) arena_.Release(memory);
+  if (memory != nullptr) Arena().Release(memory);
   now.Resize(static_cast<std::size_t>(kept));
   const std::int32_t refused = Solver::MergeContactEvents(
       reinterpret_cast<const Solver::BodyPair*>(now.Begin()), kept,
@@ -244,8 +384,10 @@ void ParentSolveInstance::RunQueriesParallel(float totalSeconds) {
     RunQueries(totalSeconds);
     return;
   }
-  port_.WaitAll();
-  for (std::int32_t i = 0; i < workerCount_; ++i) children_[i]->SetMeshReader(meshes_);
+  Solver::MessagePort& port = Port();
+  port.WaitAll();
+  FillParameters(totalSeconds, false);
+  BroadcastParameters();
   const auto firstLeaf = static_cast<std::uint32_t>(world_.Tree().FirstLeafIndex());
   std::int32_t next = 0;
   while (next < groups) {
@@ -255,134 +397,67 @@ void ParentSolveInstance::RunQueriesParallel(float totalSeconds) {
       if (l > groups - next) l = groups - next;
       const std::uint32_t a =
           static_cast<std::uint32_t>(l) | (static_cast<std::uint32_t>(next) << kBatchFieldShift);
-      if (!port_.Post(i, Solver::SolveMessage{kMessageRayQueries, 0, a, firstLeaf, 0})) {
-        port_.WaitAll();
+      if (!port.Post(i, Solver::SolveMessage{kMessageRayQueries, 0, a, firstLeaf, 0})) {
+        port.WaitAll();
         RunQueries(totalSeconds);
         return;
       }
       next += l;
     }
-    port_.WaitAll();
+    port.WaitAll();
   }
 }
 
-// Indexed by message kind; kinds without an entry are consumed and count as
-// handled.
-const Solver::MessageHandler ChildThread::kHandlers[Solver::kMessageKinds] = {
-    nullptr,                       // 0
-    &ChildThread::OnQuit,          // 1
-    nullptr,                       // 2
-    nullptr,                       // 3
-    &ChildThread::OnBodyMatrices,  // 4
-    &ChildThread::OnShapes,        // 5
-    nullptr,                       // 6
-    &ChildThread::OnBroadPhase,    // 7
-    nullptr,                       // 8
-    nullptr,                       // 9
-    nullptr,                       // 10
-    nullptr,                       // 11
-    nullptr,                       // 12
-    nullptr,                       // 13
-    nullptr,                       // 14
-    nullptr,                       // 15
-    nullptr,                       // 16
-    &ChildThread::OnRayQueries,    // 17
-};
-
-ChildThread::ChildThread(RigidWorld& world, std::int32_t index, std::atomic<std::int32_t>* pending,
-                         Platform::HANDLE allHandled)
-    : world_(world),
-      index_(index),
-      scratch_(static_cast<unsigned char*>(Base::Memory::PhysicsNew(kScratchBytes))),
-      queryArena_(scratch_ == nullptr ? nullptr : scratch_ + BufferBytes(ParentSolveInstance::kPairCapacity),
-                  scratch_ == nullptr ? 0 : kQueryScratchBytes),
-      queryStack_(queryArena_),
-      port_(index, this, kHandlers, pending, allHandled) {
-  if (scratch_ != nullptr) buffers_ = CarveBuffers(scratch_, ParentSolveInstance::kPairCapacity);
+ChildThread::ChildThread(RigidWorld& world, std::int32_t index)
+    : world_(world), arena_(nullptr, 0), index_(index) {
+  // The scratch is zero-filled once; the arena and the instance live on it.
+  if (scratch_.Resize(kScratchBytes, 0)) {
+    arena_ = Solver::ScratchArena(scratch_.Begin(), kScratchBytes);
+    instance_ = new Detail::ChildSolveInstance(arena_, world, index);
+    if (instance_ != nullptr && !instance_->Valid()) {
+      delete instance_;
+      instance_ = nullptr;
+    }
+  }
 }
-
-static_assert(BufferBytes(ParentSolveInstance::kPairCapacity) + ChildThread::kQueryScratchBytes <=
-              ChildThread::kScratchBytes);
 
 ChildThread::~ChildThread() {
   Stop();
-  Base::Memory::PhysicsDelete(scratch_);
+  delete instance_;
+  instance_ = nullptr;
+  scratch_.Release();
 }
 
-bool ChildThread::Start(std::int32_t parameter) {
-  if (scratch_ == nullptr || !port_.Queue().Valid()) return false;
-  quit_ = false;
-  if (!thread_.Start(parameter, kStackBytes, this, "Dramo")) return false;
-  thread_.Kick();  // into the message loop
-  return true;
+bool ChildThread::Start(std::int32_t threadIndex) {
+  if (instance_ == nullptr || !instance_->Port().Queue().Valid()) return false;
+  instance_->ClearQuit();
+  return thread_.Start(threadIndex, kStackBytes, this, "Dramo");
 }
 
 void ChildThread::Stop(Solver::MessagePort* parent) {
   if (!thread_.Running()) return;
-  if (parent != nullptr && parent->Post(index_, Solver::SolveMessage{kMessageQuit, 0, 0, 0, 0})) {
-    parent->WaitAll();
-    thread_.WaitIdle();
+  if (instance_ != nullptr && kicked_ && !instance_->QuitRequested()) {
+    const Solver::SolveMessage quit{kMessageQuit, 0, 0, 0, 0};
+    if (parent != nullptr && parent->Post(index_, quit)) {
+      parent->WaitAll();
+    } else {
+      // No parent waits for this worker any more: the message goes straight
+      // into its own queue so that it leaves its loop.
+      instance_->Port().PostToSelf(quit);
+    }
   }
+  thread_.WaitIdle();
   thread_.Stop();
+  kicked_ = false;
+}
+
+void ChildThread::Kick() {
+  kicked_ = true;
+  thread_.Kick();
 }
 
 void ChildThread::Run() {
-  while (!quit_) port_.DispatchOne();
-}
-
-void ChildThread::OnQuit(void* self, const Solver::SolveMessage&) {
-  static_cast<ChildThread*>(self)->quit_ = true;
-}
-
-void ChildThread::OnBodyMatrices(void* self, const Solver::SolveMessage& message) {
-  RigidWorld& world = static_cast<ChildThread*>(self)->world_;
-  const std::int64_t end = std::int64_t{message.a} + message.b;
-  if (end > world.Bodies().SlotCount()) return;
-  UpdateBodyMatrices(world.Bodies().Items() + message.a, static_cast<std::int32_t>(message.b));
-}
-
-void ChildThread::OnShapes(void* self, const Solver::SolveMessage& message) {
-  RigidWorld& world = static_cast<ChildThread*>(self)->world_;
-  const std::int64_t end = std::int64_t{message.a} + message.b;
-  if (end > world.ShapeRecords().SlotCount()) return;
-  UpdateShapes(world.ShapeRecords().Items() + message.a, world.WorldStates().Items() + message.a,
-               static_cast<std::int32_t>(message.b), world.Bodies().Items());
-}
-
-void ChildThread::OnBroadPhase(void* self, const Solver::SolveMessage& message) {
-  auto& child = *static_cast<ChildThread*>(self);
-  Solver::PairBuffers& buffers = child.buffers_;
-  for (Solver::IndexPairBuffer* buffer :
-       {&buffers.primitive, &buffers.convex, &buffers.concave, &buffers.overlap})
-    buffer->remaining = buffer->capacity;
-  const auto first = static_cast<std::int32_t>(message.a);
-  const auto count = static_cast<std::int32_t>(message.b);
-  const BroadPhaseTree& tree = child.world_.Tree();
-  if (first < 0 || count <= 0) return;
-  Solver::BroadCollisionDetector::SolveAABB(tree.Nodes(), first, count, buffers, child.world_.GroupMasks());
-}
-
-void ChildThread::OnRayQueries(void* self, const Solver::SolveMessage& message) {
-  auto& child = *static_cast<ChildThread*>(self);
-  RigidWorld& world = child.world_;
-  Base::BaseArray<QueryBatch>& list = world.QueryList(1 - world.StepBuffer());
-  const std::size_t first = message.a >> kBatchFieldShift;
-  const std::size_t end = first + (message.a & kBatchFieldMask);
-  for (std::size_t b = first; b < end && b < list.Size(); ++b) {
-    for (std::int32_t q = 0; q < list[b].count; ++q) {
-      QueuedRaycast& record = list[b].records[q];
-      if (record.hits == nullptr || record.maxHits == 0) {
-        record.hitCount = 0;
-        continue;
-      }
-      StackMemoryScope scope(child.queryStack_);
-      const Detail::RaycastDetector detector(&child.queryStack_, world.ShapeRecords().Items(),
-                                             world.WorldStates().Items(), world.Tree(), child.meshes_);
-      record.hitCount =
-          detector.RaycastShapes(record.hits, record.maxHits, record.input, kSolverQueryExclude);
-      for (std::uint16_t i = 0; i < record.hitCount; ++i) world.ResolveHit(record.hits[i]);
-    }
-  }
+  if (instance_ != nullptr) instance_->RunLoop();
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

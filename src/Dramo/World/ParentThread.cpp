@@ -32,22 +32,8 @@ ParentThread::ParentThread(RigidWorld& world, std::int32_t childThreadCount)
       stack_(arena_),
       instance_(arena_, world) {
   if (scratch_ == nullptr) Base::Misc::ReportError("ParentThread: no memory for the scratch buffer\n");
-  const std::int32_t wanted = childThreadCount < 0 ? 0
-                                                   : (childThreadCount > ParentSolveInstance::kMaxWorkers
-                                                          ? ParentSolveInstance::kMaxWorkers
-                                                          : childThreadCount);
-  for (std::int32_t i = 0; i < wanted; ++i) {
-    auto* child = new ChildThread(world, i, instance_.PendingCell(), instance_.AllHandled());
-    if (child == nullptr || !child->Start(RigidWorld::kChildStartBase + i)) {
-      delete child;
-      // The parallel path would wait for a worker that never runs: solve on
-      // this thread with the children that did start.
-      Base::Misc::ReportError("ParentThread: solver thread %d could not start; %d of %d run\n", i, i, wanted);
-      break;
-    }
-    children_.PushBack(child);
-  }
-  instance_.SetWorkerCount(static_cast<std::int32_t>(children_.Size()), children_.Begin());
+  if (childThreadCount > 0) pool_ = new ChildThreadPool(world, childThreadCount);
+  StartWorkers();
 }
 
 ParentThread::~ParentThread() {
@@ -55,14 +41,29 @@ ParentThread::~ParentThread() {
   Base::Memory::PhysicsDelete(scratch_);
 }
 
-void ParentThread::StopChildren() {
-  // Each worker leaves its message loop on the quit message, then is joined.
-  for (std::size_t i = 0; i < children_.Size(); ++i) {
-    children_[i]->Stop(&instance_.Port());
-    delete children_[i];
+void ParentThread::StartWorkers() {
+  // Only workers whose threads run take part (a stopped one is not
+  // restarted).
+  std::int32_t count = 0;
+  while (pool_ != nullptr && count < pool_->Count() && pool_->At(count)->Running()) ++count;
+  instance_.SetWorkerCount(count, pool_);
+  for (std::int32_t i = 0; i < instance_.WorkerCount(); ++i) pool_->At(i)->Kick();
+  instance_.Port().WaitAll();
+}
+
+void ParentThread::StopWorkers() {
+  // Each worker leaves its message loop on the quit message.
+  for (std::int32_t i = 0; i < instance_.WorkerCount(); ++i) {
+    ChildThread* worker = pool_->At(i);
+    if (worker != nullptr && worker->Running()) worker->Stop(&instance_.Port());
   }
   instance_.SetWorkerCount(0, nullptr);
-  children_.Release();
+}
+
+void ParentThread::StopChildren() {
+  StopWorkers();
+  delete pool_;
+  pool_ = nullptr;
 }
 
 void ParentThread::Run() {
@@ -166,8 +167,8 @@ void ParentThread::CollideShape(ContactList& out, std::int32_t h, const Matrix& 
   ShapeWorldBounds(records[h], state.worldMatrix, state.boundsMin, state.boundsMax);
 
   StackMemoryBlock block =
-      stack_.Push(3 * static_cast<std::size_t>(kContactCapacity), sizeof(Solver::ContactPoint));
-  auto* memory = static_cast<Solver::ContactPoint*>(block.Start());
+      stack_.Push(3 * static_cast<std::size_t>(kContactCapacity), sizeof(Solver::PairContact));
+  auto* memory = static_cast<Solver::PairContact*>(block.Start());
   if (memory == nullptr) {
     state = saved;
     return;
@@ -205,14 +206,14 @@ void ParentThread::CollideShape(ContactList& out, std::int32_t h, const Matrix& 
     const Solver::ContactBuffer* buffers[3] = {&primitive, &convex, &mesh};
     for (int b = 0; b < 3; ++b) {
       for (std::int32_t i = 0; i < buffers[b]->Count(); ++i) {
-        const Solver::ContactPoint& cp = buffers[b]->Contacts()[i];
+        const Solver::PairContact& cp = buffers[b]->Contacts()[i];
         Contact& result = out.At(at++);
         result.position = cp.position;
         const bool queryFirst = cp.bodyA == k;
         result.normal = queryFirst ? Vector{-cp.normal.x, -cp.normal.y, -cp.normal.z, 0.0f} : cp.normal;
         result.depth = queryFirst ? cp.depth : -cp.depth;
         result.other = records[queryFirst ? cp.shapeB : cp.shapeA].shape;
-        result.feature = b == 2 ? (queryFirst ? cp.feature2 : cp.feature1) : 0;
+        result.feature = b == 2 ? (queryFirst ? cp.featureB : cp.featureA) : 0;
         result.reserved = 0;
       }
     }

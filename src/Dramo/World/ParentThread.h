@@ -6,6 +6,7 @@
 #include "src/Dramo/Base/BaseArray.h"
 #include "src/Dramo/RigidDynamics/RigidWorld.h"
 #include "src/Dramo/Solver/ScratchArena.h"
+#include "src/Dramo/World/ChildThreadPool.h"
 #include "src/Dramo/World/CollisionMesh.h"
 #include "src/Dramo/World/ParentSolveInstance.h"
 #include "src/Dramo/World/StackMemory.h"
@@ -40,6 +41,12 @@ class ParentThread : public Base::Memory::Allocatable, public IWorldSolver {
                    std::uint32_t groupBits, const AttributeFilter* filter) override;
   void StopChildren() override;
 
+  // Ties the pool's workers to the solve instance and kicks each one into its
+  // message loop.
+  void StartWorkers();
+  // Tells every running worker to quit and waits until its thread is idle.
+  void StopWorkers();
+
   // One shape at the body matrix into out (appended by the caller).
   void CollideShape(ContactList& out, std::int32_t shapeIndex, const Matrix& bodyMatrix,
                     std::uint32_t groupBits, std::int32_t bodyIndex, const AttributeFilter* filter);
@@ -50,7 +57,8 @@ class ParentThread : public Base::Memory::Allocatable, public IWorldSolver {
   }
   StackMemory& Stack() { return stack_; }
   ParentSolveInstance& Instance() { return instance_; }
-  std::int32_t RunningChildren() const { return static_cast<std::int32_t>(children_.Size()); }
+  std::int32_t RunningChildren() const { return instance_.WorkerCount(); }
+  ChildThreadPool* Pool() const { return pool_; }
 
  private:
   RigidWorld& world_;
@@ -58,7 +66,7 @@ class ParentThread : public Base::Memory::Allocatable, public IWorldSolver {
   Solver::ScratchArena arena_;
   StackMemory stack_;
   ParentSolveInstance instance_;
-  Base::BaseArray<ChildThread*> children_;
+  ChildThreadPool* pool_ = nullptr;
   const ICollisionMeshReader* meshes_ = nullptr;
 };
 

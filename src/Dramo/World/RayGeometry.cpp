@@ -197,4 +197,32 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
   return out;
 }
 
+void TransformRayNormalized(const Matrix& m, const Vector& origin, const Vector& direction, Vector& outOrigin,
+                            Vector& outDirection) {
+  using namespace Collision;
+  outOrigin =
+      Add(Add(Add(Scale(Row(m, 0), origin.x), Scale(Row(m, 1), origin.y)), Scale(Row(m, 2), origin.z)),
+          Row(m, 3));
+  const Vector d =
+      Add(Add(Scale(Row(m, 0), direction.x), Scale(Row(m, 1), direction.y)), Scale(Row(m, 2), direction.z));
+  const float length = std::sqrt(Dot3(d, d));
+  outDirection = length > 0.0f ? Vector{d.x / length, d.y / length, d.z / length, d.w} : Vector{0, 0, 0, d.w};
+}
+
+Matrix InverseScaledMatrix(const Matrix& world, const Vector& scale) {
+  using namespace Collision;
+  Matrix out{};
+  const Vector position = Row(world, 3);
+  const float s[3] = {scale.x, scale.y, scale.z};
+  for (int j = 0; j < 3; ++j) {
+    const Vector axis = Row(world, j);
+    out.m[0][j] = axis.x / s[j];
+    out.m[1][j] = axis.y / s[j];
+    out.m[2][j] = axis.z / s[j];
+    out.m[3][j] = -Dot3(position, axis) / s[j];
+  }
+  out.m[3][3] = 1.0f;
+  return out;
+}
+
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail

@@ -74,4 +74,14 @@ inline Vector InverseTransformDirection(const Matrix& m, const Vector& d) {
 }
 Matrix Multiply(const Matrix& a, const Matrix& b);
 
+// The ray carried by the rows of m: the origin as a point (o.x R0 + o.y R1 +
+// o.z R2 + R3), the direction as a vector (d.x R0 + d.y R1 + d.z R2),
+// normalised over x, y, z with its w lane kept; a direction that m maps to
+// zero stays zero.
+void TransformRayNormalized(const Matrix& m, const Vector& origin, const Vector& direction, Vector& outOrigin,
+                            Vector& outDirection);
+// The matrix that carries world points into a mesh's unscaled local space:
+// the inverse of the rigid world matrix followed by division by the scale.
+Matrix InverseScaledMatrix(const Matrix& world, const Vector& scale);
+
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail

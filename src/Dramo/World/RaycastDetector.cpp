@@ -54,10 +54,6 @@ struct MeshSpace {
     const Vector l = InverseTransformPoint(world, p);
     return Vector{l.x / scale.x, l.y / scale.y, l.z / scale.z, 1.0f};
   }
-  Vector ToLocalDirection(const Vector& d) const {
-    const Vector l = InverseTransformDirection(world, d);
-    return Vector{l.x / scale.x, l.y / scale.y, l.z / scale.z, 0.0f};
-  }
   Vector ToWorldPoint(const Vector& p) const {
     return TransformPoint(world, Vector{p.x * scale.x, p.y * scale.y, p.z * scale.z, 1.0f});
   }
@@ -288,8 +284,10 @@ std::int32_t RaycastDetector::RaycastTriangleMesh(const ShapeRecord& shape, cons
   const std::uint8_t* data = MeshData(shape);
   if (data == nullptr) return -1;
   const MeshSpace space = SpaceOf(shape, state);
-  const Vector lo = space.ToLocalPoint(origin);
-  const Vector ld = Normalize3(space.ToLocalDirection(direction));
+  Vector lo, ld;
+  TransformRayNormalized(InverseScaledMatrix(space.world, space.scale), origin, direction, lo, ld);
+  lo.w = 1.0f;
+  ld.w = 0.0f;
   Vector boxMin = shape.params, boxMax = shape.params2;
   Grow(boxMin, boxMax, kMeshBoxGrowth);
   // The segment runs from the ray's origin to where it leaves the box, so

@@ -8,6 +8,7 @@
 
 #include "../MessageCapture.h"
 #include "platform/Kernel/Time.h"
+#include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/BaseArray.h"
 #include "src/Dramo/Base/DebugRenderable.h"
 #include "src/Dramo/Base/Messages.h"
@@ -138,6 +139,62 @@ TEST_F(WithAllocator, LibraryObjectsComeFromTheInstalledAllocator) {
   allocator.refuse = true;
   EXPECT_EQ(new Object(), nullptr) << "a failed allocation yields null and skips construction";
   allocator.refuse = false;
+}
+
+// A build measured into a placement block, then served from one block of the
+// measured size: the same requests fit exactly, the block's objects free
+// nothing when deleted, a request past the end is refused, and a measuring
+// pass says nothing.
+TEST_F(WithAllocator, APlacementBlockIsMeasuredThenServes) {
+  struct Object : Base::Memory::Allocatable {
+    double values[5] = {};
+  };
+  auto build = [](std::vector<Object*>& out, BaseArray<int>& array) {
+    for (int i = 0; i < 3; ++i) out.push_back(new Object());
+    array.Reserve(40);
+  };
+  Base::Memory::PlacementBlock measure;
+  std::vector<Object*> measured;
+  BaseArray<int> measuredArray;
+  {
+    Base::Memory::PlacementScope scope(measure);
+    MessageCapture messages;
+    Base::Misc::ReportError("a measuring pass says nothing");
+    EXPECT_TRUE(messages.calls.empty());
+    build(measured, measuredArray);
+  }
+  EXPECT_EQ(allocator.allocations, 4) << "measuring allocates as usual";
+  EXPECT_FALSE(measuredArray.IsBorrowed());
+  for (Object* o : measured) delete o;
+  measuredArray.Release();
+  EXPECT_TRUE(allocator.live.empty());
+  ASSERT_GT(measure.Measured(), 3 * sizeof(Object) + 40 * sizeof(int));
+
+  std::vector<unsigned char> storage(measure.Measured() + 16);
+  auto* start = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(storage.data()) + 15) &
+                                                 ~std::uintptr_t{15});
+  Base::Memory::PlacementBlock block(start, measure.Measured());
+  std::vector<Object*> served;
+  BaseArray<int> servedArray;
+  {
+    Base::Memory::PlacementScope scope(block);
+    build(served, servedArray);
+    EXPECT_FALSE(block.Refused());
+    EXPECT_EQ(block.Measured(), measure.Measured());
+    EXPECT_EQ(new Object(), nullptr) << "no room left";
+    EXPECT_TRUE(block.Refused());
+  }
+  EXPECT_EQ(allocator.allocations, 4) << "serving takes nothing from the allocator";
+  EXPECT_TRUE(servedArray.IsBorrowed());
+  for (Object* o : served) {
+    EXPECT_GE(reinterpret_cast<unsigned char*>(o), start);
+    EXPECT_LT(reinterpret_cast<unsigned char*>(o), start + measure.Measured());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(o) % 16, 0u);
+    delete o;  // the destructor runs, the block keeps its memory
+  }
+  servedArray.Release();
+  EXPECT_TRUE(allocator.live.empty());
+  EXPECT_EQ(Base::Memory::CurrentPlacementBlock(), nullptr);
 }
 
 TEST(Messages, NothingWithoutAHandler) {

@@ -12,6 +12,7 @@
 #include "src/Dramo/Controller/DrfInstanceReader.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/Controller/WorldPhysics.h"
+#include "src/Dramo/Data/DrfReader.h"
 #include "tests/src/Dramo/Controller/ControllerFixtures.h"
 
 namespace YORB::Ulka::Engine::Dramo::Controller {
@@ -283,6 +284,93 @@ TEST(ChainInstance, CollidersAndForcesFromRecordsAreBuilt) {
   EXPECT_EQ(joints[8], 0) << "the wind's root";
   EXPECT_EQ(joints[9], 2) << "the pin's hair0";
   for (int f = 0; f < 30; ++f) c.Frame();
+}
+
+// Every object, operator, collision, force and constraint container of a
+// build sits in the one block measured by the first build; a rebuild reuses
+// the block, and a build needing more than the block is measured again
+// instead of writing past it.
+TEST(ChainInstance, OneMeasuredBlockHoldsTheBuild) {
+  DrfFiles::EntryDesc e = HairEntry("hair", true);
+  DrfFiles::ShapeDesc sphere;
+  sphere.type = 1;
+  sphere.bone = "head";
+  sphere.size = {0.12f, 0, 0};
+  e.chains[0].shapes = {sphere};
+  Character c({e});
+  ChainInstance* chain = c.Chain(0);
+  ASSERT_NE(chain, nullptr);
+  const auto* block = static_cast<const unsigned char*>(chain->GetObjectBlock());
+  const std::size_t size = chain->GetObjectBlockSize();
+  ASSERT_NE(block, nullptr);
+  ASSERT_GT(size, 0u);
+  auto inside = [&](const void* p) {
+    const auto* at = static_cast<const unsigned char*>(p);
+    return at >= block && at < block + size;
+  };
+  const ClothDynamics::ClothGroup& group = chain->GetGroup();
+  for (std::size_t i = 0; i < chain->GetChainCount(); ++i) {
+    EXPECT_TRUE(inside(chain->GetObject(i))) << "object " << i;
+    EXPECT_TRUE(inside(chain->GetEnvelopeOperator(i))) << "operator " << i;
+  }
+  for (std::size_t i = 0; i < group.GetCollisions().Size(); ++i)
+    EXPECT_TRUE(inside(group.GetCollisions()[i]));
+  for (std::size_t i = 0; i < group.GetForces().Size(); ++i) EXPECT_TRUE(inside(group.GetForces()[i]));
+  for (std::size_t i = 0; i < group.GetConstraintContainers().Size(); ++i)
+    EXPECT_TRUE(inside(group.GetConstraintContainers()[i]));
+  for (int f = 0; f < 10; ++f) c.Frame();
+  c.instance.AdvanceEntry(0, 0.05f);
+  EXPECT_EQ(chain->GetObjectBlock(), block) << "the rebuild reuses the block";
+  EXPECT_EQ(chain->GetObjectBlockSize(), size);
+  EXPECT_TRUE(inside(chain->GetObject(0)));
+  for (int f = 0; f < 10; ++f) c.Frame();
+}
+
+// Stored references count from a base that may move (as a compacting
+// memory's do); here the base moves to another image.
+class MovingMemory final : public Fw::SceneObject::Controllers::ICompactionMemory {
+ public:
+  std::uintptr_t ToAddress(std::uintptr_t offset) const override { return base + offset; }
+  std::uintptr_t ToOffset(std::uintptr_t address) const override { return address - base; }
+  std::uintptr_t base = 0;
+};
+
+// A rebuild whose record needs more than the measured block is measured
+// again into a larger block rather than written past the end.
+TEST(ChainInstance, ARebuildNeedingMoreIsMeasuredAgain) {
+  DrfFiles::DrfDesc small;
+  small.entries = {HairEntry("hair", true)};
+  DrfFiles::DrfDesc large = small;
+  large.entries[0].chains.push_back(Testing::HairChain(5, "hair"));
+  const DrfFiles::Bytes bigger = DrfFiles::WriteDrf(large);
+  DrfFiles::Bytes image = DrfFiles::WriteDrf(small);
+  ASSERT_EQ(Data::DrfEntryAt(image.data(), 0) - image.data(),
+            Data::DrfEntryAt(bigger.data(), 0) - bigger.data());
+  image.resize(bigger.size() + 64, 0);  // the names of the larger record lie within the bytes handed over
+  FakeSkeleton skeleton;
+  Testing::AddHairSkeleton(skeleton);
+  PhysicsInstance instance(nullptr);
+  instance.SetJointProxy(&skeleton);
+  MovingMemory memory;
+  memory.base = reinterpret_cast<std::uintptr_t>(image.data());
+  ASSERT_TRUE(AddDrfToInstance(&instance, image.data(), image.size(), &memory, nullptr));
+  auto* chain = static_cast<ChainInstance*>(instance.GetSubInstance(0));
+  ASSERT_NE(chain, nullptr);
+  ASSERT_EQ(chain->GetChainCount(), 1u);
+  const std::size_t size = chain->GetObjectBlockSize();
+  memory.base = reinterpret_cast<std::uintptr_t>(bigger.data());
+  instance.AdvanceEntry(0, 0.0f);
+  EXPECT_EQ(chain->GetChainCount(), 2u);
+  EXPECT_GT(chain->GetObjectBlockSize(), size);
+  const auto* block = static_cast<const unsigned char*>(chain->GetObjectBlock());
+  for (std::size_t i = 0; i < chain->GetChainCount(); ++i) {
+    const auto* at = reinterpret_cast<const unsigned char*>(chain->GetObject(i));
+    EXPECT_TRUE(at >= block && at < block + chain->GetObjectBlockSize()) << i;
+  }
+  for (int f = 0; f < 5; ++f) {
+    instance.SetStepCount(1.0f);
+    instance.Step(kFrame);
+  }
 }
 
 TEST(ChainInstance, TranslateMovesEveryChainWithTheBody) {

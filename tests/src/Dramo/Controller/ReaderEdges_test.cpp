@@ -118,12 +118,18 @@ TEST(RigidShapeReader, FirstActiveShapeTable) {
     const char* name;
     std::vector<DrfFiles::EntryDesc> entries;
     bool made;
+    float density;  // of the shape made
   } cases[] = {
-      {"sphere", {body(true, {shape(1, {0.5f, 0, 0})})}, true},
-      {"only entry inactive", {body(false, {shape(1, {0.5f, 0, 0})})}, false},
-      {"entry without shapes passed over", {body(true, {}), body(true, {shape(2, {1, 1, 1})})}, true},
-      {"ellipsoid first gives none", {body(true, {shape(5, {1, 1, 1}), shape(1, {0.5f, 0, 0})})}, false},
-      {"capsule", {body(true, {shape(3, {0.2f, 1, 0})})}, true},
+      {"sphere", {body(true, {shape(1, {0.5f, 0, 0})})}, true, 2000.0f},
+      {"only entry inactive", {body(false, {shape(1, {0.5f, 0, 0})})}, false, 0},
+      {"entry without shapes passed over",
+       {body(true, {}), body(true, {shape(2, {1, 1, 1})})},
+       true,
+       2000.0f},
+      {"ellipsoid first gives none", {body(true, {shape(5, {1, 1, 1}), shape(1, {0.5f, 0, 0})})}, false, 0},
+      {"capsule", {body(true, {shape(3, {0.2f, 1, 0})})}, true, 2000.0f},
+      {"cylinder", {body(true, {shape(4, {0.2f, 1, 0})})}, true, 2000.0f},
+      {"plane keeps the default", {body(true, {shape(7, {0, 0, 0})})}, true, 5000.0f},
   };
   for (const Case& k : cases) {
     RigidDynamics::PhysicsScene scene;
@@ -136,6 +142,7 @@ TEST(RigidShapeReader, FirstActiveShapeTable) {
     RigidDynamics::Shape* made =
         CreateRigidShapeFromDrf(rigid, image.data(), image.size(), {1, 1, 1, 0}, nullptr);
     EXPECT_EQ(made != nullptr, k.made) << k.name;
+    if (made != nullptr) EXPECT_EQ(made->GetDensity(), k.density) << k.name;
     scene.Finalize();
   }
   RigidDynamics::PhysicsScene scene;

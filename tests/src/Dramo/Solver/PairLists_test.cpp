@@ -118,18 +118,18 @@ TEST(ContactBuffer, AddChecksTheNormalAndCapacityAndMergesNearContacts) {
   RigidDynamics::ShapeWorldState states[2] = {};
   states[0].tolerance = 0.5f;
   states[1].tolerance = 0.5f;  // merge radius² 0.64 * 0.25 = 0.16
-  ContactPoint storage[3] = {};
+  PairContact storage[3] = {};
   ContactBuffer buffer(shapes, states, storage, 3);
   const Vector up{0, 1, 0, 0};
   EXPECT_EQ(buffer.Add(&shapes[0], &shapes[1], 0, 1, {0, 0, 0, 1}, {0, 1.2f, 0, 0}, 0.1f, 0, 0), nullptr)
       << "normal of length 1.2";
   EXPECT_EQ(buffer.Add(&shapes[0], &shapes[1], 0, 1, {0, 0, 0, 1}, {0, 0.9f, 0, 0}, 0.1f, 0, 0), nullptr)
       << "normal of length 0.9";
-  ContactPoint* c = buffer.Add(&shapes[0], &shapes[1], 0, 1, {0, 0, 0, 1}, up, 0.3f, 7, 9);
+  PairContact* c = buffer.Add(&shapes[0], &shapes[1], 0, 1, {0, 0, 0, 1}, up, 0.3f, 7, 9);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->shapeA, 0);
   EXPECT_EQ(c->shapeB, 1);
-  EXPECT_EQ(c->feature2, 9);
+  EXPECT_EQ(c->featureB, 9);
   // Near (0.3² = 0.09 < 0.16) with the same normal: merged, the smaller depth kept.
   EXPECT_EQ(buffer.AddMerged(&shapes[0], &shapes[1], 0, 1, {0.3f, 0, 0, 1}, up, 0.1f, 0, 0), nullptr);
   EXPECT_EQ(buffer.Count(), 1);

@@ -105,7 +105,7 @@ TEST(HullPairContacts, EveryKindAgainstACubeHull) {
       otherBody->SetPosition(Vector{20.1f, -5 + c.height, 3.05f, 1});
       scene.Step(kHullStep);
       RigidWorld& world = *scene.GetWorld();
-      std::vector<Solver::ContactPoint> memory(16);
+      std::vector<Solver::PairContact> memory(16);
       Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
                                    16);
       Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
@@ -122,7 +122,7 @@ TEST(HullPairContacts, EveryKindAgainstACubeHull) {
         ASSERT_GE(buffer.Count(), 1);
         float weights = 0;
         for (int i = 0; i < buffer.Count(); ++i) {
-          const Solver::ContactPoint& p = buffer.Contacts()[i];
+          const Solver::PairContact& p = buffer.Contacts()[i];
           // Two hulls: the pair's first argument is the contact's first.
           const std::int32_t first = c.kind == Other::kHull && hullFirst ? ih : io;
           EXPECT_EQ(p.shapeA, first);
@@ -175,7 +175,7 @@ TEST(HullPairContacts, PlaneHullTakesTheVerticesNearTheDeepest) {
       RigidWorld& world = *scene.GetWorld();
       ShapeWorldState& state = world.WorldStates().Items()[hull->GetRecordIndex()];
       if (tolerance >= 0.0f) state.tolerance = tolerance;
-      std::vector<Solver::ContactPoint> memory(16);
+      std::vector<Solver::PairContact> memory(16);
       Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
                                    16);
       Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
@@ -194,7 +194,7 @@ TEST(HullPairContacts, PlaneHullTakesTheVerticesNearTheDeepest) {
       const int expected = tolerance == 0.0f ? c.atZeroTolerance : c.contacts;
       ASSERT_EQ(buffer.Count(), expected);
       for (int i = 0; i < buffer.Count(); ++i) {
-        const Solver::ContactPoint& p = buffer.Contacts()[i];
+        const Solver::PairContact& p = buffer.Contacts()[i];
         EXPECT_EQ(p.shapeA, plane->GetRecordIndex());
         EXPECT_NEAR(p.normal.y, 1.0f, 1e-6f);
         EXPECT_NEAR(p.depth, -p.position.y, 1e-5f);
@@ -235,7 +235,7 @@ TEST(HullPairContacts, PlaneEllipsoidAndHemispherePairs) {
     if (c.kind == Other::kHemiSphere) body->SetRotation(Vector{3.14159265f, 0, 0, 0});
     scene.Step(kHullStep);
     RigidWorld& world = *scene.GetWorld();
-    std::vector<Solver::ContactPoint> memory(16);
+    std::vector<Solver::PairContact> memory(16);
     Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
                                  16);
     Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
@@ -247,7 +247,7 @@ TEST(HullPairContacts, PlaneEllipsoidAndHemispherePairs) {
       delete body;
       continue;
     }
-    const Solver::ContactPoint& p = buffer.Contacts()[0];
+    const Solver::PairContact& p = buffer.Contacts()[0];
     EXPECT_EQ(p.shapeA, plane->GetRecordIndex());
     EXPECT_GT(p.normal.y, 0.9f) << "from the plane towards the shape";
     EXPECT_GT(p.depth, 0.0f);
@@ -268,7 +268,7 @@ TEST(HullPairContacts, PlaneEllipsoidAndHemispherePairs) {
   lower->SetPosition(Vector{0, -0.7f - 0.625f, 0, 1});
   scene.Step(kHullStep);
   RigidWorld& world = *scene.GetWorld();
-  std::vector<Solver::ContactPoint> memory(16);
+  std::vector<Solver::PairContact> memory(16);
   Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(), 16);
   Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
                                        nullptr);

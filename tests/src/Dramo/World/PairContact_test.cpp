@@ -72,7 +72,7 @@ TEST(PairContacts, BoxBoxFacesEdgesAndTouching) {
     bodyB->SetRotation(c.b.angles);
     scene.Step(kPairStep);
     RigidWorld& world = *scene.GetWorld();
-    std::vector<Solver::ContactPoint> memory(16);
+    std::vector<Solver::PairContact> memory(16);
     Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
                                  16);
     Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
@@ -80,7 +80,7 @@ TEST(PairContacts, BoxBoxFacesEdgesAndTouching) {
     detector.CollideBoxBox(a->GetRecordIndex(), b->GetRecordIndex());
     ASSERT_EQ(buffer.Count(), c.contacts) << c.name;
     for (int i = 0; i < buffer.Count(); ++i) {
-      const Solver::ContactPoint& p = buffer.Contacts()[i];
+      const Solver::PairContact& p = buffer.Contacts()[i];
       EXPECT_NEAR(p.depth, c.depth, 1e-5f) << c.name << " " << i;
       EXPECT_NEAR(p.normal.x, c.normal.x, 1e-5f) << c.name;
       EXPECT_NEAR(p.normal.y, c.normal.y, 1e-5f) << c.name;
@@ -113,13 +113,13 @@ TEST(PairContacts, BoxBoxCrossedEdgesGiveOneContact) {
   bodyB->SetPosition(Vector{0, 2 * reach - 0.05f, 0, 1});
   scene.Step(kPairStep);
   RigidWorld& world = *scene.GetWorld();
-  std::vector<Solver::ContactPoint> memory(16);
+  std::vector<Solver::PairContact> memory(16);
   Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(), 16);
   Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
                                        nullptr);
   detector.CollideBoxBox(a->GetRecordIndex(), b->GetRecordIndex());
   ASSERT_EQ(buffer.Count(), 1);
-  const Solver::ContactPoint& p = buffer.Contacts()[0];
+  const Solver::PairContact& p = buffer.Contacts()[0];
   EXPECT_NEAR(p.depth, 0.05f, 1e-4f);
   EXPECT_NEAR(p.normal.y, 1.0f, 1e-5f);
   EXPECT_NEAR(p.position.x, 0.0f, 1e-4f);
@@ -156,7 +156,7 @@ TEST(PairContacts, PlaneCylinderRimContacts) {
     can->SetRotation(c.angles);
     scene.Step(kPairStep);
     RigidWorld& world = *scene.GetWorld();
-    std::vector<Solver::ContactPoint> memory(16);
+    std::vector<Solver::PairContact> memory(16);
     Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
                                  16);
     Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
@@ -171,6 +171,69 @@ TEST(PairContacts, PlaneCylinderRimContacts) {
     delete ground;
     delete can;
   }
+}
+
+struct ListCase {
+  const char* name;
+  bool convexList;
+  int first, second;  // shapes: 0 box, 1 sphere, 2 capsule, 3 cylinder, -1 none
+  int contacts;
+  Vector normal;  // of the first contact (when any)
+};
+
+// The pair-list entry points: a (sphere, box) pair runs box-sphere with the
+// box first; a negative index is skipped; a convex-list pair whose second
+// shape is not of kinds 4 to 7 gives nothing; each contact of a pair gets
+// 1/n.
+TEST(PairContacts, PairListsDispatchAndWeigh) {
+  PhysicsScene scene;
+  scene.Initialize();
+  std::vector<RigidBody*> bodies;
+  auto add = [&](const Vector& at) {
+    RigidBody* body = scene.CreateRigidBody();
+    body->SetPosition(at);
+    bodies.push_back(body);
+    return body;
+  };
+  const std::int32_t shapes[] = {
+      add(Vector{0, 0, 0, 1})->AddBoxShape(Vector{1, 1, 1, 0})->GetRecordIndex(),
+      add(Vector{0, 1.4f, 0, 1})->AddSphereShape(0.5f)->GetRecordIndex(),
+      add(Vector{0, -1.4f, 0, 1})->AddCapsuleShape(0.5f, 1.0f)->GetRecordIndex(),
+      add(Vector{1.3f, 0, 0, 1})->AddCylinderShape(0.5f, 1.0f)->GetRecordIndex(),
+  };
+  scene.Step(kPairStep);
+  RigidWorld& world = *scene.GetWorld();
+  const ListCase cases[] = {
+      {"box, sphere", false, 0, 1, 1, {0, 1, 0, 0}},
+      {"sphere, box: the box first", false, 1, 0, 1, {0, 1, 0, 0}},
+      {"negative index", false, -1, 0, 0, {}},
+      {"box, cylinder", true, 0, 3, 1, {}},
+      {"convex list, second not convex", true, 3, 0, 0, {}},
+      {"primitive list, a cylinder", false, 0, 3, 0, {}},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Solver::PairContact> memory(64);
+    Solver::ContactBuffer buffer(world.ShapeRecords().Items(), world.WorldStates().Items(), memory.data(),
+                                 64);
+    Detail::PairContactDetector detector(world.ShapeRecords().Items(), world.WorldStates().Items(), buffer,
+                                         nullptr);
+    const Solver::CollisionIndexPair pair{c.first < 0 ? -1 : shapes[c.first], shapes[c.second], 0, 0};
+    if (c.convexList) {
+      detector.CollideConvexPairs(&pair, 1);
+    } else {
+      detector.CollidePrimitivePairs(&pair, 1);
+    }
+    ASSERT_EQ(buffer.Count() > 0, c.contacts > 0) << buffer.Count();
+    float weights = 0;
+    for (std::int32_t i = 0; i < buffer.Count(); ++i) weights += buffer.Contacts()[i].weight;
+    if (buffer.Count() > 0) EXPECT_NEAR(weights, 1.0f, 1e-5f);
+    if (buffer.Count() > 0 && c.normal.y != 0) {
+      EXPECT_EQ(buffer.Contacts()[0].shapeA, shapes[0]);
+      EXPECT_NEAR(buffer.Contacts()[0].normal.y, c.normal.y, 1e-5f);
+    }
+  }
+  for (RigidBody* body : bodies) delete body;
 }
 
 }  // namespace
