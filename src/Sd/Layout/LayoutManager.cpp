@@ -61,6 +61,22 @@ ILayoutManager* LayoutManager::Create(std::int32_t pages, std::int32_t objects, 
   return new (kSoundSystemCategory) LayoutManager(pages, objects, obstructions);
 }
 
+void LayoutManager::SetSoundDriver(Driver::ISoundDriver* driver) {
+  driver_ = driver;
+  if (driver == nullptr) return;
+  std::uint8_t limits[kBusTables] = {};
+  const std::int32_t last = std::min(driver->GetBusCount(), kBusTables - 1);
+  for (std::int32_t bus = 0; bus <= last; ++bus) limits[bus] = GetDriverVoiceLimit(*driver, bus);
+  SetVoiceLimits(limits, kBusTables);
+}
+
+std::uint8_t LayoutManager::GetDriverVoiceLimit(Driver::ISoundDriver& driver, std::int32_t bus) {
+  constexpr std::uint32_t kCapacityMask = 0xFF;
+  if (bus <= 0 || bus > driver.GetBusCount()) return 0;
+  const auto capacity = static_cast<std::uint8_t>(driver.GetBusEntryWord(bus) & kCapacityMask);
+  return std::max<std::uint8_t>(capacity, 1);
+}
+
 bool LayoutManager::SetVoiceLimits(const std::uint8_t* limits, std::int32_t count) {
   MainGuard guard(voiceLock_);
   bool allPlaced = true;
