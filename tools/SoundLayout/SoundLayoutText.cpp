@@ -43,6 +43,7 @@ void WriteBase(std::string& out, int kind, const Header& h) {
   Append(out, "BankID = %d\n", h.bankId);
   Append(out, "LocalID = %d\n", h.localId);
   Append(out, "ABGroupNo = %d\n", h.abGroup);
+  out += "\n";
 }
 
 void WriteRange(std::string& out, const Range& r) {
