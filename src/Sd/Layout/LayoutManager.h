@@ -27,6 +27,8 @@ struct VoiceEntry {
   std::int32_t page = 0;
   std::int32_t object = -1;
   std::uint16_t abGroup = 0;
+  // The object keeps its place on its page when it loses the slot.
+  std::uint8_t looped = 0;
 };
 
 // The layout's counts as the tool shows them: pages, then the largest
@@ -258,6 +260,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   static bool Outranks(const VoiceEntry& slot, std::uint32_t priority, float volume);
   // Takes an object off its voice: a looped one keeps its place.
   void Evict(std::int32_t pageId, std::int32_t objectId);
+  // Takes every object pushed out of a table since the last call off its
+  // voice, page by page.
+  void FlushEvictions();
   // The table work of RegisterVoice under the voice lock; evicted: the entry
   // pushed out of a full table (object kEmpty when none).
   bool PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted);
@@ -318,6 +323,11 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   std::recursive_mutex voiceLock_;
   std::recursive_mutex obstructionLock_;
   SoundObject* candidates_[kMaxObstructionCandidates] = {};
+  // Entries pushed out of full tables this frame (under the voice lock), and
+  // the flush's own copy and id list; their storage is kept between frames.
+  std::vector<VoiceEntry> evictions_;
+  std::vector<VoiceEntry> evictionWork_;
+  std::vector<std::int32_t> evictionIds_;
   std::int32_t candidateCount_ = 0;
   float filterNear_ = 400.0f;
   float filterFar_ = 2000.0f;

@@ -526,6 +526,8 @@ void ListenerManager::PanToPosition(float pan, Math::Vector& out) {
 }
 
 std::int32_t ListenerManager::GetPanMode() const {
+  // The layout's own kind is final: its pan mode is read without a virtual call.
+  if (layoutSpace_ != nullptr) return layoutSpace_->GetPanMode();
   return layout_ != nullptr ? layout_->GetPanMode() : 0;
 }
 
@@ -571,7 +573,8 @@ void ListenerManager::ChannelsToBuses(const float* channels, float* out) const {
 void ListenerManager::PanAzimuth(float* out, float theta, float rearLeak) const {
   float channels[kBusChannels];
   PanChannels(channels, theta);
-  if (GetPanMode() == kPanModeRearLeak && rearLeak > 0.0f) {
+  // The pan mode matters only with a rear leak.
+  if (rearLeak > 0.0f && GetPanMode() == kPanModeRearLeak) {
     if (rearLeak <= 0.5f) {
       const float g = rearLeak * kPi;
       const float s = std::sin(g);
@@ -615,7 +618,8 @@ void ListenerManager::ComputeLevels(float pan, float frontRear, float rearLeak, 
     std::memcpy(&centre, bytes + kCentreOffset, sizeof(centre));
     flags = bytes[kFlagsOffset];
   }
-  std::fill(levels, levels + kBusChannels, 0.0f);
+  if ((flags & (kFlagLfeOnly | kFlagSurround | kFlagFrontPair)) != 0 || centre == 1.0f)
+    std::fill(levels, levels + kBusChannels, 0.0f);
   if ((flags & kFlagLfeOnly) != 0) {
     levels[kLfeBus] = 1.0f;
     return;

@@ -360,6 +360,26 @@ bool SoundPage::RemoveObject(std::int32_t id, bool withLock) {
   return false;
 }
 
+void SoundPage::EvictObjects(const std::int32_t* ids, std::size_t count) {
+  if (count == 0) return;
+  PageLock guard(lock_);
+  bool removedAny = false;
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (removed_[i] || !std::binary_search(ids, ids + count, ids_[i])) continue;
+    SoundObject* object = objects_[i];
+    if (object->IsObstruction() || object->IsPaused()) continue;
+    if (object->IsLooped()) {
+      object->StopSound(0);
+      continue;
+    }
+    // As RemoveObject: stopped and marked while the page updates, else gone.
+    if (updating_) object->StopSound(0);
+    removed_[i] = true;
+    removedAny = true;
+  }
+  if (removedAny && !updating_) Compact();
+}
+
 void SoundPage::Compact() {
   for (std::int32_t i = count_ - 1; i >= 0; --i)
     if (removed_[i]) DestroyAt(i);

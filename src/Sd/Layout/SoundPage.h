@@ -116,6 +116,10 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
 
   // withLock: take the page lock (false when the caller holds it already).
   bool RemoveObject(std::int32_t id, bool withLock);
+  // The sound objects of the ids (sorted ascending) lose their voice table
+  // slot: a paused one is left alone, a looped one stops its sound and keeps
+  // its place, any other is removed. One walk of the page.
+  void EvictObjects(const std::int32_t* ids, std::size_t count);
   void StopObject(std::int32_t id, std::int32_t fadeMs);
   void StopBus(std::int32_t bus, std::int32_t fadeMs);
   void StopBank(std::int32_t bank, std::int32_t fadeMs);
