@@ -33,7 +33,7 @@ constexpr std::uint8_t k3DFlag = 0x04;
 const SoundLayoutRow kSoundLayoutTable[4] = {
     {"man0l000", 0x03CA0001u, 0.6f, 0, {0, 0, 0}, 0, 0, 0},
     {"man0l010", 0x03CA0002u, 0.7f, 0, {0, 0, 0}, 0, 0, 0},
-    {"man0l020", 0x03CA0001u, 0.35f, 0x03CA0003u, {0.0f, 0.0f, 0.0f}, 4.0f, 40.0f, 1.0f},
+    {"man0l020", 0x03CA0001u, 0.35f, 0x03CA0003u, {0.0f, 0.0f, 0.0f}, 8.0f, 120.0f, 1.0f},
     {"man0l030", 0x03CA0004u, 0.5f, 0, {0, 0, 0}, 0, 0, 0},
 };
 

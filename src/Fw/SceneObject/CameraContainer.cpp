@@ -93,10 +93,10 @@ void CameraContainer::GetProjectionMatrix(Math::Matrix& out) const {
 std::int32_t CameraContainer::UpdateListener() {
   if (listeners_ == nullptr) return 0;
   // A listener manager that could not make the listener (none yet, or full)
-  // answered 0: an enabled listener is asked for again.
-  if (listener_ == kNoMadeListener && listenerEnabled_) {
+  // answered 0 or -1: an enabled listener is asked for again.
+  if ((listener_ == kNoListener || listener_ == kNoMadeListener) && listenerEnabled_) {
     listener_ = listeners_->CreateListener(IListenerManager::kCameraListenerKind, kAnyFreeId);
-    if (listener_ != kNoMadeListener) listeners_->Configure(listener_, 0);
+    if (listener_ != kNoListener && listener_ != kNoMadeListener) listeners_->Configure(listener_, 0);
   }
   if (listener_ == kNoListener || listener_ == kNoMadeListener) return 0;
   if (listenerEnabled_) {

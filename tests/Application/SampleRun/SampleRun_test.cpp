@@ -303,6 +303,9 @@ class SampleRunEndToEnd : public ::testing::Test {
                                 {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
                                  {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
                                  {"CORVANE_D3D9_DEVICE", "drawing"},
+                                 // Started sounds are logged (echoed from the debugger output).
+                                 {"CORVANE_SOUND_PLAY_LOG", "1"},
+                                 {"CORVANE_DEBUG_OUTPUT", "1"},
                                  {"XDG_RUNTIME_DIR", folder_.Path().string()},
                                  {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
                                  {"DISPLAY", ""}},
@@ -419,6 +422,12 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     blocksLoaded += std::stoi(report.at(key + "blocks_loaded"));
   }
   EXPECT_GT(blocksLoaded, 0) << "no scene loaded any of its blocks";
+  // Each map's sound emitters started its ambience (sound 0 of banks 601 to
+  // 604, the background bus 5): wind, crowd, fire and room tone.
+  const std::string errors = ReadText(ErrorFile());
+  for (const char* played : {"Sound: play id 601000 bus 5 volume", "Sound: play id 602000 bus 5 volume",
+                             "Sound: play id 603000 bus 5 volume", "Sound: play id 604000 bus 5 volume"})
+    EXPECT_NE(errors.find(played), std::string::npos) << played;
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 
