@@ -531,12 +531,11 @@ std::int32_t ListenerManager::GetPanMode() const {
   return layout_ != nullptr ? layout_->GetPanMode() : 0;
 }
 
-void ListenerManager::PanChannels(float* channels, float theta) const {
+bool ListenerManager::PanPair(float theta, PairLevels& pair) const {
   const SpeakerMode& m = modes_[mode_];
   const std::int32_t n = m.count;
-  std::fill(channels, channels + kBusChannels, 0.0f);
   // A mode without speakers carries nothing (there is no pair to pan between).
-  if (n == 0) return;
+  if (n == 0) return false;
   if (theta < 0.0f)
     theta += kTwoPi;
   else if (theta >= kTwoPi)
@@ -554,12 +553,22 @@ void ListenerManager::PanChannels(float* channels, float theta) const {
   if (d < 0.0f) d += kTwoPi;
   float span = m.angles[high] - m.angles[low];
   if (span < 0.0f) span += kTwoPi;
-  float sorted[kMaxSpeakers] = {};
-  // One speaker, or two at the same angle: the lower one takes it all.
+  // One speaker, or two at the same angle: the lower one takes it all (its
+  // level is written last).
   const float t = span > 0.0f ? d / span * kHalfPi : 0.0f;
-  sorted[high] = std::sin(t);
-  sorted[low] = std::cos(t);
-  for (std::int32_t k = 0; k < n; ++k) channels[m.order[k]] = sorted[k];
+  pair.high = m.order[high];
+  pair.low = m.order[low];
+  pair.highLevel = std::sin(t);
+  pair.lowLevel = std::cos(t);
+  return true;
+}
+
+void ListenerManager::PanChannels(float* channels, float theta) const {
+  std::fill(channels, channels + kBusChannels, 0.0f);
+  PairLevels pair;
+  if (!PanPair(theta, pair)) return;
+  channels[pair.high] = pair.highLevel;
+  channels[pair.low] = pair.lowLevel;
 }
 
 void ListenerManager::ChannelsToBuses(const float* channels, float* out) const {
@@ -571,26 +580,35 @@ void ListenerManager::ChannelsToBuses(const float* channels, float* out) const {
 }
 
 void ListenerManager::PanAzimuth(float* out, float theta, float rearLeak) const {
-  float channels[kBusChannels];
-  PanChannels(channels, theta);
-  // The pan mode matters only with a rear leak.
+  // Channels 0 and 1 are buses 0 and 1, channels 2 to 5 buses 4 to 7: the
+  // pair's levels go straight to their buses.
+  constexpr std::int32_t kFirstRearChannel = 2;
+  constexpr std::int32_t kRearBusShift = 2;
+  std::fill(out, out + kBusChannels, 0.0f);
+  PairLevels pair;
+  if (PanPair(theta, pair)) {
+    out[pair.high < kFirstRearChannel ? pair.high : pair.high + kRearBusShift] = pair.highLevel;
+    out[pair.low < kFirstRearChannel ? pair.low : pair.low + kRearBusShift] = pair.lowLevel;
+  }
+  // The pan mode matters only with a rear leak: channels 4 and 5 (buses 6
+  // and 7) take the front pair's share.
   if (rearLeak > 0.0f && GetPanMode() == kPanModeRearLeak) {
     if (rearLeak <= 0.5f) {
       const float g = rearLeak * kPi;
       const float s = std::sin(g);
       const float c = std::cos(g);
-      channels[4] = s * channels[0];
-      channels[5] = s * channels[1];
-      channels[0] *= c;
-      channels[1] *= c;
+      out[6] = s * out[0];
+      out[7] = s * out[1];
+      out[0] *= c;
+      out[1] *= c;
     } else {
-      channels[4] = channels[0];
-      channels[5] = channels[1];
-      channels[0] = 0.0f;
-      channels[1] = 0.0f;
+      out[6] = out[0];
+      out[7] = out[1];
+      out[0] = 0.0f;
+      out[1] = 0.0f;
     }
   }
-  ChannelsToBuses(channels, out);
+  out[kLfeBus] = modes_[mode_].lfe != 0 ? kLfeSend : 0.0f;
 }
 
 void ListenerManager::PanPosition(float* out, const Math::Vector& position, float spread) const {

@@ -147,7 +147,15 @@ class ListenerManager final : public IListenerManager, public SdMemoryAllocator 
   static bool IsMode(std::int32_t mode) { return mode >= 0 && mode < kModeCount; }
   void SortSpeakers(SpeakerMode& mode);
   void RefreshSpeakerVectors();
-  // Fills the sorted-order levels of direction theta into channel order.
+  // The speaker pair of direction theta: its two channels and their levels.
+  struct PairLevels {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    float lowLevel = 0.0f;
+    float highLevel = 0.0f;
+  };
+  bool PanPair(float theta, PairLevels& pair) const;
+  // The levels of direction theta in channel order (eight, the rest 0).
   void PanChannels(float* channels, float theta) const;
   void ChannelsToBuses(const float* channels, float* out) const;
   std::int32_t GetPanMode() const;
