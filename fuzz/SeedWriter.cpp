@@ -53,6 +53,7 @@
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundBank/SoundBankFiles.h"
 #include "tools/SoundLayout/SoundLayoutRecords.h"
+#include "tools/SoundLayout/SoundLayoutText.h"
 #include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
 #include "tools/WordFilter/WordFilterWriter.h"
@@ -1269,6 +1270,27 @@ void SoundLayoutSeeds() {
   }
   Write("sound_tool_records", "object_commands.bin", commands);
 
+  // A speaker-layout record (type 8, 310 bytes): tool byte, current mode 2,
+  // then five modes of two speakers at 0 and pi on channels 1 and 0.
+  Bytes speakers{0x01};
+  Bytes layout(310, 0);
+  const std::uint16_t speakerHeader[2] = {8, 310};
+  std::memcpy(layout.data(), speakerHeader, sizeof speakerHeader);
+  layout[16] = 7;
+  layout[17] = 2;
+  for (std::size_t mode = 0; mode < 5; ++mode) {
+    const std::size_t at = 18 + 56 * mode;
+    layout[at] = 2;
+    const float angles[2] = {0.0f, 3.14159265f};
+    const float gains[2] = {1.0f, 1.0f};
+    std::memcpy(layout.data() + at + 2, angles, sizeof angles);
+    std::memcpy(layout.data() + at + 26, gains, sizeof gains);
+    layout[at + 50] = 1;
+    layout[at + 51] = 0;
+  }
+  speakers.insert(speakers.end(), layout.begin(), layout.end());
+  Write("sound_tool_records", "speaker_layout.bin", speakers);
+
   // A layout text with two pages and every kind, its base keys and a few
   // of each kind's own keys.
   std::string text = "[StartOfSoundLayout]\nSoundLayoutVersion = 0\n\n";
@@ -1286,6 +1308,18 @@ void SoundLayoutSeeds() {
   }
   text += "[EndOfSoundLayout]\n\n";
   Write("sound_layout_text", "every_kind.txt", text);
+
+  // A map's sound layout: banks named by file id, an ambient loop and a point.
+  Tools::SoundLayout::TextPage page;
+  page.id = 102;
+  Tools::SoundLayout::AmbientRecord wind;
+  wind.header.bankId = 0x03CA0001;
+  Tools::SoundLayout::PointRecord fire;
+  fire.header.bankId = 0x03CA0003;
+  fire.range.inner = 4.0f;
+  fire.range.outer = 40.0f;
+  page.objects = {{1, wind}, {2, fire}};
+  Write("map_sound_layout", "camp.txt", Tools::SoundLayout::WriteLayoutText({page}));
 }
 
 void SoundSeeds() {

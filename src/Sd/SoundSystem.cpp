@@ -14,6 +14,7 @@
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 #include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/Layout/Objects/ObjectKinds.h"
 #include "src/Sd/LayoutSoundDriverPort.h"
 
 namespace YORB::Ulka::Engine::Sd {
@@ -119,6 +120,9 @@ void InitializeSoundSystem(const ConfigReader& config) {
     state.lastUpdate = GetPerformanceCounterMsec();
   }
   SetVolumeCurve(config.GetVolumeCurve());
+  // The layout's object kinds (and page 0's point-sound pool) before the
+  // driver makes page 0; a caller that installed its own kinds keeps them.
+  if (Layout::SoundPage::GetKindFactory() == nullptr) Layout::InstallLayoutObjectKinds();
   if (!layout) {
     LayoutManagerCreator creator = state.layoutCreator.load();
     if (!creator) creator = &Layout::LayoutManager::Create;

@@ -1,5 +1,7 @@
 #include "tools/SampleData/SampleContent.h"
 
+#include "tools/SampleData/SampleSoundLayout.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -289,6 +291,9 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
     file.expect.instances = made.instances;
     files->push_back(std::move(file));
   }
+
+  // The maps' sound emitters, beside the maps.
+  AppendSoundLayoutFiles(files);
 
   for (const CutShot& shot : kCutShots) {
     SampleFile cut;

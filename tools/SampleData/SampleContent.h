@@ -29,6 +29,7 @@ enum class FileKind {
   kPhysicsData,
   kSoundBank,  // music, effects, ambience (tools/SampleData/SampleSound.h)
   kCredits,
+  kSoundLayout,  // the maps' sound emitters (tools/SampleData/SampleSoundLayout.h)
 };
 
 // What the self-check expects of a file once it is read back.

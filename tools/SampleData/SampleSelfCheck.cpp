@@ -39,6 +39,7 @@
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "tools/SampleData/SampleSoundCheck.h"
+#include "tools/SampleData/SampleSoundLayout.h"
 
 namespace SampleData {
 
@@ -180,6 +181,8 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kCut;
   } else if (path == DataFilePath(kRegionTableFileId)) {
     *kind = FileKind::kRegionTable;
+  } else if (IsSoundLayoutPath(path)) {
+    *kind = FileKind::kSoundLayout;
   } else if (StartsWith(path, "data/03/C1/")) {
     *kind = FileKind::kLayout;
   } else if (StartsWith(path, "data/03/C2/")) {
@@ -240,6 +243,9 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
       case FileKind::kSoundBank:
       case FileKind::kCredits:
         problem = CheckSoundFile(file.path, file.kind, bytes);
+        break;
+      case FileKind::kSoundLayout:
+        problem = CheckSoundLayout(bytes);
         break;
     }
   }

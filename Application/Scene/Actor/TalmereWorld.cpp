@@ -24,6 +24,7 @@
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/PackResource/PackResourceManager.h"
+#include "src/Sd/Layout/FwListenerManager.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 
 namespace Application::Scene::Actor {
@@ -86,7 +87,13 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), main
   resourceContext_.SetGraph(dynamic_cast<TalmereResourceSceneGraph*>(graph));
   resourceContext_.SetResourceModule(dynamic_cast<Component::Resource::ResourceModule*>(setup_.resources));
 
-  SetCameraContainer(new (Scene::kSceneObjectCategory) Engine::CameraContainer());
+  // The current camera is the sound system's listener: the container drives
+  // a listener of the facade's listener manager (made once the sound system
+  // runs, which starts after the world).
+  listeners_ = std::make_unique<YORB::Ulka::Engine::Sd::Layout::FwListenerManager>();
+  auto* cameras = new (Scene::kSceneObjectCategory) Engine::CameraContainer(listeners_.get());
+  if (cameras != nullptr) cameras->SetListenerEnabled(true);
+  SetCameraContainer(cameras);
 
   physics_ = new (Scene::kSceneObjectCategory) World::WorldPhysics();
   if (physics_ != nullptr) {

@@ -253,6 +253,8 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   std::unique_ptr<Misc::TalmereTextureManager> textures_;
   std::unique_ptr<Misc::TalmereSoundModule> sound_;
   std::unique_ptr<TalmereActorSoundPlayer> soundPlayer_;
+  // The camera container's way to the sound listeners; outlives the container.
+  std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::IListenerManager> listeners_;
   Component::Font::FontDrawInterface* fontDraw_ = nullptr;
   std::unique_ptr<Component::Font::FontModule> ownFonts_;
   std::unique_ptr<Component::Font::TextureManagerIcons> fontIcons_;

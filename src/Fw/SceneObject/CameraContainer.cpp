@@ -10,6 +10,8 @@ namespace YORB::Ulka::Engine::Fw::SceneObject {
 namespace {
 constexpr std::int32_t kNoListener = -1;
 constexpr std::int32_t kAnyFreeId = -1;
+// The id a listener manager answers when it made no listener.
+constexpr std::int32_t kNoMadeListener = 0;
 }  // namespace
 
 CameraContainer::CameraContainer(IListenerManager* listeners) : listeners_(listeners) {
@@ -89,7 +91,14 @@ void CameraContainer::GetProjectionMatrix(Math::Matrix& out) const {
 }
 
 std::int32_t CameraContainer::UpdateListener() {
-  if (listeners_ == nullptr || listener_ == kNoListener) return 0;
+  if (listeners_ == nullptr) return 0;
+  // A listener manager that could not make the listener (none yet, or full)
+  // answered 0 or -1: an enabled listener is asked for again.
+  if ((listener_ == kNoListener || listener_ == kNoMadeListener) && listenerEnabled_) {
+    listener_ = listeners_->CreateListener(IListenerManager::kCameraListenerKind, kAnyFreeId);
+    if (listener_ != kNoListener && listener_ != kNoMadeListener) listeners_->Configure(listener_, 0);
+  }
+  if (listener_ == kNoListener || listener_ == kNoMadeListener) return 0;
   if (listenerEnabled_) {
     Math::Matrix view;
     GetViewMatrix(view);

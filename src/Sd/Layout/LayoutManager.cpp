@@ -61,6 +61,22 @@ ILayoutManager* LayoutManager::Create(std::int32_t pages, std::int32_t objects, 
   return new (kSoundSystemCategory) LayoutManager(pages, objects, obstructions);
 }
 
+void LayoutManager::SetSoundDriver(Driver::ISoundDriver* driver) {
+  driver_ = driver;
+  if (driver == nullptr) return;
+  std::uint8_t limits[kBusTables] = {};
+  const std::int32_t last = std::min(driver->GetBusCount(), kBusTables - 1);
+  for (std::int32_t bus = 0; bus <= last; ++bus) limits[bus] = GetDriverVoiceLimit(*driver, bus);
+  SetVoiceLimits(limits, kBusTables);
+}
+
+std::uint8_t LayoutManager::GetDriverVoiceLimit(Driver::ISoundDriver& driver, std::int32_t bus) {
+  constexpr std::uint32_t kCapacityMask = 0xFF;
+  if (bus <= 0 || bus > driver.GetBusCount()) return 0;
+  const auto capacity = static_cast<std::uint8_t>(driver.GetBusEntryWord(bus) & kCapacityMask);
+  return std::max<std::uint8_t>(capacity, 1);
+}
+
 bool LayoutManager::SetVoiceLimits(const std::uint8_t* limits, std::int32_t count) {
   MainGuard guard(voiceLock_);
   bool allPlaced = true;
@@ -382,12 +398,43 @@ void LayoutManager::Evict(std::int32_t pageId, std::int32_t objectId) {
 
 bool LayoutManager::RegisterVoice(const VoiceRequest& request) {
   if (request.object == nullptr || request.bus >= kBusTables) return false;
-  // The object pushed out of a full table is taken off its voice after the
-  // voice lock is given back: its page is locked after the voice lock nowhere.
+  // The object pushed out of a full table is taken off its voice once the
+  // pages have updated (FlushEvictions), all of a page's at once: its page is
+  // locked after the voice lock nowhere, and one walk of each page replaces a
+  // search of it per eviction.
   VoiceEntry evicted{};
   const bool placed = PlaceVoice(request, evicted);
-  if (evicted.object != kEmpty) Evict(evicted.page, evicted.object);
+  if (evicted.object != kEmpty) {
+    MainGuard guard(voiceLock_);
+    evictions_.push_back(evicted);
+  }
   return placed;
+}
+
+void LayoutManager::FlushEvictions() {
+  {
+    MainGuard guard(voiceLock_);
+    if (evictions_.empty()) return;
+    evictionWork_.swap(evictions_);
+  }
+  std::sort(evictionWork_.begin(), evictionWork_.end(), [](const VoiceEntry& a, const VoiceEntry& b) {
+    return a.page != b.page ? a.page < b.page : a.object < b.object;
+  });
+  MainGuard guard(lock_);
+  for (std::size_t first = 0; first < evictionWork_.size();) {
+    const std::int32_t pageId = evictionWork_[first].page;
+    evictionIds_.clear();
+    std::size_t next = first;
+    for (; next < evictionWork_.size() && evictionWork_[next].page == pageId; ++next)
+      if (evictionIds_.empty() || evictionIds_.back() != evictionWork_[next].object)
+        evictionIds_.push_back(evictionWork_[next].object);
+    if (SoundPage* page = FindPage(pageId)) {
+      PageGuard pageGuard(page);
+      page->EvictObjects(evictionIds_.data(), evictionIds_.size());
+    }
+    first = next;
+  }
+  evictionWork_.clear();
 }
 
 bool LayoutManager::PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted) {
@@ -406,15 +453,23 @@ bool LayoutManager::PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted)
       break;
     }
   }
-  const VoiceEntry entry{request.priority, request.volume, request.object->GetPage()->GetId(),
-                         request.object->GetId(), group};
+  const VoiceEntry entry{
+      request.priority,        request.volume, request.object->GetPage()->GetId(),
+      request.object->GetId(), group,          static_cast<std::uint8_t>(request.object->IsLooped() ? 1 : 0)};
   for (std::int32_t i = 0; i < n; ++i) {
     if (table[i].object == kEmpty) {
       table[i] = entry;
       return true;
     }
     if (Outranks(table[i], request.priority, request.volume)) continue;
-    if (table[n - 1].object != kEmpty) evicted = table[n - 1];
+    // A looped object that held no slot last frame has no voice to lose:
+    // pushing it out changes nothing (the commit stops the voices of every
+    // slot lost since the last frame in any case).
+    const VoiceEntry& last = table[n - 1];
+    if (last.object != kEmpty &&
+        (last.looped == 0 || std::any_of(bus.previous.begin(), bus.previous.end(),
+                                         [&](const VoiceEntry& e) { return SameObject(e, last); })))
+      evicted = last;
     std::copy_backward(table.begin() + i, table.end() - 1, table.end());
     table[i] = entry;
     return true;
@@ -434,6 +489,7 @@ bool LayoutManager::UpdatePages(std::int32_t elapsedMs) {
   }
   MainGuard guard(lock_);
   for (std::int32_t i = 0; i < pageCount_; ++i) pages_[i]->Update(elapsedMs);
+  FlushEvictions();
   return true;
 }
 
@@ -446,6 +502,8 @@ bool LayoutManager::Commit() {
   // A copy of the tables to work from, kept between frames so the copy
   // reuses its storage.
   BusTable* const tables = commitTables_;
+  // Requests made outside a page update are settled first.
+  FlushEvictions();
   {
     MainGuard voiceGuard(voiceLock_);
     for (BusTable& bus : buses_) {

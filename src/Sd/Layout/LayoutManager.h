@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/Sd/Base/LayoutSeams.h"
@@ -26,6 +27,8 @@ struct VoiceEntry {
   std::int32_t page = 0;
   std::int32_t object = -1;
   std::uint16_t abGroup = 0;
+  // The object keeps its place on its page when it loses the slot.
+  std::uint8_t looped = 0;
 };
 
 // The layout's counts as the tool shows them: pages, then the largest
@@ -75,7 +78,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   static ILayoutManager* Create(std::int32_t pages, std::int32_t objects, std::int32_t obstructions);
 
   // ILayoutManager.
-  void SetSoundDriver(Driver::ISoundDriver* driver) override { driver_ = driver; }
+  // Stores the driver and builds the voice tables from its layout voice
+  // limits (GetDriverVoiceLimit).
+  void SetSoundDriver(Driver::ISoundDriver* driver) override;
   void SetListenerManager(IListenerManager* listeners) override;
   std::int32_t CreatePage(std::int32_t id) override;
   SoundPage* FindPage(std::int32_t id) override;
@@ -101,6 +106,10 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   // get no table: false when a limit was asked for one of them.
   bool SetVoiceLimits(const std::uint8_t* limits, std::int32_t count);
   std::uint8_t GetVoiceLimit(std::int32_t bus) const;
+  // The driver's layout voice limit of a bus: as many layout voices as the
+  // bus holds sounds at once (its entry's member capacity, 0 counting as
+  // 1); none on the master bus (0) or a bus the driver does not have.
+  static std::uint8_t GetDriverVoiceLimit(Driver::ISoundDriver& driver, std::int32_t bus);
   // The current table of a bus (limit entries), or null.
   const VoiceEntry* GetVoiceTable(std::int32_t bus) const;
 
@@ -138,11 +147,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   const ListenerManager* GetLayoutListeners() const { return listenerSpace_; }
 
   // Bank ids read from text go through the translator (none: unchanged).
-  void SetBankIdTranslator(BankIdTranslator translator) { translator_ = translator; }
-  BankIdTranslator GetBankIdTranslator() const { return translator_; }
-  std::int32_t TranslateBankId(std::int32_t id) const {
-    return translator_ != nullptr ? translator_(id) : id;
-  }
+  void SetBankIdTranslator(BankIdTranslator translator) { translator_ = std::move(translator); }
+  const BankIdTranslator& GetBankIdTranslator() const { return translator_; }
+  std::int32_t TranslateBankId(std::int32_t id) const { return translator_ ? translator_(id) : id; }
 
   // The layout text: every page with its sound objects, then its
   // obstructions. Reading stops with false at the first line it refuses
@@ -151,6 +158,8 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   bool WriteText(std::FILE* file);
   void WriteText(std::string& out);
   bool ReadText(std::FILE* file);
+  // The same from a text in memory.
+  bool ReadText(std::string_view text);
 
   // The debug window: a top-down view around the listener, scale pixels per
   // unit. DrawDebug draws every page's objects, then the stored lines in red
@@ -251,6 +260,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   static bool Outranks(const VoiceEntry& slot, std::uint32_t priority, float volume);
   // Takes an object off its voice: a looped one keeps its place.
   void Evict(std::int32_t pageId, std::int32_t objectId);
+  // Takes every object pushed out of a table since the last call off its
+  // voice, page by page.
+  void FlushEvictions();
   // The table work of RegisterVoice under the voice lock; evicted: the entry
   // pushed out of a full table (object kEmpty when none).
   bool PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted);
@@ -271,7 +283,7 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   Driver::ISoundDriver* driver_ = nullptr;
   IListenerManager* listeners_ = nullptr;
   ILayoutSoundPort* port_ = nullptr;
-  BankIdTranslator translator_ = nullptr;
+  BankIdTranslator translator_;
   Platform::HWND__* debugWindow_ = nullptr;
   Platform::HDC__* debugDc_ = nullptr;
   float debugScale_ = 0.0f;
@@ -311,6 +323,11 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   std::recursive_mutex voiceLock_;
   std::recursive_mutex obstructionLock_;
   SoundObject* candidates_[kMaxObstructionCandidates] = {};
+  // Entries pushed out of full tables this frame (under the voice lock), and
+  // the flush's own copy and id list; their storage is kept between frames.
+  std::vector<VoiceEntry> evictions_;
+  std::vector<VoiceEntry> evictionWork_;
+  std::vector<std::int32_t> evictionIds_;
   std::int32_t candidateCount_ = 0;
   float filterNear_ = 400.0f;
   float filterFar_ = 2000.0f;

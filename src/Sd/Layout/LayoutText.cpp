@@ -144,7 +144,8 @@ bool LayoutLineReader::Next(std::string_view& line) {
   return true;
 }
 
-bool ReadBaseKey(std::uint8_t* header, std::string_view key, KeyValues& values, BankIdTranslator translate) {
+bool ReadBaseKey(std::uint8_t* header, std::string_view key, KeyValues& values,
+                 const BankIdTranslator& translate) {
   auto integer = [&](std::int32_t& out) { return values.NextInt(out); };
   std::int32_t value = 0;
   for (const FlagKey& flag : kFlagKeys) {
@@ -167,7 +168,7 @@ bool ReadBaseKey(std::uint8_t* header, std::string_view key, KeyValues& values, 
   }
   if (key == "BankID") {
     if (!integer(value)) return false;
-    Store(header, kBankId, translate != nullptr ? translate(value) : value);
+    Store(header, kBankId, translate ? translate(value) : value);
     return true;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,10 +49,11 @@ class LayoutLineReader {
 // The base keys every layout object carries, read into and written from its
 // 32-byte record header. translate: the bank id translation of the layout
 // (null: the id as read).
-using BankIdTranslator = std::int32_t (*)(std::int32_t id);
+using BankIdTranslator = std::function<std::int32_t(std::int32_t id)>;
 // Whether key is a base key; when it is, its value is read into header
 // (false: the value token is missing). A key that is none is ignored: true.
-bool ReadBaseKey(std::uint8_t* header, std::string_view key, KeyValues& values, BankIdTranslator translate);
+bool ReadBaseKey(std::uint8_t* header, std::string_view key, KeyValues& values,
+                 const BankIdTranslator& translate);
 // The base key lines, in the text format's order.
 void WriteBaseKeys(const std::uint8_t* header, std::string& out);
 

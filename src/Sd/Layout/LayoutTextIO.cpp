@@ -138,4 +138,15 @@ bool LayoutManager::ReadText(std::FILE* file) {
   return true;
 }
 
+bool LayoutManager::ReadText(std::string_view text) {
+  if (text.empty()) return true;
+  // A stream over the bytes, so the text is read line by line exactly as
+  // from a file.
+  std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (file == nullptr) return false;
+  const bool read = ReadText(file);
+  std::fclose(file);
+  return read;
+}
+
 }  // namespace YORB::Ulka::Engine::Sd::Layout

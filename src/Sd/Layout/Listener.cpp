@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/Layout/ToolRecords.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
 
@@ -82,6 +83,62 @@ bool Listener::GetMatrix(Math::Matrix& out) const {
   return true;
 }
 
+namespace {
+// Listener record body fields.
+constexpr std::size_t kKindField = 0;
+constexpr std::size_t kEnabledField = 1;
+constexpr std::size_t kPriorityField = 4;
+constexpr std::size_t kPositionField = 16;
+constexpr std::size_t kRotationField = 32;
+// The line part.
+constexpr std::size_t kOffsetsField = 0;
+constexpr std::size_t kEndIdsField = 32;
+constexpr std::size_t kFractionField = 40;
+constexpr std::size_t kLineFlagsField = 44;
+
+void WriteVector(ToolRecordWriter& out, std::size_t at, const Math::Vector& v) {
+  out.F32(at, v.x);
+  out.F32(at + 4, v.y);
+  out.F32(at + 8, v.z);
+  out.F32(at + 12, v.w);
+}
+
+Math::Vector ReadVector(const ToolRecordReader& in, std::size_t at) {
+  return {in.F32(at), in.F32(at + 4), in.F32(at + 8), in.F32(at + 12)};
+}
+}  // namespace
+
+void Listener::Report() {
+  if (manager_ != nullptr) manager_->ReportListener(*this);
+}
+
+std::size_t Listener::GetRecordSize() const {
+  return kToolHeaderSize + kRecordBodySize;
+}
+
+std::size_t Listener::WriteRecord(ToolRecordWriter& out, std::size_t at) const {
+  out.U8(at + kKindField, static_cast<std::uint8_t>(kind_));
+  out.U8(at + kEnabledField, static_cast<std::uint8_t>(flags_ & kEnabled));
+  out.I32(at + kPriorityField, priority_);
+  alignas(16) Math::Vector position;
+  GetPosition(position);
+  WriteVector(out, at + kPositionField, position);
+  alignas(16) Math::Vector rotation{0.0f, 0.0f, 0.0f, 0.0f};
+  GetRotation(rotation);
+  WriteVector(out, at + kRotationField, rotation);
+  return at + kRecordBodySize;
+}
+
+std::size_t Listener::ReadRecord(const ToolRecordReader& in, std::size_t at) {
+  if (!in.Has(at, kRecordBodySize)) return 0;
+  SetEnabled((in.U8(at + kEnabledField) & kEnabled) != 0);
+  SetPriority(in.I32(at + kPriorityField));
+  // A position with a NaN is refused by the setter and the old one stays.
+  SetPosition(ReadVector(in, at + kPositionField));
+  SetRotation(ReadVector(in, at + kRotationField));
+  return at + kRecordBodySize;
+}
+
 bool Listener::SetEndListener(std::int32_t, std::int32_t) {
   return false;
 }
@@ -123,6 +180,75 @@ bool LineListener::SetFraction(float t) {
 bool LineListener::GetFraction(float& out) const {
   out = fraction_;
   return true;
+}
+
+void LineListener::SetEnabled(bool on) {
+  Listener::SetEnabled(on);
+  Report();
+}
+
+bool LineListener::SetPosition(const Math::Vector& position) {
+  const bool set = Listener::SetPosition(position);
+  Report();
+  return set;
+}
+
+bool LineListener::SetPositionQuiet(const Math::Vector& position) {
+  const bool set = Listener::SetPositionQuiet(position);
+  Report();
+  return set;
+}
+
+void LineListener::SetRotation(const Math::Vector& angles) {
+  Listener::SetRotation(angles);
+  Report();
+}
+
+bool LineListener::SetMatrix(const Math::Matrix& view) {
+  const bool set = Listener::SetMatrix(view);
+  Report();
+  return set;
+}
+
+bool LineListener::SetMatrixQuiet(const Math::Matrix& view) {
+  const bool set = Listener::SetMatrixQuiet(view);
+  Report();
+  return set;
+}
+
+void LineListener::SetPriority(std::int32_t priority) {
+  Listener::SetPriority(priority);
+  Report();
+}
+
+std::size_t LineListener::GetRecordSize() const {
+  return Listener::GetRecordSize() + kLinePartSize;
+}
+
+std::size_t LineListener::WriteRecord(ToolRecordWriter& out, std::size_t at) const {
+  const std::size_t part = Listener::WriteRecord(out, at);
+  for (std::int32_t e = 0; e < kEnds; ++e) {
+    const auto end = static_cast<std::size_t>(e);
+    WriteVector(out, part + kOffsetsField + 16 * end, offsets_[e]);
+    out.I32(part + kEndIdsField + 4 * end, ends_[e]);
+  }
+  out.F32(part + kFractionField, fraction_);
+  out.U8(part + kLineFlagsField, lineFlags_);
+  return part + kLinePartSize;
+}
+
+std::size_t LineListener::ReadRecord(const ToolRecordReader& in, std::size_t at) {
+  if (!in.Has(at, kRecordBodySize + kLinePartSize)) return 0;
+  const std::size_t part = Listener::ReadRecord(in, at);
+  for (std::int32_t e = 0; e < kEnds; ++e) {
+    const auto end = static_cast<std::size_t>(e);
+    SetEndOffset(e, ReadVector(in, part + kOffsetsField + 16 * end));
+    // Refused (left unset) when the end names no listener or leads back here.
+    SetEndListener(in.I32(part + kEndIdsField + 4 * end), e);
+  }
+  SetFraction(in.F32(part + kFractionField));
+  SetLineFlags(in.U8(part + kLineFlagsField));
+  return part + kLinePartSize;
 }
 
 void LineListener::SetEndOffset(std::int32_t end, const Math::Vector& offset) {

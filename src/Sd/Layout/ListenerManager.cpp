@@ -6,6 +6,8 @@
 #include <numbers>
 #include <utility>
 
+#include "src/Sd/Base/TimeBase.h"
+#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ToolRecords.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
@@ -76,6 +78,15 @@ ListenerManager::ListenerManager(std::int32_t capacity) : capacity_(std::max(cap
 ListenerManager::~ListenerManager() {
   RemoveAllListeners();
   SdFree(listeners_);
+}
+
+void ListenerManager::SetLayoutManager(ILayoutManager* layout) {
+  layout_ = layout;
+  layoutSpace_ = dynamic_cast<LayoutManager*>(layout);
+}
+
+bool ListenerManager::ToolSwap() const {
+  return layoutSpace_ != nullptr && !layoutSpace_->IsToolByteOrderNative();
 }
 
 IListenerManager* ListenerManager::Create(std::int32_t capacity) {
@@ -279,6 +290,105 @@ bool ListenerManager::UpdateActive() {
   }
   activeChanged_ = active_ != previous || active_->IsMoved();
   for (std::int32_t i = 0; i < count_; ++i) listeners_[i]->ClearMoved();
+  SendListenerState();
+  return true;
+}
+
+void ListenerManager::WriteListenerStateRecord(std::uint8_t* out, bool swap, std::int64_t timeMs) const {
+  constexpr std::size_t kTimeField = 16;
+  constexpr std::size_t kMatrixField = 24;
+  std::memset(out, 0, kListenerStateSize);
+  ToolRecordWriter record(out, kListenerStateSize, swap);
+  record.Header(kListenerStateRecord, static_cast<std::uint16_t>(kListenerStateSize), 0);
+  record.U64(kTimeField, static_cast<std::uint64_t>(timeMs));
+  for (std::size_t r = 0; r < 4; ++r)
+    for (std::size_t c = 0; c < 4; ++c) record.F32(kMatrixField + 16 * r + 4 * c, view_.m[r][c]);
+}
+
+void ListenerManager::SendListenerState() {
+  if (layoutSpace_ == nullptr || !layoutSpace_->HasToolEventSender()) return;
+  std::uint8_t record[kListenerStateSize];
+  WriteListenerStateRecord(record, ToolSwap(), GetPerformanceCounterMsec());
+  layoutSpace_->SendToolEvent(record, static_cast<std::int32_t>(kListenerStateSize));
+}
+
+std::int32_t ListenerManager::ReportListener(const Listener& listener) {
+  if (layoutSpace_ == nullptr || !layoutSpace_->IsToolLinkEnabled()) return 0;
+  constexpr std::size_t kLargest = kToolHeaderSize + Listener::kRecordBodySize + LineListener::kLinePartSize;
+  std::uint8_t record[kLargest] = {};
+  const std::size_t size = std::min(listener.GetRecordSize(), kLargest);
+  ToolRecordWriter out(record, size, ToolSwap());
+  out.Header(kListenerRecord, static_cast<std::uint16_t>(size), static_cast<std::uint32_t>(listener.GetId()));
+  listener.WriteRecord(out, kToolHeaderSize);
+  return layoutSpace_->SendToolData(record, static_cast<std::int32_t>(size));
+}
+
+void ListenerManager::WriteSpeakerLayoutRecord(std::uint8_t* out, bool swap) const {
+  constexpr std::size_t kToolByteField = 16;
+  constexpr std::size_t kModeField = 17;
+  constexpr std::size_t kModesField = 18;
+  std::memset(out, 0, kSpeakerLayoutSize);
+  ToolRecordWriter record(out, kSpeakerLayoutSize, swap);
+  record.Header(kSpeakerLayoutRecord, static_cast<std::uint16_t>(kSpeakerLayoutSize), 0);
+  record.U8(kToolByteField, toolByte_);
+  record.U8(kModeField, static_cast<std::uint8_t>(mode_));
+  for (std::int32_t m = 0; m < kModeCount; ++m) {
+    const SpeakerMode& mode = modes_[m];
+    const std::size_t at = kModesField + kSpeakerModeRecordSize * static_cast<std::size_t>(m);
+    record.U8(at, mode.count);
+    record.U8(at + 1, mode.lfe);
+    for (std::size_t k = 0; k < kMaxSpeakers; ++k) {
+      record.F32(at + 2 + 4 * k, mode.angles[k]);
+      record.F32(at + 26 + 4 * k, mode.gains[k]);
+      record.U8(at + 50 + k, mode.order[k]);
+    }
+  }
+}
+
+std::int32_t ListenerManager::ReportSpeakerLayout() {
+  if (layoutSpace_ == nullptr || !layoutSpace_->IsToolLinkEnabled()) return 0;
+  std::uint8_t record[kSpeakerLayoutSize];
+  {
+    ListenerGuard guard(lock_);
+    WriteSpeakerLayoutRecord(record, ToolSwap());
+  }
+  return layoutSpace_->SendToolData(record, static_cast<std::int32_t>(kSpeakerLayoutSize));
+}
+
+bool ListenerManager::ReadSpeakerLayout(const ToolRecordReader& in) {
+  constexpr std::size_t kToolByteField = 16;
+  constexpr std::size_t kModeField = 17;
+  constexpr std::size_t kModesField = 18;
+  if (!in.Has(0, kSpeakerLayoutSize)) return false;
+  const std::int32_t current = in.U8(kModeField);
+  if (!IsMode(current)) return false;
+  SpeakerMode read[kModeCount];
+  for (std::int32_t m = 0; m < kModeCount; ++m) {
+    const std::size_t at = kModesField + kSpeakerModeRecordSize * static_cast<std::size_t>(m);
+    SpeakerMode& mode = read[m];
+    // Clamped as SetSpeakerModeInfo clamps.
+    mode.count = std::min<std::uint8_t>(in.U8(at), kMaxSpeakers);
+    mode.lfe = std::min<std::uint8_t>(in.U8(at + 1), 1);
+    // The angles come in sorted order with the channel of each: every
+    // channel once, every angle finite, or the layout is refused (the
+    // panner indexes channels by these bytes).
+    bool seen[kMaxSpeakers] = {};
+    float channelAngles[kMaxSpeakers] = {};
+    for (std::size_t k = 0; k < kMaxSpeakers; ++k) mode.gains[k] = in.F32(at + 26 + 4 * k);
+    for (std::size_t k = 0; k < mode.count; ++k) {
+      const std::uint8_t channel = in.U8(at + 50 + k);
+      const float angle = in.F32(at + 2 + 4 * k);
+      if (channel >= mode.count || seen[channel] || !std::isfinite(angle)) return false;
+      seen[channel] = true;
+      channelAngles[channel] = angle;
+    }
+    std::copy(channelAngles, channelAngles + kMaxSpeakers, mode.angles);
+    SortSpeakers(mode);
+  }
+  ListenerGuard guard(lock_);
+  toolByte_ = in.U8(kToolByteField);
+  std::copy(read, read + kModeCount, modes_);
+  SelectSpeakerMode(current);
   return true;
 }
 
@@ -416,15 +526,16 @@ void ListenerManager::PanToPosition(float pan, Math::Vector& out) {
 }
 
 std::int32_t ListenerManager::GetPanMode() const {
+  // The layout's own kind is final: its pan mode is read without a virtual call.
+  if (layoutSpace_ != nullptr) return layoutSpace_->GetPanMode();
   return layout_ != nullptr ? layout_->GetPanMode() : 0;
 }
 
-void ListenerManager::PanChannels(float* channels, float theta) const {
+bool ListenerManager::PanPair(float theta, PairLevels& pair) const {
   const SpeakerMode& m = modes_[mode_];
   const std::int32_t n = m.count;
-  std::fill(channels, channels + kBusChannels, 0.0f);
   // A mode without speakers carries nothing (there is no pair to pan between).
-  if (n == 0) return;
+  if (n == 0) return false;
   if (theta < 0.0f)
     theta += kTwoPi;
   else if (theta >= kTwoPi)
@@ -442,12 +553,22 @@ void ListenerManager::PanChannels(float* channels, float theta) const {
   if (d < 0.0f) d += kTwoPi;
   float span = m.angles[high] - m.angles[low];
   if (span < 0.0f) span += kTwoPi;
-  float sorted[kMaxSpeakers] = {};
-  // One speaker, or two at the same angle: the lower one takes it all.
+  // One speaker, or two at the same angle: the lower one takes it all (its
+  // level is written last).
   const float t = span > 0.0f ? d / span * kHalfPi : 0.0f;
-  sorted[high] = std::sin(t);
-  sorted[low] = std::cos(t);
-  for (std::int32_t k = 0; k < n; ++k) channels[m.order[k]] = sorted[k];
+  pair.high = m.order[high];
+  pair.low = m.order[low];
+  pair.highLevel = std::sin(t);
+  pair.lowLevel = std::cos(t);
+  return true;
+}
+
+void ListenerManager::PanChannels(float* channels, float theta) const {
+  std::fill(channels, channels + kBusChannels, 0.0f);
+  PairLevels pair;
+  if (!PanPair(theta, pair)) return;
+  channels[pair.high] = pair.highLevel;
+  channels[pair.low] = pair.lowLevel;
 }
 
 void ListenerManager::ChannelsToBuses(const float* channels, float* out) const {
@@ -459,25 +580,35 @@ void ListenerManager::ChannelsToBuses(const float* channels, float* out) const {
 }
 
 void ListenerManager::PanAzimuth(float* out, float theta, float rearLeak) const {
-  float channels[kBusChannels];
-  PanChannels(channels, theta);
-  if (GetPanMode() == kPanModeRearLeak && rearLeak > 0.0f) {
+  // Channels 0 and 1 are buses 0 and 1, channels 2 to 5 buses 4 to 7: the
+  // pair's levels go straight to their buses.
+  constexpr std::int32_t kFirstRearChannel = 2;
+  constexpr std::int32_t kRearBusShift = 2;
+  std::fill(out, out + kBusChannels, 0.0f);
+  PairLevels pair;
+  if (PanPair(theta, pair)) {
+    out[pair.high < kFirstRearChannel ? pair.high : pair.high + kRearBusShift] = pair.highLevel;
+    out[pair.low < kFirstRearChannel ? pair.low : pair.low + kRearBusShift] = pair.lowLevel;
+  }
+  // The pan mode matters only with a rear leak: channels 4 and 5 (buses 6
+  // and 7) take the front pair's share.
+  if (rearLeak > 0.0f && GetPanMode() == kPanModeRearLeak) {
     if (rearLeak <= 0.5f) {
       const float g = rearLeak * kPi;
       const float s = std::sin(g);
       const float c = std::cos(g);
-      channels[4] = s * channels[0];
-      channels[5] = s * channels[1];
-      channels[0] *= c;
-      channels[1] *= c;
+      out[6] = s * out[0];
+      out[7] = s * out[1];
+      out[0] *= c;
+      out[1] *= c;
     } else {
-      channels[4] = channels[0];
-      channels[5] = channels[1];
-      channels[0] = 0.0f;
-      channels[1] = 0.0f;
+      out[6] = out[0];
+      out[7] = out[1];
+      out[0] = 0.0f;
+      out[1] = 0.0f;
     }
   }
-  ChannelsToBuses(channels, out);
+  out[kLfeBus] = modes_[mode_].lfe != 0 ? kLfeSend : 0.0f;
 }
 
 void ListenerManager::PanPosition(float* out, const Math::Vector& position, float spread) const {
@@ -505,7 +636,8 @@ void ListenerManager::ComputeLevels(float pan, float frontRear, float rearLeak, 
     std::memcpy(&centre, bytes + kCentreOffset, sizeof(centre));
     flags = bytes[kFlagsOffset];
   }
-  std::fill(levels, levels + kBusChannels, 0.0f);
+  if ((flags & (kFlagLfeOnly | kFlagSurround | kFlagFrontPair)) != 0 || centre == 1.0f)
+    std::fill(levels, levels + kBusChannels, 0.0f);
   if ((flags & kFlagLfeOnly) != 0) {
     levels[kLfeBus] = 1.0f;
     return;
@@ -557,43 +689,23 @@ bool ListenerManager::PositionToLevels(const Math::Vector& position, float* leve
 }
 
 bool ListenerManager::ReadRecord(const void* record, std::size_t size, bool swap) {
-  constexpr std::uint16_t kListenerRecord = 5;
-  constexpr std::uint16_t kRemoveRecord = 6;
   constexpr std::size_t kIdOffset = 4;
   constexpr std::size_t kBody = kToolHeaderSize;
-  constexpr std::size_t kBodySize = 48;
-  constexpr std::size_t kLineSize = 48;
   if (record == nullptr) return false;
   const ToolRecordReader in(static_cast<const std::uint8_t*>(record), size, swap);
   if (!in.Has(0, kToolHeaderSize)) return false;
   const std::uint16_t type = in.U16(0);
   const std::int32_t id = in.I32(kIdOffset);
+  if (type == kSpeakerLayoutRecord) return ReadSpeakerLayout(in);
   ListenerGuard guard(lock_);
-  if (type == kRemoveRecord) return RemoveListener(id);
-  if (type != kListenerRecord || !in.Has(kBody, kBodySize)) return false;
+  if (type == kRemoveListenerRecord) return RemoveListener(id);
+  if (type != kListenerRecord || !in.Has(kBody, Listener::kRecordBodySize)) return false;
   const std::int32_t kind = in.U8(kBody);
-  if (kind == kLineListener && !in.Has(kBody + kBodySize, kLineSize)) return false;
+  if (kind == kLineListener && !in.Has(kBody, Listener::kRecordBodySize + LineListener::kLinePartSize))
+    return false;
   if (id == kAnyId || CreateListener(kind, id) != id) return false;
   Listener* listener = FindListener(id);
-  if (listener == nullptr) return false;
-  listener->SetEnabled((in.U8(kBody + 1) & 1u) != 0);
-  listener->SetPriority(in.I32(kBody + 4));
-  const Math::Vector position{in.F32(kBody + 16), in.F32(kBody + 20), in.F32(kBody + 24), in.F32(kBody + 28)};
-  const Math::Vector rotation{in.F32(kBody + 32), in.F32(kBody + 36), in.F32(kBody + 40), in.F32(kBody + 44)};
-  listener->SetPosition(position);
-  listener->SetRotation(rotation);
-  if (kind != kLineListener) return true;
-  auto* line = static_cast<LineListener*>(listener);
-  const std::size_t part = kBody + kBodySize;
-  for (std::int32_t end = 0; end < 2; ++end) {
-    const std::size_t at = part + 16 * static_cast<std::size_t>(end);
-    line->SetEndOffset(end, {in.F32(at), in.F32(at + 4), in.F32(at + 8), in.F32(at + 12)});
-    // Refused (left unset) when the end names no listener or leads back here.
-    line->SetEndListener(in.I32(part + 32 + 4 * static_cast<std::size_t>(end)), end);
-  }
-  line->SetFraction(in.F32(part + 40));
-  line->SetLineFlags(in.U8(part + 44));
-  return true;
+  return listener != nullptr && listener->ReadRecord(in, kBody) != 0;
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout

@@ -18,8 +18,24 @@ namespace YORB::Ulka::Engine::Sd::Layout {
 //
 // Panner angles are radians in [0, 2pi): 3pi/2 straight ahead, 0 to the
 // right, pi to the left, pi/2 behind.
+class LayoutManager;
+
 class ListenerManager final : public IListenerManager, public SdMemoryAllocator {
  public:
+  // Records of the tool link.
+  static constexpr std::uint16_t kListenerRecord = 5;
+  static constexpr std::uint16_t kRemoveListenerRecord = 6;
+  static constexpr std::uint16_t kSpeakerLayoutRecord = 8;
+  static constexpr std::uint16_t kListenerStateRecord = 515;
+  // The state: the header, the time in milliseconds (64 bits) and the
+  // active view matrix.
+  static constexpr std::size_t kListenerStateSize = 88;
+  // The speaker layout: the header, the tool byte and the current mode, per
+  // mode its channel count and LFE bytes, six angles, six gains and six order
+  // bytes, then 12 zero bytes.
+  static constexpr std::size_t kSpeakerModeRecordSize = 56;
+  static constexpr std::size_t kSpeakerLayoutSize = 310;
+
   static constexpr std::int32_t kModeCount = 5;
   static constexpr std::int32_t kMaxSpeakers = 6;
   static constexpr std::int32_t kBusChannels = 8;
@@ -34,7 +50,7 @@ class ListenerManager final : public IListenerManager, public SdMemoryAllocator 
   // The facade's maker.
   static IListenerManager* Create(std::int32_t capacity);
 
-  void SetLayoutManager(ILayoutManager* layout) override { layout_ = layout; }
+  void SetLayoutManager(ILayoutManager* layout) override;
   void Update() override { UpdateActive(); }
   // Picks the active listener; false when none can be resolved.
   bool UpdateActive();
@@ -44,6 +60,8 @@ class ListenerManager final : public IListenerManager, public SdMemoryAllocator 
   std::int32_t CreateListener(std::int32_t kind, std::int32_t id);
   bool RemoveListener(std::int32_t id);
   Listener* FindListener(std::int32_t id) const;
+  // A handle of the listener id (whether or not it exists).
+  void GetController(ListenerController& out, std::int32_t id) { out = ListenerController(id, this); }
   void RemoveAllListeners();
   bool SetListenerEnabled(std::int32_t id, bool on);
   bool IsListenerEnabled(std::int32_t id) const;
@@ -65,10 +83,20 @@ class ListenerManager final : public IListenerManager, public SdMemoryAllocator 
   void ListenerToWorld(Math::Vector& out, const Math::Vector& v) const;
   void GetListenerCounts(std::int32_t& count, std::int32_t& highWater, std::int32_t& capacity) const;
   // A record received from the layout tool (header included): kind 5 makes
-  // or updates a listener, kind 6 removes one. False for a record that is
-  // too short or of another kind; the speaker-layout record (kind 8) is not
-  // taken.
+  // or updates a listener, kind 6 removes one, kind 8 replaces the tool byte,
+  // the current mode and the five speaker layouts. False for a record that is
+  // too short, of another kind, or a speaker layout whose mode, angles or
+  // order bytes make no layout (nothing changes then).
   bool ReadRecord(const void* record, std::size_t size, bool swap);
+  // The speaker-layout record through the layout's tool link while it is
+  // enabled; the sender's answer, 0 when nothing was sent.
+  std::int32_t ReportSpeakerLayout();
+  // A listener's record through the tool link while it is enabled.
+  std::int32_t ReportListener(const Listener& listener);
+  // The records themselves (tests and the tool link); out must hold their size.
+  void WriteSpeakerLayoutRecord(std::uint8_t* out, bool swap) const;
+  void WriteListenerStateRecord(std::uint8_t* out, bool swap, std::int64_t timeMs) const;
+  std::uint8_t GetToolByte() const { return toolByte_; }
   void Lock() { lock_.lock(); }
   void Unlock() { lock_.unlock(); }
 
@@ -119,15 +147,30 @@ class ListenerManager final : public IListenerManager, public SdMemoryAllocator 
   static bool IsMode(std::int32_t mode) { return mode >= 0 && mode < kModeCount; }
   void SortSpeakers(SpeakerMode& mode);
   void RefreshSpeakerVectors();
-  // Fills the sorted-order levels of direction theta into channel order.
+  // The speaker pair of direction theta: its two channels and their levels.
+  struct PairLevels {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    float lowLevel = 0.0f;
+    float highLevel = 0.0f;
+  };
+  bool PanPair(float theta, PairLevels& pair) const;
+  // The levels of direction theta in channel order (eight, the rest 0).
   void PanChannels(float* channels, float theta) const;
   void ChannelsToBuses(const float* channels, float* out) const;
   std::int32_t GetPanMode() const;
   std::int32_t IndexOf(std::int32_t id) const;
+  bool ReadSpeakerLayout(const ToolRecordReader& in);
+  // The tool's byte order differs from ours.
+  bool ToolSwap() const;
+  void SendListenerState();
   void DestroyAt(std::int32_t index);
 
   mutable std::recursive_mutex lock_;
   ILayoutManager* layout_ = nullptr;
+  // The same manager when it is the layout's own kind (the tool link), else null.
+  LayoutManager* layoutSpace_ = nullptr;
+  std::uint8_t toolByte_ = 0;
   std::int32_t nextId_ = kFirstListenerId;
   std::int32_t count_ = 0;
   std::int32_t highWater_ = 0;

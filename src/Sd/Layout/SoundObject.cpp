@@ -297,7 +297,8 @@ float SoundObject::ComputeSpread(Vec4& direction, const Vec4& p, float gain, flo
 
 bool SoundObject::ReadKey(std::string_view key, KeyValues& values) {
   const LayoutManager* manager = Manager();
-  return ReadBaseKey(header_, key, values, manager != nullptr ? manager->GetBankIdTranslator() : nullptr);
+  return ReadBaseKey(header_, key, values,
+                     manager != nullptr ? manager->GetBankIdTranslator() : BankIdTranslator{});
 }
 
 void SoundObject::WriteBaseText(std::string& out) const {

@@ -17,11 +17,23 @@ constexpr std::uint64_t kFirstHalfGroups = 0xFFFFFFFFull;
 std::atomic<SoundPage::KindFactory> gKindFactory{nullptr};
 std::atomic<SoundPage::RecordFactory> gRecordFactory{nullptr};
 std::atomic<SoundPage::PositionalRecordSource> gPositionalRecords{nullptr};
+struct PooledKind {
+  std::int32_t kind = 0;
+  std::size_t blockSize = 0;
+  SoundPage::PooledRecordFactory factory = nullptr;
+};
+std::atomic<PooledKind*> gPooledKind{nullptr};
 constexpr std::uintptr_t kRecordAlignment = 16;
+// The kind byte of a record's header.
+constexpr std::size_t kKindByte = 2;
 }  // namespace
 
 void SoundPage::SetKindFactory(KindFactory factory) {
   gKindFactory.store(factory);
+}
+
+SoundPage::KindFactory SoundPage::GetKindFactory() {
+  return gKindFactory.load();
 }
 
 void SoundPage::SetRecordFactory(RecordFactory factory) {
@@ -30,6 +42,41 @@ void SoundPage::SetRecordFactory(RecordFactory factory) {
 
 void SoundPage::SetPositionalRecordSource(PositionalRecordSource source) {
   gPositionalRecords.store(source);
+}
+
+void SoundPage::SetPooledKind(std::int32_t kind, std::size_t blockSize, PooledRecordFactory factory) {
+  // Installed once at start-up, before pages are made; kept for the process.
+  static PooledKind installed;
+  if (kind <= 0 || factory == nullptr || blockSize == 0) {
+    gPooledKind.store(nullptr);
+    return;
+  }
+  installed = {kind, blockSize, factory};
+  gPooledKind.store(&installed);
+}
+
+bool SoundPage::EnsurePool() {
+  if (pool_.GetBase() != nullptr) return true;
+  const PooledKind* pooled = gPooledKind.load();
+  if (id_ != kPooledPage || pooled == nullptr || maxSounds_ <= 0) return false;
+  return pool_.Create(pooled->blockSize, static_cast<std::size_t>(maxSounds_),
+                      {kSoundAlignment, kSoundLayoutCategory}, kSoundAlignment, true);
+}
+
+bool SoundPage::IsPooled(const SoundObject* object) const {
+  return object != nullptr && pool_.GetBase() != nullptr &&
+         pool_.IndexOf(dynamic_cast<const void*>(object)) >= 0;
+}
+
+void SoundPage::DestroyObject(SoundObject* object) {
+  if (object == nullptr) return;
+  if (IsPooled(object)) {
+    void* block = dynamic_cast<void*>(object);
+    object->~SoundObject();
+    pool_.Push(block);
+    return;
+  }
+  delete object;
 }
 
 SoundPage::SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSounds,
@@ -49,6 +96,7 @@ SoundPage::SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSo
         SdAllocate(sizeof(std::int32_t) * slots, {kSoundAlignment, kSoundLayoutCategory}));
   }
   if (objects_ == nullptr || removed_ == nullptr || ids_ == nullptr) capacity_ = 0;
+  EnsurePool();
   if (manager_ != nullptr && manager_->IsToolLinkEnabled()) {
     ToolRecordHeader header;
     header.type = static_cast<std::uint16_t>(ToolRecordType::kCreatePage);
@@ -61,8 +109,9 @@ SoundPage::SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSo
 
 SoundPage::~SoundPage() {
   PageLock guard(lock_);
-  for (std::int32_t i = 0; i < count_; ++i) delete objects_[i];
+  for (std::int32_t i = 0; i < count_; ++i) DestroyObject(objects_[i]);
   count_ = 0;
+  pool_.Destroy();
   SdFree(objects_);
   SdFree(removed_);
   SdFree(ids_);
@@ -106,7 +155,7 @@ bool SoundPage::AddObject(SoundObject* object) {
   GetCounts(sounds, soundHighWater_, obstructions, obstructionHighWater_);
   const bool full = object->IsObstruction() ? obstructions >= maxObstructions_ : sounds >= maxSounds_;
   if (full || count_ >= capacity_) {
-    delete object;
+    DestroyObject(object);
     return false;
   }
   // An object of the same id goes first (without a fade).
@@ -141,9 +190,25 @@ std::int32_t SoundPage::CreateObjectFromRecord(void* record, std::size_t size, s
     old->SetStopFade(0);
     if (!RemoveObject(id, false)) break;
   }
-  const RecordFactory factory = gRecordFactory.load();
-  if (factory == nullptr || record == nullptr) return kFailed;
-  SoundObject* object = factory(record, size, this, id, copy);
+  if (record == nullptr) return kFailed;
+  SoundObject* object = nullptr;
+  const PooledKind* pooled = gPooledKind.load();
+  const auto* bytes = static_cast<const std::uint8_t*>(record);
+  if (id_ == kPooledPage && pooled != nullptr && size > kKindByte && bytes[kKindByte] == pooled->kind) {
+    // Page 0's point sounds never come from the heap: a full pool refuses.
+    if (!EnsurePool()) return kFailed;
+    void* block = pool_.Pop();
+    if (block == nullptr) return kFailed;
+    object = pooled->factory(block, record, size, this, id, copy);
+    if (object == nullptr) {
+      pool_.Push(block);
+      return kFailed;
+    }
+  } else {
+    const RecordFactory factory = gRecordFactory.load();
+    if (factory == nullptr) return kFailed;
+    object = factory(record, size, this, id, copy);
+  }
   if (object == nullptr) return kFailed;
   object->SetPlayParameter(playParam1, playParam2);
   if (!AddObject(object)) return kFailed;
@@ -272,7 +337,7 @@ void SoundPage::AttachToObject(std::int32_t id, SoundEndObserver* observer) {
 }
 
 void SoundPage::DestroyAt(std::int32_t index) {
-  delete objects_[index];
+  DestroyObject(objects_[index]);
   std::copy(objects_ + index + 1, objects_ + count_, objects_ + index);
   std::copy(removed_ + index + 1, removed_ + count_, removed_ + index);
   std::copy(ids_ + index + 1, ids_ + count_, ids_ + index);
@@ -293,6 +358,26 @@ bool SoundPage::RemoveObject(std::int32_t id, bool withLock) {
     return true;
   }
   return false;
+}
+
+void SoundPage::EvictObjects(const std::int32_t* ids, std::size_t count) {
+  if (count == 0) return;
+  PageLock guard(lock_);
+  bool removedAny = false;
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (removed_[i] || !std::binary_search(ids, ids + count, ids_[i])) continue;
+    SoundObject* object = objects_[i];
+    if (object->IsObstruction() || object->IsPaused()) continue;
+    if (object->IsLooped()) {
+      object->StopSound(0);
+      continue;
+    }
+    // As RemoveObject: stopped and marked while the page updates, else gone.
+    if (updating_) object->StopSound(0);
+    removed_[i] = true;
+    removedAny = true;
+  }
+  if (removedAny && !updating_) Compact();
 }
 
 void SoundPage::Compact() {

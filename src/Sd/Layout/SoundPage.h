@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Base/SdMemory.h"
 #include "src/Sd/Layout/LayoutText.h"
@@ -25,6 +26,7 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   // object kinds install it. Null: no kind can be made.
   using KindFactory = SoundObject* (*)(std::int32_t kind, SoundPage* page, std::int32_t id);
   static void SetKindFactory(KindFactory factory);
+  static KindFactory GetKindFactory();
   // Makes an object from a record of size bytes (its kind from the header);
   // copy: the object owns a copy, else it uses the record in place. Null for
   // an unknown kind or a record shorter than its kind's.
@@ -38,6 +40,15 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   using PositionalRecordSource = bool (*)(const std::uint8_t* bankRecord, std::int32_t bank,
                                           std::int32_t sound, void* out, std::size_t size);
   static void SetPositionalRecordSource(PositionalRecordSource source);
+  // Page 0 takes objects of one kind (the point sound of its positional
+  // one-shots) from a pool of blocks of blockSize bytes, one per allowed
+  // sound object, built in place by the factory (its record copy inside the
+  // block). Objects of any other kind come from the heap and never enter the
+  // pool. Kind 0: no pool.
+  using PooledRecordFactory = SoundObject* (*)(void* block, void* record, std::size_t size, SoundPage* page,
+                                               std::int32_t id, bool copy);
+  static void SetPooledKind(std::int32_t kind, std::size_t blockSize, PooledRecordFactory factory);
+  static constexpr std::int32_t kPooledPage = 0;
 
   SoundPage(LayoutManager* manager, std::int32_t id, std::int32_t maxSounds, std::int32_t maxObstructions);
   ~SoundPage() override;
@@ -105,6 +116,10 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
 
   // withLock: take the page lock (false when the caller holds it already).
   bool RemoveObject(std::int32_t id, bool withLock);
+  // The sound objects of the ids (sorted ascending) lose their voice table
+  // slot: a paused one is left alone, a looped one stops its sound and keeps
+  // its place, any other is removed. One walk of the page.
+  void EvictObjects(const std::int32_t* ids, std::size_t count);
   void StopObject(std::int32_t id, std::int32_t fadeMs);
   void StopBus(std::int32_t bus, std::int32_t fadeMs);
   void StopBank(std::int32_t bank, std::int32_t fadeMs);
@@ -134,10 +149,21 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
 
   // The next automatic object id.
   std::int32_t NextAutomaticId() const { return nextId_; }
+  // Page 0's object pool: its blocks, and how many are free (0 and 0
+  // without a pool).
+  std::size_t GetPoolBlockCount() const { return pool_.GetCount(); }
+  std::size_t GetFreePoolBlockCount() const { return pool_.GetBase() != nullptr ? pool_.CountFree() : 0; }
+  bool IsPooled(const SoundObject* object) const;
 
  private:
   bool IsParticipating(const SoundObject& object) const;
   void DestroyAt(std::int32_t index);
+  // Destroys an object: in place with its block back in the pool when it
+  // came from it, else deleted.
+  void DestroyObject(SoundObject* object);
+  // Page 0 builds its pool when a pooled kind is installed (at creation, or
+  // at the first pooled object when the kinds came later).
+  bool EnsurePool();
   // Stops and removes every sound object (and deletes every obstruction)
   // the test selects.
   template <typename Select>
@@ -166,6 +192,7 @@ class SoundPage final : public Sd::SoundPage, public SdMemoryAllocator {
   // The objects' ids beside them: look-ups by id (every eviction and commit)
   // scan these instead of reaching into each object.
   std::int32_t* ids_ = nullptr;
+  BlockPool pool_;
   mutable std::recursive_mutex lock_;
 };
 

@@ -44,6 +44,50 @@ class ToolRecordReader {
   bool swap_;
 };
 
+// Writes the fields of one record into a buffer of known size, in the
+// tool's byte order; a field that would not fit is left out.
+class ToolRecordWriter {
+ public:
+  ToolRecordWriter(std::uint8_t* record, std::size_t size, bool swap)
+      : record_(record), size_(size), swap_(swap) {}
+
+  bool Has(std::size_t offset, std::size_t bytes) const { return offset <= size_ && bytes <= size_ - offset; }
+  void U8(std::size_t offset, std::uint8_t v) {
+    if (Has(offset, 1)) record_[offset] = v;
+  }
+  void U16(std::size_t offset, std::uint16_t v) {
+    if (swap_) v = static_cast<std::uint16_t>(v >> 8 | v << 8);
+    if (Has(offset, sizeof v)) std::memcpy(record_ + offset, &v, sizeof v);
+  }
+  void U32(std::size_t offset, std::uint32_t v) {
+    if (swap_) v = __builtin_bswap32(v);
+    if (Has(offset, sizeof v)) std::memcpy(record_ + offset, &v, sizeof v);
+  }
+  void U64(std::size_t offset, std::uint64_t v) {
+    if (swap_) v = __builtin_bswap64(v);
+    if (Has(offset, sizeof v)) std::memcpy(record_ + offset, &v, sizeof v);
+  }
+  void I32(std::size_t offset, std::int32_t v) { U32(offset, static_cast<std::uint32_t>(v)); }
+  void F32(std::size_t offset, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    U32(offset, bits);
+  }
+  // The 16-byte header: type, length, the type's word, 8 zero bytes.
+  void Header(std::uint16_t type, std::uint16_t length, std::uint32_t value) {
+    if (!Has(0, kToolHeaderSize)) return;
+    std::memset(record_, 0, kToolHeaderSize);
+    U16(0, type);
+    U16(2, length);
+    U32(4, value);
+  }
+
+ private:
+  std::uint8_t* record_;
+  std::size_t size_;
+  bool swap_;
+};
+
 }  // namespace YORB::Ulka::Engine::Sd::Layout
 
 namespace YORB::Ulka::Engine::Sd::Layout {

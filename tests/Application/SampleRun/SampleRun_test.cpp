@@ -545,6 +545,12 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     EXPECT_GT(std::stoi(report.at(key + "effects")), 0);
     EXPECT_GT(std::stoi(report.at(key + "effect_units")), 0);
   }
+  // Each map's sound emitters started its ambience (sound 0 of banks 601 to
+  // 604, the background bus 5): wind, crowd, fire and room tone.
+  const std::string errors = ReadText(ErrorFile());
+  for (const char* played : {"Sound: play id 601000 bus 5 volume", "Sound: play id 602000 bus 5 volume",
+                             "Sound: play id 603000 bus 5 volume", "Sound: play id 604000 bus 5 volume"})
+    EXPECT_NE(errors.find(played), std::string::npos) << played;
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

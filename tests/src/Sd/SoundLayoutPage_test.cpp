@@ -330,3 +330,65 @@ TEST_F(SoundLayoutPageTest, PausesFollowTheirSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> Ambient() {
+  W::AmbientRecord r;
+  return W::WriteRecord(r);
+}
+
+TEST_F(SoundLayoutPageTest, PageZeroTakesItsPointSoundsFromItsPoolAndNothingElse) {
+  auto* zero = static_cast<L::SoundPage*>(manager_.FindPage(0));
+  ASSERT_NE(zero, nullptr);
+  // One block per allowed sound object, all free.
+  ASSERT_EQ(zero->GetPoolBlockCount(), 16u);
+  EXPECT_EQ(zero->GetFreePoolBlockCount(), 16u);
+  // Other pages have no pool.
+  EXPECT_EQ(page_->GetPoolBlockCount(), 0u);
+
+  const std::int32_t one = zero->PlayPositional(12, 4, -1, 0, 0);
+  ASSERT_NE(one, 0);
+  EXPECT_TRUE(zero->IsPooled(zero->FindObject(one)));
+  EXPECT_EQ(zero->GetFreePoolBlockCount(), 15u);
+
+  // A kind other than the point sound on page 0 (a layout text naming page
+  // 0) comes from the heap; its removal returns nothing to the pool.
+  AlignedRecord ambient(Ambient());
+  ASSERT_EQ(zero->CreateObjectFromRecord(ambient.Aligned(), ambient.size, 40, true, 0, 0), 40);
+  EXPECT_FALSE(zero->IsPooled(zero->FindObject(40)));
+  EXPECT_EQ(zero->GetFreePoolBlockCount(), 15u);
+  EXPECT_TRUE(zero->RemoveObject(40, true));
+  EXPECT_EQ(zero->GetFreePoolBlockCount(), 15u);
+
+  // The point sound goes back to its block; the block is used again.
+  EXPECT_TRUE(zero->RemoveObject(one, true));
+  EXPECT_EQ(zero->GetFreePoolBlockCount(), 16u);
+
+  // A point sound replaced by its id, and one made on another page, never
+  // touch the pool twice or at all.
+  AlignedRecord point(PointAt(1.0f));
+  ASSERT_EQ(zero->CreateObjectFromRecord(point.Aligned(), point.size, 7, true, 0, 0), 7);
+  ASSERT_EQ(zero->CreateObjectFromRecord(point.Aligned(), point.size, 7, true, 0, 0), 7);
+  EXPECT_EQ(zero->GetFreePoolBlockCount(), 15u);
+  ASSERT_EQ(page_->CreateObjectFromRecord(point.Aligned(), point.size, 7, true, 0, 0), 7);
+  EXPECT_FALSE(page_->IsPooled(page_->FindObject(7)));
+  EXPECT_EQ(zero->GetFreePoolBlockCount(), 15u);
+}
+
+TEST(SoundLayoutPagePool, AFullPoolRefusesAndTheDestructorReturnsEveryBlock) {
+  L::InstallLayoutObjectKinds();
+  L::LayoutManager manager{4, 3, 2};
+  manager.CreatePage(0);
+  auto* zero = static_cast<L::SoundPage*>(manager.FindPage(0));
+  ASSERT_NE(zero, nullptr);
+  // The driver's ids for page 0 are negative (-1 asks for an automatic one).
+  for (std::int32_t i = 2; i <= 4; ++i) EXPECT_EQ(zero->PlayPositional(1, 0, -i, 0, 0), -i);
+  EXPECT_EQ(zero->GetFreePoolBlockCount(), 0u);
+  // No fourth block: refused with 0, nothing made.
+  EXPECT_EQ(zero->PlayPositional(1, 0, -5, 0, 0), 0);
+  EXPECT_EQ(zero->FindObject(-5), nullptr);
+  // Page destruction (under ASan) destroys the pooled objects in place.
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
 #include "src/Sd/Layout/Objects/Obstructions.h"
+#include "tools/SoundLayout/SoundLayoutText.h"
 
 namespace {
 
@@ -209,6 +210,43 @@ TEST_F(LayoutTextTest, EveryKindOnTwoPagesWritesReadsAndWritesAgainTheSame) {
   EXPECT_EQ(point->GetBankId(), -5);
   EXPECT_EQ(point->GetABGroupNo(), 3);
   EXPECT_TRUE(point->IsPlayRequested()) << "read objects start sounding";
+}
+
+// The tools' text writer writes what the reader takes and the program's own
+// writer writes again byte for byte.
+TEST_F(LayoutTextTest, TheToolsWriterMatchesTheProgramsWriter) {
+  namespace W = Tools::SoundLayout;
+  W::TextPage page;
+  page.id = 12;
+  W::AmbientRecord ambient;
+  ambient.header.flags1 = 0;
+  ambient.header.bankId = 0x03CA0001;
+  ambient.volume = 0.35f;
+  W::PointRecord point;
+  point.header.bankId = 0x03CA0003;
+  point.header.group = 2;
+  point.position = {1.5f, 2.0f, -3.25f};
+  point.range.inner = 4.0f;
+  point.range.outer = 40.0f;
+  point.interior = 0.5f;
+  W::LineRecord line;
+  line.header.localId = W::kSoundById;
+  line.header.bankId = 601000;
+  line.points = {W::Point3{-5, 0, 0}, W::Point3{5, 0, 0}};
+  W::BoxRecord box;
+  box.corners = {W::Point3{0, 0, 0}, W::Point3{2, 0, 0}, W::Point3{2, 0, 2}, W::Point3{0, 0, 2}};
+  box.blockade = 5;
+  box.fadeRange = 1.5f;
+  // The box first: the writer still puts it after the sounds.
+  page.objects = {{4, box}, {1, ambient}, {2, point}, {3, line}};
+  const std::string text = W::WriteLayoutText({page});
+  L::LayoutManager manager(4, 8, 8);
+  ASSERT_TRUE(Read(manager, text));
+  EXPECT_EQ(Write(manager), text);
+  auto* read = static_cast<L::SoundPage*>(manager.FindPage(12));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->FindObject(2)->GetBankId(), 0x03CA0003);
+  EXPECT_EQ(read->FindObject(3)->GetLocalId(), W::kSoundById);
 }
 
 TEST_F(LayoutTextTest, SectionRulesOfTheReader) {

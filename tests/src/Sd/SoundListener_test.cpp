@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Layout/FwListenerManager.h"
@@ -507,6 +510,182 @@ TEST(SoundListenerFacade, TheFacadeMakesAndDrivesItsOwnManagers) {
   Sd::FinalizeSoundSystem(false);
   EXPECT_EQ(Sd::GetListenerManager(), nullptr);
   EXPECT_EQ(seam.CreateListener(2, -1), 0) << "no sound system";
+}
+
+}  // namespace
+
+namespace {
+
+using Sd::Layout::LayoutManager;
+
+struct SentRecords {
+  std::vector<std::vector<std::uint8_t>> records;
+  LayoutManager::ToolSender Sender() {
+    return [this](const void* record, std::int32_t size) {
+      const auto* bytes = static_cast<const std::uint8_t*>(record);
+      records.emplace_back(bytes, bytes + size);
+      return 1;
+    };
+  }
+};
+
+std::uint16_t U16At(const std::vector<std::uint8_t>& r, std::size_t at, bool swapped) {
+  std::uint16_t v;
+  std::memcpy(&v, r.data() + at, sizeof v);
+  return swapped ? static_cast<std::uint16_t>(v >> 8 | v << 8) : v;
+}
+
+// A listener manager linked to a layout with a tool link.
+struct LinkedManagers {
+  explicit LinkedManagers(bool native) {
+    layout.SetToolByteOrderNative(native);
+    layout.SetToolLinkEnabled(true);
+    layout.SetToolDataSender(data.Sender());
+    listeners.SetLayoutManager(&layout);
+  }
+  LayoutManager layout{4, 8, 4};
+  ListenerManager listeners{8};
+  SentRecords data;
+};
+
+// A line listener reports itself when set, and the record it sends makes
+// the same line in another manager, in either byte order.
+TEST(SoundListenerRecords, ALineListenerRecordRoundTripsThroughTheToolLink) {
+  for (const bool native : {true, false}) {
+    LinkedManagers from(native);
+    ASSERT_EQ(from.listeners.CreateListener(2, 2), 2);
+    ASSERT_EQ(from.listeners.CreateListener(3, 7), 7);
+    auto* line = static_cast<Sd::Layout::LineListener*>(from.listeners.FindListener(7));
+    ASSERT_TRUE(line->SetEndListener(1, 0));
+    ASSERT_TRUE(line->SetEndListener(2, 1));
+    line->SetEndOffset(1, {0, 2, 0, 0});
+    line->SetFraction(0.25f);
+    from.data.records.clear();
+    line->SetPriority(9);
+    ASSERT_EQ(from.data.records.size(), 1u) << "the priority setter reports";
+    const std::vector<std::uint8_t>& record = from.data.records.back();
+    ASSERT_EQ(record.size(), 112u) << "header, body and the line part";
+    EXPECT_EQ(U16At(record, 0, !native), ListenerManager::kListenerRecord);
+    EXPECT_EQ(U16At(record, 2, !native), 112u);
+
+    ListenerManager to(8);
+    ASSERT_EQ(to.CreateListener(2, 2), 2);
+    ASSERT_TRUE(to.ReadRecord(record.data(), record.size(), !native));
+    const Sd::Layout::Listener* copy = to.FindListener(7);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetKind(), 3);
+    EXPECT_EQ(copy->GetPriority(), 9);
+    EXPECT_EQ(copy->GetEndListener(0), 1);
+    EXPECT_EQ(copy->GetEndListener(1), 2);
+    float fraction = 0.0f;
+    EXPECT_TRUE(copy->GetFraction(fraction));
+    EXPECT_EQ(fraction, 0.25f);
+    // A record cut inside its line part is refused.
+    EXPECT_FALSE(to.ReadRecord(record.data(), record.size() - 1, !native));
+  }
+  // A point listener reports nothing: only lines report from their setters.
+  LinkedManagers quiet(true);
+  quiet.listeners.SetListenerPriority(1, 3);
+  EXPECT_TRUE(quiet.data.records.empty());
+}
+
+TEST(SoundListenerRecords, TheSpeakerLayoutIsReportedAndReadBack) {
+  LinkedManagers from(false);
+  from.listeners.SelectSpeakerMode(3);
+  const float angles[6] = {4.0f, 5.5f, 2.9f, 0.3f, 2.1f, 1.0f};
+  ASSERT_TRUE(from.listeners.SetSpeakerAngles(3, angles));
+  const float gains[6] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f};
+  ASSERT_TRUE(from.listeners.SetSpeakerGains(3, gains));
+  EXPECT_EQ(from.listeners.ReportSpeakerLayout(), 1);
+  ASSERT_EQ(from.data.records.size(), 1u);
+  const std::vector<std::uint8_t> record = from.data.records.back();
+  // Sized by its fields: header, tool byte, mode, five modes of 56 bytes and
+  // 12 zero bytes.
+  ASSERT_EQ(record.size(), ListenerManager::kSpeakerLayoutSize);
+  EXPECT_EQ(U16At(record, 0, true), ListenerManager::kSpeakerLayoutRecord);
+  EXPECT_EQ(U16At(record, 2, true), 310u);
+  EXPECT_EQ(record[17], 3) << "the current mode";
+
+  ListenerManager to(4);
+  ASSERT_TRUE(to.ReadRecord(record.data(), record.size(), true));
+  EXPECT_EQ(to.GetSpeakerMode(), 3);
+  for (std::int32_t mode = 0; mode < ListenerManager::kModeCount; ++mode) {
+    float expected[6] = {}, got[6] = {}, expectedGains[6] = {}, gotGains[6] = {};
+    from.listeners.GetSpeakerAngles(mode, expected);
+    to.GetSpeakerAngles(mode, got);
+    from.listeners.GetSpeakerGains(mode, expectedGains);
+    to.GetSpeakerGains(mode, gotGains);
+    for (int c = 0; c < 6; ++c) {
+      EXPECT_FLOAT_EQ(got[c], expected[c]) << "mode " << mode << " channel " << c;
+      EXPECT_FLOAT_EQ(gotGains[c], expectedGains[c]) << "mode " << mode << " speaker " << c;
+    }
+  }
+  // The panner follows the layout read: the same levels as the sender's.
+  float a[8], b[8];
+  from.listeners.PanAzimuth(a, 1.0f, 0.0f);
+  to.PanAzimuth(b, 1.0f, 0.0f);
+  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(a[i], b[i]) << "bus " << i;
+
+  // Refused records change nothing.
+  const std::size_t mode3 = 18 + 3 * ListenerManager::kSpeakerModeRecordSize;
+  struct Broken {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  };
+  const Broken broken[] = {
+      {"mode 5", [](auto& r) { r[17] = 5; }},
+      {"a channel named twice", [&](auto& r) { r[mode3 + 51] = r[mode3 + 50]; }},
+      {"a channel past the mode's count", [&](auto& r) { r[mode3 + 50] = 6; }},
+      // Swapped: the sign and exponent bytes come first.
+      {"a NaN angle", [&](auto& r) { r[mode3 + 2] = r[mode3 + 3] = 0xFF; }},
+      {"cut short", [](auto& r) { r.pop_back(); }},
+  };
+  for (const Broken& b : broken) {
+    std::vector<std::uint8_t> bad = record;
+    b.damage(bad);
+    ListenerManager target(4);
+    EXPECT_FALSE(target.ReadRecord(bad.data(), bad.size(), true)) << b.name;
+    EXPECT_EQ(target.GetSpeakerMode(), 0) << b.name;
+  }
+
+  // Without the link nothing is sent.
+  from.layout.SetToolLinkEnabled(false);
+  EXPECT_EQ(from.listeners.ReportSpeakerLayout(), 0);
+}
+
+TEST(SoundListenerRecords, EveryUpdateSendsTheStateWhileAnEventSinkIsSet) {
+  LayoutManager layout(4, 8, 4);
+  layout.SetToolByteOrderNative(true);
+  ListenerManager listeners(4);
+  listeners.SetLayoutManager(&layout);
+  ASSERT_TRUE(listeners.UpdateActive()) << "no sink: nothing sent";
+  SentRecords events;
+  layout.SetToolEventSender(events.Sender());
+  listeners.SetListenerPosition(1, Point(3, 4, 5));
+  ASSERT_TRUE(listeners.UpdateActive());
+  ASSERT_TRUE(listeners.UpdateActive());
+  ASSERT_EQ(events.records.size(), 2u);
+  const std::vector<std::uint8_t>& state = events.records.back();
+  ASSERT_EQ(state.size(), 88u);
+  EXPECT_EQ(U16At(state, 0, false), 515u);
+  Math::Matrix view;
+  ASSERT_TRUE(listeners.GetActiveViewMatrix(view));
+  float sent[16];
+  std::memcpy(sent, state.data() + 24, sizeof sent);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(sent[i], view.m[i / 4][i % 4]) << "element " << i;
+  EXPECT_NEAR(sent[12], -3.0f, kTolerance) << "the view matrix moves the world by minus the position";
+}
+
+TEST(SoundListenerRecords, ControllersNameTheirListener) {
+  ListenerManager manager(4);
+  Sd::Layout::ListenerController controller;
+  EXPECT_EQ(controller.GetManager(), nullptr);
+  manager.GetController(controller, 1);
+  EXPECT_EQ(controller.GetId(), 1);
+  EXPECT_EQ(controller.GetManager(), &manager);
+  Sd::Layout::IListener* listener = manager.FindListener(controller.GetId());
+  ASSERT_NE(listener, nullptr);
+  EXPECT_EQ(listener->GetKind(), 2);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ MapLayoutActor::~MapLayoutActor() {
   queuePhase_ = true;
   queue_.clear();
   UnloadAll();
+  soundLayouts_.clear();
   mapObjects_.reset();
   mapLayouts_.clear();
   weatherLayouts_.clear();
@@ -112,6 +113,7 @@ void MapLayoutActor::Update(float frameUnits) {
     if (host_.SendEvent(kRegionTableRead, nullptr, 0)) tableAnnounced_ = true;
   }
   if (mapObjects_ != nullptr) mapObjects_->UpdateAll();
+  for (const auto& sound : soundLayouts_) sound->Poll();
   world_.NotifyPreUpdate(frameTicks_);
   world_.NotifyPostUpdate(frameTicks_);
   if (managers_.weather != nullptr) managers_.weather->Update(frameTicks_);
@@ -456,6 +458,19 @@ void MapLayoutActor::CreateRegion(std::uint32_t region, std::uint32_t weather) {
   const Resource::RegionInfo* info =
       regionListener_ != nullptr ? regionListener_->FindRegion(region) : nullptr;
   regionManager_ = std::make_unique<Layout::TalmereRegionManager>(world_, info, region);
+  StartSoundLayouts(info);
+}
+
+void MapLayoutActor::StartSoundLayouts(const Resource::RegionInfo* info) {
+  soundLayouts_.clear();
+  Resource::ResourceLoader* loader = world_.GetResourceLoader();
+  if (info == nullptr || loader == nullptr) return;
+  for (const auto& [kind, layout] : info->layouts) {
+    const auto k = static_cast<std::int32_t>(kind);
+    // The main layouts (field, town, dungeon, indoor) carry the emitters.
+    if (k < Resource::kKindField || k >= Resource::kKindOther) continue;
+    soundLayouts_.push_back(std::make_unique<Resource::MapSoundLayout>(*loader, layout->fileKey, log_));
+  }
 }
 
 void MapLayoutActor::UnloadRegion(std::uint32_t region, bool restore) {
@@ -466,6 +481,7 @@ void MapLayoutActor::UnloadRegion(std::uint32_t region, bool restore) {
     return;
   }
   ResetFocus();
+  soundLayouts_.clear();
   regionManager_.reset();
   currentRegion_ = 0;
   ClearWeather();

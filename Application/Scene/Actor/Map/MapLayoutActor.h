@@ -21,6 +21,7 @@
 
 #include "Application/Scene/Actor/Map/DisableObjectManager.h"
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
+#include "Application/Scene/Actor/Map/MapSoundLayout.h"
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/Map/TalmereRegionManager.h"
@@ -287,6 +288,8 @@ class MapLayoutActor : public Layout::IMapActorView {
   void DispatchSecondPass(const QueuedCommand& command);
   void FlushLoader();
   void CreateRegion(std::uint32_t region, std::uint32_t weather);
+  // Starts reading the sound layouts of the region's main layouts.
+  void StartSoundLayouts(const Resource::RegionInfo* info);
   void AnswerPositionQuery(const std::uint8_t* payload);
   void RunTimeLineCommand(const std::uint8_t* payload);
   void ForEachLoadedLayout(void (*step)(Layout::TalmereLayoutManager&)) const;
@@ -305,6 +308,8 @@ class MapLayoutActor : public Layout::IMapActorView {
   std::vector<Layout::TalmereLayoutManager*> weatherLayouts_;
   std::unique_ptr<Resource::RegionInfoListener> regionListener_;
   std::unique_ptr<Layout::TalmereRegionManager> regionManager_;
+  // The sound emitters of the region's main layouts.
+  std::vector<std::unique_ptr<Resource::MapSoundLayout>> soundLayouts_;
   Layout::TalmereLayoutManager* mainLayout_ = nullptr;
   Layout::TalmereLayoutManager* lowLayout_ = nullptr;
 

@@ -72,6 +72,14 @@ SoundObject* MakeFromRecord(void* record, std::size_t size, SoundPage* page, std
 
 static_assert(PointSound::kSize == SoundPage::kPositionalRecordSize);
 
+// A point sound built in a block of page 0's pool; the object holds its own
+// record copy, so the block is all it needs.
+SoundObject* MakePointInPlace(void* block, void* record, std::size_t size, SoundPage* page, std::int32_t id,
+                              bool copy) {
+  if (record == nullptr || size < PointSound::kSize) return nullptr;
+  return new (block) PointSound(record, page, id, copy);
+}
+
 // A bank's layout record of a sound (the point sound's, 128 bytes) or the
 // default point record, waiting for Play and naming the bank and sound.
 bool WritePositionalRecord(const std::uint8_t* bankRecord, std::int32_t bank, std::int32_t sound, void* out,
@@ -101,6 +109,8 @@ void InstallLayoutObjectKinds() {
   SoundPage::SetKindFactory(&CreateLayoutObject);
   SoundPage::SetRecordFactory(&MakeFromRecord);
   SoundPage::SetPositionalRecordSource(&WritePositionalRecord);
+  SoundPage::SetPooledKind(static_cast<std::int32_t>(ObjectKind::kPoint), sizeof(PointSound),
+                           &MakePointInPlace);
 }
 
 }  // namespace YORB::Ulka::Engine::Sd::Layout

@@ -98,7 +98,9 @@ namespace {
 // An application graph that knows answers; the engine's own knows none.
 class AnsweringGraph : public SO::ResourceSceneGraph {
  public:
-  std::int32_t QueryGraphCount(std::uintptr_t argument) override { return static_cast<std::int32_t>(argument); }
+  std::int32_t QueryGraphCount(std::uintptr_t argument) override {
+    return static_cast<std::int32_t>(argument);
+  }
   std::int32_t QueryGraph(std::uintptr_t a, std::uintptr_t b, std::uintptr_t c, std::uintptr_t d) override {
     return static_cast<std::int32_t>(a + b + c + d);
   }
@@ -126,6 +128,57 @@ TEST(ReferenceResource, GraphQueriesPassOnlyPositiveAnswersAndListenerRoomIsBoun
   withAnswers.ReserveListeners(40);
   EXPECT_GE(withAnswers.GetListenerCapacity(), 40u);
   EXPECT_THROW(withAnswers.ReserveListeners(SO::ReferenceResource::kMaximumListeners + 1), std::length_error);
+}
+
+}  // namespace
+
+namespace {
+
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
+// A listener manager that can make no listener until it is started.
+class LateListeners : public SO::IListenerManager {
+ public:
+  std::int32_t CreateListener(std::int32_t, std::int32_t) override {
+    ++creates;
+    return started ? 7 : 0;
+  }
+  void ReleaseListener(std::int32_t id) override { released = id; }
+  void Configure(std::int32_t, std::int32_t) override {}
+  void EnableListener(std::int32_t id, bool on) override {
+    enabledId = id;
+    enabled = on;
+  }
+  void SetListenerMatrix(std::int32_t id, const YORB::Ulka::Engine::Math::Matrix&) override { matrixId = id; }
+  std::int32_t Update() override { return started ? 1 : 0; }
+
+  bool started = false;
+  int creates = 0;
+  std::int32_t released = -1;
+  std::int32_t enabledId = -1;
+  std::int32_t matrixId = -1;
+  bool enabled = false;
+};
+
+// The world is made before the sound system starts: the container asks for
+// its listener again once the manager can make one, and then drives it.
+TEST(CameraContainerListener, AnEnabledListenerIsAskedForAgainUntilItIsMade) {
+  LateListeners listeners;
+  {
+    SO::CameraContainer cameras(&listeners);
+    cameras.SetListenerEnabled(true);
+    EXPECT_EQ(cameras.UpdateListener(), 0);
+    EXPECT_EQ(listeners.matrixId, -1) << "no listener to move yet";
+    listeners.started = true;
+    EXPECT_EQ(cameras.UpdateListener(), 1);
+    EXPECT_EQ(cameras.GetListener(), 7);
+    EXPECT_EQ(listeners.matrixId, 7);
+    EXPECT_TRUE(listeners.enabled);
+    const int creates = listeners.creates;
+    cameras.UpdateListener();
+    EXPECT_EQ(listeners.creates, creates) << "made once";
+  }
+  EXPECT_EQ(listeners.released, 7);
 }
 
 }  // namespace

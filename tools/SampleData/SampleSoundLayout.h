@@ -1,0 +1,50 @@
+#pragma once
+
+// The maps' sound layouts: per region one layout text (the sound layout text
+// format) whose sound emitters play the ambience banks. It lies beside the
+// region's main layout: layout 0x03C1MMNN has its sound layout at
+// 0x03CBMMNN. Bank ids in the text are the banks' file ids (sound 0 of each);
+// the map loads those files and translates the ids into bank handles as it
+// reads the text.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/SampleData/SampleContent.h"
+
+namespace SampleData {
+
+inline constexpr std::uint32_t kSoundLayoutKeyBase = 0x03CB0000u;
+inline constexpr std::uint32_t kLayoutKeyMask = 0xFFFFu;
+inline constexpr std::uint32_t SoundLayoutKeyOf(std::uint32_t layoutKey) {
+  return kSoundLayoutKeyBase | (layoutKey & kLayoutKeyMask);
+}
+
+// What one map's emitters play: the ambient loop everywhere, and a point
+// sound (its bank 0 for none) at a place with its inner and outer radius.
+struct SoundLayoutRow {
+  const char* cut;
+  std::uint32_t ambienceFileId;
+  float ambienceVolume;
+  std::uint32_t pointFileId;
+  float point[3];
+  float inner;
+  float outer;
+  float pointVolume;
+};
+extern const SoundLayoutRow kSoundLayoutTable[4];
+// The sound page each map's emitters are read into.
+inline constexpr std::int32_t kSoundLayoutPageBase = 100;
+
+// The layout text of map m (0-3).
+std::string MakeSoundLayoutText(std::uint32_t map);
+// The four sound layouts.
+void AppendSoundLayoutFiles(std::vector<SampleFile>* files);
+// Whether a path is one of them.
+bool IsSoundLayoutPath(const std::string& path);
+// Reads a sound layout with the program's reader: every object made, every
+// bank id an ambience bank of the set; a message naming the fault, or empty.
+std::string CheckSoundLayout(const Bytes& bytes);
+
+}  // namespace SampleData
