@@ -1,0 +1,75 @@
+// Cut clips of the application played in one-clip cuts on a real character:
+// the character answers the clips' parts through its cut services.
+
+#include <gtest/gtest.h>
+
+#include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+#include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/src/Cut/Plugins/ClipHarness.h"
+#include "tools/CutData/BackgroundClipRecords.h"
+#include "tools/CutData/CharacterClipRecords.h"
+
+namespace {
+
+using namespace ClipHarness;
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Files = CutDataFiles::Chara;
+using Application::Scene::Actor::Chara::CharaActor;
+
+constexpr const char* kNames[] = {
+    "TalmereSetPosClip",     "TalmereCharaShadowOnOffClip",    "TalmereFacialBlinkClip",
+    "TalmereLightActorClip", "TalmerePhysicsIgnoreLookAtClip", "TalmereGetActorCategoryClip"};
+
+class CharaCutClips : public ClipHarnessTest {
+ protected:
+  void SetUp() override {
+    ClipHarnessTest::SetUp();
+    SceneObjectStandIn() = chara_.chara;
+    Register([](Sch::ClipFactory& registry) {
+      auto& catalog = AppClip::GetTalmereClipClasses();
+      for (const char* name : kNames)
+        registry.Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
+    });
+  }
+  void Play(const char* name, const CutDataFiles::Bytes& record, int frames = 1) {
+    Start(OneClipCut(name, 0, record, 20 * kFrameTicks, 0, kBoundActor));
+    Frame(frames);
+  }
+  CharaActor& Chara() { return *chara_.chara; }
+
+  CharaTest::Harness chara_;
+};
+
+TEST_F(CharaCutClips, SetPosPlacesAndTurnsTheCharacterAndSettles) {
+  ASSERT_NE(chara_.chara, nullptr);
+  Files::SetPosClipSpec spec;
+  spec.position = {3, 4, 5};
+  spec.rotation = {0, 0.75f, 0};
+  spec.usePosition = spec.useRotation = {true, true, true};
+  Play("TalmereSetPosClip", Files::SetPosRecord(spec));
+  YORB::Ulka::Engine::Math::Vector p{};
+  Chara().GetPosition(p);
+  EXPECT_EQ(p.x, 3.0f);
+  EXPECT_EQ(p.z, 5.0f);
+  EXPECT_FLOAT_EQ(Chara().GetHeading(), 0.75f);
+  EXPECT_EQ(Chara().GetPhysics().GetSettleCount(), 7);
+}
+
+TEST_F(CharaCutClips, ShadowLightAndBlinkClipsReachTheControllers) {
+  Play("TalmereCharaShadowOnOffClip", Files::ShadowOnOffRecord(false, true, false, true));
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Chara().GetShadow().GetSwitch(i), i % 2 == 1) << i;
+  Play("TalmereLightActorClip", Files::LightActorRecord(true));
+  EXPECT_TRUE(Chara().GetStateBit(CharaActor::kLightActorSwitch));
+  Play("TalmereFacialBlinkClip", Files::WordsRecord({5}));
+  EXPECT_TRUE(Chara().GetBlink().GetPending().pending);
+  EXPECT_EQ(Chara().GetBlink().GetPending().type, 5);
+}
+
+TEST_F(CharaCutClips, CategoryQueryAnswersTheCharactersBodyCategory) {
+  // A character without an appearance has body category 0.
+  Play("TalmereGetActorCategoryClip", Files::ActorQueryRecord(kBoundActor, 0));
+  ASSERT_NE(GetClip(0), nullptr);
+  EXPECT_EQ(GetClip(0)->GetValue16(), 0);
+}
+
+}  // namespace
