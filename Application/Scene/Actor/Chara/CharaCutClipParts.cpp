@@ -166,4 +166,18 @@ void CharaCutClipParts::DrawAttention(std::uint16_t nearTerm, std::uint16_t base
   Chara::DrawAttention(Self(), parameters);
 }
 
+std::uint8_t CharaCutClipParts::PlayMotion(const char* name, const Cut::Clip::MotionPlayRecord& record) {
+  CharaClipPlayRecord play;
+  play.speed = record.speed;
+  play.startOffset = static_cast<std::int32_t>(record.startOffset);
+  play.blendIn = record.blendIn;
+  play.blendOut = record.blendOut;
+  play.loopCount = record.loop;
+  return Self()->GetMotion().PlayClip(name, play);
+}
+
+void CharaCutClipParts::StopMotion(std::uint8_t handle, bool force) {
+  Self()->GetMotion().StopClip(handle, force);
+}
+
 }  // namespace Application::Scene::Actor::Chara

@@ -2,7 +2,8 @@
 
 // The parts of a character that the application's cut clips look for on a
 // bound scene object (by run-time type tests): placement, appearance, face,
-// action control, queries, the look-at channels and the pad vibration. Each
+// action control, queries, the look-at channels, the pad vibration and the
+// cut motions. Each
 // hands the clip's request to the character's cut services
 // (CharaCutServices.h). CharaActor derives from this class; the parts act on
 // the CharaActor they belong to (which answers the pad vibration itself).
@@ -12,6 +13,7 @@
 #include "Application/Scene/Cut/Clip/Background/CameraQuakeClip.h"
 #include "Application/Scene/Cut/Clip/Background/PhysicsLookAtClips.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
+#include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -23,7 +25,8 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
                           public Cut::Clip::ICharaActionControl,
                           public Cut::Clip::ICharaQuery,
                           public Cut::Clip::ICharaLookAt,
-                          public Cut::Clip::IPadVibration {
+                          public Cut::Clip::IPadVibration,
+                          public Cut::Clip::IMotionCharacter {
  public:
   using Vector = YORB::Ulka::Engine::Math::Vector;
   using ICharaLookAt::Vector;
@@ -94,6 +97,10 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
   void DrawAttention(std::uint16_t nearTerm, std::uint16_t basePriority, std::uint16_t fallOff,
                      std::uint16_t hold, std::uint16_t spread, const char* node,
                      const Vector& offset) override;
+
+  // IMotionCharacter: the motion controller's handle form.
+  std::uint8_t PlayMotion(const char* name, const Cut::Clip::MotionPlayRecord& record) override;
+  void StopMotion(std::uint8_t handle, bool force) override;
 
  private:
   CharaActor* Self();

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+#include "tests/Application/Scene/Actor/Chara/CharaMotionDoubles.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CharacterClipRecords.h"
+#include "tools/CutData/DirectionClipRecords.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ class CharaCutClips : public ClipHarnessTest {
       auto& catalog = AppClip::GetTalmereClipClasses();
       for (const char* name : kNames)
         registry.Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
+      registry.Regist("MotionClip", &Sch::CreateClip<AppClip::TalmereMotionClip>);
     });
   }
   void Play(const char* name, const CutDataFiles::Bytes& record, int frames = 1) {
@@ -70,6 +74,33 @@ TEST_F(CharaCutClips, CategoryQueryAnswersTheCharactersBodyCategory) {
   Play("TalmereGetActorCategoryClip", Files::ActorQueryRecord(kBoundActor, 0));
   ASSERT_NE(GetClip(0), nullptr);
   EXPECT_EQ(GetClip(0)->GetValue16(), 0);
+}
+
+// The cut motion clip plays through the motion controller's handle form and
+// stops its endless motion with force when the clip is asked to finish.
+TEST_F(CharaCutClips, MotionClipPlaysAndStopsThroughTheMotionController) {
+  CharaMotionTest::FakeMotionHost host;
+  for (const char* part : {"cbnm_wave", "chnm_wave", "cfnm_wave", "cmnm_wave", "ctnm_wave"}) host.Add(part);
+  Chara().GetMotion().SetHost(&host);
+  CutDataFiles::MotionClipSpec spec;
+  spec.loop = -1;
+  spec.end = 5 * kFrameTicks;
+  auto writer =
+      OneClipCut("MotionClip", 0, CutDataFiles::MotionRecord(spec), 20 * kFrameTicks, 0, kBoundActor);
+  writer.resourceTable = {{"cbnm_wave", 0}};
+  Start(writer);
+  Frame();
+  auto* clip = dynamic_cast<AppClip::TalmereMotionClip*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(Chara().GetMotion().GetPendingCount() + Chara().GetMotion().GetLayerCount(), 1u);
+  Chara().GetMotion().Update(1.0f);
+  ASSERT_FALSE(host.started.empty());
+  EXPECT_EQ(host.started.front(), "cbnm_wave");
+  clip->SetFinishRequest(true);
+  Frame(2);
+  for (int i = 0; i < 40; ++i) Chara().GetMotion().Update(1.0f);
+  EXPECT_EQ(Chara().GetMotion().GetLayerCount(), 0u) << "an endless motion stops with force";
+  Chara().GetMotion().SetHost(nullptr);
 }
 
 }  // namespace
