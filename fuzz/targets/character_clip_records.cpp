@@ -63,7 +63,10 @@ constexpr const char* kCharacterNames[] = {"TalmereSetPosClip",
                                            "TalmerePendingStopClip",
                                            "TalmereCastResultClip",
                                            "TalmereChantSyncClip",
-                                           "TalmereCancelChantSyncClip"};
+                                           "TalmereCancelChantSyncClip",
+                                           "TalmereTargetSchClip",
+                                           "TalmereCasterSchClip",
+                                           "TalmereCasterManagedSchClip"};
 constexpr std::size_t kNameCount = std::size(kCharacterNames);
 constexpr std::int32_t kFrameTicks = 10000;
 constexpr int kFrames = 8;
@@ -86,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ClipHarness::Bytes cut = writer.Build();
 
   CharacterClipDoubles::SceneWorld world;
-  CharacterClipDoubles::CharaDouble character(world.log);
+  CharacterClipDoubles::CharaDouble character(world.log, world.starts);
   Application::Scene::Vfx::VfxTalmereParameter action;
   action.SetActionResult(std::vector<std::uint8_t>(result, result + resultSize));
   ClipHarness::RecordingListeners listeners;

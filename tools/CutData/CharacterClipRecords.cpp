@@ -180,6 +180,25 @@ Bytes CancelChantRecord(std::uint8_t enabled, const std::string& cut) {
   return Record(36).Put(16, enabled).Text(17, cut, 16).Take();
 }
 
+Bytes TargetSchRecord(const std::string& name, std::int32_t interval, bool selectTarget) {
+  return Record(40).Text(16, name, 16).Put(32, interval).Put<std::uint8_t>(36, selectTarget).Take();
+}
+
+Bytes CasterSchRecord(const std::string& name, std::int32_t interval, bool skipFirst) {
+  return Record(296).Text(16, name, 16).Put(32, interval).Put<std::uint8_t>(36, skipFirst).Take();
+}
+
+Bytes CasterManagedSchRecord(const std::string& name, std::int8_t listenLimit, bool textB, char textAFirst,
+                             char textBFirst) {
+  return Record(292)
+      .Put(16, listenLimit)
+      .Text(17, name, 16)
+      .Put<std::uint8_t>(33, textB)
+      .Put(34, textAFirst)
+      .Put(290, textBFirst)
+      .Take();
+}
+
 std::vector<std::uint8_t> CastResultBlock(std::uint32_t mainTarget,
                                           const std::vector<CastResultTargetSpec>& targets) {
   constexpr std::size_t kTargets = 56;
@@ -195,6 +214,7 @@ std::vector<std::uint8_t> CastResultBlock(std::uint32_t mainTarget,
     put(kTargets + kTargetSize * i, targets[i].id);
     put(kTargets + kTargetSize * i + 4, targets[i].value);
     put(kTargets + kTargetSize * i + 8, targets[i].flags);
+    out[kTargets + kTargetSize * i + 15] = targets[i].key;
   }
   return out;
 }

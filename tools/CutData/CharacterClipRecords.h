@@ -79,12 +79,19 @@ Bytes WeaponAnimationRecord(std::int32_t weapon, const std::string& name, std::i
 // Number and category queries: the actor index and kind at 20 and 24.
 Bytes ActorQueryRecord(std::int32_t actor, std::int32_t kind);
 Bytes CancelChantRecord(std::uint8_t enabled, const std::string& cut);
+// The schedule clips: name, interval and flag (select target / skip first target).
+Bytes TargetSchRecord(const std::string& name, std::int32_t interval, bool selectTarget);
+Bytes CasterSchRecord(const std::string& name, std::int32_t interval, bool skipFirst);
+// Managed caster: the listen limit, the schedule name and the texts' first bytes.
+Bytes CasterManagedSchRecord(const std::string& name, std::int8_t listenLimit, bool textB, char textAFirst,
+                             char textBFirst);
 
 // An action result block as CastResultReader reads it.
 struct CastResultTargetSpec {
   std::uint32_t id = 0;
   std::uint32_t value = 0;
   std::uint32_t flags = 0;
+  std::uint8_t key = 0;
 };
 std::vector<std::uint8_t> CastResultBlock(std::uint32_t mainTarget,
                                           const std::vector<CastResultTargetSpec>& targets);

@@ -10,6 +10,7 @@
 #include "Application/Scene/Cut/Clip/Character/FacialClips.h"
 #include "Application/Scene/Cut/Clip/Character/PlacementClips.h"
 #include "Application/Scene/Cut/Clip/Character/QueryClips.h"
+#include "Application/Scene/Cut/Clip/Character/ScheduleClips.h"
 
 // Entries of the catalog's table (TALMERE_CLIP_CLASS makes one).
 #define TALMERE_CHARACTER_CLIP_CLASSES(TALMERE_CLIP_CLASS)                                                 \
@@ -34,4 +35,6 @@
       TALMERE_CLIP_CLASS(TalmereWeaponAnimationClip), TALMERE_CLIP_CLASS(TalmereGetActorNumberClip),       \
       TALMERE_CLIP_CLASS(TalmereGetActorCategoryClip), TALMERE_CLIP_CLASS(TalmereReturnRegisterClip),      \
       TALMERE_CLIP_CLASS(TalmerePendingStopClip), TALMERE_CLIP_CLASS(TalmereCastResultClip),               \
-      TALMERE_CLIP_CLASS(TalmereChantSyncClip), TALMERE_CLIP_CLASS(TalmereCancelChantSyncClip)
+      TALMERE_CLIP_CLASS(TalmereChantSyncClip), TALMERE_CLIP_CLASS(TalmereCancelChantSyncClip),            \
+      TALMERE_CLIP_CLASS(TalmereTargetSchClip), TALMERE_CLIP_CLASS(TalmereCasterSchClip),                  \
+      TALMERE_CLIP_CLASS(TalmereCasterManagedSchClip)

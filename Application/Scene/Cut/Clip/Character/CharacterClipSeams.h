@@ -17,6 +17,10 @@ namespace Application::Scene::Vfx {
 class VfxTalmereParameter;
 }
 
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class Actor;
+}
+
 namespace Application::Scene::Cut::Clip {
 
 // The IK limit request: the set-up and target names, six limits and the
@@ -151,6 +155,63 @@ class ICutResultControl {
   virtual void RegisterCutActor(const char* name, std::int32_t classId) = 0;
   // The character flag states of the cut's character groups 1 and 2.
   virtual bool GetCharacterFlagState(std::int32_t group) const = 0;
+};
+
+class IActionSchedule;
+
+// Hears that a started schedule is released (it must not be used after).
+class IActionScheduleListener {
+ public:
+  virtual ~IActionScheduleListener() = default;
+  virtual void OnScheduleReleased(IActionSchedule* schedule) = 0;
+};
+
+// A schedule an actor started for an action.
+class IActionSchedule {
+ public:
+  virtual ~IActionSchedule() = default;
+  // False when the listener could not be added.
+  virtual bool AddReleaseListener(IActionScheduleListener* listener) = 0;
+  virtual void RemoveReleaseListener(IActionScheduleListener* listener) = 0;
+  virtual void Release() = 0;
+  // The state value of the parameter of the schedule's effect controller
+  // (its listeners hear it).
+  virtual void SetStateValue(std::uint32_t value) = 0;
+};
+
+// A schedule resource ("bcs") found by name.
+struct ActionScheduleResource {
+  const void* resource = nullptr;
+  std::int32_t id = -1;  // in the cut's resource scene graph
+  explicit operator bool() const { return resource != nullptr; }
+};
+
+// A bound object's action schedule starter (a character's).
+class IActionScheduleStarter {
+ public:
+  virtual ~IActionScheduleStarter() = default;
+  virtual std::int32_t GetMainTargetId() const = 0;
+  // The actor a target id names in the character's target table; null without one.
+  virtual YORB::Ulka::Engine::Fw::SceneObject::Actor* FindTargetActor(std::uint32_t id) = 0;
+  // Null when nothing was started; the parameter is copied by the schedule.
+  virtual IActionSchedule* StartActionSchedule(std::int32_t mainTargetId,
+                                               const ActionScheduleResource& resource,
+                                               const Vfx::VfxTalmereParameter& parameter) = 0;
+};
+
+// What the schedule clips reach of the scene world: actors by game id (what
+// a proxy bound to that id resolves to) and schedule resources by name.
+class IActionScheduleScene {
+ public:
+  virtual ~IActionScheduleScene() = default;
+  virtual YORB::Ulka::Engine::Fw::SceneObject::Actor* FindActorById(std::uint32_t id) = 0;
+  // `name` is the record's 16-byte name; `owner` (may be null) is searched
+  // first, then the cut's resource scene graph.
+  virtual ActionScheduleResource FindScheduleResource(YORB::Ulka::Engine::Fw::SceneObject::Actor* owner,
+                                                      const char* name) = 0;
+  // Whether the resource was found among the owner's own.
+  virtual bool IsOwnResource(YORB::Ulka::Engine::Fw::SceneObject::Actor* owner,
+                             const ActionScheduleResource& resource) const = 0;
 };
 
 }  // namespace Application::Scene::Cut::Clip

@@ -6,6 +6,8 @@
 // Every call goes to one log as an operation name, numbers and a text.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +61,86 @@ inline double B(bool on) {
   return on ? 1.0 : 0.0;
 }
 
+// A schedule an actor started: it tells its listener when released.
+class ScheduleDouble : public AppClip::IActionSchedule {
+ public:
+  bool AddReleaseListener(AppClip::IActionScheduleListener* l) override {
+    if (!acceptsListener) return false;
+    listener = l;
+    return true;
+  }
+  void RemoveReleaseListener(AppClip::IActionScheduleListener* l) override {
+    if (listener == l) listener = nullptr;
+  }
+  void Release() override {
+    if (released) return;
+    released = true;
+    if (auto* l = listener) {
+      listener = nullptr;
+      l->OnScheduleReleased(this);
+    }
+  }
+  void SetStateValue(std::uint32_t value) override { states.push_back(value); }
+
+  bool acceptsListener = true;
+  bool released = false;
+  AppClip::IActionScheduleListener* listener = nullptr;
+  std::vector<std::uint32_t> states;
+};
+
+// A schedule start as a starter saw it.
+struct StartRecord {
+  std::string actor;
+  std::int32_t mainTarget = 0;
+  std::int32_t resource = 0;
+  std::vector<std::uint32_t> targetIds;  // of the parameter copy
+  std::uint32_t currentTarget = 0;
+  std::int32_t cursor = 0;
+  ScheduleDouble* schedule = nullptr;
+};
+
+// An action schedule starter whose schedules it keeps.
+class StarterPart : public AppClip::IActionScheduleStarter {
+ public:
+  StarterPart(std::string name, std::vector<StartRecord>& starts) : name_(std::move(name)), starts_(starts) {}
+  std::int32_t GetMainTargetId() const override { return mainTargetId; }
+  YORB::Ulka::Engine::Fw::SceneObject::Actor* FindTargetActor(std::uint32_t id) override {
+    const auto it = targets.find(id);
+    return it != targets.end() ? it->second : nullptr;
+  }
+  AppClip::IActionSchedule* StartActionSchedule(
+      std::int32_t mainTarget, const AppClip::ActionScheduleResource& r,
+      const Application::Scene::Vfx::VfxTalmereParameter& p) override {
+    StartRecord record{name_,  mainTarget, r.id, {}, p.GetCurrentTarget().targetId, p.GetTargetCursor(),
+                       nullptr};
+    for (std::size_t i = 0; i < p.GetTargetCount(); ++i) record.targetIds.push_back(p.GetTarget(i).targetId);
+    if (starts) {
+      schedules.push_back(std::make_unique<ScheduleDouble>());
+      record.schedule = schedules.back().get();
+    }
+    starts_.push_back(record);
+    return record.schedule;
+  }
+
+  std::int32_t mainTargetId = 900;
+  bool starts = true;
+  std::map<std::uint32_t, YORB::Ulka::Engine::Fw::SceneObject::Actor*> targets;
+  std::vector<std::unique_ptr<ScheduleDouble>> schedules;
+
+ private:
+  std::string name_;
+  std::vector<StartRecord>& starts_;
+};
+
+// Another character of the scene that schedules can be started on.
+class TargetDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, public StarterPart {
+ public:
+  TargetDouble(const char* name, std::vector<StartRecord>& starts)
+      : Actor(name, 17, nullptr), StarterPart(name, starts) {}
+};
+
 class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
+                    public StarterPart,
                     public Ifc::ICharaActor,
                     public AppClip::ICharaPlacement,
                     public AppClip::ICharaAppearance,
@@ -71,7 +152,8 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
                     public AppClip::IActorCutListener {
  public:
   using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
-  explicit CharaDouble(Log& log) : Actor("chara", 17, nullptr), log_(log) {}
+  CharaDouble(Log& log, std::vector<StartRecord>& starts)
+      : Actor("chara", 17, nullptr), StarterPart("chara", starts), log_(log) {}
 
   // ICharaActor
   std::uint32_t GetStatusFlags() const override { return statusFlags; }
@@ -270,9 +352,33 @@ class CutManagerDouble : public AppClip::ICutManagerServices, public AppClip::IC
   Log& log_;
 };
 
-class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld, public AppClip::ICutSceneWorld {
+class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
+                   public AppClip::ICutSceneWorld,
+                   public AppClip::IActionScheduleScene {
  public:
+  using SceneActor = YORB::Ulka::Engine::Fw::SceneObject::Actor;
   SceneWorld() : manager(log) {}
+  SceneActor* FindActorById(std::uint32_t id) override {
+    const auto it = actors.find(id);
+    return it != actors.end() ? it->second : nullptr;
+  }
+  // Resources by (owner, name); an owner's own first, then the cut's (owner null).
+  AppClip::ActionScheduleResource FindScheduleResource(SceneActor* owner, const char* name) override {
+    for (SceneActor* where : {owner, static_cast<SceneActor*>(nullptr)}) {
+      const auto it = resources.find({where, Text(name)});
+      if (it != resources.end()) return {&it->second, it->second};
+      if (where == nullptr) break;
+    }
+    return {};
+  }
+  bool IsOwnResource(SceneActor* owner, const AppClip::ActionScheduleResource& r) const override {
+    for (const auto& [key, id] : resources)
+      if (key.first == owner && &id == r.resource) return true;
+    return false;
+  }
+  std::vector<StartRecord> starts;
+  std::map<std::uint32_t, SceneActor*> actors;
+  std::map<std::pair<SceneActor*, std::string>, std::int32_t> resources;  // -> resource id
   Ifc::ICameraActor* GetCameraActor() override { return nullptr; }
   Ifc::IMapLayoutActor* GetMapLayoutActor() override { return nullptr; }
   AppClip::ICutManagerServices* GetCutManagerServices() override { return hasManager ? &manager : nullptr; }

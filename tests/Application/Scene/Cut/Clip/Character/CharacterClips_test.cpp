@@ -67,7 +67,10 @@ constexpr const char* kClassNames[] = {"TalmereSetPosClip",
                                        "TalmerePendingStopClip",
                                        "TalmereCastResultClip",
                                        "TalmereChantSyncClip",
-                                       "TalmereCancelChantSyncClip"};
+                                       "TalmereCancelChantSyncClip",
+                                       "TalmereTargetSchClip",
+                                       "TalmereCasterSchClip",
+                                       "TalmereCasterManagedSchClip"};
 
 // The recording listeners with the engine's own composition through the
 // schedule's origin.
@@ -86,7 +89,7 @@ class CharacterClips : public ClipHarnessTest {
  protected:
   void SetUp() override {
     world_ = std::make_unique<SceneWorld>();
-    chara_ = std::make_unique<CharaDouble>(world_->log);
+    chara_ = std::make_unique<CharaDouble>(world_->log, world_->starts);
     ClipHarnessTest::SetUp();
     SceneObjectStandIn() = chara_.get();
     Register([](Sch::ClipFactory& registry) {
@@ -97,6 +100,7 @@ class CharacterClips : public ClipHarnessTest {
   }
   void TearDown() override {
     ClipHarnessTest::TearDown();
+    targets_.clear();
     chara_.reset();
     world_.reset();
   }
@@ -135,6 +139,13 @@ class CharacterClips : public ClipHarnessTest {
 
   std::unique_ptr<SceneWorld> world_;
   std::unique_ptr<CharaDouble> chara_;
+  // Characters that schedules can be started on, known to the world by id.
+  std::vector<std::unique_ptr<TargetDouble>> targets_;
+  TargetDouble* AddTarget(std::uint32_t id) {
+    targets_.push_back(std::make_unique<TargetDouble>(("t" + std::to_string(id)).c_str(), world_->starts));
+    world_->actors[id] = targets_.back().get();
+    return targets_.back().get();
+  }
   ComposingListeners composing_;
   RecordingHolder* holder_ = nullptr;
 };
@@ -871,6 +882,162 @@ TEST_F(CharacterClips, CancelChantPlaysItsCutWhenEnabled) {
   Play("TalmereCancelChantSyncClip", Files::CancelChantRecord(2, "chant_break"));
   Play("TalmereCastResultClip", {});
   EXPECT_TRUE(Calls().calls.empty());
+}
+
+// --- Schedules on the action's targets ----------------------------------------
+
+std::vector<std::string> ActorsOf(const std::vector<StartRecord>& starts) {
+  std::vector<std::string> out;
+  for (const StartRecord& s : starts) out.push_back(s.actor);
+  return out;
+}
+
+// Three targets with interval 2: the entry pass starts the first, then one
+// every two passes; each copy of the parameter selects its target.
+TEST_F(CharacterClips, TargetSchedulesStartTwoPassesApart) {
+  for (const bool select : {true, false}) {
+    SCOPED_TRACE(select ? "select target" : "target index");
+    Restart();
+    Vfx action;
+    for (std::uint32_t id : {11u, 12u, 13u}) {
+      AddTarget(id);
+      action.AddTarget({Application::Scene::Vfx::ParameterKey::kTarget, id, 0});
+    }
+    world_->resources[{nullptr, "hit_sch"}] = 5;
+    world_->actors.erase(12);  // the second target has no actor: nothing started, 0 recorded
+    Start(OneClipCut("TalmereTargetSchClip", 0, Files::TargetSchRecord("hit_sch", 2, select), 20 * kFrameTicks,
+                     0, kProxyActor));
+    SetScheduleParameter(&action);
+    const std::vector<std::size_t> expected = {1, 1, 1, 1, 2};
+    for (std::size_t frame = 0; frame < expected.size(); ++frame) {
+      Frame();
+      EXPECT_EQ(world_->starts.size(), expected[frame]) << "frame " << frame + 1;
+    }
+    EXPECT_EQ(ActorsOf(world_->starts), (std::vector<std::string>{"t11", "t13"}));
+    EXPECT_EQ(action.GetStartResults(), (std::vector<std::uint32_t>{1, 0, 1}));
+    EXPECT_EQ(GetClip(0)->GetHoldMode(), 0);
+    ASSERT_EQ(world_->starts.size(), 2u);
+    EXPECT_EQ(world_->starts[1].resource, 5);
+    if (select) {
+      EXPECT_EQ(world_->starts[1].currentTarget, 13u);
+      EXPECT_EQ(world_->starts[1].cursor, 0);
+    } else {
+      EXPECT_EQ(world_->starts[1].cursor, 2);
+    }
+    SetScheduleParameter(nullptr);
+  }
+}
+
+// The caster's targets: entry 0 skipped on request, empty flag words and kind
+// 5 never, one schedule per key byte; the clip holds until its schedules are
+// released and hands the parameter's state value on to them.
+TEST_F(CharacterClips, CasterSchedulesPerKeyUntilReleased) {
+  namespace F = CutDataFiles::Chara;
+  Vfx action;
+  action.SetActionResult(F::CastResultBlock(9, {{20, 0, F::CastTargetFlags(1, 0, 1), 7},
+                                                {21, 0, F::CastTargetFlags(1, 0, 1), 1},
+                                                {22, 0, F::CastTargetFlags(2, 0, 1), 1},
+                                                {23, 0, F::CastTargetFlags(5, 0, 1), 2},
+                                                {24, 0, 0, 3},
+                                                {25, 0, F::CastTargetFlags(2, 0, 1), 4}}));
+  for (std::uint32_t id : {21u, 25u}) Chara().targets[id] = AddTarget(id);
+  world_->resources[{chara_.get(), "cast_sch"}] = 8;
+  Start(OneClipCut("TalmereCasterSchClip", 0, Files::CasterSchRecord("cast_sch", 1, true), 20 * kFrameTicks, 0,
+                   kBoundActor));
+  SetScheduleParameter(&action);
+  Frame();
+  auto* clip = dynamic_cast<AppClip::TalmereCasterSchClip*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetTargets(), (std::vector<std::uint32_t>{21, 25}));
+  Frame(2);
+  ASSERT_EQ(ActorsOf(world_->starts), (std::vector<std::string>{"t21", "t25"}));
+  for (const StartRecord& s : world_->starts) {
+    EXPECT_EQ(s.mainTarget, 900);
+    EXPECT_EQ(s.resource, 8);
+    EXPECT_EQ(s.targetIds.size(), 1u);
+  }
+  EXPECT_EQ(world_->starts[1].targetIds[0], 25u);
+  action.SetStateValue(6);
+  EXPECT_EQ(world_->starts[0].schedule->states, (std::vector<std::uint32_t>{6}));
+  Frame(4);
+  EXPECT_EQ(clip->GetHoldMode(), 2) << "waits for its schedules";
+  for (const StartRecord& s : world_->starts) s.schedule->Release();
+  Frame();
+  EXPECT_EQ(clip->GetHoldMode(), 0);
+  SetScheduleParameter(nullptr);
+}
+
+TEST_F(CharacterClips, CasterWithoutTargetsSchedulesTheMainTarget) {
+  Vfx action;
+  action.SetActionResult(CutDataFiles::Chara::CastResultBlock(31, {}));
+  Chara().targets[31] = AddTarget(31);
+  world_->resources[{nullptr, "cast_sch"}] = 2;
+  Start(OneClipCut("TalmereCasterSchClip", 0, Files::CasterSchRecord("cast_sch", 0, false), 20 * kFrameTicks,
+                   0, kBoundActor));
+  SetScheduleParameter(&action);
+  Frame();
+  EXPECT_EQ(ActorsOf(world_->starts), (std::vector<std::string>{"t31"}));
+  SetScheduleParameter(nullptr);
+}
+
+// Listen limit 1 with a non-empty selected text: started but not kept, so the
+// clip lets its schedule go on at once; limit 0: kept until released. A proxy
+// whose game actor lacks the schedule uses the cut's, with main target -1.
+TEST_F(CharacterClips, ManagedCasterTracksWhatItListensTo) {
+  struct Case {
+    const char* name;
+    std::int8_t limit;
+    bool ownResource;
+    std::int32_t mainTarget;
+    std::size_t kept;
+  };
+  const Case cases[] = {{"limit 1, text set: not kept", 1, true, 41, 0},
+                        {"limit 0: kept", 0, true, 41, 1},
+                        {"the cut's schedule: main target -1", 0, false, -1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    BindProxies();
+    Vfx action;
+    action.AddTarget({Application::Scene::Vfx::ParameterKey::kTarget, 41, 0});
+    action.SelectTarget(0);
+    AddTarget(41);
+    world_->resources[{c.ownResource ? world_->actors[41] : nullptr, "cure_sch"}] = 3;
+    Start(OneClipCut("TalmereCasterManagedSchClip", 0,
+                     Files::CasterManagedSchRecord("cure_sch", c.limit, false, 'x', 0), 20 * kFrameTicks, 0,
+                     kProxyActor));
+    SetScheduleParameter(&action);
+    Frame();
+    auto* clip = dynamic_cast<AppClip::TalmereCasterManagedSchClip*>(GetClip(0));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(ActorsOf(world_->starts), (std::vector<std::string>{"chara"}));
+    EXPECT_EQ(world_->starts[0].mainTarget, c.mainTarget);
+    EXPECT_EQ(clip->GetStarted().GetCount(), c.kept);
+    EXPECT_EQ(clip->GetStartAttempts(), 1);
+    EXPECT_EQ(action.GetStartResults(), (std::vector<std::uint32_t>{1}));
+    Frame();
+    EXPECT_EQ(clip->GetHoldMode(), c.kept == 0 ? 0 : 2);
+    if (c.kept != 0) {
+      world_->starts[0].schedule->Release();
+      Frame();
+      EXPECT_EQ(clip->GetHoldMode(), 0);
+    }
+    SetScheduleParameter(nullptr);
+  }
+}
+
+// Without any parameter record the schedule clips ask to finish at once.
+TEST_F(CharacterClips, ScheduleClipsWithoutAParameterStartNothing) {
+  const std::pair<const char*, Bytes> cases[] = {
+      {"TalmereTargetSchClip", Files::TargetSchRecord("a", 1, false)},
+      {"TalmereCasterSchClip", Files::CasterSchRecord("a", 1, false)},
+      {"TalmereCasterManagedSchClip", Files::CasterManagedSchRecord("a", 0, false, 0, 0)}};
+  for (const auto& [name, record] : cases) {
+    SCOPED_TRACE(name);
+    Restart();
+    Play(name, record, 0, 3, kProxyActor);
+    EXPECT_TRUE(world_->starts.empty());
+  }
 }
 
 }  // namespace
