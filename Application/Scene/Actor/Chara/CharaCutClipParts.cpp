@@ -180,4 +180,18 @@ void CharaCutClipParts::StopMotion(std::uint8_t handle, bool force) {
   Self()->GetMotion().StopClip(handle, force);
 }
 
+bool CharaCutClipParts::HasPendingState() const {
+  return IsCutStatePending(Self());
+}
+void CharaCutClipParts::SetPendingState(bool) {}
+bool CharaCutClipParts::IsReady() const {
+  return IsCutBindReady(Self());
+}
+bool CharaCutClipParts::AreResourcesReady() const {
+  return AreCutResourcesReady(Self());
+}
+bool CharaCutClipParts::IsMotionReady() const {
+  return IsCutMotionReady(Self());
+}
+
 }  // namespace Application::Scene::Actor::Chara

@@ -2,8 +2,8 @@
 
 // The parts of a character that the application's cut clips look for on a
 // bound scene object (by run-time type tests): placement, appearance, face,
-// action control, queries, the look-at channels, the pad vibration and the
-// cut motions. Each
+// action control, queries, the look-at channels, the pad vibration, the cut
+// motions and the bind readiness. Each
 // hands the clip's request to the character's cut services
 // (CharaCutServices.h). CharaActor derives from this class; the parts act on
 // the CharaActor they belong to (which answers the pad vibration itself).
@@ -12,6 +12,7 @@
 
 #include "Application/Scene/Cut/Clip/Background/CameraQuakeClip.h"
 #include "Application/Scene/Cut/Clip/Background/PhysicsLookAtClips.h"
+#include "Application/Scene/Cut/Clip/Base/ICutCharacterReadiness.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
 
@@ -26,7 +27,8 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
                           public Cut::Clip::ICharaQuery,
                           public Cut::Clip::ICharaLookAt,
                           public Cut::Clip::IPadVibration,
-                          public Cut::Clip::IMotionCharacter {
+                          public Cut::Clip::IMotionCharacter,
+                          public Cut::Clip::ICutCharacterReadiness {
  public:
   using Vector = YORB::Ulka::Engine::Math::Vector;
   using ICharaLookAt::Vector;
@@ -101,6 +103,15 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
   // IMotionCharacter: the motion controller's handle form.
   std::uint8_t PlayMotion(const char* name, const Cut::Clip::MotionPlayRecord& record) override;
   void StopMotion(std::uint8_t handle, bool force) override;
+
+  // ICutCharacterReadiness: the bind readiness of the character's cut
+  // services. The pending state is the character's rebuild, which it ends
+  // itself: clearing it does nothing.
+  bool HasPendingState() const override;
+  void SetPendingState(bool pending) override;
+  bool IsReady() const override;
+  bool AreResourcesReady() const override;
+  bool IsMotionReady() const override;
 
  private:
   CharaActor* Self();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Application/Scene/Actor/Chara/CharaCutServices.h"
+#include "Application/Scene/Cut/Clip/Base/ICutCharacterReadiness.h"
 #include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "tests/Application/Scene/Actor/Chara/CharaMotionDoubles.h"
@@ -101,6 +103,21 @@ TEST_F(CharaCutClips, MotionClipPlaysAndStopsThroughTheMotionController) {
   for (int i = 0; i < 40; ++i) Chara().GetMotion().Update(1.0f);
   EXPECT_EQ(Chara().GetMotion().GetLayerCount(), 0u) << "an endless motion stops with force";
   Chara().GetMotion().SetHost(nullptr);
+}
+
+// The bind clip's readiness phases follow the character's cut services.
+TEST_F(CharaCutClips, BindReadinessIsTheCharactersCutReadiness) {
+  auto* readiness = dynamic_cast<AppClip::ICutCharacterReadiness*>(SceneObjectStandIn());
+  ASSERT_NE(readiness, nullptr);
+  namespace Services = Application::Scene::Actor::Chara;
+  CharaActor* chara = chara_.chara;
+  EXPECT_EQ(readiness->IsReady(), Services::IsCutBindReady(chara));
+  EXPECT_EQ(readiness->AreResourcesReady(), Services::AreCutResourcesReady(chara));
+  EXPECT_EQ(readiness->IsMotionReady(), Services::IsCutMotionReady(chara));
+  EXPECT_EQ(readiness->HasPendingState(), Services::IsCutStatePending(chara));
+  chara_.SetUp();
+  EXPECT_EQ(readiness->IsReady(), Services::IsCutBindReady(chara));
+  EXPECT_EQ(readiness->AreResourcesReady(), Services::AreCutResourcesReady(chara));
 }
 
 }  // namespace
