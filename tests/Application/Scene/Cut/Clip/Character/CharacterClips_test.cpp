@@ -905,8 +905,8 @@ TEST_F(CharacterClips, TargetSchedulesStartTwoPassesApart) {
     }
     world_->resources[{nullptr, "hit_sch"}] = 5;
     world_->actors.erase(12);  // the second target has no actor: nothing started, 0 recorded
-    Start(OneClipCut("TalmereTargetSchClip", 0, Files::TargetSchRecord("hit_sch", 2, select), 20 * kFrameTicks,
-                     0, kProxyActor));
+    Start(OneClipCut("TalmereTargetSchClip", 0, Files::TargetSchRecord("hit_sch", 2, select),
+                     20 * kFrameTicks, 0, kProxyActor));
     SetScheduleParameter(&action);
     const std::vector<std::size_t> expected = {1, 1, 1, 1, 2};
     for (std::size_t frame = 0; frame < expected.size(); ++frame) {
@@ -942,8 +942,8 @@ TEST_F(CharacterClips, CasterSchedulesPerKeyUntilReleased) {
                                                 {25, 0, F::CastTargetFlags(2, 0, 1), 4}}));
   for (std::uint32_t id : {21u, 25u}) Chara().targets[id] = AddTarget(id);
   world_->resources[{chara_.get(), "cast_sch"}] = 8;
-  Start(OneClipCut("TalmereCasterSchClip", 0, Files::CasterSchRecord("cast_sch", 1, true), 20 * kFrameTicks, 0,
-                   kBoundActor));
+  Start(OneClipCut("TalmereCasterSchClip", 0, Files::CasterSchRecord("cast_sch", 1, true), 20 * kFrameTicks,
+                   0, kBoundActor));
   SetScheduleParameter(&action);
   Frame();
   auto* clip = dynamic_cast<AppClip::TalmereCasterSchClip*>(GetClip(0));
