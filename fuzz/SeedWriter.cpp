@@ -30,6 +30,7 @@
 #include "tools/CharaData/EquipParamFile.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
 #include "tools/CutData/CameraClipRecords.h"
+#include "tools/CutData/CharacterClipRecords.h"
 #include "tools/CutData/CutScheduleFiles.h"
 #include "tools/CutData/DirectionClipRecords.h"
 #include "tools/CutData/EngineClipRecords.h"
@@ -95,6 +96,35 @@ void WriteWithSelector(const std::string& target, const std::string& name, std::
 }
 Bytes FromString(const std::string& text) {
   return Bytes(text.begin(), text.end());
+}
+
+// character_clip_records: {class position, version, actor, result block
+// length}, the result block, then the record after the clip header.
+void CharacterClipSeeds() {
+  namespace F = CutDataFiles::Chara;
+  auto seed = [](const char* name, std::uint8_t kind, std::uint8_t version, std::uint8_t actor,
+                 const Bytes& result, const Bytes& record) {
+    Bytes out{kind, version, actor, static_cast<std::uint8_t>(result.size())};
+    out.insert(out.end(), result.begin(), result.end());
+    out.insert(out.end(), record.begin(), record.end());
+    Write("character_clip_records", name, out);
+  };
+  F::IKLimitClipSpec ik;
+  ik.setupName = 0;
+  ik.targetName = 1;
+  ik.entries.resize(2);
+  ik.entries[0].nodeName = 2;
+  seed("ik_limit", 2, 0, 2, {}, F::IKTargetLimitRecord(ik));
+  seed("physics_draw", 3, 0, 2, {},
+       F::PhysicsEnableDrawRecord(3, {{7, 6, 4, "cloth"}, {1, 9, 0, "hair_back"}}));
+  seed("scale_v1", 4, 1, 2, {}, F::ScaleRecord(1, 1, F::FloatBits(1.5f), 9, true));
+  seed("color_fade", 9, 0, 2, {}, F::ColorFadeRecord(0, 45, 2, {1, 0, 0, 1}, {0, 0, 1, 1}));
+  seed("mcc_stop_wave", 21, 0, 2, {}, F::MccStopAndAutoWaveRecord(1, {1, 0, 1, 0, 1}));
+  seed("action_sound", 31, 0, 2,
+       F::CastResultBlock(9, {{1, 0, F::CastTargetFlags(7, 0, 5)}, {2, 0, F::CastTargetFlags(2, 0, 15)}}),
+       F::ActionSoundRecord(100, 0, 0, 0));
+  seed("pending_stop", 38, 0, 0, {}, F::WordsRecord({0, 4}));
+  seed("chant_sync", 40, 0, 0, {}, {});
 }
 
 // direction_clip_records: {class position, version, actor, start frame,
@@ -1513,6 +1543,7 @@ int main(int argc, char** argv) {
   ClothForceSeeds();
   CollisionMeshSeeds();
   DirectionClipSeeds();
+  CharacterClipSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

@@ -52,7 +52,8 @@ constexpr const char* kLayoutNames[] = {"LayTalmereMaterialClip",
                                         "LayTalmereEnvSoundClip",
                                         "LaySEClip",
                                         "LaySEFadeOutClip",
-                                        "LayVFXClip"};
+                                        "LayVFXClip",
+                                        "LayTalmereLookAtClip"};
 constexpr std::size_t kNameCount = std::size(kLayoutNames);
 constexpr std::int32_t kFrameTicks = 10000;
 

@@ -20,7 +20,8 @@ VfxTalmereParameter::VfxTalmereParameter(const VfxTalmereParameter& source)
       caster_(source.caster_),
       targetKeys_(source.targetKeys_),
       effectValue_(source.effectValue_),
-      action_(source.action_) {
+      action_(source.action_),
+      actionResult_(source.actionResult_) {
   std::copy(std::begin(source.spare_), std::end(source.spare_), std::begin(spare_));
 }
 
@@ -81,6 +82,7 @@ void VfxTalmereParameter::Reset() {
   stateValue_ = 0;
   effectValue_ = 0;
   action_ = VfxActionBlock{};
+  actionResult_.clear();
   listeners_.SetOwner(*this);
 }
 

@@ -7,6 +7,7 @@
 // (tag "vfx").
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
@@ -168,6 +169,11 @@ class VfxTalmereParameter : public Cut::Register::BaseTalmereParameter {
   // Bits 4-10 of the action block's level word.
   std::uint8_t GetLevel() const { return action_.GetLevel(); }
 
+  // The action's result block as the game sent it (read through
+  // CastResultReader); empty while the action has none.
+  void SetActionResult(std::vector<std::uint8_t> block) { actionResult_ = std::move(block); }
+  const std::vector<std::uint8_t>& GetActionResult() const { return actionResult_; }
+
  private:
   static const VfxTarget kNoTarget;
 
@@ -185,6 +191,7 @@ class VfxTalmereParameter : public Cut::Register::BaseTalmereParameter {
   std::vector<std::uint32_t> targetKeys_;
   std::int32_t effectValue_ = 0;
   VfxActionBlock action_;
+  std::vector<std::uint8_t> actionResult_;
   // Last: it goes first, after the destructor's reset, and tells its
   // listeners while the other members still exist.
   VfxNoneCopyTalmereParameter listeners_{*this};

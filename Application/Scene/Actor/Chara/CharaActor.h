@@ -24,6 +24,7 @@
 #include "Application/Scene/Actor/Chara/CharaBattleReactionController.h"
 #include "Application/Scene/Actor/Chara/CharaColorController.h"
 #include "Application/Scene/Actor/Chara/CharaCommand.h"
+#include "Application/Scene/Actor/Chara/CharaCutClipParts.h"
 #include "Application/Scene/Actor/Chara/CharaCutVisualCtrl.h"
 #include "Application/Scene/Actor/Chara/CharaFaceControllers.h"
 #include "Application/Scene/Actor/Chara/CharaFaceOverlay.h"
@@ -68,8 +69,14 @@ struct CharaActorServices {
   const CharaSchEffectFactory* schEffects = nullptr;
 };
 
-class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICharaActor {
+class CharaActor : public UlkaActor,
+                   public CharaCommand,
+                   public Interfaces::ICharaActor,
+                   public CharaCutClipParts {
  public:
+  // The cut clips' placement forms (with the settle flag) beside the actor's own.
+  using CharaCutClipParts::SetPosition;
+  using UlkaActor::SetRotation;
   using Vector = YORB::Ulka::Engine::Math::Vector;
   using Matrix = YORB::Ulka::Engine::Math::Matrix;
 
@@ -173,7 +180,7 @@ class CharaActor : public UlkaActor, public CharaCommand, public Interfaces::ICh
   const std::array<std::uint32_t, 3>& GetPendingChannels() const { return pendingChannels_; }
 
   // A pad vibration (strength, duration in frames), for the focus actor only.
-  void RequestPadVibration(std::uint16_t strength, std::uint16_t duration);
+  void RequestPadVibration(std::uint16_t strength, std::uint16_t duration) override;
 
   // --- State ----------------------------------------------------------
   std::uint32_t GetStateFlags() const { return state_; }

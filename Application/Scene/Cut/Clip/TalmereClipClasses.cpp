@@ -2,8 +2,9 @@
 
 #include <iterator>
 
-#include "Application/Scene/Cut/Clip/Direction/DirectionClipClasses.h"
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipClasses.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterClipClasses.h"
+#include "Application/Scene/Cut/Clip/Direction/DirectionClipClasses.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipClasses.h"
 #include "Application/Scene/Cut/Clip/TalmereActorClips.h"
 
@@ -22,6 +23,7 @@ constexpr Sch::ClipClassEntry kClasses[] = {
     TALMERE_LAYOUT_CLIP_CLASSES(TALMERE_CLIP_CLASS),
     TALMERE_DIRECTION_CLIP_CLASSES(TALMERE_CLIP_CLASS),
     TALMERE_BACKGROUND_CLIP_CLASSES(TALMERE_CLIP_CLASS),
+    TALMERE_CHARACTER_CLIP_CLASSES(TALMERE_CLIP_CLASS),
 };
 
 #undef TALMERE_CLIP_CLASS

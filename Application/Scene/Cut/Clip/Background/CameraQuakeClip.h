@@ -18,7 +18,8 @@ namespace Application::Scene::Cut::Clip {
 class IPadVibration {
  public:
   virtual ~IPadVibration() = default;
-  virtual void RequestPadVibration(std::uint8_t strength, std::uint16_t duration) = 0;
+  // The strength is the clip's 8-bit value.
+  virtual void RequestPadVibration(std::uint16_t strength, std::uint16_t duration) = 0;
 };
 
 // What the quake needs of the scene (found from the scene world by a type

@@ -9,6 +9,7 @@
 #include "Application/Scene/Cut/Clip/Layout/TalmereEnvironmentClips.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereFlowControlClips.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereLightNodeClips.h"
+#include "Application/Scene/Cut/Clip/Layout/TalmereLookAtClips.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereMaterialClips.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereSunMoonClips.h"
 
@@ -24,4 +25,5 @@
       TALMERE_CLIP_CLASS(LayTalmereVerticalFogClip), TALMERE_CLIP_CLASS(LayTalmereAmbientLightClip),       \
       TALMERE_CLIP_CLASS(LayTalmereDirectionalLightClip), TALMERE_CLIP_CLASS(LayTalmerePointLightClip),    \
       TALMERE_CLIP_CLASS(LayTalmereSpotLightClip), TALMERE_CLIP_CLASS(LayTalmereEnvSoundClip),             \
-      TALMERE_CLIP_CLASS(LaySEClip), TALMERE_CLIP_CLASS(LaySEFadeOutClip), TALMERE_CLIP_CLASS(LayVFXClip)
+      TALMERE_CLIP_CLASS(LaySEClip), TALMERE_CLIP_CLASS(LaySEFadeOutClip), TALMERE_CLIP_CLASS(LayVFXClip), \
+      TALMERE_CLIP_CLASS(TalmereLookAtClip), TALMERE_CLIP_CLASS(LayTalmereLookAtClip)

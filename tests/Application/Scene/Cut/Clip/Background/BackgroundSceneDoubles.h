@@ -235,7 +235,7 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   }
   using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
   explicit CharaDouble(const char* name, BgLog* log = nullptr) : Actor(name, 17, nullptr), log_(log) {}
-  void RequestPadVibration(std::uint8_t strength, std::uint16_t duration) override {
+  void RequestPadVibration(std::uint16_t strength, std::uint16_t duration) override {
     if (log_ != nullptr)
       log_->Add("Chara.RequestPadVibration", {double(strength), double(duration)}, GetName());
   }

@@ -351,10 +351,9 @@ TEST(LayoutClipClasses, TheLayoutRegistryGetsTheApplicationsClassesInPlaceOfTheD
   EXPECT_EQ(kinds.Find("LayTalmereSunMoonClip"), &Sch::FrameworkClipCreator<AppClip::LayTalmereSunMoonClip>);
   EXPECT_EQ(kinds.Find("LayTalmereSpotLightClip"),
             &Sch::FrameworkClipCreator<AppClip::LayTalmereSpotLightClip>);
-  // Every layout line but the look-at clip's (another family) and the two
-  // engine clips (no engine catalog here).
-  EXPECT_EQ(count.registered, 23u);
-  EXPECT_EQ(kinds.Find("LayTalmereLookAtClip"), nullptr);
+  // Every layout line but the two engine clips (no engine catalog here).
+  EXPECT_EQ(count.registered, 24u);
+  EXPECT_EQ(kinds.Find("LayTalmereLookAtClip"), &Sch::FrameworkClipCreator<AppClip::LayTalmereLookAtClip>);
 }
 
 }  // namespace LayoutClipsTest

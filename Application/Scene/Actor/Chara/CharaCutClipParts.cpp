@@ -1,0 +1,197 @@
+#include "Application/Scene/Actor/Chara/CharaCutClipParts.h"
+
+#include <cmath>
+
+#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaCutServices.h"
+#include "Application/Scene/Vfx/VfxTalmereParameter.h"
+
+namespace Application::Scene::Actor::Chara {
+
+namespace {
+
+// The wave service takes hundredths.
+constexpr float kWaveRateUnit = 100.0f;
+
+}  // namespace
+
+// Only CharaActor derives from this class.
+CharaActor* CharaCutClipParts::Self() {
+  return static_cast<CharaActor*>(this);
+}
+const CharaActor* CharaCutClipParts::Self() const {
+  return static_cast<const CharaActor*>(this);
+}
+
+void CharaCutClipParts::SetPosition(const Vector& position, bool settle) {
+  SetCutPosition(Self(), position, settle);
+}
+void CharaCutClipParts::SetRotation(const Vector& rotation, bool settle) {
+  SetCutHeading(Self(), rotation, settle);
+}
+void CharaCutClipParts::ApplyIKTargetLimit(const Cut::Clip::IKLimitRequest&) {}
+void CharaCutClipParts::SetPhysicsDrawList(const Cut::Clip::PhysicsDrawRequest&) {}
+void CharaCutClipParts::EndPhysicsDraw(std::int32_t) {}
+
+void CharaCutClipParts::ScaleToPreset(std::int32_t index, std::uint32_t duration) {
+  if (index >= 0)
+    Chara::ScaleToPreset(Self(), static_cast<std::uint32_t>(index), static_cast<float>(duration));
+}
+void CharaCutClipParts::ScaleTo(const Vector& factor, std::uint32_t duration, bool alternate) {
+  Chara::ScaleTo(Self(), factor, static_cast<float>(duration), alternate);
+}
+void CharaCutClipParts::ResetScale(std::uint32_t duration) {
+  ScaleToCibbScale(Self(), static_cast<float>(duration));
+}
+void CharaCutClipParts::PlayShapeAnimation(const char* name, float weight, std::int32_t option) {
+  Chara::PlayShapeAnimation(Self(), name, weight, option);
+}
+void CharaCutClipParts::SetNodeGroupVisible(std::uint8_t, bool) {}
+void CharaCutClipParts::SetVisualVariant(std::int32_t, std::int32_t) {}
+void CharaCutClipParts::StartColorFade(const Vector& from, const Vector& to, std::int32_t mode,
+                                       float frames) {
+  Chara::StartColorFade(Self(), from, to, static_cast<std::uint32_t>(mode),
+                        static_cast<std::int32_t>(frames));
+}
+void CharaCutClipParts::SetAttributeVisible(const char*, std::int32_t) {}
+void CharaCutClipParts::RefreshAttributes() {}
+void CharaCutClipParts::SetShadowSwitchA(bool on) {
+  Self()->SetShadowSwitch(0, on);
+}
+void CharaCutClipParts::SetShadowSwitchB(bool on) {
+  Self()->SetShadowSwitch(1, on);
+}
+void CharaCutClipParts::SetShadowSwitchC(bool on) {
+  Self()->SetShadowSwitch(2, on);
+}
+void CharaCutClipParts::SetShadowSwitchD(bool on) {
+  Self()->SetShadowSwitch(3, on);
+}
+void CharaCutClipParts::SetLightExcluded(bool excluded) {
+  SetLightActorSwitch(Self(), excluded);
+}
+
+void CharaCutClipParts::SetBlinkMode(std::int32_t mode) {
+  RequestBlinkMode(Self(), mode);
+}
+void CharaCutClipParts::SetLipSyncMode(std::int32_t mode, std::int32_t value) {
+  RequestLipSync(Self(), mode, value);
+}
+void CharaCutClipParts::SuppressBlink(std::int32_t frames) {
+  Chara::SuppressBlink(Self(), static_cast<float>(frames));
+}
+void CharaCutClipParts::SuppressLipSync(std::int32_t frames) {
+  Chara::SuppressLipSync(Self(), static_cast<float>(frames));
+}
+void CharaCutClipParts::SetFacialPose(const char* name, std::uint32_t a, std::uint32_t b, std::int32_t slot) {
+  Chara::SetFacialPose(Self(), name, static_cast<std::int32_t>(a), static_cast<std::int32_t>(b), slot);
+}
+void CharaCutClipParts::StartAutoWave(float rate) {
+  Chara::StartAutoWave(Self(), static_cast<std::int32_t>(std::lround(rate * kWaveRateUnit)));
+}
+void CharaCutClipParts::EndAutoWave(std::int32_t mode) {
+  Chara::EndAutoWave(Self(), mode != 0);
+}
+void CharaCutClipParts::PlayAdditiveMotion(const char*, std::int32_t) {}
+void CharaCutClipParts::ResetBodyPart(const char*) {}
+void CharaCutClipParts::StartQueuedAction(std::int32_t) {
+  StartNqAction(Self(), nullptr);
+}
+void CharaCutClipParts::EndQueuedAction(std::int32_t) {
+  EndNqAction(Self(), nullptr);
+}
+
+void CharaCutClipParts::SelectAction(const Vfx::VfxTalmereParameter& parameter, const char* action) {
+  Chara::SelectAction(Self(), action, parameter.GetEffectValue(), parameter.GetStateValue(), 0);
+}
+void CharaCutClipParts::SelectAttackAction(const Vfx::VfxTalmereParameter&) {
+  Chara::SelectAttackAction(Self(), nullptr);
+}
+void CharaCutClipParts::SelectDamageAction(const Vfx::VfxTalmereParameter&) {
+  Chara::SelectDamageAction(Self(), nullptr);
+}
+void CharaCutClipParts::KickSubStatusSchedule(const Vfx::VfxTalmereParameter& parameter) {
+  Chara::KickSubStatusSchedule(Self(), parameter.GetStateValue(), 0);
+}
+void CharaCutClipParts::SetMainStatusDummy(std::int32_t status) {
+  Chara::SetMainStatusDummy(Self(), static_cast<std::uint32_t>(status));
+}
+void CharaCutClipParts::StopClientMovement(std::int32_t argument) {
+  Chara::StopClientMovement(Self(), static_cast<float>(argument));
+}
+void CharaCutClipParts::StopServerMovement(std::int32_t argument) {
+  Chara::StopServerMovement(Self(), static_cast<float>(argument));
+}
+void CharaCutClipParts::PlayActionSound(std::int32_t kind, std::int32_t index, std::int32_t variant,
+                                        bool flag) {
+  PlayCutCharaSound(Self(), kind, index, variant, flag);
+}
+
+std::int32_t CharaCutClipParts::GetAppearanceNumber(std::int32_t) const {
+  return GetActorNumber(Self());
+}
+std::int32_t CharaCutClipParts::GetCharacterCategory() const {
+  return GetActorCategory(Self()).bodyCategory;
+}
+std::int32_t CharaCutClipParts::GetBodyCategory() const {
+  return GetActorCategory(Self()).visualKind;
+}
+
+void CharaCutClipParts::SetLookAtNode(std::int32_t channel, bool, bool, float weight,
+                                      YORB::Ulka::Engine::Fw::SceneObject::Actor* target, const char* node,
+                                      const Vector& offset) {
+  LookAtCutLocator(Self(), channel, dynamic_cast<const CharaActor*>(target), node, weight, offset);
+}
+void CharaCutClipParts::SetLookAtAngles(std::int32_t channel, bool, bool, float weight, float first,
+                                        float second) {
+  LookAtCutDirection(Self(), channel, first, second, weight);
+}
+void CharaCutClipParts::SetLookAtPoint(std::int32_t channel, bool, bool, float weight, const Vector& point) {
+  LookAtCutPoint(Self(), channel, point, weight);
+}
+void CharaCutClipParts::SetLookAtSuppressed(std::int32_t channel, bool suppressed) {
+  SetLookAtHold(Self(), channel, suppressed);
+}
+void CharaCutClipParts::DrawAttention(std::uint16_t nearTerm, std::uint16_t basePriority,
+                                      std::uint16_t fallOff, std::uint16_t hold, std::uint16_t spread,
+                                      const char* node, const Vector& offset) {
+  AttentionParameters parameters;
+  parameters.offset = static_cast<std::int16_t>(nearTerm);
+  parameters.base = static_cast<std::int16_t>(basePriority);
+  parameters.falloff = static_cast<std::int16_t>(fallOff);
+  parameters.decay = static_cast<std::int16_t>(hold);
+  parameters.waitRange = static_cast<std::int16_t>(spread);
+  parameters.locator = node;
+  parameters.offsetVector = offset;
+  Chara::DrawAttention(Self(), parameters);
+}
+
+std::uint8_t CharaCutClipParts::PlayMotion(const char* name, const Cut::Clip::MotionPlayRecord& record) {
+  CharaClipPlayRecord play;
+  play.speed = record.speed;
+  play.startOffset = static_cast<std::int32_t>(record.startOffset);
+  play.blendIn = record.blendIn;
+  play.blendOut = record.blendOut;
+  play.loopCount = record.loop;
+  return Self()->GetMotion().PlayClip(name, play);
+}
+
+void CharaCutClipParts::StopMotion(std::uint8_t handle, bool force) {
+  Self()->GetMotion().StopClip(handle, force);
+}
+
+bool CharaCutClipParts::HasPendingState() const {
+  return IsCutStatePending(Self());
+}
+void CharaCutClipParts::SetPendingState(bool) {}
+bool CharaCutClipParts::IsReady() const {
+  return IsCutBindReady(Self());
+}
+bool CharaCutClipParts::AreResourcesReady() const {
+  return AreCutResourcesReady(Self());
+}
+bool CharaCutClipParts::IsMotionReady() const {
+  return IsCutMotionReady(Self());
+}
+
+}  // namespace Application::Scene::Actor::Chara

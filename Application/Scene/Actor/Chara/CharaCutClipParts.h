@@ -1,0 +1,121 @@
+#pragma once
+
+// The parts of a character that the application's cut clips look for on a
+// bound scene object (by run-time type tests): placement, appearance, face,
+// action control, queries, the look-at channels, the pad vibration, the cut
+// motions and the bind readiness. Each
+// hands the clip's request to the character's cut services
+// (CharaCutServices.h). CharaActor derives from this class; the parts act on
+// the CharaActor they belong to (which answers the pad vibration itself).
+
+#include <cstdint>
+
+#include "Application/Scene/Cut/Clip/Background/CameraQuakeClip.h"
+#include "Application/Scene/Cut/Clip/Background/PhysicsLookAtClips.h"
+#include "Application/Scene/Cut/Clip/Base/ICutCharacterReadiness.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
+#include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
+
+namespace Application::Scene::Actor::Chara {
+
+class CharaActor;
+
+class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
+                          public Cut::Clip::ICharaAppearance,
+                          public Cut::Clip::ICharaFacial,
+                          public Cut::Clip::ICharaActionControl,
+                          public Cut::Clip::ICharaQuery,
+                          public Cut::Clip::ICharaLookAt,
+                          public Cut::Clip::IPadVibration,
+                          public Cut::Clip::IMotionCharacter,
+                          public Cut::Clip::ICutCharacterReadiness {
+ public:
+  using Vector = YORB::Ulka::Engine::Math::Vector;
+  using ICharaLookAt::Vector;
+
+  // ICharaPlacement. The IK limits and physics draw lists have no
+  // controller on the character yet: they are not applied.
+  void SetPosition(const Vector& position, bool settle) override;
+  void SetRotation(const Vector& rotation, bool settle) override;
+  void ApplyIKTargetLimit(const Cut::Clip::IKLimitRequest& request) override;
+  void SetPhysicsDrawList(const Cut::Clip::PhysicsDrawRequest& request) override;
+  void EndPhysicsDraw(std::int32_t frame) override;
+
+  // ICharaAppearance. Node-group masks, visual variants and named
+  // attributes are not reachable on the character's model yet.
+  void ScaleToPreset(std::int32_t index, std::uint32_t duration) override;
+  void ScaleTo(const Vector& factor, std::uint32_t duration, bool alternate) override;
+  void ResetScale(std::uint32_t duration) override;
+  void PlayShapeAnimation(const char* name, float weight, std::int32_t option) override;
+  void SetNodeGroupVisible(std::uint8_t group, bool visible) override;
+  void SetVisualVariant(std::int32_t first, std::int32_t second) override;
+  void StartColorFade(const Vector& from, const Vector& to, std::int32_t mode, float frames) override;
+  void SetAttributeVisible(const char* name, std::int32_t value) override;
+  void RefreshAttributes() override;
+  void SetShadowSwitchA(bool on) override;
+  void SetShadowSwitchB(bool on) override;
+  void SetShadowSwitchC(bool on) override;
+  void SetShadowSwitchD(bool on) override;
+  void SetLightExcluded(bool excluded) override;
+
+  // ICharaFacial. Additive motions and body-part resets wait for the
+  // physics chains; the queued action's trigger motion is the face overlay's.
+  void SetBlinkMode(std::int32_t mode) override;
+  void SetLipSyncMode(std::int32_t mode, std::int32_t value) override;
+  void SuppressBlink(std::int32_t frames) override;
+  void SuppressLipSync(std::int32_t frames) override;
+  void SetFacialPose(const char* name, std::uint32_t a, std::uint32_t b, std::int32_t slot) override;
+  void StartAutoWave(float rate) override;
+  void EndAutoWave(std::int32_t mode) override;
+  void PlayAdditiveMotion(const char* name, std::int32_t frame) override;
+  void ResetBodyPart(const char* part) override;
+  void StartQueuedAction(std::int32_t frame) override;
+  void EndQueuedAction(std::int32_t frame) override;
+
+  // ICharaActionControl.
+  void SelectAction(const Vfx::VfxTalmereParameter& parameter, const char* action) override;
+  void SelectAttackAction(const Vfx::VfxTalmereParameter& parameter) override;
+  void SelectDamageAction(const Vfx::VfxTalmereParameter& parameter) override;
+  void KickSubStatusSchedule(const Vfx::VfxTalmereParameter& parameter) override;
+  void SetMainStatusDummy(std::int32_t status) override;
+  void StopClientMovement(std::int32_t argument) override;
+  void StopServerMovement(std::int32_t argument) override;
+  void PlayActionSound(std::int32_t kind, std::int32_t index, std::int32_t variant, bool flag) override;
+
+  // ICharaQuery: the model number, the body category and the visual kind.
+  std::int32_t GetAppearanceNumber(std::int32_t kind) const override;
+  std::int32_t GetCharacterCategory() const override;
+  std::int32_t GetBodyCategory() const override;
+
+  // ICharaLookAt.
+  void SetLookAtNode(std::int32_t channel, bool actorTarget, bool option, float weight,
+                     YORB::Ulka::Engine::Fw::SceneObject::Actor* target, const char* node,
+                     const Vector& offset) override;
+  void SetLookAtAngles(std::int32_t channel, bool actorTarget, bool option, float weight, float first,
+                       float second) override;
+  void SetLookAtPoint(std::int32_t channel, bool actorTarget, bool option, float weight,
+                      const Vector& point) override;
+  void SetLookAtSuppressed(std::int32_t channel, bool suppressed) override;
+  void DrawAttention(std::uint16_t nearTerm, std::uint16_t basePriority, std::uint16_t fallOff,
+                     std::uint16_t hold, std::uint16_t spread, const char* node,
+                     const Vector& offset) override;
+
+  // IMotionCharacter: the motion controller's handle form.
+  std::uint8_t PlayMotion(const char* name, const Cut::Clip::MotionPlayRecord& record) override;
+  void StopMotion(std::uint8_t handle, bool force) override;
+
+  // ICutCharacterReadiness: the bind readiness of the character's cut
+  // services. The pending state is the character's rebuild, which it ends
+  // itself: clearing it does nothing.
+  bool HasPendingState() const override;
+  void SetPendingState(bool pending) override;
+  bool IsReady() const override;
+  bool AreResourcesReady() const override;
+  bool IsMotionReady() const override;
+
+ private:
+  CharaActor* Self();
+  const CharaActor* Self() const;
+};
+
+}  // namespace Application::Scene::Actor::Chara

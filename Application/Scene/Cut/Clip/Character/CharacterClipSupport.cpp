@@ -1,0 +1,19 @@
+#include "Application/Scene/Cut/Clip/Character/CharacterClipSupport.h"
+
+#include "src/Cut/Scheduler/CutSceneResourceData.h"
+#include "src/Cut/Scheduler/Scheduler.h"
+
+namespace Application::Scene::Cut::Clip {
+
+const char* CutStringOf(const Sch::ClipParameter& parameter, std::int32_t index) {
+  const Sch::CutSceneResourceData* cut =
+      parameter.scheduler != nullptr ? parameter.scheduler->GetCutData() : nullptr;
+  return cut != nullptr ? cut->GetString(index) : nullptr;
+}
+
+IActorCutListener* ActorCutListenerOf(YORB::Ulka::Engine::Fw::SceneObject::Actor* object) {
+  auto* actor = dynamic_cast<IDirectionActor*>(object);
+  return actor != nullptr ? dynamic_cast<IActorCutListener*>(actor->GetActorClipListener()) : nullptr;
+}
+
+}  // namespace Application::Scene::Cut::Clip
