@@ -131,6 +131,12 @@ class RootSound : public ISound {
   // Where a streamed sound's voice reads: the stream kinds answer their
   // bank's ring; every other kind has none.
   virtual Driver::XA2::StreamRing GetStreamRing() const { return {}; }
+  // A sound that stands in for one not made yet makes it here when it can.
+  // The container calls this outside its lock, before it advances its
+  // sounds: making a sound takes the driver's lock before the container's
+  // and joins the bus outside the container's.
+  virtual void MakeDelayedSound() {}
+  virtual bool WaitsForItsSound() const { return false; }
 
   // The container's live list.
   ListLink liveLink;

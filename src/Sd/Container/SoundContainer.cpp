@@ -493,6 +493,16 @@ std::int32_t SoundContainer::CreateSoundFromRecord(Driver::Bank* bank, const std
 // --- Updates and whole-container commands ---
 
 void SoundContainer::Advance(std::int32_t ms) {
+  // Stand-ins make their real sounds first, outside the lock (see
+  // MakeDelayedSound); the facade lock keeps the list from changing between.
+  delayed_.clear();
+  {
+    Guard guard(lock_);
+    ForEachLive([&](RootSound* sound) {
+      if (sound->WaitsForItsSound()) delayed_.push_back(sound);
+    });
+  }
+  for (RootSound* sound : delayed_) sound->MakeDelayedSound();
   Guard guard(lock_);
   ForEachLive([&](RootSound* sound) {
     sound->Update(ms);

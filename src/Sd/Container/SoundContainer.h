@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/IntrusiveList.h"
@@ -136,6 +137,8 @@ class SoundContainer : public Driver::ISoundContainer,
   }
 
  private:
+  // The stand-ins found by Advance (kept to spare an allocation a frame).
+  std::vector<RootSound*> delayed_;
   // A stream bank's sound in the pool block: a stream sound for its record,
   // a delayed one without (the bank is not ready); null when refused.
   RootSound* CreateStreamKind(void* block, std::int32_t handle, Driver::Bank* bank,

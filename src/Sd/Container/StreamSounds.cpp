@@ -381,12 +381,25 @@ void DelayStreamSound::ReleaseLoop() {
   loopReleaseRequested_ = true;
 }
 
-void DelayStreamSound::HandOver() {
-  if (handedOver_ || !waitingBank_ || !waitingBank_->IsReady() || (stateFlags_ & kStopping)) return;
-  Driver::ISoundDriver* driver = GetSoundDriver();
-  if (!driver || !container_) return;
-  const std::int32_t handle =
-      driver->CreateSoundByIndex(waitingBank_->GetHandle(), 0, nullptr, kHandOverPlayFlags, 0, 0);
+void DelayStreamSound::MakeDelayedSound() {
+  // The real sound is made holding no sound's lock: commands reach this
+  // sound under the container's lock and take its lock after it, and making
+  // a sound takes the driver's lock and then the container's.
+  Driver::ISoundDriver* driver = nullptr;
+  std::int32_t bankHandle = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (handedOver_ || !waitingBank_ || !waitingBank_->IsReady() || (stateFlags_ & kStopping)) return;
+    driver = GetSoundDriver();
+    if (!driver || !container_) return;
+    bankHandle = waitingBank_->GetHandle();
+  }
+  const std::int32_t handle = driver->CreateSoundByIndex(bankHandle, 0, nullptr, kHandOverPlayFlags, 0, 0);
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  HandOver(handle);
+}
+
+void DelayStreamSound::HandOver(std::int32_t handle) {
   RootSound* real = handle > 0 ? container_->Find(handle) : nullptr;
   handedOver_ = true;
   if (!real) {
@@ -417,10 +430,6 @@ void DelayStreamSound::HandOver() {
 }
 
 bool DelayStreamSound::Update(std::int32_t ms) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    HandOver();
-  }
   return StreamSound::Update(ms);
 }
 

@@ -113,13 +113,17 @@ class DelayStreamSound : public StreamSound {
   void Stop(std::int32_t fadeMs) override;
   bool Update(std::int32_t ms) override;
   void ReleaseLoop() override;
+  // Has the driver make the real sound once the bank is ready.
+  void MakeDelayedSound() override;
+  bool WaitsForItsSound() const override { return !handedOver_; }
 
   bool IsHandedOver() const { return handedOver_; }
   // Whole seconds of the recorded seek, as the real sound is started.
   static std::int32_t StartMsOf(std::int32_t seekMs);
 
  private:
-  void HandOver();
+  // Takes over the real sound the driver made (0: none could be made).
+  void HandOver(std::int32_t handle);
 
   Driver::Bank* waitingBank_ = nullptr;
   std::int32_t seekMs_ = 0;
