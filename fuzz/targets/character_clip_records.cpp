@@ -12,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "tests/Application/Scene/Cut/Clip/Character/CharacterClipDoubles.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
@@ -22,51 +23,7 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace AppClip = Application::Scene::Cut::Clip;
 
-constexpr const char* kCharacterNames[] = {"TalmereSetPosClip",
-                                           "TalmereShowHideClip",
-                                           "TalmereIKTargetLimitClip",
-                                           "TalmerePhysicsEnableDrawClip",
-                                           "TalmereScaleClip",
-                                           "TalmereCharaShapeAnimeClip",
-                                           "TalmereCharaNodeGroupMaskClip",
-                                           "TalmereCharaVisualClip",
-                                           "TalmereCharaActorClassIdClip",
-                                           "TalmereCharaColorFadeClip",
-                                           "TalmereCharaAttrShowHideClip",
-                                           "TalmereCharaShadowOnOffClip",
-                                           "TalmereLightActorClip",
-                                           "TalmereFacialBlinkClip",
-                                           "TalmereFacialLipSyncClip",
-                                           "TalmereFacialIgnoreBlinkClip",
-                                           "TalmereFacialIgnoreLipSyncClip",
-                                           "TalmereFacialPoseForSchClip",
-                                           "TalmereFacialPoseForMccClip",
-                                           "TalmereAutoWaveStartClip",
-                                           "TalmereAutoWaveEndClip",
-                                           "TalmereMccStopAndAutoWaveClip",
-                                           "TalmereNqActionStartClip",
-                                           "TalmereNqActionEndClip",
-                                           "TalmereActionSelectClip",
-                                           "TalmereActionSelectAttackClip",
-                                           "TalmereActionSelectDamageMccClip",
-                                           "TalmereActionSubStatusSchKickClip",
-                                           "TalmereActionMainStatusDummyClip",
-                                           "TalmereClientMoveStopClip",
-                                           "TalmereServerMoveStopClip",
-                                           "TalmereCharaActionSoundClip",
-                                           "TalmereWeaponAutoConstClip",
-                                           "TalmereWeaponAutoScaleClip",
-                                           "TalmereWeaponAnimationClip",
-                                           "TalmereGetActorNumberClip",
-                                           "TalmereGetActorCategoryClip",
-                                           "TalmereReturnRegisterClip",
-                                           "TalmerePendingStopClip",
-                                           "TalmereCastResultClip",
-                                           "TalmereChantSyncClip",
-                                           "TalmereCancelChantSyncClip",
-                                           "TalmereTargetSchClip",
-                                           "TalmereCasterSchClip",
-                                           "TalmereCasterManagedSchClip"};
+constexpr const auto& kCharacterNames = Application::Scene::Cut::Clip::kCharacterClipClassNames;
 constexpr std::size_t kNameCount = std::size(kCharacterNames);
 constexpr std::int32_t kFrameTicks = 10000;
 constexpr int kFrames = 8;

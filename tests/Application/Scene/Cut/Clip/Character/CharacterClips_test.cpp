@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Application/Scene/Cut/Clip/Character/CharacterClipClasses.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "CharacterClipDoubles.h"
 #include "src/Cut/Listeners/CutTransform.h"
@@ -26,51 +27,7 @@ using namespace ClipHarness;
 namespace Files = CutDataFiles::Chara;
 using Vfx = Application::Scene::Vfx::VfxTalmereParameter;
 
-constexpr const char* kClassNames[] = {"TalmereSetPosClip",
-                                       "TalmereShowHideClip",
-                                       "TalmereIKTargetLimitClip",
-                                       "TalmerePhysicsEnableDrawClip",
-                                       "TalmereScaleClip",
-                                       "TalmereCharaShapeAnimeClip",
-                                       "TalmereCharaNodeGroupMaskClip",
-                                       "TalmereCharaVisualClip",
-                                       "TalmereCharaActorClassIdClip",
-                                       "TalmereCharaColorFadeClip",
-                                       "TalmereCharaAttrShowHideClip",
-                                       "TalmereCharaShadowOnOffClip",
-                                       "TalmereLightActorClip",
-                                       "TalmereFacialBlinkClip",
-                                       "TalmereFacialLipSyncClip",
-                                       "TalmereFacialIgnoreBlinkClip",
-                                       "TalmereFacialIgnoreLipSyncClip",
-                                       "TalmereFacialPoseForSchClip",
-                                       "TalmereFacialPoseForMccClip",
-                                       "TalmereAutoWaveStartClip",
-                                       "TalmereAutoWaveEndClip",
-                                       "TalmereMccStopAndAutoWaveClip",
-                                       "TalmereNqActionStartClip",
-                                       "TalmereNqActionEndClip",
-                                       "TalmereActionSelectClip",
-                                       "TalmereActionSelectAttackClip",
-                                       "TalmereActionSelectDamageMccClip",
-                                       "TalmereActionSubStatusSchKickClip",
-                                       "TalmereActionMainStatusDummyClip",
-                                       "TalmereClientMoveStopClip",
-                                       "TalmereServerMoveStopClip",
-                                       "TalmereCharaActionSoundClip",
-                                       "TalmereWeaponAutoConstClip",
-                                       "TalmereWeaponAutoScaleClip",
-                                       "TalmereWeaponAnimationClip",
-                                       "TalmereGetActorNumberClip",
-                                       "TalmereGetActorCategoryClip",
-                                       "TalmereReturnRegisterClip",
-                                       "TalmerePendingStopClip",
-                                       "TalmereCastResultClip",
-                                       "TalmereChantSyncClip",
-                                       "TalmereCancelChantSyncClip",
-                                       "TalmereTargetSchClip",
-                                       "TalmereCasterSchClip",
-                                       "TalmereCasterManagedSchClip"};
+constexpr const auto& kClassNames = Application::Scene::Cut::Clip::kCharacterClipClassNames;
 
 // The recording listeners with the engine's own composition through the
 // schedule's origin.
