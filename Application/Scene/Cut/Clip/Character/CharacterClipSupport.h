@@ -29,7 +29,7 @@ class CharaClip : public DirectionClip<DATA> {
  public:
   using DirectionClip<DATA>::DirectionClip;
 
-  // Part I of the bound character; null unless the bound object is a
+  // The bound character's face I; null unless the bound object is a
   // character that has it.
   template <class I>
   I* GetChara(const Sch::ClipParameter& parameter) const {
