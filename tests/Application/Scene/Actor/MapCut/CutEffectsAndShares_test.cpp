@@ -67,10 +67,10 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
   struct Placed {
     std::int32_t priority;
     std::uint64_t microseconds;
-  } placed[] = {{P::UPDATE_VFX_VEK_ROOT, 3000},
-                {P::UPDATE_CLOTH_PHYSICS, 2000},
-                {P::UPDATE_SOUND_MANAGER, 1000},
-                {P::UPDATE_LAY, 4000}};
+  } placed[] = {{P::UPDATE_VFX_VEK_ROOT, 30000},
+                {P::UPDATE_CLOTH_PHYSICS, 20000},
+                {P::UPDATE_SOUND_MANAGER, 10000},
+                {P::UPDATE_LAY, 40000}};
   Work work[4];
   FrameTask task[4];
   for (int i = 0; i < 4; ++i) {
@@ -83,16 +83,17 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
   (void)shares.Take();  // starts the frame clock
   tasks.RunRange(0, TaskManager::kDefaultPriorityCount - 1, nullptr);
   const FrameShares::Frame frame = shares.Take();
-  // Spinning is at least as long as asked; a tenth of a millisecond covers
-  // the markers and the task calls.
-  constexpr std::uint64_t kSlackNs = 100000;
-  const std::uint64_t expected[FrameShares::kGroupCount] = {3000000, 2000000, 1000000};
+  // Spinning is at least as long as asked and overshoots a little (more on
+  // a loaded machine under the sanitizers); any other task's time would add
+  // at least 10 ms, so half of that tells the two apart.
+  constexpr std::uint64_t kSlackNs = 5000000;
+  const std::uint64_t expected[FrameShares::kGroupCount] = {30000000, 20000000, 10000000};
   for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) {
     SCOPED_TRACE(g);
     EXPECT_GE(frame.groupNs[g], expected[g]);
     EXPECT_LT(frame.groupNs[g], expected[g] + kSlackNs);
   }
-  EXPECT_GE(frame.frameNs, 10000000u);
+  EXPECT_GE(frame.frameNs, 100000000u);
   // Nothing ran since: the next frame is empty of groups.
   const FrameShares::Frame next = shares.Take();
   for (std::uint64_t ns : next.groupNs) EXPECT_EQ(ns, 0u);
