@@ -31,7 +31,6 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
                           public Cut::Clip::ICutCharacterReadiness {
  public:
   using Vector = YORB::Ulka::Engine::Math::Vector;
-  using ICharaLookAt::Vector;
 
   // ICharaPlacement. The IK limits and physics draw lists have no
   // controller on the character yet: they are not applied.
