@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
 #include "Application/Scene/Actor/MapKinds/TalmereLightProperty.h"
 #include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
-#include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
+#include "src/Lay/Default/External/Fw/ScreenEnvParameterTransfer.h"
 #include "src/Lay/Library/Kinds/KindDoubles.h"
 #include "src/Lay/Library/Kinds/LayoutKinds.h"
 #include "support/LayoutDoubles.h"
@@ -121,6 +122,15 @@ void TouchAccessors(L::ILayoutBaseObject* base) {
       env->SetLutTable(copy);
     }
     (void)env->GetBlurPosition();
+    // The transfer into the post-effect record and back, by the record's version.
+    YORB::Ulka::Engine::Lay::Default::External::Fw::Utils::PostEffectParameter parameters;
+    YORB::Ulka::Engine::Lay::Default::External::Fw::Utils::ReadScreenEnvParameters(parameters, *env);
+    YORB::Ulka::Engine::Lay::Default::External::Fw::Utils::WriteScreenEnvParameters(*env, parameters);
+  }
+  if (auto* sound = dynamic_cast<L::SEBaseObject*>(base)) {
+    const char* first = nullptr;
+    const char* second = nullptr;
+    if (sound->GetBlendZoneNames(first, second)) (void)(std::strlen(first) + std::strlen(second));
   }
   if (auto* model = dynamic_cast<L::IBGModelBaseObject*>(base)) {
     M::Vector lo, hi;
