@@ -143,6 +143,7 @@ void SoundContainer::ForEachLive(Visit visit) {
 void SoundContainer::Destroy(RootSound* sound) {
   const std::int32_t slot = sound->GetHandle() & kSlotMask;
   live_.Remove(sound);
+  if (standIns_ > 0 && dynamic_cast<DelayStreamSound*>(sound) != nullptr) --standIns_;
   slots_[slot] = nullptr;
   void* block = pool_.At(slot);
   sound->~RootSound();
@@ -305,7 +306,9 @@ RootSound* SoundContainer::CreateStreamKind(void* block, std::int32_t handle, Dr
     // A stream sound started by the driver before its bank is ready.
     if (busy && (!shared || !stopping)) return nullptr;
     SoundTrack* track = FindFreeTrack();
-    return track ? new (block) DelayStreamSound(this, handle, bank, playFlags, track) : nullptr;
+    if (!track) return nullptr;
+    ++standIns_;
+    return new (block) DelayStreamSound(this, handle, bank, playFlags, track);
   }
   const std::uint8_t* first = bank->GetSound(0);
   if (first && first[F::kKind] == kKindStreamRefused) {
@@ -495,8 +498,9 @@ std::int32_t SoundContainer::CreateSoundFromRecord(Driver::Bank* bank, const std
 void SoundContainer::Advance(std::int32_t ms) {
   // Stand-ins make their real sounds first, outside the lock (see
   // MakeDelayedSound); the facade lock keeps the list from changing between.
+  // Without a live stand-in (nearly always) the search is skipped.
   delayed_.clear();
-  {
+  if (standIns_ > 0) {
     Guard guard(lock_);
     ForEachLive([&](RootSound* sound) {
       if (sound->WaitsForItsSound()) delayed_.push_back(sound);

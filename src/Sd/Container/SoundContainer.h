@@ -139,6 +139,8 @@ class SoundContainer : public Driver::ISoundContainer,
  private:
   // The stand-ins found by Advance (kept to spare an allocation a frame).
   std::vector<RootSound*> delayed_;
+  // Live stand-in stream sounds (an overcount only costs a search).
+  std::int32_t standIns_ = 0;
   // A stream bank's sound in the pool block: a stream sound for its record,
   // a delayed one without (the bank is not ready); null when refused.
   RootSound* CreateStreamKind(void* block, std::int32_t handle, Driver::Bank* bank,
