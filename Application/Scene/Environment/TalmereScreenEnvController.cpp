@@ -126,28 +126,45 @@ void TalmereScreenEnvController::UpdateShadow() {
     r.vector3 = Vector{d.x, d.y, d.z, 1.0f};
   }
 
+  Vector fadeIn;
+  GetFadeInFactor(fadeIn, &currentSet_, y0);
+  Vector sw;
+  GetSwitchFactor(sw, &result_, &currentSet_);
+  r.colour = Vector{0.0f, 0.0f, 0.0f, fadeIn.w * sw.w};
+}
+
+void TalmereScreenEnvController::GetFadeInFactor(Vector& out, const PostEffectParameter* record,
+                                                 float value) {
+  // A sun crossing the horizon fades the shadow out and back in.
+  float a = 1.0f;
+  if (record != nullptr) {
+    const std::int8_t sign = value >= 0.0f ? 1 : -1;
+    if (directionSign_ * sign < 0) directionFade_ = kFadeSteps;
+    directionSign_ = sign;
+    if (directionFade_ != 0) {
+      a = static_cast<float>(kFadeSteps - directionFade_) / static_cast<float>(kFadeSteps);
+      --directionFade_;
+    }
+  }
+  out = Vector{0.0f, 0.0f, 0.0f, a * kShadowAlpha};
+}
+
+void TalmereScreenEnvController::GetSwitchFactor(Vector& out, PostEffectParameter* a,
+                                                 const PostEffectParameter* b) {
   // The switch of the fixed-direction byte happens at the darkest point of a
   // 15-update fade.
-  float f = 1.0f;
-  if (kindFade_ != 0) {
-    const int b = std::abs(static_cast<int>(kindFade_) - kKindFadeMiddle);
-    f = static_cast<float>(b) / static_cast<float>(kKindFadeMiddle);
-    --kindFade_;
-    if (b == 0) r.directionFixed = s.directionFixed;
-  } else if (r.directionFixed != s.directionFixed) {
-    kindFade_ = kFadeSteps;
+  float x = 1.0f;
+  if (a != nullptr && b != nullptr) {
+    if (kindFade_ != 0) {
+      const int m = std::abs(static_cast<int>(kindFade_) - kKindFadeMiddle);
+      x = static_cast<float>(m) / static_cast<float>(kKindFadeMiddle);
+      --kindFade_;
+      if (m == 0) a->shadow.directionFixed = b->shadow.directionFixed;
+    } else if (a->shadow.directionFixed != b->shadow.directionFixed) {
+      kindFade_ = kFadeSteps;
+    }
   }
-
-  // A sun crossing the horizon fades the shadow out and back in.
-  const std::int8_t sign = y0 >= 0.0f ? 1 : -1;
-  if (directionSign_ * sign < 0) directionFade_ = kFadeSteps;
-  directionSign_ = sign;
-  float a = 1.0f;
-  if (directionFade_ != 0) {
-    a = static_cast<float>(kFadeSteps - directionFade_) / static_cast<float>(kFadeSteps);
-    --directionFade_;
-  }
-  r.colour = Vector{0.0f, 0.0f, 0.0f, kShadowAlpha * a * f};
+  out = Vector{1.0f, 1.0f, 1.0f, x};
 }
 
 }  // namespace Application::Scene::Controllers

@@ -53,6 +53,15 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
     applyPeriod_ = apply;
   }
 
+  // The shadow's fade-in ramp: a change of the value's sign restarts it,
+  // a = 0, 1/15, ... 14/15, then 1; out = (0, 0, 0, a x 0.5). Without a
+  // record a = 1.
+  void GetFadeInFactor(Vector& out, const PostEffectParameter* record, float value);
+  // The switch ramp: when A's fixed-direction byte differs from B's, x
+  // falls from 1 to 0 and rises back over 15 calls, the byte switching at
+  // the bottom; out = (1, 1, 1, x). Without both records x = 1.
+  void GetSwitchFactor(Vector& out, PostEffectParameter* a, const PostEffectParameter* b);
+
   const PostEffectParameter* GetResultSet() const override { return &result_; }
   const PostEffectParameter& GetCurrentAreaSet() const { return currentSet_; }
   float GetBlendProgress() const { return progress_; }

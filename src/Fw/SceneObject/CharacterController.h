@@ -111,6 +111,10 @@ class CharacterController : public Common::ISceneObject::ICharacterController, p
   std::int64_t GetLastTicks() const { return lastTicks_; }
   const Common::FrameTask& GetTask() const { return task_; }
 
+ protected:
+  // Derived controllers keep their own period and countdown in the word.
+  void SetControlWord(std::uint16_t word) { control_ = word; }
+
  private:
   bool RunsOwnTask() const;
 

@@ -33,6 +33,12 @@ void CharaLightingFade::Reset() {
   fogStepCount_ = 0;
 }
 
+void CharaLightingFade::Restart() {
+  if (source_ == nullptr) return;
+  PrepareIncrements(*source_);
+  fade_ = 0.0f;
+}
+
 bool CharaLightingFade::Update(const DrawEnv* source, float dt) {
   if (source == nullptr) {
     Reset();

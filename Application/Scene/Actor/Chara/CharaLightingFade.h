@@ -30,6 +30,8 @@ class CharaLightingFade {
   bool Update(const DrawEnv* source, float dt);
   // Forgets the source (a layout left the world).
   void Reset();
+  // Fades again from the current values to the same source (factor 0).
+  void Restart();
 
   const DrawEnv& GetDrawEnv() const { return own_; }
   const DrawEnv* GetSource() const { return source_; }

@@ -52,6 +52,7 @@ bool TalmereLayoutWorld::DestroyLayoutManager(TalmereLayoutManager* layout) {
   if (it == layouts_.end()) return false;
   *it = layouts_.back();  // the list order is not kept
   layouts_.pop_back();
+  NotifyLayoutReleased(layout->GetLayoutId());
   // The layout's content goes after the layout.
   auto content = contents_.extract(layout);
   layout->Finalize();
@@ -61,6 +62,7 @@ bool TalmereLayoutWorld::DestroyLayoutManager(TalmereLayoutManager* layout) {
 
 void TalmereLayoutWorld::DestroyAllLayouts() {
   for (TalmereLayoutManager* layout : layouts_) {
+    NotifyLayoutReleased(layout->GetLayoutId());
     layout->Finalize();
     delete layout;
   }
@@ -101,6 +103,12 @@ void TalmereLayoutWorld::NotifyPreUpdate(std::uint32_t frameTicks) const {
 
 void TalmereLayoutWorld::NotifyPostUpdate(std::uint32_t frameTicks) const {
   for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPostUpdate(frameTicks);
+}
+
+void TalmereLayoutWorld::NotifyLayoutReleased(std::int32_t layoutId) const {
+  // A copy: a listener may leave the list while it is told.
+  const std::vector<Listener::LayoutWorldListener*> listeners = listeners_;
+  for (Listener::LayoutWorldListener* listener : listeners) listener->OnLayoutReleased(layoutId);
 }
 
 }  // namespace Application::Scene::Actor::Map::Layout

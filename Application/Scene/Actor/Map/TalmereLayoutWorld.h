@@ -63,6 +63,7 @@ class TalmereLayoutWorld {
   void RemoveListener(Listener::LayoutWorldListener* listener);
   void NotifyPreUpdate(std::uint32_t frameTicks) const;
   void NotifyPostUpdate(std::uint32_t frameTicks) const;
+  void NotifyLayoutReleased(std::int32_t layoutId) const;
   // A copy of the text that stays valid as long as the world.
   const std::string& InternName(const std::string& text) { return *names_.insert(text).first; }
 

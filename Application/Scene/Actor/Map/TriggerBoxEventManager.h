@@ -114,6 +114,8 @@ class LayoutWorldListener {
   virtual ~LayoutWorldListener() = default;
   virtual void OnPreUpdate(std::uint32_t frameTicks) { (void)frameTicks; }
   virtual void OnPostUpdate(std::uint32_t frameTicks) { (void)frameTicks; }
+  // A layout leaves the world (told before it is destroyed).
+  virtual void OnLayoutReleased(std::int32_t layoutId) { (void)layoutId; }
 };
 
 }  // namespace Listener

@@ -50,6 +50,11 @@ void LightSet::CopyFrom(const LightSet& other) {
   lights_ = other.lights_;
 }
 
+void LightSet::RemoveLightsOfType(LightType type) {
+  std::erase_if(lights_,
+                [type](const LightNode* light) { return light != nullptr && light->GetType() == type; });
+}
+
 void LightSet::ClearLights() {
   lights_.clear();
 }

@@ -13,6 +13,7 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 
 class ILightContainer;
 class LightNode;
+enum class LightType : std::uint32_t;
 struct LightSetRecord;
 
 class LightSet : public DwMemoryObject {
@@ -45,6 +46,8 @@ class LightSet : public DwMemoryObject {
   void CopyFrom(const LightSet& other);
   // Empties the list; the lights stay alive.
   void ClearLights();
+  // Drops every light of that type, keeping the others' order.
+  void RemoveLightsOfType(LightType type);
 
  private:
   std::string name_;

@@ -251,5 +251,26 @@ TEST_F(ScreenEnvTest, AFixedDirectionChangeSwitchesAtTheDarkestPointOfTheFade) {
   EXPECT_FLOAT_EQ(alphas[16], 0.5f);
 }
 
+TEST_F(ScreenEnvTest, TheRampsWithoutTheirRecordsStayAtFull) {
+  Vector out;
+  // A sign change without a record starts no ramp.
+  controller.GetFadeInFactor(out, nullptr, -1.0f);
+  EXPECT_EQ(out.w, 0.5f);
+  controller.GetFadeInFactor(out, nullptr, 1.0f);
+  EXPECT_EQ(out.w, 0.5f);
+  PostEffectParameter a;
+  PostEffectParameter b;
+  b.shadow.directionFixed = 1;
+  controller.GetSwitchFactor(out, &a, nullptr);
+  EXPECT_EQ(out.x, 1.0f);
+  EXPECT_EQ(out.w, 1.0f);
+  // With both: the first call arms the ramp at full, the next starts it at
+  // counter 15, |15 - 7| / 7.
+  controller.GetSwitchFactor(out, &a, &b);
+  EXPECT_EQ(out.w, 1.0f);
+  controller.GetSwitchFactor(out, &a, &b);
+  EXPECT_FLOAT_EQ(out.w, 8.0f / 7.0f);
+}
+
 }  // namespace
 }  // namespace Application::Scene::Controllers
