@@ -214,6 +214,7 @@ std::vector<std::uint8_t> CastResultBlock(std::uint32_t mainTarget,
     put(kTargets + kTargetSize * i, targets[i].id);
     put(kTargets + kTargetSize * i + 4, targets[i].value);
     put(kTargets + kTargetSize * i + 8, targets[i].flags);
+    out[kTargets + kTargetSize * i + 14] = targets[i].direction;
     out[kTargets + kTargetSize * i + 15] = targets[i].key;
   }
   return out;

@@ -92,6 +92,8 @@ struct CastResultTargetSpec {
   std::uint32_t value = 0;
   std::uint32_t flags = 0;
   std::uint8_t key = 0;
+  // 1 front, 2 right, 4 back, 8 left.
+  std::uint8_t direction = 0;
 };
 std::vector<std::uint8_t> CastResultBlock(std::uint32_t mainTarget,
                                           const std::vector<CastResultTargetSpec>& targets);

@@ -1,9 +1,20 @@
 #pragma once
 
-// A character's hit reactions and attack schedules. Not built yet.
+// A character's hit reactions and attack schedules. An action the
+// character performed plays, per target, the attack schedule of the
+// target's direction as a cut-scene object (at most four queued, one at a
+// time); a hit plays at once a brace or guard motion and the caster's
+// effect schedules, and ten frame units later the main reaction: sway and
+// dodge, damage motions by hit direction, guard follow-ups and
+// knock-backs, with sounds and pad vibration. Nothing reacts while the
+// character is dying. Scene thread only.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
 
+#include "Application/Scene/Actor/Chara/CharaBattleHost.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -12,21 +23,86 @@ class CharaActor;
 
 class CharaBattleReactionController {
  public:
-  explicit CharaBattleReactionController(CharaActor* owner) : owner_(owner) {}
+  static constexpr std::size_t kMaxAttackCuts = 4;
+  static constexpr float kReactionDelay = 10.0f;  // frame units
+  // Effect-word categories.
+  static constexpr std::uint32_t kPhysical = 1;
+  static constexpr std::uint32_t kMagical = 2;
+  static constexpr std::uint32_t kSpecial = 7;
+  static constexpr std::uint32_t kGain = 12;
+  static constexpr std::uint32_t kStrike = 13;
+  // Hit directions.
+  static constexpr std::uint8_t kFront = 1;
+  static constexpr std::uint8_t kRight = 2;
+  static constexpr std::uint8_t kBack = 4;
+  static constexpr std::uint8_t kLeft = 8;
+
+  struct AttackEntry;
+
+  explicit CharaBattleReactionController(CharaActor* owner);
+  ~CharaBattleReactionController();
   CharaBattleReactionController(const CharaBattleReactionController&) = delete;
   CharaBattleReactionController& operator=(const CharaBattleReactionController&) = delete;
 
+  // The character's side (not owned); without one nothing is queued.
+  void SetHost(ICharaBattleHost* host) { host_ = host; }
+
   // Nothing to set up.
   void Setup() { TraceCharaCall(owner_, "BattleReaction.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "BattleReaction.Reset"); }
-  void Update(float) { TraceCharaCall(owner_, "BattleReaction.Update"); }
-  bool IsBusy() const { return false; }
-  void CancelAction(std::uint32_t) { TraceCharaCall(owner_, "BattleReaction.CancelAction"); }
+  // Stops and releases every attack cut and empties the queues.
+  void Reset();
+  void Update(float frames);
+  bool IsBusy() const;
+  // Stops and releases the attack cuts of that result (their places stay
+  // in the queue, empty).
+  void CancelAction(std::uint32_t resultId);
   void SelectAttack(const char*) { TraceCharaCall(owner_, "BattleReaction.SelectAttack"); }
   void SelectDamage(const char*) { TraceCharaCall(owner_, "BattleReaction.SelectDamage"); }
 
+  void OnActionPerformed(const CharaActionResult& result);
+  void OnHit(const CharaActionResult& result);
+  // False while an attack cut is queued or when the motion did not play.
+  bool PlayReaction(const char* name);
+  // Room for an attack cut: none while dying or with four queued. A check
+  // only answers; otherwise a new entry is appended and handed out.
+  bool MakeRoom(bool checkOnly, AttackEntry** made = nullptr);
+
+  std::size_t GetAttackCutCount() const { return attackCuts_.size(); }
+  std::size_t GetDelayedHitCount() const { return delayedHits_.size(); }
+
+  // The schedule name of an attack: "%s%d%d_%d_%d" of prefix, direction,
+  // 0, variation + 1 and category.
+  static std::string AttackName(const char* prefix, int direction, int variation, std::uint32_t category);
+  // The direction (1-8) of a target at bearing b seen by a character
+  // facing f (radians).
+  static int AttackDirection(float bearing, float facing);
+
  private:
+  struct DelayedHit {
+    CharaActionResult result;
+    float countdown = kReactionDelay;
+    bool reacted = false;
+  };
+
+  // The index of the character's entry among the result's targets, or -1.
+  int FindOwnTarget(const CharaActionResult& result) const;
+  void PlayAttack(const CharaActionResult& result);
+  void ImmediateReaction(const CharaActionResult& result);
+  void DelayedReaction(const CharaActionResult& result, float overshoot);
+  void HitKindThreeMotion(std::uint8_t direction, std::uint32_t variation);
+  void PlayCasterSchedule(const CharaActionResult& result, const char* name);
+  void UpdateAttackCuts();
+  void MakeEntry(std::unique_ptr<ICharaBattleCut> cut, std::uint32_t targetId,
+                 const CharaActionResult& result, std::uint8_t targetIndex);
+  void ReleaseEntry(AttackEntry& entry);
+
   CharaActor* owner_;
+  ICharaBattleHost* host_ = nullptr;
+  // Null places are cancelled entries.
+  std::deque<std::unique_ptr<AttackEntry>> attackCuts_;
+  std::deque<CharaActionResult> performed_;
+  std::deque<CharaActionResult> hits_;
+  std::deque<DelayedHit> delayedHits_;
 };
 
 }  // namespace Application::Scene::Actor::Chara

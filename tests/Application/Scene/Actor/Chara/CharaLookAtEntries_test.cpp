@@ -1,5 +1,7 @@
 #include "Application/Scene/Actor/Chara/CharaLookAtEntries.h"
 
+#include "Application/Scene/Actor/Chara/CharaLookAtController.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -11,7 +11,7 @@
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Fw/SceneObject/Actor.h"
 
-namespace {
+namespace chara_controller_test {
 
 using Application::Scene::Controllers::CharaLayoutHit;
 using Application::Scene::Controllers::CharaLightNode;
@@ -385,4 +385,4 @@ TEST(TalmereCharacterController, TheLastMadeIsTheGlobalControllerUntilItGoes) {
   EXPECT_EQ(TalmereCharacterController::GetLastMade(), nullptr);
 }
 
-}  // namespace
+}  // namespace chara_controller_test
