@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Application/Scene/Actor/Chara/Cib/CibBody.h"
+#include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -24,6 +27,70 @@ WeaponActor::~WeaponActor() {
   visual_.reset();
 }
 
+void WeaponActor::ConstraintOwner::SetScale(const Vector& scale) {
+  if (auto* model = actor_.GetModelObject()) model->SetScale(scale);
+}
+
+void WeaponActor::AttachTo(Controllers::IConstraintTarget* actor, const char* locator,
+                           const Vector& translation, const Vector& rotation) {
+  constraint_.Attach(actor, locator, translation, rotation);
+}
+
+void WeaponActor::Detach() {
+  constraint_.Detach();
+  TalmereActor::Detach();
+}
+
+void WeaponActor::SetConstraintFollow(bool on) {
+  constraint_.SetMode(on ? Controllers::TalmereConstraintController::kPlain
+                         : Controllers::TalmereConstraintController::kWithoutJointScale);
+}
+
+void WeaponActor::SetAttachScale(const Vector& scale) {
+  constraint_.SetOffsetScale(Vector{scale.x, scale.y, scale.z, 1.0f});
+}
+
+void WeaponActor::AddLightSet(int slot, const YORB::Ulka::Engine::Dw::Renderer::LightSet& set) {
+  if (auto* model = GetModelObject()) model->GetLightEnv().AddLightSet(slot, set);
+}
+
+void WeaponActor::AddLights(int slot, YORB::Ulka::Engine::Dw::Renderer::LightNode* const* lights,
+                            std::uint32_t count) {
+  if (auto* model = GetModelObject()) model->GetLightEnv().AddLights(slot, lights, count);
+}
+
+void WeaponActor::ClearLightSlot(int slot) {
+  if (auto* model = GetModelObject()) model->GetLightEnv().ClearSlot(slot);
+}
+
+void WeaponActor::ClearLightSlots() {
+  if (auto* model = GetModelObject()) model->GetLightEnv().ClearSlots();
+}
+
+float WeaponActor::GetDistance(std::uint32_t number) const {
+  return cibw_ != nullptr ? cibw_->GetDistance(number) : 0.0f;
+}
+float WeaponActor::GetDistance1() const {
+  return GetDistance(1);
+}
+float WeaponActor::GetDistance2() const {
+  return GetDistance(2);
+}
+float WeaponActor::GetDistance3() const {
+  return GetDistance(3);
+}
+float WeaponActor::GetDistance4() const {
+  return GetDistance(4);
+}
+
+std::uint8_t WeaponActor::GetOption14() const {
+  return cibw_ != nullptr ? cibw_->GetOption(Cib::Cibw::Option::kOption14) : 0;
+}
+
+std::uint8_t WeaponActor::GetOption15() const {
+  return cibw_ != nullptr ? cibw_->GetOption(Cib::Cibw::Option::kOption15) : 0;
+}
+
 void WeaponActor::SetAppearance(std::uint32_t weaponId, std::uint32_t optionWord) {
   ReleaseModel();
   if (weaponId == 0 || visual_ == nullptr || visual_->IsWeaponId(weaponId)) return;
@@ -36,6 +103,8 @@ void WeaponActor::ReleaseModel() {
     if (currentMotion_ != 0) services_.motions->Release(currentMotion_);
   }
   previousMotion_ = currentMotion_ = 0;
+  cibw_.reset();
+  ClearLightSlots();
   // The schedules, effects and the model object.
   TalmereActor::ReleaseModel();
   if (visual_ != nullptr) visual_->Unload();
@@ -80,11 +149,16 @@ bool WeaponActor::PlayWeaponSound(std::uint32_t index) {
   return true;
 }
 
-void WeaponActor::OnWeaponModelRebuilt() {
+void WeaponActor::OnModelRebuilt() {
   Vector position{};
   GetPosition(position);
   Show(false);
+  // Setting the position again places the new model.
   SetPosition(position);
+  cibw_.reset();
+  if (services_.findWeaponRecord != nullptr)
+    if (Cib::RecordNode* record = services_.findWeaponRecord(*this))
+      cibw_ = std::make_unique<Cib::Cibw>(record);
   ready_ = true;
 }
 

@@ -13,12 +13,23 @@
 
 #include "Application/Scene/Actor/Chara/WeaponVisual.h"
 #include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Environment/TalmereConstraintController.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightNode;
+class LightSet;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
 
 namespace Application::Scene::Actor {
 class TalmereActorFactory;
 }
 
 namespace Application::Scene::Actor::Chara {
+
+namespace Cib {
+class Cibw;
+}
+class WeaponActor;
 
 // The weapon's motions as its schedule controller plays them.
 class IWeaponMotions {
@@ -38,6 +49,9 @@ struct WeaponActorServices {
   IWeaponMotions* motions = nullptr;
   // Reads the weapon's sound table file (".sri"); false when it is missing.
   bool (*readSoundTable)(const std::string& path, std::vector<std::uint8_t>& out) = nullptr;
+  // The first "cibw" record among the weapon's resources, or null.
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::BindResourceNode* (*findWeaponRecord)(
+      const WeaponActor& weapon) = nullptr;
 };
 
 // The weapon's sound id table: 32-bit ids, one per sound index.
@@ -64,6 +78,8 @@ class WeaponActor : public TalmereActor, public WeaponVisualOwner {
 
   // TalmereActor.
   void Update(float frameUnits) override;
+  // The constraint places the weapon after the actors' updates.
+  void OnResetPhysics() override { constraint_.Update(); }
   void SetPrepared(bool prepared) override { ready_ = prepared; }
   bool IsPrepared() const override { return ready_; }
 
@@ -75,6 +91,34 @@ class WeaponActor : public TalmereActor, public WeaponVisualOwner {
   // also for an index past the table (which plays nothing).
   bool PlayWeaponSound(std::uint32_t index);
 
+  // Carried by the joint (locator) of another actor with two offsets
+  // (translation, rotation angles), until Detach. The engine's attachment
+  // to a parent actor stays available beside it.
+  using TalmereActor::AttachTo;
+  void AttachTo(Controllers::IConstraintTarget* actor, const char* locator, const Vector& translation,
+                const Vector& rotation);
+  // Releases the constraint (and an engine attachment, if any).
+  void Detach() override;
+  // On: the joint's scale carries over to the weapon; off: it does not.
+  void SetConstraintFollow(bool on);
+  void SetAttachScale(const Vector& scale);
+  const Controllers::TalmereConstraintController& GetConstraint() const { return constraint_; }
+
+  // The model's light environment slots (0-5); nothing without a model.
+  void AddLightSet(int slot, const YORB::Ulka::Engine::Dw::Renderer::LightSet& set);
+  void AddLights(int slot, YORB::Ulka::Engine::Dw::Renderer::LightNode* const* lights, std::uint32_t count);
+  void ClearLightSlot(int slot);
+  void ClearLightSlots();
+
+  // The weapon's "cibw" record: distances 1-4 (0.0 without one) and
+  // option bytes 14 and 15 (0 without one).
+  float GetDistance1() const;
+  float GetDistance2() const;
+  float GetDistance3() const;
+  float GetDistance4() const;
+  std::uint8_t GetOption14() const;
+  std::uint8_t GetOption15() const;
+
   WeaponVisual* GetVisual() const { return visual_.get(); }
   WeaponSoundController& GetSounds() { return sounds_; }
   std::uint32_t GetMotionTag() const { return motionTag_; }
@@ -85,13 +129,36 @@ class WeaponActor : public TalmereActor, public WeaponVisualOwner {
   void TakeLoadedNodes() override {}
   CharaDressTarget* GetDressTarget() override { return nullptr; }
   void RefreshDrawable() override {}
-  void OnWeaponModelRebuilt() override;
+  // Hides the new model and places it where the actor is, binds the
+  // "cibw" record and becomes ready.
+  void OnModelRebuilt() override;
   void SetWeaponSoundData(const std::string& path) override;
 
  private:
+  // The constraint moves the actor through this.
+  class ConstraintOwner final : public Controllers::IConstraintOwner {
+   public:
+    explicit ConstraintOwner(WeaponActor& actor) : actor_(actor) {}
+    bool IsPrepared() const override { return actor_.IsPrepared(); }
+    void SetPosition(const Vector& position) override { actor_.SetPosition(position); }
+    void SetRotation(const Vector& angles) override { actor_.SetRotation(angles); }
+    void SetScale(const Vector& scale) override;
+    void RefreshTransform() override {}
+    // The weapon's skeleton follows its model object's matrix.
+    bool SetSkeletonRoot(const Matrix&) override { return false; }
+
+   private:
+    WeaponActor& actor_;
+  };
+
+  float GetDistance(std::uint32_t number) const;
+
   WeaponActorServices services_;
   WeaponSoundController sounds_;
   std::unique_ptr<WeaponVisual> visual_;
+  ConstraintOwner constraintOwner_{*this};
+  Controllers::TalmereConstraintController constraint_{constraintOwner_};
+  std::unique_ptr<Cib::Cibw> cibw_;
   bool ready_ = false;
   IWeaponMotions::Handle previousMotion_ = 0;
   IWeaponMotions::Handle currentMotion_ = 0;

@@ -106,7 +106,7 @@ void WeaponVisual::OnAllReady(const CharaRowSet* const* sets, std::int32_t sheet
       if (row != nullptr) ApplyWeaponSwitches(*row, *target);
       owner_->RefreshDrawable();
     }
-    owner_->OnWeaponModelRebuilt();
+    owner_->OnModelRebuilt();
     ChangeColourBlock(0);
   } else if (phase == 2) {
     CharaDressTarget* target = owner_->GetDressTarget();

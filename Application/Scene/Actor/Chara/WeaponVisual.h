@@ -28,7 +28,7 @@ class WeaponVisualOwner {
   // The model's drawable; null without a model.
   virtual CharaDressTarget* GetDressTarget() = 0;
   virtual void RefreshDrawable() = 0;
-  virtual void OnWeaponModelRebuilt() = 0;
+  virtual void OnModelRebuilt() = 0;
   virtual void SetWeaponSoundData(const std::string& path) = 0;
 };
 

@@ -57,6 +57,12 @@ void LightEnv::AddLight(int slot, LightNode* light) {
   if (Valid(slot)) slots_[slot].lights.push_back(light);
 }
 
+void LightEnv::AddLights(int slot, LightNode* const* lights, std::uint32_t count) {
+  if (lights == nullptr) return;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (lights[i] != nullptr) AddLight(slot, lights[i]);
+}
+
 void LightEnv::AddLightSet(int slot, const LightSet& set) {
   if (!Valid(slot)) return;
   for (std::uint32_t i = 0; i < set.GetLightCount(); ++i) slots_[slot].lights.push_back(set.GetLight(i));
@@ -128,7 +134,8 @@ int LightEnv::CollectLights(const LightEnv* other, const DrawableNode* drawable,
                             std::uint32_t* outGroupBits) const {
   const Math::Vector& lo = bounds[0];
   const Math::Vector& hi = bounds[1];
-  const Math::Vector centre{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f, (lo.w + hi.w) * 0.5f};
+  const Math::Vector centre{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f,
+                            (lo.w + hi.w) * 0.5f};
   const float ex = hi.x - lo.x, ey = hi.y - lo.y, ez = hi.z - lo.z, ew = hi.w - lo.w;
   const float radius = 0.5f * std::sqrt(ex * ex + ey * ey + ez * ez + ew * ew);
 
@@ -151,7 +158,8 @@ int LightEnv::CollectLights(const LightEnv* other, const DrawableNode* drawable,
       if (source == nullptr) continue;
       for (LightNode* light : source->lights) {
         if (light == nullptr || !light->IsEnabled()) continue;
-        if (light->GetCategory() != 0 && g_filter != nullptr && !g_filter(drawable, light->GetCategory())) continue;
+        if (light->GetCategory() != 0 && g_filter != nullptr && !g_filter(drawable, light->GetCategory()))
+          continue;
         float weight = 0.0f;
         switch (light->GetType()) {
           case LightType::DIRECTIONAL:
@@ -171,7 +179,8 @@ int LightEnv::CollectLights(const LightEnv* other, const DrawableNode* drawable,
           default:
             continue;
         }
-        if (std::fabs(weight) > kMinimumWeight && found < kMaxCandidates) candidates[found++] = {light, weight};
+        if (std::fabs(weight) > kMinimumWeight && found < kMaxCandidates)
+          candidates[found++] = {light, weight};
       }
     }
 

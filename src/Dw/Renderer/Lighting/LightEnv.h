@@ -57,6 +57,8 @@ class LightEnv : public DwMemoryObject {
   // Slot indices outside 0-5 are ignored (queries answer 0 or null).
   void AddLight(int slot, LightNode* light);
   void AddLightSet(int slot, const LightSet& set);
+  // Each light of the list, in order (null entries skipped).
+  void AddLights(int slot, LightNode* const* lights, std::uint32_t count);
   void RemoveLight(int slot, const LightNode* light);
   void RemoveLightSet(int slot, const LightSet& set);
   void ClearSlot(int slot);
@@ -82,8 +84,8 @@ class LightEnv : public DwMemoryObject {
   // are raised, ambient (may be null) sums the AMBIENT lights, outGroupBits
   // gets bit n for output n from slots 3-5. Returns the number written.
   int CollectLights(const LightEnv* other, const DrawableNode* drawable, const Math::Vector bounds[2],
-                    LightNode** outLights, std::int32_t* outSlots, std::int32_t* slotUseCounts,
-                    int maxLights, int maxGroup1Lights, Math::Vector* ambient, std::uint32_t* outGroupBits) const;
+                    LightNode** outLights, std::int32_t* outSlots, std::int32_t* slotUseCounts, int maxLights,
+                    int maxGroup1Lights, Math::Vector* ambient, std::uint32_t* outGroupBits) const;
 
   std::uint32_t GetGuard() const { return guard_; }
   const LightSlot& GetSlot(int slot) const { return slots_[slot]; }

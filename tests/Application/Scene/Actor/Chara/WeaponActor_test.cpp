@@ -4,8 +4,12 @@
 
 #include <map>
 
+#include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Dw/SceneGraph/FakeHandle.h"
+#include "tools/CharaData/CharaDataFiles.h"
 
 namespace {
 
@@ -27,6 +31,19 @@ class MotionsDouble : public IWeaponMotions {
   void SetWeight(Handle motion, float weight) override { weights[motion] = weight; }
 };
 
+// The weapon's "cibw" record as its resources would hold it.
+struct WeaponRecord {
+  WeaponRecord()
+      : handle(std::make_unique<SceneGraphTest::FakeHandle>(
+            CharaDataFiles::WriteCibw({{1200, -1, 0, 1800, 500}, 9, 4}))),
+        node(std::make_unique<YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode>(
+            "w001", Application::Scene::Actor::Chara::Cib::kTypeCibw, handle.get(),
+            static_cast<std::uint32_t>(handle->Size()))) {}
+  std::unique_ptr<SceneGraphTest::FakeHandle> handle;
+  std::unique_ptr<YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode> node;
+};
+WeaponRecord* heldRecord = nullptr;
+
 struct WeaponFixture {
   MotionsDouble motions;
   TalmereActorContainer container;
@@ -34,6 +51,9 @@ struct WeaponFixture {
   WeaponFixture() {
     WeaponActorServices services;
     services.motions = &motions;
+    services.findWeaponRecord = [](const WeaponActor&) -> Application::Scene::Actor::Chara::Cib::RecordNode* {
+      return heldRecord != nullptr ? heldRecord->node.get() : nullptr;
+    };
     RegisterWeaponActorCreator(container.GetFactory(), services);
     weapon = dynamic_cast<WeaponActor*>(
         container.CreateActorWithId(TalmereActorFactory::kWeapon, 0x20000001u, "w"));
@@ -84,10 +104,38 @@ TEST(WeaponActor, SoundsComeFromTheTableAndAnIndexPastItPlaysNothing) {
   EXPECT_FALSE(f.weapon->PlayWeaponSound(0)) << "inactive";
 }
 
+TEST(WeaponActor, TheWeaponRecordAnswersDistancesAndOptionsUntilTheModelIsReleased) {
+  WeaponFixture f;
+  WeaponRecord record;
+  EXPECT_EQ(f.weapon->GetDistance1(), 0.0f) << "no record yet";
+  EXPECT_EQ(f.weapon->GetOption14(), 0);
+  heldRecord = &record;
+  f.weapon->OnModelRebuilt();
+  heldRecord = nullptr;
+  EXPECT_EQ(f.weapon->GetDistance1(), 1.2f);
+  EXPECT_EQ(f.weapon->GetDistance4(), 1.8f);
+  EXPECT_EQ(f.weapon->GetOption14(), 9);
+  EXPECT_EQ(f.weapon->GetOption15(), 4);
+  f.weapon->ReleaseModel();
+  EXPECT_EQ(f.weapon->GetDistance4(), 0.0f);
+  EXPECT_EQ(f.weapon->GetOption15(), 0);
+}
+
+TEST(WeaponActor, AttachToAndDetachHoldAndReleaseTheConstraint) {
+  WeaponFixture f;
+  f.weapon->SetConstraintFollow(false);
+  f.weapon->SetAttachScale({2.0f, 3.0f, 4.0f, 0.0f});
+  f.weapon->AttachTo(nullptr, "R_hand", {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f});
+  EXPECT_TRUE(f.weapon->GetConstraint().IsAttached());
+  EXPECT_STREQ(f.weapon->GetConstraint().GetJointName(), "R_hand");
+  f.weapon->Detach();
+  EXPECT_FALSE(f.weapon->GetConstraint().IsAttached());
+}
+
 TEST(WeaponActor, ReadyOnlyAfterTheModelWasRebuilt) {
   WeaponFixture f;
   EXPECT_FALSE(f.weapon->IsPrepared());
-  f.weapon->OnWeaponModelRebuilt();
+  f.weapon->OnModelRebuilt();
   EXPECT_TRUE(f.weapon->IsPrepared());
   f.weapon->SetAppearance(0, 0);
   EXPECT_FALSE(f.weapon->IsPrepared()) << "id 0 only releases";

@@ -39,7 +39,7 @@ class Owner : public Chara::WeaponVisualOwner {
   void TakeLoadedNodes() override { calls.push_back("nodes"); }
   Chara::CharaDressTarget* GetDressTarget() override { return withModel ? &model : nullptr; }
   void RefreshDrawable() override { calls.push_back("refresh"); }
-  void OnWeaponModelRebuilt() override { calls.push_back("rebuilt"); }
+  void OnModelRebuilt() override { calls.push_back("rebuilt"); }
   void SetWeaponSoundData(const std::string& path) override { sounds.push_back(path); }
   bool active = false;
   bool withModel = true;

@@ -93,6 +93,27 @@ TEST(LightSetTest, NameCopyAndClearLeaveTheLightsAlive) {
   EXPECT_STREQ(b.GetName(), "");
 }
 
+TEST(LightEnvTest, AListOfLightsGoesInInOrderSkippingNullsAndALightSetDropsAType) {
+  Lights lights;
+  LightNode* a = lights.Make("a", LightType::POINT);
+  LightNode* b = lights.Make("b", LightType::SPOT);
+  LightNode* list[] = {a, nullptr, b};
+  LightEnv env;
+  env.AddLights(2, list, 3);
+  EXPECT_EQ(env.GetLightCount(2), 2u);
+  EXPECT_EQ(env.GetLight(2, 1), b);
+  env.AddLights(7, list, 3);
+  env.AddLights(2, nullptr, 3);
+  EXPECT_EQ(env.GetLightCount(2), 2u);
+
+  LightSet set;
+  set.AddLight(a, false);
+  set.AddLight(b, false);
+  set.AddLight(lights.Make("c", LightType::POINT), false);
+  set.RemoveLightsOfType(LightType::POINT);
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"b"}));
+}
+
 TEST(LightEnvTest, SlotsAddRemoveCopyAndIgnoreBadIndices) {
   Lights lights;
   LightEnv env;
@@ -164,8 +185,8 @@ Collected Collect(const LightEnv& a, const LightEnv* b, int maxLights, int maxGr
   LightNode* lights[8] = {};
   std::int32_t slots[8] = {};
   const Vector bounds[2] = {min, max};
-  const int n = a.CollectLights(b, nullptr, bounds, lights, slots, out.use, maxLights, maxGroup1, &out.ambient,
-                                &out.groupBits);
+  const int n = a.CollectLights(b, nullptr, bounds, lights, slots, out.use, maxLights, maxGroup1,
+                                &out.ambient, &out.groupBits);
   out.lights.assign(lights, lights + n);
   out.slots.assign(slots, slots + n);
   return out;
