@@ -240,7 +240,7 @@ void CharaActor::OnModelReady() {
   lip_.Setup();
   blink_.Setup();
   faceOverlay_.Setup();
-  motion_.Setup();
+  motion_.SetupDefaultPartMotions();
   schEffectData_->Setup();
   mainStatus_.Refresh(false);
   condition_.Bind(&facial_, &mainStatus_);

@@ -48,7 +48,7 @@ CharaMotionController::~CharaMotionController() {
   releases_.clear();
 }
 
-void CharaMotionController::Setup() {
+void CharaMotionController::SetupDefaultPartMotions() {
   TraceCharaCall(owner_, "Motion.Setup");
   if (host_ == nullptr) return;
   for (std::size_t i = 0; i < defaults_.size(); ++i) {

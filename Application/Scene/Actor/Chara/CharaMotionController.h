@@ -50,7 +50,7 @@ class CharaMotionController {
   CharaMotionHost* GetHost() const { return host_; }
 
   // Starts the four default part motions under every layer.
-  void Setup();
+  void SetupDefaultPartMotions();
   void Reset();
   bool Play(const char* name, std::int32_t easing, std::int32_t blend, std::int32_t startFrame, bool loop,
             bool loopToLoop, Status::Delegate03 endNotice, std::int32_t tag);
