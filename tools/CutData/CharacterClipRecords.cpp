@@ -172,6 +172,23 @@ Bytes WeaponAnimationRecord(std::int32_t weapon, const std::string& name, std::i
   return Record(60).Put(16, weapon).Text(20, name, 32).Put(52, fourth).Put(56, third).Take();
 }
 
+namespace {
+Bytes IndexListRecord(std::size_t countOffset, std::size_t listOffset,
+                      const std::vector<std::int16_t>& indices) {
+  Record r(24);
+  r.Put(countOffset, static_cast<std::int16_t>(indices.size()));
+  for (std::size_t i = 0; i < indices.size(); ++i) r.Put(listOffset + 2 * i, indices[i]);
+  return r.Take();
+}
+}  // namespace
+
+Bytes EffectEndRecord(const std::vector<std::int16_t>& indices) {
+  return IndexListRecord(16, 20, indices);
+}
+Bytes EffectAtoBRecord(const std::vector<std::int16_t>& indices) {
+  return IndexListRecord(18, 22, indices);
+}
+
 Bytes ActorQueryRecord(std::int32_t actor, std::int32_t kind) {
   return Record(28).Put(20, actor).Put(24, kind).Take();
 }

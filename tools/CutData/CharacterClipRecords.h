@@ -86,6 +86,11 @@ Bytes CasterSchRecord(const std::string& name, std::int32_t interval, bool skipF
 Bytes CasterManagedSchRecord(const std::string& name, std::int8_t listenLimit, bool textB, char textAFirst,
                              char textBFirst);
 
+// The effect-end and effect A-to-B records: the indices of the schedule's
+// clips they name (count at 16 and indices from 20, or at 18 and from 22).
+Bytes EffectEndRecord(const std::vector<std::int16_t>& indices);
+Bytes EffectAtoBRecord(const std::vector<std::int16_t>& indices);
+
 // An action result block as CastResultReader reads it.
 struct CastResultTargetSpec {
   std::uint32_t id = 0;

@@ -9,6 +9,7 @@
 #include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Vfx/ITalmereVfxActor.h"
+#include "Application/Scene/Vfx/TalmereVfxActor.h"
 #include "src/Fw/SceneObject/CharacterController.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/ReferenceResource.h"
@@ -278,6 +279,10 @@ TalmereActor::VfxActor* TalmereActor::CreateEffectActor() {
     return made;
   }
   return CreateVfxActor();
+}
+
+Vfx::TalmereVfxActor* TalmereActor::GetCutEffectActor() {
+  return dynamic_cast<Vfx::TalmereVfxActor*>(clipListener_->GetEffectActor(this));
 }
 
 Vfx::ITalmereVfxActor* TalmereActor::GetCurrentEffectActor() {

@@ -25,6 +25,7 @@
 #include "Application/Scene/Actor/TalmereActorContainerMap.h"
 #include "Application/Scene/Actor/TalmereActorListeners.h"
 #include "Application/Scene/Actor/TickRecord.h"
+#include "Application/Scene/Interfaces/ICutEffectActorOwner.h"
 #include "Application/Scene/Model/ActorModelSetters.h"
 #include "Application/Scene/Model/ITalmereEffectActorSource.h"
 #include "Component/source/Sound/Sound.h"
@@ -48,6 +49,7 @@ enum class EventDelivery : std::uint8_t {
 };
 
 class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
+                     public Interfaces::ICutEffectActorOwner,
                      public Model::ITalmereEffectActorSource,
                      public Model::ActorSortDepths {
  public:
@@ -167,6 +169,8 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   // Listeners: the embedded ones unless a subclass installs its own.
   TalmereActorSchedulerListenerBase* GetSchedulerListener() const { return schedulerListener_; }
   TalmereActorClipListener* GetClipListener() const { return clipListener_; }
+  // The clip listener's effect actor of this actor.
+  Vfx::TalmereVfxActor* GetCutEffectActor() override;
 
   // Sounds. Slot 0 plays without a slot (not followed); slots 1 and up grow
   // on demand and follow the actor. A negative volume only asks for the

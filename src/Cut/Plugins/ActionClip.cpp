@@ -224,18 +224,17 @@ std::intptr_t ActionClip::NotifyActionHoldBegin() {
 }
 
 std::intptr_t ActionClip::NotifyActionHoldEnd() {
-  return Tell([&](ICutScheduleListener* l, SceneObject* o) { l->OnActionHoldEnding(this, o, sub_, &object_); },
-              [&](ICutScheduleListener* l, SceneObject* o) { return l->OnActionHoldEnded(this, o, &object_); });
+  return Tell(
+      [&](ICutScheduleListener* l, SceneObject* o) { l->OnActionHoldEnding(this, o, sub_, &object_); },
+      [&](ICutScheduleListener* l, SceneObject* o) { return l->OnActionHoldEnded(this, o, &object_); });
 }
 
 std::intptr_t ActionClip::NotifyDataTransfer(Sch::IScheduleDataTransfer& transfer) {
-  return Tell(
-      [&](ICutScheduleListener* l, SceneObject* o) {
-        l->OnActionDataTransferring(this, o, sub_, &object_, &transfer);
-      },
-      [&](ICutScheduleListener* l, SceneObject* o) {
-        return l->OnActionDataTransferred(this, o, &object_, &transfer);
-      });
+  return Tell([&](ICutScheduleListener* l,
+                  SceneObject* o) { l->OnActionDataTransferring(this, o, sub_, &object_, &transfer); },
+              [&](ICutScheduleListener* l, SceneObject* o) {
+                return l->OnActionDataTransferred(this, o, &object_, &transfer);
+              });
 }
 
 void ActionClip::OnEnter(const Sch::ClipParameter& p) {
@@ -254,8 +253,8 @@ void ActionClip::OnEnter(const Sch::ClipParameter& p) {
   }
   Sch::Scheduler* parent = p.scheduler;
   IScheduleActor* target = p.GetActor(GetActorIndex());
-  Sch::CutDataResourceNode* node =
-      SubSchedule::FindNode(this, target, parent, GetResourceIndex(), (GetFlags() & Fields::kFindForClip) != 0);
+  Sch::CutDataResourceNode* node = SubSchedule::FindNode(this, target, parent, GetResourceIndex(),
+                                                         (GetFlags() & Fields::kFindForClip) != 0);
   if (node == nullptr) {
     SetFinishRequest(true);
     return;
@@ -321,11 +320,16 @@ void ActionClip::OnIdle(const Sch::ClipParameter& p) {
     NotifyActionEnd();
   }
   sub_->Update();
+  CheckHoldEdges();
+  if (loopCount_ != -1 && loopCount_ == loopsDone_) SetHoldMode(kHoldNormal);
+}
+
+void ActionClip::CheckHoldEdges() {
+  if (sub_ == nullptr) return;
   const bool held = sub_->GetHoldingCount() > 0;
   if (held && !wasHeld_) NotifyActionHoldBegin();
   if (wasHeld_ && !held) NotifyActionHoldEnd();
   wasHeld_ = held;
-  if (loopCount_ != -1 && loopCount_ == loopsDone_) SetHoldMode(kHoldNormal);
 }
 
 void ActionClip::OnExit(const Sch::ClipParameter& p) {

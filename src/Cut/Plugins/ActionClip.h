@@ -115,7 +115,8 @@ class ActionObject : public ScheduleObjectView {
 // data handed over.
 class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubScheduleOwner {
  public:
-  static constexpr std::int32_t kAction = ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kAction;
+  static constexpr std::int32_t kAction =
+      ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kAction;
 
   ActionClip(const std::uint8_t* data, const Sch::ClipType* type);
   ~ActionClip() override;
@@ -151,6 +152,11 @@ class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubSched
   std::int32_t GetResourceIndex() const { return Sch::CutData::I32(data_ + SubClipFields::kResourceIndex); }
   // The actor the action plays on (the first actor's action object).
   IScheduleActor* GetBoundActor() const;
+
+ protected:
+  // Tells the schedule listener once when the action's schedule starts or
+  // stops holding its timeline.
+  void CheckHoldEdges();
 
  private:
   Sch::Scheduler* OwnedSchedule() const override { return sub_; }

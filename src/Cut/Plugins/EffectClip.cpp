@@ -59,8 +59,13 @@ void EffectClip::OnEnter(const ClipParameter& parameter) {
   actor_ = parameter.GetActor(GetActorIndex());
   Restart();
   if (effect_ != nullptr) effects->AttachEffect(this, actor_, effect_);
-  curves_.OpenLocal(parameter.scheduler, CutData::U16(data_ + kResourceOffset));
+  OpenMovementCurve(parameter);
   if ((Flags() & kRunPastEndFlag) != 0) SetHoldMode(static_cast<std::int32_t>(HoldMode::kRunPastEnd));
+}
+
+void EffectClip::OpenMovementCurve(const ClipParameter& parameter) {
+  curves_.Close();
+  if (IsComplete()) curves_.OpenLocal(parameter.scheduler, CutData::U16(data_ + kResourceOffset));
 }
 
 void EffectClip::Restart() {

@@ -52,6 +52,10 @@ class EffectClip : public Scheduler::CheckedClip<EFFECT_CLIP_DATA>, public IEffe
   void OnEffectEnded(IEffect* effect) override;
   void OnEffectReleased(IEffect* effect) override;
 
+ protected:
+  // Sets up the movement curves from the record's local resource.
+  void OpenMovementCurve(const Scheduler::ClipParameter& parameter);
+
  private:
   std::uint8_t Flags() const { return data_[kFlagsOffset]; }
   std::int32_t EntryCount() const;

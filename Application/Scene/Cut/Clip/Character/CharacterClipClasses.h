@@ -2,10 +2,14 @@
 
 // The character clip classes for the application's class catalog; the
 // registration plan puts each under its name in the registries it names
-// (the set-position, show/hide, IK limit, physics draw and shadow clips
-// in the place of the engine's classes of those names).
+// (the set-position, show/hide, IK limit, physics draw, shadow and action
+// clips in the place of the engine's classes of those names). The
+// application's effect clip is not listed yet: it makes no effect for a
+// cut actor without a scene actor, which is where the sample cuts put
+// their effects.
 
 #include "Application/Scene/Cut/Clip/Character/ActionClips.h"
+#include "Application/Scene/Cut/Clip/Character/ActionEffectClips.h"
 #include "Application/Scene/Cut/Clip/Character/AppearanceClips.h"
 #include "Application/Scene/Cut/Clip/Character/FacialClips.h"
 #include "Application/Scene/Cut/Clip/Character/PlacementClips.h"
@@ -37,4 +41,5 @@
       TALMERE_CLIP_CLASS(TalmerePendingStopClip), TALMERE_CLIP_CLASS(TalmereCastResultClip),               \
       TALMERE_CLIP_CLASS(TalmereChantSyncClip), TALMERE_CLIP_CLASS(TalmereCancelChantSyncClip),            \
       TALMERE_CLIP_CLASS(TalmereTargetSchClip), TALMERE_CLIP_CLASS(TalmereCasterSchClip),                  \
-      TALMERE_CLIP_CLASS(TalmereCasterManagedSchClip)
+      TALMERE_CLIP_CLASS(TalmereCasterManagedSchClip), TALMERE_CLIP_CLASS(TalmereActionClip),              \
+      TALMERE_CLIP_CLASS(TalmereEffectEndClip), TALMERE_CLIP_CLASS(TalmereEffectAtoBClip)

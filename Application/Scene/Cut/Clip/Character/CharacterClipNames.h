@@ -54,6 +54,9 @@ inline constexpr const char* kCharacterClipClassNames[] = {
     "TalmereTargetSchClip",
     "TalmereCasterSchClip",
     "TalmereCasterManagedSchClip",
+    "TalmereActionClip",
+    "TalmereEffectEndClip",
+    "TalmereEffectAtoBClip",
 };
 inline constexpr std::size_t kCharacterClipClassCount = std::size(kCharacterClipClassNames);
 

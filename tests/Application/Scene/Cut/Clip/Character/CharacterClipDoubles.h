@@ -16,6 +16,8 @@
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
+#include "Application/Scene/Interfaces/ICutEffectActorOwner.h"
+#include "Application/Scene/Vfx/TalmereVfxActor.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/World.h"
@@ -149,7 +151,8 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
                     public AppClip::ICharaQuery,
                     public AppClip::IDirectionActor,
                     public AppClip::IActorClipListener,
-                    public AppClip::IActorCutListener {
+                    public AppClip::IActorCutListener,
+                    public Ifc::ICutEffectActorOwner {
  public:
   using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
   CharaDouble(Log& log, std::vector<StartRecord>& starts)
@@ -279,6 +282,13 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   }
   std::int32_t GetCharacterCategory() const override { return 3; }
   std::int32_t GetBodyCategory() const override { return 5; }
+
+  // ICutEffectActorOwner
+  Application::Scene::Vfx::TalmereVfxActor* GetCutEffectActor() override {
+    return hasEffectActor ? &effectActor : nullptr;
+  }
+  Application::Scene::Vfx::TalmereVfxActor effectActor{"chara"};
+  bool hasEffectActor = true;
 
   // IDirectionActor
   std::uint32_t GetActorId() const override { return 1; }

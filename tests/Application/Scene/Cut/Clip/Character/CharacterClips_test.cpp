@@ -19,6 +19,8 @@
 #include "src/Cut/Listeners/CutTransform.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/CharacterClipRecords.h"
+#include "tools/CutData/CutScheduleFiles.h"
+#include "tools/CutData/EngineClipRecords.h"
 
 namespace {
 
@@ -994,6 +996,139 @@ TEST_F(CharacterClips, ScheduleClipsWithoutAParameterStartNothing) {
     Restart();
     Play(name, record, 0, 3, kProxyActor);
     EXPECT_TRUE(world_->starts.empty());
+  }
+}
+
+// The effect and action clips in the place of the engine's, as the
+// scheduler manager registers them; the action clip records the calls the
+// effect-list clips make on it.
+Log& ActionClipLog() {
+  static Log log;
+  return log;
+}
+class RecordingActionClip : public AppClip::TalmereActionClip {
+ public:
+  using TalmereActionClip::TalmereActionClip;
+  void EndEffects() override { ActionClipLog().Add("EndEffects", {static_cast<double>(GetClipIndex())}); }
+  void SetEffectStage(std::int32_t stage) override {
+    ActionClipLog().Add("SetEffectStage", {static_cast<double>(GetClipIndex()), static_cast<double>(stage)});
+  }
+};
+
+class ActionEffectClips : public CharacterClips {
+ protected:
+  void SetUp() override {
+    CharacterClips::SetUp();
+    Register([](Sch::ClipFactory& registry) {
+      registry.Unregist("EffectClip");
+      registry.Regist("EffectClip", &Sch::CreateClip<AppClip::TalmereEffectClip>);
+      registry.Unregist("ActionClip");
+      registry.Regist("ActionClip", &Sch::CreateClip<RecordingActionClip>);
+    });
+  }
+  // A one-effect cut of the bound actor with an effect leaf.
+  CutDataFiles::CutFileWriter EffectCut() {
+    CutDataFiles::EffectClipSpec spec;
+    spec.end = 6 * kFrameTicks;
+    spec.identifier = 42;
+    CutDataFiles::CutFileWriter writer =
+        OneClipCut("EffectClip", 0, CutDataFiles::EffectRecord(spec), 20 * kFrameTicks, 0, kBoundActor);
+    writer.effectName = "spark";
+    return writer;
+  }
+};
+
+// The level is min(n - 1, 9) of the action's 7-bit level, taken unsigned.
+TEST_F(ActionEffectClips, TheEffectActorTakesTheTargetsLevelAndStageBeforeTheEffectIsMade) {
+  const std::pair<std::uint32_t, std::uint8_t> levels[] = {{0, 9}, {1, 0}, {10, 9}, {11, 9}, {5, 4}};
+  for (const auto& [n, level] : levels) {
+    SCOPED_TRACE(n);
+    Restart();
+    Vfx action;
+    action.AddTarget({Application::Scene::Vfx::ParameterKey::kTarget, 501, 0});
+    action.AddTarget({Application::Scene::Vfx::ParameterKey::kTarget, 502, 0});
+    action.SelectTarget(0);
+    action.SetTargetCursor(1);
+    action.GetActionBlock().levelWord = n << 4;
+    action.SetEffectStage(3);
+    Start(EffectCut());
+    SetScheduleParameter(&action);
+    Frame();
+    const auto& effectActor = chara_->effectActor;
+    EXPECT_EQ(effectActor.GetTargetId(), 501u);
+    EXPECT_EQ(effectActor.GetSelectedTargetId(), 502u);
+    EXPECT_EQ(effectActor.GetLevel(), level);
+    EXPECT_EQ(effectActor.GetStage(), 3);
+    EXPECT_EQ(Listeners().Of("CreateEffect").size(), 1u);
+    // A stage set after the effect ended reaches no effect actor.
+    auto* clip = dynamic_cast<AppClip::TalmereEffectClip*>(GetClip(0));
+    ASSERT_NE(clip, nullptr);
+    clip->OnEffectEnded(clip->GetEffect());
+    clip->SetStage(7);
+    EXPECT_EQ(effectActor.GetStage(), 3);
+    SetScheduleParameter(nullptr);
+  }
+}
+
+TEST_F(ActionEffectClips, WithTheDisplaySwitchOffAnEffectClipEndsInItsFirstPassWithoutAnEffect) {
+  AppClip::SetEffectDisplay(false);
+  Start(EffectCut());
+  Frame();
+  AppClip::SetEffectDisplay(true);
+  EXPECT_TRUE(Listeners().Of("CreateEffect").empty());
+  // The finish request is served in the same pass.
+  EXPECT_GE(GetClip(0)->GetState(), static_cast<std::int32_t>(Sch::ClipState::kExited));
+  EXPECT_EQ(chara_->effectActor.GetStage(), 0);
+  // Without an effect actor the clip makes no effect either.
+  Restart();
+  chara_->hasEffectActor = false;
+  Start(EffectCut());
+  Frame();
+  EXPECT_TRUE(Listeners().Of("CreateEffect").empty());
+}
+
+// Clips 0-3 of one block: the list clip, an action clip, a show/hide clip
+// and another action clip; the list names 1, 99 (no clip), 2 (no action)
+// and 3.
+TEST_F(ActionEffectClips, EffectListClipsReachOnlyTheActionClipsTheyName) {
+  struct Case {
+    const char* name;
+    const char* listClass;
+    Bytes record;
+    const char* call;
+    std::vector<std::vector<double>> numbers;
+  };
+  const Case cases[] = {
+      {"end", "TalmereEffectEndClip", Files::EffectEndRecord({1, 99, 2, 3}), "EndEffects", {{1}, {3}}},
+      {"A to B",
+       "TalmereEffectAtoBClip",
+       Files::EffectAtoBRecord({1, 99, 2, 3}),
+       "SetEffectStage",
+       {{1, 2}, {3, 2}}},
+      {"an empty list", "TalmereEffectEndClip", Files::EffectEndRecord({}), "EndEffects", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    CutDataFiles::CutFileWriter writer =
+        OneClipCut(c.listClass, 0, c.record, 20 * kFrameTicks, kFrameTicks, kBoundActor);
+    writer.clipClasses.push_back({"ActionClip", 0});
+    writer.clipClasses.push_back({"TalmereShowHideClip", 0});
+    CutDataFiles::SubClipSpec spec;
+    spec.endTime = 10 * kFrameTicks;
+    for (std::uint8_t cls : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{1}}) {
+      CutDataFiles::Clip clip;
+      clip.clipClass = cls;
+      clip.actor = kBoundActor;
+      clip.record = cls == 1 ? CutDataFiles::ActionClipRecord(spec) : Files::ShowHideRecord(1);
+      writer.blocks[0].clips.push_back(clip);
+    }
+    ActionClipLog().calls.clear();
+    Start(writer);
+    Frame(3);
+    const auto calls = ActionClipLog().Of(c.call);
+    ASSERT_EQ(calls.size(), c.numbers.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) ExpectNumbers(calls[i], c.numbers[i]);
   }
 }
 
