@@ -43,9 +43,10 @@ const Corpus& TheCorpus() {
       record[X::SoundRecord::kPolyLineVertexCount] = static_cast<std::uint8_t>(3 + i % 14);
       const std::uint32_t count = X::SoundRecordPositionCount(kind, record.data());
       for (std::uint32_t p = 0; p < count; ++p) {
-        const float v[4] = {static_cast<float>(i % 97), static_cast<float>(p), 0.5f * static_cast<float>(i % 13),
-                            1.0f};
-        std::memcpy(record.data() + X::SoundRecord::kFirstPosition + p * X::SoundRecord::kPositionSize, v, sizeof v);
+        const float v[4] = {static_cast<float>(i % 97), static_cast<float>(p),
+                            0.5f * static_cast<float>(i % 13), 1.0f};
+        std::memcpy(record.data() + X::SoundRecord::kFirstPosition + p * X::SoundRecord::kPositionSize, v,
+                    sizeof v);
         c.positions.insert(c.positions.end(), v, v + 4);
       }
       c.kinds.push_back(kind);
@@ -78,7 +79,8 @@ void BM_PlainPositionLoop(benchmark::State& state) {
     for (std::size_t i = 0; i < c.positions.size(); i += 4) {
       const float* v = &c.positions[i];
       for (int k = 0; k < 4; ++k)
-        out[i + k] = v[0] * c.world.m[0][k] + v[1] * c.world.m[1][k] + v[2] * c.world.m[2][k] + v[3] * c.world.m[3][k];
+        out[i + k] =
+            v[0] * c.world.m[0][k] + v[1] * c.world.m[1][k] + v[2] * c.world.m[2][k] + v[3] * c.world.m[3][k];
     }
     benchmark::DoNotOptimize(out.data());
   }

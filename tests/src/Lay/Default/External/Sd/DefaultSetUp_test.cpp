@@ -8,25 +8,25 @@
 
 namespace {
 
-namespace X = YORB::Ulka::Engine::Lay::Default::External;
-namespace K = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
-namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
+namespace DX = YORB::Ulka::Engine::Lay::Default::External;
+namespace KS = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
+namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
 
 TEST(DefaultExternalSoundAndEffect, TheDefaultSetUpMakesBothManagersAndTheKindsFindThem) {
-  ASSERT_EQ(API::CreateLayoutSystem(X::InitializeLayDefaultExternal, nullptr), 0);
-  auto* external = API::GetLayExternalObjectManager();
+  ASSERT_EQ(LayApi::CreateLayoutSystem(DX::InitializeLayDefaultExternal, nullptr), 0);
+  auto* external = LayApi::GetLayExternalObjectManager();
   ASSERT_NE(external, nullptr);
-  EXPECT_NE(dynamic_cast<X::Sd::LaySoundManager*>(external->GetSoundManager()), nullptr);
-  EXPECT_NE(dynamic_cast<X::Vfx::LayEffectManager*>(external->GetEffectManager()), nullptr);
+  EXPECT_NE(dynamic_cast<DX::Sd::LaySoundManager*>(external->GetSoundManager()), nullptr);
+  EXPECT_NE(dynamic_cast<DX::Vfx::LayEffectManager*>(external->GetEffectManager()), nullptr);
   // The base-object kinds reach them through their own interfaces.
-  EXPECT_EQ(K::SoundManager(), dynamic_cast<K::IKindSoundManager*>(external->GetSoundManager()));
-  ASSERT_NE(K::EffectManager(), nullptr);
-  K::IKindEffectManipulator* manipulator = K::EffectManager()->CreateManipulator();
+  EXPECT_EQ(KS::SoundManager(), dynamic_cast<KS::IKindSoundManager*>(external->GetSoundManager()));
+  ASSERT_NE(KS::EffectManager(), nullptr);
+  KS::IKindEffectManipulator* manipulator = KS::EffectManager()->CreateManipulator();
   EXPECT_NE(manipulator, nullptr);
   delete manipulator;
   external->ReleaseAll();
-  EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
-  EXPECT_EQ(API::GetLayExternalObjectManager(), nullptr);
+  EXPECT_EQ(LayApi::DestroyLayoutSystem(DX::FinalizeLayDefaultExternal), 0);
+  EXPECT_EQ(LayApi::GetLayExternalObjectManager(), nullptr);
 }
 
 }  // namespace
