@@ -89,3 +89,5 @@ void BM_PlainPositionLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainPositionLoop);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -39,18 +39,18 @@ std::size_t ConvertSoundRecord(std::uint32_t kind, const std::uint8_t* record, s
                                const Math::Matrix& world, SoundRecordBytes& out) {
   const std::size_t size = SoundRecordSize(kind);
   if (size == 0 || record == nullptr) return 0;
-  std::memcpy(out.bytes, record, size);
+  const std::uint32_t count = SoundRecordPositionCount(kind, record);
+  const std::size_t positionsEnd = SoundRecord::kFirstPosition + count * SoundRecord::kPositionSize;
+  // One pass: the header and the fields after the positions are copied, each
+  // position is read from the record (which may be unaligned) and written
+  // transformed as a four-lane row vector times the matrix.
+  std::memcpy(out.bytes, record, SoundRecord::kFirstPosition);
+  const std::uint8_t* from = record + SoundRecord::kFirstPosition;
+  auto* to = reinterpret_cast<float*>(out.bytes + SoundRecord::kFirstPosition);
+  for (std::uint32_t i = 0; i < count; ++i, from += SoundRecord::kPositionSize, to += 4)
+    _mm_store_ps(to, world.Apply(_mm_loadu_ps(reinterpret_cast<const float*>(from))));
+  std::memcpy(out.bytes + positionsEnd, record + positionsEnd, size - positionsEnd);
   std::memcpy(out.bytes + SoundRecord::kSourceHandle, &handle, sizeof handle);
-  const std::uint32_t count = SoundRecordPositionCount(kind, out.bytes);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint8_t* slot = out.bytes + SoundRecord::kFirstPosition + i * SoundRecord::kPositionSize;
-    float v[4];
-    std::memcpy(v, slot, sizeof v);
-    float r[4];
-    for (int c = 0; c < 4; ++c)
-      r[c] = v[0] * world.m[0][c] + v[1] * world.m[1][c] + v[2] * world.m[2][c] + v[3] * world.m[3][c];
-    std::memcpy(slot, r, sizeof r);
-  }
   return size;
 }
 
