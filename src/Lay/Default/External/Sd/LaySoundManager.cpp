@@ -104,10 +104,14 @@ bool LaySoundManager::CreatePageWithId(std::int32_t id) {
 }
 
 std::int32_t LaySoundManager::CreatePage() {
+  // The ids run out at the largest 32-bit value (the counter never wraps
+  // into negative ids).
+  constexpr std::int32_t kLastId = std::numeric_limits<std::int32_t>::max();
   while (HasPage(nextPage_)) {
-    if (nextPage_ < 0) return -1;
+    if (nextPage_ < 0 || nextPage_ == kLastId) return -1;
     ++nextPage_;
   }
+  if (nextPage_ < 0 || nextPage_ == kLastId) return -1;
   const std::int32_t id = nextPage_++;
   return CreatePageWithId(id) ? id : -1;
 }
