@@ -2,6 +2,8 @@
 
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
+#include "src/Lay/Default/External/Sd/LaySoundManager.h"
+#include "src/Lay/Default/External/Vfx/LayEffectManager.h"
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
@@ -43,6 +45,8 @@ LayExternalManagerMakers& DefaultExternalManagerMakers() {
   static LayExternalManagerMakers makers = [] {
     LayExternalManagerMakers defaults;
     defaults.scheduler = &Cut::Scheduler::CreateDefaultLaySchedulerManager;
+    defaults.sound = &Sd::CreateDefaultLaySoundManager;
+    defaults.effect = &Vfx::CreateDefaultLayEffectManager;
     return defaults;
   }();
   return makers;
