@@ -22,6 +22,8 @@ struct alignas(16) PairContact {
   std::uint16_t featureB;
 };
 static_assert(sizeof(PairContact) == 64);
+// The broad phase and the workers name the same 64-byte record a contact point.
+using ContactPoint = PairContact;
 
 // The buffer the contact generators write into; the memory is the caller's.
 class ContactBuffer {
