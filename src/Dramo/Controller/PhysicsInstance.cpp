@@ -116,7 +116,7 @@ std::int32_t PhysicsInstance::PlaceEntry(std::int32_t slot, const void* record, 
   entryRecords[i] = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
   recordMemories[i] = memory;
   recordBytes_[i] = recordBytes;
-  CreateEntryInstance(slot, arena);
+  EnsureSubInstance(slot, arena);
   return slot;
 }
 
@@ -189,7 +189,7 @@ Misc::BaseInstance* PhysicsInstance::CreateSubInstance(std::int32_t i, const std
   return sub;
 }
 
-void PhysicsInstance::CreateEntryInstance(std::int32_t i, PhysicsArena* arena) {
+void PhysicsInstance::EnsureSubInstance(std::int32_t i, PhysicsArena* arena) {
   const std::uint8_t* record = Record(i);
   if (record == nullptr || subInstances[static_cast<std::size_t>(i)] != nullptr) return;
   subInstances[static_cast<std::size_t>(i)] = CreateSubInstance(i, record, arena);
@@ -197,7 +197,7 @@ void PhysicsInstance::CreateEntryInstance(std::int32_t i, PhysicsArena* arena) {
 
 void PhysicsInstance::FadeIn(std::int32_t i, float time, std::int32_t curve) {
   if (Record(i) == nullptr) return;
-  CreateEntryInstance(i, nullptr);
+  EnsureSubInstance(i, nullptr);
   if (Misc::BaseInstance* sub = GetSubInstance(i)) sub->FadeIn(time, curve);
 }
 void PhysicsInstance::FadeOut(std::int32_t i, float time, std::int32_t curve) {
@@ -213,7 +213,7 @@ void PhysicsInstance::BlendOut(std::int32_t i, float time, std::int32_t curve) {
 }
 void PhysicsInstance::SetBlendTime(std::int32_t i, float seconds) {
   if (Record(i) == nullptr) return;
-  CreateEntryInstance(i, nullptr);
+  EnsureSubInstance(i, nullptr);
   if (Misc::BaseInstance* sub = GetSubInstance(i)) sub->SetBlendTime(seconds);
 }
 void PhysicsInstance::PauseEntry(std::int32_t i) {

@@ -69,7 +69,7 @@ class PhysicsInstance : public Base::Memory::Allocatable,
   // The kind of the entry's sub-instance, 0 when it has none.
   std::uint32_t GetEntryKind(std::int32_t i) const override;
   Misc::BaseInstance* GetSubInstance(std::int32_t i) const;
-  void CreateEntryInstance(std::int32_t i, PhysicsArena* arena);
+  void EnsureSubInstance(std::int32_t i, PhysicsArena* arena);
 
   void FadeIn(std::int32_t i, float time, std::int32_t curve) override;
   void FadeOut(std::int32_t i, float time, std::int32_t curve) override;
