@@ -11,6 +11,7 @@
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/LayoutMeshReader.h"
+#include "src/Dramo/World/LayoutMeshRayWalk.h"
 #include "src/Dramo/World/MeshCachedDetector.h"
 #include "src/Dramo/World/PhysicsScene.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
@@ -449,6 +450,53 @@ TEST(LayoutMeshReader, RayWalkFindsTheBruteForceNearestTriangle) {
 // it meets every triangle the segment crosses (brute force) once; a visitor
 // that answers a negative value stops it at once; a segment that misses the
 // grid box, or holds a NaN, visits nothing.
+// The ray walk's own copy of the builder's chunk trees: every chunk becomes
+// pair records (so the brute-force comparisons above run over them), the
+// records hold the nodes' boxes and the leaf triangles their vertices; a
+// chunk whose tree is not one binary tree keeps the walk over its nodes.
+TEST(LayoutMeshRayIndex, PairsTheBuildersChunkTrees) {
+  const LayoutTerrain terrain(41);
+  const Cm::MeshView view = Cm::ValidateMeshCollisionData(terrain.block.data(), terrain.block.size());
+  ASSERT_TRUE(view.IsValid());
+  const LayoutMeshRayIndex index(view);
+  ASSERT_FALSE(index.chunks.empty());
+  std::size_t leafTriangles = 0;
+  for (const LayoutMeshRayIndex::Chunk& chunk : index.chunks) {
+    EXPECT_NE(chunk.firstPair, LayoutMeshRayIndex::kNotPaired);
+    EXPECT_GT(chunk.triangleCount, 0u);
+    Cm::ChunkNode root;
+    std::memcpy(&root, chunk.nodes, sizeof(root));
+    EXPECT_EQ(std::memcmp(chunk.rootMin, root.min, sizeof(root.min)), 0);
+    EXPECT_EQ(std::memcmp(chunk.rootMax, root.max, sizeof(root.max)), 0);
+    for (std::uint32_t p = 0; p < chunk.triangleCount; ++p) {
+      const LayoutMeshRayIndex::LeafTriangle& t = index.triangles[chunk.firstTriangle + p];
+      EXPECT_EQ(t.attribute, terrain.attributes[t.id]);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(t.v[k][1], terrain.Corner(t.id, k).y);
+    }
+    leafTriangles += chunk.triangleCount;
+  }
+  EXPECT_EQ(leafTriangles, terrain.indices.size() / 3);
+
+  // A copy whose largest chunk's root escapes before the end of its nodes (two
+  // trees) is not paired.
+  std::vector<std::uint8_t> twoTrees = terrain.block;
+  std::size_t largest = 0;
+  for (std::size_t c = 1; c < index.chunks.size(); ++c)
+    if (index.chunks[c].nodeCount > index.chunks[largest].nodeCount) largest = c;
+  const LayoutMeshRayIndex::Chunk& first = index.chunks[largest];
+  const std::size_t rootAt = static_cast<std::size_t>(first.nodes - terrain.block.data());
+  ASSERT_GT(first.nodeCount, 2u);
+  Cm::ChunkNode root;
+  std::memcpy(&root, twoTrees.data() + rootAt, sizeof(root));
+  Cm::ChunkNode left;
+  std::memcpy(&left, twoTrees.data() + rootAt + Cm::Chunk::kNodeSize, sizeof(left));
+  root.escape = left.escape;  // the root's tree ends where its first child's does
+  std::memcpy(twoTrees.data() + rootAt, &root, sizeof(root));
+  const Cm::MeshView twoView = Cm::ValidateMeshCollisionData(twoTrees.data(), twoTrees.size());
+  ASSERT_TRUE(twoView.IsValid());
+  EXPECT_EQ(LayoutMeshRayIndex(twoView).chunks[largest].firstPair, LayoutMeshRayIndex::kNotPaired);
+}
+
 TEST(LayoutMeshReader, RayWalkMeetsEveryCrossedTriangleOnce) {
   const LayoutTerrain terrain(31);
   const LayoutMeshReader& reader = LayoutMeshReader::Instance();
