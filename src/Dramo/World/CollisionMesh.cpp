@@ -4,8 +4,8 @@
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 
-bool ICollisionMeshReader::BeginGrid(MeshWalkCursor& cursor, const std::uint8_t* data, const Math::Vector& min,
-                                     const Math::Vector& max) const {
+bool ICollisionMeshReader::BeginGrid(MeshWalkCursor& cursor, const std::uint8_t* data,
+                                     const Math::Vector& min, const Math::Vector& max) const {
   cursor.gathered.clear();
   cursor.next = 0;
   WalkTriangles(

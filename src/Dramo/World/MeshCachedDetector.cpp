@@ -36,9 +36,13 @@ bool MeshCachedDetector::BeginGrid(const std::uint8_t* data, const Vector& min, 
   return meshes_ != nullptr && meshes_->BeginGrid(cursor_, data, min, max);
 }
 
-bool MeshCachedDetector::NextItem() { return meshes_ != nullptr && meshes_->NextItem(cursor_); }
+bool MeshCachedDetector::NextItem() {
+  return meshes_ != nullptr && meshes_->NextItem(cursor_);
+}
 
-bool MeshCachedDetector::BeginCollection() { return meshes_ != nullptr && meshes_->BeginCollection(cursor_); }
+bool MeshCachedDetector::BeginCollection() {
+  return meshes_ != nullptr && meshes_->BeginCollection(cursor_);
+}
 
 bool MeshCachedDetector::NextTriangle(MeshTriangle& out) {
   return meshes_ != nullptr && meshes_->NextTriangle(cursor_, out);

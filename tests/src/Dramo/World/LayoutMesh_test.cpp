@@ -10,8 +10,8 @@
 
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
-#include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/LayoutMeshRayWalk.h"
+#include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/MeshCachedDetector.h"
 #include "src/Dramo/World/PhysicsScene.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
@@ -148,7 +148,8 @@ TEST(MeshCachedDetector, PullWalkGivesTheBruteForceTrianglesItemByItem) {
       } while (detector.NextItem());
     }
     for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t)
-      if (terrain.BoxMeets(t, min, max)) EXPECT_EQ(seen.count(static_cast<std::uint16_t>(t)), 1u) << t << " " << q;
+      if (terrain.BoxMeets(t, min, max))
+        EXPECT_EQ(seen.count(static_cast<std::uint16_t>(t)), 1u) << t << " " << q;
   }
   EXPECT_FALSE(detector.BeginGrid(terrain.block.data(), Vector{30, 0, 30, 1}, Vector{31, 1, 31, 1}));
   std::vector<std::uint8_t> damaged = terrain.block;
