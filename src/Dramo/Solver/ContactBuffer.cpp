@@ -7,10 +7,6 @@ namespace {
 
 constexpr float kNormalLengthMin = 0.9f;
 constexpr float kNormalLengthMax = 1.1f;
-// Squared lengths well inside (0.9, 1.1): no rounding of the root can carry
-// them to a bound, so the root is taken only near the bounds.
-constexpr float kNormalLengthSqSureMin = 0.8101f;
-constexpr float kNormalLengthSqSureMax = 1.2099f;
 constexpr float kMergeDistanceScale = 0.64f;
 constexpr float kMergeNormalDot = 0.999f;
 
@@ -42,16 +38,9 @@ void ContactBuffer::WeighPair() {
   for (PairContact* c = pairFirst_; c != end_; ++c) c->weight = weight;
 }
 
-PairContact* ContactBuffer::Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
-                                std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
-                                const Vector& normal, float depth, std::uint16_t featureA,
-                                std::uint16_t featureB) {
-  const float lengthSq = Collision::Dot3(normal, normal);
-  if (!(lengthSq > kNormalLengthSqSureMin && lengthSq < kNormalLengthSqSureMax)) {
-    const float length = Collision::Length3(normal);
-    if (!(length > kNormalLengthMin && length < kNormalLengthMax)) return nullptr;
-  }
-  return Write(a, b, bodyA, bodyB, position, normal, depth, featureA, featureB);
+bool ContactBuffer::NormalLengthInRange(const Vector& normal) {
+  const float length = Collision::Length3(normal);
+  return length > kNormalLengthMin && length < kNormalLengthMax;
 }
 
 PairContact* ContactBuffer::AddMerged(const RigidDynamics::ShapeRecord* a,
