@@ -69,10 +69,17 @@ void ReadBox(const std::uint8_t* at, float min[3], float max[3]) {
   std::memcpy(max, at + 16, 3 * sizeof(float));
 }
 
-using PairNode = LayoutMeshRayIndex::PairNode;
-// Deeper trees keep their own walk (the walk's stack holds two entries a
-// level below kStackDepth).
+// An inner node's two children (the conversion's intermediate form).
+struct PairNode {
+  std::uint16_t min[2][3];
+  std::uint16_t max[2][3];
+  std::uint32_t child[2];  // child[1] is kNone for a node with one child
+};
+using WideNode = LayoutMeshRayIndex::WideNode;
+// Deeper trees keep their own walk (the wide walk's stack holds at most three
+// entries a record level, well below kStackDepth).
 constexpr int kMaxPairDepth = 30;
+constexpr int kWideSlots = 4;
 
 Cm::ChunkNode ReadNode(const std::uint8_t* nodes, std::uint32_t i) {
   Cm::ChunkNode node;
@@ -120,6 +127,38 @@ bool PairSubtree(const std::uint8_t* nodes, std::uint32_t i, std::uint32_t end, 
   pair.child[1] = rightRef;
   ref = at;
   return true;
+}
+
+// The wide record of pair record p (whose subtree is already converted) and
+// those below it; answers the record's index.
+std::uint32_t WidenSubtree(const std::vector<PairNode>& pairs, std::uint32_t p,
+                           std::vector<WideNode>& wides) {
+  const auto at = static_cast<std::uint32_t>(wides.size());
+  wides.push_back(WideNode{});
+  WideNode wide{};
+  for (std::uint32_t& c : wide.child) c = LayoutMeshRayIndex::kNone;
+  int slot = 0;
+  const auto take = [&](const std::uint16_t min[3], const std::uint16_t max[3], std::uint32_t ref) {
+    for (int a = 0; a < 3; ++a) {
+      wide.min[slot][a] = min[a];
+      wide.max[slot][a] = max[a];
+    }
+    wide.child[slot++] = (ref & LayoutMeshRayIndex::kLeaf) != 0 ? ref : WidenSubtree(pairs, ref, wides);
+  };
+  const PairNode pair = pairs[p];
+  for (int k = 0; k < 2; ++k) {
+    const std::uint32_t ref = pair.child[k];
+    if (ref == LayoutMeshRayIndex::kNone) continue;
+    if ((ref & LayoutMeshRayIndex::kLeaf) != 0) {
+      take(pair.min[k], pair.max[k], ref);
+      continue;
+    }
+    const PairNode inner = pairs[ref];
+    for (int j = 0; j < 2; ++j)
+      if (inner.child[j] != LayoutMeshRayIndex::kNone) take(inner.min[j], inner.max[j], inner.child[j]);
+  }
+  wides[at] = wide;
+  return at;
 }
 
 class RayWalk {
@@ -240,7 +279,7 @@ class RayWalk {
     quantised.Set(qo, qd);
     const ChunkRay ray{chunk, quantised, qgrow};
     if (everyNode) return WalkRange(ray, 0, chunk.nodeCount, true);
-    if (chunk.firstPair != LayoutMeshRayIndex::kNotPaired) return WalkPaired(ray);
+    if (chunk.firstWide != LayoutMeshRayIndex::kNotWide) return WalkWide(ray);
     return WalkOrdered(ray);
   }
 
@@ -306,7 +345,7 @@ class RayWalk {
   // Starts reading a child's record (or a leaf's triangles).
   void Prefetch(const ChunkRay& ray, std::uint32_t ref) const {
     if ((ref & LayoutMeshRayIndex::kLeaf) == 0) {
-      __builtin_prefetch(&index_.pairs[ref]);
+      __builtin_prefetch(&index_.wides[ref]);
       return;
     }
     Cm::ChunkNode leaf{};
@@ -319,9 +358,10 @@ class RayWalk {
     }
   }
 
-  // The chunk's pair records nearer child first: the same boxes, tests and
-  // order as `WalkTree` over the nodes.
-  bool WalkPaired(const ChunkRay& ray) {
+  // The chunk's wide records, nearer slot first (slots whose boxes the
+  // segment enters at the same point keep their order); every leaf whose
+  // boxes the segment enters before the visitor's last answer is visited.
+  bool WalkWide(const ChunkRay& ray) {
     struct Entry {
       std::uint32_t ref;
       float entry;
@@ -340,26 +380,21 @@ class RayWalk {
         if (!VisitLeaf(ray, leaf)) return false;
         continue;
       }
-      const PairNode& pair = index_.pairs[top.ref];
-      float leftEntry = 0.0f;
-      const bool leftMet = EntersBox(ray, pair.min[0], pair.max[0], leftEntry);
-      if (pair.child[1] == LayoutMeshRayIndex::kNone) {
-        if (leftMet) stack[depth++] = {pair.child[0], leftEntry};
-        continue;
+      const WideNode& wide = index_.wides[top.ref];
+      Entry met[kWideSlots];
+      int count = 0;
+      for (int k = 0; k < kWideSlots && wide.child[k] != LayoutMeshRayIndex::kNone; ++k) {
+        float entry = 0.0f;
+        if (!EntersBox(ray, wide.min[k], wide.max[k], entry)) continue;
+        int at = count++;
+        for (; at > 0 && met[at - 1].entry > entry; --at) met[at] = met[at - 1];
+        met[at] = {wide.child[k], entry};
       }
-      float rightEntry = 0.0f;
-      const bool rightMet = EntersBox(ray, pair.min[1], pair.max[1], rightEntry);
-      if (leftMet && rightMet) {
-        const bool leftFirst = leftEntry <= rightEntry;
-        // The farther child is read after the nearer one's subtree: its
-        // record is on its way meanwhile.
-        Prefetch(ray, leftFirst ? pair.child[1] : pair.child[0]);
-        stack[depth++] = leftFirst ? Entry{pair.child[1], rightEntry} : Entry{pair.child[0], leftEntry};
-        stack[depth++] = leftFirst ? Entry{pair.child[0], leftEntry} : Entry{pair.child[1], rightEntry};
-      } else if (leftMet) {
-        stack[depth++] = {pair.child[0], leftEntry};
-      } else if (rightMet) {
-        stack[depth++] = {pair.child[1], rightEntry};
+      // The farther slots are read after the nearest one's subtree: their
+      // records are on their way meanwhile.
+      for (int k = count - 1; k >= 0; --k) {
+        if (k > 0) Prefetch(ray, met[k].ref);
+        stack[depth++] = met[k];
       }
     }
     return true;
@@ -469,6 +504,7 @@ class RayWalk {
 LayoutMeshRayIndex::LayoutMeshRayIndex(const Cm::MeshView& view) {
   if (!view.IsValid()) return;
   blocks.resize(view.blockCount);
+  std::vector<PairNode> pairs;  // one chunk's, before they are widened
   for (std::uint32_t i = 0; i < view.blockCount; ++i) {
     Block& block = blocks[i];
     block.firstChunk = static_cast<std::uint32_t>(chunks.size());
@@ -505,16 +541,13 @@ LayoutMeshRayIndex::LayoutMeshRayIndex(const Cm::MeshView& view) {
             Cm::ReadLe<std::uint16_t>(view.triangles + std::size_t{t.id} * Cm::Mesh::kTriangleSize + 6);
         triangles.push_back(t);
       }
-      chunk.firstPair = kNotPaired;
-      const auto firstPair = static_cast<std::uint32_t>(pairs.size());
-      if (chunk.nodeCount > 0) {
-        const Cm::ChunkNode root = ReadNode(chunk.nodes, 0);
-        if (PairSubtree(chunk.nodes, 0, chunk.nodeCount, 0, pairs, chunk.root)) {
-          chunk.firstPair = firstPair;
-          CopyBox(root, chunk.rootMin, chunk.rootMax);
-        } else {
-          pairs.resize(firstPair);
-        }
+      chunk.firstWide = kNotWide;
+      pairs.clear();
+      std::uint32_t root = 0;
+      if (chunk.nodeCount > 0 && PairSubtree(chunk.nodes, 0, chunk.nodeCount, 0, pairs, root)) {
+        chunk.firstWide = static_cast<std::uint32_t>(wides.size());
+        chunk.root = (root & kLeaf) != 0 ? root : WidenSubtree(pairs, root, wides);
+        CopyBox(ReadNode(chunk.nodes, 0), chunk.rootMin, chunk.rootMax);
       }
       chunks.push_back(chunk);
     }

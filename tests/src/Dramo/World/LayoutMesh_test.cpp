@@ -447,15 +447,11 @@ TEST(LayoutMeshReader, RayWalkFindsTheBruteForceNearestTriangle) {
   delete ground;
 }
 
-// The reader's ray walk itself: with a visitor that keeps the whole segment
-// it meets every triangle the segment crosses (brute force) once; a visitor
-// that answers a negative value stops it at once; a segment that misses the
-// grid box, or holds a NaN, visits nothing.
 // The ray walk's own copy of the builder's chunk trees: every chunk becomes
-// pair records (so the brute-force comparisons above run over them), the
+// wide records (so the brute-force comparisons above run over them), the
 // records hold the nodes' boxes and the leaf triangles their vertices; a
 // chunk whose tree is not one binary tree keeps the walk over its nodes.
-TEST(LayoutMeshRayIndex, PairsTheBuildersChunkTrees) {
+TEST(LayoutMeshRayIndex, WidensTheBuildersChunkTrees) {
   const LayoutTerrain terrain(41);
   const Cm::MeshView view = Cm::ValidateMeshCollisionData(terrain.block.data(), terrain.block.size());
   ASSERT_TRUE(view.IsValid());
@@ -463,7 +459,7 @@ TEST(LayoutMeshRayIndex, PairsTheBuildersChunkTrees) {
   ASSERT_FALSE(index.chunks.empty());
   std::size_t leafTriangles = 0;
   for (const LayoutMeshRayIndex::Chunk& chunk : index.chunks) {
-    EXPECT_NE(chunk.firstPair, LayoutMeshRayIndex::kNotPaired);
+    EXPECT_NE(chunk.firstWide, LayoutMeshRayIndex::kNotWide);
     EXPECT_GT(chunk.triangleCount, 0u);
     Cm::ChunkNode root;
     std::memcpy(&root, chunk.nodes, sizeof(root));
@@ -479,7 +475,7 @@ TEST(LayoutMeshRayIndex, PairsTheBuildersChunkTrees) {
   EXPECT_EQ(leafTriangles, terrain.indices.size() / 3);
 
   // A copy whose largest chunk's root escapes before the end of its nodes (two
-  // trees) is not paired.
+  // trees) is not widened.
   std::vector<std::uint8_t> twoTrees = terrain.block;
   std::size_t largest = 0;
   for (std::size_t c = 1; c < index.chunks.size(); ++c)
@@ -495,9 +491,13 @@ TEST(LayoutMeshRayIndex, PairsTheBuildersChunkTrees) {
   std::memcpy(twoTrees.data() + rootAt, &root, sizeof(root));
   const Cm::MeshView twoView = Cm::ValidateMeshCollisionData(twoTrees.data(), twoTrees.size());
   ASSERT_TRUE(twoView.IsValid());
-  EXPECT_EQ(LayoutMeshRayIndex(twoView).chunks[largest].firstPair, LayoutMeshRayIndex::kNotPaired);
+  EXPECT_EQ(LayoutMeshRayIndex(twoView).chunks[largest].firstWide, LayoutMeshRayIndex::kNotWide);
 }
 
+// The reader's ray walk itself: with a visitor that keeps the whole segment
+// it meets every triangle the segment crosses (brute force) once; a visitor
+// that answers a negative value stops it at once; a segment that misses the
+// grid box, or holds a NaN, visits nothing.
 TEST(LayoutMeshReader, RayWalkMeetsEveryCrossedTriangleOnce) {
   const LayoutTerrain terrain(31);
   const LayoutMeshReader& reader = LayoutMeshReader::Instance();
