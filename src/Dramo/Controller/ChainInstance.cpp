@@ -183,13 +183,13 @@ ChainInstance::ChainInstance(PhysicsInstance* owner) : BaseInstance(kChainInstan
 
 ChainInstance::~ChainInstance() {
   Release();
-  Base::Memory::PhysicsDelete(objectBlock_);
-  objectBlock_ = nullptr;
+  Base::Memory::PhysicsDelete(objectBlock);
+  objectBlock = nullptr;
 }
 
 const std::uint8_t* ChainInstance::ResolveRecord() const {
-  if (recordMemory_ == nullptr || recordRef_ == 0) return nullptr;
-  return reinterpret_cast<const std::uint8_t*>(recordMemory_->ToAddress(recordRef_));
+  if (recordMemory == nullptr || recordRef == 0) return nullptr;
+  return reinterpret_cast<const std::uint8_t*>(recordMemory->ToAddress(recordRef));
 }
 
 void ChainInstance::FadeIn(float time, std::int32_t curve) {
@@ -216,15 +216,15 @@ void ChainInstance::Release() {
   BaseInstance::FadeOut(0.0f, kCurveLinear);
   running_ = false;
   group_.Clear();
-  envelopeOperators_.Release();
-  chainObjects_.Release();
+  envelopeOperators.Release();
+  chainObjects.Release();
 }
 
 void ChainInstance::Advance(float seconds) {
   // The rebuild fades out; whether the entry was on decides how it comes back.
   const bool wasOn = (GetState() & kFadedIn) != 0;
   const std::uint8_t* record = ResolveRecord();
-  if (record != nullptr) Initialize(record, recordBytes_, recordMemory_, jointProxy_);
+  if (record != nullptr) Initialize(record, recordBytes_, recordMemory, jointProxy);
   if (wasOn) {
     FadeIn(0.0f, kCurveLinear);
   } else {
@@ -239,11 +239,11 @@ IForce* ChainInstance::MakeForce(const std::uint8_t* forceRecord) {
   const std::uint8_t* end = record + recordBytes_;
   if (forceRecord >= end) return nullptr;
   return CreateForce(reinterpret_cast<const std::byte*>(forceRecord),
-                     static_cast<std::size_t>(end - forceRecord), jointProxy_);
+                     static_cast<std::size_t>(end - forceRecord), jointProxy);
 }
 
 void ChainInstance::AttachToEveryChain(IForce* force) {
-  for (std::size_t i = 0; i < chainObjects_.Size(); ++i) chainObjects_[i]->AddForce(force, kAllJoints);
+  for (std::size_t i = 0; i < chainObjects.Size(); ++i) chainObjects[i]->AddForce(force, kAllJoints);
 }
 
 ChainObject* ChainInstance::GetChain(std::size_t i) const {
@@ -261,7 +261,7 @@ CapsuleChainObject* ChainInstance::GetCapsuleChain(std::size_t i) const {
 void ChainInstance::AddShapes(IObject* object, const std::uint8_t* record, std::size_t table,
                               std::size_t count, std::int32_t joint, float s) {
   for (std::int32_t k = 0; k < Count(record, count); ++k) {
-    ICollision* shape = CreateClothCollisionFromDrfShape(jointProxy_, Records::TableAt(record, table, k), s);
+    ICollision* shape = CreateClothCollisionFromDrfShape(jointProxy, Records::TableAt(record, table, k), s);
     if (shape == nullptr) continue;
     if (!group_.AddCollision(shape)) {
       delete shape;
@@ -301,7 +301,7 @@ void ChainInstance::AttachOperator(IObject* object, IOperator* op) {
   if (op == nullptr) return;
   if (group_.AddOperator(op)) {
     object->SetOperator(op);
-    envelopeOperators_.PushBack(op);
+    envelopeOperators.PushBack(op);
   } else {
     delete op;
   }
@@ -372,10 +372,10 @@ bool ChainInstance::BuildCapsuleChain(const std::uint8_t* c, float s) {
     AddJointForces(object, item, i);
   }
   AttachOperator(object,
-                 new CapsuleChainEnvelopeOperator(object, names.data(), joints, jointProxy_, true, true));
+                 new CapsuleChainEnvelopeOperator(object, names.data(), joints, jointProxy, true, true));
   AddShapes(object, c, kCapShapes, kCapShapeCount, kAllJoints, s);
   for (std::int32_t i = 0; i < envelopeCount; ++i) object->SetLinkRecord(i, EnvelopeLink(envelopeItems, i));
-  return chainObjects_.PushBack(object);
+  return chainObjects.PushBack(object);
 }
 
 bool ChainInstance::BuildChain(const std::uint8_t* c, float s) {
@@ -431,24 +431,24 @@ bool ChainInstance::BuildChain(const std::uint8_t* c, float s) {
     AddJointForces(chain, item, i);
   }
 
-  AttachOperator(chain, new ChainEnvelopeOperator(chain, names.data(), joints, jointProxy_, true, true));
+  AttachOperator(chain, new ChainEnvelopeOperator(chain, names.data(), joints, jointProxy, true, true));
 
   AddShapes(chain, c, kChainShapes, kChainShapeCount, kAllJoints, s);
 
   for (std::int32_t i = 0; i < envelopeCount; ++i) chain->SetLinkRecord(i, EnvelopeLink(envelopeItems, i));
-  return chainObjects_.PushBack(chain);
+  return chainObjects.PushBack(chain);
 }
 
 void ChainInstance::BuildConstraints(const std::uint8_t* record) {
   const std::int32_t n = Count(record, kConstraintCount);
-  const std::int32_t chains = static_cast<std::int32_t>(chainObjects_.Size());
+  const std::int32_t chains = static_cast<std::int32_t>(chainObjects.Size());
   // A record names chain objects and particles by index; one outside what
   // was built would bind a constraint to nothing (or to another entry's
   // memory), so it is refused here with a message and skipped.
   auto valid = [&](const std::uint8_t* r, std::size_t objectAt, std::size_t particleAt) {
     const std::int32_t object = U16(r, objectAt);
     if (object >= chains) return false;
-    return U16(r, particleAt) < chainObjects_[static_cast<std::size_t>(object)]->GetJointCount();
+    return U16(r, particleAt) < chainObjects[static_cast<std::size_t>(object)]->GetJointCount();
   };
   auto usable = [&](const std::uint8_t* r) {
     if (r == nullptr) return false;
@@ -482,7 +482,7 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
     if (kind == kRecordPin) ++pins;
     if (kind == kRecordNail) ++nails;
     if (kind == kRecordSpring) ++springs;
-    if (kind != kRecordSpring) chainObjects_[U16(r, kConstraintObject)]->CountConstraint();
+    if (kind != kRecordSpring) chainObjects[U16(r, kConstraintObject)]->CountConstraint();
   }
   ConstContainer* containers[3] = {nullptr, nullptr, nullptr};  // pins, nails, springs
   const std::int32_t counts[3] = {pins, nails, springs};
@@ -494,7 +494,7 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
       containers[c] = nullptr;
     }
   }
-  for (std::size_t i = 0; i < chainObjects_.Size(); ++i) chainObjects_[i]->ReserveConstraints();
+  for (std::size_t i = 0; i < chainObjects.Size(); ++i) chainObjects[i]->ReserveConstraints();
 
   const float s = GetOwner() != nullptr ? GetOwner()->GetSkeletonScale() : 1.0f;
   for (std::int32_t k = 0; k < n; ++k) {
@@ -502,7 +502,7 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
     if (r != nullptr && U16(r, kConstraintKind) > kRecordNail)
       Base::Misc::ReportMessage(kUnknownConstraint, U16(r, kConstraintKind));
     if (!usable(r)) continue;
-    IObject* object = chainObjects_[U16(r, kConstraintObject)];
+    IObject* object = chainObjects[U16(r, kConstraintObject)];
     const std::int32_t particle = U16(r, kConstraintParticle);
     switch (U16(r, kConstraintKind)) {
       case kRecordPin: {
@@ -514,7 +514,7 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
           break;
         }
         pin->Attach(object, particle, nullptr);
-        pin->AttachToBone(jointProxy_, Records::Name(r, kConstraintName),
+        pin->AttachToBone(jointProxy, Records::Name(r, kConstraintName),
                           Records::Vec3(r, kConstraintOffset, 0.0f));
         break;
       }
@@ -527,7 +527,7 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
           break;
         }
         nail->Attach(object, particle, nullptr, F32(r, kNailLength) * s, F32(r, kNailValue));
-        nail->AttachToBone(jointProxy_, Records::Name(r, kConstraintName),
+        nail->AttachToBone(jointProxy, Records::Name(r, kConstraintName),
                            Records::Vec3(r, kConstraintOffset, 0.0f));
         break;
       }
@@ -539,7 +539,7 @@ void ChainInstance::BuildConstraints(const std::uint8_t* record) {
           delete spring;
           break;
         }
-        spring->Attach(object, particle, chainObjects_[U16(r, kSpringObjectB)], U16(r, kSpringParticleB),
+        spring->Attach(object, particle, chainObjects[U16(r, kSpringObjectB)], U16(r, kSpringParticleB),
                        F32(r, kSpringRest) * s, F32(r, kSpringStiffness));
         break;
       }
@@ -557,17 +557,17 @@ bool ChainInstance::Initialize(const std::uint8_t* record, std::size_t recordByt
   }
   if (record == nullptr || memory == nullptr) return false;
   Release();
-  jointProxy_ = joints;
-  recordMemory_ = memory;
-  recordRef_ = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
+  jointProxy = joints;
+  recordMemory = memory;
+  recordRef = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
   recordBytes_ = recordBytes;
-  if (objectBlock_ != nullptr) {
+  if (objectBlock != nullptr) {
     // The block measured before: serves the build unless this one needs
     // more, which is then measured again.
     bool built = false;
     bool refused = false;
     {
-      Base::Memory::PlacementBlock block(objectBlock_, objectBlockSize_);
+      Base::Memory::PlacementBlock block(objectBlock, objectBlockSize);
       Base::Memory::PlacementScope scope(block);
       built = Build(record, joints);
       refused = block.Refused();
@@ -586,31 +586,31 @@ bool ChainInstance::BuildIntoBlock(const std::uint8_t* record, JointProxy* joint
     Build(record, joints);
   }
   Release();
-  Base::Memory::PhysicsDelete(objectBlock_);
-  objectBlockSize_ = measure.Measured();
-  objectBlock_ = objectBlockSize_ > 0 ? Base::Memory::PhysicsNew(objectBlockSize_) : nullptr;
-  if (objectBlock_ == nullptr) {
+  Base::Memory::PhysicsDelete(objectBlock);
+  objectBlockSize = measure.Measured();
+  objectBlock = objectBlockSize > 0 ? Base::Memory::PhysicsNew(objectBlockSize) : nullptr;
+  if (objectBlock == nullptr) {
     // No block: the objects come from the allocator one by one.
-    objectBlockSize_ = 0;
+    objectBlockSize = 0;
     return Build(record, joints);
   }
-  Base::Memory::PlacementBlock block(objectBlock_, objectBlockSize_);
+  Base::Memory::PlacementBlock block(objectBlock, objectBlockSize);
   Base::Memory::PlacementScope scope(block);
   return Build(record, joints);
 }
 
 bool ChainInstance::Build(const std::uint8_t* record, JointProxy* joints) {
   const float s = GetOwner() != nullptr ? GetOwner()->GetSkeletonScale() : 1.0f;
-  fixedRate_ = GetFixedRate();
+  fixedRate = GetFixedRate();
   SetInterval(U8(record, kInterval));
-  intervalCounter_ = 0;
+  intervalCounter = 0;
 
   const std::int32_t chains = Count(record, kChainCount);
   const std::int32_t capsuleChains = Count(record, kCapsuleChainCount);
   const std::int32_t entryForces = Count(record, kForceCount);
   const auto objects = static_cast<std::size_t>(chains) + static_cast<std::size_t>(capsuleChains);
-  chainObjects_.Reserve(objects);
-  envelopeOperators_.Reserve(objects);
+  chainObjects.Reserve(objects);
+  envelopeOperators.Reserve(objects);
   group_.ReserveObjects(objects);
   group_.ReserveOperators(objects);
   group_.ReserveConstraintContainers(3);
@@ -658,7 +658,7 @@ bool ChainInstance::Build(const std::uint8_t* record, JointProxy* joints) {
     }
   }
   BuildConstraints(record);
-  return chainObjects_.Size() == objects;
+  return chainObjects.Size() == objects;
 }
 
 void ChainInstance::ApplyForceFields() {
@@ -672,7 +672,7 @@ void ChainInstance::ApplyForceFields() {
 }
 
 void ChainInstance::Translate(const Math::Vector& delta) {
-  for (std::size_t i = 0; i < chainObjects_.Size(); ++i) chainObjects_[i]->Translate(delta);
+  for (std::size_t i = 0; i < chainObjects.Size(); ++i) chainObjects[i]->Translate(delta);
 }
 
 void ChainInstance::GroupStep(bool writeBack) {
@@ -692,7 +692,7 @@ void ChainInstance::Step(float dt) {
   const float timeScale = GetOwner() != nullptr ? GetOwner()->GetTimeScale() : 1.0f;
   const float a = timeScale * dt * kFramesPerSecond;
   std::int32_t n = 1;
-  if (running_ && intervalCounter_ == 0) {
+  if (running_ && intervalCounter == 0) {
     float c = a;
     if (a >= kSubStepThreshold) {
       n = static_cast<std::int32_t>(a + kRoundUp);
@@ -701,10 +701,10 @@ void ChainInstance::Step(float dt) {
     group_.SetTimeScale(static_cast<float>(interval_) * c);
   }
   if (running_) {
-    ++intervalCounter_;
-    if (intervalCounter_ >= interval_) intervalCounter_ = 0;
+    ++intervalCounter;
+    if (intervalCounter >= interval_) intervalCounter = 0;
   }
-  if (fixedRate_) {
+  if (fixedRate) {
     group_.SetTimeScale(std::min(a, 1.0f));
     n = 1;
   }
@@ -715,20 +715,20 @@ void ChainInstance::Step(float dt) {
   } else {
     for (std::int32_t k = 0; k < n; ++k) GroupStep(blended_ && k == n - 1);
   }
-  if (blended_ && jointProxy_ != nullptr) jointProxy_->FlushDirty();
+  if (blended_ && jointProxy != nullptr) jointProxy->FlushDirty();
 }
 
 // A joint item's bone and the bones of its shapes and forces (chain and
 // capsule-chain joint items share these fields).
 void ChainInstance::AddItemJoints(const std::uint8_t* item, std::int16_t* out, std::int32_t& n) const {
-  AddJoint(jointProxy_, Records::Name(item, kJointName), out, n);
+  AddJoint(jointProxy, Records::Name(item, kJointName), out, n);
   for (std::int32_t k = 0; k < Count(item, kJointShapeCount); ++k) {
     if (const std::uint8_t* shape = Records::TableAt(item, kJointShapes, k))
-      AddJoint(jointProxy_, ShapeBone(shape), out, n);
+      AddJoint(jointProxy, ShapeBone(shape), out, n);
   }
   for (std::int32_t k = 0; k < Count(item, kJointForceCount); ++k) {
     if (const std::uint8_t* force = Records::TableAt(item, kJointForces, k))
-      AddJoint(jointProxy_, ForceBone(force), out, n);
+      AddJoint(jointProxy, ForceBone(force), out, n);
   }
 }
 
@@ -740,7 +740,7 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
     const std::uint8_t* c = ChainRecord(record, i);
     for (std::int32_t k = 0; k < Count(c, kChainShapeCount); ++k) {
       if (const std::uint8_t* shape = Records::TableAt(c, kChainShapes, k))
-        AddJoint(jointProxy_, ShapeBone(shape), out, n);
+        AddJoint(jointProxy, ShapeBone(shape), out, n);
     }
     for (std::int32_t j = 0; j < Count(c, kJointCount); ++j) AddItemJoints(JointItem(c, j), out, n);
   }
@@ -748,20 +748,20 @@ std::int32_t ChainInstance::CollectJointIndices(std::int16_t* out) {
     const std::uint8_t* c = CapsuleRecord(record, i);
     for (std::int32_t k = 0; k < Count(c, kCapShapeCount); ++k) {
       if (const std::uint8_t* shape = Records::TableAt(c, kCapShapes, k))
-        AddJoint(jointProxy_, ShapeBone(shape), out, n);
+        AddJoint(jointProxy, ShapeBone(shape), out, n);
     }
     for (std::int32_t j = 0; j < Count(c, kCapJointCount); ++j) AddItemJoints(CapsuleJointItem(c, j), out, n);
   }
   for (std::int32_t k = 0; k < Count(record, kForceCount); ++k) {
     if (const std::uint8_t* force = Records::TableAt(record, kForces, k))
-      AddJoint(jointProxy_, ForceBone(force), out, n);
+      AddJoint(jointProxy, ForceBone(force), out, n);
   }
   for (std::int32_t k = 0; k < Count(record, kConstraintCount); ++k) {
     const std::uint8_t* r = Records::TableAt(record, kConstraints, k);
     if (r == nullptr) continue;
     const std::uint16_t kind = U16(r, kConstraintKind);
     if (kind == kRecordPin || kind == kRecordNail)
-      AddJoint(jointProxy_, Records::Name(r, kConstraintName), out, n);
+      AddJoint(jointProxy, Records::Name(r, kConstraintName), out, n);
   }
   return n;
 }
@@ -775,8 +775,8 @@ void ChainInstance::DrawDebug() {
   const auto& collisions = group_.GetCollisions();
   for (std::size_t i = 0; i < collisions.Size(); ++i)
     if (Drawn(kChainDebugCollisions, collisions[i]->GetCollisionKind())) collisions[i]->DebugDraw();
-  for (std::size_t i = 0; i < chainObjects_.Size(); ++i)
-    if (Drawn(kChainDebugObjects, chainObjects_[i]->GetKind())) chainObjects_[i]->DebugDraw(jointProxy_);
+  for (std::size_t i = 0; i < chainObjects.Size(); ++i)
+    if (Drawn(kChainDebugObjects, chainObjects[i]->GetKind())) chainObjects[i]->DebugDraw(jointProxy);
   const auto& forces = group_.GetForces();
   for (std::size_t i = 0; i < forces.Size(); ++i)
     if (Drawn(kChainDebugForces, forces[i]->GetKind())) forces[i]->DebugDraw();

@@ -67,24 +67,24 @@ class ChainInstance : public BaseInstance {
   void SetInterval(std::uint8_t n) { interval_ = n == 0 ? 1 : n; }
   std::uint8_t GetInterval() const { return interval_; }
   bool IsBlended() const { return blended_; }
-  bool IsFixedRate() const { return fixedRate_; }
+  bool IsFixedRate() const { return fixedRate; }
   const ClothDynamics::ClothGroup& GetGroup() const { return group_; }
   ClothDynamics::ClothGroup& GetGroup() { return group_; }
   // Object i in build order (chains, then capsule chains); null past the end.
   ClothDynamics::IObject* GetObject(std::size_t i) const {
-    return i < chainObjects_.Size() ? chainObjects_[i] : nullptr;
+    return i < chainObjects.Size() ? chainObjects[i] : nullptr;
   }
   // Object i when it is a chain (not a capsule chain).
   ClothDynamics::ChainObject* GetChain(std::size_t i) const;
   ClothDynamics::CapsuleChainObject* GetCapsuleChain(std::size_t i) const;
-  std::size_t GetChainCount() const { return chainObjects_.Size(); }
+  std::size_t GetChainCount() const { return chainObjects.Size(); }
   // The envelope operator of object i (same order), null past the end.
   ClothDynamics::IOperator* GetEnvelopeOperator(std::size_t i) const {
-    return i < envelopeOperators_.Size() ? envelopeOperators_[i] : nullptr;
+    return i < envelopeOperators.Size() ? envelopeOperators[i] : nullptr;
   }
   // The block every object of the build sits in, and its measured size.
-  const void* GetObjectBlock() const { return objectBlock_; }
-  std::size_t GetObjectBlockSize() const { return objectBlockSize_; }
+  const void* GetObjectBlock() const { return objectBlock; }
+  std::size_t GetObjectBlockSize() const { return objectBlockSize; }
   // Group steps run since construction (each prepare and solve counts one).
   std::uint64_t GetGroupStepCount() const { return groupSteps_; }
 
@@ -112,21 +112,21 @@ class ChainInstance : public BaseInstance {
   ClothDynamics::IForce* MakeForce(const std::uint8_t* forceRecord);
   void GroupStep(bool writeBack);
 
-  std::uintptr_t recordRef_ = 0;
-  CompactionMemory* recordMemory_ = nullptr;
+  std::uintptr_t recordRef = 0;
+  CompactionMemory* recordMemory = nullptr;
   std::size_t recordBytes_ = 0;
-  JointProxy* jointProxy_ = nullptr;
+  JointProxy* jointProxy = nullptr;
   ClothDynamics::ClothGroup group_;
-  Base::BaseArray<ClothDynamics::IObject*> chainObjects_;
-  Base::BaseArray<ClothDynamics::IOperator*> envelopeOperators_;
+  Base::BaseArray<ClothDynamics::IObject*> chainObjects;
+  Base::BaseArray<ClothDynamics::IOperator*> envelopeOperators;
   std::uint8_t interval_ = 0;
-  std::uint8_t intervalCounter_ = 0;
+  std::uint8_t intervalCounter = 0;
   bool blended_ = true;
   bool running_ = false;
-  bool fixedRate_ = true;
+  bool fixedRate = true;
   std::uint64_t groupSteps_ = 0;
-  void* objectBlock_ = nullptr;
-  std::size_t objectBlockSize_ = 0;
+  void* objectBlock = nullptr;
+  std::size_t objectBlockSize = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller::Misc

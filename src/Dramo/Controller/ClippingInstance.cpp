@@ -41,9 +41,9 @@ Vector Times(const Vector& p, const Matrix& m) {
 
 ClippingInstance::ClippingInstance(PhysicsInstance* owner, JointProxy* joints, const std::uint8_t* record,
                                    CompactionMemory* memory)
-    : BaseInstance(Misc::kClippingInstance, owner), jointProxy_(joints), recordMemory_(memory) {
+    : BaseInstance(Misc::kClippingInstance, owner), jointProxy(joints), recordMemory(memory) {
   if (record == nullptr || memory == nullptr) return;
-  recordRef_ = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
+  recordRef = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
   const std::int32_t n = Records::Count(record, kShapeCount);
   if (n == 0 || !shapes_.Reserve(static_cast<std::size_t>(n))) return;
   for (std::int32_t i = 0; i < n; ++i) {
@@ -106,11 +106,11 @@ ClippingInstance::~ClippingInstance() {
 }
 
 void ClippingInstance::PrepareFrame() {
-  if (!enabled_ || jointProxy_ == nullptr) return;
+  if (!enabled_ || jointProxy == nullptr) return;
   Fw::SceneObject::Controllers::BoundingBox empty;
   empty.min = {kEmpty, kEmpty, kEmpty, 1.0f};
   empty.max = {-kEmpty, -kEmpty, -kEmpty, -1.0f};
-  jointProxy_->SetBounds(empty);
+  jointProxy->SetBounds(empty);
 }
 
 void ClippingInstance::Step(float dt) {
@@ -119,19 +119,19 @@ void ClippingInstance::Step(float dt) {
 }
 
 void ClippingInstance::UpdateBounds() {
-  if (jointProxy_ == nullptr) return;
+  if (jointProxy == nullptr) return;
   Matrix model;
-  jointProxy_->GetWorldMatrix(model, -1);
+  jointProxy->GetWorldMatrix(model, -1);
   Matrix inverse;
   ClothMath::InverseAffine(inverse, model);
   Fw::SceneObject::Controllers::BoundingBox box;
-  jointProxy_->GetBounds(box);
+  jointProxy->GetBounds(box);
   Vector lo = box.min, hi = box.max;
   for (std::size_t i = 0; i < shapes_.Size(); ++i) {
     const ClipShape& s = shapes_[i];
     if (s.type == kNone) continue;
     Matrix joint;
-    jointProxy_->GetWorldMatrix(joint, s.joint);
+    jointProxy->GetWorldMatrix(joint, s.joint);
     const Matrix toModel = ClothMath::Multiply(joint, inverse);
     switch (s.type) {
       case kSphere: {
@@ -166,7 +166,7 @@ void ClippingInstance::UpdateBounds() {
   }
   box.min = lo;
   box.max = hi;
-  jointProxy_->SetBounds(box);
+  jointProxy->SetBounds(box);
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::Controller::Clipping

@@ -57,17 +57,17 @@ class ClippingInstance : public Misc::BaseInstance {
 
   // The clipping entry record, null when it no longer resolves.
   const std::uint8_t* GetRecord() const {
-    return recordMemory_ != nullptr && recordRef_ != 0
-               ? reinterpret_cast<const std::uint8_t*>(recordMemory_->ToAddress(recordRef_))
+    return recordMemory != nullptr && recordRef != 0
+               ? reinterpret_cast<const std::uint8_t*>(recordMemory->ToAddress(recordRef))
                : nullptr;
   }
   std::size_t GetShapeCount() const { return shapes_.Size(); }
   const ClipShape& GetShape(std::size_t i) const { return shapes_[i]; }
 
  private:
-  JointProxy* jointProxy_;
-  std::uintptr_t recordRef_ = 0;
-  CompactionMemory* recordMemory_;
+  JointProxy* jointProxy;
+  std::uintptr_t recordRef = 0;
+  CompactionMemory* recordMemory;
   Base::BaseArray<ClipShape> shapes_;
   bool enabled_ = false;
 };

@@ -29,9 +29,10 @@ constexpr std::size_t kRotation = 28;
 constexpr std::size_t kTail = 40;
 
 void CopyParameters(ClothCollision& c, const std::uint8_t* shape, std::size_t at) {
-  c.friction = F32(shape, at);
-  c.response = F32(shape, at + 4);
-  c.responseMode = static_cast<std::int32_t>(U32(shape, at + 8));
+  using Params = Data::DrfCollisionParameters;
+  c.friction = F32(shape, at + Params::collisionParamA);
+  c.response = F32(shape, at + Params::collisionParamB);
+  c.responseMode = static_cast<std::int32_t>(U32(shape, at + Params::collisionWord));
 }
 
 Matrix JointMatrix(JointProxy* joints, const char* bone) {

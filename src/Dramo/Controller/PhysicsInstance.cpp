@@ -68,22 +68,22 @@ PhysicsInstance::~PhysicsInstance() {
 }
 
 const std::uint8_t* PhysicsInstance::Record(std::int32_t i) const {
-  if (i < 0 || i >= GetEntryCount() || entryRecords_[static_cast<std::size_t>(i)] == 0) return nullptr;
-  const CompactionMemory* memory = recordMemories_[static_cast<std::size_t>(i)];
+  if (i < 0 || i >= GetEntryCount() || entryRecords[static_cast<std::size_t>(i)] == 0) return nullptr;
+  const CompactionMemory* memory = recordMemories[static_cast<std::size_t>(i)];
   if (memory == nullptr) return nullptr;
-  return reinterpret_cast<const std::uint8_t*>(memory->ToAddress(entryRecords_[static_cast<std::size_t>(i)]));
+  return reinterpret_cast<const std::uint8_t*>(memory->ToAddress(entryRecords[static_cast<std::size_t>(i)]));
 }
 
 bool PhysicsInstance::ReserveEntries(std::size_t n) {
   // Room in all four first, so they always keep one length.
-  const std::size_t total = subInstances_.Size() + n;
-  return subInstances_.Reserve(total) && entryRecords_.Reserve(total) && recordMemories_.Reserve(total) &&
+  const std::size_t total = subInstances.Size() + n;
+  return subInstances.Reserve(total) && entryRecords.Reserve(total) && recordMemories.Reserve(total) &&
          recordBytes_.Reserve(total);
 }
 
 std::int32_t PhysicsInstance::FindFreeSlot(std::int32_t from, std::int32_t limit) const {
   for (std::int32_t i = std::max(from, 0); i < limit && i < GetEntryCount(); ++i) {
-    if (entryRecords_[static_cast<std::size_t>(i)] == 0) return i;
+    if (entryRecords[static_cast<std::size_t>(i)] == 0) return i;
   }
   return -1;
 }
@@ -91,10 +91,10 @@ std::int32_t PhysicsInstance::FindFreeSlot(std::int32_t from, std::int32_t limit
 void PhysicsInstance::ReleaseEntry(std::int32_t i) {
   if (i < 0 || i >= GetEntryCount()) return;
   const auto k = static_cast<std::size_t>(i);
-  Destroy(subInstances_[k]);
-  subInstances_[k] = nullptr;
-  entryRecords_[k] = 0;
-  recordMemories_[k] = nullptr;
+  Destroy(subInstances[k]);
+  subInstances[k] = nullptr;
+  entryRecords[k] = 0;
+  recordMemories[k] = nullptr;
   recordBytes_[k] = 0;
 }
 
@@ -104,17 +104,17 @@ std::int32_t PhysicsInstance::PlaceEntry(std::int32_t slot, const void* record, 
   if (memory == nullptr) memory = &Fw::SceneObject::Controllers::DefaultCompactionMemory::Instance();
   if (slot < 0 || slot >= GetEntryCount()) {
     if (!ReserveEntries(1)) return -1;
-    subInstances_.PushBack(nullptr);
-    entryRecords_.PushBack(0);
-    recordMemories_.PushBack(nullptr);
+    subInstances.PushBack(nullptr);
+    entryRecords.PushBack(0);
+    recordMemories.PushBack(nullptr);
     recordBytes_.PushBack(0);
     slot = GetEntryCount() - 1;
   }
   const auto i = static_cast<std::size_t>(slot);
-  Destroy(subInstances_[i]);
-  subInstances_[i] = nullptr;
-  entryRecords_[i] = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
-  recordMemories_[i] = memory;
+  Destroy(subInstances[i]);
+  subInstances[i] = nullptr;
+  entryRecords[i] = memory->ToOffset(reinterpret_cast<std::uintptr_t>(record));
+  recordMemories[i] = memory;
   recordBytes_[i] = recordBytes;
   EnsureSubInstance(slot, arena);
   return slot;
@@ -151,7 +151,7 @@ const char* PhysicsInstance::GetEntryName(std::int32_t i) const {
 
 Misc::BaseInstance* PhysicsInstance::GetSubInstance(std::int32_t i) const {
   if (i < 0 || i >= GetEntryCount()) return nullptr;
-  return subInstances_[static_cast<std::size_t>(i)];
+  return subInstances[static_cast<std::size_t>(i)];
 }
 
 std::uint32_t PhysicsInstance::GetEntryKind(std::int32_t i) const {
@@ -165,7 +165,7 @@ Misc::BaseInstance* PhysicsInstance::CreateSubInstance(std::int32_t i, const std
   Base::Misc::ReportMessage("%s\n", name != nullptr ? name : "");
   const std::int32_t kind = ReadInt(record);
   if (IsWeightOnlyKind(kind)) return new Misc::BaseInstance(Misc::kPlainInstance, this);
-  CompactionMemory* memory = recordMemories_[static_cast<std::size_t>(i)];
+  CompactionMemory* memory = recordMemories[static_cast<std::size_t>(i)];
   const std::size_t bytes = recordBytes_[static_cast<std::size_t>(i)];
   if (kind == Misc::kIkInstance) {
     return system_ != nullptr ? system_->CreateIKInstance(*this, record, bytes, memory, arena) : nullptr;
@@ -179,11 +179,11 @@ Misc::BaseInstance* PhysicsInstance::CreateSubInstance(std::int32_t i, const std
   Misc::BaseInstance* sub = nullptr;
   if (kind == Misc::kChainInstance) {
     auto* chain = place != nullptr ? ::new (place) Misc::ChainInstance(this) : new Misc::ChainInstance(this);
-    if (chain != nullptr) chain->Initialize(record, bytes, memory, jointProxy_);
+    if (chain != nullptr) chain->Initialize(record, bytes, memory, jointProxy);
     sub = chain;
   } else {
-    sub = place != nullptr ? ::new (place) Clipping::ClippingInstance(this, jointProxy_, record, memory)
-                           : new Clipping::ClippingInstance(this, jointProxy_, record, memory);
+    sub = place != nullptr ? ::new (place) Clipping::ClippingInstance(this, jointProxy, record, memory)
+                           : new Clipping::ClippingInstance(this, jointProxy, record, memory);
   }
   if (sub != nullptr && place != nullptr) sub->SetArenaAllocated();
   return sub;
@@ -191,8 +191,8 @@ Misc::BaseInstance* PhysicsInstance::CreateSubInstance(std::int32_t i, const std
 
 void PhysicsInstance::EnsureSubInstance(std::int32_t i, PhysicsArena* arena) {
   const std::uint8_t* record = Record(i);
-  if (record == nullptr || subInstances_[static_cast<std::size_t>(i)] != nullptr) return;
-  subInstances_[static_cast<std::size_t>(i)] = CreateSubInstance(i, record, arena);
+  if (record == nullptr || subInstances[static_cast<std::size_t>(i)] != nullptr) return;
+  subInstances[static_cast<std::size_t>(i)] = CreateSubInstance(i, record, arena);
 }
 
 void PhysicsInstance::FadeIn(std::int32_t i, float time, std::int32_t curve) {
@@ -230,20 +230,20 @@ void PhysicsInstance::AdvanceAll(float seconds) {
 }
 
 void PhysicsInstance::PrepareStep() {
-  if (jointProxy_ != nullptr) {
+  if (jointProxy != nullptr) {
     Math::Matrix m;
-    jointProxy_->GetWorldMatrix(m, 0);
+    jointProxy->GetWorldMatrix(m, 0);
     float sum = 0.0f;
     for (int r = 0; r < 3; ++r) sum += m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2];
     const float s = std::sqrt(sum / 3.0f);
-    if (std::fabs(skeletonScale_ - s) > kScaleTolerance) {
-      skeletonScale_ = s;
+    if (std::fabs(skeletonScale - s) > kScaleTolerance) {
+      skeletonScale = s;
       if (RebuildOnScaleChange().load()) AdvanceAll(0.0f);
     }
   }
   flags_ |= kPrepared;
-  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
-    Misc::BaseInstance* sub = subInstances_[i];
+  for (std::size_t i = 0; i < subInstances.Size(); ++i) {
+    Misc::BaseInstance* sub = subInstances[i];
     if (sub == nullptr) continue;
     if (sub->GetKind() == Misc::kClippingInstance)
       static_cast<Clipping::ClippingInstance*>(sub)->PrepareFrame();
@@ -253,9 +253,9 @@ void PhysicsInstance::PrepareStep() {
 }
 
 void PhysicsInstance::SetChainInterval(std::uint8_t n) {
-  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
-    if (subInstances_[i] != nullptr && subInstances_[i]->GetKind() == Misc::kChainInstance)
-      static_cast<Misc::ChainInstance*>(subInstances_[i])->SetInterval(n);
+  for (std::size_t i = 0; i < subInstances.Size(); ++i) {
+    if (subInstances[i] != nullptr && subInstances[i]->GetKind() == Misc::kChainInstance)
+      static_cast<Misc::ChainInstance*>(subInstances[i])->SetInterval(n);
   }
 }
 
@@ -268,9 +268,9 @@ void PhysicsInstance::SetChainParameter(float value) {
 
 void PhysicsInstance::Translate(const Math::Vector* delta) {
   if (delta == nullptr) return;
-  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
-    if (subInstances_[i] != nullptr && subInstances_[i]->GetKind() == Misc::kChainInstance)
-      static_cast<Misc::ChainInstance*>(subInstances_[i])->Translate(*delta);
+  for (std::size_t i = 0; i < subInstances.Size(); ++i) {
+    if (subInstances[i] != nullptr && subInstances[i]->GetKind() == Misc::kChainInstance)
+      static_cast<Misc::ChainInstance*>(subInstances[i])->Translate(*delta);
   }
 }
 
@@ -313,7 +313,7 @@ void PhysicsInstance::StepRange(std::int32_t first, std::int32_t count, float dt
   for (std::int32_t i = first; i < first + count && i < GetEntryCount(); ++i) {
     if (Misc::BaseInstance* sub = GetSubInstance(i)) sub->Step(dt);
   }
-  if (jointProxy_ != nullptr) jointProxy_->FlushDirty();
+  if (jointProxy != nullptr) jointProxy->FlushDirty();
 }
 
 void PhysicsInstance::Step(float dt) {
@@ -331,15 +331,15 @@ void PhysicsInstance::Destroy(Misc::BaseInstance* sub) {
 }
 
 void PhysicsInstance::Clear() {
-  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
-    Destroy(subInstances_[i]);
-    subInstances_[i] = nullptr;
-    entryRecords_[i] = 0;
-    recordMemories_[i] = nullptr;
+  for (std::size_t i = 0; i < subInstances.Size(); ++i) {
+    Destroy(subInstances[i]);
+    subInstances[i] = nullptr;
+    entryRecords[i] = 0;
+    recordMemories[i] = nullptr;
   }
-  subInstances_.Release();
-  entryRecords_.Release();
-  recordMemories_.Release();
+  subInstances.Release();
+  entryRecords.Release();
+  recordMemories.Release();
   recordBytes_.Release();
 }
 
@@ -349,8 +349,8 @@ void PhysicsInstance::Update(float seconds) {
   if (registry == nullptr) return;
   Base::ScopedLock lock(registry->Lock());
   if (registry->Objects().Size() == 0) return;
-  for (std::size_t i = 0; i < subInstances_.Size(); ++i) {
-    Misc::BaseInstance* sub = subInstances_[i];
+  for (std::size_t i = 0; i < subInstances.Size(); ++i) {
+    Misc::BaseInstance* sub = subInstances[i];
     if (sub == nullptr || sub->GetKind() != Misc::kChainInstance || !sub->IsEnabled()) continue;
     CollideChainObjects(registry->Objects(),
                         static_cast<Misc::ChainInstance*>(sub)->GetGroup().GetCollisions());

@@ -63,7 +63,7 @@ class PhysicsInstance : public Base::Memory::Allocatable,
   // The first free slot at or after from among the first limit entries, or -1.
   std::int32_t FindFreeSlot(std::int32_t from, std::int32_t limit) const;
 
-  std::int32_t GetEntryCount() const override { return static_cast<std::int32_t>(subInstances_.Size()); }
+  std::int32_t GetEntryCount() const override { return static_cast<std::int32_t>(subInstances.Size()); }
   std::int32_t FindEntry(const char* name) const override;
   const char* GetEntryName(std::int32_t i) const override;
   // The kind of the entry's sub-instance, 0 when it has none.
@@ -109,8 +109,8 @@ class PhysicsInstance : public Base::Memory::Allocatable,
   void Update(float seconds);
 
   // The framework's face.
-  void SetJointProxy(JointProxy* proxy) override { jointProxy_ = proxy; }
-  void SetMeshProxy(MeshProxy* proxy) override { meshProxy_ = proxy; }
+  void SetJointProxy(JointProxy* proxy) override { jointProxy = proxy; }
+  void SetMeshProxy(MeshProxy* proxy) override { meshProxy = proxy; }
   void SetOwner(void* controller) override { controller_ = controller; }
   void SetUserWords(std::uint32_t a, std::uint32_t b) override {
     userValue_[0] = a;
@@ -130,12 +130,12 @@ class PhysicsInstance : public Base::Memory::Allocatable,
 
   // The face the cut-scene listeners drive.
   Cut::Listeners::IPhysicsInstance& GetCutFace() { return cutFace_; }
-  JointProxy* GetJointProxy() const { return jointProxy_; }
-  MeshProxy* GetMeshProxy() const { return meshProxy_; }
+  JointProxy* GetJointProxy() const { return jointProxy; }
+  MeshProxy* GetMeshProxy() const { return meshProxy; }
   void* GetController() const { return controller_; }
   PhysicsSystem* GetSystem() const { return system_; }
   std::uint32_t GetFlags() const { return flags_; }
-  float GetSkeletonScale() const { return skeletonScale_; }
+  float GetSkeletonScale() const { return skeletonScale; }
   float GetTimeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale; }
   // The nominal physics step.
@@ -150,16 +150,16 @@ class PhysicsInstance : public Base::Memory::Allocatable,
   void Destroy(Misc::BaseInstance* sub);
 
   PhysicsSystem* system_;
-  Base::BaseArray<Misc::BaseInstance*> subInstances_;
-  Base::BaseArray<std::uintptr_t> entryRecords_;
-  Base::BaseArray<CompactionMemory*> recordMemories_;
+  Base::BaseArray<Misc::BaseInstance*> subInstances;
+  Base::BaseArray<std::uintptr_t> entryRecords;
+  Base::BaseArray<CompactionMemory*> recordMemories;
   Base::BaseArray<std::size_t> recordBytes_;
-  JointProxy* jointProxy_ = nullptr;
-  MeshProxy* meshProxy_ = nullptr;
+  JointProxy* jointProxy = nullptr;
+  MeshProxy* meshProxy = nullptr;
   void* controller_ = nullptr;
   std::uint32_t userValue_[2] = {0, 0};
   std::uint32_t flags_ = kConstructed | kForceFields;
-  float skeletonScale_ = 1.0f;
+  float skeletonScale = 1.0f;
   float timeScale_ = 1.0f;
   CutInstanceFace cutFace_{*this};
 };

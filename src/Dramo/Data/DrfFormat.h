@@ -98,6 +98,14 @@ struct DrfShape {
   static constexpr std::size_t rotation = 28;
   static constexpr std::size_t tail = 40;
 };
+// The three collision words inside a shape's type tail (where they start
+// depends on the type); a cloth collision keeps them as its friction, response
+// and response mode.
+struct DrfCollisionParameters {
+  static constexpr std::size_t collisionParamA = 0;
+  static constexpr std::size_t collisionParamB = 4;
+  static constexpr std::size_t collisionWord = 8;
+};
 struct DrfChain {
   static constexpr std::size_t joints = 8;
   static constexpr std::size_t shapes = 16;

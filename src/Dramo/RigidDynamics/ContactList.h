@@ -94,6 +94,8 @@ class ContactList {
   const Contact& At(std::uint32_t i) const;
   std::int32_t References() const { return first_ == nullptr ? 0 : first_->references; }
   std::uint32_t ChunkCount() const { return first_ == nullptr ? 0 : first_->chunkCount; }
+  // The chain, for writers that fill it in order (At walks it from the start).
+  ContactChunk* FirstChunk() { return first_; }
 
  private:
   ContactChunk* first_ = nullptr;

@@ -41,7 +41,7 @@ RigidBody::RigidBody(RigidWorld& world) : world_(&world) {
   {
     Base::ScopedLock lock(world.Lock());
     world.LinkBody(this);
-    stateIndex_ = world.AllocateBodyState();
+    stateIndex_ = world.TakeBodyState();
     statePool_ = &world.Bodies();
   }
   BodyState* state = GetState();

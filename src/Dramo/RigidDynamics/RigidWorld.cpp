@@ -276,7 +276,7 @@ void RigidWorld::UnlinkShape(Shape* shape) {
   }
 }
 
-std::int32_t RigidWorld::AllocateBodyState() {
+std::int32_t RigidWorld::TakeBodyState() {
   BodyState* state = bodies_.Allocate();
   if (state == nullptr) {
     Base::Misc::ReportError("RigidWorld: no room for another body\n");
@@ -307,7 +307,7 @@ void RigidWorld::ReleaseBodyState(std::int32_t index) {
   bodies_.Free(index);
 }
 
-std::int32_t RigidWorld::AllocateShapeSlots() {
+std::int32_t RigidWorld::TakeShapeRecord() {
   ShapeWorldState* state = worldStates_.Allocate();
   if (state == nullptr) {
     Base::Misc::ReportError("RigidWorld: no room for another shape\n");
@@ -325,7 +325,7 @@ std::int32_t RigidWorld::AllocateShapeSlots() {
   return stateIndex;
 }
 
-void RigidWorld::ReleaseShapeSlots(std::int32_t index) {
+void RigidWorld::ReleaseShapeRecord(std::int32_t index) {
   if (!shapeRecords_.IsUsed(index)) return;
   shapeRecords_[index].flags = 0;
   shapeRecords_[index].shape = nullptr;

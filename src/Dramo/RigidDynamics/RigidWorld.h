@@ -137,13 +137,13 @@ class RigidWorld {
   std::int32_t ShapeCount() const { return shapeCount_; }
 
   // A body state slot, -1 when none could be had.
-  std::int32_t AllocateBodyState();
+  std::int32_t TakeBodyState();
   // Drops the entries naming the body, clears its flags and frees the slot.
   void ReleaseBodyState(std::int32_t index);
   // A world state and a record slot with the same index, -1 when none.
-  std::int32_t AllocateShapeSlots();
+  std::int32_t TakeShapeRecord();
   // Record flags 0 and both slots freed.
-  void ReleaseShapeSlots(std::int32_t index);
+  void ReleaseShapeRecord(std::int32_t index);
   void SetBodyReleaseHook(BodyReleaseHook hook, void* context);
 
   // The per-step passes: body matrices, shape world states, tree rebuild.

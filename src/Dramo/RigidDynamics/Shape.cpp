@@ -40,7 +40,7 @@ T Read(const std::uint8_t* at) {
 
 Shape::Shape(RigidBody& body) : world_(body.GetWorld()), body_(&body) {
   world_->LinkShape(this);
-  recordIndex_ = world_->AllocateShapeSlots();
+  recordIndex_ = world_->TakeShapeRecord();
 }
 
 Shape::~Shape() {
@@ -51,7 +51,7 @@ Shape::~Shape() {
 }
 
 void Shape::ReleaseRecord() {
-  if (recordIndex_ >= 0) world_->ReleaseShapeSlots(recordIndex_);
+  if (recordIndex_ >= 0) world_->ReleaseShapeRecord(recordIndex_);
   recordIndex_ = -1;
 }
 

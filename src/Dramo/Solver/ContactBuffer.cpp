@@ -38,13 +38,9 @@ void ContactBuffer::WeighPair() {
   for (PairContact* c = pairFirst_; c != end_; ++c) c->weight = weight;
 }
 
-PairContact* ContactBuffer::Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
-                                std::int32_t bodyA, std::int32_t bodyB, const Vector& position,
-                                const Vector& normal, float depth, std::uint16_t featureA,
-                                std::uint16_t featureB) {
+bool ContactBuffer::NormalLengthInRange(const Vector& normal) {
   const float length = Collision::Length3(normal);
-  if (!(length > kNormalLengthMin && length < kNormalLengthMax)) return nullptr;
-  return Write(a, b, bodyA, bodyB, position, normal, depth, featureA, featureB);
+  return length > kNormalLengthMin && length < kNormalLengthMax;
 }
 
 PairContact* ContactBuffer::AddMerged(const RigidDynamics::ShapeRecord* a,

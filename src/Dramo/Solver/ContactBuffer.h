@@ -22,6 +22,8 @@ struct alignas(16) PairContact {
   std::uint16_t featureB;
 };
 static_assert(sizeof(PairContact) == 64);
+// The broad phase and the workers name the same 64-byte record a contact point.
+using ContactPoint = PairContact;
 
 // The buffer the contact generators write into; the memory is the caller's.
 class ContactBuffer {
@@ -45,7 +47,15 @@ class ContactBuffer {
   // buffer is full.
   PairContact* Add(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
                    std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
-                   float depth, std::uint16_t featureA, std::uint16_t featureB);
+                   float depth, std::uint16_t featureA, std::uint16_t featureB) {
+    // Squared lengths well inside the bounds need no root (the generators
+    // call this for every contact).
+    const float lengthSq = normal.x * normal.x + normal.y * normal.y + normal.z * normal.z;
+    if (!(lengthSq > kNormalLengthSqSureMin && lengthSq < kNormalLengthSqSureMax) &&
+        !NormalLengthInRange(normal))
+      return nullptr;
+    return Write(a, b, bodyA, bodyB, position, normal, depth, featureA, featureB);
+  }
   // Merges with a near-identical contact of the current pair (keeping the
   // smaller depth) or adds without the normal check; null when merged or full.
   PairContact* AddMerged(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
@@ -56,6 +66,11 @@ class ContactBuffer {
   const PairContact* Contacts() const { return first_; }
 
  private:
+  // No rounding of the root carries a squared length in (0.8101, 1.2099)
+  // to a bound of (0.9, 1.1).
+  static constexpr float kNormalLengthSqSureMin = 0.8101f;
+  static constexpr float kNormalLengthSqSureMax = 1.2099f;
+  static bool NormalLengthInRange(const Vector& normal);
   PairContact* Write(const RigidDynamics::ShapeRecord* a, const RigidDynamics::ShapeRecord* b,
                      std::int32_t bodyA, std::int32_t bodyB, const Vector& position, const Vector& normal,
                      float depth, std::uint16_t featureA, std::uint16_t featureB);

@@ -69,6 +69,98 @@ void ReadBox(const std::uint8_t* at, float min[3], float max[3]) {
   std::memcpy(max, at + 16, 3 * sizeof(float));
 }
 
+// An inner node's two children (the conversion's intermediate form).
+struct PairNode {
+  std::uint16_t min[2][3];
+  std::uint16_t max[2][3];
+  std::uint32_t child[2];  // child[1] is kNone for a node with one child
+};
+using WideNode = LayoutMeshRayIndex::WideNode;
+// Deeper trees keep their own walk (the wide walk's stack holds at most three
+// entries a record level, well below kStackDepth).
+constexpr int kMaxPairDepth = 30;
+constexpr int kWideSlots = 4;
+
+Cm::ChunkNode ReadNode(const std::uint8_t* nodes, std::uint32_t i) {
+  Cm::ChunkNode node;
+  std::memcpy(&node, nodes + std::size_t{i} * Cm::Chunk::kNodeSize, sizeof(node));
+  return node;
+}
+
+void CopyBox(const Cm::ChunkNode& node, std::uint16_t min[3], std::uint16_t max[3]) {
+  for (int a = 0; a < 3; ++a) {
+    min[a] = node.min[a];
+    max[a] = node.max[a];
+  }
+}
+
+// Node i's subtree, which ends at `end`, as pair records; false when it is
+// not built as the walk expects (a child's subtree passing its parent's end,
+// a leaf whose link skips nodes, an inner node without children, too deep).
+bool PairSubtree(const std::uint8_t* nodes, std::uint32_t i, std::uint32_t end, int depth,
+                 std::vector<PairNode>& pairs, std::uint32_t& ref) {
+  const Cm::ChunkNode node = ReadNode(nodes, i);
+  if (node.escape != end) return false;
+  if (node.IsLeaf()) {
+    ref = LayoutMeshRayIndex::kLeaf | node.leaf;
+    return end == i + 1;
+  }
+  const std::uint32_t first = i + 1;
+  if (depth >= kMaxPairDepth || first >= end) return false;
+  const Cm::ChunkNode left = ReadNode(nodes, first);
+  const std::uint32_t second = left.escape;
+  if (second > end) return false;
+  const auto at = static_cast<std::uint32_t>(pairs.size());
+  pairs.push_back(PairNode{});
+  std::uint32_t leftRef = 0;
+  std::uint32_t rightRef = LayoutMeshRayIndex::kNone;
+  Cm::ChunkNode right{};
+  if (!PairSubtree(nodes, first, second, depth + 1, pairs, leftRef)) return false;
+  if (second != end) {
+    right = ReadNode(nodes, second);
+    if (!PairSubtree(nodes, second, end, depth + 1, pairs, rightRef)) return false;
+  }
+  PairNode& pair = pairs[at];
+  CopyBox(left, pair.min[0], pair.max[0]);
+  CopyBox(right, pair.min[1], pair.max[1]);
+  pair.child[0] = leftRef;
+  pair.child[1] = rightRef;
+  ref = at;
+  return true;
+}
+
+// The wide record of pair record p (whose subtree is already converted) and
+// those below it; answers the record's index.
+std::uint32_t WidenSubtree(const std::vector<PairNode>& pairs, std::uint32_t p,
+                           std::vector<WideNode>& wides) {
+  const auto at = static_cast<std::uint32_t>(wides.size());
+  wides.push_back(WideNode{});
+  WideNode wide{};
+  for (std::uint32_t& c : wide.child) c = LayoutMeshRayIndex::kNone;
+  int slot = 0;
+  const auto take = [&](const std::uint16_t min[3], const std::uint16_t max[3], std::uint32_t ref) {
+    for (int a = 0; a < 3; ++a) {
+      wide.min[slot][a] = min[a];
+      wide.max[slot][a] = max[a];
+    }
+    wide.child[slot++] = (ref & LayoutMeshRayIndex::kLeaf) != 0 ? ref : WidenSubtree(pairs, ref, wides);
+  };
+  const PairNode pair = pairs[p];
+  for (int k = 0; k < 2; ++k) {
+    const std::uint32_t ref = pair.child[k];
+    if (ref == LayoutMeshRayIndex::kNone) continue;
+    if ((ref & LayoutMeshRayIndex::kLeaf) != 0) {
+      take(pair.min[k], pair.max[k], ref);
+      continue;
+    }
+    const PairNode inner = pairs[ref];
+    for (int j = 0; j < 2; ++j)
+      if (inner.child[j] != LayoutMeshRayIndex::kNone) take(inner.min[j], inner.max[j], inner.child[j]);
+  }
+  wides[at] = wide;
+  return at;
+}
+
 class RayWalk {
  public:
   RayWalk(const Cm::MeshView& view, const LayoutMeshRayIndex& index, const Math::Vector& from,
@@ -187,6 +279,7 @@ class RayWalk {
     quantised.Set(qo, qd);
     const ChunkRay ray{chunk, quantised, qgrow};
     if (everyNode) return WalkRange(ray, 0, chunk.nodeCount, true);
+    if (chunk.firstWide != LayoutMeshRayIndex::kNotWide) return WalkWide(ray);
     return WalkOrdered(ray);
   }
 
@@ -206,11 +299,15 @@ class RayWalk {
   // Where the segment enters the node's box (grown), or false when it misses
   // it before the visitor's last answer.
   bool Enters(const ChunkRay& ray, const Cm::ChunkNode& node, float& entry) const {
+    return EntersBox(ray, node.min, node.max, entry);
+  }
+  bool EntersBox(const ChunkRay& ray, const std::uint16_t qmin[3], const std::uint16_t qmax[3],
+                 float& entry) const {
     float min[3];
     float max[3];
     for (int a = 0; a < 3; ++a) {
-      min[a] = static_cast<float>(node.min[a]);
-      max[a] = static_cast<float>(node.max[a]);
+      min[a] = static_cast<float>(qmin[a]);
+      max[a] = static_cast<float>(qmax[a]);
     }
     entry = 0.0f;
     float exit = limit_ + kLimitSlack;
@@ -224,7 +321,15 @@ class RayWalk {
     const std::uint32_t count = node.LeafCount();
     for (std::uint32_t k = 0; k < count; ++k) {
       MeshTriangle& out = triangles[k];
-      out.id = Cm::ReadLe<std::uint16_t>(ray.chunk.indexes + 2 * (node.LeafFirst() + k));
+      const std::uint32_t position = node.LeafFirst() + k;
+      if (position < ray.chunk.triangleCount) {
+        const LayoutMeshRayIndex::LeafTriangle& t = index_.triangles[ray.chunk.firstTriangle + position];
+        for (int i = 0; i < 3; ++i) out.triangle.v[i] = Math::Vector{t.v[i][0], t.v[i][1], t.v[i][2], 1.0f};
+        out.id = t.id;
+        out.attribute = t.attribute;
+        continue;
+      }
+      out.id = Cm::ReadLe<std::uint16_t>(ray.chunk.indexes + 2 * position);
       Cm::FetchTriangle(out.id, out.triangle.v, view_.vertexBytes, 3, view_.triangles, 0);
       out.attribute =
           Cm::ReadLe<std::uint16_t>(view_.triangles + std::size_t{out.id} * Cm::Mesh::kTriangleSize + 6);
@@ -233,6 +338,64 @@ class RayWalk {
       const float answer = visit_(context_, triangles[k]);
       if (!(answer >= 0.0f)) return false;
       if (answer < limit_) limit_ = answer;
+    }
+    return true;
+  }
+
+  // Starts reading a child's record (or a leaf's triangles).
+  void Prefetch(const ChunkRay& ray, std::uint32_t ref) const {
+    if ((ref & LayoutMeshRayIndex::kLeaf) == 0) {
+      __builtin_prefetch(&index_.wides[ref]);
+      return;
+    }
+    Cm::ChunkNode leaf{};
+    leaf.leaf = static_cast<std::uint16_t>(ref);
+    const std::uint32_t position = leaf.LeafFirst();
+    if (position < ray.chunk.triangleCount) {
+      const auto* first = &index_.triangles[ray.chunk.firstTriangle + position];
+      __builtin_prefetch(first);
+      __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
+    }
+  }
+
+  // The chunk's wide records, nearer slot first (slots whose boxes the
+  // segment enters at the same point keep their order); every leaf whose
+  // boxes the segment enters before the visitor's last answer is visited.
+  bool WalkWide(const ChunkRay& ray) {
+    struct Entry {
+      std::uint32_t ref;
+      float entry;
+    };
+    float rootEntry = 0.0f;
+    if (!EntersBox(ray, ray.chunk.rootMin, ray.chunk.rootMax, rootEntry)) return true;
+    Entry stack[kStackDepth];
+    std::uint32_t depth = 0;
+    stack[depth++] = {ray.chunk.root, rootEntry};
+    while (depth > 0) {
+      const Entry top = stack[--depth];
+      if (top.entry > limit_ + kLimitSlack) continue;
+      if ((top.ref & LayoutMeshRayIndex::kLeaf) != 0) {
+        Cm::ChunkNode leaf{};
+        leaf.leaf = static_cast<std::uint16_t>(top.ref);
+        if (!VisitLeaf(ray, leaf)) return false;
+        continue;
+      }
+      const WideNode& wide = index_.wides[top.ref];
+      Entry met[kWideSlots];
+      int count = 0;
+      for (int k = 0; k < kWideSlots && wide.child[k] != LayoutMeshRayIndex::kNone; ++k) {
+        float entry = 0.0f;
+        if (!EntersBox(ray, wide.min[k], wide.max[k], entry)) continue;
+        int at = count++;
+        for (; at > 0 && met[at - 1].entry > entry; --at) met[at] = met[at - 1];
+        met[at] = {wide.child[k], entry};
+      }
+      // The farther slots are read after the nearest one's subtree: their
+      // records are on their way meanwhile.
+      for (int k = count - 1; k >= 0; --k) {
+        if (k > 0) Prefetch(ray, met[k].ref);
+        stack[depth++] = met[k];
+      }
     }
     return true;
   }
@@ -341,6 +504,7 @@ class RayWalk {
 LayoutMeshRayIndex::LayoutMeshRayIndex(const Cm::MeshView& view) {
   if (!view.IsValid()) return;
   blocks.resize(view.blockCount);
+  std::vector<PairNode> pairs;  // one chunk's, before they are widened
   for (std::uint32_t i = 0; i < view.blockCount; ++i) {
     Block& block = blocks[i];
     block.firstChunk = static_cast<std::uint32_t>(chunks.size());
@@ -361,6 +525,30 @@ LayoutMeshRayIndex::LayoutMeshRayIndex(const Cm::MeshView& view) {
       chunk.indexes = at + Cm::ReadLe<std::uint32_t>(at + Cm::Chunk::kIndexes);
       chunk.nodeCount = Cm::ReadLe<std::uint32_t>(at + Cm::Chunk::kLastNode) + 1;
       ReadBox(at + Cm::Chunk::kQuantMin, chunk.qmin, chunk.qmax);
+      chunk.firstTriangle = static_cast<std::uint32_t>(triangles.size());
+      chunk.triangleCount = Cm::ReadLe<std::uint32_t>(at + Cm::Chunk::kIndexCount);
+      for (std::uint32_t p = 0; p < chunk.triangleCount; ++p) {
+        LeafTriangle t{};
+        t.id = Cm::ReadLe<std::uint16_t>(chunk.indexes + 2 * p);
+        Math::Vector v[3];
+        Cm::FetchTriangle(t.id, v, view.vertexBytes, 3, view.triangles, 0);
+        for (int i = 0; i < 3; ++i) {
+          t.v[i][0] = v[i].x;
+          t.v[i][1] = v[i].y;
+          t.v[i][2] = v[i].z;
+        }
+        t.attribute =
+            Cm::ReadLe<std::uint16_t>(view.triangles + std::size_t{t.id} * Cm::Mesh::kTriangleSize + 6);
+        triangles.push_back(t);
+      }
+      chunk.firstWide = kNotWide;
+      pairs.clear();
+      std::uint32_t root = 0;
+      if (chunk.nodeCount > 0 && PairSubtree(chunk.nodes, 0, chunk.nodeCount, 0, pairs, root)) {
+        chunk.firstWide = static_cast<std::uint32_t>(wides.size());
+        chunk.root = (root & kLeaf) != 0 ? root : WidenSubtree(pairs, root, wides);
+        CopyBox(ReadNode(chunk.nodes, 0), chunk.rootMin, chunk.rootMax);
+      }
       chunks.push_back(chunk);
     }
   }

@@ -13,12 +13,43 @@ namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 // blocks' boxes and the chunks' quantisation boxes, node and index lists, so
 // that the tree blocks and chunk headers the segment passes by are not read.
 struct LayoutMeshRayIndex {
+  // A chunk's tree as the ray walk reads it: each record holds the boxes and
+  // references of an inner node's children, where a child that is itself an
+  // inner node is replaced by its own children, so that one record (one cache
+  // line) stands for two levels of the tree. A reference is a record index,
+  // or kLeaf plus the leaf word; unused slots hold kNone.
+  struct alignas(64) WideNode {
+    std::uint16_t min[4][3];
+    std::uint16_t max[4][3];
+    std::uint32_t child[4];
+  };
+  static constexpr std::uint32_t kLeaf = 0x80000000u;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kNotWide = 0xFFFFFFFFu;
+  // A chunk's triangles in the order of its index list, with their vertices,
+  // so that a leaf's triangles are read together from one place.
+  struct LeafTriangle {
+    float v[3][3];
+    std::uint16_t id;
+    std::uint16_t attribute;
+  };
+
   struct Chunk {
     const std::uint8_t* nodes;
     const std::uint8_t* indexes;
     std::uint32_t nodeCount;
     float qmin[3];
     float qmax[3];
+    // The tree's records from `firstWide` on (kNotWide: the chunk is not one
+    // binary tree of the builder's shape and is walked by its nodes), the
+    // root's box and reference.
+    std::uint32_t firstWide;
+    std::uint32_t root;
+    std::uint16_t rootMin[3];
+    std::uint16_t rootMax[3];
+    // The chunk's index list as triangles from `firstTriangle` on.
+    std::uint32_t firstTriangle;
+    std::uint32_t triangleCount;
   };
   struct Block {
     Lay::Default::External::CollisionMesh::MeshBox box;
@@ -27,6 +58,8 @@ struct LayoutMeshRayIndex {
   };
   std::vector<Block> blocks;  // one per tree block
   std::vector<Chunk> chunks;
+  std::vector<WideNode> wides;
+  std::vector<LeafTriangle> triangles;
 
   explicit LayoutMeshRayIndex(const Lay::Default::External::CollisionMesh::MeshView& view);
 };

@@ -52,37 +52,104 @@ void LayoutMeshReader::SummaryWords(const std::uint8_t* data, std::uint16_t& wor
   std::memcpy(&wordB, data + Cm::Mesh::kAttributeOr, sizeof(wordB));
 }
 
-void LayoutMeshReader::WalkTriangles(const std::uint8_t* data, const Math::Vector& min,
-                                     const Math::Vector& max, TriangleVisitor visit, void* context) const {
-  const Cm::MeshView view = ViewOf(data);
-  if (!view.IsValid()) return;
-  const Cm::MeshBox box = {{min.x, min.y, min.z}, {max.x, max.y, max.z}};
-  const Cm::MeshBox grid = {{view.gridMin[0], view.gridMin[1], view.gridMin[2]},
-                            {view.gridMax[0], view.gridMax[1], view.gridMax[2]}};
-  if (!Cm::BoxesOverlap(box, grid)) return;
-  const Cm::MeshGridQuery query(view);
+namespace {
+
+// A pull walk's state: the grid's block walk, the current tree block and its
+// chunk table, and the current chunk's leaf walk.
+struct LayoutWalk {
+  Cm::MeshGridQuery query;
   Cm::GridBlockIterator blocks;
-  if (!blocks.Begin(query, box)) return;
-  std::uint32_t block = 0;
-  while (blocks.Next(block)) {
-    const std::uint8_t* tree = view.TreeBlockAt(block);
-    if (tree == nullptr) continue;
-    const auto chunks = Cm::ReadLe<std::uint32_t>(tree + Cm::TreeBlock::kChunkCount);
-    const auto table = Cm::ReadLe<std::uint32_t>(tree + Cm::TreeBlock::kChunkOffsets);
-    for (std::uint32_t c = 0; c < chunks; ++c) {
-      Cm::ChunkTriangleIterator triangles;
-      if (!triangles.Begin(tree + Cm::ReadLe<std::uint32_t>(tree + table + 4 * c), box)) continue;
-      std::uint32_t position = 0;
-      while (triangles.Next(position)) {
-        MeshTriangle out{};
-        out.id = triangles.TriangleAt(position);
-        Cm::FetchTriangle(out.id, out.triangle.v, view.vertexBytes, 3, view.triangles, 0);
-        out.attribute =
-            Cm::ReadLe<std::uint16_t>(view.triangles + std::size_t{out.id} * Cm::Mesh::kTriangleSize + 6);
-        if (!visit(context, out)) return;
-      }
+  Cm::MeshBox box;
+  const std::uint8_t* tree;  // the current tree block, null when none
+  std::uint32_t chunkCount;
+  std::uint32_t chunkTable;
+  std::uint32_t nextChunk;
+  Cm::ChunkTriangleIterator triangles;
+  bool inChunk;
+};
+
+// The next chunk of the current block whose tree meets the box.
+bool BeginNextChunk(LayoutWalk& w) {
+  w.inChunk = false;
+  while (w.tree != nullptr && w.nextChunk < w.chunkCount) {
+    const std::uint32_t c = w.nextChunk++;
+    const auto offset = Cm::ReadLe<std::uint32_t>(w.tree + w.chunkTable + 4 * c);
+    if (w.triangles.Begin(w.tree + offset, w.box)) {
+      w.inChunk = true;
+      return true;
     }
   }
+  return false;
+}
+
+}  // namespace
+
+bool LayoutMeshReader::BeginGrid(MeshWalkCursor& cursor, const std::uint8_t* data, const Math::Vector& min,
+                                 const Math::Vector& max) const {
+  LayoutWalk& w = cursor.Start<LayoutWalk>();
+  w.tree = nullptr;
+  const Cm::MeshView view = ViewOf(data);
+  if (!view.IsValid()) return false;
+  w.box = {{min.x, min.y, min.z}, {max.x, max.y, max.z}};
+  const Cm::MeshBox grid = {{view.gridMin[0], view.gridMin[1], view.gridMin[2]},
+                            {view.gridMax[0], view.gridMax[1], view.gridMax[2]}};
+  if (!Cm::BoxesOverlap(w.box, grid)) return false;
+  w.query = Cm::MeshGridQuery(view);
+  if (!w.blocks.Begin(w.query, w.box)) return false;
+  return NextItem(cursor);
+}
+
+bool LayoutMeshReader::NextItem(MeshWalkCursor& cursor) const {
+  LayoutWalk& w = cursor.State<LayoutWalk>();
+  w.tree = nullptr;
+  w.inChunk = false;
+  std::uint32_t block = 0;
+  while (w.blocks.Next(block)) {
+    const std::uint8_t* tree = w.query.View().TreeBlockAt(block);
+    if (tree == nullptr) continue;
+    w.tree = tree;
+    w.chunkCount = Cm::ReadLe<std::uint32_t>(tree + Cm::TreeBlock::kChunkCount);
+    w.chunkTable = Cm::ReadLe<std::uint32_t>(tree + Cm::TreeBlock::kChunkOffsets);
+    w.nextChunk = 0;
+    return true;
+  }
+  return false;
+}
+
+bool LayoutMeshReader::BeginCollection(MeshWalkCursor& cursor) const {
+  LayoutWalk& w = cursor.State<LayoutWalk>();
+  w.nextChunk = 0;
+  return BeginNextChunk(w);
+}
+
+bool LayoutMeshReader::NextTriangle(MeshWalkCursor& cursor, MeshTriangle& out) const {
+  LayoutWalk& w = cursor.State<LayoutWalk>();
+  std::uint32_t position = 0;
+  while (w.inChunk) {
+    if (w.triangles.Next(position)) {
+      const Cm::MeshView& view = w.query.View();
+      out = MeshTriangle{};
+      out.id = w.triangles.TriangleAt(position);
+      Cm::FetchTriangle(out.id, out.triangle.v, view.vertexBytes, 3, view.triangles, 0);
+      out.attribute =
+          Cm::ReadLe<std::uint16_t>(view.triangles + std::size_t{out.id} * Cm::Mesh::kTriangleSize + 6);
+      return true;
+    }
+    BeginNextChunk(w);
+  }
+  return false;
+}
+
+void LayoutMeshReader::WalkTriangles(const std::uint8_t* data, const Math::Vector& min,
+                                     const Math::Vector& max, TriangleVisitor visit, void* context) const {
+  MeshWalkCursor cursor;
+  if (!BeginGrid(cursor, data, min, max)) return;
+  do {
+    if (!BeginCollection(cursor)) continue;
+    MeshTriangle triangle;
+    while (NextTriangle(cursor, triangle))
+      if (!visit(context, triangle)) return;
+  } while (NextItem(cursor));
 }
 
 void LayoutMeshReader::WalkRay(const std::uint8_t* data, const Math::Vector& from, const Math::Vector& to,

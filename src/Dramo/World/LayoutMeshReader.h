@@ -25,8 +25,15 @@ class LayoutMeshReader final : public ICollisionMeshReader {
   // less than the header size is refused.
   bool Validate(const std::uint8_t* data) const override;
   void SummaryWords(const std::uint8_t* data, std::uint16_t& wordA, std::uint16_t& wordB) const override;
+  // The pull walk over the layout's grid (each tree block once) and each
+  // block's chunk trees; `WalkTriangles` runs it into the visitor.
   void WalkTriangles(const std::uint8_t* data, const Math::Vector& min, const Math::Vector& max,
                      TriangleVisitor visit, void* context) const override;
+  bool BeginGrid(MeshWalkCursor& cursor, const std::uint8_t* data, const Math::Vector& min,
+                 const Math::Vector& max) const override;
+  bool NextItem(MeshWalkCursor& cursor) const override;
+  bool BeginCollection(MeshWalkCursor& cursor) const override;
+  bool NextTriangle(MeshWalkCursor& cursor, MeshTriangle& out) const override;
   // Cell by cell along the segment, nearest first, ending once the visitor's
   // answer lies before the cells left (`WalkLayoutMeshRay`).
   void WalkRay(const std::uint8_t* data, const Math::Vector& from, const Math::Vector& to, float margin,

@@ -32,6 +32,34 @@ void MeshCachedDetector::AddContact(std::int32_t a, std::int32_t b, const Vector
               featureA, featureB);
 }
 
+bool MeshCachedDetector::BeginGrid(const std::uint8_t* data, const Vector& min, const Vector& max) {
+  return meshes_ != nullptr && meshes_->BeginGrid(cursor_, data, min, max);
+}
+
+bool MeshCachedDetector::NextItem() {
+  return meshes_ != nullptr && meshes_->NextItem(cursor_);
+}
+
+bool MeshCachedDetector::BeginCollection() {
+  return meshes_ != nullptr && meshes_->BeginCollection(cursor_);
+}
+
+bool MeshCachedDetector::NextTriangle(MeshTriangle& out) {
+  return meshes_ != nullptr && meshes_->NextTriangle(cursor_, out);
+}
+
+void MeshCachedDetector::PullTriangles(MeshWalkCursor& cursor, const std::uint8_t* data, const Vector& min,
+                                       const Vector& max, ICollisionMeshReader::TriangleVisitor visit,
+                                       void* context) const {
+  if (meshes_ == nullptr || !meshes_->BeginGrid(cursor, data, min, max)) return;
+  do {
+    if (!meshes_->BeginCollection(cursor)) continue;
+    MeshTriangle triangle;
+    while (meshes_->NextTriangle(cursor, triangle))
+      if (!visit(context, triangle)) return;
+  } while (meshes_->NextItem(cursor));
+}
+
 void MeshCachedDetector::Detect(const Solver::CollisionIndexPair* pairs, std::int32_t count,
                                 const AttributeFilter* filter) {
   for (std::int32_t i = 0; i < count; ++i) {
@@ -253,7 +281,7 @@ void MeshCachedDetector::CollideShape(std::int32_t shape, std::int32_t mesh, con
     for (int i = 0; i < count; ++i) contact(pairs[i][0], pairs[i][1], middle);
     return true;
   };
-  meshes_->WalkTriangles(data, min, max, visit, &walk);
+  PullTriangles(cursor_, data, min, max, visit, &walk);
 }
 
 namespace {
@@ -301,12 +329,14 @@ void MeshCachedDetector::CollideMeshMesh(std::int32_t a, std::int32_t b) {
   const std::uint8_t* dataA = shapes_[a].mesh->Data();
   const std::uint8_t* dataB = shapes_[b].mesh->Data();
   if (dataA == nullptr || dataB == nullptr || !meshes_->Validate(dataA) || !meshes_->Validate(dataB)) return;
+  // The second mesh's walk runs inside the first's, so it has a cursor of its own.
+  MeshWalkCursor inner;
   struct Walk {
     MeshCachedDetector* self;
     std::int32_t a, b;
     MeshPlacement placeA, placeB;
     const std::uint8_t* dataB;
-    const ICollisionMeshReader* reader;
+    MeshWalkCursor* inner;
     float tolerance;
     Triangle current;
     std::uint16_t currentId;
@@ -317,7 +347,7 @@ void MeshCachedDetector::CollideMeshMesh(std::int32_t a, std::int32_t b) {
          PlacementOf(shapes_[a], states_[a]),
          PlacementOf(shapes_[b], states_[b]),
          dataB,
-         meshes_,
+         &inner,
          states_[a].tolerance,
          {},
          0,
@@ -345,10 +375,10 @@ void MeshCachedDetector::CollideMeshMesh(std::int32_t a, std::int32_t b) {
     }
     Vector localMin, localMax;
     w.placeB.LocalBox(min, max, localMin, localMax);
-    w.reader->WalkTriangles(w.dataB, localMin, localMax, w.visitB, context);
+    w.self->PullTriangles(*w.inner, w.dataB, localMin, localMax, w.visitB, context);
     return true;
   };
-  meshes_->WalkTriangles(dataA, lo, hi, visitA, &walk);
+  PullTriangles(cursor_, dataA, lo, hi, visitA, &walk);
 }
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail

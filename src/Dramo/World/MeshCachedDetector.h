@@ -50,7 +50,21 @@ class MeshCachedDetector {
   // 0.9).
   static TriangleContactResult TriangleContact(const Triangle& p, const Triangle& q, float tolerance);
 
+  // The pull walk over one mesh's local box [min, max] (a validated block):
+  // `BeginGrid` takes the first item the grid cells list (false: none),
+  // `NextItem` the next one (false: the walk has ended); `BeginCollection`
+  // the item's first tree with a hit (false: none), `NextTriangle` the next
+  // triangle (false: the item is exhausted).
+  bool BeginGrid(const std::uint8_t* data, const Vector& min, const Vector& max);
+  bool NextItem();
+  bool BeginCollection();
+  bool NextTriangle(MeshTriangle& out);
+
  private:
+  // Every triangle of the pull walk over [min, max], into the visitor.
+  void PullTriangles(MeshWalkCursor& cursor, const std::uint8_t* data, const Vector& min, const Vector& max,
+                     ICollisionMeshReader::TriangleVisitor visit, void* context) const;
+
   void AddContact(std::int32_t a, std::int32_t b, const Vector& position, const Vector& normal, float depth,
                   std::uint16_t featureA, std::uint16_t featureB);
 
@@ -58,6 +72,7 @@ class MeshCachedDetector {
   const ShapeWorldState* states_;
   Solver::ContactBuffer& buffer_;
   const ICollisionMeshReader* meshes_;
+  MeshWalkCursor cursor_;
 };
 
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail

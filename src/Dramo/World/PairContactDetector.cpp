@@ -398,6 +398,10 @@ void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
           ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j] + eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
       const float sep = std::fabs(pp) - extent;
       if (sep > 0.0f) return;
+      // The scaled separation sep / length is never above sep (length <= 1),
+      // so an axis whose plain separation cannot win is passed over without
+      // its length.
+      if (sep * kEdgeAxisBias <= best) continue;
       const float lengthSq = 1.0f - r[i][j] * r[i][j];
       if (!(lengthSq > kParallelEdgesSq)) continue;
       const float length = std::sqrt(lengthSq);
@@ -462,6 +466,15 @@ void PairContactDetector::CollideBoxBox(std::int32_t ia, std::int32_t ib) {
   for (int line = 0; line < 4 && count > 0 && count < kClipPoints; ++line) {
     const int axis = line / 2;
     const float sign = (line % 2 == 0) ? -1.0f : 1.0f;
+    // A line that keeps every point, or none, leaves the polygon as it is,
+    // or empty.
+    int inside = 0;
+    for (int m = 0; m < count; ++m) inside += sign * poly[m].c[axis] < h[axis] ? 1 : 0;
+    if (inside == count) continue;
+    if (inside == 0) {
+      count = 0;
+      break;
+    }
     int n = 0;
     for (int m = 0, last = count - 1; m < count && n < kClipPoints; last = m++) {
       const P2& prev = poly[last];

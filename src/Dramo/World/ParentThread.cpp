@@ -202,12 +202,18 @@ void ParentThread::CollideShape(ContactList& out, std::int32_t h, const Matrix& 
   }
   const std::int32_t total = primitive.Count() + convex.Count() + mesh.Count();
   if (total > 0 && out.Resize(world_.Contacts(), static_cast<std::uint32_t>(total))) {
-    std::uint32_t at = 0;
+    // The list is filled in order, chunk by chunk.
+    ContactChunk* chunk = out.FirstChunk();
+    std::uint32_t inChunk = 0;
     const Solver::ContactBuffer* buffers[3] = {&primitive, &convex, &mesh};
     for (int b = 0; b < 3; ++b) {
       for (std::int32_t i = 0; i < buffers[b]->Count(); ++i) {
         const Solver::PairContact& cp = buffers[b]->Contacts()[i];
-        Contact& result = out.At(at++);
+        if (inChunk == kContactsPerChunk) {
+          chunk = chunk->next;
+          inChunk = 0;
+        }
+        Contact& result = chunk->contacts[inChunk++];
         result.position = cp.position;
         const bool queryFirst = cp.bodyA == k;
         result.normal = queryFirst ? Vector{-cp.normal.x, -cp.normal.y, -cp.normal.z, 0.0f} : cp.normal;

@@ -10,7 +10,9 @@
 
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/LayoutMeshRayWalk.h"
 #include "src/Dramo/World/LayoutMeshReader.h"
+#include "src/Dramo/World/MeshCachedDetector.h"
 #include "src/Dramo/World/PhysicsScene.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
@@ -111,6 +113,48 @@ TEST(LayoutMeshReader, WalkCoversTheBruteForceTrianglesOnce) {
       terrain.block.data(), Vector{-20, -20, -20, 1}, Vector{20, 20, 20, 1},
       [](void* self, const MeshTriangle& t) { return Walked::Visit(self, t), false; }, &one);
   EXPECT_EQ(one.triangles.size(), 1u);
+}
+
+// The detector's pull walk, item by item: every item is a different tree
+// block, each triangle comes once, and together they hold every triangle
+// whose box meets the query box (a brute-force loop); a box beside the mesh
+// gives no item. The reader double (no cursor of its own) hands its whole walk
+// out as one item.
+TEST(MeshCachedDetector, PullWalkGivesTheBruteForceTrianglesItemByItem) {
+  const LayoutTerrain terrain(41);
+  Solver::PairContact contacts[4];
+  Solver::ContactBuffer buffer(nullptr, nullptr, contacts, 4);
+  Detail::MeshCachedDetector detector(nullptr, nullptr, buffer, &LayoutMeshReader::Instance());
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> at(-11.0f, 11.0f), size(0.05f, 4.0f);
+  for (int q = 0; q < 100; ++q) {
+    const Vector centre{at(random), at(random) * 0.1f, at(random), 1};
+    const Vector half{size(random), size(random), size(random), 0};
+    const Vector min{centre.x - half.x, centre.y - half.y, centre.z - half.z, 1};
+    const Vector max{centre.x + half.x, centre.y + half.y, centre.z + half.z, 1};
+    std::set<std::uint16_t> seen;
+    if (detector.BeginGrid(terrain.block.data(), min, max)) {
+      do {
+        std::set<std::uint16_t> item;
+        if (!detector.BeginCollection()) continue;
+        MeshTriangle t;
+        while (detector.NextTriangle(t)) {
+          ASSERT_TRUE(seen.insert(t.id).second) << "triangle " << t.id << " twice, query " << q;
+          item.insert(t.id);
+          EXPECT_EQ(t.attribute, terrain.attributes[t.id]);
+        }
+        EXPECT_FALSE(item.empty());
+        EXPECT_FALSE(detector.NextTriangle(t));  // an exhausted item stays exhausted
+      } while (detector.NextItem());
+    }
+    for (std::size_t t = 0; t * 3 < terrain.indices.size(); ++t)
+      if (terrain.BoxMeets(t, min, max))
+        EXPECT_EQ(seen.count(static_cast<std::uint16_t>(t)), 1u) << t << " " << q;
+  }
+  EXPECT_FALSE(detector.BeginGrid(terrain.block.data(), Vector{30, 0, 30, 1}, Vector{31, 1, 31, 1}));
+  std::vector<std::uint8_t> damaged = terrain.block;
+  damaged[0] ^= 0xFF;
+  EXPECT_FALSE(detector.BeginGrid(damaged.data(), Vector{-20, -20, -20, 1}, Vector{20, 20, 20, 1}));
 }
 
 // Damaged blocks are refused and never walked: a bad magic, a total size
@@ -401,6 +445,53 @@ TEST(LayoutMeshReader, RayWalkFindsTheBruteForceNearestTriangle) {
     EXPECT_GT(hits, 20) << kind.name;
   }
   delete ground;
+}
+
+// The ray walk's own copy of the builder's chunk trees: every chunk becomes
+// wide records (so the brute-force comparisons above run over them), the
+// records hold the nodes' boxes and the leaf triangles their vertices; a
+// chunk whose tree is not one binary tree keeps the walk over its nodes.
+TEST(LayoutMeshRayIndex, WidensTheBuildersChunkTrees) {
+  const LayoutTerrain terrain(41);
+  const Cm::MeshView view = Cm::ValidateMeshCollisionData(terrain.block.data(), terrain.block.size());
+  ASSERT_TRUE(view.IsValid());
+  const LayoutMeshRayIndex index(view);
+  ASSERT_FALSE(index.chunks.empty());
+  std::size_t leafTriangles = 0;
+  for (const LayoutMeshRayIndex::Chunk& chunk : index.chunks) {
+    EXPECT_NE(chunk.firstWide, LayoutMeshRayIndex::kNotWide);
+    EXPECT_GT(chunk.triangleCount, 0u);
+    Cm::ChunkNode root;
+    std::memcpy(&root, chunk.nodes, sizeof(root));
+    EXPECT_EQ(std::memcmp(chunk.rootMin, root.min, sizeof(root.min)), 0);
+    EXPECT_EQ(std::memcmp(chunk.rootMax, root.max, sizeof(root.max)), 0);
+    for (std::uint32_t p = 0; p < chunk.triangleCount; ++p) {
+      const LayoutMeshRayIndex::LeafTriangle& t = index.triangles[chunk.firstTriangle + p];
+      EXPECT_EQ(t.attribute, terrain.attributes[t.id]);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(t.v[k][1], terrain.Corner(t.id, k).y);
+    }
+    leafTriangles += chunk.triangleCount;
+  }
+  EXPECT_EQ(leafTriangles, terrain.indices.size() / 3);
+
+  // A copy whose largest chunk's root escapes before the end of its nodes (two
+  // trees) is not widened.
+  std::vector<std::uint8_t> twoTrees = terrain.block;
+  std::size_t largest = 0;
+  for (std::size_t c = 1; c < index.chunks.size(); ++c)
+    if (index.chunks[c].nodeCount > index.chunks[largest].nodeCount) largest = c;
+  const LayoutMeshRayIndex::Chunk& first = index.chunks[largest];
+  const std::size_t rootAt = static_cast<std::size_t>(first.nodes - terrain.block.data());
+  ASSERT_GT(first.nodeCount, 2u);
+  Cm::ChunkNode root;
+  std::memcpy(&root, twoTrees.data() + rootAt, sizeof(root));
+  Cm::ChunkNode left;
+  std::memcpy(&left, twoTrees.data() + rootAt + Cm::Chunk::kNodeSize, sizeof(left));
+  root.escape = left.escape;  // the root's tree ends where its first child's does
+  std::memcpy(twoTrees.data() + rootAt, &root, sizeof(root));
+  const Cm::MeshView twoView = Cm::ValidateMeshCollisionData(twoTrees.data(), twoTrees.size());
+  ASSERT_TRUE(twoView.IsValid());
+  EXPECT_EQ(LayoutMeshRayIndex(twoView).chunks[largest].firstWide, LayoutMeshRayIndex::kNotWide);
 }
 
 // The reader's ray walk itself: with a visitor that keeps the whole segment
