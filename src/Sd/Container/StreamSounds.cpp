@@ -7,6 +7,7 @@
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Container/SoundTrack.h"
+#include "src/Sd/Driver/BankContainer.h"
 #include "src/Sd/Driver/BankFormat.h"
 #include "src/Sd/Driver/ISoundDriver.h"
 #include "src/Sd/Driver/StreamBank.h"
@@ -158,9 +159,31 @@ StreamSound::~StreamSound() {
   ReleaseVoice();
   if (!stream_ || !built_ || activeHandle_ != 0) return;
   CancelPendingRead();
-  Driver::CancelStreamReadsOfBank(stream_->GetHandle());
+  const std::int32_t bankHandle = stream_->GetHandle();
+  Driver::CancelStreamReadsOfBank(bankHandle);
   stream_->SetFlag(Driver::Bank::kStreamShared, false);
+  Driver::BankContainer* banks = stream_->GetContainer();
+  // A bank whose release waits for this sound releases itself when the
+  // sound detaches, unless it is paused: then the sound releases it.
+  const bool releasePending = stream_->GetReleasePending() != nullptr;
+  const bool paused = (stream_->GetFlags() & Driver::Bank::kStreamPaused) != 0;
+  if (releasePending) {
+    // The detach below may destroy the bank: the root's hold on its image
+    // ends first, and the root forgets it.
+    if (imageLocked_) stream_->UnlockImageForSound();
+    imageLocked_ = false;
+    bank_ = nullptr;
+  }
   if (stream_->GetAttachedSound() == this) stream_->AttachSound(nullptr);
+  if (releasePending) {
+    stream_ = nullptr;
+    // The bank may be gone: only its handle is used from here on.
+    if (paused && banks) banks->ReleaseBank(bankHandle);
+    return;
+  }
+  // The ring has been written over and the reserve region used: the bank
+  // reads its start again, so that it can be played again.
+  if (banks) banks->ReloadStreamBank(bankHandle);
 }
 
 Driver::XA2::StreamRing StreamSound::GetStreamRing() const {

@@ -310,6 +310,15 @@ void BankContainer::RestartStreaming(std::int32_t handle) {
   if (!streams_.Contains(bank)) streams_.PushBack(bank);
 }
 
+void BankContainer::ReloadStreamBank(std::int32_t handle) {
+  Guard guard(bankLock_);
+  Bank* bank = FindBankLocked(handle);
+  if (!bank || !(bank->GetFlags() & Bank::kStream)) return;
+  static_cast<StreamBank*>(bank)->Reload();
+  Guard streams(streamLock_);
+  if (!streams_.Contains(bank)) streams_.PushBack(bank);
+}
+
 void BankContainer::RemoveFromStreamList(std::int32_t handle) {
   Guard guard(bankLock_);
   Bank* bank = FindBankLocked(handle);

@@ -38,6 +38,7 @@ StreamBank::StreamBank(BankContainer* container, std::int32_t handle, IStreamRea
       ringCapacity_(bufferSize),
       loaded_(initialFill),
       segments_(segments < 2 ? 2 : segments),
+      initialFill_(initialFill),
       bufferSize_(bufferSize) {
   flags_ = static_cast<std::uint8_t>((flags_ & ~kReady) | kStream);
 }
@@ -221,6 +222,26 @@ bool StreamBank::Update() {
 void StreamBank::Refill() {
   SetFlag(kReady, false);
   RequestTopUp();
+}
+
+void StreamBank::Reload() {
+  SetFlag(kReady, false);
+  SetFlag(kHasRecords, true);
+  if (container_) container_->RemoveFromBuckets(this);
+  // The image was the sound's header copy, which lived in the reserve
+  // region the reads now write over.
+  SetImage(nullptr, 0);
+  SetReserveRegion(nullptr, 0, false);
+  reserveStart_ = nullptr;
+  reserveSize_ = 0;
+  ringCapacity_ = bufferSize_;
+  loaded_ = initialFill_;
+  granule_ = 0;
+  dataStart_ = 0;
+  streamedLength_ = 0;
+  parseError_ = nullptr;
+  attached_ = nullptr;
+  Start();
 }
 
 std::uint8_t* StreamBank::GetSound(std::int32_t index) {

@@ -23,7 +23,10 @@
 #include "platform/XAudio2/XAudio2Fx.h"
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Container/StreamSounds.h"
+#include "src/Sd/Driver/Bank.h"
+#include "src/Sd/Driver/BankContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
+#include "src/Sd/Driver/StreamBank.h"
 #include "src/Sd/Driver/StreamReadThread.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 #include "src/Sd/Driver/XA2/OggVorbisDataTransfer.h"
@@ -295,6 +298,95 @@ TEST_F(StreamPlaybackTest, SoundAskedForBeforeTheBankIsReadyStartsOnceItIs) {
   Sd::StopSound(handle, 0);
   for (int k = 0; k < 8 && Sd::IsSoundPlaying(handle); ++k) TickAndRender(bank, &left, &right);
   EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+}
+
+// A stream bank plays again after its sound has gone, whether it was stopped
+// or played to its end: the bank reads its start again (not ready meanwhile,
+// so the second sound waits for it) and the second sound plays the stream's
+// beginning as the first did.
+TEST_F(StreamPlaybackTest, StreamBankPlaysAgainAfterItsSoundHasGone) {
+  struct Case {
+    const char* name;
+    bool stop;  // stopped after a quarter second, else played to its end
+  };
+  for (const Case& c : {Case{"stopped", true}, Case{"played out", false}}) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = WriteStreamFile(false);
+    SdTest::MemoryReader reader(file);
+    const std::int32_t bank = OpenBank(&reader);
+    std::vector<float> left, right;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      left.clear();
+      right.clear();
+      const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
+      ASSERT_GT(handle, 0);
+      const std::int32_t played = Sd::PlaySoundHandle(handle, 0);
+      ASSERT_TRUE(played == 0 || (round == 1 && played == 7)) << played;
+      const std::size_t blocks = c.stop ? kRate / 4 / kBlockFrames + 40 : kFrames / kBlockFrames + 60;
+      for (std::size_t b = 0; b < blocks && Sd::IsSoundPlaying(handle); ++b) {
+        TickAndRender(bank, &left, &right);
+        if (c.stop && FirstSound(left) + kRate / 4 < left.size()) break;
+      }
+      const std::size_t start = FirstSound(left);
+      ASSERT_LT(start + kRate / 4, left.size());
+      double worst = 0.0;
+      for (std::size_t f = 0; f < kRate / 4; ++f)
+        worst = std::max(worst, std::fabs(left[start + f] - reference_[f * kChannels] / 32768.0));
+      EXPECT_LT(worst, kTolerance);
+      if (c.stop) Sd::StopSound(handle, 0);
+      for (int k = 0; k < 16 && Sd::IsSoundPlaying(handle); ++k) TickAndRender(bank, &left, &right);
+      EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+      // The sound goes with the next update; the bank reads its start again.
+      for (int k = 0; k < 4; ++k) TickAndRender(bank, &left, &right);
+    }
+    for (int i = 0; i < 2000 && !Sd::GetBankController(bank).IsReady(); ++i) {
+      Sd::UpdateSoundSystem(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(Sd::GetBankController(bank).IsReady());
+    EXPECT_TRUE(Sd::ReleaseSoundBank(bank, false));
+  }
+}
+
+// When its sound goes, a stream bank whose release waits for the sound is
+// released: by the bank itself as the sound detaches, or by the sound when
+// the bank is paused (a paused bank does not release itself). Without a
+// release waiting the bank stays and reads its start again.
+TEST_F(StreamPlaybackTest, StreamBankWaitingForReleaseGoesWithItsSound) {
+  struct Case {
+    const char* name;
+    bool pending;
+    bool paused;
+    bool released;
+  };
+  const Case cases[] = {
+      {"release waits, bank paused", true, true, true},
+      {"release waits", true, false, true},
+      {"no release waits, bank paused", false, true, false},
+  };
+  auto* driver = static_cast<Sd::Driver::SoundDriver*>(Sd::GetSoundDriver());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = WriteStreamFile(true);
+    SdTest::MemoryReader reader(file);
+    const std::int32_t bank = OpenBank(&reader);
+    const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
+    ASSERT_GT(handle, 0);
+    ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 0);
+    std::vector<float> left, right;
+    for (int b = 0; b < 5; ++b) TickAndRender(bank, &left, &right);
+    auto* stream = static_cast<Sd::Driver::StreamBank*>(driver->GetBankContainer()->FindBank(bank));
+    ASSERT_NE(stream, nullptr);
+    if (c.pending) stream->SetReleasePending(FindStream(handle));
+    driver->SetStreamBanksPaused(c.paused);
+    Sd::StopSound(handle, 0);
+    for (int b = 0; b < 6; ++b) TickAndRender(bank, &left, &right);
+    EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+    EXPECT_EQ(driver->GetBankContainer()->FindBank(bank) == nullptr, c.released);
+    driver->SetStreamBanksPaused(false);
+    if (!c.released) EXPECT_TRUE(Sd::ReleaseSoundBank(bank, true));
+  }
 }
 
 // A reader that has no data for a while: the voice runs dry and plays

@@ -56,7 +56,7 @@ VoiceXA2::~VoiceXA2() {
 
 bool VoiceXA2::CanChangeParameters() const {
   const State state = state_.load();
-  return state != kVoiceReleasing && state != kVoicePlayingOut && state != kVoiceStopped;
+  return state != VoiceReleasing && state != VoicePlayingOut && state != VoiceStopped;
 }
 
 XAudio2::IXAudio2Voice* VoiceXA2::OutputVoice() const {
@@ -140,7 +140,7 @@ bool VoiceXA2::SubmitWhole(std::uint32_t playBegin) {
 
 bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) {
   const State state = state_.load();
-  if (state != kVoiceIdle && state != kVoicePrepared && state != kVoiceStopped) return false;
+  if (state != VoiceIdle && state != VoicePrepared && state != VoiceStopped) return false;
   Release();
   if (!record || recordSize < WaveHeader::kSize) return false;
   header_ = WaveHeader::Read(record);
@@ -193,7 +193,7 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
       Release();
       return false;
     }
-    state_ = kVoicePrepared;
+    state_ = VoicePrepared;
     return true;
   }
   if (header_.codec == kCodecMsAdpcm) header_.dataSize -= header_.dataSize % adpcmBlockAlign_;
@@ -201,14 +201,14 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
     Release();
     return false;
   }
-  state_ = kVoicePrepared;
+  state_ = VoicePrepared;
   return true;
 }
 
 bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, std::uint32_t waveOffset,
                              bool loop) {
   const State state = state_.load();
-  if (state != kVoiceIdle && state != kVoicePrepared && state != kVoiceStopped) return false;
+  if (state != VoiceIdle && state != VoicePrepared && state != VoiceStopped) return false;
   Release();
   if (!headerBlock || !host_) return false;
   header_ = WaveHeader::Read(headerBlock + waveOffset);
@@ -240,7 +240,7 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
     return false;
   }
   if (header_.codec == kCodecSilent) {
-    state_ = kVoicePrepared;
+    state_ = VoicePrepared;
     return true;
   }
   if (!stream.ring || ringSize == 0 || stream.startOffset >= ringSize) {
@@ -274,7 +274,7 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
       Release();
       return false;
     }
-    state_ = kVoicePrepared;
+    state_ = VoicePrepared;
     return true;
   }
   const std::uint8_t* extra =
@@ -307,7 +307,7 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
     Release();
     return false;
   }
-  state_ = kVoicePrepared;
+  state_ = VoicePrepared;
   return true;
 }
 
@@ -331,7 +331,7 @@ bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t startOffset) {
     std::lock_guard<std::mutex> guard(lock_);
     bufferEnds_ = 0;
   }
-  state_ = kVoicePrepared;
+  state_ = VoicePrepared;
   transfer_->SetStreamPosition(startOffset);
   transfer_->SetPosition(0, false);
   transfer_->RestartRing();
@@ -390,7 +390,7 @@ bool VoiceXA2::Feed() {
       // The ring has not caught up: the buffer stays owed and the voice
       // plays out what it has queued (silence once that runs out, which
       // counts as one underrun until data returns).
-      if (!starved_ && state_.load() == kVoicePlaying) {
+      if (!starved_ && state_.load() == VoicePlaying) {
         XAudio2::XAUDIO2_VOICE_STATE queued;
         source_->GetState(&queued);
         if (queued.BuffersQueued == 0) {
@@ -401,7 +401,7 @@ bool VoiceXA2::Feed() {
       break;
     }
     starved_ = false;
-    const bool last = ended != 0 || state_.load() == kVoicePlayingOut;
+    const bool last = ended != 0 || state_.load() == VoicePlayingOut;
 
     if (last) {
       transfer_->SetFinished(true);
@@ -438,7 +438,7 @@ void VoiceXA2::DestroyTransfer() {
 
 void VoiceXA2::Update(std::int32_t ms) {
   switch (state_.load()) {
-    case kVoiceReleasing:
+    case VoiceReleasing:
       if (release_.IsChanging()) {
         release_.Advance(ms);
         if (source_ && host_)
@@ -448,11 +448,11 @@ void VoiceXA2::Update(std::int32_t ms) {
         HardStop();
       }
       break;
-    case kVoicePlayingOut: {
+    case VoicePlayingOut: {
       XAudio2::XAUDIO2_VOICE_STATE state;
       if (source_) source_->GetState(&state);
       if (!source_ || state.BuffersQueued == 0) {
-        state_ = kVoiceStopped;
+        state_ = VoiceStopped;
       } else if (endRetries_ <= kMaxEndRetries) {
         source_->Start();
         ++endRetries_;
@@ -472,16 +472,16 @@ void VoiceXA2::Update(std::int32_t ms) {
   }
   // In-memory waves in one buffer have no transfer: the returned buffers are
   // only counted.
-  if (!transfer_ || !source_ || state_.load() == kVoiceStopped) return;
+  if (!transfer_ || !source_ || state_.load() == VoiceStopped) return;
   owed_ = std::min(owed_ + returned, kTransferBuffers);
   Feed();
 }
 
 void VoiceXA2::Play() {
   const State state = state_.load();
-  if (state != kVoicePrepared && state != kVoicePaused) return;
+  if (state != VoicePrepared && state != VoicePaused) return;
   if (source_) source_->Start();
-  state_ = kVoicePlaying;
+  state_ = VoicePlaying;
 }
 
 bool VoiceXA2::Seek(std::int32_t ms) {
@@ -506,25 +506,25 @@ std::uint32_t VoiceXA2::StreamBytesForTime(std::int32_t ms) const {
 }
 
 void VoiceXA2::SoftStop() {
-  if (state_.load() == kVoicePlaying && release_.IsChanging()) {
-    state_ = kVoiceReleasing;
+  if (state_.load() == VoicePlaying && release_.IsChanging()) {
+    state_ = VoiceReleasing;
     return;
   }
   HardStop();
 }
 
 void VoiceXA2::StopAtEnd() {
-  if (state_.load() != kVoicePlaying) {
+  if (state_.load() != VoicePlaying) {
     SoftStop();
     return;
   }
-  state_ = kVoicePlayingOut;
+  state_ = VoicePlayingOut;
   endRetries_ = 0;
   if (source_) source_->ExitLoop();
 }
 
 void VoiceXA2::HardStop() {
-  state_ = kVoiceStopped;
+  state_ = VoiceStopped;
   if (source_) {
     source_->Stop();
     source_->FlushSourceBuffers();
@@ -532,13 +532,13 @@ void VoiceXA2::HardStop() {
 }
 
 void VoiceXA2::Pause() {
-  if (state_.load() != kVoicePlaying) return;
+  if (state_.load() != VoicePlaying) return;
   if (source_) source_->Stop(XAudio2::XAUDIO2_PLAY_TAILS);
-  state_ = kVoicePaused;
+  state_ = VoicePaused;
 }
 
 void VoiceXA2::Resume() {
-  if (state_.load() == kVoicePaused) Play();
+  if (state_.load() == VoicePaused) Play();
 }
 
 void VoiceXA2::SetVolume(float volume) {
@@ -570,7 +570,7 @@ void VoiceXA2::SetReleaseTime(std::uint32_t timeWord) {
 
 bool VoiceXA2::IsFinished() const {
   const State state = state_.load();
-  return state == kVoiceIdle || state == kVoiceStopped;
+  return state == VoiceIdle || state == VoiceStopped;
 }
 
 void VoiceXA2::Release() {
@@ -585,7 +585,7 @@ void VoiceXA2::Release() {
     std::lock_guard<std::mutex> guard(lock_);
     bufferEnds_ = 0;
   }
-  state_ = kVoiceIdle;
+  state_ = VoiceIdle;
   volume_ = 1.0f;
   muted_ = false;
   starved_ = false;
@@ -643,7 +643,7 @@ void VoiceXA2::SetPan(float pan, float frontRear, float third, const PanRecord& 
 }
 
 void VoiceXA2::OnStreamEnd() {
-  state_ = kVoiceStopped;
+  state_ = VoiceStopped;
 }
 
 void VoiceXA2::OnBufferEnd(void*) {
@@ -652,7 +652,7 @@ void VoiceXA2::OnBufferEnd(void*) {
 }
 
 void VoiceXA2::OnVoiceError(void*, Platform::HRESULT) {
-  state_ = kVoiceStopped;
+  state_ = VoiceStopped;
   if (source_) source_->Stop();
 }
 

@@ -21,13 +21,13 @@ namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback {
  public:
   enum State : std::int32_t {
-    kVoiceIdle = 0,
-    kVoicePrepared = 1,
-    kVoicePlaying = 2,
-    kVoicePaused = 3,
-    kVoiceReleasing = 4,
-    kVoicePlayingOut = 5,
-    kVoiceStopped = 6,
+    VoiceIdle = 0,
+    VoicePrepared = 1,
+    VoicePlaying = 2,
+    VoicePaused = 3,
+    VoiceReleasing = 4,
+    VoicePlayingOut = 5,
+    VoiceStopped = 6,
   };
   static constexpr float kMaxFrequencyRatio = 2.0f;
   static constexpr std::int32_t kMaxEndRetries = 1000;
@@ -37,7 +37,7 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   VoiceXA2(const VoiceXA2&) = delete;
   VoiceXA2& operator=(const VoiceXA2&) = delete;
 
-  void SetHost(IVoiceHost* host) override { host_ = host; }
+  void SetTrack(IVoiceHost* track) override { host_ = track; }
   bool PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) override;
   bool PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, std::uint32_t waveOffset,
                      bool loop) override;
@@ -111,7 +111,7 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   IDataTransfer* transfer_ = nullptr;
   std::uint32_t owed_ = 0;
   std::mutex lock_;
-  std::atomic<State> state_{kVoiceIdle};
+  std::atomic<State> state_{VoiceIdle};
   bool muted_ = false;
   // The ring ran dry with nothing queued: one underrun until data returns.
   bool starved_ = false;
