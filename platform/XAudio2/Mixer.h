@@ -207,6 +207,14 @@ class SourceVoice final : public Voice {
   std::vector<float> xwmaFrames_;
   UINT32 xwmaFirstFrame_ = 0;
   UINT32 xwmaNextPacket_ = 0;
+  // The next buffer goes on with the decoder's stream: the last one ended
+  // without an end of stream after all its packets were decoded (a stream
+  // fed a few packets per buffer). Frames decoded past its end open the
+  // next buffer.
+  bool xwmaContinues_ = false;
+  // A flush breaks the stream: the buffer it keeps does not continue.
+  bool xwmaBroken_ = false;
+  UINT32 xwmaPreviousEnd_ = 0;
 };
 
 class SubmixVoice final : public Voice {

@@ -8,6 +8,7 @@
 #include "src/Sd/Driver/BankFormat.h"
 #include "src/Sd/Driver/StreamReadThread.h"
 #include "src/Sd/Driver/XA2/DataTransfer.h"
+#include "src/Sd/Driver/XA2/VoiceFormat.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver {
 
@@ -125,7 +126,13 @@ void StreamBank::OnHeaderRead() {
     reserve += TransferReserve(kAdpcmReserve, sizeof(XA2::StreamDataTransferADPCM));
     granule_ = std::uint32_t{ReadLe<std::uint16_t>(wave + F::kWaveBlockAlign)} * kAdpcmGranuleBlocks;
   } else if (codec == F::kCodecXwma) {
-    reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + F::kWavePacketTableSize)} +
+    const std::size_t table = XA2::XwmaPacketTableOffset(wave);
+    if (!FitsWithin(std::uint64_t{waveOffset} + table, 4, kHeaderReadSize)) {
+      parseError_ = "stream wave's packet table outside the header";
+      MarkReady(false);
+      return;
+    }
+    reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + table)} +
                TransferReserve(kXwmaReserve, sizeof(XA2::XWMAStreamDataTransfer));
   }
   if (reserve >= bufferSize_) {

@@ -373,6 +373,11 @@ std::uint32_t XWMAStreamDataTransfer::FillNext() {
   return FinishFill(static_cast<std::uint32_t>(n));
 }
 
+void XWMAStreamDataTransfer::SetStreamPosition(std::uint32_t bytes) {
+  StreamDataTransfer::SetStreamPosition(bytes);
+  packetIndex_ = bufferSize_ != 0 ? bytes / bufferSize_ : 0;
+}
+
 const std::uint32_t* XWMAStreamDataTransfer::NextPacketInfo() {
   if (packets_ == 0) {
     packetBytes_ = 0;

@@ -202,6 +202,8 @@ class XWMAStreamDataTransfer : public StreamDataTransfer {
   ~XWMAStreamDataTransfer() override;
 
   std::uint32_t FillNext() override;
+  // A restart from a stream position: the packets counted from there.
+  void SetStreamPosition(std::uint32_t bytes) override;
   // The decoded bytes of the next packet; the pointer stays valid until the
   // next call.
   const std::uint32_t* NextPacketInfo();

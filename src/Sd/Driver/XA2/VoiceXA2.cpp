@@ -41,11 +41,12 @@ void Say(const char* text) {
   Platform::OutputDebugStringA(text);
 }
 
-// Said once per process: a bank of such waves would repeat it per sound.
-std::atomic<bool> xwmaRefusalSaid{false};
+constexpr Memory::AllocationTag kTableTag{kSoundAlignment, kSoundDriverCategory};
 
-void SayOnce(std::atomic<bool>* said, const char* text) {
-  if (!said->exchange(true)) Say(text);
+std::uint32_t ReadWord(const std::uint8_t* at) {
+  std::uint32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
 }
 
 }  // namespace
@@ -109,7 +110,50 @@ std::uint32_t VoiceXA2::TotalSamples() const {
   return frame ? header_.dataSize / frame : 0;
 }
 
+bool VoiceXA2::ReadXwmaTable(const std::uint8_t* record, std::size_t recordSize) {
+  FreePacketTable();
+  const std::size_t extraEnd = WaveHeader::kSize + std::size_t{header_.extraSize};
+  const std::size_t at = XwmaPacketTableOffset(record);
+  if (extraEnd > recordSize || !FitsWithin(at, sizeof(std::uint32_t), extraEnd)) return false;
+  const std::uint32_t bytes = ReadWord(record + at);
+  if (!FitsWithin(at + sizeof(std::uint32_t), bytes, extraEnd)) return false;
+  blockAlign_ = ReadU16(record + kXwmaBlockAlignOffset);
+  const std::uint32_t count = bytes / sizeof(std::uint32_t);
+  if (blockAlign_ == 0 || count == 0) return false;
+  // Whole packets only; the table may not list more packets than there are.
+  header_.dataSize -= header_.dataSize % blockAlign_;
+  if (count > header_.dataSize / blockAlign_) return false;
+  packetTable_ = static_cast<std::uint32_t*>(SdAllocate(count * sizeof(std::uint32_t), kTableTag));
+  if (!packetTable_) return false;
+  std::memcpy(packetTable_, record + at + sizeof(std::uint32_t), count * sizeof(std::uint32_t));
+  packetCount_ = count;
+  return true;
+}
+
+void VoiceXA2::FreePacketTable() {
+  if (packetTable_) SdFree(packetTable_);
+  packetTable_ = nullptr;
+  packetCount_ = 0;
+}
+
 bool VoiceXA2::SubmitWhole(std::uint32_t playBegin) {
+  if (header_.codec == kCodecXwma) {
+    // One buffer of whole packets with the packet table; the engine loops
+    // an xWMA buffer as a whole (begin 0, the data's length).
+    XAudio2::XAUDIO2_BUFFER buffer;
+    buffer.Flags = XAudio2::XAUDIO2_END_OF_STREAM;
+    buffer.AudioBytes = header_.dataSize;
+    buffer.pAudioData = data_;
+    if (header_.loopEnd != 0) {
+      buffer.LoopBegin = 0;
+      buffer.LoopLength = header_.dataSize;
+      buffer.LoopCount = XAudio2::XAUDIO2_LOOP_INFINITE;
+    }
+    XAudio2::XAUDIO2_BUFFER_WMA packets;
+    packets.pDecodedPacketCumulativeBytes = packetTable_;
+    packets.PacketCount = packetCount_;
+    return !Platform::Failed(source_->SubmitSourceBuffer(&buffer, &packets));
+  }
   const bool loops = header_.loopEnd != 0 && header_.loopEnd > header_.loopStart;
   if (loops && playBegin > header_.loopStart) {
     // The engine wants a loop inside the play region: a start past the loop
@@ -159,13 +203,16 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
       return false;
     }
   }
-  // In one buffer: 16-bit PCM and MS-ADPCM; Ogg Vorbis through a transfer.
-  // xWMA in memory, the silent stream codec and unknown ones are refused.
-  if (header_.codec == kCodecXwma)
-    SayOnce(&xwmaRefusalSaid,
-            "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
+  // In one buffer: 16-bit PCM, MS-ADPCM and xWMA (with its packet table);
+  // Ogg Vorbis through a transfer. The silent stream codec and unknown ones
+  // are refused.
   if (header_.codec != kCodecPcmFixed && header_.codec != kCodecPcm && header_.codec != kCodecMsAdpcm &&
-      header_.codec != kCodecOggVorbis) {
+      header_.codec != kCodecOggVorbis && header_.codec != kCodecXwma) {
+    Release();
+    return false;
+  }
+  if (header_.codec == kCodecXwma && !ReadXwmaTable(record, recordSize)) {
+    Say("Sound: voice: the xWMA wave's packet table does not fit its record; wave refused\n");
     Release();
     return false;
   }
@@ -214,15 +261,10 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
   header_ = WaveHeader::Read(headerBlock + waveOffset);
   data_ = headerBlock + waveOffset + WaveHeader::kSize + header_.extraSize;
   const StreamRing stream = host_->GetStreamRing();
-  // Ogg Vorbis and MS-ADPCM have stream transfers here; the silent codec
-  // feeds nothing. The other codecs are refused.
-  if (header_.codec == kCodecXwma) {
-    SayOnce(&xwmaRefusalSaid,
-            "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
-    Release();
-    return false;
-  }
-  if (header_.codec != kCodecOggVorbis && header_.codec != kCodecMsAdpcm && header_.codec != kCodecSilent) {
+  // Ogg Vorbis, MS-ADPCM and xWMA have stream transfers; the silent codec
+  // feeds nothing. The other codecs (PCM among them) are refused.
+  if (header_.codec != kCodecOggVorbis && header_.codec != kCodecMsAdpcm && header_.codec != kCodecXwma &&
+      header_.codec != kCodecSilent) {
     Release();
     return false;
   }
@@ -247,6 +289,47 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
     Say("Sound: voice: the stream has no ring to read; wave refused\n");
     Release();
     return false;
+  }
+  if (header_.codec == kCodecXwma) {
+    // One packet per buffer, windows into the ring; the loop is the whole
+    // data. The transfer copies the packet table block of the header.
+    const std::uint8_t* wave = headerBlock + waveOffset;
+    blockAlign_ = ReadU16(wave + kXwmaBlockAlignOffset);
+    const std::size_t table = XwmaPacketTableOffset(wave);
+    if (blockAlign_ == 0 ||
+        !FitsWithin(table, sizeof(std::uint32_t), WaveHeader::kSize + header_.extraSize) ||
+        !FitsWithin(table + sizeof(std::uint32_t), ReadWord(wave + table),
+                    WaveHeader::kSize + header_.extraSize)) {
+      Say("Sound: voice: the xWMA stream's packet table does not fit its record; wave refused\n");
+      Release();
+      return false;
+    }
+    void* place = stream.reserve ? stream.reserve->CarveBack(sizeof(XWMAStreamDataTransfer)) : nullptr;
+    if (stream.reserve && !place) {
+      Say("Sound: voice: the stream bank's reserve region is too small for the transfer; wave refused\n");
+      Release();
+      return false;
+    }
+    const auto start = static_cast<std::int32_t>(stream.startOffset);
+    XWMAStreamDataTransfer* transfer =
+        place ? new (place) XWMAStreamDataTransfer(stream.ring, stream.total, ringSize, blockAlign_,
+                                                   kTransferBuffers, start, wave + table, stream.reserve)
+              : new XWMAStreamDataTransfer(stream.ring, stream.total, ringSize, blockAlign_, kTransferBuffers,
+                                           start, wave + table, nullptr);
+    transfer_ = transfer;
+    if (!transfer || !transfer->IsValid()) {
+      Say("Sound: voice: no memory for the xWMA stream's packet table; wave refused\n");
+      Release();
+      return false;
+    }
+    if (loop) transfer->SetLoop(0, static_cast<std::int32_t>(header_.dataSize));
+    owed_ = kTransferBuffers;
+    if (!Feed()) {
+      Release();
+      return false;
+    }
+    state_ = VoicePrepared;
+    return true;
   }
   if (header_.codec == kCodecMsAdpcm) {
     // Windows into the ring, 32 blocks each; the loop is the whole data.
@@ -373,6 +456,13 @@ bool VoiceXA2::SubmitFilled(std::uint32_t index, bool endOfStream) {
   buffer.AudioBytes = size;
   buffer.pAudioData = transfer_->GetBuffer(index);
   buffer.pContext = transfer_;
+  if (header_.codec == kCodecXwma) {
+    // A one-packet record: the decoded bytes of the packet just filled.
+    XAudio2::XAUDIO2_BUFFER_WMA packet;
+    packet.pDecodedPacketCumulativeBytes = static_cast<XWMAStreamDataTransfer*>(transfer_)->NextPacketInfo();
+    packet.PacketCount = 1;
+    return !Platform::Failed(source_->SubmitSourceBuffer(&buffer, &packet));
+  }
   return !Platform::Failed(source_->SubmitSourceBuffer(&buffer));
 }
 
@@ -580,6 +670,7 @@ void VoiceXA2::Release() {
     source_ = nullptr;
   }
   DestroyTransfer();
+  FreePacketTable();
   release_.Reset(1.0f);
   {
     std::lock_guard<std::mutex> guard(lock_);
