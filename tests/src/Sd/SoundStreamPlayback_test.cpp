@@ -21,6 +21,7 @@
 #include "platform/XAudio2/MsAdpcm.h"
 #include "platform/XAudio2/XAudio2.h"
 #include "platform/XAudio2/XAudio2Fx.h"
+#include "platform/XAudio2/XwmaDecoder.h"
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Container/StreamSounds.h"
 #include "src/Sd/Driver/Bank.h"
@@ -498,7 +499,6 @@ TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
   const std::uint32_t underruns = Sd::Driver::XA2::GetStreamUnderrunCount();
   for (std::size_t b = 0; b < reference.size() / kBlockFrames + 30 && Sd::IsSoundPlaying(handle); ++b)
     TickAndRender(handle0, &left, &right);
-  for (const std::string& said : Platform::GetRecordedDebugOutput()) fprintf(stderr, "DBG %s", said.c_str());
   EXPECT_FALSE(Sd::IsSoundPlaying(handle)) << "the stream ends with its data";
   EXPECT_EQ(Sd::Driver::XA2::GetStreamUnderrunCount(), underruns);
   // The voice starts with a mixed block; the tone's first sample is 0.
@@ -512,6 +512,104 @@ TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
     worst = std::max(worst, d);
   }
   EXPECT_LT(worst, kTolerance) << "from frame " << firstBad << " of " << reference.size();
+}
+
+// xWMA: a tone encoded by the bank writer's encoder and what the engine's
+// decoder gives for all of its packets in one stream.
+struct XwmaTone {
+  AudioCodec::EncodedWave encoded;
+  std::vector<float> reference;
+};
+
+void MakeXwmaTone(XwmaTone* out, std::size_t frames) {
+  const SoundBankFiles::Bytes tone =
+      SoundBankFiles::MakeSinePcm(static_cast<std::uint32_t>(frames), 1, 330.0, kRate, 0.5);
+  std::string error;
+  ASSERT_TRUE(AudioCodec::EncodeXwma(reinterpret_cast<const std::int16_t*>(tone.data()), frames, 1, kRate,
+                                     64000, &out->encoded, &error))
+      << error;
+  std::string why;
+  auto decoder = XAudio2::XwmaDecoder::Create(
+      *reinterpret_cast<const XAudio2::WAVEFORMATEX*>(out->encoded.format.data()), &why);
+  ASSERT_NE(decoder, nullptr) << why;
+  const auto* format = reinterpret_cast<const XAudio2::WAVEFORMATEX*>(out->encoded.format.data());
+  for (std::size_t at = 0; at + format->nBlockAlign <= out->encoded.data.size(); at += format->nBlockAlign)
+    ASSERT_TRUE(decoder->DecodePacket(out->encoded.data.data() + at, format->nBlockAlign, out->reference));
+}
+
+// The captured front left from the first sound on against the reference from
+// its first sound on (the writer's table gives the decoder's silent first
+// packets a frame each, which a stream fed packet by packet plays as a
+// frame of silence each); the worst difference.
+double WorstAgainst(const std::vector<float>& left, const std::vector<float>& reference, std::size_t frames) {
+  auto first = [](const std::vector<float>& v) {
+    return static_cast<std::size_t>(std::find_if(v.begin(), v.end(), [](float x) { return x != 0.0f; }) -
+                                    v.begin());
+  };
+  const std::size_t a = first(left);
+  const std::size_t b = first(reference);
+  if (a + frames > left.size() || b + frames > reference.size()) return 1.0;
+  double worst = 0.0;
+  for (std::size_t f = 0; f < frames; ++f)
+    worst = std::max(worst, std::fabs(double{left[a + f]} - reference[b + f]));
+  return worst;
+}
+
+// In memory: the whole wave in one buffer with its packet table.
+TEST_F(StreamPlaybackTest, XwmaWaveInMemoryPlaysTheDecodeOfItsPackets) {
+  XwmaTone tone;
+  ASSERT_NO_FATAL_FAILURE(MakeXwmaTone(&tone, kRate));
+  SdPlaybackTest::SoundSetup setup;
+  setup.program = "KeyOn; End";
+  SoundBankFiles::Bank bank = SdPlaybackTest::MakeProgramBank(9, {setup}, Bytes(4, 0));
+  bank.version = 3;
+  bank.waves[0] = SoundBankFiles::MakeXwmaWave(
+      tone.encoded.format, tone.encoded.data, tone.encoded.packetTable, 1, kRate, tone.encoded.frames, false);
+  Bytes image = SoundBankFiles::WriteBank(bank);
+  const std::int32_t handle0 = Sd::RegisterSoundBankOfSize(image.data(), image.size(), 0);
+  ASSERT_NE(handle0, 0);
+  const std::int32_t handle = Sd::PlaySound(handle0, 0, 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 0);
+  std::vector<float> left, right;
+  for (std::size_t b = 0; b < kRate / kBlockFrames + 30 && Sd::IsSoundPlaying(handle); ++b)
+    TickAndRender(handle0, &left, &right);
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle)) << "the sound ends with its data";
+  EXPECT_LT(WorstAgainst(left, tone.reference, kRate * 9 / 10), 1e-5);
+  EXPECT_TRUE(Sd::ReleaseSoundBank(handle0, false));
+}
+
+// Streamed: one packet per buffer, windows into a ring much smaller than
+// the data, read into the ring's start before it plays; every packet is
+// heard in order, without an underrun, and the stream ends with its data.
+TEST_F(StreamPlaybackTest, StreamedXwmaPlaysEveryPacketInOrder) {
+  XwmaTone tone;
+  constexpr std::size_t kSeconds = 8;
+  ASSERT_NO_FATAL_FAILURE(MakeXwmaTone(&tone, kSeconds * kRate));
+  SdPlaybackTest::SoundSetup setup;
+  setup.program = "KeyOn; End";
+  SoundBankFiles::Bank bank = SdPlaybackTest::MakeProgramBank(10, {setup}, Bytes(4, 0));
+  bank.version = 3;
+  bank.waves[0] = SoundBankFiles::MakeXwmaWave(
+      tone.encoded.format, tone.encoded.data, tone.encoded.packetTable, 1, kRate, tone.encoded.frames, false);
+  const Bytes file = SoundBankFiles::WriteStreamBank(bank);
+  SdTest::MemoryReader reader(file);
+  const std::int32_t handle0 = OpenBank(&reader);
+  const std::int32_t handle = Sd::PlaySound(handle0, 0, 0);
+  ASSERT_GT(handle, 0);
+  Sd::Container::StreamSound* stream = FindStream(handle);
+  ASSERT_NE(stream, nullptr);
+  ASSERT_LT(stream->GetRingCapacity() * 2, tone.encoded.data.size()) << "the ring must wrap";
+  const auto* format = reinterpret_cast<const XAudio2::WAVEFORMATEX*>(tone.encoded.format.data());
+  EXPECT_EQ(stream->GetRingCapacity() % (2u * format->nBlockAlign), 0u) << "whole packets per segment";
+  EXPECT_EQ(Sd::PlaySoundHandle(handle, 0), 7) << "it starts once its data is in the ring's start";
+  std::vector<float> left, right;
+  const std::uint32_t underruns = Sd::Driver::XA2::GetStreamUnderrunCount();
+  for (std::size_t b = 0; b < kSeconds * kRate / kBlockFrames + 40 && Sd::IsSoundPlaying(handle); ++b)
+    TickAndRender(handle0, &left, &right);
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle)) << "the stream ends with its data";
+  EXPECT_EQ(Sd::Driver::XA2::GetStreamUnderrunCount(), underruns);
+  EXPECT_LT(WorstAgainst(left, tone.reference, (kSeconds * kRate) - kRate / 10), 1e-5);
 }
 
 // Asked to start 2.5 s in before its bank is ready: the real sound starts

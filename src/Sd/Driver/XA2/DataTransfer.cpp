@@ -373,6 +373,12 @@ std::uint32_t XWMAStreamDataTransfer::FillNext() {
   return FinishFill(static_cast<std::uint32_t>(n));
 }
 
+std::int32_t XWMAStreamDataTransfer::GetPosition() const {
+  std::int32_t p = cursor_.position - kQueuedAhead * static_cast<std::int32_t>(bufferSize_);
+  if (p < 0) p += cursor_.end;
+  return p;
+}
+
 void XWMAStreamDataTransfer::SetStreamPosition(std::uint32_t bytes) {
   StreamDataTransfer::SetStreamPosition(bytes);
   packetIndex_ = bufferSize_ != 0 ? bytes / bufferSize_ : 0;
