@@ -113,8 +113,9 @@ std::uint32_t VoiceXA2::TotalSamples() const {
 bool VoiceXA2::ReadXwmaTable(const std::uint8_t* record, std::size_t recordSize) {
   FreePacketTable();
   const std::size_t extraEnd = WaveHeader::kSize + std::size_t{header_.extraSize};
+  if (extraEnd > recordSize || extraEnd < kXwmaFormatOffset + sizeof(XAudio2::WAVEFORMATEX)) return false;
   const std::size_t at = XwmaPacketTableOffset(record);
-  if (extraEnd > recordSize || !FitsWithin(at, sizeof(std::uint32_t), extraEnd)) return false;
+  if (!FitsWithin(at, sizeof(std::uint32_t), extraEnd)) return false;
   const std::uint32_t bytes = ReadWord(record + at);
   if (!FitsWithin(at + sizeof(std::uint32_t), bytes, extraEnd)) return false;
   blockAlign_ = ReadU16(record + kXwmaBlockAlignOffset);
@@ -194,7 +195,10 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
   }
   data_ = record + WaveHeader::kSize + header_.extraSize;
   if (header_.codec == kCodecMsAdpcm) {
-    if (recordSize < kAdpcmSamplesPerBlockOffset + sizeof(std::uint16_t)) return false;
+    if (recordSize < kAdpcmSamplesPerBlockOffset + sizeof(std::uint16_t)) {
+      Release();
+      return false;
+    }
     adpcmBlockAlign_ = ReadU16(record + kAdpcmBlockAlignOffset);
     adpcmSamplesPerBlock_ = ReadU16(record + kAdpcmSamplesPerBlockOffset);
     blockAlign_ = adpcmBlockAlign_;
@@ -269,6 +273,11 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
     return false;
   }
   if (header_.codec == kCodecMsAdpcm) {
+    if (WaveHeader::kSize + std::size_t{header_.extraSize} <
+        kAdpcmSamplesPerBlockOffset + sizeof(std::uint16_t)) {
+      Release();
+      return false;
+    }
     adpcmBlockAlign_ = ReadU16(headerBlock + waveOffset + kAdpcmBlockAlignOffset);
     adpcmSamplesPerBlock_ = ReadU16(headerBlock + waveOffset + kAdpcmSamplesPerBlockOffset);
     blockAlign_ = adpcmBlockAlign_;
@@ -294,6 +303,13 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
     // One packet per buffer, windows into the ring; the loop is the whole
     // data. The transfer copies the packet table block of the header.
     const std::uint8_t* wave = headerBlock + waveOffset;
+    // The header block holds the record through its extra bytes: the format
+    // must lie in them before its fields are read.
+    if (WaveHeader::kSize + std::size_t{header_.extraSize} <
+        kXwmaFormatOffset + sizeof(XAudio2::WAVEFORMATEX)) {
+      Release();
+      return false;
+    }
     blockAlign_ = ReadU16(wave + kXwmaBlockAlignOffset);
     const std::size_t table = XwmaPacketTableOffset(wave);
     if (blockAlign_ == 0 ||
@@ -311,6 +327,8 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
       return false;
     }
     const auto start = static_cast<std::int32_t>(stream.startOffset);
+    windowRing_ = stream.ring;
+    windowRingSize_ = ringSize;
     XWMAStreamDataTransfer* transfer =
         place ? new (place) XWMAStreamDataTransfer(stream.ring, stream.total, ringSize, blockAlign_,
                                                    kTransferBuffers, start, wave + table, stream.reserve)
@@ -340,6 +358,8 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
       return false;
     }
     const std::uint32_t bufferSize = std::uint32_t{adpcmBlockAlign_} * kAdpcmBlocksPerBuffer;
+    windowRing_ = stream.ring;
+    windowRingSize_ = ringSize;
     const auto start = static_cast<std::int32_t>(stream.startOffset);
     StreamDataTransferADPCM* transfer =
         place ? new (place) StreamDataTransferADPCM(stream.ring, stream.total, ringSize, bufferSize,
@@ -441,12 +461,21 @@ bool VoiceXA2::CheckOggVorbis() {
 
 bool VoiceXA2::SubmitFilled(std::uint32_t index, bool endOfStream) {
   std::uint32_t size = transfer_->GetSubmitSize();
+  const std::uint8_t* data = transfer_->GetBuffer(index);
   if (size == 0) {
     // Nothing has arrived for this buffer: the voice runs silently.
     source_->SetVolume(0.0f);
     if (!muted_) CountStreamUnderrun();
     muted_ = true;
     size = transfer_->GetBufferSize();
+    if (windowRing_ && (data < windowRing_ || data + size > windowRing_ + windowRingSize_)) {
+      // A window at the ring's end (a ring of no whole number of buffers):
+      // the silent buffer is whole blocks from the ring's start instead of
+      // bytes past its end.
+      data = windowRing_;
+      size = std::min(size, windowRingSize_ - (blockAlign_ ? windowRingSize_ % blockAlign_ : 0));
+      if (size == 0) return true;
+    }
   } else if (muted_) {
     muted_ = false;
     if (host_) source_->SetVolume(host_->ApplyVolumeCurve(volume_, host_->IsMusic()));
@@ -454,7 +483,7 @@ bool VoiceXA2::SubmitFilled(std::uint32_t index, bool endOfStream) {
   XAudio2::XAUDIO2_BUFFER buffer;
   buffer.Flags = endOfStream ? XAudio2::XAUDIO2_END_OF_STREAM : 0;
   buffer.AudioBytes = size;
-  buffer.pAudioData = transfer_->GetBuffer(index);
+  buffer.pAudioData = data;
   buffer.pContext = transfer_;
   if (header_.codec == kCodecXwma) {
     // A one-packet record: the decoded bytes of the packet just filled.
@@ -681,6 +710,8 @@ void VoiceXA2::Release() {
   muted_ = false;
   starved_ = false;
   data_ = nullptr;
+  windowRing_ = nullptr;
+  windowRingSize_ = 0;
 }
 
 void VoiceXA2::ApplyMatrix(std::uint32_t sourceChannels, const float* levels) {

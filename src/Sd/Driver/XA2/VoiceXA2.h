@@ -110,6 +110,9 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   // The in-memory xWMA wave's packet table (a copy) and its entry count.
   std::uint32_t* packetTable_ = nullptr;
   std::uint32_t packetCount_ = 0;
+  // The ring a window transfer (MS-ADPCM, xWMA) submits from.
+  const std::uint8_t* windowRing_ = nullptr;
+  std::uint32_t windowRingSize_ = 0;
   std::uint16_t adpcmBlockAlign_ = 0;
   std::uint16_t adpcmSamplesPerBlock_ = 0;
   DynamicValue release_{1.0f};
