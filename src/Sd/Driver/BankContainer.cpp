@@ -369,7 +369,7 @@ std::uint32_t BankContainer::GetUsedBankBytes(ISoundContainer* sounds, std::int3
   for (void* element = live_.First(); element; element = live_.Next(element)) {
     auto* bank = static_cast<Bank*>(element);
     if (!CountsForBus(bank, bus)) continue;
-    if (sounds && sounds->HasUnfinishedSoundOfBank(bank->GetHandle())) bytes += bank->GetDeclaredSize();
+    if (sounds && sounds->HasUnfinishedBankSound(bank->GetHandle())) bytes += bank->GetDeclaredSize();
   }
   return bytes;
 }

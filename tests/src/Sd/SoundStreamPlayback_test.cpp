@@ -324,6 +324,7 @@ TEST_F(StreamPlaybackTest, StreamBankPlaysAgainAfterItsSoundHasGone) {
       ASSERT_GT(handle, 0);
       const std::int32_t played = Sd::PlaySoundHandle(handle, 0);
       ASSERT_TRUE(played == 0 || (round == 1 && played == 7)) << played;
+      EXPECT_TRUE(sounds_->HasStreamingBankSound(bank));
       const std::size_t blocks = c.stop ? kRate / 4 / kBlockFrames + 40 : kFrames / kBlockFrames + 60;
       for (std::size_t b = 0; b < blocks && Sd::IsSoundPlaying(handle); ++b) {
         TickAndRender(bank, &left, &right);
@@ -340,6 +341,7 @@ TEST_F(StreamPlaybackTest, StreamBankPlaysAgainAfterItsSoundHasGone) {
       EXPECT_FALSE(Sd::IsSoundPlaying(handle));
       // The sound goes with the next update; the bank reads its start again.
       for (int k = 0; k < 4; ++k) TickAndRender(bank, &left, &right);
+      EXPECT_FALSE(sounds_->HasStreamingBankSound(bank));
     }
     for (int i = 0; i < 2000 && !Sd::GetBankController(bank).IsReady(); ++i) {
       Sd::UpdateSoundSystem(0);
