@@ -223,10 +223,14 @@ class Reverb final : public BuiltInEffect {
   struct Line {
     std::vector<float> samples;
     std::size_t at = 0;
-    float Read(std::size_t delay) const { return samples[(at + samples.size() - delay) % samples.size()]; }
+    // delay at most the line's length. The wraps are compares, not
+    // divisions: a division per read and write took a third of a mixing pass.
+    float Read(std::size_t delay) const {
+      return samples[at >= delay ? at - delay : at + samples.size() - delay];
+    }
     void Write(float value) {
       samples[at] = value;
-      at = (at + 1) % samples.size();
+      if (++at == samples.size()) at = 0;
     }
   };
   struct State {
