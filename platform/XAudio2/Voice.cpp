@@ -206,8 +206,8 @@ float* Voice::ProcessChain(float* data, UINT32 frames, bool valid) {
     current = target;
     channels = effect.outputChannels;
   }
-  processedSilence_ = !valid && flag == XAPO_BUFFER_SILENT &&
-                      ((flags_ & XAUDIO2_VOICE_USEFILTER) == 0 || filter_.IsBypass());
+  processedSilence_ =
+      !valid && flag == XAPO_BUFFER_SILENT && ((flags_ & XAUDIO2_VOICE_USEFILTER) == 0 || filter_.IsBypass());
   if (processedSilence_) return current;
   for (UINT32 c = 0; c < channels; ++c) {
     const float gain = volume_ * (c < channelVolumes_.size() ? channelVolumes_[c] : 1.0f);
