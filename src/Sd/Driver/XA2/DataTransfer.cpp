@@ -355,6 +355,10 @@ XWMAStreamDataTransfer::~XWMAStreamDataTransfer() {
 }
 
 std::uint32_t XWMAStreamDataTransfer::FillNext() {
+  // After a packet that could not go out (below), packets are whole again.
+  if (submitSize_ == 0) {
+    submitSize_ = bufferSize_;
+  }
   if (Underrun(submitSize_)) {
     return 0;
   }
@@ -366,6 +370,12 @@ std::uint32_t XWMAStreamDataTransfer::FillNext() {
     const std::int32_t m = cursor_.Advance(static_cast<std::int32_t>(GetBufferSize()) - n);
     played_ += static_cast<std::uint32_t>(m);
     ReaderWrapped();
+    // A packet across the ring's end (a ring of no whole number of packets)
+    // is no window: sent whole it would be read past the ring. It goes out
+    // as nothing (the voice plays a silent buffer in its place).
+    if (static_cast<std::uint32_t>(n) < submitSize_) {
+      submitSize_ = 0;
+    }
   }
   if (loopEnd_ != 0 && played_ >= loopEnd_) {
     packetIndex_ = 0;
