@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Scene/Command/Window/DrawParamWriter.h"
@@ -1447,6 +1448,68 @@ void SoundSeeds() {
       Bytes input = SoundBankFiles::WriteStreamBank(once);
       input.insert(input.begin(), std::uint8_t{0x03});
       Write("sound_stream_sound", "adpcm.bin", input);
+    }
+  }
+  // Wave records of every codec on a voice: in memory and streamed, plain
+  // and looping; and an xWMA stream bank played through its stream sound.
+  {
+    auto record = [](const SoundBankFiles::Wave& wave) {
+      const std::uint32_t header[8] = {static_cast<std::uint32_t>(wave.data.size()),
+                                       wave.channels,
+                                       wave.sampleRate,
+                                       wave.codec,
+                                       wave.loopStart,
+                                       wave.loopEnd,
+                                       static_cast<std::uint32_t>(wave.codecHeader.size()),
+                                       0};
+      Bytes out(sizeof header);
+      std::memcpy(out.data(), header, sizeof header);
+      out.insert(out.end(), wave.codecHeader.begin(), wave.codecHeader.end());
+      out.insert(out.end(), wave.data.begin(), wave.data.end());
+      return out;
+    };
+    std::vector<std::pair<std::string, SoundBankFiles::Wave>> waves;
+    const Bytes tone = SoundBankFiles::MakeSinePcm(24000, 1, 330.0, 48000.0);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(tone.data());
+    SoundBankFiles::Wave pcm;
+    pcm.codec = 1;
+    pcm.sampleRate = 48000;
+    pcm.loopStart = 1000;
+    pcm.loopEnd = 20000;
+    pcm.data = tone;
+    waves.emplace_back("pcm", pcm);
+    std::string error;
+    AudioCodec::EncodedWave adpcm;
+    if (AudioCodec::EncodeMsAdpcm(samples, 24000, 1, 48000, 512, &adpcm, &error)) {
+      SoundBankFiles::Wave wave;
+      wave.codec = 12;
+      wave.sampleRate = 48000;
+      wave.loopStart = 1000;
+      wave.loopEnd = 20000;
+      wave.codecHeader = adpcm.format;
+      wave.data = adpcm.data;
+      waves.emplace_back("adpcm", wave);
+    }
+    AudioCodec::EncodedWave xwma;
+    if (AudioCodec::EncodeXwma(samples, 24000, 1, 48000, 48000, &xwma, &error)) {
+      waves.emplace_back("xwma", SoundBankFiles::MakeXwmaWave(xwma.format, xwma.data, xwma.packetTable, 1,
+                                                              48000, xwma.frames, true));
+      SoundBankFiles::Bank once = SoundBankFiles::MakeToneBank(33, 3);
+      once.waves[0] = waves.back().second;
+      Bytes input = SoundBankFiles::WriteStreamBank(once);
+      input.insert(input.begin(), std::uint8_t{0x02});
+      Write("sound_stream_sound", "xwma.bin", input);
+    }
+    AudioCodec::OggVorbisWave ogg;
+    if (AudioCodec::EncodeOggVorbis(samples, 24000, 1, 48000, 0.1f, 2000, 20000, &ogg, &error))
+      waves.emplace_back(
+          "ogg", SoundBankFiles::MakeOggVorbisWave(ogg.data, 1, 48000, ogg.loopStart, ogg.loopEnd, 1));
+    for (const auto& [name, wave] : waves) {
+      for (const std::uint8_t control : {std::uint8_t{0x02}, std::uint8_t{0x13}, std::uint8_t{0x24}}) {
+        Bytes input = record(wave);
+        input.insert(input.begin(), control);
+        Write("sound_wave_voice", name + "_" + std::to_string(control) + ".bin", input);
+      }
     }
   }
   Bytes stream = SoundBankFiles::WriteStreamBank(SoundBankFiles::MakeToneBank(30, 3));

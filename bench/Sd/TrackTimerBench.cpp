@@ -20,7 +20,7 @@ constexpr int kTickMs = 16;
 // A voice that takes every call and does nothing with it.
 class IdleVoice : public XA2::IVoice {
  public:
-  void SetHost(XA2::IVoiceHost*) override {}
+  void SetTrack(XA2::IVoiceHost*) override {}
   bool PrepareWave(const std::uint8_t*, std::size_t, bool) override { return true; }
   bool PrepareStream(std::uint8_t*, std::uint32_t, std::uint32_t, bool) override { return false; }
   bool RestartStream(std::uint8_t*, std::uint32_t) override { return false; }

@@ -28,7 +28,7 @@ constexpr std::int32_t kTickMs = 16;
 // A voice that accepts every wave and ends only when stopped.
 class AcceptingVoice : public XA2::IVoice {
  public:
-  void SetHost(XA2::IVoiceHost*) override {}
+  void SetTrack(XA2::IVoiceHost*) override {}
   bool PrepareWave(const std::uint8_t* record, std::size_t, bool) override {
     state_ = record ? 1 : 0;
     return record != nullptr;

@@ -131,17 +131,19 @@ class VolumeMeter final : public BuiltInEffect {
     std::fill(peak_.begin(), peak_.end(), 0.0f);
     std::fill(rms_.begin(), rms_.end(), 0.0f);
     if (inputs->BufferFlags == XAPO_BUFFER_SILENT || frames == 0) return;
-    for (UINT32 c = 0; c < channels_; ++c) {
-      double sum = 0.0;
-      float peak = 0.0f;
-      for (UINT32 i = 0; i < frames; ++i) {
-        const float value = in[static_cast<std::size_t>(i) * channels_ + c];
-        peak = std::max(peak, std::fabs(value));
-        sum += static_cast<double>(value) * value;
+    // Frame by frame, every channel its own sum (each still added in frame
+    // order): the channels' additions overlap instead of waiting on one
+    // another.
+    std::fill(sums_.begin(), sums_.end(), 0.0);
+    for (UINT32 i = 0; i < frames; ++i) {
+      const float* frame = in + static_cast<std::size_t>(i) * channels_;
+      for (UINT32 c = 0; c < channels_; ++c) {
+        const float value = frame[c];
+        peak_[c] = std::max(peak_[c], std::fabs(value));
+        sums_[c] += static_cast<double>(value) * value;
       }
-      peak_[c] = peak;
-      rms_[c] = static_cast<float>(std::sqrt(sum / frames));
     }
+    for (UINT32 c = 0; c < channels_; ++c) rms_[c] = static_cast<float>(std::sqrt(sums_[c] / frames));
   }
 
   void SetParameters(const void*, UINT32) override {}
@@ -160,9 +162,11 @@ class VolumeMeter final : public BuiltInEffect {
   void Prepare() override {
     peak_.assign(channels_, 0.0f);
     rms_.assign(channels_, 0.0f);
+    sums_.assign(channels_, 0.0);
   }
   std::vector<float> peak_;
   std::vector<float> rms_;
+  std::vector<double> sums_;
 };
 
 float DecibelsToGain(float decibels) {
@@ -223,10 +227,14 @@ class Reverb final : public BuiltInEffect {
   struct Line {
     std::vector<float> samples;
     std::size_t at = 0;
-    float Read(std::size_t delay) const { return samples[(at + samples.size() - delay) % samples.size()]; }
+    // delay at most the line's length. The wraps are compares, not
+    // divisions: a division per read and write took a third of a mixing pass.
+    float Read(std::size_t delay) const {
+      return samples[at >= delay ? at - delay : at + samples.size() - delay];
+    }
     void Write(float value) {
       samples[at] = value;
-      at = (at + 1) % samples.size();
+      if (++at == samples.size()) at = 0;
     }
   };
   struct State {

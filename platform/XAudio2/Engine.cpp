@@ -489,7 +489,8 @@ void Engine::MixBlock(std::vector<VoiceEvent>& events) {
   for (Voice* submix : order_) {
     // Nothing sent to it this pass: its effects see a silent buffer.
     const float* processed = submix->ProcessChain(submix->Input(), frames, submix->ReceivedInput());
-    submix->SendOut(processed, frames);
+    // An idle bus adds nothing: most of a scene's buses are idle.
+    submix->SendOut(processed, frames, submix->ProcessedSilence());
   }
   const float* processed = master_->ProcessChain(master_->Input(), frames, master_->ReceivedInput());
   // The device gets the width it was opened with.

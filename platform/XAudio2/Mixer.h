@@ -80,8 +80,13 @@ class Voice {
   // Runs the filter, the effects and the volume over frames of data
   // (InputChannels wide); answers the processed frames (OutputChannels wide).
   float* ProcessChain(float* data, UINT32 frames, bool valid);
-  // Adds processed frames into every send's destination.
-  void SendOut(const float* data, UINT32 frames);
+  // Whether the last ProcessChain was given silence and gave silence (no
+  // input, no effect that sounds on, no filter with a state of its own).
+  bool ProcessedSilence() const { return processedSilence_; }
+  // Adds processed frames into every send's destination. silent: the frames
+  // are zeros, so the destinations are only told they were sent to (their
+  // inputs start each pass at zero); sends through a filter still run.
+  void SendOut(const float* data, UINT32 frames, bool silent = false);
 
   // IXAudio2Voice, reached through the public classes.
   void DoGetVoiceDetails(XAUDIO2_VOICE_DETAILS* details);
@@ -123,6 +128,7 @@ class Voice {
   float volume_ = 1.0f;
   std::vector<float> channelVolumes_;
   StateVariableFilter filter_;
+  bool processedSilence_ = false;
   std::vector<Send> sends_;
   std::vector<Effect> effects_;
   std::vector<float> effectBuffers_[2];
@@ -207,6 +213,14 @@ class SourceVoice final : public Voice {
   std::vector<float> xwmaFrames_;
   UINT32 xwmaFirstFrame_ = 0;
   UINT32 xwmaNextPacket_ = 0;
+  // The next buffer goes on with the decoder's stream: the last one ended
+  // without an end of stream after all its packets were decoded (a stream
+  // fed a few packets per buffer). Frames decoded past its end open the
+  // next buffer.
+  bool xwmaContinues_ = false;
+  // A flush breaks the stream: the buffer it keeps does not continue.
+  bool xwmaBroken_ = false;
+  UINT32 xwmaPreviousEnd_ = 0;
 };
 
 class SubmixVoice final : public Voice {

@@ -225,6 +225,8 @@ HRESULT SourceVoice::DoSubmit(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER
 HRESULT SourceVoice::DoFlush() {
   // A playing voice keeps the buffer it is in.
   const std::size_t keep = started_ && !queue_.empty() && queue_.front().begun ? 1 : 0;
+  xwmaContinues_ = false;
+  xwmaBroken_ = true;
   std::vector<void*> removed;
   while (queue_.size() > keep) {
     removed.push_back(queue_.back().buffer.pContext);
@@ -292,10 +294,22 @@ void SourceVoice::Settle(std::vector<VoiceEvent>& events) {
       front.begun = true;
       front.position = front.playBegin;
       if (codec_ == Codec::Xwma) {
-        xwma_->Reset();
-        xwmaFrames_.clear();
+        const UINT32 cached = static_cast<UINT32>(xwmaFrames_.size() / channels_);
+        const UINT32 cacheEnd = xwmaFirstFrame_ + cached;
+        if (xwmaContinues_ && cacheEnd > xwmaPreviousEnd_) {
+          // The decoder's frames past the last buffer's end are this one's first.
+          const UINT32 drop =
+              std::min(cached, xwmaPreviousEnd_ - std::min(xwmaPreviousEnd_, xwmaFirstFrame_));
+          xwmaFrames_.erase(xwmaFrames_.begin(),
+                            xwmaFrames_.begin() + static_cast<std::ptrdiff_t>(drop) * channels_);
+        } else {
+          xwmaFrames_.clear();
+          if (!xwmaContinues_) xwma_->Reset();
+        }
         xwmaFirstFrame_ = 0;
         xwmaNextPacket_ = 0;
+        xwmaContinues_ = false;
+        xwmaBroken_ = false;
       }
       events.push_back({VoiceEvent::BufferStart, this, front.buffer.pContext, S_OK});
     }
@@ -311,6 +325,12 @@ void SourceVoice::Settle(std::vector<VoiceEvent>& events) {
     }
     void* context = front.buffer.pContext;
     const bool endOfStream = (front.buffer.Flags & XAUDIO2_END_OF_STREAM) != 0;
+    if (codec_ == Codec::Xwma) {
+      xwmaContinues_ = !endOfStream && !xwmaBroken_ && !front.failed && front.loopCount == 0 &&
+                       front.playEnd == front.totalFrames && xwmaNextPacket_ == front.packets.size();
+      xwmaPreviousEnd_ = front.playEnd;
+      xwmaBroken_ = false;
+    }
     queue_.pop_front();
     events.push_back({VoiceEvent::BufferEnd, this, context, S_OK});
     if (endOfStream) {

@@ -206,6 +206,9 @@ float* Voice::ProcessChain(float* data, UINT32 frames, bool valid) {
     current = target;
     channels = effect.outputChannels;
   }
+  processedSilence_ =
+      !valid && flag == XAPO_BUFFER_SILENT && ((flags_ & XAUDIO2_VOICE_USEFILTER) == 0 || filter_.IsBypass());
+  if (processedSilence_) return current;
   for (UINT32 c = 0; c < channels; ++c) {
     const float gain = volume_ * (c < channelVolumes_.size() ? channelVolumes_[c] : 1.0f);
     if (gain == 1.0f) continue;
@@ -214,9 +217,13 @@ float* Voice::ProcessChain(float* data, UINT32 frames, bool valid) {
   return current;
 }
 
-void Voice::SendOut(const float* data, UINT32 frames) {
+void Voice::SendOut(const float* data, UINT32 frames, bool silent) {
   const UINT32 sources = OutputChannels();
   for (Send& send : sends_) {
+    if (silent && ((send.flags & XAUDIO2_SEND_USEFILTER) == 0 || send.filter.IsBypass())) {
+      send.destination->MarkInput();
+      continue;
+    }
     const float* from = data;
     if ((send.flags & XAUDIO2_SEND_USEFILTER) != 0 && !send.filter.IsBypass()) {
       sendScratch_.assign(data, data + static_cast<std::size_t>(frames) * sources);

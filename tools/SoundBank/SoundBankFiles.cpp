@@ -223,6 +223,23 @@ Wave MakeOggVorbisWave(Bytes data, std::uint32_t channels, std::uint32_t sampleR
   return wave;
 }
 
+Wave MakeXwmaWave(const Bytes& format, Bytes data, const std::vector<std::uint32_t>& packetTable,
+                  std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t frames, bool loop) {
+  constexpr std::uint32_t kXwmaCodec = 15;
+  Wave wave;
+  wave.channels = channels;
+  wave.sampleRate = sampleRate;
+  wave.codec = kXwmaCodec;
+  wave.loopStart = 0;
+  wave.loopEnd = loop ? frames : 0;
+  wave.codecHeader = format;
+  Append<std::uint32_t>(wave.codecHeader,
+                        static_cast<std::uint32_t>(packetTable.size() * sizeof(std::uint32_t)));
+  for (std::uint32_t entry : packetTable) Append<std::uint32_t>(wave.codecHeader, entry);
+  wave.data = std::move(data);
+  return wave;
+}
+
 Bank MakeToneBank(std::uint16_t bankNumber, std::uint32_t version) {
   constexpr std::uint32_t kRate = 44100;
   constexpr double kTone = 440.0;

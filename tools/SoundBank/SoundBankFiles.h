@@ -86,6 +86,14 @@ Bytes MakeSinePcm(std::uint32_t frames, std::uint32_t channels, double frequency
 Wave MakeOggVorbisWave(Bytes data, std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t loopStart,
                        std::uint32_t loopEnd, std::int32_t loopCrossfade);
 
+// An xWMA wave (codec 15) of an encoded stream (AudioCodec::EncodeXwma's
+// format record, data and packet table): the codec block is the format with
+// its extra bytes, then the packet table block (its byte count, then the
+// cumulative decoded bytes per packet). A looping wave loops as a whole
+// (loop 0 to the decoded frames).
+Wave MakeXwmaWave(const Bytes& format, Bytes data, const std::vector<std::uint32_t>& packetTable,
+                  std::uint32_t channels, std::uint32_t sampleRate, std::uint32_t frames, bool loop);
+
 // A bank of one mono PCM sound (for samples and seeds).
 Bank MakeToneBank(std::uint16_t bankNumber, std::uint32_t version);
 

@@ -65,31 +65,11 @@ void DynamicValue::RampStep(std::uint32_t ms) {
   current_ += step_ * static_cast<float>(ms);
 }
 
-void DynamicValue::Advance(std::int32_t ms) {
-  changed_ = 0;
-  secondChanged_ = 0;
-  if (remaining_ <= 0) return;
-  const std::int64_t left = std::int64_t{remaining_} - ms;
-  if (left > 0) {
-    remaining_ = left > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(left);
-    current_ += step_ * static_cast<float>(ms);
-  } else {
-    remaining_ = 0;
-    current_ = target_;
-  }
-}
-
 void DynamicValue::Step(std::int32_t ms) {
   RampStep(static_cast<std::uint32_t>(ms));
 }
 
-bool DynamicValue::IsChanging() const {
-  if (hold_) return false;
-  return remaining_ > 0 || changed_ || secondChanged_;
-}
-
-float DynamicValue::GetShaped() const {
-  if (curve_ == kLinear || total_ <= 0) return current_;
+float DynamicValue::GetCurved() const {
   const float t = static_cast<float>(total_ - remaining_) / static_cast<float>(total_);
   const float c = std::fabs(target_ - start_);
   switch (curve_) {
@@ -114,10 +94,6 @@ float DynamicValue::GetShaped() const {
     default:
       return current_;
   }
-}
-
-float DynamicValue::GetValue() const {
-  return GetShaped() * scale_;
 }
 
 void DynamicValue::SetScale(float factor) {

@@ -13,21 +13,30 @@ class DynamicValue : public SdMemoryAllocator {
  public:
   static constexpr std::uint32_t kDurationMask = 0x0FFFFFFFu;
   static constexpr std::uint32_t kCurveShift = 28;
+  static constexpr std::uint8_t kLinearCurve = 0;
 
   explicit DynamicValue(float value = 0.0f) { Reset(value); }
   virtual ~DynamicValue() = default;
 
   virtual void Reset(float value);
+  // Advance, IsChanging and GetValue run for every track on every timer
+  // tick: they are defined here so that calls on a known value inline.
   virtual void Advance(std::int32_t ms);
-  virtual bool IsChanging() const;
-  virtual float GetValue() const;
+  virtual bool IsChanging() const {
+    if (hold_) return false;
+    return remaining_ > 0 || changed_ || secondChanged_;
+  }
+  virtual float GetValue() const { return GetShaped() * scale_; }
   virtual void Step(std::int32_t ms);
   virtual void Release() { hold_ = 0; }
 
   void SetImmediate(float value);
   // Starts a ramp; the duration in ms (0 for an immediate set).
   std::int32_t SetTarget(float value, std::uint32_t timeWord);
-  float GetShaped() const;
+  float GetShaped() const {
+    if (curve_ == kLinearCurve || total_ <= 0) return current_;
+    return GetCurved();
+  }
   void SetScale(float factor);
   void Hold() { hold_ = 1; }
 
@@ -39,6 +48,8 @@ class DynamicValue : public SdMemoryAllocator {
 
  protected:
   void RampStep(std::uint32_t ms);
+  // The value on one of the four curves.
+  float GetCurved() const;
 
   float current_ = 0.0f;
   float target_ = 0.0f;
@@ -52,5 +63,19 @@ class DynamicValue : public SdMemoryAllocator {
   std::uint8_t secondChanged_ = 0;
   std::uint8_t hold_ = 0;
 };
+
+inline void DynamicValue::Advance(std::int32_t ms) {
+  changed_ = 0;
+  secondChanged_ = 0;
+  if (remaining_ <= 0) return;
+  const std::int64_t left = std::int64_t{remaining_} - ms;
+  if (left > 0) {
+    remaining_ = left > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(left);
+    current_ += step_ * static_cast<float>(ms);
+  } else {
+    remaining_ = 0;
+    current_ = target_;
+  }
+}
 
 }  // namespace YORB::Ulka::Engine::Sd

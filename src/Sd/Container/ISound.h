@@ -79,6 +79,9 @@ class ISound : public SdMemoryAllocator {
   virtual float GetDuration() const = 0;
   virtual float GetVolume() const = 0;
   virtual std::int32_t GetActiveHandle() const = 0;
+  // The program counter of the track that runs a sequence (multi sounds),
+  // else -1.
+  virtual std::int32_t GetProgramPosition(std::int32_t sequence) const = 0;
   virtual bool IsStarted() const = 0;
   virtual bool IsFinished() const = 0;
   virtual bool IsHeldPaused() const = 0;

@@ -73,6 +73,7 @@ class RootSound : public ISound {
   std::int32_t GetPriority() const override { return header_[2]; }
   std::int32_t GetHandle() const override { return handle_; }
   std::int32_t GetSelectedSequence() const override { return -1; }
+  std::int32_t GetProgramPosition(std::int32_t) const override { return -1; }
   std::uint32_t GetStateFlags() const override { return stateFlags_; }
   std::int32_t GetPlayTime() const override { return playTime_; }
   std::int32_t GetSoundId() const override;

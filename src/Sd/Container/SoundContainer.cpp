@@ -299,7 +299,7 @@ ISound* SoundContainer::CreateSound(Driver::Bank* bank, const std::uint8_t* reco
 RootSound* SoundContainer::CreateStreamKind(void* block, std::int32_t handle, Driver::Bank* bank,
                                             const std::uint8_t* record, std::int32_t playFlags) {
   const std::int32_t bankHandle = bank->GetHandle();
-  const bool busy = HasUnfinishedSoundOfBank(bankHandle);
+  const bool busy = HasUnfinishedBankSound(bankHandle);
   const bool shared = (bank->GetFlags() & Driver::Bank::kStreamShared) != 0;
   const bool stopping = HasStoppingSoundOfBank(bankHandle);
   if (!record) {
@@ -549,11 +549,20 @@ std::int32_t SoundContainer::GetLiveSoundCount() {
   return live_.Count();
 }
 
-bool SoundContainer::HasUnfinishedSoundOfBank(std::int32_t bankHandle) {
+bool SoundContainer::HasUnfinishedBankSound(std::int32_t bankHandle) {
   Guard guard(lock_);
   bool found = false;
   ForEachLive([&](RootSound* sound) {
     found = found || (sound->GetBankHandle() == bankHandle && !sound->IsFinished());
+  });
+  return found;
+}
+
+bool SoundContainer::HasStreamingBankSound(std::int32_t bankHandle) {
+  Guard guard(lock_);
+  bool found = false;
+  ForEachLive([&](RootSound* sound) {
+    found = found || (sound->GetBankHandle() == bankHandle && sound->IsStream());
   });
   return found;
 }

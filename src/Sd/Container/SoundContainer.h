@@ -75,7 +75,8 @@ class SoundContainer : public Driver::ISoundContainer,
   bool IsIdle() override;
   void PauseAll(bool pause, std::int32_t fadeMs) override;
   std::int32_t GetLiveSoundCount() override;
-  bool HasUnfinishedSoundOfBank(std::int32_t bankHandle) override;
+  bool HasUnfinishedBankSound(std::int32_t bankHandle) override;
+  bool HasStreamingBankSound(std::int32_t bankHandle) override;
   void StopBankSounds(std::int32_t bankHandle, std::int32_t fadeMs) override;
   void StopBankSoundsNow(std::int32_t bankHandle) override;
   std::int32_t GetPlayingSoundIds(std::int32_t* ids, std::int32_t capacity) override;

@@ -283,6 +283,13 @@ void MultiSound::StopNow() {
   trackCount_ = 0;
 }
 
+std::int32_t MultiSound::GetProgramPosition(std::int32_t sequence) const {
+  for (std::int32_t i = 0; i < trackCount_; ++i)
+    if (tracks_[i] && static_cast<std::int32_t>(tracks_[i]->GetSequence()) == sequence)
+      return tracks_[i]->GetProgramCounter();
+  return -1;
+}
+
 void MultiSound::StartTracks() {
   for (std::int32_t i = 0; i < trackCount_; ++i) tracks_[i]->Start();
 }

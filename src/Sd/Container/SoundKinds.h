@@ -109,6 +109,7 @@ class MultiSound : public RootSound {
   }
   bool IsFinished() const override { return trackCount_ == 0 || (stateFlags_ & kKilled) != 0; }
   void StartTracks() override;
+  std::int32_t GetProgramPosition(std::int32_t sequence) const override;
 
  protected:
   void ReleaseEndedTracks();

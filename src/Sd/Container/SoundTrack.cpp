@@ -67,7 +67,7 @@ void SoundTrack::Bind(Driver::XA2::IVoice* voice, ITrackEnvironment* environment
   voice_ = voice;
   environment_ = environment;
   index_ = index;
-  if (voice_) voice_->SetHost(this);
+  if (voice_) voice_->SetTrack(this);
 }
 
 void SoundTrack::Attach(RootSound* owner, std::int32_t slot) {

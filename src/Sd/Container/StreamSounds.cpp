@@ -7,6 +7,7 @@
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Container/SoundTrack.h"
+#include "src/Sd/Driver/BankContainer.h"
 #include "src/Sd/Driver/BankFormat.h"
 #include "src/Sd/Driver/ISoundDriver.h"
 #include "src/Sd/Driver/StreamBank.h"
@@ -112,6 +113,13 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
         looping_ = false;
     }
   }
+  if (codec_ == F::kCodecXwma) {
+    // The voice reads whole packets as windows into the ring (see the
+    // pre-fill below): the ring and its segments are whole packets.
+    const std::uint32_t granule = std::uint32_t{ReadLe<std::uint16_t>(waveHeader_ + F::kWaveBlockAlign)} *
+                                  static_cast<std::uint32_t>(std::max(stream_->GetSegmentCount(), 2));
+    if (granule != 0) ringCapacity_ -= ringCapacity_ % granule;
+  }
   // The rest of the reserve region takes the voice's transfer and buffers.
   // All of it, from its first 16-byte aligned address on.
   const std::size_t left = stream_->GetReserveLeft();
@@ -141,10 +149,11 @@ StreamSound::StreamSound(SoundContainer* container, std::int32_t handle, Driver:
   stream_->AttachSound(this);
   SetUpVolume();
   built_ = true;
-  // MS-ADPCM goes to the engine as windows into the ring, which cannot run
-  // across the ring's end: its data is read again from the ring's start,
-  // so that whole windows of blocks meet the ring's end.
-  if (codec_ == F::kCodecAdpcm && track_ && !track_->IsStopped()) Prefill();
+  // MS-ADPCM and xWMA go to the engine as windows into the ring, which
+  // cannot run across the ring's end: their data is read again from the
+  // ring's start, so that whole windows of blocks or packets meet the
+  // ring's end.
+  if (ReadsFromRingStart() && track_ && !track_->IsStopped()) Prefill();
 }
 
 void StreamSound::ReleaseVoice() {
@@ -158,9 +167,31 @@ StreamSound::~StreamSound() {
   ReleaseVoice();
   if (!stream_ || !built_ || activeHandle_ != 0) return;
   CancelPendingRead();
-  Driver::CancelStreamReadsOfBank(stream_->GetHandle());
+  const std::int32_t bankHandle = stream_->GetHandle();
+  Driver::CancelStreamReadsOfBank(bankHandle);
   stream_->SetFlag(Driver::Bank::kStreamShared, false);
+  Driver::BankContainer* banks = stream_->GetContainer();
+  // A bank whose release waits for this sound releases itself when the
+  // sound detaches, unless it is paused: then the sound releases it.
+  const bool releasePending = stream_->GetReleasePending() != nullptr;
+  const bool paused = (stream_->GetFlags() & Driver::Bank::kStreamPaused) != 0;
+  if (releasePending) {
+    // The detach below may destroy the bank: the root's hold on its image
+    // ends first, and the root forgets it.
+    if (imageLocked_) stream_->UnlockImageForSound();
+    imageLocked_ = false;
+    bank_ = nullptr;
+  }
   if (stream_->GetAttachedSound() == this) stream_->AttachSound(nullptr);
+  if (releasePending) {
+    stream_ = nullptr;
+    // The bank may be gone: only its handle is used from here on.
+    if (paused && banks) banks->ReleaseBank(bankHandle);
+    return;
+  }
+  // The ring has been written over and the reserve region used: the bank
+  // reads its start again, so that it can be played again.
+  if (banks) banks->ReloadStreamBank(bankHandle);
 }
 
 Driver::XA2::StreamRing StreamSound::GetStreamRing() const {
@@ -188,6 +219,10 @@ std::int32_t StreamSound::RequestRead(std::uint32_t offset, std::uint32_t bytes,
                                    stream_->GetHandle(), nullptr);
 }
 
+bool StreamSound::ReadsFromRingStart() const {
+  return codec_ == F::kCodecAdpcm || codec_ == F::kCodecXwma;
+}
+
 std::int32_t StreamSound::StartNow() {
   if (stream_) stream_->SetFlag(Driver::Bank::kStreamShared, true);
   return MonoSound::Play();
@@ -207,10 +242,10 @@ bool StreamSound::Seek(std::int32_t ms) {
   if (!track_->Seek(ms, false)) return false;
   startOffset_ = track_->GetVoice()->StreamBytesForTime(ms);
   if (ms != 0 && startOffset_ == 0) return false;
-  // Only MS-ADPCM reads its start again: the other codecs can seek to 0
-  // alone, where the ring already holds the stream's start and the voice
+  // Only the window codecs read their start again: the others can seek to
+  // 0 alone, where the ring already holds the stream's start and the voice
   // has decoded from it.
-  if (codec_ != F::kCodecAdpcm) return true;
+  if (!ReadsFromRingStart()) return true;
   return Prefill();
 }
 

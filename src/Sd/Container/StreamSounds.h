@@ -69,6 +69,9 @@ class StreamSound : public MonoSound {
   // The loop start as a byte offset from the data start.
   std::uint32_t LoopStartBytes() const;
   std::int32_t StartNow();
+  // MS-ADPCM and xWMA play windows into the ring: their data is read into
+  // the ring's start before they play.
+  bool ReadsFromRingStart() const;
 
   Driver::StreamBank* stream_ = nullptr;
   std::uint8_t* ring_ = nullptr;

@@ -310,6 +310,15 @@ void BankContainer::RestartStreaming(std::int32_t handle) {
   if (!streams_.Contains(bank)) streams_.PushBack(bank);
 }
 
+void BankContainer::ReloadStreamBank(std::int32_t handle) {
+  Guard guard(bankLock_);
+  Bank* bank = FindBankLocked(handle);
+  if (!bank || !(bank->GetFlags() & Bank::kStream)) return;
+  static_cast<StreamBank*>(bank)->Reload();
+  Guard streams(streamLock_);
+  if (!streams_.Contains(bank)) streams_.PushBack(bank);
+}
+
 void BankContainer::RemoveFromStreamList(std::int32_t handle) {
   Guard guard(bankLock_);
   Bank* bank = FindBankLocked(handle);
@@ -360,7 +369,7 @@ std::uint32_t BankContainer::GetUsedBankBytes(ISoundContainer* sounds, std::int3
   for (void* element = live_.First(); element; element = live_.Next(element)) {
     auto* bank = static_cast<Bank*>(element);
     if (!CountsForBus(bank, bus)) continue;
-    if (sounds && sounds->HasUnfinishedSoundOfBank(bank->GetHandle())) bytes += bank->GetDeclaredSize();
+    if (sounds && sounds->HasUnfinishedBankSound(bank->GetHandle())) bytes += bank->GetDeclaredSize();
   }
   return bytes;
 }

@@ -62,6 +62,8 @@ class BankContainer : public SdMemoryAllocator {
   void AdvanceStreamBanks();
   void StartStreaming(std::int32_t handle);
   void RestartStreaming(std::int32_t handle);
+  // A stream bank whose sound has gone reads its start again (StreamBank::Reload).
+  void ReloadStreamBank(std::int32_t handle);
   void RemoveFromStreamList(std::int32_t handle);
   void SetStreamBanksPaused(bool paused);
 

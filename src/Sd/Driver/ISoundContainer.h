@@ -20,7 +20,12 @@ class ISoundContainer {
   virtual bool IsIdle() = 0;
   virtual void PauseAll(bool pause, std::int32_t fadeMs) = 0;
   virtual std::int32_t GetLiveSoundCount() = 0;
-  virtual bool HasUnfinishedSoundOfBank(std::int32_t bankHandle) = 0;
+  virtual bool HasUnfinishedBankSound(std::int32_t bankHandle) = 0;
+  // Whether a live sound of the bank streams (a stream bank's sound).
+  virtual bool HasStreamingBankSound(std::int32_t bankHandle) {
+    (void)bankHandle;
+    return false;
+  }
   virtual void StopBankSounds(std::int32_t bankHandle, std::int32_t fadeMs) = 0;
   // Stops the bank's sounds at once and reclaims the finished ones.
   virtual void StopBankSoundsNow(std::int32_t bankHandle) = 0;

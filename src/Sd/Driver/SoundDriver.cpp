@@ -110,7 +110,7 @@ bool SoundDriver::ReleaseBank(std::int32_t handle, bool force) {
   if (!banks_) return true;
   if (force) BankController(handle, banks_, sounds_).StopAllNow();
   if (!banks_->FindBank(handle)) return true;
-  if (sounds_ && sounds_->HasUnfinishedSoundOfBank(handle)) return false;
+  if (sounds_ && sounds_->HasUnfinishedBankSound(handle)) return false;
   return banks_->ReleaseBank(handle);
 }
 
@@ -118,7 +118,7 @@ bool SoundDriver::IsBankReleasable(std::int32_t handle) {
   Guard guard(lock_);
   Bank* bank = banks_ ? banks_->FindBank(handle) : nullptr;
   if (!bank) return true;
-  if (sounds_ && sounds_->HasUnfinishedSoundOfBank(handle)) return false;
+  if (sounds_ && sounds_->HasUnfinishedBankSound(handle)) return false;
   return !((bank->GetFlags() & Bank::kStream) && IsBankStreamBusy(handle));
 }
 

@@ -8,6 +8,7 @@
 #include "src/Sd/Driver/BankFormat.h"
 #include "src/Sd/Driver/StreamReadThread.h"
 #include "src/Sd/Driver/XA2/DataTransfer.h"
+#include "src/Sd/Driver/XA2/VoiceFormat.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver {
 
@@ -38,6 +39,7 @@ StreamBank::StreamBank(BankContainer* container, std::int32_t handle, IStreamRea
       ringCapacity_(bufferSize),
       loaded_(initialFill),
       segments_(segments < 2 ? 2 : segments),
+      initialFill_(initialFill),
       bufferSize_(bufferSize) {
   flags_ = static_cast<std::uint8_t>((flags_ & ~kReady) | kStream);
 }
@@ -124,7 +126,13 @@ void StreamBank::OnHeaderRead() {
     reserve += TransferReserve(kAdpcmReserve, sizeof(XA2::StreamDataTransferADPCM));
     granule_ = std::uint32_t{ReadLe<std::uint16_t>(wave + F::kWaveBlockAlign)} * kAdpcmGranuleBlocks;
   } else if (codec == F::kCodecXwma) {
-    reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + F::kWavePacketTableSize)} +
+    const std::size_t table = XA2::XwmaPacketTableOffset(wave);
+    if (!FitsWithin(std::uint64_t{waveOffset} + table, 4, kHeaderReadSize)) {
+      parseError_ = "stream wave's packet table outside the header";
+      MarkReady(false);
+      return;
+    }
+    reserve += std::uint64_t{ReadLe<std::uint32_t>(wave + table)} +
                TransferReserve(kXwmaReserve, sizeof(XA2::XWMAStreamDataTransfer));
   }
   if (reserve >= bufferSize_) {
@@ -221,6 +229,26 @@ bool StreamBank::Update() {
 void StreamBank::Refill() {
   SetFlag(kReady, false);
   RequestTopUp();
+}
+
+void StreamBank::Reload() {
+  SetFlag(kReady, false);
+  SetFlag(kHasRecords, true);
+  if (container_) container_->RemoveFromBuckets(this);
+  // The image was the sound's header copy, which lived in the reserve
+  // region the reads now write over.
+  SetImage(nullptr, 0);
+  SetReserveRegion(nullptr, 0, false);
+  reserveStart_ = nullptr;
+  reserveSize_ = 0;
+  ringCapacity_ = bufferSize_;
+  loaded_ = initialFill_;
+  granule_ = 0;
+  dataStart_ = 0;
+  streamedLength_ = 0;
+  parseError_ = nullptr;
+  attached_ = nullptr;
+  Start();
 }
 
 std::uint8_t* StreamBank::GetSound(std::int32_t index) {

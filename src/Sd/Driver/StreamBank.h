@@ -44,6 +44,11 @@ class StreamBank : public ActualBank {
   bool Update();
   // Clears ready and reads on to the ring's size again.
   void Refill();
+  // Reads the file's start again, as at the first start: once its sound is
+  // gone the ring holds later parts of the file and the reserve region is
+  // used up, so a new play needs the three reads again. Not ready until
+  // they are in; the bank container drives the reads.
+  void Reload();
 
   std::uint32_t GetRingCapacity() const { return ringCapacity_; }
   std::uint32_t GetBufferSize() const { return bufferSize_; }
@@ -68,6 +73,7 @@ class StreamBank : public ActualBank {
   std::uint32_t ringCapacity_;
   std::uint32_t loaded_;
   std::uint32_t segments_;
+  std::uint32_t initialFill_;
   std::uint32_t granule_ = 0;
   // The read in progress: which one, its id (0 while the thread had no free
   // request: asked again on the next update) and what it reads.

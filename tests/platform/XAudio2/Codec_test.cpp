@@ -77,7 +77,8 @@ MsAdpcmLayout Layout(unsigned channels, unsigned blockAlign) {
   layout.channels = channels;
   layout.blockAlign = blockAlign;
   layout.samplesPerBlock = MsAdpcmSamplesPerBlock(blockAlign, channels);
-  std::memcpy(static_cast<void*>(layout.coefficients), kAdpcmStandardCoefficients, sizeof layout.coefficients);
+  std::memcpy(static_cast<void*>(layout.coefficients), kAdpcmStandardCoefficients,
+              sizeof layout.coefficients);
   return layout;
 }
 
@@ -225,6 +226,64 @@ TEST(XAudio2Codecs, XwmaVoicePlaysWhatFfmpegsDemuxerAndDecoderGiveForTheSameFile
     EXPECT_EQ(callback.streamEnds, 1);
     EXPECT_EQ(callback.errors, 0);
     voice->DestroyVoice();
+  }
+}
+
+// A stream fed one packet per buffer (each with a one-entry table of that
+// packet's decoded bytes, the end of stream on the last) decodes as one
+// stream: the voice plays what the same packets give in one buffer (reset
+// per buffer, the decoder would lose its overlap at every packet).
+TEST(XAudio2Codecs, XwmaFedPacketByPacketPlaysAsOneBuffer) {
+  const UINT32 rate = 44100;
+  for (unsigned channels : {1u, 2u}) {
+    SCOPED_TRACE(channels);
+    const std::vector<std::int16_t> pcm = Chord(channels, rate, rate / 2);
+    AudioCodec::EncodedWave wave;
+    std::string error;
+    ASSERT_TRUE(AudioCodec::EncodeXwma(pcm.data(), rate / 2, channels, rate, 64000, &wave, &error)) << error;
+    const auto* format = reinterpret_cast<const WAVEFORMATEX*>(wave.format.data());
+    const UINT32 align = format->nBlockAlign;
+    const auto packets = static_cast<UINT32>(wave.packetTable.size());
+    ASSERT_GT(packets, 2u);
+    ASSERT_LE(packets, 64u);
+    std::vector<float> outs[2];
+    for (int fed = 0; fed < 2; ++fed) {
+      CaptureEngine mixer(rate, channels);
+      IXAudio2SourceVoice* voice = nullptr;
+      CountingCallback callback;
+      ASSERT_EQ(mixer.engine->CreateSourceVoice(&voice, format, 0, 2.0f, &callback), S_OK);
+      std::vector<UINT32> single(packets);
+      if (fed == 0) {
+        XAUDIO2_BUFFER buffer = Buffer(wave.data.data(), packets * align);
+        const XAUDIO2_BUFFER_WMA table{wave.packetTable.data(), packets};
+        ASSERT_EQ(voice->SubmitSourceBuffer(&buffer, &table), S_OK);
+      } else {
+        for (UINT32 i = 0; i < packets; ++i) {
+          single[i] = wave.packetTable[i] - (i == 0 ? 0 : wave.packetTable[i - 1]);
+          XAUDIO2_BUFFER buffer = Buffer(wave.data.data() + static_cast<std::size_t>(i) * align, align);
+          buffer.Flags = i + 1 == packets ? XAUDIO2_END_OF_STREAM : 0;
+          const XAUDIO2_BUFFER_WMA table{&single[i], 1};
+          ASSERT_EQ(voice->SubmitSourceBuffer(&buffer, &table), S_OK);
+        }
+      }
+      ASSERT_EQ(voice->Start(), S_OK);
+      outs[fed] = mixer.Render(70);
+      EXPECT_EQ(callback.streamEnds, 1);
+      EXPECT_EQ(callback.errors, 0);
+      voice->DestroyVoice();
+    }
+    ASSERT_EQ(outs[0].size(), outs[1].size());
+    // The writer's table gives the packets that decode to nothing (the
+    // decoder's first two) a frame each: fed one by one, those frames play
+    // as silence and the stream follows them, continuous.
+    auto first = [](const std::vector<float>& out) {
+      return static_cast<std::size_t>(
+          std::find_if(out.begin(), out.end(), [](float v) { return v != 0.0f; }) - out.begin());
+    };
+    const std::size_t lead = first(outs[1]) - first(outs[0]);
+    EXPECT_LE(lead, 2 * channels);
+    const std::size_t frames = wave.packetTable.back() / (2 * channels);
+    for (std::size_t i = 0; i + lead < frames * channels; ++i) ASSERT_EQ(outs[0][i], outs[1][i + lead]) << i;
   }
 }
 

@@ -344,9 +344,7 @@ class SoundContainerDouble : public Sd::Driver::ISoundContainer {
     Log().Add("sounds.PauseAll " + std::to_string(pause) + " " + std::to_string(fadeMs));
   }
   std::int32_t GetLiveSoundCount() override { return playingBank.load() ? 1 : 0; }
-  bool HasUnfinishedSoundOfBank(std::int32_t bank) override {
-    return bank != 0 && playingBank.load() == bank;
-  }
+  bool HasUnfinishedBankSound(std::int32_t bank) override { return bank != 0 && playingBank.load() == bank; }
   void StopBankSounds(std::int32_t bank, std::int32_t fadeMs) override {
     Log().Add("sounds.StopBankSounds " + std::to_string(fadeMs));
     stoppedBank = bank;

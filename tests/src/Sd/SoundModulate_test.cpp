@@ -32,6 +32,13 @@ TEST(ModulateValueTest, WaveformsAgainstTheirShapes) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(DynamicModulateValue::Waveform(c.x, c.kind), c.expected, 1e-6) << c.name;
+  // The sine over the whole turn against the double-precision sine.
+  for (int i = 0; i < 4096; ++i) {
+    const float x = static_cast<float>(i) / 4096.0f;
+    ASSERT_NEAR(DynamicModulateValue::Waveform(x, DynamicModulateValue::kSine),
+                std::sin(2.0 * std::numbers::pi * static_cast<double>(x)), 1e-6)
+        << x;
+  }
   for (int i = 0; i < 100; ++i) {
     const float r = DynamicModulateValue::Waveform(0.0f, DynamicModulateValue::kRandom);
     ASSERT_GE(r, 0.0f);

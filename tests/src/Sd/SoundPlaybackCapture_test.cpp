@@ -341,7 +341,7 @@ TEST_F(PlaybackCaptureTest, StreamedOggVorbisVoicePlaysTheRingsData) {
   std::memcpy(block, header, sizeof header);
   block[32 + 8] = 1;  // loop crossfade
   XA2::VoiceXA2 voice;
-  voice.SetHost(&host);
+  voice.SetTrack(&host);
   ASSERT_TRUE(voice.PrepareStream(block, kRing, 0, false));
   ASSERT_NE(voice.GetTransfer(), nullptr);
   EXPECT_TRUE(voice.GetTransfer()->IsPoolAllocated());

@@ -48,7 +48,7 @@ Recording& TheRecording();
 class RecordingVoice : public XA2::IVoice {
  public:
   RecordingVoice();
-  void SetHost(XA2::IVoiceHost* host) override { host_ = host; }
+  void SetTrack(XA2::IVoiceHost* track) override { host_ = track; }
   bool PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) override;
   bool PrepareStream(std::uint8_t*, std::uint32_t, std::uint32_t, bool) override { return false; }
   bool RestartStream(std::uint8_t*, std::uint32_t) override { return false; }

@@ -627,6 +627,14 @@ TEST_F(PlaybackTest, KindsBuildTheirTracksAsTheirTablesSay) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(sound->GetTrack(i)->GetVolumeProduct(), volumes[i], 1e-6) << i;
     EXPECT_NEAR(sound->GetTrack(1)->GetPitchProduct(), 1.2071068, 1e-6);
     EXPECT_NEAR(sound->GetTrack(2)->GetPitchProduct(), 0.85355339, 1e-6);
+    // Each track's program position by the sequence it runs.
+    for (int i = 0; i < 6; ++i) {
+      const SoundTrack* track = sound->GetTrack(i);
+      EXPECT_EQ(sound->GetProgramPosition(static_cast<std::int32_t>(track->GetSequence())),
+                track->GetProgramCounter())
+          << i;
+    }
+    EXPECT_EQ(sound->GetProgramPosition(9999), -1);
   }
   Sd::StopSoundNow(motor);
   Tick(10);

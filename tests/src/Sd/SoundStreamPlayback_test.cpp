@@ -21,9 +21,13 @@
 #include "platform/XAudio2/MsAdpcm.h"
 #include "platform/XAudio2/XAudio2.h"
 #include "platform/XAudio2/XAudio2Fx.h"
+#include "platform/XAudio2/XwmaDecoder.h"
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Container/StreamSounds.h"
+#include "src/Sd/Driver/Bank.h"
+#include "src/Sd/Driver/BankContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
+#include "src/Sd/Driver/StreamBank.h"
 #include "src/Sd/Driver/StreamReadThread.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 #include "src/Sd/Driver/XA2/OggVorbisDataTransfer.h"
@@ -297,6 +301,97 @@ TEST_F(StreamPlaybackTest, SoundAskedForBeforeTheBankIsReadyStartsOnceItIs) {
   EXPECT_FALSE(Sd::IsSoundPlaying(handle));
 }
 
+// A stream bank plays again after its sound has gone, whether it was stopped
+// or played to its end: the bank reads its start again (not ready meanwhile,
+// so the second sound waits for it) and the second sound plays the stream's
+// beginning as the first did.
+TEST_F(StreamPlaybackTest, StreamBankPlaysAgainAfterItsSoundHasGone) {
+  struct Case {
+    const char* name;
+    bool stop;  // stopped after a quarter second, else played to its end
+  };
+  for (const Case& c : {Case{"stopped", true}, Case{"played out", false}}) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = WriteStreamFile(false);
+    SdTest::MemoryReader reader(file);
+    const std::int32_t bank = OpenBank(&reader);
+    std::vector<float> left, right;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      left.clear();
+      right.clear();
+      const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
+      ASSERT_GT(handle, 0);
+      const std::int32_t played = Sd::PlaySoundHandle(handle, 0);
+      ASSERT_TRUE(played == 0 || (round == 1 && played == 7)) << played;
+      EXPECT_TRUE(sounds_->HasStreamingBankSound(bank));
+      const std::size_t blocks = c.stop ? kRate / 4 / kBlockFrames + 40 : kFrames / kBlockFrames + 60;
+      for (std::size_t b = 0; b < blocks && Sd::IsSoundPlaying(handle); ++b) {
+        TickAndRender(bank, &left, &right);
+        if (c.stop && FirstSound(left) + kRate / 4 < left.size()) break;
+      }
+      const std::size_t start = FirstSound(left);
+      ASSERT_LT(start + kRate / 4, left.size());
+      double worst = 0.0;
+      for (std::size_t f = 0; f < kRate / 4; ++f)
+        worst = std::max(worst, std::fabs(left[start + f] - reference_[f * kChannels] / 32768.0));
+      EXPECT_LT(worst, kTolerance);
+      if (c.stop) Sd::StopSound(handle, 0);
+      for (int k = 0; k < 16 && Sd::IsSoundPlaying(handle); ++k) TickAndRender(bank, &left, &right);
+      EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+      // The sound goes with the next update; the bank reads its start again.
+      for (int k = 0; k < 4; ++k) TickAndRender(bank, &left, &right);
+      EXPECT_FALSE(sounds_->HasStreamingBankSound(bank));
+    }
+    for (int i = 0; i < 2000 && !Sd::GetBankController(bank).IsReady(); ++i) {
+      Sd::UpdateSoundSystem(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(Sd::GetBankController(bank).IsReady());
+    EXPECT_TRUE(Sd::ReleaseSoundBank(bank, false));
+  }
+}
+
+// When its sound goes, a stream bank whose release waits for the sound is
+// released: by the bank itself as the sound detaches, or by the sound when
+// the bank is paused (a paused bank does not release itself). Without a
+// release waiting the bank stays and reads its start again.
+TEST_F(StreamPlaybackTest, StreamBankWaitingForReleaseGoesWithItsSound) {
+  struct Case {
+    const char* name;
+    bool pending;
+    bool paused;
+    bool released;
+  };
+  const Case cases[] = {
+      {"release waits, bank paused", true, true, true},
+      {"release waits", true, false, true},
+      {"no release waits, bank paused", false, true, false},
+  };
+  auto* driver = static_cast<Sd::Driver::SoundDriver*>(Sd::GetSoundDriver());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = WriteStreamFile(true);
+    SdTest::MemoryReader reader(file);
+    const std::int32_t bank = OpenBank(&reader);
+    const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
+    ASSERT_GT(handle, 0);
+    ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 0);
+    std::vector<float> left, right;
+    for (int b = 0; b < 5; ++b) TickAndRender(bank, &left, &right);
+    auto* stream = static_cast<Sd::Driver::StreamBank*>(driver->GetBankContainer()->FindBank(bank));
+    ASSERT_NE(stream, nullptr);
+    if (c.pending) stream->SetReleasePending(FindStream(handle));
+    driver->SetStreamBanksPaused(c.paused);
+    Sd::StopSound(handle, 0);
+    for (int b = 0; b < 6; ++b) TickAndRender(bank, &left, &right);
+    EXPECT_FALSE(Sd::IsSoundPlaying(handle));
+    EXPECT_EQ(driver->GetBankContainer()->FindBank(bank) == nullptr, c.released);
+    driver->SetStreamBanksPaused(false);
+    if (!c.released) EXPECT_TRUE(Sd::ReleaseSoundBank(bank, true));
+  }
+}
+
 // A reader that has no data for a while: the voice runs dry and plays
 // silence, the driver counts the underrun, and the music comes back with the
 // data.
@@ -406,7 +501,6 @@ TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
   const std::uint32_t underruns = Sd::Driver::XA2::GetStreamUnderrunCount();
   for (std::size_t b = 0; b < reference.size() / kBlockFrames + 30 && Sd::IsSoundPlaying(handle); ++b)
     TickAndRender(handle0, &left, &right);
-  for (const std::string& said : Platform::GetRecordedDebugOutput()) fprintf(stderr, "DBG %s", said.c_str());
   EXPECT_FALSE(Sd::IsSoundPlaying(handle)) << "the stream ends with its data";
   EXPECT_EQ(Sd::Driver::XA2::GetStreamUnderrunCount(), underruns);
   // The voice starts with a mixed block; the tone's first sample is 0.
@@ -420,6 +514,104 @@ TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
     worst = std::max(worst, d);
   }
   EXPECT_LT(worst, kTolerance) << "from frame " << firstBad << " of " << reference.size();
+}
+
+// xWMA: a tone encoded by the bank writer's encoder and what the engine's
+// decoder gives for all of its packets in one stream.
+struct XwmaTone {
+  AudioCodec::EncodedWave encoded;
+  std::vector<float> reference;
+};
+
+void MakeXwmaTone(XwmaTone* out, std::size_t frames) {
+  const SoundBankFiles::Bytes tone =
+      SoundBankFiles::MakeSinePcm(static_cast<std::uint32_t>(frames), 1, 330.0, kRate, 0.5);
+  std::string error;
+  ASSERT_TRUE(AudioCodec::EncodeXwma(reinterpret_cast<const std::int16_t*>(tone.data()), frames, 1, kRate,
+                                     64000, &out->encoded, &error))
+      << error;
+  std::string why;
+  auto decoder = XAudio2::XwmaDecoder::Create(
+      *reinterpret_cast<const XAudio2::WAVEFORMATEX*>(out->encoded.format.data()), &why);
+  ASSERT_NE(decoder, nullptr) << why;
+  const auto* format = reinterpret_cast<const XAudio2::WAVEFORMATEX*>(out->encoded.format.data());
+  for (std::size_t at = 0; at + format->nBlockAlign <= out->encoded.data.size(); at += format->nBlockAlign)
+    ASSERT_TRUE(decoder->DecodePacket(out->encoded.data.data() + at, format->nBlockAlign, out->reference));
+}
+
+// The captured front left from the first sound on against the reference from
+// its first sound on (the writer's table gives the decoder's silent first
+// packets a frame each, which a stream fed packet by packet plays as a
+// frame of silence each); the worst difference.
+double WorstAgainst(const std::vector<float>& left, const std::vector<float>& reference, std::size_t frames) {
+  auto first = [](const std::vector<float>& v) {
+    return static_cast<std::size_t>(std::find_if(v.begin(), v.end(), [](float x) { return x != 0.0f; }) -
+                                    v.begin());
+  };
+  const std::size_t a = first(left);
+  const std::size_t b = first(reference);
+  if (a + frames > left.size() || b + frames > reference.size()) return 1.0;
+  double worst = 0.0;
+  for (std::size_t f = 0; f < frames; ++f)
+    worst = std::max(worst, std::fabs(double{left[a + f]} - reference[b + f]));
+  return worst;
+}
+
+// In memory: the whole wave in one buffer with its packet table.
+TEST_F(StreamPlaybackTest, XwmaWaveInMemoryPlaysTheDecodeOfItsPackets) {
+  XwmaTone tone;
+  ASSERT_NO_FATAL_FAILURE(MakeXwmaTone(&tone, kRate));
+  SdPlaybackTest::SoundSetup setup;
+  setup.program = "KeyOn; End";
+  SoundBankFiles::Bank bank = SdPlaybackTest::MakeProgramBank(9, {setup}, Bytes(4, 0));
+  bank.version = 3;
+  bank.waves[0] = SoundBankFiles::MakeXwmaWave(
+      tone.encoded.format, tone.encoded.data, tone.encoded.packetTable, 1, kRate, tone.encoded.frames, false);
+  Bytes image = SoundBankFiles::WriteBank(bank);
+  const std::int32_t handle0 = Sd::RegisterSoundBankOfSize(image.data(), image.size(), 0);
+  ASSERT_NE(handle0, 0);
+  const std::int32_t handle = Sd::PlaySound(handle0, 0, 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(Sd::PlaySoundHandle(handle, 0), 0);
+  std::vector<float> left, right;
+  for (std::size_t b = 0; b < kRate / kBlockFrames + 30 && Sd::IsSoundPlaying(handle); ++b)
+    TickAndRender(handle0, &left, &right);
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle)) << "the sound ends with its data";
+  EXPECT_LT(WorstAgainst(left, tone.reference, kRate * 9 / 10), 1e-5);
+  EXPECT_TRUE(Sd::ReleaseSoundBank(handle0, false));
+}
+
+// Streamed: one packet per buffer, windows into a ring much smaller than
+// the data, read into the ring's start before it plays; every packet is
+// heard in order, without an underrun, and the stream ends with its data.
+TEST_F(StreamPlaybackTest, StreamedXwmaPlaysEveryPacketInOrder) {
+  XwmaTone tone;
+  constexpr std::size_t kSeconds = 8;
+  ASSERT_NO_FATAL_FAILURE(MakeXwmaTone(&tone, kSeconds * kRate));
+  SdPlaybackTest::SoundSetup setup;
+  setup.program = "KeyOn; End";
+  SoundBankFiles::Bank bank = SdPlaybackTest::MakeProgramBank(10, {setup}, Bytes(4, 0));
+  bank.version = 3;
+  bank.waves[0] = SoundBankFiles::MakeXwmaWave(
+      tone.encoded.format, tone.encoded.data, tone.encoded.packetTable, 1, kRate, tone.encoded.frames, false);
+  const Bytes file = SoundBankFiles::WriteStreamBank(bank);
+  SdTest::MemoryReader reader(file);
+  const std::int32_t handle0 = OpenBank(&reader);
+  const std::int32_t handle = Sd::PlaySound(handle0, 0, 0);
+  ASSERT_GT(handle, 0);
+  Sd::Container::StreamSound* stream = FindStream(handle);
+  ASSERT_NE(stream, nullptr);
+  ASSERT_LT(stream->GetRingCapacity() * 2, tone.encoded.data.size()) << "the ring must wrap";
+  const auto* format = reinterpret_cast<const XAudio2::WAVEFORMATEX*>(tone.encoded.format.data());
+  EXPECT_EQ(stream->GetRingCapacity() % (2u * format->nBlockAlign), 0u) << "whole packets per segment";
+  EXPECT_EQ(Sd::PlaySoundHandle(handle, 0), 7) << "it starts once its data is in the ring's start";
+  std::vector<float> left, right;
+  const std::uint32_t underruns = Sd::Driver::XA2::GetStreamUnderrunCount();
+  for (std::size_t b = 0; b < kSeconds * kRate / kBlockFrames + 40 && Sd::IsSoundPlaying(handle); ++b)
+    TickAndRender(handle0, &left, &right);
+  EXPECT_FALSE(Sd::IsSoundPlaying(handle)) << "the stream ends with its data";
+  EXPECT_EQ(Sd::Driver::XA2::GetStreamUnderrunCount(), underruns);
+  EXPECT_LT(WorstAgainst(left, tone.reference, (kSeconds * kRate) - kRate / 10), 1e-5);
 }
 
 // Asked to start 2.5 s in before its bank is ready: the real sound starts

@@ -190,9 +190,9 @@ TEST(SoundStreamBank, ThreeReadsRingAndReserve) {
   auto* bank = static_cast<StreamBank*>(container.FindBank(handle));
   EXPECT_FALSE(bank->IsReady());
   EXPECT_EQ(bank->GetSound(0), nullptr);
-  for (int i = 0; i < 10000 && !bank->IsReady(); ++i) {
+  for (int i = 0; i < 5000 && !bank->IsReady(); ++i) {
     container.AdvanceStreamBanks();
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(bank->IsReady());
   EXPECT_EQ(bank->GetReserveSize(), kReserve);
@@ -243,9 +243,9 @@ TEST(SoundStreamBank, OggVorbisWaveWithLoopPointsDecodesFromTheRing) {
   ASSERT_NE(handle, 0);
   container.StartStreaming(handle);
   auto* stream = static_cast<StreamBank*>(container.FindBank(handle));
-  for (int i = 0; i < 10000 && !stream->IsReady(); ++i) {
+  for (int i = 0; i < 5000 && !stream->IsReady(); ++i) {
     container.AdvanceStreamBanks();
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(stream->IsReady());
   const std::uint32_t ring = stream->GetRingCapacity();
@@ -301,9 +301,9 @@ TEST(SoundStreamBank, SmallFillsAndForeignFiles) {
         container.RegisterStreamBank(&reader, buffer.data(), 16384, c.fill == 0 ? 16384 : c.fill, 8);
     container.StartStreaming(handle);
     auto* bank = static_cast<StreamBank*>(container.FindBank(handle));
-    for (int i = 0; i < 10000 && !bank->IsReady(); ++i) {
+    for (int i = 0; i < 5000 && !bank->IsReady(); ++i) {
       container.AdvanceStreamBanks();
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(bank->IsReady());
     EXPECT_EQ(bank->HasRecords(), c.records);

@@ -428,6 +428,32 @@ TEST(DataTransferTest, AdpcmPositionAndXwmaPacketsAsTheirFormulasSay) {
 // The file reader's completions arrive on another thread while the voice
 // fills: the reader never passes the data written, and every byte written is
 // read once.
+// xWMA packets are windows into the ring: one across the ring's end (a ring
+// of no whole number of packets) goes out as nothing instead of a window
+// read past the ring, and the packets after it are whole windows again.
+TEST(DataTransferTest, XwmaPacketAcrossTheRingEndIsNotSentAsAWindow) {
+  std::vector<std::uint8_t> ring(1000);
+  std::vector<std::uint8_t> block(4 + 4 * 8, 0);
+  const std::uint32_t tableBytes = 4 * 8;
+  std::memcpy(block.data(), &tableBytes, 4);
+  XA2::XWMAStreamDataTransfer xwma(ring.data(), 100000, 1000, 300, 4, 0, block.data(), nullptr);
+  struct Step {
+    std::uint32_t offset;
+    std::uint32_t size;
+  };
+  const Step steps[] = {{0, 300}, {300, 300}, {600, 300}, {900, 0}, {200, 300}, {500, 300}};
+  for (const Step& step : steps) {
+    const std::uint32_t index = xwma.GetCurrentIndex();
+    xwma.OnDataWritten(300);
+    ASSERT_EQ(xwma.FillNext(), 0u);
+    EXPECT_EQ(xwma.GetSubmitSize(), step.size) << step.offset;
+    if (step.size != 0) {
+      EXPECT_EQ(xwma.GetBuffer(index), ring.data() + step.offset);
+      EXPECT_LE(xwma.GetBuffer(index) + step.size, ring.data() + ring.size());
+    }
+  }
+}
+
 TEST(DataTransferTest, WritesBesideFillsNeverLetTheReaderPassTheWriter) {
   constexpr std::uint32_t kRing = 4096;
   constexpr std::uint32_t kPiece = 64;

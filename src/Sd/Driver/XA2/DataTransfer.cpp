@@ -355,6 +355,10 @@ XWMAStreamDataTransfer::~XWMAStreamDataTransfer() {
 }
 
 std::uint32_t XWMAStreamDataTransfer::FillNext() {
+  // After a packet that could not go out (below), packets are whole again.
+  if (submitSize_ == 0) {
+    submitSize_ = bufferSize_;
+  }
   if (Underrun(submitSize_)) {
     return 0;
   }
@@ -366,11 +370,28 @@ std::uint32_t XWMAStreamDataTransfer::FillNext() {
     const std::int32_t m = cursor_.Advance(static_cast<std::int32_t>(GetBufferSize()) - n);
     played_ += static_cast<std::uint32_t>(m);
     ReaderWrapped();
+    // A packet across the ring's end (a ring of no whole number of packets)
+    // is no window: sent whole it would be read past the ring. It goes out
+    // as nothing (the voice plays a silent buffer in its place).
+    if (static_cast<std::uint32_t>(n) < submitSize_) {
+      submitSize_ = 0;
+    }
   }
   if (loopEnd_ != 0 && played_ >= loopEnd_) {
     packetIndex_ = 0;
   }
   return FinishFill(static_cast<std::uint32_t>(n));
+}
+
+std::int32_t XWMAStreamDataTransfer::GetPosition() const {
+  std::int32_t p = cursor_.position - kQueuedAhead * static_cast<std::int32_t>(bufferSize_);
+  if (p < 0) p += cursor_.end;
+  return p;
+}
+
+void XWMAStreamDataTransfer::SetStreamPosition(std::uint32_t bytes) {
+  StreamDataTransfer::SetStreamPosition(bytes);
+  packetIndex_ = bufferSize_ != 0 ? bytes / bufferSize_ : 0;
 }
 
 const std::uint32_t* XWMAStreamDataTransfer::NextPacketInfo() {

@@ -202,6 +202,12 @@ class XWMAStreamDataTransfer : public StreamDataTransfer {
   ~XWMAStreamDataTransfer() override;
 
   std::uint32_t FillNext() override;
+  // A restart from a stream position: the packets counted from there.
+  void SetStreamPosition(std::uint32_t bytes) override;
+  // The ring offset of the packet being heard, as MS-ADPCM answers it: the
+  // queued packets are windows into the ring, so the segment they lie in is
+  // refilled only once they have played.
+  std::int32_t GetPosition() const override;
   // The decoded bytes of the next packet; the pointer stays valid until the
   // next call.
   const std::uint32_t* NextPacketInfo();

@@ -13,6 +13,23 @@ constexpr float kHalf = 0.5f;
 constexpr float kQuarter = 0.25f;
 constexpr float kThreeQuarters = 0.75f;
 
+// sin(2 pi x) without the library's general range reduction (a quarter of
+// a tick's time went there): x is folded into a quarter turn either side of
+// 0, where the odd Taylor polynomial to degree 11 errs by under 1e-7.
+float SineOfTurn(float x) {
+  float y = x - std::floor(x + kHalf);  // [-1/2, 1/2)
+  if (y > kQuarter) y = kHalf - y;
+  if (y < -kQuarter) y = -kHalf - y;
+  const float z = static_cast<float>(2.0 * std::numbers::pi) * y;
+  const float z2 = z * z;
+  constexpr float c3 = -1.0f / 6.0f;
+  constexpr float c5 = 1.0f / 120.0f;
+  constexpr float c7 = -1.0f / 5040.0f;
+  constexpr float c9 = 1.0f / 362880.0f;
+  constexpr float c11 = -1.0f / 39916800.0f;
+  return z * (1.0f + z2 * (c3 + z2 * (c5 + z2 * (c7 + z2 * (c9 + z2 * c11)))));
+}
+
 }  // namespace
 
 void DynamicModulateValue::ResetOscillator() {
@@ -29,23 +46,6 @@ void DynamicModulateValue::Reset(float value) {
   ResetOscillator();
 }
 
-void DynamicModulateValue::Advance(std::int32_t ms) {
-  DynamicValue::Advance(ms);
-  if (waveform_ == kNone) return;
-  phase_ += rate_ * static_cast<float>(ms);
-  if (phase_ >= 1.0f) phase_ = 0.0f;
-}
-
-bool DynamicModulateValue::IsChanging() const {
-  return DynamicValue::IsChanging() || waveform_ != kNone;
-}
-
-float DynamicModulateValue::GetValue() const {
-  const float value = DynamicValue::GetValue();
-  if (!enabled_ || waveform_ == kNone) return value;
-  return value * (1.0f + depth_ * Waveform(phase_, waveform_));
-}
-
 void DynamicModulateValue::Step(std::int32_t ms) {
   DynamicValue::Step(ms);
   if (waveform_ == kNone) return;
@@ -55,10 +55,8 @@ void DynamicModulateValue::Step(std::int32_t ms) {
 
 float DynamicModulateValue::Waveform(float x, std::int32_t kind) {
   switch (kind) {
-    case kSine: {
-      const float angle = static_cast<float>(2.0 * std::numbers::pi * static_cast<double>(x));
-      return static_cast<float>(std::sin(angle));
-    }
+    case kSine:
+      return SineOfTurn(x);
     case kPulse:
       return x < kHalf ? 1.0f : -1.0f;
     case kTriangle:

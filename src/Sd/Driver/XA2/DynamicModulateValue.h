@@ -10,7 +10,7 @@ namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 // with a waveform, the value is the base value times 1 + depth × the
 // waveform at the current phase, and the phase moves by rate (cycles per
 // millisecond) as time passes.
-class DynamicModulateValue : public DynamicValue {
+class DynamicModulateValue final : public DynamicValue {
  public:
   static constexpr std::uint8_t kNoTarget = 255;
   enum Waveform : std::int32_t { kNone = 0, kSine, kPulse, kTriangle, kSaw, kRandom };
@@ -19,9 +19,18 @@ class DynamicModulateValue : public DynamicValue {
 
   void Reset(float value) override;
   // The base's advance; the phase moves on and wraps to 0 when it reaches 1.
-  void Advance(std::int32_t ms) override;
-  bool IsChanging() const override;
-  float GetValue() const override;
+  void Advance(std::int32_t ms) override {
+    DynamicValue::Advance(ms);
+    if (waveform_ == kNone) return;
+    phase_ += rate_ * static_cast<float>(ms);
+    if (phase_ >= 1.0f) phase_ = 0.0f;
+  }
+  bool IsChanging() const override { return DynamicValue::IsChanging() || waveform_ != kNone; }
+  float GetValue() const override {
+    const float value = DynamicValue::GetValue();
+    if (!enabled_ || waveform_ == kNone) return value;
+    return value * (1.0f + depth_ * Waveform(phase_, waveform_));
+  }
   // The base's step; the phase moves on keeping its excess past 1.
   void Step(std::int32_t ms) override;
 

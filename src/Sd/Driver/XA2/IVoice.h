@@ -62,7 +62,7 @@ class IVoice : public SdMemoryAllocator {
   static constexpr std::int32_t kOutputChannels = 8;
 
   virtual ~IVoice() = default;
-  virtual void SetHost(IVoiceHost* host) = 0;
+  virtual void SetTrack(IVoiceHost* track) = 0;
   // In-memory playback of a wave record of recordSize bytes.
   virtual bool PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) = 0;
   // Streamed playback over a ring; false where the voice has no transfer for

@@ -77,6 +77,12 @@ bool BuildSourceFormat(const std::uint8_t* record, std::size_t recordSize, Sourc
   }
 }
 
+std::size_t XwmaPacketTableOffset(const std::uint8_t* record) {
+  const auto cbSize =
+      static_cast<std::size_t>(record[kXwmaFormatCbSize] | record[kXwmaFormatCbSize + 1] << 8);
+  return kXwmaFormatOffset + kFormatSize + cbSize;
+}
+
 void RoundAdpcmToBlocks(WaveHeader* header, std::uint32_t samplesPerBlock, std::uint32_t blockAlign) {
   if (samplesPerBlock != 0) {
     header->loopStart -= header->loopStart % samplesPerBlock;

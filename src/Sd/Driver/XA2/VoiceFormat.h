@@ -50,6 +50,17 @@ struct SourceFormat {
 // format that does not fit its record.
 bool BuildSourceFormat(const std::uint8_t* record, std::size_t recordSize, SourceFormat* format);
 
+// Where an xWMA wave record's packet table block (a u32 byte count, then the
+// u32 cumulative decoded bytes of each packet) starts: right after the
+// record's format and its cbSize bytes, so at byte 50 for the plain
+// 18-byte format of xWMA streams. A format that carries its codec's options
+// (the bank writer's waves, whose encoder needs them to be decoded) moves
+// the table back by those bytes.
+std::size_t XwmaPacketTableOffset(const std::uint8_t* record);
+constexpr std::size_t kXwmaFormatOffset = 32;
+constexpr std::size_t kXwmaFormatCbSize = 48;
+constexpr std::size_t kXwmaBlockAlignOffset = 44;
+
 // MS-ADPCM plays whole blocks: loop start and end round down to multiples of
 // the samples per block, the data size to multiples of the block align.
 void RoundAdpcmToBlocks(WaveHeader* header, std::uint32_t samplesPerBlock, std::uint32_t blockAlign);

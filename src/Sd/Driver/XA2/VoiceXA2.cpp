@@ -41,11 +41,12 @@ void Say(const char* text) {
   Platform::OutputDebugStringA(text);
 }
 
-// Said once per process: a bank of such waves would repeat it per sound.
-std::atomic<bool> xwmaRefusalSaid{false};
+constexpr Memory::AllocationTag kTableTag{kSoundAlignment, kSoundDriverCategory};
 
-void SayOnce(std::atomic<bool>* said, const char* text) {
-  if (!said->exchange(true)) Say(text);
+std::uint32_t ReadWord(const std::uint8_t* at) {
+  std::uint32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ VoiceXA2::~VoiceXA2() {
 
 bool VoiceXA2::CanChangeParameters() const {
   const State state = state_.load();
-  return state != kVoiceReleasing && state != kVoicePlayingOut && state != kVoiceStopped;
+  return state != VoiceReleasing && state != VoicePlayingOut && state != VoiceStopped;
 }
 
 XAudio2::IXAudio2Voice* VoiceXA2::OutputVoice() const {
@@ -109,7 +110,51 @@ std::uint32_t VoiceXA2::TotalSamples() const {
   return frame ? header_.dataSize / frame : 0;
 }
 
+bool VoiceXA2::ReadXwmaTable(const std::uint8_t* record, std::size_t recordSize) {
+  FreePacketTable();
+  const std::size_t extraEnd = WaveHeader::kSize + std::size_t{header_.extraSize};
+  if (extraEnd > recordSize || extraEnd < kXwmaFormatOffset + sizeof(XAudio2::WAVEFORMATEX)) return false;
+  const std::size_t at = XwmaPacketTableOffset(record);
+  if (!FitsWithin(at, sizeof(std::uint32_t), extraEnd)) return false;
+  const std::uint32_t bytes = ReadWord(record + at);
+  if (!FitsWithin(at + sizeof(std::uint32_t), bytes, extraEnd)) return false;
+  blockAlign_ = ReadU16(record + kXwmaBlockAlignOffset);
+  const std::uint32_t count = bytes / sizeof(std::uint32_t);
+  if (blockAlign_ == 0 || count == 0) return false;
+  // Whole packets only; the table may not list more packets than there are.
+  header_.dataSize -= header_.dataSize % blockAlign_;
+  if (count > header_.dataSize / blockAlign_) return false;
+  packetTable_ = static_cast<std::uint32_t*>(SdAllocate(count * sizeof(std::uint32_t), kTableTag));
+  if (!packetTable_) return false;
+  std::memcpy(packetTable_, record + at + sizeof(std::uint32_t), count * sizeof(std::uint32_t));
+  packetCount_ = count;
+  return true;
+}
+
+void VoiceXA2::FreePacketTable() {
+  if (packetTable_) SdFree(packetTable_);
+  packetTable_ = nullptr;
+  packetCount_ = 0;
+}
+
 bool VoiceXA2::SubmitWhole(std::uint32_t playBegin) {
+  if (header_.codec == kCodecXwma) {
+    // One buffer of whole packets with the packet table; the engine loops
+    // an xWMA buffer as a whole (begin 0, the data's length).
+    XAudio2::XAUDIO2_BUFFER buffer;
+    buffer.Flags = XAudio2::XAUDIO2_END_OF_STREAM;
+    buffer.AudioBytes = header_.dataSize;
+    buffer.pAudioData = data_;
+    if (header_.loopEnd != 0) {
+      buffer.LoopBegin = 0;
+      buffer.LoopLength = header_.dataSize;
+      buffer.LoopCount = XAudio2::XAUDIO2_LOOP_INFINITE;
+    }
+    XAudio2::XAUDIO2_BUFFER_WMA packets;
+    packets.pDecodedPacketCumulativeBytes = packetTable_;
+    packets.PacketCount = packetCount_;
+    return !Platform::Failed(source_->SubmitSourceBuffer(&buffer, &packets));
+  }
   const bool loops = header_.loopEnd != 0 && header_.loopEnd > header_.loopStart;
   if (loops && playBegin > header_.loopStart) {
     // The engine wants a loop inside the play region: a start past the loop
@@ -140,7 +185,7 @@ bool VoiceXA2::SubmitWhole(std::uint32_t playBegin) {
 
 bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) {
   const State state = state_.load();
-  if (state != kVoiceIdle && state != kVoicePrepared && state != kVoiceStopped) return false;
+  if (state != VoiceIdle && state != VoicePrepared && state != VoiceStopped) return false;
   Release();
   if (!record || recordSize < WaveHeader::kSize) return false;
   header_ = WaveHeader::Read(record);
@@ -150,7 +195,10 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
   }
   data_ = record + WaveHeader::kSize + header_.extraSize;
   if (header_.codec == kCodecMsAdpcm) {
-    if (recordSize < kAdpcmSamplesPerBlockOffset + sizeof(std::uint16_t)) return false;
+    if (recordSize < kAdpcmSamplesPerBlockOffset + sizeof(std::uint16_t)) {
+      Release();
+      return false;
+    }
     adpcmBlockAlign_ = ReadU16(record + kAdpcmBlockAlignOffset);
     adpcmSamplesPerBlock_ = ReadU16(record + kAdpcmSamplesPerBlockOffset);
     blockAlign_ = adpcmBlockAlign_;
@@ -159,13 +207,16 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
       return false;
     }
   }
-  // In one buffer: 16-bit PCM and MS-ADPCM; Ogg Vorbis through a transfer.
-  // xWMA in memory, the silent stream codec and unknown ones are refused.
-  if (header_.codec == kCodecXwma)
-    SayOnce(&xwmaRefusalSaid,
-            "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
+  // In one buffer: 16-bit PCM, MS-ADPCM and xWMA (with its packet table);
+  // Ogg Vorbis through a transfer. The silent stream codec and unknown ones
+  // are refused.
   if (header_.codec != kCodecPcmFixed && header_.codec != kCodecPcm && header_.codec != kCodecMsAdpcm &&
-      header_.codec != kCodecOggVorbis) {
+      header_.codec != kCodecOggVorbis && header_.codec != kCodecXwma) {
+    Release();
+    return false;
+  }
+  if (header_.codec == kCodecXwma && !ReadXwmaTable(record, recordSize)) {
+    Say("Sound: voice: the xWMA wave's packet table does not fit its record; wave refused\n");
     Release();
     return false;
   }
@@ -193,7 +244,7 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
       Release();
       return false;
     }
-    state_ = kVoicePrepared;
+    state_ = VoicePrepared;
     return true;
   }
   if (header_.codec == kCodecMsAdpcm) header_.dataSize -= header_.dataSize % adpcmBlockAlign_;
@@ -201,32 +252,32 @@ bool VoiceXA2::PrepareWave(const std::uint8_t* record, std::size_t recordSize, b
     Release();
     return false;
   }
-  state_ = kVoicePrepared;
+  state_ = VoicePrepared;
   return true;
 }
 
 bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, std::uint32_t waveOffset,
                              bool loop) {
   const State state = state_.load();
-  if (state != kVoiceIdle && state != kVoicePrepared && state != kVoiceStopped) return false;
+  if (state != VoiceIdle && state != VoicePrepared && state != VoiceStopped) return false;
   Release();
   if (!headerBlock || !host_) return false;
   header_ = WaveHeader::Read(headerBlock + waveOffset);
   data_ = headerBlock + waveOffset + WaveHeader::kSize + header_.extraSize;
   const StreamRing stream = host_->GetStreamRing();
-  // Ogg Vorbis and MS-ADPCM have stream transfers here; the silent codec
-  // feeds nothing. The other codecs are refused.
-  if (header_.codec == kCodecXwma) {
-    SayOnce(&xwmaRefusalSaid,
-            "Sound: voice: xWMA waves are not played (no xWMA feed in the voice); wave refused\n");
-    Release();
-    return false;
-  }
-  if (header_.codec != kCodecOggVorbis && header_.codec != kCodecMsAdpcm && header_.codec != kCodecSilent) {
+  // Ogg Vorbis, MS-ADPCM and xWMA have stream transfers; the silent codec
+  // feeds nothing. The other codecs (PCM among them) are refused.
+  if (header_.codec != kCodecOggVorbis && header_.codec != kCodecMsAdpcm && header_.codec != kCodecXwma &&
+      header_.codec != kCodecSilent) {
     Release();
     return false;
   }
   if (header_.codec == kCodecMsAdpcm) {
+    if (WaveHeader::kSize + std::size_t{header_.extraSize} <
+        kAdpcmSamplesPerBlockOffset + sizeof(std::uint16_t)) {
+      Release();
+      return false;
+    }
     adpcmBlockAlign_ = ReadU16(headerBlock + waveOffset + kAdpcmBlockAlignOffset);
     adpcmSamplesPerBlock_ = ReadU16(headerBlock + waveOffset + kAdpcmSamplesPerBlockOffset);
     blockAlign_ = adpcmBlockAlign_;
@@ -240,13 +291,63 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
     return false;
   }
   if (header_.codec == kCodecSilent) {
-    state_ = kVoicePrepared;
+    state_ = VoicePrepared;
     return true;
   }
   if (!stream.ring || ringSize == 0 || stream.startOffset >= ringSize) {
     Say("Sound: voice: the stream has no ring to read; wave refused\n");
     Release();
     return false;
+  }
+  if (header_.codec == kCodecXwma) {
+    // One packet per buffer, windows into the ring; the loop is the whole
+    // data. The transfer copies the packet table block of the header.
+    const std::uint8_t* wave = headerBlock + waveOffset;
+    // The header block holds the record through its extra bytes: the format
+    // must lie in them before its fields are read.
+    if (WaveHeader::kSize + std::size_t{header_.extraSize} <
+        kXwmaFormatOffset + sizeof(XAudio2::WAVEFORMATEX)) {
+      Release();
+      return false;
+    }
+    blockAlign_ = ReadU16(wave + kXwmaBlockAlignOffset);
+    const std::size_t table = XwmaPacketTableOffset(wave);
+    if (blockAlign_ == 0 ||
+        !FitsWithin(table, sizeof(std::uint32_t), WaveHeader::kSize + header_.extraSize) ||
+        !FitsWithin(table + sizeof(std::uint32_t), ReadWord(wave + table),
+                    WaveHeader::kSize + header_.extraSize)) {
+      Say("Sound: voice: the xWMA stream's packet table does not fit its record; wave refused\n");
+      Release();
+      return false;
+    }
+    void* place = stream.reserve ? stream.reserve->CarveBack(sizeof(XWMAStreamDataTransfer)) : nullptr;
+    if (stream.reserve && !place) {
+      Say("Sound: voice: the stream bank's reserve region is too small for the transfer; wave refused\n");
+      Release();
+      return false;
+    }
+    const auto start = static_cast<std::int32_t>(stream.startOffset);
+    windowRing_ = stream.ring;
+    windowRingSize_ = ringSize;
+    XWMAStreamDataTransfer* transfer =
+        place ? new (place) XWMAStreamDataTransfer(stream.ring, stream.total, ringSize, blockAlign_,
+                                                   kTransferBuffers, start, wave + table, stream.reserve)
+              : new XWMAStreamDataTransfer(stream.ring, stream.total, ringSize, blockAlign_, kTransferBuffers,
+                                           start, wave + table, nullptr);
+    transfer_ = transfer;
+    if (!transfer || !transfer->IsValid()) {
+      Say("Sound: voice: no memory for the xWMA stream's packet table; wave refused\n");
+      Release();
+      return false;
+    }
+    if (loop) transfer->SetLoop(0, static_cast<std::int32_t>(header_.dataSize));
+    owed_ = kTransferBuffers;
+    if (!Feed()) {
+      Release();
+      return false;
+    }
+    state_ = VoicePrepared;
+    return true;
   }
   if (header_.codec == kCodecMsAdpcm) {
     // Windows into the ring, 32 blocks each; the loop is the whole data.
@@ -257,6 +358,8 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
       return false;
     }
     const std::uint32_t bufferSize = std::uint32_t{adpcmBlockAlign_} * kAdpcmBlocksPerBuffer;
+    windowRing_ = stream.ring;
+    windowRingSize_ = ringSize;
     const auto start = static_cast<std::int32_t>(stream.startOffset);
     StreamDataTransferADPCM* transfer =
         place ? new (place) StreamDataTransferADPCM(stream.ring, stream.total, ringSize, bufferSize,
@@ -274,7 +377,7 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
       Release();
       return false;
     }
-    state_ = kVoicePrepared;
+    state_ = VoicePrepared;
     return true;
   }
   const std::uint8_t* extra =
@@ -307,7 +410,7 @@ bool VoiceXA2::PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, 
     Release();
     return false;
   }
-  state_ = kVoicePrepared;
+  state_ = VoicePrepared;
   return true;
 }
 
@@ -331,7 +434,7 @@ bool VoiceXA2::RestartStream(std::uint8_t*, std::uint32_t startOffset) {
     std::lock_guard<std::mutex> guard(lock_);
     bufferEnds_ = 0;
   }
-  state_ = kVoicePrepared;
+  state_ = VoicePrepared;
   transfer_->SetStreamPosition(startOffset);
   transfer_->SetPosition(0, false);
   transfer_->RestartRing();
@@ -358,12 +461,21 @@ bool VoiceXA2::CheckOggVorbis() {
 
 bool VoiceXA2::SubmitFilled(std::uint32_t index, bool endOfStream) {
   std::uint32_t size = transfer_->GetSubmitSize();
+  const std::uint8_t* data = transfer_->GetBuffer(index);
   if (size == 0) {
     // Nothing has arrived for this buffer: the voice runs silently.
     source_->SetVolume(0.0f);
     if (!muted_) CountStreamUnderrun();
     muted_ = true;
     size = transfer_->GetBufferSize();
+    if (windowRing_ && (data < windowRing_ || data + size > windowRing_ + windowRingSize_)) {
+      // A window at the ring's end (a ring of no whole number of buffers):
+      // the silent buffer is whole blocks from the ring's start instead of
+      // bytes past its end.
+      data = windowRing_;
+      size = std::min(size, windowRingSize_ - (blockAlign_ ? windowRingSize_ % blockAlign_ : 0));
+      if (size == 0) return true;
+    }
   } else if (muted_) {
     muted_ = false;
     if (host_) source_->SetVolume(host_->ApplyVolumeCurve(volume_, host_->IsMusic()));
@@ -371,8 +483,15 @@ bool VoiceXA2::SubmitFilled(std::uint32_t index, bool endOfStream) {
   XAudio2::XAUDIO2_BUFFER buffer;
   buffer.Flags = endOfStream ? XAudio2::XAUDIO2_END_OF_STREAM : 0;
   buffer.AudioBytes = size;
-  buffer.pAudioData = transfer_->GetBuffer(index);
+  buffer.pAudioData = data;
   buffer.pContext = transfer_;
+  if (header_.codec == kCodecXwma) {
+    // A one-packet record: the decoded bytes of the packet just filled.
+    XAudio2::XAUDIO2_BUFFER_WMA packet;
+    packet.pDecodedPacketCumulativeBytes = static_cast<XWMAStreamDataTransfer*>(transfer_)->NextPacketInfo();
+    packet.PacketCount = 1;
+    return !Platform::Failed(source_->SubmitSourceBuffer(&buffer, &packet));
+  }
   return !Platform::Failed(source_->SubmitSourceBuffer(&buffer));
 }
 
@@ -390,7 +509,7 @@ bool VoiceXA2::Feed() {
       // The ring has not caught up: the buffer stays owed and the voice
       // plays out what it has queued (silence once that runs out, which
       // counts as one underrun until data returns).
-      if (!starved_ && state_.load() == kVoicePlaying) {
+      if (!starved_ && state_.load() == VoicePlaying) {
         XAudio2::XAUDIO2_VOICE_STATE queued;
         source_->GetState(&queued);
         if (queued.BuffersQueued == 0) {
@@ -401,7 +520,7 @@ bool VoiceXA2::Feed() {
       break;
     }
     starved_ = false;
-    const bool last = ended != 0 || state_.load() == kVoicePlayingOut;
+    const bool last = ended != 0 || state_.load() == VoicePlayingOut;
 
     if (last) {
       transfer_->SetFinished(true);
@@ -438,7 +557,7 @@ void VoiceXA2::DestroyTransfer() {
 
 void VoiceXA2::Update(std::int32_t ms) {
   switch (state_.load()) {
-    case kVoiceReleasing:
+    case VoiceReleasing:
       if (release_.IsChanging()) {
         release_.Advance(ms);
         if (source_ && host_)
@@ -448,11 +567,11 @@ void VoiceXA2::Update(std::int32_t ms) {
         HardStop();
       }
       break;
-    case kVoicePlayingOut: {
+    case VoicePlayingOut: {
       XAudio2::XAUDIO2_VOICE_STATE state;
       if (source_) source_->GetState(&state);
       if (!source_ || state.BuffersQueued == 0) {
-        state_ = kVoiceStopped;
+        state_ = VoiceStopped;
       } else if (endRetries_ <= kMaxEndRetries) {
         source_->Start();
         ++endRetries_;
@@ -472,16 +591,16 @@ void VoiceXA2::Update(std::int32_t ms) {
   }
   // In-memory waves in one buffer have no transfer: the returned buffers are
   // only counted.
-  if (!transfer_ || !source_ || state_.load() == kVoiceStopped) return;
+  if (!transfer_ || !source_ || state_.load() == VoiceStopped) return;
   owed_ = std::min(owed_ + returned, kTransferBuffers);
   Feed();
 }
 
 void VoiceXA2::Play() {
   const State state = state_.load();
-  if (state != kVoicePrepared && state != kVoicePaused) return;
+  if (state != VoicePrepared && state != VoicePaused) return;
   if (source_) source_->Start();
-  state_ = kVoicePlaying;
+  state_ = VoicePlaying;
 }
 
 bool VoiceXA2::Seek(std::int32_t ms) {
@@ -506,25 +625,25 @@ std::uint32_t VoiceXA2::StreamBytesForTime(std::int32_t ms) const {
 }
 
 void VoiceXA2::SoftStop() {
-  if (state_.load() == kVoicePlaying && release_.IsChanging()) {
-    state_ = kVoiceReleasing;
+  if (state_.load() == VoicePlaying && release_.IsChanging()) {
+    state_ = VoiceReleasing;
     return;
   }
   HardStop();
 }
 
 void VoiceXA2::StopAtEnd() {
-  if (state_.load() != kVoicePlaying) {
+  if (state_.load() != VoicePlaying) {
     SoftStop();
     return;
   }
-  state_ = kVoicePlayingOut;
+  state_ = VoicePlayingOut;
   endRetries_ = 0;
   if (source_) source_->ExitLoop();
 }
 
 void VoiceXA2::HardStop() {
-  state_ = kVoiceStopped;
+  state_ = VoiceStopped;
   if (source_) {
     source_->Stop();
     source_->FlushSourceBuffers();
@@ -532,13 +651,13 @@ void VoiceXA2::HardStop() {
 }
 
 void VoiceXA2::Pause() {
-  if (state_.load() != kVoicePlaying) return;
+  if (state_.load() != VoicePlaying) return;
   if (source_) source_->Stop(XAudio2::XAUDIO2_PLAY_TAILS);
-  state_ = kVoicePaused;
+  state_ = VoicePaused;
 }
 
 void VoiceXA2::Resume() {
-  if (state_.load() == kVoicePaused) Play();
+  if (state_.load() == VoicePaused) Play();
 }
 
 void VoiceXA2::SetVolume(float volume) {
@@ -570,7 +689,7 @@ void VoiceXA2::SetReleaseTime(std::uint32_t timeWord) {
 
 bool VoiceXA2::IsFinished() const {
   const State state = state_.load();
-  return state == kVoiceIdle || state == kVoiceStopped;
+  return state == VoiceIdle || state == VoiceStopped;
 }
 
 void VoiceXA2::Release() {
@@ -580,16 +699,19 @@ void VoiceXA2::Release() {
     source_ = nullptr;
   }
   DestroyTransfer();
+  FreePacketTable();
   release_.Reset(1.0f);
   {
     std::lock_guard<std::mutex> guard(lock_);
     bufferEnds_ = 0;
   }
-  state_ = kVoiceIdle;
+  state_ = VoiceIdle;
   volume_ = 1.0f;
   muted_ = false;
   starved_ = false;
   data_ = nullptr;
+  windowRing_ = nullptr;
+  windowRingSize_ = 0;
 }
 
 void VoiceXA2::ApplyMatrix(std::uint32_t sourceChannels, const float* levels) {
@@ -643,7 +765,7 @@ void VoiceXA2::SetPan(float pan, float frontRear, float third, const PanRecord& 
 }
 
 void VoiceXA2::OnStreamEnd() {
-  state_ = kVoiceStopped;
+  state_ = VoiceStopped;
 }
 
 void VoiceXA2::OnBufferEnd(void*) {
@@ -652,7 +774,7 @@ void VoiceXA2::OnBufferEnd(void*) {
 }
 
 void VoiceXA2::OnVoiceError(void*, Platform::HRESULT) {
-  state_ = kVoiceStopped;
+  state_ = VoiceStopped;
   if (source_) source_->Stop();
 }
 

@@ -14,20 +14,20 @@ namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 
 // A voice on one engine source voice, which exists only while a wave is
 // prepared. In-memory waves of 16-bit PCM and MS-ADPCM go to the engine in
-// one buffer; Ogg Vorbis, in memory or streamed over the ring its host
-// names, and streamed MS-ADPCM are fed buffer by buffer from a data
-// transfer. xWMA and streamed PCM are refused (with a message the first
-// time), so their tracks fail.
+// one buffer; in-memory xWMA in one buffer with its packet table; Ogg
+// Vorbis, in memory or streamed over the ring its track names, and streamed
+// MS-ADPCM and xWMA are fed buffer by buffer from a data transfer (xWMA one
+// packet per buffer). Streamed PCM is refused, so its track fails.
 class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback {
  public:
   enum State : std::int32_t {
-    kVoiceIdle = 0,
-    kVoicePrepared = 1,
-    kVoicePlaying = 2,
-    kVoicePaused = 3,
-    kVoiceReleasing = 4,
-    kVoicePlayingOut = 5,
-    kVoiceStopped = 6,
+    VoiceIdle = 0,
+    VoicePrepared = 1,
+    VoicePlaying = 2,
+    VoicePaused = 3,
+    VoiceReleasing = 4,
+    VoicePlayingOut = 5,
+    VoiceStopped = 6,
   };
   static constexpr float kMaxFrequencyRatio = 2.0f;
   static constexpr std::int32_t kMaxEndRetries = 1000;
@@ -37,7 +37,7 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   VoiceXA2(const VoiceXA2&) = delete;
   VoiceXA2& operator=(const VoiceXA2&) = delete;
 
-  void SetHost(IVoiceHost* host) override { host_ = host; }
+  void SetTrack(IVoiceHost* track) override { host_ = track; }
   bool PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) override;
   bool PrepareStream(std::uint8_t* headerBlock, std::uint32_t ringSize, std::uint32_t waveOffset,
                      bool loop) override;
@@ -85,6 +85,11 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
  private:
   bool CreateSourceVoice(bool reverbSend);
   bool SubmitWhole(std::uint32_t playBegin);
+  // Reads an xWMA record's packet table and block align (copying the table,
+  // whose entries may be unaligned in the record); false when it does not
+  // fit the record's extra bytes or its data.
+  bool ReadXwmaTable(const std::uint8_t* record, std::size_t recordSize);
+  void FreePacketTable();
   // Fills and submits the buffers the engine has handed back (all four at
   // the start); a ring that has not caught up leaves them owed.
   bool Feed();
@@ -102,6 +107,12 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   Platform::XAudio2::IXAudio2SourceVoice* source_ = nullptr;
   const std::uint8_t* data_ = nullptr;
   std::uint32_t blockAlign_ = 0;
+  // The in-memory xWMA wave's packet table (a copy) and its entry count.
+  std::uint32_t* packetTable_ = nullptr;
+  std::uint32_t packetCount_ = 0;
+  // The ring a window transfer (MS-ADPCM, xWMA) submits from.
+  const std::uint8_t* windowRing_ = nullptr;
+  std::uint32_t windowRingSize_ = 0;
   std::uint16_t adpcmBlockAlign_ = 0;
   std::uint16_t adpcmSamplesPerBlock_ = 0;
   DynamicValue release_{1.0f};
@@ -111,7 +122,7 @@ class VoiceXA2 : public IVoice, public Platform::XAudio2::IXAudio2VoiceCallback 
   IDataTransfer* transfer_ = nullptr;
   std::uint32_t owed_ = 0;
   std::mutex lock_;
-  std::atomic<State> state_{kVoiceIdle};
+  std::atomic<State> state_{VoiceIdle};
   bool muted_ = false;
   // The ring ran dry with nothing queued: one underrun until data returns.
   bool starved_ = false;
