@@ -1,5 +1,6 @@
 #include "src/Lay/Default/External/Vfx/LayEffectManipulatorLeaf.h"
 
+#include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
