@@ -112,8 +112,8 @@ GeometryInstanceGroup* LayDrawManager::ReleaseGeometryInstanceGroup(std::int32_t
   return nullptr;
 }
 
-Parvel::External::ILayDrawManager* CreateDefaultLayDrawManager() {
-  return new (LayDrawManager::kCategory) LayDrawManager();
+Parvel::External::ILayDrawManager* CreateDefaultLayDrawManager(LayDrawManager::CullerGetter culler) {
+  return new (LayDrawManager::kCategory) LayDrawManager(culler);
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw
