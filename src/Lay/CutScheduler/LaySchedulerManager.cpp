@@ -5,6 +5,8 @@
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
@@ -27,6 +29,7 @@ LaySchedulerManager::~LaySchedulerManager() {
   ReplaceHeld<CutScheduler::ClipListenerHolderContainer>(holders_, nullptr);
   ReplaceHeld<CutScheduler::ClipFactory>(clips_, nullptr);
   ReplaceHeld<CutScheduler::ActorFactory>(actors_, nullptr);
+  delete parameter_;
 }
 
 void LaySchedulerManager::SetActorFactory(CutScheduler::ActorFactory* factory) {
@@ -65,9 +68,19 @@ void LaySchedulerManager::RegistClips() {
 }
 
 CutScheduler::SchedulerFactory* LaySchedulerManager::CreateSchedulerFactory(
-    CutScheduler::CutDataResourceNode* data, CutScheduler::SchedulerParameter* parameter) const {
-  if (data == nullptr || parameter == nullptr) return nullptr;
-  return new LaySchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
+    CutScheduler::CutDataResourceNode* data) {
+  if (data == nullptr) return nullptr;
+  if (parameter_ == nullptr) {
+    Parvel::Layout::ILayoutWorld* world = Parvel::API::GetLayoutWorld();
+    Engine::Fw::SceneObject::IWorld* engineWorld = world != nullptr ? world->GetEngineWorld() : nullptr;
+    if (engineWorld == nullptr || world->GetEngineWorldObject() == nullptr) return nullptr;
+    // The framework hands the layout system a start value of 0 (the cut
+    // player is built with the same 0), so a zero value is taken as given.
+    parameter_ = new (kCategory) CutScheduler::SchedulerParameter(engineWorld, world->GetStartValue());
+    if (parameter_ == nullptr) return nullptr;
+  }
+  return new (kFactoryCategory)
+      LaySchedulerFactory(data, parameter_, actors_, clips_, holders_, nullptr, false);
 }
 
 Parvel::Layout::ResourceNode* LaySchedulerManager::FindCutResource(const char* name) {

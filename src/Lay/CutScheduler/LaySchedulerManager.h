@@ -35,6 +35,8 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
                             public Parvel::Layout::Kinds::IKindSchedulerManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn.Vfx";
+  // The scheduler factories' cut memory.
+  static constexpr const char* kFactoryCategory = "Ulka.Engine.Lay.Extrn.Cut";
 
   // Starts with a first actor factory and clip registry of its own.
   LaySchedulerManager();
@@ -59,10 +61,13 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   // clip registry.
   void RegistClips();
 
-  // A factory over this manager's registries for a layout schedule; null
-  // without data, parameter or memory. The caller owns it.
-  CutScheduler::SchedulerFactory* CreateSchedulerFactory(CutScheduler::CutDataResourceNode* data,
-                                                         CutScheduler::SchedulerParameter* parameter) const;
+  // A factory over this manager's registries and scheduler parameter for a
+  // layout schedule; null without data or memory, and while the layout
+  // world has no engine world (or that world no second object). The
+  // parameter is made at the first call that finds them and serves every
+  // later one. The caller owns the factory.
+  CutScheduler::SchedulerFactory* CreateSchedulerFactory(CutScheduler::CutDataResourceNode* data);
+  CutScheduler::SchedulerParameter* GetSchedulerParameter() const { return parameter_; }
 
   // Does nothing (the external object manager's maintenance call).
   void Cleanup() override {}
@@ -85,6 +90,7 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   CutScheduler::ActorFactory* actors_ = nullptr;
   CutScheduler::ClipFactory* clips_ = nullptr;
   CutScheduler::ClipListenerHolderContainer* holders_ = nullptr;
+  CutScheduler::SchedulerParameter* parameter_ = nullptr;
   Engine::Cut::CutScenePlayer::CutScenePlayer* player_ = nullptr;
   std::map<std::string, Parvel::Layout::ResourceNode*> cutResources_;
 };

@@ -65,6 +65,31 @@ const Variant kVariants[] = {
     {"LayWindParamClip", &IsA<LayClip::LayWindParamClip>},
 };
 
+namespace Fw = YORB::Ulka::Engine::Fw;
+
+// The engine world the layout world is initialised with: only its identity counts.
+class EngineWorld : public Fw::SceneObject::IWorld {
+ public:
+  Fw::SceneObject::IActorContainer* GetActorContainer() override { return nullptr; }
+  Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override { return nullptr; }
+  Fw::SceneObject::ICameraContainer* GetCameraContainer() override { return nullptr; }
+  Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override { return nullptr; }
+  Fw::SceneObject::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
+  Fw::SceneObject::IDrawManager* GetDrawManager() override { return nullptr; }
+  Fw::SceneObject::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
+  Fw::SceneObject::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+};
+
+// Gives the layout world an engine world with its second object and start value.
+void InitializeLayoutWorld(Fw::SceneObject::IWorld* world, void* second, std::intptr_t value) {
+  Lay::Layout::LayoutWorldConfig config;
+  config.engineWorld = world;
+  config.engineWorldObject = second;
+  config.startValue = value;
+  ASSERT_NE(Lay::API::GetLayoutWorld(), nullptr);
+  ASSERT_TRUE(Lay::API::GetLayoutWorld()->Initialize(&config));
+}
+
 // Plays one-block cuts built from the layout scheduler manager's registries
 // (actors, clips, listener holders) with a small layout under set-up.
 class LayoutScheduler : public ::testing::Test {
@@ -85,6 +110,7 @@ class LayoutScheduler : public ::testing::Test {
     holders->SetDefault(new RecordingHolder(listeners));
     manager_->SetClipListenerHolderContainer(holders);
     ASSERT_EQ(Lay::API::CreateLayoutSystem(nullptr, nullptr), 0);
+    InitializeLayoutWorld(&engineWorld_, &second_, 0);
     Load(LayoutFiles::LayoutWriter().Write());
   }
   void TearDown() override {
@@ -112,8 +138,7 @@ class LayoutScheduler : public ::testing::Test {
                                static_cast<std::uint32_t>(bytes_.back().size()), nullptr));
     cutNodes_.emplace_back(dynamic_cast<Sch::CutDataResourceNode*>(node));
     Lay::LayoutSetupScope scope(setup);
-    Sch::SchedulerFactory* schedulerFactory =
-        manager_->CreateSchedulerFactory(cutNodes_.back().Get(), player_->GetSchedulerParameter());
+    Sch::SchedulerFactory* schedulerFactory = manager_->CreateSchedulerFactory(cutNodes_.back().Get());
     EXPECT_NE(schedulerFactory, nullptr);
     cut_ = player_->CreateCutSceneObjectFromFactory(schedulerFactory);
     EXPECT_NE(cut_, nullptr);
@@ -164,6 +189,8 @@ class LayoutScheduler : public ::testing::Test {
 
  private:
   Sch::FixedFrameRate frameRate_;
+  EngineWorld engineWorld_;
+  int second_ = 0;
   std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::Actor> standIn_;
   std::unique_ptr<CutPlayer::CutScenePlayer> player_;
   std::unique_ptr<LayCut::LaySchedulerManager> manager_;
@@ -441,14 +468,53 @@ TEST_F(LayoutScheduler, LayoutActorsOfABuiltCutBindToTheUnitsObjects) {
   unit.RegisterMember(5, &object);
   Actor::BindLayoutActors(scheduler->GetActorContainer(), &unit);
   EXPECT_EQ(memberActor->GetInstanceObject(), &object);
-  layScheduler->SetOwner(&object);
-  EXPECT_EQ(layScheduler->GetOwner(), &object);
   EXPECT_EQ(unitActor->GetUnitInfo(), &unit);
   EXPECT_EQ(object.GetListenerCount(), 1u);
   EXPECT_EQ(unit.GetListenerCount(), 1u);
   memberActor->Bind(nullptr);
   unitActor->Bind(nullptr);
   unit.DestroyMemberTable();
+}
+
+// The scheduler parameter is the manager's own, made from the layout world
+// once it has an engine world with its second object, and kept from then on.
+TEST_F(LayoutScheduler, TheFactorysParameterComesFromTheLayoutWorldOnce) {
+  Files::CutFileWriter writer = OneClipCut("LayMovePosClip", 0, {}, 10 * kFrameTicks, 0, 0);
+  const Bytes bytes = writer.Build();
+  Sch::CutSceneResourceNodeFactory nodes;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
+  ASSERT_TRUE(nodes.Create(&made, Sch::kTypeCutScene, "cut", bytes.data(),
+                           static_cast<std::uint32_t>(bytes.size()), nullptr));
+  Held<Sch::CutDataResourceNode> node(dynamic_cast<Sch::CutDataResourceNode*>(made));
+  LayCut::LaySchedulerManager manager;
+  EXPECT_EQ(manager.CreateSchedulerFactory(nullptr), nullptr);
+
+  EngineWorld world;
+  int second = 0;
+  struct Case {
+    const char* name;
+    Fw::SceneObject::IWorld* world;
+    void* second;
+    bool made;
+  };
+  for (const Case& c :
+       {Case{"no engine world", nullptr, &second, false}, Case{"no second object", &world, nullptr, false},
+        Case{"both", &world, &second, true}}) {
+    SCOPED_TRACE(c.name);
+    InitializeLayoutWorld(c.world, c.second, 7);
+    std::unique_ptr<Sch::SchedulerFactory> factory(manager.CreateSchedulerFactory(node.Get()));
+    EXPECT_EQ(factory != nullptr, c.made);
+    EXPECT_EQ(manager.GetSchedulerParameter() != nullptr, c.made);
+  }
+  Sch::SchedulerParameter* parameter = manager.GetSchedulerParameter();
+  ASSERT_NE(parameter, nullptr);
+  EXPECT_EQ(parameter->GetWorld(), &world);
+  EXPECT_EQ(parameter->GetValue(), 7);
+  // Made once: a later layout world without an engine world keeps it.
+  InitializeLayoutWorld(nullptr, nullptr, 0);
+  std::unique_ptr<Sch::SchedulerFactory> factory(manager.CreateSchedulerFactory(node.Get()));
+  EXPECT_NE(factory, nullptr);
+  EXPECT_EQ(manager.GetSchedulerParameter(), parameter);
 }
 
 // A time line of one ten-frame block as the time-line kind hands it to the
