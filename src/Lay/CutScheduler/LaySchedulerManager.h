@@ -56,17 +56,20 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   // "LayUnitMemberActor", "LayUnitActor", "LaySystemActor"; nothing without an actor factory.
   void RegistActors();
   void RegistDefaultClips() { RegistClips(); }
-  // "IfClip", then the layout clip kinds the engine provides, in order;
-  // names already present keep their first creator. Nothing without a
+  // "IfClip", then the layout clip kinds the engine provides and the
+  // layout's own four, in order; names already present keep their first
+  // creator. Nothing without a
   // clip registry.
   void RegistClips();
 
   // A factory over this manager's registries and scheduler parameter for a
-  // layout schedule; null without data or memory, and while the layout
-  // world has no engine world (or that world no second object). The
-  // parameter is made at the first call that finds them and serves every
-  // later one. The caller owns the factory.
+  // layout schedule; null without data or memory. The parameter is made
+  // from the layout world (its engine world, that world's second object and
+  // the start value) at the first call that finds them and serves every
+  // later one; until then the cut player's parameter serves (null without
+  // a player). The caller owns the factory.
   CutScheduler::SchedulerFactory* CreateSchedulerFactory(CutScheduler::CutDataResourceNode* data);
+  // The manager's own parameter; null until the layout world could give one.
   CutScheduler::SchedulerParameter* GetSchedulerParameter() const { return parameter_; }
 
   // Does nothing (the external object manager's maintenance call).
@@ -87,6 +90,8 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   void SetPlayer(Engine::Cut::CutScenePlayer::CutScenePlayer* player) { player_ = player; }
 
  private:
+  CutScheduler::SchedulerParameter* MakeSchedulerParameter();
+
   CutScheduler::ActorFactory* actors_ = nullptr;
   CutScheduler::ClipFactory* clips_ = nullptr;
   CutScheduler::ClipListenerHolderContainer* holders_ = nullptr;

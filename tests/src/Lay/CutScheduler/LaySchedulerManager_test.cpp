@@ -14,10 +14,16 @@
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayObjectClips.h"
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Default/External/Dw/ILayoutAnimationDrawable.h"
+#include "src/Lay/Library/Kinds/EffectKind.h"
+#include "src/Lay/Library/Kinds/KindCommon.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Library/LayoutBaseObjectKinds.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutUnitInfo.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
@@ -28,6 +34,7 @@
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CutData/EngineClipRecords.h"
+#include "tools/CutData/LayoutObjectClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
 namespace LaySchedulerManagerTests {
@@ -63,6 +70,10 @@ const Variant kVariants[] = {
     {"LayEnvMapClip", &IsA<LayClip::LayEnvMapClip>},
     {"LayFogParamClip", &IsA<LayClip::LayFogParamClip>},
     {"LayWindParamClip", &IsA<LayClip::LayWindParamClip>},
+    {"LayAnimationClip", &IsA<LayClip::LayAnimationClip>},
+    {"LaySEClip", &IsA<LayClip::LaySEClip>},
+    {"LayVFXClip", &IsA<LayClip::LayVFXClip>},
+    {"LayCollisionOnOffClip", &IsA<LayClip::LayCollisionOnOffClip>},
 };
 
 namespace Fw = YORB::Ulka::Engine::Fw;
@@ -476,8 +487,327 @@ TEST_F(LayoutScheduler, LayoutActorsOfABuiltCutBindToTheUnitsObjects) {
   unit.DestroyMemberTable();
 }
 
+namespace LK = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
+namespace LD = YORB::Ulka::Engine::Lay::Default::External::Dw;
+
+// An instance object whose base object and property are the test's.
+class PlacedObject : public Lay::Layout::LayoutInstanceObject {
+ public:
+  Lay::Layout::ILayoutBaseObject* GetBaseObject() override { return base; }
+  const Lay::Layout::ILayoutBaseObject* GetBaseObject() const override { return base; }
+  Lay::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() override { return property; }
+  const Lay::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() const override { return property; }
+  Lay::Layout::ILayoutBaseObject* base = nullptr;
+  Lay::Layout::ILayoutInstanceObjectProperty* property = nullptr;
+};
+
+// A base object of a kind that finds one motion by its 16-byte name.
+template <std::uint32_t kKind>
+class MotionBase : public Lay::Layout::CoreOnlyBaseObject<kKind, Lay::Layout::ILayoutBaseObject> {
+ public:
+  Lay::Layout::ResourceNode* FindResource(const std::uint32_t& type, const char* name16) override {
+    asked = std::string(name16, strnlen(name16, 16));
+    askedType = type;
+    return asked == motionName ? motion : nullptr;
+  }
+  std::string motionName, asked;
+  std::uint32_t askedType = 0;
+  Lay::Layout::ResourceNode* motion = nullptr;
+};
+
+class EffectDouble : public LK::IKindEffectManipulator {
+ public:
+  bool Initialize(Lay::Layout::ResourceNode*, Lay::Layout::ILayoutManager*) override { return true; }
+  bool Start(bool, std::uint32_t, const YORB::Ulka::Engine::Math::Matrix&, std::int32_t) override {
+    return true;
+  }
+  void SetTransform(const YORB::Ulka::Engine::Math::Matrix&) override {}
+  bool IsVisible() const override { return visible; }
+  void SetVisible(bool v) override { visible = v; }
+  void SetOwner(Lay::Layout::ILayoutInstanceObjectProperty*) override {}
+  void Kill() override { ++kills; }
+  void Restart(std::int32_t frame) override { restarts.push_back(frame); }
+  bool visible = false;
+  int kills = 0;
+  std::vector<std::int32_t> restarts;
+};
+
+class VfxPropertyDouble : public LK::KindInstanceProperty<Lay::Layout::IVfxInstanceObjectProperty, 15> {
+ public:
+  std::uint32_t GetStartWord() const override { return 0; }
+  bool CreateEffect(Lay::Layout::ResourceNode*, Lay::Layout::ResourceNode*,
+                    const YORB::Ulka::Engine::Math::Matrix&) override {
+    return true;
+  }
+  void ReleaseEffects() override {}
+  LK::IKindEffectManipulator* GetEffect() const override { return own; }
+  void SetEffectTransform(const YORB::Ulka::Engine::Math::Matrix&) override {}
+  LK::IKindEffectManipulator* StartAdditionalEffect(std::int32_t value) override {
+    spawnedWith.push_back(value);
+    return &spawned;
+  }
+  void ReleaseAdditionalEffect(LK::IKindEffectManipulator*) override {}
+  EffectDouble* own = nullptr;
+  EffectDouble spawned;
+  std::vector<std::int32_t> spawnedWith;
+};
+
+class SoundPropertyDouble : public LK::KindInstanceProperty<Lay::Layout::ISEInstanceObjectProperty, 6> {
+ public:
+  void SetPageId(std::int32_t) override {}
+  std::int32_t GetPageId() const override { return 0; }
+  std::int32_t GetSoundObjectId() const override { return 0; }
+  std::uint8_t GetHeaderByte17() const override { return 0; }
+  bool CreateSoundObject(std::uint32_t argument) override {
+    started.push_back(static_cast<std::int32_t>(argument));
+    return true;
+  }
+  bool StopSound(std::uint32_t fade) override {
+    stopped.push_back(fade);
+    return true;
+  }
+  std::int32_t SetSoundLevel(float) override { return 0; }
+  bool IsPlaying() const override { return false; }
+  std::vector<std::int32_t> started;
+  std::vector<std::uint32_t> stopped;
+};
+
+class CollisionPropertyDouble : public Lay::Layout::LayoutInstanceObjectPropertyBase {
+ public:
+  std::uint32_t GetType() const override { return 9; }
+  void SetRigidBodyEnabled(bool on) override { switches.push_back(on); }
+  std::vector<bool> switches;
+};
+
+class AnimationDrawable : public Lay::Layout::ILayoutDrawable, public LD::ILayoutAnimationDrawable {
+ public:
+  bool GetBoundingBox(YORB::Ulka::Engine::Math::Vector&, YORB::Ulka::Engine::Math::Vector&) const override {
+    return false;
+  }
+  void SetWorldMatrix(const YORB::Ulka::Engine::Math::Matrix&) override {}
+  bool Request(std::uint32_t) override { return false; }
+  std::int32_t AddAnimation(Lay::Layout::ResourceNode* animation) override {
+    log.push_back("add");
+    added = animation;
+    return 7;
+  }
+  bool RemoveAnimation(std::int32_t handle) override {
+    log.push_back("remove " + std::to_string(handle));
+    return true;
+  }
+  void PlayAnimation(std::int32_t handle, std::uint32_t flags) override {
+    log.push_back("play " + std::to_string(handle) + " " + std::to_string(flags));
+  }
+  void StopAnimation(std::int32_t handle) override { log.push_back("stop " + std::to_string(handle)); }
+  std::vector<std::string> log;
+  Lay::Layout::ResourceNode* added = nullptr;
+};
+
+class ModelPropertyDouble : public Lay::Layout::LayoutInstanceObjectPropertyBase {
+ public:
+  std::uint32_t GetType() const override { return 1; }
+  Lay::Layout::ILayoutDrawable* GetTypeObject(std::uint32_t index) override {
+    return index == 0 ? drawable : nullptr;
+  }
+  Lay::Layout::ILayoutDrawable* drawable = nullptr;
+};
+
+// One layout clip on a unit member actor bound to `object`, run frame by frame.
+class ObjectClips : public LayoutScheduler {
+ protected:
+  void Run(const char* clip, const Bytes& record, Lay::Layout::ILayoutInstanceObject* object,
+           std::int32_t length = 10) {
+    Files::CutFileWriter writer = OneClipCut(clip, 0, record, length * kFrameTicks, 0, 0);
+    writer.actorKinds = {{"LayUnitMemberActor", 0}};
+    writer.actors = {{0, 0, "member", 0, 0, 0, 0, Bytes(8, 0)}};
+    ASSERT_NE(Start(writer, nullptr), nullptr);
+    auto* member = dynamic_cast<LayCut::Actor::LaySchedulerUnitMemberActor*>(
+        Player().GetCutSceneObject(0)->GetScheduler()->GetActor(0));
+    ASSERT_NE(member, nullptr);
+    member->Bind(object);
+    bound_ = member;
+  }
+  // Before the bound object goes.
+  void Unbind() {
+    if (bound_ != nullptr) bound_->Bind(nullptr);
+    bound_ = nullptr;
+  }
+  void TearDown() override {
+    Unbind();
+    LayoutScheduler::TearDown();
+  }
+
+ private:
+  LayCut::Actor::LaySchedulerUnitMemberActor* bound_ = nullptr;
+};
+
+TEST_F(ObjectClips, TheSoundClipStartsTheEmitterWithItsFadeInMillisecondsAndStopsIt) {
+  struct Case {
+    const char* name;
+    std::int16_t frames;
+    std::int32_t milliseconds;
+  };
+  for (const Case& c :
+       {Case{"45 frames", 45, 1500}, Case{"-1 frame", -1, -33}, Case{"1 frame", 1, 33}, Case{"none", 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MotionBase<6> base;
+    auto* sound = new SoundPropertyDouble();
+    PlacedObject object;
+    object.base = &base;
+    object.property = sound;
+    object.SetVisible(false);
+    Run("LaySEClip", CutDataFiles::LayoutObjectClips::SeRecord(3 * kFrameTicks, c.frames), &object);
+    Frame();
+    EXPECT_TRUE(object.IsVisible());
+    EXPECT_EQ(sound->started, std::vector<std::int32_t>{c.milliseconds});
+    EXPECT_TRUE(sound->stopped.empty());
+    Frame(5);
+    EXPECT_FALSE(object.IsVisible());
+    EXPECT_EQ(sound->stopped, std::vector<std::uint32_t>{0u});
+    Unbind();
+    object.property = nullptr;
+    delete sound;
+  }
+}
+
+TEST_F(ObjectClips, TheEffectClipRestartsOrSpawnsAndKeepsOrKillsAsItsRecordSays) {
+  struct Case {
+    const char* name;
+    std::uint32_t baseKind;
+    bool keep, spawn;
+    bool entered;          // shown, effect started
+    bool visibleAfterEnd;  // the object after the clip's end
+    int kills;             // of the instance's own effect
+  };
+  for (const Case& c : {Case{"restart, then end", 15, false, false, true, false, 1},
+                        Case{"restart, keep", 15, true, false, true, true, 0},
+                        Case{"spawn, then end", 15, false, true, true, false, 1},
+                        Case{"light instance", 4, false, false, false, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MotionBase<15> vfxBase;
+    MotionBase<4> lightBase;
+    EffectDouble own;
+    auto* vfx = new VfxPropertyDouble();
+    vfx->own = &own;
+    PlacedObject object;
+    object.base = c.baseKind == 15 ? static_cast<Lay::Layout::ILayoutBaseObject*>(&vfxBase) : &lightBase;
+    object.property = vfx;
+    object.SetVisible(false);
+    Run("LayVFXClip", CutDataFiles::LayoutObjectClips::VfxRecord(3 * kFrameTicks, c.keep, c.spawn), &object);
+    Frame();
+    auto* clip = dynamic_cast<LayClip::LayVFXClip*>(GetClip());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(object.IsVisible(), c.entered);
+    if (!c.entered) {
+      EXPECT_EQ(clip->GetEffectManipulator(), nullptr);
+      EXPECT_TRUE(own.restarts.empty());
+      EXPECT_TRUE(vfx->spawnedWith.empty());
+    } else if (c.spawn) {
+      EXPECT_EQ(clip->GetEffectManipulator(), &vfx->spawned);
+      EXPECT_EQ(vfx->spawnedWith, std::vector<std::int32_t>{-1});
+      EXPECT_TRUE(vfx->spawned.visible);
+      EXPECT_TRUE(own.restarts.empty());
+    } else {
+      EXPECT_EQ(clip->GetEffectManipulator(), &own);
+      EXPECT_EQ(own.restarts, std::vector<std::int32_t>{-1});
+      EXPECT_TRUE(own.visible);
+    }
+    Frame(5);
+    EXPECT_EQ(object.IsVisible(), c.visibleAfterEnd);
+    EXPECT_EQ(own.kills, c.kills);
+    EXPECT_EQ(vfx->spawned.kills, 0);
+    Unbind();
+    object.property = nullptr;
+    delete vfx;
+  }
+}
+
+TEST_F(ObjectClips, TheAnimationClipPlaysTheBaseObjectsMotionByTheLast15CharactersOfItsName) {
+  struct Case {
+    const char* name;
+    std::string recordName;  // 16 bytes at most; 16 leaves no terminator
+    std::string motionName;  // what the base object holds
+    std::string asked;
+    std::vector<std::string> log;
+  };
+  for (const Case& c :
+       {Case{"short name", "walk", "walk", "walk", {"add", "play 7 64", "stop 7", "remove 7"}},
+        Case{"16 characters",
+             "abcdefghijklmnop",
+             "bcdefghijklmnop",
+             "bcdefghijklmnop",
+             {"add", "play 7 64", "stop 7", "remove 7"}},
+        Case{"no such motion", "run", "walk", "run", {"play -1 64", "stop -1", "remove -1"}}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MotionBase<1> base;
+    base.motionName = c.motionName;
+    base.motion = NewResource();
+    AnimationDrawable drawable;
+    auto* model = new ModelPropertyDouble();
+    model->drawable = &drawable;
+    PlacedObject object;
+    object.base = &base;
+    object.property = model;
+    Run("LayAnimationClip", CutDataFiles::LayoutObjectClips::AnimationRecord(c.recordName, 3 * kFrameTicks),
+        &object);
+    Frame(6);
+    EXPECT_EQ(base.asked, c.asked);
+    EXPECT_EQ(base.askedType, LK::ResourceType::kMotion);
+    EXPECT_EQ(drawable.log, c.log);
+    EXPECT_EQ(dynamic_cast<LayClip::LayAnimationClip*>(GetClip())->GetHandle(), -1);
+    Unbind();
+    object.property = nullptr;
+    delete model;
+  }
+}
+
+TEST_F(ObjectClips, TheCollisionClipSwitchesAtItsStartAndItsEffectLasts) {
+  for (const bool enable : {true, false}) {
+    SCOPED_TRACE(enable);
+    TearDown();
+    SetUp();
+    MotionBase<9> base;
+    auto* collision = new CollisionPropertyDouble();
+    PlacedObject object;
+    object.base = &base;
+    object.property = collision;
+    Run("LayCollisionOnOffClip", CutDataFiles::LayoutObjectClips::CollisionOnOffRecord(enable), &object);
+    Frame();
+    EXPECT_EQ(collision->switches, std::vector<bool>{enable});
+    Frame(4);
+    EXPECT_EQ(collision->switches, std::vector<bool>{enable});
+    Unbind();
+    object.property = nullptr;
+    delete collision;
+  }
+}
+
+// A record shorter than its kind's size is not read past the header: the
+// clip ends at its start frame and touches nothing.
+TEST_F(ObjectClips, ShortRecordsDoNothing) {
+  MotionBase<6> base;
+  auto* sound = new SoundPropertyDouble();
+  PlacedObject object;
+  object.base = &base;
+  object.property = sound;
+  Run("LaySEClip", Bytes(4, 0x7F), &object);
+  Frame(3);
+  EXPECT_TRUE(sound->started.empty());
+  EXPECT_TRUE(sound->stopped.empty());
+  Unbind();
+  object.property = nullptr;
+  delete sound;
+}
+
 // The scheduler parameter is the manager's own, made from the layout world
-// once it has an engine world with its second object, and kept from then on.
+// once it has an engine world with its second object, and kept from then on;
+// until then the cut player's serves.
 TEST_F(LayoutScheduler, TheFactorysParameterComesFromTheLayoutWorldOnce) {
   Files::CutFileWriter writer = OneClipCut("LayMovePosClip", 0, {}, 10 * kFrameTicks, 0, 0);
   const Bytes bytes = writer.Build();
@@ -488,6 +818,7 @@ TEST_F(LayoutScheduler, TheFactorysParameterComesFromTheLayoutWorldOnce) {
   Held<Sch::CutDataResourceNode> node(dynamic_cast<Sch::CutDataResourceNode*>(made));
   LayCut::LaySchedulerManager manager;
   EXPECT_EQ(manager.CreateSchedulerFactory(nullptr), nullptr);
+  manager.SetPlayer(&Player());
 
   EngineWorld world;
   int second = 0;
@@ -503,7 +834,7 @@ TEST_F(LayoutScheduler, TheFactorysParameterComesFromTheLayoutWorldOnce) {
     SCOPED_TRACE(c.name);
     InitializeLayoutWorld(c.world, c.second, 7);
     std::unique_ptr<Sch::SchedulerFactory> factory(manager.CreateSchedulerFactory(node.Get()));
-    EXPECT_EQ(factory != nullptr, c.made);
+    EXPECT_NE(factory, nullptr);
     EXPECT_EQ(manager.GetSchedulerParameter() != nullptr, c.made);
   }
   Sch::SchedulerParameter* parameter = manager.GetSchedulerParameter();
