@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayCutCharacterListener.h"
 #include "src/Lay/CutScheduler/LayObjectClips.h"
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
@@ -33,6 +35,7 @@
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
+#include "tools/CutData/CharacterClipRecords.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LayoutObjectClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
@@ -45,6 +48,7 @@ namespace Records = CutDataFiles::LibraryClips;
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 namespace LayClip = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip;
+namespace LayListener = YORB::Ulka::Engine::Lay::Default::External::Cut::Listener;
 using YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode;
 
 // The registry name of each variant and a test of the class a created clip has.
@@ -620,9 +624,10 @@ class ObjectClips : public LayoutScheduler {
     Files::CutFileWriter writer = OneClipCut(clip, 0, record, length * kFrameTicks, 0, 0);
     writer.actorKinds = {{"LayUnitMemberActor", 0}};
     writer.actors = {{0, 0, "member", 0, 0, 0, 0, Bytes(8, 0)}};
-    ASSERT_NE(Start(writer, nullptr), nullptr);
-    auto* member = dynamic_cast<LayCut::Actor::LaySchedulerUnitMemberActor*>(
-        Player().GetCutSceneObject(0)->GetScheduler()->GetActor(0));
+    CutPlayer::CutSceneObject* cut = Start(writer, nullptr);
+    ASSERT_NE(cut, nullptr);
+    auto* member =
+        dynamic_cast<LayCut::Actor::LaySchedulerUnitMemberActor*>(cut->GetScheduler()->GetActor(0));
     ASSERT_NE(member, nullptr);
     member->Bind(object);
     bound_ = member;
@@ -803,6 +808,64 @@ TEST_F(ObjectClips, ShortRecordsDoNothing) {
   Unbind();
   object.property = nullptr;
   delete sound;
+}
+
+// The engine's set-position and show/hide clips reach the bound layout object
+// through the layout character listener.
+TEST_F(ObjectClips, EngineClipsMoveAndShowTheBoundObjectThroughTheLayoutListener) {
+  struct Case {
+    const char* name;
+    std::uint8_t showFlags;  // bit 0 show, bit 1 the actor tree
+  };
+  for (const Case& c : {Case{"hide", 0}, Case{"hide tree", 2}, Case{"show", 1}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    LayListener::LayCutCharacterListener character;
+    auto* holders = new Sch::ClipListenerHolderContainer();
+    auto* holder = new P::ClipListenerHolder();
+    holder->character = &character;
+    holders->SetDefault(holder);
+    Manager().SetClipListenerHolderContainer(holders);
+
+    Lay::Layout::LayoutInstanceObject object;
+    object.SetLayoutManager(layout);  // its transform entries
+    object.SetVisible(c.showFlags & 1 ? false : true);
+    CutDataFiles::Chara::SetPosClipSpec spec;
+    spec.position = {1.0f, 2.0f, 3.0f};
+    spec.rotation = {0.5f, 0.0f, 0.25f};
+    spec.scale = {2.0f, 2.0f, 2.0f};
+    spec.usePosition = {true, true, true};
+    spec.useRotation = {true, true, true};
+    spec.useScale = {true, true, true};
+    Run("LaySetPosClip", CutDataFiles::Chara::SetPosRecord(spec), &object);
+    Frame(2);
+    YORB::Ulka::Engine::Math::Vector v;
+    object.GetLocalTranslation(v);
+    EXPECT_EQ(v.x, 1.0f);
+    EXPECT_EQ(v.y, 2.0f);
+    EXPECT_EQ(v.z, 3.0f);
+    object.GetLocalRotation(v);
+    EXPECT_EQ(v.x, 0.5f);
+    EXPECT_EQ(v.z, 0.25f);
+    object.GetLocalScale(v);
+    EXPECT_EQ(v.x, 2.0f);
+    Unbind();
+
+    Run("ShowHideClip", CutDataFiles::Chara::ShowHideRecord(c.showFlags), &object);
+    Frame(2);
+    EXPECT_EQ(object.IsVisible(), (c.showFlags & 1) != 0);
+    Unbind();
+  }
+  // Unbound, the listener reads zero and refuses nothing it cannot reach.
+  LayListener::LayCutCharacterListener character;
+  YORB::Ulka::Engine::Math::Vector out{9.0f, 9.0f, 9.0f, 9.0f};
+  character.GetTranslation(&out, nullptr, nullptr);
+  EXPECT_EQ(out.x, 0.0f);
+  EXPECT_FALSE(character.ShowObject(nullptr, nullptr, true));
+  EXPECT_TRUE(character.IsModelShown(nullptr, nullptr));
+  EXPECT_EQ(character.GetJointIndex(nullptr, nullptr, "j"), -1);
+  EXPECT_EQ(character.GetPhysicsEntryIndex(nullptr, nullptr, "e"), -1);
 }
 
 // The scheduler parameter is the manager's own, made from the layout world
