@@ -34,6 +34,7 @@
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
+#include "tests/src/Lay/CutScheduler/LayObjectDoubles.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CutData/CharacterClipRecords.h"
 #include "tools/CutData/EngineClipRecords.h"
@@ -41,6 +42,8 @@
 #include "tools/CutData/LibraryClipRecords.h"
 
 namespace LaySchedulerManagerTests {
+
+using namespace LayObjectDoubles;
 
 using namespace ClipHarness;
 namespace Files = CutDataFiles;
@@ -490,131 +493,6 @@ TEST_F(LayoutScheduler, LayoutActorsOfABuiltCutBindToTheUnitsObjects) {
   unitActor->Bind(nullptr);
   unit.DestroyMemberTable();
 }
-
-namespace LK = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
-namespace LD = YORB::Ulka::Engine::Lay::Default::External::Dw;
-
-// An instance object whose base object and property are the test's.
-class PlacedObject : public Lay::Layout::LayoutInstanceObject {
- public:
-  Lay::Layout::ILayoutBaseObject* GetBaseObject() override { return base; }
-  const Lay::Layout::ILayoutBaseObject* GetBaseObject() const override { return base; }
-  Lay::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() override { return property; }
-  const Lay::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() const override { return property; }
-  Lay::Layout::ILayoutBaseObject* base = nullptr;
-  Lay::Layout::ILayoutInstanceObjectProperty* property = nullptr;
-};
-
-// A base object of a kind that finds one motion by its 16-byte name.
-template <std::uint32_t kKind>
-class MotionBase : public Lay::Layout::CoreOnlyBaseObject<kKind, Lay::Layout::ILayoutBaseObject> {
- public:
-  Lay::Layout::ResourceNode* FindResource(const std::uint32_t& type, const char* name16) override {
-    asked = std::string(name16, strnlen(name16, 16));
-    askedType = type;
-    return asked == motionName ? motion : nullptr;
-  }
-  std::string motionName, asked;
-  std::uint32_t askedType = 0;
-  Lay::Layout::ResourceNode* motion = nullptr;
-};
-
-class EffectDouble : public LK::IKindEffectManipulator {
- public:
-  bool Initialize(Lay::Layout::ResourceNode*, Lay::Layout::ILayoutManager*) override { return true; }
-  bool Start(bool, std::uint32_t, const YORB::Ulka::Engine::Math::Matrix&, std::int32_t) override {
-    return true;
-  }
-  void SetTransform(const YORB::Ulka::Engine::Math::Matrix&) override {}
-  bool IsVisible() const override { return visible; }
-  void SetVisible(bool v) override { visible = v; }
-  void SetOwner(Lay::Layout::ILayoutInstanceObjectProperty*) override {}
-  void Kill() override { ++kills; }
-  void Restart(std::int32_t frame) override { restarts.push_back(frame); }
-  bool visible = false;
-  int kills = 0;
-  std::vector<std::int32_t> restarts;
-};
-
-class VfxPropertyDouble : public LK::KindInstanceProperty<Lay::Layout::IVfxInstanceObjectProperty, 15> {
- public:
-  std::uint32_t GetStartWord() const override { return 0; }
-  bool CreateEffect(Lay::Layout::ResourceNode*, Lay::Layout::ResourceNode*,
-                    const YORB::Ulka::Engine::Math::Matrix&) override {
-    return true;
-  }
-  void ReleaseEffects() override {}
-  LK::IKindEffectManipulator* GetEffect() const override { return own; }
-  void SetEffectTransform(const YORB::Ulka::Engine::Math::Matrix&) override {}
-  LK::IKindEffectManipulator* StartAdditionalEffect(std::int32_t value) override {
-    spawnedWith.push_back(value);
-    return &spawned;
-  }
-  void ReleaseAdditionalEffect(LK::IKindEffectManipulator*) override {}
-  EffectDouble* own = nullptr;
-  EffectDouble spawned;
-  std::vector<std::int32_t> spawnedWith;
-};
-
-class SoundPropertyDouble : public LK::KindInstanceProperty<Lay::Layout::ISEInstanceObjectProperty, 6> {
- public:
-  void SetPageId(std::int32_t) override {}
-  std::int32_t GetPageId() const override { return 0; }
-  std::int32_t GetSoundObjectId() const override { return 0; }
-  std::uint8_t GetHeaderByte17() const override { return 0; }
-  bool CreateSoundObject(std::uint32_t argument) override {
-    started.push_back(static_cast<std::int32_t>(argument));
-    return true;
-  }
-  bool StopSound(std::uint32_t fade) override {
-    stopped.push_back(fade);
-    return true;
-  }
-  std::int32_t SetSoundLevel(float) override { return 0; }
-  bool IsPlaying() const override { return false; }
-  std::vector<std::int32_t> started;
-  std::vector<std::uint32_t> stopped;
-};
-
-class CollisionPropertyDouble : public Lay::Layout::LayoutInstanceObjectPropertyBase {
- public:
-  std::uint32_t GetType() const override { return 9; }
-  void SetRigidBodyEnabled(bool on) override { switches.push_back(on); }
-  std::vector<bool> switches;
-};
-
-class AnimationDrawable : public Lay::Layout::ILayoutDrawable, public LD::ILayoutAnimationDrawable {
- public:
-  bool GetBoundingBox(YORB::Ulka::Engine::Math::Vector&, YORB::Ulka::Engine::Math::Vector&) const override {
-    return false;
-  }
-  void SetWorldMatrix(const YORB::Ulka::Engine::Math::Matrix&) override {}
-  bool Request(std::uint32_t) override { return false; }
-  std::int32_t AddAnimation(Lay::Layout::ResourceNode* animation) override {
-    log.push_back("add");
-    added = animation;
-    return 7;
-  }
-  bool RemoveAnimation(std::int32_t handle) override {
-    log.push_back("remove " + std::to_string(handle));
-    return true;
-  }
-  void PlayAnimation(std::int32_t handle, std::uint32_t flags) override {
-    log.push_back("play " + std::to_string(handle) + " " + std::to_string(flags));
-  }
-  void StopAnimation(std::int32_t handle) override { log.push_back("stop " + std::to_string(handle)); }
-  std::vector<std::string> log;
-  Lay::Layout::ResourceNode* added = nullptr;
-};
-
-class ModelPropertyDouble : public Lay::Layout::LayoutInstanceObjectPropertyBase {
- public:
-  std::uint32_t GetType() const override { return 1; }
-  Lay::Layout::ILayoutDrawable* GetTypeObject(std::uint32_t index) override {
-    return index == 0 ? drawable : nullptr;
-  }
-  Lay::Layout::ILayoutDrawable* drawable = nullptr;
-};
 
 // One layout clip on a unit member actor bound to `object`, run frame by frame.
 class ObjectClips : public LayoutScheduler {
