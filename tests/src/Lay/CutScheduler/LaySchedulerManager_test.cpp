@@ -865,6 +865,81 @@ TEST_F(TimeLineManipulator, CutResourcesAreKnownByNameAndHeldByTheirManipulators
   EXPECT_EQ(m->GetState(), 0);
 }
 
+// A time line's instance property: its play mode byte, over an instance
+// whose unit holds one member.
+class TimeLinePropertyDouble
+    : public LK::KindInstanceProperty<Lay::Layout::ITimeLineInstanceObjectProperty, 7> {
+ public:
+  explicit TimeLinePropertyDouble(std::uint8_t mode) : mode_(mode) {}
+  LK::IKindSchedulerManipulator* GetScheduler() const override { return nullptr; }
+  void SetScheduler(LK::IKindSchedulerManipulator*) override {}
+  void ReleaseScheduler() override {}
+  std::uint8_t GetInstanceByte() const override { return mode_; }
+
+ private:
+  std::uint8_t mode_;
+};
+
+class UnitOwner : public Lay::Layout::LayoutInstanceObject {
+ public:
+  Lay::Layout::ILayoutUnitInfo* GetUnitInfo() override { return unit; }
+  Lay::Layout::ILayoutUnitInfo* unit = nullptr;
+};
+
+// Play mode 0 binds only, 1 plays looping at once, 2 plays once, waiting
+// while a member of the unit has no instance property.
+TEST_F(TimeLineManipulator, ThePlayModeStartsTheTimeLineWhenTheUnitIsReady) {
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    bool memberReady;
+    std::int32_t state;  // a frame after SetOwner
+    bool loop, waiting;
+  };
+  constexpr auto kReady = static_cast<std::int32_t>(Sch::ScheduleState::kReady);
+  constexpr auto kPlaying = static_cast<std::int32_t>(Sch::ScheduleState::kPlaying);
+  for (const Case& c :
+       {Case{"mode 0", 0, true, kReady, false, false}, Case{"mode 1", 1, true, kPlaying, true, false},
+        Case{"mode 2", 2, true, kPlaying, false, false},
+        Case{"mode 2, member not ready", 2, false, kReady, false, true}}) {
+    SCOPED_TRACE(c.name);
+    PlacedObject member;
+    Lay::Layout::CoreOnlyInstanceObjectProperty<4> memberProperty;
+    member.property = c.memberReady ? &memberProperty : nullptr;
+    UnitOwner owner;
+    TimeLinePropertyDouble property(c.mode);
+    property.SetOwner(&owner);
+    {
+      Lay::Layout::LayoutUnitInfo unit;
+      unit.AddInstanceObject(&member);
+      owner.unit = &unit;
+      LayCut::LaySchedulerManipulator* m = Make();
+      ASSERT_NE(m, nullptr);
+      m->SetOwner(&property);
+      EXPECT_EQ(m->GetOwner(), &property);
+      Step();  // the player takes the play request
+      EXPECT_EQ(m->GetState(), c.state);
+      EXPECT_EQ(m->IsLoop(), c.loop);
+      EXPECT_EQ((m->GetFlags() & LayCut::LaySchedulerManipulator::kWaitingBit) != 0, c.waiting);
+      auto* scheduler = dynamic_cast<LayCut::LayScheduler*>(m->GetScheduler());
+      ASSERT_NE(scheduler, nullptr);
+      EXPECT_EQ(scheduler->GetOwner(), &property);
+      if (c.waiting) {
+        Step();
+        EXPECT_EQ(m->GetState(), kReady);
+        // The member becomes ready: the next step asks to play from 0.
+        member.property = &memberProperty;
+        Step(2);
+        EXPECT_EQ(m->GetState(), kPlaying);
+        EXPECT_EQ(m->GetFlags() & LayCut::LaySchedulerManipulator::kWaitingBit, 0);
+      }
+      Destroy(m);
+      owner.unit = nullptr;
+    }
+    member.property = nullptr;
+  }
+}
+
 TEST_F(TimeLineManipulator, PlayEndTimesLoopAndSpeed) {
   LayCut::LaySchedulerManipulator* m = Make();
   ASSERT_NE(m, nullptr);
