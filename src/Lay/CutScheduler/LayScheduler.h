@@ -1,27 +1,39 @@
 #pragma once
 
 // The scheduler of a layout time line and the factory that makes it. A
-// layout scheduler knows the layout instance object whose time line it plays;
-// its data is in the layout image already, so the factory builds it at once.
+// layout scheduler knows the time-line property of the layout instance whose
+// time line it plays; its data is in the layout image already, so the
+// factory builds it at once.
 
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerFactory.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Library/Kinds/TimeLineKind.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
+
+using TimeLineProperty = Parvel::Layout::ITimeLineInstanceObjectProperty;
 
 class LayScheduler : public Engine::Cut::Scheduler::Scheduler {
  public:
   using Engine::Cut::Scheduler::Scheduler::Scheduler;
-  // The instance object whose time line this is (not owned; null until bound).
-  void SetOwner(Parvel::Layout::ILayoutInstanceObject* owner) { owner_ = owner; }
-  Parvel::Layout::ILayoutInstanceObject* GetOwner() const { return owner_; }
-  // The owner's name; null without an owner.
-  const char* GetName() const { return owner_ != nullptr ? owner_->GetName() : nullptr; }
+  // The time-line property whose time line this is (not owned; null until bound).
+  void SetOwner(TimeLineProperty* owner) { owner_ = owner; }
+  TimeLineProperty* GetOwner() const { return owner_; }
+  // The instance object that owns the owner property; null without one.
+  Parvel::Layout::ILayoutInstanceObject* GetOwnerInstance() const;
+  // The name of that instance object; null without an owner.
+  const char* GetName() const;
 
  private:
-  Parvel::Layout::ILayoutInstanceObject* owner_ = nullptr;
+  TimeLineProperty* owner_ = nullptr;
 };
+
+// Binds the actors of a layout scheduler to the objects of the unit of the
+// owner's instance object and makes the owner the scheduler's; nothing when
+// the scheduler, the owner or the actor container is missing. Runs under the
+// cut player's lock.
+void BindLayoutActors(Engine::Cut::Scheduler::Scheduler* scheduler, TimeLineProperty* owner);
 
 class LaySchedulerFactory : public Engine::Cut::Scheduler::SchedulerFactory {
  public:

@@ -49,6 +49,9 @@ class LaySchedulerUnitMemberActor : public LaySchedulerActorBase {
   void Bind(Layout::ILayoutInstanceObject* object);
   Layout::ILayoutInstanceObject* GetLayoutObject() const override { return object_; }
   Layout::ILayoutInstanceObject* GetInstanceObject() const override { return object_; }
+  // Bound: the engine's clips that move or show an actor's object reach it
+  // (through the layout character listener).
+  bool HasSceneObject() const override { return object_ != nullptr; }
 
   void SetPosition(const Math::Vector& position) override;
   void MovePosition(const Math::Vector& offset) override;
@@ -86,6 +89,7 @@ class LaySchedulerUnitActor : public LaySchedulerActorBase {
   // and leaves the one bound before.
   void Bind(Layout::ILayoutUnitInfo* unit);
   Layout::ILayoutUnitInfo* GetUnitInfo() const { return unit_; }
+  bool HasSceneObject() const override { return unit_ != nullptr; }
 
   void SetPosition(const Math::Vector& position) override;
   void MovePosition(const Math::Vector& offset) override;

@@ -1,10 +1,14 @@
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
 
+#include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayObjectClips.h"
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
@@ -27,6 +31,7 @@ LaySchedulerManager::~LaySchedulerManager() {
   ReplaceHeld<CutScheduler::ClipListenerHolderContainer>(holders_, nullptr);
   ReplaceHeld<CutScheduler::ClipFactory>(clips_, nullptr);
   ReplaceHeld<CutScheduler::ActorFactory>(actors_, nullptr);
+  delete parameter_;
 }
 
 void LaySchedulerManager::SetActorFactory(CutScheduler::ActorFactory* factory) {
@@ -62,12 +67,37 @@ void LaySchedulerManager::RegistClips() {
   Clip::RegistLayEnvMapClip(*registry);
   Clip::RegistLayFogParamClip(*registry);
   Clip::RegistLayWindParamClip(*registry);
+  Clip::RegistLayAnimationClip(*registry);
+  Clip::RegistLaySEClip(*registry);
+  Clip::RegistLayVFXClip(*registry);
+  Clip::RegistLayCollisionOnOffClip(*registry);
+}
+
+CutScheduler::SchedulerParameter* LaySchedulerManager::MakeSchedulerParameter() {
+  if (parameter_ != nullptr) return parameter_;
+  Parvel::Layout::ILayoutWorld* world = Parvel::API::GetLayoutWorld();
+  Engine::Fw::SceneObject::IWorld* engineWorld = world != nullptr ? world->GetEngineWorld() : nullptr;
+  if (engineWorld == nullptr || world->GetEngineWorldObject() == nullptr) return nullptr;
+  // The framework hands the layout system a start value of 0 (the cut
+  // player is built with the same 0), so a zero value is taken as given.
+  parameter_ = new (kCategory) CutScheduler::SchedulerParameter(engineWorld, world->GetStartValue());
+  return parameter_;
 }
 
 CutScheduler::SchedulerFactory* LaySchedulerManager::CreateSchedulerFactory(
-    CutScheduler::CutDataResourceNode* data, CutScheduler::SchedulerParameter* parameter) const {
-  if (data == nullptr || parameter == nullptr) return nullptr;
-  return new LaySchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
+    CutScheduler::CutDataResourceNode* data) {
+  if (data == nullptr) return nullptr;
+  CutScheduler::SchedulerParameter* parameter = MakeSchedulerParameter();
+  if (parameter == nullptr) {
+    // Layouts run without a scene (a layout world without its engine world)
+    // play their time lines with the cut player's parameter.
+    Engine::Cut::CutScenePlayer::CutScenePlayer* player =
+        player_ != nullptr ? player_ : Engine::Cut::CutScenePlayer::CutScenePlayer::GetGlobalInstance();
+    parameter = player != nullptr ? player->GetSchedulerParameter() : nullptr;
+  }
+  if (parameter == nullptr) return nullptr;
+  return new (kFactoryCategory)
+      LaySchedulerFactory(data, parameter, actors_, clips_, holders_, nullptr, false);
 }
 
 Parvel::Layout::ResourceNode* LaySchedulerManager::FindCutResource(const char* name) {

@@ -35,6 +35,8 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
                             public Parvel::Layout::Kinds::IKindSchedulerManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn.Vfx";
+  // The scheduler factories' cut memory.
+  static constexpr const char* kFactoryCategory = "Ulka.Engine.Lay.Extrn.Cut";
 
   // Starts with a first actor factory and clip registry of its own.
   LaySchedulerManager();
@@ -54,15 +56,21 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   // "LayUnitMemberActor", "LayUnitActor", "LaySystemActor"; nothing without an actor factory.
   void RegistActors();
   void RegistDefaultClips() { RegistClips(); }
-  // "IfClip", then the layout clip kinds the engine provides, in order;
-  // names already present keep their first creator. Nothing without a
+  // "IfClip", then the layout clip kinds the engine provides and the
+  // layout's own four, in order; names already present keep their first
+  // creator. Nothing without a
   // clip registry.
   void RegistClips();
 
-  // A factory over this manager's registries for a layout schedule; null
-  // without data, parameter or memory. The caller owns it.
-  CutScheduler::SchedulerFactory* CreateSchedulerFactory(CutScheduler::CutDataResourceNode* data,
-                                                         CutScheduler::SchedulerParameter* parameter) const;
+  // A factory over this manager's registries and scheduler parameter for a
+  // layout schedule; null without data or memory. The parameter is made
+  // from the layout world (its engine world, that world's second object and
+  // the start value) at the first call that finds them and serves every
+  // later one; until then the cut player's parameter serves (null without
+  // a player). The caller owns the factory.
+  CutScheduler::SchedulerFactory* CreateSchedulerFactory(CutScheduler::CutDataResourceNode* data);
+  // The manager's own parameter; null until the layout world could give one.
+  CutScheduler::SchedulerParameter* GetSchedulerParameter() const { return parameter_; }
 
   // Does nothing (the external object manager's maintenance call).
   void Cleanup() override {}
@@ -82,9 +90,12 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   void SetPlayer(Engine::Cut::CutScenePlayer::CutScenePlayer* player) { player_ = player; }
 
  private:
+  CutScheduler::SchedulerParameter* MakeSchedulerParameter();
+
   CutScheduler::ActorFactory* actors_ = nullptr;
   CutScheduler::ClipFactory* clips_ = nullptr;
   CutScheduler::ClipListenerHolderContainer* holders_ = nullptr;
+  CutScheduler::SchedulerParameter* parameter_ = nullptr;
   Engine::Cut::CutScenePlayer::CutScenePlayer* player_ = nullptr;
   std::map<std::string, Parvel::Layout::ResourceNode*> cutResources_;
 };

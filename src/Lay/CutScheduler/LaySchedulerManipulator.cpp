@@ -34,18 +34,8 @@ std::uint8_t PlayModeOf(Layout::ILayoutInstanceObjectProperty* owner) {
   return timeLine != nullptr ? timeLine->GetInstanceByte() : 0;
 }
 
-struct BindArguments {
-  Layout::ILayoutInstanceObject* instance;
-};
-
-void BindUnderLock(Sch::Scheduler* scheduler, std::intptr_t value) {
-  const auto* arguments = reinterpret_cast<const BindArguments*>(value);
-  if (scheduler == nullptr || scheduler->GetActorContainer() == nullptr) return;
-  if (auto* layoutScheduler = dynamic_cast<LayScheduler*>(scheduler))
-    layoutScheduler->SetOwner(arguments->instance);
-  Layout::ILayoutUnitInfo* unit =
-      arguments->instance != nullptr ? arguments->instance->GetUnitInfo() : nullptr;
-  if (unit != nullptr) Actor::BindLayoutActors(scheduler->GetActorContainer(), unit);
+void BindUnderLock(Sch::Scheduler* scheduler, std::intptr_t owner) {
+  BindLayoutActors(scheduler, reinterpret_cast<Layout::ITimeLineInstanceObjectProperty*>(owner));
 }
 
 // Every instance object of the unit and of its descendants has an instance
@@ -95,7 +85,7 @@ bool LaySchedulerManipulator::Setup(ResourceNode* node, LaySchedulerManager* man
   CutPlayer* player = Player();
   auto* data = dynamic_cast<Sch::CutDataResourceNode*>(node);
   if (manager == nullptr || player == nullptr || data == nullptr) return false;
-  Sch::SchedulerFactory* factory = manager->CreateSchedulerFactory(data, player->GetSchedulerParameter());
+  Sch::SchedulerFactory* factory = manager->CreateSchedulerFactory(data);
   if (factory == nullptr) return false;
   cut_ = player->CreateCutSceneObjectFromFactory(factory);
   if (cut_ == nullptr) return false;
@@ -203,8 +193,8 @@ bool LaySchedulerManipulator::AreBoundObjectsReady() const {
 
 void LaySchedulerManipulator::BindAndStart() {
   if (cut_ == nullptr) return;
-  BindArguments arguments{owner_ != nullptr ? owner_->GetOwner() : nullptr};
-  cut_->CallLocked(&BindUnderLock, reinterpret_cast<std::intptr_t>(&arguments));
+  cut_->CallLocked(&BindUnderLock, reinterpret_cast<std::intptr_t>(
+                                       dynamic_cast<Layout::ITimeLineInstanceObjectProperty*>(owner_)));
   const std::uint8_t mode = PlayModeOf(owner_);
   if (mode != 0) {
     if (AreBoundObjectsReady()) {

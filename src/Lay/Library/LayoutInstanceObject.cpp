@@ -6,6 +6,7 @@
 #include "src/Lay/Library/ILayoutUnitInfo.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutEnvironmentInfoController.h"
+#include "src/Lay/Library/LayoutSetupInstanceTable.h"
 #include "src/Lay/Library/LayoutTransform.h"
 #include "src/Lay/Library/UnitTreeBaseObject.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
@@ -93,6 +94,7 @@ bool LayoutInstanceObject::Setup(const LayoutInstanceSetupInfo& info) {
     CreateUnitInfo();
     SetUnitRoot(unitInfo_);
     UnitInfoUnderSetupScope scope(unitInfo_);
+    SetupInstanceTableScope table(dynamic_cast<ILayoutUnitInstanceTable*>(unitInfo_));
     if (unitRoot_ != nullptr) unitRoot_->Setup(data, this, info.manager, info.setupListener);
   } else if (base_ != nullptr) {
     base_->OnInstanceBound(this, &parent);

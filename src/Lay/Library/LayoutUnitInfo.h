@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/LayoutSetupInstanceTable.h"
 #include "src/Lay/Library/UnitTreeInstanceObjectTable.h"
 #include "src/Math/AffineMatrix.h"
 #include "src/Memory/LayoutMemoryObject.h"
@@ -34,7 +35,7 @@ inline constexpr std::uint32_t kMaxTreeMembers = 1u << 20;
 // True when the tree below `unit` can be built (see above).
 bool IsUnitTreeSound(const ImageView& image, Record unit);
 
-class LayoutUnitInfo : public LayoutMemoryObject, public ILayoutUnitInfo {
+class LayoutUnitInfo : public LayoutMemoryObject, public ILayoutUnitInfo, public ILayoutUnitInstanceTable {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Layout.UnitInfo";
 
@@ -101,6 +102,8 @@ class LayoutUnitInfo : public LayoutMemoryObject, public ILayoutUnitInfo {
   ILayoutBlock* GetBlock() override;
   ILayoutInstanceObject* FindInstanceObjectByName(const char* name, bool recursive) override;
   ILayoutInstanceObject* FindMember(std::uint32_t id, std::uint32_t) override { return FindMember(id); }
+  // The unit's instance table as the clips of its schedules see it.
+  ILayoutInstanceObject* FindById(std::uint32_t id) override { return FindMember(id); }
   void CollectBaseObjects(Common::TDynamicPointerArray<ILayoutBaseObject>& out, bool includeAll) override;
   void AddListener(ILayoutUnitInfoListener* listener) override;
   void RemoveListener(ILayoutUnitInfoListener* listener) override;

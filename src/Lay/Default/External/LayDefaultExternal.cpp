@@ -1,10 +1,16 @@
 #include "src/Lay/Default/External/LayDefaultExternal.h"
 
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
+#include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
+#include "src/Lay/Default/External/Dw/LayDrawManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Default/External/Sd/LaySoundManager.h"
 #include "src/Lay/Default/External/Vfx/LayEffectManager.h"
 #include "src/Lay/Library/LayoutLibrary.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External {
@@ -39,14 +45,35 @@ void Empty(T*& slot) {
   delete old;
 }
 
+Engine::Fw::SceneObject::IWorld* EngineWorld() {
+  Parvel::Layout::ILayoutWorld* world = Parvel::API::GetLayoutWorld();
+  return world != nullptr ? world->GetEngineWorld() : nullptr;
+}
+
 }  // namespace
+
+Engine::Dw::Renderer::OcclusionCuller* LayoutWorldOcclusionCuller() {
+  Engine::Fw::SceneObject::IWorld* world = EngineWorld();
+  Engine::Fw::Framework::Graphics::IRendererDrawManager* draw =
+      world != nullptr ? Engine::Fw::Framework::Graphics::AsRendererDrawManager(world->GetDrawManager())
+                       : nullptr;
+  Engine::Dw::Renderer::DrawManager* renderer = draw != nullptr ? draw->GetRendererDrawManager() : nullptr;
+  return renderer != nullptr ? &renderer->GetOcclusionCuller() : nullptr;
+}
+
+Dramo::ILayPhysicsScene* LayoutWorldPhysicsScene() {
+  Engine::Fw::SceneObject::IWorld* world = EngineWorld();
+  return world != nullptr ? dynamic_cast<Dramo::ILayPhysicsScene*>(world->GetPhysicsScene()) : nullptr;
+}
 
 LayExternalManagerMakers& DefaultExternalManagerMakers() {
   static LayExternalManagerMakers makers = [] {
     LayExternalManagerMakers defaults;
+    defaults.draw = [] { return Dw::CreateDefaultLayDrawManager(&LayoutWorldOcclusionCuller); };
     defaults.scheduler = &Cut::Scheduler::CreateDefaultLaySchedulerManager;
     defaults.sound = &Sd::CreateDefaultLaySoundManager;
     defaults.effect = &Vfx::CreateDefaultLayEffectManager;
+    defaults.physics = [] { return Dramo::CreateDefaultLayPhysicsManager(&LayoutWorldPhysicsScene); };
     return defaults;
   }();
   return makers;

@@ -15,6 +15,13 @@
 #include "src/Lay/Parvel/LayoutService.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class OcclusionCuller;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
+namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
+class ILayPhysicsScene;
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo
+
 namespace YORB::Ulka::Engine::Lay::Default::External {
 
 namespace PE = Parvel::External;
@@ -28,9 +35,16 @@ struct LayExternalManagerMakers {
   PE::ILayPhysicsManager* (*physics)() = nullptr;
 };
 
-// The makers the next set-up uses; the scheduler manager's is filed, the
-// other managers' modules file theirs when they exist.
+// The makers the next set-up uses: the draw, scheduler and physics managers'
+// are filed, the other managers' modules file theirs when they exist.
 LayExternalManagerMakers& DefaultExternalManagerMakers();
+
+// What the default draw and physics managers work on: the occlusion culler of
+// the renderer draw manager behind the layout world's engine world, and that
+// world's physics scene when it offers the layout's physics face. Null while
+// there is no layout world, engine world or such object.
+Engine::Dw::Renderer::OcclusionCuller* LayoutWorldOcclusionCuller();
+Dramo::ILayPhysicsScene* LayoutWorldPhysicsScene();
 
 // Reads the five slots every time it is asked.
 class LayExternalManagerConnector : public Parvel::LayoutMemoryObject,

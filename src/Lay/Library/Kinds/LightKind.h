@@ -123,6 +123,10 @@ class LightInstanceObjectProperty : public Kinds::KindInstanceProperty<ILightIns
   // ApplyParameterRecord hands what a clip wrote to the node.
   LightParameterRecord* GetParameterRecord() { return &parameters_; }
   void ApplyParameterRecord();
+  // The intensity the layout keeps for the light: the light-node clips copy
+  // their node's intensity here after every frame (1 at first, as a new node).
+  float GetIntensity() const { return intensity_; }
+  void SetIntensity(float value) { intensity_ = value; }
 
  private:
   bool IsLightEnabled() const { return node_.Get() != nullptr && node_->IsEnabled(); }
@@ -130,6 +134,7 @@ class LightInstanceObjectProperty : public Kinds::KindInstanceProperty<ILightIns
   const LightBaseObject* Definition() const;
 
   Dw::SceneGraph::Held<Dw::Renderer::LightNode> node_;
+  float intensity_ = 1.0f;
   LightParameterRecord parameters_;
 };
 

@@ -9,15 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Lay/CutScheduler/LayClips.h"
+#include "src/Lay/CutScheduler/LayCutCharacterListener.h"
+#include "src/Lay/CutScheduler/LayObjectClips.h"
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Default/External/Dw/ILayoutAnimationDrawable.h"
+#include "src/Lay/Library/Kinds/EffectKind.h"
+#include "src/Lay/Library/Kinds/KindCommon.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Library/LayoutBaseObjectKinds.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutUnitInfo.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
@@ -26,11 +34,16 @@
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
+#include "tests/src/Lay/CutScheduler/LayObjectDoubles.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
+#include "tools/CutData/CharacterClipRecords.h"
 #include "tools/CutData/EngineClipRecords.h"
+#include "tools/CutData/LayoutObjectClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
 namespace LaySchedulerManagerTests {
+
+using namespace LayObjectDoubles;
 
 using namespace ClipHarness;
 namespace Files = CutDataFiles;
@@ -38,6 +51,7 @@ namespace Records = CutDataFiles::LibraryClips;
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 namespace LayClip = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip;
+namespace LayListener = YORB::Ulka::Engine::Lay::Default::External::Cut::Listener;
 using YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode;
 
 // The registry name of each variant and a test of the class a created clip has.
@@ -63,7 +77,36 @@ const Variant kVariants[] = {
     {"LayEnvMapClip", &IsA<LayClip::LayEnvMapClip>},
     {"LayFogParamClip", &IsA<LayClip::LayFogParamClip>},
     {"LayWindParamClip", &IsA<LayClip::LayWindParamClip>},
+    {"LayAnimationClip", &IsA<LayClip::LayAnimationClip>},
+    {"LaySEClip", &IsA<LayClip::LaySEClip>},
+    {"LayVFXClip", &IsA<LayClip::LayVFXClip>},
+    {"LayCollisionOnOffClip", &IsA<LayClip::LayCollisionOnOffClip>},
 };
+
+namespace Fw = YORB::Ulka::Engine::Fw;
+
+// The engine world the layout world is initialised with: only its identity counts.
+class EngineWorld : public Fw::SceneObject::IWorld {
+ public:
+  Fw::SceneObject::IActorContainer* GetActorContainer() override { return nullptr; }
+  Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override { return nullptr; }
+  Fw::SceneObject::ICameraContainer* GetCameraContainer() override { return nullptr; }
+  Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override { return nullptr; }
+  Fw::SceneObject::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
+  Fw::SceneObject::IDrawManager* GetDrawManager() override { return nullptr; }
+  Fw::SceneObject::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
+  Fw::SceneObject::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+};
+
+// Gives the layout world an engine world with its second object and start value.
+void InitializeLayoutWorld(Fw::SceneObject::IWorld* world, void* second, std::intptr_t value) {
+  Lay::Layout::LayoutWorldConfig config;
+  config.engineWorld = world;
+  config.engineWorldObject = second;
+  config.startValue = value;
+  ASSERT_NE(Lay::API::GetLayoutWorld(), nullptr);
+  ASSERT_TRUE(Lay::API::GetLayoutWorld()->Initialize(&config));
+}
 
 // Plays one-block cuts built from the layout scheduler manager's registries
 // (actors, clips, listener holders) with a small layout under set-up.
@@ -85,6 +128,7 @@ class LayoutScheduler : public ::testing::Test {
     holders->SetDefault(new RecordingHolder(listeners));
     manager_->SetClipListenerHolderContainer(holders);
     ASSERT_EQ(Lay::API::CreateLayoutSystem(nullptr, nullptr), 0);
+    InitializeLayoutWorld(&engineWorld_, &second_, 0);
     Load(LayoutFiles::LayoutWriter().Write());
   }
   void TearDown() override {
@@ -112,8 +156,7 @@ class LayoutScheduler : public ::testing::Test {
                                static_cast<std::uint32_t>(bytes_.back().size()), nullptr));
     cutNodes_.emplace_back(dynamic_cast<Sch::CutDataResourceNode*>(node));
     Lay::LayoutSetupScope scope(setup);
-    Sch::SchedulerFactory* schedulerFactory =
-        manager_->CreateSchedulerFactory(cutNodes_.back().Get(), player_->GetSchedulerParameter());
+    Sch::SchedulerFactory* schedulerFactory = manager_->CreateSchedulerFactory(cutNodes_.back().Get());
     EXPECT_NE(schedulerFactory, nullptr);
     cut_ = player_->CreateCutSceneObjectFromFactory(schedulerFactory);
     EXPECT_NE(cut_, nullptr);
@@ -164,6 +207,8 @@ class LayoutScheduler : public ::testing::Test {
 
  private:
   Sch::FixedFrameRate frameRate_;
+  EngineWorld engineWorld_;
+  int second_ = 0;
   std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::Actor> standIn_;
   std::unique_ptr<CutPlayer::CutScenePlayer> player_;
   std::unique_ptr<LayCut::LaySchedulerManager> manager_;
@@ -441,14 +486,307 @@ TEST_F(LayoutScheduler, LayoutActorsOfABuiltCutBindToTheUnitsObjects) {
   unit.RegisterMember(5, &object);
   Actor::BindLayoutActors(scheduler->GetActorContainer(), &unit);
   EXPECT_EQ(memberActor->GetInstanceObject(), &object);
-  layScheduler->SetOwner(&object);
-  EXPECT_EQ(layScheduler->GetOwner(), &object);
   EXPECT_EQ(unitActor->GetUnitInfo(), &unit);
   EXPECT_EQ(object.GetListenerCount(), 1u);
   EXPECT_EQ(unit.GetListenerCount(), 1u);
   memberActor->Bind(nullptr);
   unitActor->Bind(nullptr);
   unit.DestroyMemberTable();
+}
+
+// One layout clip on a unit member actor bound to `object`, run frame by frame.
+class ObjectClips : public LayoutScheduler {
+ protected:
+  void Run(const char* clip, const Bytes& record, Lay::Layout::ILayoutInstanceObject* object,
+           std::int32_t length = 10) {
+    Files::CutFileWriter writer = OneClipCut(clip, 0, record, length * kFrameTicks, 0, 0);
+    writer.actorKinds = {{"LayUnitMemberActor", 0}};
+    writer.actors = {{0, 0, "member", 0, 0, 0, 0, Bytes(8, 0)}};
+    CutPlayer::CutSceneObject* cut = Start(writer, nullptr);
+    ASSERT_NE(cut, nullptr);
+    auto* member =
+        dynamic_cast<LayCut::Actor::LaySchedulerUnitMemberActor*>(cut->GetScheduler()->GetActor(0));
+    ASSERT_NE(member, nullptr);
+    member->Bind(object);
+    bound_ = member;
+  }
+  // Before the bound object goes.
+  void Unbind() {
+    if (bound_ != nullptr) bound_->Bind(nullptr);
+    bound_ = nullptr;
+  }
+  void TearDown() override {
+    Unbind();
+    LayoutScheduler::TearDown();
+  }
+
+ private:
+  LayCut::Actor::LaySchedulerUnitMemberActor* bound_ = nullptr;
+};
+
+TEST_F(ObjectClips, TheSoundClipStartsTheEmitterWithItsFadeInMillisecondsAndStopsIt) {
+  struct Case {
+    const char* name;
+    std::int16_t frames;
+    std::int32_t milliseconds;
+  };
+  for (const Case& c :
+       {Case{"45 frames", 45, 1500}, Case{"-1 frame", -1, -33}, Case{"1 frame", 1, 33}, Case{"none", 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MotionBase<6> base;
+    auto* sound = new SoundPropertyDouble();
+    PlacedObject object;
+    object.base = &base;
+    object.property = sound;
+    object.SetVisible(false);
+    Run("LaySEClip", CutDataFiles::LayoutObjectClips::SeRecord(3 * kFrameTicks, c.frames), &object);
+    Frame();
+    EXPECT_TRUE(object.IsVisible());
+    EXPECT_EQ(sound->started, std::vector<std::int32_t>{c.milliseconds});
+    EXPECT_TRUE(sound->stopped.empty());
+    Frame(5);
+    EXPECT_FALSE(object.IsVisible());
+    EXPECT_EQ(sound->stopped, std::vector<std::uint32_t>{0u});
+    Unbind();
+    object.property = nullptr;
+    delete sound;
+  }
+}
+
+TEST_F(ObjectClips, TheEffectClipRestartsOrSpawnsAndKeepsOrKillsAsItsRecordSays) {
+  struct Case {
+    const char* name;
+    std::uint32_t baseKind;
+    bool keep, spawn;
+    bool entered;          // shown, effect started
+    bool visibleAfterEnd;  // the object after the clip's end
+    int kills;             // of the instance's own effect
+  };
+  for (const Case& c : {Case{"restart, then end", 15, false, false, true, false, 1},
+                        Case{"restart, keep", 15, true, false, true, true, 0},
+                        Case{"spawn, then end", 15, false, true, true, false, 1},
+                        Case{"light instance", 4, false, false, false, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MotionBase<15> vfxBase;
+    MotionBase<4> lightBase;
+    EffectDouble own;
+    auto* vfx = new VfxPropertyDouble();
+    vfx->own = &own;
+    PlacedObject object;
+    object.base = c.baseKind == 15 ? static_cast<Lay::Layout::ILayoutBaseObject*>(&vfxBase) : &lightBase;
+    object.property = vfx;
+    object.SetVisible(false);
+    Run("LayVFXClip", CutDataFiles::LayoutObjectClips::VfxRecord(3 * kFrameTicks, c.keep, c.spawn), &object);
+    Frame();
+    auto* clip = dynamic_cast<LayClip::LayVFXClip*>(GetClip());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(object.IsVisible(), c.entered);
+    if (!c.entered) {
+      EXPECT_EQ(clip->GetEffectManipulator(), nullptr);
+      EXPECT_TRUE(own.restarts.empty());
+      EXPECT_TRUE(vfx->spawnedWith.empty());
+    } else if (c.spawn) {
+      EXPECT_EQ(clip->GetEffectManipulator(), &vfx->spawned);
+      EXPECT_EQ(vfx->spawnedWith, std::vector<std::int32_t>{-1});
+      EXPECT_TRUE(vfx->spawned.visible);
+      EXPECT_TRUE(own.restarts.empty());
+    } else {
+      EXPECT_EQ(clip->GetEffectManipulator(), &own);
+      EXPECT_EQ(own.restarts, std::vector<std::int32_t>{-1});
+      EXPECT_TRUE(own.visible);
+    }
+    Frame(5);
+    EXPECT_EQ(object.IsVisible(), c.visibleAfterEnd);
+    EXPECT_EQ(own.kills, c.kills);
+    EXPECT_EQ(vfx->spawned.kills, 0);
+    Unbind();
+    object.property = nullptr;
+    delete vfx;
+  }
+}
+
+TEST_F(ObjectClips, TheAnimationClipPlaysTheBaseObjectsMotionByTheLast15CharactersOfItsName) {
+  struct Case {
+    const char* name;
+    std::string recordName;  // 16 bytes at most; 16 leaves no terminator
+    std::string motionName;  // what the base object holds
+    std::string asked;
+    std::vector<std::string> log;
+  };
+  for (const Case& c :
+       {Case{"short name", "walk", "walk", "walk", {"add", "play 7 64", "stop 7", "remove 7"}},
+        Case{"16 characters",
+             "abcdefghijklmnop",
+             "bcdefghijklmnop",
+             "bcdefghijklmnop",
+             {"add", "play 7 64", "stop 7", "remove 7"}},
+        Case{"no such motion", "run", "walk", "run", {"play -1 64", "stop -1", "remove -1"}}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MotionBase<1> base;
+    base.motionName = c.motionName;
+    base.motion = NewResource();
+    AnimationDrawable drawable;
+    auto* model = new ModelPropertyDouble();
+    model->drawable = &drawable;
+    PlacedObject object;
+    object.base = &base;
+    object.property = model;
+    Run("LayAnimationClip", CutDataFiles::LayoutObjectClips::AnimationRecord(c.recordName, 3 * kFrameTicks),
+        &object);
+    Frame(6);
+    EXPECT_EQ(base.asked, c.asked);
+    EXPECT_EQ(base.askedType, LK::ResourceType::kMotion);
+    EXPECT_EQ(drawable.log, c.log);
+    EXPECT_EQ(dynamic_cast<LayClip::LayAnimationClip*>(GetClip())->GetHandle(), -1);
+    Unbind();
+    object.property = nullptr;
+    delete model;
+  }
+}
+
+TEST_F(ObjectClips, TheCollisionClipSwitchesAtItsStartAndItsEffectLasts) {
+  for (const bool enable : {true, false}) {
+    SCOPED_TRACE(enable);
+    TearDown();
+    SetUp();
+    MotionBase<9> base;
+    auto* collision = new CollisionPropertyDouble();
+    PlacedObject object;
+    object.base = &base;
+    object.property = collision;
+    Run("LayCollisionOnOffClip", CutDataFiles::LayoutObjectClips::CollisionOnOffRecord(enable), &object);
+    Frame();
+    EXPECT_EQ(collision->switches, std::vector<bool>{enable});
+    Frame(4);
+    EXPECT_EQ(collision->switches, std::vector<bool>{enable});
+    Unbind();
+    object.property = nullptr;
+    delete collision;
+  }
+}
+
+// A record shorter than its kind's size is not read past the header: the
+// clip ends at its start frame and touches nothing.
+TEST_F(ObjectClips, ShortRecordsDoNothing) {
+  MotionBase<6> base;
+  auto* sound = new SoundPropertyDouble();
+  PlacedObject object;
+  object.base = &base;
+  object.property = sound;
+  Run("LaySEClip", Bytes(4, 0x7F), &object);
+  Frame(3);
+  EXPECT_TRUE(sound->started.empty());
+  EXPECT_TRUE(sound->stopped.empty());
+  Unbind();
+  object.property = nullptr;
+  delete sound;
+}
+
+// The engine's set-position and show/hide clips reach the bound layout object
+// through the layout character listener.
+TEST_F(ObjectClips, EngineClipsMoveAndShowTheBoundObjectThroughTheLayoutListener) {
+  struct Case {
+    const char* name;
+    std::uint8_t showFlags;  // bit 0 show, bit 1 the actor tree
+  };
+  for (const Case& c : {Case{"hide", 0}, Case{"hide tree", 2}, Case{"show", 1}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    LayListener::LayCutCharacterListener character;
+    auto* holders = new Sch::ClipListenerHolderContainer();
+    auto* holder = new P::ClipListenerHolder();
+    holder->character = &character;
+    holders->SetDefault(holder);
+    Manager().SetClipListenerHolderContainer(holders);
+
+    Lay::Layout::LayoutInstanceObject object;
+    object.SetLayoutManager(layout);  // its transform entries
+    object.SetVisible(c.showFlags & 1 ? false : true);
+    CutDataFiles::Chara::SetPosClipSpec spec;
+    spec.position = {1.0f, 2.0f, 3.0f};
+    spec.rotation = {0.5f, 0.0f, 0.25f};
+    spec.scale = {2.0f, 2.0f, 2.0f};
+    spec.usePosition = {true, true, true};
+    spec.useRotation = {true, true, true};
+    spec.useScale = {true, true, true};
+    Run("LaySetPosClip", CutDataFiles::Chara::SetPosRecord(spec), &object);
+    Frame(2);
+    YORB::Ulka::Engine::Math::Vector v;
+    object.GetLocalTranslation(v);
+    EXPECT_EQ(v.x, 1.0f);
+    EXPECT_EQ(v.y, 2.0f);
+    EXPECT_EQ(v.z, 3.0f);
+    object.GetLocalRotation(v);
+    EXPECT_EQ(v.x, 0.5f);
+    EXPECT_EQ(v.z, 0.25f);
+    object.GetLocalScale(v);
+    EXPECT_EQ(v.x, 2.0f);
+    Unbind();
+
+    Run("ShowHideClip", CutDataFiles::Chara::ShowHideRecord(c.showFlags), &object);
+    Frame(2);
+    EXPECT_EQ(object.IsVisible(), (c.showFlags & 1) != 0);
+    Unbind();
+  }
+  // Unbound, the listener reads zero and refuses nothing it cannot reach.
+  LayListener::LayCutCharacterListener character;
+  YORB::Ulka::Engine::Math::Vector out{9.0f, 9.0f, 9.0f, 9.0f};
+  character.GetTranslation(&out, nullptr, nullptr);
+  EXPECT_EQ(out.x, 0.0f);
+  EXPECT_FALSE(character.ShowObject(nullptr, nullptr, true));
+  EXPECT_TRUE(character.IsModelShown(nullptr, nullptr));
+  EXPECT_EQ(character.GetJointIndex(nullptr, nullptr, "j"), -1);
+  EXPECT_EQ(character.GetPhysicsEntryIndex(nullptr, nullptr, "e"), -1);
+}
+
+// The scheduler parameter is the manager's own, made from the layout world
+// once it has an engine world with its second object, and kept from then on;
+// until then the cut player's serves.
+TEST_F(LayoutScheduler, TheFactorysParameterComesFromTheLayoutWorldOnce) {
+  Files::CutFileWriter writer = OneClipCut("LayMovePosClip", 0, {}, 10 * kFrameTicks, 0, 0);
+  const Bytes bytes = writer.Build();
+  Sch::CutSceneResourceNodeFactory nodes;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
+  ASSERT_TRUE(nodes.Create(&made, Sch::kTypeCutScene, "cut", bytes.data(),
+                           static_cast<std::uint32_t>(bytes.size()), nullptr));
+  Held<Sch::CutDataResourceNode> node(dynamic_cast<Sch::CutDataResourceNode*>(made));
+  LayCut::LaySchedulerManager manager;
+  EXPECT_EQ(manager.CreateSchedulerFactory(nullptr), nullptr);
+  manager.SetPlayer(&Player());
+
+  EngineWorld world;
+  int second = 0;
+  struct Case {
+    const char* name;
+    Fw::SceneObject::IWorld* world;
+    void* second;
+    bool made;
+  };
+  for (const Case& c :
+       {Case{"no engine world", nullptr, &second, false}, Case{"no second object", &world, nullptr, false},
+        Case{"both", &world, &second, true}}) {
+    SCOPED_TRACE(c.name);
+    InitializeLayoutWorld(c.world, c.second, 7);
+    std::unique_ptr<Sch::SchedulerFactory> factory(manager.CreateSchedulerFactory(node.Get()));
+    EXPECT_NE(factory, nullptr);
+    EXPECT_EQ(manager.GetSchedulerParameter() != nullptr, c.made);
+  }
+  Sch::SchedulerParameter* parameter = manager.GetSchedulerParameter();
+  ASSERT_NE(parameter, nullptr);
+  EXPECT_EQ(parameter->GetWorld(), &world);
+  EXPECT_EQ(parameter->GetValue(), 7);
+  // Made once: a later layout world without an engine world keeps it.
+  InitializeLayoutWorld(nullptr, nullptr, 0);
+  std::unique_ptr<Sch::SchedulerFactory> factory(manager.CreateSchedulerFactory(node.Get()));
+  EXPECT_NE(factory, nullptr);
+  EXPECT_EQ(manager.GetSchedulerParameter(), parameter);
 }
 
 // A time line of one ten-frame block as the time-line kind hands it to the
@@ -525,6 +863,81 @@ TEST_F(TimeLineManipulator, CutResourcesAreKnownByNameAndHeldByTheirManipulators
   m->Play(0, 5);
   m->Update();
   EXPECT_EQ(m->GetState(), 0);
+}
+
+// A time line's instance property: its play mode byte, over an instance
+// whose unit holds one member.
+class TimeLinePropertyDouble
+    : public LK::KindInstanceProperty<Lay::Layout::ITimeLineInstanceObjectProperty, 7> {
+ public:
+  explicit TimeLinePropertyDouble(std::uint8_t mode) : mode_(mode) {}
+  LK::IKindSchedulerManipulator* GetScheduler() const override { return nullptr; }
+  void SetScheduler(LK::IKindSchedulerManipulator*) override {}
+  void ReleaseScheduler() override {}
+  std::uint8_t GetInstanceByte() const override { return mode_; }
+
+ private:
+  std::uint8_t mode_;
+};
+
+class UnitOwner : public Lay::Layout::LayoutInstanceObject {
+ public:
+  Lay::Layout::ILayoutUnitInfo* GetUnitInfo() override { return unit; }
+  Lay::Layout::ILayoutUnitInfo* unit = nullptr;
+};
+
+// Play mode 0 binds only, 1 plays looping at once, 2 plays once, waiting
+// while a member of the unit has no instance property.
+TEST_F(TimeLineManipulator, ThePlayModeStartsTheTimeLineWhenTheUnitIsReady) {
+  struct Case {
+    const char* name;
+    std::uint8_t mode;
+    bool memberReady;
+    std::int32_t state;  // a frame after SetOwner
+    bool loop, waiting;
+  };
+  constexpr auto kReady = static_cast<std::int32_t>(Sch::ScheduleState::kReady);
+  constexpr auto kPlaying = static_cast<std::int32_t>(Sch::ScheduleState::kPlaying);
+  for (const Case& c :
+       {Case{"mode 0", 0, true, kReady, false, false}, Case{"mode 1", 1, true, kPlaying, true, false},
+        Case{"mode 2", 2, true, kPlaying, false, false},
+        Case{"mode 2, member not ready", 2, false, kReady, false, true}}) {
+    SCOPED_TRACE(c.name);
+    PlacedObject member;
+    Lay::Layout::CoreOnlyInstanceObjectProperty<4> memberProperty;
+    member.property = c.memberReady ? &memberProperty : nullptr;
+    UnitOwner owner;
+    TimeLinePropertyDouble property(c.mode);
+    property.SetOwner(&owner);
+    {
+      Lay::Layout::LayoutUnitInfo unit;
+      unit.AddInstanceObject(&member);
+      owner.unit = &unit;
+      LayCut::LaySchedulerManipulator* m = Make();
+      ASSERT_NE(m, nullptr);
+      m->SetOwner(&property);
+      EXPECT_EQ(m->GetOwner(), &property);
+      Step();  // the player takes the play request
+      EXPECT_EQ(m->GetState(), c.state);
+      EXPECT_EQ(m->IsLoop(), c.loop);
+      EXPECT_EQ((m->GetFlags() & LayCut::LaySchedulerManipulator::kWaitingBit) != 0, c.waiting);
+      auto* scheduler = dynamic_cast<LayCut::LayScheduler*>(m->GetScheduler());
+      ASSERT_NE(scheduler, nullptr);
+      EXPECT_EQ(scheduler->GetOwner(), &property);
+      if (c.waiting) {
+        Step();
+        EXPECT_EQ(m->GetState(), kReady);
+        // The member becomes ready: the next step asks to play from 0.
+        member.property = &memberProperty;
+        Step(2);
+        EXPECT_EQ(m->GetState(), kPlaying);
+        EXPECT_EQ(m->GetFlags() & LayCut::LaySchedulerManipulator::kWaitingBit, 0);
+      }
+      Destroy(m);
+      owner.unit = nullptr;
+    }
+    member.property = nullptr;
+  }
 }
 
 TEST_F(TimeLineManipulator, PlayEndTimesLoopAndSpeed) {

@@ -10,6 +10,7 @@
 #include "src/Lay/Library/LayExternalObjectManager.h"
 #include "src/Lay/Library/LayoutBlockManager.h"
 #include "src/Lay/Library/LayoutLibrary.h"
+#include "src/Lay/Library/LayoutSetupInstanceTable.h"
 #include "src/Lay/Library/LayoutTransform.h"
 #include "src/Lay/Library/MemoryTagStatistics.h"
 #include "src/Lay/Library/NullDisplayManager.h"
@@ -548,6 +549,52 @@ TEST_F(UnitTreeFixture, MemberWithoutOverrideEntryIsPlacedVisible) {
 }
 
 // Damaged unit records: each is refused whole, nothing is built.
+// The unit-tree instance sets its unit's instance table around the build of
+// its members (children's included) and restores the one before.
+std::vector<L::ILayoutUnitInstanceTable*>& SeenTables() {
+  static std::vector<L::ILayoutUnitInstanceTable*> seen;
+  return seen;
+}
+class TableWatchingLight : public L::CoreOnlyBaseObject<4, IRecordingLight> {
+ public:
+  void OnInstanceBound(L::ILayoutInstanceObject* instance, const M::Matrix* parent) override {
+    SeenTables().push_back(L::CurrentSetupInstanceTable());
+    CoreOnlyBaseObject::OnInstanceBound(instance, parent);
+  }
+};
+using TableWatchingLightCreator =
+    L::TLayoutBaseObjectCreator<TableWatchingLight, L::CoreOnlyInstanceObjectProperty<4>, 3>;
+
+TEST_F(UnitTreeFixture, MembersAreBuiltWithTheUnitsInstanceTableCurrent) {
+  Write();
+  delete library.factory.Find(4);
+  library.factory.UnregisterCreator(4);
+  library.factory.RegisterCreator(new (L::kCreatorCategory) TableWatchingLightCreator());
+  SeenTables().clear();
+  struct Outer : L::ILayoutUnitInstanceTable {
+    L::ILayoutInstanceObject* FindById(std::uint32_t) override { return nullptr; }
+  } outer;
+  L::ILayoutInstanceObject* placed = nullptr;
+  {
+    L::SetupInstanceTableScope scope(&outer);
+    placed = Place();
+    EXPECT_EQ(L::CurrentSetupInstanceTable(), &outer);
+  }
+  EXPECT_EQ(L::CurrentSetupInstanceTable(), nullptr);
+  L::ILayoutUnitInfo* root = placed->GetUnitInfo();
+  ASSERT_NE(root, nullptr);
+  auto* table = dynamic_cast<L::ILayoutUnitInstanceTable*>(root);
+  ASSERT_NE(table, nullptr);
+  // "First", "Second" and the child's "Deep".
+  ASSERT_EQ(SeenTables().size(), 3u);
+  for (L::ILayoutUnitInstanceTable* seen : SeenTables()) EXPECT_EQ(seen, table);
+  EXPECT_EQ(table->FindById(7), root->FindMember(7));
+  EXPECT_EQ(table->FindById(8), root->FindInstanceObjectByName("Deep", true));
+  EXPECT_EQ(table->FindById(99), nullptr);
+  placed->Release();
+  manager->baseObjects.DestroyAllBaseObjects();
+}
+
 TEST_F(UnitTreeFixture, DamagedTreesAreRefused) {
   Write();
   const std::uint32_t unit = tree + 16;

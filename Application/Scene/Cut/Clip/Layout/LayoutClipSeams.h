@@ -13,22 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Lay/CutScheduler/LaySchedulerClipBase.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/LayoutSetupInstanceTable.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
-
-// The layout system's base of its own clips: no data and a virtual
-// destructor. A clip built on it derives from it first and from its clip
-// base second, so the registry hands the scheduler the clip part.
-namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip {
-class LaySchedulerClipBase {
- public:
-  virtual ~LaySchedulerClipBase() = default;
-};
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip
 
 namespace Application::Scene::Cut::Clip {
 
@@ -165,13 +157,8 @@ class ILayoutNameTable {
   virtual const char* Intern(const char* text) = 0;
 };
 
-// The instance table of the unit whose content is being built.
-class ILayoutUnitInstanceTable {
- public:
-  virtual ~ILayoutUnitInstanceTable() = default;
-  // Null when the unit has no instance object of that id.
-  virtual LayoutInstance* FindById(std::uint32_t id) = 0;
-};
+// The instance table of the unit whose content is being built (the layout system's).
+using ILayoutUnitInstanceTable = LayoutApi::ILayoutUnitInstanceTable;
 
 // The ScreenEnv base object's glare settings (kind 13).
 class IScreenEnvGlare {

@@ -17,29 +17,8 @@ namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace LayActors = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor;
 
-namespace {
-ILayoutUnitInstanceTable*& SetupTableSlot() {
-  // The layout system's build context: set around a unit's build only.
-  static ILayoutUnitInstanceTable* table = nullptr;
-  return table;
-}
-}  // namespace
-
 SetupLayout* CurrentSetupLayout() {
   return YORB::Ulka::Engine::Lay::Parvel::API::GetSetupLayoutManager();
-}
-
-ILayoutUnitInstanceTable* CurrentSetupInstanceTable() {
-  return SetupTableSlot();
-}
-
-SetupInstanceTableScope::SetupInstanceTableScope(ILayoutUnitInstanceTable* table)
-    : previous_(SetupTableSlot()) {
-  SetupTableSlot() = table;
-}
-
-SetupInstanceTableScope::~SetupInstanceTableScope() {
-  SetupTableSlot() = previous_;
 }
 
 bool LayoutCurves::Bind(const Sch::ClipParameter& parameter, std::int32_t index) {

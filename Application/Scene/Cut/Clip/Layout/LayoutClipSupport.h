@@ -30,21 +30,10 @@ using SetupLayout = LayoutManagerApi;
 // times. Clips of a layout's schedules are built during that set-up.
 SetupLayout* CurrentSetupLayout();
 // The instance table of the unit whose content is being built; null at
-// other times (the layout system sets it around the unit's build).
-ILayoutUnitInstanceTable* CurrentSetupInstanceTable();
-
-// Sets the current instance table for its lifetime and restores the one
-// before on every path.
-class SetupInstanceTableScope {
- public:
-  explicit SetupInstanceTableScope(ILayoutUnitInstanceTable* table);
-  ~SetupInstanceTableScope();
-  SetupInstanceTableScope(const SetupInstanceTableScope&) = delete;
-  SetupInstanceTableScope& operator=(const SetupInstanceTableScope&) = delete;
-
- private:
-  ILayoutUnitInstanceTable* previous_;
-};
+// other times (the layout system's unit-tree instance sets it around its
+// unit's build).
+using YORB::Ulka::Engine::Lay::Parvel::Layout::CurrentSetupInstanceTable;
+using YORB::Ulka::Engine::Lay::Parvel::Layout::SetupInstanceTableScope;
 
 // The curve resource ---------------------------------------------------------------
 

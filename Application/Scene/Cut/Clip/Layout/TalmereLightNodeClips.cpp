@@ -116,6 +116,10 @@ void TalmereLightNodeClip::OnIdle(const Sch::ClipParameter& parameter) {
   float vfx[3];
   ScaleColour(curves_.FindTrack(kVfxBias), t, relative ? chara : base, vfx);
   vfx_.SetColor(Vector4{vfx[0], vfx[1], vfx[2], 1.0f});
+  // The layout light object keeps the intensity its node has now.
+  auto* property =
+      listened_ != nullptr ? dynamic_cast<LightProperty*>(listened_->GetInstanceProperty()) : nullptr;
+  if (property != nullptr) property->SetIntensity(bound->GetIntensity());
 }
 
 TalmereFogParamClip::TalmereFogParamClip(const std::uint8_t* data, const Sch::ClipType* type)

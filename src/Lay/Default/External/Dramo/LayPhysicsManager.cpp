@@ -137,4 +137,8 @@ void LayPhysicsManager::ReleasePool() {
   pool_.shrink_to_fit();
 }
 
+Parvel::External::ILayPhysicsManager* CreateDefaultLayPhysicsManager(LayPhysicsManager::SceneGetter scene) {
+  return new (LayPhysicsManager::kCategory) LayPhysicsManager(scene);
+}
+
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

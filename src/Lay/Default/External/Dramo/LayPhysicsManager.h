@@ -98,4 +98,8 @@ class LayPhysicsManager : public Parvel::LayoutMemoryObject, public Parvel::Exte
   std::vector<LayRigidBodyManipulator*> pool_;
 };
 
+// The physics slot's manager of the default external set, asking `scene` for
+// the physics scene (null when the allocation fails).
+Parvel::External::ILayPhysicsManager* CreateDefaultLayPhysicsManager(LayPhysicsManager::SceneGetter scene);
+
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

@@ -19,7 +19,9 @@ std::int32_t occluderCounter = 0;
 LayDrawManager::LayDrawManager(CullerGetter culler) : culler_(culler) {}
 
 LayDrawManager::~LayDrawManager() {
-  ClearOccluders();
+  // Without occluders the culler is not asked for: at tear-down the world
+  // that held it may be gone.
+  if (!occluders_.empty()) ClearOccluders();
 }
 
 std::int32_t LayDrawManager::PeekOccluderCounter() {
@@ -112,8 +114,8 @@ GeometryInstanceGroup* LayDrawManager::ReleaseGeometryInstanceGroup(std::int32_t
   return nullptr;
 }
 
-Parvel::External::ILayDrawManager* CreateDefaultLayDrawManager() {
-  return new (LayDrawManager::kCategory) LayDrawManager();
+Parvel::External::ILayDrawManager* CreateDefaultLayDrawManager(LayDrawManager::CullerGetter culler) {
+  return new (LayDrawManager::kCategory) LayDrawManager(culler);
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw

@@ -90,7 +90,8 @@ class LayDrawManager : public Parvel::LayoutMemoryObject, public Parvel::Externa
   std::int32_t lastGroupId_ = -1;
 };
 
-// The maker the default external set files for the draw slot.
-Parvel::External::ILayDrawManager* CreateDefaultLayDrawManager();
+// The draw slot's manager of the default external set, asking `culler` for
+// the occlusion culler (null when the allocation fails).
+Parvel::External::ILayDrawManager* CreateDefaultLayDrawManager(LayDrawManager::CullerGetter culler = nullptr);
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw

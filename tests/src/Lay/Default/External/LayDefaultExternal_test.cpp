@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
+#include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
+#include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
+#include "src/Lay/Default/External/Dw/LayDrawManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
+#include "tests/src/Lay/Default/External/Dramo/PhysicsSceneDouble.h"
 
 namespace {
 
@@ -138,6 +146,74 @@ TEST(DefaultExternal, TheDefaultSetHoldsTheLayoutSchedulerManager) {
       API::GetLayExternalObjectManager()->GetSchedulerManager());
   ASSERT_NE(scheduler, nullptr);
   EXPECT_NE(scheduler->GetClipFactory()->Find("IfClip"), nullptr);
+  EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
+}
+
+namespace Fw = YORB::Ulka::Engine::Fw;
+
+// The physics library's scene as the world hands it out: the engine's
+// physics face and the layout's.
+class WorldPhysics : public PhysicsTesting::SceneDouble, public Fw::SceneObject::IPhysicsScene {
+ public:
+  std::uint32_t GetFlagWord() const override { return 0; }
+};
+
+class EngineWorld : public Fw::SceneObject::IWorld {
+ public:
+  Fw::SceneObject::IActorContainer* GetActorContainer() override { return nullptr; }
+  Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override { return nullptr; }
+  Fw::SceneObject::ICameraContainer* GetCameraContainer() override { return nullptr; }
+  Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override { return nullptr; }
+  Fw::SceneObject::IPhysicsScene* GetPhysicsScene() override { return physics; }
+  Fw::SceneObject::IDrawManager* GetDrawManager() override { return draw; }
+  Fw::SceneObject::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
+  Fw::SceneObject::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+
+  Fw::SceneObject::IPhysicsScene* physics = nullptr;
+  Fw::SceneObject::IDrawManager* draw = nullptr;
+};
+
+// The default draw and physics managers work on what the layout world's
+// engine world holds, found again at every use.
+TEST(DefaultExternal, TheDefaultDrawAndPhysicsManagersUseTheLayoutWorldsEngineWorld) {
+  ASSERT_EQ(API::CreateLayoutSystem(X::InitializeLayDefaultExternal, nullptr), 0);
+  E::ILayExternalObjectManager* external = API::GetLayExternalObjectManager();
+  auto* draw = dynamic_cast<X::Dw::LayDrawManager*>(external->GetDrawManager());
+  auto* physics = dynamic_cast<X::Dramo::LayPhysicsManager*>(external->GetPhysicsManager());
+  ASSERT_NE(draw, nullptr);
+  ASSERT_NE(physics, nullptr);
+
+  // No engine world yet: no culler, no scene, so nothing is made.
+  EXPECT_EQ(X::LayoutWorldOcclusionCuller(), nullptr);
+  EXPECT_EQ(X::LayoutWorldPhysicsScene(), nullptr);
+  EXPECT_EQ(draw->CreateOccluder(0), X::Dw::LayDrawManager::kNoOccluder);
+  EXPECT_EQ(physics->CreateRigidBody(), nullptr);
+
+  // A world whose objects lack the layout's faces still gives nothing.
+  EngineWorld world;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorldConfig config;
+  config.engineWorld = &world;
+  ASSERT_TRUE(API::GetLayoutWorld()->Initialize(&config));
+  EXPECT_EQ(X::LayoutWorldOcclusionCuller(), nullptr);
+  EXPECT_EQ(X::LayoutWorldPhysicsScene(), nullptr);
+
+  YORB::Ulka::Engine::Dw::Renderer::DrawManager renderer;
+  Fw::Framework::Draw::WorldDrawManager worldDraw(renderer);
+  WorldPhysics scene;
+  world.draw = &worldDraw;
+  world.physics = &scene;
+  EXPECT_EQ(X::LayoutWorldOcclusionCuller(), &renderer.GetOcclusionCuller());
+  EXPECT_EQ(X::LayoutWorldPhysicsScene(), static_cast<X::Dramo::ILayPhysicsScene*>(&scene));
+
+  const std::int32_t occluder = draw->CreateOccluder(1);
+  EXPECT_NE(occluder, X::Dw::LayDrawManager::kNoOccluder);
+  EXPECT_EQ(draw->GetOccluderCount(), 1u);
+  EXPECT_TRUE(draw->DestroyOccluder(occluder));
+  X::Dramo::LayRigidBodyManipulator* body = physics->CreateRigidBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(scene.bodies.size(), 1u);
+  body->Release();
+
   EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
 }
 

@@ -135,6 +135,10 @@ TEST_F(LightNodeClips, TheCopiesAreTheBaseColourScaledByTheirBiasCurves) {
     EXPECT_NEAR(vfxColour.x, vfx[0], 1e-5);
     EXPECT_NEAR(vfxColour.y, vfx[1], 1e-5);
     EXPECT_NEAR(vfxColour.z, vfx[2], 1e-5);
+    // The layout light object keeps the intensity the bound node has after the frame.
+    light->GetLightNode()->SetIntensity(2.5f);
+    Frame();
+    EXPECT_EQ(light->GetIntensity(), light->GetLightNode()->GetIntensity());
   }
 }
 

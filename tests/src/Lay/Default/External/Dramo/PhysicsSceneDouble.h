@@ -120,7 +120,7 @@ class BodyDouble final : public Dr::ILayRigidBody {
   std::uint64_t id_;
 };
 
-class SceneDouble final : public Dr::ILayPhysicsScene {
+class SceneDouble : public Dr::ILayPhysicsScene {
  public:
   Dr::ILayRigidBody* CreateBody() override {
     if (failBodies) return nullptr;
