@@ -36,7 +36,7 @@ ILayDrawManager* LayExternalObjectManager::GetDrawManager() {
   return connector_ != nullptr ? connector_->GetDrawManager() : nullptr;
 }
 
-void LayExternalObjectManager::ReleaseAll() {
+void LayExternalObjectManager::CleanupManagers() {
   ILayExternalManager* managers[] = {GetSchedulerManager(), GetEffectManager(), GetSoundManager(),
                                      GetPhysicsManager(), GetDrawManager()};
   for (ILayExternalManager* manager : managers)

@@ -29,7 +29,7 @@ class LayExternalObjectManager : public LayoutMemoryObject, public ILayExternalO
   ILayPhysicsManager* GetPhysicsManager() override;
   ILayDrawManager* GetDrawManager() override;
   // Clean-up in the order scheduler, effect, sound, physics, draw.
-  void ReleaseAll() override;
+  void CleanupManagers() override;
   bool OwnsConnector() const { return (flags_ & kOwnsConnector) != 0; }
 
  private:

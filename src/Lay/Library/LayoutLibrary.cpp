@@ -58,7 +58,7 @@ bool FinalizeLayoutLibrary() {
 
 void ClearLayoutLibrary() {
   if (External::ILayExternalObjectManager* external = API::GetLayExternalObjectManager())
-    external->ReleaseAll();
+    external->CleanupManagers();
   if (Layout::ILayoutWorld* world = API::GetLayoutWorld()) world->DestroyAllLayoutManagers();
   LayoutMemoryManager::Instance().Trim();
 }

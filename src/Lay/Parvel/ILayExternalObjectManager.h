@@ -46,7 +46,7 @@ class ILayExternalObjectManager {
   virtual ILayPhysicsManager* GetPhysicsManager() = 0;
   virtual ILayDrawManager* GetDrawManager() = 0;
   // One maintenance call of each manager: scheduler, effect, sound, physics, draw.
-  virtual void ReleaseAll() = 0;
+  virtual void CleanupManagers() = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::External

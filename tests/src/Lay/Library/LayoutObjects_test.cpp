@@ -684,7 +684,7 @@ TEST(LayoutLibrary, StartUpReplacesSingletonsAndHubReleasesInOrder) {
   int deletions = 0;
   auto* owned = new LayoutDoubles::RecordingConnector(&log, &deletions);
   hub->SetConnector(owned, true);
-  hub->ReleaseAll();
+  hub->CleanupManagers();
   EXPECT_EQ(log, (std::vector<std::string>{"scheduler", "effect", "sound", "physics", "draw"}));
   LayoutDoubles::RecordingConnector borrowed(&log, &deletions);
   hub->SetConnector(&borrowed, false);

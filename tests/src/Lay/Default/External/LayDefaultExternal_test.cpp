@@ -85,7 +85,7 @@ TEST_F(DefaultExternalTest, SetUpFillsTheSlotsInOrderAndTearDownEmptiesThemInRev
   EXPECT_NE(external->GetDrawManager(), nullptr);
   EXPECT_NE(external->GetPhysicsManager(), nullptr);
   Log().clear();
-  external->ReleaseAll();
+  external->CleanupManagers();
   EXPECT_EQ(Log(), (std::vector<std::string>{"scheduler1.cleanup", "effect1.cleanup", "sound1.cleanup",
                                              "physics1.cleanup", "draw1.cleanup"}));
 
@@ -95,7 +95,7 @@ TEST_F(DefaultExternalTest, SetUpFillsTheSlotsInOrderAndTearDownEmptiesThemInRev
   EXPECT_EQ(Log(), (std::vector<std::string>{"draw2+", "draw1-", "scheduler2+", "scheduler1-", "sound2+",
                                              "sound1-", "effect2+", "effect1-", "physics2+", "physics1-"}));
   Log().clear();
-  API::GetLayExternalObjectManager()->ReleaseAll();
+  API::GetLayExternalObjectManager()->CleanupManagers();
   EXPECT_EQ(Log().front(), "scheduler2.cleanup");
 
   Log().clear();
@@ -117,7 +117,7 @@ TEST_F(DefaultExternalTest, ManagersNotMadeLeaveTheConnectorAnsweringNull) {
   EXPECT_EQ(connector.GetPhysicsManager(), nullptr);
   EXPECT_EQ(connector.GetDrawManager(), nullptr);
   ASSERT_NE(API::GetLayExternalObjectManager(), nullptr);
-  API::GetLayExternalObjectManager()->ReleaseAll();
+  API::GetLayExternalObjectManager()->CleanupManagers();
   EXPECT_EQ(API::DestroyLayoutSystem(X::FinalizeLayDefaultExternal), 0);
   EXPECT_TRUE(Log().empty());
 }

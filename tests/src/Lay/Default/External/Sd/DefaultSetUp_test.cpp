@@ -24,7 +24,7 @@ TEST(DefaultExternalSoundAndEffect, TheDefaultSetUpMakesBothManagersAndTheKindsF
   KS::IKindEffectManipulator* manipulator = KS::EffectManager()->CreateManipulator();
   EXPECT_NE(manipulator, nullptr);
   delete manipulator;
-  external->ReleaseAll();
+  external->CleanupManagers();
   EXPECT_EQ(LayApi::DestroyLayoutSystem(DX::FinalizeLayDefaultExternal), 0);
   EXPECT_EQ(LayApi::GetLayExternalObjectManager(), nullptr);
 }
