@@ -4,6 +4,7 @@
 
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Fw/Base/CharacterPhysics.h"
+#include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/CharacterProxy.h"
 #include "src/Math/Matrix.h"
 
