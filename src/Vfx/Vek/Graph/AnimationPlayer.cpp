@@ -10,7 +10,6 @@ float CurveTime(double ticks) {
   return static_cast<float>(ticks / AnimationPlayer::kTicksPerCurveTime);
 }
 
-constexpr float kBoundsLimit = 1000000.0f;
 constexpr std::uint8_t kSureFlag = 0x10;
 constexpr std::uint8_t kGenesisFlag = 0x08;
 
@@ -161,17 +160,6 @@ void AnimationPlayer::RestartLoop(std::int32_t loopStartTicks, std::int32_t loop
     h->currentKey = static_cast<std::int16_t>(j - 1);
     h->keyState = 0;
   }
-}
-
-void ResetUnitBounds(UnitBounds& bounds) {
-  for (int r = 0; r < 4; ++r)
-    for (int col = 0; col < 4; ++col) bounds.transform[r][col] = r == col ? 1.0f : 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    bounds.boxMin[i] = -kBoundsLimit;
-    bounds.boxMax[i] = kBoundsLimit;
-  }
-  bounds.boxMin[3] = 1.0f;
-  bounds.boxMax[3] = 1.0f;
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Graph

@@ -897,6 +897,63 @@ TEST_F(Passes, WrittenFireBurnsSteadily) {
   EXPECT_GT(meanY / emitter.view.count, 0.1);
 }
 
+// After each update the emitter's unit has the box around its particles
+// (each reaching half its size), computed here from the particles; the root
+// unit, whose controls give no bounds, keeps the reset bounds.
+TEST_F(Passes, EmitterUnitsBoundsHoldTheirParticles) {
+  namespace Controls = VC::Controls;
+  // Births within each step (before the update: no birth falls on a frame's
+  // end at 1.37 a frame), from a sphere, in a cone.
+  Controls::ParticleEmitterBlock block;
+  block.capacity = 64;
+  block.lifeTicks = 20000.0f;
+  block.shape = 1;
+  block.extent[0] = 0.3f;
+  block.coneAngle = 0.6f;
+  block.speed = 0.5f;
+  block.gravity[1] = -0.2f;
+  block.size.count = 2;
+  const float sizes[2][5] = {{0.0f, 0.1f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.9f, 0.0f, 0.0f, 0.0f}};
+  std::memcpy(block.size.key, sizes, sizeof sizes);
+  auto d = Tree({Unit(1000000, {2})}, {{0, 1}});
+  Tool::ControlDescription emitter = Control(Controls::kParticleEmitterPath);
+  emitter.parameters.resize(sizeof block);
+  std::memcpy(emitter.parameters.data(), &block, sizeof block);
+  emitter.valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.controls.push_back(emitter);
+  d.units[1].playersA = {GenesisPlayer(0.0f, 1.37f)};
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  for (int frame = 0; frame < 12; ++frame) {
+    Frame();
+    const Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+    const auto& view = static_cast<const Controls::ParticleEmitterData*>(unit->ControlAt(0)->Data())->view;
+    ASSERT_GT(view.count, 0u) << frame;
+    double lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = std::numeric_limits<double>::infinity();
+      hi[c] = -lo[c];
+    }
+    for (std::uint32_t i = 0; i < view.count; ++i)
+      for (int c = 0; c < 3; ++c) {
+        const double p = view.particles[i].position[c], reach = 0.5 * view.particles[i].size;
+        lo[c] = std::min(lo[c], p - reach);
+        hi[c] = std::max(hi[c], p + reach);
+      }
+    const Vek::Graph::UnitBounds& b = unit->Bounds();
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(b.boxMin[c], lo[c], 1e-5) << "frame " << frame << " axis " << c;
+      EXPECT_NEAR(b.boxMax[c], hi[c], 1e-5) << "frame " << frame << " axis " << c;
+    }
+    EXPECT_EQ(b.transform[3][0], 0.0f);
+    EXPECT_EQ(e->Root()->Bounds().boxMin[0], -1000000.0f);
+  }
+}
+
 // A parameter block the emitter refuses leaves its defaults.
 TEST_F(Passes, ParticleEmitterRefusesDamagedParameters) {
   namespace Controls = VC::Controls;
