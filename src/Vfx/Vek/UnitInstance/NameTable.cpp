@@ -1,5 +1,7 @@
 #include "src/Vfx/Vek/UnitInstance/NameTable.h"
 
+#include "src/Vfx/Vek/UnitInstance/DataTableMap.h"
+
 #include <cstddef>
 #include <limits>
 #include <string_view>
@@ -15,26 +17,8 @@ constexpr std::uint32_t kMost16 = std::numeric_limits<std::uint16_t>::max();
 
 }  // namespace
 
-const void* MaterialDataTable::Find(const char* name) const {
-  if (name == nullptr) return nullptr;
-  const auto it = entries_.find(std::string_view(name));
-  return it == entries_.end() ? nullptr : &words_[it->second.word];
-}
-
-const void* MaterialDataTable::Add(const char* name, std::int32_t kind, std::uint32_t byteSize) {
-  if (name == nullptr) return nullptr;
-  if (const void* found = Find(name)) return found;
-  const std::uint64_t words = (std::uint64_t{byteSize} + kWordBytes - 1) / kWordBytes;
-  if (used_ + words > words_.size()) return nullptr;
-  entries_.emplace(name, Entry{used_, kind});
-  const void* data = &words_[used_];
-  used_ += static_cast<std::uint32_t>(words);
-  return data;
-}
-
-std::int32_t MaterialDataTable::KindOf(const char* name) const {
-  const auto it = entries_.find(std::string_view(name));
-  return it == entries_.end() ? -1 : it->second.kind;
+bool NameTable::Build(const Data::InstanceRecordView& record, std::string* error) {
+  return Build(record, VfxResourceModel::Material::DataTableMap::Instance(), error);
 }
 
 bool NameTable::Build(const Data::InstanceRecordView& record, IMaterialDataTable& table, std::string* error) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,31 +20,6 @@ class IMaterialDataTable {
   virtual const void* DataStart() const = 0;
 };
 
-// A material data table in one block of `capacityWords` 32-bit words; each
-// entry's data starts on a word.
-class MaterialDataTable final : public IMaterialDataTable {
- public:
-  explicit MaterialDataTable(std::uint32_t capacityWords) : words_(capacityWords) {}
-
-  const void* Find(const char* name) const override;
-  // A name already there answers its data (nothing is added twice).
-  const void* Add(const char* name, std::int32_t kind, std::uint32_t byteSize) override;
-  const void* DataStart() const override { return words_.data(); }
-
-  std::size_t EntryCount() const { return entries_.size(); }
-  // The kind the entry was added with; -1 when absent.
-  std::int32_t KindOf(const char* name) const;
-
- private:
-  struct Entry {
-    std::uint32_t word;
-    std::int32_t kind;
-  };
-  std::vector<std::uint32_t> words_;
-  std::uint32_t used_ = 0;
-  std::map<std::string, Entry, std::less<>> entries_;
-};
-
 // The effect data's copy of an effect record's parameter names: a header of
 // three 16-bit words {bytes = count * 2 + 6, count, 6}, then per name the
 // word position of its data in the material data table (names missing from
@@ -57,6 +31,8 @@ class NameTable {
 
   // False with a reason when a name gets no place in the table, or when the
   // count or a position does not fit 16 bits; the table is then empty.
+  // Without a table: the model renderer's process-wide one.
+  bool Build(const Data::InstanceRecordView& record, std::string* error);
   bool Build(const Data::InstanceRecordView& record, IMaterialDataTable& table, std::string* error);
 
   // Header and values, as the effect data block holds them.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/Vek/UnitInstance/DataTableMap.h"
 #include "src/Vfx/Vek/UnitInstance/ModuleBinding.h"
 #include "src/Vfx/Vek/UnitInstance/NameTable.h"
 #include "tools/EffectData/EffectRecordWriter.h"
@@ -28,7 +29,7 @@ struct OpenedRecord {
 // keeps its place, a new one is added after the others with kind 34 and its
 // byte size rounded up to words.
 TEST(NameTable, NamesTakeTheirWordPositionsInTheMaterialDataTable) {
-  MaterialDataTable table(64);
+  VfxResourceModel::Material::DataTableMap table(64);
   const void* colour = table.Add("controlColor", 7, 16);  // words 0-3
   ASSERT_NE(colour, nullptr);
   ASSERT_NE(table.Add("uvofs0", 7, 8), nullptr);  // words 4-5
@@ -52,7 +53,7 @@ TEST(NameTable, NamesTakeTheirWordPositionsInTheMaterialDataTable) {
 }
 
 TEST(NameTable, ARecordWithoutNamesGivesTheHeaderAlone) {
-  MaterialDataTable table(4);
+  VfxResourceModel::Material::DataTableMap table(4);
   OpenedRecord record({});
   NameTable names;
   ASSERT_TRUE(names.Build(record.view, table, nullptr));
@@ -63,7 +64,7 @@ TEST(NameTable, ARecordWithoutNamesGivesTheHeaderAlone) {
 // A name that finds no room is refused with its name, and the table built
 // before is not half replaced.
 TEST(NameTable, ANameWithoutRoomRefusesTheTable) {
-  MaterialDataTable table(3);
+  VfxResourceModel::Material::DataTableMap table(3);
   OpenedRecord record({{"a", 8, 0}, {"b", 8, 1}});
   NameTable names;
   std::string error;
