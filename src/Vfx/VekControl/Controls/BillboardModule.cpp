@@ -19,9 +19,8 @@ namespace {
 
 constexpr std::size_t kParticleLink[] = {offsetof(BillboardData, particles)};
 constexpr std::uint32_t kParticleLinkSize[] = {sizeof(ParticleView)};
+// Value slot 0 tints, 1 scales.
 constexpr std::size_t kValueSlots[] = {offsetof(BillboardData, tint), offsetof(BillboardData, scale)};
-constexpr std::uint32_t kTintSlot = 0;
-constexpr std::uint32_t kScaleSlot = 1;
 constexpr std::uint32_t kColorChannels = 4;
 constexpr std::uint32_t kColorOnly = 3;
 
