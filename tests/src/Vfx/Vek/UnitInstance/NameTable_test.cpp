@@ -73,6 +73,25 @@ TEST(NameTable, ANameWithoutRoomRefusesTheTable) {
   EXPECT_TRUE(names.Words().empty());
 }
 
+// Without a table of its own the name table uses the renderer's process-wide
+// one: a second record naming the same parameters finds them where the first
+// one put them.
+TEST(NameTable, TheProcessWideTableKeepsPositionsAcrossRecords) {
+  auto& shared = VfxResourceModel::Material::DataTableMap::Instance();
+  EXPECT_EQ(&shared, &VfxResourceModel::Material::DataTableMap::Instance());
+  OpenedRecord first({{"test.nameTable.a", 12, 0}, {"test.nameTable.b", 4, 1}});
+  OpenedRecord second({{"test.nameTable.b", 4, 0}, {"test.nameTable.a", 12, 1}});
+  NameTable one, two;
+  std::string error;
+  ASSERT_TRUE(one.Build(first.view, &error)) << error;
+  ASSERT_TRUE(two.Build(second.view, &error)) << error;
+  EXPECT_EQ(one.Position(0), two.Position(1));
+  EXPECT_EQ(one.Position(1), two.Position(0));
+  EXPECT_EQ(one.Position(1), one.Position(0) + 3) << "12 bytes take three words";
+  const auto* start = static_cast<const std::uint32_t*>(shared.DataStart());
+  EXPECT_EQ(shared.Find("test.nameTable.a"), start + one.Position(0));
+}
+
 TEST(ModuleBinding, BindsTheDescriptorAtTheModuleIndexAndRelocates) {
   VekControl::ControlModuleDescriptor table[3];
   Data::ControlDefinitionRecord definitions[2] = {};
