@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Application/Misc/SystemConfig.h"
+#include "Application/Scene/EffectControlModules.h"
 #include "Application/Scene/PackedFileRead.h"
 #include "Component/source/Draw/PrimitiveBatcher.h"
 #include "Component/source/Excel/ExcelModule.h"
@@ -26,6 +27,7 @@
 #include "src/Media/UlkaMedia.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
 #include "src/Sd/Resource/SoundResourceNode.h"
+#include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 
 namespace Application::Scene {
 
@@ -249,8 +251,16 @@ void SceneThreadImpl::InitializePhysics() {
 
 void SceneThreadImpl::InitializeAfterWorld() {
   Framework::InitializeAfterWorld();
-  SayPendingOnce(kPendingEffectModules,
-                 "SceneThread: no effect control modules; the effects engine gets no module table\n");
+  // The effects context exists now (made with the engine's modules): the
+  // application's table follows them.
+  auto* vek = YORB::Ulka::Engine::Fw::Framework::Vek::VekManager::Instance();
+  auto* engine = vek != nullptr
+                     ? dynamic_cast<YORB::Ulka::Engine::UlkaVfx::Vek::UlkaManager*>(vek->GetEngine())
+                     : nullptr;
+  if (!HandOverApplicationControlModules(engine != nullptr ? engine->GetContext() : nullptr)) {
+    SayPendingOnce(kPendingEffectModules,
+                   "SceneThread: the effects context took no application control modules\n");
+  }
 }
 
 void SceneThreadImpl::InitializeLayout(std::intptr_t worldParameter) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "src/Vfx/Common/Random/MersenneTwister.h"
+#include "src/Vfx/Vek/Graph/AnimationPlayer.h"
 #include "src/Vfx/Vek/Graph/CurveHeader.h"
+#include "src/Vfx/Vek/Graph/CurveLayout.h"
 #include "src/Vfx/Vek/Graph/GenesisManager.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/Vek/Graph/RandomSource.h"
@@ -67,6 +69,71 @@ void BM_CurveTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCurves);
 }
 BENCHMARK(BM_CurveTable)->Arg(0)->Arg(1)->Arg(2)->ArgName("kind");
+
+// The same curves through the type's many-curve entry, which the players
+// call with the closing evaluations of a step (data, key and time per curve).
+void BM_CurveTableMany(benchmark::State& state) {
+  static const unsigned codes[] = {0x01, 0x11, 0x21};
+  CurveSet set(G::StandardGraphTypes[codes[state.range(0)]]);
+  std::vector<void*> data(kCurves);
+  std::vector<const void*> keys(kCurves);
+  std::vector<float> times(kCurves);
+  for (int i = 0; i < kCurves; ++i) {
+    data[i] = set.Header(i)->Data();
+    keys[i] = &set.keys[4 * i];
+  }
+  const std::uint32_t wrap = 0;
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 0.01f;
+    for (float& time : times) time = t;
+    G::EvaluateCurves(*set.type, data.data(), keys.data(), times.data(), data.size(), &wrap);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCurves);
+}
+BENCHMARK(BM_CurveTableMany)->Arg(0)->Arg(1)->Arg(2)->ArgName("kind");
+
+// A player of kCurves curves of one key each advanced a step at a time: the
+// key bookkeeping, then the evaluations through the many-curve entry.
+void BM_PlayerAdvance(benchmark::State& state) {
+  static const unsigned codes[] = {0x01, 0x11, 0x21};
+  const unsigned code = codes[state.range(0)];
+  const G::GraphType& type = G::StandardGraphTypes[code];
+  std::vector<float> keys(4 * kCurves);
+  std::vector<const std::byte*> keyBlocks(kCurves);
+  std::vector<G::GraphCurve> curves(kCurves);
+  const std::int32_t time0 = 0;
+  for (int i = 0; i < kCurves; ++i) {
+    keys[4 * i] = 0.5f * static_cast<float>(i);
+    keys[4 * i + 1] = 0.25f;
+    keys[4 * i + 2] = -0.125f;
+    keyBlocks[i] = reinterpret_cast<const std::byte*>(&keys[4 * i]);
+    curves[i] = {&keyBlocks[i], &time0, 1};
+  }
+  // Keys of one curve follow each other at the type's stride; with one key
+  // each, every curve names its own.
+  G::GraphDefinition graph{static_cast<std::uint16_t>(code), 0, curves.data(), kCurves};
+  std::vector<std::uint16_t> strides(kCurves);
+  std::vector<std::int16_t> steps(kCurves);
+  G::PlayerDefinition definition(&graph, &type, 0, strides.data(), steps.data(), false);
+  std::vector<std::byte> block(definition.dataSize + 16);
+  auto* base = reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(block.data()) + 15) &
+                                            ~std::uintptr_t{15});
+  G::AnimationPlayer player(nullptr, &definition, base);
+  for (int i = 0; i < kCurves; ++i) {
+    type.SetOwner(player.Curve(i)->Data(), player.Curve(i));
+    type.Initialize(player.Curve(i)->Data(), &keys[4 * i]);
+  }
+  std::int32_t now = 0;
+  for (auto _ : state) {
+    now += 50;
+    player.Advance(50, now);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCurves);
+}
+BENCHMARK(BM_PlayerAdvance)->Arg(0)->Arg(1)->Arg(2)->ArgName("kind");
 
 void BM_CurvePlainLoop(benchmark::State& state) {
   std::vector<float> v(kCurves), s(kCurves, 0.25f), a(kCurves, -0.125f), offset(kCurves), value(kCurves);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Vfx/Vek/Graph/UnitBounds.h"
 #include "src/Vfx/VekControl/ControlCommand.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl {
@@ -66,6 +67,9 @@ struct ControlModuleFunctions {
   std::uint8_t (*controlValue)(void* data, std::intptr_t a, std::intptr_t b) = nullptr;
   std::uint8_t (*prepare)(void* data, void* owner) = nullptr;
   void (*teardown)(void* data, void* owner) = nullptr;
+  // Fills the control's bounds (a transform and a box in its space); after
+  // the update dispatch the unit folds every such record into its own.
+  void (*bounds)(const void* data, void* owner, Vek::Graph::UnitBounds& out) = nullptr;
 };
 
 // Link and reference tables list the positions of address members in a

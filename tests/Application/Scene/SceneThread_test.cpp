@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Application/Misc/SystemConfig.h"
+#include "Application/Scene/EffectControlModules.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "src/Common/FrameTicks.h"
@@ -25,6 +26,8 @@
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace {
@@ -149,7 +152,14 @@ TEST_F(SceneModuleTest, TheFrameworkRunsWithTheRealGraphicsAndDrawManagers) {
   ASSERT_NE(engine, nullptr);
   ASSERT_NE(engine->GetDrawSide(), nullptr);
   EXPECT_EQ(engine->GetDrawSide()->GetContext(), engine->GetContext());
-  EXPECT_NE(engine->GetContext(), nullptr);
+  ASSERT_NE(engine->GetContext(), nullptr);
+  // The application's table followed the engine's at start-up and the root
+  // effect was made over both.
+  EXPECT_EQ(engine->GetContext()->GetModuleCount(),
+            YORB::Ulka::Engine::Vfx::VekControl::Controls::EngineControlModuleTable().count +
+                Application::Scene::ApplicationControlModuleTable().count);
+  EXPECT_NE(engine->GetContext()->GetRootEffect(), nullptr);
+  EXPECT_FALSE(Application::Scene::HandOverApplicationControlModules(nullptr));
   // Without a window there is no display: the frames still run.
   impl.Idle();
   impl.Idle();

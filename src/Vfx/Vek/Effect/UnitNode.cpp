@@ -26,7 +26,9 @@ constexpr std::uint8_t kModeInherited = 2;
 }  // namespace
 
 UnitNode::UnitNode(Effect& effect, UnitNode* parent, const Data::UnitEntry& entry)
-    : effect_(&effect), parent_(parent), entry_(&entry) {}
+    : effect_(&effect), parent_(parent), entry_(&entry) {
+  Graph::ResetUnitBounds(bounds_);
+}
 
 UnitNode::~UnitNode() = default;
 
@@ -77,6 +79,7 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
     unit->controlLists_[0].push_back(&node);
     if (module->functions.postUpdate != nullptr) unit->controlLists_[1].push_back(&node);
     if (module->functions.draw != nullptr) unit->controlLists_[2].push_back(&node);
+    if (module->functions.bounds != nullptr) unit->controlLists_[3].push_back(&node);
   }
   if ((record.Unit(definition.unit).flags & kUnitDrawable) != 0) effect.InsertDrawOrder(unit);
   if (parent != nullptr) parent->children_.push_back(unit);
@@ -337,6 +340,18 @@ BuildError UnitNode::SpawnDueChildren(bool quiet) {
 void UnitNode::UpdateControls(std::int64_t frames) {
   frames = ScaleFrames(frames);
   for (Vek::Control::ControlNode* c : controlLists_[0]) c->Update(static_cast<float>(frames));
+  if (!controlLists_[3].empty()) UpdateBounds();
+}
+
+void UnitNode::UpdateBounds() {
+  bool first = true;
+  for (Vek::Control::ControlNode* c : controlLists_[3]) {
+    Graph::UnitBounds control;
+    Graph::ResetUnitBounds(control);
+    c->Module()->functions.bounds(c->Data(), c, control);
+    Graph::MergeControlBounds(bounds_, control, first);
+    first = false;
+  }
 }
 
 void UnitNode::RunPostUpdate() {

@@ -52,7 +52,12 @@ class UnitNode final : public ISnapshotUnit {
   // each child's start offset. A failed birth is tried again next time.
   BuildError SpawnDueChildren(bool quiet);
   void RestartSchedule();
+  // Runs the controls' updates, then folds the bounds of the controls with a
+  // bounds function into the unit's bounds.
   void UpdateControls(std::int64_t frames);
+  // The unit's bounds: reset (identity, +-1 000 000) until a control with a
+  // bounds function has run.
+  const Graph::UnitBounds& Bounds() const { return bounds_; }
   // Advances the players of the unlocked pass to the unit time `time`: over
   // loop ends they run to the loop end, restart, run whole loops each
   // followed by a restart, then the remainder from the loop start.
@@ -157,9 +162,11 @@ class UnitNode final : public ISnapshotUnit {
   void AdvanceAnimationPass(std::int64_t frames, std::int64_t time, bool locked);
   void AdvancePlayers(std::int64_t step, std::int64_t now, bool locked);
   void RestartPlayers(bool locked);
+  void UpdateBounds();
   // Controls that run (list 0), with a post-update function (1), with a draw
-  // function (2).
-  std::vector<Vek::Control::ControlNode*> controlLists_[3];
+  // function (2), with a bounds function (3).
+  std::vector<Vek::Control::ControlNode*> controlLists_[4];
+  Graph::UnitBounds bounds_;
   std::vector<UnitNode*> children_;
 };
 

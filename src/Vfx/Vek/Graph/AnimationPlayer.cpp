@@ -10,8 +10,9 @@ float CurveTime(double ticks) {
   return static_cast<float>(ticks / AnimationPlayer::kTicksPerCurveTime);
 }
 
-constexpr float kBoundsLimit = 1000000.0f;
 constexpr std::uint8_t kSureFlag = 0x10;
+// Curves evaluated together by one call of the type's many-curve entry.
+constexpr std::size_t kEvaluationRun = 32;
 constexpr std::uint8_t kGenesisFlag = 0x08;
 
 }  // namespace
@@ -106,6 +107,14 @@ void AnimationPlayer::Advance(std::int32_t stepTicks, std::int32_t nowTicks) {
   const void* context = genesis ? static_cast<const void*>(&gc) : static_cast<const void*>(&wrap);
   const float stepLength = CurveTime(stepTicks);
   const double stepStart = static_cast<double>(nowTicks) - stepTicks;
+  // The closing evaluations of curves whose keys do not spawn go through the
+  // type's many-curve entry in runs (each curve's state is its own, so the
+  // order of keys entered before them does not matter). Genesis curves
+  // evaluate one by one: their spawn requests keep the curve order.
+  void* batchData[kEvaluationRun];
+  const void* batchKeys[kEvaluationRun];
+  float batchTimes[kEvaluationRun];
+  std::size_t batched = 0;
   for (unsigned c = 0; c < CurveCount(); ++c) {
     CurveHeader* h = Curve(c);
     if (Skipped(h)) continue;
@@ -141,9 +150,20 @@ void AnimationPlayer::Advance(std::int32_t stepTicks, std::int32_t nowTicks) {
     }
     h->keyState = static_cast<std::uint16_t>(i - g);
     h->timeInKey = CurveTime(static_cast<double>(nowTicks) - h->keyTimes[i]);
-    gc.spanEnd = stepLength;
-    curveType_->Evaluate(data, GetKey(c, i), h->timeInKey, context);
+    if (genesis) {
+      gc.spanEnd = stepLength;
+      curveType_->Evaluate(data, GetKey(c, i), h->timeInKey, context);
+      continue;
+    }
+    batchData[batched] = data;
+    batchKeys[batched] = GetKey(c, i);
+    batchTimes[batched] = h->timeInKey;
+    if (++batched == kEvaluationRun) {
+      EvaluateCurves(*curveType_, batchData, batchKeys, batchTimes, batched, context);
+      batched = 0;
+    }
   }
+  if (batched != 0) EvaluateCurves(*curveType_, batchData, batchKeys, batchTimes, batched, context);
 }
 
 void AnimationPlayer::RestartLoop(std::int32_t loopStartTicks, std::int32_t loopLengthTicks) {
@@ -161,17 +181,6 @@ void AnimationPlayer::RestartLoop(std::int32_t loopStartTicks, std::int32_t loop
     h->currentKey = static_cast<std::int16_t>(j - 1);
     h->keyState = 0;
   }
-}
-
-void ResetUnitBounds(UnitBounds& bounds) {
-  for (int r = 0; r < 4; ++r)
-    for (int col = 0; col < 4; ++col) bounds.transform[r][col] = r == col ? 1.0f : 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    bounds.boxMin[i] = -kBoundsLimit;
-    bounds.boxMax[i] = kBoundsLimit;
-  }
-  bounds.boxMin[3] = 1.0f;
-  bounds.boxMax[3] = 1.0f;
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Graph

@@ -5,6 +5,7 @@
 
 #include "src/Vfx/Vek/Graph/CurveHeader.h"
 #include "src/Vfx/Vek/Graph/CurveLayout.h"
+#include "src/Vfx/Vek/Graph/UnitBounds.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Graph {
 
@@ -61,13 +62,5 @@ class AnimationPlayer : public CurvePlayer {
   std::byte* instances_;
   ISpawnTarget* spawnTarget_ = nullptr;
 };
-
-// A unit's bounds: a transform and a box (fourth components 1).
-struct UnitBounds {
-  float transform[4][4];
-  float boxMin[4];
-  float boxMax[4];
-};
-void ResetUnitBounds(UnitBounds& bounds);
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Graph

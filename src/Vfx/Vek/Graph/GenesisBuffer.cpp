@@ -40,7 +40,12 @@ BaseGenesisBuffer::~BaseGenesisBuffer() {
 }
 
 void BaseGenesisBuffer::ForgetChains(std::uint32_t first) {
-  for (std::uint32_t k = 0; k < count_; ++k) table_[(first + k) % capacity_].list = nullptr;
+  // first < capacity_ whenever there are entries; the walk wraps once at most.
+  std::uint32_t i = first;
+  for (std::uint32_t k = 0; k < count_; ++k) {
+    table_[i].list = nullptr;
+    if (++i == capacity_) i = 0;
+  }
 }
 
 void BaseGenesisBuffer::EndFrame() {
@@ -181,11 +186,14 @@ void RingGenesisBuffer::Resize(std::uint32_t capacity) {
 
 bool RingGenesisBuffer::AddEntry(GenesisList& list, std::int32_t value, void* source) {
   if (capacity_ == 0) return false;  // a ring without entries has nowhere to write
-  Link(list, (start_ + count_) % capacity_, value, source);
+  // start_ < capacity_ and count_ <= capacity_: one subtraction wraps.
+  std::uint32_t at = start_ + count_;
+  if (at >= capacity_) at -= capacity_;
+  Link(list, at, value, source);
   if (count_ < capacity_) {
     ++count_;
-  } else {
-    start_ = (start_ + 1) % capacity_;
+  } else if (++start_ == capacity_) {
+    start_ = 0;
   }
   return true;
 }

@@ -22,6 +22,10 @@ using EnterKeyFn = void (*)(void* data, const void* key, const void* previousKey
 using CarryLoopFn = void (*)(void* data, const void* currentKey, const void* loopKey, float tCurrent,
                              float tLoop, const void* context);
 using GetSlopeFn = void (*)(const void* data, const void* key, float t, float* out);
+// `count` curves of one player at once, each with its own data, key and
+// time, as that many Evaluate calls in order would.
+using EvaluateManyFn = void (*)(void* const* data, const void* const* keys, const float* times,
+                                std::size_t count, const void* context);
 
 enum class GraphKind : std::uint8_t { Immediate = 0, Linear = 1, Parabolical = 2, Polynomial = 3 };
 enum class GraphElement : std::uint8_t {
@@ -65,6 +69,8 @@ struct GraphType {
   EnterKeyFn EnterKey;
   CarryLoopFn CarryLoop;
   GetSlopeFn GetSlope;
+  // Null: Evaluate per curve (EvaluateCurves below chooses).
+  EvaluateManyFn EvaluateMany = nullptr;
 
   bool IsEmpty() const { return Initialize == nullptr && SetOwner == nullptr; }
 };
@@ -78,6 +84,17 @@ extern const GraphTypeTable RandomGraphTypes;
 // outside the table and for empty slots. A resource whose graph names such a
 // code cannot be evaluated: the effect-data build refuses it with this check.
 const GraphType* FindGraphType(bool random, unsigned code);
+
+// Evaluates `count` curves of `type` through its EvaluateMany, or one
+// Evaluate after the other when it has none.
+inline void EvaluateCurves(const GraphType& type, void* const* data, const void* const* keys,
+                           const float* times, std::size_t count, const void* context) {
+  if (type.EvaluateMany != nullptr) {
+    type.EvaluateMany(data, keys, times, count, context);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) type.Evaluate(data[i], keys[i], times[i], context);
+}
 
 // Context of the genesis graphs; other graphs pass the wrap mode word alone.
 struct GenesisContext {

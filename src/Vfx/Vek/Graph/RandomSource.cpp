@@ -79,18 +79,21 @@ const float* DrawSample(const RandomBinding* binding, void* state, float) {
   return Draw<N>(binding, state);
 }
 
-// Field positions of the smooth walk's state per component count.
-struct WalkLayout {
+// The smooth walk's state: the output (n floats) first, so that the state is
+// the sample vector, then amplitude and centre (n floats each), elapsed and
+// last (curve time), phase and flags, in an order that depends on n. Held
+// here as the byte positions of the fields per component count.
+struct SmoothRandomState {
   std::size_t amplitude, centre, elapsed, last, phase, flags;
 };
-constexpr WalkLayout kWalkLayouts[5] = {
+constexpr SmoothRandomState kWalkLayouts[5] = {
     {0, 0, 0, 0, 0, 0},       {4, 8, 12, 16, 20, 22},   {16, 32, 8, 12, 24, 26},
     {16, 32, 12, 28, 44, 46}, {16, 32, 48, 52, 56, 58},
 };
 
 template <int N>
 struct Walk {
-  static constexpr WalkLayout L = kWalkLayouts[N];
+  static constexpr SmoothRandomState L = kWalkLayouts[N];
   static std::byte* B(void* s) { return static_cast<std::byte*>(s); }
   static std::uint16_t Phase(void* s) {
     std::uint16_t p;

@@ -51,6 +51,16 @@ struct Plain {
       }
     }
   }
+  // One loop over the player's curves with Evaluate inlined; Immediate
+  // curves keep their value inside a key.
+  static void EvaluateMany(void* const* data, const void* const* keys, const float* times, std::size_t count,
+                           const void* context) {
+    if constexpr (K != GraphKind::Immediate) {
+      for (std::size_t c = 0; c < count; ++c) Evaluate(data[c], keys[c], times[c], context);
+    } else {
+      (void)data, (void)keys, (void)times, (void)count, (void)context;
+    }
+  }
   static void EnterKey(void* data, const void* key, const void*, float, const void*) {
     for (int i = 0; i < N; ++i) {
       const double v = static_cast<double>(LoadFloat(key, 4 * i)) + LoadFloat(data, Carry() + 4 * i);
@@ -108,6 +118,10 @@ struct Polynomial {
       StoreFloat(data, 4 * i, static_cast<float>(v));
     }
   }
+  static void EvaluateMany(void* const* data, const void* const* keys, const float* times, std::size_t count,
+                           const void* context) {
+    for (std::size_t c = 0; c < count; ++c) Evaluate(data[c], keys[c], times[c], context);
+  }
   static void EnterKey(void* data, const void* key, const void*, float, const void*) {
     const int n = PolynomialComponents(key);
     for (int i = 0; i < n; ++i) {
@@ -161,7 +175,8 @@ constexpr GraphType MakePlain(const char* name) {
                    &Ops::Evaluate,
                    &Ops::EnterKey,
                    &Ops::CarryLoop,
-                   &Ops::GetSlope};
+                   &Ops::GetSlope,
+                   &Ops::EvaluateMany};
 }
 
 template <int N>
@@ -184,7 +199,8 @@ constexpr GraphType MakePolynomial(const char* name) {
                    &Ops::Evaluate,
                    &Ops::EnterKey,
                    &Ops::CarryLoop,
-                   &Ops::GetSlope};
+                   &Ops::GetSlope,
+                   &Ops::EvaluateMany};
 }
 
 }  // namespace

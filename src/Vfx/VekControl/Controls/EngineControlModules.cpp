@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/CameraShake.h"
 #include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
@@ -13,7 +14,7 @@
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 16> descriptors = {AbstractLeafLifeDescriptor(),
+  static const std::array<ControlModuleDescriptor, 17> descriptors = {AbstractLeafLifeDescriptor(),
                                                                       LeafLifeDescriptor(),
                                                                       AbstractMatrix3DDescriptor(),
                                                                       MatrixLeafDescriptor(),
@@ -28,7 +29,8 @@ const ControlModuleTable& EngineControlModuleTable() {
                                                                       MatrixRootDescriptor(),
                                                                       JointMatrixDescriptor(),
                                                                       WanderDescriptor(),
-                                                                      ParticleEmitterDescriptor()};
+                                                                      ParticleEmitterDescriptor(),
+                                                                      BillboardDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         TransformFamilies(), kTransformFamilyCount};
   return table;

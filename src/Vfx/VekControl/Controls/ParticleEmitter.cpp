@@ -137,6 +137,27 @@ void UpdateEmitter(void* data, void*, float ticks) {
   PublishParticles(d);
 }
 
+// The box around the live particles (each as far as half its size reaches);
+// without particles, the point of the emitter's origin.
+void EmitterBounds(const void* data, void*, Vek::Graph::UnitBounds& out) {
+  const ParticleEmitterData& d = *static_cast<const ParticleEmitterData*>(data);
+  Vek::Graph::ResetUnitBounds(out);
+  float lo[3] = {}, hi[3] = {};
+  if (d.origin != nullptr)
+    for (int c = 0; c < 3; ++c) lo[c] = hi[c] = d.origin->m[3][c];
+  const BillboardParticle* p = d.view.particles;
+  for (std::uint32_t i = 0; i < d.view.count; ++i) {
+    const float reach = 0.5f * std::fabs(p[i].size);
+    for (int c = 0; c < 3; ++c) {
+      const float a = p[i].position[c] - reach, b = p[i].position[c] + reach;
+      lo[c] = i == 0 || a < lo[c] ? a : lo[c];
+      hi[c] = i == 0 || b > hi[c] ? b : hi[c];
+    }
+  }
+  std::memcpy(out.boxMin, lo, sizeof lo);
+  std::memcpy(out.boxMax, hi, sizeof hi);
+}
+
 std::intptr_t EmitterCommand(void* data, ControlCommand& command) {
   if (data == nullptr || command.code != kParticlesGet) return 0;
   command.words[0].SetPointer(&EmitterData(data).view);
@@ -203,6 +224,7 @@ const ControlModuleDescriptor& ParticleEmitterDescriptor() {
     r.functions.deferredBirth = EmitterBirth;
     r.functions.parameterBlock = EmitterParameters;
     r.functions.command = EmitterCommand;
+    r.functions.bounds = EmitterBounds;
     return r;
   }();
   return d;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "src/Vfx/VekControl/Controls/Billboard.h"
@@ -137,6 +138,50 @@ TEST(Billboard, AtlasCellsColoursAndCapacity) {
   for (const Bad& b : bad) {
     EXPECT_FALSE(CheckBillboardSettings(b.s)) << b.name;
     EXPECT_EQ(BuildBillboardVertices(many.data(), 1, axes, b.s, out.data(), 4), 0u) << b.name;
+  }
+}
+
+// Particles built four at a time give the bytes each one gives alone, and
+// the corners of the camera-frame reference: varied sizes, angles, colours
+// (some outside 0..1), atlas cells and speeds (two still particles among
+// moving ones, so that the stretched lanes of one group differ).
+TEST(Billboard, GroupsOfFourMatchSingleParticlesAndTheReference) {
+  const Camera camera{{3, 2, -6}, {0, 0.5, 0}, {0, 1, 0}};
+  const BillboardAxes axes = Axes(camera);
+  std::vector<BillboardParticle> particles;
+  for (int i = 0; i < 13; ++i) {
+    const float f = static_cast<float>(i);
+    const bool still = i == 2 || i == 9;
+    particles.push_back({{std::sin(f), 0.3f * f, std::cos(2.0f * f)},
+                         {still ? 0.0f : 0.2f * std::cos(f), still ? 0.0f : 0.1f * f, still ? 0.0f : -0.3f},
+                         0.2f + 0.05f * f,
+                         0.7f * f - 3.0f,
+                         {0.1f * f, 1.2f - 0.1f * f, 0.5f, f < 6 ? 1.0f : -0.25f},
+                         static_cast<std::uint32_t>(37u * static_cast<std::uint32_t>(i) + 4000000000u)});
+  }
+  for (const float stretch : {0.0f, 0.75f}) {
+    SCOPED_TRACE(stretch);
+    const BillboardSettings settings{5, 3, stretch};
+    std::vector<BillboardVertex> together(particles.size() * kBillboardCorners);
+    ASSERT_EQ(BuildBillboardVertices(particles.data(), particles.size(), axes, settings, together.data(),
+                                     together.size()),
+              together.size());
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+      BillboardVertex alone[kBillboardCorners];
+      ASSERT_EQ(BuildBillboardVertices(&particles[i], 1, axes, settings, alone, kBillboardCorners), 4u);
+      EXPECT_EQ(std::memcmp(alone, &together[i * kBillboardCorners], sizeof alone), 0) << "particle " << i;
+      const auto corners = ReferenceCorners(camera, particles[i], stretch);
+      for (std::uint32_t c = 0; c < kBillboardCorners; ++c) {
+        const BillboardVertex& v = together[i * kBillboardCorners + c];
+        EXPECT_NEAR(v.x, corners[c][0], 1e-4) << i << " corner " << c;
+        EXPECT_NEAR(v.y, corners[c][1], 1e-4) << i << " corner " << c;
+        EXPECT_NEAR(v.z, corners[c][2], 1e-4) << i << " corner " << c;
+        EXPECT_EQ(v.color, PackColor(particles[i].color)) << i;
+      }
+      const std::uint32_t cell = particles[i].frame % 15u;
+      EXPECT_FLOAT_EQ(together[i * kBillboardCorners].u, static_cast<float>(cell % 5u) / 5.0f) << i;
+      EXPECT_FLOAT_EQ(together[i * kBillboardCorners + 2].v, static_cast<float>(cell / 5u) / 3.0f) << i;
+    }
   }
 }
 

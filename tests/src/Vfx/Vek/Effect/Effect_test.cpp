@@ -18,6 +18,7 @@
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
+#include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
@@ -28,6 +29,7 @@ namespace {
 
 namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
 namespace VC = YORB::Ulka::Engine::Vfx::VekControl;
+namespace Math = YORB::Ulka::Engine::Math;
 namespace Tool = Corvane::Tools::EffectData;
 namespace State = Vek::EffectState;
 using Vek::Effect;
@@ -895,6 +897,143 @@ TEST_F(Passes, WrittenFireBurnsSteadily) {
   double meanY = 0.0;
   for (std::uint32_t i = 0; i < emitter.view.count; ++i) meanY += emitter.view.particles[i].position[1];
   EXPECT_GT(meanY / emitter.view.count, 0.1);
+}
+
+// After each update the emitter's unit has the box around its particles
+// (each reaching half its size), computed here from the particles; the root
+// unit, whose controls give no bounds, keeps the reset bounds.
+TEST_F(Passes, EmitterUnitsBoundsHoldTheirParticles) {
+  namespace Controls = VC::Controls;
+  // Births within each step (before the update: no birth falls on a frame's
+  // end at 1.37 a frame), from a sphere, in a cone.
+  Controls::ParticleEmitterBlock block;
+  block.capacity = 64;
+  block.lifeTicks = 20000.0f;
+  block.shape = 1;
+  block.extent[0] = 0.3f;
+  block.coneAngle = 0.6f;
+  block.speed = 0.5f;
+  block.gravity[1] = -0.2f;
+  block.size.count = 2;
+  const float sizes[2][5] = {{0.0f, 0.1f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.9f, 0.0f, 0.0f, 0.0f}};
+  std::memcpy(block.size.key, sizes, sizeof sizes);
+  auto d = Tree({Unit(1000000, {2})}, {{0, 1}});
+  Tool::ControlDescription emitter = Control(Controls::kParticleEmitterPath);
+  emitter.parameters.resize(sizeof block);
+  std::memcpy(emitter.parameters.data(), &block, sizeof block);
+  emitter.valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.controls.push_back(emitter);
+  d.units[1].playersA = {GenesisPlayer(0.0f, 1.37f)};
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  for (int frame = 0; frame < 12; ++frame) {
+    Frame();
+    const Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+    const auto& view = static_cast<const Controls::ParticleEmitterData*>(unit->ControlAt(0)->Data())->view;
+    ASSERT_GT(view.count, 0u) << frame;
+    double lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = std::numeric_limits<double>::infinity();
+      hi[c] = -lo[c];
+    }
+    for (std::uint32_t i = 0; i < view.count; ++i)
+      for (int c = 0; c < 3; ++c) {
+        const double p = view.particles[i].position[c], reach = 0.5 * view.particles[i].size;
+        lo[c] = std::min(lo[c], p - reach);
+        hi[c] = std::max(hi[c], p + reach);
+      }
+    const Vek::Graph::UnitBounds& b = unit->Bounds();
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(b.boxMin[c], lo[c], 1e-5) << "frame " << frame << " axis " << c;
+      EXPECT_NEAR(b.boxMax[c], hi[c], 1e-5) << "frame " << frame << " axis " << c;
+    }
+    EXPECT_EQ(b.transform[3][0], 0.0f);
+    EXPECT_EQ(e->Root()->Bounds().boxMin[0], -1000000.0f);
+  }
+}
+
+// A billboard linked to an emitter: its draw preparation gives four
+// vertices a particle, facing the camera it was given, coloured by the
+// particle's colour times the tint its value slot follows (a linear curve of
+// four components), with the blend and atlas of its parameter block; the
+// quad's corners average to the particle's position.
+TEST_F(Passes, BillboardDrawsTheEmittersParticlesTinted) {
+  namespace Controls = VC::Controls;
+  Controls::ParticleEmitterBlock block;
+  block.capacity = 64;
+  block.lifeTicks = 20000.0f;
+  block.speed = 0.5f;
+  block.coneAngle = 0.4f;
+  Controls::BillboardBlock look;
+  look.atlasColumns = 2;
+  look.atlasRows = 2;
+  look.blend = 1;
+  auto d = Tree({Unit(1000000, {2, 3})}, {{0, 1}});
+  Tool::ControlDescription emitter = Control(Controls::kParticleEmitterPath);
+  emitter.parameters.resize(sizeof block);
+  std::memcpy(emitter.parameters.data(), &block, sizeof block);
+  emitter.valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  Tool::ControlDescription billboard = Control(Controls::kBillboardPath);
+  billboard.parameters.resize(sizeof look);
+  std::memcpy(billboard.parameters.data(), &look, sizeof look);
+  billboard.links = {{CodeForm::Control, 1, 0, "", 0, false}};  // the emitter
+  billboard.valueSlots = {{1, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  billboard.definitionFlags = 0x2;  // always prepare drawing
+  d.controls.push_back(emitter);
+  d.controls.push_back(billboard);
+  const float tint[4] = {0.5f, 1.0f, 0.25f, 0.8f};
+  d.units[1].playersA = {
+      GenesisPlayer(0.0f, 1.37f),
+      Tool::LinearPlayer(false, {tint[0], tint[1], tint[2], tint[3]}, {0.0f, 0.0f, 0.0f, 0.0f})};
+  auto data = Data(d);
+  ASSERT_NE(data, nullptr);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  for (int i = 0; i < 6; ++i) Frame();
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  const auto* quads = unit->ControlAt(1);
+  ASSERT_EQ(quads->unresolvedLinks, 0u);
+  Math::Matrix view;
+  view.SetLookAt(Math::Vector{4, 3, -5, 1}, Math::Vector{0, 0.5f, 0, 1}, Math::Vector{0, 1, 0, 0});
+  VC::ControlCommand setView;
+  setView.code = Controls::kBillboardSetView;
+  setView.words[0].SetPointer(&view);
+  quads->Module()->functions.command(quads->Data(), setView);
+  unit->PrepareDrawing();
+
+  const auto& particles = static_cast<const Controls::ParticleEmitterData*>(unit->ControlAt(0)->Data())->view;
+  const auto& out = static_cast<const Controls::BillboardData*>(quads->Data())->output;
+  ASSERT_GT(particles.count, 4u);
+  ASSERT_EQ(out.count, 4 * particles.count);
+  EXPECT_EQ(out.blend, Controls::BillboardBlend::Alpha);
+  std::vector<Controls::BillboardParticle> tinted(particles.particles, particles.particles + particles.count);
+  for (auto& p : tinted)
+    for (int c = 0; c < 4; ++c) p.color[c] *= tint[c];
+  std::vector<Controls::BillboardVertex> expected(out.count);
+  ASSERT_EQ(Controls::BuildBillboardVertices(tinted.data(), tinted.size(), Controls::AxesFromView(view),
+                                             {2, 2, 0.0f}, expected.data(), expected.size()),
+            expected.size());
+  EXPECT_EQ(std::memcmp(expected.data(), out.vertices, expected.size() * sizeof expected[0]), 0);
+  for (std::uint32_t i = 0; i < particles.count; ++i) {
+    const float channels[4] = {
+        particles.particles[i].color[0] * tint[0], particles.particles[i].color[1] * tint[1],
+        particles.particles[i].color[2] * tint[2], particles.particles[i].color[3] * tint[3]};
+    EXPECT_EQ(out.vertices[4 * i].color, Controls::PackColor(channels)) << i;
+    for (int k = 0; k < 3; ++k) {
+      double sum = 0.0;
+      for (int c = 0; c < 4; ++c) {
+        const auto& v = out.vertices[4 * i + c];
+        sum += k == 0 ? v.x : (k == 1 ? v.y : v.z);
+      }
+      EXPECT_NEAR(sum / 4.0, particles.particles[i].position[k], 1e-5) << i << " axis " << k;
+    }
+  }
 }
 
 // A parameter block the emitter refuses leaves its defaults.

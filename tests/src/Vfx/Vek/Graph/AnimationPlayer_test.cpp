@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "src/Vfx/Vek/Graph/AnimationPlayer.h"
@@ -45,6 +48,7 @@ GraphType RecordingType() {
   t.Evaluate = &RecEvaluate<G>;
   t.EnterKey = &RecEnter<G>;
   t.CarryLoop = &RecCarry;
+  t.EvaluateMany = nullptr;  // the recorder's Evaluate sees every evaluation
   return t;
 }
 
@@ -200,6 +204,64 @@ TEST(AnimationPlayer, DrivesRealCurvesAcrossKeysAndLoops) {
   EXPECT_EQ(p.Value(), 10.0f);
   StandardGraphTypes[0x11].GetSlope(p.player.Curve(0)->Data(), p.player.GetKey(0, 1), 0.25f, &slope);
   EXPECT_EQ(slope, 0.0f);
+}
+
+// The players hand the closing evaluations of a step to the type's
+// many-curve entry in runs: a player of 40 curves (more than one run) of each
+// kind gives, step by step, the bytes of a player whose type evaluates one
+// curve at a time.
+TEST(AnimationPlayer, ManyCurveEvaluationsEqualOneAtATime) {
+  constexpr int kCurveCount = 40;
+  for (const unsigned code : {0x01u, 0x13u, 0x21u, 0x24u}) {
+    SCOPED_TRACE(code);
+    const GraphType& type = StandardGraphTypes[code];
+    ASSERT_NE(type.EvaluateMany, nullptr);
+    GraphType single = type;
+    single.EvaluateMany = nullptr;
+    // Three keys a curve at 0, 4000 and 9000 ticks; values vary per curve.
+    std::vector<float> keys(kCurveCount * 3 * type.keyStride / sizeof(float));
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = 0.37f * static_cast<float>(i % 23) - 2.0f;
+    std::vector<const std::byte*> blocks(kCurveCount);
+    const std::int32_t times[3] = {0, 4000, 9000};
+    std::vector<GraphCurve> curves(kCurveCount);
+    for (int c = 0; c < kCurveCount; ++c) {
+      blocks[c] = reinterpret_cast<const std::byte*>(keys.data()) + std::size_t{3} * c * type.keyStride;
+      curves[c] = {&blocks[c], times, 3};
+    }
+    GraphDefinition graph{static_cast<std::uint16_t>(code), 0, curves.data(), kCurveCount};
+    struct Run {
+      std::vector<std::uint16_t> strides = std::vector<std::uint16_t>(kCurveCount);
+      std::vector<std::int16_t> steps = std::vector<std::int16_t>(kCurveCount);
+      PlayerDefinition def;
+      std::vector<std::byte> block;
+      std::unique_ptr<AnimationPlayer> player;
+      Run(const GraphDefinition& g, const GraphType& t)
+          : def(&g, &t, 0, strides.data(), steps.data(), false), block(def.dataSize + 16) {
+        auto* base = reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(block.data()) + 15) &
+                                                  ~std::uintptr_t{15});
+        player = std::make_unique<AnimationPlayer>(nullptr, &def, base);
+        for (unsigned c = 0; c < player->CurveCount(); ++c) {
+          t.SetOwner(player->Curve(c)->Data(), player->Curve(c));
+          t.Initialize(player->Curve(c)->Data(), player->GetKey(c, 0));
+        }
+      }
+    };
+    Run many(graph, type), one(graph, single);
+    // The values (the owner words name different headers).
+    const std::size_t valueBytes = sizeof(float) * (code & 0x0Fu);
+    std::int32_t now = 0;
+    for (const std::int32_t step : {0, 1500, 2500, 3000, 5000, 2500}) {
+      now += step;
+      many.player->Advance(step, now);
+      one.player->Advance(step, now);
+      for (int c = 0; c < kCurveCount; ++c)
+        ASSERT_EQ(std::memcmp(many.player->Curve(c)->Data(), one.player->Curve(c)->Data(), valueBytes), 0)
+            << "curve " << c << " at " << now;
+    }
+    float value;
+    std::memcpy(&value, many.player->Curve(7)->Data(), sizeof value);
+    EXPECT_TRUE(std::isfinite(value));
+  }
 }
 
 TEST(AnimationPlayer, LoopingLineContinuesFromItsEnd) {

@@ -1,0 +1,152 @@
+#include "src/Vfx/VekControl/Controls/BillboardModule.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "src/Vfx/VekControl/Controls/ModuleNumbers.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+
+struct BillboardStore {
+  std::vector<BillboardVertex> vertices;
+  std::vector<BillboardParticle> tinted;
+};
+
+namespace {
+
+constexpr std::size_t kParticleLink[] = {offsetof(BillboardData, particles)};
+constexpr std::uint32_t kParticleLinkSize[] = {sizeof(ParticleView)};
+// Value slot 0 tints, 1 scales.
+constexpr std::size_t kValueSlots[] = {offsetof(BillboardData, tint), offsetof(BillboardData, scale)};
+constexpr std::uint32_t kColorChannels = 4;
+constexpr std::uint32_t kColorOnly = 3;
+
+BillboardData& Data(void* data) {
+  return *static_cast<BillboardData*>(data);
+}
+
+// Initialisation keeps what the core wrote before it (the link, the slots).
+void InitBillboard(void* data, void*) {
+  BillboardData& d = Data(data);
+  const ParticleView* particles = d.particles;
+  const ValueSlot tint = d.tint;
+  const ValueSlot scale = d.scale;
+  new (data) BillboardData();
+  d.particles = particles;
+  d.tint = tint;
+  d.scale = scale;
+}
+
+void FinalizeBillboard(void* data, void*) {
+  BillboardData& d = Data(data);
+  delete d.store;
+  d.store = nullptr;
+  d.output = {};
+}
+
+bool BillboardParameters(void* data, const std::uint8_t* block, std::uint32_t size) {
+  return ReadBillboardBlock(Data(data), block, size);
+}
+
+// The tint of slot 0 as four channels (missing ones 1); false when nothing
+// drives it or a value is no finite number.
+bool ReadTint(const ValueSlot& slot, float tint[kColorChannels]) {
+  if (slot.value == nullptr || slot.components == 0) return false;
+  for (std::uint32_t c = 0; c < kColorChannels; ++c) tint[c] = 1.0f;
+  if (slot.components == 1) {
+    for (std::uint32_t c = 0; c < kColorOnly; ++c) tint[c] = slot.value[0];
+  } else {
+    const std::uint32_t n = slot.components < kColorChannels ? slot.components : kColorChannels;
+    for (std::uint32_t c = 0; c < n; ++c) tint[c] = slot.value[c];
+  }
+  for (std::uint32_t c = 0; c < kColorChannels; ++c)
+    if (!std::isfinite(tint[c])) return false;
+  return true;
+}
+
+bool ReadScale(const ValueSlot& slot, float& scale) {
+  if (slot.value == nullptr || slot.components == 0 || !std::isfinite(slot.value[0])) return false;
+  scale = slot.value[0];
+  return true;
+}
+
+void PrepareBillboard(void* data, void*) {
+  BillboardData& d = Data(data);
+  d.output.vertices = nullptr;
+  d.output.count = 0;
+  d.output.blend = d.blend;
+  if (d.particles == nullptr || d.particles->particles == nullptr || d.particles->count == 0) return;
+  if (d.store == nullptr) d.store = new BillboardStore();
+  BillboardStore& s = *d.store;
+  const std::size_t count = d.particles->count;
+  const BillboardParticle* source = d.particles->particles;
+  float tint[kColorChannels];
+  float scale = 1.0f;
+  const bool tinted = ReadTint(d.tint, tint);
+  const bool scaled = ReadScale(d.scale, scale);
+  if (tinted || scaled) {
+    s.tinted.assign(source, source + count);
+    for (BillboardParticle& p : s.tinted) {
+      if (tinted)
+        for (std::uint32_t c = 0; c < kColorChannels; ++c) p.color[c] *= tint[c];
+      if (scaled) p.size *= scale;
+    }
+    source = s.tinted.data();
+  }
+  s.vertices.resize(count * kBillboardCorners);
+  const std::size_t written =
+      BuildBillboardVertices(source, count, d.axes, d.settings, s.vertices.data(), s.vertices.size());
+  d.output.vertices = s.vertices.data();
+  d.output.count = static_cast<std::uint32_t>(written);
+}
+
+std::intptr_t BillboardCommand(void* data, ControlCommand& command) {
+  if (data == nullptr) return 0;
+  BillboardData& d = Data(data);
+  if (command.code == kBillboardGet) {
+    command.words[0].SetPointer(&d.output);
+  } else if (command.code == kBillboardSetView) {
+    if (const auto* view = command.words[0].Pointer<const Math::Matrix>()) d.axes = AxesFromView(*view);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ReadBillboardBlock(BillboardData& data, const std::uint8_t* block, std::uint32_t size) {
+  if (block == nullptr || size < sizeof(BillboardBlock)) return false;
+  BillboardBlock b;
+  std::memcpy(&b, block, sizeof b);
+  const BillboardSettings settings{b.atlasColumns, b.atlasRows, b.stretch};
+  if (!CheckBillboardSettings(settings) || b.blend > static_cast<std::uint32_t>(BillboardBlend::Alpha))
+    return false;
+  data.settings = settings;
+  data.blend = static_cast<BillboardBlend>(b.blend);
+  return true;
+}
+
+const ControlModuleDescriptor& BillboardDescriptor() {
+  static const ControlModuleDescriptor d = [] {
+    ControlModuleDescriptor r;
+    r.dataSize = sizeof(BillboardData);
+    r.dataAlignment = alignof(BillboardData);
+    r.instanceSize = sizeof(BillboardData);
+    r.valueSlotTable = {kValueSlots, 2};
+    r.linkTable = {kParticleLink, 1};
+    r.linkSizes = kParticleLinkSize;
+    r.classPath = kBillboardPath;
+    r.moduleNumber = kBillboardNumber;
+    r.functions.initialize = InitBillboard;
+    r.functions.finalize = FinalizeBillboard;
+    r.functions.drawPrepare = PrepareBillboard;
+    r.functions.parameterBlock = BillboardParameters;
+    r.functions.command = BillboardCommand;
+    return r;
+  }();
+  return d;
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+#include "src/Math/Matrix.h"
+#include "src/Vfx/VekControl/ControlModuleDescriptor.h"
+#include "src/Vfx/VekControl/Controls/Billboard.h"
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+
+// How the quads are blended into the frame.
+enum class BillboardBlend : std::uint32_t { Additive = 0, Alpha = 1 };
+
+// The billboard module's parameter block as effect files hold it (native
+// order, 16 bytes): atlas columns and rows (1 .. 64), stretch (0: squares,
+// above 0: stretched along the screen velocity), blend (0 additive, 1 alpha).
+struct BillboardBlock {
+  std::uint32_t atlasColumns = 1;
+  std::uint32_t atlasRows = 1;
+  float stretch = 0.0f;
+  std::uint32_t blend = 0;
+};
+static_assert(sizeof(BillboardBlock) == 16);
+
+// What the draw side reads (the module's output): the vertices of the last
+// draw preparation, four a particle (corners as BuildBillboardVertices lays
+// them out), and the blend.
+struct BillboardOutput {
+  const BillboardVertex* vertices = nullptr;
+  std::uint32_t count = 0;
+  BillboardBlend blend = BillboardBlend::Additive;
+};
+
+struct BillboardStore;
+
+// Camera-facing quads of a particle emitter's particles. Link 0 is the
+// emitter (its ParticleView); value slot 0 tints the particles' colours
+// (1 float: every channel, 3: red, green, blue, 4: with alpha), value slot 1
+// scales their sizes (its first float). Draw preparation builds the
+// vertices with the camera set by command kBillboardSetView.
+struct BillboardData {
+  BillboardOutput output;
+  const ParticleView* particles = nullptr;  // link 0
+  ValueSlot tint;
+  ValueSlot scale;
+  BillboardSettings settings;
+  BillboardBlend blend = BillboardBlend::Additive;
+  BillboardAxes axes{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+  BillboardStore* store = nullptr;
+};
+
+enum BillboardCode : std::int32_t {
+  kBillboardGet = 1,      // word 0: the BillboardOutput's address
+  kBillboardSetView = 2,  // word 0: a view matrix (world to view); null ignored
+};
+
+// Reads a parameter block into `data` (all or nothing).
+bool ReadBillboardBlock(BillboardData& data, const std::uint8_t* block, std::uint32_t size);
+const ControlModuleDescriptor& BillboardDescriptor();
+
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
