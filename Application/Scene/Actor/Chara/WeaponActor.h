@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/Chara/WeaponVisual.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Environment/TalmereConstraintController.h"
