@@ -39,13 +39,9 @@ bool BgModelActor::IsPlate() const {
 }
 
 IMapLayoutInfo* BgModelActor::OwnLayout() const {
+  if (inUpdate_) return updateLayout_;
   IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
   return instance != nullptr ? instance->GetLayout() : nullptr;
-}
-
-std::int32_t BgModelActor::LayoutKind() const {
-  const IMapLayoutInfo* layout = OwnLayout();
-  return layout != nullptr ? layout->GetKind() : -1;
 }
 
 Vector BgModelActor::Position() const {
@@ -93,15 +89,17 @@ bool BgModelActor::BoxDistance(float& nearest, float& diagonal) {
 
 void BgModelActor::UpdateDistanceCulling() {
   frame_ = &view_.GetCullingFrame();
-  const std::int32_t kind = LayoutKind();
+  IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
+  IMapLayoutInfo* layout = instance != nullptr ? instance->GetLayout() : nullptr;
+  const std::int32_t kind = layout != nullptr ? layout->GetKind() : -1;
   if (kind == kWeatherKind || kind == kSkyKind) return;
   IMapModel* model = model_.get();
-  IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
   IMapModel* own = drawable_ != nullptr ? drawable_->GetModelObject(false) : nullptr;
   const bool drawsItself = drawable_ != nullptr && (drawable_->GetShareIndex() == -1 ||
                                                     (own != nullptr && own->GetInstanceCount() > 0));
   if (drawsItself && instance != nullptr && instance->IsVisible() && instance->IsUnitOwnerVisible() &&
       visible_) {
+    updateLayout_ = layout;
     inUpdate_ = true;
     boxKnown_ = false;
     const bool visible = kind == kLowDetailKind ? EvaluateLowDetailVisibility() : EvaluateVisibility();

@@ -70,7 +70,6 @@ class BgModelActor {
 
  private:
   IMapLayoutInfo* OwnLayout() const;
-  std::int32_t LayoutKind() const;
   Vector Position() const;
   // |camera to actor - focus to actor|; 0 without camera or focus.
   float CameraDifference() const;
@@ -88,6 +87,8 @@ class BgModelActor {
   const BgCullingFrame* frame_;
   // The box distance of the running culling update.
   bool inUpdate_ = false, boxKnown_ = false, boxFound_ = false;
+  // The drawable's layout, looked up once per culling update.
+  IMapLayoutInfo* updateLayout_ = nullptr;
   float nearest_ = 0.0f, diagonal_ = 0.0f;
   IBgActorListener* listener_ = nullptr;
   LayDefaultModelObject* drawable_ = nullptr;
