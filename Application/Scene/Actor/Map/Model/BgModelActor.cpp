@@ -55,10 +55,10 @@ float BgModelActor::CameraDifference() const {
   return std::fabs(Distance(frame.camera, position) - Distance(frame.focus, position));
 }
 
-bool BgModelActor::BoxDistance(float& nearest, float& diagonal) {
+bool BgModelActor::BoxDistance(float& nearest, float& diagonalSquared) {
   if (inUpdate_ && boxKnown_) {
     nearest = nearest_;
-    diagonal = diagonal_;
+    diagonalSquared = diagonalSquared_;
     return boxFound_;
   }
   AABB box{};
@@ -78,11 +78,11 @@ bool BgModelActor::BoxDistance(float& nearest, float& diagonal) {
     span += (hi[i] - lo[i]) * (hi[i] - lo[i]);
   }
   nearest = std::sqrt(outside);
-  diagonal = std::sqrt(span);
+  diagonalSquared = span;
   if (inUpdate_) {
     boxKnown_ = boxFound_ = true;
     nearest_ = nearest;
-    diagonal_ = diagonal;
+    diagonalSquared_ = diagonalSquared;
   }
   return true;
 }
@@ -141,14 +141,14 @@ float BgModelActor::ComputeNearDistance(IMapLayoutInfo* layout) {
 }
 
 bool BgModelActor::IsWithinDistance(float distance) {
-  float nearest = 0.0f, diagonal = 0.0f;
-  return BoxDistance(nearest, diagonal) && nearest <= distance + Frame().radiusBias;
+  float nearest = 0.0f, diagonalSquared = 0.0f;
+  return BoxDistance(nearest, diagonalSquared) && nearest <= distance + Frame().radiusBias;
 }
 
 bool BgModelActor::IsBeyondDistance(float distance) {
-  float nearest = 0.0f, diagonal = 0.0f;
-  return BoxDistance(nearest, diagonal) &&
-         nearest + diagonal >= std::max(distance - Frame().radiusBias, 0.0f);
+  float nearest = 0.0f, diagonalSquared = 0.0f;
+  return BoxDistance(nearest, diagonalSquared) &&
+         nearest + std::sqrt(diagonalSquared) >= std::max(distance - Frame().radiusBias, 0.0f);
 }
 
 template <class NearLimit>

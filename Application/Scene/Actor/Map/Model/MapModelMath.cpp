@@ -107,12 +107,6 @@ Matrix PlacementLocal(const float translation[3], const float angles[3], const f
   return local;
 }
 
-Matrix PlacedInWorld(const Matrix& local, const Matrix& world) {
-  Matrix out;
-  world.Multiply(out, local);
-  return out;
-}
-
 Matrix PlacementMatrix(const float translation[3], const float angles[3], const float scale[3],
                        const Matrix& world) {
   return PlacedInWorld(PlacementLocal(translation, angles, scale), world);

@@ -50,7 +50,11 @@ Matrix PlacementMatrix(const float translation[3], const float angles[3], const 
 // placement's own transform can be kept and placed again in a new world with
 // the same result.
 Matrix PlacementLocal(const float translation[3], const float angles[3], const float scale[3]);
-Matrix PlacedInWorld(const Matrix& local, const Matrix& world);
+inline Matrix PlacedInWorld(const Matrix& local, const Matrix& world) {
+  Matrix out;
+  world.Multiply(out, local);
+  return out;
+}
 
 // A 16-byte resource name key.
 struct ResourceKey {
