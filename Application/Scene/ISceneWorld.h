@@ -43,6 +43,10 @@ class ISceneWorld {
   virtual void FrameStep() = 0;
   // Once, at the end of the scene thread's start-up.
   virtual void PostInitialize() {}
+  // Once, at the start of the scene thread's finalisation, while the world
+  // and the thread's services (cut scheduler, layout schedules) are whole:
+  // what holds on to those services lets go here (none by default).
+  virtual void PreFinalize() {}
   // The world's sound part, switched on once the sound system is up.
   virtual void EnableSound(bool on) { (void)on; }
   // Its 2D drawing inside the scene thread's overlay passes (the batcher is

@@ -168,6 +168,8 @@ void SceneThreadImpl::Initialize() {
 }
 
 void SceneThreadImpl::Finalize() {
+  // The world's layouts hold schedules of the cut scheduler: they go first.
+  if (world_ != nullptr) world_->PreFinalize();
   media_.reset();
   if (drawLayerUp_) {
     Batcher::DestroyPrograms();

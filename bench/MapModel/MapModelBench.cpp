@@ -1,7 +1,7 @@
 // SetWorldMatrix of 480 BG instances with eight part placements each, against
 // Eigen computing the same products (scale x rotation x translation x world)
-// in a plain loop; distance culling of 10,000 BG actors per frame against a
-// plain loop of the same box-distance tests.
+// in a plain loop, from the angles and from kept local transforms; distance culling of 10,000 BG actors per
+// frame against a plain loop of the same box-distance tests.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +108,35 @@ void BM_SetWorldMatrix_EigenLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kInstances * kPlacements);
 }
 BENCHMARK(BM_SetWorldMatrix_EigenLoop);
+
+// The same with each placement's own transform made once, as the drawables
+// keep theirs: a refill is then one product per slot.
+void BM_SetWorldMatrix_EigenKeptLocals(benchmark::State& state) {
+  using Mat = Eigen::Matrix4f;
+  std::vector<Mat> locals;
+  for (int k = 0; k < kInstances * kPlacements; ++k) {
+    const Eigen::Matrix3f rotation = (Eigen::AngleAxisf(Spread(k + 5, 3), Eigen::Vector3f::UnitZ()) *
+                                      Eigen::AngleAxisf(Spread(k + 3, 3), Eigen::Vector3f::UnitY()) *
+                                      Eigen::AngleAxisf(Spread(k, 3), Eigen::Vector3f::UnitX()))
+                                         .toRotationMatrix()
+                                         .transpose();
+    Mat local = Mat::Identity();
+    local.topLeftCorner<3, 3>() =
+        Eigen::Vector3f(1 + Spread(k, 1), 1, 1 + Spread(k + 7, 1)).asDiagonal() * rotation;
+    local.block<1, 3>(3, 0) = Eigen::RowVector3f(Spread(k, 10), Spread(k + 1, 10), Spread(k + 2, 10));
+    locals.push_back(local);
+  }
+  std::vector<Mat> slots(locals.size());
+  Mat world = Mat::Identity();
+  float step = 0;
+  for (auto _ : state) {
+    world(3, 0) = step += 0.25f;
+    for (std::size_t k = 0; k < locals.size(); ++k) slots[k] = locals[k] * world;
+    benchmark::DoNotOptimize(slots.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kInstances * kPlacements);
+}
+BENCHMARK(BM_SetWorldMatrix_EigenKeptLocals);
 
 struct CulledScene {
   CulledScene() {

@@ -103,6 +103,10 @@ class LayoutBuilder {
     settings.origin = {originX, 0.0f, originZ};
     settings.blockSize = {blockSize, blockSize, blockSize};
     settings.blockCount = {countX, 1, countZ};
+    // The layout's draw distance: the diagonal of its ground, so that from
+    // anywhere on the map every block is within it.
+    settings.value =
+        std::ceil(std::hypot(static_cast<float>(countX) * blockSize, static_cast<float>(countZ) * blockSize));
     settings.drawEnvs = {{0, LF::RecordRef{1}}};  // the draw environment added next
     writer_.AddSettings(settings);
     writer_.AddDrawEnv(env);
@@ -463,7 +467,9 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
       SK::SkyDome("sky_dome", 600.0f), SK::SkyDome(WD::kSunObjectName, 6.0f)};
   for (const SK::KitModel& model : kit) packages.Add(kSharedKitScene, model, files);
   packages.Add(1, SK::Plaza("plaza", kBlockSize), files);
-  packages.Add(2, SK::LowHills("m2_hills", 300.0f, 900.0f), files);
+  // The hills start among the forest ground's edges (128 to 181 m out), so no
+  // gap between the ground and the hills shows the sky below the horizon.
+  packages.Add(2, SK::LowHills("m2_hills", 150.0f, 900.0f), files);
   packages.Add(3, SK::HallFloor("hall_floor", kBlockSize, kBlockSize), files);
   packages.Add(3, SK::HallWalls("hall_walls", 30.0f, 120.0f, 18.0f), files);
 

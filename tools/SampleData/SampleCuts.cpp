@@ -13,13 +13,13 @@ namespace SampleData {
 
 const CutShot kCutShots[4] = {
     // The meadow: a low crane over the south-west corner towards the middle.
-    {"man0l000", 1000, {-100.0f, 28.0f, -100.0f}, {-60.0f, 22.0f, -115.0f}, {90.0f, -24.0f, 100.0f}},
+    {"man0l000", 1000, 1, {-100.0f, 28.0f, -100.0f}, {-60.0f, 22.0f, -115.0f}, {90.0f, -24.0f, 100.0f}},
     // The market square: a track along the houses of one side.
-    {"man0l010", 1010, {-50.0f, 18.0f, -50.0f}, {-20.0f, 14.0f, -60.0f}, {50.0f, -14.0f, 55.0f}},
+    {"man0l010", 1010, 1, {-50.0f, 18.0f, -50.0f}, {-20.0f, 14.0f, -60.0f}, {50.0f, -14.0f, 55.0f}},
     // The forest camp: in towards the clearing.
-    {"man0l020", 1020, {-70.0f, 20.0f, -70.0f}, {-40.0f, 16.0f, -80.0f}, {60.0f, -16.0f, 70.0f}},
+    {"man0l020", 1020, 2, {-70.0f, 20.0f, -70.0f}, {-40.0f, 16.0f, -80.0f}, {60.0f, -16.0f, 70.0f}},
     // The hall: down the aisle towards the dais.
-    {"man0l030", 1030, {0.0f, 6.0f, -50.0f}, {0.0f, 5.0f, -20.0f}, {0.0f, -1.5f, 30.0f}},
+    {"man0l030", 1030, 1, {0.0f, 6.0f, -50.0f}, {0.0f, 5.0f, -20.0f}, {0.0f, -1.5f, 30.0f}},
 };
 
 namespace {
@@ -82,7 +82,7 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
   CutDataFiles::BgSetupClipSpec setup;
   setup.version = kSetupClipVersion;
   setup.map = kChangeRegionCommand;
-  setup.mapParameter = static_cast<std::int32_t>(shot.region);
+  setup.mapParameter = static_cast<std::int32_t>(shot.region | (shot.weather << kWeatherShift));
   setup.nameIndex = -1;
   setup.flags = 1;  // the map option
   CutDataFiles::Clip setupClip;

@@ -19,6 +19,9 @@ namespace SampleData {
 struct CutShot {
   const char* cut;
   std::uint32_t region;
+  // The region's weather the set-up selects (its weather layout's id in the
+  // region table: 1 day, 2 night); the weather brings the region's sky.
+  std::uint32_t weather;
   float from[3];
   float to[3];
   float look[3];
@@ -29,8 +32,10 @@ extern const CutShot kCutShots[4];
 
 // Ticks of one curve frame of the camera data (30 a second).
 inline constexpr std::uint32_t kCurveFrameTicks = 10000;
-// The background set-up's map command: change to the region of the parameter.
+// The background set-up's map command: change to the region of the
+// parameter's low 16 bits with the weather of its high 16 bits.
 inline constexpr std::int32_t kChangeRegionCommand = 5;
+inline constexpr std::uint32_t kWeatherShift = 16;
 // The clip classes, by index in the cut's class table.
 inline constexpr std::uint8_t kSetupClipClass = 0;
 inline constexpr std::uint8_t kCameraClipClass = 1;

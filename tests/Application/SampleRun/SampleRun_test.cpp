@@ -282,20 +282,19 @@ std::u32string OtherDigits(std::u32string text) {
   return text;
 }
 
-// Shares of colour classes in the lower half of a scene picture (where the
-// maps' models are; the bottom rows hold the copyright line): black (the
+// Shares of colour classes in a band of rows of a scene picture: black (the
 // clear colour, or nothing drawn), green (grass, leaves), red-brown (roofs,
-// wood, bark) and grey (stone, plaster, cobbles). Classes by channel order,
-// so a driver's rounding does not move a pixel between them.
+// wood, bark), grey (stone, plaster, cobbles) and blue (the sky). Classes by
+// channel order, so a driver's rounding does not move a pixel between them.
 struct ColourShares {
-  double black = 0, green = 0, red = 0, grey = 0;
+  double black = 0, green = 0, red = 0, grey = 0, blue = 0;
 };
 
-ColourShares ShareOfColourClasses(const TestSupport::PngImage& png) {
-  constexpr std::uint32_t kFooterRows = 40;
+ColourShares ShareOfColourClasses(const TestSupport::PngImage& png, std::uint32_t firstRow,
+                                  std::uint32_t endRow) {
   ColourShares shares;
   std::size_t count = 0;
-  for (std::uint32_t y = png.height / 2; y + kFooterRows < png.height; ++y)
+  for (std::uint32_t y = firstRow; y < endRow && y < png.height; ++y)
     for (std::uint32_t x = 0; x < png.width; ++x) {
       const std::uint32_t rgb = png.Rgb(x, y);
       const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
@@ -308,13 +307,26 @@ ColourShares ShareOfColourClasses(const TestSupport::PngImage& png) {
         shares.red += 1;
       else if (std::max({r, g, b}) - std::min({r, g, b}) < 30)
         shares.grey += 1;
+      else if (b > r && b > g)
+        shares.blue += 1;
     }
   if (count == 0) return shares;
-  shares.black /= double(count);
-  shares.green /= double(count);
-  shares.red /= double(count);
-  shares.grey /= double(count);
+  for (double* share : {&shares.black, &shares.green, &shares.red, &shares.grey, &shares.blue})
+    *share /= double(count);
   return shares;
+}
+
+// The lower half of a scene picture (where the maps' models are), above the
+// copyright line.
+ColourShares ShareOfColourClassesBelow(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kFooterRows = 40;
+  return ShareOfColourClasses(png, png.height / 2, png.height > kFooterRows ? png.height - kFooterRows : 0);
+}
+
+// The upper half below the logo and the badge (where the sky is outdoors).
+ColourShares ShareOfColourClassesAbove(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kOverlayRows = 160;
+  return ShareOfColourClasses(png, kOverlayRows, png.height / 2);
 }
 
 class SampleRunEndToEnd : public ::testing::Test {
@@ -495,18 +507,18 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   // Each scene's picture shows its models in their colours, not the clear
   // colour under the overlays: the meadow and the forest mostly green, the
   // market grey cobbles and plaster under red roofs, the hall grey stone.
-  // Terrain blocks beyond a rise are still missing from some frames of the
-  // meadow and the forest (the clear colour shows there), hence their
-  // larger black share.
+  // Outdoors the sky dome fills what the ground leaves above the horizon and
+  // every block of the ground is drawn, so the clear colour shows nowhere.
   struct Look {
     const char* cut;
     double black;             // the most share of the clear colour
-    double green, red, grey;  // the least share of each class
+    double green, red, grey;  // the least share of each class below
+    double sky;               // the least share of the sky above
   };
-  const Look looks[] = {{"man0l000", 0.4, 0.5, 0.0, 0.0},
-                        {"man0l010", 0.15, 0.0, 0.08, 0.3},
-                        {"man0l020", 0.4, 0.5, 0.0, 0.0},
-                        {"man0l030", 0.15, 0.0, 0.0, 0.5}};
+  const Look looks[] = {{"man0l000", 0.05, 0.5, 0.0, 0.0, 0.3},
+                        {"man0l010", 0.05, 0.0, 0.08, 0.3, 0.3},
+                        {"man0l020", 0.05, 0.5, 0.0, 0.0, 0.1},
+                        {"man0l030", 0.05, 0.0, 0.0, 0.5, 0.0}};
   for (const Look& look : looks) {
     SCOPED_TRACE(look.cut);
     const fs::path shot = ShotFolder() / (std::string(look.cut) + ".png");
@@ -514,11 +526,14 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     TestSupport::PngImage png;
     std::string why;
     ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile(shot.string()), &png, &why)) << why;
-    const ColourShares shares = ShareOfColourClasses(png);
+    const ColourShares shares = ShareOfColourClassesBelow(png);
     EXPECT_LT(shares.black, look.black) << "the models leave the clear colour showing";
     EXPECT_GE(shares.green, look.green);
     EXPECT_GE(shares.red, look.red);
     EXPECT_GE(shares.grey, look.grey);
+    const ColourShares above = ShareOfColourClassesAbove(png);
+    EXPECT_LT(above.black, look.black) << "the sky or the far ground leaves the clear colour showing";
+    EXPECT_GE(above.blue, look.sky) << "no sky dome";
   }
   ExpectSoundPlays();
   // Per scene the share of the scene thread's frame time spent in effects

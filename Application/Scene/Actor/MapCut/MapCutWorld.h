@@ -139,6 +139,9 @@ class MapCutWorld final : private MapCutDrawParts,
 
   // A frame's end: the current scene's figures.
   void FrameStep() override;
+  // The map goes while the cut scheduler still lives: the weather layouts'
+  // time lines hold its schedules.
+  void PreFinalize() override { ReleaseMap(); }
   // ISceneShotSource: each scene once, when its map has settled.
   std::string TakeSceneShotName() override;
 

@@ -35,6 +35,13 @@ bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, 
   node_ = std::move(node);
   layout_ = layout;
   out.divided = false;
+  // The layout's draw distance is its settings record's far distance; a
+  // record that gives none (0) keeps the initial distance.
+  const float far = layout_->GetLaySettingsValue();
+  if (layout_->GetLaySettings() != nullptr && far > 0.0f) {
+    out.hasSettings = true;
+    out.farDistance = far;
+  }
   // Loaded whole: every block at once (the maps are small).
   out.engineBlockCount = 0;
   std::vector<Coordinate> coordinates;

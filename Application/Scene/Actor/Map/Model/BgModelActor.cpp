@@ -39,13 +39,9 @@ bool BgModelActor::IsPlate() const {
 }
 
 IMapLayoutInfo* BgModelActor::OwnLayout() const {
+  if (inUpdate_) return updateLayout_;
   IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
   return instance != nullptr ? instance->GetLayout() : nullptr;
-}
-
-std::int32_t BgModelActor::LayoutKind() const {
-  const IMapLayoutInfo* layout = OwnLayout();
-  return layout != nullptr ? layout->GetKind() : -1;
 }
 
 Vector BgModelActor::Position() const {
@@ -59,10 +55,10 @@ float BgModelActor::CameraDifference() const {
   return std::fabs(Distance(frame.camera, position) - Distance(frame.focus, position));
 }
 
-bool BgModelActor::BoxDistance(float& nearest, float& diagonal) {
+bool BgModelActor::BoxDistance(float& nearest, float& diagonalSquared) {
   if (inUpdate_ && boxKnown_) {
     nearest = nearest_;
-    diagonal = diagonal_;
+    diagonalSquared = diagonalSquared_;
     return boxFound_;
   }
   AABB box{};
@@ -82,26 +78,28 @@ bool BgModelActor::BoxDistance(float& nearest, float& diagonal) {
     span += (hi[i] - lo[i]) * (hi[i] - lo[i]);
   }
   nearest = std::sqrt(outside);
-  diagonal = std::sqrt(span);
+  diagonalSquared = span;
   if (inUpdate_) {
     boxKnown_ = boxFound_ = true;
     nearest_ = nearest;
-    diagonal_ = diagonal;
+    diagonalSquared_ = diagonalSquared;
   }
   return true;
 }
 
 void BgModelActor::UpdateDistanceCulling() {
   frame_ = &view_.GetCullingFrame();
-  const std::int32_t kind = LayoutKind();
+  IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
+  IMapLayoutInfo* layout = instance != nullptr ? instance->GetLayout() : nullptr;
+  const std::int32_t kind = layout != nullptr ? layout->GetKind() : -1;
   if (kind == kWeatherKind || kind == kSkyKind) return;
   IMapModel* model = model_.get();
-  IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
   IMapModel* own = drawable_ != nullptr ? drawable_->GetModelObject(false) : nullptr;
   const bool drawsItself = drawable_ != nullptr && (drawable_->GetShareIndex() == -1 ||
                                                     (own != nullptr && own->GetInstanceCount() > 0));
   if (drawsItself && instance != nullptr && instance->IsVisible() && instance->IsUnitOwnerVisible() &&
       visible_) {
+    updateLayout_ = layout;
     inUpdate_ = true;
     boxKnown_ = false;
     const bool visible = kind == kLowDetailKind ? EvaluateLowDetailVisibility() : EvaluateVisibility();
@@ -143,14 +141,14 @@ float BgModelActor::ComputeNearDistance(IMapLayoutInfo* layout) {
 }
 
 bool BgModelActor::IsWithinDistance(float distance) {
-  float nearest = 0.0f, diagonal = 0.0f;
-  return BoxDistance(nearest, diagonal) && nearest <= distance + Frame().radiusBias;
+  float nearest = 0.0f, diagonalSquared = 0.0f;
+  return BoxDistance(nearest, diagonalSquared) && nearest <= distance + Frame().radiusBias;
 }
 
 bool BgModelActor::IsBeyondDistance(float distance) {
-  float nearest = 0.0f, diagonal = 0.0f;
-  return BoxDistance(nearest, diagonal) &&
-         nearest + diagonal >= std::max(distance - Frame().radiusBias, 0.0f);
+  float nearest = 0.0f, diagonalSquared = 0.0f;
+  return BoxDistance(nearest, diagonalSquared) &&
+         nearest + std::sqrt(diagonalSquared) >= std::max(distance - Frame().radiusBias, 0.0f);
 }
 
 template <class NearLimit>

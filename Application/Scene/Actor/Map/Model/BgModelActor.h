@@ -70,13 +70,14 @@ class BgModelActor {
 
  private:
   IMapLayoutInfo* OwnLayout() const;
-  std::int32_t LayoutKind() const;
   Vector Position() const;
   // |camera to actor - focus to actor|; 0 without camera or focus.
   float CameraDifference() const;
   // Camera to the nearest point of the drawable's world box (0 inside), and
   // the box diagonal; false without a box. Taken once per culling update.
-  bool BoxDistance(float& nearest, float& diagonal);
+  // The camera's distance to the nearest point of the world box and the
+  // square of the box's diagonal (its root is taken only by the near test).
+  bool BoxDistance(float& nearest, float& diagonalSquared);
   const BgCullingFrame& Frame() const { return *frame_; }
   // Visibility and fade distances from the far limit; the near limit is
   // asked for only when near culling applies (nearActive).
@@ -88,7 +89,9 @@ class BgModelActor {
   const BgCullingFrame* frame_;
   // The box distance of the running culling update.
   bool inUpdate_ = false, boxKnown_ = false, boxFound_ = false;
-  float nearest_ = 0.0f, diagonal_ = 0.0f;
+  // The drawable's layout, looked up once per culling update.
+  IMapLayoutInfo* updateLayout_ = nullptr;
+  float nearest_ = 0.0f, diagonalSquared_ = 0.0f;
   IBgActorListener* listener_ = nullptr;
   LayDefaultModelObject* drawable_ = nullptr;
   std::unique_ptr<IMapModel> model_;

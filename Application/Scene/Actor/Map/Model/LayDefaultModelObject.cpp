@@ -69,6 +69,8 @@ bool LayDefaultModelObject::Setup(ResourceNode* modelNode, IMapModelInstance* in
                                   const Matrix& parent) {
   if (modelNode == nullptr || instance == nullptr) return false;
   instance_ = instance;
+  placementsCached_ = false;
+  placementLocals_.clear();
   Matrix world;
   parent.Multiply(world, instance->GetLocalMatrix());
   world_ = CompactTransform::FromMatrix(world);
@@ -151,18 +153,29 @@ bool LayDefaultModelObject::IsTreeEligible() const {
   return (instance_->GetRecord().GetDrawFlags() & (BgInstance::kDrawFlag2 | BgInstance::kDrawFlag4)) != 0;
 }
 
-void LayDefaultModelObject::FillPlacements(IMapModel& model) {
+void LayDefaultModelObject::CachePlacements(std::uint32_t slots) {
+  placementLocals_.clear();
   const BgInstanceRecord record = instance_->GetRecord();
   const PlacementTable table = record.GetTable();
-  const Matrix world = world_.ToMatrix();
   // Only slots the array has and entries the image holds are written.
-  const std::uint32_t count = std::min(table.count, model.GetInstanceCount());
+  const std::uint32_t count = std::min(table.count, slots);
+  placementLocals_.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     PartPlacement placement;
     if (!record.GetPlacement(table, i, placement, false)) continue;
-    model.SetInstanceMatrix(
-        i, PlacementMatrix(placement.translation, placement.rotation, placement.scale, world));
+    placementLocals_.emplace_back(i,
+                                  PlacementLocal(placement.translation, placement.rotation, placement.scale));
   }
+  placementsCached_ = true;
+}
+
+void LayDefaultModelObject::FillPlacements(IMapModel& model) {
+  // The placement table does not change while the instance lives: its
+  // transforms are made once and only placed in the new world here.
+  if (!placementsCached_) CachePlacements(model.GetInstanceCount());
+  const Matrix world = world_.ToMatrix();
+  for (const auto& [slot, local] : placementLocals_)
+    model.SetInstanceMatrix(slot, PlacedInWorld(local, world));
   model.RefreshBounds();
 }
 
@@ -210,6 +223,8 @@ void LayDefaultModelObject::Release() {
   if (instance_ != nullptr) {
     flags_ = static_cast<std::uint8_t>(flags_ & ~kFlagVisible);
     instance_ = nullptr;
+    placementsCached_ = false;
+    placementLocals_.clear();
     shareIndex_ = -1;
     sharedActor_ = nullptr;
   }

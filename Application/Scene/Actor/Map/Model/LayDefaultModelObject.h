@@ -133,6 +133,9 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
   IMapModel* OwnModel() const;
   IMapMotionController* Motions() const;
   void FillPlacements(IMapModel& model);
+  // The placements' own transforms, made once per instance for the slots
+  // the model has and the image holds.
+  void CachePlacements(std::uint32_t slots);
   // Eligible for the static bounding-box tree.
   bool IsTreeEligible() const;
   void RefreshPropertyBox();
@@ -148,6 +151,8 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
   std::uint8_t flags_ = kFlagVisible | kFlagBgLayer;
   bool inTree_ = false;
   bool materialsRegistered_ = false;
+  bool placementsCached_ = false;
+  std::vector<std::pair<std::uint32_t, Matrix>> placementLocals_;
 };
 
 // Makes a LayDefaultModelObject for every drawable the layout system asks for.

@@ -95,8 +95,7 @@ Matrix Scaling(float x, float y, float z) {
   return out;
 }
 
-Matrix PlacementMatrix(const float translation[3], const float angles[3], const float scale[3],
-                       const Matrix& world) {
+Matrix PlacementLocal(const float translation[3], const float angles[3], const float scale[3]) {
   // Scale x rotation scales the rotation's rows; the translation replaces row 3.
   Matrix local;
   local.SetRotation(Vector{angles[0], angles[1], angles[2], 0.0f});
@@ -105,9 +104,12 @@ Matrix PlacementMatrix(const float translation[3], const float angles[3], const 
   local.m[3][1] = translation[1];
   local.m[3][2] = translation[2];
   local.m[3][3] = 1.0f;
-  Matrix out;
-  world.Multiply(out, local);
-  return out;
+  return local;
+}
+
+Matrix PlacementMatrix(const float translation[3], const float angles[3], const float scale[3],
+                       const Matrix& world) {
+  return PlacedInWorld(PlacementLocal(translation, angles, scale), world);
 }
 
 bool IsSameResourceKey(const ResourceKey& a, const ResourceKey& b) {

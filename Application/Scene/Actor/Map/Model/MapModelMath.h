@@ -45,6 +45,16 @@ Matrix Scaling(float x, float y, float z);
 // Scale x rotation (about x, then y, then z) x translation x world.
 Matrix PlacementMatrix(const float translation[3], const float angles[3], const float scale[3],
                        const Matrix& world);
+// The two steps of PlacementMatrix: the placement's own transform (scale x
+// rotation x translation), then that transform taken into the world. A
+// placement's own transform can be kept and placed again in a new world with
+// the same result.
+Matrix PlacementLocal(const float translation[3], const float angles[3], const float scale[3]);
+inline Matrix PlacedInWorld(const Matrix& local, const Matrix& world) {
+  Matrix out;
+  world.Multiply(out, local);
+  return out;
+}
 
 // A 16-byte resource name key.
 struct ResourceKey {

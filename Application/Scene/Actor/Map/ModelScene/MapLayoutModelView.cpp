@@ -1,7 +1,12 @@
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 
+#include <algorithm>
+
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 
 namespace Application::Scene::Actor::Map {
 
@@ -25,15 +30,29 @@ void MapLayoutInfoView::Assign(const Layout::TalmereLayoutManager* layout) {
 }
 
 std::int32_t MapLayoutInfoView::GetKind() const {
-  return layout_ != nullptr ? layout_->GetKind() : -1;
+  const Layout::TalmereLayoutManager* layout = Target();
+  return layout != nullptr ? layout->GetKind() : -1;
 }
 
 std::int32_t MapLayoutInfoView::GetLoadState() const {
-  return layout_ != nullptr ? layout_->GetLoadState() : 0;
+  const Layout::TalmereLayoutManager* layout = Target();
+  return layout != nullptr ? layout->GetLoadState() : 0;
 }
 
 float MapLayoutInfoView::GetFarDistance() const {
-  return MapLayoutActor::GetStreamingFarDistance(layout_);
+  const Layout::TalmereLayoutManager* layout = Target();
+  return layout != nullptr ? layout->GetFarDistance() : MapLayoutActor::kDefaultFarDistance;
+}
+
+const Layout::TalmereLayoutManager* LibraryLayoutInfoView::Find(const LibraryLayout* library) {
+  const Layout::TalmereLayoutWorld* world = Layout::GetApplicationMapWorld();
+  if (world == nullptr || library == nullptr) return nullptr;
+  for (const Layout::TalmereLayoutManager* layout : world->Layouts()) {
+    const auto* content =
+        layout != nullptr ? dynamic_cast<const Layout::LibraryLayoutContent*>(&layout->Content()) : nullptr;
+    if (content != nullptr && content->GetLayout() == library) return layout;
+  }
+  return nullptr;
 }
 
 const MapLayoutActor* MapLayoutModelView::Actor() const {
@@ -78,6 +97,32 @@ bool MapLayoutModelView::IsModelDisabled(const char* layout, std::uint32_t type,
   return disabled != nullptr &&
          !disabled->IsModelAllowed(layout != nullptr ? layout : "", static_cast<std::int32_t>(type),
                                    id != nullptr ? id : "");
+}
+
+const Layout::TalmereLayoutManager* LibraryLayoutInfoView::Target() const {
+  const Layout::TalmereLayoutWorld* world = Layout::GetApplicationMapWorld();
+  if (world == nullptr) return nullptr;
+  if (found_ != nullptr) {
+    const auto& layouts = world->Layouts();
+    // Only a layout the world still holds is asked for its content.
+    if (std::find(layouts.begin(), layouts.end(), found_) != layouts.end() &&
+        &found_->Content() == content_ && content_->GetLayout() == library_)
+      return found_;
+  }
+  found_ = Find(library_);
+  content_ =
+      found_ != nullptr ? dynamic_cast<const Layout::LibraryLayoutContent*>(&found_->Content()) : nullptr;
+  return found_;
+}
+
+IMapLayoutInfo* MapLayoutModelView::FindLayout(
+    YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) {
+  const Layout::TalmereLayoutManager* layout = LibraryLayoutInfoView::Find(manager);
+  if (layout == nullptr) return nullptr;
+  std::unique_ptr<LibraryLayoutInfoView>& view = layouts_[manager];
+  if (view == nullptr) view = std::make_unique<LibraryLayoutInfoView>(manager);
+  view->Assign(layout);
+  return view.get();
 }
 
 bool MapLayoutModelView::IsDistanceChanged() const {

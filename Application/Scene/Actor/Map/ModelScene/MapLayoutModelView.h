@@ -3,14 +3,18 @@
 // The current map actor as the map model drawables see it: the distance
 // culling's frame (camera, focus, radius bias, fade allowance, the world's
 // culling distances and the current layout) and the map side of the host
-// (load mode, the cut scenes' disable list, the distance-changed flag).
+// (load mode, the cut scenes' disable list, the distance-changed flag, the
+// map layout each library layout belongs to: its kind and far distance
+// choose the draw layer and the culling rules).
 //
 // The map actor is looked up on every call (MapLayoutActor::GetMapLayoutActor),
 // so the view outlives map actors: without one it answers the defaults of a
 // map without camera, focus or layouts.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
@@ -20,11 +24,14 @@ namespace Application::Scene::Actor::Map {
 class MapLayoutActor;
 
 namespace Layout {
+class LibraryLayoutContent;
 class TalmereLayoutManager;
-}
+}  // namespace Layout
 
-// A map layout as the distance rules read it.
-class MapLayoutInfoView final : public IMapLayoutInfo {
+// A map layout as the distance rules read it. Its far distance is the
+// layout's own (its settings record's, or what the map actor set), 128
+// without a layout.
+class MapLayoutInfoView : public IMapLayoutInfo {
  public:
   void Assign(const Layout::TalmereLayoutManager* layout);
   std::int32_t GetKind() const override;
@@ -32,9 +39,34 @@ class MapLayoutInfoView final : public IMapLayoutInfo {
   float GetFarDistance() const override;
   const char* GetName() const override { return name_.c_str(); }
 
+ protected:
+  virtual const Layout::TalmereLayoutManager* Target() const { return layout_; }
+
  private:
   const Layout::TalmereLayoutManager* layout_ = nullptr;
   std::string name_;
+};
+
+// The map layout of one library layout, found again on every question: the
+// drawables keep the view while their layout may already be gone, and then
+// it answers as no layout.
+class LibraryLayoutInfoView final : public MapLayoutInfoView {
+ public:
+  using LibraryLayout = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager;
+  explicit LibraryLayoutInfoView(const LibraryLayout* library) : library_(library) {}
+  // The map layout holding `library` among the map world's layouts; null
+  // when none does.
+  static const Layout::TalmereLayoutManager* Find(const LibraryLayout* library);
+
+ protected:
+  const Layout::TalmereLayoutManager* Target() const override;
+
+ private:
+  const LibraryLayout* library_;
+  // The layout last found and its content, trusted only while the map world
+  // still holds that layout with that content over this library layout.
+  mutable const Layout::TalmereLayoutManager* found_ = nullptr;
+  mutable const Layout::LibraryLayoutContent* content_ = nullptr;
 };
 
 class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide {
@@ -50,6 +82,9 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   std::int32_t GetLoadMode() const override;
   bool IsModelDisabled(const char* layout, std::uint32_t type, const char* id) const override;
   bool IsDistanceChanged() const override;
+  // The map layout (weather and sky included) whose library layout is
+  // `manager`; null for a library layout of no map layout.
+  IMapLayoutInfo* FindLayout(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) override;
 
  private:
   const MapLayoutActor* Actor() const;
@@ -57,6 +92,7 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   const MapLayoutActor* fixed_;
   mutable BgCullingFrame frame_;
   mutable MapLayoutInfoView current_;
+  std::unordered_map<const void*, std::unique_ptr<LibraryLayoutInfoView>> layouts_;
 };
 
 }  // namespace Application::Scene::Actor::Map

@@ -234,6 +234,38 @@ TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
   EXPECT_EQ(content.GetLayout(), nullptr);
 }
 
+// The layout's draw distance is its settings record's far distance; a record
+// that gives none keeps the initial 128.
+TEST_F(ApplicationLayoutTest, TheSettingsRecordsFarDistanceIsTheLayoutsDrawDistance) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  struct Case {
+    const char* name;
+    float written;
+    bool given;
+    float expected;
+  };
+  const Case cases[] = {{"the meadow's diagonal", 363.0f, true, 363.0f},
+                        {"shorter than the initial", 40.5f, true, 40.5f},
+                        {"none given", 0.0f, false, 128.0f},
+                        {"negative", -5.0f, false, 128.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutFiles::LayoutWriter writer;
+    LayoutFiles::Settings settings;
+    settings.value = c.written;
+    writer.AddSettings(settings);
+    const LayoutFiles::Bytes file = writer.Write();
+    const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+    L::LibraryLayoutContent content;
+    L::LayoutSetup setup;
+    ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+    EXPECT_EQ(setup.hasSettings, c.given);
+    EXPECT_EQ(setup.farDistance, c.expected);
+    content.Clear();
+  }
+}
+
 TEST_F(ApplicationLayoutTest, InCutModeTheMapActorsDisabledKindsAreNotCreated) {
   ASSERT_TRUE(created_);
   ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));

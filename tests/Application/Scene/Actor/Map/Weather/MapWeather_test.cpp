@@ -19,6 +19,7 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
+#include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
@@ -307,6 +308,24 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
               weather->GetEntry(0).layout->GetLayoutManager());
     EXPECT_NE(clipMap->GetWeatherLayout(0)->GetLayoutManager(), nullptr);
     EXPECT_EQ(clipMap->GetWeatherLayout(1), nullptr);
+    // The map model drawables learn the map layout of a library layout: the
+    // sky (kind 1, never distance-culled, drawn in the sky layer) and the
+    // weather by their own kinds; a layout whose settings give no far
+    // distance keeps 128; a library layout of no map layout is none.
+    {
+      Application::Scene::Actor::Map::MapLayoutModelView view;
+      Application::Scene::Actor::Map::IMapLayoutInfo* sky =
+          view.FindLayout(weather->GetSky()->GetLayoutManager());
+      ASSERT_NE(sky, nullptr);
+      EXPECT_EQ(sky->GetKind(), 1);
+      EXPECT_STREQ(sky->GetName(), "sky_a");
+      EXPECT_EQ(sky->GetFarDistance(), 128.0f);
+      Application::Scene::Actor::Map::IMapLayoutInfo* day =
+          view.FindLayout(weather->GetEntry(0).layout->GetLayoutManager());
+      ASSERT_NE(day, nullptr);
+      EXPECT_EQ(day->GetKind(), 0);
+      EXPECT_EQ(view.FindLayout(nullptr), nullptr);
+    }
     const auto* output0 = weather->FindDrawEnvironment(kEnvName, 0, nullptr);
 
     // A one-second transition, then command 9 selects the night weather.
