@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -688,6 +689,17 @@ void Effect::DecideSkip() {
   if (definition_->drawLayerKind == 0 || (FrameState() & EffectState::kEnding) != 0) return;
   if ((FrameState() & EffectState::kBeyondLife) != 0 || alphaSum == 0.0f)
     SetState(EffectState::kSkipThisFrame);
+}
+
+void Effect::RefreshBounds() {
+  EffectCullingObject* object = GetCullingObject();
+  if (object == nullptr) return;
+  Math::Matrix world;
+  std::memcpy(&world.m[0][0], Control::GetWorldMatrix(MatrixControl()), sizeof(world.m));
+  object->SetMatrix(world);
+  const Data::Effect& data = *definition_;
+  object->SetBounds(Math::Vector{data.boxMin[0], data.boxMin[1], data.boxMin[2], 1.0f},
+                    Math::Vector{data.boxMax[0], data.boxMax[1], data.boxMax[2], 1.0f});
 }
 
 void Effect::RollbackFrame() {

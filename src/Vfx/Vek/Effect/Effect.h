@@ -221,6 +221,9 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   std::uint32_t CommittedVisibility() const override { return visibleMask; }
   // Unless the root control's flag B says otherwise (code 8).
   bool TakesPreroll() const override;
+  // The culling object takes the matrix control's world matrix and the
+  // effect data's box.
+  void RefreshBounds() override;
 
   float speed = 1.0f;
   float alphaSum = 0.0f;
