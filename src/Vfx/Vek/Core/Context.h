@@ -12,6 +12,7 @@
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
+#include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
 #include "src/Vfx/Vek/Graph/GenesisManager.h"
 #include "src/Vfx/Vek/List/ListTTT.h"
@@ -131,6 +132,10 @@ class Context : public Thread::IWorkTarget {
   Dw::Renderer::AabbTreeScene& GetCullingTree() { return *cullingTree_; }
   void UnregisterCulling(BaseUpdatableEffect* effect);
 
+  // The drawables of the units built from now on (not owned; null: none).
+  void SetUnitDrawableFactory(IUnitDrawableFactory* factory) { drawableFactory_ = factory; }
+  IUnitDrawableFactory* GetUnitDrawableFactory() const { return drawableFactory_; }
+
   // Frame phases.
   virtual void Update(std::int64_t elapsedTicks);
   virtual void UpdateGraph(std::int64_t elapsedTicks);
@@ -211,6 +216,7 @@ class Context : public Thread::IWorkTarget {
   RootEffectMaker rootMaker_;
   Thread::ThreadManager threads_;
   IVfxObject::IObject* world_ = nullptr;
+  IUnitDrawableFactory* drawableFactory_ = nullptr;
   ScreenManagerMaker screenMaker_;
   IVfxObject::ICamera* currentCamera_ = nullptr;
   IVfxObject::ICamera* drawCamera_ = nullptr;

@@ -132,6 +132,11 @@ bool Effect::Build(std::string* error) {
     if (!unit.controls.empty() && unit.controlOffset < static_cast<std::int32_t>(sizeof(Unit::UnitNode)))
       return fail("the data was laid out for other unit sizes");
   Context::ContextLock lock(GetContext());
+  if ((definition_->layerFlags & 1u) != 0) {
+    SetState(EffectState::kScreenSpace);
+    screenCamera_.reset(new (memoryCategory) Common::Camera::D2Camera());
+    if (screenCamera_ == nullptr) return fail("out of memory for the screen camera");
+  }
   Unit::BuildError buildError = Unit::BuildError::None;
   root_ = Unit::UnitNode::Build(*this, nullptr, rootEntry_, 0, &buildError);
   if (root_ == nullptr)
@@ -525,6 +530,63 @@ void Effect::InsertDrawOrder(Unit::UnitNode* unit) {
   drawOrder_.insert(at, unit);
 }
 
+void Effect::RegisterDrawables() {
+  if (kind_ == Kind::Unconformable || (FrameState() & EffectState::kDrawablesRegistered) != 0) return;
+  SetState(EffectState::kDrawablesRegistered);
+  IUnitDrawableFactory* factory = GetContext().GetUnitDrawableFactory();
+  if (factory == nullptr) return;
+  for (Unit::UnitNode* unit : drawOrder_)
+    if (unit->drawable != nullptr) factory->SetRegistered(*unit->drawable, true);
+}
+
+void Effect::UnregisterDrawables() {
+  if (kind_ == Kind::Unconformable || (FrameState() & EffectState::kDrawablesRegistered) == 0) return;
+  ClearState(EffectState::kDrawablesRegistered);
+  IUnitDrawableFactory* factory = GetContext().GetUnitDrawableFactory();
+  if (factory == nullptr) return;
+  for (Unit::UnitNode* unit : drawOrder_)
+    if (unit->drawable != nullptr) factory->SetRegistered(*unit->drawable, false);
+}
+
+namespace {
+
+template <class Units>
+std::uint32_t ListUnitDrawables(const Units& units, IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                std::uint32_t skip) {
+  std::uint32_t written = 0;
+  std::uint32_t seen = 0;
+  for (Unit::UnitNode* unit : units) {
+    if (written >= capacity) break;
+    if (unit->drawable == nullptr) continue;
+    if (seen++ < skip) continue;
+    out[written++] = unit->drawable;
+  }
+  return written;
+}
+
+}  // namespace
+
+std::uint32_t Effect::ListDrawables(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                    std::uint32_t skip) const {
+  if (kind_ == Kind::Unconformable || (FrameState() & EffectState::kDrawablesRegistered) != 0 ||
+      out == nullptr)
+    return 0;
+  return ListUnitDrawables(drawOrder_, out, capacity, skip);
+}
+
+std::uint32_t Effect::ListDrawablesReverse(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                           std::uint32_t skip) const {
+  if (kind_ == Kind::Unconformable || (FrameState() & EffectState::kDrawablesRegistered) != 0 ||
+      out == nullptr)
+    return 0;
+  struct Reversed {
+    const std::vector<Unit::UnitNode*>& units;
+    auto begin() const { return units.rbegin(); }
+    auto end() const { return units.rend(); }
+  };
+  return ListUnitDrawables(Reversed{drawOrder_}, out, capacity, skip);
+}
+
 std::uint32_t Effect::CountUnits() const {
   return root_ == nullptr ? 0 : root_->CountUnits();
 }
@@ -700,6 +762,23 @@ void Effect::RefreshBounds() {
   const Data::Effect& data = *definition_;
   object->SetBounds(Math::Vector{data.boxMin[0], data.boxMin[1], data.boxMin[2], 1.0f},
                     Math::Vector{data.boxMax[0], data.boxMax[1], data.boxMax[2], 1.0f});
+}
+
+void Effect::SetScreenPosition(const Math::Vector& position) {
+  SetState(EffectState::kScreenPositionSet);
+  screenPosition_ = position;
+  if (IsScreenSpace()) UpdateScreenCamera();
+}
+
+void Effect::SetScreenOffset(const Math::Vector& offset) {
+  screenOffset_ = offset;
+  if (IsScreenSpace()) UpdateScreenCamera();
+}
+
+void Effect::UpdateScreenCamera() {
+  if (screenCamera_ == nullptr) return;
+  screenCamera_->SetScreenOffset(screenPosition_.x + screenOffset_.x, screenPosition_.y + screenOffset_.y);
+  screenCamera_->Update();
 }
 
 void Effect::RollbackFrame() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Vfx/IVfxObject/IDrawableObject.h"
 #include "src/Vfx/Vek/Core/DrawDataSnapshot.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Effect/ControlNode.h"
@@ -127,6 +128,9 @@ class UnitNode final : public ISnapshotUnit {
   std::uint8_t loopEndReported = 0;
   std::uint32_t eventMask = 0;
   float timeScale = 1.0f;
+  // The renderer's drawable of a unit that draws (made by the context's
+  // drawable factory; null without one).
+  IVfxObject::IDrawableObject* drawable = nullptr;
 
  private:
   void ChooseTimeScale();

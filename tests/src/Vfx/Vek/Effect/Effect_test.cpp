@@ -1359,4 +1359,109 @@ TEST(EffectThreads, ScriptGivesTheSameOutcomeInlineAndOnFourThreads) {
   EXPECT_GT(*std::max_element(inline_.units.begin(), inline_.units.end()), 1u);
 }
 
+// ---- unit drawables and the screen camera ----
+
+// A drawable factory that records what the units ask of it.
+struct Drawables : Vek::IUnitDrawableFactory {
+  struct Drawable : YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject {
+    explicit Drawable(const Vek::Unit::UnitNode& u) : unit(&u) {}
+    bool UsesOwnCamera() const override { return false; }
+    const Vek::Unit::UnitNode* unit;
+    bool registered = false;
+  };
+  YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject* CreateDrawable(Vek::Unit::UnitNode& unit) override {
+    made.push_back(std::make_unique<Drawable>(unit));
+    return made.back().get();
+  }
+  void SetRegistered(YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject& d, bool on) override {
+    auto& drawable = static_cast<Drawable&>(d);
+    EXPECT_NE(drawable.registered, on);
+    drawable.registered = on;
+  }
+  void ReleaseDrawable(YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject& d) override {
+    EXPECT_FALSE(static_cast<Drawable&>(d).registered);  // out of the draw manager first
+    ++released;
+  }
+  std::vector<std::unique_ptr<Drawable>> made;
+  int released = 0;
+};
+
+// Drawing units get drawables that enter the draw manager with them; the
+// list of them follows the draw order only while they are out of it.
+TEST_F(Passes, UnitDrawablesFollowTheDrawOrder) {
+  Drawables factory;
+  context->SetUnitDrawableFactory(&factory);
+  std::vector<Tool::UnitDescription> units(4, Unit(100000));
+  for (auto& u : units) u.flags = 3;
+  units[3].flags = 1;  // not drawn
+  auto d = Tree(units, {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  const std::uint8_t priorities[] = {2, 1, 2, 1};
+  for (int i = 0; i < 4; ++i) d.attributes[i + 1].priority = priorities[i];
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(factory.made.size(), 3u);
+  for (const auto& made : factory.made) EXPECT_TRUE(made->registered);
+  using Drawn = YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject*;
+  Drawn out[8] = {};
+  EXPECT_EQ(e->ListDrawables(out, 8, 0), 0u);  // the renderer has them
+
+  e->UnregisterDrawables();
+  for (const auto& made : factory.made) EXPECT_FALSE(made->registered);
+  const auto& children = e->Root()->Children();
+  const std::vector<Drawn> order = {children[1]->drawable, children[0]->drawable, children[2]->drawable};
+  struct Case {
+    const char* name;
+    bool reverse;
+    std::uint32_t capacity, skip;
+    std::vector<Drawn> expected;
+  };
+  const Case cases[] = {
+      {"all", false, 8, 0, order},
+      {"skip one, two at most", false, 2, 1, {order[1], order[2]}},
+      {"skip beyond the end", false, 8, 5, {}},
+      {"reverse", true, 8, 0, {order[2], order[1], order[0]}},
+      {"reverse, skip two", true, 8, 2, {order[0]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t n = c.reverse ? e->ListDrawablesReverse(out, c.capacity, c.skip)
+                                      : e->ListDrawables(out, c.capacity, c.skip);
+    EXPECT_EQ(std::vector<Drawn>(out, out + n), c.expected);
+  }
+  e->RegisterDrawables();
+  e->RegisterDrawables();  // already in: nothing (the factory would complain)
+  for (const auto& made : factory.made) EXPECT_TRUE(made->registered);
+  delete e;
+  EXPECT_EQ(factory.released, 3);
+  context->SetUnitDrawableFactory(nullptr);
+}
+
+// Effect data with a unit on an exclusive layer makes screen-space effects:
+// their 2D camera shifts by the screen position plus offset.
+TEST_F(Passes, ScreenSpaceEffectsDrawThroughTheirOwnCamera) {
+  auto plain = Data(Tree({}, {}));
+  Effect* e = Make(*plain);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->IsScreenSpace());
+  EXPECT_EQ(e->GetScreenCamera(), nullptr);
+  e->SetScreenPosition(YORB::Ulka::Engine::Math::Vector{100, 50, 0, 1});
+  EXPECT_NE(e->State() & State::kScreenPositionSet, 0u);
+  delete e;
+
+  auto screen = Data(Tree({}, {}));
+  screen->layerFlags = 1;
+  Effect* s = Make(*screen);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->IsScreenSpace());
+  ASSERT_NE(s->GetScreenCamera(), nullptr);
+  s->SetScreenPosition(YORB::Ulka::Engine::Math::Vector{100, 50, 0, 1});
+  s->SetScreenOffset(YORB::Ulka::Engine::Math::Vector{28, -14, 0, 0});
+  const auto& projection = *s->GetScreenCamera()->GetProjection();
+  // Row 2 takes -offset / half the screen size (1280 x 720).
+  EXPECT_FLOAT_EQ(projection.m[2][0], -128.0f / 640.0f);
+  EXPECT_FLOAT_EQ(projection.m[2][1], -36.0f / 360.0f);
+  delete s;
+}
+
 }  // namespace
