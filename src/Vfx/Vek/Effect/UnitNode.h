@@ -92,6 +92,8 @@ class UnitNode final : public ISnapshotUnit {
   Vek::Control::ControlNode* FindControl(std::int32_t id, bool recursive);
   Vek::Control::ControlNode* FindControlByDefinition(const Data::ControlDefinition* definition,
                                                      bool recursive);
+  // The controls with a draw function, in list order.
+  const std::vector<Vek::Control::ControlNode*>& DrawControls() const { return controlLists_[2]; }
   Vek::Control::ControlNode* ControlAt(std::uint32_t i) const {
     return i < controlCount_ ? &controls_[i] : nullptr;
   }
