@@ -591,6 +591,52 @@ std::uint32_t Effect::CountUnits() const {
   return root_ == nullptr ? 0 : root_->CountUnits();
 }
 
+namespace {
+
+// Depth first, root first: the unit at `index` counting down through `left`.
+Unit::UnitNode* FindInOrder(Unit::UnitNode* unit, std::uint32_t& left) {
+  if (left == 0) return unit;
+  --left;
+  for (Unit::UnitNode* child : unit->Children())
+    if (Unit::UnitNode* found = FindInOrder(child, left)) return found;
+  return nullptr;
+}
+
+bool IndexInOrder(const Unit::UnitNode* unit, const Unit::UnitNode* wanted, std::int32_t& index) {
+  if (unit == wanted) return true;
+  ++index;
+  for (const Unit::UnitNode* child : unit->Children())
+    if (IndexInOrder(child, wanted, index)) return true;
+  return false;
+}
+
+}  // namespace
+
+Unit::UnitNode* Effect::FindUnitByIndex(std::uint32_t index) const {
+  if (root_ == nullptr) return nullptr;
+  std::uint32_t left = index;
+  return FindInOrder(root_, left);
+}
+
+std::int32_t Effect::IndexOfUnit(const Unit::UnitNode* unit) const {
+  if (root_ == nullptr || unit == nullptr) return -1;
+  std::int32_t index = 0;
+  return IndexInOrder(root_, unit, index) ? index : -1;
+}
+
+std::size_t Effect::UnitMemorySize(const Unit::UnitNode& unit, bool subtree) const {
+  std::size_t size = std::max<std::size_t>(unit.Entry().unit->instanceSize, sizeof(Unit::UnitNode));
+  for (std::uint32_t i = 0; i < unit.ControlCount(); ++i) size += unit.ControlAt(i)->allocatedBytes;
+  if (subtree)
+    for (const Unit::UnitNode* child : unit.Children()) size += UnitMemorySize(*child, true) + 1;
+  return size;
+}
+
+std::size_t Effect::MemorySize() const {
+  const std::size_t tree = root_ != nullptr ? UnitMemorySize(*root_, true) : 0;
+  return tree + sizeof(BaseUpdatableEffect);
+}
+
 // ---- frame ----
 
 void Effect::BeginFrame() {

@@ -199,6 +199,15 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
                                      std::uint32_t skip) const;
   const std::vector<Unit::UnitNode*>& DrawOrder() const { return drawOrder_; }
   std::uint32_t CountUnits() const;
+  // Statistics: the n-th unit depth first, root first (null beyond the
+  // end), a unit's position in that order (-1 when not in the tree), and
+  // the bytes the tree holds: per unit its block plus what its controls
+  // allocated; a subtree adds each child's subtree plus one; the effect adds
+  // its updatable part.
+  Unit::UnitNode* FindUnitByIndex(std::uint32_t index) const;
+  std::int32_t IndexOfUnit(const Unit::UnitNode* unit) const;
+  std::size_t UnitMemorySize(const Unit::UnitNode& unit, bool subtree) const;
+  std::size_t MemorySize() const;
   const Unit::DrawDestructorList* GetDrawDestruction() const { return drawDestruction_.get(); }
 
   void NotifyLoopEnd();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -236,6 +237,59 @@ TEST_F(ContextScreens, WithoutScreensEveryRunningEffectTakesItsPreroll) {
   manager.UpdateLate();
   manager.ConstructDraw();
   manager.Settle();
+}
+
+// The per-screen step on four effect threads finds the same effects as the
+// scene thread alone, and every effect is advanced once a frame.
+TEST(ContextScreensThreaded, FourThreadsFindWhatOneFinds) {
+  auto run = [](bool threads) {
+    int live = 0;  // outlives the manager, whose context ends the screens
+    Vek::ManagerStartOptions options;
+    options.effectThreads = threads;
+    options.processorMask = 0xF;
+    Vek::Manager manager(&options);
+    Vek::Context* context = manager.CreateDefaultContext();
+    context->SetControlModuleTable(YORB::Ulka::Engine::Vfx::VekControl::Controls::EngineControlModuleTable());
+    Screens* screens = nullptr;
+    context->SetScreenManagerMaker([&](Vek::Context& c) {
+      auto made = std::make_unique<Screens>(c, &live);
+      screens = made.get();
+      return made;
+    });
+    context->SetWorld(nullptr);
+    screens->AddScreen(0);
+    screens->AddScreen(1);
+    // The second screen looks from the other side: only effects beyond the
+    // origin are in front of both.
+    Math::Vector eye{0, 0, -10, 1};
+    screens->screens[1].camera->SetEye(eye);
+    screens->screens[1].camera->Update();
+    std::vector<Placed*> effects;
+    for (int i = 0; i < 64; ++i) {
+      auto* e = new Placed(*context, static_cast<float>(i % 8) - 4.0f, 0.0f,
+                           static_cast<float>(i / 8) * 4.0f - 16.0f);
+      e->Register();
+      e->Play();
+      e->SetPrerollFrames(5000);
+      effects.push_back(e);
+    }
+    std::vector<std::uint32_t> seen;
+    for (int frame = 0; frame < 3; ++frame) {
+      std::int64_t ticks = 5000;
+      manager.UpdateRoot(&ticks);
+      manager.UpdateGraph();
+      manager.UpdateLate();
+      manager.ConstructDraw();
+      manager.Settle();
+    }
+    for (Placed* e : effects) seen.push_back(e->GetCullingObject()->GetSeenScreens());
+    context->DestroyAllEffects();
+    return seen;
+  };
+  const std::vector<std::uint32_t> inline_ = run(false);
+  EXPECT_EQ(run(true), inline_);
+  EXPECT_NE(std::count(inline_.begin(), inline_.end(), 3u), 0);  // both screens
+  EXPECT_NE(std::count(inline_.begin(), inline_.end(), 1u), 0);  // only the first
 }
 
 }  // namespace

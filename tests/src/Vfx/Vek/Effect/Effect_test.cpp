@@ -1464,4 +1464,38 @@ TEST_F(Passes, ScreenSpaceEffectsDrawThroughTheirOwnCamera) {
   delete s;
 }
 
+// Units by position depth first (root first) and back, and the bytes the
+// tree holds by the subtree rule.
+TEST_F(Passes, UnitStatisticsWalkTheTreeDepthFirst) {
+  Tool::UnitDescription middle = Unit(100000);
+  middle.children = {{0, 3}};
+  auto d = Tree({middle, Unit(100000), Unit(100000)}, {{0, 1}, {0, 2}});
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  Frame();  // the grandchild is born once its parent runs
+  const auto* root = e->Root();
+  ASSERT_EQ(root->Children().size(), 2u);
+  ASSERT_EQ(root->Children()[0]->Children().size(), 1u);
+  const std::vector<const Vek::Unit::UnitNode*> order = {
+      root, root->Children()[0], root->Children()[0]->Children()[0], root->Children()[1]};
+  EXPECT_EQ(e->CountUnits(), 3u);
+  for (std::uint32_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e->FindUnitByIndex(i), order[i]);
+    EXPECT_EQ(e->IndexOfUnit(order[i]), static_cast<std::int32_t>(i));
+  }
+  EXPECT_EQ(e->FindUnitByIndex(4), nullptr);
+  EXPECT_EQ(e->IndexOfUnit(nullptr), -1);
+  std::size_t own[4];
+  for (int i = 0; i < 4; ++i) own[i] = e->UnitMemorySize(*order[i], false);
+  EXPECT_GE(own[0], sizeof(Vek::Unit::UnitNode));
+  EXPECT_EQ(e->UnitMemorySize(*order[1], true), own[1] + own[2] + 1);
+  EXPECT_EQ(e->UnitMemorySize(*root, true), own[0] + (own[1] + own[2] + 1) + 1 + own[3] + 1);
+  EXPECT_EQ(e->MemorySize(), e->UnitMemorySize(*root, true) + sizeof(Vek::BaseUpdatableEffect));
+  delete e;
+}
+
 }  // namespace
