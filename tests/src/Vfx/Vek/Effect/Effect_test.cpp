@@ -1498,4 +1498,19 @@ TEST_F(Passes, UnitStatisticsWalkTheTreeDepthFirst) {
   delete e;
 }
 
+// The group's actor listener hands an actor's departure to every member.
+TEST_F(Passes, GroupActorListenerReachesEveryMember) {
+  auto endless = Data(Tree({}, {}));
+  auto group = Vek::GroupEffect::Create(*context, {endless, endless});
+  ASSERT_EQ(group->GetMemberCount(), 2u);
+  CapableActor actor;
+  for (std::size_t i = 0; i < 2; ++i) {
+    Effect* member = group->GetMember(i);
+    member->GrowActorSlots(1);
+    ASSERT_TRUE(member->SetActorSlot(0, &actor, false));
+  }
+  group->GetActorListener().OnActorReleased(&actor);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(group->GetMember(i)->GetActor(0), nullptr);
+}
+
 }  // namespace
