@@ -418,8 +418,11 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
     if (e->IsListed(kRunning)) e->RefreshBounds();
     ++handled;
   }
-  // Every participant has finished its effects: one refreshes the culling
-  // tree with the boxes they moved to.
+  // Every participant has finished its effects (the empty section is a
+  // barrier: the elected participant of a section starts at once), then one
+  // refreshes the culling tree with the boxes they moved to.
+  threads_.EnterExclusive(participants);
+  threads_.LeaveExclusive(participants);
   if (threads_.EnterExclusive(participants)) {
     ContextLock guard(*this);
     cullingTree_->Update();
@@ -469,6 +472,9 @@ void Context::CullForScreens(std::int32_t participants) {
     threads_.LeaveExclusive(participants);
     if (drawAllScreens_ != 0 || i > 0)
       while (BaseUpdatableEffect* e = TakeWork(kRunning)) e->RunRootPostUpdate(true);
+    // Every post-update is done before the effects found take their pre-roll.
+    threads_.EnterExclusive(participants);
+    threads_.LeaveExclusive(participants);
     if (threads_.EnterExclusive(participants) && screenCamera_ != nullptr) {
       // Row vectors: a point goes through the view, then the projection.
       Math::Matrix viewProjection;

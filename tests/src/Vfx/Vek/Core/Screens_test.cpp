@@ -98,6 +98,7 @@ struct ContextScreens : ::testing::Test {
     context->SetScreenManagerMaker([this](Vek::Context& c) {
       auto made = std::make_unique<Screens>(c, &live);
       last = made.get();
+      ++makes;
       return made;
     });
   }
@@ -115,6 +116,7 @@ struct ContextScreens : ::testing::Test {
     manager.Settle();
   }
   int live = 0;
+  int makes = 0;
   Screens* last = nullptr;
   Vek::Manager manager;
   Vek::Context* context = nullptr;
@@ -136,8 +138,8 @@ TEST_F(ContextScreens, EachWorldBindingLeavesOneScreenManager) {
   EXPECT_EQ(context->GetDrawCamera(), first->screens[0].camera.get());
 
   context->SetWorld(nullptr);
-  EXPECT_NE(last, first);
-  EXPECT_EQ(live, 1);
+  EXPECT_EQ(makes, 2);
+  EXPECT_EQ(live, 1);  // the first went
   // The cameras of the screen manager that went are not kept.
   EXPECT_EQ(context->GetCurrentCamera(), nullptr);
   context->SetScreenManagerMaker(nullptr);
