@@ -2,32 +2,45 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
+void EffectsScreenManager::OnScreenAdded(std::int32_t index) {
+  if (ScreenManager* screens = Screens()) screens->AddScreen(index);
+}
+
 void EffectsScreenManager::OnScreenRemoved(std::int32_t index) {
   faces_.erase(index);
-  screens_.RemoveScreen(index);
+  if (ScreenManager* screens = Screens()) screens->RemoveScreen(index);
 }
 
 Graphics::IEffectsScreen* EffectsScreenManager::FindScreen(std::int32_t key) {
-  if (screens_.FindScreen(key) == nullptr) return nullptr;
+  ScreenManager* screens = Screens();
+  if (screens == nullptr || screens->FindScreen(key) == nullptr) return nullptr;
   std::unique_ptr<Screen>& face = faces_[key];
-  if (!face) face = std::make_unique<Screen>(screens_, key);
+  if (!face) face = std::make_unique<Screen>(slot_, key);
   return face.get();
 }
 
 void EffectsScreenManager::SelectScreen(std::int32_t key, bool on) {
+  ScreenManager* screens = Screens();
+  if (screens == nullptr) return;
   if (on) {
-    screens_.SelectScreen(key, true);
+    screens->SelectScreen(key, true);
     return;
   }
-  if (key != ScreenManager::kPrimaryScreen) screens_.SelectScreen(ScreenManager::kPrimaryScreen, false);
+  if (key != ScreenManager::kPrimaryScreen) screens->SelectScreen(ScreenManager::kPrimaryScreen, false);
 }
 
 void EffectsScreenManager::Screen::RefreshCamera() {
-  if (ScreenItem* item = screens_.FindScreen(key_)) item->RefreshCamera();
+  if (slot_->screens == nullptr) return;
+  if (ScreenItem* item = slot_->screens->FindScreen(key_)) item->RefreshCamera();
 }
 
 EffectsGraphics::EffectsGraphics(ScreenManager* screens, RadialBlurShader& blur) : blur_(blur) {
-  if (screens != nullptr) screenFace_ = std::make_unique<EffectsScreenManager>(*screens);
+  if (screens != nullptr)
+    screenFace_ = std::make_unique<EffectsScreenManager>(std::make_shared<ScreenSlot>(ScreenSlot{screens}));
+}
+
+EffectsGraphics::EffectsGraphics(std::shared_ptr<ScreenSlot> slot, RadialBlurShader& blur) : blur_(blur) {
+  if (slot != nullptr) screenFace_ = std::make_unique<EffectsScreenManager>(std::move(slot));
 }
 
 Graphics::IEffectsScreenManager* EffectsGraphics::GetScreenManager() {

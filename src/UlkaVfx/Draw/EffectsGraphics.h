@@ -19,12 +19,14 @@ namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 namespace Graphics = ::YORB::Ulka::Engine::Fw::Framework::Graphics;
 
-// The framework's screen face over a screen manager.
+// The framework's screen face over the screen manager of a slot: while the
+// slot is empty (no context bound yet, or its context gone) the face adds,
+// removes and selects nothing and finds no screen.
 class EffectsScreenManager final : public Graphics::IEffectsScreenManager {
  public:
-  explicit EffectsScreenManager(ScreenManager& screens) : screens_(screens) {}
+  explicit EffectsScreenManager(std::shared_ptr<ScreenSlot> slot) : slot_(std::move(slot)) {}
 
-  void OnScreenAdded(std::int32_t index) override { screens_.AddScreen(index); }
+  void OnScreenAdded(std::int32_t index) override;
   void OnScreenRemoved(std::int32_t index) override;
   Graphics::IEffectsScreen* FindScreen(std::int32_t key) override;
   // On: prepares the screen and applies it. Off: the primary screen becomes
@@ -34,15 +36,17 @@ class EffectsScreenManager final : public Graphics::IEffectsScreenManager {
  private:
   class Screen final : public Graphics::IEffectsScreen {
    public:
-    Screen(ScreenManager& screens, std::int32_t key) : screens_(screens), key_(key) {}
+    Screen(std::shared_ptr<ScreenSlot> slot, std::int32_t key) : slot_(std::move(slot)), key_(key) {}
     void RefreshCamera() override;
 
    private:
-    ScreenManager& screens_;
+    std::shared_ptr<ScreenSlot> slot_;
     std::int32_t key_;
   };
 
-  ScreenManager& screens_;
+  ScreenManager* Screens() const { return slot_->screens; }
+
+  std::shared_ptr<ScreenSlot> slot_;
   std::map<std::int32_t, std::unique_ptr<Screen>> faces_;
 };
 
@@ -54,7 +58,10 @@ class EffectsGraphics final : public Graphics::IEffectsGraphics {
   static constexpr std::int32_t kScreenColourSlot = 8;
   static constexpr std::int32_t kSceneDepthSlot = 16;
 
+  // Over one screen manager for good.
   EffectsGraphics(ScreenManager* screens, RadialBlurShader& blur);
+  // Over whatever screen manager the slot holds at the time.
+  EffectsGraphics(std::shared_ptr<ScreenSlot> slot, RadialBlurShader& blur);
 
   Graphics::IEffectsScreenManager* GetScreenManager() override;
   std::int32_t GetColourReadingCount() override { return colourReaders_; }

@@ -89,9 +89,35 @@ void ScreenItem::UpdateCamera() {
 
 ScreenManager::ScreenManager(IScreenOwner& context) : context_(context) {}
 
+ScreenManager::ScreenManager(std::unique_ptr<IScreenOwner> context)
+    : ownedContext_(std::move(context)), context_(*ownedContext_) {}
+
 ScreenManager::~ScreenManager() {
+  if (slot_ != nullptr && slot_->screens == this) slot_->screens = nullptr;
   currentScreen_ = nullptr;
   screens_.clear();
+}
+
+void ScreenManager::Publish(std::shared_ptr<ScreenSlot> slot) {
+  if (slot_ != nullptr && slot_->screens == this) slot_->screens = nullptr;
+  slot_ = std::move(slot);
+  if (slot_ != nullptr) slot_->screens = this;
+}
+
+bool ScreenManager::IsScreenActiveAt(std::int32_t index) const {
+  const ScreenItem* item = GetScreenAt(index);
+  return item != nullptr && item->IsActive();
+}
+
+std::int32_t ScreenManager::GetScreenKeyAt(std::int32_t index) const {
+  const ScreenItem* item = GetScreenAt(index);
+  return item != nullptr ? item->GetKey() : -1;
+}
+
+Vfx::IVfxObject::ICamera* ScreenManager::PrepareScreenAt(std::int32_t index, bool apply) {
+  ScreenItem* item = GetScreenAt(index);
+  if (!PrepareScreen(item, apply)) return nullptr;
+  return item->GetCamera();
 }
 
 bool ScreenManager::AddScreen(std::int32_t key) {

@@ -12,6 +12,7 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Vfx/Common/Camera/BaseCamera.h"
+#include "src/Vfx/IVfxObject/IScreenManager.h"
 #include "src/Vfx/VekControl/Controls/CameraShake.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
@@ -55,6 +56,14 @@ class IScreenOwner {
 
 class ScreenManager;
 
+// Where the framework's screen face finds the screen manager of the
+// moment: a context's screen manager lives from its world binding to the
+// context's end and writes itself here, so that the face never calls a
+// screen manager that is gone (nor one the face outlives).
+struct ScreenSlot {
+  ScreenManager* screens = nullptr;
+};
+
 class ScreenItem {
  public:
   ScreenItem(ScreenManager& owner, std::int32_t key);
@@ -83,7 +92,8 @@ class ScreenItem {
   IEngineCamera* cameraOverride_ = nullptr;
 };
 
-class ScreenManager final : public Vfx::VekControl::Controls::IShakeEntrySource {
+class ScreenManager final : public Vfx::IVfxObject::IScreenManager,
+                            public Vfx::VekControl::Controls::IShakeEntrySource {
  public:
   static constexpr std::int32_t kPrimaryScreen = 0;
   static constexpr std::uint8_t kShakeCount = 16;
@@ -93,15 +103,20 @@ class ScreenManager final : public Vfx::VekControl::Controls::IShakeEntrySource 
   static constexpr std::uint8_t kWriteEngineCamera = 0x02;
 
   explicit ScreenManager(IScreenOwner& context);
-  virtual ~ScreenManager();
+  // A screen manager that owns its context's face.
+  explicit ScreenManager(std::unique_ptr<IScreenOwner> context);
+  ~ScreenManager() override;
   ScreenManager(const ScreenManager&) = delete;
   ScreenManager& operator=(const ScreenManager&) = delete;
 
-  bool AddScreen(std::int32_t key);
-  void RemoveScreen(std::int32_t key);
-  bool SelectScreen(std::int32_t key, bool apply);
-  void CopyScreenCamera(std::int32_t destinationKey, std::int32_t sourceKey);
-  void SetFlags(std::uint8_t flags) { flags_ = flags; }
+  // Writes this screen manager into the slot until it is destroyed.
+  void Publish(std::shared_ptr<ScreenSlot> slot);
+
+  bool AddScreen(std::int32_t key) override;
+  void RemoveScreen(std::int32_t key) override;
+  bool SelectScreen(std::int32_t key, bool apply) override;
+  void CopyScreenCamera(std::int32_t destinationKey, std::int32_t sourceKey) override;
+  void SetFlags(std::uint8_t flags) override { flags_ = flags; }
   // The real screen size (the cameras start at 1280 x 720): every screen's
   // camera and those of screens added later. Sizes below 1 are ignored.
   void SetScreenSizes(std::int32_t width, std::int32_t height);
@@ -112,10 +127,14 @@ class ScreenManager final : public Vfx::VekControl::Controls::IShakeEntrySource 
 
   ScreenItem* FindScreen(std::int32_t key) const;
   ScreenItem* GetScreenAt(std::int32_t index) const;
-  std::int32_t GetScreenCount() const { return static_cast<std::int32_t>(screens_.size()); }
+  std::int32_t GetScreenCount() const override { return static_cast<std::int32_t>(screens_.size()); }
   ScreenItem* GetCurrentScreen() const { return currentScreen_; }
   bool PrepareScreen(ScreenItem* item, bool apply);
-  void RefreshScreens();
+  void RefreshScreens() override;
+  // The context's walk by position in key order.
+  bool IsScreenActiveAt(std::int32_t index) const override;
+  std::int32_t GetScreenKeyAt(std::int32_t index) const override;
+  Vfx::IVfxObject::ICamera* PrepareScreenAt(std::int32_t index, bool apply) override;
 
   // The camera-shake modules' shake indices (the screens are their source).
   std::uint8_t AllocateShakeEntry() override;
@@ -127,7 +146,9 @@ class ScreenManager final : public Vfx::VekControl::Controls::IShakeEntrySource 
   IScreenOwner& GetContext() const { return context_; }
 
  private:
+  std::unique_ptr<IScreenOwner> ownedContext_;
   IScreenOwner& context_;
+  std::shared_ptr<ScreenSlot> slot_;
   std::map<std::int32_t, std::unique_ptr<ScreenItem>> screens_;
   ScreenItem* currentScreen_ = nullptr;
   std::uint8_t shakeInUse_[kShakeCount] = {};

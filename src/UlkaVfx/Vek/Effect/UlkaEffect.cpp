@@ -111,11 +111,14 @@ const Math::Vector* UlkaSingleEffect::GetRootVector() const {
 const Math::Vector* UlkaSingleEffect::GetRootState() const {
   return AsVector(Cmd::GetRootVector(effect_->RootControl()));
 }
+// The culling object follows at once (the running pass also refreshes it).
 void UlkaSingleEffect::SetMatrixA(const Math::Matrix& matrix) {
   Cmd::SetMatrixA(effect_->MatrixControl(), &matrix.m[0][0]);
+  effect_->RefreshBounds();
 }
 void UlkaSingleEffect::SetMatrixB(const Math::Matrix& matrix) {
   Cmd::SetMatrixB(effect_->MatrixControl(), &matrix.m[0][0]);
+  effect_->RefreshBounds();
 }
 const Math::Matrix* UlkaSingleEffect::GetMatrixA() const {
   return AsMatrix(Cmd::GetMatrixA(effect_->MatrixControl()));

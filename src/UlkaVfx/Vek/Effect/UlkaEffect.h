@@ -63,8 +63,9 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
   const Math::Matrix* GetMatrixB() const override;
   const Math::Matrix* GetWorldMatrix() const override;
   const Vfx::Common::Box* GetBoundingBox() const override;
-  void SetScreenPosition(const Math::Vector& position) override { screenPosition_ = position; }
-  const Math::Vector* GetScreenPosition() const override { return &screenPosition_; }
+  // A screen-space effect's camera follows it.
+  void SetScreenPosition(const Math::Vector& position) override { effect_->SetScreenPosition(position); }
+  const Math::Vector* GetScreenPosition() const override { return &effect_->GetScreenPosition(); }
   // The effects engine keeps no actor slots yet: no binding is made.
   bool SetActorByKey(Vfx::IVfxObject::IActor*, std::int32_t, std::int32_t) override { return false; }
   bool SetActorById(Vfx::IVfxObject::IActor*, std::uint32_t) override { return false; }
@@ -123,7 +124,6 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
   bool destroying_ = false;
   std::int32_t drawValueA_ = 0;
   std::int32_t drawValueB_ = 0;
-  Math::Vector screenPosition_{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // Effect type 1: a full effect.

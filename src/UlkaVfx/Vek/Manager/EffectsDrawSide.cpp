@@ -4,12 +4,49 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
-EffectsDrawSide::EffectsDrawSide() : screens_(*this), graphics_(&screens_, blur_) {}
+namespace {
+
+// The context as its screen manager sees it.
+class ContextScreenOwner final : public Draw::IScreenOwner {
+ public:
+  explicit ContextScreenOwner(Vfx::Vek::Context& context) : context_(context) {}
+  void SetCameras(Draw::EffectsCamera* camera) override { context_.SetCameras(camera); }
+  void BuildDrawData() override { context_.BuildDrawData(); }
+  std::uint8_t GetDrawAllScreens() const override { return context_.GetDrawAllScreens(); }
+  // The adapter's world keeps no engine cameras the screens could follow.
+  Draw::IEngineCameraList* GetEngineWorld() const override { return nullptr; }
+
+ private:
+  Vfx::Vek::Context& context_;
+};
+
+}  // namespace
+
+EffectsDrawSide::EffectsDrawSide() : graphics_(shared_->slot, blur_) {}
 
 EffectsDrawSide::~EffectsDrawSide() = default;
 
-void EffectsDrawSide::BuildDrawData() {
-  if (context_ != nullptr) context_->BuildDrawData();
+void EffectsDrawSide::SetContext(Vfx::Vek::Context* context) {
+  context_ = context;
+  if (context == nullptr) return;
+  context->SetScreenManagerMaker(
+      [shared = shared_](Vfx::Vek::Context& owner) -> std::unique_ptr<Vfx::IVfxObject::IScreenManager> {
+        auto screens = std::make_unique<Draw::ScreenManager>(std::make_unique<ContextScreenOwner>(owner));
+        if (shared->width > 0) screens->SetScreenSizes(shared->width, shared->height);
+        screens->Publish(shared->slot);
+        return screens;
+      });
+}
+
+void EffectsDrawSide::SetScreenSizes(std::int32_t width, std::int32_t height) {
+  if (width < 1 || height < 1) return;
+  shared_->width = width;
+  shared_->height = height;
+  if (Draw::ScreenManager* screens = GetScreens()) screens->SetScreenSizes(width, height);
+}
+
+Vfx::IVfxObject::ICamera* EffectsDrawSide::GetCurrentCamera() const {
+  return context_ != nullptr ? context_->GetDrawCamera() : nullptr;
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

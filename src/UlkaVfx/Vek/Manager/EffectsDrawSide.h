@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "src/UlkaVfx/Draw/RadialBlur.h"
 #include "src/UlkaVfx/Draw/ScreenManager.h"
+#include "src/Vfx/IVfxObject/ICamera.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Context;
@@ -13,41 +15,46 @@ class Context;
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 // The effects engine's drawing side as the program hands it to the
-// framework: the screen manager over the engine's default context, the
-// radial blur pass and the framework's effects graphics face over both. The
-// effects engine tells it its context and the real screen size; without a
-// context the screens keep their cameras and build nothing.
-class EffectsDrawSide final : private Draw::IScreenOwner {
+// framework: the radial blur pass and the framework's effects graphics face
+// over the screen manager of the engine's default context. The effects
+// engine tells it its context, which from then on makes its screen manager
+// through this side when it gets its world; the face follows that screen
+// manager while it lives. The side and the context may end in either order.
+class EffectsDrawSide final {
  public:
   EffectsDrawSide();
-  ~EffectsDrawSide() override;
+  ~EffectsDrawSide();
   EffectsDrawSide(const EffectsDrawSide&) = delete;
   EffectsDrawSide& operator=(const EffectsDrawSide&) = delete;
 
   Draw::EffectsGraphics& GetGraphics() { return graphics_; }
-  Draw::ScreenManager& GetScreens() { return screens_; }
+  // The context's screen manager; null before the context got its world
+  // and after the context went.
+  Draw::ScreenManager* GetScreens() const { return shared_->slot->screens; }
   Draw::RadialBlurShader& GetRadialBlur() { return blur_; }
 
-  // Null: the context went (no draw data is built any more).
-  void SetContext(Vfx::Vek::Context* context) { context_ = context; }
+  // Installs the screen-manager maker on the context. Null: the context
+  // went or is about to (nothing is built for it any more here).
+  void SetContext(Vfx::Vek::Context* context);
   Vfx::Vek::Context* GetContext() const { return context_; }
-  void SetScreenSizes(std::int32_t width, std::int32_t height) { screens_.SetScreenSizes(width, height); }
-  // The camera of the screen last selected (null before any).
-  Draw::EffectsCamera* GetCurrentCamera() const { return camera_; }
+  // The real screen size: the screens of the context's screen manager now,
+  // and of any made later.
+  void SetScreenSizes(std::int32_t width, std::int32_t height);
+  // The camera of the screen last made current (null before any).
+  Vfx::IVfxObject::ICamera* GetCurrentCamera() const;
 
  private:
-  // Draw::IScreenOwner
-  void SetCameras(Draw::EffectsCamera* camera) override { camera_ = camera; }
-  void BuildDrawData() override;
-  // Every prepared screen builds its draw data.
-  std::uint8_t GetDrawAllScreens() const override { return 1; }
-  // The adapter's world keeps no engine cameras the screens could follow.
-  Draw::IEngineCameraList* GetEngineWorld() const override { return nullptr; }
+  // What the makers installed on contexts share with the side (they may
+  // outlive it).
+  struct Shared {
+    std::shared_ptr<Draw::ScreenSlot> slot = std::make_shared<Draw::ScreenSlot>();
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+  };
 
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   Vfx::Vek::Context* context_ = nullptr;
-  Draw::EffectsCamera* camera_ = nullptr;
   Draw::RadialBlurShader blur_;
-  Draw::ScreenManager screens_;
   Draw::EffectsGraphics graphics_;
 };
 

@@ -43,7 +43,7 @@ void UlkaManager::UpdateRoot(const Common::FrameTicks* elapsedTicks) {
 }
 
 void* UlkaManager::GetScreenManager() {
-  return drawSide_ != nullptr ? &drawSide_->GetScreens() : nullptr;
+  return drawSide_ != nullptr ? drawSide_->GetScreens() : nullptr;
 }
 
 void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
@@ -53,10 +53,13 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   world_ = std::make_unique<UlkaWorld>(world);
   Vfx::Vek::Context* context = manager_.CreateDefaultContext();
   if (context == nullptr) return;
+  // The drawing side makes the context's screen manager when the world
+  // binds.
+  if (drawSide_ != nullptr) drawSide_->SetContext(context);
+  context->SetWorld(world_.get());
   context->SetControlModuleTable(Vfx::VekControl::Controls::EngineControlModuleTable());
   Vfx::Vek::Effect::Install(*context);
   resources_ = std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*context);
-  if (drawSide_ != nullptr) drawSide_->SetContext(context);
   if (auto* effectsWorld = dynamic_cast<IEffectsWorld*>(world))
     effectsWorld->OnEffectsContextCreated(*resources_);
 }

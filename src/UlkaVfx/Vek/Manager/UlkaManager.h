@@ -75,7 +75,8 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   // Destroys every effect of the context (the world is about to go) and
   // takes the context from the drawing side.
   void Finalize() override;
-  // The drawing side's screen manager; null without one.
+  // The context's screen manager (made through the drawing side when the
+  // world binds); null without one.
   void* GetScreenManager() override;
   // Kept, and handed to the drawing side's screens (first the width).
   void SetScreenSizes(std::int32_t first, std::int32_t second) override;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/UlkaVfx/Vek/UlkaHandleAdapter.h"
+#include "src/Vfx/IVfxObject/IObject.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IWorld;
@@ -12,13 +13,13 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 // The engine world as the effects engine asks it: the frame rate in engine
 // ticks and the memory-handle adapter, which the world owns.
-class UlkaWorld {
+class UlkaWorld : public virtual Vfx::IVfxObject::IObject {
  public:
   // Readers divide the frame rate by this to get frames per second.
   static constexpr double kFrameRateScale = 300000.0;
 
   explicit UlkaWorld(Fw::SceneObject::IWorld* world) : world_(world) {}
-  virtual ~UlkaWorld() = default;
+  ~UlkaWorld() override = default;
   UlkaWorld(const UlkaWorld&) = delete;
   UlkaWorld& operator=(const UlkaWorld&) = delete;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/Dw/Renderer/Culling/AabbTreeScene.h"
+#include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -37,7 +39,10 @@ class ListLock {
 }  // namespace
 
 Context::Context(Manager* manager)
-    : manager_(manager), builtInRecord_(Data::BuiltInRecord()), threads_(*this) {
+    : manager_(manager),
+      builtInRecord_(Data::BuiltInRecord()),
+      threads_(*this),
+      cullingTree_(std::make_unique<Dw::Renderer::AabbTreeScene>()) {
   if (manager_ != nullptr) {
     const ManagerStartOptions& options = manager_->GetOptions();
     threads_.SetThreadMode(options.effectThreads ? Thread::ThreadManager::kThreaded : 0);
@@ -48,7 +53,36 @@ Context::Context(Manager* manager)
 Context::~Context() {
   DestroyAllEffects();
   DestroyRoot();
+  // The screens' cameras go with the screen manager.
+  SetCameras(nullptr);
+  screens_.reset();
   threads_.StopThreads();
+}
+
+void Context::SetWorld(IVfxObject::IObject* world) {
+  world_ = world;
+  // A second binding replaces the screen manager instead of leaking the
+  // first one (and the cameras the context still pointed into).
+  SetCameras(nullptr);
+  screens_.reset();
+  if (screenMaker_) screens_ = screenMaker_(*this);
+}
+
+void Context::RegisterCulling(BaseUpdatableEffect* effect) {
+  EffectCullingObject* object = effect->GetCullingObject();
+  if (object == nullptr || (effect->State() & EffectState::kCullingRegistered) != 0) return;
+  effect->RefreshBounds();
+  ContextLock guard(*this);
+  // A tree that is full (or a box that is inverted) leaves the effect out
+  // of culling; it is tried again when it starts next.
+  if (cullingTree_->Insert(object)) effect->SetState(EffectState::kCullingRegistered);
+}
+
+void Context::UnregisterCulling(BaseUpdatableEffect* effect) {
+  if ((effect->State() & EffectState::kCullingRegistered) == 0) return;
+  ContextLock guard(*this);
+  if (effect->GetCullingObject() != nullptr) cullingTree_->Remove(effect->GetCullingObject());
+  effect->ClearState(EffectState::kCullingRegistered);
 }
 
 void Context::DestroyRoot() {
@@ -288,6 +322,7 @@ void Context::Update(std::int64_t elapsedTicks) {
   updateCount_ = 0;
   drawCount_ = 0;
   genesis_.ResetBuffers();
+  if (screens_ != nullptr) screens_->RefreshScreens();
   WaitingPass(elapsedTicks);
   if (elapsedTicks == 0) {
     for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr;) {
@@ -331,9 +366,12 @@ void Context::WaitingPass(std::int64_t elapsedTicks) {
     }
     if ((e->State() & EffectState::kStarted) == 0 && (e->FrameState() & EffectState::kStarted) == 0)
       e->MarkStarted();
-    ListLock guard(threads_, true);
-    RemoveListed(kWaiting, e);
-    InsertOrdered(kRunning, e, false);
+    {
+      ListLock guard(threads_, true);
+      RemoveListed(kWaiting, e);
+      InsertOrdered(kRunning, e, false);
+    }
+    RegisterCulling(e);
   }
 }
 
@@ -376,22 +414,26 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
     e->workerIndex = thread;
     e->BeginFrame();
     AdvanceEffect(e, elapsedTicks);
+    // The culling object follows where the effect now stands.
+    if (e->IsListed(kRunning)) e->RefreshBounds();
     ++handled;
   }
-  // Every participant has finished its effects (the step where the culling
-  // tree is refreshed) before one of them walks the running list.
+  // Every participant has finished its effects (the empty section is a
+  // barrier: the elected participant of a section starts at once), then one
+  // refreshes the culling tree with the boxes they moved to.
   threads_.EnterExclusive(participants);
   threads_.LeaveExclusive(participants);
-  // One participant builds this frame's update and draw lists. Without
-  // screens to cull against, every running effect counts as seen first: one
-  // that waits with a pre-roll takes it now (the late pre-roll runs it).
   if (threads_.EnterExclusive(participants)) {
-    for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
-      BaseUpdatableEffect* e = l->owner;
-      if (e->GetPrerollFrames() <= 0 || !e->TakesPreroll()) continue;
-      e->AddRemainingFrames(e->GetPrerollFrames());
-      e->SetPrerollFrames(0);
-    }
+    ContextLock guard(*this);
+    cullingTree_->Update();
+    for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next)
+      if (EffectCullingObject* object = l->owner->GetCullingObject()) object->ClearSeen();
+  }
+  threads_.LeaveExclusive(participants);
+  CullForScreens(participants);
+  // One participant builds this frame's update and draw lists.
+  if (threads_.EnterExclusive(participants)) {
+    if (screens_ == nullptr) PrerollUnculled();
     for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
       BaseUpdatableEffect* e = l->owner;
       e->DecideSkip();
@@ -415,6 +457,52 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
   }
   threads_.LeaveExclusive(participants);
   return handled;
+}
+
+void Context::CullForScreens(std::int32_t participants) {
+  const std::int32_t count = screens_ != nullptr ? screens_->GetScreenCount() : 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!screens_->IsScreenActiveAt(i)) continue;
+    if (threads_.EnterExclusive(participants)) {
+      screenCamera_ = screens_->PrepareScreenAt(i, false);
+      work_.clear();
+      for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) work_.push_back(l->owner);
+      cursor_.store(0, std::memory_order_relaxed);
+    }
+    threads_.LeaveExclusive(participants);
+    if (drawAllScreens_ != 0 || i > 0)
+      while (BaseUpdatableEffect* e = TakeWork(kRunning)) e->RunRootPostUpdate(true);
+    // Every post-update is done before the effects found take their pre-roll.
+    threads_.EnterExclusive(participants);
+    threads_.LeaveExclusive(participants);
+    if (threads_.EnterExclusive(participants) && screenCamera_ != nullptr) {
+      // Row vectors: a point goes through the view, then the projection.
+      Math::Matrix viewProjection;
+      screenCamera_->GetProjection()->Multiply(viewProjection, *screenCamera_->GetView());
+      ContextLock guard(*this);
+      for (Dw::Renderer::CullingObject* found :
+           cullingTree_->Query(viewProjection, EffectCullingObject::kVisible)) {
+        auto* object = static_cast<EffectCullingObject*>(found);
+        object->MarkSeen(i);
+        BaseUpdatableEffect& e = object->GetEffect();
+        if (e.GetPrerollFrames() <= 0 || !e.TakesPreroll()) continue;
+        e.AddRemainingFrames(e.GetPrerollFrames());
+        e.SetPrerollFrames(0);
+      }
+    }
+    threads_.LeaveExclusive(participants);
+  }
+}
+
+// A context without a world has nothing to cull against: every running
+// effect counts as seen, and one that waits with a pre-roll takes it now.
+void Context::PrerollUnculled() {
+  for (EffectLink* l = lists_[kRunning].GetHead(); l != nullptr; l = l->next) {
+    BaseUpdatableEffect* e = l->owner;
+    if (e->GetPrerollFrames() <= 0 || !e->TakesPreroll()) continue;
+    e->AddRemainingFrames(e->GetPrerollFrames());
+    e->SetPrerollFrames(0);
+  }
 }
 
 void Context::UpdateGraph(std::int64_t elapsedTicks) {

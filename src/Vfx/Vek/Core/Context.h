@@ -7,14 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/IVfxObject/ICamera.h"
+#include "src/Vfx/IVfxObject/IScreenManager.h"
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
+#include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
 #include "src/Vfx/Vek/Graph/GenesisManager.h"
 #include "src/Vfx/Vek/List/ListTTT.h"
 #include "src/Vfx/Vek/Thread/ThreadManager.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class AabbTreeScene;
+}
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
@@ -33,6 +40,9 @@ class Context : public Thread::IWorkTarget {
   // Makes the root effect from the root effect data (the effect kinds
   // install one; without it the root is a neutral effect).
   using RootEffectMaker = std::function<std::unique_ptr<BaseUpdatableEffect>(Context&, Data::Effect&)>;
+  // Makes the screen manager of a context that gets its world (the drawing
+  // side installs one; without it the context has no screens).
+  using ScreenManagerMaker = std::function<std::unique_ptr<IVfxObject::IScreenManager>(Context&)>;
 
   // Holds the context lock while effect threads run (unit-tree changes
   // made during the passes take it).
@@ -99,6 +109,33 @@ class Context : public Thread::IWorkTarget {
   // each root update); take the context lock around their use.
   Graph::GenesisManager& GetGenesisManager() { return genesis_; }
 
+  // The world: stores it and makes the screen manager anew through the
+  // installed maker. A screen manager made by an earlier call is destroyed
+  // first (the cameras it handed out go with it), so binding a world twice
+  // leaves one.
+  void SetScreenManagerMaker(ScreenManagerMaker maker) { screenMaker_ = std::move(maker); }
+  void SetWorld(IVfxObject::IObject* world);
+  IVfxObject::IObject* GetWorld() const { return world_; }
+  IVfxObject::IScreenManager* GetScreenManager() const { return screens_.get(); }
+  // The camera of the screen made current last: the control modules read
+  // the current camera during the update phases, the drawing camera from
+  // the settle on. The screen manager sets both.
+  void SetCameras(IVfxObject::ICamera* camera) {
+    currentCamera_ = camera;
+    drawCamera_ = camera;
+  }
+  IVfxObject::ICamera* GetCurrentCamera() const { return currentCamera_; }
+  IVfxObject::ICamera* GetDrawCamera() const { return drawCamera_; }
+  std::uint8_t GetDrawAllScreens() const { return drawAllScreens_; }
+  // The culling objects of the started effects (registered by the waiting
+  // pass, taken out when the effect goes).
+  Dw::Renderer::AabbTreeScene& GetCullingTree() { return *cullingTree_; }
+  void UnregisterCulling(BaseUpdatableEffect* effect);
+
+  // The drawables of the units built from now on (not owned; null: none).
+  void SetUnitDrawableFactory(IUnitDrawableFactory* factory) { drawableFactory_ = factory; }
+  IUnitDrawableFactory* GetUnitDrawableFactory() const { return drawableFactory_; }
+
   // Frame phases.
   virtual void Update(std::int64_t elapsedTicks);
   virtual void UpdateGraph(std::int64_t elapsedTicks);
@@ -153,6 +190,10 @@ class Context : public Thread::IWorkTarget {
   void PushBackListed(int index, BaseUpdatableEffect* effect);
   void RemoveListed(int index, BaseUpdatableEffect* effect);
   void DestroyRoot();
+  void RegisterCulling(BaseUpdatableEffect* effect);
+  // The running pass's per-screen step and its fallback without screens.
+  void CullForScreens(std::int32_t participants);
+  void PrerollUnculled();
 
   Manager* manager_;
   std::vector<VekControl::ControlModuleDescriptor> modules_;
@@ -174,6 +215,17 @@ class Context : public Thread::IWorkTarget {
   std::unique_ptr<BaseUpdatableEffect> rootEffect_;
   RootEffectMaker rootMaker_;
   Thread::ThreadManager threads_;
+  IVfxObject::IObject* world_ = nullptr;
+  IUnitDrawableFactory* drawableFactory_ = nullptr;
+  ScreenManagerMaker screenMaker_;
+  IVfxObject::ICamera* currentCamera_ = nullptr;
+  IVfxObject::ICamera* drawCamera_ = nullptr;
+  // The camera of the screen the running pass culls for (shared by the
+  // participants between two exclusive sections).
+  IVfxObject::ICamera* screenCamera_ = nullptr;
+  std::unique_ptr<Dw::Renderer::AabbTreeScene> cullingTree_;
+  // Before the thread manager: the passes are over by the time it goes.
+  std::unique_ptr<IVfxObject::IScreenManager> screens_;
   // The list a pass hands out, one effect per claim.
   std::vector<BaseUpdatableEffect*> work_;
   std::atomic<std::size_t> cursor_{0};

@@ -1,6 +1,7 @@
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
 
 #include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -8,11 +9,18 @@ namespace YORB::Ulka::Engine::Vfx::Vek {
 BaseUpdatableEffect::BaseUpdatableEffect(Context& context, BaseUpdatableEffect* parent)
     : context_(context), parent_(parent) {
   for (EffectLink& link : links_) link.owner = this;
+  if (parent_ != nullptr) {
+    // Effects made by controls during the passes are made on effect
+    // threads; the renderer numbers its culling objects in one counter.
+    Context::ContextLock guard(context_);
+    cullingObject_ = std::make_unique<EffectCullingObject>(*this);
+  }
 }
 
 BaseUpdatableEffect::~BaseUpdatableEffect() {
   Manager* manager = context_.GetManager();
   const bool finalizing = manager != nullptr && manager->BeginFinalize(this);
+  context_.UnregisterCulling(this);
   context_.RemoveFromAllLists(this, true);
   if (manager != nullptr && !finalizing) manager->EndFinalize(this);
 }

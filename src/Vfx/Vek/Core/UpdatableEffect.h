@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "src/Vfx/Vek/List/Tag.h"
 
@@ -9,6 +10,7 @@ namespace YORB::Ulka::Engine::Vfx::Vek {
 
 class Context;
 class BaseUpdatableEffect;
+class EffectCullingObject;
 
 // Bits of an effect's two state words (the standing copy and the frame copy).
 namespace EffectState {
@@ -49,6 +51,8 @@ inline constexpr int kEffectListCount = 8;
 // that it serves as the root effect while no kind is registered.
 class BaseUpdatableEffect {
  public:
+  // An effect with a parent gets its culling object (the context's root
+  // effect has none).
   BaseUpdatableEffect(Context& context, BaseUpdatableEffect* parent);
   // Leaves every list; the manager's bookkeeping keeps the settle walk off
   // the destroyed effect.
@@ -90,6 +94,10 @@ class BaseUpdatableEffect {
   // Whether the effect takes its pre-roll when first seen (the effect kinds
   // ask their root control); the base never does.
   virtual bool TakesPreroll() const { return false; }
+  // Hands the culling object the effect's world matrix and box (the
+  // effect kinds know both; the base leaves the object where it is).
+  virtual void RefreshBounds() {}
+  EffectCullingObject* GetCullingObject() const { return cullingObject_.get(); }
 
   // Frames (ticks) to fast-forward once the effect is first seen; they move
   // into remainingFrames, which the context's pre-roll runs.
@@ -133,6 +141,7 @@ class BaseUpdatableEffect {
   BaseUpdatableEffect* parent_;
   std::uint32_t state_[2] = {0, 0};
   std::int64_t prerollFrames_ = 0;
+  std::unique_ptr<EffectCullingObject> cullingObject_;
   EffectLink links_[kEffectListCount];
   std::atomic<std::uint32_t> listed_{0};
 };

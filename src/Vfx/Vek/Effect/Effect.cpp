@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -131,6 +132,11 @@ bool Effect::Build(std::string* error) {
     if (!unit.controls.empty() && unit.controlOffset < static_cast<std::int32_t>(sizeof(Unit::UnitNode)))
       return fail("the data was laid out for other unit sizes");
   Context::ContextLock lock(GetContext());
+  if ((definition_->layerFlags & 1u) != 0) {
+    SetState(EffectState::kScreenSpace);
+    screenCamera_.reset(new (memoryCategory) Common::Camera::D2Camera());
+    if (screenCamera_ == nullptr) return fail("out of memory for the screen camera");
+  }
   Unit::BuildError buildError = Unit::BuildError::None;
   root_ = Unit::UnitNode::Build(*this, nullptr, rootEntry_, 0, &buildError);
   if (root_ == nullptr)
@@ -524,8 +530,111 @@ void Effect::InsertDrawOrder(Unit::UnitNode* unit) {
   drawOrder_.insert(at, unit);
 }
 
+void Effect::RegisterDrawables() {
+  if (kind_ == Kind::Unconformable || (FrameState() & EffectState::kDrawablesRegistered) != 0) return;
+  SetState(EffectState::kDrawablesRegistered);
+  IUnitDrawableFactory* factory = GetContext().GetUnitDrawableFactory();
+  if (factory == nullptr) return;
+  for (Unit::UnitNode* unit : drawOrder_)
+    if (unit->drawable != nullptr) factory->SetRegistered(*unit->drawable, true);
+}
+
+void Effect::UnregisterDrawables() {
+  if (kind_ == Kind::Unconformable || (FrameState() & EffectState::kDrawablesRegistered) == 0) return;
+  ClearState(EffectState::kDrawablesRegistered);
+  IUnitDrawableFactory* factory = GetContext().GetUnitDrawableFactory();
+  if (factory == nullptr) return;
+  for (Unit::UnitNode* unit : drawOrder_)
+    if (unit->drawable != nullptr) factory->SetRegistered(*unit->drawable, false);
+}
+
+namespace {
+
+template <class Units>
+std::uint32_t ListUnitDrawables(const Units& units, IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                std::uint32_t skip) {
+  std::uint32_t written = 0;
+  std::uint32_t seen = 0;
+  for (Unit::UnitNode* unit : units) {
+    if (written >= capacity) break;
+    if (unit->drawable == nullptr) continue;
+    if (seen++ < skip) continue;
+    out[written++] = unit->drawable;
+  }
+  return written;
+}
+
+}  // namespace
+
+std::uint32_t Effect::ListDrawables(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                    std::uint32_t skip) const {
+  if (kind_ == Kind::Unconformable || (FrameState() & EffectState::kDrawablesRegistered) != 0 ||
+      out == nullptr)
+    return 0;
+  return ListUnitDrawables(drawOrder_, out, capacity, skip);
+}
+
+std::uint32_t Effect::ListDrawablesReverse(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                           std::uint32_t skip) const {
+  if (kind_ == Kind::Unconformable || (FrameState() & EffectState::kDrawablesRegistered) != 0 ||
+      out == nullptr)
+    return 0;
+  struct Reversed {
+    const std::vector<Unit::UnitNode*>& units;
+    auto begin() const { return units.rbegin(); }
+    auto end() const { return units.rend(); }
+  };
+  return ListUnitDrawables(Reversed{drawOrder_}, out, capacity, skip);
+}
+
 std::uint32_t Effect::CountUnits() const {
   return root_ == nullptr ? 0 : root_->CountUnits();
+}
+
+namespace {
+
+// Depth first, root first: the unit at `index` counting down through `left`.
+Unit::UnitNode* FindInOrder(Unit::UnitNode* unit, std::uint32_t& left) {
+  if (left == 0) return unit;
+  --left;
+  for (Unit::UnitNode* child : unit->Children())
+    if (Unit::UnitNode* found = FindInOrder(child, left)) return found;
+  return nullptr;
+}
+
+bool IndexInOrder(const Unit::UnitNode* unit, const Unit::UnitNode* wanted, std::int32_t& index) {
+  if (unit == wanted) return true;
+  ++index;
+  for (const Unit::UnitNode* child : unit->Children())
+    if (IndexInOrder(child, wanted, index)) return true;
+  return false;
+}
+
+}  // namespace
+
+Unit::UnitNode* Effect::FindUnitByIndex(std::uint32_t index) const {
+  if (root_ == nullptr) return nullptr;
+  std::uint32_t left = index;
+  return FindInOrder(root_, left);
+}
+
+std::int32_t Effect::IndexOfUnit(const Unit::UnitNode* unit) const {
+  if (root_ == nullptr || unit == nullptr) return -1;
+  std::int32_t index = 0;
+  return IndexInOrder(root_, unit, index) ? index : -1;
+}
+
+std::size_t Effect::UnitMemorySize(const Unit::UnitNode& unit, bool subtree) const {
+  std::size_t size = std::max<std::size_t>(unit.Entry().unit->instanceSize, sizeof(Unit::UnitNode));
+  for (std::uint32_t i = 0; i < unit.ControlCount(); ++i) size += unit.ControlAt(i)->allocatedBytes;
+  if (subtree)
+    for (const Unit::UnitNode* child : unit.Children()) size += UnitMemorySize(*child, true) + 1;
+  return size;
+}
+
+std::size_t Effect::MemorySize() const {
+  const std::size_t tree = root_ != nullptr ? UnitMemorySize(*root_, true) : 0;
+  return tree + sizeof(BaseUpdatableEffect);
 }
 
 // ---- frame ----
@@ -688,6 +797,34 @@ void Effect::DecideSkip() {
   if (definition_->drawLayerKind == 0 || (FrameState() & EffectState::kEnding) != 0) return;
   if ((FrameState() & EffectState::kBeyondLife) != 0 || alphaSum == 0.0f)
     SetState(EffectState::kSkipThisFrame);
+}
+
+void Effect::RefreshBounds() {
+  EffectCullingObject* object = GetCullingObject();
+  if (object == nullptr) return;
+  Math::Matrix world;
+  std::memcpy(&world.m[0][0], Control::GetWorldMatrix(MatrixControl()), sizeof(world.m));
+  object->SetMatrix(world);
+  const Data::Effect& data = *definition_;
+  object->SetBounds(Math::Vector{data.boxMin[0], data.boxMin[1], data.boxMin[2], 1.0f},
+                    Math::Vector{data.boxMax[0], data.boxMax[1], data.boxMax[2], 1.0f});
+}
+
+void Effect::SetScreenPosition(const Math::Vector& position) {
+  SetState(EffectState::kScreenPositionSet);
+  screenPosition_ = position;
+  if (IsScreenSpace()) UpdateScreenCamera();
+}
+
+void Effect::SetScreenOffset(const Math::Vector& offset) {
+  screenOffset_ = offset;
+  if (IsScreenSpace()) UpdateScreenCamera();
+}
+
+void Effect::UpdateScreenCamera() {
+  if (screenCamera_ == nullptr) return;
+  screenCamera_->SetScreenOffset(screenPosition_.x + screenOffset_.x, screenPosition_.y + screenOffset_.y);
+  screenCamera_->Update();
 }
 
 void Effect::RollbackFrame() {

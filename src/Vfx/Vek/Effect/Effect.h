@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "src/Math/Vector.h"
+#include "src/Vfx/Common/Camera/BaseCamera.h"
 #include "src/Vfx/IVfxObject/IActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
@@ -27,6 +29,8 @@ inline constexpr std::uint32_t kSpeedScaled = 0x800;
 inline constexpr std::uint32_t kEnding = 0x2000;
 inline constexpr std::uint32_t kDestroyed = 0x100000;
 inline constexpr std::uint32_t kBeyondLife = 0x400000;
+inline constexpr std::uint32_t kScreenSpace = 0x800000;
+inline constexpr std::uint32_t kScreenPositionSet = 0x100;
 inline constexpr std::uint32_t kInitial = 0x01020201;
 inline constexpr std::uint32_t kFrameMask = 0xCF9EFFFF;
 inline constexpr std::uint32_t kResetMask = 0xC581EF01;
@@ -182,8 +186,28 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
     return unitLists_[static_cast<int>(list)];
   }
   void InsertDrawOrder(Unit::UnitNode* unit);
+  // The unit drawables enter (leave) the renderer's draw manager; nothing
+  // when they already are in (out).
+  void RegisterDrawables();
+  void UnregisterDrawables();
+  // The unit drawables in draw order (from its end with Reverse), the first
+  // `skip` left out, at most `capacity`; answers the count written. None
+  // while the drawables are registered (the renderer draws them then).
+  std::uint32_t ListDrawables(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                              std::uint32_t skip) const;
+  std::uint32_t ListDrawablesReverse(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                     std::uint32_t skip) const;
   const std::vector<Unit::UnitNode*>& DrawOrder() const { return drawOrder_; }
   std::uint32_t CountUnits() const;
+  // Statistics: the n-th unit depth first, root first (null beyond the
+  // end), a unit's position in that order (-1 when not in the tree), and
+  // the bytes the tree holds: per unit its block plus what its controls
+  // allocated; a subtree adds each child's subtree plus one; the effect adds
+  // its updatable part.
+  Unit::UnitNode* FindUnitByIndex(std::uint32_t index) const;
+  std::int32_t IndexOfUnit(const Unit::UnitNode* unit) const;
+  std::size_t UnitMemorySize(const Unit::UnitNode& unit, bool subtree) const;
+  std::size_t MemorySize() const;
   const Unit::DrawDestructorList* GetDrawDestruction() const { return drawDestruction_.get(); }
 
   void NotifyLoopEnd();
@@ -221,6 +245,20 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   std::uint32_t CommittedVisibility() const override { return visibleMask; }
   // Unless the root control's flag B says otherwise (code 8).
   bool TakesPreroll() const override;
+  // The culling object takes the matrix control's world matrix and the
+  // effect data's box.
+  void RefreshBounds() override;
+
+  // Screen space: an effect whose data has a unit on an exclusive draw layer
+  // (bit 0 of the data's layer flags) draws through its own 2D camera, one
+  // unit a pixel, shifted by its screen position plus offset.
+  bool IsScreenSpace() const { return (State() & EffectState::kScreenSpace) != 0; }
+  Common::Camera::D2Camera* GetScreenCamera() const { return screenCamera_.get(); }
+  void SetScreenPosition(const Math::Vector& position);
+  void SetScreenOffset(const Math::Vector& offset);
+  const Math::Vector& GetScreenPosition() const { return screenPosition_; }
+  const Math::Vector& GetScreenOffset() const { return screenOffset_; }
+  void UpdateScreenCamera();
 
   float speed = 1.0f;
   float alphaSum = 0.0f;
@@ -265,6 +303,9 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   std::vector<Unit::UnitNode*> unitLists_[8];
   std::vector<Unit::UnitNode*> drawOrder_;
   std::unique_ptr<Unit::DrawDestructorList> drawDestruction_;
+  std::unique_ptr<Common::Camera::D2Camera> screenCamera_;
+  Math::Vector screenPosition_{0.0f, 0.0f, 0.0f, 1.0f};
+  Math::Vector screenOffset_{0.0f, 0.0f, 0.0f, 0.0f};
   std::shared_ptr<bool> alive_;  // false once destroyed (listeners may destroy it)
   // Queues the requests under the context lock (effects advance on several
   // threads; the buffers are the context's).

@@ -132,4 +132,12 @@ void GroupEffect::OnEffectEnded(BaseUpdatableEffect*) {
     if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l->OnEffectEnded(nullptr);
 }
 
+void GroupEffect::GroupVfxActorListener::OnActorReleased(IVfxObject::IActor* actor) {
+  // A member released by the call leaves the group: walk a copy.
+  const std::vector<Effect*> members = group_.members_;
+  for (Effect* member : members)
+    if (std::find(group_.members_.begin(), group_.members_.end(), member) != group_.members_.end())
+      member->OnActorReleased(actor);
+}
+
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

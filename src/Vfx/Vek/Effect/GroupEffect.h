@@ -53,6 +53,10 @@ class GroupEffect final : public IEffectListener {
   bool IsFinished() const;
   bool IsLive() const { return (flags_ & kAlive) != 0; }
 
+  // The group's actor listener: an actor that goes away leaves the actor
+  // slots of every member.
+  IVfxObject::IActorListener& GetActorListener() { return actorListener_; }
+
   // IEffectListener (the members' notices)
   void OnEffectReleased(BaseUpdatableEffect* effect) override;
   void OnEffectStarted(BaseUpdatableEffect* effect) override;
@@ -60,6 +64,15 @@ class GroupEffect final : public IEffectListener {
   void OnEffectEnded(BaseUpdatableEffect* effect) override;
 
  private:
+  class GroupVfxActorListener final : public IVfxObject::IActorListener {
+   public:
+    explicit GroupVfxActorListener(GroupEffect& group) : group_(group) {}
+    void OnActorReleased(IVfxObject::IActor* actor) override;
+
+   private:
+    GroupEffect& group_;
+  };
+
   template <class Call>
   void Tell(Call call);
 
@@ -68,6 +81,7 @@ class GroupEffect final : public IEffectListener {
   std::int16_t endedMembers_ = 0;
   std::vector<Effect*> members_;
   std::vector<IEffectListener*> listeners_;
+  GroupVfxActorListener actorListener_{*this};
 };
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

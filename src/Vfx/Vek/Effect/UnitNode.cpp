@@ -81,7 +81,14 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
     if (module->functions.draw != nullptr) unit->controlLists_[2].push_back(&node);
     if (module->functions.bounds != nullptr) unit->controlLists_[3].push_back(&node);
   }
-  if ((record.Unit(definition.unit).flags & kUnitDrawable) != 0) effect.InsertDrawOrder(unit);
+  if ((record.Unit(definition.unit).flags & kUnitDrawable) != 0) {
+    effect.InsertDrawOrder(unit);
+    if (IUnitDrawableFactory* factory = effect.GetContext().GetUnitDrawableFactory()) {
+      unit->drawable = factory->CreateDrawable(*unit);
+      if (unit->drawable != nullptr && (effect.FrameState() & EffectState::kDrawablesRegistered) != 0)
+        factory->SetRegistered(*unit->drawable, true);
+    }
+  }
   if (parent != nullptr) parent->children_.push_back(unit);
   effect.AddUnitToList(UnitList::All, unit);
   if (parent != nullptr) effect.AddUnitToList(UnitList::Pending, unit);
@@ -117,6 +124,17 @@ void UnitNode::FinaliseUnit(bool teardown) {
   ReleaseChildren(true);
   if (parent_ != nullptr) parent_->RemoveChild(this);
   effect_->RemoveUnitFromLists(this);
+  if (drawable != nullptr) {
+    // The factory that made it is the context's still (it outlives every
+    // effect of the context).
+    IUnitDrawableFactory* factory = effect_->GetContext().GetUnitDrawableFactory();
+    if (factory != nullptr) {
+      if ((effect_->FrameState() & EffectState::kDrawablesRegistered) != 0)
+        factory->SetRegistered(*drawable, false);
+      factory->ReleaseDrawable(*drawable);
+    }
+    drawable = nullptr;
+  }
 }
 
 void UnitNode::ChooseTimeScale() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Vfx/IVfxObject/IDrawableObject.h"
 #include "src/Vfx/Vek/Core/DrawDataSnapshot.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Effect/ControlNode.h"
@@ -96,6 +97,8 @@ class UnitNode final : public ISnapshotUnit {
   Vek::Control::ControlNode* FindControl(std::int32_t id, bool recursive);
   Vek::Control::ControlNode* FindControlByDefinition(const Data::ControlDefinition* definition,
                                                      bool recursive);
+  // The controls with a draw function, in list order.
+  const std::vector<Vek::Control::ControlNode*>& DrawControls() const { return controlLists_[2]; }
   Vek::Control::ControlNode* ControlAt(std::uint32_t i) const {
     return i < controlCount_ ? &controls_[i] : nullptr;
   }
@@ -132,6 +135,9 @@ class UnitNode final : public ISnapshotUnit {
   std::uint8_t loopEndReported = 0;
   std::uint32_t eventMask = 0;
   float timeScale = 1.0f;
+  // The renderer's drawable of a unit that draws (made by the context's
+  // drawable factory; null without one).
+  IVfxObject::IDrawableObject* drawable = nullptr;
 
  private:
   void ChooseTimeScale();

@@ -690,9 +690,10 @@ TEST(UlkaManager, ServicesTheFrameworkAsks) {
 }
 
 // The engine made by the program's factory tells its drawing side the
-// context and the real screen size, hands the framework the side's screen
-// manager, and tells a world that holds effect resources the context's
-// external resource manager; Finalize takes the context back.
+// context, whose world binding makes the screen manager the framework gets;
+// the real screen size reaches it, and a world that holds effect resources
+// the context's external resource manager; Finalize takes the context back,
+// and the framework's face lets the screen manager go with the engine.
 TEST(UlkaManager, TheDrawingSideAndTheWorldLearnOfTheContext) {
   struct EffectsWorld : ConfiguredWorld, UV::IEffectsWorld {
     void OnEffectsContextCreated(Engine::Vfx::Vek::ExResource::ExResourceManager& r) override {
@@ -706,35 +707,53 @@ TEST(UlkaManager, TheDrawingSideAndTheWorldLearnOfTheContext) {
   auto* engine = dynamic_cast<UV::UlkaManager*>(made.get());
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->GetDrawSide(), &side);
-  EXPECT_EQ(engine->GetScreenManager(), &side.GetScreens());
-  ASSERT_TRUE(side.GetScreens().AddScreen(0));
-  EXPECT_EQ(side.GetScreens().FindScreen(0)->GetCamera()->GetScreenWidth(), 1280);
+  EXPECT_EQ(engine->GetScreenManager(), nullptr);  // no world yet
+  auto* face = side.GetGraphics().GetScreenManager();
+  ASSERT_NE(face, nullptr);
+  face->OnScreenAdded(0);  // nothing to add it to: ignored
+  EXPECT_EQ(face->FindScreen(0), nullptr);
 
   EffectsWorld world;
   engine->InitializeAfterWorld(&world);
   ASSERT_NE(engine->GetContext(), nullptr);
   EXPECT_EQ(side.GetContext(), engine->GetContext());
+  ASSERT_NE(side.GetScreens(), nullptr);
+  EXPECT_EQ(engine->GetScreenManager(), side.GetScreens());
+  EXPECT_EQ(engine->GetContext()->GetScreenManager(), side.GetScreens());
   EXPECT_EQ(world.resources,
             std::vector<Engine::Vfx::Vek::ExResource::ExResourceManager*>{engine->GetExResourceManager()});
   EXPECT_EQ(&engine->GetExResourceManager()->GetContext(), engine->GetContext());
+  face->OnScreenAdded(0);
+  ASSERT_NE(face->FindScreen(0), nullptr);
+  EXPECT_EQ(side.GetScreens()->FindScreen(0)->GetCamera()->GetScreenWidth(), 1280);
 
   // The framework's screen sizes reach every screen's camera, also later ones.
   engine->SetScreenSizes(1920, 1080);
   EXPECT_EQ(engine->GetScreenSizeA(), 1920);
-  ASSERT_TRUE(side.GetScreens().AddScreen(1));
+  face->OnScreenAdded(1);
   for (std::int32_t key : {0, 1}) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(side.GetScreens().FindScreen(key)->GetCamera()->GetScreenWidth(), 1920);
-    EXPECT_EQ(side.GetScreens().FindScreen(key)->GetCamera()->GetScreenHeight(), 1080);
+    EXPECT_EQ(side.GetScreens()->FindScreen(key)->GetCamera()->GetScreenWidth(), 1920);
+    EXPECT_EQ(side.GetScreens()->FindScreen(key)->GetCamera()->GetScreenHeight(), 1080);
   }
-  // Selecting a screen makes its camera the context's and builds draw data.
-  EXPECT_TRUE(side.GetScreens().SelectScreen(1, true));
-  EXPECT_EQ(side.GetCurrentCamera(), side.GetScreens().FindScreen(1)->GetCamera());
+  // Selecting a screen makes its camera the context's.
+  face->SelectScreen(1, true);
+  const Engine::Vfx::IVfxObject::ICamera* screenCamera = side.GetScreens()->FindScreen(1)->GetCamera();
+  EXPECT_EQ(side.GetCurrentCamera(), screenCamera);
+  EXPECT_EQ(engine->GetContext()->GetDrawCamera(), screenCamera);
+  // The context's running pass culls for its screens.
+  std::int64_t ticks = 5000;
+  engine->GetVekManager().UpdateRoot(&ticks);
+  EXPECT_EQ(engine->GetContext()->GetCurrentCamera(), screenCamera);  // the last screen walked
 
   engine->Finalize();
   EXPECT_EQ(side.GetContext(), nullptr);
-  made.reset();  // the side is not touched any more
-  EXPECT_EQ(side.GetScreens().GetScreenWidth(), 1920);
+  made.reset();
+  // The screen manager went with the context; the face finds nothing now.
+  EXPECT_EQ(side.GetScreens(), nullptr);
+  EXPECT_EQ(face->FindScreen(0), nullptr);
+  face->SelectScreen(0, true);
+  face->OnScreenRemoved(0);
 }
 
 }  // namespace

@@ -1498,4 +1498,158 @@ TEST(EffectThreads, ScriptGivesTheSameOutcomeInlineAndOnFourThreads) {
   EXPECT_GT(*std::max_element(inline_.units.begin(), inline_.units.end()), 1u);
 }
 
+// ---- unit drawables and the screen camera ----
+
+// A drawable factory that records what the units ask of it.
+struct Drawables : Vek::IUnitDrawableFactory {
+  struct Drawable : YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject {
+    explicit Drawable(const Vek::Unit::UnitNode& u) : unit(&u) {}
+    bool UsesOwnCamera() const override { return false; }
+    const Vek::Unit::UnitNode* unit;
+    bool registered = false;
+  };
+  YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject* CreateDrawable(Vek::Unit::UnitNode& unit) override {
+    made.push_back(std::make_unique<Drawable>(unit));
+    return made.back().get();
+  }
+  void SetRegistered(YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject& d, bool on) override {
+    auto& drawable = static_cast<Drawable&>(d);
+    EXPECT_NE(drawable.registered, on);
+    drawable.registered = on;
+  }
+  void ReleaseDrawable(YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject& d) override {
+    EXPECT_FALSE(static_cast<Drawable&>(d).registered);  // out of the draw manager first
+    ++released;
+  }
+  std::vector<std::unique_ptr<Drawable>> made;
+  int released = 0;
+};
+
+// Drawing units get drawables that enter the draw manager with them; the
+// list of them follows the draw order only while they are out of it.
+TEST_F(Passes, UnitDrawablesFollowTheDrawOrder) {
+  Drawables factory;
+  context->SetUnitDrawableFactory(&factory);
+  std::vector<Tool::UnitDescription> units(4, Unit(100000));
+  for (auto& u : units) u.flags = 3;
+  units[3].flags = 1;  // not drawn
+  auto d = Tree(units, {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
+  const std::uint8_t priorities[] = {2, 1, 2, 1};
+  for (int i = 0; i < 4; ++i) d.attributes[i + 1].priority = priorities[i];
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(factory.made.size(), 3u);
+  for (const auto& made : factory.made) EXPECT_TRUE(made->registered);
+  using Drawn = YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject*;
+  Drawn out[8] = {};
+  EXPECT_EQ(e->ListDrawables(out, 8, 0), 0u);  // the renderer has them
+
+  e->UnregisterDrawables();
+  for (const auto& made : factory.made) EXPECT_FALSE(made->registered);
+  const auto& children = e->Root()->Children();
+  const std::vector<Drawn> order = {children[1]->drawable, children[0]->drawable, children[2]->drawable};
+  struct Case {
+    const char* name;
+    bool reverse;
+    std::uint32_t capacity, skip;
+    std::vector<Drawn> expected;
+  };
+  const Case cases[] = {
+      {"all", false, 8, 0, order},
+      {"skip one, two at most", false, 2, 1, {order[1], order[2]}},
+      {"skip beyond the end", false, 8, 5, {}},
+      {"reverse", true, 8, 0, {order[2], order[1], order[0]}},
+      {"reverse, skip two", true, 8, 2, {order[0]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t n = c.reverse ? e->ListDrawablesReverse(out, c.capacity, c.skip)
+                                      : e->ListDrawables(out, c.capacity, c.skip);
+    EXPECT_EQ(std::vector<Drawn>(out, out + n), c.expected);
+  }
+  e->RegisterDrawables();
+  e->RegisterDrawables();  // already in: nothing (the factory would complain)
+  for (const auto& made : factory.made) EXPECT_TRUE(made->registered);
+  delete e;
+  EXPECT_EQ(factory.released, 3);
+  context->SetUnitDrawableFactory(nullptr);
+}
+
+// Effect data with a unit on an exclusive layer makes screen-space effects:
+// their 2D camera shifts by the screen position plus offset.
+TEST_F(Passes, ScreenSpaceEffectsDrawThroughTheirOwnCamera) {
+  auto plain = Data(Tree({}, {}));
+  Effect* e = Make(*plain);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->IsScreenSpace());
+  EXPECT_EQ(e->GetScreenCamera(), nullptr);
+  e->SetScreenPosition(YORB::Ulka::Engine::Math::Vector{100, 50, 0, 1});
+  EXPECT_NE(e->State() & State::kScreenPositionSet, 0u);
+  delete e;
+
+  auto screen = Data(Tree({}, {}));
+  screen->layerFlags = 1;
+  Effect* s = Make(*screen);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->IsScreenSpace());
+  ASSERT_NE(s->GetScreenCamera(), nullptr);
+  s->SetScreenPosition(YORB::Ulka::Engine::Math::Vector{100, 50, 0, 1});
+  s->SetScreenOffset(YORB::Ulka::Engine::Math::Vector{28, -14, 0, 0});
+  const auto& projection = *s->GetScreenCamera()->GetProjection();
+  // Row 2 takes -offset / half the screen size (1280 x 720).
+  EXPECT_FLOAT_EQ(projection.m[2][0], -128.0f / 640.0f);
+  EXPECT_FLOAT_EQ(projection.m[2][1], -36.0f / 360.0f);
+  delete s;
+}
+
+// Units by position depth first (root first) and back, and the bytes the
+// tree holds by the subtree rule.
+TEST_F(Passes, UnitStatisticsWalkTheTreeDepthFirst) {
+  Tool::UnitDescription middle = Unit(100000);
+  middle.children = {{0, 3}};
+  auto d = Tree({middle, Unit(100000), Unit(100000)}, {{0, 1}, {0, 2}});
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  Frame();  // the grandchild is born once its parent runs
+  const auto* root = e->Root();
+  ASSERT_EQ(root->Children().size(), 2u);
+  ASSERT_EQ(root->Children()[0]->Children().size(), 1u);
+  const std::vector<const Vek::Unit::UnitNode*> order = {
+      root, root->Children()[0], root->Children()[0]->Children()[0], root->Children()[1]};
+  EXPECT_EQ(e->CountUnits(), 3u);
+  for (std::uint32_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e->FindUnitByIndex(i), order[i]);
+    EXPECT_EQ(e->IndexOfUnit(order[i]), static_cast<std::int32_t>(i));
+  }
+  EXPECT_EQ(e->FindUnitByIndex(4), nullptr);
+  EXPECT_EQ(e->IndexOfUnit(nullptr), -1);
+  std::size_t own[4];
+  for (int i = 0; i < 4; ++i) own[i] = e->UnitMemorySize(*order[i], false);
+  EXPECT_GE(own[0], sizeof(Vek::Unit::UnitNode));
+  EXPECT_EQ(e->UnitMemorySize(*order[1], true), own[1] + own[2] + 1);
+  EXPECT_EQ(e->UnitMemorySize(*root, true), own[0] + (own[1] + own[2] + 1) + 1 + own[3] + 1);
+  EXPECT_EQ(e->MemorySize(), e->UnitMemorySize(*root, true) + sizeof(Vek::BaseUpdatableEffect));
+  delete e;
+}
+
+// The group's actor listener hands an actor's departure to every member.
+TEST_F(Passes, GroupActorListenerReachesEveryMember) {
+  auto endless = Data(Tree({}, {}));
+  auto group = Vek::GroupEffect::Create(*context, {endless, endless});
+  ASSERT_EQ(group->GetMemberCount(), 2u);
+  CapableActor actor;
+  for (std::size_t i = 0; i < 2; ++i) {
+    Effect* member = group->GetMember(i);
+    member->GrowActorSlots(1);
+    ASSERT_TRUE(member->SetActorSlot(0, &actor, false));
+  }
+  group->GetActorListener().OnActorReleased(&actor);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(group->GetMember(i)->GetActor(0), nullptr);
+}
+
 }  // namespace

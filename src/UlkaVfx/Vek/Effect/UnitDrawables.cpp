@@ -1,0 +1,115 @@
+#include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
+
+#include <new>
+
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Vfx/Common/MathConstants.h"
+#include "src/Vfx/Vek/Core/ControlCommands.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+
+namespace VV = Vfx::Vek;
+
+namespace {
+
+constexpr const char* kEffectLayerName = "EFF";
+
+}  // namespace
+
+// ---- the draw source ----
+
+std::int16_t UnitDrawSource::GetSortKey() const {
+  return unit_.GetEffect().Definition().Record().Attribute(unit_.Entry().attribute).order;
+}
+
+std::uint32_t UnitDrawSource::GetEffectVisibilityMask() const {
+  return unit_.GetEffect().visibleMask;
+}
+
+std::uint32_t UnitDrawSource::GetEffectState() const {
+  return unit_.GetEffect().FrameState();
+}
+
+const Math::Matrix& UnitDrawSource::GetWorldMatrix() const {
+  // The matrix command answers the identity without a matrix control.
+  return *reinterpret_cast<const Math::Matrix*>(
+      VV::Control::GetWorldMatrix(unit_.GetEffect().MatrixControl()));
+}
+
+void UnitDrawSource::GetBounds(Math::Vector& minimum, Math::Vector& maximum) const {
+  const VV::Data::Effect& data = unit_.GetEffect().Definition();
+  minimum = Math::Vector{data.boxMin[0], data.boxMin[1], data.boxMin[2], 1.0f};
+  maximum = Math::Vector{data.boxMax[0], data.boxMax[1], data.boxMax[2], 1.0f};
+}
+
+const Math::Matrix& UnitDrawSource::GetOwnCameraView() const {
+  const auto* camera = unit_.GetEffect().GetScreenCamera();
+  return camera != nullptr ? *camera->GetView() : *Vfx::Common::GetIdentityMatrix();
+}
+
+const Math::Matrix& UnitDrawSource::GetOwnCameraProjection() const {
+  const auto* camera = unit_.GetEffect().GetScreenCamera();
+  return camera != nullptr ? *camera->GetProjection() : *Vfx::Common::GetIdentityMatrix();
+}
+
+void UnitDrawSource::DrawControl(std::int32_t index) {
+  const auto& controls = unit_.DrawControls();
+  if (index < 0 || static_cast<std::size_t>(index) >= controls.size()) return;
+  VV::Control::ControlNode* node = controls[static_cast<std::size_t>(index)];
+  if (const auto draw = node->Module()->functions.draw) draw(node->Data(), node);
+  node->flags = static_cast<std::uint16_t>(node->flags & ~kDrawPending);
+}
+
+bool UnitDrawSource::IsControlDrawPending(std::int32_t index) const {
+  const auto& controls = unit_.DrawControls();
+  if (index < 0 || static_cast<std::size_t>(index) >= controls.size()) return false;
+  return (controls[static_cast<std::size_t>(index)]->flags & kDrawPending) != 0;
+}
+
+// ---- the drawable ----
+
+UnitDrawable::UnitDrawable(VV::Unit::UnitNode& unit) : source_(unit), object_(source_) {
+  // The draw manager's references must not free a member.
+  object_.SetMemoryOwned(false);
+}
+
+UnitDrawable::~UnitDrawable() = default;
+
+// ---- the factory ----
+
+UnitDrawableFactory::UnitDrawableFactory(Dw::Renderer::DrawManager* drawManager,
+                                         std::recursive_mutex* drawLock)
+    : drawManager_(drawManager), drawLock_(drawLock) {
+  if (drawManager_ != nullptr) {
+    const std::int32_t found = drawManager_->FindLayer(kEffectLayerName);
+    layer_ = found >= 0 ? found : 0;
+  }
+}
+
+Vfx::IVfxObject::IDrawableObject* UnitDrawableFactory::CreateDrawable(VV::Unit::UnitNode& unit) {
+  auto* drawable = new (std::nothrow) UnitDrawable(unit);
+  if (drawable == nullptr) return nullptr;
+  drawable->GetObject().SetDrawLock(drawLock_);
+  drawable->GetObject().SetLayerIndex(layer_);
+  ++live_;
+  return drawable;
+}
+
+void UnitDrawableFactory::SetRegistered(Vfx::IVfxObject::IDrawableObject& drawable, bool registered) {
+  if (drawManager_ == nullptr) return;
+  auto& object = static_cast<UnitDrawable&>(drawable).GetObject();
+  if (registered)
+    drawManager_->AddDrawable(&object);
+  else
+    drawManager_->RemoveDrawable(&object);
+}
+
+void UnitDrawableFactory::ReleaseDrawable(Vfx::IVfxObject::IDrawableObject& drawable) {
+  auto& unitDrawable = static_cast<UnitDrawable&>(drawable);
+  (void)unitDrawable.GetObject().RequestRelease();
+  delete &unitDrawable;
+  --live_;
+}
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

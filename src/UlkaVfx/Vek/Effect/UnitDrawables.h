@@ -1,0 +1,101 @@
+#pragma once
+
+// The renderer's drawables of the effects core's units: a unit that draws
+// gets a `Draw::VekDrawableObject` over a draw source that reads the unit,
+// its effect and its controls; the factory the drawing side installs on a
+// context puts them into (and takes them out of) the renderer's draw
+// manager as their effect registers its drawables.
+
+#include <cstdint>
+#include <mutex>
+
+#include "src/UlkaVfx/Draw/UnitDraw.h"
+#include "src/UlkaVfx/Draw/VekDrawTag.h"
+#include "src/Vfx/IVfxObject/IDrawableObject.h"
+#include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
+#include "src/Vfx/Vek/Effect/UnitNode.h"
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class DrawManager;
+}
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+
+// A unit as its drawable and draw tag read it.
+class UnitDrawSource final : public Draw::IUnitDrawSource {
+ public:
+  // A control's flag bit: its draw is still to run.
+  static constexpr std::uint16_t kDrawPending = 0x2;
+
+  explicit UnitDrawSource(Vfx::Vek::Unit::UnitNode& unit) : unit_(unit) {}
+
+  // The effect record keeps no per-unit draw data bytes: all zero.
+  const Draw::UnitDrawData& GetDrawData() const override { return drawData_; }
+  std::uint16_t GetPriority() const override { return unit_.drawPriority; }
+  std::int16_t GetSortKey() const override;
+  float GetDepthBias() const override { return 0.0f; }
+  std::uint8_t GetDrawOrder() const override { return 0; }
+  std::uint8_t GetDefinitionFlags() const override { return 0; }
+  std::uint32_t GetUnitFlags() const override { return unit_.flags; }
+  void AddUnitFlags(std::uint32_t flags) override { unit_.flags |= flags; }
+  std::int32_t GetPendingReleaseCount() const override { return 0; }
+  std::uint32_t GetEffectVisibilityMask() const override;
+  std::uint32_t GetEffectState() const override;
+  // The effect's world matrix (its matrix control's) for both.
+  const Math::Matrix& GetWorldMatrix() const override;
+  void GetBounds(Math::Vector& minimum, Math::Vector& maximum) const override;
+  const Math::Matrix& GetEffectWorldMatrix() const override { return GetWorldMatrix(); }
+  // A screen-space effect's 2D camera; identity otherwise.
+  const Math::Matrix& GetOwnCameraView() const override;
+  const Math::Matrix& GetOwnCameraProjection() const override;
+  Math::Vector GetOwnCameraOffset() const override { return Math::Vector{0.0f, 0.0f, 0.0f, 0.0f}; }
+  std::int32_t GetControlDrawCount() const override {
+    return static_cast<std::int32_t>(unit_.DrawControls().size());
+  }
+  void DrawControl(std::int32_t index) override;
+  bool IsControlDrawPending(std::int32_t index) const override;
+
+ private:
+  Vfx::Vek::Unit::UnitNode& unit_;
+  Draw::UnitDrawData drawData_;
+};
+
+// The drawable of one unit; the renderer node is its member (the draw
+// manager's counted references never free it).
+class UnitDrawable final : public Vfx::IVfxObject::IDrawableObject {
+ public:
+  explicit UnitDrawable(Vfx::Vek::Unit::UnitNode& unit);
+  ~UnitDrawable() override;
+  UnitDrawable(const UnitDrawable&) = delete;
+  UnitDrawable& operator=(const UnitDrawable&) = delete;
+
+  bool UsesOwnCamera() const override { return object_.UsesOwnCamera(); }
+  Draw::VekDrawableObject& GetObject() { return object_; }
+  UnitDrawSource& GetSource() { return source_; }
+
+ private:
+  UnitDrawSource source_;
+  Draw::VekDrawableObject object_;
+};
+
+class UnitDrawableFactory final : public Vfx::Vek::IUnitDrawableFactory {
+ public:
+  // Drawables enter the draw manager's layer named "EFF" (layer 0 without
+  // one); without a draw manager they are made but registered nowhere.
+  // `drawLock` guards their release requests (the context's draw lock).
+  UnitDrawableFactory(Dw::Renderer::DrawManager* drawManager, std::recursive_mutex* drawLock);
+
+  Vfx::IVfxObject::IDrawableObject* CreateDrawable(Vfx::Vek::Unit::UnitNode& unit) override;
+  void SetRegistered(Vfx::IVfxObject::IDrawableObject& drawable, bool registered) override;
+  void ReleaseDrawable(Vfx::IVfxObject::IDrawableObject& drawable) override;
+
+  std::int32_t GetLiveCount() const { return live_; }
+
+ private:
+  Dw::Renderer::DrawManager* drawManager_;
+  std::recursive_mutex* drawLock_;
+  std::int32_t layer_ = 0;
+  std::int32_t live_ = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek
