@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
 #include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
@@ -27,7 +28,6 @@ class TalmereBGPartsModelBaseObject : public EngineLayout::BGPartsModelBaseObjec
 class TalmereBGPartsInstanceObjectProperty : public EngineLayout::BGPartsInstanceObjectProperty {};
 class TalmereEnemyPathBaseObject : public EngineLayout::EnemyPathBaseObject {};
 class TalmereLightBaseObject : public EngineLayout::LightBaseObject {};
-class TalmereLightInstanceObjectProperty : public EngineLayout::LightInstanceObjectProperty {};
 class TalmerePositionMarkerBaseObject : public EngineLayout::PositionMarkerBaseObject {};
 class TalmereSEBaseObject : public EngineLayout::SEBaseObject {};
 class TalmereSEInstanceObjectProperty : public EngineLayout::SEInstanceObjectProperty {};
