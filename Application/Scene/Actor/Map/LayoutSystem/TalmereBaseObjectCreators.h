@@ -31,7 +31,6 @@ class TalmereLightBaseObject : public EngineLayout::LightBaseObject {};
 class TalmerePositionMarkerBaseObject : public EngineLayout::PositionMarkerBaseObject {};
 class TalmereSEBaseObject : public EngineLayout::SEBaseObject {};
 class TalmereSEInstanceObjectProperty : public EngineLayout::SEInstanceObjectProperty {};
-class TalmereTimeLineBaseObject : public EngineLayout::TimeLineBaseObject {};
 class TalmereTriggerBoxBaseObject : public EngineLayout::TriggerBoxBaseObject {};
 class TalmereTriggerBoxInstanceObjectProperty : public EngineLayout::TriggerBoxInstanceObjectProperty {};
 class TalmereCollisionBoxBaseObject : public EngineLayout::CollisionBoxBaseObject {};
