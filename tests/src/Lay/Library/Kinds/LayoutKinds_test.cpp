@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KindDoubles.h"
+#include "src/Lay/Library/Kinds/InstanceMotion.h"
 #include "src/Lay/Library/Kinds/LayoutKinds.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "support/LayoutDoubles.h"
@@ -594,6 +595,63 @@ TEST_F(KindFixture, BGModelsBindTheirResourcesAndBuildADrawable) {
   EXPECT_EQ(services.liveDrawables, 0);
   EXPECT_FALSE(property->HasTypeObject());
   EXPECT_FALSE(property->BuildIfNeeded() && property->HasTypeObject());  // no model any more
+}
+
+// The instance motion utilities on a placed BG model: the motion is the
+// definition's sub-resource of that number on the drawable's container.
+TEST_F(KindFixture, InstanceMotionsPlayStopAndAnswerOnTheModelsDrawable) {
+  namespace MU = YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils;
+  const std::uint32_t still =
+      Model("BaseObjects/BG/BGPartsBaseObject", "Still", "still_model", {{"still_wave", 0, 0, 0}}, -1);
+  const std::uint32_t rock = Model("BaseObjects/BG/BGPartsBaseObject", "Rock", "rock_model",
+                                   {{"rock_sway", 0, 0, 0}, {"rock_roll", 0, 1, 0}}, -1);
+  const std::uint32_t record = Instance(Named("Rock0"), 44);
+  const std::uint32_t lamp = Definition("BaseObjects/Light/LightBaseObject", "Lamp", 76);
+  const std::uint32_t lampRecord = Instance(Named("Lamp0"), 20);
+  names.Add("rock_model", K::ResourceType::kModel);
+  names.Add("still_model", K::ResourceType::kModel);
+  names.Add("still_wave", K::ResourceType::kMotion);
+  names.Add("rock_sway", K::ResourceType::kMotion);
+  names.Add("rock_roll", K::ResourceType::kMotion);
+  Open();
+  EXPECT_FALSE(MU::IsAnyMotionActive(dynamic_cast<L::IBGModelBaseObject*>(Base(still))));
+  EXPECT_TRUE(MU::IsAnyMotionActive(dynamic_cast<L::IBGModelBaseObject*>(Base(rock))));
+  EXPECT_FALSE(MU::IsAnyMotionActive(nullptr));
+  L::ILayoutInstanceObject* object = Place(rock, record);
+  ASSERT_FALSE(services.drawables.empty());
+  KindDoubles::RecordingDrawable* drawable = services.drawables.back();
+  const std::size_t before = drawable->motions.names.size();
+
+  // The build made the definition's motions the drawable's: played, the
+  // motion is found there (not added again) and loops at 128.
+  EXPECT_TRUE(MU::PlayInstanceMotion(object, 0, MU::InstanceMotionStart::kSecondSettingOn));
+  EXPECT_EQ(drawable->motions.names.size(), before);
+  const auto sway = std::find(drawable->motions.names.begin(), drawable->motions.names.end(), "rock_sway");
+  ASSERT_NE(sway, drawable->motions.names.end());
+  EXPECT_EQ(drawable->motions.loops[static_cast<std::size_t>(sway - drawable->motions.names.begin())],
+            MU::kInstanceLoopValue);
+  EXPECT_TRUE(MU::IsInstanceMotionPlaying(object, 0));
+  EXPECT_TRUE(MU::PlayInstanceMotion(object, 0, 1, 0));
+  EXPECT_EQ(drawable->motions.names.size(), before);
+  EXPECT_TRUE(MU::StopInstanceMotion(object, 0));
+  EXPECT_FALSE(MU::IsInstanceMotionPlaying(object, 0));
+
+  struct Case {
+    const char* name;
+    L::ILayoutInstanceObject* object;
+    std::uint32_t motion;
+    std::uint32_t drawable;
+  };
+  const Case refused[] = {{"no object", nullptr, 0, 0},
+                          {"motion past the sub-resources", object, 2, 0},
+                          {"drawable past the property's", object, 0, 1},
+                          {"not a model kind", Place(lamp, lampRecord), 0, 0}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(MU::PlayInstanceMotion(c.object, c.motion, nullptr, c.drawable));
+    EXPECT_FALSE(MU::StopInstanceMotion(c.object, c.motion, c.drawable));
+    EXPECT_FALSE(MU::IsInstanceMotionPlaying(c.object, c.motion, c.drawable));
+  }
 }
 
 TEST_F(KindFixture, ReferenceRequestsAbove128PairsUseAHeapList) {
