@@ -285,6 +285,35 @@ const char* ModelInstanceObjectProperty<T, C>::InstanceText(std::uint32_t field)
 }
 
 template <std::uint32_t T, bool C>
+std::uint32_t ModelInstanceObjectProperty<T, C>::GetExposedWord(std::uint32_t index) const {
+  std::uint32_t value = 0;
+  return !C && index < ModelRecord::kExposedWordCount &&
+                 Kinds::ReadInstanceData(const_cast<ModelInstanceObjectProperty*>(this)->GetOwner(),
+                                         ModelRecord::kExposedWords + 4 * index, value)
+             ? value
+             : 0;
+}
+
+template <std::uint32_t T, bool C>
+Record ModelInstanceObjectProperty<T, C>::GetPartPlacementTable() const {
+  const ILayoutInstanceObject* owner = const_cast<ModelInstanceObjectProperty*>(this)->GetOwner();
+  std::uint32_t count = 0;
+  if (C || owner == nullptr || !Kinds::ReadInstanceData(owner, ModelRecord::kPartCount, count) || count == 0)
+    return nullptr;
+  const std::size_t size = static_cast<std::size_t>(count) * ModelRecord::kPartPlacementSize;
+  return ResolveField(Kinds::InstanceImage(owner), owner->GetBaseTypeData(), ModelRecord::kPartTable, size);
+}
+
+template <std::uint32_t T, bool C>
+std::uint32_t ModelInstanceObjectProperty<T, C>::GetPartPlacementCount() const {
+  if (GetPartPlacementTable() == nullptr) return 0;
+  std::uint32_t count = 0;
+  (void)Kinds::ReadInstanceData(const_cast<ModelInstanceObjectProperty*>(this)->GetOwner(),
+                                ModelRecord::kPartCount, count);
+  return count;
+}
+
+template <std::uint32_t T, bool C>
 bool ModelInstanceObjectProperty<T, C>::GetDrawFlag(std::uint32_t flag) const {
   if (flag < 1 || flag > 5) return false;
   // Flags 1 to 4 are bits 0 to 3, flag 5 is bit 4.

@@ -654,6 +654,57 @@ TEST_F(KindFixture, InstanceMotionsPlayStopAndAnswerOnTheModelsDrawable) {
   }
 }
 
+// The BG instance record's values for the drawing side: byte 7, the words at
+// 8 and 12, flag bits 5 and 6, and the part-placement table checked against
+// the image.
+TEST_F(KindFixture, BGInstanceRecordsExposeTheirValuesAndPartTable) {
+  const std::uint32_t rock = Model("BaseObjects/BG/BGPartsBaseObject", "Rock", "rock_model", {}, -1);
+  struct Case {
+    const char* name;
+    std::uint32_t count;
+    std::uint32_t tableBytes;
+    std::uint32_t expectedCount;
+  };
+  const Case cases[] = {{"two placements", 2, 64, 2},
+                        {"no placements", 0, 0, 0},
+                        {"a count past the image", 0x08000000u, 64, 0}};
+  std::vector<std::uint32_t> records, tables;
+  for (const Case& c : cases) {
+    std::uint32_t data = 0;
+    records.push_back(Instance(Named(std::string("Rock_") + c.name), 44, &data));
+    writer.image.PutByte(data + 6, 0x61);  // draw flag 1, placements used, model flag
+    writer.image.PutByte(data + 7, 0x5A);
+    writer.image.PutU32(data + 8, 0x11223344u);
+    writer.image.PutU32(data + 12, 0xA0B0C0D0u);
+    std::uint32_t table = 0;
+    if (c.tableBytes != 0) {
+      table = writer.image.Append(c.tableBytes);
+      writer.image.PutPointer(data + 20, table);
+    }
+    tables.push_back(table);
+    writer.image.PutU32(data + 24, c.count);
+  }
+  names.Add("rock_model", K::ResourceType::kModel);
+  Open();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    auto* property =
+        dynamic_cast<L::BGPartsInstanceObjectProperty*>(Place(rock, records[i])->GetInstanceProperty());
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetExposedByte(), 0x5A);
+    EXPECT_EQ(property->GetExposedWord(0), 0x11223344u);
+    EXPECT_EQ(property->GetExposedWord(1), 0xA0B0C0D0u);
+    EXPECT_EQ(property->GetExposedWord(2), 0u);
+    EXPECT_TRUE(property->UsesPartPlacements());
+    EXPECT_TRUE(property->GetModelSetupFlag());
+    EXPECT_TRUE(property->GetDrawFlag(1));
+    EXPECT_FALSE(property->GetDrawFlag(5));
+    EXPECT_EQ(property->GetPartPlacementCount(), c.expectedCount);
+    EXPECT_EQ(property->GetPartPlacementTable(), c.expectedCount != 0 ? At(tables[i]) : nullptr);
+  }
+}
+
 TEST_F(KindFixture, ReferenceRequestsAbove128PairsUseAHeapList) {
   for (const std::uint32_t subs : {127u, 128u}) {
     SCOPED_TRACE(subs);
