@@ -5,6 +5,8 @@
 #include "src/Common/Random.h"
 #include "src/Lay/Library/Kinds/ResourceRequest.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -213,6 +215,11 @@ bool ModelInstanceObjectProperty<T, C>::CreateDrawable(ResourceNode* model, ILay
   drawable_ = Kinds::CreateModelDrawable();
   if (drawable_ != nullptr) drawable_->Setup(model, instance, parent);
   CreateGlobalTimeMotions();
+  // A BG model's instance follows the world's global time while it has a
+  // drawable (characters do not).
+  if (!C && drawable_ != nullptr) {
+    if (ILayoutWorld* world = API::GetLayoutWorld()) world->AddGlobalTimeInstance(this->GetOwner());
+  }
   return true;
 }
 
@@ -248,8 +255,12 @@ void ModelInstanceObjectProperty<T, C>::FreeGlobalTimeMotions() {
 template <std::uint32_t T, bool C>
 void ModelInstanceObjectProperty<T, C>::DestroyDrawable() {
   FreeGlobalTimeMotions();
+  const bool had = drawable_ != nullptr;
   delete drawable_;
   drawable_ = nullptr;
+  if (!C && had) {
+    if (ILayoutWorld* world = API::GetLayoutWorld()) world->RemoveGlobalTimeInstance(this->GetOwner());
+  }
 }
 
 template <std::uint32_t T, bool C>

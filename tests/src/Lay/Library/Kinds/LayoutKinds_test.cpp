@@ -14,6 +14,7 @@
 #include "KindDoubles.h"
 #include "src/Lay/Library/Kinds/InstanceMotion.h"
 #include "src/Lay/Library/Kinds/LayoutKinds.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "support/LayoutDoubles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
@@ -703,6 +704,36 @@ TEST_F(KindFixture, BGInstanceRecordsExposeTheirValuesAndPartTable) {
     EXPECT_EQ(property->GetPartPlacementCount(), c.expectedCount);
     EXPECT_EQ(property->GetPartPlacementTable(), c.expectedCount != 0 ? At(tables[i]) : nullptr);
   }
+}
+
+// BG model instances follow the world's global time while they have a
+// drawable; characters do not; without a list installed nothing is kept.
+TEST_F(KindFixture, BGModelInstancesJoinTheWorldsGlobalTimeListWhileTheyHaveADrawable) {
+  struct RecordingList final : L::ILayoutWorldGlobalTimeList {
+    void Add(L::ILayoutInstanceObject* instance) override { added.push_back(instance); }
+    void Remove(L::ILayoutInstanceObject* instance) override { removed.push_back(instance); }
+    std::vector<L::ILayoutInstanceObject*> added, removed;
+  } list;
+  const std::uint32_t rock = Model("BaseObjects/BG/BGPartsBaseObject", "Rock", "rock_model", {}, -1);
+  const std::uint32_t npc =
+      Model("BaseObjects/Character/CharacterBaseObject", "Npc", "npc_model", {{"walk", 0, 0, 0}}, 0, true);
+  const std::uint32_t rockRecord = Instance(Named("Rock0"), 44);
+  const std::uint32_t npcRecord = Instance(Named("Npc0"), 4);
+  names.Add("rock_model", K::ResourceType::kModel);
+  names.Add("npc_model", K::ResourceType::kModel);
+  names.Add("walk", K::ResourceType::kMotion);
+  Open();
+  ASSERT_NE(P::API::GetLayoutWorld(), nullptr);
+  P::API::GetLayoutWorld()->SetGlobalTimeList(&list);
+  L::ILayoutInstanceObject* placedRock = Place(rock, rockRecord);
+  Place(npc, npcRecord);
+  EXPECT_EQ(list.added, (std::vector<L::ILayoutInstanceObject*>{placedRock}));
+  auto* property = dynamic_cast<L::BGPartsInstanceObjectProperty*>(placedRock->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  property->DestroyDrawable();
+  property->DestroyDrawable();  // no drawable any more: not removed twice
+  EXPECT_EQ(list.removed, (std::vector<L::ILayoutInstanceObject*>{placedRock}));
+  P::API::GetLayoutWorld()->SetGlobalTimeList(nullptr);
 }
 
 TEST_F(KindFixture, ReferenceRequestsAbove128PairsUseAHeapList) {
