@@ -11,6 +11,7 @@
 
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 
@@ -43,8 +44,6 @@ class TalmereScreenEnvBaseObject : public EngineLayout::ScreenEnvBaseObject {};
 class TalmereScreenEnvInstanceObjectProperty : public EngineLayout::ScreenEnvInstanceObjectProperty {};
 class TalmereCharacterBaseObject : public EngineLayout::CharacterBaseObject {};
 class TalmereCharacterInstanceObjectProperty : public EngineLayout::CharacterInstanceObjectProperty {};
-class TalmereVfxBaseObject : public EngineLayout::VfxBaseObject {};
-class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectProperty {};
 class TalmereNullBaseObject : public EngineLayout::NullBaseObject {};
 // Announces itself to the main thread (event 22) when its record is set and
 // withdraws (event 23) when it goes, through the current map layout actor.
