@@ -57,6 +57,15 @@ void TalmereVfxInstanceObjectProperty::UpdateGlobalTime(std::uint64_t time) {
   if (mapPart_.has_value()) mapPart_->UpdateGlobalTime(ReadMap().weather);
 }
 
+bool TalmereVfxInstanceObjectProperty::CreateEffect(EngineLayout::ResourceNode* instance,
+                                                    EngineLayout::ResourceNode* leaf,
+                                                    const YORB::Ulka::Engine::Math::Matrix& parent) {
+  Unbind();
+  const bool made = VfxInstanceObjectProperty::CreateEffect(instance, leaf, parent);
+  if (made) (void)Bind();
+  return made;
+}
+
 void TalmereVfxInstanceObjectProperty::Release() {
   Unbind();
   VfxInstanceObjectProperty::Release();
@@ -70,7 +79,10 @@ void TalmereVfxBaseObject::OnInstanceBound(EngineLayout::ILayoutInstanceObject* 
   const EngineLayout::ILayoutUnitInfo* root = instance->GetUnitRoot();
   const EngineLayout::ILayoutInstanceObject* tree = root != nullptr ? root->GetOwner() : nullptr;
   if (tree != nullptr && !tree->IsVisible()) instance->SetVisible(false);
-  if (auto* property = EngineLayout::Kinds::PropertyOf<TalmereVfxInstanceObjectProperty>(instance))
+  // The build's primary effect bound the map part; bound again when the
+  // build made none.
+  if (auto* property = EngineLayout::Kinds::PropertyOf<TalmereVfxInstanceObjectProperty>(instance);
+      property != nullptr && property->GetMapPart() == nullptr)
     (void)property->Bind();
 }
 

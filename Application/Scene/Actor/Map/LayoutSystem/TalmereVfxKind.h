@@ -53,6 +53,10 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   void UpdateGlobalTime(std::uint64_t time) override;
   // Unbinds before the engine release gives the effects back.
   void Release() override;
+  // The engine's; a primary effect made binds the map part (also when a map
+  // block builds the instance without its base object's bind).
+  bool CreateEffect(EngineLayout::ResourceNode* instance, EngineLayout::ResourceNode* leaf,
+                    const YORB::Ulka::Engine::Math::Matrix& parent) override;
 
   // The map part over the primary effect (none without one): a weather
   // layout's effect starts invisible. Answers whether it bound.

@@ -63,9 +63,10 @@ TEST_F(VfxKindTest, AWeatherLayoutsEffectStartsInvisibleAndFollowsTheTransition)
     EXPECT_EQ(vfx.GetMapPart(), nullptr);
     YORB::Ulka::Engine::Math::Matrix identity;
     identity.SetIdentity();
+    // Making the primary effect binds the map part.
     ASSERT_TRUE(vfx.CreateEffect(instance.Get(), leaf.Get(), identity));
     KindDoubles::RecordingEffect* effect = services.services.effect.made.back();
-    ASSERT_TRUE(vfx.Bind());
+    ASSERT_NE(vfx.GetMapPart(), nullptr);
     if (c.weatherLayout) {
       ASSERT_EQ(effect->colours.size(), 1u);
       EXPECT_EQ(effect->colours.back().w, 0.0f);
