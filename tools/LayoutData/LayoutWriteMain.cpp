@@ -1,7 +1,10 @@
-// layout_write OUT [COUNT_X COUNT_Z] [swapped]
+// layout_write OUT [COUNT_X COUNT_Z] [swapped] [kinds]
 // Writes a layout of a COUNT_X x COUNT_Z block grid (default 4 x 4), each
 // block a divide-map folder holding one instance of a shared Null object,
 // plus one whole-life Light: the smallest layout with every core record.
+// "kinds" adds one whole-life base object of every other kind with its
+// records (models, paths, sounds, time-line schedules, boxes, screen
+// environments, effects, camera, wind, cube map).
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,24 +13,38 @@
 #include <string>
 
 #include "tools/LayoutData/LayoutFiles.h"
+#include "tools/LayoutData/SceneRecordWriter.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUT [COUNT_X COUNT_Z] [swapped]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUT [COUNT_X COUNT_Z] [swapped] [kinds]\n", argv[0]);
     return 2;
   }
   constexpr std::uint32_t kLargestGrid = 256;
   std::uint32_t countX = 4;
   std::uint32_t countZ = 4;
-  if (argc > 3) {
+  int next = 2;
+  if (argc > 3 && std::strcmp(argv[2], "swapped") != 0 && std::strcmp(argv[2], "kinds") != 0) {
     countX = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
     countZ = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));
+    next = 4;
   }
   if (countX == 0 || countZ == 0 || countX > kLargestGrid || countZ > kLargestGrid) {
     std::fprintf(stderr, "grid counts must lie in 1-%u\n", kLargestGrid);
     return 2;
   }
-  const bool swapped = argc > 4 && std::strcmp(argv[4], "swapped") == 0;
+  bool swapped = false;
+  bool kinds = false;
+  for (int i = next; i < argc; ++i) {
+    if (std::strcmp(argv[i], "swapped") == 0) {
+      swapped = true;
+    } else if (std::strcmp(argv[i], "kinds") == 0) {
+      kinds = true;
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
 
   LayoutFiles::LayoutWriter writer;
   writer.info.package = "sample";
@@ -77,6 +94,8 @@ int main(int argc, char** argv) {
       const LayoutFiles::RecordRef placed = writer.AddInstance(instance);
       writer.AddDivideMap(name, static_cast<std::int32_t>(x), 0, static_cast<std::int32_t>(z), {placed});
     }
+  constexpr float kKindSpacing = 8.0f;
+  if (kinds) (void)Tools::LayoutData::AddEveryKind(writer, kKindSpacing);
   const LayoutFiles::Bytes bytes =
       writer.Write(swapped ? LayoutFiles::HeaderOrder::kSwapped : LayoutFiles::HeaderOrder::kNative);
   std::ofstream out(argv[1], std::ios::binary);

@@ -75,4 +75,95 @@ LayoutFiles::PointerField LightTypeData(const LightFadeDescription& fade) {
   }));
 }
 
+std::vector<KindSample> AddEveryKind(LayoutFiles::LayoutWriter& writer, float spacing) {
+  using Write = std::function<void(LayoutImageBytes&, std::uint32_t)>;
+  ModelDescription model;
+  model.model = "sample_model";
+  model.subResources = {{"sample_sway", 0, 1, 0}};
+  ModelDescription character;
+  character.model = "sample_npc";
+  character.subResources = {{"sample_walk", 0, 0, 0}};
+  character.defaultMotion = 0;
+  EnemyPathDescription path;
+  path.names = {"start", "end"};
+  path.points = {{{0, 0, 0}, 0, {1}, 1.0f, 2.0f}, {{4, 0, 0}, 1, {0}, 1.0f, 2.0f}};
+  path.edges = {{-1, 0, 1, 1}};
+  SoundEmitterDescription sound;
+  sound.bank = "sample_bank";
+  ScreenEnvDescription screen;
+  const std::vector<ScheduleEntryDescription> schedule = {ScheduleEntryDescription{1, {}}.Run(16, 23)};
+  const float first[3] = {0, 2, 0};
+  const float second[3] = {0, 2, 5};
+  struct Entry {
+    std::int32_t kind;
+    const char* name;
+    Write write;
+  };
+  const std::vector<Entry> entries = {
+      {1, "sample_chip",
+       [&](LayoutImageBytes& i, std::uint32_t at) { WriteModelRecord(i, at, model, false); }},
+      {2, "sample_parts",
+       [&](LayoutImageBytes& i, std::uint32_t at) { WriteModelRecord(i, at, model, false); }},
+      {3, "sample_path",
+       [&](LayoutImageBytes& i, std::uint32_t at) { WriteEnemyPathRecord(i, at, path, true); }},
+      {4, "sample_lamp",
+       [](LayoutImageBytes& i, std::uint32_t at) { WriteLightRecord(i, at, LightDescription{}); }},
+      {5, "sample_marker", [](LayoutImageBytes&, std::uint32_t) {}},
+      {6, "sample_sound",
+       [&](LayoutImageBytes& i, std::uint32_t at) { WriteSoundEmitterRecord(i, at, sound); }},
+      {7, "sample_timeline",
+       [&](LayoutImageBytes& i, std::uint32_t at) { WriteTimeLineSchedule(i, at, schedule); }},
+      {8, "sample_trigger", [](LayoutImageBytes& i, std::uint32_t at) { WriteBoxRecord(i, at, 0, 0x08, 0); }},
+      {9, "sample_collision",
+       [](LayoutImageBytes& i, std::uint32_t at) { WriteBoxRecord(i, at, 0, 1, 0xFF); }},
+      {10, "sample_occluder",
+       [](LayoutImageBytes& i, std::uint32_t at) { WriteOcclusionRecord(i, at, false); }},
+      {11, "sample_attribute",
+       [](LayoutImageBytes& i, std::uint32_t at) {
+         WriteAttributeRecord(i, at, {{"ground", 1, "grass", 0, 0}}, {{"friction", 2}}, "", 0);
+       }},
+      {13, "sample_screen",
+       [&](LayoutImageBytes& i, std::uint32_t at) { WriteScreenEnvRecord(i, at, screen); }},
+      {14, "sample_npc",
+       [&](LayoutImageBytes& i, std::uint32_t at) { WriteModelRecord(i, at, character, true); }},
+      {15, "sample_effect",
+       [](LayoutImageBytes& i, std::uint32_t at) { WriteEffectRecord(i, at, "sample_vins", "sample_leaf"); }},
+      {16, "sample_null", [](LayoutImageBytes&, std::uint32_t) {}},
+      {17, "sample_camera",
+       [&](LayoutImageBytes& i, std::uint32_t at) { WriteCameraRecord(i, at, first, second); }},
+      {19, "sample_wind",
+       [](LayoutImageBytes& i, std::uint32_t at) {
+         WriteWindRecord(i, at, {{"gust", "WIND", 1}}, 2, "");
+       }},
+      {20, "sample_cubemap",
+       [](LayoutImageBytes& i, std::uint32_t at) {
+         WriteCubeMapRecord(i, at, {{"sky_cube", "", 7}});
+       }},
+  };
+  std::vector<KindSample> placed;
+  float x = 0.0f;
+  for (const Entry& entry : entries) {
+    KindSample sample;
+    sample.kind = entry.kind;
+    sample.baseObject = AddKindRecord(writer, entry.kind, entry.name, entry.write);
+    LayoutFiles::Instance instance;
+    instance.name = std::string(entry.name) + "_0";
+    if (entry.kind == 15) instance.name = InteriorBoundEffectId(instance.name);
+    instance.base = sample.baseObject;
+    instance.wholeLife = true;
+    instance.translation = {x, 0.0f, 0.0f};
+    x += spacing;
+    if (entry.kind == 1 || entry.kind == 2) {
+      BgInstanceDescription bg;
+      bg.drawFlags = 0x01;
+      instance.typeData = BgInstanceTypeData(bg);
+    } else if (entry.kind == 4) {
+      instance.typeData = LightTypeData(LightFadeDescription{0.0f, 10.0f, 50.0f, 60.0f});
+    }
+    sample.instance = writer.AddInstance(instance);
+    placed.push_back(sample);
+  }
+  return placed;
+}
+
 }  // namespace Tools::LayoutData

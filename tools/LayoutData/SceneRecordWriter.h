@@ -48,4 +48,19 @@ LayoutFiles::RecordRef AddLightObject(LayoutFiles::LayoutWriter& writer, const s
 LayoutFiles::PointerField BgInstanceTypeData(const BgInstanceDescription& instance);
 LayoutFiles::PointerField LightTypeData(const LightFadeDescription& fade);
 
+// One base object of every kind but the unit tree (which has its own
+// writer), each placed once for the layout's whole life, `spacing` apart along
+// x: BG models with a BG instance record, an enemy path in the compact layout,
+// a point lamp with fade distances, a sound emitter, a time line with a
+// schedule block (weather 1, 08:00 to 11:59), both boxes, an occluder, an
+// attribute table, a screen environment of data version 7, a character, an
+// effect following the interior fade, a null object, a camera, a wind and a
+// cube map. Answers the placed instances in kind order.
+struct KindSample {
+  std::int32_t kind = 0;
+  LayoutFiles::RecordRef baseObject;
+  LayoutFiles::RecordRef instance;
+};
+std::vector<KindSample> AddEveryKind(LayoutFiles::LayoutWriter& writer, float spacing);
+
 }  // namespace Tools::LayoutData

@@ -18,6 +18,7 @@ void LightClip::OnEnter(const ClipParameter& parameter) {
   TransformClip::OnEnter(parameter);
   light_ = nullptr;
   lightNode_ = nullptr;
+  property_ = nullptr;
   if (IsComplete()) BindLight(parameter);
 }
 
@@ -32,6 +33,7 @@ void LightClip::BindLight(const ClipParameter& parameter) {
   if (property == nullptr || property->GetLightNode() == nullptr) return;
   lightNode_ = property->GetLightNode();
   light_ = property->GetParameterRecord();
+  property_ = property;
 }
 
 void LightClip::OnIdle(const ClipParameter& parameter) {
@@ -59,6 +61,7 @@ void LightClip::OnIdle(const ClipParameter& parameter) {
     if (i == 2 && v < kSmallestSz) v = kSmallestSz;
     light_->parameters[i] = v;
   }
+  if (property_ != nullptr) property_->ApplyParameterRecord();
 }
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

@@ -6,6 +6,7 @@
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "src/Lay/Parvel/LightParameterRecord.h"
 #include "src/Math/Vector.h"
 
@@ -36,14 +37,19 @@ class LightClip : public TransformClip {
   Lay::Parvel::LayoutManager* GetLayout() const { return layout_; }
 
  protected:
-  // A subclass's own look-up binds the light the clip then animates.
+  // A subclass's own look-up binds the light the clip then animates (the
+  // subclass hands the record to its node itself).
   void SetBinding(Dw::Renderer::LightNode* node, LightParameterRecord* light) {
     lightNode_ = node;
     light_ = light;
+    property_ = nullptr;
   }
 
  private:
   Lay::Parvel::LayoutManager* layout_;
+  // The layout light whose record the clip writes; it hands each frame's
+  // values to its node.
+  Lay::Parvel::LightInstanceObjectProperty* property_ = nullptr;
   Dw::Renderer::LightNode* lightNode_ = nullptr;
   LightParameterRecord* light_ = nullptr;
 };

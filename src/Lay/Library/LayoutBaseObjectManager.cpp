@@ -13,9 +13,6 @@ namespace {
 bool SameId(const ILayoutBaseObject* object, const char* id) {
   return object != nullptr && id != nullptr && std::strcmp(object->GetObjectId(), id) == 0;
 }
-std::uintptr_t KeyOf(Record record) {
-  return reinterpret_cast<std::uintptr_t>(record);
-}
 }  // namespace
 
 LayoutClassifiedBaseObjectContainer::~LayoutClassifiedBaseObjectContainer() {
@@ -112,8 +109,7 @@ ILayoutBaseObject* LayoutBaseObjectManager::CreateBaseObject(std::uint32_t type)
 
 void LayoutBaseObjectManager::DestroyBaseObject(ILayoutBaseObject* object) {
   if (IsClearing() || object == nullptr) return;
-  std::uintptr_t held = 0;
-  if (records_.Lookup(KeyOf(object->GetResourceBin()), held)) records_.Erase(KeyOf(object->GetResourceBin()));
+  records_.Erase(Common::TLayAddress_{object->GetResourceBin()});
   RemoveFromBucket(object);
   container_.Remove(object);
   object->SetBaseObjectManager(nullptr);
@@ -146,9 +142,8 @@ void LayoutBaseObjectManager::CollectBaseObjects(BaseObjectList& out) {
 }
 
 ILayoutBaseObject* LayoutBaseObjectManager::RegisterBaseObject(Record record, ILayoutBaseObject& object) {
-  std::uintptr_t previous = 0;
-  if (!records_.Lookup(KeyOf(record), previous)) previous = 0;
-  records_.Insert(KeyOf(record), reinterpret_cast<std::uintptr_t>(&object));
+  ILayoutBaseObject* previous = records_.FindValue(Common::TLayAddress_{record});
+  records_.Insert(Common::TLayAddress_{record}, &object);
   object.AddRef();
   const std::uint32_t code = object.GetIdCode();
   try {
@@ -156,11 +151,11 @@ ILayoutBaseObject* LayoutBaseObjectManager::RegisterBaseObject(Record record, IL
   } catch (const std::bad_alloc&) {
     // The object stays findable by record; only the id lookup misses it.
   }
-  return reinterpret_cast<ILayoutBaseObject*>(previous);
+  return previous;
 }
 
 void LayoutBaseObjectManager::UnregisterBaseObject(Record record, ILayoutBaseObject* object) {
-  records_.Erase(KeyOf(record));
+  records_.Erase(Common::TLayAddress_{record});
   if (object != nullptr) RemoveFromBucket(object);
 }
 
@@ -188,13 +183,11 @@ ILayoutBaseObject* LayoutBaseObjectManager::FindInBucket(std::uint32_t code, con
 }
 
 const ILayoutBaseObject* LayoutBaseObjectManager::FindBaseObjectByRecord(Record record) const {
-  std::uintptr_t value = 0;
-  return records_.Lookup(KeyOf(record), value) ? reinterpret_cast<ILayoutBaseObject*>(value) : nullptr;
+  return records_.FindValue(Common::TLayAddress_{record});
 }
 
 ILayoutBaseObject* LayoutBaseObjectManager::FindBaseObjectByRecord(Record record) {
-  std::uintptr_t value = 0;
-  return records_.Lookup(KeyOf(record), value) ? reinterpret_cast<ILayoutBaseObject*>(value) : nullptr;
+  return records_.FindValue(Common::TLayAddress_{record});
 }
 
 const ILayoutBaseObject* LayoutBaseObjectManager::FindBaseObject(std::uint32_t code, const char* id) const {

@@ -12,6 +12,7 @@
 #include "src/Lay/Library/LaySTLAllocator.h"
 #include "src/Lay/Library/PointerMapBase.h"
 #include "src/Lay/Library/TDynamicArray.h"
+#include "src/Lay/Library/TIBinaryIterator.h"
 #include "src/Memory/LayoutMemoryObject.h"
 #include "yorb/Misc/NonCopyable.h"
 
@@ -51,14 +52,15 @@ class LayoutClassifiedBaseObjectContainer : public LayoutMemoryObject, public Yo
  public:
   using Map = Common::LayMap<std::uint32_t, BaseObjectList*>;
 
-  class Iterator : public LayoutMemoryObject {
+  // The container's iterator (made in the layout memory space).
+  class Iterator : public LayoutMemoryObject, public Common::TIBinaryIterator<Map> {
    public:
     static constexpr const char* kCategory = "Ulka.Engine.Lay.Common.Iter";
     explicit Iterator(const Map& map) : map_(&map), current_(map.begin()) {}
-    std::uint32_t GetKey() const { return current_->first; }
-    BaseObjectList* GetValue() const { return current_->second; }
-    void Next() { ++current_; }
-    bool IsEnd() const { return current_ == map_->end(); }
+    std::uint32_t GetKey() const override { return current_->first; }
+    BaseObjectList* GetValue() const override { return current_->second; }
+    void Next() override { ++current_; }
+    bool IsEnd() const override { return current_ == map_->end(); }
     void Free() { delete this; }
 
    private:
@@ -130,7 +132,7 @@ class LayoutBaseObjectManager : public LayoutMemoryObject,
   void RemoveFromBucket(ILayoutBaseObject* object);
   ILayoutBaseObject* FindInBucket(std::uint32_t code, const char* id) const;
 
-  Common::PointerMapBase records_;
+  Common::TPointerMap<Common::TLayAddress_, ILayoutBaseObject> records_;
   Bucket buckets_[kBucketCount];
   ILayoutManager* owner_ = nullptr;
   LayoutClassifiedBaseObjectContainer container_;

@@ -80,4 +80,29 @@ class PointerMapBase : public LayoutMemoryObject {
   std::uint32_t mask_ = 0xFFFFFFFFu;
 };
 
+// A layout record's address as a map key.
+struct TLayAddress_ {
+  const void* address = nullptr;
+  static PointerMapBase::Key KeyOf(const TLayAddress_& key) {
+    return reinterpret_cast<PointerMapBase::Key>(key.address);
+  }
+};
+
+// The map with typed keys (K::KeyOf gives a key's address) and values (V*).
+template <class K, class V>
+class TPointerMap : public PointerMapBase {
+ public:
+  using PointerMapBase::PointerMapBase;
+  // An existing key's value is replaced; false for a null key or without memory.
+  bool Insert(const K& key, V* value) {
+    return PointerMapBase::Insert(K::KeyOf(key), reinterpret_cast<Value>(value));
+  }
+  // Null when absent.
+  V* FindValue(const K& key) const {
+    Value value = 0;
+    return Lookup(K::KeyOf(key), value) ? reinterpret_cast<V*>(value) : nullptr;
+  }
+  bool Erase(const K& key) { return PointerMapBase::Erase(K::KeyOf(key)); }
+};
+
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Common

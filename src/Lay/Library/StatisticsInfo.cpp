@@ -93,12 +93,12 @@ bool StatisticsInfo::AllTotalsZero() const {
                      [](const StatisticEntry& e) { return e.total.i == 0; });
 }
 
-std::int32_t Histogram::Count(std::int32_t key) const {
+std::int32_t StatisticsUtils::Histogram::Count(std::int32_t key) const {
   auto it = map_.find(key);
   return it == map_.end() ? 0 : it->second;
 }
 
-bool Histogram::Keys(TDynamicArray<std::int32_t>& out, bool sort) const {
+bool StatisticsUtils::Histogram::Keys(TDynamicArray<std::int32_t>& out, bool sort) const {
   out.Clear();
   for (const auto& [key, count] : map_)
     if (!out.Append(key)) return false;

@@ -58,6 +58,8 @@ class StatisticsInfo {
   std::vector<StatisticEntry> entries_;
 };
 
+namespace StatisticsUtils {
+
 class Histogram : public LayoutMemoryObject {
  public:
   void Add(std::int32_t key, std::int32_t count = 1) { map_[key] += count; }
@@ -70,5 +72,9 @@ class Histogram : public LayoutMemoryObject {
  private:
   LayMap<std::int32_t, std::int32_t> map_;
 };
+
+}  // namespace StatisticsUtils
+
+using StatisticsUtils::Histogram;
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Common

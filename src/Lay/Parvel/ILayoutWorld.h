@@ -12,6 +12,7 @@ class IWorld;
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
+class ILayoutInstanceObject;
 class ILayoutManager;
 class ILayoutWorld;
 
@@ -27,6 +28,15 @@ class ILayoutWorldGlobalTime {
   virtual ~ILayoutWorldGlobalTime() = default;
   virtual const std::int32_t* GetTime() const = 0;
   virtual void Advance(const std::int32_t* step) = 0;
+};
+
+// The instances whose motions follow the global time (placed BG models with
+// a drawable), kept by an object the owner installs in the world.
+class ILayoutWorldGlobalTimeList {
+ public:
+  virtual ~ILayoutWorldGlobalTimeList() = default;
+  virtual void Add(ILayoutInstanceObject* instance) = 0;
+  virtual void Remove(ILayoutInstanceObject* instance) = 0;
 };
 
 class ILayoutWorldListener {
@@ -66,6 +76,11 @@ class ILayoutWorld {
   virtual void ApplyToInstanceProperties(std::uint32_t value) = 0;
   virtual std::int32_t* GetGlobalTime(std::int32_t* out) const = 0;
   virtual void SetGlobalTimeSource(ILayoutWorldGlobalTime* source, bool owned) = 0;
+  // Forwarded to the installed global-time list; ignored without one.
+  virtual void AddGlobalTimeInstance(ILayoutInstanceObject* instance) = 0;
+  virtual void RemoveGlobalTimeInstance(ILayoutInstanceObject* instance) = 0;
+  // Not owned; null removes it.
+  virtual void SetGlobalTimeList(ILayoutWorldGlobalTimeList* list) = 0;
   virtual ILayoutManager* CreateLayoutManager() = 0;
   virtual bool DestroyLayoutManager(ILayoutManager* manager) = 0;
   virtual void DestroyAllLayoutManagers() = 0;

@@ -40,6 +40,13 @@ class LayoutWorld : public LayoutMemoryObject, public ILayoutWorld {
   void ApplyToInstanceProperties(std::uint32_t value) override;
   std::int32_t* GetGlobalTime(std::int32_t* out) const override;
   void SetGlobalTimeSource(ILayoutWorldGlobalTime* source, bool owned) override;
+  void AddGlobalTimeInstance(ILayoutInstanceObject* instance) override {
+    if (globalTimeList_ != nullptr && instance != nullptr) globalTimeList_->Add(instance);
+  }
+  void RemoveGlobalTimeInstance(ILayoutInstanceObject* instance) override {
+    if (globalTimeList_ != nullptr && instance != nullptr) globalTimeList_->Remove(instance);
+  }
+  void SetGlobalTimeList(ILayoutWorldGlobalTimeList* list) override { globalTimeList_ = list; }
   ILayoutManager* CreateLayoutManager() override;
   bool DestroyLayoutManager(ILayoutManager* manager) override;
   void DestroyAllLayoutManagers() override;
@@ -78,6 +85,7 @@ class LayoutWorld : public LayoutMemoryObject, public ILayoutWorld {
   LayoutWorldConfig config_;
   ILayoutWorldGlobalTime* time_ = nullptr;
   bool ownsTime_ = false;
+  ILayoutWorldGlobalTimeList* globalTimeList_ = nullptr;
   bool destroyingAll_ = false;
   ILayoutWorldHook* hook_ = nullptr;
   std::vector<ILayoutScreenEnvObjectAuthoringListener*> authoring_;

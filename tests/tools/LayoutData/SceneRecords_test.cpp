@@ -141,3 +141,50 @@ TEST_F(SceneRecordsTest, EveryPointerSlotIsInTheRelocationTable) {
 
 }  // namespace
 }  // namespace Tools::LayoutData
+
+namespace Tools::LayoutData {
+namespace {
+
+// layout_write's "kinds": one base object of every kind, each record of its
+// kind's class and placed once, with the type data the application kinds read.
+TEST(EveryKindSample, EachKindIsOfItsClassAndPlacedOnce) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  const std::vector<KindSample> samples = AddEveryKind(writer, 8.0f);
+  const LayoutFiles::Bytes file = writer.Write();
+  const LayoutFiles::Bytes image(file.begin() + LayoutFiles::kFileHeaderSize,
+                                 file.begin() + LayoutFiles::kFileHeaderSize + writer.ImageSize());
+  const Lay::ImageView view(image.data(), image.size());
+  std::vector<std::int32_t> kinds;
+  for (const KindSample& sample : samples) {
+    SCOPED_TRACE(sample.kind);
+    kinds.push_back(sample.kind);
+    const std::uint8_t* base = image.data() + writer.RecordOffset(sample.baseObject);
+    EXPECT_TRUE(Lay::IsRecordOfClass(view, base, LayoutFiles::BaseObjectClassPath(sample.kind)));
+    const std::uint8_t* placed = image.data() + writer.RecordOffset(sample.instance);
+    EXPECT_EQ(WordAt(placed, 60), writer.RecordOffset(sample.baseObject));
+    if (sample.kind == 7) {
+      // The schedule block at 0x1C: one entry, weather 1, 08:00 to 11:59 (flag byte 2 full).
+      const std::uint8_t* block = Lay::ResolveField(view, base, 0x1C, 0x18);
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(WordAt(block, 0x14), 1u);
+      const std::uint8_t* entry = Lay::ResolveField(view, block, 0x10, 8);
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry[0], 1);
+      EXPECT_EQ(entry[2 + 2], 0xFF);
+      EXPECT_EQ(entry[2 + 1], 0);
+    } else if (sample.kind == 4) {
+      const std::uint8_t* fade = Lay::ResolveField(view, placed, 16, 20);
+      ASSERT_NE(fade, nullptr);
+      EXPECT_EQ(FloatAt(fade, 8), 10.0f);
+      EXPECT_EQ(FloatAt(fade, 16), 60.0f);
+    } else if (sample.kind == 15) {
+      EXPECT_STREQ(Lay::ResolveText(view, placed, 8), "cbind_sample_effect_0");
+    }
+  }
+  EXPECT_EQ(kinds,
+            (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 19, 20}));
+}
+
+}  // namespace
+}  // namespace Tools::LayoutData

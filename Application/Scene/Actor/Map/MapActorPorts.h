@@ -13,6 +13,10 @@
 
 namespace Application::Scene::Actor::Map {
 
+namespace Weather {
+class WeatherManager;
+}
+
 // The weather clock's time value: whole seconds and a frame fraction.
 struct WeatherTime {
   std::uint64_t seconds = 0;
@@ -96,6 +100,9 @@ class IMapWeather {
   virtual void SetCelestialVectorA(const float (&v)[3]) = 0;
   virtual void SetCelestialVectorB(const float (&v)[3]) = 0;
   virtual void SetCelestialFactor(float factor) = 0;
+  // The weather manager behind the binding, for the layout kinds (local
+  // lights, schedules, weather fades); null when there is none.
+  virtual Weather::WeatherManager* FindWeatherManager() { return nullptr; }
 };
 
 // A manager the map updates once a frame (effect graph, environment sound).

@@ -105,6 +105,8 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   // Services used by the blocks.
   Resource::ResourceLoader& Loader() const { return *services_.loader; }
   IMapLayoutContent& Content() const { return *services_.content; }
+  // Null for a layout made without content.
+  IMapLayoutContent* FindContent() const { return services_.content; }
   IMapActorView& Actor() const { return *services_.actor; }
   const Resource::ResourceList& GetResourceList() const { return resources_; }
   TalmereLayoutBlockManager& Blocks() { return blocks_; }

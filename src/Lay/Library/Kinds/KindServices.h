@@ -191,6 +191,10 @@ class IKindEffectManipulator {
   // from a frame (-1: the start); an effect that cannot does nothing.
   virtual void Kill() {}
   virtual void Restart(std::int32_t frame) { (void)frame; }
+  // The effect's colour (alpha fades it) and option word, kept by the effect
+  // and handed to its child effects; an effect that cannot does nothing.
+  virtual void SetColor(const Math::Vector& rgba) { (void)rgba; }
+  virtual void SetOption(std::uint32_t option) { (void)option; }
 };
 
 class IKindEffectManager {

@@ -5,6 +5,8 @@
 #include "src/Common/Random.h"
 #include "src/Lay/Library/Kinds/ResourceRequest.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -213,6 +215,11 @@ bool ModelInstanceObjectProperty<T, C>::CreateDrawable(ResourceNode* model, ILay
   drawable_ = Kinds::CreateModelDrawable();
   if (drawable_ != nullptr) drawable_->Setup(model, instance, parent);
   CreateGlobalTimeMotions();
+  // A BG model's instance follows the world's global time while it has a
+  // drawable (characters do not).
+  if (!C && drawable_ != nullptr) {
+    if (ILayoutWorld* world = API::GetLayoutWorld()) world->AddGlobalTimeInstance(this->GetOwner());
+  }
   return true;
 }
 
@@ -248,8 +255,12 @@ void ModelInstanceObjectProperty<T, C>::FreeGlobalTimeMotions() {
 template <std::uint32_t T, bool C>
 void ModelInstanceObjectProperty<T, C>::DestroyDrawable() {
   FreeGlobalTimeMotions();
+  const bool had = drawable_ != nullptr;
   delete drawable_;
   drawable_ = nullptr;
+  if (!C && had) {
+    if (ILayoutWorld* world = API::GetLayoutWorld()) world->RemoveGlobalTimeInstance(this->GetOwner());
+  }
 }
 
 template <std::uint32_t T, bool C>
@@ -282,6 +293,35 @@ const char* ModelInstanceObjectProperty<T, C>::InstanceText(std::uint32_t field)
   if (C || owner == nullptr) return nullptr;
   const char* text = ResolveText(Kinds::InstanceImage(owner), owner->GetBaseTypeData(), field);
   return text != nullptr && *text != '\0' ? text : nullptr;
+}
+
+template <std::uint32_t T, bool C>
+std::uint32_t ModelInstanceObjectProperty<T, C>::GetExposedWord(std::uint32_t index) const {
+  std::uint32_t value = 0;
+  return !C && index < ModelRecord::kExposedWordCount &&
+                 Kinds::ReadInstanceData(const_cast<ModelInstanceObjectProperty*>(this)->GetOwner(),
+                                         ModelRecord::kExposedWords + 4 * index, value)
+             ? value
+             : 0;
+}
+
+template <std::uint32_t T, bool C>
+Record ModelInstanceObjectProperty<T, C>::GetPartPlacementTable() const {
+  const ILayoutInstanceObject* owner = const_cast<ModelInstanceObjectProperty*>(this)->GetOwner();
+  std::uint32_t count = 0;
+  if (C || owner == nullptr || !Kinds::ReadInstanceData(owner, ModelRecord::kPartCount, count) || count == 0)
+    return nullptr;
+  const std::size_t size = static_cast<std::size_t>(count) * ModelRecord::kPartPlacementSize;
+  return ResolveField(Kinds::InstanceImage(owner), owner->GetBaseTypeData(), ModelRecord::kPartTable, size);
+}
+
+template <std::uint32_t T, bool C>
+std::uint32_t ModelInstanceObjectProperty<T, C>::GetPartPlacementCount() const {
+  if (GetPartPlacementTable() == nullptr) return 0;
+  std::uint32_t count = 0;
+  (void)Kinds::ReadInstanceData(const_cast<ModelInstanceObjectProperty*>(this)->GetOwner(),
+                                ModelRecord::kPartCount, count);
+  return count;
 }
 
 template <std::uint32_t T, bool C>

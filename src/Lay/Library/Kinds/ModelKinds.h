@@ -41,8 +41,19 @@ inline constexpr std::uint32_t kDrawEnvName = 0;
 inline constexpr std::uint32_t kDrawGroup = 4;
 inline constexpr std::uint32_t kOptionalMode = 5;
 inline constexpr std::uint32_t kDrawFlags = 6;
+inline constexpr std::uint32_t kExposedByte = 7;
+inline constexpr std::uint32_t kExposedWords = 8;  // two 32-bit values, at 8 and 12
+inline constexpr std::uint32_t kExposedWordCount = 2;
 inline constexpr std::uint32_t kShareName = 16;
+inline constexpr std::uint32_t kPartTable = 20;
+inline constexpr std::uint32_t kPartCount = 24;
 inline constexpr std::uint32_t kMaterialGroups = 28;
+// Byte 6 beside the draw flags: the part-placement table is used; the
+// drawable's model flag.
+inline constexpr std::uint8_t kUsesPartPlacements = 0x20;
+inline constexpr std::uint8_t kModelSetupFlag = 0x40;
+// A part-placement entry (its fields are the drawable's).
+inline constexpr std::uint32_t kPartPlacementSize = 32;
 // Motions started by the kinds loop with this blend value.
 inline constexpr std::uint32_t kMotionLoopValue = 64;
 }  // namespace ModelRecord
@@ -267,6 +278,21 @@ class ModelInstanceObjectProperty
   const char* GetMaterialGroupName(std::uint32_t group) const {
     return group >= 1 && group <= 4 ? InstanceText(ModelRecord::kMaterialGroups + 4 * (group - 1)) : nullptr;
   }
+  // Values the record carries for the drawing side, uninterpreted here:
+  // byte 7, the 32-bit words at 8 and 12 (index 0 and 1; 0 past them).
+  std::uint8_t GetExposedByte() const { return InstanceByte(ModelRecord::kExposedByte); }
+  std::uint32_t GetExposedWord(std::uint32_t index) const;
+  bool UsesPartPlacements() const {
+    return (InstanceByte(ModelRecord::kDrawFlags) & ModelRecord::kUsesPartPlacements) != 0;
+  }
+  bool GetModelSetupFlag() const {
+    return (InstanceByte(ModelRecord::kDrawFlags) & ModelRecord::kModelSetupFlag) != 0;
+  }
+  // The part-placement table (32-byte entries) and its entry count, read
+  // through the image's checked view: a table that leaves the image counts
+  // as none (count 0, null).
+  std::uint32_t GetPartPlacementCount() const;
+  Record GetPartPlacementTable() const;
 
  private:
   const IBGModelBaseObject* Definition() const {

@@ -139,6 +139,17 @@ TEST_F(LightClips, TheNamedLightGetsColourAndExtraParameters) {
     EXPECT_EQ(light.colour.w, 1.0f);
     const float expected[6] = {1, 2, c.third, 42, 5, 0};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(light.parameters[i], expected[i], 1e-6) << i;
+    // Each frame's record reaches the light's node (intensity, decay rate,
+    // threshold as minimum distance, cone, penumbra, radius).
+    const auto* object = dynamic_cast<const Lay::LayoutInstanceObject*>(
+        layout->Manager()->FindInstanceObjectOfKindByName(Lay::ObjectKind::kLight, "mover"));
+    ASSERT_NE(object, nullptr);
+    const YORB::Ulka::Engine::Dw::Renderer::LightNode* node = object->GetLightProperty()->GetLightNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(node->GetColor().x, light.colour.x, 1e-6);
+    EXPECT_FLOAT_EQ(node->GetIntensity(), expected[0]);
+    EXPECT_FLOAT_EQ(node->GetMinimumDistance(), c.third);
+    EXPECT_FLOAT_EQ(node->GetRadius(), 0.0f);
     // The transform goes on as for a transform clip.
     EXPECT_EQ(listeners.Of("SetTranslation").size(), 3u);
   }

@@ -140,6 +140,26 @@ TEST(PointerMapBase, MatchesUnorderedMapOnRandomRuns) {
   }
 }
 
+// The typed map of record addresses: values are the pointers put in, a null
+// address is refused, an address put in again replaces its value.
+TEST(PointerMapBase, TypedRecordMapKeepsPointersByRecordAddress) {
+  LayoutMemoryScope memory;
+  alignas(16) static const std::uint8_t records[64] = {};
+  int a = 1, b = 2;
+  C::TPointerMap<C::TLayAddress_, int> map;
+  EXPECT_FALSE(map.Insert(C::TLayAddress_{nullptr}, &a));
+  EXPECT_TRUE(map.Insert(C::TLayAddress_{records}, &a));
+  EXPECT_TRUE(map.Insert(C::TLayAddress_{records + 16}, &b));
+  EXPECT_EQ(map.FindValue(C::TLayAddress_{records}), &a);
+  EXPECT_TRUE(map.Insert(C::TLayAddress_{records}, &b));
+  EXPECT_EQ(map.FindValue(C::TLayAddress_{records}), &b);
+  EXPECT_EQ(map.GetCount(), 2u);
+  EXPECT_TRUE(map.Erase(C::TLayAddress_{records + 16}));
+  EXPECT_EQ(map.FindValue(C::TLayAddress_{records + 16}), nullptr);
+  EXPECT_FALSE(map.Erase(C::TLayAddress_{records + 32}));
+  EXPECT_TRUE(map.Validate());
+}
+
 TEST(StatisticsInfo, RunningSumKeepsExtremesAndRefusesBadIndexOrKind) {
   C::StatisticsInfo stats(2);
   ASSERT_TRUE(stats.SetKind(1, C::StatisticEntry::kReal));

@@ -65,8 +65,10 @@ class LibraryInstanceView final : public IMapInstance {
   IMapBaseObject* GetBaseObject() const override { return base_; }
   const char* GetId() const override;
   bool BuildInstance(const MapVector& layoutPosition) override;
-  bool NeedsUpdate() const override { return false; }
-  void Update(std::uint32_t) override {}
+  // The library instance's own frame step (its property's global-time
+  // update: light fades, time lines, effects), with the map's frame count.
+  bool NeedsUpdate() const override { return instance_.NeedsUpdate(); }
+  void Update(std::uint32_t frame) override { instance_.Update(frame); }
   // The background actors cull by distance themselves.
   void UpdateVisibility() override {}
   void Detach() override {}

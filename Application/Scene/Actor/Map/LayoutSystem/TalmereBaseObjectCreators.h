@@ -9,7 +9,9 @@
 #include <string>
 #include <type_traits>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 
@@ -27,11 +29,9 @@ class TalmereBGPartsModelBaseObject : public EngineLayout::BGPartsModelBaseObjec
 class TalmereBGPartsInstanceObjectProperty : public EngineLayout::BGPartsInstanceObjectProperty {};
 class TalmereEnemyPathBaseObject : public EngineLayout::EnemyPathBaseObject {};
 class TalmereLightBaseObject : public EngineLayout::LightBaseObject {};
-class TalmereLightInstanceObjectProperty : public EngineLayout::LightInstanceObjectProperty {};
 class TalmerePositionMarkerBaseObject : public EngineLayout::PositionMarkerBaseObject {};
 class TalmereSEBaseObject : public EngineLayout::SEBaseObject {};
 class TalmereSEInstanceObjectProperty : public EngineLayout::SEInstanceObjectProperty {};
-class TalmereTimeLineBaseObject : public EngineLayout::TimeLineBaseObject {};
 class TalmereTriggerBoxBaseObject : public EngineLayout::TriggerBoxBaseObject {};
 class TalmereTriggerBoxInstanceObjectProperty : public EngineLayout::TriggerBoxInstanceObjectProperty {};
 class TalmereCollisionBoxBaseObject : public EngineLayout::CollisionBoxBaseObject {};
@@ -44,8 +44,6 @@ class TalmereScreenEnvBaseObject : public EngineLayout::ScreenEnvBaseObject {};
 class TalmereScreenEnvInstanceObjectProperty : public EngineLayout::ScreenEnvInstanceObjectProperty {};
 class TalmereCharacterBaseObject : public EngineLayout::CharacterBaseObject {};
 class TalmereCharacterInstanceObjectProperty : public EngineLayout::CharacterInstanceObjectProperty {};
-class TalmereVfxBaseObject : public EngineLayout::VfxBaseObject {};
-class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectProperty {};
 class TalmereNullBaseObject : public EngineLayout::NullBaseObject {};
 // Announces itself to the main thread (event 22) when its record is set and
 // withdraws (event 23) when it goes, through the current map layout actor.

@@ -1,13 +1,20 @@
 #pragma once
 
-// A map time line as the application's layout clips steer it: the time-line
+// A map time line. The application's layout clips steer it: the time-line
 // instance property made by the application's creators answers the clips'
 // look-up with its layout scheduler manipulator, seen through the clips'
 // interface (a block started is a play from that time, the next block the
-// end time).
+// end time). While bound it runs the map's part (MapKinds'
+// TalmereTimeLineInstanceObjectProperty): its schedule by weather and
+// half-hour, and the link with the same member of the same-named unit tree of
+// the region's current layout.
 
 #include <cstdint>
+#include <optional>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
+#include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
+#include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 
@@ -35,15 +42,75 @@ class TimeLineClipSchedule : public Application::Scene::Cut::Clip::ILayScheduler
   TalmereTimeLineInstanceObjectProperty& property_;
 };
 
+// What a time line reads of the map each frame.
+struct TimeLineMapView {
+  const IKindWeather* weather = nullptr;
+  IKindRegionTimeLines* regionTimeLines = nullptr;
+};
+
+// The time lines of the region's current layout, found by unit-tree name and
+// member id (the map's IKindRegionTimeLines).
+class MapRegionTimeLines final : public IKindRegionTimeLines {
+ public:
+  IKindTimeLineManipulator* FindRegionPartner(const char* unitTreeName, std::uint32_t memberId) override;
+};
+
 class TalmereTimeLineInstanceObjectProperty
     : public YORB::Ulka::Engine::Lay::Parvel::Layout::TimeLineInstanceObjectProperty,
       public Application::Scene::Cut::Clip::ITimeLineInstanceObjectProperty {
  public:
+  TalmereTimeLineInstanceObjectProperty() = default;
+  // Unlinked from its partner before the engine part goes.
+  ~TalmereTimeLineInstanceObjectProperty() override;
+  TalmereTimeLineInstanceObjectProperty(const TalmereTimeLineInstanceObjectProperty&) = delete;
+  TalmereTimeLineInstanceObjectProperty& operator=(const TalmereTimeLineInstanceObjectProperty&) = delete;
+
   // Null while the time line plays no layout schedule.
   Application::Scene::Cut::Clip::ILaySchedulerManipulator* GetScheduleManipulator() override;
 
+  // The map part's frame (link, the manipulator's update, schedule) while
+  // bound; the engine's update otherwise. A time line built without passing
+  // through its base object's bind (a map block builds it directly) binds at
+  // its first frame.
+  void UpdateGlobalTime(std::uint64_t time) override;
+  // Unbinds, then the engine release.
+  void Release() override;
+
+  // Registers the map part (answers false without a layout scheduler
+  // manipulator); Unbind drops it and its link.
+  bool Bind();
+  void Unbind();
+  Layout::TalmereTimeLineInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
+  // This time line's face for the map parts; null without a layout
+  // scheduler manipulator.
+  LayTimeLineManipulator* GetKindManipulator() {
+    return kindManipulator_.GetTarget() != nullptr ? &kindManipulator_ : nullptr;
+  }
+
+ protected:
+  // The current map's weather and region (tests put their own in).
+  virtual TimeLineMapView ReadMap();
+
  private:
   TimeLineClipSchedule schedule_{*this};
+  LayTimeLineManipulator kindManipulator_{*this};
+  std::optional<Layout::TalmereTimeLineInstanceObjectProperty> mapPart_;
+  std::optional<Layout::WeatherManagerKindWeather> weather_;
+  MapRegionTimeLines region_;
+};
+
+// Binds its instances' map parts when they are bound and unbinds them when
+// they are released; an instance whose build made no manipulator loses its
+// distance-managed flag.
+class TalmereTimeLineBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::TimeLineBaseObject {
+ public:
+  void OnInstanceBound(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance,
+                       const YORB::Ulka::Engine::Math::Matrix* parentTransform) override;
+  void OnInstanceReleased(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance) override;
+  // The definition's schedule block, read through the image's checked view.
+  Layout::ScheduleTable ReadSchedule() const {
+    return Layout::ScheduleTable::Read(GetImage(), GetResourceBin());
+  }
 };
 
 }  // namespace Application::Scene::Actor::Map::Layout::Kinds

@@ -58,6 +58,7 @@ class MapWeatherBinding final : public IMapWeather,
   void ReleaseLayouts() { manager_.ClearAll(); }
 
   WeatherManager& GetManager() { return manager_; }
+  WeatherManager* FindWeatherManager() override { return &manager_; }
   const WeatherManager& GetManager() const { return manager_; }
   WeatherCutState& GetCutState() { return cutState_; }
 

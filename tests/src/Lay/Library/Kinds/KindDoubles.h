@@ -285,7 +285,9 @@ class RecordingEffect : public K::IKindEffectManipulator {
   bool IsVisible() const override { return visible; }
   void SetVisible(bool v) override { visible = v; }
   void SetOwner(L::ILayoutInstanceObjectProperty* o) override { owner = o; }
+  void SetColor(const M::Vector& rgba) override { colours.push_back(rgba); }
   bool visible = false, failStart = false;
+  std::vector<M::Vector> colours;
   std::uint32_t word = 0;
   std::int32_t valueB = 0;
   M::Matrix transform;

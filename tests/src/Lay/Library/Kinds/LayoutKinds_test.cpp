@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "KindDoubles.h"
+#include "src/Lay/Library/Kinds/InstanceMotion.h"
 #include "src/Lay/Library/Kinds/LayoutKinds.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "support/LayoutDoubles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
@@ -594,6 +596,144 @@ TEST_F(KindFixture, BGModelsBindTheirResourcesAndBuildADrawable) {
   EXPECT_EQ(services.liveDrawables, 0);
   EXPECT_FALSE(property->HasTypeObject());
   EXPECT_FALSE(property->BuildIfNeeded() && property->HasTypeObject());  // no model any more
+}
+
+// The instance motion utilities on a placed BG model: the motion is the
+// definition's sub-resource of that number on the drawable's container.
+TEST_F(KindFixture, InstanceMotionsPlayStopAndAnswerOnTheModelsDrawable) {
+  namespace MU = YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils;
+  const std::uint32_t still =
+      Model("BaseObjects/BG/BGPartsBaseObject", "Still", "still_model", {{"still_wave", 0, 0, 0}}, -1);
+  const std::uint32_t rock = Model("BaseObjects/BG/BGPartsBaseObject", "Rock", "rock_model",
+                                   {{"rock_sway", 0, 0, 0}, {"rock_roll", 0, 1, 0}}, -1);
+  const std::uint32_t record = Instance(Named("Rock0"), 44);
+  const std::uint32_t lamp = Definition("BaseObjects/Light/LightBaseObject", "Lamp", 76);
+  const std::uint32_t lampRecord = Instance(Named("Lamp0"), 20);
+  names.Add("rock_model", K::ResourceType::kModel);
+  names.Add("still_model", K::ResourceType::kModel);
+  names.Add("still_wave", K::ResourceType::kMotion);
+  names.Add("rock_sway", K::ResourceType::kMotion);
+  names.Add("rock_roll", K::ResourceType::kMotion);
+  Open();
+  EXPECT_FALSE(MU::IsAnyMotionActive(dynamic_cast<L::IBGModelBaseObject*>(Base(still))));
+  EXPECT_TRUE(MU::IsAnyMotionActive(dynamic_cast<L::IBGModelBaseObject*>(Base(rock))));
+  EXPECT_FALSE(MU::IsAnyMotionActive(nullptr));
+  L::ILayoutInstanceObject* object = Place(rock, record);
+  ASSERT_FALSE(services.drawables.empty());
+  KindDoubles::RecordingDrawable* drawable = services.drawables.back();
+  const std::size_t before = drawable->motions.names.size();
+
+  // The build made the definition's motions the drawable's: played, the
+  // motion is found there (not added again) and loops at 128.
+  EXPECT_TRUE(MU::PlayInstanceMotion(object, 0, MU::InstanceMotionStart::kSecondSettingOn));
+  EXPECT_EQ(drawable->motions.names.size(), before);
+  const auto sway = std::find(drawable->motions.names.begin(), drawable->motions.names.end(), "rock_sway");
+  ASSERT_NE(sway, drawable->motions.names.end());
+  EXPECT_EQ(drawable->motions.loops[static_cast<std::size_t>(sway - drawable->motions.names.begin())],
+            MU::kInstanceLoopValue);
+  EXPECT_TRUE(MU::IsInstanceMotionPlaying(object, 0));
+  EXPECT_TRUE(MU::PlayInstanceMotion(object, 0, 1, 0));
+  EXPECT_EQ(drawable->motions.names.size(), before);
+  EXPECT_TRUE(MU::StopInstanceMotion(object, 0));
+  EXPECT_FALSE(MU::IsInstanceMotionPlaying(object, 0));
+
+  struct Case {
+    const char* name;
+    L::ILayoutInstanceObject* object;
+    std::uint32_t motion;
+    std::uint32_t drawable;
+  };
+  const Case refused[] = {{"no object", nullptr, 0, 0},
+                          {"motion past the sub-resources", object, 2, 0},
+                          {"drawable past the property's", object, 0, 1},
+                          {"not a model kind", Place(lamp, lampRecord), 0, 0}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(MU::PlayInstanceMotion(c.object, c.motion, nullptr, c.drawable));
+    EXPECT_FALSE(MU::StopInstanceMotion(c.object, c.motion, c.drawable));
+    EXPECT_FALSE(MU::IsInstanceMotionPlaying(c.object, c.motion, c.drawable));
+  }
+}
+
+// The BG instance record's values for the drawing side: byte 7, the words at
+// 8 and 12, flag bits 5 and 6, and the part-placement table checked against
+// the image.
+TEST_F(KindFixture, BGInstanceRecordsExposeTheirValuesAndPartTable) {
+  const std::uint32_t rock = Model("BaseObjects/BG/BGPartsBaseObject", "Rock", "rock_model", {}, -1);
+  struct Case {
+    const char* name;
+    std::uint32_t count;
+    std::uint32_t tableBytes;
+    std::uint32_t expectedCount;
+  };
+  const Case cases[] = {{"two placements", 2, 64, 2},
+                        {"no placements", 0, 0, 0},
+                        {"a count past the image", 0x08000000u, 64, 0}};
+  std::vector<std::uint32_t> records, tables;
+  for (const Case& c : cases) {
+    std::uint32_t data = 0;
+    records.push_back(Instance(Named(std::string("Rock_") + c.name), 44, &data));
+    writer.image.PutByte(data + 6, 0x61);  // draw flag 1, placements used, model flag
+    writer.image.PutByte(data + 7, 0x5A);
+    writer.image.PutU32(data + 8, 0x11223344u);
+    writer.image.PutU32(data + 12, 0xA0B0C0D0u);
+    std::uint32_t table = 0;
+    if (c.tableBytes != 0) {
+      table = writer.image.Append(c.tableBytes);
+      writer.image.PutPointer(data + 20, table);
+    }
+    tables.push_back(table);
+    writer.image.PutU32(data + 24, c.count);
+  }
+  names.Add("rock_model", K::ResourceType::kModel);
+  Open();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    auto* property =
+        dynamic_cast<L::BGPartsInstanceObjectProperty*>(Place(rock, records[i])->GetInstanceProperty());
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetExposedByte(), 0x5A);
+    EXPECT_EQ(property->GetExposedWord(0), 0x11223344u);
+    EXPECT_EQ(property->GetExposedWord(1), 0xA0B0C0D0u);
+    EXPECT_EQ(property->GetExposedWord(2), 0u);
+    EXPECT_TRUE(property->UsesPartPlacements());
+    EXPECT_TRUE(property->GetModelSetupFlag());
+    EXPECT_TRUE(property->GetDrawFlag(1));
+    EXPECT_FALSE(property->GetDrawFlag(5));
+    EXPECT_EQ(property->GetPartPlacementCount(), c.expectedCount);
+    EXPECT_EQ(property->GetPartPlacementTable(), c.expectedCount != 0 ? At(tables[i]) : nullptr);
+  }
+}
+
+// BG model instances follow the world's global time while they have a
+// drawable; characters do not; without a list installed nothing is kept.
+TEST_F(KindFixture, BGModelInstancesJoinTheWorldsGlobalTimeListWhileTheyHaveADrawable) {
+  struct RecordingList final : L::ILayoutWorldGlobalTimeList {
+    void Add(L::ILayoutInstanceObject* instance) override { added.push_back(instance); }
+    void Remove(L::ILayoutInstanceObject* instance) override { removed.push_back(instance); }
+    std::vector<L::ILayoutInstanceObject*> added, removed;
+  } list;
+  const std::uint32_t rock = Model("BaseObjects/BG/BGPartsBaseObject", "Rock", "rock_model", {}, -1);
+  const std::uint32_t npc =
+      Model("BaseObjects/Character/CharacterBaseObject", "Npc", "npc_model", {{"walk", 0, 0, 0}}, 0, true);
+  const std::uint32_t rockRecord = Instance(Named("Rock0"), 44);
+  const std::uint32_t npcRecord = Instance(Named("Npc0"), 4);
+  names.Add("rock_model", K::ResourceType::kModel);
+  names.Add("npc_model", K::ResourceType::kModel);
+  names.Add("walk", K::ResourceType::kMotion);
+  Open();
+  ASSERT_NE(P::API::GetLayoutWorld(), nullptr);
+  P::API::GetLayoutWorld()->SetGlobalTimeList(&list);
+  L::ILayoutInstanceObject* placedRock = Place(rock, rockRecord);
+  Place(npc, npcRecord);
+  EXPECT_EQ(list.added, (std::vector<L::ILayoutInstanceObject*>{placedRock}));
+  auto* property = dynamic_cast<L::BGPartsInstanceObjectProperty*>(placedRock->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  property->DestroyDrawable();
+  property->DestroyDrawable();  // no drawable any more: not removed twice
+  EXPECT_EQ(list.removed, (std::vector<L::ILayoutInstanceObject*>{placedRock}));
+  P::API::GetLayoutWorld()->SetGlobalTimeList(nullptr);
 }
 
 TEST_F(KindFixture, ReferenceRequestsAbove128PairsUseAHeapList) {

@@ -266,6 +266,31 @@ TEST_F(ApplicationLayoutTest, TheSettingsRecordsFarDistanceIsTheLayoutsDrawDista
   }
 }
 
+// A layout with a record of every kind, each placed for the whole life: set
+// up and torn down through the application creators without the managers
+// the kinds use (each kind builds as without its manager).
+TEST_F(ApplicationLayoutTest, AnImageWithEveryKindSetsUpAndGoes) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  const std::vector<Tools::LayoutData::KindSample> samples = Tools::LayoutData::AddEveryKind(writer, 8.0f);
+  const LayoutFiles::Bytes file = writer.Write();
+  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+  L::LibraryLayoutContent content;
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  EL::LayoutManager* layout = content.GetLayout();
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->GetBaseObjectCount(), static_cast<std::int32_t>(samples.size()));
+  for (const Tools::LayoutData::KindSample& sample : samples) {
+    SCOPED_TRACE(sample.kind);
+    EXPECT_EQ(layout->GetBaseObjectCountOfKind(sample.kind), 1);
+  }
+  content.Clear();
+  EXPECT_EQ(content.GetLayout(), nullptr);
+}
+
 TEST_F(ApplicationLayoutTest, InCutModeTheMapActorsDisabledKindsAreNotCreated) {
   ASSERT_TRUE(created_);
   ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));

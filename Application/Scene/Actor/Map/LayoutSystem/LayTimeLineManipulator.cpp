@@ -1,0 +1,90 @@
+#include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
+
+#include "src/Cut/Scheduler/Scheduler.h"
+#include "src/Lay/CutScheduler/LaySchedulerActors.h"
+#include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
+#include "src/Lay/Library/Kinds/TimeLineKind.h"
+
+namespace Application::Scene::Actor::Map::Layout {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
+
+std::uint32_t InstanceScheduledProperty::GetType() const {
+  const EngineLayout::ILayoutBaseObject* base = instance_->GetBaseObject();
+  return base != nullptr ? base->GetType() : 0xFFFFFFFFu;
+}
+
+void InstanceScheduledProperty::StopSound(std::uint32_t fadeMilliseconds) {
+  if (auto* sound = EngineLayout::Kinds::PropertyOf<EngineLayout::SEInstanceObjectProperty>(instance_))
+    (void)sound->StopSound(fadeMilliseconds * kTicksPerMillisecond);
+}
+
+LayTimeLineManipulator::Target* LayTimeLineManipulator::GetTarget() const {
+  return dynamic_cast<Target*>(property_.GetScheduler());
+}
+
+std::int32_t LayTimeLineManipulator::GetSchedulerState() const {
+  const Target* target = GetTarget();
+  return target != nullptr ? target->GetState() : 0;
+}
+
+void LayTimeLineManipulator::Stop() {
+  if (Target* target = GetTarget()) target->Stop();
+}
+
+void LayTimeLineManipulator::RequestStart() {
+  // The manipulator plays again at its next update once what it drives is
+  // ready, from its leader's time when it has one.
+  if (Target* target = GetTarget()) target->SetWaiting(true);
+}
+
+void LayTimeLineManipulator::SetLeader(IKindTimeLineManipulator* leader) {
+  leader_ = dynamic_cast<LayTimeLineManipulator*>(leader);
+  if (Target* target = GetTarget())
+    target->SetSyncMaster(leader_ != nullptr ? leader_->GetTarget() : nullptr);
+}
+
+void LayTimeLineManipulator::SetFollower(IKindTimeLineManipulator* follower) {
+  follower_ = dynamic_cast<LayTimeLineManipulator*>(follower);
+  if (Target* target = GetTarget())
+    target->SetSyncSlave(follower_ != nullptr ? follower_->GetTarget() : nullptr);
+}
+
+void LayTimeLineManipulator::Unlink() {
+  if (leader_ != nullptr) {
+    if (leader_->follower_ == this) leader_->SetFollower(nullptr);
+    SetLeader(nullptr);
+  }
+  if (follower_ != nullptr) {
+    if (follower_->leader_ == this) follower_->SetLeader(nullptr);
+    SetFollower(nullptr);
+  }
+}
+
+void LayTimeLineManipulator::Update() {
+  if (Target* target = GetTarget()) target->Update();
+}
+
+void LayTimeLineManipulator::CollectDrivenProperties(std::vector<IKindScheduledProperty*>& out) const {
+  const Target* target = GetTarget();
+  const YORB::Ulka::Engine::Cut::Scheduler::Scheduler* scheduler =
+      target != nullptr ? target->GetScheduler() : nullptr;
+  if (scheduler == nullptr) return;
+  std::size_t used = 0;
+  for (std::uint32_t i = 0; i < scheduler->GetActorCount(); ++i) {
+    const auto* actor = dynamic_cast<const LayCut::Actor::LaySchedulerActorBase*>(scheduler->GetActor(i));
+    EngineLayout::ILayoutInstanceObject* instance = actor != nullptr ? actor->GetInstanceObject() : nullptr;
+    if (instance == nullptr) continue;
+    if (used < driven_.size()) {
+      driven_[used]->Reset(*instance);
+    } else {
+      driven_.push_back(std::make_unique<InstanceScheduledProperty>(*instance));
+    }
+    out.push_back(driven_[used].get());
+    ++used;
+  }
+}
+
+}  // namespace Application::Scene::Actor::Map::Layout

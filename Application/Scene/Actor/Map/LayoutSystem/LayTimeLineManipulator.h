@@ -1,0 +1,85 @@
+#pragma once
+
+// The map time line's face of its layout scheduler manipulator, as the map
+// kinds' schedule and region link use it: state, stop, start request (played
+// again at its next update, from its leader's time when it has one), the
+// leader / follower link, and the layout instances its cut's actors drive.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
+#include "src/Lay/Library/ILayoutInstanceObject.h"
+
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
+class ILaySchedulerManipulator;
+}
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+class TimeLineInstanceObjectProperty;
+}
+
+namespace Application::Scene::Actor::Map::Layout {
+
+// What a schedule stop reaches of a layout instance a time line drives: its
+// visibility, its sound (the fade in milliseconds, handed on in engine
+// ticks) and its effect object, which the effects side does not give yet.
+class InstanceScheduledProperty final : public IKindScheduledProperty {
+ public:
+  explicit InstanceScheduledProperty(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& instance)
+      : instance_(&instance) {}
+  void Reset(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& instance) {
+    instance_ = &instance;
+  }
+
+  std::uint32_t GetType() const override;
+  void SetOwnerVisible(bool visible) override { instance_->SetVisible(visible); }
+  void StopSound(std::uint32_t fadeMilliseconds) override;
+  IKindEffectObject* GetEffectObject() override { return nullptr; }
+
+ private:
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance_;
+};
+
+// Engine ticks of one millisecond.
+inline constexpr std::uint32_t kTicksPerMillisecond = 300;
+
+class LayTimeLineManipulator final : public IKindTimeLineManipulator {
+ public:
+  using Target = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator;
+
+  // Follows the property's current scheduler manipulator (none: state 0,
+  // nothing done).
+  explicit LayTimeLineManipulator(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::TimeLineInstanceObjectProperty& property)
+      : property_(property) {}
+  // Unlinked first: the partner must not keep this time line as its leader
+  // or follower.
+  ~LayTimeLineManipulator() override { Unlink(); }
+  LayTimeLineManipulator(const LayTimeLineManipulator&) = delete;
+  LayTimeLineManipulator& operator=(const LayTimeLineManipulator&) = delete;
+
+  std::int32_t GetSchedulerState() const override;
+  void Stop() override;
+  void RequestStart() override;
+  IKindTimeLineManipulator* GetLeader() const override { return leader_; }
+  IKindTimeLineManipulator* GetFollower() const override { return follower_; }
+  // Partners that are no layout time lines are not linked.
+  void SetLeader(IKindTimeLineManipulator* leader) override;
+  void SetFollower(IKindTimeLineManipulator* follower) override;
+  void Update() override;
+  void CollectDrivenProperties(std::vector<IKindScheduledProperty*>& out) const override;
+
+  // Both links dropped on both sides.
+  void Unlink();
+  Target* GetTarget() const;
+
+ private:
+  YORB::Ulka::Engine::Lay::Parvel::Layout::TimeLineInstanceObjectProperty& property_;
+  LayTimeLineManipulator* leader_ = nullptr;
+  LayTimeLineManipulator* follower_ = nullptr;
+  // The faces handed out by the last collection (reused).
+  mutable std::vector<std::unique_ptr<InstanceScheduledProperty>> driven_;
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout

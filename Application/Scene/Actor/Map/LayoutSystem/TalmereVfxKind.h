@@ -1,0 +1,85 @@
+#pragma once
+
+// The application effect instance: the engine effect property, and around it
+// the map's part (MapKinds' TalmereVfxInstanceObjectProperty): an effect of a
+// weather layout starts invisible and ("cbind_" effects) follows the weather
+// transition and the interior fade every frame. The base object builds,
+// hides an effect of a hidden unit tree and binds the map part when an
+// instance is bound, and unbinds it at release.
+
+#include <cstdint>
+#include <optional>
+
+#include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
+#include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
+#include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
+#include "src/Lay/Library/Kinds/EffectKind.h"
+
+namespace Application::Scene::Actor::Map::Layout::Kinds {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
+// The map kinds' face of an engine layout effect: colour and option to the
+// effect; its draw object when the effect has one.
+class ManipulatorKindEffect final : public IKindEffect {
+ public:
+  explicit ManipulatorKindEffect(EngineLayout::Kinds::IKindEffectManipulator& effect) : effect_(effect) {}
+  void SetColor(const KindVector& rgba) override { effect_.SetColor(rgba); }
+  void SetOption(std::uint32_t option) override { effect_.SetOption(option); }
+  IKindEffectDrawObject* GetDrawObject() override { return dynamic_cast<IKindEffectDrawObject*>(&effect_); }
+
+ private:
+  EngineLayout::Kinds::IKindEffectManipulator& effect_;
+};
+
+// What an effect reads of the map.
+struct VfxMapView {
+  const IKindWeather* weather = nullptr;
+  // The owning layout as the weather manager names weather layouts (null for
+  // any other layout).
+  const void* weatherLayoutKey = nullptr;
+};
+
+class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectProperty {
+ public:
+  TalmereVfxInstanceObjectProperty() = default;
+  ~TalmereVfxInstanceObjectProperty() override { Unbind(); }
+  TalmereVfxInstanceObjectProperty(const TalmereVfxInstanceObjectProperty&) = delete;
+  TalmereVfxInstanceObjectProperty& operator=(const TalmereVfxInstanceObjectProperty&) = delete;
+
+  // True for an instance whose id contains "cbind_".
+  bool NeedsGlobalTimeUpdate() const override;
+  // The engine's, then the weather alpha.
+  void UpdateGlobalTime(std::uint64_t time) override;
+  // Unbinds before the engine release gives the effects back.
+  void Release() override;
+  // The engine's; a primary effect made binds the map part (also when a map
+  // block builds the instance without its base object's bind).
+  bool CreateEffect(EngineLayout::ResourceNode* instance, EngineLayout::ResourceNode* leaf,
+                    const YORB::Ulka::Engine::Math::Matrix& parent) override;
+
+  // The map part over the primary effect (none without one): a weather
+  // layout's effect starts invisible. Answers whether it bound.
+  bool Bind();
+  void Unbind();
+  Layout::TalmereVfxInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
+
+ protected:
+  // The current map's weather and the owning layout's weather key (tests put
+  // their own in).
+  virtual VfxMapView ReadMap();
+
+ private:
+  std::optional<ManipulatorKindEffect> primary_;
+  std::optional<Layout::TalmereVfxInstanceObjectProperty> mapPart_;
+  std::optional<Layout::WeatherManagerKindWeather> weather_;
+};
+
+class TalmereVfxBaseObject : public EngineLayout::VfxBaseObject {
+ public:
+  void OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance,
+                       const YORB::Ulka::Engine::Math::Matrix* parentTransform) override;
+  void OnInstanceReleased(EngineLayout::ILayoutInstanceObject* instance) override;
+};
+
+}  // namespace Application::Scene::Actor::Map::Layout::Kinds
