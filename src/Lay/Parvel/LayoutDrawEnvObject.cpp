@@ -69,6 +69,14 @@ std::uint32_t LayoutDrawEnvObject::Count(LayoutRecord record, std::uint32_t fiel
   return Read<std::uint32_t>(record, field);
 }
 
+// A damaged count would otherwise have its array walked entry by entry, up
+// to four billion times, each entry found missing.
+std::uint32_t LayoutDrawEnvObject::ArrayCount(LayoutRecord record, std::uint32_t arrayField,
+                                              std::uint32_t countField) const {
+  const std::uint32_t count = Count(record, countField);
+  return count != 0 && Field(record, arrayField, std::size_t{count} * kPointerSize) != nullptr ? count : 0;
+}
+
 // Entry i of an array of pointers to records of `size` bytes.
 LayoutRecord LayoutDrawEnvObject::ArrayEntry(LayoutRecord record, std::uint32_t arrayField,
                                              std::uint32_t countField, std::uint32_t i,
@@ -141,7 +149,7 @@ const char* LayoutDrawEnvObject::GetFogSource() const {
 // Light groups and light sets.
 
 std::uint32_t LayoutDrawEnvObject::GetLightGroupCount() const {
-  return Count(record_, R::kLightGroupCount);
+  return ArrayCount(record_, R::kLightGroups, R::kLightGroupCount);
 }
 
 LayoutRecord LayoutDrawEnvObject::LightGroup(std::uint32_t i) const {
@@ -157,7 +165,7 @@ std::uint32_t LayoutDrawEnvObject::GetLightGroupValue(std::uint32_t i) const {
 }
 
 std::uint32_t LayoutDrawEnvObject::GetLightGroupSetCount(std::uint32_t i) const {
-  return Count(LightGroup(i), R::kGroupSetCount);
+  return ArrayCount(LightGroup(i), R::kGroupSets, R::kGroupSetCount);
 }
 
 LayoutRecord LayoutDrawEnvObject::GroupSet(std::uint32_t i, std::uint32_t j) const {
@@ -169,7 +177,7 @@ LayoutRecord LayoutDrawEnvObject::SetRef(LayoutRecord set, std::uint32_t k) cons
 }
 
 std::uint32_t LayoutDrawEnvObject::GetLightGroupLightCount(std::uint32_t i, std::uint32_t j) const {
-  return Count(GroupSet(i, j), R::kSetRefCount);
+  return ArrayCount(GroupSet(i, j), R::kSetRefs, R::kSetRefCount);
 }
 
 std::uint8_t LayoutDrawEnvObject::GetLightGroupRefKind(std::uint32_t i, std::uint32_t j,
@@ -188,7 +196,7 @@ std::uint32_t LayoutDrawEnvObject::GetLightGroupRefMember(std::uint32_t i, std::
 }
 
 std::uint32_t LayoutDrawEnvObject::GetLightRefCount() const {
-  return Count(Field(record_, R::kMainLightSet, R::kSetSize), R::kSetRefCount);
+  return ArrayCount(Field(record_, R::kMainLightSet, R::kSetSize), R::kSetRefs, R::kSetRefCount);
 }
 
 std::uint8_t LayoutDrawEnvObject::GetLightRefKind(std::uint32_t i) const {
@@ -207,7 +215,7 @@ std::uint32_t LayoutDrawEnvObject::GetLightRefMember(std::uint32_t i) const {
 // Wind.
 
 std::uint32_t LayoutDrawEnvObject::GetWindRefCount() const {
-  return Count(record_, R::kWindRefCount);
+  return ArrayCount(record_, R::kWindRefs, R::kWindRefCount);
 }
 
 LayoutRecord LayoutDrawEnvObject::GetWindRef(std::uint32_t i) const {
@@ -355,7 +363,7 @@ Dw::Renderer::LightSet* LayoutDrawEnvObject::BuildLightSet(LayoutRecord setRecor
   if (set == nullptr) return nullptr;
   const char* name = Layout::ResolveText(*image_, setRecord, R::kSetName);
   set->SetName(name != nullptr ? name : "");
-  const std::uint32_t count = Count(setRecord, R::kSetRefCount);
+  const std::uint32_t count = ArrayCount(setRecord, R::kSetRefs, R::kSetRefCount);
   for (std::uint32_t k = 0; k < count; ++k) {
     LayoutRecord ref = SetRef(setRecord, k);
     LayoutRecord instanceRecord = Field(ref, R::kRefInstance, Layout::kRecordHeaderSize);

@@ -218,6 +218,9 @@ class LayoutDrawEnvObject : public LayoutMemoryObject {
   LayoutRecord ArrayEntry(LayoutRecord record, std::uint32_t arrayField, std::uint32_t countField,
                           std::uint32_t i, std::size_t size) const;
   std::uint32_t Count(LayoutRecord record, std::uint32_t field) const;
+  // The count of an array of record pointers, 0 when the image cannot hold
+  // that many pointers where the array starts.
+  std::uint32_t ArrayCount(LayoutRecord record, std::uint32_t arrayField, std::uint32_t countField) const;
   template <class T>
   T Read(LayoutRecord record, std::uint32_t field) const {
     T value{};
