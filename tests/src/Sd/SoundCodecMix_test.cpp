@@ -17,7 +17,6 @@
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 #include "src/Sd/Driver/XA2/Bus.h"
-#include "src/Sd/Driver/XA2/IVoice.h"
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 #include "tests/src/Sd/SoundPlaybackSupport.h"
@@ -55,6 +54,7 @@ struct CodecWave {
   SoundBankFiles::Wave wave;
   std::vector<double> decoded;
   double tolerance = kMixTolerance;  // per unit of output level
+  bool reverbSend = true;            // the sound's record asks for the send
 };
 
 std::vector<double> FromPcm16(const std::int16_t* samples, std::size_t count) {
@@ -251,7 +251,8 @@ class CodecMixTest : public ::testing::Test {
 // with the reverb bypassed the capture is exactly the listener's output
 // matrix applied to the codec's decode; with the reverb on the front and
 // rear pairs carry the reverb's return on top and the centre and LFE, which
-// the reverb does not reach, stay the dry matrix.
+// the reverb does not reach, stay the dry matrix. A sound whose record does
+// not ask for the send stays dry with the reverb on.
 TEST_F(CodecMixTest, EveryCodecMixesAtItsOutputMatrixAndFeedsTheReverb) {
   std::vector<CodecWave> codecs;
   codecs.push_back(MakePcm(0));
@@ -262,16 +263,20 @@ TEST_F(CodecMixTest, EveryCodecMixesAtItsOutputMatrixAndFeedsTheReverb) {
   ASSERT_NO_FATAL_FAILURE(MakeOggVorbis(&codecs.back()));
   codecs.emplace_back();
   ASSERT_NO_FATAL_FAILURE(MakeXwma(&codecs.back()));
+  // A sound that does not ask for the send stays dry with the reverb on.
+  codecs.push_back(MakePcm(1));
+  codecs.back().name += " without the reverb send";
+  codecs.back().reverbSend = false;
   // Pans round the listener: rear left, front left of centre, straight
-  // ahead, front right of centre, right between the front and the rear.
-  const float pans[] = {-0.8f, -0.3f, 0.0f, 0.4f, 1.0f};
+  // ahead, front right of centre, right between the front and the rear, right.
+  const float pans[] = {-0.8f, -0.3f, 0.0f, 0.4f, 1.0f, 0.5f};
   ASSERT_EQ(std::size(pans), codecs.size());
 
   std::vector<SdPlaybackTest::SoundSetup> setups;
-  for (float pan : pans) {
+  for (std::size_t i = 0; i < codecs.size(); ++i) {
     SdPlaybackTest::SoundSetup setup;
-    setup.program = "Pan " + std::to_string(pan) + " 0; KeyOn; Wait 100000; End";
-    setup.flags = kReverbSendFlag;
+    setup.program = "Pan " + std::to_string(pans[i]) + " 0; KeyOn; Wait 100000; End";
+    setup.flags = codecs[i].reverbSend ? kReverbSendFlag : 0;
     setups.push_back(setup);
   }
   SoundBankFiles::Bank bank = SdPlaybackTest::MakeProgramBank(1, setups, codecs[0].wave.data);
@@ -315,16 +320,17 @@ TEST_F(CodecMixTest, EveryCodecMixesAtItsOutputMatrixAndFeedsTheReverb) {
         double worst = 0.0;
         double energy = 0.0;
         double unlike = 0.0;
+        const bool wet = !bypass && codec.reverbSend && kWetChannel[c];
         for (std::size_t f = 0; f < frames; ++f) {
           const double rest = captured[c][at + f] - levels[c] * codec.decoded[from + f];
           worst = std::max(worst, std::fabs(rest));
           energy += rest * rest;
-          if (!bypass && kWetChannel[c]) {
+          if (wet) {
             if (firstReturn.size() < frames) firstReturn.push_back(rest);
             unlike = std::max(unlike, std::fabs(rest - firstReturn[f]));
           }
         }
-        if (bypass || !kWetChannel[c]) {
+        if (!wet) {
           EXPECT_LT(worst, codec.tolerance) << "channel " << c << " level " << levels[c];
         } else {
           // A floor far above the codecs' rounding (the return of a 0.5 sine
