@@ -211,8 +211,8 @@ TEST(AnimationPlayer, DrivesRealCurvesAcrossKeysAndLoops) {
 // kind gives, step by step, the bytes of a player whose type evaluates one
 // curve at a time.
 TEST(AnimationPlayer, ManyCurveEvaluationsEqualOneAtATime) {
-  constexpr int kCurveCount = 40;
-  for (const unsigned code : {0x01u, 0x13u, 0x21u, 0x24u}) {
+  constexpr int kCurveCount = 41;  // runs of 32 and 9: an odd last run
+  for (const unsigned code : {0x01u, 0x11u, 0x12u, 0x13u, 0x21u, 0x24u}) {
     SCOPED_TRACE(code);
     const GraphType& type = StandardGraphTypes[code];
     ASSERT_NE(type.EvaluateMany, nullptr);
