@@ -207,7 +207,7 @@ TEST(AnimationPlayer, DrivesRealCurvesAcrossKeysAndLoops) {
 }
 
 // The players hand the closing evaluations of a step to the type's
-// many-curve entry in runs: a player of 40 curves (more than one run) of each
+// many-curve entry in runs: a player of 41 curves (more than one run) of each
 // kind gives, step by step, the bytes of a player whose type evaluates one
 // curve at a time.
 TEST(AnimationPlayer, ManyCurveEvaluationsEqualOneAtATime) {
