@@ -177,16 +177,27 @@ void BM_RandomCurvePerUpdate(benchmark::State& state) {
     type.Initialize(h->Data(), &partners.keys[4 * i]);
   }
   const std::uint32_t wrap = 0;
+  std::vector<void*> data(kCurves);
+  std::vector<const void*> keys(kCurves);
+  const std::vector<float> times(kCurves, 0.5f);
+  for (int i = 0; i < kCurves; ++i) {
+    data[i] = reinterpret_cast<G::CurveHeader*>(base + kBlock * i)->Data();
+    keys[i] = &partners.keys[4 * i];
+  }
+  const bool many = state.range(0) != 0;
   for (auto _ : state) {
-    for (int i = 0; i < kCurves; ++i)
-      type.Evaluate(reinterpret_cast<G::CurveHeader*>(base + kBlock * i)->Data(), &partners.keys[4 * i], 0.5f,
-                    &wrap);
+    if (many) {
+      G::EvaluateCurves(type, data.data(), keys.data(), times.data(), data.size(), &wrap);
+    } else {
+      for (int i = 0; i < kCurves; ++i) type.Evaluate(data[i], keys[i], 0.5f, &wrap);
+    }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kCurves);
   G::SetRandomGenerator(nullptr);
 }
-BENCHMARK(BM_RandomCurvePerUpdate);
+// One Evaluate per curve (0) and the many-curve entry (1).
+BENCHMARK(BM_RandomCurvePerUpdate)->Arg(0)->Arg(1)->ArgName("many");
 
 void BM_GenesisLinearCurve(benchmark::State& state) {
   CurveSet set(G::StandardGraphTypes[0x15]);

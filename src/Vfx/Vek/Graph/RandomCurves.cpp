@@ -56,6 +56,12 @@ struct RandomOps {
     const RandomCurveHeader* h = HeaderOf(data, N);
     Apply(data, key, t, h->source->Sample(h->binding, h->sourceState, t));
   }
+  // In curve order, so per-update draws come from the shared generator in
+  // the order single evaluations take them; saves the table call per curve.
+  static void EvaluateMany(void* const* data, const void* const* keys, const float* times, std::size_t count,
+                           const void* context) {
+    for (std::size_t c = 0; c < count; ++c) Evaluate(data[c], keys[c], times[c], context);
+  }
   static void CarryLoop(void* data, const void* current, const void* loop, float tCurrent, float tLoop,
                         const void*) {
     const RandomCurveHeader* h = HeaderOf(data, N);
@@ -133,7 +139,8 @@ GraphType MakeRandom(const char* name) {
                    &Ops::Evaluate,
                    &Ops::EnterKey,
                    &Ops::CarryLoop,
-                   &Ops::GetSlope};
+                   &Ops::GetSlope,
+                   &Ops::EvaluateMany};
 }
 
 }  // namespace

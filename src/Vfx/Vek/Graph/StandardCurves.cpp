@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "src/Vfx/Vek/Graph/CurveMath.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Graph {
@@ -51,12 +55,80 @@ struct Plain {
       }
     }
   }
-  // One loop over the player's curves with Evaluate inlined; Immediate
-  // curves keep their value inside a key.
+#if defined(__SSE2__)
+  static __m128d Widen(float a, float b) {
+    return _mm_cvtps_pd(_mm_setr_ps(a, b, 0.0f, 0.0f));
+  }
+  // Two value components (of one curve or of two) at once, each as Evaluate
+  // computes it: the same double operations in the same order, two lanes
+  // wide, so the float conversions are paired.
+  static void EvaluateLanes(void* d0, const void* k0, float t0, std::size_t i0, void* d1, const void* k1,
+                            float t1, std::size_t i1) {
+    constexpr std::size_t fs = FieldStride(N);
+    const std::size_t c0 = 4 * i0;
+    const std::size_t c1 = 4 * i1;
+    const __m128d t = Widen(t0, t1);
+    const __m128d v = Widen(LoadFloat(k0, c0), LoadFloat(k1, c1));
+    const __m128d s = Widen(LoadFloat(k0, fs + c0), LoadFloat(k1, fs + c1));
+    __m128d x = _mm_add_pd(v, _mm_mul_pd(s, t));
+    if constexpr (K == GraphKind::Parabolical) {
+      const __m128d a = Widen(LoadFloat(k0, 2 * fs + c0), LoadFloat(k1, 2 * fs + c1));
+      x = _mm_add_pd(x, _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5), a), t), t));
+    }
+    x = _mm_add_pd(x, Widen(LoadFloat(d0, Carry() + c0), LoadFloat(d1, Carry() + c1)));
+    const __m128 r = _mm_cvtpd_ps(x);
+    StoreFloat(d0, c0, _mm_cvtss_f32(r));
+    StoreFloat(d1, c1, _mm_cvtss_f32(_mm_shuffle_ps(r, r, 1)));
+  }
+  // Two Float32 curves: a key's v and s are neighbours, so one 8-byte load
+  // brings both.
+  static void EvaluateCurvePair(void* d0, const void* k0, void* d1, const void* k1, const float* t01) {
+    static_assert(N == 1);
+    const __m128d t = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(t01))));
+    const __m128 vs = _mm_unpacklo_ps(_mm_castpd_ps(_mm_load_sd(static_cast<const double*>(k0))),
+                                      _mm_castpd_ps(_mm_load_sd(static_cast<const double*>(k1))));
+    const __m128d v = _mm_cvtps_pd(vs);
+    const __m128d s = _mm_cvtps_pd(_mm_movehl_ps(vs, vs));
+    __m128d x = _mm_add_pd(v, _mm_mul_pd(s, t));
+    if constexpr (K == GraphKind::Parabolical) {
+      const __m128d a = Widen(LoadFloat(k0, 8), LoadFloat(k1, 8));
+      x = _mm_add_pd(x, _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5), a), t), t));
+    }
+    x = _mm_add_pd(x, Widen(LoadFloat(d0, Carry()), LoadFloat(d1, Carry())));
+    const __m128 r = _mm_cvtpd_ps(x);
+    StoreFloat(d0, 0, _mm_cvtss_f32(r));
+    StoreFloat(d1, 0, _mm_cvtss_f32(_mm_shuffle_ps(r, r, 1)));
+  }
+  // Components are taken two at a time: pairs inside a curve, and the odd
+  // last component of two neighbouring curves together. A lane reads only
+  // its key and carried offset and writes only its value, so doing a pair's
+  // reads before its writes matches one Evaluate after the other.
+  static void EvaluatePairs(void* const* data, const void* const* keys, const float* times,
+                            std::size_t count) {
+    std::size_t c = 0;
+    if constexpr (N == 1) {
+      for (; c + 1 < count; c += 2) EvaluateCurvePair(data[c], keys[c], data[c + 1], keys[c + 1], times + c);
+    }
+    for (; c + 1 < count; c += 2) {
+      for (std::size_t j = c; j < c + 2; ++j)
+        for (std::size_t i = 0; i + 1 < N; i += 2)
+          EvaluateLanes(data[j], keys[j], times[j], i, data[j], keys[j], times[j], i + 1);
+      if constexpr (N % 2 == 1)
+        EvaluateLanes(data[c], keys[c], times[c], N - 1, data[c + 1], keys[c + 1], times[c + 1], N - 1);
+    }
+    if (c < count) Evaluate(data[c], keys[c], times[c], nullptr);
+  }
+#endif
+  // Immediate curves keep their value inside a key.
   static void EvaluateMany(void* const* data, const void* const* keys, const float* times, std::size_t count,
                            const void* context) {
     if constexpr (K != GraphKind::Immediate) {
+#if defined(__SSE2__)
+      (void)context;
+      EvaluatePairs(data, keys, times, count);
+#else
       for (std::size_t c = 0; c < count; ++c) Evaluate(data[c], keys[c], times[c], context);
+#endif
     } else {
       (void)data, (void)keys, (void)times, (void)count, (void)context;
     }

@@ -207,12 +207,12 @@ TEST(AnimationPlayer, DrivesRealCurvesAcrossKeysAndLoops) {
 }
 
 // The players hand the closing evaluations of a step to the type's
-// many-curve entry in runs: a player of 40 curves (more than one run) of each
+// many-curve entry in runs: a player of 41 curves (more than one run) of each
 // kind gives, step by step, the bytes of a player whose type evaluates one
 // curve at a time.
 TEST(AnimationPlayer, ManyCurveEvaluationsEqualOneAtATime) {
-  constexpr int kCurveCount = 40;
-  for (const unsigned code : {0x01u, 0x13u, 0x21u, 0x24u}) {
+  constexpr int kCurveCount = 41;  // runs of 32 and 9: an odd last run
+  for (const unsigned code : {0x01u, 0x11u, 0x12u, 0x13u, 0x21u, 0x24u}) {
     SCOPED_TRACE(code);
     const GraphType& type = StandardGraphTypes[code];
     ASSERT_NE(type.EvaluateMany, nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -92,6 +93,49 @@ TEST(RandomCurves, PerUpdateDrawsOnEvaluateOnly) {
   EXPECT_EQ(pair.random.Float(0), second);
   type.EnterKey(pair.random.Data(), key.data(), key.data(), 1.0f, &wrap);
   EXPECT_EQ(pair.random.Float(0), second);
+}
+
+// Per-update curves through the many-curve entry draw from the shared
+// generator in curve order, as single evaluations do.
+TEST(RandomCurves, EvaluateManyEqualsEvaluateOneAfterTheOther) {
+  constexpr std::size_t kCount = 5;
+  for (unsigned code : {0x11u, 0x21u, 0x13u}) {
+    const GraphType& type = RandomGraphTypes[code];
+    ASSERT_NE(type.EvaluateMany, nullptr) << type.name;
+    const int n = static_cast<int>(ElementOf(static_cast<std::uint8_t>(code)));
+    const std::size_t keyWords = type.keyStride / sizeof(float);
+    std::vector<float> keys(kCount * keyWords);
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = 0.5f + 0.25f * static_cast<float>(i % 7);
+    std::vector<std::unique_ptr<RandomPair>> many, one;
+    std::vector<void*> data;
+    std::vector<const void*> keyOf;
+    std::vector<float> times;
+    for (std::size_t c = 0; c < kCount; ++c) {
+      const float* key = keys.data() + c * keyWords;
+      for (auto* group : {&many, &one}) {
+        group->push_back(std::make_unique<RandomPair>(code, code, 1, 0, key, key));
+        group->back()->Init(key, key);
+      }
+      data.push_back(many.back()->random.Data());
+      keyOf.push_back(key);
+      times.push_back(0.2f * static_cast<float>(c + 1));
+    }
+    const std::uint32_t wrap = 0;
+    MersenneTwister first{kSeed};
+    MersenneTwister second{kSeed};
+    SetRandomGenerator(&first);
+    type.EvaluateMany(data.data(), keyOf.data(), times.data(), kCount, &wrap);
+    SetRandomGenerator(&second);
+    for (std::size_t c = 0; c < kCount; ++c) type.Evaluate(one[c]->random.Data(), keyOf[c], times[c], &wrap);
+    for (std::size_t c = 0; c < kCount; ++c)
+      for (int i = 0; i < n; ++i)
+        EXPECT_EQ(many[c]->random.Float(4 * static_cast<std::size_t>(i)),
+                  one[c]->random.Float(4 * static_cast<std::size_t>(i)))
+            << type.name << " curve " << c << " component " << i;
+    SetRandomGenerator(nullptr);
+    many.clear();
+    one.clear();
+  }
 }
 
 TEST(RandomCurves, ComponentLinks) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "src/Vfx/Vek/Graph/GraphType.h"
@@ -105,6 +106,48 @@ TEST(StandardCurves, VectorKeysUse16ByteSlotsAndCarryAfterTheOwner) {
       EXPECT_EQ(block.Float(4 * static_cast<std::size_t>(i)),
                 static_cast<float>(Reference(fields - 1, c, 0.5) + jump))
           << type.name << " " << i;
+    }
+  }
+}
+
+// The many-curve entry gives each curve the bytes Evaluate gives it, for
+// every Float32 and vector type, odd and even counts (curves are paired),
+// distinct times and nonzero carried offsets.
+TEST(StandardCurves, EvaluateManyEqualsEvaluateOneAfterTheOther) {
+  for (unsigned code : {0x11u, 0x12u, 0x13u, 0x14u, 0x21u, 0x22u, 0x23u, 0x24u}) {
+    const GraphType& type = StandardGraphTypes[code];
+    ASSERT_NE(type.EvaluateMany, nullptr) << type.name;
+    const int n = static_cast<int>(ElementOf(code));
+    const std::size_t carry = StandardCarryPosition(KindOf(code), n);
+    for (std::size_t count : {1u, 2u, 3u, 6u, 7u}) {
+      std::vector<float> keys(count * type.keyStride / sizeof(float));
+      for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = 1.37f * static_cast<float>(i % 11) - 3.1f + 0.001f * static_cast<float>(i);
+      std::vector<CurveBlock> many(count), one(count);
+      std::vector<void*> data(count);
+      std::vector<const void*> keyOf(count);
+      std::vector<float> times(count);
+      const std::uint32_t wrap = 0;
+      for (std::size_t c = 0; c < count; ++c) {
+        keyOf[c] = reinterpret_cast<const std::byte*>(keys.data()) + c * type.keyStride;
+        times[c] = 0.3f + 0.77f * static_cast<float>(c);
+        for (auto* block : {&many[c], &one[c]}) {
+          block->Start(type, nullptr, keyOf[c]);
+          type.SetOwner(block->Data(), block->Header());
+          type.Initialize(block->Data(), keyOf[c]);
+          for (int i = 0; i < n; ++i)
+            block->SetFloat(carry + 4 * static_cast<std::size_t>(i),
+                            0.1f * static_cast<float>(c + 1) - 0.37f * static_cast<float>(i));
+        }
+        data[c] = many[c].Data();
+      }
+      type.EvaluateMany(data.data(), keyOf.data(), times.data(), count, &wrap);
+      for (std::size_t c = 0; c < count; ++c) {
+        type.Evaluate(one[c].Data(), keyOf[c], times[c], &wrap);
+        EXPECT_EQ(std::memcmp(many[c].Data(), one[c].Data(), 4 * static_cast<std::size_t>(n)), 0)
+            << type.name << " count " << count << " curve " << c;
+        EXPECT_EQ(many[c].Float(carry), one[c].Float(carry)) << type.name;
+      }
     }
   }
 }
