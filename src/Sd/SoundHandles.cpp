@@ -26,13 +26,13 @@ SoundContainer* Sounds() {
 // Runs visit on the live sound the resolved handle names, under the facade
 // and container locks; fallback otherwise.
 template <class R, class Visit>
-R WithSound(std::int32_t handle, R fallback, Visit visit) {
+R WithSound(std::int32_t handle, R fallback, Visit visit, bool resolve = true) {
   if (handle <= 0) return fallback;
   Guard guard(GetFacadeLock());
   SoundContainer* sounds = Sounds();
   if (!sounds) return fallback;
   std::lock_guard<std::recursive_mutex> lock(sounds->GetLock());
-  RootSound* sound = sounds->Find(sounds->Resolve(handle));
+  RootSound* sound = sounds->Find(resolve ? sounds->Resolve(handle) : handle);
   return sound ? visit(sound) : fallback;
 }
 
@@ -117,6 +117,16 @@ void StopSound(std::int32_t handle, std::int32_t fadeMs) {
   });
 }
 
+void StopUnresolvedSound(std::int32_t handle) {
+  WithSound<int>(
+      handle, 0,
+      [](RootSound* sound) {
+        sound->Stop(0);
+        return 0;
+      },
+      false);
+}
+
 void StopSoundNow(std::int32_t handle) {
   WithSound(handle, [](RootSound* sound) { sound->StopNow(); });
 }
@@ -198,6 +208,10 @@ void ReleaseSoundLoop(std::int32_t handle) {
 
 void AttachSoundListener(std::int32_t handle, Container::ISoundEndListener* listener) {
   WithSound(handle, [&](RootSound* sound) { sound->AddListener(listener); });
+}
+
+void DetachSoundListener(std::int32_t handle, Container::ISoundEndListener* listener) {
+  WithSound(handle, [&](RootSound* sound) { sound->RemoveListener(listener); });
 }
 
 std::int32_t GetSoundBusNumber(std::int32_t handle) {

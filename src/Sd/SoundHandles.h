@@ -37,6 +37,9 @@ std::int32_t PlaySoundHandleEx(std::int32_t handle, std::int32_t fadeInMs, float
                                std::int32_t startOffsetMs);
 void StopSound(std::int32_t handle, std::int32_t fadeMs);
 void StopSoundNow(std::int32_t handle);
+// Stop(0) on the sound the handle itself names, not on the part a
+// multi-part sound plays now.
+void StopUnresolvedSound(std::int32_t handle);
 void PauseSound(std::int32_t handle, std::int32_t fadeMs);
 void ResumeSound(std::int32_t handle, std::int32_t fadeMs);
 bool IsSoundStarted(std::int32_t handle);
@@ -58,6 +61,7 @@ void SetSoundLinkWord(std::int32_t handle, std::int32_t word);
 void SetSoundTag(std::int32_t handle, std::int32_t tag);
 void ReleaseSoundLoop(std::int32_t handle);
 void AttachSoundListener(std::int32_t handle, Container::ISoundEndListener* listener);
+void DetachSoundListener(std::int32_t handle, Container::ISoundEndListener* listener);
 std::int32_t GetSoundBusNumber(std::int32_t handle);
 std::uint8_t GetSoundChannelCount(std::int32_t handle);
 void SetSoundRamp(std::int32_t handle, float from, float to, std::int32_t ms);

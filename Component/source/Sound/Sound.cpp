@@ -35,11 +35,7 @@ bool Sound::Play(std::int32_t fadeMs, float volume, const float* position, std::
                  float pitch) {
   (void)ignored;
   if (!IsPlaying()) return false;
-  FadeInParameters fade;
-  fade.fadeMs = fadeMs;
-  fade.volume = volume;
-  fade.startVolume = fadeMs == 0 ? volume : 0.0f;
-  PlayWithFade(fade);
+  PlayEx(fadeMs, volume, fadeMs == 0 ? volume : 0.0f);
   const float p[4] = {position ? position[0] : 0.0f, position ? position[1] : 0.0f,
                       position ? position[2] : 0.0f, position ? position[3] : 0.0f};
   if (p[0] * p[0] + p[1] * p[1] + p[2] * p[2] < kNonPositionalSquared) {

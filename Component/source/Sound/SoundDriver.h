@@ -19,11 +19,12 @@ class IStreamReader {
   virtual void OnStreamEnd() {}
 };
 
-struct FadeInParameters {
-  std::int32_t fadeMs = 0;
-  float volume = 1.0f;
-  float startVolume = 0.0f;
-  std::int32_t bus = -1;
+// Told when a sound ends: with the sound's link word when one was set, else
+// with its handle. Called on the thread that updates the sounds.
+class ISoundEndListener {
+ public:
+  virtual ~ISoundEndListener() = default;
+  virtual void OnSoundEnded(std::int32_t handleOrLink) = 0;
 };
 
 // The sound facade as the sound module and its caches use it. The sound
@@ -55,7 +56,18 @@ class ISoundDriver {
   virtual void Stop(std::int32_t sound, std::int32_t fadeMs) = 0;
   virtual void SetVolume(std::int32_t sound, float volume, std::int32_t fadeMs) = 0;
   virtual void SetPitch(std::int32_t sound, float pitch, std::int32_t fadeMs) = 0;
-  virtual void PlayWithFade(std::int32_t sound, const FadeInParameters& parameters) = 0;
+  // Seeks to the start offset (when not 0), sets the start volume and fades
+  // to the volume (or sets the volume when fadeInMs is 0), then starts the
+  // sound: the results of Play.
+  virtual std::int32_t PlayEx(std::int32_t sound, std::int32_t fadeInMs, float volume, float startVolume,
+                              std::int32_t startOffsetMs) = 0;
+  // Up to four listeners a sound; more are ignored. The listener must
+  // outlive the sound.
+  virtual void AttachListener(std::int32_t sound, ISoundEndListener* listener) {
+    (void)sound, (void)listener;
+  }
+  // Stop(0) on the handle itself, not on the part a multi-part sound plays.
+  virtual void StopUnresolved(std::int32_t sound) { Stop(sound, 0); }
   virtual void SetPosition(std::int32_t sound, const float (&position)[4]) = 0;
   virtual void SetNonPositional(std::int32_t sound, bool nonPositional) = 0;
   // Starts a created sound from an offset: 0 started, 3 already started,
@@ -107,8 +119,16 @@ class SoundController {
     driver_ = nullptr;
     handle_ = 0;
   }
-  void PlayWithFade(const FadeInParameters& parameters) {
-    if (IsPlaying()) driver_->PlayWithFade(handle_, parameters);
+  std::int32_t PlayEx(std::int32_t fadeInMs, float volume, float startVolume,
+                      std::int32_t startOffsetMs = 0) {
+    return driver_ && handle_ != 0 ? driver_->PlayEx(handle_, fadeInMs, volume, startVolume, startOffsetMs)
+                                   : ISoundDriver::kNoSuchSound;
+  }
+  void AttachListener(ISoundEndListener* listener) {
+    if (IsPlaying()) driver_->AttachListener(handle_, listener);
+  }
+  void StopUnresolved() {
+    if (driver_ && handle_ != 0) driver_->StopUnresolved(handle_);
   }
   void SetPosition(const float (&position)[4]) {
     if (IsPlaying()) driver_->SetPosition(handle_, position);

@@ -76,6 +76,8 @@ class ISound : public SdMemoryAllocator {
   virtual std::uint8_t GetKind() const = 0;
   virtual std::uint32_t GetChannelCount() const = 0;
   virtual std::int32_t GetBankHandle() const = 0;
+  // The play flags the driver handed to the sound's creation.
+  virtual std::int32_t GetCreationArgument() const = 0;
   virtual float GetDuration() const = 0;
   virtual float GetVolume() const = 0;
   virtual std::int32_t GetActiveHandle() const = 0;
@@ -95,6 +97,8 @@ class ISound : public SdMemoryAllocator {
   virtual bool IsPositionFixed() const = 0;
   virtual bool IsMusic() const = 0;
   virtual Driver::Bank* GetBank() const = 0;
+  // The first of the bank's kind-data words (0 without a bank).
+  virtual std::uint32_t GetBankData() const = 0;
   virtual void StartTracks() = 0;
 };
 

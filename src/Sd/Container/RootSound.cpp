@@ -99,6 +99,10 @@ std::int32_t RootSound::GetBankHandle() const {
   return bank_ ? bank_->GetHandle() : 0;
 }
 
+std::uint32_t RootSound::GetBankData() const {
+  return bank_ ? bank_->GetKindData(0) : 0;
+}
+
 float RootSound::EffectiveVolume() const {
   return volume_.GetValue() * soundVolume_ * volumeFactor_ * creationVolumeFactor_;
 }

@@ -81,6 +81,7 @@ class RootSound : public ISound {
   std::uint8_t GetKind() const override { return header_[3]; }
   std::uint32_t GetChannelCount() const override { return 0; }
   std::int32_t GetBankHandle() const override;
+  std::int32_t GetCreationArgument() const override { return playFlags_; }
   float GetDuration() const override;
   float GetVolume() const override;
   std::int32_t GetActiveHandle() const override { return activeHandle_; }
@@ -96,6 +97,7 @@ class RootSound : public ISound {
   bool IsPositionFixed() const override { return (RecordFlags() & kFixedPosition) != 0; }
   bool IsMusic() const override { return (RecordFlags() & kMusic) != 0; }
   Driver::Bank* GetBank() const override { return bank_; }
+  std::uint32_t GetBankData() const override;
 
   // Play rules.
   bool MatchesRuleFilter(const std::uint8_t* filter, const std::uint32_t* ownerKey);
@@ -128,7 +130,6 @@ class RootSound : public ISound {
   std::uint8_t GetEntryCount() const { return header_[0]; }
   void SetUserValue(std::int32_t value) { userValue_ = value; }
   std::int32_t GetUserValue() const { return userValue_; }
-  std::int32_t GetPlayFlags() const { return playFlags_; }
   // Where a streamed sound's voice reads: the stream kinds answer their
   // bank's ring; every other kind has none.
   virtual Driver::XA2::StreamRing GetStreamRing() const { return {}; }

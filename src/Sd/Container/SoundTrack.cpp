@@ -73,7 +73,7 @@ void SoundTrack::Bind(Driver::XA2::IVoice* voice, ITrackEnvironment* environment
 void SoundTrack::Attach(RootSound* owner, std::int32_t slot) {
   owner_ = owner;
   slot_ = slot;
-  if (state_ == kReserved) state_ = kFree;
+  if (state_ == Reserved) state_ = Free;
 }
 
 void SoundTrack::SetProgram(const std::uint8_t* program, std::size_t limit, std::uint32_t sequence) {
@@ -84,7 +84,7 @@ void SoundTrack::SetProgram(const std::uint8_t* program, std::size_t limit, std:
 
 bool SoundTrack::PrepareVoice(const std::uint8_t* wave, std::size_t waveSize, bool reverbSend) {
   if (voice_ && wave && voice_->PrepareWave(wave, waveSize, reverbSend)) return true;
-  state_ = kFailed;
+  state_ = Failed;
   pc_ = -1;
   return false;
 }
@@ -92,14 +92,14 @@ bool SoundTrack::PrepareVoice(const std::uint8_t* wave, std::size_t waveSize, bo
 bool SoundTrack::PrepareStreamVoice(std::uint8_t* headerBlock, std::uint32_t ringSize,
                                     std::uint32_t waveOffset, bool loop) {
   if (voice_ && headerBlock && voice_->PrepareStream(headerBlock, ringSize, waveOffset, loop)) return true;
-  state_ = kFailed;
+  state_ = Failed;
   pc_ = -1;
   return false;
 }
 
 bool SoundTrack::RestartStreamVoice(std::uint8_t* ring, std::uint32_t startOffset) {
   if (voice_ && voice_->RestartStream(ring, startOffset)) return true;
-  state_ = kFailed;
+  state_ = Failed;
   pc_ = -1;
   return false;
 }
@@ -110,16 +110,16 @@ Driver::XA2::StreamRing SoundTrack::GetStreamRing() const {
 
 void SoundTrack::Start() {
   switch (state_) {
-    case kPositioned:
-      state_ = kRunning;
+    case Positioned:
+      state_ = Running;
       break;
-    case kEnding:
-    case kFinished:
-    case kFailed:
+    case Ending:
+    case Finished:
+    case Failed:
       break;
     default:
       pc_ = 0;
-      state_ = kRunning;
+      state_ = Running;
       break;
   }
 }
@@ -132,7 +132,7 @@ bool SoundTrack::Fits(std::int64_t offset, std::size_t size) const {
 void SoundTrack::Refuse(const char* reason) {
   pc_ = -1;
   if (voice_) voice_->SoftStop();
-  state_ = kEnding;
+  state_ = Ending;
   if (environment_) environment_->Report(reason);
 }
 
@@ -171,11 +171,11 @@ void SoundTrack::PushPitch() {
 
 void SoundTrack::KeyOn() {
   if (voice_) voice_->Play();
-  state_ = kPlaying;
+  state_ = Playing;
 }
 
 void SoundTrack::UpdatePan() {
-  if (state_ == kFinished || state_ == kFailed || !owner_) return;
+  if (state_ == Finished || state_ == Failed || !owner_) return;
   if (owner_->IsMusic()) panRecord_.flags |= kRearBleed;
   const std::uint8_t kind = owner_->GetKind();
   if (kind == kKindSurround4 || kind == kKindDialog || kind == kKindFixedPosition) return;
@@ -239,7 +239,7 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
       if (owner_ && owner_->IsLooping() && owner_->GetKind() != kKindCycle &&
           owner_->GetKind() != kKindEngine)
         return Step::kStop;
-      state_ = kEnding;
+      state_ = Ending;
       return Step::kStop;
     case kVolume:
     case kFader: {
@@ -379,7 +379,7 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
       return Step::kGoOn;
     }
     case kChangeWave:
-      if ((state_ == kFree || state_ == kRunning || state_ == kPlaying || state_ == kPositioned) &&
+      if ((state_ == Free || state_ == Running || state_ == Playing || state_ == Positioned) &&
           ChangeWave(ReadLe<std::uint16_t>(o), ReadLe<std::uint16_t>(o + 2)))
         return Step::kGoOn;
       pc_ = at;  // tried again on the next update
@@ -502,7 +502,7 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
     default:
       pc_ = -1;
       if (voice_) voice_->SoftStop();
-      state_ = kEnding;
+      state_ = Ending;
       return Step::kStop;
   }
 }
@@ -534,11 +534,11 @@ void SoundTrack::Run(std::int32_t elapsed, bool skip) {
 
 void SoundTrack::Update(std::int32_t ms) {
   if (paused_) return;
-  if (state_ != kRunning && state_ != kPlaying && state_ != kEnding) return;
+  if (state_ != Running && state_ != Playing && state_ != Ending) return;
   if (voice_) voice_->Update(ms);
-  if (state_ == kEnding) {
+  if (state_ == Ending) {
     if (!voice_ || voice_->IsFinished()) {
-      state_ = kFinished;
+      state_ = Finished;
       ClearProgram();
       if (!owner_) Reinitialise();
       return;
@@ -553,7 +553,7 @@ void SoundTrack::Update(std::int32_t ms) {
     volume_.Advance(ms);
     fader_.Advance(ms);
     PushVolume();
-    if (state_ == kEnding && volume_.GetValue() <= 0.0f && voice_) voice_->SoftStop();
+    if (state_ == Ending && volume_.GetValue() <= 0.0f && voice_) voice_->SoftStop();
   }
   if (pitch_.IsChanging()) {
     pitch_.Advance(ms);
@@ -572,31 +572,31 @@ void SoundTrack::Update(std::int32_t ms) {
 void SoundTrack::Stop(std::int32_t fadeMs) {
   paused_ = false;
   switch (state_) {
-    case kFinished:
+    case Finished:
       return;
-    case kFree:
-    case kFailed:
-    case kReserved:
-      state_ = kFinished;
+    case Free:
+    case Failed:
+    case Reserved:
+      state_ = Finished;
       return;
-    case kPositioned:
+    case Positioned:
       startDeferred_ = false;
-      state_ = kFinished;
+      state_ = Finished;
       ClearProgram();
       if (!owner_) Reinitialise();
       return;
-    case kRunning:
+    case Running:
       if (voice_) voice_->SoftStop();
       pc_ = -1;
-      state_ = kEnding;
+      state_ = Ending;
       return;
-    case kPlaying:
-    case kEnding:
+    case Playing:
+    case Ending:
       if (fadeMs != 0 && volume_.GetValue() != 0.0f)
         volume_.SetTarget(0.0f, static_cast<std::uint32_t>(fadeMs) & DynamicValue::kDurationMask);
       else if (voice_)
         voice_->SoftStop();
-      state_ = kEnding;
+      state_ = Ending;
       pc_ = -1;
       return;
   }
@@ -604,17 +604,17 @@ void SoundTrack::Stop(std::int32_t fadeMs) {
 
 bool SoundTrack::Seek(std::int32_t ms, bool apply) {
   if (!program_) {
-    state_ = kFailed;
+    state_ = Failed;
     pc_ = -1;
     return false;
   }
-  if (state_ == kFailed) return false;
+  if (state_ == Failed) return false;
   auto fail = [this] {
-    state_ = kFailed;
+    state_ = Failed;
     pc_ = -1;
     return false;
   };
-  state_ = kPositioned;
+  state_ = Positioned;
   pc_ = 0;
   wait_ = 0;
   double played = 0.0;
@@ -628,14 +628,14 @@ bool SoundTrack::Seek(std::int32_t ms, bool apply) {
       return fail();
     }
     Run(0, true);
-    if (state_ == kEnding && pc_ < 0 && !(owner_ && owner_->IsLooping())) return fail();
+    if (state_ == Ending && pc_ < 0 && !(owner_ && owner_->IsLooping())) return fail();
     const std::int32_t w = wait_;
     if (w == 0) continue;
     if (startDeferred_) {
       const std::int32_t span = std::min(ms, w);
       for (std::int32_t i = 0; i < span; ++i) {
         volume_.Step(1);
-        if (state_ == kEnding && volume_.GetValue() == 0.0f) return fail();
+        if (state_ == Ending && volume_.GetValue() == 0.0f) return fail();
         fader_.Step(1);
         pitch_.Step(1);
         pan_.Step(1);
@@ -684,7 +684,7 @@ void SoundTrack::Reset() {
   startDeferred_ = false;
   paused_ = false;
   if (voice_) voice_->Release();
-  state_ = kFree;
+  state_ = Free;
 }
 
 void SoundTrack::Detach() {
@@ -702,10 +702,10 @@ void SoundTrack::Release() {
 }
 
 void SoundTrack::Reinitialise() {
-  if (state_ != kFree && state_ != kFinished && state_ != kFailed) return;
+  if (state_ != Free && state_ != Finished && state_ != Failed) return;
   ClearProgram();
   if (voice_) voice_->Release();
-  state_ = kFree;
+  state_ = Free;
   volume_.Reset(1.0f);
   fader_.Reset(1.0f);
   pitch_.Reset(1.0f);
@@ -739,7 +739,7 @@ void SoundTrack::SetTrackPitch(float pitch) {
 }
 
 void SoundTrack::SetPanPosition(float panOffset, float third, const Driver::XA2::PanRecord& record) {
-  if (state_ == kFinished || state_ == kFailed) return;
+  if (state_ == Finished || state_ == Failed) return;
   panOffset_ = panOffset;
   thirdPan_ = third;
   panRecord_ = record;

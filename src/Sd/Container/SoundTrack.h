@@ -37,14 +37,14 @@ class ITrackEnvironment {
 class SoundTrack : public Driver::XA2::IVoiceHost {
  public:
   enum State : std::int32_t {
-    kFree = 0,
-    kRunning = 1,
-    kPlaying = 2,
-    kPositioned = 3,
-    kEnding = 4,
-    kFinished = 5,
-    kFailed = 6,
-    kReserved = 999,
+    Free = 0,
+    Running = 1,
+    Playing = 2,
+    Positioned = 3,
+    Ending = 4,
+    Finished = 5,
+    Failed = 6,
+    Reserved = 999,
   };
   static constexpr std::int32_t kLoopNesting = 3;
   // Instructions one update may run: a loop body without a wait, or a
@@ -58,9 +58,9 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
 
   void Bind(Driver::XA2::IVoice* voice, ITrackEnvironment* environment, std::int32_t index);
 
-  bool IsFree() const { return state_ == kFree && owner_ == nullptr; }
-  void Reserve() { state_ = kReserved; }
-  void Unreserve() { state_ = kFree; }
+  bool IsFree() const { return state_ == Free && owner_ == nullptr; }
+  void Reserve() { state_ = Reserved; }
+  void Unreserve() { state_ = Free; }
   void Attach(RootSound* owner, std::int32_t slot);
   // limit: bytes readable from program on (0: none).
   void SetProgram(const std::uint8_t* program, std::size_t limit, std::uint32_t sequence);
@@ -81,7 +81,7 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   void Detach();
   void Release();
   void Reinitialise();
-  bool IsStopped() const { return state_ == kFinished || state_ == kFailed; }
+  bool IsStopped() const { return state_ == Finished || state_ == Failed; }
 
   void SetVolumeScale(float scale);
   void SetPitchScale(float scale) { pitch_.SetScale(scale); }
@@ -170,7 +170,7 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   std::size_t limit_ = 0;
   std::int32_t loopDepth_ = -1;
   Loop loops_[kLoopNesting];
-  State state_ = kFree;
+  State state_ = Free;
   Driver::XA2::DynamicModulateValue volume_{1.0f};
   Driver::XA2::DynamicModulateValue pitch_{1.0f};
   Driver::XA2::DynamicModulateValue pan_{0.0f};

@@ -41,6 +41,7 @@ class Bank : public SdMemoryAllocator {
   };
   static constexpr std::uint8_t kInitialFlags = kReady | kHasRecords;
   static constexpr std::int32_t kSoundsPerBank = 1000;
+  static constexpr std::int32_t kKindDataWords = 10;
 
   Bank(BankContainer* container, std::int32_t handle);
   virtual ~Bank() = default;
@@ -113,6 +114,10 @@ class Bank : public SdMemoryAllocator {
   std::uint8_t* GetImage() const { return image_; }
   std::size_t GetImageSize() const { return imageSize_; }
   std::uint32_t GetVersion() const { return version_; }
+  // Words a bank kind keeps for its sounds; zero unless the kind sets them.
+  std::uint32_t GetKindData(std::int32_t index) const {
+    return index >= 0 && index < kKindDataWords ? kindData_[index] : 0;
+  }
   std::int32_t GetBankNumber() const { return bankNumber_; }
   std::int32_t GetHandle() const { return handle_; }
   std::uint8_t GetFlags() const { return flags_; }
@@ -154,6 +159,7 @@ class Bank : public SdMemoryAllocator {
   std::int32_t bankNumber_ = -1;
   std::int32_t handle_;
   std::uint8_t* compact_ = nullptr;
+  std::uint32_t kindData_[kKindDataWords] = {};
   std::uint8_t flags_ = kInitialFlags;
   const char* parseError_ = nullptr;
 

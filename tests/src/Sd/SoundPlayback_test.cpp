@@ -312,7 +312,7 @@ TEST(SoundTrackBounds, ProgramWithoutEndStopsAtTheEndOfItsBytes) {
   track.SetProgram(program.data(), program.size(), 0);
   track.Start();
   track.Update(10);
-  EXPECT_EQ(track.GetState(), SoundTrack::kEnding);
+  EXPECT_EQ(track.GetState(), SoundTrack::Ending);
   EXPECT_EQ(track.GetProgramCounter(), -1);
   EXPECT_EQ(TheRecording().Count("softstop"), 1);
   // An operand cut by the end of the bytes is refused the same way.
@@ -323,7 +323,7 @@ TEST(SoundTrackBounds, ProgramWithoutEndStopsAtTheEndOfItsBytes) {
   second.SetProgram(cut.data(), cut.size(), 0);
   second.Start();
   second.Update(10);
-  EXPECT_EQ(second.GetState(), SoundTrack::kEnding);
+  EXPECT_EQ(second.GetState(), SoundTrack::Ending);
   // The duration walk stops at the bytes' end too.
   EXPECT_EQ(second.GetDuration(), 0.0f);
   const SoundBankFiles::Bytes timed =
@@ -371,6 +371,24 @@ TEST_F(PlaybackTest, HandlesCarrySlotAndSerialAndGoStaleWhenTheSoundEnds) {
   EXPECT_NE(reused, fourth);
   EXPECT_FALSE(Sd::IsSoundStarted(fourth));
   EXPECT_TRUE(Sd::IsSoundPlaying(reused));
+}
+
+// The play flags handed to the creation come back as the creation argument;
+// a loaded bank's kinds keep no kind data, so the bank data word is 0.
+TEST_F(PlaybackTest, SoundsAnswerTheirCreationArgumentAndBankData) {
+  SoundSetup setup;
+  setup.program = "KeyOn; Wait 100000; End";
+  const std::int32_t bank = Register({setup});
+  for (const std::int32_t flags : {0, 0x25, -1}) {
+    const std::int32_t handle = Sd::PlaySound(bank, 0, flags);
+    std::lock_guard<std::recursive_mutex> lock(sounds_->GetLock());
+    RootSound* sound = Sound(handle);
+    ASSERT_NE(sound, nullptr) << flags;
+    EXPECT_EQ(sound->GetCreationArgument(), flags);
+    EXPECT_EQ(sound->GetBankData(), 0u) << flags;
+    EXPECT_EQ(sound->GetBankHandle(), bank) << flags;
+    sound->StopNow();
+  }
 }
 
 TEST_F(PlaybackTest, SerialsSkipLiveOnesAfterWrapping) {

@@ -384,6 +384,30 @@ TEST(DataTransferTest, RingFeedingUnderrunsEndsAndLaps) {
   EXPECT_EQ(shorter.GetSubmitSize(), 36u);
 }
 
+// A window placed 32 bytes before the ring's end (a seek, or a loop start)
+// is short; the next window starts at the ring's start, no byte skipped.
+TEST(DataTransferTest, ShortWindowAtTheRingEndIsFollowedByTheRingStart) {
+  std::vector<std::uint8_t> ring(256);
+  XA2::StreamDataTransfer base(ring.data(), 10000, 256, 64, 4, 0, nullptr, false);
+  XA2::StreamDataTransferADPCM adpcm(ring.data(), 10000, 256, 64, 4, 0, nullptr, false);
+  adpcm.SetSegmentSize(128);
+  struct Case {
+    const char* name;
+    XA2::StreamDataTransfer* transfer;
+  };
+  for (const Case& c : {Case{"base", &base}, Case{"MS-ADPCM", &adpcm}}) {
+    c.transfer->SetPosition(224, false);
+    c.transfer->OnDataWritten(64);
+    ASSERT_EQ(c.transfer->FillNext(), 0u) << c.name;
+    EXPECT_EQ(c.transfer->GetBuffer(0), ring.data() + 224) << c.name;
+    EXPECT_EQ(c.transfer->GetSubmitSize(), 32u) << c.name;
+    ASSERT_EQ(c.transfer->FillNext(), 0u) << c.name;
+    EXPECT_EQ(c.transfer->GetBuffer(1), ring.data()) << c.name;
+    EXPECT_EQ(c.transfer->GetSubmitSize(), 64u) << c.name;
+    EXPECT_EQ(c.transfer->GetPlayedBytes(), 96u) << c.name;
+  }
+}
+
 TEST(DataTransferTest, AdpcmPositionAndXwmaPacketsAsTheirFormulasSay) {
   std::vector<std::uint8_t> ring(1024);
   // MS-ADPCM windows of 64 bytes, segments of 512: three buffers are queued

@@ -1,8 +1,10 @@
 #include "Component/source/Sound/Facade/SoundSystemDriver.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "src/Sd/Base/LayoutSeams.h"
+#include "src/Sd/Container/ISound.h"
 #include "src/Sd/Driver/IStreamReader.h"
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
@@ -31,10 +33,23 @@ class SoundSystemDriver::ReaderAdapter : public Sd::Driver::IStreamReader {
   Component::Sound::IStreamReader* reader_;
 };
 
+// The module's end listener as the sounds call it.
+class SoundSystemDriver::ListenerAdapter : public Sd::Container::ISoundEndListener {
+ public:
+  explicit ListenerAdapter(Component::Sound::ISoundEndListener* listener) : listener_(listener) {}
+  void OnSoundEnded(std::int32_t handleOrLink) override { listener_->OnSoundEnded(handleOrLink); }
+
+ private:
+  Component::Sound::ISoundEndListener* listener_;
+};
+
 SoundSystemDriver::SoundSystemDriver() = default;
 
 SoundSystemDriver::~SoundSystemDriver() {
   std::lock_guard<std::mutex> guard(lock_);
+  for (const auto& [sound, adapter] : attached_) Sd::DetachSoundListener(sound, adapter);
+  attached_.clear();
+  listeners_.clear();
   for (auto& [handle, adapter] : streams_) Sd::ReleaseSoundBank(handle, true);
   streams_.clear();
 }
@@ -108,8 +123,29 @@ void SoundSystemDriver::SetPitch(std::int32_t sound, float pitch, std::int32_t f
   Sd::SetSoundPitch(sound, pitch, fadeMs);
 }
 
-void SoundSystemDriver::PlayWithFade(std::int32_t sound, const FadeInParameters& parameters) {
-  Sd::PlaySoundHandleEx(sound, parameters.fadeMs, parameters.volume, parameters.startVolume, 0);
+std::int32_t SoundSystemDriver::PlayEx(std::int32_t sound, std::int32_t fadeInMs, float volume,
+                                       float startVolume, std::int32_t startOffsetMs) {
+  return Sd::PlaySoundHandleEx(sound, fadeInMs, volume, startVolume, startOffsetMs);
+}
+
+void SoundSystemDriver::AttachListener(std::int32_t sound, ISoundEndListener* listener) {
+  if (listener == nullptr || !Sd::IsSoundPlaying(sound)) return;
+  std::lock_guard<std::mutex> guard(lock_);
+  // Sounds that have ended hold no adapter any more: forget them, and the
+  // adapters no live sound uses.
+  std::erase_if(attached_, [](const auto& entry) { return !Sd::IsSoundPlaying(entry.first); });
+  std::erase_if(listeners_, [this](const auto& entry) {
+    return std::none_of(attached_.begin(), attached_.end(),
+                        [&](const auto& a) { return a.second == entry.second.get(); });
+  });
+  std::unique_ptr<ListenerAdapter>& adapter = listeners_[listener];
+  if (!adapter) adapter = std::make_unique<ListenerAdapter>(listener);
+  Sd::AttachSoundListener(sound, adapter.get());
+  attached_.emplace_back(sound, adapter.get());
+}
+
+void SoundSystemDriver::StopUnresolved(std::int32_t sound) {
+  Sd::StopUnresolvedSound(sound);
 }
 
 void SoundSystemDriver::SetPosition(std::int32_t sound, const float (&position)[4]) {

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Component/source/Sound/SoundDriver.h"
 
@@ -39,8 +41,12 @@ class SoundSystemDriver : public ISoundDriver {
   void Stop(std::int32_t sound, std::int32_t fadeMs) override;
   void SetVolume(std::int32_t sound, float volume, std::int32_t fadeMs) override;
   void SetPitch(std::int32_t sound, float pitch, std::int32_t fadeMs) override;
-  // Sets the start volume, fades to the volume and starts the sound.
-  void PlayWithFade(std::int32_t sound, const FadeInParameters& parameters) override;
+  std::int32_t PlayEx(std::int32_t sound, std::int32_t fadeInMs, float volume, float startVolume,
+                      std::int32_t startOffsetMs) override;
+  // The listener hears the sound's end through an adapter this driver keeps
+  // while the sound lives; a driver that goes first detaches its adapters.
+  void AttachListener(std::int32_t sound, ISoundEndListener* listener) override;
+  void StopUnresolved(std::int32_t sound) override;
   void SetPosition(std::int32_t sound, const float (&position)[4]) override;
   // Only layout sounds have a position to drop; driver sounds ignore it.
   void SetNonPositional(std::int32_t, bool) override {}
@@ -48,10 +54,14 @@ class SoundSystemDriver : public ISoundDriver {
 
  private:
   class ReaderAdapter;
+  class ListenerAdapter;
 
   std::mutex lock_;
   // The adapters of the open streams by bank handle.
   std::map<std::int32_t, std::unique_ptr<ReaderAdapter>> streams_;
+  // One adapter a listener, and the sounds they are attached to.
+  std::map<ISoundEndListener*, std::unique_ptr<ListenerAdapter>> listeners_;
+  std::vector<std::pair<std::int32_t, ListenerAdapter*>> attached_;
 };
 
 }  // namespace Component::Sound

@@ -239,11 +239,13 @@ std::uint32_t StreamDataTransfer::FillNext() {
     submitSize_ = static_cast<std::uint32_t>(n + tail);
   } else if (cursor_.endReached) {
     cursor_.Rewind();
-    const std::int32_t m = cursor_.Advance(static_cast<std::int32_t>(GetBufferSize()) - n);
     if (ownCopies_) {
+      const std::int32_t m = cursor_.Advance(static_cast<std::int32_t>(GetBufferSize()) - n);
       std::memcpy(CurrentBuffer() + n, cursor_.Current() - m, static_cast<std::size_t>(m));
       played_ += static_cast<std::uint32_t>(m);
     } else {
+      // A window cannot reach round the ring: the short one goes out alone
+      // and the next starts at the ring's start.
       submitSize_ = static_cast<std::uint32_t>(n);
     }
     ReaderWrapped();
@@ -303,11 +305,13 @@ std::uint32_t StreamDataTransferADPCM::FillNext() {
     ReaderWrapped();
   } else if (cursor_.endReached) {
     cursor_.Rewind();
-    const std::int32_t m = cursor_.Advance(static_cast<std::int32_t>(GetBufferSize()) - n);
     if (ownCopies_) {
+      const std::int32_t m = cursor_.Advance(static_cast<std::int32_t>(GetBufferSize()) - n);
       std::memcpy(CurrentBuffer() + n, cursor_.Current() - m, static_cast<std::size_t>(m));
       played_ += static_cast<std::uint32_t>(m);
     } else {
+      // A window cannot reach round the ring: the short one goes out alone
+      // and the next starts at the ring's start.
       submitSize_ = static_cast<std::uint32_t>(n);
     }
     ReaderWrapped();

@@ -66,9 +66,11 @@ class RecordingSoundDriver : public Component::Sound::ISoundDriver {
   }
   void SetVolume(std::int32_t sound, float volume, std::int32_t) override { sounds[sound].volume = volume; }
   void SetPitch(std::int32_t sound, float pitch, std::int32_t) override { sounds[sound].pitch = pitch; }
-  void PlayWithFade(std::int32_t sound, const Component::Sound::FadeInParameters& p) override {
-    sounds[sound].volume = p.volume;
-    calls.push_back("PlayWithFade " + std::to_string(sound) + " fade " + std::to_string(p.fadeMs));
+  std::int32_t PlayEx(std::int32_t sound, std::int32_t fadeInMs, float volume, float, std::int32_t) override {
+    if (!IsPlaying(sound)) return kNoSuchSound;
+    sounds[sound].volume = volume;
+    calls.push_back("PlayEx " + std::to_string(sound) + " fade " + std::to_string(fadeInMs));
+    return 0;
   }
   void SetPosition(std::int32_t sound, const float (&)[4]) override { sounds[sound].positional = true; }
   void SetNonPositional(std::int32_t sound, bool value) override { sounds[sound].positional = !value; }

@@ -63,13 +63,9 @@ TEST_F(SoundModuleTest, DeferredPlaysStartInOrderWhenTheirBankArrives) {
   EXPECT_TRUE(driver_.calls.empty());
   EXPECT_EQ(module_.GetCacheCount(), 1u);
   files_.Pump();
-  const std::vector<std::string> expected = {"LoadBank",
-                                             "PlaySound 100 -> 1",
-                                             "PlayWithFade 1 fade 0",
-                                             "PlaySound 100 -> 2",
-                                             "PlayWithFade 2 fade 100",
-                                             "PlaySound 100 -> 3",
-                                             "PlayWithFade 3 fade 200"};
+  const std::vector<std::string> expected = {"LoadBank",           "PlaySound 100 -> 1", "PlayEx 1 fade 0",
+                                             "PlaySound 100 -> 2", "PlayEx 2 fade 100",  "PlaySound 100 -> 3",
+                                             "PlayEx 3 fade 200"};
   EXPECT_EQ(driver_.calls, expected);
   EXPECT_EQ(driver_.bankFirstByte[100], 'B');
   EXPECT_EQ(first.GetHandle(), 1);

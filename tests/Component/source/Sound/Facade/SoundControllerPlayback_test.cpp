@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Component/source/Sound/Facade/SoundSystemDriver.h"
 #include "Component/source/Sound/Sound.h"
 #include "src/Sd/Container/SoundContainer.h"
@@ -72,7 +74,7 @@ TEST_F(SoundControllerPlaybackTest, PlayStartsWhatPlaySoundCreatedAndResetStopsA
   EXPECT_FALSE(Sd::IsSoundPlaying(handle));
 }
 
-TEST_F(SoundControllerPlaybackTest, PlayWithFadeRisesFromTheStartVolume) {
+TEST_F(SoundControllerPlaybackTest, PlayExRisesFromTheStartVolume) {
   Component::Sound::Sound sound(&driver_, driver_.PlaySound(bank_, 0, 0));
   const float position[4] = {1.0f, 0.0f, 0.0f, 1.0f};
   ASSERT_TRUE(sound.Play(200, 0.8f, position, 0, 1.0f));
@@ -81,6 +83,51 @@ TEST_F(SoundControllerPlaybackTest, PlayWithFadeRisesFromTheStartVolume) {
   EXPECT_NEAR(Sd::GetSoundVolume(sound.GetHandle()), 0.04f, 1e-6);
   sound.StopAndClear();
   EXPECT_EQ(sound.GetHandle(), 0);
+}
+
+TEST_F(SoundControllerPlaybackTest, PlayExAnswersAsPlayDoes) {
+  struct Case {
+    const char* name;
+    bool created;
+    bool startedBefore;
+    std::int32_t startOffsetMs;
+    std::int32_t result;
+  };
+  for (const Case& c : {Case{"no sound", false, false, 0, 2}, Case{"created", true, false, 0, 0},
+                        Case{"already started", true, true, 0, 3}, Case{"offset inside", true, false, 500, 0},
+                        Case{"offset past the end", true, false, 200000, 8}}) {
+    SoundController controller(&driver_, c.created ? driver_.PlaySound(bank_, 0, 0) : 0);
+    if (c.startedBefore) ASSERT_EQ(controller.Play(), 0) << c.name;
+    EXPECT_EQ(controller.PlayEx(100, 0.5f, 0.0f, c.startOffsetMs), c.result) << c.name;
+    controller.Reset();
+    Tick();
+  }
+}
+
+TEST_F(SoundControllerPlaybackTest, AttachedListenersHearTheEndAndStopUnresolvedStops) {
+  struct Listener : Component::Sound::ISoundEndListener {
+    std::vector<std::int32_t> heard;
+    void OnSoundEnded(std::int32_t value) override { heard.push_back(value); }
+  };
+  Listener first;
+  Listener second;
+  SoundController controller(&driver_, driver_.PlaySound(bank_, 0, 0));
+  const std::int32_t handle = controller.GetHandle();
+  controller.AttachListener(&first);
+  controller.AttachListener(&second);
+  ASSERT_EQ(controller.Play(), 0);
+  controller.StopUnresolved();
+  for (int i = 0; i < 4 && Sd::IsSoundPlaying(handle); ++i) Tick();
+  EXPECT_FALSE(controller.IsPlaying());
+  EXPECT_EQ(first.heard, std::vector<std::int32_t>{handle});
+  EXPECT_EQ(second.heard, std::vector<std::int32_t>{handle});
+
+  // A listener attached to an empty controller is never called.
+  Listener idle;
+  SoundController empty;
+  empty.AttachListener(&idle);
+  empty.StopUnresolved();
+  EXPECT_TRUE(idle.heard.empty());
 }
 
 }  // namespace
