@@ -31,11 +31,6 @@ class CharaBattleReactionController {
   static constexpr std::uint32_t kSpecial = 7;
   static constexpr std::uint32_t kGain = 12;
   static constexpr std::uint32_t kStrike = 13;
-  // Hit directions.
-  static constexpr std::uint8_t kFront = 1;
-  static constexpr std::uint8_t kRight = 2;
-  static constexpr std::uint8_t kBack = 4;
-  static constexpr std::uint8_t kLeft = 8;
 
   struct AttackEntry;
 
@@ -69,13 +64,6 @@ class CharaBattleReactionController {
 
   std::size_t GetAttackCutCount() const { return attackCuts_.size(); }
   std::size_t GetDelayedHitCount() const { return delayedHits_.size(); }
-
-  // The schedule name of an attack: "%s%d%d_%d_%d" of prefix, direction,
-  // 0, variation + 1 and category.
-  static std::string AttackName(const char* prefix, int direction, int variation, std::uint32_t category);
-  // The direction (1-8) of a target at bearing b seen by a character
-  // facing f (radians).
-  static int AttackDirection(float bearing, float facing);
 
  private:
   struct DelayedHit {

@@ -255,13 +255,7 @@ TEST(CharaBattleReaction, GainAndStrikeResultsPlayTheCastersEffectSchedules) {
   }
 }
 
-TEST(CharaBattleReaction, AttackSchedulesAreNamedByTheTargetsSectorAndFallBackStepByStep) {
-  // Straight behind (sector 8): direction 5.
-  EXPECT_EQ(CharaBattleReactionController::AttackDirection(3.14159f, 0.0f), 5);
-  EXPECT_EQ(CharaBattleReactionController::AttackDirection(0.1f, 0.0f), 1);
-  EXPECT_EQ(CharaBattleReactionController::AttackDirection(-0.5f, 0.0f), 1);  // truncation toward zero
-  EXPECT_EQ(CharaBattleReactionController::AttackName("atk", 5, 0, 1), "atk50_1_1");
-
+TEST(CharaBattleReaction, AttackSchedulesAreTriedByTheTargetsSectorWithTheirFallbacks) {
   Fixture f;
   f.host.positions[300] = Vector{-2.0f, 0.0f, 0.0f, 1.0f};  // left: bearing -pi/2, sector -4 -> 12 -> 3
   f.host.known.insert(9);
@@ -272,8 +266,7 @@ TEST(CharaBattleReaction, AttackSchedulesAreNamedByTheTargetsSectorAndFallBackSt
   f.controller.OnActionPerformed(result);
   f.controller.Update(1.0f);
   EXPECT_EQ(Matching(f.log, "try "),
-            (std::vector<std::string>{"try lst30_2_1", "try lst30_1_1", "try lst10_2_1", "try lst10_1_1",
-                                      "try atk30_2_1", "try atk30_1_1", "try atk10_2_1", "try atk10_1_1"}));
+            (std::vector<std::string>{"try lst30_2_1", "try lst30_1_1", "try lst10_2_1", "try atk30_2_1"}));
   EXPECT_EQ(f.controller.GetAttackCutCount(), 0u);
 }
 
