@@ -24,10 +24,17 @@ std::string CutEffectPackageFile(std::size_t cut);
 // The leaf table a cut's effect clips play (0 for a cut without effects).
 std::uint32_t CutEffectLeafFile(std::size_t cut);
 
+// The scene actor the cuts' effect clips act on: the scene world's cut
+// manager actor, found by its name.
+inline constexpr char kCutEffectOwnerName[] = "CutManagerActor";
+
 // Gives the cut's data the effect leaf of cut `cut` and an effect clip per
 // item of that leaf over the block's whole length (block `block`, the scene
-// block). True with nothing added for a cut without effects; false for a
-// cut index past the four or a block the writer does not have.
+// block). The clips act on a proxy actor ("effect owner") that a bind clip
+// at the block's start binds by name to kCutEffectOwnerName, so that they
+// have a scene actor whose effect actor they fill. True with nothing added
+// for a cut without effects; false for a cut index past the four or a block
+// the writer does not have.
 bool AddCutEffectClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t block);
 
 // Appends the kits' files for the profile: particle textures a quarter of the

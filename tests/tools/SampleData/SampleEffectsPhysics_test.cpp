@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "src/Cut/Scheduler/ProxyActor.h"
+#include "src/Cut/Scheduler/Scheduler.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
@@ -17,6 +19,7 @@ namespace SampleData {
 namespace {
 
 namespace fs = std::filesystem;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
 void Write(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
@@ -117,20 +120,51 @@ TEST(SampleEffectsPhysicsTest, TheCampAndTheHallCarryEffectClipsOfTheirLeafTable
     writer.blocks = {CutDataFiles::Block{}, scene};
     ASSERT_TRUE(AddCutEffectClips(writer, c.cut, 1));
     EXPECT_EQ(writer.effectName, c.leaf);
-    EXPECT_EQ(writer.blocks[1].clips.size(), c.clips);
     EXPECT_TRUE(writer.blocks[0].clips.empty());
-    for (std::size_t i = 0; i < writer.blocks[1].clips.size(); ++i) {
+    if (c.clips == 0) {
+      EXPECT_TRUE(writer.blocks[1].clips.empty());
+      EXPECT_TRUE(writer.actors.empty());
+      EXPECT_EQ(CutEffectPackageFile(c.cut), c.package);
+      continue;
+    }
+    // The bind clip first, then one effect clip per leaf item.
+    ASSERT_EQ(writer.blocks[1].clips.size(), c.clips + 1);
+    const CutDataFiles::Clip& bind = writer.blocks[1].clips[0];
+    EXPECT_EQ(writer.clipClasses.at(bind.clipClass).name, "BindActorClip");
+    EXPECT_EQ(bind.start, 0);
+    ASSERT_LT(bind.actor, writer.actors.size());
+    for (std::size_t i = 1; i < writer.blocks[1].clips.size(); ++i) {
       const CutDataFiles::Clip& clip = writer.blocks[1].clips[i];
       EXPECT_EQ(writer.clipClasses.at(clip.clipClass).name, "EffectClip");
+      EXPECT_EQ(clip.actor, bind.actor) << "the effects act on the bound owner";
       ASSERT_GE(clip.record.size(), 12u);
       // End (from the block start) and the leaf item, as the effect clip reads them.
       std::int32_t end = 0, item = 0;
       std::memcpy(&end, clip.record.data(), 4);
       std::memcpy(&item, clip.record.data() + 4, 4);
       EXPECT_EQ(end, 120000);
-      EXPECT_EQ(item, static_cast<std::int32_t>(i + 1));
+      EXPECT_EQ(item, static_cast<std::int32_t>(i));
     }
+    // The owner: a proxy given by name (flags after the header's 32 bytes,
+    // the name at 36), the cut manager actor's.
+    const CutDataFiles::Actor& owner = writer.actors[bind.actor];
+    EXPECT_EQ(writer.actorKinds.at(owner.kind).name, Sch::Scheduler::kProxyActorName);
+    ASSERT_GE(owner.record.size(), 8u + Sch::ProxyActor::kProxyNameSize);
+    EXPECT_EQ(owner.record[4], Sch::ProxyActor::kNamedFlag);
+    EXPECT_STREQ(reinterpret_cast<const char*>(owner.record.data() + 8), kCutEffectOwnerName);
     EXPECT_EQ(CutEffectPackageFile(c.cut), c.package);
+  }
+  {
+    // A second call (another block) reuses the owner and the classes.
+    CutDataFiles::CutFileWriter writer;
+    CutDataFiles::Block scene;
+    scene.length = 1000;
+    writer.blocks = {scene, scene};
+    ASSERT_TRUE(AddCutEffectClips(writer, 2, 0));
+    ASSERT_TRUE(AddCutEffectClips(writer, 2, 1));
+    EXPECT_EQ(writer.actors.size(), 1u);
+    EXPECT_EQ(writer.actorKinds.size(), 1u);
+    EXPECT_EQ(writer.clipClasses.size(), 2u);
   }
   CutDataFiles::CutFileWriter writer;
   EXPECT_FALSE(AddCutEffectClips(writer, 4, 0));

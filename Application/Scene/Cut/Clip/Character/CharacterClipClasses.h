@@ -42,4 +42,5 @@
       TALMERE_CLIP_CLASS(TalmereChantSyncClip), TALMERE_CLIP_CLASS(TalmereCancelChantSyncClip),            \
       TALMERE_CLIP_CLASS(TalmereTargetSchClip), TALMERE_CLIP_CLASS(TalmereCasterSchClip),                  \
       TALMERE_CLIP_CLASS(TalmereCasterManagedSchClip), TALMERE_CLIP_CLASS(TalmereActionClip),              \
-      TALMERE_CLIP_CLASS(TalmereEffectEndClip), TALMERE_CLIP_CLASS(TalmereEffectAtoBClip)
+      TALMERE_CLIP_CLASS(TalmereEffectClip), TALMERE_CLIP_CLASS(TalmereEffectEndClip),                     \
+      TALMERE_CLIP_CLASS(TalmereEffectAtoBClip)

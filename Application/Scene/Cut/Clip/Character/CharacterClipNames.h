@@ -55,6 +55,7 @@ inline constexpr const char* kCharacterClipClassNames[] = {
     "TalmereCasterSchClip",
     "TalmereCasterManagedSchClip",
     "TalmereActionClip",
+    "TalmereEffectClip",
     "TalmereEffectEndClip",
     "TalmereEffectAtoBClip",
 };
