@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -114,6 +116,14 @@ class StreamPlaybackTest : public ::testing::Test {
   // The looping stream against libvorbisfile and the in-memory loop.
   void PlayLoopAgainstReferences(std::uint32_t bufferSize, bool ringSmallerThanData);
 
+  // A reader of the file that lives until the sound system has gone: a
+  // stream bank reads its file's start again when its sound has ended, on
+  // the stream read thread, until the bank goes at tear-down.
+  SdTest::MemoryReader& KeepReader(Bytes file) {
+    readers_.push_back(std::make_unique<SdTest::MemoryReader>(std::move(file)));
+    return *readers_.back();
+  }
+
   // Opens the bank over a reader of the file and waits until it is ready.
   std::int32_t OpenBank(SdTest::MemoryReader* reader, std::uint32_t bufferSize = kBufferSize) {
     buffer_.assign(bufferSize + 64, 0);
@@ -159,6 +169,7 @@ class StreamPlaybackTest : public ::testing::Test {
   AudioCodec::OggVorbisWave ogg_;
   SdTransferTest::Pcm reference_;
   Bytes buffer_;
+  std::deque<std::unique_ptr<SdTest::MemoryReader>> readers_;
 };
 
 // The stream plays its decode through the ring: libvorbisfile's decode of
@@ -166,7 +177,7 @@ class StreamPlaybackTest : public ::testing::Test {
 // same samples as the in-memory transfer's looping decode of the stream.
 void StreamPlaybackTest::PlayLoopAgainstReferences(std::uint32_t bufferSize, bool ringSmallerThanData) {
   const Bytes file = WriteStreamFile(true);
-  SdTest::MemoryReader reader(file);
+  SdTest::MemoryReader& reader = KeepReader(file);
   const std::int32_t bank = OpenBank(&reader, bufferSize);
   const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
   ASSERT_GT(handle, 0);
@@ -238,7 +249,7 @@ TEST_F(StreamPlaybackTest, LoopLyingWholeInTheRingPlaysAsTheInMemoryLoop) {
 // past the data.
 TEST_F(StreamPlaybackTest, StreamWithoutLoopPlaysToItsEndAndStops) {
   const Bytes file = WriteStreamFile(false);
-  SdTest::MemoryReader reader(file);
+  SdTest::MemoryReader& reader = KeepReader(file);
   const std::int32_t bank = OpenBank(&reader);
   const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
   ASSERT_GT(handle, 0);
@@ -271,7 +282,7 @@ TEST_F(StreamPlaybackTest, StreamWithoutLoopPlaysToItsEndAndStops) {
 // the handle addresses the real sound after the hand-over.
 TEST_F(StreamPlaybackTest, SoundAskedForBeforeTheBankIsReadyStartsOnceItIs) {
   const Bytes file = WriteStreamFile(true);
-  SdTest::MemoryReader reader(file);
+  SdTest::MemoryReader& reader = KeepReader(file);
   reader.gate = true;  // the bank's reads wait
   buffer_.assign(kBufferSize + 64, 0);
   const std::int32_t bank = Sd::OpenStreamSoundBank(&reader, buffer_.data(), kBufferSize, 0, kSegments);
@@ -313,7 +324,7 @@ TEST_F(StreamPlaybackTest, StreamBankPlaysAgainAfterItsSoundHasGone) {
   for (const Case& c : {Case{"stopped", true}, Case{"played out", false}}) {
     SCOPED_TRACE(c.name);
     const Bytes file = WriteStreamFile(false);
-    SdTest::MemoryReader reader(file);
+    SdTest::MemoryReader& reader = KeepReader(file);
     const std::int32_t bank = OpenBank(&reader);
     std::vector<float> left, right;
     for (int round = 0; round < 2; ++round) {
@@ -372,7 +383,7 @@ TEST_F(StreamPlaybackTest, StreamBankWaitingForReleaseGoesWithItsSound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes file = WriteStreamFile(true);
-    SdTest::MemoryReader reader(file);
+    SdTest::MemoryReader& reader = KeepReader(file);
     const std::int32_t bank = OpenBank(&reader);
     const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
     ASSERT_GT(handle, 0);
@@ -397,7 +408,7 @@ TEST_F(StreamPlaybackTest, StreamBankWaitingForReleaseGoesWithItsSound) {
 // data.
 TEST_F(StreamPlaybackTest, StarvedStreamRunsSilentlyIsCountedAndComesBack) {
   const Bytes file = WriteStreamFile(true);
-  SdTest::MemoryReader reader(file);
+  SdTest::MemoryReader& reader = KeepReader(file);
   const std::int32_t bank = OpenBank(&reader);
   const std::int32_t handle = Sd::PlaySound(bank, 0, 0);
   ASSERT_GT(handle, 0);
@@ -487,7 +498,7 @@ TEST_F(StreamPlaybackTest, StreamedAdpcmPlaysEveryBlockInOrder) {
   ASSERT_NO_FATAL_FAILURE(MakeAdpcmStream(&adpcm));
   const Bytes& file = adpcm.file;
   const std::vector<std::int16_t>& reference = adpcm.reference;
-  SdTest::MemoryReader reader(file);
+  SdTest::MemoryReader& reader = KeepReader(file);
   const std::int32_t handle0 = OpenBank(&reader, 8 * kBufferSize);
   const std::int32_t handle = Sd::PlaySound(handle0, 0, 0);
   ASSERT_GT(handle, 0);
@@ -595,7 +606,7 @@ TEST_F(StreamPlaybackTest, StreamedXwmaPlaysEveryPacketInOrder) {
   bank.waves[0] = SoundBankFiles::MakeXwmaWave(
       tone.encoded.format, tone.encoded.data, tone.encoded.packetTable, 1, kRate, tone.encoded.frames, false);
   const Bytes file = SoundBankFiles::WriteStreamBank(bank);
-  SdTest::MemoryReader reader(file);
+  SdTest::MemoryReader& reader = KeepReader(file);
   const std::int32_t handle0 = OpenBank(&reader);
   const std::int32_t handle = Sd::PlaySound(handle0, 0, 0);
   ASSERT_GT(handle, 0);
@@ -621,7 +632,7 @@ TEST_F(StreamPlaybackTest, DelayedAdpcmStreamSeekStartsAtWholeSeconds) {
   AdpcmStream adpcm;
   // A program that lasts past the seek (a seek walks the program's waits).
   ASSERT_NO_FATAL_FAILURE(MakeAdpcmStream(&adpcm, "KeyOn; Wait 100000; End"));
-  SdTest::MemoryReader reader(adpcm.file);
+  SdTest::MemoryReader& reader = KeepReader(adpcm.file);
   reader.gate = true;
   buffer_.assign(8 * kBufferSize + 64, 0);
   const std::int32_t bank = Sd::OpenStreamSoundBank(&reader, buffer_.data(), 8 * kBufferSize, 0, kSegments);
