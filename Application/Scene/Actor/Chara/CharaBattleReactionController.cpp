@@ -1,8 +1,6 @@
 #include "Application/Scene/Actor/Chara/CharaBattleReactionController.h"
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "Application/Scene/Actor/Chara/CharaReactionNames.h"

@@ -223,7 +223,7 @@ void TalmereCharacterController::LightUpdate(float dt) {
     // the same environment back to the model).
     services_.SetModelDrawEnv(nullptr);
     if ((flags_ & kLightsOn) != 0) services_.SetModelLightSet(nullptr);
-    sourceName_ = drawEnvName_ = ProbeInfo::kNoName;
+    sourceName_ = ProbeInfo::kNoName;
     fade_.Reset();
     lightStepCount_ = 0;
     return;
@@ -270,7 +270,6 @@ void TalmereCharacterController::SwitchTo(const DrawEnv* source) {
   lightSet_.ClearLights();
   services_.SetModelLightSet((flags_ & kLightsOn) != 0 ? nullptr : &lightSet_);
   sourceName_ = inUse_ != nullptr ? inUse_->GetName() : ProbeInfo::kNoName;
-  drawEnvName_ = source->GetName();
   lightStepCount_ = 0;
   if ((flags_ & kDrawEnvFade) != 0) services_.SetModelDrawEnv(&fade_.GetDrawEnv());
   if ((flags_ & kLightsOn) == 0) return;
@@ -324,7 +323,7 @@ void TalmereCharacterController::ResetLighting() {
   lightSet_.ClearLights();
   lightStepCount_ = 0;
   area_ = replacement_ = inUse_ = nullptr;
-  sourceName_ = drawEnvName_ = ProbeInfo::kNoName;
+  sourceName_ = ProbeInfo::kNoName;
   for (ProbeInfo& probe : probes_) probe.Reset();
   services_.ResetWeaponLighting();
 }

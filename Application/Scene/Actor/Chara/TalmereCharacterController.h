@@ -104,6 +104,8 @@ class TalmereCharacterController
     return lights_[static_cast<std::size_t>(index)];
   }
   const LightSet& GetLightSet() const { return lightSet_; }
+  // The name of the draw-environment object in use (the environment's own
+  // name is GetDrawEnv().GetName()).
   const std::string& GetSourceName() const { return sourceName_; }
 
   // A layout left the world.
@@ -133,7 +135,6 @@ class TalmereCharacterController
   ICharaLightingServices& services_;
   std::uint8_t flags_ = kLightsOn | kDrawEnvFade;
   std::string sourceName_ = ProbeInfo::kNoName;
-  std::string drawEnvName_ = ProbeInfo::kNoName;
   std::array<ProbeInfo, 3> probes_{};
   ICharaDrawEnvArea* area_ = nullptr;
   ICharaDrawEnvArea* replacement_ = nullptr;
