@@ -124,6 +124,8 @@ class ScreenEnvBaseObject : public Kinds::KindBaseObject<IScreenEnvBaseObject, 1
   float GetGlareDirectionFloat(std::int32_t index, std::uint32_t offset) const;  // 0x10 or 0x14
   float GetGlareExtraScalar1() const { return GetFloat(ScreenEnvBlock::kGlare, 0x34); }
   float GetGlareExtraScalar2() const { return GetFloat(ScreenEnvBlock::kGlare, 0x38); }
+  void SetGlareExtraScalar1(float v) { SetFloat(ScreenEnvBlock::kGlare, 0x34, v); }
+  void SetGlareExtraScalar2(float v) { SetFloat(ScreenEnvBlock::kGlare, 0x38, v); }
   // Depth of field.
   bool IsDoFEnabled() const { return GetFlag(ScreenEnvBlock::kDepthOfField, 0x2C, 0); }
   void SetDoFEnabled(bool on) { SetFlag(ScreenEnvBlock::kDepthOfField, 0x2C, 0, on); }

@@ -4,11 +4,16 @@
 
 #include "src/Lay/Library/ILayoutBlock.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "yorb/Misc/InPlace.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
+EngineLayout::ILayoutWorld* MapLibraryLayout::GetWorld() const {
+  return YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutWorld();
+}
 
 LibraryLayoutContent::~LibraryLayoutContent() {
   Clear();

@@ -35,6 +35,10 @@ class MapLibraryLayout : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutM
   // Map layouts are loaded from their files, never started from an existing
   // resource node.
   bool IsStartedFromResourceNode() const { return false; }
+  // The installed layout world: the map world creates and destroys its
+  // layouts itself, so the engine world is answered, not held (holding it
+  // would make the world destroy the layout a second time).
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld* GetWorld() const override;
 
  private:
   std::uint32_t fileKey_;

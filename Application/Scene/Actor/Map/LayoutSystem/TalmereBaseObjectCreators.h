@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereClipKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
@@ -31,7 +32,6 @@ class TalmereEnemyPathBaseObject : public EngineLayout::EnemyPathBaseObject {};
 class TalmereLightBaseObject : public EngineLayout::LightBaseObject {};
 class TalmerePositionMarkerBaseObject : public EngineLayout::PositionMarkerBaseObject {};
 class TalmereSEBaseObject : public EngineLayout::SEBaseObject {};
-class TalmereSEInstanceObjectProperty : public EngineLayout::SEInstanceObjectProperty {};
 class TalmereTriggerBoxBaseObject : public EngineLayout::TriggerBoxBaseObject {};
 class TalmereTriggerBoxInstanceObjectProperty : public EngineLayout::TriggerBoxInstanceObjectProperty {};
 class TalmereCollisionBoxBaseObject : public EngineLayout::CollisionBoxBaseObject {};
@@ -40,7 +40,6 @@ class TalmereOcclusionBaseObject : public EngineLayout::OcclusionBaseObject {};
 class TalmereOcclusionInstanceObjectProperty : public EngineLayout::OcclusionInstanceObjectProperty {};
 class TalmereAttributeBaseObject : public EngineLayout::AttributeBaseObject {};
 class TalmereAttributeInstanceObjectProperty : public EngineLayout::AttributeInstanceObjectProperty {};
-class TalmereScreenEnvBaseObject : public EngineLayout::ScreenEnvBaseObject {};
 class TalmereScreenEnvInstanceObjectProperty : public EngineLayout::ScreenEnvInstanceObjectProperty {};
 class TalmereCharacterBaseObject : public EngineLayout::CharacterBaseObject {};
 class TalmereCharacterInstanceObjectProperty : public EngineLayout::CharacterInstanceObjectProperty {};

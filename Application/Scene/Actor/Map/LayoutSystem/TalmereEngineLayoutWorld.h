@@ -12,7 +12,9 @@
 
 #include <memory>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/LayoutWorldNameTable.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
+#include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "src/Lay/Parvel/LayoutWorld.h"
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -27,7 +29,8 @@ struct MapLayoutSources {
   std::function<std::unique_ptr<IMapLayoutContent>(std::uint32_t fileKey)> makeContent;
 };
 
-class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorld {
+class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorld,
+                                 public Application::Scene::Cut::Clip::ILayoutNameTable {
  public:
   explicit TalmereEngineLayoutWorld(MapLayoutSources sources);
   // The map world's layouts and loader go first, then the engine world.
@@ -42,10 +45,13 @@ class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout:
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* CreateLayoutManager() override { return nullptr; }
 
   TalmereLayoutWorld& GetMapWorld() { return *map_; }
+  // The world's name table: the material clips' base names.
+  const char* Intern(const char* text) override { return names_.Intern(text); }
 
  private:
   MapLayoutSources sources_;
   std::unique_ptr<TalmereLayoutWorld> map_;
+  LayoutWorldNameTable names_;
 };
 
 // The map world of the installed engine-facing world; null when the global

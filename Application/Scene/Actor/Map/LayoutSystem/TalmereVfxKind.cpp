@@ -37,7 +37,7 @@ VfxMapView TalmereVfxInstanceObjectProperty::ReadMap() {
 
 bool TalmereVfxInstanceObjectProperty::Bind() {
   Unbind();
-  EngineLayout::Kinds::IKindEffectManipulator* effect = GetEffect();
+  EngineLayout::Kinds::IKindEffectManipulator* effect = VfxInstanceObjectProperty::GetEffect();
   if (effect == nullptr) return false;
   primary_.emplace(*effect);
   const VfxMapView view = ReadMap();
@@ -61,6 +61,7 @@ bool TalmereVfxInstanceObjectProperty::CreateEffect(EngineLayout::ResourceNode* 
                                                     EngineLayout::ResourceNode* leaf,
                                                     const YORB::Ulka::Engine::Math::Matrix& parent) {
   Unbind();
+  DropHandle(VfxInstanceObjectProperty::GetEffect());
   const bool made = VfxInstanceObjectProperty::CreateEffect(instance, leaf, parent);
   if (made) (void)Bind();
   return made;
@@ -68,7 +69,41 @@ bool TalmereVfxInstanceObjectProperty::CreateEffect(EngineLayout::ResourceNode* 
 
 void TalmereVfxInstanceObjectProperty::Release() {
   Unbind();
+  DropHandles();
   VfxInstanceObjectProperty::Release();
+}
+
+void TalmereVfxInstanceObjectProperty::ReleaseEffects() {
+  DropHandles();
+  VfxInstanceObjectProperty::ReleaseEffects();
+}
+
+void TalmereVfxInstanceObjectProperty::ReleaseAdditionalEffect(
+    EngineLayout::Kinds::IKindEffectManipulator* effect) {
+  DropHandle(effect);
+  VfxInstanceObjectProperty::ReleaseAdditionalEffect(effect);
+}
+
+void TalmereVfxInstanceObjectProperty::DropHandle(const EngineLayout::Kinds::IKindEffectManipulator* effect) {
+  std::erase_if(handles_, [effect](const auto& handle) { return &handle->GetManipulator() == effect; });
+}
+
+VfxClipEffectHandle* TalmereVfxInstanceObjectProperty::HandleOf(
+    EngineLayout::Kinds::IKindEffectManipulator* effect) {
+  if (effect == nullptr) return nullptr;
+  for (const auto& handle : handles_)
+    if (&handle->GetManipulator() == effect) return handle.get();
+  handles_.push_back(std::make_unique<VfxClipEffectHandle>(*effect));
+  return handles_.back().get();
+}
+
+Application::Scene::Cut::Clip::ILayEffectManipulator* TalmereVfxInstanceObjectProperty::GetEffect() {
+  return HandleOf(VfxInstanceObjectProperty::GetEffect());
+}
+
+Application::Scene::Cut::Clip::ILayEffectManipulator* TalmereVfxInstanceObjectProperty::CreateEffect(
+    std::int32_t startTicks) {
+  return HandleOf(StartAdditionalEffect(startTicks));
 }
 
 void TalmereVfxBaseObject::OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance,

@@ -8,11 +8,15 @@
 // instance is bound, and unbinds it at release.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h"
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
 #include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
 #include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
+#include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "src/Lay/Library/Kinds/EffectKind.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
@@ -40,7 +44,12 @@ struct VfxMapView {
   const void* weatherLayoutKey = nullptr;
 };
 
-class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectProperty {
+// The layout clips reach the property through its clip face: the engine's
+// `GetEffect() const` answers the primary manipulator, the clip face's
+// non-const `GetEffect()` its handle, and `CreateEffect(ticks)` starts a
+// further effect.
+class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectProperty,
+                                         public Application::Scene::Cut::Clip::IVfxInstanceObjectProperty {
  public:
   TalmereVfxInstanceObjectProperty() = default;
   ~TalmereVfxInstanceObjectProperty() override { Unbind(); }
@@ -58,6 +67,20 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   bool CreateEffect(EngineLayout::ResourceNode* instance, EngineLayout::ResourceNode* leaf,
                     const YORB::Ulka::Engine::Math::Matrix& parent) override;
 
+  // The clip face. The handles live until the effects are released.
+  using EngineLayout::VfxInstanceObjectProperty::GetEffect;
+  // The primary effect's handle; null without a primary effect.
+  Application::Scene::Cut::Clip::ILayEffectManipulator* GetEffect() override;
+  // A further effect started at `startTicks` (its life frame; -1 the
+  // default); null when none could be made.
+  Application::Scene::Cut::Clip::ILayEffectManipulator* CreateEffect(std::int32_t startTicks) override;
+  // The effects draw with the environment the layout's draw manager chose
+  // for them; there is nothing the instance refreshes itself.
+  void RefreshDrawEnv(bool) override {}
+  // Each drops the handles of the manipulators it gives back.
+  void ReleaseEffects() override;
+  void ReleaseAdditionalEffect(EngineLayout::Kinds::IKindEffectManipulator* effect) override;
+
   // The map part over the primary effect (none without one): a weather
   // layout's effect starts invisible. Answers whether it bound.
   bool Bind();
@@ -70,6 +93,12 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   virtual VfxMapView ReadMap();
 
  private:
+  // The clip face's handle of the manipulator, made on first use.
+  VfxClipEffectHandle* HandleOf(EngineLayout::Kinds::IKindEffectManipulator* effect);
+  void DropHandles() { handles_.clear(); }
+  void DropHandle(const EngineLayout::Kinds::IKindEffectManipulator* effect);
+
+  std::vector<std::unique_ptr<VfxClipEffectHandle>> handles_;
   std::optional<ManipulatorKindEffect> primary_;
   std::optional<Layout::TalmereVfxInstanceObjectProperty> mapPart_;
   std::optional<Layout::WeatherManagerKindWeather> weather_;
