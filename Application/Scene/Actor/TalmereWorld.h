@@ -30,6 +30,7 @@
 #include "Application/Scene/World/WorldGraphicsOptions.h"
 #include "Application/Scene/World/WorldPhysics.h"
 #include "Application/Scene/World/WorldServiceRegistry.h"
+#include "src/Dw/Renderer/Context/RendererLayerSet.h"
 #include "src/Fw/SceneObject/World.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
 
@@ -169,6 +170,8 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerManager* GetWorldDrawLayers() const {
     return drawLayers_.get();
   }
+  // The scene's renderer settings beside the draw environments (the sky).
+  YORB::Ulka::Engine::Dw::Renderer::RendererLayerSet& GetRendererLayerSet() { return layerSet_; }
   bool IsAmbientOcclusionOn() const { return options_.IsAmbientOcclusionOn(); }
   bool IsDepthOfFieldOn() const { return options_.IsDepthOfFieldOn(); }
   bool IsSoundEnabled() const { return soundEnabled_; }
@@ -275,6 +278,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   std::unique_ptr<CutFileSource> cutFiles_;
   std::unique_ptr<CutModeServices> cutMode_;
   World::WorldGraphicsOptions options_{false, false};
+  YORB::Ulka::Engine::Dw::Renderer::RendererLayerSet layerSet_;
   bool soundEnabled_ = false;
   bool hasLastUpdate_ = false;
   std::int64_t lastUpdateNs_ = 0;

@@ -172,6 +172,20 @@ Interfaces::ICameraActor* MapCutWorld::GetCameraActor() {
   return actor != nullptr ? actor : &camera_;
 }
 
+Cut::Clip::SkySets MapCutWorld::GetSkySets() {
+  auto& sky = GetRendererLayerSet().sky;
+  static_assert(YORB::Ulka::Engine::Dw::Renderer::SkySettings::kExtendedFloats ==
+                    Cut::Clip::kExtendedSkyFloats &&
+                YORB::Ulka::Engine::Dw::Renderer::SkySettings::kBasicFloats == Cut::Clip::kBasicSkyFloats);
+  return {sky.extended, sky.basic};
+}
+
+bool MapCutWorld::GetCameraPosition(YORB::Ulka::Engine::Math::Vector& out) const {
+  const YORB::Ulka::Engine::Math::Vector& eye = camera_.GetEye();
+  out = {eye.x, eye.y, eye.z, 1.0f};
+  return true;
+}
+
 Interfaces::IMapLayoutActor* MapCutWorld::GetMapLayoutActor() {
   TalmereActorContainer* container = GetTalmereActorContainer();
   TalmereActor* map = container != nullptr ? container->GetFactory().GetMapLayoutActor() : nullptr;

@@ -32,6 +32,7 @@
 #include "Application/Scene/Actor/MapCut/MapCutSound.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "Application/Scene/SceneThreadImpl.h"
 #include "src/Fw/Base/RendererSeam.h"
 
@@ -98,6 +99,7 @@ class MapCutWorld final : private MapCutDrawParts,
                           public TalmereWorld,
                           public Cut::Clip::ICutSceneWorld,
                           public Cut::Clip::ICutDirectionScene,
+                          public Cut::Clip::ILayoutClipScene,
                           public ISceneShotSource {
  public:
   // A scene's picture is due once its map has stopped loading for this many frames.
@@ -128,6 +130,11 @@ class MapCutWorld final : private MapCutDrawParts,
   Interfaces::ICameraActor* GetCameraActor() override;
   Interfaces::IMapLayoutActor* GetMapLayoutActor() override;
   Cut::Clip::ICutManagerServices* GetCutManagerServices() override { return &services_; }
+
+  // Cut::Clip::ILayoutClipScene: the renderer's two sky sets, and the eye
+  // of the view camera the scene is drawn with.
+  Cut::Clip::SkySets GetSkySets() override;
+  bool GetCameraPosition(YORB::Ulka::Engine::Math::Vector& out) const override;
 
   // Cut::Clip::ICutDirectionScene: the cuts' music and sounds (MapCutSound).
   Cut::Clip::ICutDirection* GetCutDirection() override { return &cutSound_; }

@@ -12,6 +12,7 @@
 
 #include "Application/Scene/Actor/MapCut/MapCutCamera.h"
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
+#include "Application/Scene/Actor/MapCut/MapCutWorld.h"
 #include "src/Fw/SceneObject/CameraContainer.h"
 
 namespace {
@@ -160,3 +161,36 @@ TEST(MapCutServices, TheSetUpsMapCommandRunsInCutModeAndTheCutCameraDrivesTheVie
 }
 
 }  // namespace
+
+namespace mapcut_layout_scene_test {
+
+namespace MC = Application::Scene::Actor::MapCut;
+namespace AppClip = Application::Scene::Cut::Clip;
+using YORB::Ulka::Engine::Math::Vector;
+
+// The layout clips find the scene through the cut's world: the sky clips
+// write the renderer's two sky sets, the sun's child clips read the eye of
+// the camera the scene is drawn with.
+TEST(MapCutWorld, TheLayoutClipsReachTheSkySetsAndTheViewEye) {
+  MC::MapCutWorld world(Application::Scene::Actor::TalmereWorldSetup{});
+  AppClip::ICutSceneWorld& cutWorld = world;
+  auto* scene = dynamic_cast<AppClip::ILayoutClipScene*>(&cutWorld);
+  ASSERT_NE(scene, nullptr);
+  const AppClip::SkySets sets = scene->GetSkySets();
+  auto& sky = world.GetRendererLayerSet().sky;
+  EXPECT_EQ(sets.extended, sky.extended);
+  EXPECT_EQ(sets.basic, sky.basic);
+  // A written set is what the renderer keeps.
+  sets.basic[AppClip::kBasicSkyFloats - 1] = 0.5f;
+  EXPECT_FLOAT_EQ(sky.basic[96], 0.5f);
+
+  world.GetViewCamera().LookAt({3.0f, 4.0f, -5.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+  Vector eye{};
+  ASSERT_TRUE(scene->GetCameraPosition(eye));
+  EXPECT_FLOAT_EQ(eye.x, 3.0f);
+  EXPECT_FLOAT_EQ(eye.y, 4.0f);
+  EXPECT_FLOAT_EQ(eye.z, -5.0f);
+  EXPECT_FLOAT_EQ(eye.w, 1.0f);
+}
+
+}  // namespace mapcut_layout_scene_test
