@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereClipKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
@@ -25,9 +26,7 @@ namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 // names in the enclosing namespace, so the subclasses live in their own.
 namespace Kinds {
 class TalmereBGChipModelBaseObject : public EngineLayout::BGChipModelBaseObject {};
-class TalmereBGChipInstanceObjectProperty : public EngineLayout::BGChipInstanceObjectProperty {};
 class TalmereBGPartsModelBaseObject : public EngineLayout::BGPartsModelBaseObject {};
-class TalmereBGPartsInstanceObjectProperty : public EngineLayout::BGPartsInstanceObjectProperty {};
 class TalmereEnemyPathBaseObject : public EngineLayout::EnemyPathBaseObject {};
 class TalmereLightBaseObject : public EngineLayout::LightBaseObject {};
 class TalmerePositionMarkerBaseObject : public EngineLayout::PositionMarkerBaseObject {};

@@ -19,6 +19,14 @@ class IMaterialDrawable {
   // Position of the parameter in the material's shader table, -1 when absent.
   virtual std::int32_t FindMaterialParameter(std::uint32_t material, const char* name) const = 0;
   virtual void SetMaterialParameter(std::uint32_t material, const char* name, float value) = 0;
+  // The four floats of the named parameter of a material, written in place
+  // by the material clips; null when the material lacks it (or the drawable
+  // keeps no values it could hand out).
+  virtual float* FindMaterialVector(std::uint32_t material, const char* name) {
+    (void)material;
+    (void)name;
+    return nullptr;
+  }
 };
 
 struct MaterialColour {

@@ -91,6 +91,9 @@ class IMapModel {
   virtual IMapMotionController* GetMotionController() = 0;
   // The renderer drawable's materials; null without a renderer drawable.
   virtual Layout::IMaterialDrawable* GetMaterials() = 0;
+  // Colour A of the model object: the model takes x, y and z and keeps its
+  // own fourth value. A model without one ignores it.
+  virtual void SetColorA(const Vector& value) { (void)value; }
 };
 
 // What the drawable needs of the layout it lies in and what the actors'

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Application/Scene/Actor/Map/Model/BgClipModelObject.h"
 #include "Application/Scene/Actor/Map/Model/TalmereDrawEnvBG.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
@@ -55,10 +56,15 @@ class TalmereBGChipModelBaseObject : public EngineLayout::BGChipModelBaseObject 
 // environment comes from its layout's draw-environment table (the entry the
 // engine resolves the record's name with).
 template <class EngineProperty>
-class TalmereBGInstanceObjectProperty : public TalmereDrawEnvBG, public EngineProperty {
+class TalmereBGInstanceObjectProperty : public TalmereDrawEnvBG,
+                                        public EngineProperty,
+                                        public BgClipPropertyFace {
  public:
   // The binding part is made first and bound to this property.
-  TalmereBGInstanceObjectProperty() : TalmereDrawEnvBG(owner_) { SetBindingContext(&owner_); }
+  TalmereBGInstanceObjectProperty()
+      : TalmereDrawEnvBG(owner_), BgClipPropertyFace(static_cast<const EngineProperty&>(*this)) {
+    SetBindingContext(&owner_);
+  }
   ~TalmereBGInstanceObjectProperty() override { SetBindingContext(nullptr); }
 
   // The map services; null: no environments.

@@ -1,9 +1,13 @@
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
+#include "src/Dw/Renderer/Materials/Material.h"
+#include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 
 namespace Application::Scene::Actor::Map {
@@ -116,6 +120,51 @@ bool SceneMapModel::SetModelInstanceFlag(const char* name, bool on) {
   instance->flags = static_cast<std::uint8_t>(on ? instance->flags | ModelInstanceNode::kEnabled
                                                  : instance->flags & ~ModelInstanceNode::kEnabled);
   return true;
+}
+
+}  // namespace Application::Scene::Actor::Map
+
+namespace Application::Scene::Actor::Map {
+
+namespace {
+// Values of a vector parameter the material clips write in one go.
+constexpr std::int32_t kVectorFloats = 4;
+
+YORB::Ulka::Engine::Dw::Renderer::Material* MaterialOf(const SceneMapModel::DrawableObject& drawable,
+                                                       std::uint32_t index) {
+  if (index > static_cast<std::uint32_t>(INT32_MAX)) return nullptr;
+  auto* instance = drawable.GetMaterialInstance(static_cast<std::int32_t>(index));
+  return instance != nullptr ? instance->GetMaterial() : nullptr;
+}
+}  // namespace
+
+std::uint32_t SceneMapModel::GetMaterialCount() const {
+  return static_cast<std::uint32_t>(std::max(drawable_.GetMaterialInstanceCount(), 0));
+}
+
+std::int32_t SceneMapModel::FindMaterialParameter(std::uint32_t material, const char* name) const {
+  const auto* found = MaterialOf(drawable_, material);
+  return found != nullptr && name != nullptr ? found->FindParameterIndex(name) : -1;
+}
+
+void SceneMapModel::SetMaterialParameter(std::uint32_t material, const char* name, float value) {
+  if (material > static_cast<std::uint32_t>(INT32_MAX)) return;
+  if (auto* instance = drawable_.GetMaterialInstance(static_cast<std::int32_t>(material)))
+    (void)instance->SetFloatAttribute(name, value);
+}
+
+float* SceneMapModel::FindMaterialVector(std::uint32_t material, const char* name) {
+  const auto* found = MaterialOf(drawable_, material);
+  if (found == nullptr || name == nullptr) return nullptr;
+  const std::int32_t index = found->FindParameterIndex(name);
+  // The clips write four floats: a value with fewer inside the block is not handed out.
+  if (index < 0 || found->GetParameterValueCapacity(index) < kVectorFloats) return nullptr;
+  return found->GetParameterValue(index);
+}
+
+void SceneMapModel::SetColorA(const Vector& value) {
+  const Vector& own = model_.GetParameterA();
+  model_.SetParameterA({value.x, value.y, value.z, own.w});
 }
 
 }  // namespace Application::Scene::Actor::Map

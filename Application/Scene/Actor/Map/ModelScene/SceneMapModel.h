@@ -19,7 +19,7 @@ class DrawableObject;
 
 namespace Application::Scene::Actor::Map {
 
-class SceneMapModel final : public IMapModel {
+class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
  public:
   using ModelObject = YORB::Ulka::Engine::Fw::SceneObject::ModelObject;
   using DrawableObject = YORB::Ulka::Engine::Dw::Renderer::DrawableObject;
@@ -64,7 +64,16 @@ class SceneMapModel final : public IMapModel {
   bool SetModelInstanceFlag(const char* name, bool on) override;
   bool SetDrawItemFlag(bool) override { return false; }
   IMapMotionController* GetMotionController() override { return nullptr; }
-  Layout::IMaterialDrawable* GetMaterials() override { return nullptr; }
+  // The drawable's material instances, by position.
+  Layout::IMaterialDrawable* GetMaterials() override { return this; }
+  std::uint32_t GetMaterialCount() const override;
+  std::int32_t FindMaterialParameter(std::uint32_t material, const char* name) const override;
+  // A component name ("NameR", "NameX") sets one value of the parameter.
+  void SetMaterialParameter(std::uint32_t material, const char* name, float value) override;
+  // The material's own values, shared by every model drawn with it.
+  float* FindMaterialVector(std::uint32_t material, const char* name) override;
+  // The model object's colour A (x, y and z; its fourth value kept).
+  void SetColorA(const Vector& value) override;
 
  private:
   ModelObject& model_;

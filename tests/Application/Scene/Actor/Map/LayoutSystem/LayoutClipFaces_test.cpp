@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
@@ -228,6 +229,13 @@ TEST_F(LayoutClipFaces, TheClipsTypeTestsFindTheApplicationKinds) {
   auto* sound = dynamic_cast<C::ISEInstanceObjectProperty*>(propertyOf(6, "sample_sound_0"));
   ASSERT_NE(sound, nullptr);
   sound->Stop(100);  // nothing playing: nothing to stop
+  // Without the map's display manager the background instances have no drawable.
+  for (const auto& [kind, name] : {std::pair{1, "sample_chip_0"}, std::pair{2, "sample_parts_0"}}) {
+    auto* bg = dynamic_cast<C::IBGInstanceObjectProperty*>(propertyOf(kind, name));
+    ASSERT_NE(bg, nullptr) << name;
+    EXPECT_FALSE(bg->HasDrawable());
+    EXPECT_EQ(bg->GetModelObject(), nullptr);
+  }
   auto* glare = dynamic_cast<C::IScreenEnvGlare*>(layout->FindBaseObjectOfKindByName(13, "sample_screen"));
   ASSERT_NE(glare, nullptr);
   EXPECT_TRUE(glare->HasGlare());

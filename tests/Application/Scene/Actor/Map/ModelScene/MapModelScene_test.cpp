@@ -17,15 +17,19 @@
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Materials/Material.h"
+#include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 #include "src/Lay/Library/LayoutRecords.h"
@@ -163,8 +167,16 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
  protected:
   void SetUp() override {
     ResourceFixture::SetUp();
-    material = Make<R::MaterialResourceNode>(kMaterialType, "plain.shd",
-                                             RendererData::WriteMaterial(RendererTest::PlainMaterial()));
+    // A colour parameter the material clips can reach.
+    RendererData::MaterialFile file = RendererTest::PlainMaterial();
+    RendererData::Parameter glow;
+    glow.name = "glowColor";
+    glow.value[0] = 0.25f;
+    glow.value[1] = 0.5f;
+    glow.value[2] = 0.75f;
+    glow.value[3] = 1.0f;
+    file.parameters.push_back(glow);
+    material = Make<R::MaterialResourceNode>(kMaterialType, "plain.shd", RendererData::WriteMaterial(file));
     ASSERT_TRUE(material);
     material->SetResourceId(kMaterialId);
     model = Make<R::ModelResourceNode>(R::kTypeModel, "rock.wrb", RendererData::WriteModel(RockModel()));
@@ -487,6 +499,62 @@ TEST_F(MapModelSceneTest, TheInstanceDrawEnvironmentReachesTheRendererModel) {
   drawable->Activate();
   EXPECT_EQ(model->GetDrawable().GetDrawEnv(), &environment.weatherDusk);
   EXPECT_EQ(property->GetWeatherDrawEnvironment(), &environment.weatherDusk);
+}
+
+// The material and sun clips reach a BG instance through its property: the
+// drawable's model object, its colour A, and its material's parameters
+// written in place (the vector) or by component.
+TEST_F(MapModelSceneTest, TheLayoutClipsReachTheModelsColourAndMaterials) {
+  const std::uint32_t rock = Definition("BaseObjects/BG/BGPartsBaseObject", "Rock", false);
+  const std::uint32_t record = Instance("Rock0", {0, 0, 0}, BgInstanceDescription{});
+  Open();
+  L::ILayoutInstanceObject* instance = Place(rock, record);
+  ASSERT_NE(instance, nullptr);
+  auto* face = dynamic_cast<Cut::Clip::IBGInstanceObjectProperty*>(instance->GetInstanceProperty());
+  ASSERT_NE(face, nullptr);
+  ASSERT_TRUE(face->HasDrawable());
+  Cut::Clip::IClipModelObject* clipModel = face->GetModelObject();
+  ASSERT_NE(clipModel, nullptr);
+  ASSERT_TRUE(clipModel->HasMaterialList());
+
+  auto* property =
+      dynamic_cast<Layout::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  auto* model = dynamic_cast<SceneMapModel*>(property->GetMapDrawable()->GetOwnActor()->GetModel());
+  ASSERT_NE(model, nullptr);
+  const std::int32_t count = model->GetDrawable().GetMaterialInstanceCount();
+  ASSERT_GT(count, 0);
+  EXPECT_EQ(clipModel->GetMaterialCount(), count);
+  EXPECT_EQ(clipModel->GetMaterial(count), nullptr);
+  EXPECT_EQ(clipModel->GetMaterial(-1), nullptr);
+
+  Cut::Clip::IClipMaterialInstance* clipMaterial = clipModel->GetMaterial(0);
+  ASSERT_NE(clipMaterial, nullptr);
+  EXPECT_EQ(clipModel->GetMaterial(0), clipMaterial) << "one face per material";
+  EXPECT_EQ(clipMaterial->FindParameter("missing"), nullptr);
+  float* glow = clipMaterial->FindParameter("glowColor");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_FLOAT_EQ(glow[1], 0.5f);
+  glow[2] = 0.125f;  // the clip writes the four floats in place
+  R::MaterialInstanceNode* materialInstance = model->GetDrawable().GetMaterialInstance(0);
+  const R::Material* shared = materialInstance->GetMaterial();
+  EXPECT_FLOAT_EQ(shared->GetParameterValue(shared->FindParameterIndex("glowColor"))[2], 0.125f);
+
+  // A component goes to the instance's own value of the parameter.
+  EXPECT_TRUE(clipMaterial->SetParameterComponent("glowColorG", 0.0625f));
+  ASSERT_EQ(materialInstance->GetOverrides().size(), 1u);
+  EXPECT_EQ(materialInstance->GetOverrides()[0].index, shared->FindParameterIndex("glowColor"));
+  EXPECT_FLOAT_EQ(materialInstance->GetOverrides()[0].values[1], 0.0625f);
+  EXPECT_FALSE(clipMaterial->SetParameterComponent("missingR", 1.0f));
+  EXPECT_FALSE(clipMaterial->SetParameterComponent("", 1.0f));
+
+  // Colour A takes x, y and z; the model object keeps its fourth value.
+  auto& modelObject = model->GetModelObject();
+  modelObject.SetParameterA({1.0f, 1.0f, 1.0f, 0.5f});
+  clipModel->SetColorA({0.1f, 0.2f, 0.3f, 0.9f});
+  EXPECT_FLOAT_EQ(modelObject.GetParameterA().x, 0.1f);
+  EXPECT_FLOAT_EQ(modelObject.GetParameterA().z, 0.3f);
+  EXPECT_FLOAT_EQ(modelObject.GetParameterA().w, 0.5f);
 }
 
 }  // namespace
