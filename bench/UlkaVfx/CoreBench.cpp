@@ -1,5 +1,6 @@
 // CPU cost of a frame of effect drawing state through the effects engine's
-// device (`UlkaVfx::RenderInterface::Core`) against the same Direct3D states
+// device face (`Vfx::RenderInterface::ICore`, the published adapter the
+// engine's drawing code calls through) against the same Direct3D states
 // set directly on the render layer's state cache, both on the recording
 // device. A frame is 200 draws of user primitives, each after a change of
 // blend, depth, cull, stencil, sampler border colour and LOD bias, alpha test
@@ -28,6 +29,7 @@
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderInterfaceState.h"
 #include "src/Dw/RenderScene.h"
+#include "src/UlkaVfx/RenderInterface/AdapterInstances.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
 #include "src/UlkaVfx/RenderInterface/StateTables.h"
@@ -74,7 +76,8 @@ struct Device {
 
 void BM_CoreFrame(benchmark::State& state) {
   Device device;
-  UR::Core core;
+  // Through the face, as the effects engine calls it (no devirtualisation).
+  YORB::Ulka::Engine::Vfx::RenderInterface::ICore& core = *UR::CreateAdapterInstances().core;
   for (auto _ : state) {
     for (int i = 0; i < kDraws; ++i) {
       const std::uint32_t k = static_cast<std::uint32_t>(i);
