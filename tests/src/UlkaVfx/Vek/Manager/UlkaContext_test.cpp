@@ -106,6 +106,25 @@ TEST(UlkaContext, TheEnginesManagerMakesItsOwnContextOnceAndPublishesTheAdapters
   EXPECT_EQ(Engine::Vfx::RenderInterface::GetAdapters().core, first.core);
 }
 
+// A manager subclass installs its own context; a second one offered later
+// is destroyed and the first stays default and current.
+TEST(UlkaContext, AManagerKeepsTheFirstContextInstalled) {
+  struct Installing : VV::Manager {
+    VV::Context* CreateDefaultContext() override {
+      VV::Context* first = InstallDefaultContext(std::make_unique<UV::UlkaContext>(this));
+      second = InstallDefaultContext(std::make_unique<VV::DefaultContext>(this));
+      return first;
+    }
+    VV::Context* second = nullptr;
+  };
+  Installing manager;
+  VV::Context* context = manager.CreateDefaultContext();
+  ASSERT_NE(dynamic_cast<UV::UlkaContext*>(context), nullptr);
+  EXPECT_EQ(manager.second, context);
+  EXPECT_EQ(manager.GetDefaultContext(), context);
+  EXPECT_EQ(manager.GetCurrentContext(), context);
+}
+
 // The reference holds nothing of its own and hangs its root node under the
 // root of the world's resource graph; without a graph its root hangs
 // nowhere. Binding again replaces the reference.
