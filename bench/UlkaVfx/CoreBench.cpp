@@ -11,7 +11,9 @@
 // History (shared machine, up to nine builds running, medians of 7): both
 // frames make the same 1,600 render-state and 400 sampler-state device calls;
 // the ratio moved between 0.86 and 1.74 from run to run (about 50 to 100 us a
-// frame either way), so single runs say little.
+// frame either way), so single runs say little. Through the published ICore
+// adapter (virtual calls): 0.82 and 1.57 in two runs of 7 and 9 (CPU time
+// 1.42 and 1.09).
 
 #include <benchmark/benchmark.h>
 
