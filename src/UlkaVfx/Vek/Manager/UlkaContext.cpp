@@ -4,6 +4,9 @@
 #include "src/Fw/Base/GraphicsSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+#include "src/Vfx/Vek/Effect/ControlNode.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/Effect/UnitNode.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
@@ -53,6 +56,31 @@ UlkaContext::~UlkaContext() {
 
 Dw::Renderer::DrawManager* UlkaContext::GetRendererDrawManager() const {
   return RendererDrawManagerOf(commonWorld_);
+}
+
+Dw::Renderer::LightEnv* UlkaContext::GetLightEnvironment() const {
+  Dw::Renderer::DrawManager* drawManager = GetRendererDrawManager();
+  return drawManager != nullptr ? drawManager->GetDefaultDrawEnvHolder().GetLightEnv() : nullptr;
+}
+
+namespace {
+
+const UlkaContext* ContextOf(const void* owner) {
+  if (owner == nullptr) return nullptr;
+  const auto* node = static_cast<const Vfx::Vek::Control::ControlNode*>(owner);
+  return dynamic_cast<const UlkaContext*>(&node->GetUnit().GetEffect().GetContext());
+}
+
+}  // namespace
+
+Dw::Renderer::DrawManager* GetDrawManager(const void* owner) {
+  const UlkaContext* context = ContextOf(owner);
+  return context != nullptr ? context->GetRendererDrawManager() : nullptr;
+}
+
+Dw::Renderer::LightEnv* GetLightEnvironment(const void* owner) {
+  const UlkaContext* context = ContextOf(owner);
+  return context != nullptr ? context->GetLightEnvironment() : nullptr;
 }
 
 void UlkaContext::SetCommonWorld(Fw::SceneObject::IWorld* world) {

@@ -6,6 +6,9 @@
 #include "src/UlkaVfx/Draw/ProjectionMapping.h"
 #include "src/Vfx/Vek/Core/DefaultContext.h"
 
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightEnv;
+}
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IWorld;
 }
@@ -67,6 +70,8 @@ class UlkaContext : public Vfx::Vek::DefaultContext {
   Fw::SceneObject::IWorld* GetCommonWorld() const { return commonWorld_; }
   // The renderer draw manager behind the world's, or null.
   Dw::Renderer::DrawManager* GetRendererDrawManager() const;
+  // The light environment of that draw manager's draw environment, or null.
+  Dw::Renderer::LightEnv* GetLightEnvironment() const;
 
   Vfx::Vek::ExResource::ExResourceManager& GetResourceManager() const { return *resources_; }
   // Null before SetCommonWorld.
@@ -88,5 +93,11 @@ class UlkaContext : public Vfx::Vek::DefaultContext {
   Draw::ProjectionMappingCollector projection_;
   VfxSetupProjectionMappingListner projectionListener_;
 };
+
+// For control modules: the owner a module function is given (the control
+// node that runs it) followed to its effect's context. Null for a null
+// owner, a context that is not the engine's, or no renderer draw manager.
+Dw::Renderer::DrawManager* GetDrawManager(const void* owner);
+Dw::Renderer::LightEnv* GetLightEnvironment(const void* owner);
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

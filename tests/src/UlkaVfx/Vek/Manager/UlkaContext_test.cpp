@@ -196,6 +196,11 @@ TEST_F(UlkaContextDraw, TheDrawManagerReleasesTheFramesCastersUntilTheEngineLets
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->GetRendererDrawManager(), &draws);
   EXPECT_EQ(context->GetProjectionListener().GetDrawManager(), &draws);
+  // What control modules reach through the context: the draw manager and
+  // the light environment of its draw environment.
+  EXPECT_EQ(context->GetLightEnvironment(), draws.GetDefaultDrawEnvHolder().GetLightEnv());
+  EXPECT_EQ(UV::GetDrawManager(nullptr), nullptr);
+  EXPECT_EQ(UV::GetLightEnvironment(nullptr), nullptr);
   Engine::Vfx::Vek::Context* base = context;
   EXPECT_EQ(base->GetManager(), &engine->GetVekManager());
 
