@@ -31,8 +31,8 @@
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderInterfaceState.h"
 #include "src/Dw/RenderScene.h"
-#include "src/UlkaVfx/RenderInterface/AdapterInstances.h"
 #include "src/Dw/RenderStateCache.h"
+#include "src/UlkaVfx/RenderInterface/AdapterInstances.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
 #include "src/UlkaVfx/RenderInterface/StateTables.h"
 
@@ -68,9 +68,9 @@ struct Device {
   void Count(benchmark::State& state) {
     D3D::RecordingDevice* device = D3D::AsRecording(GRC::GetDevice());
     const double frames = static_cast<double>(state.iterations());
-    state.counters["device states"] =
-        (device->CallCount(D3D::DeviceMethod::SetRenderState) + device->CallCount(D3D::DeviceMethod::SetSamplerState)) /
-        frames;
+    state.counters["device states"] = (device->CallCount(D3D::DeviceMethod::SetRenderState) +
+                                       device->CallCount(D3D::DeviceMethod::SetSamplerState)) /
+                                      frames;
   }
   Platform::HWND window = nullptr;
   Dw::RenderInterface::Display* display = nullptr;
