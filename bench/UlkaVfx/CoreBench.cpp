@@ -1,5 +1,6 @@
 // CPU cost of a frame of effect drawing state through the effects engine's
-// device (`UlkaVfx::RenderInterface::Core`) against the same Direct3D states
+// device face (`Vfx::RenderInterface::ICore`, the published adapter the
+// engine's drawing code calls through) against the same Direct3D states
 // set directly on the render layer's state cache, both on the recording
 // device. A frame is 200 draws of user primitives, each after a change of
 // blend, depth, cull, stencil, sampler border colour and LOD bias, alpha test
@@ -10,7 +11,9 @@
 // History (shared machine, up to nine builds running, medians of 7): both
 // frames make the same 1,600 render-state and 400 sampler-state device calls;
 // the ratio moved between 0.86 and 1.74 from run to run (about 50 to 100 us a
-// frame either way), so single runs say little.
+// frame either way), so single runs say little. Through the published ICore
+// adapter (virtual calls): 0.82 and 1.57 in two runs of 7 and 9 (CPU time
+// 1.42 and 1.09).
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +32,7 @@
 #include "src/Dw/RenderInterfaceState.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
+#include "src/UlkaVfx/RenderInterface/AdapterInstances.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
 #include "src/UlkaVfx/RenderInterface/StateTables.h"
 
@@ -64,9 +68,9 @@ struct Device {
   void Count(benchmark::State& state) {
     D3D::RecordingDevice* device = D3D::AsRecording(GRC::GetDevice());
     const double frames = static_cast<double>(state.iterations());
-    state.counters["device states"] =
-        (device->CallCount(D3D::DeviceMethod::SetRenderState) + device->CallCount(D3D::DeviceMethod::SetSamplerState)) /
-        frames;
+    state.counters["device states"] = (device->CallCount(D3D::DeviceMethod::SetRenderState) +
+                                       device->CallCount(D3D::DeviceMethod::SetSamplerState)) /
+                                      frames;
   }
   Platform::HWND window = nullptr;
   Dw::RenderInterface::Display* display = nullptr;
@@ -74,7 +78,8 @@ struct Device {
 
 void BM_CoreFrame(benchmark::State& state) {
   Device device;
-  UR::Core core;
+  // Through the face, as the effects engine calls it (no devirtualisation).
+  YORB::Ulka::Engine::Vfx::RenderInterface::ICore& core = *UR::CreateAdapterInstances().core;
   for (auto _ : state) {
     for (int i = 0; i < kDraws; ++i) {
       const std::uint32_t k = static_cast<std::uint32_t>(i);

@@ -4,12 +4,20 @@
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/DefaultShader.h"
+#include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/FrameServices.h"
 #include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderInterfaceListener.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
+#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/SceneServices.h"
+#include "src/Dw/Shaders.h"
+#include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
+#include "src/Dw/VertexDeclaration.h"
 #include "src/UlkaVfx/RenderInterface/StateTables.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface {
@@ -58,6 +66,12 @@ enum SamplerState : std::uint32_t {
   kMaxMipLevel = 9,
 };
 constexpr float kAlphaRefScale = 255.0f;
+constexpr std::uint32_t kTextureKind2D = 0;
+constexpr std::uint32_t kTextureKindVolume = 1;
+constexpr std::uint32_t kTextureKindCube = 2;
+constexpr std::uint32_t kManagedPool = 1;
+constexpr std::uint32_t kFirstAdapter = 0;
+constexpr int kImmediateBackEnd = 1;
 constexpr std::uint32_t kColorWriteBits = 0xF;
 
 RenderStateCache* Cache() {
@@ -237,6 +251,14 @@ void Core::SetStencilWriteMask(std::uint32_t face, std::uint32_t mask) {
   state_.stencil[face].writeMask = mask;
   SetRS(kStencilWriteMask, mask);
 }
+void Core::SetStencilOps(std::uint32_t face, std::uint32_t fail, std::uint32_t depthFail,
+                         std::uint32_t pass) {
+  if (face >= kStencilFaces) return;
+  state_.stencilOps[face][0] = fail;
+  state_.stencilOps[face][1] = depthFail;
+  state_.stencilOps[face][2] = pass;
+  GRC::SetStencilOp(static_cast<int>(face), fail, depthFail, pass);
+}
 
 // ---- pixel samplers ----
 
@@ -325,6 +347,11 @@ void Core::SetPixelShaderConstantB(std::uint32_t first, const std::int32_t* data
   if (RenderStateCache* cache = Cache()) cache->SetPixelShaderConstantB(first, data, count);
 }
 
+void Core::SetVertexProgramVectors(const Math::Vector& first, const Math::Vector& second,
+                                   const Math::Vector& third) {
+  GRC::SetLight(first, second, third);
+}
+
 // ---- streams and drawing ----
 
 void Core::SetVertexStream(int stream, Dw::VertexBuffer* buffer, std::uint32_t offset, std::uint32_t stride) {
@@ -350,6 +377,13 @@ void Core::DrawIndexedPrimitive(int code, std::uint32_t minVertex, std::uint32_t
 void Core::DrawUserPrimitives(int code, std::uint32_t count, std::uint32_t format, std::uint32_t stride,
                               const void* data) {
   if (count != 0) GRC::DrawUserPrimitives(code, count, format, stride, data);
+}
+void Core::DrawIndexedUserPrimitives(int code, std::uint32_t minVertex, std::uint32_t maxVertex,
+                                     std::uint32_t indexFormat, const void* indices, std::uint32_t count,
+                                     std::uint32_t vertexFormat, std::uint32_t stride, const void* vertices) {
+  if (count != 0)
+    GRC::DrawIndexedUserPrimitives(code, minVertex, maxVertex, indexFormat, indices, count, vertexFormat,
+                                   stride, vertices);
 }
 void Core::Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) {
   GRC::Clear(flags, colour, depth, stencil);
@@ -418,8 +452,141 @@ void Core::EndSceneWith(int a, int b) {
   Dw::EndScene(a, b);
 }
 Dw::Surface* Core::Present() {
+  Dw::NotifyRenderInterfaceListeners([](Dw::RenderInterfaceListener& l) { l.OnBeforePresent(); });
   GRC::Present();
   return Dw::RenderTargetSet::Current().BindDisplayTargets();
+}
+void Core::Flush() {
+  GRC::NotifyEndOfFrame();
+}
+
+// ---- surfaces ----
+
+Dw::Surface* Core::CreateRenderTargetSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format,
+                                             std::uint32_t multisample) {
+  return Dw::Surface::CreateRenderTarget(width, height, format, multisample);
+}
+Dw::Surface* Core::CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format,
+                                             std::uint32_t multisample) {
+  return Dw::Surface::CreateDepthStencil(width, height, format, multisample);
+}
+void Core::CopySurface(Dw::Surface* source, const RECT* sourceRect, Dw::Surface* destination,
+                       const RECT* destinationRect, int filter) {
+  if (source == nullptr || destination == nullptr) return;
+  GRC::CopySurface(source, sourceRect, destination, destinationRect, filter);
+}
+void Core::ResolveAspectDifference(int mode, Dw::Surface* source, Dw::Surface* destination,
+                                   float sourceAspect, float destinationAspect, int copyMode) {
+  if (source == nullptr || destination == nullptr) return;
+  GRC::ResolveAspectDifference(mode, source, destination, sourceAspect, destinationAspect, copyMode);
+}
+bool Core::CreateRenderTargets(Dw::Surface* second, Dw::Surface* third, Dw::Surface* fourth) {
+  return GRC::SetMultipleRenderTargets(second, third, fourth);
+}
+
+// ---- resources ----
+
+Dw::VertexBuffer* Core::CreateVertexBuffer(std::uint32_t size, std::uint32_t usage, std::uint32_t pool,
+                                           const void* data) {
+  return Dw::VertexBuffer::Create(size, usage, static_cast<int>(pool), data);
+}
+Dw::IndexBuffer* Core::CreateIndexBuffer(std::uint32_t size, std::uint32_t usage, std::uint32_t pool,
+                                         std::uint32_t indexFormat, const void* data) {
+  return Dw::IndexBuffer::Create(size, usage, static_cast<int>(pool), static_cast<int>(indexFormat), data);
+}
+Dw::VertexDeclaration* Core::CreateVertexDeclaration(const Dw::VertexElement* elements) {
+  return elements != nullptr ? Dw::VertexDeclaration::Create(elements) : nullptr;
+}
+Dw::BaseTexture* Core::CreateTextureFromMemory(const void* image, std::uint32_t size) {
+  return Dw::BaseTexture::CreateFromMemory(image, size);
+}
+Dw::BaseTexture* Core::CreateTextureFromDescription(std::uint32_t kind, std::uint32_t width,
+                                                    std::uint32_t height, std::uint32_t levels,
+                                                    std::uint32_t usage, std::uint32_t format,
+                                                    std::uint32_t pool) {
+  switch (kind) {
+    case kTextureKind2D:
+      return Dw::BaseTexture::Create(width, height, levels, usage, format, pool);
+    case kTextureKindVolume:
+      return Dw::VolumeTexture::Create(width, height, 1, levels, usage, format, pool);
+    case kTextureKindCube:
+      return Dw::CubeTexture::Create(width, height, levels, usage, format, pool);
+    default:
+      return nullptr;
+  }
+}
+Dw::BaseTexture* Core::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                     std::uint32_t usage, std::uint32_t format, std::uint32_t pool) {
+  return Dw::BaseTexture::Create(width, height, levels, usage, format, pool);
+}
+Dw::CubeTexture* Core::CreateCubeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                         std::uint32_t usage, std::uint32_t format, std::uint32_t pool) {
+  return Dw::CubeTexture::Create(width, height, levels, usage, format, pool);
+}
+Dw::VolumeTexture* Core::CreateVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                             std::uint32_t levels, std::uint32_t usage, std::uint32_t format,
+                                             std::uint32_t pool) {
+  return Dw::VolumeTexture::Create(width, height, depth, levels, usage, format, pool);
+}
+Dw::BaseTexture* Core::CreateTextureVariant(const void* image, std::uint32_t option, std::uint32_t size) {
+  return image != nullptr ? Dw::BaseTexture::CreateFromMemory(image, option, size) : nullptr;
+}
+Dw::BaseTexture* Core::CreateTextureFromFile(const char* path, std::uint32_t pool) {
+  return path != nullptr ? Dw::BaseTexture::CreateFromImageFile(path, pool) : nullptr;
+}
+Dw::BaseTexture* Core::CreateResourceVariant(int kind, const void* image, std::uint32_t size) {
+  return Dw::BaseTexture::CreateFromImageOfKind(kind, image, size, kManagedPool);
+}
+Dw::VertexShader* Core::CreateVertexShaderFromBuffer(std::uint32_t, std::uint32_t, std::uint32_t,
+                                                     const void* compiled) {
+  return CreateVertexShader(compiled, 0);
+}
+Dw::VertexShader* Core::CreateVertexShader(const void* code, std::uint32_t) {
+  if (code == nullptr) return nullptr;
+  return Dw::VertexShader::Create(static_cast<const D3D::DWORD*>(code));
+}
+Dw::PixelShader* Core::CreatePixelShaderFromBuffer(std::uint32_t, std::uint32_t, std::uint32_t size,
+                                                   const void* compiled) {
+  if (compiled == nullptr) return nullptr;
+  return Dw::PixelShader::Create(static_cast<const D3D::DWORD*>(compiled), size);
+}
+Dw::PixelShader* Core::CreatePixelShader(const void* code, std::uint32_t) {
+  if (code == nullptr) return nullptr;
+  return Dw::PixelShader::Create(static_cast<const D3D::DWORD*>(code), 0);
+}
+
+// ---- start-up ----
+
+bool Core::Initialize(const std::uint32_t (&settings)[6]) {
+  std::uint32_t copy[6];
+  std::memcpy(copy, settings, sizeof(copy));
+  return Dw::InitializeRenderInterface(copy);
+}
+bool Core::InitializeDefault() {
+  const std::uint32_t zeros[6] = {};
+  return Initialize(zeros);
+}
+void Core::Finalize() {
+  Dw::FinalizeRenderInterface();
+}
+Dw::Display* Core::CreateDisplayDefault(::Platform::HWND window, int backBufferFormat, int depthFormat,
+                                        int multisample) {
+  if (window == nullptr) return nullptr;
+  return Dw::CreateDisplayForWindow(window, backBufferFormat, depthFormat, multisample, kFirstAdapter, false,
+                                    kImmediateBackEnd, false);
+}
+Dw::Display* Core::CreateDisplay(int screenMode, int backBufferFormat, int depthFormat, int multisample) {
+  return Dw::CreateDisplay(screenMode, backBufferFormat, depthFormat, multisample);
+}
+::Platform::HWND Core::GetDisplayHandle(const Dw::Display* display) const {
+  return display != nullptr ? display->window : nullptr;
+}
+void* Core::GetRenderLayerObject() const {
+  return Dw::GetDeviceContext();
+}
+float Core::GetDisplayValue() const {
+  const Dw::Display* display = GRC::GetCurrentDisplay();
+  return display != nullptr ? display->aspect : 0.0f;
 }
 
 // ---- displays ----

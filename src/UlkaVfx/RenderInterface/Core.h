@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "src/Math/Matrix.h"
+#include "src/Vfx/RenderInterface/ICore.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class BaseTexture;
@@ -13,6 +14,9 @@ class PixelShader;
 class VertexDeclaration;
 struct Display;
 class Surface;
+class CubeTexture;
+class VolumeTexture;
+struct VertexElement;
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface
 
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface {
@@ -26,7 +30,7 @@ namespace Dw = ::YORB::Ulka::Engine::Dw::RenderInterface;
 // equal to the one it holds. The states the render layer's own records keep
 // (the immediate layer's switches, blend factors and sampler records) are
 // kept there; the rest in the core's record. Scene thread only.
-class Core {
+class Core final : public Vfx::RenderInterface::ICore {
  public:
   static constexpr std::uint32_t kFirstVertexSampler = 257;
   static constexpr int kVertexSamplers = 4;
@@ -63,142 +67,216 @@ class Core {
     std::uint32_t fillMode = 0;
     std::uint32_t pointSize = 0;
     std::uint32_t blendFactor = 0;
+    const void* userVertices = nullptr;
+    const void* userIndices = nullptr;
+    std::uint32_t userIndexMode = 0;
     std::uint32_t colorWriteMask = 0;
     std::int32_t scissor[4] = {0, 0, 0, 0};
     StencilRecord stencil[kStencilFaces];
+    std::uint32_t stencilOps[kStencilFaces][3] = {};  // fail, depth-fail, pass
     VertexSamplerRecord vertexSamplers[kVertexSamplers];
   };
 
-  virtual ~Core() = default;
+  using Surface = Dw::Surface;
+  using RECT = ::Platform::D3D9::RECT;
 
   // Render states.
-  void SetAlphaTestEnable(bool on);
-  bool GetAlphaTestEnable() const;
-  void SetAlphaBlendEnable(bool on);
-  bool GetAlphaBlendEnable() const;
-  void SetZEnable(bool on);
-  bool GetZEnable() const;
-  void SetZWriteEnable(bool on);
-  bool GetZWriteEnable() const;
-  void SetZFunc(std::uint32_t function);
-  std::uint32_t GetZFunc() const { return state_.zFunc; }
-  void SetAlphaTest(std::uint32_t function, float reference);
-  std::uint32_t GetAlphaFunc() const { return state_.alphaFunc; }
-  float GetAlphaRef() const { return state_.alphaRef; }
-  void SetBlendOp(std::uint32_t colour, std::uint32_t alpha);
-  void SetBlendOpBoth(std::uint32_t operation) { SetBlendOp(operation, operation); }
+  void SetAlphaTestEnable(bool on) override;
+  bool GetAlphaTestEnable() const override;
+  void SetAlphaBlendEnable(bool on) override;
+  bool GetAlphaBlendEnable() const override;
+  void SetZEnable(bool on) override;
+  bool GetZEnable() const override;
+  void SetZWriteEnable(bool on) override;
+  bool GetZWriteEnable() const override;
+  void SetZFunc(std::uint32_t function) override;
+  std::uint32_t GetZFunc() const override { return state_.zFunc; }
+  void SetAlphaTest(std::uint32_t function, float reference) override;
+  std::uint32_t GetAlphaFunc() const override { return state_.alphaFunc; }
+  float GetAlphaRef() const override { return state_.alphaRef; }
+  void SetBlendOp(std::uint32_t colour, std::uint32_t alpha) override;
+  void SetBlendOpBoth(std::uint32_t operation) override { SetBlendOp(operation, operation); }
   void SetBlendFactors(std::uint32_t source, std::uint32_t destination, std::uint32_t sourceAlpha,
-                       std::uint32_t destinationAlpha);
-  void SetBlendFactorsBoth(std::uint32_t source, std::uint32_t destination) {
+                       std::uint32_t destinationAlpha) override;
+  void SetBlendFactorsBoth(std::uint32_t source, std::uint32_t destination) override {
     SetBlendFactors(source, destination, source, destination);
   }
-  void SetBlendFactor(std::uint32_t colour);
+  void SetBlendFactor(std::uint32_t colour) override;
   // The first value's 32 bits are the slope-scaled bias as the device takes it.
-  void SetDepthBias(std::uint32_t slopeScaledBits, float bias);
-  void SetAlphaToCoverage(bool on);
-  void SetCullMode(std::uint32_t mode);
-  std::uint32_t GetCullMode() const;
-  void SetFillMode(std::uint32_t mode);
-  void SetColorWriteEnable(std::uint32_t mask);
-  void SetPointSize(std::uint32_t sizeBits);
-  void SetPointSpriteEnable(bool on);
-  void SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-  void SetScissorTestEnable(bool on);
-  void SetStencilEnable(bool on);
-  bool GetStencilEnable() const { return state_.stencilEnable != 0; }
-  void SetTwoSidedStencil(bool on);
+  void SetDepthBias(std::uint32_t slopeScaledBits, float bias) override;
+  void SetAlphaToCoverage(bool on) override;
+  void SetCullMode(std::uint32_t mode) override;
+  std::uint32_t GetCullMode() const override;
+  void SetFillMode(std::uint32_t mode) override;
+  void SetColorWriteEnable(std::uint32_t mask) override;
+  void SetPointSize(std::uint32_t sizeBits) override;
+  void SetPointSpriteEnable(bool on) override;
+  void SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+  void SetScissorTestEnable(bool on) override;
+  void SetStencilEnable(bool on) override;
+  bool GetStencilEnable() const override { return state_.stencilEnable != 0; }
+  void SetTwoSidedStencil(bool on) override;
   // Face 0 the back (counter-clockwise) face, 1 the front; other faces are ignored.
   void SetStencilFunc(std::uint32_t face, std::uint32_t function, std::uint32_t reference,
-                      std::uint32_t mask);
-  void SetStencilWriteMask(std::uint32_t face, std::uint32_t mask);
+                      std::uint32_t mask) override;
+  void SetStencilWriteMask(std::uint32_t face, std::uint32_t mask) override;
+  // Through the render layer's stencil-operation table; operations beyond
+  // it set keep.
+  void SetStencilOps(std::uint32_t face, std::uint32_t fail, std::uint32_t depthFail,
+                     std::uint32_t pass) override;
 
   // Pixel samplers 0-15 (others ignored).
-  void SetTexture(int stage, Dw::BaseTexture* texture);
-  void SetSamplerBorderColor(int sampler, std::uint32_t colour);
+  void SetTexture(int stage, Dw::BaseTexture* texture) override;
+  void SetSamplerBorderColor(int sampler, std::uint32_t colour) override;
   void SetSamplerMipAndAnisotropy(int sampler, std::uint16_t maxMip, std::uint16_t value,
-                                  std::uint8_t maxAnisotropy);
+                                  std::uint8_t maxAnisotropy) override;
   void SetSamplerAddress(int sampler, std::uint32_t u, std::uint32_t v, std::uint32_t w,
-                         std::uint32_t fourth);
-  void SetSamplerFilter(int sampler, std::uint32_t mag, std::uint32_t min, std::uint32_t mip, float lodBias);
+                         std::uint32_t fourth) override;
+  void SetSamplerFilter(int sampler, std::uint32_t mag, std::uint32_t min, std::uint32_t mip,
+                        float lodBias) override;
 
   // Vertex samplers 0-3 (Direct3D samplers 257-260; others ignored).
-  void SetVertexTexture(int n, Dw::BaseTexture* texture);
-  void SetVertexSamplerAddress(int n, std::uint32_t u, std::uint32_t v);
-  void SetVertexSamplerBorderColor(int n, std::uint32_t colour);
-  void SetVertexSamplerLodBias(int n, float bias);
-  void SetVertexSamplerMaxMipLevel(int n, std::uint16_t level, std::uint16_t value);
+  void SetVertexTexture(int n, Dw::BaseTexture* texture) override;
+  void SetVertexSamplerAddress(int n, std::uint32_t u, std::uint32_t v) override;
+  void SetVertexSamplerBorderColor(int n, std::uint32_t colour) override;
+  void SetVertexSamplerLodBias(int n, float bias) override;
+  void SetVertexSamplerMaxMipLevel(int n, std::uint16_t level, std::uint16_t value) override;
 
   // Programs and constants.
-  void SetVertexShader(Dw::VertexShader* shader);
-  void SetPixelShader(Dw::PixelShader* shader);
-  void SetVertexShaderConstantF(std::uint32_t first, const float* data, std::uint32_t count);
-  void SetVertexShaderConstantI(std::uint32_t first, const std::int32_t* data, std::uint32_t count);
-  void SetVertexShaderConstantB(std::uint32_t first, const std::int32_t* data, std::uint32_t count);
-  void SetPixelShaderConstantF(std::uint32_t first, const float* data, std::uint32_t count);
-  void SetPixelShaderConstantI(std::uint32_t first, const std::int32_t* data, std::uint32_t count);
-  void SetPixelShaderConstantB(std::uint32_t first, const std::int32_t* data, std::uint32_t count);
+  void SetVertexShader(Dw::VertexShader* shader) override;
+  void SetPixelShader(Dw::PixelShader* shader) override;
+  void SetDefaultVertexShader(int index) override;
+  void SetDefaultPixelShader(int index) override;
+  void SetVertexShaderConstantF(std::uint32_t first, const float* data, std::uint32_t count) override;
+  void SetVertexShaderConstantI(std::uint32_t first, const std::int32_t* data, std::uint32_t count) override;
+  void SetVertexShaderConstantB(std::uint32_t first, const std::int32_t* data, std::uint32_t count) override;
+  void SetPixelShaderConstantF(std::uint32_t first, const float* data, std::uint32_t count) override;
+  void SetPixelShaderConstantI(std::uint32_t first, const std::int32_t* data, std::uint32_t count) override;
+  void SetPixelShaderConstantB(std::uint32_t first, const std::int32_t* data, std::uint32_t count) override;
+  void SetVertexProgramVectors(const Math::Vector& first, const Math::Vector& second,
+                               const Math::Vector& third) override;
 
   // Streams and drawing.
-  void SetVertexStream(int stream, Dw::VertexBuffer* buffer, std::uint32_t offset, std::uint32_t stride);
-  void ApplyVertexStreams(const Dw::VertexDeclaration* declaration);
-  void SetIndices(Dw::IndexBuffer* buffer);
-  void ResetStreams();
-  void DrawPrimitive(int code, std::uint32_t firstVertex, std::uint32_t count);
+  void SetVertexStream(int stream, Dw::VertexBuffer* buffer, std::uint32_t offset,
+                       std::uint32_t stride) override;
+  void ApplyVertexStreams(const Dw::VertexDeclaration* declaration) override;
+  void SetIndices(Dw::IndexBuffer* buffer) override;
+  void ResetStreams() override;
+  void DrawPrimitive(int code, std::uint32_t firstVertex, std::uint32_t count) override;
   void DrawIndexedPrimitive(int code, std::uint32_t minVertex, std::uint32_t maxVertex,
-                            std::uint32_t startIndex, std::uint32_t count);
+                            std::uint32_t startIndex, std::uint32_t count) override;
+  // Kept for the callers that draw from client memory later.
+  void SetUserPrimitiveSource(const void* vertices) override { state_.userVertices = vertices; }
+  void SetUserIndexSource(const void* indices) override { state_.userIndices = indices; }
+  void SetUserIndexMode(std::uint32_t indexFormat) override { state_.userIndexMode = indexFormat; }
   void DrawUserPrimitives(int code, std::uint32_t count, std::uint32_t format, std::uint32_t stride,
-                          const void* data);
-  void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil);
-  bool QueryUnsupported() const { return false; }
+                          const void* data) override;
+  void DrawIndexedUserPrimitives(int code, std::uint32_t minVertex, std::uint32_t maxVertex,
+                                 std::uint32_t indexFormat, const void* indices, std::uint32_t count,
+                                 std::uint32_t vertexFormat, std::uint32_t stride,
+                                 const void* vertices) override;
+  void Clear(std::uint32_t flags, std::uint32_t colour, float depth, std::uint32_t stencil) override;
+  bool QueryUnsupported() const override { return false; }
 
   // Fixed-function transforms and lighting of the render layer's built-in programs.
-  void SetDefaultVertexShader(int index);
-  void SetDefaultPixelShader(int index);
-  void SetTransform(int index, const Math::Matrix& matrix);
-  Math::Matrix* GetTransform(Math::Matrix* out, int index) const;
-  void SetLightingEnabled(bool on);
-  bool GetLightingEnabled() const;
+  void SetTransform(int index, const Math::Matrix& matrix) override;
+  Math::Matrix* GetTransform(Math::Matrix* out, int index) const override;
+  void SetLightingEnabled(bool on) override;
+  bool GetLightingEnabled() const override;
 
   // Viewport {x, y, width, height} with the depth range kept beside it.
-  void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
-  void SetDepthRange(float minimum, float maximum);
+  void SetViewport(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) override;
+  void SetDepthRange(float minimum, float maximum) override;
   // Writes x, y, width, height.
-  std::uint32_t* GetViewportRect(std::uint32_t* out) const;
+  std::uint32_t* GetViewportRect(std::uint32_t* out) const override;
 
-  // The render-target set the next scene binds: colour targets 0-3 (others
-  // refused) and the depth-stencil surface.
+  // Surfaces and the render-target set the next scene binds: colour targets
+  // 0-3 (others refused) and the depth-stencil surface.
   static constexpr int kRenderTargets = 4;
-  bool SetRenderTarget0(Dw::Surface* surface) { return SetRenderTarget(0, surface); }
-  bool SetRenderTarget(int index, Dw::Surface* surface);
-  Dw::Surface* GetRenderTarget(int index) const;
-  bool SetDepthStencil(Dw::Surface* surface);
-  Dw::Surface* GetDepthStencil() const;
+  Surface* CreateRenderTargetSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format,
+                                     std::uint32_t multisample) override;
+  Surface* CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height, std::uint32_t format,
+                                     std::uint32_t multisample) override;
+  bool SetRenderTarget0(Surface* surface) override { return SetRenderTarget(0, surface); }
+  bool SetRenderTarget(int index, Surface* surface) override;
+  Surface* GetRenderTarget(int index) const override;
+  bool SetDepthStencil(Surface* surface) override;
+  Surface* GetDepthStencil() const override;
+  Surface* GetBackBuffer() const override;
+  // The current display's depth surface, or null.
+  Surface* GetBackBufferDepth() const override;
+  void CopySurface(Surface* source, const RECT* sourceRect, Surface* destination, const RECT* destinationRect,
+                   int filter) override;
+  void ResolveAspectDifference(int mode, Surface* source, Surface* destination, float sourceAspect,
+                               float destinationAspect, int copyMode) override;
+  // Targets 1-3 beside target 0.
+  bool CreateRenderTargets(Surface* second, Surface* third, Surface* fourth) override;
+
+  // Resources: the render layer's new objects, or null.
+  Dw::VertexBuffer* CreateVertexBuffer(std::uint32_t size, std::uint32_t usage, std::uint32_t pool,
+                                       const void* data) override;
+  Dw::IndexBuffer* CreateIndexBuffer(std::uint32_t size, std::uint32_t usage, std::uint32_t pool,
+                                     std::uint32_t indexFormat, const void* data) override;
+  Dw::VertexDeclaration* CreateVertexDeclaration(const Dw::VertexElement* elements) override;
+  Dw::BaseTexture* CreateTextureFromMemory(const void* image, std::uint32_t size) override;
+  // Kind 0 two-dimensional, 1 volume (depth 1), 2 cube.
+  Dw::BaseTexture* CreateTextureFromDescription(std::uint32_t kind, std::uint32_t width, std::uint32_t height,
+                                                std::uint32_t levels, std::uint32_t usage,
+                                                std::uint32_t format, std::uint32_t pool) override;
+  Dw::BaseTexture* CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                 std::uint32_t usage, std::uint32_t format, std::uint32_t pool) override;
+  Dw::CubeTexture* CreateCubeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                     std::uint32_t usage, std::uint32_t format, std::uint32_t pool) override;
+  Dw::VolumeTexture* CreateVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                         std::uint32_t levels, std::uint32_t usage, std::uint32_t format,
+                                         std::uint32_t pool) override;
+  // A texture from an image in memory with the render layer's image option.
+  Dw::BaseTexture* CreateTextureVariant(const void* image, std::uint32_t option, std::uint32_t size) override;
+  Dw::BaseTexture* CreateTextureFromFile(const char* path, std::uint32_t pool) override;
+  // A texture from an image of a known kind (the render layer's DDS or TGA).
+  Dw::BaseTexture* CreateResourceVariant(int kind, const void* image, std::uint32_t size) override;
+  // The three leading values are not the render layer's concern.
+  Dw::VertexShader* CreateVertexShaderFromBuffer(std::uint32_t first, std::uint32_t second,
+                                                 std::uint32_t third, const void* compiled) override;
+  Dw::VertexShader* CreateVertexShader(const void* code, std::uint32_t unused) override;
+  Dw::PixelShader* CreatePixelShaderFromBuffer(std::uint32_t first, std::uint32_t second, std::uint32_t size,
+                                               const void* compiled) override;
+  Dw::PixelShader* CreatePixelShader(const void* code, std::uint32_t unused) override;
 
   // Scenes.
-  bool IsInScene() const;
-  bool BeginSceneWith(int a, int b);
-  bool BeginSceneOne(int value) { return BeginSceneWith(value, value); }
-  bool BeginSceneDefault() { return BeginSceneWith(1, 1); }
-  void EndSceneWith(int a, int b);
-  void EndSceneOne(int value) { EndSceneWith(value, value); }
-  void EndSceneDefault() { EndSceneWith(1, 1); }
-  // Presents, then binds the display's back buffer and depth surface as the
-  // targets again; returns the depth surface.
-  Dw::Surface* Present();
+  bool IsInScene() const override;
+  bool BeginSceneWith(int a, int b) override;
+  bool BeginSceneOne(int value) override { return BeginSceneWith(value, value); }
+  bool BeginSceneDefault() override { return BeginSceneWith(1, 1); }
+  void EndSceneWith(int a, int b) override;
+  void EndSceneOne(int value) override { EndSceneWith(value, value); }
+  void EndSceneDefault() override { EndSceneWith(1, 1); }
+  // The pre-present listeners run, the display presents, then its back
+  // buffer and depth surface are the targets again; returns the depth surface.
+  Surface* Present() override;
+  // The render layer's end-of-frame step.
+  void Flush() override;
 
-  // Displays.
-  void DestroyDisplay(Dw::Display* display);
-  Dw::Display* GetCurrentDisplay() const;
+  // Start-up and displays.
+  bool Initialize(const std::uint32_t (&settings)[6]) override;
+  bool InitializeDefault() override;
+  void Finalize() override;
+  Dw::Display* CreateDisplayDefault(::Platform::HWND window, int backBufferFormat, int depthFormat,
+                                    int multisample) override;
+  Dw::Display* CreateDisplay(int screenMode, int backBufferFormat, int depthFormat, int multisample) override;
+  ::Platform::HWND GetDisplayHandle(const Dw::Display* display) const override;
+  // The render layer's device record.
+  void* GetRenderLayerObject() const override;
+  void DestroyDisplay(Dw::Display* display) override;
+  Dw::Display* GetCurrentDisplay() const override;
   // False while a scene is open and the display differs.
-  bool SetCurrentDisplay(Dw::Display* display);
-  std::uint32_t GetDisplayWidth() const;
-  std::uint32_t GetDisplayHeight() const;
-  Dw::Surface* GetBackBuffer() const;
-  // The current display's depth surface, or null.
-  Dw::Surface* GetBackBufferDepth() const;
-  bool IsDeviceReady() const;
+  bool SetCurrentDisplay(Dw::Display* display) override;
+  bool IsDeviceReady() const override;
+  float GetDisplayValue() const override;
+  std::uint32_t GetDisplayWidth() const override;
+  std::uint32_t GetDisplayHeight() const override;
   // The back buffer as width x height 32-bit pixels, rows back to back.
-  void ReadBackBufferPixels(void* buffer) const;
+  void ReadBackBufferPixels(void* buffer) const override;
 
   const StateRecord& GetStateRecord() const { return state_; }
 

@@ -4,10 +4,12 @@
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/Surface.h"
+#include "src/Vfx/RenderInterface/ResourceFaces.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class BaseTexture;
 class Surface;
+class VertexDeclaration;
 class VertexBuffer;
 class IndexBuffer;
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface
@@ -20,63 +22,105 @@ class IndexBuffer;
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface {
 
 namespace DwRI = ::YORB::Ulka::Engine::Dw::RenderInterface;
+namespace Face = ::YORB::Ulka::Engine::Vfx::RenderInterface;
 
 // The effects engine's lock flags (bit 0 discard, 1 do-not-wait, 2
 // no-overwrite, 3 read-only) as Direct3D 9 lock flags.
 std::uint32_t LockFlagsToD3D(std::uint32_t flags);
 
 // Two-dimensional, volume and cube textures share one set of operations.
-class BaseTexture {
+template <class Interface>
+class TextureAdapter : public Interface {
  public:
   static constexpr std::uint32_t kCubeKind = 2;
   static constexpr std::uint32_t kCubeFaces = 6;
 
-  virtual ~BaseTexture() = default;
-  ::Platform::D3D9::IDirect3DBaseTexture9* GetDeviceTexture(const DwRI::BaseTexture* texture) const;
-  bool IsNull(const DwRI::BaseTexture* texture) const;
-  std::uint32_t GetWidth(const DwRI::BaseTexture* texture) const;
-  std::uint32_t GetHeight(const DwRI::BaseTexture* texture) const;
-  std::uint32_t GetFormat(const DwRI::BaseTexture* texture) const;
-  std::uint32_t GetKind(const DwRI::BaseTexture* texture) const;
-  std::uint32_t GetLevelCount(const DwRI::BaseTexture* texture) const;
-  DwRI::TextureDescriptor GetDescription(const DwRI::BaseTexture* texture) const;
+  ::Platform::D3D9::IDirect3DBaseTexture9* GetDeviceTexture(const DwRI::BaseTexture* texture) const override;
+  void Release(DwRI::BaseTexture* texture) const override;
+  bool IsNull(const DwRI::BaseTexture* texture) const override;
+  std::uint32_t GetWidth(const DwRI::BaseTexture* texture) const override;
+  std::uint32_t GetHeight(const DwRI::BaseTexture* texture) const override;
+  Face::Format GetFormat(const DwRI::BaseTexture* texture) const override;
+  std::uint32_t GetKind(const DwRI::BaseTexture* texture) const override;
+  std::uint32_t GetLevelCount(const DwRI::BaseTexture* texture) const override;
+  DwRI::TextureDescriptor GetDescription(const DwRI::BaseTexture* texture) const override;
+  // The image header is read within `headerSize` bytes and the pixels
+  // within `dataSize`; answers the faces written (6 for a cube image).
+  std::uint32_t UploadImage(DwRI::BaseTexture* texture, const void* header, std::uint32_t headerSize,
+                            const void* data, std::uint32_t dataSize) const override;
   // Faces: 6 for a cube, else 1. Null beyond them, beyond the levels or the
   // surfaces the texture holds.
   DwRI::Surface* GetSurfaceLevel(const DwRI::BaseTexture* texture, std::uint32_t face,
-                                 std::uint32_t level) const;
+                                 std::uint32_t level) const override;
+  // Nothing for a face or level beyond the texture.
+  void UploadLevel(DwRI::BaseTexture* texture, std::uint32_t face, std::uint32_t level, std::uint32_t format,
+                   const void* data, std::uint32_t unused) const override;
 };
-class Texture : public BaseTexture {};
-class VolumeTexture : public BaseTexture {};
-class CubeTexture : public BaseTexture {};
+extern template class TextureAdapter<Face::IBaseTexture>;
+extern template class TextureAdapter<Face::ITexture>;
+extern template class TextureAdapter<Face::IVolumeTexture>;
+extern template class TextureAdapter<Face::ICubeTexture>;
+
+class BaseTexture final : public TextureAdapter<Face::IBaseTexture> {};
+class Texture final : public TextureAdapter<Face::ITexture> {};
+class VolumeTexture final : public TextureAdapter<Face::IVolumeTexture> {};
+class CubeTexture final : public TextureAdapter<Face::ICubeTexture> {};
+
+class Surface final : public Face::ISurface {
+ public:
+  ::Platform::D3D9::IDirect3DSurface9* GetDeviceSurface(const DwRI::Surface* surface) const override;
+  bool IsNull(const DwRI::Surface* surface) const override;
+  DwRI::SurfaceDescriptor GetDescription(const DwRI::Surface* surface) const override;
+  std::uint32_t GetWidth(const DwRI::Surface* surface) const override;
+  std::uint32_t GetHeight(const DwRI::Surface* surface) const override;
+  std::uint32_t GetDepth(const DwRI::Surface* surface) const override;
+  Face::Format GetFormat(const DwRI::Surface* surface) const override;
+  Face::MultiSampleType GetMultiSampleType(const DwRI::Surface* surface) const override;
+  // Nothing for a surface without a device surface or a null destination.
+  void ReadPixels(const DwRI::Surface* surface, void* destination) const override;
+};
+
+class VertexDeclaration final : public Face::IVertexDeclaration {
+ public:
+  ::Platform::D3D9::IDirect3DVertexDeclaration9* GetDeviceDeclaration(
+      const DwRI::VertexDeclaration* declaration) const override;
+  void Release(DwRI::VertexDeclaration* declaration) const override;
+  bool IsNull(const DwRI::VertexDeclaration* declaration) const override;
+};
 
 // Vertex and index buffers: a byte count of 0 locks or writes to the end;
 // a range outside the buffer is refused.
-class VertexBuffer {
+class VertexBuffer final : public Face::IVertexBuffer {
  public:
-  virtual ~VertexBuffer() = default;
-  bool IsNull(const DwRI::VertexBuffer* buffer) const;
-  std::uint32_t GetSize(const DwRI::VertexBuffer* buffer) const;
+  ::Platform::D3D9::IDirect3DVertexBuffer9* GetDeviceBuffer(const DwRI::VertexBuffer* buffer) const override;
+  void Release(DwRI::VertexBuffer* buffer) const override;
+  bool IsNull(const DwRI::VertexBuffer* buffer) const override;
+  std::uint32_t GetSize(const DwRI::VertexBuffer* buffer) const override;
   void* Lock(DwRI::VertexBuffer* buffer, std::uint32_t offset, std::uint32_t bytes,
-             std::uint32_t flags) const;
-  void Unlock(DwRI::VertexBuffer* buffer) const;
+             std::uint32_t flags) const override;
+  void Unlock(DwRI::VertexBuffer* buffer) const override;
   bool Write(DwRI::VertexBuffer* buffer, std::uint32_t offset, std::uint32_t bytes, std::uint32_t flags,
-             const void* data) const;
+             const void* data) const override;
+  Face::VertexBufferDesc GetDescription(const DwRI::VertexBuffer* buffer) const override;
 };
 
-class IndexBuffer {
+class IndexBuffer final : public Face::IIndexBuffer {
  public:
-  virtual ~IndexBuffer() = default;
-  bool IsNull(const DwRI::IndexBuffer* buffer) const;
-  std::uint32_t GetSize(const DwRI::IndexBuffer* buffer) const;
-  std::uint32_t GetIndexFormat(const DwRI::IndexBuffer* buffer) const;
-  // 2 for 16-bit indices (format 0), 4 for 32-bit (format 1), 0 otherwise.
-  std::uint32_t GetIndexSize(const DwRI::IndexBuffer* buffer) const;
-  // The size over the index size; 0 for another format.
-  std::uint32_t GetIndexCount(const DwRI::IndexBuffer* buffer) const;
-  void* Lock(DwRI::IndexBuffer* buffer, std::uint32_t offset, std::uint32_t bytes, std::uint32_t flags) const;
-  void Unlock(DwRI::IndexBuffer* buffer) const;
+  ::Platform::D3D9::IDirect3DIndexBuffer9* GetDeviceBuffer(const DwRI::IndexBuffer* buffer) const override;
+  void Release(DwRI::IndexBuffer* buffer) const override;
+  bool IsNull(const DwRI::IndexBuffer* buffer) const override;
+  std::uint32_t GetSize(const DwRI::IndexBuffer* buffer) const override;
+  void* Lock(DwRI::IndexBuffer* buffer, std::uint32_t offset, std::uint32_t bytes,
+             std::uint32_t flags) const override;
+  void Unlock(DwRI::IndexBuffer* buffer) const override;
   bool Write(DwRI::IndexBuffer* buffer, std::uint32_t offset, std::uint32_t bytes, std::uint32_t flags,
-             const void* data) const;
+             const void* data) const override;
+  Face::IndexBufferDesc GetDescription(const DwRI::IndexBuffer* buffer) const override;
+  Face::IndexFormat GetIndexFormat(const DwRI::IndexBuffer* buffer) const override;
+  // 2 for 16-bit indices (format 0), 4 for 32-bit (format 1), 0 otherwise.
+  std::uint32_t GetIndexSize(const DwRI::IndexBuffer* buffer) const override;
+  // The size over the index size; 0 for another format.
+  std::uint32_t GetIndexCount(const DwRI::IndexBuffer* buffer) const override;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface

@@ -2,8 +2,11 @@
 
 #include "src/Common/FrameTicks.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/UlkaVfx/RenderInterface/AdapterInstances.h"
+#include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
+#include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
@@ -23,7 +26,35 @@ Vfx::Vek::ManagerStartOptions UlkaManager::OptionsFrom(const Fw::Framework::Vek:
   return options;
 }
 
+Vfx::Vek::Context* UlkaManager::EngineManager::CreateDefaultContext() {
+  if (Vfx::Vek::Context* existing = GetDefaultContext()) return existing;
+  return InstallDefaultContext(std::make_unique<UlkaContext>(this));
+}
+
 UlkaManager::UlkaManager(const Vfx::Vek::ManagerStartOptions* options) : manager_(options) {}
+
+UlkaContext* UlkaManager::GetContext() const {
+  // The only kind of default context the engine's manager makes.
+  return static_cast<UlkaContext*>(manager_.GetDefaultContext());
+}
+
+Vfx::Vek::ExResource::ExResourceManager* UlkaManager::GetExResourceManager() const {
+  UlkaContext* context = GetContext();
+  return context != nullptr ? &context->GetResourceManager() : nullptr;
+}
+
+std::uint32_t UlkaManager::GetEngineEffects(Common::ISceneObject::IEffect** out, std::uint32_t capacity,
+                                            std::uint32_t first) const {
+  const UlkaContext* context = GetContext();
+  if (context == nullptr || out == nullptr) return 0;
+  Vfx::Vek::BaseUpdatableEffect* effects[kMaxEngineEffects];
+  const std::uint32_t count =
+      context->GetEffects(effects, capacity < kMaxEngineEffects ? capacity : kMaxEngineEffects, first);
+  std::uint32_t written = 0;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (Common::ISceneObject::IEffect* engine = ToEngineEffect(effects[i])) out[written++] = engine;
+  return written;
+}
 
 UlkaManager::~UlkaManager() {
   // Effects go before the factory, world and resource manager they were
@@ -39,7 +70,8 @@ void UlkaManager::DestroyEffects() {
 void UlkaManager::UpdateRoot(const Common::FrameTicks* elapsedTicks) {
   const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
   manager_.UpdateRoot(&ticks);
-  if (resources_ != nullptr) (void)resources_->Process(kResourceBuildBudget);
+  if (Vfx::Vek::ExResource::ExResourceManager* resources = GetExResourceManager())
+    (void)resources->Process(kResourceBuildBudget);
 }
 
 void* UlkaManager::GetScreenManager() {
@@ -49,23 +81,26 @@ void* UlkaManager::GetScreenManager() {
 void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   if (world_ != nullptr) return;
   commonWorld_ = world;
+  (void)RenderInterface::CreateAdapterInstances();
   effectFactory_ = std::make_unique<Factory::EffectFactory>();
   world_ = std::make_unique<UlkaWorld>(world);
-  Vfx::Vek::Context* context = manager_.CreateDefaultContext();
+  manager_.CreateDefaultContext();
+  UlkaContext* context = GetContext();
   if (context == nullptr) return;
   // The drawing side makes the context's screen manager when the world
   // binds.
   if (drawSide_ != nullptr) drawSide_->SetContext(context);
   context->SetWorld(world_.get());
+  context->SetCommonWorld(world);
   context->SetControlModuleTable(Vfx::VekControl::Controls::EngineControlModuleTable());
   Vfx::Vek::Effect::Install(*context);
-  resources_ = std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*context);
   if (auto* effectsWorld = dynamic_cast<IEffectsWorld*>(world))
-    effectsWorld->OnEffectsContextCreated(*resources_);
+    effectsWorld->OnEffectsContextCreated(context->GetResourceManager());
 }
 
 void UlkaManager::Finalize() {
   DestroyEffects();
+  if (UlkaContext* context = GetContext()) context->ReleaseCommonWorld();
   if (drawSide_ != nullptr) drawSide_->SetContext(nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include "src/Fw/Base/FrameworkModules.h"
 #include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
+#include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaWorld.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
@@ -37,12 +38,12 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
 
   Vfx::Vek::Manager& GetVekManager() { return manager_; }
   // Null until InitializeAfterWorld.
-  Vfx::Vek::Context* GetContext() const { return manager_.GetDefaultContext(); }
+  UlkaContext* GetContext() const;
   Factory::EffectFactory* GetEffectFactory() const { return effectFactory_.get(); }
   UlkaWorld* GetWorld() const { return world_.get(); }
   // The context's external resource manager (null until
   // InitializeAfterWorld): the effect resource nodes build through it.
-  Vfx::Vek::ExResource::ExResourceManager* GetExResourceManager() const { return resources_.get(); }
+  Vfx::Vek::ExResource::ExResourceManager* GetExResourceManager() const;
   // The drawing side told of the context and the screen size (not owned; it
   // must outlive the engine's Finalize). Set before InitializeAfterWorld.
   void SetDrawSide(EffectsDrawSide* drawSide) { drawSide_ = drawSide; }
@@ -66,15 +67,23 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void UpdateVekLow() override { manager_.UpdateLate(); }
   void ConstructDrawData() override { manager_.ConstructDraw(); }
   void Settle() override { manager_.Settle(); }
-  // Creates the factory, the world and the default context with the
-  // engine's control modules and the context's external resource manager,
-  // tells the drawing side the context and a world that is an
-  // `IEffectsWorld` the resource manager. Runs once; a second call changes
-  // nothing.
+  // Publishes the render adapters, creates the factory, the world and the
+  // engine's context (`UlkaContext`, bound to the adapter world and the
+  // engine world) with the engine's control modules, tells the drawing
+  // side the context and a world that is an `IEffectsWorld` the context's
+  // resource manager. Runs once; a second call changes nothing.
   void InitializeAfterWorld(Fw::SceneObject::IWorld* world) override;
-  // Destroys every effect of the context (the world is about to go) and
-  // takes the context from the drawing side.
+  // Destroys every effect of the context (the world is about to go), lets
+  // go of the world's draw manager and takes the context from the drawing
+  // side.
   void Finalize() override;
+
+  // The context's live effects from the `first`-th on as the engine sees
+  // them, at most `capacity` (and 1024); effects without an engine face are
+  // left out. Answers the number written.
+  std::uint32_t GetEngineEffects(Common::ISceneObject::IEffect** out, std::uint32_t capacity,
+                                 std::uint32_t first) const;
+  static constexpr std::uint32_t kMaxEngineEffects = 1024;
   // The context's screen manager (made through the drawing side when the
   // world binds); null without one.
   void* GetScreenManager() override;
@@ -91,12 +100,16 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void DeleteDebugPrinter() override {}
 
  private:
+  // The effects manager whose default context is the engine's own.
+  class EngineManager final : public Vfx::Vek::Manager {
+   public:
+    using Vfx::Vek::Manager::Manager;
+    Vfx::Vek::Context* CreateDefaultContext() override;
+  };
+
   void DestroyEffects();
 
-  Vfx::Vek::Manager manager_;
-  // After the manager: it goes before the context (every effect is gone by
-  // then).
-  std::unique_ptr<Vfx::Vek::ExResource::ExResourceManager> resources_;
+  EngineManager manager_;
   EffectsDrawSide* drawSide_ = nullptr;
   Fw::SceneObject::IWorld* commonWorld_ = nullptr;
   std::unique_ptr<Factory::EffectFactory> effectFactory_;

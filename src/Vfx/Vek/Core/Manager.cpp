@@ -74,8 +74,13 @@ void Manager::SetTemporalBuffer(void* buffer, std::uint32_t size) {
 }
 
 Context* Manager::CreateDefaultContext() {
-  if (defaultContext_ == nullptr) {
-    defaultContext_ = std::make_unique<DefaultContext>(this);
+  if (defaultContext_ != nullptr) return defaultContext_.get();
+  return InstallDefaultContext(std::make_unique<DefaultContext>(this));
+}
+
+Context* Manager::InstallDefaultContext(std::unique_ptr<Context> context) {
+  if (defaultContext_ == nullptr && context != nullptr) {
+    defaultContext_ = std::move(context);
     currentContext_ = defaultContext_.get();
   }
   return defaultContext_.get();

@@ -80,6 +80,13 @@ class Manager {
 
   std::uint32_t flags = 0;
 
+ protected:
+  // Makes `context` the default and current context when there is none yet
+  // (else it is destroyed) and answers the default context: a manager
+  // subclass's CreateDefaultContext installs its own kind of context
+  // through it.
+  Context* InstallDefaultContext(std::unique_ptr<Context> context);
+
  private:
   void Initialize_(const ManagerStartOptions* options);
   void CreateTemporalBuffer(std::uint32_t size);

@@ -7,13 +7,23 @@
 #include <functional>
 #include <vector>
 
+#include "src/Dw/DefaultShader.h"
+#include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/Display.h"
+#include "src/Dw/FrameServices.h"
 #include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/RenderInterfaceListener.h"
+#include "src/Dw/Surface.h"
+#include "src/Dw/Texture.h"
+#include "src/Dw/VertexDeclaration.h"
+#include "src/UlkaVfx/RenderInterface/ResourceAdapters.h"
 #include "src/UlkaVfx/RenderInterface/StateTables.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
 namespace {
 
 namespace UR = YORB::Ulka::Engine::UlkaVfx::RenderInterface;
+namespace DwRI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace D3D = Platform::D3D9;
 using YORB::Ulka::Engine::Dw::RenderInterface::RenderInterfaceFixture;
 
@@ -88,6 +98,12 @@ TEST_F(CoreTest, CallsReachTheDeviceAsDirect3DStates) {
        [](UR::Core& c) { c.SetStencilFunc(1, 5, 1, 0xFF); },
        {{kRS, 56, 6}, {kRS, 57, 1}, {kRS, 58, 0xFF}}},
       {"stencil write mask", [](UR::Core& c) { c.SetStencilWriteMask(1, 0x3C); }, {{kRS, 59, 0x3C}}},
+      {"stencil ops front face keep / zero / invert",
+       [](UR::Core& c) { c.SetStencilOps(1, 0, 1, 7); },
+       {{kRS, 53, 1}, {kRS, 54, 2}, {kRS, 55, 6}}},
+      {"stencil ops back face clamped and wrapping steps",
+       [](UR::Core& c) { c.SetStencilOps(0, 3, 5, 6); },
+       {{kRS, 186, 4}, {kRS, 187, 7}, {kRS, 188, 8}}},
       {"alpha test greater at half",
        [](UR::Core& c) { c.SetAlphaTest(4, 0.5f); },
        {{kRS, 25, 5}, {kRS, 24, 127}}},
@@ -249,6 +265,208 @@ TEST_F(CoreTest, RenderTargetsAndScenes) {
   core.SetLightingEnabled(true);
   EXPECT_TRUE(core.GetLightingEnabled());
   core.SetLightingEnabled(false);
+}
+
+// Every object the core makes is the render layer's, with the size and kind
+// asked for (a width or height of 0 counting as 1), and goes back through its
+// adapter's Release: the fixture finds no device object left behind.
+TEST_F(CoreTest, ResourcesMadeByTheCoreGoBackThroughTheirAdapters) {
+  constexpr std::uint32_t kArgb = 21;
+  constexpr std::uint32_t kDepthFormat = 15;  // the render layer's depth format code
+  constexpr std::uint32_t kRenderTargetUsage = 1;
+  constexpr std::uint32_t kManaged = 1;
+  UR::Core core;
+  const UR::BaseTexture textures;
+  const UR::Surface surfaces;
+  const UR::VertexBuffer vertices;
+  const UR::IndexBuffer indices;
+  const UR::VertexDeclaration declarations;
+  struct TextureCase {
+    const char* name;
+    std::function<DwRI::BaseTexture*(UR::Core&)> make;
+    std::uint32_t kind, width, height, levels;
+  };
+  const TextureCase textureCases[] = {
+      {"2D, 0 x 0 counts as 1 x 1", [](UR::Core& c) { return c.CreateTexture(0, 0, 1, 0, kArgb, kManaged); },
+       0, 1, 1, 1},
+      {"2D render target",
+       [](UR::Core& c) { return c.CreateTexture(32, 16, 2, kRenderTargetUsage, kArgb, 0); }, 0, 32, 16, 2},
+      {"cube", [](UR::Core& c) { return c.CreateCubeTexture(8, 8, 3, 0, kArgb, kManaged); }, 2, 8, 8, 3},
+      {"volume", [](UR::Core& c) { return c.CreateVolumeTexture(4, 4, 4, 1, 0, kArgb, kManaged); }, 1, 4, 4,
+       1},
+      {"description of kind 2",
+       [](UR::Core& c) { return c.CreateTextureFromDescription(2, 16, 16, 1, 0, kArgb, kManaged); }, 2, 16,
+       16, 1},
+      {"description of kind 1",
+       [](UR::Core& c) { return c.CreateTextureFromDescription(1, 16, 8, 1, 0, kArgb, kManaged); }, 1, 16, 8,
+       1},
+  };
+  for (const TextureCase& c : textureCases) {
+    SCOPED_TRACE(c.name);
+    DwRI::BaseTexture* texture = c.make(core);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(textures.IsNull(texture));
+    EXPECT_EQ(textures.GetKind(texture), c.kind);
+    EXPECT_EQ(textures.GetWidth(texture), c.width);
+    EXPECT_EQ(textures.GetHeight(texture), c.height);
+    EXPECT_EQ(textures.GetLevelCount(texture), c.levels);
+    EXPECT_EQ(textures.GetFormat(texture).value, kArgb);
+    textures.Release(texture);
+  }
+  EXPECT_EQ(core.CreateTextureFromDescription(3, 16, 16, 1, 0, kArgb, kManaged), nullptr);
+  EXPECT_EQ(core.CreateTextureFromMemory(nullptr, 0), nullptr);
+  EXPECT_EQ(core.CreateTextureFromFile(nullptr, kManaged), nullptr);
+  textures.Release(nullptr);
+
+  struct SurfaceCase {
+    const char* name;
+    DwRI::Surface* surface;
+    std::uint32_t width, height, format;
+  };
+  const SurfaceCase surfaceCases[] = {
+      {"render target 0 x 0 counts as 1 x 1", core.CreateRenderTargetSurface(0, 0, kArgb, 0), 1, 1, kArgb},
+      {"render target", core.CreateRenderTargetSurface(20, 10, kArgb, 0), 20, 10, kArgb},
+      {"depth-stencil", core.CreateDepthStencilSurface(20, 10, kDepthFormat, 0), 20, 10, kDepthFormat},
+  };
+  for (const SurfaceCase& c : surfaceCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.surface, nullptr);
+    EXPECT_FALSE(surfaces.IsNull(c.surface));
+    EXPECT_EQ(surfaces.GetWidth(c.surface), c.width);
+    EXPECT_EQ(surfaces.GetHeight(c.surface), c.height);
+    EXPECT_EQ(surfaces.GetDepth(c.surface), 1u);
+    EXPECT_EQ(surfaces.GetFormat(c.surface).value, c.format);
+    EXPECT_EQ(surfaces.GetMultiSampleType(c.surface).value, 0u);
+    delete c.surface;  // surfaces have no Release of their own
+  }
+  EXPECT_TRUE(surfaces.IsNull(nullptr));
+
+  const std::uint8_t bytes[48] = {1, 2, 3};
+  DwRI::VertexBuffer* vb = core.CreateVertexBuffer(48, 0, kManaged, bytes);
+  ASSERT_NE(vb, nullptr);
+  EXPECT_EQ(vertices.GetSize(vb), 48u);
+  EXPECT_EQ(vertices.GetDescription(vb).size, 48u);
+  EXPECT_EQ(vb->GetShadow()[2], 3);
+  vertices.Release(vb);
+  DwRI::IndexBuffer* ib = core.CreateIndexBuffer(600, 0, kManaged, 1, nullptr);
+  ASSERT_NE(ib, nullptr);
+  EXPECT_EQ(indices.GetIndexCount(ib), 150u);
+  EXPECT_EQ(indices.GetDescription(ib).indexFormat, 1u);
+  indices.Release(ib);
+  const DwRI::VertexElement elements[] = {{0, 1, 0, 0, 0, 3}, {0xFF, 0, 0, 0, 0, 0}};
+  DwRI::VertexDeclaration* declaration = core.CreateVertexDeclaration(elements);
+  ASSERT_NE(declaration, nullptr);
+  EXPECT_FALSE(declarations.IsNull(declaration));
+  declarations.Release(declaration);
+  EXPECT_EQ(core.CreateVertexDeclaration(nullptr), nullptr);
+  EXPECT_EQ(core.CreateVertexShader(nullptr, 0), nullptr);
+  EXPECT_EQ(core.CreatePixelShader(nullptr, 0), nullptr);
+}
+
+// A copy needs both surfaces; it reaches the device as one stretch with the
+// rectangles given.
+TEST_F(CoreTest, SurfaceCopiesNeedBothSurfaces) {
+  UR::Core core;
+  std::unique_ptr<DwRI::Surface> source(core.CreateRenderTargetSurface(16, 16, 21, 0));
+  std::unique_ptr<DwRI::Surface> target(core.CreateRenderTargetSurface(8, 8, 21, 0));
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(target, nullptr);
+  D3D::RecordingDevice* device = D3D::AsRecording(device_);
+  device->ClearRecords();
+  const D3D::RECT from{0, 0, 16, 16};
+  const D3D::RECT to{0, 0, 8, 8};
+  core.CopySurface(nullptr, &from, target.get(), &to, 1);
+  core.CopySurface(source.get(), &from, nullptr, &to, 1);
+  core.ResolveAspectDifference(0, nullptr, target.get(), 1.0f, 1.0f, 0);
+  EXPECT_TRUE(device->GetStretches().empty());
+  core.CopySurface(source.get(), &from, target.get(), &to, 1);
+  const std::vector<D3D::StretchRecord> stretches = device->GetStretches();
+  ASSERT_EQ(stretches.size(), 1u);
+  EXPECT_EQ(stretches[0].source, source->GetDeviceSurface());
+  EXPECT_EQ(stretches[0].target, target->GetDeviceSurface());
+  EXPECT_EQ(stretches[0].targetRect.right, 8);
+}
+
+struct FrameCounter : DwRI::EndOfFrameObject {
+  int frames = 0;
+  void OnEndOfFrame() override { ++frames; }
+};
+struct PresentListener : DwRI::RenderInterfaceListener {
+  int presents = 0;
+  void OnInitialized() override {}
+  void OnFinalizing() override {}
+  void OnBeforePresent() override { ++presents; }
+  void OnLayerAdded(int) override {}
+  void OnLayerRemoved(int) override {}
+  void OnLayerBegin(int) override {}
+  void OnLayerEnd(int) override {}
+  void OnDraw(int) override {}
+  void OnInstanceDrawn(int) override {}
+  void OnTextureChanged() override {}
+  void OnRenderStateChanged(int) override {}
+};
+
+// The display record's window and aspect, the render layer's device record,
+// the pre-present listeners, the end-of-frame step, the built-in programs'
+// vectors and the indexed draws from client memory.
+TEST_F(CoreTest, DisplaysFramesAndClientMemoryDraws) {
+  UR::Core core;
+  EXPECT_EQ(core.GetDisplayHandle(display_), window_);
+  EXPECT_EQ(core.GetDisplayHandle(nullptr), nullptr);
+  EXPECT_FLOAT_EQ(core.GetDisplayValue(), 1.0f);  // 64 x 64
+  EXPECT_EQ(core.GetRenderLayerObject(), DwRI::GetDeviceContext());
+  EXPECT_EQ(core.CreateDisplayDefault(nullptr, 3, 0, 0), nullptr);
+
+  FrameCounter counter;
+  DwRI::GRC::RegisterEndOfFrameObject(&counter);
+  core.Flush();
+  EXPECT_EQ(counter.frames, 1);
+  DwRI::GRC::UnregisterEndOfFrameObject(&counter);
+  PresentListener listener;
+  DwRI::RegisterRenderInterfaceListener(&listener);
+  core.Present();
+  EXPECT_EQ(listener.presents, 1);
+  DwRI::UnregisterRenderInterfaceListener(&listener);
+
+  const YORB::Ulka::Engine::Math::Vector a{1, 2, 3, 4}, b{5, 6, 7, 8}, c{9, 10, 11, 12};
+  core.SetVertexProgramVectors(a, b, c);
+  YORB::Ulka::Engine::Math::Vector ra{}, rb{}, rc{};
+  DwRI::GRC::GetLight(&ra, &rb, &rc);
+  EXPECT_EQ(ra.y, 2.0f);
+  EXPECT_EQ(rb.z, 7.0f);
+  EXPECT_EQ(rc.w, 12.0f);
+
+  D3D::RecordingDevice* device = D3D::AsRecording(device_);
+  const float vertices[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const std::uint16_t triangle[3] = {0, 1, 2};
+  core.SetUserPrimitiveSource(vertices);
+  core.SetUserIndexSource(triangle);
+  core.SetUserIndexMode(0);
+  EXPECT_EQ(core.GetStateRecord().userIndices, triangle);
+  ASSERT_TRUE(core.BeginSceneDefault());
+  device->ClearRecords();
+  core.DrawIndexedUserPrimitives(4, 0, 2, 0, triangle, 0, 0x2, 12, vertices);
+  EXPECT_TRUE(device->GetDraws().empty());
+  core.DrawIndexedUserPrimitives(4, 0, 2, 0, triangle, 3, 0x2, 12, vertices);
+  EXPECT_EQ(device->GetDraws().size(), 1u);
+  core.EndSceneDefault();
+}
+
+// Shutting the render layer down and starting it again with the default
+// settings; a display over the window is then the current one.
+TEST_F(CoreTest, FinalizeAndStartAgain) {
+  UR::Core core;
+  core.Finalize();
+  EXPECT_EQ(DwRI::GetDeviceContext(), nullptr);
+  EXPECT_EQ(core.GetCurrentDisplay(), nullptr);
+  EXPECT_FLOAT_EQ(core.GetDisplayValue(), 0.0f);
+  ASSERT_TRUE(core.InitializeDefault());
+  EXPECT_NE(DwRI::GetDeviceContext(), nullptr);
+  DwRI::Display* display = core.CreateDisplayDefault(window_, 3, 0, 0);
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(core.GetCurrentDisplay(), display);
+  EXPECT_EQ(core.GetDisplayHandle(display), window_);
+  EXPECT_EQ(core.GetDisplayWidth(), 64u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -617,6 +618,39 @@ TEST_F(Running, TheFrameworksContainerRunsRealEffects) {
   EXPECT_EQ(EffectCount(), 1u);  // the removed one is still there
   delete kept;
   EXPECT_EQ(EffectCount(), 0u);
+}
+
+// The context's effects as the engine sees them, from an index on and up to
+// a capacity, in the order the context lists them.
+TEST_F(Running, EngineEffectsFromAnIndexUpToACapacity) {
+  std::vector<ISO::IEffect*> made;
+  for (int i = 0; i < 3; ++i) made.push_back(Make());
+  made.push_back(Make(ISO::kUnconformableEffect));
+  std::vector<ISO::IEffect*> listed(8, nullptr);
+  const std::uint32_t all = engine->GetEngineEffects(listed.data(), 8, 0);
+  ASSERT_EQ(all, made.size());
+  listed.resize(all);
+  EXPECT_EQ(std::set<ISO::IEffect*>(listed.begin(), listed.end()),
+            std::set<ISO::IEffect*>(made.begin(), made.end()));
+  struct Case {
+    const char* name;
+    std::uint32_t capacity;
+    std::uint32_t first;
+    std::uint32_t count;
+  };
+  const Case cases[] = {{"capacity 2", 2, 0, 2},
+                        {"from the third", 8, 2, 2},
+                        {"past the end", 8, 4, 0},
+                        {"capacity 0", 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ISO::IEffect*> out(8, nullptr);
+    ASSERT_EQ(engine->GetEngineEffects(out.data(), c.capacity, c.first), c.count);
+    for (std::uint32_t i = 0; i < c.count; ++i) EXPECT_EQ(out[i], listed[c.first + i]) << i;
+    EXPECT_EQ(out[c.count], nullptr);  // nothing written beyond the count
+  }
+  EXPECT_EQ(engine->GetEngineEffects(nullptr, 8, 0), 0u);
+  for (ISO::IEffect* e : made) delete e;
 }
 
 // A world whose only part the adapter reads is the application configuration.

@@ -1,0 +1,108 @@
+#include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
+
+#include "src/Dw/Renderer/Culling/AabbTreeScene.h"
+#include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+#include "src/Vfx/Vek/Effect/ControlNode.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/Effect/UnitNode.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+namespace {
+
+Dw::Renderer::DrawManager* RendererDrawManagerOf(Fw::SceneObject::IWorld* world) {
+  if (world == nullptr) return nullptr;
+  auto* face = dynamic_cast<Fw::Framework::Graphics::IRendererDrawManager*>(world->GetDrawManager());
+  return face != nullptr ? face->GetRendererDrawManager() : nullptr;
+}
+
+}  // namespace
+
+// ---- projection listener ----
+
+UlkaContext::VfxSetupProjectionMappingListner::~VfxSetupProjectionMappingListner() {
+  SetContext(nullptr);
+}
+
+void UlkaContext::VfxSetupProjectionMappingListner::OnBeforeLayers() {
+  if (context_ != nullptr) context_->SetupProjectionMapping();
+}
+
+void UlkaContext::VfxSetupProjectionMappingListner::OnAfterLayers() {
+  if (context_ != nullptr) context_->GetProjectionCollector().ResetFrame();
+}
+
+void UlkaContext::VfxSetupProjectionMappingListner::SetContext(UlkaContext* context) {
+  Dw::Renderer::DrawManager* drawManager = context != nullptr ? context->GetRendererDrawManager() : nullptr;
+  if (drawManager_ != nullptr && drawManager_ != drawManager) drawManager_->RemoveListener(this);
+  context_ = context;
+  drawManager_ = drawManager;
+  // The draw manager keeps a set: a second registration keeps one entry.
+  if (drawManager_ != nullptr) drawManager_->AddListener(this);
+}
+
+// ---- context ----
+
+UlkaContext::UlkaContext(Vfx::Vek::Manager* manager)
+    : DefaultContext(manager), resources_(std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*this)) {}
+
+UlkaContext::~UlkaContext() {
+  // The world may be gone by now: only what the context owns is touched.
+  worldReference_.reset();
+  resources_.reset();
+}
+
+Dw::Renderer::DrawManager* UlkaContext::GetRendererDrawManager() const {
+  return RendererDrawManagerOf(commonWorld_);
+}
+
+Dw::Renderer::LightEnv* UlkaContext::GetLightEnvironment() const {
+  Dw::Renderer::DrawManager* drawManager = GetRendererDrawManager();
+  return drawManager != nullptr ? drawManager->GetDefaultDrawEnvHolder().GetLightEnv() : nullptr;
+}
+
+namespace {
+
+const UlkaContext* ContextOf(const void* owner) {
+  if (owner == nullptr) return nullptr;
+  const auto* node = static_cast<const Vfx::Vek::Control::ControlNode*>(owner);
+  return dynamic_cast<const UlkaContext*>(&node->GetUnit().GetEffect().GetContext());
+}
+
+}  // namespace
+
+Dw::Renderer::DrawManager* GetDrawManager(const void* owner) {
+  const UlkaContext* context = ContextOf(owner);
+  return context != nullptr ? context->GetRendererDrawManager() : nullptr;
+}
+
+Dw::Renderer::LightEnv* GetLightEnvironment(const void* owner) {
+  const UlkaContext* context = ContextOf(owner);
+  return context != nullptr ? context->GetLightEnvironment() : nullptr;
+}
+
+void UlkaContext::SetCommonWorld(Fw::SceneObject::IWorld* world) {
+  ReleaseCommonWorld();
+  commonWorld_ = world;
+  // A fresh reference that holds no resource of its own.
+  worldReference_.reset();
+  worldReference_ = std::make_unique<Resource::UlkaResourceReference>(*resources_, true);
+  if (world != nullptr) {
+    if (Fw::SceneObject::IResourceSceneGraph* graph = world->GetResourceSceneGraph())
+      worldReference_->BindSceneGraphRoot(graph->GetRoot());
+  }
+  worldReference_->AttachRoot();
+  if (Dw::Renderer::DrawManager* drawManager = GetRendererDrawManager())
+    GetCullingTree().SetCuller(&drawManager->GetOcclusionCuller());
+  projectionListener_.SetContext(this);
+}
+
+void UlkaContext::ReleaseCommonWorld() {
+  projectionListener_.SetContext(nullptr);
+  GetCullingTree().SetCuller(nullptr);
+  commonWorld_ = nullptr;
+}
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek
