@@ -52,6 +52,33 @@ bool StepParticles(BillboardParticle* particles, std::size_t count, const Motion
   return true;
 }
 
+bool StepParticlesEach(BillboardParticle* particles, const float* frames, std::size_t count,
+                       const MotionSettings& s) {
+  if (!CheckMotionSettings(s) || (count != 0 && (particles == nullptr || frames == nullptr))) return false;
+  const float ax = s.gravity[0] + s.wind[0];
+  const float ay = s.gravity[1] + s.wind[1];
+  const float az = s.gravity[2] + s.wind[2];
+  const float drag = s.drag;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float dt = frames[i];
+    if (!(dt >= 0.0f) || !std::isfinite(dt)) continue;
+    // The operations of StepParticles, in its order, so that both give the
+    // same bytes for the same step.
+    const float keep = std::fmax(0.0f, 1.0f - drag * dt);
+    BillboardParticle& p = particles[i];
+    const float vx = (p.velocity[0] + ax * dt) * keep;
+    const float vy = (p.velocity[1] + ay * dt) * keep;
+    const float vz = (p.velocity[2] + az * dt) * keep;
+    p.velocity[0] = vx;
+    p.velocity[1] = vy;
+    p.velocity[2] = vz;
+    p.position[0] += vx * dt;
+    p.position[1] += vy * dt;
+    p.position[2] += vz * dt;
+  }
+  return true;
+}
+
 bool CheckEmitterSettings(const EmitterSettings& s) {
   if (!AllFinite(s.extent, 3) || !AllFinite(s.direction, 3) || !std::isfinite(s.coneAngle) ||
       !std::isfinite(s.speed)) {
