@@ -234,8 +234,8 @@ TEST(ParticleModules, MotionAndOverLifeWorkThroughTheLinkedView) {
   for (int i = 0; i < 3; ++i) {
     const double f = fractions[i];
     for (int c = 0; c < 4; ++c)
-      EXPECT_NEAR(particles[i].color[c], colorKeys[0][1 + c] + f * (colorKeys[1][1 + c] - colorKeys[0][1 + c]),
-                  1e-6);
+      EXPECT_NEAR(particles[i].color[c],
+                  colorKeys[0][1 + c] + f * (colorKeys[1][1 + c] - colorKeys[0][1 + c]), 1e-6);
     const double size = f <= 0.5 ? 0.1 : 0.1 + (f - 0.5) / 0.5 * 0.5;
     EXPECT_NEAR(particles[i].size, size, 1e-6) << i;
     EXPECT_EQ(particles[i].frame, std::min(3u, static_cast<std::uint32_t>(f * 4))) << i;
