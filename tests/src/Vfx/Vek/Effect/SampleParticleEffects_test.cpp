@@ -364,6 +364,66 @@ TEST(SampleEffects, EmittersFollowTheirCurvesAndEquations) {
   }
 }
 
+// An effect file of the first form (the emitter's full block, motion and
+// colours folded in) and the same effect split into emitter, motion and
+// over-life modules give the same particles, byte for byte, frame by frame.
+TEST(SampleEffects, SplitModulesEqualTheFoldedEmitter) {
+  const Tool::EffectDescription folded = Tool::SampleFireEffect(256, 4.0f, 10 * kFrameTicks, kEndless);
+  Tool::EffectDescription split = folded;
+  constexpr std::uint16_t kEmitter = 2;  // the fire's emitter: control 2 of its unit
+  const std::uint16_t emitterIndex = split.units[1].controls[kEmitter];
+  const auto full = BlockOf<Controls::ParticleEmitterBlock>(split.controls[emitterIndex]);
+  split.controls[emitterIndex].parameters.resize(sizeof(Controls::ParticleEmissionBlock));
+  Controls::ParticleMotionBlock motion;
+  std::memcpy(motion.gravity, full.gravity, sizeof motion.gravity);
+  std::memcpy(motion.wind, full.wind, sizeof motion.wind);
+  motion.drag = full.drag;
+  Controls::ParticleOverLifeBlock overLife;
+  overLife.color = full.color;
+  overLife.size = full.size;
+  overLife.flipbookFrames = full.flipbookFrames;
+  const auto add = [&](const char* path, const auto& block) {
+    Tool::ControlDescription c;
+    c.classPath = path;
+    c.links = {{Vek::Data::CodeForm::Control, 1, kEmitter, "", 0, false}};
+    c.parameters.resize(sizeof block);
+    std::memcpy(c.parameters.data(), &block, sizeof block);
+    split.units[1].controls.push_back(static_cast<std::uint16_t>(split.controls.size()));
+    split.controls.push_back(c);
+  };
+  add(Controls::kParticleMotionPath, motion);
+  add(Controls::kParticleOverLifePath, overLife);
+
+  // One core at a time: each seeds the shared generator and frees it.
+  auto first = std::make_unique<Core>();
+  Vek::Effect* a = first->Play(folded);
+  ASSERT_NE(a, nullptr);
+  a->Play();
+  first->Frame(1);
+  std::vector<std::vector<Controls::BillboardParticle>> frames;
+  for (int f = 1; f <= 25; ++f) {
+    first->Frame();
+    const auto& view = Core::Emitter(*Core::EmitterUnit(*a, 1), kEmitter).view;
+    frames.emplace_back(view.particles, view.particles + view.count);
+  }
+  first.reset();
+  Core second;
+  Vek::Effect* b = second.Play(split);
+  ASSERT_NE(b, nullptr);
+  b->Play();
+  second.Frame(1);
+  for (int f = 1; f <= 25; ++f) {
+    second.Frame();
+    const auto& emitter = Core::Emitter(*Core::EmitterUnit(*b, 1), kEmitter);
+    EXPECT_FALSE(emitter.ownMotion);
+    ASSERT_EQ(emitter.view.count, frames[f - 1].size()) << "frame " << f;
+    EXPECT_EQ(std::memcmp(emitter.view.particles, frames[f - 1].data(),
+                          frames[f - 1].size() * sizeof(Controls::BillboardParticle)),
+              0)
+        << "frame " << f;
+  }
+}
+
 // The sparks rise and then fall: every spark past half its life moves
 // down, and the oldest are below where they were thrown from.
 TEST(SampleEffects, SparksFall) {
