@@ -117,16 +117,30 @@ void UpdateEmitter(void* data, void*, float ticks) {
   if (d.store == nullptr || !(ticks >= 0.0f)) return;
   ParticleStore& s = *d.store;
   const std::size_t n = s.particles.size();
-  // A particle born within this step lives only its part of it.
+  // A particle born within this step lives only its part of it. Births
+  // append, so those are the last ones: the others live the whole step.
   s.steps.resize(n);
+  const float wholeStep = ticks / kTicksPerFrame;
   float* ages = s.ages.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const float lived = s.pending[i] >= 0.0f ? s.pending[i] : ticks;
-    s.steps[i] = lived / kTicksPerFrame;
-    ages[i] += lived;
-    s.pending[i] = -1.0f;
+  float* steps = s.steps.data();
+  float* pending = s.pending.data();
+  std::size_t whole = n;
+  while (whole > 0 && pending[whole - 1] >= 0.0f) --whole;
+  for (std::size_t i = 0; i < whole; ++i) {
+    ages[i] += ticks;
+    steps[i] = wholeStep;
   }
-  if (d.ownMotion) (void)StepParticlesEach(s.particles.data(), s.steps.data(), n, d.motion);
+  for (std::size_t i = whole; i < n; ++i) {
+    steps[i] = pending[i] / kTicksPerFrame;
+    ages[i] += pending[i];
+    pending[i] = -1.0f;
+  }
+  if (d.ownMotion) {
+    // The bytes StepParticlesEach would give, without a step to read per
+    // particle for the whole ones.
+    (void)StepParticles(s.particles.data(), whole, d.motion, wholeStep);
+    (void)StepParticlesEach(s.particles.data() + whole, steps + whole, n - whole, d.motion);
+  }
   // Those past their life go (the last one takes the place).
   const float life = d.lifeTicks;
   for (std::size_t i = 0; i < s.particles.size();) {

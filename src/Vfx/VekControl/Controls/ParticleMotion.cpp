@@ -1,12 +1,14 @@
 #include "src/Vfx/VekControl/Controls/ParticleMotion.h"
 
 #include <cmath>
+#include <limits>
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kUnitFromWord = 1.0f / 4294967296.0f;
+constexpr float kLongestStep = std::numeric_limits<float>::max();
 
 float Unit(Common::Random::MersenneTwister& random) {
   // Top 24 bits, so that the float is exact and below 1.
@@ -61,7 +63,7 @@ bool StepParticlesEach(BillboardParticle* particles, const float* frames, std::s
   const float drag = s.drag;
   for (std::size_t i = 0; i < count; ++i) {
     const float dt = frames[i];
-    if (!(dt >= 0.0f) || !std::isfinite(dt)) continue;
+    if (!(dt >= 0.0f && dt <= kLongestStep)) continue;  // negative, infinite or no number
     // The operations of StepParticles, in its order, so that both give the
     // same bytes for the same step.
     const float keep = std::fmax(0.0f, 1.0f - drag * dt);
