@@ -40,6 +40,7 @@
 #include "tools/DrfData/DrfWriter.h"
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
+#include "tools/EffectData/SampleParticleEffects.h"
 #include "tools/EffectPackage/EffectPackageWriter.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
@@ -1186,6 +1187,18 @@ void WindowSeeds() {
   Write("effect_record", "fire.vins",
         Corvane::Tools::EffectData::WriteInstanceRecord(
             Corvane::Tools::EffectData::SampleFireEffect(64, 4.0f, 20000.0f, 100000)));
+  Write("effect_record", "sparks.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(
+            Corvane::Tools::EffectData::SampleSparksEffect(100000)));
+  Write(
+      "effect_record", "smoke.vins",
+      Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleSmokeEffect(100000)));
+  Write("effect_record", "fireflies.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(
+            Corvane::Tools::EffectData::SampleFirefliesEffect(100000)));
+  Write("effect_record", "candle.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(
+            Corvane::Tools::EffectData::SampleCandleEffect(100000)));
   EffectResourceSeeds();
   EffectSectionSeeds();
 

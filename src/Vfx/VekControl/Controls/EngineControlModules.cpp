@@ -8,13 +8,14 @@
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
+#include "src/Vfx/VekControl/Controls/ParticleModules.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
 #include "src/Vfx/VekControl/Controls/Wander.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 17> descriptors = {AbstractLeafLifeDescriptor(),
+  static const std::array<ControlModuleDescriptor, 19> descriptors = {AbstractLeafLifeDescriptor(),
                                                                       LeafLifeDescriptor(),
                                                                       AbstractMatrix3DDescriptor(),
                                                                       MatrixLeafDescriptor(),
@@ -30,7 +31,9 @@ const ControlModuleTable& EngineControlModuleTable() {
                                                                       JointMatrixDescriptor(),
                                                                       WanderDescriptor(),
                                                                       ParticleEmitterDescriptor(),
-                                                                      BillboardDescriptor()};
+                                                                      BillboardDescriptor(),
+                                                                      ParticleMotionDescriptor(),
+                                                                      ParticleOverLifeDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         TransformFamilies(), kTransformFamilyCount};
   return table;

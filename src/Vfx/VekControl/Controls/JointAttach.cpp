@@ -1,5 +1,6 @@
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -22,10 +23,22 @@ void UpdateSlot(void* data, void*, float) {
   UpdateJointMatrix(*static_cast<JointMatrixData*>(data));
 }
 
+// The actor is set by whoever binds the effect to it; a new actor has its
+// joint looked up again at the next update.
 std::intptr_t Command(void* data, ControlCommand& command) {
-  if (data == nullptr || command.code != kValueGet) return 0;
-  command.words[0].SetPointer(&static_cast<JointMatrixData*>(data)->world);
+  if (data == nullptr) return 0;
+  auto& d = *static_cast<JointMatrixData*>(data);
+  if (command.code == kJointMatrixGet) {
+    command.words[0].SetPointer(&d.world);
+  } else if (command.code == kJointMatrixSetSource) {
+    d.actor = command.words[0].Pointer<IJointSource>();
+    d.joint = IJointSource::kNoJoint;
+  }
   return 0;
+}
+
+bool JointParameters(void* data, const std::uint8_t* block, std::uint32_t size) {
+  return ReadJointMatrixBlock(*static_cast<JointMatrixData*>(data), block, size);
 }
 
 }  // namespace
@@ -36,6 +49,21 @@ bool SetJointName(JointMatrixData& data, const char* name, std::size_t length) {
   std::memcpy(data.jointName, name, length);
   data.nameLength = static_cast<std::uint8_t>(length);
   data.joint = IJointSource::kNoJoint;  // look the new name up at the next update
+  return true;
+}
+
+bool ReadJointMatrixBlock(JointMatrixData& data, const std::uint8_t* block, std::uint32_t size) {
+  if (block == nullptr || size < sizeof(JointMatrixBlock)) return false;
+  JointMatrixBlock b;
+  std::memcpy(&b, block, sizeof b);
+  for (const float v : b.offset)
+    if (!std::isfinite(v)) return false;
+  // Checked last: it changes nothing when it refuses the name.
+  if (!SetJointName(data, b.name, b.nameLength)) return false;
+  data.local.SetIdentity();
+  data.local.m[3][0] = b.offset[0];
+  data.local.m[3][1] = b.offset[1];
+  data.local.m[3][2] = b.offset[2];
   return true;
 }
 
@@ -65,6 +93,7 @@ const ControlModuleDescriptor& JointMatrixDescriptor() {
     r.functions.initialize = InitJointMatrix;
     r.functions.update = UpdateSlot;
     r.functions.command = Command;
+    r.functions.parameterBlock = JointParameters;
     return r;
   }();
   return d;

@@ -37,9 +37,27 @@ struct JointMatrixData {
   std::int32_t joint = IJointSource::kNoJoint;
 };
 
+// The parameter block as effect files hold it (native order, 48 bytes): the
+// joint name's length (1 .. 32) and its bytes, then the offset from the
+// joint (the local matrix's translation). Refused whole when short, when the
+// name is refused or the offset is not finite.
+struct JointMatrixBlock {
+  std::uint32_t nameLength = 0;
+  char name[JointMatrixData::kNameCapacity] = {};
+  float offset[3] = {};
+};
+static_assert(sizeof(JointMatrixBlock) == 48);
+
+enum JointMatrixCode : std::int32_t {
+  kJointMatrixGet = 1,        // word 0: the world matrix's address
+  kJointMatrixSetSource = 2,  // word 0: the IJointSource* of the actor (null detaches)
+};
+
 // Names come from effect files: an empty name, or one that does not fit the
 // data (32 bytes with no terminator needed), is refused and the old name kept.
 bool SetJointName(JointMatrixData& data, const char* name, std::size_t length);
+
+bool ReadJointMatrixBlock(JointMatrixData& data, const std::uint8_t* block, std::uint32_t size);
 
 void UpdateJointMatrix(JointMatrixData& data);
 

@@ -21,6 +21,19 @@ bool CheckOverLifeSettings(const OverLifeSettings& s) {
   return CheckLifeKeys(s.color) && CheckLifeKeys(s.size);
 }
 
+bool ReadLifeKeysBlock(const LifeKeysBlock& in, LifeKeys& out) {
+  if (in.count == 0 || in.count > LifeKeys::kMostKeys) return false;
+  LifeKeys keys;
+  keys.count = in.count;
+  for (std::uint32_t k = 0; k < in.count; ++k) {
+    keys.fraction[k] = in.key[k][0];
+    std::memcpy(keys.value[k], &in.key[k][1], sizeof keys.value[k]);
+  }
+  if (!CheckLifeKeys(keys)) return false;
+  out = keys;
+  return true;
+}
+
 void SampleLifeKeys(const LifeKeys& keys, float fraction, float out[4]) {
   const std::uint32_t last = keys.count - 1;
   if (!(fraction > keys.fraction[0])) {

@@ -17,6 +17,14 @@ struct LifeKeys {
   float value[kMostKeys][4] = {};
 };
 
+// Keys as effect files hold them (native order, 164 bytes): the count, then
+// eight {fraction, value[4]}; keys past the count are not read.
+struct LifeKeysBlock {
+  std::uint32_t count = 1;
+  float key[LifeKeys::kMostKeys][5] = {{0.0f, 1.0f, 1.0f, 1.0f, 1.0f}};  // fraction, value[4]
+};
+static_assert(sizeof(LifeKeysBlock) == 164);
+
 // Colour, size and atlas flipbook over life.
 struct OverLifeSettings {
   LifeKeys color;                    // four components
@@ -28,6 +36,9 @@ struct OverLifeSettings {
 // and not falling, values finite. Anything else is refused.
 bool CheckLifeKeys(const LifeKeys& keys);
 bool CheckOverLifeSettings(const OverLifeSettings& settings);
+// Reads keys from their file form; false (and `out` unchanged) unless
+// CheckLifeKeys takes them.
+bool ReadLifeKeysBlock(const LifeKeysBlock& in, LifeKeys& out);
 
 // The keys' value at a life fraction (all four components).
 void SampleLifeKeys(const LifeKeys& keys, float fraction, float out[4]);

@@ -12,11 +12,13 @@ namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 // The particles in arrays of their own (drawn from `particles`), with each
 // one's age and, for a particle born within the coming step, the ticks it
-// lives of that step (-1: the whole step).
+// lives of that step (-1: the whole step); after an update, the frames each
+// lived of it and its life fraction.
 struct ParticleStore {
   std::vector<BillboardParticle> particles;
   std::vector<float> ages;
   std::vector<float> pending;
+  std::vector<float> steps;
   std::vector<float> fractions;
 };
 
@@ -41,6 +43,7 @@ void InitEmitter(void* data, void*) {
   const Math::Matrix* origin = d.origin;
   new (data) ParticleEmitterData();
   d.origin = origin;
+  d.view.birthLook = &d.birthLook;
   SetEmitterDefaults(d);
 }
 
@@ -49,6 +52,7 @@ void FinalizeEmitter(void* data, void*) {
   delete d.store;
   d.store = nullptr;
   d.view = {};
+  d.view.birthLook = &d.birthLook;
 }
 
 bool EmitterParameters(void* data, const std::uint8_t* block, std::uint32_t size) {
@@ -57,8 +61,14 @@ bool EmitterParameters(void* data, const std::uint8_t* block, std::uint32_t size
   return ReadParticleEmitterBlock(d, block, size);
 }
 
+// The step and fraction arrays run with the particles (a birth after the
+// update has lived nothing of it and is at fraction 0).
 void PublishParticles(ParticleEmitterData& d) {
-  d.view = {d.store->particles.data(), static_cast<std::uint32_t>(d.store->particles.size())};
+  ParticleStore& s = *d.store;
+  s.steps.resize(s.particles.size(), 0.0f);
+  s.fractions.resize(s.particles.size(), 0.0f);
+  d.view = {s.particles.data(), static_cast<std::uint32_t>(s.particles.size()), s.steps.data(),
+            s.fractions.data(), &d.birthLook};
 }
 
 void TransformByOrigin(const Math::Matrix* m, float v[3], float w) {
@@ -84,11 +94,17 @@ bool EmitterBirth(void* data, void*, float frames, bool withinStep) {
   EmitParticle(d.emitter, Vek::Graph::RandomGenerator(), p.position, p.velocity);
   TransformByOrigin(d.origin, p.position, 1.0f);
   TransformByOrigin(d.origin, p.velocity, 0.0f);
-  float start[4];
-  SampleLifeKeys(d.overLife.color, 0.0f, start);
-  std::memcpy(p.color, start, sizeof p.color);
-  SampleLifeKeys(d.overLife.size, 0.0f, start);
-  p.size = start[0];
+  if (d.ownMotion) {
+    float start[4];
+    SampleLifeKeys(d.overLife.color, 0.0f, start);
+    std::memcpy(p.color, start, sizeof p.color);
+    SampleLifeKeys(d.overLife.size, 0.0f, start);
+    p.size = start[0];
+  } else {
+    std::memcpy(p.color, d.birthLook.color, sizeof p.color);
+    p.size = d.birthLook.size;
+    p.frame = d.birthLook.frame;
+  }
   s.particles.push_back(p);
   s.ages.push_back(0.0f);
   s.pending.push_back(withinStep ? std::fmax(0.0f, frames) : -1.0f);
@@ -101,18 +117,29 @@ void UpdateEmitter(void* data, void*, float ticks) {
   if (d.store == nullptr || !(ticks >= 0.0f)) return;
   ParticleStore& s = *d.store;
   const std::size_t n = s.particles.size();
-  // Particles born within this step live only part of it; they are the last
-  // ones (births append), the others move by the whole step at once.
-  std::size_t whole = n;
-  while (whole > 0 && s.pending[whole - 1] >= 0.0f) --whole;
-  (void)StepParticles(s.particles.data(), whole, d.motion, ticks / kTicksPerFrame);
+  // A particle born within this step lives only its part of it. Births
+  // append, so those are the last ones: the others live the whole step.
+  s.steps.resize(n);
+  const float wholeStep = ticks / kTicksPerFrame;
   float* ages = s.ages.data();
-  for (std::size_t i = 0; i < whole; ++i) ages[i] += ticks;
+  float* steps = s.steps.data();
+  float* pending = s.pending.data();
+  std::size_t whole = n;
+  while (whole > 0 && pending[whole - 1] >= 0.0f) --whole;
+  for (std::size_t i = 0; i < whole; ++i) {
+    ages[i] += ticks;
+    steps[i] = wholeStep;
+  }
   for (std::size_t i = whole; i < n; ++i) {
-    const float lived = s.pending[i] >= 0.0f ? s.pending[i] : ticks;
-    (void)StepParticles(&s.particles[i], 1, d.motion, lived / kTicksPerFrame);
-    ages[i] += lived;
-    s.pending[i] = -1.0f;
+    steps[i] = pending[i] / kTicksPerFrame;
+    ages[i] += pending[i];
+    pending[i] = -1.0f;
+  }
+  if (d.ownMotion) {
+    // The bytes StepParticlesEach would give, without a step to read per
+    // particle for the whole ones.
+    (void)StepParticles(s.particles.data(), whole, d.motion, wholeStep);
+    (void)StepParticlesEach(s.particles.data() + whole, steps + whole, n - whole, d.motion);
   }
   // Those past their life go (the last one takes the place).
   const float life = d.lifeTicks;
@@ -124,16 +151,19 @@ void UpdateEmitter(void* data, void*, float ticks) {
     s.particles[i] = s.particles.back();
     s.ages[i] = s.ages.back();
     s.pending[i] = s.pending.back();
+    s.steps[i] = s.steps.back();
     s.particles.pop_back();
     s.ages.pop_back();
     s.pending.pop_back();
+    s.steps.pop_back();
   }
   s.fractions.resize(s.particles.size());
   const float inverseLife = 1.0f / life;
   float* fractions = s.fractions.data();
   ages = s.ages.data();
   for (std::size_t i = 0; i < s.fractions.size(); ++i) fractions[i] = ages[i] * inverseLife;
-  (void)ApplyOverLife(d.overLife, s.fractions.data(), s.particles.data(), s.particles.size());
+  if (d.ownMotion)
+    (void)ApplyOverLife(d.overLife, s.fractions.data(), s.particles.data(), s.particles.size());
   PublishParticles(d);
 }
 
@@ -164,22 +194,14 @@ std::intptr_t EmitterCommand(void* data, ControlCommand& command) {
   return 0;
 }
 
-bool ReadEmitterKeys(const ParticleEmitterBlock::Keys& in, LifeKeys& out) {
-  if (in.count == 0 || in.count > LifeKeys::kMostKeys) return false;
-  out.count = in.count;
-  for (std::uint32_t k = 0; k < in.count; ++k) {
-    out.fraction[k] = in.key[k][0];
-    std::memcpy(out.value[k], &in.key[k][1], sizeof out.value[k]);
-  }
-  return CheckLifeKeys(out);
-}
-
 }  // namespace
 
 bool ReadParticleEmitterBlock(ParticleEmitterData& data, const std::uint8_t* block, std::uint32_t size) {
-  if (block == nullptr || size < sizeof(ParticleEmitterBlock)) return false;
+  const bool full = size >= sizeof(ParticleEmitterBlock);
+  if (block == nullptr || (!full && size != sizeof(ParticleEmissionBlock))) return false;
+  // The emission fields lead both forms.
   ParticleEmitterBlock b;
-  std::memcpy(&b, block, sizeof b);
+  std::memcpy(&b, block, full ? sizeof b : sizeof(ParticleEmissionBlock));
   if (b.capacity == 0 || b.capacity > kMostParticles || !std::isfinite(b.lifeTicks) || b.lifeTicks <= 0.0f ||
       b.shape > static_cast<std::uint32_t>(EmitterShape::Disc))
     return false;
@@ -189,21 +211,29 @@ bool ReadParticleEmitterBlock(ParticleEmitterData& data, const std::uint8_t* blo
   std::memcpy(emitter.direction, b.direction, sizeof emitter.direction);
   emitter.coneAngle = b.coneAngle;
   emitter.speed = b.speed;
+  if (!CheckEmitterSettings(emitter)) return false;
+  // The emission form leaves motion and colour to their modules: the
+  // emitter keeps neutral ones for the start colour and size of a birth.
   MotionSettings motion;
-  std::memcpy(motion.gravity, b.gravity, sizeof motion.gravity);
-  std::memcpy(motion.wind, b.wind, sizeof motion.wind);
-  motion.drag = b.drag;
   OverLifeSettings overLife;
-  overLife.flipbookFrames = b.flipbookFrames;
-  if (!CheckEmitterSettings(emitter) || !CheckMotionSettings(motion) ||
-      !ReadEmitterKeys(b.color, overLife.color) || !ReadEmitterKeys(b.size, overLife.size) ||
-      !CheckOverLifeSettings(overLife))
-    return false;
+  const ParticleEmitterBlock neutral;
+  (void)ReadLifeKeysBlock(neutral.color, overLife.color);
+  (void)ReadLifeKeysBlock(neutral.size, overLife.size);
+  if (full) {
+    std::memcpy(motion.gravity, b.gravity, sizeof motion.gravity);
+    std::memcpy(motion.wind, b.wind, sizeof motion.wind);
+    motion.drag = b.drag;
+    overLife.flipbookFrames = b.flipbookFrames;
+    if (!CheckMotionSettings(motion) || !ReadLifeKeysBlock(b.color, overLife.color) ||
+        !ReadLifeKeysBlock(b.size, overLife.size) || !CheckOverLifeSettings(overLife))
+      return false;
+  }
   data.capacity = b.capacity;
   data.lifeTicks = b.lifeTicks;
   data.emitter = emitter;
   data.motion = motion;
   data.overLife = overLife;
+  data.ownMotion = full;
   return true;
 }
 

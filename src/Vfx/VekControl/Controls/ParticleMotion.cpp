@@ -1,12 +1,14 @@
 #include "src/Vfx/VekControl/Controls/ParticleMotion.h"
 
 #include <cmath>
+#include <limits>
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kUnitFromWord = 1.0f / 4294967296.0f;
+constexpr float kLongestStep = std::numeric_limits<float>::max();
 
 float Unit(Common::Random::MersenneTwister& random) {
   // Top 24 bits, so that the float is exact and below 1.
@@ -48,6 +50,33 @@ bool StepParticles(BillboardParticle* particles, std::size_t count, const Motion
     p.position[0] += vx * frames;
     p.position[1] += vy * frames;
     p.position[2] += vz * frames;
+  }
+  return true;
+}
+
+bool StepParticlesEach(BillboardParticle* particles, const float* frames, std::size_t count,
+                       const MotionSettings& s) {
+  if (!CheckMotionSettings(s) || (count != 0 && (particles == nullptr || frames == nullptr))) return false;
+  const float ax = s.gravity[0] + s.wind[0];
+  const float ay = s.gravity[1] + s.wind[1];
+  const float az = s.gravity[2] + s.wind[2];
+  const float drag = s.drag;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float dt = frames[i];
+    if (!(dt >= 0.0f && dt <= kLongestStep)) continue;  // negative, infinite or no number
+    // The operations of StepParticles, in its order, so that both give the
+    // same bytes for the same step.
+    const float keep = std::fmax(0.0f, 1.0f - drag * dt);
+    BillboardParticle& p = particles[i];
+    const float vx = (p.velocity[0] + ax * dt) * keep;
+    const float vy = (p.velocity[1] + ay * dt) * keep;
+    const float vz = (p.velocity[2] + az * dt) * keep;
+    p.velocity[0] = vx;
+    p.velocity[1] = vy;
+    p.velocity[2] = vz;
+    p.position[0] += vx * dt;
+    p.position[1] += vy * dt;
+    p.position[2] += vz * dt;
   }
   return true;
 }

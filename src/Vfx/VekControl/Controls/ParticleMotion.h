@@ -24,6 +24,13 @@ bool CheckMotionSettings(const MotionSettings& settings);
 bool StepParticles(BillboardParticle* particles, std::size_t count, const MotionSettings& settings,
                    float frames);
 
+// The same step with each particle's own length (`frames[i]`, as the
+// emitter publishes them: a particle born within the step lives only part
+// of it). Refused settings move nothing (answer false); a particle whose
+// step is negative or no number stays where it is.
+bool StepParticlesEach(BillboardParticle* particles, const float* frames, std::size_t count,
+                       const MotionSettings& settings);
+
 enum class EmitterShape : std::uint8_t { Point, Sphere, Box, Disc };
 
 // Where new particles start, around the emitter's origin: a sphere of radius

@@ -1,6 +1,7 @@
 #include "src/Vfx/VekControl/Controls/Wander.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "src/Vfx/VekControl/Controls/ModuleNumbers.h"
@@ -42,7 +43,19 @@ std::intptr_t Command(void* data, ControlCommand& command) {
   return 0;
 }
 
+bool WanderParameters(void* data, const std::uint8_t* block, std::uint32_t size) {
+  return ReadWanderBlock(*static_cast<WanderData*>(data), block, size);
+}
+
 }  // namespace
+
+bool ReadWanderBlock(WanderData& data, const std::uint8_t* block, std::uint32_t size) {
+  if (block == nullptr || size < sizeof(WanderBlock)) return false;
+  WanderBlock b;
+  std::memcpy(&b, block, sizeof b);
+  return SetWanderParameters(data, Math::Vector{b.centre[0], b.centre[1], b.centre[2], 1.0f}, b.bounds,
+                             b.periodTicks);
+}
 
 bool SetWanderParameters(WanderData& d, const Math::Vector& centre, const float bounds[3],
                          std::int32_t periodTicks) {
@@ -81,6 +94,7 @@ const ControlModuleDescriptor& WanderDescriptor() {
     r.functions.initialize = InitWander;
     r.functions.update = UpdateSlot;
     r.functions.command = Command;
+    r.functions.parameterBlock = WanderParameters;
     return r;
   }();
   return d;

@@ -27,10 +27,22 @@ struct WanderData {
   alignas(16) unsigned char state[kStateBytes] = {};
 };
 
+// The parameter block as effect files hold it (native order, 28 bytes):
+// centre[3], bounds[3] (the walk's reach on each axis), the period in ticks.
+// Refused whole when short or when SetWanderParameters refuses it.
+struct WanderBlock {
+  float centre[3] = {};
+  float bounds[3] = {};
+  std::int32_t periodTicks = 0;
+};
+static_assert(sizeof(WanderBlock) == 28);
+
 // Parameters come from effect files: finite, non-negative bounds and a
 // period of at least one tick are taken; anything else is refused.
 bool SetWanderParameters(WanderData& data, const Math::Vector& centre, const float bounds[3],
                          std::int32_t periodTicks);
+
+bool ReadWanderBlock(WanderData& data, const std::uint8_t* block, std::uint32_t size);
 
 void UpdateWander(WanderData& data, float frames);
 
