@@ -281,6 +281,11 @@ TalmereActor::VfxActor* TalmereActor::CreateEffectActor() {
   return CreateVfxActor();
 }
 
+void TalmereActor::SetExAlpha(const Vector& value) {
+  // The model object keeps the ex-alpha value as its third parameter vector.
+  if (ModelObject* model = GetModelOfIndex(0)) model->SetParameterC(value);
+}
+
 Vfx::TalmereVfxActor* TalmereActor::GetCutEffectActor() {
   return dynamic_cast<Vfx::TalmereVfxActor*>(clipListener_->GetEffectActor(this));
 }

@@ -26,6 +26,7 @@
 #include "Application/Scene/Actor/TalmereActorListeners.h"
 #include "Application/Scene/Actor/TickRecord.h"
 #include "Application/Scene/Interfaces/ICutEffectActorOwner.h"
+#include "Application/Scene/Interfaces/IExAlphaReceiver.h"
 #include "Application/Scene/Model/ActorModelSetters.h"
 #include "Application/Scene/Model/ITalmereEffectActorSource.h"
 #include "Component/source/Sound/Sound.h"
@@ -50,6 +51,7 @@ enum class EventDelivery : std::uint8_t {
 
 class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
                      public Interfaces::ICutEffectActorOwner,
+                     public Interfaces::IExAlphaReceiver,
                      public Model::ITalmereEffectActorSource,
                      public Model::ActorSortDepths {
  public:
@@ -171,6 +173,9 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   TalmereActorClipListener* GetClipListener() const { return clipListener_; }
   // The clip listener's effect actor of this actor.
   Vfx::TalmereVfxActor* GetCutEffectActor() override;
+  // The ex-alpha value of the actor's first model (its model object keeps
+  // it and hands it to the drawing instance); nothing without a model.
+  void SetExAlpha(const Vector& value) override;
 
   // Sounds. Slot 0 plays without a slot (not followed); slots 1 and up grow
   // on demand and follow the actor. A negative volume only asks for the

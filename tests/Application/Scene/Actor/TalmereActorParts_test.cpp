@@ -11,6 +11,7 @@
 
 #include "Application/Scene/Actor/TalmereActorEffectActors.h"
 #include "Application/Scene/Actor/TalmereActorParts.h"
+#include "Application/Scene/Interfaces/IExAlphaReceiver.h"
 #include "Application/Scene/Model/ActorModelSetters.h"
 #include "Application/Scene/Model/TalmereModelObject.h"
 #include "Application/Scene/Vfx/ITalmereVfxActor.h"
@@ -270,6 +271,23 @@ TEST(TalmereActorContainerMap, TopLevelPassesSeeWhatHooksChangeUnderThem) {
     EXPECT_EQ(updates, c.updated);
     container.FlushReleasedActors();
   }
+}
+
+// The ex-alpha clip finds the bound actor by its receiver face; the value
+// lands in the actor's model object whole (all four values).
+TEST(TalmereActorExAlpha, TheBoundActorsModelObjectKeepsTheValue) {
+  TalmereActorContainer container;
+  PlainActor actor("a", 24, &container, 0xC1000001);
+  auto* receiver = dynamic_cast<Application::Scene::Interfaces::IExAlphaReceiver*>(
+      static_cast<YORB::Ulka::Engine::Fw::SceneObject::Actor*>(&actor));
+  ASSERT_NE(receiver, nullptr);
+  ASSERT_NE(actor.GetModelObject(), nullptr);
+  receiver->SetExAlpha({0.5f, 0.25f, 0.125f, 0.0f});
+  const YORB::Ulka::Engine::Math::Vector& kept = actor.GetModelObject()->GetParameterC();
+  EXPECT_FLOAT_EQ(kept.x, 0.5f);
+  EXPECT_FLOAT_EQ(kept.y, 0.25f);
+  EXPECT_FLOAT_EQ(kept.z, 0.125f);
+  EXPECT_FLOAT_EQ(kept.w, 0.0f);
 }
 
 }  // namespace

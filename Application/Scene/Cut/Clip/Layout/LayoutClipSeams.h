@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Application/Scene/Interfaces/IExAlphaReceiver.h"
 #include "src/Lay/CutScheduler/LaySchedulerClipBase.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
@@ -249,12 +250,8 @@ class IWeatherClipServices {
 };
 
 // A model object that takes an extra alpha vector (found from a cut actor's
-// scene object by a type test).
-class IExAlphaReceiver {
- public:
-  virtual ~IExAlphaReceiver() = default;
-  virtual void SetExAlpha(const Vector4& value) = 0;
-};
+// scene object by a type test): the scene's actors answer it.
+using IExAlphaReceiver = Interfaces::IExAlphaReceiver;
 
 // The renderer layer set's sky settings.
 inline constexpr std::size_t kExtendedSkyFloats = 60;  // 240 bytes
