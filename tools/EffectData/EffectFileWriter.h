@@ -34,6 +34,7 @@ struct LeafFileItem {
   std::uint32_t id = 0;  // kind bits 16-19: 0
   std::string effectId;
   std::vector<LeafControl> controls;
+  std::vector<LeafFileItem> children = {};  // child items (their own array)
 };
 
 struct LeafFile {
@@ -49,10 +50,17 @@ struct LeafinsFileItem {
   std::vector<LeafControl> controls;
 };
 
+// A group of leaf instances (version 8): its members by instance item id.
+struct LeafinsFileGroup {
+  std::uint32_t id = 0;  // kind bits 16-19: 6
+  std::vector<std::uint32_t> members;
+};
+
 struct LeafinsFile {
   std::string id;
   std::uint16_t version = 7;
   std::vector<LeafinsFileItem> items;
+  std::vector<LeafinsFileGroup> groups = {};  // written whatever the version
 };
 
 // Model sections (format version 2): names by kind, records of kinds 9 and
@@ -224,6 +232,10 @@ constexpr std::uint32_t LeafItemId(std::uint32_t n) {
 }
 constexpr std::uint32_t LeafinsItemId(std::uint32_t n) {
   return (4u << 16) | (n & 0xFFFF);
+}
+// A leaf-instance group id.
+constexpr std::uint32_t LeafinsGroupId(std::uint32_t n) {
+  return (6u << 16) | (n & 0xFFFF);
 }
 
 }  // namespace Corvane::Tools::EffectData

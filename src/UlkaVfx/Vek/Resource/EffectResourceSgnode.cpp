@@ -105,6 +105,10 @@ BaseResourceSgnode::~BaseResourceSgnode() {
   if (reference_ != nullptr) reference_->RemoveListener(this);
 }
 
+void BaseResourceSgnode::OnReferenceResourceDestroyed(const UlkaResourceReference* reference) {
+  if (reference != nullptr && reference == reference_) OnReferenceGone();
+}
+
 void BaseResourceSgnode::OnReferenceGone() {
   reference_ = nullptr;
   if (resource_ != nullptr) resource_->ForgetProvider();
@@ -177,7 +181,7 @@ TextureResourceSgnode::TextureResourceSgnode(const char* name, const void* data,
 
 LeafResourceSgnode::LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                        UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagLeaf, data, size, reference) {}
+    : LeafTableSgnode(name, ExR::kTagLeaf, data, size, reference) {}
 
 Common::ISceneObject::IEffect* LeafResourceSgnode::CreateEffect(std::int32_t itemId,
                                                                 Vfx::IVfxObject::IEffectResolver* resolver) {
@@ -199,13 +203,22 @@ bool LeafResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4]
 
 LeafinsResourceSgnode::LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                              UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagLeafins, data, size, reference) {}
+    : LeafTableSgnode(name, ExR::kTagLeafins, data, size, reference) {}
 
 Common::ISceneObject::IEffect* LeafinsResourceSgnode::CreateEffect(
     std::int32_t itemId, Vfx::IVfxObject::IEffectResolver* resolver) {
   auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
   if (table == nullptr) return nullptr;
-  return WrapEffect(reference_, table->CreateEffect(static_cast<std::uint32_t>(itemId)), resolver);
+  const auto id = static_cast<std::uint32_t>(itemId);
+  if (ExR::ItemKindOf(id) == ExR::kItemKindGroup) {
+    const GroupEffectWrapper wrapper = reference_ != nullptr ? reference_->GetGroupEffectWrapper() : nullptr;
+    return table->CreateGroupEffect(id,
+                                    [&](const Vfx::Vek::Data::BaseLeaf* const* leaves,
+                                        std::size_t count) -> Common::ISceneObject::IEffect* {
+                                      return wrapper != nullptr ? wrapper(leaves, count, resolver) : nullptr;
+                                    });
+  }
+  return WrapEffect(reference_, table->CreateEffect(id), resolver);
 }
 
 bool LeafinsResourceSgnode::CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16],
@@ -224,6 +237,51 @@ bool LeafinsResourceSgnode::CollectLeafTableIds(std::int32_t itemId, std::uint8_
 bool LeafinsResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) {
   auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
   return table != nullptr && table->QueryLeafValues(static_cast<std::uint32_t>(itemId), box, a, b);
+}
+
+ExR::ExLeafResource* LeafTableSgnode::Table() const {
+  return static_cast<ExR::ExLeafResource*>(resource_.get());
+}
+
+std::int32_t LeafTableSgnode::GetItemActorIdCount(std::int32_t itemId) const {
+  return Table() != nullptr ? Table()->GetItemActorIdCount(static_cast<std::uint32_t>(itemId)) : 0;
+}
+
+std::int32_t LeafTableSgnode::GetItemActorId(std::int32_t itemId, std::int32_t index,
+                                             const std::uint8_t** out) const {
+  if (Table() == nullptr) {
+    if (out != nullptr) *out = nullptr;
+    return 0;
+  }
+  return Table()->GetItemActorId(static_cast<std::uint32_t>(itemId), index, out);
+}
+
+bool LeafTableSgnode::MakeItemUsable(std::int32_t itemId) const {
+  return Table() != nullptr && Table()->MakeItemUsable(static_cast<std::uint32_t>(itemId));
+}
+
+bool LeafTableSgnode::MakeItemUnusable(std::int32_t itemId) const {
+  return Table() != nullptr && Table()->MakeItemUnusable(static_cast<std::uint32_t>(itemId));
+}
+
+std::int32_t LeafTableSgnode::ListLeafData(const Vfx::Vek::Data::BaseLeaf** out,
+                                           std::int32_t capacity) const {
+  if (Table() == nullptr || capacity <= 0) return 0;
+  return static_cast<std::int32_t>(Table()->ListLeafData(out, static_cast<std::size_t>(capacity)));
+}
+
+Common::ISceneObject::IEffect* LeafTableSgnode::CreateEffectByIndex(
+    std::int32_t position, Vfx::IVfxObject::IEffectResolver* resolver) {
+  if (Table() == nullptr) return nullptr;
+  return WrapEffect(reference_, Table()->CreateEffectByIndex(position), resolver);
+}
+
+ILeafTableNode* LeafTableSgnode::FindLeafTableNode(const std::uint8_t (&id)[16]) {
+  if (reference_ == nullptr) return nullptr;
+  ExR::ResourceId rid{};
+  std::memcpy(rid.words, id, sizeof(rid.words));
+  auto* node = dynamic_cast<LeafResourceSgnode*>(reference_->FindResource(ExR::kTagLeaf, rid));
+  return node;
 }
 
 Common::ISceneObject::IEffect* WrapEffect(UlkaResourceReference* reference, Vfx::Vek::Effect* effect,

@@ -10,7 +10,13 @@
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Effect;
+namespace Data {
+class BaseLeaf;
 }
+namespace ExResource {
+class ExLeafResource;
+}
+}  // namespace YORB::Ulka::Engine::Vfx::Vek
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
@@ -52,6 +58,10 @@ class BaseResourceSgnode : public Res::ResourceNode {
   // Swaps the data for a copy of other bytes; the resource stays.
   bool ReplaceData(const void* data, std::uint32_t size);
   UlkaResourceReference* GetReference() const { return reference_; }
+  // The reference resource `reference` is going: a node that resolves
+  // through it forgets it (its resource then finds nothing); any other
+  // reference changes nothing.
+  void OnReferenceResourceDestroyed(const UlkaResourceReference* reference);
   void OnReferenceGone();
 
  protected:
@@ -106,7 +116,28 @@ class TextureResourceSgnode final : public BaseResourceSgnode {
 };
 
 // Leaf and leaf-instance table nodes: what effect creators are bound to.
-class LeafResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
+// The item operations forward to the table and answer 0 or false without
+// one.
+class LeafTableSgnode : public BaseResourceSgnode, public ILeafTableNode {
+ public:
+  using BaseResourceSgnode::BaseResourceSgnode;
+  std::int32_t GetItemActorIdCount(std::int32_t itemId) const;
+  std::int32_t GetItemActorId(std::int32_t itemId, std::int32_t index, const std::uint8_t** out) const;
+  bool MakeItemUsable(std::int32_t itemId) const;
+  bool MakeItemUnusable(std::int32_t itemId) const;
+  // The built leaves (instances) of the first `capacity` items; how many.
+  std::int32_t ListLeafData(const Vfx::Vek::Data::BaseLeaf** out, std::int32_t capacity) const;
+  // Effects by position in item-id order, converted as CreateEffect does.
+  Common::ISceneObject::IEffect* CreateEffectByIndex(std::int32_t position,
+                                                     Vfx::IVfxObject::IEffectResolver* resolver);
+  // The leaf table node of that id through this node's reference.
+  ILeafTableNode* FindLeafTableNode(const std::uint8_t (&id)[16]) override;
+
+ protected:
+  ExR::ExLeafResource* Table() const;
+};
+
+class LeafResourceSgnode final : public LeafTableSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
   LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
@@ -119,7 +150,7 @@ class LeafResourceSgnode final : public BaseResourceSgnode, public ILeafTableNod
   bool QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) override;
 };
 
-class LeafinsResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
+class LeafinsResourceSgnode final : public LeafTableSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
   LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,

@@ -23,7 +23,8 @@ UlkaResourceReference::UlkaResourceReference(ExR::ExResourceManager& manager, bo
 
 UlkaResourceReference::~UlkaResourceReference() {
   destroying_ = true;
-  for (BaseResourceSgnode* node : std::vector<BaseResourceSgnode*>(listeners_)) node->OnReferenceGone();
+  for (BaseResourceSgnode* node : std::vector<BaseResourceSgnode*>(listeners_))
+    node->OnReferenceResourceDestroyed(this);
   listeners_.clear();
   ReleaseRoot();
   for (UlkaResourceReference* r : chained_) EraseFirst(r->chainedBy_, this);

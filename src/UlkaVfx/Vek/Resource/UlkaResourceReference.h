@@ -16,7 +16,10 @@ class IEffectResolver;
 }
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Effect;
+namespace Data {
+class BaseLeaf;
 }
+}  // namespace YORB::Ulka::Engine::Vfx::Vek
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
@@ -29,6 +32,11 @@ using Dw::SceneGraph::Resource::ResourceNode;
 // one); without it a node answers null and the effect is killed.
 using EffectWrapper = Common::ISceneObject::IEffect* (*)(Vfx::Vek::Effect* effect,
                                                          Vfx::IVfxObject::IEffectResolver* resolver);
+// Makes the engine's group effect over the members' leaves of a leaf-instance
+// group (`UlkaGroupEffect::Create`); without it a group makes no effect.
+using GroupEffectWrapper = Common::ISceneObject::IEffect* (*)(const Vfx::Vek::Data::BaseLeaf* const* leaves,
+                                                              std::size_t count,
+                                                              Vfx::IVfxObject::IEffectResolver* resolver);
 
 // A set of held effect resource nodes plus a search through them, through
 // chained references and through a scene-graph root: how every effect
@@ -46,6 +54,8 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   ExR::ExResourceManager& GetManager() const { return manager_; }
   void SetEffectWrapper(EffectWrapper wrapper) { wrapper_ = wrapper; }
   EffectWrapper GetEffectWrapper() const { return wrapper_; }
+  void SetGroupEffectWrapper(GroupEffectWrapper wrapper) { groupWrapper_ = wrapper; }
+  GroupEffectWrapper GetGroupEffectWrapper() const { return groupWrapper_; }
 
   std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(held_.size()); }
   ResourceNode* GetResource(std::int32_t index) const;
@@ -81,6 +91,7 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   bool noHold_;
   bool destroying_ = false;
   EffectWrapper wrapper_ = nullptr;
+  GroupEffectWrapper groupWrapper_ = nullptr;
   ResourceNode* root_ = nullptr;
   RootResourceSgnode* rootNode_ = nullptr;  // one reference held
   std::vector<ResourceNode*> held_;
