@@ -106,7 +106,9 @@ BaseResourceSgnode::~BaseResourceSgnode() {
 }
 
 void BaseResourceSgnode::OnReferenceResourceDestroyed(const UlkaResourceReference* reference) {
-  if (reference != nullptr && reference == reference_) OnReferenceGone();
+  if (reference == nullptr || reference != reference_) return;
+  reference_->RemoveListener(this);  // it is not told again, nor asked when the node goes
+  OnReferenceGone();
 }
 
 void BaseResourceSgnode::OnReferenceGone() {

@@ -101,7 +101,7 @@ bool ReverseImage(std::uint8_t* bytes, std::size_t size, bool foreign) {
       // Item arrays to walk: the top level, then (leaf tables) every child
       // array, each at most once and no more items than the image holds.
       std::vector<std::pair<std::uint32_t, std::uint32_t>> arrays{{itemSlot, itemCount}};
-      std::vector<std::uint32_t> seen;
+      std::vector<std::uint32_t> seen{itemSlot};
       std::uint64_t budget = size / itemSize + 1;
       for (std::size_t a = 0; a < arrays.size(); ++a) {
         const auto [first, count] = arrays[a];

@@ -355,10 +355,14 @@ std::uint32_t ExLeafResource::FindItemInTree(std::uint32_t itemId) const {
     std::int32_t left;
   };
   std::vector<Array> stack;
+  std::vector<std::uint32_t> seen;  // each array is walked once
   auto push = [&](std::uint32_t slot, std::int32_t count) {
     if (count > 0 && slot != 0 && slot % 4 == 0 &&
-        image.Contains(slot, std::uint64_t(count) * LeafItem::kSize))
+        image.Contains(slot, std::uint64_t(count) * LeafItem::kSize) &&
+        std::find(seen.begin(), seen.end(), slot) == seen.end()) {
+      seen.push_back(slot);
       stack.push_back({slot, count});
+    }
   };
   push(image_.Root<std::uint32_t>(LeafRoot::kItemsAt), image_.Root<std::int32_t>(LeafRoot::kItemCountAt));
   while (!stack.empty() && budget > 0) {
@@ -415,13 +419,19 @@ const ResultEntry* ExLeafinsResource::ResultTable(std::size_t& count) const {
 bool ExLeafinsResource::ReadRoot() {
   groups_.clear();
   if (!ReadLeafRoot(LeafinsItem::kSize, kVersion)) return false;
+  // Refused data is not accepted: nothing is built from it.
+  auto refuse = [this] {
+    flags_ &= ~kAccepted;
+    groups_.clear();
+    return false;
+  };
   for (const Item& item : items_) {
-    if (ItemKindOf(item.id) != kItemKindLeafins) return false;
+    if (ItemKindOf(item.id) != kItemKindLeafins) return refuse();
     AddReference(kTagLeaf, IdAt(image_, item.offset + LeafinsItem::kLeafTableIdAt));
   }
   // Version 7 tables have no groups: whatever lies at the group fields is
   // not read.
-  if (version_ >= kVersionWithGroups && !ReadGroups()) return false;
+  if (version_ >= kVersionWithGroups && !ReadGroups()) return refuse();
   if (!groups_.empty()) flags_ &= ~kNoItems;
   return true;
 }
@@ -761,6 +771,11 @@ std::int32_t ExLeafinsResource::GetItemActorId(std::uint32_t itemId, std::int32_
     index -= member->GetActorIdCount();
   }
   return 0;
+}
+
+std::size_t ExLeafinsResource::GetBuiltCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(insMap_.begin(), insMap_.end(), [](const auto& e) { return e.second.ins != nullptr; }));
 }
 
 std::size_t ExLeafinsResource::ListLeafData(const Data::BaseLeaf** out, std::size_t capacity) const {

@@ -57,7 +57,8 @@ class ExLeafResource : public ExBaseResource {
   // The placement of an item's leaf (leaf instance): box, a, b; false (code
   // set and reported) without one.
   virtual bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b);
-  std::size_t GetBuiltCount() const;
+  // Items with a leaf (leaf instance) built.
+  virtual std::size_t GetBuiltCount() const;
 
   // The usable bit of an item's leaf (leaf instance, group): false when the
   // id is not of the table's kinds or nothing was built for it.
@@ -170,6 +171,7 @@ class ExLeafinsResource final : public ExLeafResource {
   std::int32_t GetItemActorIdCount(std::uint32_t itemId) override;
   std::int32_t GetItemActorId(std::uint32_t itemId, std::int32_t index, const std::uint8_t** out) override;
   std::size_t ListLeafData(const Data::BaseLeaf** out, std::size_t capacity) const override;
+  std::size_t GetBuiltCount() const override;
   // Whether the item pass of an interrupted build is over (the resume index
   // then counts groups).
   bool IsInGroupPass() const { return groupPass_; }
