@@ -1152,7 +1152,11 @@ void EffectResourceSeeds() {
                             {E::LeafinsItemId(2), "tbl", E::LeafItemId(1), {}}},
                            {{E::LeafinsGroupId(1), {E::LeafinsItemId(1), E::LeafinsItemId(2)}},
                             {E::LeafinsGroupId(2), {E::LeafinsItemId(2)}}}});
-  Write("effect_resources", "groups_and_children.bin", run({{0, &effect}, {1, &tree}, {2, &grouped}}));
+  E::EffectFile ownLeaf{"fx0", E::WriteInstanceRecord(E::SampleEffect()), {}, 0};
+  ownLeaf.version = 20;
+  ownLeaf.leafControls = {{"YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife", -3, 2}};
+  const Bytes effect20 = E::WriteEffectFile(ownLeaf);
+  Write("effect_resources", "groups_and_children.bin", run({{0, &effect20}, {1, &tree}, {2, &grouped}}));
   const Bytes treeBig = E::ToBigEndian(tree), groupedBig = E::ToBigEndian(grouped);
   Write("effect_resources", "groups_and_children_big.bin",
         run({{2, &groupedBig}, {0, &effect}, {1, &treeBig}}));

@@ -147,9 +147,21 @@ class Section {
 }  // namespace
 
 std::vector<std::uint8_t> WriteEffectFile(const EffectFile& file) {
-  Image image("veff", X::EffectRoot::kSize);
+  const bool withLeaf = file.version >= X::EffectRoot::kVersionWithLeaf;
+  Image image("veff", withLeaf ? X::EffectRoot::kSizeWithLeaf : X::EffectRoot::kSize);
   const std::uint32_t r = image.Root();
-  image.Put<std::uint16_t>(r + X::EffectRoot::kVersionAt, X::EffectRoot::kVersion);
+  image.Put<std::uint16_t>(r + X::EffectRoot::kVersionAt, file.version);
+  if (withLeaf) {
+    // The embedded leaf root: its version, the effect's id, one item.
+    const std::uint32_t leaf = r + X::EffectRoot::kLeafRecordAt;
+    image.Put<std::uint16_t>(leaf + X::LeafRoot::kVersionAt, 8);
+    image.Id(leaf + X::LeafRoot::kIdAt, file.id);
+    const std::uint32_t item = image.Reserve(X::LeafItem::kSize);
+    image.Id(item + X::LeafItem::kEffectIdAt, file.id);
+    image.Slot(leaf + X::LeafRoot::kItemsAt, item);
+    image.Put<std::int32_t>(leaf + X::LeafRoot::kItemCountAt, 1);
+    Controls(image, item, file.leafControls);
+  }
   image.Id(r + X::EffectRoot::kIdAt, file.id);
   image.Put<std::uint32_t>(r + X::EffectRoot::kDataWordAt, file.dataWord);
   References(image, X::EffectRoot::kReferencesAt, X::EffectRoot::kReferenceCountAt, file.references);

@@ -17,17 +17,21 @@ struct FileReference {
   std::string tag;  // "vmdl", "vtex", ...
 };
 
+struct LeafControl {
+  std::string classPath;
+  std::int16_t id = 0;
+  std::int32_t value = 0;
+};
+
 struct EffectFile {
   std::string id;
   std::vector<std::uint8_t> record;  // the instance record (WriteInstanceRecord)
   std::vector<FileReference> references;
   std::uint32_t dataWord = 0;
-};
-
-struct LeafControl {
-  std::string classPath;
-  std::int16_t id = 0;
-  std::int32_t value = 0;
+  // Version 20 and later: the root carries the effect's own leaf, one item
+  // with these controls (none: the item has no control list).
+  std::uint16_t version = 19;
+  std::vector<LeafControl> leafControls = {};
 };
 
 struct LeafFileItem {

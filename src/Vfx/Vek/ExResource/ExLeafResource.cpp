@@ -129,7 +129,7 @@ bool ExLeafResource::ReadRoot() {
   return true;
 }
 
-bool ExLeafResource::ReadDescription(std::uint32_t item, Data::LeafDescription& out) const {
+bool ReadLeafDescription(const ResourceImage& image_, std::uint32_t item, Data::LeafDescription& out) {
   const std::uint32_t slot = image_.Slot(item, LeafItem::kControlsAt);
   const std::int32_t count = static_cast<std::int32_t>(image_.Slot(item, LeafItem::kControlCountAt));
   if (count == 0) return true;
@@ -146,6 +146,10 @@ bool ExLeafResource::ReadDescription(std::uint32_t item, Data::LeafDescription& 
     out.controls.push_back({path, id, value});
   }
   return true;
+}
+
+bool ExLeafResource::ReadDescription(std::uint32_t item, Data::LeafDescription& out) const {
+  return ReadLeafDescription(image_, item, out);
 }
 
 std::shared_ptr<Data::Leaf> ExLeafResource::GetLeafShared(std::uint32_t itemId) const {

@@ -21,6 +21,11 @@ namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
 class ExEffectResource;
 
+// The control list of a leaf item record at `item` (12-byte entries: class
+// path, control id, value); false when it lies outside the image or a class
+// path is not a terminated text inside it.
+bool ReadLeafDescription(const ResourceImage& image, std::uint32_t item, Data::LeafDescription& out);
+
 // A leaf table ("leaf"): each top-level item names an effect resource and
 // becomes a leaf over that effect's data. Builds run item by item under the
 // manager's budget and go on at the item after the last one built.

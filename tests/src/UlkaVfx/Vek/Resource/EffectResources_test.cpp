@@ -378,4 +378,57 @@ TEST_F(Resources, ReferenceSearchOrder) {
   EXPECT_EQ(fx->GetReferenceCount(), 2u);  // the test's reference and `chained`
 }
 
+// Effect roots of version 20 and later carry the effect's own leaf: its
+// controls replace the default leaf's; a list this context cannot make, or
+// none, leaves the default leaf; a leaf item outside the image refuses the
+// file.
+TEST_F(Resources, Version20RootsCarryTheEffectsOwnLeaf) {
+  constexpr const char* kLife = "YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife";
+  auto file = [](std::uint16_t version, std::vector<W::LeafControl> controls) {
+    W::EffectFile f{"fx0", W::WriteInstanceRecord(W::SampleEffect()), {}, 0};
+    f.version = version;
+    f.leafControls = std::move(controls);
+    return W::WriteEffectFile(f);
+  };
+  auto* plain = Make<UR::EffectResourceSgnode>(file(19, {}));
+  ASSERT_TRUE(plain->GetExResource()->IsBuilt());
+  const std::int32_t defaults = As<ExR::ExEffectResource>(plain)->GetLeaf()->GetControlCount();
+  struct Case {
+    const char* name;
+    std::uint16_t version;
+    std::vector<W::LeafControl> controls;
+    std::vector<std::string> expected;  // class paths; empty: the default leaf
+  } cases[] = {
+      {"version 19 ignores a leaf", 19, {{kLife, -3, 2}}, {}},
+      {"version 20 with its controls", 20, {{kLife, -3, 2}}, {kLife}},
+      {"version 21 with its controls", 21, {{kLife, -3, 2}}, {kLife}},
+      {"version 20 without controls", 20, {}, {}},
+      {"version 20 with an unknown module", 20, {{"No/Such/Module", -3, 2}}, {}},
+  };
+  for (const Case& c : cases) {
+    reference->ClearResources();
+    auto* node = Make<UR::EffectResourceSgnode>(file(c.version, c.controls));
+    auto* effect = As<ExR::ExEffectResource>(node);
+    ASSERT_TRUE(effect->IsBuilt()) << c.name << ": " << node->FormatResult(node->GetResult());
+    const auto& leaf = *effect->GetLeaf();
+    if (c.expected.empty()) {
+      EXPECT_EQ(leaf.GetControlCount(), defaults) << c.name;
+      continue;
+    }
+    ASSERT_EQ(leaf.GetControlCount(), static_cast<std::int32_t>(c.expected.size())) << c.name;
+    for (std::size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_STREQ(leaf.GetControl(static_cast<std::int32_t>(i))->classPath, c.expected[i].c_str()) << c.name;
+    Vek::Effect* made = effect->CreateEffect();
+    ASSERT_NE(made, nullptr) << c.name;
+    made->Kill();
+  }
+  auto outside = file(20, {{kLife, -3, 2}});
+  constexpr std::size_t kRoot = ExR::kFrameSize + ExR::kRootBlockSize + 4;
+  const std::uint32_t far = 1u << 30;
+  std::memcpy(outside.data() + kRoot + ExR::EffectRoot::kLeafRecordAt + ExR::LeafRoot::kItemsAt, &far, 4);
+  auto* refused = Make<UR::EffectResourceSgnode>(outside);
+  EXPECT_EQ(refused->GetResult(), ExR::ExEffectResource::kVersion);
+  EXPECT_FALSE(refused->GetExResource()->IsBuilt());
+}
+
 }  // namespace
