@@ -19,6 +19,7 @@
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExEffectResource.h"
 #include "src/Vfx/Vek/ExResource/ExLeafResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
@@ -103,9 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t i = 0; i < reference->GetResourceCount(); ++i) {
     auto* node = static_cast<UR::BaseResourceSgnode*>(reference->GetResource(i));
     auto* r = node->GetExResource();
+    if (r != nullptr && r->GetKind() == ExR::Kind::Effect) {
+      auto* effectNode = static_cast<UR::EffectResourceSgnode*>(node);
+      effectNode->DisableLeaf();
+      effectNode->EnableLeaf();
+      if (Vek::Effect* e = static_cast<ExR::ExEffectResource*>(r)->CreateEffect()) e->Kill();
+    }
     if (r == nullptr || (r->GetKind() != ExR::Kind::Leaf && r->GetKind() != ExR::Kind::Leafins)) continue;
     auto* table = static_cast<ExR::ExLeafResource*>(r);
     auto* tableNode = static_cast<UR::LeafTableSgnode*>(node);
+    // Build over each resource the table names.
+    for (const ExR::ResourceId& id : node->GetReferenceIds()) table->CreateLeavesFor(id);
     for (std::uint32_t id : {1u, 2u, 4u, 0x40001u, 0x40002u, 0x60001u, 0x60002u}) {
       if (Vek::Effect* e = table->CreateEffect(id)) e->Kill();
       float box[2][4];

@@ -164,9 +164,76 @@ bool BaseResourceSgnode::ReplaceData(const void* data, std::uint32_t size) {
   return resource_->ReplaceData(data, size);
 }
 
+std::int32_t BaseResourceSgnode::GetReferencedResourceCount() const {
+  return resource_ != nullptr ? static_cast<std::int32_t>(resource_->References().size()) : 0;
+}
+
+std::vector<ExR::ResourceId> BaseResourceSgnode::GetReferenceIds() const {
+  std::vector<ExR::ResourceId> ids;
+  if (resource_ != nullptr)
+    for (const auto& r : resource_->References()) ids.push_back(r.id);
+  return ids;
+}
+
+std::vector<std::uint32_t> BaseResourceSgnode::GetReferenceTypes() const {
+  std::vector<std::uint32_t> tags;
+  if (resource_ != nullptr)
+    for (const auto& r : resource_->References()) tags.push_back(r.tag);
+  return tags;
+}
+
+void BaseResourceSgnode::ProcessNow() {
+  if (resource_ != nullptr && resource_->GetImageError() == ExR::ImageError::None) resource_->ProcessNow();
+}
+
+void BaseResourceSgnode::GetImageResourceId(std::uint8_t (&out)[16], const void* image, std::uint32_t size) {
+  const ExR::ResourceId id = ExR::GetDataResourceId(image, size);
+  std::memcpy(out, id.words, sizeof(out));
+}
+
+std::uint32_t BaseResourceSgnode::GetImageDataWord(const void* image, std::uint32_t size) {
+  return ExR::GetDataWord(image, size);
+}
+
+bool BaseResourceSgnode::ReplaceNodeData(BaseResourceSgnode* node, const void* image, std::uint32_t size) {
+  if (node == nullptr) return false;
+  switch (ExR::PeekTag(image, size)) {
+    case ExR::kTagLeaf:
+    case ExR::kTagEffect:
+    case ExR::kTagLeafins:
+    case ExR::kTagModel:
+    case ExR::kTagTexture:
+      return node->ReplaceData(image, size);
+    default:
+      return false;
+  }
+}
+
 EffectResourceSgnode::EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                            UlkaResourceReference* reference)
     : BaseResourceSgnode(name, ExR::kTagEffect, data, size, reference) {}
+
+Common::ISceneObject::IEffect* EffectResourceSgnode::CreateEffect(
+    Vfx::IVfxObject::IEffectResolver* resolver) {
+  auto* effect = static_cast<ExR::ExEffectResource*>(resource_.get());
+  if (effect == nullptr) return nullptr;
+  return WrapEffect(reference_, effect->CreateEffect(), resolver);
+}
+
+bool EffectResourceSgnode::IsDataReady() const {
+  const auto* effect = static_cast<const ExR::ExEffectResource*>(resource_.get());
+  return effect != nullptr && effect->GetEffectData() != nullptr;
+}
+
+void EffectResourceSgnode::EnableLeaf() {
+  const auto* effect = static_cast<const ExR::ExEffectResource*>(resource_.get());
+  if (effect != nullptr && effect->GetLeaf() != nullptr) effect->GetLeaf()->SetUsable(true);
+}
+
+void EffectResourceSgnode::DisableLeaf() {
+  const auto* effect = static_cast<const ExR::ExEffectResource*>(resource_.get());
+  if (effect != nullptr && effect->GetLeaf() != nullptr) effect->GetLeaf()->SetUsable(false);
+}
 
 ModelResourceSgnode::ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                          UlkaResourceReference* reference)
@@ -276,6 +343,30 @@ Common::ISceneObject::IEffect* LeafTableSgnode::CreateEffectByIndex(
     std::int32_t position, Vfx::IVfxObject::IEffectResolver* resolver) {
   if (Table() == nullptr) return nullptr;
   return WrapEffect(reference_, Table()->CreateEffectByIndex(position), resolver);
+}
+
+void LeafTableSgnode::CreateLeavesFor(const std::uint8_t (&id)[16]) const {
+  if (Table() == nullptr) return;
+  ExR::ResourceId rid{};
+  std::memcpy(rid.words, id, sizeof(rid.words));
+  Table()->CreateLeavesFor(rid);
+}
+
+namespace {
+void ProcessAllOf(const UlkaResourceReference& reference, std::uint32_t tag) {
+  for (std::int32_t i = 0; i < reference.GetResourceCount(); ++i) {
+    auto* node = dynamic_cast<BaseResourceSgnode*>(reference.GetResource(i));
+    if (node != nullptr && node->GetKindTag() == tag) node->ProcessNow();
+  }
+}
+}  // namespace
+
+void LeafTableSgnode::ProcessAllLeafNodes(const UlkaResourceReference& reference) {
+  ProcessAllOf(reference, ExR::kTagLeaf);
+}
+
+void LeafTableSgnode::ProcessAllLeafinsNodes(const UlkaResourceReference& reference) {
+  ProcessAllOf(reference, ExR::kTagLeafins);
 }
 
 ILeafTableNode* LeafTableSgnode::FindLeafTableNode(const std::uint8_t (&id)[16]) {

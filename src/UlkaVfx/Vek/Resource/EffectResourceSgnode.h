@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
@@ -58,6 +59,21 @@ class BaseResourceSgnode : public Res::ResourceNode {
   // Swaps the data for a copy of other bytes; the resource stays.
   bool ReplaceData(const void* data, std::uint32_t size);
   UlkaResourceReference* GetReference() const { return reference_; }
+  // The resources the data names: ids and type tags in table order, and
+  // how many (not GetReferenceCount, which counts the node's holders).
+  std::int32_t GetReferencedResourceCount() const;
+  std::vector<ExR::ResourceId> GetReferenceIds() const;
+  std::vector<std::uint32_t> GetReferenceTypes() const;
+  bool IsBuilt() const { return resource_ != nullptr && resource_->IsBuilt(); }
+  void ProcessNow();
+
+  // For the effect-tool link: the resource id of a data image and the word
+  // after it (zero when the image is not one of the five kinds), and a
+  // node's data replaced by an image of one of the five kinds (other images
+  // change nothing; false then).
+  static void GetImageResourceId(std::uint8_t (&out)[16], const void* image, std::uint32_t size);
+  static std::uint32_t GetImageDataWord(const void* image, std::uint32_t size);
+  static bool ReplaceNodeData(BaseResourceSgnode* node, const void* image, std::uint32_t size);
   // The reference resource `reference` is going: a node that resolves
   // through it forgets it (its resource then finds nothing); any other
   // reference changes nothing.
@@ -95,6 +111,13 @@ class EffectResourceSgnode final : public BaseResourceSgnode {
   EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
                        UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  // An effect of the effect's own leaf, converted as the table nodes do.
+  Common::ISceneObject::IEffect* CreateEffect(Vfx::IVfxObject::IEffectResolver* resolver);
+  // The effect data is built.
+  bool IsDataReady() const;
+  // The usable bit of the effect's own leaf; nothing before it is built.
+  void EnableLeaf();
+  void DisableLeaf();
 };
 
 class ModelResourceSgnode final : public BaseResourceSgnode {
@@ -132,6 +155,12 @@ class LeafTableSgnode : public BaseResourceSgnode, public ILeafTableNode {
                                                      Vfx::IVfxObject::IEffectResolver* resolver);
   // The leaf table node of that id through this node's reference.
   ILeafTableNode* FindLeafTableNode(const std::uint8_t (&id)[16]) override;
+  // Builds what the table makes over the resource of that id.
+  void CreateLeavesFor(const std::uint8_t (&id)[16]) const;
+  // Every leaf (`ProcessAllLeafNodes`) or leaf-instance table node that
+  // `reference` holds is built now; the tool link runs the leaf tables first.
+  static void ProcessAllLeafNodes(const UlkaResourceReference& reference);
+  static void ProcessAllLeafinsNodes(const UlkaResourceReference& reference);
 
  protected:
   ExR::ExLeafResource* Table() const;

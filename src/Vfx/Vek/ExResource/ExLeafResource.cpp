@@ -314,6 +314,21 @@ Effect* ExLeafResource::CreateEffectByIndex(std::int32_t position) {
   return CreateEffect(MapIdAt(static_cast<std::size_t>(position)));
 }
 
+void ExLeafResource::CreateLeavesFor(const ResourceId& id) {
+  ClearResult();
+  if (IsBuilt() || (flags_ & kAccepted) == 0) return;
+  ResolveReferences();
+  for (const Item& item : items_) {
+    if (IdAt(image_, item.offset + LeafItem::kEffectIdAt) != id) continue;
+    const std::uint16_t code = BuildItem(item.id);
+    if (code != 0) {
+      SetResult(code);
+      ReportResult();
+    }
+  }
+  SetBuilt(CheckComplete());
+}
+
 bool ExLeafResource::SetItemUsable(std::uint32_t itemId, bool on) {
   if (ItemKindOf(itemId) != kItemKindLeaf) return false;
   Data::Leaf* leaf = FindOrCreateLeaf(itemId, false, nullptr);
@@ -775,6 +790,40 @@ std::int32_t ExLeafinsResource::GetItemActorId(std::uint32_t itemId, std::int32_
     index -= member->GetActorIdCount();
   }
   return 0;
+}
+
+void ExLeafinsResource::CreateLeavesFor(const ResourceId& id) {
+  if ((flags_ & kAccepted) == 0) {
+    SetResult(kVersion);
+    return;
+  }
+  ClearResult();
+  if (IsBuilt()) return;
+  ResolveReferences();
+  std::vector<Data::Leafins*> made;
+  for (const Item& item : items_) {
+    if (IdAt(image_, item.offset + LeafinsItem::kLeafTableIdAt) != id) continue;
+    std::uint16_t code = 0;
+    if (Data::Leafins* ins = FindOrCreateLeafins(item.id, true, &code)) made.push_back(ins);
+    if (code != 0) {
+      SetResult(code);
+      ReportResult();
+    }
+  }
+  // The groups that hold an instance over that table.
+  for (const GroupItem& group : HasGroups() ? groups_ : std::vector<GroupItem>{}) {
+    const bool touches = std::any_of(group.members.begin(), group.members.end(), [&](std::uint32_t m) {
+      const auto it = insMap_.find(m);
+      return it != insMap_.end() && it->second.ins != nullptr &&
+             std::find(made.begin(), made.end(), it->second.ins.get()) != made.end();
+    });
+    std::uint16_t code = 0;
+    if (touches && FindOrCreateGroup(group.id, true, &code) == nullptr) {
+      SetResult(code);
+      ReportResult();
+    }
+  }
+  SetBuilt(CheckComplete());
 }
 
 std::size_t ExLeafinsResource::GetBuiltCount() const {

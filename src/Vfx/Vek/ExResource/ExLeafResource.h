@@ -64,6 +64,10 @@ class ExLeafResource : public ExBaseResource {
   virtual bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b);
   // Items with a leaf (leaf instance) built.
   virtual std::size_t GetBuiltCount() const;
+  // Builds the leaves of the items that name the effect `id` (leaf-instance
+  // table: the instances of the items that name the leaf table `id`, then
+  // the groups those complete); failures set and report their codes.
+  virtual void CreateLeavesFor(const ResourceId& id);
 
   // The usable bit of an item's leaf (leaf instance, group): false when the
   // id is not of the table's kinds or nothing was built for it.
@@ -177,6 +181,7 @@ class ExLeafinsResource final : public ExLeafResource {
   std::int32_t GetItemActorId(std::uint32_t itemId, std::int32_t index, const std::uint8_t** out) override;
   std::size_t ListLeafData(const Data::BaseLeaf** out, std::size_t capacity) const override;
   std::size_t GetBuiltCount() const override;
+  void CreateLeavesFor(const ResourceId& id) override;
   // Whether the item pass of an interrupted build is over (the resume index
   // then counts groups).
   bool IsInGroupPass() const { return groupPass_; }

@@ -397,4 +397,111 @@ TEST_F(Items, LooseInstanceItemsMakeEffectsThroughTheirLeafTables) {
   EXPECT_EQ(bound.CreateEffectForInstanceItem(groups, items.data()), nullptr);
 }
 
+// ---- building for one referenced resource, node operations ----------------------
+
+// A referenced resource's arrival builds only the items that name it: the
+// leaves of the items naming one effect, then (leaf-instance table) the
+// instances over a leaf table and the groups they complete.
+TEST_F(Items, CreateLeavesForBuildsOnlyTheItemsNamingTheResource) {
+  exManager->SetImmediate(false);
+  W::LeafFile tbl{"tbl", 8, {}};
+  const char* effectOf[] = {"fx0", "fx1", "fx0"};
+  for (std::uint32_t i = 0; i < 3; ++i) tbl.items.push_back({W::LeafItemId(i + 1), effectOf[i], {}});
+  table = Make<UR::LeafResourceSgnode>(W::WriteLeafFile(tbl), "tbl");
+  std::vector<UR::EffectResourceSgnode*> effects;
+  for (const char* id : {"fx0", "fx1"}) {
+    effects.push_back(Make<UR::EffectResourceSgnode>(EffectFile(id)));
+    effects.back()->ProcessNow();
+  }
+  auto* leaves = As<ExR::ExLeafResource>(table);
+  ASSERT_EQ(leaves->GetBuiltCount(), 0u);
+  std::uint8_t fx0[16] = {'f', 'x', '0'};
+  table->CreateLeavesFor(fx0);
+  // The items whose effect id is fx0: the first and the third.
+  std::size_t naming = 0;
+  for (const auto& item : tbl.items) naming += item.effectId == "fx0";
+  EXPECT_EQ(leaves->GetBuiltCount(), naming);
+  EXPECT_NE(leaves->FindOrCreateLeaf(W::LeafItemId(3), false, nullptr), nullptr);
+  EXPECT_EQ(leaves->FindOrCreateLeaf(W::LeafItemId(2), false, nullptr), nullptr);
+  EXPECT_FALSE(leaves->IsBuilt());
+  std::uint8_t fx1[16] = {'f', 'x', '1'};
+  table->CreateLeavesFor(fx1);
+  EXPECT_TRUE(leaves->IsBuilt());
+
+  MakeGroups(GroupFile());
+  EXPECT_EQ(Ins()->GetBuiltCount(), 0u);
+  std::uint8_t other[16] = {'o', 't', 'h'};
+  groups->CreateLeavesFor(other);
+  EXPECT_EQ(Ins()->GetBuiltCount(), 0u);
+  std::uint8_t tblId[16] = {'t', 'b', 'l'};
+  groups->CreateLeavesFor(tblId);
+  EXPECT_EQ(Ins()->GetBuiltCount(), 3u);
+  EXPECT_EQ(Ins()->GetBuiltGroupCount(), 2u);
+  EXPECT_TRUE(Ins()->IsBuilt());
+}
+
+// The effect node's own effect, data readiness and leaf switch; the
+// references every node lists; the tool link's image helpers.
+TEST_F(Items, EffectNodeOperationsAndImageHelpers) {
+  const auto bytes = W::WriteEffectFile(
+      {"fx0", W::WriteInstanceRecord(W::SampleEffect()), {{"mdl", "vmdl"}, {"tex", "vtex"}}, 77});
+  auto* fx = Make<UR::EffectResourceSgnode>(bytes);
+  ASSERT_TRUE(fx->IsDataReady());
+  Creator resolver;
+  auto* made = Keep(fx->CreateEffect(&resolver));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->resolver, &resolver);
+  made->core->Kill();
+  const auto& leaf = *As<ExR::ExEffectResource>(fx)->GetLeaf();
+  fx->DisableLeaf();
+  EXPECT_FALSE(leaf.IsUsableSelf());
+  fx->EnableLeaf();
+  EXPECT_TRUE(leaf.IsUsableSelf());
+
+  EXPECT_EQ(fx->GetReferencedResourceCount(), 2);
+  EXPECT_EQ(fx->GetReferenceIds(), (std::vector<ExR::ResourceId>{ExR::ResourceId::FromText("mdl"),
+                                                                 ExR::ResourceId::FromText("tex")}));
+  EXPECT_EQ(fx->GetReferenceTypes(), (std::vector<std::uint32_t>{ExR::kTagModel, ExR::kTagTexture}));
+  MakeEffectsAndTable(2);
+  EXPECT_EQ(table->GetReferenceIds(), (std::vector<ExR::ResourceId>{ExR::ResourceId::FromText("fx0"),
+                                                                    ExR::ResourceId::FromText("fx1")}));
+
+  std::uint8_t id[16] = {};
+  const auto leafBytes = LeafFile(1);
+  UR::BaseResourceSgnode::GetImageResourceId(id, leafBytes.data(),
+                                             static_cast<std::uint32_t>(leafBytes.size()));
+  EXPECT_EQ(std::memcmp(id, "tbl\0", 4), 0);
+  EXPECT_EQ(UR::BaseResourceSgnode::GetImageDataWord(bytes.data(), static_cast<std::uint32_t>(bytes.size())),
+            77u);
+  const std::vector<std::uint8_t> garbage(64, 0x5A);
+  EXPECT_FALSE(UR::BaseResourceSgnode::ReplaceNodeData(fx, garbage.data(),
+                                                       static_cast<std::uint32_t>(garbage.size())));
+  EXPECT_TRUE(fx->IsDataReady());
+  W::EffectDescription longer = W::SampleEffect();
+  longer.lifeLength = 4321;
+  const auto replacement = W::WriteEffectFile({"fx0", W::WriteInstanceRecord(longer), {}, 0});
+  ASSERT_TRUE(UR::BaseResourceSgnode::ReplaceNodeData(fx, replacement.data(),
+                                                      static_cast<std::uint32_t>(replacement.size())));
+  EXPECT_EQ(As<ExR::ExEffectResource>(fx)->GetEffectData()->lifeLength, 4321u);
+}
+
+// The tool link's pass over a reference: the leaf tables it holds are built
+// now, then the leaf-instance tables.
+TEST_F(Items, ProcessAllLeafNodesBuildsTheHeldTables) {
+  exManager->SetImmediate(false);
+  MakeEffectsAndTable();
+  MakeGroups(GroupFile());
+  for (std::int32_t i = 0; i < reference->GetResourceCount(); ++i) {
+    auto* node = static_cast<UR::BaseResourceSgnode*>(reference->GetResource(i));
+    if (node->GetKindTag() == ExR::kTagEffect) node->ProcessNow();
+  }
+  EXPECT_FALSE(table->IsBuilt());
+  UR::LeafTableSgnode::ProcessAllLeafinsNodes(*reference);
+  EXPECT_FALSE(groups->IsBuilt());  // its leaf table is not built yet
+  UR::LeafTableSgnode::ProcessAllLeafNodes(*reference);
+  UR::LeafTableSgnode::ProcessAllLeafinsNodes(*reference);
+  EXPECT_TRUE(table->IsBuilt());
+  EXPECT_TRUE(groups->IsBuilt());
+}
+
 }  // namespace
