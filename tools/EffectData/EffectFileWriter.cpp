@@ -154,7 +154,7 @@ std::vector<std::uint8_t> WriteEffectFile(const EffectFile& file) {
   if (withLeaf) {
     // The embedded leaf root: its version, the effect's id, one item.
     const std::uint32_t leaf = r + X::EffectRoot::kLeafRecordAt;
-    image.Put<std::uint16_t>(leaf + X::LeafRoot::kVersionAt, 8);
+    image.Put<std::uint16_t>(leaf + X::LeafRoot::kVersionAt, X::LeafRoot::kVersionWithGroups);
     image.Id(leaf + X::LeafRoot::kIdAt, file.id);
     const std::uint32_t item = image.Reserve(X::LeafItem::kSize);
     image.Id(item + X::LeafItem::kEffectIdAt, file.id);

@@ -128,8 +128,13 @@ bool ReverseImage(std::uint8_t* bytes, std::size_t size, bool foreign) {
           arrays.emplace_back(children, childCount);
         }
       }
-      if (!leaf) {
-        // Groups: id, member count and the member ids.
+      std::uint32_t version = 0;
+      {
+        Fields reader(bytes, size, foreign);
+        if (!reader.Add(root + LeafRoot::kVersionAt, 2, &version)) return false;
+      }
+      if (!leaf && version >= LeafRoot::kVersionWithGroups) {
+        // Groups (version 8): id, member count and the member ids.
         std::uint32_t groupSlot = 0, groupCount = 0;
         if (!word(root + LeafRoot::kGroupsAt, groupSlot)) return false;
         {

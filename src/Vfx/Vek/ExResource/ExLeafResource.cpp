@@ -11,7 +11,8 @@
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
 namespace {
-constexpr std::uint16_t kVersionWithoutGroups = 7, kVersionWithGroups = 8;
+using LeafRoot::kVersionWithGroups;
+using LeafRoot::kVersionWithoutGroups;
 constexpr std::size_t kClassPathLimit = 256;
 
 const ResultEntry kLeafTable[] = {

@@ -76,6 +76,8 @@ namespace LeafRoot {
 inline constexpr std::uint32_t kControlReferencesAt = 0, kControlReferenceCountAt = 4, kVersionAt = 28,
                                kIdAt = 32, kDataWordAt = 48, kItemsAt = 56, kItemCountAt = 60, kGroupsAt = 64,
                                kGroupCountAt = 68, kSize = 72;
+// Versions read: 7, and 8, which adds the leaf-instance groups.
+inline constexpr std::uint16_t kVersionWithoutGroups = 7, kVersionWithGroups = 8;
 }  // namespace LeafRoot
 // Leaf item (84 bytes) and leaf-instance item (80 bytes): a control list
 // (slot, count) of LeafControlRecord at 0 and 4, the item id at 36.
