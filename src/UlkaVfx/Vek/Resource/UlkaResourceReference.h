@@ -57,7 +57,7 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   void SetGroupEffectWrapper(GroupEffectWrapper wrapper) { groupWrapper_ = wrapper; }
   GroupEffectWrapper GetGroupEffectWrapper() const { return groupWrapper_; }
 
-  std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(held_.size()); }
+  std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(heldNodes_.size()); }
   ResourceNode* GetResource(std::int32_t index) const;
   // Takes a reference on the node at the position (clamped to the end).
   void AddResource(ResourceNode* node, std::int32_t position);
@@ -65,6 +65,9 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   void ClearResources();
   bool AddChainedReference(UlkaResourceReference* reference);
   bool RemoveChainedReference(UlkaResourceReference* reference);
+  // A chained reference is going: it is no longer searched (nothing while
+  // this reference is going itself).
+  void OnReferenceResourceDestroyed(UlkaResourceReference* reference);
   // The scene graph's root searched last (not held).
   void BindSceneGraphRoot(ResourceNode* root) { root_ = root; }
   // Makes a new root node for the effect resource nodes, holds it (letting
@@ -94,8 +97,8 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   GroupEffectWrapper groupWrapper_ = nullptr;
   ResourceNode* root_ = nullptr;
   RootResourceSgnode* rootNode_ = nullptr;  // one reference held
-  std::vector<ResourceNode*> held_;
-  std::vector<UlkaResourceReference*> chained_;
+  std::vector<ResourceNode*> heldNodes_;
+  std::vector<UlkaResourceReference*> chainedReferences_;
   std::vector<UlkaResourceReference*> chainedBy_;
   std::vector<BaseResourceSgnode*> listeners_;
 };

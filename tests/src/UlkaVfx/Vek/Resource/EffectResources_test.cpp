@@ -431,4 +431,17 @@ TEST_F(Resources, Version20RootsCarryTheEffectsOwnLeaf) {
   EXPECT_FALSE(refused->GetExResource()->IsBuilt());
 }
 
+// A chained reference that goes first is no longer searched by the
+// references it was chained to.
+TEST_F(Resources, ChainedReferenceThatGoesIsNoLongerSearched) {
+  auto* fx = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  UR::UlkaResourceReference outer(*exManager);
+  auto chained = std::make_unique<UR::UlkaResourceReference>(*exManager);
+  chained->AddResource(fx, 0);
+  outer.AddChainedReference(chained.get());
+  EXPECT_EQ(outer.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), fx);
+  chained.reset();
+  EXPECT_EQ(outer.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), nullptr);
+}
+
 }  // namespace
