@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/Cut/Scheduler/CutLeaf.h"
+#include "src/Vfx/Vek/ExResource/ResourceText.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
 
 namespace {
@@ -442,6 +443,26 @@ TEST_F(Resources, ChainedReferenceThatGoesIsNoLongerSearched) {
   EXPECT_EQ(outer.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), fx);
   chained.reset();
   EXPECT_EQ(outer.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), nullptr);
+}
+
+// The resource debug texts: a tag's letters and bytes, a line with and
+// without its message.
+TEST(ResourceTexts, TypesAndLinesAsATable) {
+  struct Case {
+    std::uint32_t tag;
+    const char* expected;
+  } types[] = {
+      {ExR::kTagLeaf, "rtype(leaf[6c,65,61,66])"}, {ExR::kTagTexture, "rtype(vtex[76,74,65,78])"},
+      {0x76667872, "rtype(vfxr[76,66,78,72])"},    {0, "rtype(....[00,00,00,00])"},
+      {0x41FF0A42, "rtype(A..B[41,ff,0a,42])"},
+  };
+  for (const Case& c : types) EXPECT_EQ(ExR::FormatResourceType(c.tag), c.expected) << c.expected;
+  const auto id = ExR::ResourceId::FromText("fx0");
+  EXPECT_EQ(ExR::FormatResourceLine("missing", ExR::kTagEffect, id),
+            "missing rid(fx0), rtype(veff[76,65,66,66])");
+  EXPECT_EQ(ExR::FormatResourceLine(nullptr, ExR::kTagEffect, id), "rid(fx0), rtype(veff[76,65,66,66])");
+  EXPECT_EQ(ExR::FormatResourceLine(nullptr, ExR::kTagModel, ExR::ResourceId::FromText("0123456789abcdef")),
+            "rid(0123456789abcdef), rtype(vmdl[76,6d,64,6c])");
 }
 
 }  // namespace
