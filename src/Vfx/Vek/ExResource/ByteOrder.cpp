@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,7 @@ bool ReverseImage(std::uint8_t* bytes, std::size_t size, bool foreign) {
       // Item arrays to walk: the top level, then (leaf tables) every child
       // array, each at most once and no more items than the image holds.
       std::vector<std::pair<std::uint32_t, std::uint32_t>> arrays{{itemSlot, itemCount}};
-      std::vector<std::uint32_t> seen{itemSlot};
+      std::set<std::uint32_t> seen{itemSlot};
       std::uint64_t budget = size / itemSize + 1;
       for (std::size_t a = 0; a < arrays.size(); ++a) {
         const auto [first, count] = arrays[a];
@@ -123,9 +124,7 @@ bool ReverseImage(std::uint8_t* bytes, std::size_t size, bool foreign) {
           if (!leaf || childCount == 0 ||
               !word(static_cast<std::uint32_t>(item) + LeafItem::kChildrenAt, children))
             continue;
-          if (std::find(seen.begin(), seen.end(), children) != seen.end()) continue;
-          seen.push_back(children);
-          arrays.emplace_back(children, childCount);
+          if (seen.insert(children).second) arrays.emplace_back(children, childCount);
         }
       }
       std::uint32_t version = 0;

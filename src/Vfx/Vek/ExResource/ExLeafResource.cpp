@@ -1,6 +1,7 @@
 #include "src/Vfx/Vek/ExResource/ExLeafResource.h"
 
 #include <algorithm>
+#include <set>
 
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
@@ -130,19 +131,19 @@ bool ExLeafResource::ReadRoot() {
   return true;
 }
 
-bool ReadLeafDescription(const ResourceImage& image_, std::uint32_t item, Data::LeafDescription& out) {
-  const std::uint32_t slot = image_.Slot(item, LeafItem::kControlsAt);
-  const std::int32_t count = static_cast<std::int32_t>(image_.Slot(item, LeafItem::kControlCountAt));
+bool ReadLeafDescription(const ResourceImage& image, std::uint32_t item, Data::LeafDescription& out) {
+  const std::uint32_t slot = image.Slot(item, LeafItem::kControlsAt);
+  const std::int32_t count = static_cast<std::int32_t>(image.Slot(item, LeafItem::kControlCountAt));
   if (count == 0) return true;
-  if (count < 0 || slot == 0 || !image_.Image().Contains(slot, std::uint64_t(count) * LeafControl::kSize))
+  if (count < 0 || slot == 0 || !image.Image().Contains(slot, std::uint64_t(count) * LeafControl::kSize))
     return false;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint32_t at = slot + static_cast<std::uint32_t>(i) * LeafControl::kSize;
-    const char* path = image_.Image().Text(image_.Slot(at, LeafControl::kClassPathAt), kClassPathLimit);
+    const char* path = image.Image().Text(image.Slot(at, LeafControl::kClassPathAt), kClassPathLimit);
     std::int16_t id = 0;
     std::int32_t value = 0;
-    image_.Image().Read(at + LeafControl::kIdAt, id);
-    image_.Image().Read(at + LeafControl::kValueAt, value);
+    image.Image().Read(at + LeafControl::kIdAt, id);
+    image.Image().Read(at + LeafControl::kValueAt, value);
     if (path == nullptr) return false;
     out.controls.push_back({path, id, value});
   }
@@ -367,22 +368,19 @@ std::size_t ExLeafResource::ListLeafData(const Data::BaseLeaf** out, std::size_t
 
 std::uint32_t ExLeafResource::FindItemInTree(std::uint32_t itemId) const {
   const auto& image = image_.Image();
-  // A sound tree's items are distinct records, so no walk of one needs
-  // more visits than the image holds items.
+  // A well-formed tree's items are distinct records, so no walk of one
+  // needs more visits than the image holds items.
   std::size_t budget = image.Size() / LeafItem::kSize;
   struct Array {
     std::uint32_t at;
     std::int32_t left;
   };
   std::vector<Array> stack;
-  std::vector<std::uint32_t> seen;  // each array is walked once
+  std::set<std::uint32_t> seen;  // each array is walked once
   auto push = [&](std::uint32_t slot, std::int32_t count) {
     if (count > 0 && slot != 0 && slot % 4 == 0 &&
-        image.Contains(slot, std::uint64_t(count) * LeafItem::kSize) &&
-        std::find(seen.begin(), seen.end(), slot) == seen.end()) {
-      seen.push_back(slot);
+        image.Contains(slot, std::uint64_t(count) * LeafItem::kSize) && seen.insert(slot).second)
       stack.push_back({slot, count});
-    }
   };
   push(image_.Root<std::uint32_t>(LeafRoot::kItemsAt), image_.Root<std::int32_t>(LeafRoot::kItemCountAt));
   while (!stack.empty() && budget > 0) {
