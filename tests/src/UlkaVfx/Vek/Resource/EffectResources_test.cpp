@@ -317,7 +317,9 @@ TEST_F(Resources, DamagedFilesRefused) {
     }
     EXPECT_EQ(r->GetImageError(), c.image) << c.name;
     EXPECT_FALSE(r->IsBuilt()) << c.name;
-    if (c.result != 0) EXPECT_EQ(node->GetResult(), c.result) << c.name;
+    if (c.result != 0) {
+      EXPECT_EQ(node->GetResult(), c.result) << c.name;
+    }
     EXPECT_TRUE(node->HasFailed() || !r->IsBuilt()) << c.name;
   }
   // A leaf table of version 6 or 9 is refused with code 5; one whose item

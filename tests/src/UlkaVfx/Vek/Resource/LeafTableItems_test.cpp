@@ -96,7 +96,9 @@ TEST_F(Items, GroupsBuildInBothArrivalOrdersAndMakeGroupEffects) {
     const bool member = creator.QueryLeafValues(static_cast<std::int32_t>(I3), box, a, b) ||
                         creator.QueryLeafValues(static_cast<std::int32_t>(I1), box, a, b);
     EXPECT_EQ(creator.QueryLeafValues(static_cast<std::int32_t>(G2), groupBox, ga, gb), member);
-    if (member) EXPECT_EQ(std::memcmp(box, groupBox, sizeof(box)), 0);
+    if (member) {
+      EXPECT_EQ(std::memcmp(box, groupBox, sizeof(box)), 0);
+    }
     // Only instance items name leaf tables.
     std::uint8_t ids[1][16] = {};
     std::int32_t found = 0;
