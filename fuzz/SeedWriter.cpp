@@ -1139,6 +1139,28 @@ void EffectResourceSeeds() {
               modelBig = E::ToBigEndian(model), textureBig = E::ToBigEndian(texture);
   Write("effect_resources", "big_endian.bin",
         run({{0, &effect}, {2, &leafinsBig}, {1, &leafBig}, {3, &modelBig}, {4, &textureBig}}));
+  // A leaf table with child items and a version-8 instance table with
+  // groups, native and big-endian.
+  E::LeafFileItem parent{E::LeafItemId(1), "fx0", {}};
+  E::LeafFileItem child{E::LeafItemId(2), "fx0", {}};
+  child.children = {{E::LeafItemId(4), "fx0", {}}};
+  parent.children = {child};
+  const Bytes tree = E::WriteLeafFile({"tbl", 8, {parent}});
+  const Bytes grouped =
+      E::WriteLeafinsFile({"ins",
+                           8,
+                           {{E::LeafinsItemId(1), "tbl", E::LeafItemId(1), {}},
+                            {E::LeafinsItemId(2), "tbl", E::LeafItemId(1), {}}},
+                           {{E::LeafinsGroupId(1), {E::LeafinsItemId(1), E::LeafinsItemId(2)}},
+                            {E::LeafinsGroupId(2), {E::LeafinsItemId(2)}}}});
+  E::EffectFile ownLeaf{"fx0", E::WriteInstanceRecord(E::SampleEffect()), {}, 0};
+  ownLeaf.version = 20;
+  ownLeaf.leafControls = {{"YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife", -3, 2}};
+  const Bytes effect20 = E::WriteEffectFile(ownLeaf);
+  Write("effect_resources", "groups_and_children.bin", run({{0, &effect20}, {1, &tree}, {2, &grouped}}));
+  const Bytes treeBig = E::ToBigEndian(tree), groupedBig = E::ToBigEndian(grouped);
+  Write("effect_resources", "groups_and_children_big.bin",
+        run({{2, &groupedBig}, {0, &effect}, {1, &treeBig}}));
 }
 
 // Sections of format version 2 behind the loader byte (0 model, 1 instance,

@@ -2,22 +2,28 @@
 // (effect, leaf, leaf instance, model, texture), a 32-bit length and the
 // file; every file becomes a node through its factory (images checked,
 // references linked, built), then effects are made by item id and by
-// position from the tables, and everything is released.
+// position from the tables (groups through a group wrapper), the item
+// operations (usable bits, actor ids, leaf lists, the item tree) and loose
+// instance items run, and everything is released.
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "src/UlkaVfx/Vek/EffectCreator.h"
+#include "src/UlkaVfx/Vek/IEffect.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 #include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExEffectResource.h"
 #include "src/Vfx/Vek/ExResource/ExLeafResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
 namespace {
 namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
@@ -33,6 +39,21 @@ struct Holding : UF::EffectNodeFactory<Node> {
     this->GetReference()->AddResource(node, this->GetReference()->GetResourceCount());
   }
 };
+
+// A group effect stand-in: every member leaf makes its effect at once.
+using FuzzGroup = CorvaneTestDoubles::NeutralEffect;
+std::vector<std::unique_ptr<FuzzGroup>>* groupsMade = nullptr;
+
+YORB::Ulka::Engine::Common::ISceneObject::IEffect* MakeGroup(
+    const Vek::Data::BaseLeaf* const* leaves, std::size_t count,
+    YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver*) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (Vek::Effect* e = Vek::Effect::CreateForLeaf(*leaves[i], nullptr)) e->Kill();
+  groupsMade->push_back(std::make_unique<FuzzGroup>());
+  return groupsMade->back().get();
+}
+
+struct Creator : YORB::Ulka::Engine::UlkaVfx::Vek::EffectCreator {};
 
 template <class Node>
 void Make(UR::UlkaResourceReference& reference, const std::uint8_t* data, std::uint32_t size) {
@@ -51,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto exManager = std::make_unique<ExR::ExResourceManager>(*context);
   exManager->SetImmediate(true);
   auto reference = std::make_unique<UR::UlkaResourceReference>(*exManager);
+  std::vector<std::unique_ptr<FuzzGroup>> groups;
+  groupsMade = &groups;
+  reference->SetGroupEffectWrapper(&MakeGroup);
   std::size_t at = 0;
   while (size - at >= 5) {
     const std::uint8_t kind = data[at];
@@ -80,10 +104,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t i = 0; i < reference->GetResourceCount(); ++i) {
     auto* node = static_cast<UR::BaseResourceSgnode*>(reference->GetResource(i));
     auto* r = node->GetExResource();
+    if (r != nullptr && r->GetKind() == ExR::Kind::Effect) {
+      auto* effectNode = static_cast<UR::EffectResourceSgnode*>(node);
+      effectNode->DisableLeaf();
+      effectNode->EnableLeaf();
+      if (Vek::Effect* e = static_cast<ExR::ExEffectResource*>(r)->CreateEffect()) e->Kill();
+    }
     if (r == nullptr || (r->GetKind() != ExR::Kind::Leaf && r->GetKind() != ExR::Kind::Leafins)) continue;
     auto* table = static_cast<ExR::ExLeafResource*>(r);
-    for (std::uint32_t id : {1u, 2u, 0x40001u, 0x40002u, 0x60001u})
+    auto* tableNode = static_cast<UR::LeafTableSgnode*>(node);
+    // Build over each resource the table names.
+    for (const ExR::ResourceId& id : node->GetReferenceIds()) table->CreateLeavesFor(id);
+    for (std::uint32_t id : {1u, 2u, 4u, 0x40001u, 0x40002u, 0x60001u, 0x60002u}) {
       if (Vek::Effect* e = table->CreateEffect(id)) e->Kill();
+      float box[2][4];
+      float a = 0, b = 0;
+      table->QueryLeafValues(id, box, a, b);
+      const std::int32_t ids = tableNode->GetItemActorIdCount(static_cast<std::int32_t>(id));
+      const std::uint8_t* bytes = nullptr;
+      for (std::int32_t k = 0; k < ids && k < 4; ++k)
+        tableNode->GetItemActorId(static_cast<std::int32_t>(id), k, &bytes);
+      tableNode->MakeItemUnusable(static_cast<std::int32_t>(id));
+      tableNode->MakeItemUsable(static_cast<std::int32_t>(id));
+      table->FindItemInTree(id);
+    }
+    if (r->GetKind() == ExR::Kind::Leafins) {
+      auto* ins = static_cast<ExR::ExLeafinsResource*>(r);
+      for (std::uint32_t id : {0x60001u, 0x60002u, 0x60003u})
+        ins->CreateGroupEffect(id, [&](const Vek::Data::BaseLeaf* const* leaves, std::size_t count) {
+          return MakeGroup(leaves, count, nullptr);
+        });
+      // Its own image's instance items, handed over as loose items.
+      const auto& image = r->Image();
+      const std::uint32_t items = image.Root<std::uint32_t>(ExR::LeafRoot::kItemsAt);
+      const std::int32_t count = image.Root<std::int32_t>(ExR::LeafRoot::kItemCountAt);
+      if (count > 0 && count < 64 &&
+          image.Image().Contains(items, std::uint64_t(count) * ExR::LeafinsItem::kSize)) {
+        Creator loose;
+        std::vector<YORB::Ulka::Engine::Common::ISceneObject::IEffect*> made;
+        loose.AppendEffectsForInstanceItems(tableNode, image.Image().Base() + items, count, made);
+      }
+    }
+    const Vek::Data::BaseLeaf* leaves[4] = {};
+    tableNode->ListLeafData(leaves, 4);
     for (std::int32_t p = 0; p < 3; ++p)
       if (Vek::Effect* e = table->CreateEffectByIndex(p)) e->Kill();
     r->MoveImage();

@@ -147,9 +147,21 @@ class Section {
 }  // namespace
 
 std::vector<std::uint8_t> WriteEffectFile(const EffectFile& file) {
-  Image image("veff", X::EffectRoot::kSize);
+  const bool withLeaf = file.version >= X::EffectRoot::kVersionWithLeaf;
+  Image image("veff", withLeaf ? X::EffectRoot::kSizeWithLeaf : X::EffectRoot::kSize);
   const std::uint32_t r = image.Root();
-  image.Put<std::uint16_t>(r + X::EffectRoot::kVersionAt, X::EffectRoot::kVersion);
+  image.Put<std::uint16_t>(r + X::EffectRoot::kVersionAt, file.version);
+  if (withLeaf) {
+    // The embedded leaf root: its version, the effect's id, one item.
+    const std::uint32_t leaf = r + X::EffectRoot::kLeafRecordAt;
+    image.Put<std::uint16_t>(leaf + X::LeafRoot::kVersionAt, X::LeafRoot::kVersionWithGroups);
+    image.Id(leaf + X::LeafRoot::kIdAt, file.id);
+    const std::uint32_t item = image.Reserve(X::LeafItem::kSize);
+    image.Id(item + X::LeafItem::kEffectIdAt, file.id);
+    image.Slot(leaf + X::LeafRoot::kItemsAt, item);
+    image.Put<std::int32_t>(leaf + X::LeafRoot::kItemCountAt, 1);
+    Controls(image, item, file.leafControls);
+  }
   image.Id(r + X::EffectRoot::kIdAt, file.id);
   image.Put<std::uint32_t>(r + X::EffectRoot::kDataWordAt, file.dataWord);
   References(image, X::EffectRoot::kReferencesAt, X::EffectRoot::kReferenceCountAt, file.references);
@@ -159,19 +171,37 @@ std::vector<std::uint8_t> WriteEffectFile(const EffectFile& file) {
   return image.Finish();
 }
 
+// Leaf items in one array at `at`; each item's control list and child array
+// follow the array (which stays contiguous), children depth first.
+void LeafItems(Image& image, std::uint32_t at, const std::vector<LeafFileItem>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto item = static_cast<std::uint32_t>(at + i * X::LeafItem::kSize);
+    image.Put<std::uint32_t>(item + X::LeafItem::kIdAt, items[i].id);
+    image.Id(item + X::LeafItem::kEffectIdAt, items[i].effectId);
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto item = static_cast<std::uint32_t>(at + i * X::LeafItem::kSize);
+    Controls(image, item, items[i].controls);
+    const auto& children = items[i].children;
+    if (children.empty()) continue;
+    const std::uint32_t array = image.Reserve(children.size() * X::LeafItem::kSize);
+    image.Slot(item + X::LeafItem::kChildrenAt, array);
+    image.Put<std::int32_t>(item + X::LeafItem::kChildCountAt, static_cast<std::int32_t>(children.size()));
+    LeafItems(image, array, children);
+  }
+}
+
 std::vector<std::uint8_t> WriteLeafFile(const LeafFile& file) {
   Image image("leaf", X::LeafRoot::kSize);
   const std::uint32_t r = image.Root();
   image.Put<std::uint16_t>(r + X::LeafRoot::kVersionAt, file.version);
   image.Id(r + X::LeafRoot::kIdAt, file.id);
-  std::vector<std::uint32_t> offsets;
-  Items(image, file.items, X::LeafItem::kSize, [&](std::uint32_t at, const LeafFileItem& item) {
-    image.Put<std::uint32_t>(at + X::LeafItem::kIdAt, item.id);
-    image.Id(at + X::LeafItem::kEffectIdAt, item.effectId);
-    offsets.push_back(at);
-  });
-  // Control lists after the items (the item array stays contiguous).
-  for (std::size_t i = 0; i < file.items.size(); ++i) Controls(image, offsets[i], file.items[i].controls);
+  if (!file.items.empty()) {
+    const std::uint32_t at = image.Reserve(file.items.size() * X::LeafItem::kSize);
+    image.Slot(r + X::LeafRoot::kItemsAt, at);
+    image.Put<std::int32_t>(r + X::LeafRoot::kItemCountAt, static_cast<std::int32_t>(file.items.size()));
+    LeafItems(image, at, file.items);
+  }
   return image.Finish();
 }
 
@@ -188,6 +218,20 @@ std::vector<std::uint8_t> WriteLeafinsFile(const LeafinsFile& file) {
     offsets.push_back(at);
   });
   for (std::size_t i = 0; i < file.items.size(); ++i) Controls(image, offsets[i], file.items[i].controls);
+  if (!file.groups.empty()) {
+    const std::uint32_t at = image.Reserve(file.groups.size() * X::GroupItem::kSize);
+    image.Slot(r + X::LeafRoot::kGroupsAt, at);
+    image.Put<std::int32_t>(r + X::LeafRoot::kGroupCountAt, static_cast<std::int32_t>(file.groups.size()));
+    for (std::size_t g = 0; g < file.groups.size(); ++g) {
+      const auto group = static_cast<std::uint32_t>(at + g * X::GroupItem::kSize);
+      image.Put<std::uint32_t>(group + X::GroupItem::kIdAt, file.groups[g].id);
+      const auto& members = file.groups[g].members;
+      image.Put<std::int32_t>(group + X::GroupItem::kMemberCountAt,
+                              static_cast<std::int32_t>(members.size()));
+      if (!members.empty())
+        image.Slot(group + X::GroupItem::kMembersAt, image.Append(members.data(), members.size() * 4));
+    }
+  }
   return image.Finish();
 }
 

@@ -17,23 +17,28 @@ struct FileReference {
   std::string tag;  // "vmdl", "vtex", ...
 };
 
-struct EffectFile {
-  std::string id;
-  std::vector<std::uint8_t> record;  // the instance record (WriteInstanceRecord)
-  std::vector<FileReference> references;
-  std::uint32_t dataWord = 0;
-};
-
 struct LeafControl {
   std::string classPath;
   std::int16_t id = 0;
   std::int32_t value = 0;
 };
 
+struct EffectFile {
+  std::string id;
+  std::vector<std::uint8_t> record;  // the instance record (WriteInstanceRecord)
+  std::vector<FileReference> references;
+  std::uint32_t dataWord = 0;
+  // Version 20 and later: the root carries the effect's own leaf, one item
+  // with these controls (none: the item has no control list).
+  std::uint16_t version = 19;
+  std::vector<LeafControl> leafControls = {};
+};
+
 struct LeafFileItem {
   std::uint32_t id = 0;  // kind bits 16-19: 0
   std::string effectId;
   std::vector<LeafControl> controls;
+  std::vector<LeafFileItem> children = {};  // child items (their own array)
 };
 
 struct LeafFile {
@@ -49,10 +54,17 @@ struct LeafinsFileItem {
   std::vector<LeafControl> controls;
 };
 
+// A group of leaf instances (version 8): its members by instance item id.
+struct LeafinsFileGroup {
+  std::uint32_t id = 0;  // kind bits 16-19: 6
+  std::vector<std::uint32_t> members;
+};
+
 struct LeafinsFile {
   std::string id;
   std::uint16_t version = 7;
   std::vector<LeafinsFileItem> items;
+  std::vector<LeafinsFileGroup> groups = {};  // written whatever the version
 };
 
 // Model sections (format version 2): names by kind, records of kinds 9 and
@@ -224,6 +236,10 @@ constexpr std::uint32_t LeafItemId(std::uint32_t n) {
 }
 constexpr std::uint32_t LeafinsItemId(std::uint32_t n) {
   return (4u << 16) | (n & 0xFFFF);
+}
+// A leaf-instance group id.
+constexpr std::uint32_t LeafinsGroupId(std::uint32_t n) {
+  return (6u << 16) | (n & 0xFFFF);
 }
 
 }  // namespace Corvane::Tools::EffectData

@@ -196,6 +196,12 @@ void TalmereWorld::OnEffectsContextCreated(
   effectReference_ = std::make_unique<Vfx::Vek::Resource::TalmereBaseReferenceResource>(resources);
   effectReference_->SetGraph(resourceContext_.GetGraph());
   effectReference_->SetEffectWrapper(&YORB::Ulka::Engine::UlkaVfx::Vek::WrapResourceEffect);
+  effectReference_->SetGroupEffectWrapper(
+      +[](const YORB::Ulka::Engine::Vfx::Vek::Data::BaseLeaf* const* leaves, std::size_t count,
+          YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* resolver)
+          -> YORB::Ulka::Engine::Common::ISceneObject::IEffect* {
+        return YORB::Ulka::Engine::UlkaVfx::Vek::UlkaGroupEffect::Create(leaves, count, resolver);
+      });
   (void)Vfx::Vek::Resource::RegisterEffectNodeFactories(effectReference_.get());
 }
 

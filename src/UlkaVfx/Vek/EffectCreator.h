@@ -51,6 +51,20 @@ class EffectCreator : public Vfx::Vek::Leaf {
   void AppendEffectsForIds(const std::int32_t* ids, std::int32_t count,
                            std::vector<Common::ISceneObject::IEffect*>& out);
 
+  // Effects of leaf-instance items given outside any table: each 80-byte
+  // item (a leaf-instance table's item layout, this machine's order) names a
+  // leaf table by id and one of its items. Only a creator bound to no table
+  // makes them; the leaf table is found through `provider` (a table node
+  // whose resources are searched). Null when none is made.
+  Common::ISceneObject::IEffect* CreateEffectForInstanceItem(ILeafTableNode* provider,
+                                                             const std::uint8_t* item);
+  // One effect per item that makes one, appended in order to `out`.
+  void CreateEffectsForInstanceItems(ILeafTableNode* provider, const std::uint8_t* items, std::int32_t count,
+                                     std::vector<Common::ISceneObject::IEffect*>& out);
+  // The same, the leaf tables found through `node`'s resources.
+  void AppendEffectsForInstanceItems(ILeafTableNode* node, const std::uint8_t* items, std::int32_t count,
+                                     std::vector<Common::ISceneObject::IEffect*>& out);
+
  private:
   ILeafTableNode* leafNode_ = nullptr;
   ILeafTableNode* leafinsNode_ = nullptr;

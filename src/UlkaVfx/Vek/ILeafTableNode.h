@@ -35,6 +35,9 @@ class ILeafTableNode {
   virtual bool QueryLeafValues(std::int32_t /*itemId*/, float (&/*box*/)[2][4], float& /*a*/, float& /*b*/) {
     return false;
   }
+  // The leaf table node of a 16-byte id as this node's resources find it;
+  // null when none.
+  virtual ILeafTableNode* FindLeafTableNode(const std::uint8_t (&/*id*/)[16]) { return nullptr; }
 
  protected:
   ~ILeafTableNode() = default;

@@ -105,6 +105,12 @@ BaseResourceSgnode::~BaseResourceSgnode() {
   if (reference_ != nullptr) reference_->RemoveListener(this);
 }
 
+void BaseResourceSgnode::OnReferenceResourceDestroyed(const UlkaResourceReference* reference) {
+  if (reference == nullptr || reference != reference_) return;
+  reference_->RemoveListener(this);  // it is not told again, nor asked when the node goes
+  OnReferenceGone();
+}
+
 void BaseResourceSgnode::OnReferenceGone() {
   reference_ = nullptr;
   if (resource_ != nullptr) resource_->ForgetProvider();
@@ -158,9 +164,76 @@ bool BaseResourceSgnode::ReplaceData(const void* data, std::uint32_t size) {
   return resource_->ReplaceData(data, size);
 }
 
+std::int32_t BaseResourceSgnode::GetReferencedResourceCount() const {
+  return resource_ != nullptr ? static_cast<std::int32_t>(resource_->References().size()) : 0;
+}
+
+std::vector<ExR::ResourceId> BaseResourceSgnode::GetReferenceIds() const {
+  std::vector<ExR::ResourceId> ids;
+  if (resource_ != nullptr)
+    for (const auto& r : resource_->References()) ids.push_back(r.id);
+  return ids;
+}
+
+std::vector<std::uint32_t> BaseResourceSgnode::GetReferenceTypes() const {
+  std::vector<std::uint32_t> tags;
+  if (resource_ != nullptr)
+    for (const auto& r : resource_->References()) tags.push_back(r.tag);
+  return tags;
+}
+
+void BaseResourceSgnode::ProcessNow() {
+  if (resource_ != nullptr && resource_->GetImageError() == ExR::ImageError::None) resource_->ProcessNow();
+}
+
+void BaseResourceSgnode::GetImageResourceId(std::uint8_t (&out)[16], const void* image, std::uint32_t size) {
+  const ExR::ResourceId id = ExR::GetDataResourceId(image, size);
+  std::memcpy(out, id.words, sizeof(out));
+}
+
+std::uint32_t BaseResourceSgnode::GetImageDataWord(const void* image, std::uint32_t size) {
+  return ExR::GetDataWord(image, size);
+}
+
+bool BaseResourceSgnode::ReplaceNodeData(BaseResourceSgnode* node, const void* image, std::uint32_t size) {
+  if (node == nullptr) return false;
+  switch (ExR::PeekTag(image, size)) {
+    case ExR::kTagLeaf:
+    case ExR::kTagEffect:
+    case ExR::kTagLeafins:
+    case ExR::kTagModel:
+    case ExR::kTagTexture:
+      return node->ReplaceData(image, size);
+    default:
+      return false;
+  }
+}
+
 EffectResourceSgnode::EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                            UlkaResourceReference* reference)
     : BaseResourceSgnode(name, ExR::kTagEffect, data, size, reference) {}
+
+Common::ISceneObject::IEffect* EffectResourceSgnode::CreateEffect(
+    Vfx::IVfxObject::IEffectResolver* resolver) {
+  auto* effect = static_cast<ExR::ExEffectResource*>(resource_.get());
+  if (effect == nullptr) return nullptr;
+  return WrapEffect(reference_, effect->CreateEffect(), resolver);
+}
+
+bool EffectResourceSgnode::IsDataReady() const {
+  const auto* effect = static_cast<const ExR::ExEffectResource*>(resource_.get());
+  return effect != nullptr && effect->GetEffectData() != nullptr;
+}
+
+void EffectResourceSgnode::EnableLeaf() {
+  const auto* effect = static_cast<const ExR::ExEffectResource*>(resource_.get());
+  if (effect != nullptr && effect->GetLeaf() != nullptr) effect->GetLeaf()->SetUsable(true);
+}
+
+void EffectResourceSgnode::DisableLeaf() {
+  const auto* effect = static_cast<const ExR::ExEffectResource*>(resource_.get());
+  if (effect != nullptr && effect->GetLeaf() != nullptr) effect->GetLeaf()->SetUsable(false);
+}
 
 ModelResourceSgnode::ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                          UlkaResourceReference* reference)
@@ -177,7 +250,7 @@ TextureResourceSgnode::TextureResourceSgnode(const char* name, const void* data,
 
 LeafResourceSgnode::LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                        UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagLeaf, data, size, reference) {}
+    : LeafTableSgnode(name, ExR::kTagLeaf, data, size, reference) {}
 
 Common::ISceneObject::IEffect* LeafResourceSgnode::CreateEffect(std::int32_t itemId,
                                                                 Vfx::IVfxObject::IEffectResolver* resolver) {
@@ -199,13 +272,22 @@ bool LeafResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4]
 
 LeafinsResourceSgnode::LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                              UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagLeafins, data, size, reference) {}
+    : LeafTableSgnode(name, ExR::kTagLeafins, data, size, reference) {}
 
 Common::ISceneObject::IEffect* LeafinsResourceSgnode::CreateEffect(
     std::int32_t itemId, Vfx::IVfxObject::IEffectResolver* resolver) {
   auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
   if (table == nullptr) return nullptr;
-  return WrapEffect(reference_, table->CreateEffect(static_cast<std::uint32_t>(itemId)), resolver);
+  const auto id = static_cast<std::uint32_t>(itemId);
+  if (ExR::ItemKindOf(id) == ExR::kItemKindGroup) {
+    const GroupEffectWrapper wrapper = reference_ != nullptr ? reference_->GetGroupEffectWrapper() : nullptr;
+    return table->CreateGroupEffect(id,
+                                    [&](const Vfx::Vek::Data::BaseLeaf* const* leaves,
+                                        std::size_t count) -> Common::ISceneObject::IEffect* {
+                                      return wrapper != nullptr ? wrapper(leaves, count, resolver) : nullptr;
+                                    });
+  }
+  return WrapEffect(reference_, table->CreateEffect(id), resolver);
 }
 
 bool LeafinsResourceSgnode::CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16],
@@ -224,6 +306,75 @@ bool LeafinsResourceSgnode::CollectLeafTableIds(std::int32_t itemId, std::uint8_
 bool LeafinsResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) {
   auto* table = static_cast<ExR::ExLeafinsResource*>(resource_.get());
   return table != nullptr && table->QueryLeafValues(static_cast<std::uint32_t>(itemId), box, a, b);
+}
+
+ExR::ExLeafResource* LeafTableSgnode::Table() const {
+  return static_cast<ExR::ExLeafResource*>(resource_.get());
+}
+
+std::int32_t LeafTableSgnode::GetItemActorIdCount(std::int32_t itemId) const {
+  return Table() != nullptr ? Table()->GetItemActorIdCount(static_cast<std::uint32_t>(itemId)) : 0;
+}
+
+std::int32_t LeafTableSgnode::GetItemActorId(std::int32_t itemId, std::int32_t index,
+                                             const std::uint8_t** out) const {
+  if (Table() == nullptr) {
+    if (out != nullptr) *out = nullptr;
+    return 0;
+  }
+  return Table()->GetItemActorId(static_cast<std::uint32_t>(itemId), index, out);
+}
+
+bool LeafTableSgnode::MakeItemUsable(std::int32_t itemId) const {
+  return Table() != nullptr && Table()->MakeItemUsable(static_cast<std::uint32_t>(itemId));
+}
+
+bool LeafTableSgnode::MakeItemUnusable(std::int32_t itemId) const {
+  return Table() != nullptr && Table()->MakeItemUnusable(static_cast<std::uint32_t>(itemId));
+}
+
+std::int32_t LeafTableSgnode::ListLeafData(const Vfx::Vek::Data::BaseLeaf** out,
+                                           std::int32_t capacity) const {
+  if (Table() == nullptr || capacity <= 0) return 0;
+  return static_cast<std::int32_t>(Table()->ListLeafData(out, static_cast<std::size_t>(capacity)));
+}
+
+Common::ISceneObject::IEffect* LeafTableSgnode::CreateEffectByIndex(
+    std::int32_t position, Vfx::IVfxObject::IEffectResolver* resolver) {
+  if (Table() == nullptr) return nullptr;
+  return WrapEffect(reference_, Table()->CreateEffectByIndex(position), resolver);
+}
+
+void LeafTableSgnode::CreateLeavesFor(const std::uint8_t (&id)[16]) const {
+  if (Table() == nullptr) return;
+  ExR::ResourceId rid{};
+  std::memcpy(rid.words, id, sizeof(rid.words));
+  Table()->CreateLeavesFor(rid);
+}
+
+namespace {
+void ProcessAllOf(const UlkaResourceReference& reference, std::uint32_t tag) {
+  for (std::int32_t i = 0; i < reference.GetResourceCount(); ++i) {
+    auto* node = dynamic_cast<BaseResourceSgnode*>(reference.GetResource(i));
+    if (node != nullptr && node->GetKindTag() == tag) node->ProcessNow();
+  }
+}
+}  // namespace
+
+void LeafTableSgnode::ProcessAllLeafNodes(const UlkaResourceReference& reference) {
+  ProcessAllOf(reference, ExR::kTagLeaf);
+}
+
+void LeafTableSgnode::ProcessAllLeafinsNodes(const UlkaResourceReference& reference) {
+  ProcessAllOf(reference, ExR::kTagLeafins);
+}
+
+ILeafTableNode* LeafTableSgnode::FindLeafTableNode(const std::uint8_t (&id)[16]) {
+  if (reference_ == nullptr) return nullptr;
+  ExR::ResourceId rid{};
+  std::memcpy(rid.words, id, sizeof(rid.words));
+  auto* node = dynamic_cast<LeafResourceSgnode*>(reference_->FindResource(ExR::kTagLeaf, rid));
+  return node;
 }
 
 Common::ISceneObject::IEffect* WrapEffect(UlkaResourceReference* reference, Vfx::Vek::Effect* effect,

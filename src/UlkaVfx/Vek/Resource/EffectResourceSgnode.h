@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
@@ -10,7 +11,13 @@
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Effect;
+namespace Data {
+class BaseLeaf;
 }
+namespace ExResource {
+class ExLeafResource;
+}
+}  // namespace YORB::Ulka::Engine::Vfx::Vek
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
@@ -52,6 +59,25 @@ class BaseResourceSgnode : public Res::ResourceNode {
   // Swaps the data for a copy of other bytes; the resource stays.
   bool ReplaceData(const void* data, std::uint32_t size);
   UlkaResourceReference* GetReference() const { return reference_; }
+  // The resources the data names: ids and type tags in table order, and
+  // how many (not GetReferenceCount, which counts the node's holders).
+  std::int32_t GetReferencedResourceCount() const;
+  std::vector<ExR::ResourceId> GetReferenceIds() const;
+  std::vector<std::uint32_t> GetReferenceTypes() const;
+  bool IsBuilt() const { return resource_ != nullptr && resource_->IsBuilt(); }
+  void ProcessNow();
+
+  // For the effect-tool link: the resource id of a data image and the word
+  // after it (zero when the image is not one of the five kinds), and a
+  // node's data replaced by an image of one of the five kinds (other images
+  // change nothing; false then).
+  static void GetImageResourceId(std::uint8_t (&out)[16], const void* image, std::uint32_t size);
+  static std::uint32_t GetImageDataWord(const void* image, std::uint32_t size);
+  static bool ReplaceNodeData(BaseResourceSgnode* node, const void* image, std::uint32_t size);
+  // The reference resource `reference` is going: a node that resolves
+  // through it forgets it (its resource then finds nothing); any other
+  // reference changes nothing.
+  void OnReferenceResourceDestroyed(const UlkaResourceReference* reference);
   void OnReferenceGone();
 
  protected:
@@ -85,6 +111,13 @@ class EffectResourceSgnode final : public BaseResourceSgnode {
   EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
                        UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  // An effect of the effect's own leaf, converted as the table nodes do.
+  Common::ISceneObject::IEffect* CreateEffect(Vfx::IVfxObject::IEffectResolver* resolver);
+  // The effect data is built.
+  bool IsDataReady() const;
+  // The usable bit of the effect's own leaf; nothing before it is built.
+  void EnableLeaf();
+  void DisableLeaf();
 };
 
 class ModelResourceSgnode final : public BaseResourceSgnode {
@@ -106,7 +139,34 @@ class TextureResourceSgnode final : public BaseResourceSgnode {
 };
 
 // Leaf and leaf-instance table nodes: what effect creators are bound to.
-class LeafResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
+// The item operations forward to the table and answer 0 or false without
+// one.
+class LeafTableSgnode : public BaseResourceSgnode, public ILeafTableNode {
+ public:
+  using BaseResourceSgnode::BaseResourceSgnode;
+  std::int32_t GetItemActorIdCount(std::int32_t itemId) const;
+  std::int32_t GetItemActorId(std::int32_t itemId, std::int32_t index, const std::uint8_t** out) const;
+  bool MakeItemUsable(std::int32_t itemId) const;
+  bool MakeItemUnusable(std::int32_t itemId) const;
+  // The built leaves (instances) of the first `capacity` items; how many.
+  std::int32_t ListLeafData(const Vfx::Vek::Data::BaseLeaf** out, std::int32_t capacity) const;
+  // Effects by position in item-id order, converted as CreateEffect does.
+  Common::ISceneObject::IEffect* CreateEffectByIndex(std::int32_t position,
+                                                     Vfx::IVfxObject::IEffectResolver* resolver);
+  // The leaf table node of that id through this node's reference.
+  ILeafTableNode* FindLeafTableNode(const std::uint8_t (&id)[16]) override;
+  // Builds what the table makes over the resource of that id.
+  void CreateLeavesFor(const std::uint8_t (&id)[16]) const;
+  // Every leaf (`ProcessAllLeafNodes`) or leaf-instance table node that
+  // `reference` holds is built now; the tool link runs the leaf tables first.
+  static void ProcessAllLeafNodes(const UlkaResourceReference& reference);
+  static void ProcessAllLeafinsNodes(const UlkaResourceReference& reference);
+
+ protected:
+  ExR::ExLeafResource* Table() const;
+};
+
+class LeafResourceSgnode final : public LeafTableSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
   LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
@@ -119,7 +179,7 @@ class LeafResourceSgnode final : public BaseResourceSgnode, public ILeafTableNod
   bool QueryLeafValues(std::int32_t itemId, float (&box)[2][4], float& a, float& b) override;
 };
 
-class LeafinsResourceSgnode final : public BaseResourceSgnode, public ILeafTableNode {
+class LeafinsResourceSgnode final : public LeafTableSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
   LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,

@@ -23,36 +23,41 @@ UlkaResourceReference::UlkaResourceReference(ExR::ExResourceManager& manager, bo
 
 UlkaResourceReference::~UlkaResourceReference() {
   destroying_ = true;
-  for (BaseResourceSgnode* node : std::vector<BaseResourceSgnode*>(listeners_)) node->OnReferenceGone();
+  for (BaseResourceSgnode* node : std::vector<BaseResourceSgnode*>(listeners_))
+    node->OnReferenceResourceDestroyed(this);
   listeners_.clear();
   ReleaseRoot();
-  for (UlkaResourceReference* r : chained_) EraseFirst(r->chainedBy_, this);
-  for (UlkaResourceReference* r : chainedBy_) EraseFirst(r->chained_, this);
+  for (UlkaResourceReference* r : chainedReferences_) EraseFirst(r->chainedBy_, this);
+  for (UlkaResourceReference* r : chainedBy_) r->OnReferenceResourceDestroyed(this);
   ClearResources();
+}
+
+void UlkaResourceReference::OnReferenceResourceDestroyed(UlkaResourceReference* reference) {
+  if (!destroying_) EraseFirst(chainedReferences_, reference);
 }
 
 ResourceNode* UlkaResourceReference::GetResource(std::int32_t index) const {
   if (index < 0 || index >= GetResourceCount()) return nullptr;
-  return held_[static_cast<std::size_t>(index)];
+  return heldNodes_[static_cast<std::size_t>(index)];
 }
 
 void UlkaResourceReference::AddResource(ResourceNode* node, std::int32_t position) {
   if (noHold_ || node == nullptr) return;
   node->AddRef();
   const auto at = std::clamp<std::int32_t>(position, 0, GetResourceCount());
-  held_.insert(held_.begin() + at, node);
+  heldNodes_.insert(heldNodes_.begin() + at, node);
 }
 
 void UlkaResourceReference::RemoveResource(ResourceNode* node) {
   if (noHold_ || node == nullptr) return;
-  const auto count = std::count(held_.begin(), held_.end(), node);
-  held_.erase(std::remove(held_.begin(), held_.end(), node), held_.end());
+  const auto count = std::count(heldNodes_.begin(), heldNodes_.end(), node);
+  heldNodes_.erase(std::remove(heldNodes_.begin(), heldNodes_.end(), node), heldNodes_.end());
   for (auto i = 0; i < count; ++i) node->Release();
 }
 
 void UlkaResourceReference::ClearResources() {
   std::vector<ResourceNode*> held;
-  held.swap(held_);
+  held.swap(heldNodes_);
   // Leaf-instance tables first, then leaf tables, then the rest: referrers
   // go before what they refer to.
   for (const std::uint32_t tag : {ExR::kTagLeafins, ExR::kTagLeaf, 0u})
@@ -68,24 +73,25 @@ void UlkaResourceReference::ClearResources() {
 
 bool UlkaResourceReference::AddChainedReference(UlkaResourceReference* reference) {
   if (reference == nullptr || reference == this) return false;
-  if (std::find(chained_.begin(), chained_.end(), reference) == chained_.end()) {
-    chained_.push_back(reference);
+  if (std::find(chainedReferences_.begin(), chainedReferences_.end(), reference) ==
+      chainedReferences_.end()) {
+    chainedReferences_.push_back(reference);
     reference->chainedBy_.push_back(this);
   }
   return true;
 }
 
 bool UlkaResourceReference::RemoveChainedReference(UlkaResourceReference* reference) {
-  if (EraseFirst(chained_, reference)) EraseFirst(reference->chainedBy_, this);
+  if (EraseFirst(chainedReferences_, reference)) EraseFirst(reference->chainedBy_, this);
   return true;
 }
 
 ResourceNode* UlkaResourceReference::FindResource(std::uint32_t tag, const ExR::ResourceId& id) {
-  for (UlkaResourceReference* r : chained_)
+  for (UlkaResourceReference* r : chainedReferences_)
     if (ResourceNode* node = r->FindResource(tag, id)) return node;
   Dw::SceneGraph::Resource::ResourceUid uid;
   std::memcpy(uid.bytes, id.words, sizeof(uid.bytes));
-  for (ResourceNode* node : held_)
+  for (ResourceNode* node : heldNodes_)
     if (ResourceNode* found = node->FindDescendant(uid, tag, false)) return found;
   return root_ != nullptr ? root_->FindDescendant(uid, tag, false) : nullptr;
 }

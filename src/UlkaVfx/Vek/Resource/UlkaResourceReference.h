@@ -16,7 +16,10 @@ class IEffectResolver;
 }
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Effect;
+namespace Data {
+class BaseLeaf;
 }
+}  // namespace YORB::Ulka::Engine::Vfx::Vek
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
@@ -29,6 +32,11 @@ using Dw::SceneGraph::Resource::ResourceNode;
 // one); without it a node answers null and the effect is killed.
 using EffectWrapper = Common::ISceneObject::IEffect* (*)(Vfx::Vek::Effect* effect,
                                                          Vfx::IVfxObject::IEffectResolver* resolver);
+// Makes the engine's group effect over the members' leaves of a leaf-instance
+// group (`UlkaGroupEffect::Create`); without it a group makes no effect.
+using GroupEffectWrapper = Common::ISceneObject::IEffect* (*)(const Vfx::Vek::Data::BaseLeaf* const* leaves,
+                                                              std::size_t count,
+                                                              Vfx::IVfxObject::IEffectResolver* resolver);
 
 // A set of held effect resource nodes plus a search through them, through
 // chained references and through a scene-graph root: how every effect
@@ -46,8 +54,10 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   ExR::ExResourceManager& GetManager() const { return manager_; }
   void SetEffectWrapper(EffectWrapper wrapper) { wrapper_ = wrapper; }
   EffectWrapper GetEffectWrapper() const { return wrapper_; }
+  void SetGroupEffectWrapper(GroupEffectWrapper wrapper) { groupWrapper_ = wrapper; }
+  GroupEffectWrapper GetGroupEffectWrapper() const { return groupWrapper_; }
 
-  std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(held_.size()); }
+  std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(heldNodes_.size()); }
   ResourceNode* GetResource(std::int32_t index) const;
   // Takes a reference on the node at the position (clamped to the end).
   void AddResource(ResourceNode* node, std::int32_t position);
@@ -55,6 +65,9 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   void ClearResources();
   bool AddChainedReference(UlkaResourceReference* reference);
   bool RemoveChainedReference(UlkaResourceReference* reference);
+  // A chained reference is going: it is no longer searched (nothing while
+  // this reference is going itself).
+  void OnReferenceResourceDestroyed(UlkaResourceReference* reference);
   // The scene graph's root searched last (not held).
   void BindSceneGraphRoot(ResourceNode* root) { root_ = root; }
   // Makes a new root node for the effect resource nodes, holds it (letting
@@ -81,10 +94,11 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   bool noHold_;
   bool destroying_ = false;
   EffectWrapper wrapper_ = nullptr;
+  GroupEffectWrapper groupWrapper_ = nullptr;
   ResourceNode* root_ = nullptr;
   RootResourceSgnode* rootNode_ = nullptr;  // one reference held
-  std::vector<ResourceNode*> held_;
-  std::vector<UlkaResourceReference*> chained_;
+  std::vector<ResourceNode*> heldNodes_;
+  std::vector<UlkaResourceReference*> chainedReferences_;
   std::vector<UlkaResourceReference*> chainedBy_;
   std::vector<BaseResourceSgnode*> listeners_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -98,16 +99,58 @@ bool ReverseImage(std::uint8_t* bytes, std::size_t size, bool foreign) {
         return false;
       const bool leaf = kind == Kind::Leaf;
       const std::uint32_t itemSize = leaf ? LeafItem::kSize : LeafinsItem::kSize;
-      for (std::uint32_t i = 0; i < itemCount; ++i) {
-        const std::uint32_t item = itemSlot + i * itemSize;
-        std::uint32_t controls = 0, controlCount = 0;
-        if (!f.Add(item + LeafItem::kControlCountAt, 4, &controlCount) || !f.Add(item + LeafItem::kIdAt, 4) ||
-            !f.Add(item + (leaf ? LeafItem::kChildCountAt : LeafinsItem::kLeafItemIdAt), 4) ||
-            !word(item + LeafItem::kControlsAt, controls) || controlCount > (1u << 20))
-          return false;
-        for (std::uint32_t c = 0; c < controlCount; ++c) {
-          const std::uint32_t at = controls + c * LeafControl::kSize;
-          if (!f.Add(at + LeafControl::kIdAt, 2) || !f.Add(at + LeafControl::kValueAt, 4)) return false;
+      // Item arrays to walk: the top level, then (leaf tables) every child
+      // array, each at most once and no more items than the image holds.
+      std::vector<std::pair<std::uint32_t, std::uint32_t>> arrays{{itemSlot, itemCount}};
+      std::set<std::uint32_t> seen{itemSlot};
+      std::uint64_t budget = size / itemSize + 1;
+      for (std::size_t a = 0; a < arrays.size(); ++a) {
+        const auto [first, count] = arrays[a];
+        if (count > budget) return false;
+        budget -= count;
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const std::uint64_t item = first + std::uint64_t{i} * itemSize;
+          std::uint32_t controls = 0, controlCount = 0, children = 0, childCount = 0;
+          if (item > UINT32_MAX || !f.Add(item + LeafItem::kControlCountAt, 4, &controlCount) ||
+              !f.Add(item + LeafItem::kIdAt, 4) ||
+              !f.Add(item + (leaf ? LeafItem::kChildCountAt : LeafinsItem::kLeafItemIdAt), 4, &childCount) ||
+              !word(static_cast<std::uint32_t>(item) + LeafItem::kControlsAt, controls) ||
+              controlCount > (1u << 20))
+            return false;
+          for (std::uint32_t c = 0; c < controlCount; ++c) {
+            const std::uint64_t at = controls + std::uint64_t{c} * LeafControl::kSize;
+            if (!f.Add(at + LeafControl::kIdAt, 2) || !f.Add(at + LeafControl::kValueAt, 4)) return false;
+          }
+          if (!leaf || childCount == 0 ||
+              !word(static_cast<std::uint32_t>(item) + LeafItem::kChildrenAt, children))
+            continue;
+          if (seen.insert(children).second) arrays.emplace_back(children, childCount);
+        }
+      }
+      std::uint32_t version = 0;
+      {
+        Fields reader(bytes, size, foreign);
+        if (!reader.Add(root + LeafRoot::kVersionAt, 2, &version)) return false;
+      }
+      if (!leaf && version >= LeafRoot::kVersionWithGroups) {
+        // Groups (version 8): id, member count and the member ids.
+        std::uint32_t groupSlot = 0, groupCount = 0;
+        if (!word(root + LeafRoot::kGroupsAt, groupSlot)) return false;
+        {
+          Fields reader(bytes, size, foreign);
+          if (!reader.Add(root + LeafRoot::kGroupCountAt, 4, &groupCount)) return false;
+        }
+        if (groupCount > size / GroupItem::kSize) return false;
+        for (std::uint32_t g = 0; g < groupCount; ++g) {
+          const std::uint64_t group = groupSlot + std::uint64_t{g} * GroupItem::kSize;
+          std::uint32_t members = 0, memberCount = 0;
+          if (group > UINT32_MAX || !f.Add(group + GroupItem::kIdAt, 4) ||
+              !f.Add(group + GroupItem::kMemberCountAt, 4, &memberCount) ||
+              !word(static_cast<std::uint32_t>(group) + GroupItem::kMembersAt, members) ||
+              memberCount > size / 4)
+            return false;
+          for (std::uint32_t m = 0; m < memberCount; ++m)
+            if (!f.Add(members + std::uint64_t{m} * 4, 4)) return false;
         }
       }
       break;

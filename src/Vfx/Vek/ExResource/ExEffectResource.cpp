@@ -4,6 +4,7 @@
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExLeafResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
@@ -50,8 +51,29 @@ bool ExEffectResource::ReadRoot() {
   if (!ReadReferenceArray(EffectRoot::kReferencesAt, EffectRoot::kReferenceCountAt) ||
       !ReadReferenceArray(EffectRoot::kSecondReferencesAt, EffectRoot::kSecondReferenceCountAt))
     return false;
+  // A root of version 20 or later must hold its leaf record.
+  leafItem_ = 0;
+  if (image_.Root<std::uint16_t>(EffectRoot::kVersionAt) >= EffectRoot::kVersionWithLeaf) {
+    if (!image_.Image().Contains(image_.RootOffset(), EffectRoot::kSizeWithLeaf)) return false;
+    const std::uint32_t item = image_.Root<std::uint32_t>(EffectRoot::kLeafRecordAt + LeafRoot::kItemsAt);
+    if (item != 0 && (item % 4 != 0 || !image_.Image().Contains(item, LeafItem::kSize))) return false;
+    leafItem_ = item;
+  }
   flags_ |= kAccepted;
   return true;
+}
+
+std::unique_ptr<Data::Leaf> ExEffectResource::CreateOwnLeaf() {
+  Context& context = GetManager().GetContext();
+  std::string error;
+  // The root's own leaf controls when it has them; a list that makes no leaf
+  // (a module this context lacks) leaves the default leaf.
+  if (leafItem_ != 0) {
+    Data::LeafDescription description;
+    if (ReadLeafDescription(image_, leafItem_, description) && !description.controls.empty())
+      if (auto leaf = Data::Leaf::Create(context, *data_, &description, &error)) return leaf;
+  }
+  return Data::Leaf::Create(context, *data_, nullptr, &error);
 }
 
 bool ExEffectResource::ProcessStep(ExResourceManager*) {
@@ -71,8 +93,7 @@ bool ExEffectResource::ProcessStep(ExResourceManager*) {
     return true;
   }
   data_ = std::shared_ptr<Data::Effect>(std::move(data));
-  std::string error;
-  std::unique_ptr<Data::Leaf> leaf = Data::Leaf::Create(GetManager().GetContext(), *data_, nullptr, &error);
+  std::unique_ptr<Data::Leaf> leaf = CreateOwnLeaf();
   if (leaf == nullptr) {
     data_.reset();
     SetResult(kNoLeaf);

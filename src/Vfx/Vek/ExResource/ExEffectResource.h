@@ -49,8 +49,10 @@ class ExEffectResource final : public ExBaseResource {
 
  private:
   ExEffectResource(ExResourceManager& manager, IResourceProvider* provider);
+  std::unique_ptr<Data::Leaf> CreateOwnLeaf();
   std::uint32_t record_ = 0;
   std::uint32_t recordSize_ = 0;
+  std::uint32_t leafItem_ = 0;  // the root's own leaf item (version 20 on), 0: none
   std::shared_ptr<Data::Effect> data_;
   std::shared_ptr<Data::Leaf> leaf_;
   std::string dataError_;

@@ -1,6 +1,7 @@
 #include "src/Vfx/Vek/ExResource/ExLeafResource.h"
 
 #include <algorithm>
+#include <set>
 
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
@@ -11,7 +12,8 @@
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
 namespace {
-constexpr std::uint16_t kVersionWithoutGroups = 7, kVersionWithGroups = 8;
+using LeafRoot::kVersionWithGroups;
+using LeafRoot::kVersionWithoutGroups;
 constexpr std::size_t kClassPathLimit = 256;
 
 const ResultEntry kLeafTable[] = {
@@ -129,23 +131,27 @@ bool ExLeafResource::ReadRoot() {
   return true;
 }
 
-bool ExLeafResource::ReadDescription(std::uint32_t item, Data::LeafDescription& out) const {
-  const std::uint32_t slot = image_.Slot(item, LeafItem::kControlsAt);
-  const std::int32_t count = static_cast<std::int32_t>(image_.Slot(item, LeafItem::kControlCountAt));
+bool ReadLeafDescription(const ResourceImage& image, std::uint32_t item, Data::LeafDescription& out) {
+  const std::uint32_t slot = image.Slot(item, LeafItem::kControlsAt);
+  const std::int32_t count = static_cast<std::int32_t>(image.Slot(item, LeafItem::kControlCountAt));
   if (count == 0) return true;
-  if (count < 0 || slot == 0 || !image_.Image().Contains(slot, std::uint64_t(count) * LeafControl::kSize))
+  if (count < 0 || slot == 0 || !image.Image().Contains(slot, std::uint64_t(count) * LeafControl::kSize))
     return false;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint32_t at = slot + static_cast<std::uint32_t>(i) * LeafControl::kSize;
-    const char* path = image_.Image().Text(image_.Slot(at, LeafControl::kClassPathAt), kClassPathLimit);
+    const char* path = image.Image().Text(image.Slot(at, LeafControl::kClassPathAt), kClassPathLimit);
     std::int16_t id = 0;
     std::int32_t value = 0;
-    image_.Image().Read(at + LeafControl::kIdAt, id);
-    image_.Image().Read(at + LeafControl::kValueAt, value);
+    image.Image().Read(at + LeafControl::kIdAt, id);
+    image.Image().Read(at + LeafControl::kValueAt, value);
     if (path == nullptr) return false;
     out.controls.push_back({path, id, value});
   }
   return true;
+}
+
+bool ExLeafResource::ReadDescription(std::uint32_t item, Data::LeafDescription& out) const {
+  return ReadLeafDescription(image_, item, out);
 }
 
 std::shared_ptr<Data::Leaf> ExLeafResource::GetLeafShared(std::uint32_t itemId) const {
@@ -310,6 +316,91 @@ Effect* ExLeafResource::CreateEffectByIndex(std::int32_t position) {
   return CreateEffect(MapIdAt(static_cast<std::size_t>(position)));
 }
 
+void ExLeafResource::CreateLeavesFor(const ResourceId& id) {
+  ClearResult();
+  if (IsBuilt() || (flags_ & kAccepted) == 0) return;
+  ResolveReferences();
+  for (const Item& item : items_) {
+    if (IdAt(image_, item.offset + LeafItem::kEffectIdAt) != id) continue;
+    const std::uint16_t code = BuildItem(item.id);
+    if (code != 0) {
+      SetResult(code);
+      ReportResult();
+    }
+  }
+  SetBuilt(CheckComplete());
+}
+
+bool ExLeafResource::SetItemUsable(std::uint32_t itemId, bool on) {
+  if (ItemKindOf(itemId) != kItemKindLeaf) return false;
+  Data::Leaf* leaf = FindOrCreateLeaf(itemId, false, nullptr);
+  if (leaf == nullptr) return false;
+  leaf->SetUsable(on);
+  return true;
+}
+
+std::int32_t ExLeafResource::ActorIdOf(const Data::BaseLeaf* leaf, std::int32_t index,
+                                       const std::uint8_t** out) {
+  if (out != nullptr) *out = nullptr;
+  if (leaf == nullptr || leaf->GetActorIds() == nullptr) return 0;
+  const auto* entry = leaf->GetActorIds()->GetEntry(index);
+  if (entry == nullptr) return 0;
+  if (out != nullptr) *out = leaf->GetActorIds()->GetId(index);
+  return entry->length;
+}
+
+std::int32_t ExLeafResource::GetItemActorIdCount(std::uint32_t itemId) {
+  const Data::Leaf* leaf = FindOrCreateLeaf(itemId, false, nullptr);
+  return leaf != nullptr ? leaf->GetActorIdCount() : 0;
+}
+
+std::int32_t ExLeafResource::GetItemActorId(std::uint32_t itemId, std::int32_t index,
+                                            const std::uint8_t** out) {
+  return ActorIdOf(FindOrCreateLeaf(itemId, false, nullptr), index, out);
+}
+
+std::size_t ExLeafResource::ListLeafData(const Data::BaseLeaf** out, std::size_t capacity) const {
+  std::size_t written = 0, seen = 0;
+  for (auto it = leafMap_.begin(); it != leafMap_.end() && seen < capacity; ++it, ++seen)
+    if (it->second.leaf != nullptr && out != nullptr) out[written++] = it->second.leaf.get();
+  return written;
+}
+
+std::uint32_t ExLeafResource::FindItemInTree(std::uint32_t itemId) const {
+  const auto& image = image_.Image();
+  // A well-formed tree's items are distinct records, so no walk of one
+  // needs more visits than the image holds items.
+  std::size_t budget = image.Size() / LeafItem::kSize;
+  struct Array {
+    std::uint32_t at;
+    std::int32_t left;
+  };
+  std::vector<Array> stack;
+  std::set<std::uint32_t> seen;  // each array is walked once
+  auto push = [&](std::uint32_t slot, std::int32_t count) {
+    if (count > 0 && slot != 0 && slot % 4 == 0 &&
+        image.Contains(slot, std::uint64_t(count) * LeafItem::kSize) && seen.insert(slot).second)
+      stack.push_back({slot, count});
+  };
+  push(image_.Root<std::uint32_t>(LeafRoot::kItemsAt), image_.Root<std::int32_t>(LeafRoot::kItemCountAt));
+  while (!stack.empty() && budget > 0) {
+    Array& top = stack.back();
+    if (top.left == 0) {
+      stack.pop_back();
+      continue;
+    }
+    const std::uint32_t item = top.at;
+    top.at += LeafItem::kSize;
+    --top.left;
+    --budget;
+    if (image_.Slot(item, LeafItem::kIdAt) == itemId) return item;
+    std::int32_t children = 0;
+    image.Read(item + LeafItem::kChildCountAt, children);
+    push(image_.Slot(item, LeafItem::kChildrenAt), children);
+  }
+  return 0;
+}
+
 void ExLeafResource::Unload() {
   for (auto& [id, slot] : leafMap_) Retire(slot.data, slot.leaf);
   if (!leafMap_.empty()) NotifyReferrersChanged();
@@ -344,12 +435,50 @@ const ResultEntry* ExLeafinsResource::ResultTable(std::size_t& count) const {
 }
 
 bool ExLeafinsResource::ReadRoot() {
+  groups_.clear();
   if (!ReadLeafRoot(LeafinsItem::kSize, kVersion)) return false;
+  // Refused data is not accepted: nothing is built from it.
+  auto refuse = [this] {
+    flags_ &= ~kAccepted;
+    groups_.clear();
+    return false;
+  };
   for (const Item& item : items_) {
-    if (ItemKindOf(item.id) != kItemKindLeafins) return false;
+    if (ItemKindOf(item.id) != kItemKindLeafins) return refuse();
     AddReference(kTagLeaf, IdAt(image_, item.offset + LeafinsItem::kLeafTableIdAt));
   }
+  // Version 7 tables have no groups: whatever lies at the group fields is
+  // not read.
+  if (version_ >= kVersionWithGroups && !ReadGroups()) return refuse();
+  if (!groups_.empty()) flags_ &= ~kNoItems;
   return true;
+}
+
+bool ExLeafinsResource::ReadGroups() {
+  const std::uint32_t slot = image_.Root<std::uint32_t>(LeafRoot::kGroupsAt);
+  const std::int32_t count = image_.Root<std::int32_t>(LeafRoot::kGroupCountAt);
+  if (count == 0) return true;
+  if (count < 0 || slot == 0 || slot % 4 != 0 ||
+      !image_.Image().Contains(slot, std::uint64_t(count) * ExResource::GroupItem::kSize))
+    return false;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t at = slot + static_cast<std::uint32_t>(i) * ExResource::GroupItem::kSize;
+    GroupItem group;
+    group.id = image_.Slot(at, ExResource::GroupItem::kIdAt);
+    // Group ids are of their own kind and share the item map's id space.
+    if (ItemKindOf(group.id) != kItemKindGroup || !itemMap_.emplace(group.id, at).second) return false;
+    const std::uint32_t members = image_.Slot(at, ExResource::GroupItem::kMembersAt);
+    const std::int32_t memberCount =
+        static_cast<std::int32_t>(image_.Slot(at, ExResource::GroupItem::kMemberCountAt));
+    if (memberCount < 0 ||
+        (memberCount > 0 && (members == 0 || members % 4 != 0 ||
+                             !image_.Image().Contains(members, std::uint64_t(memberCount) * 4))))
+      return false;
+    for (std::int32_t m = 0; m < memberCount; ++m)
+      group.members.push_back(image_.Slot(members, static_cast<std::uint32_t>(m) * 4));
+    groups_.push_back(std::move(group));
+  }
+  return groups_.size() <= UINT16_MAX;  // the resume index is 16-bit
 }
 
 Data::Leafins* ExLeafinsResource::FindOrCreateLeafins(std::uint32_t itemId, bool create,
@@ -365,7 +494,8 @@ Data::Leafins* ExLeafinsResource::FindOrCreateLeafins(std::uint32_t itemId, bool
     if (result == nullptr) c = kUnconformable;
   } else if (!create) {
     c = kMissingLeafins;
-  } else if (const auto item = itemMap_.find(itemId); item == itemMap_.end()) {
+  } else if (const auto item = itemMap_.find(itemId);
+             item == itemMap_.end() || ItemKindOf(itemId) != kItemKindLeafins) {
     c = kMissingItem;
   } else {
     const std::uint32_t at = item->second;
@@ -406,10 +536,131 @@ std::uint16_t ExLeafinsResource::BuildItem(std::uint32_t itemId) {
 }
 
 bool ExLeafinsResource::CheckComplete() const {
-  return std::all_of(items_.begin(), items_.end(), [&](const Item& item) {
+  const bool items = std::all_of(items_.begin(), items_.end(), [&](const Item& item) {
     const auto it = insMap_.find(item.id);
     return it != insMap_.end() && it->second.ins != nullptr;
   });
+  return items && (!HasGroups() || std::all_of(groups_.begin(), groups_.end(), [&](const GroupItem& g) {
+           return groupMap_.count(g.id) != 0;
+         }));
+}
+
+bool ExLeafinsResource::ProcessStep(ExResourceManager* manager) {
+  SweepRetired();
+  if ((flags_ & kAccepted) == 0) return true;
+  ClearResult();
+  if (IsBuilt()) return true;
+  ResolveReferences();
+  const std::size_t groupCount = HasGroups() ? groups_.size() : 0;
+  // With a manager an interrupted build goes on where it stopped: in the
+  // item pass, or (once that is over) in the group pass.
+  const bool inGroups = manager != nullptr && groupPass_;
+  if (!inGroups) {
+    for (std::size_t i = manager != nullptr ? resumeIndex_ : 0; i < items_.size(); ++i) {
+      const std::uint16_t code = BuildItem(items_[i].id);
+      if (code != 0) {
+        SetResult(code);
+        ReportResult();
+      }
+      if (manager != nullptr && !manager->HasTimeLeft() && i + 1 < items_.size() + groupCount) {
+        // Out of time after the last item: the groups are next.
+        groupPass_ = i + 1 == items_.size();
+        resumeIndex_ = groupPass_ ? 0 : static_cast<std::uint16_t>(i + 1);
+        return false;
+      }
+    }
+    if (manager != nullptr) groupPass_ = true;
+    resumeIndex_ = 0;
+  }
+  for (std::size_t g = inGroups ? resumeIndex_ : 0; g < groupCount; ++g) {
+    std::uint16_t code = 0;
+    FindOrCreateGroup(groups_[g].id, true, &code);
+    if (code != 0) {
+      SetResult(code);
+      ReportResult();
+    }
+    if (manager != nullptr && !manager->HasTimeLeft() && g + 1 < groupCount) {
+      resumeIndex_ = static_cast<std::uint16_t>(g + 1);
+      return false;
+    }
+  }
+  resumeIndex_ = 0;
+  groupPass_ = false;
+  SetBuilt(CheckComplete());
+  return true;
+}
+
+const ExLeafinsResource::GroupItem* ExLeafinsResource::FindGroupItem(std::uint32_t groupId) const {
+  const auto it =
+      std::find_if(groups_.begin(), groups_.end(), [&](const GroupItem& g) { return g.id == groupId; });
+  return it != groups_.end() ? &*it : nullptr;
+}
+
+Data::LeafinsGroup* ExLeafinsResource::FindOrCreateGroup(std::uint32_t groupId, bool create,
+                                                         std::uint16_t* code) {
+  std::uint16_t c = 0;
+  Data::LeafinsGroup* result = nullptr;
+  if ((flags_ & kAccepted) == 0) {
+    c = kVersion;
+  } else if (!HasGroups()) {
+    c = kMissingGroup;
+  } else if (const auto it = groupMap_.find(groupId); it != groupMap_.end()) {
+    result = it->second.get();
+  } else if (!create) {
+    c = kMissingGroup;
+  } else if (const GroupItem* item = FindGroupItem(groupId); item == nullptr) {
+    c = kMissingGroupItem;
+  } else if ((result = CreateGroup(*item)) == nullptr) {
+    c = kGroupReference;
+  }
+  if (code != nullptr) *code = c;
+  return result;
+}
+
+Data::LeafinsGroup* ExLeafinsResource::CreateGroup(const GroupItem& item) {
+  if (ItemKindOf(item.id) != kItemKindGroup || item.members.empty()) return nullptr;
+  std::vector<Data::Leafins*> members;
+  for (std::uint32_t id : item.members) {
+    // Members are instances already made: a group never makes them.
+    const auto it = ItemKindOf(id) == kItemKindLeafins ? insMap_.find(id) : insMap_.end();
+    if (it == insMap_.end() || it->second.ins == nullptr) return nullptr;
+    members.push_back(it->second.ins.get());
+  }
+  auto group = std::make_unique<Data::LeafinsGroup>(members.size());
+  for (Data::Leafins* m : members) group->Add(m);
+  memoryBytes_ += group->GetByteCount() + 4;
+  Data::LeafinsGroup* made = group.get();
+  groupMap_[item.id] = std::move(group);
+  return made;
+}
+
+void ExLeafinsResource::DropGroupsOf(const Data::Leafins* ins) {
+  for (auto it = groupMap_.begin(); it != groupMap_.end();) {
+    if (ins == nullptr || it->second->Contains(ins)) {
+      memoryBytes_ -= it->second->GetByteCount() + 4;
+      it = groupMap_.erase(it);
+      flags_ &= ~kBuilt;
+    } else {
+      ++it;
+    }
+  }
+}
+
+const Data::LeafinsGroup* ExLeafinsResource::GroupForEffect(std::uint32_t groupId) {
+  std::uint16_t code = 0;
+  const Data::LeafinsGroup* group =
+      ItemKindOf(groupId) == kItemKindGroup ? FindOrCreateGroup(groupId, false, &code) : nullptr;
+  SetResult(ItemKindOf(groupId) == kItemKindGroup ? code : static_cast<std::uint16_t>(kMissingLeafins));
+  return group;
+}
+
+void ExLeafinsResource::GroupEffectMade(const Data::LeafinsGroup* group, bool made) {
+  if (made) {
+    ClearResult();
+    return;
+  }
+  if (group != nullptr) SetResult(kGroupEffect);
+  ReportResult();
 }
 
 std::uint32_t ExLeafinsResource::MapIdAt(std::size_t position) const {
@@ -422,6 +673,8 @@ void ExLeafinsResource::OnReferenceChanged(ExBaseResource& resource) {
   bool dropped = false;
   for (auto it = insMap_.begin(); it != insMap_.end();) {
     if (it->second.table == &resource) {
+      // Groups go before any of their members.
+      DropGroupsOf(it->second.ins.get());
       Retire(it->second.data, it->second.ins);
       it = insMap_.erase(it);
       dropped = true;
@@ -432,6 +685,7 @@ void ExLeafinsResource::OnReferenceChanged(ExBaseResource& resource) {
   if (dropped) {
     flags_ &= ~kBuilt;
     resumeIndex_ = 0;
+    groupPass_ = false;
   }
 }
 
@@ -449,9 +703,12 @@ Effect* ExLeafinsResource::CreateEffect(std::uint32_t itemId) {
       }
       SetResult(kCreateEffect);
     }
+  } else if (kind == kItemKindGroup) {
+    // A group is many effects: only CreateGroupEffect makes it.
+    FindOrCreateGroup(itemId, false, &code);
+    SetResult(code != 0 ? code : static_cast<std::uint16_t>(kGroupEffect));
   } else {
-    // Groups are not built yet; other kinds name nothing here.
-    SetResult(kind == kItemKindGroup ? kMissingGroup : kMissingLeafins);
+    SetResult(kMissingLeafins);
   }
   ReportResult();
   return nullptr;
@@ -459,6 +716,17 @@ Effect* ExLeafinsResource::CreateEffect(std::uint32_t itemId) {
 
 bool ExLeafinsResource::QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b) {
   std::uint16_t code = 0;
+  if (ItemKindOf(itemId) == kItemKindGroup) {
+    const Data::LeafinsGroup* group = FindOrCreateGroup(itemId, false, &code);
+    SetResult(code);
+    if (group != nullptr && group->AnyPlacement(box, a, b)) {
+      ClearResult();
+      return true;
+    }
+    if (group != nullptr) SetResult(kGroupEffect);
+    ReportResult();
+    return false;
+  }
   Data::Leafins* ins =
       ItemKindOf(itemId) == kItemKindLeafins ? FindOrCreateLeafins(itemId, false, &code) : nullptr;
   SetResult(ItemKindOf(itemId) == kItemKindLeafins ? code : static_cast<std::uint16_t>(kMissingGroup));
@@ -480,7 +748,98 @@ bool ExLeafinsResource::CollectLeafTableIds(std::uint32_t itemId, std::vector<Re
   return true;
 }
 
+bool ExLeafinsResource::SetItemUsable(std::uint32_t itemId, bool on) {
+  if (ItemKindOf(itemId) == kItemKindLeafins) {
+    Data::Leafins* ins = FindOrCreateLeafins(itemId, false, nullptr);
+    if (ins == nullptr) return false;
+    ins->SetUsable(on);
+    return true;
+  }
+  if (ItemKindOf(itemId) == kItemKindGroup) {
+    Data::LeafinsGroup* group = FindOrCreateGroup(itemId, false, nullptr);
+    if (group == nullptr) return false;
+    on ? group->SetUsable() : group->ClearUsable();
+    return true;
+  }
+  return false;
+}
+
+std::int32_t ExLeafinsResource::GetItemActorIdCount(std::uint32_t itemId) {
+  if (ItemKindOf(itemId) == kItemKindGroup) {
+    const Data::LeafinsGroup* group = FindOrCreateGroup(itemId, false, nullptr);
+    std::int32_t sum = 0;
+    for (std::size_t i = 0; group != nullptr && i < group->GetCount(); ++i)
+      sum += group->GetMember(i)->GetActorIdCount();
+    return sum;
+  }
+  const Data::Leafins* ins = FindOrCreateLeafins(itemId, false, nullptr);
+  return ins != nullptr ? ins->GetActorIdCount() : 0;
+}
+
+std::int32_t ExLeafinsResource::GetItemActorId(std::uint32_t itemId, std::int32_t index,
+                                               const std::uint8_t** out) {
+  if (out != nullptr) *out = nullptr;
+  if (ItemKindOf(itemId) != kItemKindGroup)
+    return ActorIdOf(FindOrCreateLeafins(itemId, false, nullptr), index, out);
+  // The index runs across the members in order.
+  const Data::LeafinsGroup* group = FindOrCreateGroup(itemId, false, nullptr);
+  for (std::size_t i = 0; group != nullptr && i < group->GetCount() && index >= 0; ++i) {
+    const Data::Leafins* member = group->GetMember(i);
+    if (index < member->GetActorIdCount()) return ActorIdOf(member, index, out);
+    index -= member->GetActorIdCount();
+  }
+  return 0;
+}
+
+void ExLeafinsResource::CreateLeavesFor(const ResourceId& id) {
+  if ((flags_ & kAccepted) == 0) {
+    SetResult(kVersion);
+    return;
+  }
+  ClearResult();
+  if (IsBuilt()) return;
+  ResolveReferences();
+  std::vector<Data::Leafins*> made;
+  for (const Item& item : items_) {
+    if (IdAt(image_, item.offset + LeafinsItem::kLeafTableIdAt) != id) continue;
+    std::uint16_t code = 0;
+    if (Data::Leafins* ins = FindOrCreateLeafins(item.id, true, &code)) made.push_back(ins);
+    if (code != 0) {
+      SetResult(code);
+      ReportResult();
+    }
+  }
+  // The groups that hold an instance over that table.
+  for (const GroupItem& group : HasGroups() ? groups_ : std::vector<GroupItem>{}) {
+    const bool touches = std::any_of(group.members.begin(), group.members.end(), [&](std::uint32_t m) {
+      const auto it = insMap_.find(m);
+      return it != insMap_.end() && it->second.ins != nullptr &&
+             std::find(made.begin(), made.end(), it->second.ins.get()) != made.end();
+    });
+    std::uint16_t code = 0;
+    if (touches && FindOrCreateGroup(group.id, true, &code) == nullptr) {
+      SetResult(code);
+      ReportResult();
+    }
+  }
+  SetBuilt(CheckComplete());
+}
+
+std::size_t ExLeafinsResource::GetBuiltCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(insMap_.begin(), insMap_.end(), [](const auto& e) { return e.second.ins != nullptr; }));
+}
+
+std::size_t ExLeafinsResource::ListLeafData(const Data::BaseLeaf** out, std::size_t capacity) const {
+  std::size_t written = 0, seen = 0;
+  for (auto it = insMap_.begin(); it != insMap_.end() && seen < capacity; ++it, ++seen)
+    if (it->second.ins != nullptr && out != nullptr) out[written++] = it->second.ins.get();
+  return written;
+}
+
 void ExLeafinsResource::Unload() {
+  DropGroupsOf(nullptr);
+  groupPass_ = false;
   for (auto& [id, slot] : insMap_) Retire(slot.data, slot.ins);
   insMap_.clear();
   ExLeafResource::Unload();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
+#include "src/Vfx/Vek/ExResource/LeafinsGroup.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Effect;
@@ -19,6 +20,11 @@ struct LeafDescription;
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
 class ExEffectResource;
+
+// The control list of a leaf item record at `item` (12-byte entries: class
+// path, control id, value); false when it lies outside the image or a class
+// path is not a terminated text inside it.
+bool ReadLeafDescription(const ResourceImage& image, std::uint32_t item, Data::LeafDescription& out);
 
 // A leaf table ("leaf"): each top-level item names an effect resource and
 // becomes a leaf over that effect's data. Builds run item by item under the
@@ -56,7 +62,31 @@ class ExLeafResource : public ExBaseResource {
   // The placement of an item's leaf (leaf instance): box, a, b; false (code
   // set and reported) without one.
   virtual bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b);
-  std::size_t GetBuiltCount() const;
+  // Items with a leaf (leaf instance) built.
+  virtual std::size_t GetBuiltCount() const;
+  // Builds the leaves of the items that name the effect `id` (leaf-instance
+  // table: the instances of the items that name the leaf table `id`, then
+  // the groups those complete); failures set and report their codes.
+  virtual void CreateLeavesFor(const ResourceId& id);
+
+  // The usable bit of an item's leaf (leaf instance, group): false when the
+  // id is not of the table's kinds or nothing was built for it.
+  virtual bool SetItemUsable(std::uint32_t itemId, bool on);
+  bool MakeItemUsable(std::uint32_t itemId) { return SetItemUsable(itemId, true); }
+  bool MakeItemUnusable(std::uint32_t itemId) { return SetItemUsable(itemId, false); }
+  // The actor ids of an item's leaf: how many, and entry `index` (its bytes
+  // to `out`, its length answered; 0 and null past the end or without a
+  // leaf). A group counts its members' ids in member order.
+  virtual std::int32_t GetItemActorIdCount(std::uint32_t itemId);
+  virtual std::int32_t GetItemActorId(std::uint32_t itemId, std::int32_t index, const std::uint8_t** out);
+  // The built leaves (leaf instances) of the first `capacity` entries in
+  // item-id order; answers how many were written.
+  virtual std::size_t ListLeafData(const Data::BaseLeaf** out, std::size_t capacity) const;
+  // The record of an item anywhere in the item tree (depth first: an item,
+  // then its children, then the next item); 0 when none. Child arrays that
+  // lie outside the image are passed over, and the walk visits no more
+  // items than the image can hold, so arrays naming each other end it.
+  std::uint32_t FindItemInTree(std::uint32_t itemId) const;
 
  protected:
   ExLeafResource(ExResourceManager& manager, IResourceProvider* provider, std::uint32_t tag);
@@ -78,6 +108,9 @@ class ExLeafResource : public ExBaseResource {
     std::uint32_t id = 0;
     std::uint32_t offset = 0;
   };
+  // The actor-id entry `index` of a leaf; see GetItemActorId.
+  static std::int32_t ActorIdOf(const Data::BaseLeaf* leaf, std::int32_t index, const std::uint8_t** out);
+
   std::vector<Item> items_;
   std::map<std::uint32_t, std::uint32_t> itemMap_;  // item id -> item offset
   std::uint16_t resumeIndex_ = 0;
@@ -110,19 +143,48 @@ class ExLeafinsResource final : public ExLeafResource {
     kMissingGroup = 12,
     kGroupEffect = 13,
     kNoLeafinsMemory = 14,
+    kNoGroupMemory = 15,
   };
 
   static std::unique_ptr<ExLeafinsResource> Create(ExResourceManager& manager, IResourceProvider* provider,
                                                    const void* bytes, std::size_t size);
   ~ExLeafinsResource() override;
 
+  bool ProcessStep(ExResourceManager* manager) override;
   void OnReferenceChanged(ExBaseResource& resource) override;
   Data::Leafins* FindOrCreateLeafins(std::uint32_t itemId, bool create, std::uint16_t* code);
+  // The group of a group item (version 8); null with `code` set when none
+  // (create: make it once every member has its instance).
+  Data::LeafinsGroup* FindOrCreateGroup(std::uint32_t groupId, bool create, std::uint16_t* code);
+  std::size_t GetGroupCount() const { return groups_.size(); }
+  std::size_t GetBuiltGroupCount() const { return groupMap_.size(); }
+  // A group item cannot become one core effect (code 13); use
+  // CreateGroupEffect.
   Effect* CreateEffect(std::uint32_t itemId) override;
+  // The group's effect made by `make` (members' leaves, count) -> effect or
+  // null: the engine's group effect. Null, with the code set and reported,
+  // when the group is missing, not usable, or nothing was made.
+  template <class Make>
+  auto CreateGroupEffect(std::uint32_t groupId, Make&& make) -> decltype(make(nullptr, std::size_t{})) {
+    const Data::LeafinsGroup* group = GroupForEffect(groupId);
+    decltype(make(nullptr, std::size_t{})) effect = nullptr;
+    if (group != nullptr && group->IsUsable()) effect = make(group->GetLeaves(), group->GetCount());
+    GroupEffectMade(group, effect != nullptr);
+    return effect;
+  }
   bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b) override;
   // Appends the leaf table id of an instance item unless present; false for
   // an unknown item.
   bool CollectLeafTableIds(std::uint32_t itemId, std::vector<ResourceId>& ids) const;
+  bool SetItemUsable(std::uint32_t itemId, bool on) override;
+  std::int32_t GetItemActorIdCount(std::uint32_t itemId) override;
+  std::int32_t GetItemActorId(std::uint32_t itemId, std::int32_t index, const std::uint8_t** out) override;
+  std::size_t ListLeafData(const Data::BaseLeaf** out, std::size_t capacity) const override;
+  std::size_t GetBuiltCount() const override;
+  void CreateLeavesFor(const ResourceId& id) override;
+  // Whether the item pass of an interrupted build is over (the resume index
+  // then counts groups).
+  bool IsInGroupPass() const { return groupPass_; }
 
  protected:
   bool ReadRoot() override;
@@ -136,12 +198,28 @@ class ExLeafinsResource final : public ExLeafResource {
 
  private:
   explicit ExLeafinsResource(ExResourceManager& manager, IResourceProvider* provider);
+  struct GroupItem {
+    std::uint32_t id = 0;
+    std::vector<std::uint32_t> members;  // instance item ids
+  };
+  bool ReadGroups();
+  Data::LeafinsGroup* CreateGroup(const GroupItem& item);
+  const GroupItem* FindGroupItem(std::uint32_t groupId) const;
+  // Destroys every group that holds `ins` (all groups for null).
+  void DropGroupsOf(const Data::Leafins* ins);
+  const Data::LeafinsGroup* GroupForEffect(std::uint32_t groupId);
+  void GroupEffectMade(const Data::LeafinsGroup* group, bool made);
+  bool HasGroups() const { return version_ >= 8 && !groups_.empty(); }
+
   struct InsSlot {
     std::shared_ptr<Data::Effect> data;
     std::shared_ptr<Data::Leafins> ins;
     ExBaseResource* table = nullptr;
   };
   std::map<std::uint32_t, InsSlot> insMap_;
+  std::vector<GroupItem> groups_;
+  std::map<std::uint32_t, std::unique_ptr<Data::LeafinsGroup>> groupMap_;
+  bool groupPass_ = false;
 };
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -56,8 +56,12 @@ namespace EffectRoot {
 inline constexpr std::uint32_t kVersionAt = 0, kIdAt = 4, kDataWordAt = 20, kReferencesAt = 32,
                                kReferenceCountAt = 36, kSecondReferencesAt = 40, kSecondReferenceCountAt = 44,
                                kRecordAt = 48, kRecordSizeAt = 52, kSize = 148;
-// Version 20 and later carry an embedded leaf record at 148; not written.
 inline constexpr std::uint16_t kVersion = 19;
+// Version 20 and later carry the effect's own leaf: a leaf root record
+// (LeafRoot layout) at 148 whose first item's control list gives the leaf's
+// controls in place of the default ones.
+inline constexpr std::uint16_t kVersionWithLeaf = 20;
+inline constexpr std::uint32_t kLeafRecordAt = 148, kSizeWithLeaf = 148 + 72;
 }  // namespace EffectRoot
 namespace ModelRoot {
 inline constexpr std::uint32_t kIdAt = 0, kDataWordAt = 16, kReferencesAt = 32, kReferenceCountAt = 36,
@@ -72,6 +76,8 @@ namespace LeafRoot {
 inline constexpr std::uint32_t kControlReferencesAt = 0, kControlReferenceCountAt = 4, kVersionAt = 28,
                                kIdAt = 32, kDataWordAt = 48, kItemsAt = 56, kItemCountAt = 60, kGroupsAt = 64,
                                kGroupCountAt = 68, kSize = 72;
+// Versions read: 7, and 8, which adds the leaf-instance groups.
+inline constexpr std::uint16_t kVersionWithoutGroups = 7, kVersionWithGroups = 8;
 }  // namespace LeafRoot
 // Leaf item (84 bytes) and leaf-instance item (80 bytes): a control list
 // (slot, count) of LeafControlRecord at 0 and 4, the item id at 36.

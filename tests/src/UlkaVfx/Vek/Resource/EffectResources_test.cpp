@@ -6,121 +6,12 @@
 #include <vector>
 
 #include "src/Cut/Scheduler/CutLeaf.h"
-#include "src/UlkaVfx/Vek/EffectCreator.h"
-#include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
-#include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
-#include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
-#include "src/Vfx/Vek/Core/Context.h"
-#include "src/Vfx/Vek/Core/DataLeaf.h"
-#include "src/Vfx/Vek/Core/Manager.h"
-#include "src/Vfx/Vek/Effect/Effect.h"
-#include "src/Vfx/Vek/ExResource/ExEffectResource.h"
-#include "src/Vfx/Vek/ExResource/ExLeafResource.h"
-#include "src/Vfx/Vek/ExResource/ExModelResource.h"
-#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
-#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
-#include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
-#include "tools/EffectData/EffectFileWriter.h"
-#include "tools/EffectData/EffectRecordWriter.h"
+#include "src/Vfx/Vek/ExResource/ResourceText.h"
+#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
 
 namespace {
 
-namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
-namespace VC = YORB::Ulka::Engine::Vfx::VekControl;
-namespace ExR = Vek::ExResource;
-namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
-namespace UF = YORB::Ulka::Engine::UlkaVfx::Vek::Factory;
-namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
-namespace W = Corvane::Tools::EffectData;
-using YORB::Ulka::Engine::UlkaVfx::Vek::EffectCreator;
-using YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode;
-
-// The engine face of a made effect: a neutral double that keeps the core
-// effect it stands for (the wrappers are not part of these tests).
-struct WrappedEffect : CorvaneTestDoubles::NeutralEffect {
-  Vek::Effect* core = nullptr;
-  YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* resolver = nullptr;
-};
-YORB::Ulka::Engine::Common::ISceneObject::IEffect* Wrap(
-    Vek::Effect* effect, YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* r) {
-  auto* w = new WrappedEffect;
-  w->core = effect;
-  w->resolver = r;
-  return w;
-}
-
-// Files of one small set: effects fx0..fxN-1, a leaf table "tbl" naming them
-// (item i -> fx i) and a leaf-instance table "ins" over item 0 and 1.
-std::vector<std::uint8_t> EffectFile(const std::string& id) {
-  return W::WriteEffectFile({id, W::WriteInstanceRecord(W::SampleEffect()), {}, 0});
-}
-std::vector<std::uint8_t> LeafFile(int items) {
-  W::LeafFile f{"tbl", 8, {}};
-  for (int i = 0; i < items; ++i)
-    f.items.push_back({W::LeafItemId(static_cast<std::uint32_t>(i + 1)), "fx" + std::to_string(i), {}});
-  return W::WriteLeafFile(f);
-}
-std::vector<std::uint8_t> LeafinsFile() {
-  return W::WriteLeafinsFile({"ins",
-                              7,
-                              {{W::LeafinsItemId(1), "tbl", W::LeafItemId(1), {}},
-                               {W::LeafinsItemId(2), "tbl", W::LeafItemId(2), {}}}});
-}
-
-// An application-like factory: the node goes to the reference that made it.
-template <class Node>
-struct HoldingFactory : UF::EffectNodeFactory<Node> {
-  using UF::EffectNodeFactory<Node>::EffectNodeFactory;
-  void OnNodeCreated(Node* node) override {
-    this->GetReference()->AddResource(node, this->GetReference()->GetResourceCount());
-  }
-};
-
-struct Resources : ::testing::Test {
-  Resources() {
-    manager = std::make_unique<Vek::Manager>(nullptr);
-    context = manager->CreateDefaultContext();
-    context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
-    Vek::Effect::Install(*context);
-    exManager = std::make_unique<ExR::ExResourceManager>(*context, [this] { return ++now; });
-    exManager->SetImmediate(true);
-    reference = std::make_unique<UR::UlkaResourceReference>(*exManager);
-    reference->SetEffectWrapper(&Wrap);
-  }
-  ~Resources() override {
-    for (auto* e : made) delete e;
-    // Resources go first, then the context's effects, then what they kept.
-    reference.reset();
-    manager.reset();
-    exManager.reset();
-  }
-  template <class Node>
-  Node* Make(const std::vector<std::uint8_t>& bytes, const char* name = "n") {
-    HoldingFactory<Node> factory(reference.get());
-    Res::ResourceNode* node = nullptr;
-    EXPECT_TRUE(
-        factory.Create(&node, 0, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
-    return static_cast<Node*>(node);
-  }
-  WrappedEffect* Keep(YORB::Ulka::Engine::Common::ISceneObject::IEffect* e) {
-    auto* w = static_cast<WrappedEffect*>(e);
-    if (w != nullptr) made.push_back(w);
-    return w;
-  }
-  template <class T>
-  static T* As(UR::BaseResourceSgnode* node) {
-    return static_cast<T*>(node->GetExResource());
-  }
-
-  std::int64_t now = 0;
-  std::unique_ptr<Vek::Manager> manager;
-  Vek::Context* context = nullptr;
-  std::unique_ptr<ExR::ExResourceManager> exManager;
-  std::unique_ptr<UR::UlkaResourceReference> reference;
-  std::vector<WrappedEffect*> made;
-};
-
-struct Creator : EffectCreator {};
+using namespace EffectResourceTests;
 
 // Written files become nodes through the factories in either arrival order;
 // references resolve, every table ends built, and creators bound to the
@@ -426,7 +317,9 @@ TEST_F(Resources, DamagedFilesRefused) {
     }
     EXPECT_EQ(r->GetImageError(), c.image) << c.name;
     EXPECT_FALSE(r->IsBuilt()) << c.name;
-    if (c.result != 0) EXPECT_EQ(node->GetResult(), c.result) << c.name;
+    if (c.result != 0) {
+      EXPECT_EQ(node->GetResult(), c.result) << c.name;
+    }
     EXPECT_TRUE(node->HasFailed() || !r->IsBuilt()) << c.name;
   }
   // A leaf table of version 6 or 9 is refused with code 5; one whose item
@@ -486,6 +379,92 @@ TEST_F(Resources, ReferenceSearchOrder) {
   noHold.BindSceneGraphRoot(fx);
   EXPECT_EQ(noHold.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), fx);
   EXPECT_EQ(fx->GetReferenceCount(), 2u);  // the test's reference and `chained`
+}
+
+// Effect roots of version 20 and later carry the effect's own leaf: its
+// controls replace the default leaf's; a list this context cannot make, or
+// none, leaves the default leaf; a leaf item outside the image refuses the
+// file.
+TEST_F(Resources, Version20RootsCarryTheEffectsOwnLeaf) {
+  constexpr const char* kLife = "YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife";
+  auto file = [](std::uint16_t version, std::vector<W::LeafControl> controls) {
+    W::EffectFile f{"fx0", W::WriteInstanceRecord(W::SampleEffect()), {}, 0};
+    f.version = version;
+    f.leafControls = std::move(controls);
+    return W::WriteEffectFile(f);
+  };
+  auto* plain = Make<UR::EffectResourceSgnode>(file(19, {}));
+  ASSERT_TRUE(plain->GetExResource()->IsBuilt());
+  const std::int32_t defaults = As<ExR::ExEffectResource>(plain)->GetLeaf()->GetControlCount();
+  struct Case {
+    const char* name;
+    std::uint16_t version;
+    std::vector<W::LeafControl> controls;
+    std::vector<std::string> expected;  // class paths; empty: the default leaf
+  } cases[] = {
+      {"version 19 ignores a leaf", 19, {{kLife, -3, 2}}, {}},
+      {"version 20 with its controls", 20, {{kLife, -3, 2}}, {kLife}},
+      {"version 21 with its controls", 21, {{kLife, -3, 2}}, {kLife}},
+      {"version 20 without controls", 20, {}, {}},
+      {"version 20 with an unknown module", 20, {{"No/Such/Module", -3, 2}}, {}},
+  };
+  for (const Case& c : cases) {
+    reference->ClearResources();
+    auto* node = Make<UR::EffectResourceSgnode>(file(c.version, c.controls));
+    auto* effect = As<ExR::ExEffectResource>(node);
+    ASSERT_TRUE(effect->IsBuilt()) << c.name << ": " << node->FormatResult(node->GetResult());
+    const auto& leaf = *effect->GetLeaf();
+    if (c.expected.empty()) {
+      EXPECT_EQ(leaf.GetControlCount(), defaults) << c.name;
+      continue;
+    }
+    ASSERT_EQ(leaf.GetControlCount(), static_cast<std::int32_t>(c.expected.size())) << c.name;
+    for (std::size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_STREQ(leaf.GetControl(static_cast<std::int32_t>(i))->classPath, c.expected[i].c_str()) << c.name;
+    Vek::Effect* made = effect->CreateEffect();
+    ASSERT_NE(made, nullptr) << c.name;
+    made->Kill();
+  }
+  auto outside = file(20, {{kLife, -3, 2}});
+  constexpr std::size_t kRoot = ExR::kFrameSize + ExR::kRootBlockSize + 4;
+  const std::uint32_t far = 1u << 30;
+  std::memcpy(outside.data() + kRoot + ExR::EffectRoot::kLeafRecordAt + ExR::LeafRoot::kItemsAt, &far, 4);
+  auto* refused = Make<UR::EffectResourceSgnode>(outside);
+  EXPECT_EQ(refused->GetResult(), ExR::ExEffectResource::kVersion);
+  EXPECT_FALSE(refused->GetExResource()->IsBuilt());
+}
+
+// A chained reference that goes first is no longer searched by the
+// references it was chained to.
+TEST_F(Resources, ChainedReferenceThatGoesIsNoLongerSearched) {
+  auto* fx = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  UR::UlkaResourceReference outer(*exManager);
+  auto chained = std::make_unique<UR::UlkaResourceReference>(*exManager);
+  chained->AddResource(fx, 0);
+  outer.AddChainedReference(chained.get());
+  EXPECT_EQ(outer.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), fx);
+  chained.reset();
+  EXPECT_EQ(outer.FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), nullptr);
+}
+
+// The resource debug texts: a tag's letters and bytes, a line with and
+// without its message.
+TEST(ResourceTexts, TypesAndLinesAsATable) {
+  struct Case {
+    std::uint32_t tag;
+    const char* expected;
+  } types[] = {
+      {ExR::kTagLeaf, "rtype(leaf[6c,65,61,66])"}, {ExR::kTagTexture, "rtype(vtex[76,74,65,78])"},
+      {0x76667872, "rtype(vfxr[76,66,78,72])"},    {0, "rtype(....[00,00,00,00])"},
+      {0x41FF0A42, "rtype(A..B[41,ff,0a,42])"},
+  };
+  for (const Case& c : types) EXPECT_EQ(ExR::FormatResourceType(c.tag), c.expected) << c.expected;
+  const auto id = ExR::ResourceId::FromText("fx0");
+  EXPECT_EQ(ExR::FormatResourceLine("missing", ExR::kTagEffect, id),
+            "missing rid(fx0), rtype(veff[76,65,66,66])");
+  EXPECT_EQ(ExR::FormatResourceLine(nullptr, ExR::kTagEffect, id), "rid(fx0), rtype(veff[76,65,66,66])");
+  EXPECT_EQ(ExR::FormatResourceLine(nullptr, ExR::kTagModel, ExR::ResourceId::FromText("0123456789abcdef")),
+            "rid(0123456789abcdef), rtype(vmdl[76,6d,64,6c])");
 }
 
 }  // namespace

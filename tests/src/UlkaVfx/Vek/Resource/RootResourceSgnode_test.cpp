@@ -96,4 +96,21 @@ TEST_F(RootNode, AttachRootWithoutASceneGraphRootOnlyHoldsIt) {
   EXPECT_EQ(root->GetReferenceCount(), 1u);
 }
 
+// A root told that a reference resource went forgets it only when it is
+// its own; another reference's end changes nothing.
+TEST_F(RootNode, ForgetsOnlyItsOwnReferenceResource) {
+  SG::Held<UR::RootResourceSgnode> root(new UR::RootResourceSgnode(reference.get()));
+  UR::UlkaResourceReference other(*exManager);
+  root->OnReferenceResourceDestroyed(&other);
+  EXPECT_EQ(root->GetReference(), reference.get());
+  root->OnReferenceResourceDestroyed(nullptr);
+  EXPECT_EQ(root->GetReference(), reference.get());
+  root->OnReferenceResourceDestroyed(reference.get());
+  EXPECT_EQ(root->GetReference(), nullptr);
+  // The reference's own end reaches the nodes that still listen to it.
+  SG::Held<UR::RootResourceSgnode> listening(new UR::RootResourceSgnode(reference.get()));
+  reference.reset();
+  EXPECT_EQ(listening->GetReference(), nullptr);
+}
+
 }  // namespace
