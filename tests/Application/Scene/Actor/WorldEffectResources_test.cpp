@@ -148,9 +148,10 @@ struct WorldEffects : ::testing::Test {
     Res::IResourceNodeFactory* factory = Res::ResourceManager::GetInstance()->GetFactory(tag);
     EXPECT_NE(factory, nullptr);
     Res::ResourceNode* node = nullptr;
-    if (factory != nullptr)
+    if (factory != nullptr) {
       EXPECT_TRUE(
           factory->Create(&node, tag, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
+    }
     return node;
   }
   std::uint32_t EffectCount() const {
