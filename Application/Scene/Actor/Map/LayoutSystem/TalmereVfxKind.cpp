@@ -5,6 +5,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Weather/WeatherPorts.h"
+#include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
@@ -15,6 +16,19 @@ std::string_view InstanceIdOf(const EngineLayout::ILayoutInstanceObject* instanc
   return id != nullptr ? std::string_view(id) : std::string_view();
 }
 }  // namespace
+
+IKindEffectDrawObject* ManipulatorKindEffect::GetDrawObject() {
+  if (auto* own = dynamic_cast<IKindEffectDrawObject*>(&effect_)) return own;
+  auto* layout =
+      dynamic_cast<YORB::Ulka::Engine::Lay::Default::External::Vfx::ILayEffectManipulator*>(&effect_);
+  EngineKindEffect::IEffect* effect = layout != nullptr ? layout->GetEffect() : nullptr;
+  if (effect == nullptr) {
+    current_.reset();
+    return nullptr;
+  }
+  if (!current_.has_value() || &current_->GetEffect() != effect) current_.emplace(*effect);
+  return current_->GetDrawObject();
+}
 
 bool TalmereVfxInstanceObjectProperty::NeedsGlobalTimeUpdate() const {
   return InstanceIdOf(GetOwner()).find(kInteriorBoundMarker) != std::string_view::npos;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h"
+#include "Application/Scene/Actor/MapKinds/EngineKindEffect.h"
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
 #include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
 #include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
@@ -24,16 +25,21 @@ namespace Application::Scene::Actor::Map::Layout::Kinds {
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 // The map kinds' face of an engine layout effect: colour and option to the
-// effect; its draw object when the effect has one.
+// manipulator (which keeps them for every effect it makes); the draw object
+// is the manipulator's own when it has one, else the effect the layout's
+// manipulator holds now (none while it holds none).
 class ManipulatorKindEffect final : public IKindEffect {
  public:
   explicit ManipulatorKindEffect(EngineLayout::Kinds::IKindEffectManipulator& effect) : effect_(effect) {}
   void SetColor(const KindVector& rgba) override { effect_.SetColor(rgba); }
   void SetOption(std::uint32_t option) override { effect_.SetOption(option); }
-  IKindEffectDrawObject* GetDrawObject() override { return dynamic_cast<IKindEffectDrawObject*>(&effect_); }
+  IKindEffectDrawObject* GetDrawObject() override;
 
  private:
   EngineLayout::Kinds::IKindEffectManipulator& effect_;
+  // The face of the effect last asked for; made again when the manipulator
+  // holds another one.
+  std::optional<EngineKindEffect> current_;
 };
 
 // What an effect reads of the map.

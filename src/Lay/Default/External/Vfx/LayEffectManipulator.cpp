@@ -80,6 +80,8 @@ bool LayEffectManipulator::MakeEffect(bool start, std::int32_t effectId, const M
   IEffect* effect = creator_->CreateEffect(effectId);
   if (effect == nullptr) return false;
   effect_ = effect;
+  if (color_.has_value()) effect->SetColor(*color_);
+  if (option_.has_value()) effect->SetOption(*option_);
   if (owner_ != nullptr) PlaceAtOwner(localTransform, parent);
   if (startParameter >= 0) effect->SetLifeFrame(startParameter);
   effect->AddListener(this);
@@ -102,6 +104,16 @@ void LayEffectManipulator::PlaceAtOwner(const Math::Matrix& localTransform, cons
   else
     owner_->GetParentTransform(parentTransform);
   SetWorldMatrix(Kinds::Product(localTransform, Kinds::InstanceWorld(owner_->GetOwner(), &parentTransform)));
+}
+
+void LayEffectManipulator::SetColor(const Math::Vector& rgba) {
+  color_ = rgba;
+  if (IEffect* effect = effect_.load()) effect->SetColor(rgba);
+}
+
+void LayEffectManipulator::SetOption(std::uint32_t option) {
+  option_ = option;
+  if (IEffect* effect = effect_.load()) effect->SetOption(option);
 }
 
 void LayEffectManipulator::Kill() {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
 #include "src/Memory/LayoutMemoryObject.h"
@@ -75,6 +76,10 @@ class LayEffectManipulator : public Parvel::LayoutMemoryObject,
   void SetTransform(const Math::Matrix& matrix) override { SetWorldMatrix(matrix); }
   void SetOwner(Parvel::Layout::ILayoutInstanceObjectProperty* owner) override { owner_ = owner; }
   void Kill() override;
+  // Kept and handed to the effect now and to every effect made after; the
+  // effect passes them on to its child effects.
+  void SetColor(const Math::Vector& rgba) override;
+  void SetOption(std::uint32_t option) override;
   // CreateEffect(true, the last effect id, the owner's local transform,
   // start parameter); nothing without an effect id or an owner.
   void Restart(std::int32_t startParameter) override;
@@ -106,6 +111,8 @@ class LayEffectManipulator : public Parvel::LayoutMemoryObject,
   std::atomic<bool> ended_{false};
   Math::Vector vector_{0.0f, 0.0f, 0.0f, 0.0f};
   std::int32_t values_[3] = {};
+  std::optional<Math::Vector> color_;
+  std::optional<std::uint32_t> option_;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Vfx

@@ -16,6 +16,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h"
 #include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
 #include "src/Lay/Library/LayoutLibrary.h"
@@ -141,6 +142,45 @@ TEST(VfxClipEffectHandle, DrivesTheLayoutManipulatorAndItsCurrentEffect) {
 
   handle.Stop();
   EXPECT_EQ(manipulator.kills, 1);
+}
+
+// An effect that records the draw settings the weather hands it.
+class DrawnEffect : public CorvaneTestDoubles::NeutralEffect {
+ public:
+  void SetDrawEnvironment(YORB::Ulka::Engine::Dw::Renderer::DrawEnv* environment) override {
+    environments.push_back(environment);
+  }
+  void SetLightSet(YORB::Ulka::Engine::Dw::Renderer::LightSet* lightSet) override {
+    lightSets.push_back(lightSet);
+  }
+  std::vector<YORB::Ulka::Engine::Dw::Renderer::DrawEnv*> environments;
+  std::vector<YORB::Ulka::Engine::Dw::Renderer::LightSet*> lightSets;
+};
+
+// The weather's draw environments reach the effect a layout manipulator
+// holds now; with none there is no draw object.
+TEST(ManipulatorKindEffect, TheDrawObjectIsTheManipulatorsCurrentEffect) {
+  RecordingManipulator manipulator;
+  K::ManipulatorKindEffect face(manipulator);
+  EXPECT_EQ(face.GetDrawObject(), nullptr);
+  DrawnEffect first;
+  manipulator.effect = &first;
+  int environment = 0, lightSet = 0;
+  ASSERT_NE(face.GetDrawObject(), nullptr);
+  face.GetDrawObject()->SetDrawEnvironment(&environment);
+  face.GetDrawObject()->SetLightSet(&lightSet);
+  ASSERT_EQ(first.environments.size(), 1u);
+  EXPECT_EQ(static_cast<void*>(first.environments[0]), static_cast<void*>(&environment));
+  ASSERT_EQ(first.lightSets.size(), 1u);
+  EXPECT_EQ(static_cast<void*>(first.lightSets[0]), static_cast<void*>(&lightSet));
+  // A restart made another effect: the face follows it.
+  DrawnEffect second;
+  manipulator.effect = &second;
+  face.GetDrawObject()->SetDrawEnvironment(&environment);
+  EXPECT_EQ(first.environments.size(), 1u);
+  EXPECT_EQ(second.environments.size(), 1u);
+  manipulator.effect = nullptr;
+  EXPECT_EQ(face.GetDrawObject(), nullptr);
 }
 
 // A manipulator of another effect manager: the handle's forwarded calls

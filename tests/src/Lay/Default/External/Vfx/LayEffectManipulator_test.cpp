@@ -60,6 +60,8 @@ class RecordingEffect : public CorvaneTestDoubles::NeutralEffect {
   void SetVisible(bool on) override { visible = on; }
   bool IsVisible() const override { return visible; }
   std::uint8_t GetLifeState() const override { return 6; }
+  void SetColor(const Vector& rgba) override { colours.push_back(rgba); }
+  void SetOption(std::uint32_t value) override { options.push_back(value); }
 
   // The effect ran to its end.
   void Finish() {
@@ -75,6 +77,8 @@ class RecordingEffect : public CorvaneTestDoubles::NeutralEffect {
   std::uint32_t endBits = 0;
   std::int32_t lifeFrame = -100;
   bool visible = true;
+  std::vector<Vector> colours;
+  std::vector<std::uint32_t> options;
 };
 
 // An effect table as an effect resource: effects for item ids 1 to 9.
@@ -221,6 +225,31 @@ TEST_F(LayEffectTest, RestartNeedsAnEffectIdAndAnOwner) {
   EXPECT_EQ(owner_.placements, 1);
   // The created effects resolve through the manipulator's creator.
   EXPECT_EQ(Table().resolvers.back(), static_cast<VI::IEffectResolver*>(manipulator_->GetCreator()));
+}
+
+// The weather fades an instance's effects through their colour's alpha and
+// hands them its option word: both are kept, so an effect made later (a
+// restart, a new creation) starts with them.
+TEST_F(LayEffectTest, ColourAndOptionReachTheEffectNowAndEveryLaterOne) {
+  manipulator_->SetColor({1.0f, 0.5f, 0.25f, 0.0f});  // no effect yet: kept
+  ASSERT_TRUE(manipulator_->CreateEffect(false, 4, OwnerProperty::Identity(), -1));
+  RecordingEffect* first = Effect();
+  ASSERT_EQ(first->colours.size(), 1u);
+  EXPECT_FLOAT_EQ(first->colours[0].y, 0.5f);
+  EXPECT_FLOAT_EQ(first->colours[0].w, 0.0f);
+  EXPECT_TRUE(first->options.empty()) << "no option was given";
+  manipulator_->SetOption(7);
+  manipulator_->SetColor({1.0f, 1.0f, 1.0f, 0.75f});
+  EXPECT_EQ(first->options, std::vector<std::uint32_t>{7});
+  EXPECT_FLOAT_EQ(first->colours.back().w, 0.75f);
+
+  manipulator_->SetOwner(&owner_);
+  manipulator_->Restart(-1);
+  RecordingEffect* second = Effect();
+  ASSERT_NE(second, first);
+  ASSERT_EQ(second->colours.size(), 1u);
+  EXPECT_FLOAT_EQ(second->colours[0].w, 0.75f);
+  EXPECT_EQ(second->options, std::vector<std::uint32_t>{7});
 }
 
 TEST_F(LayEffectTest, AFailedCreationChangesNothingMore) {
