@@ -1,8 +1,13 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
+#include "src/Lay/Library/Kinds/EffectKind.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 
@@ -10,6 +15,7 @@ namespace Application::Scene::Actor::Map::Layout {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
+namespace LayVfx = YORB::Ulka::Engine::Lay::Default::External::Vfx;
 
 std::uint32_t InstanceScheduledProperty::GetType() const {
   const EngineLayout::ILayoutBaseObject* base = instance_->GetBaseObject();
@@ -19,6 +25,28 @@ std::uint32_t InstanceScheduledProperty::GetType() const {
 void InstanceScheduledProperty::StopSound(std::uint32_t fadeMilliseconds) {
   if (auto* sound = EngineLayout::Kinds::PropertyOf<EngineLayout::SEInstanceObjectProperty>(instance_))
     (void)sound->StopSound(fadeMilliseconds * kTicksPerMillisecond);
+}
+
+void EffectStopObject::SetStopTicks(std::uint32_t ticks) {
+  // A fade beyond the effect's 32-bit frame range is held at its end.
+  effect_.FadeOut(static_cast<std::int32_t>(std::min<std::uint32_t>(ticks, INT32_MAX)));
+}
+
+void EffectStopObject::SetStopMode(std::uint32_t mode) {
+  effect_.SetRootValue(mode);
+}
+
+void EffectStopObject::RequestStop(std::uint32_t request) {
+  effect_.RequestEnd(request);
+}
+
+IKindEffectObject* InstanceScheduledProperty::GetEffectObject() {
+  const auto* vfx = EngineLayout::Kinds::PropertyOf<EngineLayout::VfxInstanceObjectProperty>(instance_);
+  auto* layout = vfx != nullptr ? dynamic_cast<LayVfx::ILayEffectManipulator*>(vfx->GetEffect()) : nullptr;
+  EffectStopObject::IEffect* effect = layout != nullptr ? layout->GetEffect() : nullptr;
+  if (effect == nullptr) return nullptr;
+  if (!effect_.has_value() || &effect_->GetEffect() != effect) effect_.emplace(*effect);
+  return &*effect_;
 }
 
 LayTimeLineManipulator::Target* LayTimeLineManipulator::GetTarget() const {

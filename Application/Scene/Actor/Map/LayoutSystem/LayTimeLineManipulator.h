@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/UlkaVfx/Vek/IEffect.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 class ILaySchedulerManipulator;
@@ -21,24 +23,42 @@ class TimeLineInstanceObjectProperty;
 
 namespace Application::Scene::Actor::Map::Layout {
 
+// The stop of an effect a time line drives: the fade-out over the ticks, the
+// root control's mode and the end request (bit 0 ends the looping units).
+class EffectStopObject final : public IKindEffectObject {
+ public:
+  using IEffect = YORB::Ulka::Engine::Common::ISceneObject::IEffect;
+  explicit EffectStopObject(IEffect& effect) : effect_(effect) {}
+  IEffect& GetEffect() const { return effect_; }
+  void SetStopTicks(std::uint32_t ticks) override;
+  void SetStopMode(std::uint32_t mode) override;
+  void RequestStop(std::uint32_t request) override;
+
+ private:
+  IEffect& effect_;
+};
+
 // What a schedule stop reaches of a layout instance a time line drives: its
 // visibility, its sound (the fade in milliseconds, handed on in engine
-// ticks) and its effect object, which the effects side does not give yet.
+// ticks) and the effect its primary layout effect holds now.
 class InstanceScheduledProperty final : public IKindScheduledProperty {
  public:
   explicit InstanceScheduledProperty(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& instance)
       : instance_(&instance) {}
   void Reset(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& instance) {
     instance_ = &instance;
+    effect_.reset();
   }
 
   std::uint32_t GetType() const override;
   void SetOwnerVisible(bool visible) override { instance_->SetVisible(visible); }
   void StopSound(std::uint32_t fadeMilliseconds) override;
-  IKindEffectObject* GetEffectObject() override { return nullptr; }
+  // Null without an effect property, a layout effect or its effect.
+  IKindEffectObject* GetEffectObject() override;
 
  private:
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance_;
+  std::optional<EffectStopObject> effect_;
 };
 
 // Engine ticks of one millisecond.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
@@ -142,6 +144,20 @@ TEST(VfxClipEffectHandle, DrivesTheLayoutManipulatorAndItsCurrentEffect) {
 
   handle.Stop();
   EXPECT_EQ(manipulator.kills, 1);
+}
+
+// A time line's stop fades its effects out over two seconds, sets the root
+// mode and ends their loops: the three calls reach the effect as they come.
+TEST(EffectStopObject, TheScheduleStopReachesTheEffect) {
+  FadingEffect effect;
+  L::EffectStopObject stop(effect);
+  stop.SetStopTicks(600000);
+  stop.SetStopMode(4);
+  stop.RequestStop(1);
+  stop.SetStopTicks(0xFFFFFFFFu);  // past the effect's frame range: held at its end
+  EXPECT_EQ(effect.fades, (std::vector<std::int32_t>{600000, INT32_MAX}));
+  EXPECT_EQ(effect.roots, std::vector<std::intptr_t>{4});
+  EXPECT_EQ(effect.endBits, std::vector<std::uint32_t>{1});
 }
 
 // An effect that records the draw settings the weather hands it.
@@ -275,6 +291,11 @@ TEST_F(LayoutClipFaces, TheClipsTypeTestsFindTheApplicationKinds) {
     ASSERT_NE(bg, nullptr) << name;
     EXPECT_FALSE(bg->HasDrawable());
     EXPECT_EQ(bg->GetModelObject(), nullptr);
+  }
+  // A schedule stop finds no effect object where no layout effect was made.
+  for (const auto& [kind, name] : {std::pair{15, "cbind_sample_effect_0"}, std::pair{6, "sample_sound_0"}}) {
+    L::InstanceScheduledProperty scheduled(*layout->FindInstanceObjectOfKindByName(kind, name));
+    EXPECT_EQ(scheduled.GetEffectObject(), nullptr) << name;
   }
   auto* glare = dynamic_cast<C::IScreenEnvGlare*>(layout->FindBaseObjectOfKindByName(13, "sample_screen"));
   ASSERT_NE(glare, nullptr);
