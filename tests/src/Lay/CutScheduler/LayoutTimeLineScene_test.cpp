@@ -362,5 +362,21 @@ TEST_F(TimeLineScene, AnEndTimeRewindsTheTimeLineToReady) {
   EXPECT_EQ(own_.restarts.size(), 1u);
 }
 
+// A member the unit does not hold leaves its actor unbound: its clip does
+// nothing and the others play.
+TEST_F(TimeLineScene, AMemberMissingFromItsUnitLeavesOnlyItsClipIdle) {
+  unit_.UnregisterMember(kSoundId);
+  Start(2);
+  StepTo(kEffectFrame);
+  EXPECT_TRUE(ChipMoved());
+  EXPECT_EQ(collision_.switches, std::vector<bool>{false});
+  EXPECT_TRUE(ChipAnimating());
+  EXPECT_EQ(own_.restarts, std::vector<std::int32_t>{-1});
+  StepTo(kClipEndFrame + 1);
+  EXPECT_TRUE(sound_.started.empty());
+  EXPECT_TRUE(sound_.stopped.empty());
+  EXPECT_FALSE(bell_.IsVisible());
+}
+
 }  // namespace
 }  // namespace LayoutTimeLineSceneTests
