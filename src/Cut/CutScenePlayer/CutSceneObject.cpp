@@ -354,6 +354,12 @@ void CutSceneObject::SnapshotListeners(Scheduler::SchedulerListenerList& out) co
   out.assign(listeners_.begin(), listeners_.end());
 }
 
+std::size_t CutSceneObject::CopyListeners(ISchedulerListener** out, std::size_t capacity) const {
+  const std::size_t count = listeners_.size();
+  for (std::size_t i = 0; i < count && i < capacity; ++i) out[i] = listeners_[i];
+  return count;
+}
+
 void CutSceneObject::NotifyReleased() {
   Scheduler::SchedulerListenerList snapshot(listeners_.begin(), listeners_.end());
   for (ISchedulerListener* listener : snapshot) listener->OnHandleReleased(this);

@@ -114,6 +114,7 @@ class CutSceneObject : public Common::CutSceneMemoryObject,
 
   // ICutSceneObject: the scheduler's notifications.
   void SnapshotListeners(Scheduler::SchedulerListenerList& out) const override;
+  std::size_t CopyListeners(ISchedulerListener** out, std::size_t capacity) const override;
   bool HasListeners() const override { return !listeners_.empty(); }
   void ClearListeners() override { listeners_.clear(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,15 @@ class ICutSceneObject {
   virtual ~ICutSceneObject() = default;
   // Copies the listeners (in order) into `out`, replacing its content.
   virtual void SnapshotListeners(SchedulerListenerList& out) const = 0;
+  // Copies the first `capacity` listeners (in order) into `out` and answers
+  // how many there are, so that a caller with room for them all needs no
+  // list of its own.
+  virtual std::size_t CopyListeners(ISchedulerListener** out, std::size_t capacity) const {
+    SchedulerListenerList all;
+    SnapshotListeners(all);
+    for (std::size_t i = 0; i < all.size() && i < capacity; ++i) out[i] = all[i];
+    return all.size();
+  }
   virtual bool HasListeners() const = 0;
   virtual void ClearListeners() = 0;
 };

@@ -550,32 +550,45 @@ bool Scheduler::IsTrackActive(const ClipBase* clip) const {
 // The frame -------------------------------------------------------------------
 
 template <class Call>
-void Scheduler::Notify(Call&& call) {
-  if (handle_ == nullptr || !handle_->HasListeners()) return;
+bool Scheduler::AskListeners(Call&& call) {
+  if (handle_ == nullptr || !handle_->HasListeners()) return false;
+  // The listeners are told from a copy (one may add or remove listeners while
+  // it is told); a cut has few, so the copy usually fits on the stack and the
+  // notices of every frame allocate nothing.
+  constexpr std::size_t kOnStack = 8;
+  ISchedulerListener* few[kOnStack];
+  const std::size_t count = handle_->CopyListeners(few, kOnStack);
+  if (count <= kOnStack) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (call(few[i])) return true;
+    return false;
+  }
   SchedulerListenerList snapshot;
   handle_->SnapshotListeners(snapshot);
-  for (ISchedulerListener* listener : snapshot) call(listener);
+  for (ISchedulerListener* listener : snapshot)
+    if (call(listener)) return true;
+  return false;
+}
+
+template <class Call>
+void Scheduler::Notify(Call&& call) {
+  AskListeners([&call](ISchedulerListener* listener) {
+    call(listener);
+    return false;
+  });
 }
 
 std::int32_t Scheduler::NotifyChooseNext(std::int32_t defaultInstance) {
-  if (handle_ == nullptr || !handle_->HasListeners()) return defaultInstance;
-  SchedulerListenerList snapshot;
-  handle_->SnapshotListeners(snapshot);
-  for (ISchedulerListener* listener : snapshot) {
-    const std::int32_t answer = listener->ChooseNextBlock(handle_, defaultInstance);
-    if (answer != defaultInstance) return answer;
-  }
-  return defaultInstance;
+  std::int32_t chosen = defaultInstance;
+  AskListeners([&](ISchedulerListener* listener) {
+    chosen = listener->ChooseNextBlock(handle_, defaultInstance);
+    return chosen != defaultInstance;
+  });
+  return chosen;
 }
 
 bool Scheduler::NotifyWaitAtEndOfBlock() {
-  if (handle_ == nullptr || !handle_->HasListeners()) return false;
-  SchedulerListenerList snapshot;
-  handle_->SnapshotListeners(snapshot);
-  for (ISchedulerListener* listener : snapshot) {
-    if (listener->WaitAtEndOfBlock(handle_)) return true;
-  }
-  return false;
+  return AskListeners([this](ISchedulerListener* listener) { return listener->WaitAtEndOfBlock(handle_); });
 }
 
 void Scheduler::Update() {

@@ -13,7 +13,6 @@
 #include "src/Cut/Scheduler/ScheduleActor.h"
 #include "src/Cut/Scheduler/ScheduleRegister.h"
 #include "src/Cut/Scheduler/ScheduleTimer.h"
-#include "src/Cut/Scheduler/ISchedulerListener.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
@@ -317,6 +316,9 @@ class Scheduler : public Common::CutSceneMemoryObject,
   // Notifications to the handle's listeners.
   template <class Call>
   void Notify(Call&& call);
+  // Tells the listeners in order until one answers true; answers whether one did.
+  template <class Call>
+  bool AskListeners(Call&& call);
   std::int32_t NotifyChooseNext(std::int32_t defaultInstance);
   bool NotifyWaitAtEndOfBlock();
 

@@ -5,6 +5,7 @@
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
+#include "src/Lay/Default/External/Dw/LayDefaultModelObject.h"
 #include "src/Lay/Default/External/Dw/LayDrawManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Default/External/Sd/LaySoundManager.h"
@@ -128,6 +129,9 @@ Parvel::API::LayoutService::Routines DefaultLayoutServiceRoutines() {
   routines.init = &InitializeLayDefaultExternal;
   routines.final = &FinalizeLayDefaultExternal;
   routines.makeDisplayManager = &Dw::CreateLayDefaultDisplayManager;
+  routines.registerDrawableFactory = [](Engine::Fw::SceneObject::IWorld*) {
+    (void)Dw::RegisterLayDefaultModelObjectFactory();
+  };
   return routines;
 }
 

@@ -69,8 +69,9 @@ bool InitializeLayDefaultExternal(void* argument);
 bool FinalizeLayDefaultExternal(std::intptr_t argument);
 
 // The framework's layout service routines of the default set: this set-up and
-// tear-down, and the engine's display manager (one null frame). The drawable
-// factory step is the model drawables' and stays empty until they are filed.
+// tear-down, the engine's display manager (one null frame) and the model
+// drawables' factory under kind 0 (an application registers its own under the
+// same kind afterwards, which replaces it).
 Parvel::API::LayoutService::Routines DefaultLayoutServiceRoutines();
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External

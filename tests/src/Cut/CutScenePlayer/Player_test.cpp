@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "PlayerFixture.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Cut/CutScenePlayer/CutSceneService.h"
@@ -493,6 +496,51 @@ TEST_F(PlayerFixture, ListenersAreCalledFromASnapshot) {
   EXPECT_EQ(staying.events.back(), "end 10");
   EXPECT_EQ(leaving.events.back(), "end 10");
   EXPECT_FALSE(cut->RemoveListener(&leaving));
+}
+
+// Up to eight listeners are copied on the stack, more into a list: either
+// way every listener hears every notice, one that leaves during a notice is
+// still told that notice, and the last of them may choose the next block or
+// hold the cut.
+TEST_F(PlayerFixture, ListenersAreCalledFromASnapshotHoweverManyThereAre) {
+  for (const std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{9}, std::size_t{12}}) {
+    SCOPED_TRACE(count);
+    std::vector<RecordingListener> listeners(count);
+    Player::CutSceneObject* cut = Create(ThreeClips());
+    listeners.front().removeOnEnd = cut;
+    for (RecordingListener& listener : listeners) ASSERT_TRUE(cut->AddListener(&listener));
+    cut->Play();
+    Frames(12);
+    for (const RecordingListener& listener : listeners) {
+      ASSERT_FALSE(listener.events.empty());
+      EXPECT_EQ(listener.events.back(), "end 10");
+      // The one that left hears no later frame.
+      if (&listener != &listeners.front()) EXPECT_EQ(listener.frames, listeners.back().frames);
+    }
+    EXPECT_FALSE(cut->RemoveListener(&listeners.front()));
+    player_->ReleaseCutSceneObject(cut);
+
+    std::vector<RecordingListener> choosers(count);
+    choosers.back().choose = 1;
+    cut = Create(Branching());
+    for (RecordingListener& listener : choosers) cut->AddListener(&listener);
+    cut->Play();
+    Frames(6);
+    ASSERT_GE(choosers.front().events.size(), 2u);
+    EXPECT_EQ(choosers.front().events[1], "block 1/1");
+    player_->ReleaseCutSceneObject(cut);
+
+    std::vector<RecordingListener> waiters(count);
+    waiters.back().wait = true;
+    cut = Create(ThreeClips());
+    for (RecordingListener& listener : waiters) cut->AddListener(&listener);
+    Log().clear();
+    cut->Play();
+    Frames(3);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(waiters.front().frames.empty());
+    player_->ReleaseCutSceneObject(cut);
+  }
 }
 
 TEST_F(PlayerFixture, ReleaseDestroysTheCutAndInvalidatesTheHandle) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
+#include "src/Lay/Default/External/Dw/LayDefaultModelObject.h"
 #include "src/Lay/Default/External/Dw/LayDrawManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
@@ -131,6 +133,14 @@ TEST_F(DefaultExternalTest, TheLayoutServiceRunsTheDefaultSetUpAndDisplayManager
   auto* display = dynamic_cast<X::Dw::LayDefaultDisplayManager*>(API::GetLayoutDisplayManager());
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->GetRenderFrameCount(), 1u);
+  EXPECT_EQ(display->GetDrawableFactoryCount(), 0u);
+  service.RegisterDrawableFactory(nullptr);
+  EXPECT_EQ(display->GetDrawableFactoryCount(), 1u);
+  {
+    std::unique_ptr<YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutDrawable> made(
+        display->CreateDrawable(0));
+    EXPECT_NE(dynamic_cast<X::Dw::LayDefaultModelObject*>(made.get()), nullptr);
+  }
   EXPECT_NE(API::GetLayExternalObjectManager()->GetDrawManager(), nullptr);
   service.Finalize();
   service.DestroySystem();
