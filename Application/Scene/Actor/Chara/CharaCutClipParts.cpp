@@ -4,6 +4,7 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaCutServices.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -192,6 +193,25 @@ bool CharaCutClipParts::AreResourcesReady() const {
 }
 bool CharaCutClipParts::IsMotionReady() const {
   return IsCutMotionReady(Self());
+}
+
+std::int32_t CharaCutClipParts::GetMainTargetId() const {
+  return Self()->GetTargetMotion().GetTarget();
+}
+
+YORB::Ulka::Engine::Fw::SceneObject::Actor* CharaCutClipParts::FindTargetActor(std::uint32_t id) {
+  TalmereActorContainer* container = Self()->GetContainer();
+  return container != nullptr ? container->FindActor(id) : nullptr;
+}
+
+Cut::Clip::IActionSchedule* CharaCutClipParts::StartActionSchedule(std::int32_t mainTargetId,
+                                                                   const Cut::Clip::ActionScheduleResource& resource,
+                                                                   const Vfx::VfxTalmereParameter& parameter) {
+  TalmereSchEffectController* controller = Self()->GetSchEffectController();
+  if (controller == nullptr || !resource) return nullptr;
+  // The scene world's schedule look-up answers resource nodes.
+  auto* node = static_cast<TalmereSchEffectController::ResourceNode*>(const_cast<void*>(resource.resource));
+  return controller->StartActionSchedule(mainTargetId, node, parameter);
 }
 
 }  // namespace Application::Scene::Actor::Chara

@@ -157,6 +157,15 @@ class ICutResultControl {
   virtual bool GetCharacterFlagState(std::int32_t group) const = 0;
 };
 
+// The scene world's cut manager actor as the result clips reach it (found
+// on the clip's engine world by a run-time type test); null while the world
+// has none.
+class ICutResultScene {
+ public:
+  virtual ~ICutResultScene() = default;
+  virtual ICutResultControl* GetCutResultControl() = 0;
+};
+
 class IActionSchedule;
 
 // Hears that a started schedule is released (it must not be used after).

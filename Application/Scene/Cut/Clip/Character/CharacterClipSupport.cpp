@@ -16,4 +16,13 @@ IActorCutListener* ActorCutListenerOf(YORB::Ulka::Engine::Fw::SceneObject::Actor
   return actor != nullptr ? dynamic_cast<IActorCutListener*>(actor->GetActorClipListener()) : nullptr;
 }
 
+ICutResultControl* ResultControlOf(const Sch::ClipParameter& parameter) {
+  auto* scene = dynamic_cast<ICutResultScene*>(EngineWorldOf(parameter.scheduler));
+  return scene != nullptr ? scene->GetCutResultControl() : nullptr;
+}
+
+IActionScheduleScene* ScheduleSceneOf(const Sch::ClipParameter& parameter) {
+  return dynamic_cast<IActionScheduleScene*>(EngineWorldOf(parameter.scheduler));
+}
+
 }  // namespace Application::Scene::Cut::Clip

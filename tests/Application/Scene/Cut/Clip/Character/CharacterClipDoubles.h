@@ -364,7 +364,8 @@ class CutManagerDouble : public AppClip::ICutManagerServices, public AppClip::IC
 
 class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
                    public AppClip::ICutSceneWorld,
-                   public AppClip::IActionScheduleScene {
+                   public AppClip::IActionScheduleScene,
+                   public AppClip::ICutResultScene {
  public:
   using SceneActor = YORB::Ulka::Engine::Fw::SceneObject::Actor;
   SceneWorld() : manager(log) {}
@@ -392,6 +393,7 @@ class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   Ifc::ICameraActor* GetCameraActor() override { return nullptr; }
   Ifc::IMapLayoutActor* GetMapLayoutActor() override { return nullptr; }
   AppClip::ICutManagerServices* GetCutManagerServices() override { return hasManager ? &manager : nullptr; }
+  AppClip::ICutResultControl* GetCutResultControl() override { return hasManager ? &manager : nullptr; }
 
   Log log;
   CutManagerDouble manager;
