@@ -21,7 +21,9 @@ void ActorClipHooks::ShowHideEquip(std::int32_t slot, bool show) {
   owner_.GetClipListener()->ShowHideEquip(&owner_, slot, show);
 }
 
-void ActorClipHooks::SetVisible(bool visible) { owner_.GetClipListener()->SetVisible(&owner_, visible); }
+void ActorClipHooks::SetVisible(bool visible) {
+  owner_.GetClipListener()->SetVisible(&owner_, visible);
+}
 
 void ActorClipHooks::PlayCut(const char* name) {
   TalmereActorClipListener::ResourceUid key;

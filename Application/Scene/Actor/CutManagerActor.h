@@ -114,8 +114,9 @@ class CutManagerActor : public TalmereActor,
   static constexpr std::uint32_t kContentQuestion = 3;
   static constexpr std::uint32_t kContentQuest = 5;
 
-  explicit CutManagerActor(const CutManagerServices& services = {}, TalmereActorContainer* container = nullptr,
-                           std::uint32_t id = kId, TalmereWorld* world = nullptr);
+  explicit CutManagerActor(const CutManagerServices& services = {},
+                           TalmereActorContainer* container = nullptr, std::uint32_t id = kId,
+                           TalmereWorld* world = nullptr);
   ~CutManagerActor() override;
   CutManagerActor(const CutManagerActor&) = delete;
   CutManagerActor& operator=(const CutManagerActor&) = delete;

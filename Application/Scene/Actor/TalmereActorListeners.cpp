@@ -19,8 +19,8 @@ void TalmereActorClipListener::PlayCut(TalmereActor* actor, const ResourceUid& k
 }
 
 void TalmereActorClipListener::SetWeaponAutoConst(TalmereActor*, std::int32_t, std::int32_t) {}
-void TalmereActorClipListener::ConstrainEquip(TalmereActor*, std::int32_t, const char*, const Vector&, const Vector&,
-                                              const Vector&, bool) {}
+void TalmereActorClipListener::ConstrainEquip(TalmereActor*, std::int32_t, const char*, const Vector&,
+                                              const Vector&, const Vector&, bool) {}
 void TalmereActorClipListener::UnconstrainEquip(TalmereActor*, std::int32_t) {}
 void TalmereActorClipListener::PlayWeaponAnimation(TalmereActor*, std::int32_t, const char*, std::int32_t,
                                                    std::int32_t) {}

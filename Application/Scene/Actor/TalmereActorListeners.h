@@ -70,12 +70,12 @@ class TalmereActorClipListener {
   virtual void SetWeaponAutoConst(TalmereActor* actor, std::int32_t first, std::int32_t second);
   // Attaches the equipment of `slot` at the named attach point with three
   // vectors (w = 1).
-  virtual void ConstrainEquip(TalmereActor* actor, std::int32_t slot, const char* attachPoint, const Vector& a,
-                              const Vector& b, const Vector& c, bool attach);
+  virtual void ConstrainEquip(TalmereActor* actor, std::int32_t slot, const char* attachPoint,
+                              const Vector& a, const Vector& b, const Vector& c, bool attach);
   virtual void UnconstrainEquip(TalmereActor* actor, std::int32_t slot);
   // A weapon animation: weapon, name and two integers.
-  virtual void PlayWeaponAnimation(TalmereActor* actor, std::int32_t weapon, const char* name, std::int32_t third,
-                                   std::int32_t fourth);
+  virtual void PlayWeaponAnimation(TalmereActor* actor, std::int32_t weapon, const char* name,
+                                   std::int32_t third, std::int32_t fourth);
   virtual void OnSpareHook(TalmereActor* actor, std::int32_t a, std::int32_t b, std::int32_t c);
   // Automatic scale (three integers).
   virtual void SetWeaponAutoScale(TalmereActor* actor, std::int32_t first, std::int32_t second,

@@ -6,6 +6,7 @@
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Resource/ActorResourceOwner.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 
@@ -16,7 +17,8 @@ namespace {
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 using SceneActor = YORB::Ulka::Engine::Fw::SceneObject::Actor;
 
-constexpr std::uint32_t kTypeSchedule = Res::MakeTypeCode("bcs");
+// The type of cut data nodes: the constant 'scb', whose bytes read "bcs".
+constexpr std::uint32_t kTypeSchedule = YORB::Ulka::Engine::Cut::Scheduler::kTypeCutScene;
 constexpr std::size_t kScheduleNameSize = 16;
 
 Res::ResourceNode* OwnSchedule(SceneActor* owner, const char* name) {

@@ -43,6 +43,9 @@ class CharaSchEffectController::ActionSchedule final : public Cut::Clip::IAction
   std::vector<Cut::Clip::IActionScheduleListener*> listeners_;
 };
 
+CharaSchEffectController::CharaSchEffectController(ISchEffectHost& host)
+    : controller_(host, nullptr, 0, -1) {}
+
 CharaSchEffectController::~CharaSchEffectController() {
   ReleaseAllActionSchedules();
   controller_.RemoveAll();

@@ -20,7 +20,7 @@ namespace Application::Scene::SchEffect {
 
 class CharaSchEffectController : public Actor::Chara::TalmereSchEffectController {
  public:
-  explicit CharaSchEffectController(ISchEffectHost& host) : controller_(host, nullptr, 0, -1) {}
+  explicit CharaSchEffectController(ISchEffectHost& host);
   // Releases every schedule still held (the action schedules' listeners
   // hear it first).
   ~CharaSchEffectController() override;

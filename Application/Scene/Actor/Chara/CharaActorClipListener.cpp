@@ -23,7 +23,8 @@ void CharaActorClipListener::SetVisible(TalmereActor* actor, bool visible) {
   if (CharaActor* chara = AsChara(actor)) chara->SetVisibleFlagA(visible);
 }
 
-void CharaActorClipListener::SetWeaponAutoConst(TalmereActor* actor, std::int32_t first, std::int32_t second) {
+void CharaActorClipListener::SetWeaponAutoConst(TalmereActor* actor, std::int32_t first,
+                                                std::int32_t second) {
   UseWeaponVisualOffsets(actor, first, second);
 }
 

@@ -81,6 +81,8 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
   void StopClientMovement(std::int32_t argument) override;
   void StopServerMovement(std::int32_t argument) override;
   void PlayActionSound(std::int32_t kind, std::int32_t index, std::int32_t variant, bool flag) override;
+  // The parameter's action result block (EnterActionLog of the services).
+  void EnterActionLog(const Vfx::VfxTalmereParameter& parameter) override;
 
   // ICharaQuery: the model number, the body category and the visual kind.
   std::int32_t GetAppearanceNumber(std::int32_t kind) const override;

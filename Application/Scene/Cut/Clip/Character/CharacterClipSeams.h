@@ -116,6 +116,8 @@ class ICharaActionControl {
   virtual void StopClientMovement(std::int32_t argument) = 0;
   virtual void StopServerMovement(std::int32_t argument) = 0;
   virtual void PlayActionSound(std::int32_t kind, std::int32_t index, std::int32_t variant, bool flag) = 0;
+  // Enters the parameter's action result into the character's action log.
+  virtual void EnterActionLog(const Vfx::VfxTalmereParameter& parameter) = 0;
 };
 
 // Numbers a cut may ask of a character.

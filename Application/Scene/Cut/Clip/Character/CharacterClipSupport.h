@@ -23,6 +23,9 @@ const char* CutStringOf(const Sch::ClipParameter& parameter, std::int32_t index)
 // The actor's clip listener hooks when the actor's scene object is an actor
 // with a clip listener that has them; null otherwise.
 IActorCutListener* ActorCutListenerOf(YORB::Ulka::Engine::Fw::SceneObject::Actor* object);
+// Whether the schedule has an owner world with actors: a world with an
+// actor container (the application's) or a scene world of the clips.
+bool HasActorWorld(const Sch::ClipParameter& parameter);
 // The cut manager actor's result control of the schedule's scene world; null
 // without one.
 ICutResultControl* ResultControlOf(const Sch::ClipParameter& parameter);

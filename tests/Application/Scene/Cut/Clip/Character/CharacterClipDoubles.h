@@ -275,6 +275,9 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   void PlayActionSound(std::int32_t kind, std::int32_t index, std::int32_t variant, bool flag) override {
     log_.Add("PlayActionSound", {double(kind), double(index), double(variant), B(flag)});
   }
+  void EnterActionLog(const Application::Scene::Vfx::VfxTalmereParameter& p) override {
+    log_.Add("EnterActionLog", {double(p.GetStateValue())});
+  }
 
   // ICharaQuery
   std::int32_t GetAppearanceNumber(std::int32_t kind) const override {
