@@ -501,4 +501,26 @@ TEST_F(ProgramCutClips, TheBattleHostPlaysTheCastersSchedulesOnTheTarget) {
   EXPECT_EQ(effects->direct[0].targets, (std::vector<std::uint32_t>{kTargetA}));
 }
 
+// Command 5 plays the character's own schedule: a cut data node (the
+// type whose bytes read "bcs") found by its name among its resources.
+TEST_F(ProgramCutClips, TheScheduleCommandFindsTheCharactersCutDataNode) {
+  GiveSchedule(targetB_, "wave_sch");
+  std::vector<std::uint8_t> payload(28, 0);
+  std::memcpy(payload.data(), "wave_sch", 8);
+  payload[16] = 1;
+  const std::int32_t value = 7;
+  std::memcpy(payload.data() + 20, &value, sizeof value);
+  std::memcpy(payload.data() + 24, &kTargetA, sizeof kTargetA);
+  EXPECT_EQ(targetB_->Dispatch(CharaTest::CharaCommand::kPlaySchedule, payload.data(),
+                               static_cast<std::uint32_t>(payload.size())) &
+                0xFFu,
+            1u);
+  auto* effects = dynamic_cast<RecordingSchEffects*>(targetB_->GetSchEffectController());
+  ASSERT_NE(effects, nullptr);
+  ASSERT_EQ(effects->direct.size(), 1u);
+  EXPECT_EQ(effects->direct[0].caster, kTargetB);
+  EXPECT_EQ(effects->direct[0].schedule, schedules_[0].Get());
+  EXPECT_EQ(effects->direct[0].targets, (std::vector<std::uint32_t>{kTargetA}));
+}
+
 }  // namespace
