@@ -127,6 +127,9 @@ void CharacterClipSeeds() {
        F::ActionSoundRecord(100, 0, 0, 0));
   seed("pending_stop", 38, 0, 0, {}, F::WordsRecord({0, 4}));
   seed("chant_sync", 40, 0, 0, {}, {});
+  seed("put_action_log", 49, 0, 2,
+       F::CastResultBlock(9, {{1, 0, F::CastTargetFlags(1, 0, 5)}, {2, 0, F::CastTargetFlags(2, 0, 15)}}),
+       F::PutActionLogRecord());
 }
 
 // direction_clip_records: {class position, version, actor, start frame,

@@ -159,6 +159,10 @@ Bytes MccStopAndAutoWaveRecord(std::int32_t index, const std::array<std::int32_t
   return r.Take();
 }
 
+Bytes PutActionLogRecord() {
+  return Record(kHeader).Take();
+}
+
 Bytes NameRecord(const std::string& name, std::size_t size) {
   return Record(16 + size).Text(16, name, size).Take();
 }

@@ -76,6 +76,8 @@ Bytes NameRecord(const std::string& name, std::size_t size);  // a name field of
 Bytes ActionSoundRecord(std::int32_t base, std::int32_t kindCode, std::int32_t tens, std::int32_t units);
 Bytes WeaponAnimationRecord(std::int32_t weapon, const std::string& name, std::int32_t fourth,
                             std::int32_t third);
+// The action-log clip's record: the header alone.
+Bytes PutActionLogRecord();
 // Number and category queries: the actor index and kind at 20 and 24.
 Bytes ActorQueryRecord(std::int32_t actor, std::int32_t kind);
 Bytes CancelChantRecord(std::uint8_t enabled, const std::string& cut);

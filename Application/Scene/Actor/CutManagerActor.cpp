@@ -276,14 +276,19 @@ void CutManagerActor::CheckExternalEnd() {
   if (active_->Stop()) SetEndReason(kEndFinished);
 }
 
-void CutManagerActor::ReturnResult(std::int32_t numberRegister) {
-  if (cutName_[0] == kNoCut || !cutActive_ || resultSent_) return;
+bool CutManagerActor::ReturnResult(std::int32_t numberRegister) {
+  if (cutName_[0] == kNoCut || !cutActive_ || resultSent_) return false;
   EndReport report;
   std::memcpy(report.name, cutName_, kNameSize);
   report.endKind = kReportReturned;
   report.value = static_cast<std::uint32_t>(active_->GetNumberRegister(numberRegister));
   SendEvent(kEventEndReport, &report, sizeof report);
   resultSent_ = true;
+  return true;
+}
+
+bool CutManagerActor::GetCharacterFlagState(std::int32_t group) const {
+  return group == kOtherGroup ? weather_ : characterFlag_;
 }
 
 void CutManagerActor::SetTimeBase(std::int64_t ticks) {

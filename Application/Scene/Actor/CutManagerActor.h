@@ -24,6 +24,7 @@
 #include "Application/Scene/Actor/CutRequest.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/Cut/Control/CutSceneManager.h"
 #include "Application/Scene/Cut/Control/CutScenePlayerControl.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
@@ -35,6 +36,7 @@ namespace Application::Scene::Actor {
 class CutManagerActor : public TalmereActor,
                         public CutManagerInterface,
                         public Cut::CutScenePlayer::ICutSceneHost,
+                        public Cut::Clip::ICutResultControl,
                         private CutFileReceiver {
  public:
   static constexpr std::int32_t kKind = 13;
@@ -112,8 +114,9 @@ class CutManagerActor : public TalmereActor,
   static constexpr std::uint32_t kContentQuestion = 3;
   static constexpr std::uint32_t kContentQuest = 5;
 
-  explicit CutManagerActor(const CutManagerServices& services = {}, TalmereActorContainer* container = nullptr,
-                           std::uint32_t id = kId, TalmereWorld* world = nullptr);
+  explicit CutManagerActor(const CutManagerServices& services = {},
+                           TalmereActorContainer* container = nullptr, std::uint32_t id = kId,
+                           TalmereWorld* world = nullptr);
   ~CutManagerActor() override;
   CutManagerActor(const CutManagerActor&) = delete;
   CutManagerActor& operator=(const CutManagerActor&) = delete;
@@ -148,14 +151,21 @@ class CutManagerActor : public TalmereActor,
   void SetControl(Cut::CutScenePlayer::ICutScenePlayerControl* control);
   void BeginExternalEnd(Cut::CutScenePlayer::ICutScenePlayerControl* control, bool start);
   void CheckExternalEnd();
-  void ReturnResult(std::int32_t numberRegister);
+  // Cut::Clip::ICutResultControl (the return-register, pending-stop,
+  // class-id and light actor clips).
+  bool ReturnResult(std::int32_t numberRegister) override;
+  bool IsResultSent() const override { return resultSent_; }
+  // Group 1 answers the character flag state, group 2 the weather state
+  // (SetCutWeather sets the group-2 characters' flag).
+  bool GetCharacterFlagState(std::int32_t group) const override;
   bool IsCutActive() const { return cutActive_; }
   bool IsExternalEnd() const { return externalEnd_; }
   TalmereActor* GetMainCutActor() const { return mainCutActor_; }
   std::uint32_t GetEndReason() const { return endReason_; }
   // The name of the requested cut; "*" when none.
   const char* GetCutName() const { return cutName_; }
-  void SetResultRegister(std::uint32_t index) { resultRegister_ = index; }
+  void SetResultRegister(std::int32_t index) override { resultRegister_ = static_cast<std::uint32_t>(index); }
+  std::uint32_t GetResultRegister() const { return resultRegister_; }
   void SetCutFootsteps(bool on) { cutFootsteps_ = on; }
   bool GetCutFootsteps() const { return cutFootsteps_; }
   void SetTimeBase(std::int64_t ticks);
@@ -174,7 +184,7 @@ class CutManagerActor : public TalmereActor,
   TalmereActor* CreateCutLight(const char* name);
   // `data` (at most seven characters) is the character's short code.
   TalmereActor* CreateNumberedCutCharacter(const char* name, std::int32_t value, const char* data);
-  void RegisterCutActor(const char* name, std::int32_t value);
+  void RegisterCutActor(const char* name, std::int32_t value) override;
   // The actor of this name goes at the next tick (once).
   void QueueRelease(const char* name);
   const std::vector<std::string>& GetQueuedReleases() const { return releases_; }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Scene/Actor/ActorClipHooks.h"
 #include "Application/Scene/Actor/TalmereActorContainerMap.h"
 #include "Application/Scene/Actor/TalmereActorListeners.h"
 #include "Application/Scene/Actor/TickRecord.h"
@@ -53,7 +54,8 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
                      public Interfaces::ICutEffectActorOwner,
                      public Interfaces::IExAlphaReceiver,
                      public Model::ITalmereEffectActorSource,
-                     public Model::ActorSortDepths {
+                     public Model::ActorSortDepths,
+                     public Cut::Clip::IDirectionActor {
  public:
   using Matrix = YORB::Ulka::Engine::Math::Matrix;
   using Vector = YORB::Ulka::Engine::Math::Vector;
@@ -171,6 +173,12 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   // Listeners: the embedded ones unless a subclass installs its own.
   TalmereActorSchedulerListenerBase* GetSchedulerListener() const { return schedulerListener_; }
   TalmereActorClipListener* GetClipListener() const { return clipListener_; }
+  // Cut::Clip::IDirectionActor: the clips reach the clip listener through
+  // hooks that name this actor. The map collision switch has no actor
+  // state in this program: it does nothing.
+  std::uint32_t GetActorId() const override { return GetId(); }
+  Cut::Clip::IActorClipListener* GetActorClipListener() override { return &clipHooks_; }
+  void SetOptionA(bool on) override { (void)on; }
   // The clip listener's effect actor of this actor.
   Vfx::TalmereVfxActor* GetCutEffectActor() override;
   // The ex-alpha value of the actor's first model (its model object keeps
@@ -297,6 +305,7 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   TalmereActorSchedulerListenerBase* schedulerListener_ = &ownSchedulerListener_;
   TalmereActorClipListener ownClipListener_;
   TalmereActorClipListener* clipListener_ = &ownClipListener_;
+  ActorClipHooks clipHooks_{*this};
   std::vector<SoundSlot> sounds_;
   TalmereActorSoundPlayer* soundPlayer_ = nullptr;
   TalmereWorld* world_;

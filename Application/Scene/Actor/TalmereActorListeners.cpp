@@ -18,13 +18,14 @@ void TalmereActorClipListener::PlayCut(TalmereActor* actor, const ResourceUid& k
     manager->SetCutParameterValue(key, kPlayedByClip);
 }
 
-void TalmereActorClipListener::SetWeaponAutoConst(TalmereActor*, std::int32_t, bool) {}
-void TalmereActorClipListener::ConstrainEquip(TalmereActor*, std::int32_t, std::int32_t, std::int32_t,
+void TalmereActorClipListener::SetWeaponAutoConst(TalmereActor*, std::int32_t, std::int32_t) {}
+void TalmereActorClipListener::ConstrainEquip(TalmereActor*, std::int32_t, const char*, const Vector&,
                                               const Vector&, const Vector&, bool) {}
 void TalmereActorClipListener::UnconstrainEquip(TalmereActor*, std::int32_t) {}
-void TalmereActorClipListener::PlayWeaponAnimation(TalmereActor*, std::int32_t, std::int32_t, float, bool) {}
+void TalmereActorClipListener::PlayWeaponAnimation(TalmereActor*, std::int32_t, const char*, std::int32_t,
+                                                   std::int32_t) {}
 void TalmereActorClipListener::OnSpareHook(TalmereActor*, std::int32_t, std::int32_t, std::int32_t) {}
-void TalmereActorClipListener::SetWeaponAutoScale(TalmereActor*, std::int32_t, float, std::int32_t) {}
+void TalmereActorClipListener::SetWeaponAutoScale(TalmereActor*, std::int32_t, std::int32_t, std::int32_t) {}
 void TalmereActorClipListener::ShowHideEquip(TalmereActor*, std::int32_t, bool) {}
 
 }  // namespace Application::Scene::Actor

@@ -64,17 +64,23 @@ class TalmereActorClipListener {
   // Marks the cut of the actor's cut-scene manager made from the data node
   // `key` as played by a clip; nothing without an actor, a manager or a cut.
   virtual void PlayCut(TalmereActor* actor, const ResourceUid& key);
-  // Weapon and equipment operations: nothing here.
-  virtual void SetWeaponAutoConst(TalmereActor* actor, std::int32_t weapon, bool on);
-  virtual void ConstrainEquip(TalmereActor* actor, std::int32_t equip, std::int32_t target,
-                              std::int32_t joint, const Vector& offsetPosition, const Vector& offsetRotation,
-                              bool keepWorld);
-  virtual void UnconstrainEquip(TalmereActor* actor, std::int32_t equip);
-  virtual void PlayWeaponAnimation(TalmereActor* actor, std::int32_t weapon, std::int32_t animation,
-                                   float blend, bool loop);
+  // Weapon and equipment operations, as the clips hand them on: nothing
+  // here (the character's listener gives them to its weapons).
+  // Automatic attachment (two integers).
+  virtual void SetWeaponAutoConst(TalmereActor* actor, std::int32_t first, std::int32_t second);
+  // Attaches the equipment of `slot` at the named attach point with three
+  // vectors (w = 1).
+  virtual void ConstrainEquip(TalmereActor* actor, std::int32_t slot, const char* attachPoint,
+                              const Vector& a, const Vector& b, const Vector& c, bool attach);
+  virtual void UnconstrainEquip(TalmereActor* actor, std::int32_t slot);
+  // A weapon animation: weapon, name and two integers.
+  virtual void PlayWeaponAnimation(TalmereActor* actor, std::int32_t weapon, const char* name,
+                                   std::int32_t third, std::int32_t fourth);
   virtual void OnSpareHook(TalmereActor* actor, std::int32_t a, std::int32_t b, std::int32_t c);
-  virtual void SetWeaponAutoScale(TalmereActor* actor, std::int32_t weapon, float scale, std::int32_t frames);
-  virtual void ShowHideEquip(TalmereActor* actor, std::int32_t equip, bool show);
+  // Automatic scale (three integers).
+  virtual void SetWeaponAutoScale(TalmereActor* actor, std::int32_t first, std::int32_t second,
+                                  std::int32_t third);
+  virtual void ShowHideEquip(TalmereActor* actor, std::int32_t slot, bool show);
 };
 
 }  // namespace Application::Scene::Actor

@@ -23,6 +23,7 @@
 
 #include "Application/Scene/Actor/CutManagerServices.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "Application/Scene/World/LogoTextureRequests.h"
@@ -122,7 +123,9 @@ struct TalmereWorldSetup {
 class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
                      public ISceneWorld,
                      public IResourceContextProvider,
-                     public YORB::Ulka::Engine::UlkaVfx::Vek::IEffectsWorld {
+                     public YORB::Ulka::Engine::UlkaVfx::Vek::IEffectsWorld,
+                     public Cut::Clip::ICutResultScene,
+                     public Cut::Clip::IActionScheduleScene {
  public:
   static constexpr std::uint16_t kFirstWorldPacket = TalmereActorContainer::kPacketFirst;
   static constexpr std::uint16_t kLastWorldPacket = TalmereActorContainer::kPacketLast;
@@ -228,6 +231,18 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   bool IsResultScreenComplete() const override {
     return setup_.resultScreenComplete && setup_.resultScreenComplete(*this);
   }
+
+  // Cut::Clip::ICutResultScene: the container's cut manager actor.
+  Cut::Clip::ICutResultControl* GetCutResultControl() override;
+  // Cut::Clip::IActionScheduleScene (TalmereWorldCutScene.cpp): actors by id
+  // through the container, "bcs" schedules among the owner's resources
+  // (children of its resource root, by their 16-byte name), then in the
+  // world's resource graph (by the key of the name).
+  YORB::Ulka::Engine::Fw::SceneObject::Actor* FindActorById(std::uint32_t id) override;
+  Cut::Clip::ActionScheduleResource FindScheduleResource(YORB::Ulka::Engine::Fw::SceneObject::Actor* owner,
+                                                         const char* name) override;
+  bool IsOwnResource(YORB::Ulka::Engine::Fw::SceneObject::Actor* owner,
+                     const Cut::Clip::ActionScheduleResource& resource) const override;
 
   // IResourceContextProvider: the graph (when it is the application's) and
   // the setup's resource module.

@@ -9,17 +9,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/SchEffect/TalmereSchEffectController.h"
 
 namespace Application::Scene::SchEffect {
 
 class CharaSchEffectController : public Actor::Chara::TalmereSchEffectController {
  public:
-  explicit CharaSchEffectController(ISchEffectHost& host) : controller_(host, nullptr, 0, -1) {}
-  // Releases every schedule still held.
-  ~CharaSchEffectController() override { controller_.RemoveAll(); }
+  explicit CharaSchEffectController(ISchEffectHost& host);
+  // Releases every schedule still held (the action schedules' listeners
+  // hear it first).
+  ~CharaSchEffectController() override;
 
   void Update(float delta) override;
   // Every schedule goes; the reaction handles and the hint are forgotten.
@@ -39,6 +43,12 @@ class CharaSchEffectController : public Actor::Chara::TalmereSchEffectController
   void QueueFollowUp(std::uint8_t handle, const char* name) override;
   bool IsBusy() const override { return controller_.IsBusy(); }
   void SetNextActionHint(std::uint32_t actionId) override { nextAction_ = actionId; }
+  // The schedule's parameter record is the container's copy; the handle
+  // answers for the schedule until it is released (by its holder, by the
+  // update after it stopped, or by Reset).
+  Cut::Clip::IActionSchedule* StartActionSchedule(std::int32_t mainTargetId, ResourceNode* schedule,
+                                                  const Vfx::VfxTalmereParameter& parameter) override;
+  std::size_t GetActionScheduleCount() const { return actionSchedules_.size(); }
 
   std::uint8_t GetCurrentReaction() const { return current_; }
   std::uint8_t GetPreviousReaction() const { return previous_; }
@@ -47,7 +57,16 @@ class CharaSchEffectController : public Actor::Chara::TalmereSchEffectController
   SchEffect::TalmereSchEffectController& GetController() { return controller_; }
 
  private:
+  class ActionSchedule;
+
+  // Tells the handles whose schedules the controller no longer holds and
+  // lets them go.
+  void ForgetGoneSchedules();
+  void ReleaseActionSchedule(ActionSchedule* handle);
+  void ReleaseAllActionSchedules();
+
   SchEffect::TalmereSchEffectController controller_;
+  std::vector<std::unique_ptr<ActionSchedule>> actionSchedules_;
   MotionSlot::CharaMotionSlotController* layers_ = nullptr;
   std::uint8_t current_ = 0;
   std::uint8_t previous_ = 0;

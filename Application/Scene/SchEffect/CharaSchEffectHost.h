@@ -59,6 +59,11 @@ class HostedCharaSchEffectController final : public Actor::Chara::TalmereSchEffe
   }
   bool IsBusy() const override { return controller_.IsBusy(); }
   void SetNextActionHint(std::uint32_t actionId) override { controller_.SetNextActionHint(actionId); }
+  Cut::Clip::IActionSchedule* StartActionSchedule(std::int32_t mainTargetId, ResourceNode* schedule,
+                                                  const Vfx::VfxTalmereParameter& parameter) override {
+    return controller_.StartActionSchedule(mainTargetId, schedule, parameter);
+  }
+  std::size_t GetActionScheduleCount() const { return controller_.GetActionScheduleCount(); }
   CharaSchEffectController& GetController() { return controller_; }
 
  private:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Application/Scene/SchEffect/ISchEffectHost.h"
@@ -33,6 +34,9 @@ class TalmereSchEffectContainer {
   std::size_t GetNodeCount() const { return nodes_.size(); }
   // The copy the schedule's clips read; null for a schedule it does not hold.
   const Vfx::VfxTalmereParameter* FindParameter(const ISchEffectSchedule* schedule) const;
+  Vfx::VfxTalmereParameter* FindParameter(const ISchEffectSchedule* schedule) {
+    return const_cast<Vfx::VfxTalmereParameter*>(std::as_const(*this).FindParameter(schedule));
+  }
 
   static std::unique_ptr<Vfx::VfxTalmereParameter> MakeParameter(std::uint32_t casterId,
                                                                  const std::vector<std::uint32_t>& targets);

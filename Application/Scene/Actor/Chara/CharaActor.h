@@ -313,6 +313,7 @@ class CharaActor : public UlkaActor,
   const CharaMoveController& GetMove() const { return move_; }
   CharaBattleReactionController& GetBattleReaction() { return battleReaction_; }
   TargetMotion& GetTargetMotion() { return targetMotion_; }
+  const TargetMotion& GetTargetMotion() const { return targetMotion_; }
   CharaMovePath& GetMovePath() { return movePath_; }
   StatusChangeQueue& GetStatusQueue() { return statusQueue_; }
   CharaActorClipListener& GetCharaClipListener() { return clipListener_; }

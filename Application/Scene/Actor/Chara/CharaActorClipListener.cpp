@@ -23,21 +23,32 @@ void CharaActorClipListener::SetVisible(TalmereActor* actor, bool visible) {
   if (CharaActor* chara = AsChara(actor)) chara->SetVisibleFlagA(visible);
 }
 
-void CharaActorClipListener::SetWeaponAutoConst(TalmereActor* actor, std::int32_t weapon, bool on) {
-  UseWeaponVisualOffsets(actor, weapon, on ? 1 : 0);
+void CharaActorClipListener::SetWeaponAutoConst(TalmereActor* actor, std::int32_t first,
+                                                std::int32_t second) {
+  UseWeaponVisualOffsets(actor, first, second);
 }
 
-void CharaActorClipListener::UnconstrainEquip(TalmereActor* actor, std::int32_t equip) {
-  RequestWeaponReplace(actor, equip);
+void CharaActorClipListener::ConstrainEquip(TalmereActor* actor, std::int32_t slot, const char* attachPoint,
+                                            const Vector& a, const Vector& b, const Vector& c, bool attach) {
+  SetWeaponAttach(actor, slot, attachPoint, a, b, c, attach ? 1 : 0);
 }
 
-void CharaActorClipListener::SetWeaponAutoScale(TalmereActor* actor, std::int32_t weapon, float scale,
-                                                std::int32_t frames) {
-  StartWeaponVisualScaleFade(actor, weapon, frames, static_cast<std::int32_t>(scale));
+void CharaActorClipListener::UnconstrainEquip(TalmereActor* actor, std::int32_t slot) {
+  RequestWeaponReplace(actor, slot);
 }
 
-void CharaActorClipListener::ShowHideEquip(TalmereActor* actor, std::int32_t equip, bool show) {
-  SetWeaponShowWithOwner(actor, equip, show);
+void CharaActorClipListener::PlayWeaponAnimation(TalmereActor* actor, std::int32_t weapon, const char* name,
+                                                 std::int32_t third, std::int32_t fourth) {
+  SetWeaponEffectRequest(actor, weapon, name, third, fourth);
+}
+
+void CharaActorClipListener::SetWeaponAutoScale(TalmereActor* actor, std::int32_t first, std::int32_t second,
+                                                std::int32_t third) {
+  StartWeaponVisualScaleFade(actor, first, second, third);
+}
+
+void CharaActorClipListener::ShowHideEquip(TalmereActor* actor, std::int32_t slot, bool show) {
+  SetWeaponShowWithOwner(actor, slot, show);
 }
 
 void CharaActorClipListener::ReleaseCut(TalmereActor* actor,

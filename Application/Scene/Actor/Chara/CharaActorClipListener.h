@@ -28,12 +28,22 @@ class CharaActorClipListener : public TalmereActorClipListener {
 
   // The character's SetVisibleFlagA.
   void SetVisible(TalmereActor* actor, bool visible) override;
-  // The weapon operations of the base, for the slots whose arguments fit.
-  void SetWeaponAutoConst(TalmereActor* actor, std::int32_t weapon, bool on) override;
-  void UnconstrainEquip(TalmereActor* actor, std::int32_t equip) override;
-  void SetWeaponAutoScale(TalmereActor* actor, std::int32_t weapon, float scale,
-                          std::int32_t frames) override;
-  void ShowHideEquip(TalmereActor* actor, std::int32_t equip, bool show) override;
+  // The base's weapon and equipment hooks, each the character's weapon
+  // operation of the same place: automatic attachment = the visual offsets
+  // (slot, variant), constrain = the attachment (slot, joint, three vectors,
+  // the attach flag as variant), unconstrain = the re-placement, the
+  // weapon animation = the effect request (slot, name, two integers),
+  // automatic scale = the visual scale fade (slot, frames, value), show or
+  // hide = shown with the owner.
+  void SetWeaponAutoConst(TalmereActor* actor, std::int32_t first, std::int32_t second) override;
+  void ConstrainEquip(TalmereActor* actor, std::int32_t slot, const char* attachPoint, const Vector& a,
+                      const Vector& b, const Vector& c, bool attach) override;
+  void UnconstrainEquip(TalmereActor* actor, std::int32_t slot) override;
+  void PlayWeaponAnimation(TalmereActor* actor, std::int32_t weapon, const char* name, std::int32_t third,
+                           std::int32_t fourth) override;
+  void SetWeaponAutoScale(TalmereActor* actor, std::int32_t first, std::int32_t second,
+                          std::int32_t third) override;
+  void ShowHideEquip(TalmereActor* actor, std::int32_t slot, bool show) override;
 
   // The cut object goes back through the character's cut-scene manager.
   virtual void ReleaseCut(TalmereActor* actor, YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut);

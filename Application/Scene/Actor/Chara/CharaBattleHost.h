@@ -98,4 +98,10 @@ class ICharaBattleHost {
   virtual bool ActionQueuesKnow(std::uint32_t resultId) const = 0;
 };
 
+class CharaActor;
+
+// The character's own host (CharaActorBattleHost.cpp): the battle reactions
+// of every character act on it.
+std::unique_ptr<ICharaBattleHost> MakeCharaBattleHost(CharaActor& owner);
+
 }  // namespace Application::Scene::Actor::Chara

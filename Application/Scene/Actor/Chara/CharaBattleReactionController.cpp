@@ -50,7 +50,10 @@ struct CharaBattleReactionController::AttackEntry {
   std::uint32_t targetId = 0;
 };
 
-CharaBattleReactionController::CharaBattleReactionController(CharaActor* owner) : owner_(owner) {}
+CharaBattleReactionController::CharaBattleReactionController(CharaActor* owner)
+    : owner_(owner),
+      ownHost_(owner != nullptr ? MakeCharaBattleHost(*owner) : nullptr),
+      host_(ownHost_.get()) {}
 
 CharaBattleReactionController::~CharaBattleReactionController() {
   for (auto& entry : attackCuts_)

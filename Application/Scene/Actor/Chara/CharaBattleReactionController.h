@@ -34,6 +34,8 @@ class CharaBattleReactionController {
 
   struct AttackEntry;
 
+  // With an owner the reactions act on the owner's own host
+  // (MakeCharaBattleHost) until SetHost names another.
   explicit CharaBattleReactionController(CharaActor* owner);
   ~CharaBattleReactionController();
   CharaBattleReactionController(const CharaBattleReactionController&) = delete;
@@ -85,6 +87,7 @@ class CharaBattleReactionController {
   void ReleaseEntry(AttackEntry& entry);
 
   CharaActor* owner_;
+  std::unique_ptr<ICharaBattleHost> ownHost_;
   ICharaBattleHost* host_ = nullptr;
   // Null places are cancelled entries.
   std::deque<std::unique_ptr<AttackEntry>> attackCuts_;

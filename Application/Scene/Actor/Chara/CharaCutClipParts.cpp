@@ -4,6 +4,7 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaCutServices.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -113,6 +114,13 @@ void CharaCutClipParts::SelectDamageAction(const Vfx::VfxTalmereParameter&) {
 void CharaCutClipParts::KickSubStatusSchedule(const Vfx::VfxTalmereParameter& parameter) {
   Chara::KickSubStatusSchedule(Self(), parameter.GetStateValue(), 0);
 }
+void CharaCutClipParts::EnterActionLog(const Vfx::VfxTalmereParameter& parameter) {
+  // The caster is the parameter's caster record, else its action block's.
+  const Vfx::ParameterRecord caster = parameter.GetCaster();
+  const std::uint32_t casterId =
+      caster.kind != Vfx::ParameterKey::kNone ? caster.targetId : parameter.GetActionBlock().casterId;
+  Chara::EnterActionLog(Self(), casterId, parameter.GetActionResult());
+}
 void CharaCutClipParts::SetMainStatusDummy(std::int32_t status) {
   Chara::SetMainStatusDummy(Self(), static_cast<std::uint32_t>(status));
 }
@@ -192,6 +200,25 @@ bool CharaCutClipParts::AreResourcesReady() const {
 }
 bool CharaCutClipParts::IsMotionReady() const {
   return IsCutMotionReady(Self());
+}
+
+std::int32_t CharaCutClipParts::GetMainTargetId() const {
+  return Self()->GetTargetMotion().GetTarget();
+}
+
+YORB::Ulka::Engine::Fw::SceneObject::Actor* CharaCutClipParts::FindTargetActor(std::uint32_t id) {
+  TalmereActorContainer* container = Self()->GetContainer();
+  return container != nullptr ? container->FindActor(id) : nullptr;
+}
+
+Cut::Clip::IActionSchedule* CharaCutClipParts::StartActionSchedule(
+    std::int32_t mainTargetId, const Cut::Clip::ActionScheduleResource& resource,
+    const Vfx::VfxTalmereParameter& parameter) {
+  TalmereSchEffectController* controller = Self()->GetSchEffectController();
+  if (controller == nullptr || !resource) return nullptr;
+  // The scene world's schedule look-up answers resource nodes.
+  auto* node = static_cast<TalmereSchEffectController::ResourceNode*>(const_cast<void*>(resource.resource));
+  return controller->StartActionSchedule(mainTargetId, node, parameter);
 }
 
 }  // namespace Application::Scene::Actor::Chara

@@ -3,7 +3,7 @@
 // The parts of a character that the application's cut clips look for on a
 // bound scene object (by run-time type tests): placement, appearance, face,
 // action control, queries, the look-at channels, the pad vibration, the cut
-// motions and the bind readiness. Each
+// motions, the bind readiness and the action schedule starter. Each
 // hands the clip's request to the character's cut services
 // (CharaCutServices.h). CharaActor derives from this class; the parts act on
 // the CharaActor they belong to (which answers the pad vibration itself).
@@ -28,7 +28,8 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
                           public Cut::Clip::ICharaLookAt,
                           public Cut::Clip::IPadVibration,
                           public Cut::Clip::IMotionCharacter,
-                          public Cut::Clip::ICutCharacterReadiness {
+                          public Cut::Clip::ICutCharacterReadiness,
+                          public Cut::Clip::IActionScheduleStarter {
  public:
   using Vector = YORB::Ulka::Engine::Math::Vector;
 
@@ -80,6 +81,8 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
   void StopClientMovement(std::int32_t argument) override;
   void StopServerMovement(std::int32_t argument) override;
   void PlayActionSound(std::int32_t kind, std::int32_t index, std::int32_t variant, bool flag) override;
+  // The parameter's action result block (EnterActionLog of the services).
+  void EnterActionLog(const Vfx::VfxTalmereParameter& parameter) override;
 
   // ICharaQuery: the model number, the body category and the visual kind.
   std::int32_t GetAppearanceNumber(std::int32_t kind) const override;
@@ -111,6 +114,15 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
   bool IsReady() const override;
   bool AreResourcesReady() const override;
   bool IsMotionReady() const override;
+
+  // IActionScheduleStarter: the main target is the target motion's target;
+  // target ids name actors of the character's container; schedules start on
+  // the character's scheduled-effect controller (none without one).
+  std::int32_t GetMainTargetId() const override;
+  YORB::Ulka::Engine::Fw::SceneObject::Actor* FindTargetActor(std::uint32_t id) override;
+  Cut::Clip::IActionSchedule* StartActionSchedule(std::int32_t mainTargetId,
+                                                  const Cut::Clip::ActionScheduleResource& resource,
+                                                  const Vfx::VfxTalmereParameter& parameter) override;
 
  private:
   CharaActor* Self();

@@ -8,6 +8,7 @@
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Cut/Clip/Direction/CastResultReader.h"
 #include "src/Common/Random.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 
@@ -25,6 +26,16 @@ constexpr std::uint32_t kMagicLeftKind = 112;
 constexpr std::size_t kMagicPrefixLength = 5;
 constexpr std::size_t kClipNameLength = 16;
 constexpr std::size_t kKickPayloadSize = 64;
+constexpr std::size_t kResultTicketOffset = 0;
+// A logged result names no target index: the reactions find the character.
+constexpr std::int8_t kSearchTarget = -1;
+
+// A word of the result block; 0 past its end.
+std::uint32_t ResultWord(const std::vector<std::uint8_t>& block, std::size_t offset) {
+  std::uint32_t value = 0;
+  if (offset + sizeof value <= block.size()) std::memcpy(&value, block.data() + offset, sizeof value);
+  return value;
+}
 constexpr float kWavePercent = 100.0f;
 constexpr float kAttentionBlend = 1.0f;
 constexpr std::uint8_t kShapeOperationOption = 54;
@@ -102,6 +113,24 @@ void PutActionLog(CharaActor* chara, std::uint32_t a, std::uint32_t b) {
   if (chara == nullptr) return;
   const std::uint32_t values[2] = {a, b};
   chara->SendEvent(CharaCommand::kEventActionLog, values, sizeof values);
+}
+
+void EnterActionLog(CharaActor* chara, std::uint32_t casterId, const std::vector<std::uint8_t>& result) {
+  if (chara == nullptr || result.empty()) return;
+  const Cut::Clip::CastResultReader reader(result.data(), result.size());
+  const std::uint32_t ticket = ResultWord(result, kResultTicketOffset);
+  PutActionLog(chara, ticket, ResultWord(result, CharaActionRequest::kActionIdOffset));
+  const CharaActionResult entry{ticket, casterId, kSearchTarget, result};
+  if (entry.casterId == chara->GetId()) {
+    chara->GetBattleReaction().OnActionPerformed(entry);
+    return;
+  }
+  for (std::size_t i = 0; i < reader.GetTargetCount(); ++i) {
+    if (reader.GetTargetId(i) == chara->GetId()) {
+      chara->GetBattleReaction().OnHit(entry);
+      return;
+    }
+  }
 }
 
 void KickSubStatusSchedule(CharaActor* chara, std::uint32_t a, std::uint32_t b) {

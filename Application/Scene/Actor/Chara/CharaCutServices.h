@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaActionRequest.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
@@ -42,6 +43,13 @@ void StartNqAction(CharaActor* chara, const char* motion);
 void EndNqAction(CharaActor* chara, const char* motion);
 // Event 64 with the two values.
 void PutActionLog(CharaActor* chara, std::uint32_t a, std::uint32_t b);
+// The action-log clip: an action result block (the action request record
+// the game answered, read as CastResultReader reads it) is logged as event
+// 64 with its first word (the request's ticket) and its action id (the
+// word at 16); the character's battle reactions then hear it as an action
+// it performed (it is the caster) or as a hit (it is one of the result's
+// targets). An empty block does nothing.
+void EnterActionLog(CharaActor* chara, std::uint32_t casterId, const std::vector<std::uint8_t>& result);
 // The status queue applied up to `a` as ticket, then event 65.
 void KickSubStatusSchedule(CharaActor* chara, std::uint32_t a, std::uint32_t b);
 bool CallAction(CharaActor* chara, const CharaActionRequest& request);

@@ -120,6 +120,8 @@ class CharaMoveController {
   Vector GetVelocity(float step) const;
   void SetLockTimerA(float value);
   void SetLockTimerB(float value);
+  float GetLockTimerA() const { return lockTimerA_; }
+  float GetLockTimerB() const { return lockTimerB_; }
   void StartDisplacement(std::int32_t kind, const Vector& vector, std::int32_t frames);
   void SelectTemplate(const CharaMoveTemplate* moveTemplate);
   // The motion templates by name: every entry of the records, later entries

@@ -17,6 +17,13 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 
+namespace Application::Scene::Cut::Clip {
+class IActionSchedule;
+}
+namespace Application::Scene::Vfx {
+class VfxTalmereParameter;
+}
+
 namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
@@ -81,6 +88,16 @@ class TalmereSchEffectController {
   }
   // A schedule is still running.
   virtual bool IsBusy() const { return false; }
+  // Starts the schedule for an action with a copy of the parameter record
+  // and the main target as the entry's owner value; the started schedule,
+  // good until it tells its release listeners (null: nothing started).
+  virtual Cut::Clip::IActionSchedule* StartActionSchedule(std::int32_t mainTargetId, ResourceNode* schedule,
+                                                          const Vfx::VfxTalmereParameter& parameter) {
+    (void)mainTargetId;
+    (void)schedule;
+    (void)parameter;
+    return nullptr;
+  }
   // The action the character's queue will run next (its link id), kept for
   // the running schedule.
   virtual void SetNextActionHint(std::uint32_t actionId) { (void)actionId; }

@@ -176,7 +176,7 @@ TEST(TalmereActorListeners, TheClipListenerReachesTheActorAndTheSchedulerListene
   clips->PlayCut(nullptr, key);
   clips->SetVisible(nullptr, true);
   // The weapon and equipment operations do nothing on a plain actor.
-  clips->SetWeaponAutoConst(&actor, 1, true);
+  clips->SetWeaponAutoConst(&actor, 1, 1);
   clips->ShowHideEquip(&actor, 1, false);
   EXPECT_EQ(actor.calls, (std::vector<std::string>{"cut_a=1", "hide"}));
   ASSERT_NE(actor.GetSchedulerListener(), nullptr);

@@ -89,5 +89,61 @@ TEST_F(CharaSchEffectHostTest, TheCharactersControllerRunsSchedulesToTheirEnd) {
   EXPECT_EQ(player_->GetCutSceneObjectCount(), 0);
 }
 
+class ReleaseLog final : public Cut::Clip::IActionScheduleListener {
+ public:
+  void OnScheduleReleased(Cut::Clip::IActionSchedule* schedule) override { released.push_back(schedule); }
+  std::vector<Cut::Clip::IActionSchedule*> released;
+};
+
+// An action schedule started for a clip: its state value reaches the
+// schedule's own parameter copy; its listeners hear its release once,
+// whether the holder releases it, the cut ends by itself or the character
+// resets.
+TEST_F(CharaSchEffectHostTest, ActionSchedulesTellTheirListenersWhenTheyGo) {
+  Cut::Scheduler::CutSceneCreator creator(&container_, player_.get());
+  HostedCharaSchEffectController controller(creator);
+  Vfx::VfxTalmereParameter parameter;
+  parameter.AddTarget({Vfx::ParameterKey::kTarget, 21, 0});
+  EXPECT_EQ(controller.StartActionSchedule(7, nullptr, parameter), nullptr);
+
+  ReleaseLog log;
+  Cut::Clip::IActionSchedule* held = controller.StartActionSchedule(7, Node(), parameter);
+  Cut::Clip::IActionSchedule* ends = controller.StartActionSchedule(7, Node(), parameter);
+  Cut::Clip::IActionSchedule* reset = controller.StartActionSchedule(7, Node(), parameter);
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(ends, nullptr);
+  ASSERT_NE(reset, nullptr);
+  for (auto* schedule : {held, ends, reset}) EXPECT_TRUE(schedule->AddReleaseListener(&log));
+  EXPECT_FALSE(held->AddReleaseListener(nullptr));
+  ASSERT_EQ(player_->GetCutSceneObjectCount(), 3);
+  EXPECT_EQ(controller.GetController().GetController().GetEntry(0).ownerValue, 7);
+
+  // The state value goes to the cut's own copy, not to the caller's record.
+  held->SetStateValue(5);
+  const auto* copy = Cut::Register::ParameterCast<Vfx::VfxTalmereParameter>(
+      Cut::Register::LoadScheduleParameter(player_->GetCutSceneObject(0)->GetScheduler()->GetRegisters()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetStateValue(), 5u);
+  EXPECT_EQ(copy->GetTarget(0).targetId, 21u);
+  EXPECT_EQ(parameter.GetStateValue(), 0u);
+
+  held->Release();
+  EXPECT_EQ(log.released, (std::vector<Cut::Clip::IActionSchedule*>{held}));
+  EXPECT_EQ(player_->GetCutSceneObjectCount(), 2);
+
+  player_->GetCutSceneObject(0)->Stop();
+  Frames(1);
+  controller.Update(1.0f);
+  ASSERT_EQ(log.released.size(), 2u);
+  EXPECT_EQ(log.released[1], ends);
+  EXPECT_EQ(controller.GetActionScheduleCount(), 1u);
+
+  controller.Reset();
+  ASSERT_EQ(log.released.size(), 3u);
+  EXPECT_EQ(log.released[2], reset);
+  EXPECT_EQ(controller.GetActionScheduleCount(), 0u);
+  EXPECT_EQ(player_->GetCutSceneObjectCount(), 0);
+}
+
 }  // namespace
 }  // namespace Application::Scene::SchEffect

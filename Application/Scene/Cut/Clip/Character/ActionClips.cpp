@@ -30,6 +30,13 @@ void TalmereActionSelectDamageMccClip::OnEnter(const Sch::ClipParameter& paramet
   if (character != nullptr && action != nullptr) character->SelectDamageAction(*action);
 }
 
+void TalmerePutActionLogClip::OnEnter(const Sch::ClipParameter& parameter) {
+  ClipBase::OnEnter(parameter);
+  auto* character = GetChara<ICharaActionControl>(parameter);
+  const Vfx::VfxTalmereParameter* action = GetVfxParameter(parameter);
+  if (character != nullptr && action != nullptr) character->EnterActionLog(*action);
+}
+
 void TalmereActionSubStatusSchKickClip::OnEnter(const Sch::ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
   auto* character = GetChara<ICharaActionControl>(parameter);
@@ -107,21 +114,21 @@ void TalmereCharaActionSoundClip::OnEnter(const Sch::ClipParameter& parameter) {
 
 void TalmereWeaponAutoConstClip::OnEnter(const Sch::ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
-  if (GetSceneWorld(parameter) == nullptr) return;
+  if (!HasActorWorld(parameter)) return;
   if (IActorCutListener* listener = GetActorCutListener(parameter))
     listener->SetWeaponAutoConst(Field<std::int32_t>(20), Field<std::int32_t>(16));
 }
 
 void TalmereWeaponAutoScaleClip::OnEnter(const Sch::ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
-  if (GetSceneWorld(parameter) == nullptr) return;
+  if (!HasActorWorld(parameter)) return;
   if (IActorCutListener* listener = GetActorCutListener(parameter))
     listener->SetWeaponAutoScale(Field<std::int32_t>(20), Field<std::int32_t>(16), Field<std::int32_t>(24));
 }
 
 void TalmereWeaponAnimationClip::OnEnter(const Sch::ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
-  if (GetSceneWorld(parameter) == nullptr) return;
+  if (!HasActorWorld(parameter)) return;
   IActorCutListener* listener = GetActorCutListener(parameter);
   if (listener == nullptr) return;
   const std::string name = Text(20, kNameSize);

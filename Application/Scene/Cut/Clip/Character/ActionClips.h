@@ -37,6 +37,10 @@ struct TalmereWeaponAutoScaleClip_DATA {
 struct TalmereWeaponAnimationClip_DATA {
   std::uint8_t bytes[60];
 };
+// The header alone.
+struct TalmerePutActionLogClip_DATA {
+  std::uint8_t bytes[16];
+};
 
 class TalmereActionSelectClip : public CharaClip<TalmereActionSelectClip_DATA> {
  public:
@@ -52,6 +56,13 @@ class TalmereActionSelectAttackClip : public CharaClip<TalmereActionSelectAttack
 };
 
 class TalmereActionSelectDamageMccClip : public CharaClip<TalmereActionSelectDamageMccClip_DATA> {
+ public:
+  using CharaClip::CharaClip;
+  void OnEnter(const Sch::ClipParameter& parameter) override;
+};
+
+// Enters the schedule's action result into the bound character's action log.
+class TalmerePutActionLogClip : public CharaClip<TalmerePutActionLogClip_DATA> {
  public:
   using CharaClip::CharaClip;
   void OnEnter(const Sch::ClipParameter& parameter) override;

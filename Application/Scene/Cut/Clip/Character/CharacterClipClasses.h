@@ -43,4 +43,4 @@
       TALMERE_CLIP_CLASS(TalmereTargetSchClip), TALMERE_CLIP_CLASS(TalmereCasterSchClip),                  \
       TALMERE_CLIP_CLASS(TalmereCasterManagedSchClip), TALMERE_CLIP_CLASS(TalmereActionClip),              \
       TALMERE_CLIP_CLASS(TalmereEffectClip), TALMERE_CLIP_CLASS(TalmereEffectEndClip),                     \
-      TALMERE_CLIP_CLASS(TalmereEffectAtoBClip)
+      TALMERE_CLIP_CLASS(TalmereEffectAtoBClip), TALMERE_CLIP_CLASS(TalmerePutActionLogClip)

@@ -58,6 +58,7 @@ inline constexpr const char* kCharacterClipClassNames[] = {
     "TalmereEffectClip",
     "TalmereEffectEndClip",
     "TalmereEffectAtoBClip",
+    "TalmerePutActionLogClip",
 };
 inline constexpr std::size_t kCharacterClipClassCount = std::size(kCharacterClipClassNames);
 

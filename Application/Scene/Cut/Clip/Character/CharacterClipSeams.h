@@ -116,6 +116,8 @@ class ICharaActionControl {
   virtual void StopClientMovement(std::int32_t argument) = 0;
   virtual void StopServerMovement(std::int32_t argument) = 0;
   virtual void PlayActionSound(std::int32_t kind, std::int32_t index, std::int32_t variant, bool flag) = 0;
+  // Enters the parameter's action result into the character's action log.
+  virtual void EnterActionLog(const Vfx::VfxTalmereParameter& parameter) = 0;
 };
 
 // Numbers a cut may ask of a character.
@@ -155,6 +157,15 @@ class ICutResultControl {
   virtual void RegisterCutActor(const char* name, std::int32_t classId) = 0;
   // The character flag states of the cut's character groups 1 and 2.
   virtual bool GetCharacterFlagState(std::int32_t group) const = 0;
+};
+
+// The scene world's cut manager actor as the result clips reach it (found
+// on the clip's engine world by a run-time type test); null while the world
+// has none.
+class ICutResultScene {
+ public:
+  virtual ~ICutResultScene() = default;
+  virtual ICutResultControl* GetCutResultControl() = 0;
 };
 
 class IActionSchedule;

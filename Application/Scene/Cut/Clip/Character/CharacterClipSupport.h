@@ -23,6 +23,15 @@ const char* CutStringOf(const Sch::ClipParameter& parameter, std::int32_t index)
 // The actor's clip listener hooks when the actor's scene object is an actor
 // with a clip listener that has them; null otherwise.
 IActorCutListener* ActorCutListenerOf(YORB::Ulka::Engine::Fw::SceneObject::Actor* object);
+// Whether the schedule has an owner world with actors: a world with an
+// actor container (the application's) or a scene world of the clips.
+bool HasActorWorld(const Sch::ClipParameter& parameter);
+// The cut manager actor's result control of the schedule's scene world; null
+// without one.
+ICutResultControl* ResultControlOf(const Sch::ClipParameter& parameter);
+// The schedule's scene world as the schedule clips reach it; null when the
+// world has no such face.
+IActionScheduleScene* ScheduleSceneOf(const Sch::ClipParameter& parameter);
 
 template <class DATA>
 class CharaClip : public DirectionClip<DATA> {
@@ -41,7 +50,7 @@ class CharaClip : public DirectionClip<DATA> {
     return YORB::Ulka::Engine::Cut::Plugins::CharacterListenerOf(*this) != nullptr;
   }
   ICutResultControl* GetResultControl(const Sch::ClipParameter& parameter) const {
-    return dynamic_cast<ICutResultControl*>(this->GetCutManager(parameter));
+    return ResultControlOf(parameter);
   }
   IActorCutListener* GetActorCutListener(const Sch::ClipParameter& parameter) const {
     return ActorCutListenerOf(this->GetBoundObject(parameter));

@@ -23,10 +23,6 @@ std::array<char, kScheduleNameSize + 1> ScheduleName(const Clip& clip,
   return name;
 }
 
-IActionScheduleScene* ScheduleSceneOf(const Sch::ClipParameter& parameter) {
-  return dynamic_cast<IActionScheduleScene*>(CutSceneWorldOf(parameter.scheduler));
-}
-
 IActionScheduleStarter* StarterOf(SceneActor* object) {
   return dynamic_cast<IActionScheduleStarter*>(object);
 }

@@ -275,6 +275,9 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   void PlayActionSound(std::int32_t kind, std::int32_t index, std::int32_t variant, bool flag) override {
     log_.Add("PlayActionSound", {double(kind), double(index), double(variant), B(flag)});
   }
+  void EnterActionLog(const Application::Scene::Vfx::VfxTalmereParameter& p) override {
+    log_.Add("EnterActionLog", {double(p.GetStateValue())});
+  }
 
   // ICharaQuery
   std::int32_t GetAppearanceNumber(std::int32_t kind) const override {
@@ -364,7 +367,8 @@ class CutManagerDouble : public AppClip::ICutManagerServices, public AppClip::IC
 
 class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
                    public AppClip::ICutSceneWorld,
-                   public AppClip::IActionScheduleScene {
+                   public AppClip::IActionScheduleScene,
+                   public AppClip::ICutResultScene {
  public:
   using SceneActor = YORB::Ulka::Engine::Fw::SceneObject::Actor;
   SceneWorld() : manager(log) {}
@@ -392,6 +396,7 @@ class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   Ifc::ICameraActor* GetCameraActor() override { return nullptr; }
   Ifc::IMapLayoutActor* GetMapLayoutActor() override { return nullptr; }
   AppClip::ICutManagerServices* GetCutManagerServices() override { return hasManager ? &manager : nullptr; }
+  AppClip::ICutResultControl* GetCutResultControl() override { return hasManager ? &manager : nullptr; }
 
   Log log;
   CutManagerDouble manager;

@@ -680,9 +680,10 @@ TEST_F(CharacterClips, ActionClipsUseTheSchedulesActionParameter) {
       {"TalmereActionSelectAttackClip", {}},
       {"TalmereActionSelectDamageMccClip", {}},
       {"TalmereActionSubStatusSchKickClip", Files::WordsRecord({0})},
+      {"TalmerePutActionLogClip", Files::PutActionLogRecord()},
   };
   const char* expected[] = {"SelectAction", "SelectAttackAction", "SelectDamageAction",
-                            "KickSubStatusSchedule"};
+                            "KickSubStatusSchedule", "EnterActionLog"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].first);
     Restart();
