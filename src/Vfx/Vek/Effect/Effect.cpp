@@ -643,7 +643,13 @@ void Effect::BeginFrame() {
   previousState = FrameState();
   const std::uint32_t standing = State() & ~(EffectState::kSkipThisFrame | EffectState::kBeyondLife);
   SetStandingState(standing);
-  SetFrameState(standing & EffectState::kFrameMask);
+  std::uint32_t frame = standing & EffectState::kFrameMask;
+  // An effect that culls (every effect but a context's root) is past the
+  // part of its life that must run once it has outlived its data's longest
+  // endless loop and last first-level birth: an effect on a draw layer may
+  // then skip its frames.
+  if (GetCullingObject() != nullptr && definition_->lifeExtra < elapsed) frame |= EffectState::kBeyondLife;
+  SetFrameState(frame);
   visibleMask = requestedVisibleMask;
   alphaSum = 0.0f;
 }

@@ -721,6 +721,58 @@ TEST_F(Passes, ActorSlotsAndEffectEvents) {
   EXPECT_EQ(plain.GetListenerCount(), 0u);
 }
 
+// BeyondLife: an effect that culls is past the part of its life that must
+// run once `elapsed` exceeds its data's longest endless loop plus the last
+// birth of the first unit (here 30000 + 20000). Only effects on a draw layer
+// then skip their frames, and never while they are ending.
+TEST_F(Passes, BeyondLifeLetsLayeredEffectsSkip) {
+  Tool::UnitDescription looping = Unit(1000000);
+  looping.loopCount = 255;
+  looping.loopLength = 30000;
+  auto d = Tree({looping, Unit(1000000)}, {{0, 1}, {20000, 2}});
+  d.attributes[1].flags = 0x2;  // the loop flag
+  struct Case {
+    const char* name;
+    std::uint8_t layerKind;
+    std::int64_t elapsed;
+    bool ending;
+    bool beyond;
+    bool skip;
+  };
+  const Case cases[] = {
+      {"at the extra life", 1, 50000, false, false, false},
+      {"one tick past it", 1, 50001, false, true, true},
+      {"past it, on no layer", 0, 50001, false, true, false},
+      {"past it, ending", 2, 50001, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.layerKind = c.layerKind;
+    Vek::Data::Effect* data = Data(d);
+    ASSERT_EQ(data->lifeExtra, 50000);
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->GetCullingObject(), nullptr);
+    if (c.ending) e->SetState(State::kEnding);
+    e->elapsed = c.elapsed;
+    e->BeginFrame();
+    EXPECT_EQ((e->FrameState() & State::kBeyondLife) != 0, c.beyond);
+    EXPECT_EQ(e->State() & State::kBeyondLife, 0u);  // transient: the frame copy only
+    e->alphaSum = 1.0f;                              // seen: only BeyondLife can ask for the skip
+    e->DecideSkip();
+    EXPECT_EQ((e->FrameState() & State::kSkipThisFrame) != 0, c.skip);
+    e->BeginFrame();  // the next frame starts without the skip
+    EXPECT_EQ(e->FrameState() & State::kSkipThisFrame, 0u);
+  }
+  // The context's root effect has no culling object: never beyond its life.
+  auto* root = dynamic_cast<Effect*>(context->GetRootEffect());
+  ASSERT_NE(root, nullptr);
+  root->elapsed = std::numeric_limits<std::int32_t>::max();
+  root->BeginFrame();
+  EXPECT_EQ(root->FrameState() & State::kBeyondLife, 0u);
+  context->DestroyAllEffects();
+}
+
 // Child effects: kept by their parent (not by the root effect), found by the
 // control that made them, destroyed by definition, and destroyed with their
 // parent, grandchildren included, whether the parent is deleted directly or
