@@ -213,6 +213,11 @@ void SceneThreadImpl::CreateWorld() {
 }
 
 void SceneThreadImpl::DestroyWorld() {
+  // The effects engine has destroyed its effects by now (the framework
+  // finalises it first); its context, which lives on a little, makes no
+  // more drawables for a draw manager that goes with the world.
+  effectDrawables_.Detach();
+  effectDrawables_.Uninstall();
   // Actors that leave with the world may still report (a character ends its
   // queued actions): they reach the main module only while it exists, as in
   // an update.
@@ -262,6 +267,18 @@ void SceneThreadImpl::InitializeAfterWorld() {
   if (!HandOverApplicationControlModules(engine != nullptr ? engine->GetContext() : nullptr)) {
     SayPendingOnce(kPendingEffectModules,
                    "SceneThread: the effects context took no application control modules\n");
+  }
+  // The units of the context's effects draw through the world's draw
+  // manager.
+  YORB::Ulka::Engine::Fw::SceneObject::IWorld* world = GetWorld();
+  auto* draw =
+      world != nullptr
+          ? YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(world->GetDrawManager())
+          : nullptr;
+  if (!effectDrawables_.Install(engine != nullptr ? engine->GetContext() : nullptr,
+                                draw != nullptr ? draw->GetRendererDrawManager() : nullptr)) {
+    SayPendingOnce(kPendingEffectDrawables,
+                   "SceneThread: the effects draw nothing (no context or draw manager)\n");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Application/Misc/WindowRecord.h"
+#include "Application/Scene/EffectDrawables.h"
 #include "Application/Scene/ISceneCutScheduler.h"
 #include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/ResultScreenshot.h"
@@ -161,6 +162,7 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
     kPendingEffectModules = 1u << 1,
     kPendingLayout = 1u << 2,
     kPendingToolkit = 1u << 3,
+    kPendingEffectDrawables = 1u << 4,
   };
   void SayPendingOnce(Pending what, const char* text);
   void DrawMovieFrame();
@@ -186,6 +188,8 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   // context (told the real screen size) and the effects graphics face the
   // graphics manager draws with.
   YORB::Ulka::Engine::UlkaVfx::Vek::EffectsDrawSide effectsDraw_;
+  // The effects context's unit drawables in the world's draw manager.
+  EffectDrawables effectDrawables_;
   // The effects side's factory: the framework's effect manager runs the
   // effects engine it makes.
   YORB::Ulka::Engine::UlkaVfx::Vek::EffectsManagerFactory effectsManagers_{&effectsDraw_};

@@ -258,10 +258,30 @@ void RadialBlurShader::DrawThroughRenderInterface(RI::BaseTexture* target, RI::B
     GRC::SetSamplerAddress(stage, state_.parameterAddress, state_.parameterAddress, 0, 7);
   }
   GRC::SetAlphaBlend(true);
-  if (state_.useMesh == 0) GRC::DrawScreenQuad();
+  if (state_.useMesh == 0)
+    GRC::DrawScreenQuad();
+  else if (state_.mesh != nullptr)
+    DrawMesh(*static_cast<const RadialBlurMesh*>(state_.mesh));
   RI::EndScene(1, 0);
   GRC::SetAlphaBlend(false);
   if (blurStage != kNoSampler) GRC::SetTexture(blurStage, nullptr);
+}
+
+void RadialBlurShader::DrawMesh(const RadialBlurMesh& mesh) {
+  if (mesh.vertexBuffer == nullptr || mesh.indexBuffer == nullptr || mesh.vertexCount == 0 ||
+      mesh.primitiveCount == 0)
+    return;
+  // Whatever the stream and index records say, the mesh's buffers must reach
+  // the device.
+  RI::ImmediateState& immediate = GRC::GetImmediateState();
+  immediate.streams[0] = RI::StreamRecord{};
+  immediate.indexBuffer = nullptr;
+  GRC::SetCullMode(kCullNone);
+  GRC::SetStreamSource(0, mesh.vertexBuffer, 0, mesh.stride);
+  GRC::SetIndexBuffer(mesh.indexBuffer);
+  GRC::ApplyVertexStreams(mesh.declaration);
+  // A strip of n triangles takes n + 2 indices.
+  GRC::DrawIndexed(GRC::kTriangleStrip, 0, mesh.vertexCount - 1, 0, mesh.primitiveCount + 2);
 }
 
 void RadialBlurShader::Draw(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work) {

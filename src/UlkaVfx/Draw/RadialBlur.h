@@ -11,6 +11,9 @@
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class BaseTexture;
+class IndexBuffer;
+class VertexBuffer;
+class VertexDeclaration;
 class VertexShader;
 class PixelShader;
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface
@@ -19,6 +22,18 @@ namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
 using RadialBlurState = Vfx::VekControl::Controls::RadialBlurState;
+
+// The mesh a blur request may name (the request's `mesh` points to one) to
+// draw in place of the screen quad: an indexed triangle strip of
+// `primitiveCount` triangles over `vertexCount` vertices of one stream.
+struct RadialBlurMesh {
+  RI::VertexBuffer* vertexBuffer = nullptr;
+  RI::IndexBuffer* indexBuffer = nullptr;
+  const RI::VertexDeclaration* declaration = nullptr;
+  std::uint32_t stride = 0;
+  std::uint32_t vertexCount = 0;
+  std::uint32_t primitiveCount = 0;
+};
 
 class RadialBlurShader {
  public:
@@ -60,8 +75,9 @@ class RadialBlurShader {
   // The blur's own draw: the source is a copy of the input in `work` when the
   // input is the target, else the target first receives a copy of the input
   // and the input is sampled; then the source is bound with linear filtering
-  // and the screen quad drawn into the target with blending (a mesh request
-  // draws nothing: meshes have no buffers here yet).
+  // and the screen quad drawn into the target with blending, or, for a mesh
+  // request, the mesh (a `RadialBlurMesh`; nothing without its buffers),
+  // culling off.
   void DrawThroughRenderInterface(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work);
 
  private:
@@ -73,6 +89,7 @@ class RadialBlurShader {
     int pixelBlur = 0, pixelScale = 0, vertexColor = 0, vertexBlur = 0, vertexMatrix = 0;
   };
   void ReleasePrograms();
+  static void DrawMesh(const RadialBlurMesh& mesh);
   void BindVariant(const Variant& variant) const;
 
   RadialBlurState state_;

@@ -120,6 +120,21 @@ ShaderManager::ShaderManager() {
   for (const char* name : kDefaultParameters) registry.Register(name);
 }
 
+bool ShaderManager::CreateBuiltinMaterials() {
+  bool made = true;
+  for (int i = 0; i < kBuiltinMaterialCount; ++i) {
+    VfxMaterialResource& material = materials_[static_cast<std::size_t>(i)];
+    if (material.GetSamplers().empty()) {
+      material.RegisterSampler("_sampler_00");
+      material.RegisterSampler("_sampler_01");
+      for (const char* name : kDefaultParameters) material.RegisterParameter(name);
+    }
+    const BuiltinMaterialProgram program = BuildBuiltinMaterialProgram(i);
+    made = material.CreatePrograms(program.vertex, program.pixel) && made;
+  }
+  return made;
+}
+
 void ShaderManager::ResetTextureTransforms(std::uint32_t stageCount) const {
   static constexpr float kNoOffset[4] = {0.0f, 0.0f, 1.0f, 1.0f};
   static const char* const kOffsets[kTextureStages] = {"uvofs0", "uvofs1", "uvofs2", "uvofs3"};

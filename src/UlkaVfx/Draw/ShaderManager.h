@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "src/Math/Matrix.h"
+#include "src/UlkaVfx/Draw/BuiltinMaterialPrograms.h"
 #include "src/UlkaVfx/Draw/RadialBlur.h"
+#include "src/UlkaVfx/Draw/VfxMaterial.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -84,6 +86,15 @@ class ShaderManager {
     return blendStates_[static_cast<std::size_t>(index)];
   }
 
+  // The two built-in materials on the current device: samplers
+  // "_sampler_00" and "_sampler_01", the 21 default shader parameters and
+  // their programs (BuiltinMaterialPrograms.h). False when a program could
+  // not be made: that material then has none.
+  bool CreateBuiltinMaterials();
+  const VfxMaterialResource& GetMaterial(int index) const {
+    return materials_[static_cast<std::size_t>(index)];
+  }
+
   // For each texture stage below the count (at most 4): "uvofsN" = (0, 0, 1, 1)
   // and "textureMatrixN" = identity. A count of 0 writes nothing.
   void ResetTextureTransforms(std::uint32_t stageCount) const;
@@ -92,6 +103,7 @@ class ShaderManager {
   std::array<VfxVertexLayout, 3> layouts_;
   std::array<BlendStateRecord, kBlendStates> blendStates_{};
   RadialBlurShader radialBlur_;
+  std::array<VfxMaterialResource, kBuiltinMaterialCount> materials_;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

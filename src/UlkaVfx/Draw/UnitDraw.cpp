@@ -1,6 +1,7 @@
 #include "src/UlkaVfx/Draw/UnitDraw.h"
 
 #include "platform/D3D9/D3DX9.h"
+#include "src/UlkaVfx/Draw/DrawTimings.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 
@@ -52,6 +53,9 @@ void PublishSurroundings(const UnitDrawContext& context, VfxDrawState& state) {
 
 void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag) {
   PerfEventScope event;
+  DrawTimings& timings = DrawTimings::Instance();
+  const bool timed = timings.IsEnabled();
+  const std::uint64_t start = timed ? DrawTimings::Now() : 0;
   const UnitDrawData& data = unit.GetDrawData();
   if (context.camera != nullptr) context.camera->SetMatrices(context.view, context.projection);
 
@@ -97,7 +101,18 @@ void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag) 
   PublishSurroundings(context, state);
 
   const std::int32_t controls = unit.GetControlDrawCount();
-  for (std::int32_t i = 0; i < controls; ++i) unit.DrawControl(i);
+  std::uint64_t controlTime = 0;
+  for (std::int32_t i = 0; i < controls; ++i) {
+    if (!timed) {
+      unit.DrawControl(i);
+      continue;
+    }
+    const std::uint64_t controlStart = DrawTimings::Now();
+    unit.DrawControl(i);
+    const std::uint64_t took = DrawTimings::Now() - controlStart;
+    controlTime += took;
+    timings.AddControl(unit.GetControlKey(i), took);
+  }
 
   if (ownCamera) {
     if (context.camera != nullptr) context.camera->SetMatrices(context.view, context.projection);
@@ -107,6 +122,7 @@ void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag) 
     state.depthOffset = 0.0f;
     MarkCameraChanged(state.camera);
   }
+  if (timed) timings.AddUnit(unit.GetEffectKey(), unit.GetUnitKey(), DrawTimings::Now() - start, controlTime);
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

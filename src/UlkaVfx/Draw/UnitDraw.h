@@ -68,6 +68,11 @@ class IUnitDrawSource {
   // Runs the control's draw (when enabled) and clears its draw-pending bit.
   virtual void DrawControl(std::int32_t index) = 0;
   virtual bool IsControlDrawPending(std::int32_t index) const = 0;
+  // Who the draw timings attribute a draw to (the debug overlay watches
+  // effects, units and controls by these keys; null: nobody).
+  virtual const void* GetEffectKey() const { return nullptr; }
+  virtual const void* GetUnitKey() const { return this; }
+  virtual const void* GetControlKey(std::int32_t /*index*/) const { return nullptr; }
 
   // The surroundings of the unit's effect (its own, else its parent's); the
   // defaults for units of effects that have none.

@@ -34,6 +34,19 @@ enum class FunctionSlot : std::uint8_t {
 inline constexpr std::uint32_t kModuleFlagGenesis = 0x2000;     // births from genesis curves
 inline constexpr std::uint32_t kModuleFlagPrepare = 0x2000000;  // the unit waits for preparation
 
+struct ControlModuleDescriptor;
+
+// A leaf instance's parameter merged with its parent leaf's: the module
+// writes the whole merged record at `write` (at most `room` bytes, 16-byte
+// aligned) and its size into `written`.
+struct ParameterMerge {
+  const ControlModuleDescriptor* parentModule = nullptr;
+  const ControlModuleDescriptor* module = nullptr;
+  std::uint8_t* write = nullptr;
+  std::uint32_t room = 0;
+  std::uint32_t written = 0;
+};
+
 // The functions of one module. `data` is the control's instance data,
 // `owner` the control node that runs it (`Vek::Control::ControlNode`, which
 // leads to its unit and effect); a null slot means the module has no such
@@ -70,6 +83,9 @@ struct ControlModuleFunctions {
   // Fills the control's bounds (a transform and a box in its space); after
   // the update dispatch the unit folds every such record into its own.
   void (*bounds)(const void* data, void* owner, Vek::Graph::UnitBounds& out) = nullptr;
+  // Merges a leaf instance's parameter `value` with its parent leaf's
+  // `parentValue` of the same id; false keeps `value` as it is.
+  bool (*parameterMerge)(ParameterMerge& merge, std::intptr_t parentValue, std::intptr_t value) = nullptr;
 };
 
 // Link and reference tables list the positions of address members in a

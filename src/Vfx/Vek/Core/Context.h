@@ -11,6 +11,7 @@
 #include "src/Vfx/IVfxObject/IScreenManager.h"
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Core/EffectFactory.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
 #include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
@@ -132,6 +133,17 @@ class Context : public Thread::IWorkTarget {
   Dw::Renderer::AabbTreeScene& GetCullingTree() { return *cullingTree_; }
   void UnregisterCulling(BaseUpdatableEffect* effect);
 
+  // The factory of the effects leaves are asked for (owned; the effect
+  // kinds install theirs, an adapter may replace it). Null: leaves make no
+  // effects.
+  void SetEffectFactory(std::unique_ptr<IEffectFactory> factory) { effectFactory_ = std::move(factory); }
+  IEffectFactory* GetEffectFactory() const { return effectFactory_.get(); }
+  // How an effect made with a resolver fills its actor slots: the owner id
+  // the resolver answers for the leaf's actor id of a slot becomes the
+  // actor this finder names. Without one the slots start empty.
+  void SetActorFinder(ActorFinder finder) { actorFinder_ = std::move(finder); }
+  const ActorFinder& GetActorFinder() const { return actorFinder_; }
+
   // The drawables of the units built from now on (not owned; null: none).
   void SetUnitDrawableFactory(IUnitDrawableFactory* factory) { drawableFactory_ = factory; }
   IUnitDrawableFactory* GetUnitDrawableFactory() const { return drawableFactory_; }
@@ -217,6 +229,8 @@ class Context : public Thread::IWorkTarget {
   Thread::ThreadManager threads_;
   IVfxObject::IObject* world_ = nullptr;
   IUnitDrawableFactory* drawableFactory_ = nullptr;
+  std::unique_ptr<IEffectFactory> effectFactory_;
+  ActorFinder actorFinder_;
   ScreenManagerMaker screenMaker_;
   IVfxObject::ICamera* currentCamera_ = nullptr;
   IVfxObject::ICamera* drawCamera_ = nullptr;

@@ -166,7 +166,7 @@ std::int32_t BaseLeaf::ResolveTargetId(const BaseLeaf& source, std::int32_t key,
   return Resolve(targetIds_, source.targetIds_.get(), key, slot);
 }
 
-void BaseLeaf::GetParameters(std::vector<LeafParameter>& out) const {
+void BaseLeaf::GetParameters(std::vector<LeafParameter>& out, LeafParameterStorage* merged) const {
   out.clear();
   for (std::int16_t id : kReservedOrder)
     for (const LeafParameter& p : controls_)
@@ -174,6 +174,43 @@ void BaseLeaf::GetParameters(std::vector<LeafParameter>& out) const {
   for (const LeafParameter& p : controls_)
     if (std::find(std::begin(kReservedOrder), std::end(kReservedOrder), p.id) == std::end(kReservedOrder))
       out.push_back(p);
+  if (merged == nullptr || parent_ == nullptr) return;
+  const bool merges = std::any_of(out.begin(), out.end(), [](const LeafParameter& p) {
+    return p.module != nullptr && p.module->functions.parameterMerge != nullptr;
+  });
+  if (!merges) return;
+  // The parent's effective list (merged up its own chain) in a work buffer:
+  // a merge writes the whole record, so nothing keeps pointing into it.
+  std::vector<LeafParameter> parentList;
+  const auto parentMerged = std::make_unique<LeafParameterStorage>();
+  parent_->GetParameters(parentList, parentMerged.get());
+  for (LeafParameter& p : out) {
+    const auto merge = p.module != nullptr ? p.module->functions.parameterMerge : nullptr;
+    if (merge == nullptr) continue;
+    const auto from = std::find_if(parentList.begin(), parentList.end(),
+                                   [&p](const LeafParameter& q) { return q.id == p.id; });
+    if (from == parentList.end()) continue;
+    VekControl::ParameterMerge m;
+    m.parentModule = from->module;
+    m.module = p.module;
+    m.write = merged->bytes + merged->used;
+    m.room = LeafParameterStorage::kLimit - merged->used;
+    if (!merge(m, from->value, p.value) || m.written > m.room) continue;
+    p.value = reinterpret_cast<std::intptr_t>(m.write);
+    // The next record starts 16-byte aligned (or the storage is full).
+    merged->used =
+        std::min<std::uint32_t>(LeafParameterStorage::kLimit, merged->used + (m.written + 15) / 16 * 16);
+  }
+}
+
+BaseUpdatableEffect* BaseLeaf::CreateEffect(Control::ControlNode* creator,
+                                            IVfxObject::IEffectResolver* resolver) const {
+  const Effect* definition = GetDefinition();
+  IEffectFactory* factory = context_.GetEffectFactory();
+  if (!IsUsable() || definition == nullptr || factory == nullptr) return nullptr;
+  const std::int32_t type =
+      definition->hasUnits != 0 ? IEffectFactory::kFull : IEffectFactory::kUnconformable;
+  return factory->Create(type, *this, resolver, creator);
 }
 
 bool BaseLeaf::GetPlacement(float (&box)[2][4], float& a, float& b) const {

@@ -7,9 +7,17 @@
 
 #include "src/Vfx/Vek/Core/EffectData.h"
 
-namespace YORB::Ulka::Engine::Vfx::Vek {
-class Context;
+namespace YORB::Ulka::Engine::Vfx::IVfxObject {
+class IEffectResolver;
 }
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+class BaseUpdatableEffect;
+class Context;
+namespace Control {
+class ControlNode;
+}
+}  // namespace YORB::Ulka::Engine::Vfx::Vek
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Data {
 
@@ -30,6 +38,13 @@ struct LeafDescription {
   std::vector<LeafControlDescription> controls;
   std::vector<std::vector<std::uint8_t>> actorIds;
   std::vector<std::vector<std::uint8_t>> targetIds;
+};
+
+// The merged parameter records of one effective parameter list.
+struct LeafParameterStorage {
+  static constexpr std::uint32_t kLimit = 2048;
+  alignas(16) std::uint8_t bytes[kLimit];
+  std::uint32_t used = 0;
 };
 
 // The ids of an effect's actor or target slots.
@@ -111,12 +126,22 @@ class BaseLeaf {
   const VekControl::ControlModuleDescriptor* GetControl(std::int32_t i) const { return controls_[i].module; }
 
   // The effective parameter list: the reserved controls first (-3, -1, -2),
-  // then the others in list order. Built into the caller's vector.
-  void GetParameters(std::vector<LeafParameter>& out) const;
+  // then the others in list order. Built into the caller's vector. With
+  // `merged`, an entry of a leaf with a parent leaf whose module merges
+  // parameters and whose id the parent's effective list has takes the
+  // merged record, written into `merged` (which must outlive the list's
+  // use); without it every entry keeps its own value.
+  void GetParameters(std::vector<LeafParameter>& out, LeafParameterStorage* merged = nullptr) const;
   // The definition's box under the leaf's matrix parameters, and the colour
   // leaf's two bounds values (a, b start at 0, the query answers -1.0 when
   // the module does not); true when either control was found.
   bool GetPlacement(float (&box)[2][4], float& a, float& b) const;
+  // An effect of this leaf through its context's effect factory: a full
+  // effect when the definition has units, else an unconformable one; null
+  // when the leaf (or a parent leaf) is not usable or the context has no
+  // factory.
+  BaseUpdatableEffect* CreateEffect(Control::ControlNode* creator,
+                                    IVfxObject::IEffectResolver* resolver) const;
 
  protected:
   static constexpr std::uint32_t kUsable = 0x1;

@@ -18,6 +18,17 @@ constexpr std::int32_t kIdReferenceLimit = 0x20000000;
 using VekControl::EffectEvent;
 using VekControl::EffectEventNumber;
 
+// The effect kinds' own factory: plain effects of the leaf's kind.
+class PlainEffectFactory final : public IEffectFactory {
+ public:
+  BaseUpdatableEffect* Create(std::int32_t type, const Data::BaseLeaf& leaf,
+                              IVfxObject::IEffectResolver* resolver, Control::ControlNode* creator) override {
+    if (type != kUnconformable && type != kFull) return nullptr;
+    return Effect::CreateResolved(
+        leaf, nullptr, type == kFull ? Effect::Kind::Full : Effect::Kind::Unconformable, resolver, creator);
+  }
+};
+
 }  // namespace
 
 Effect::Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind)
@@ -41,6 +52,8 @@ void Effect::Install(Context& context) {
   sizes.controlNode = RoundUp16(sizeof(Control::ControlNode));
   sizes.animationPlayer = RoundUp16(sizeof(Graph::AnimationPlayer));
   context.SetUnitLayoutSizes(sizes);
+  // Leaves make plain effects unless an adapter installed its own factory.
+  if (context.GetEffectFactory() == nullptr) context.SetEffectFactory(std::make_unique<PlainEffectFactory>());
   context.SetRootEffectMaker([](Context& c, Data::Effect& data) -> std::unique_ptr<BaseUpdatableEffect> {
     std::unique_ptr<Effect> root(new Effect(c, data, nullptr, Kind::Full));
     if (!root->Build(nullptr)) return nullptr;
@@ -64,6 +77,12 @@ Effect* Effect::Create(Context& context, Data::Effect& data, BaseUpdatableEffect
 
 Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* parent, Kind kind,
                               std::string* error) {
+  return CreateResolved(leaf, parent, kind, nullptr, nullptr, error);
+}
+
+Effect* Effect::CreateResolved(const Data::BaseLeaf& leaf, BaseUpdatableEffect* parent, Kind kind,
+                               IVfxObject::IEffectResolver* resolver, Control::ControlNode* creator,
+                               std::string* error) {
   Data::Effect* data = leaf.GetDefinition();
   if (data == nullptr || leaf.GetLeafUnit() == nullptr || !leaf.IsUsable()) {
     if (error != nullptr) *error = "effect: the leaf is not usable";
@@ -73,9 +92,15 @@ Effect* Effect::CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* p
   if (parent == nullptr) parent = context.GetRootEffect();
   std::unique_ptr<Effect> effect(new Effect(context, *data, parent, kind));
   effect->leaf_ = &leaf;
+  effect->creator = creator;
+  if (resolver != nullptr && kind != Kind::Unconformable)
+    effect->memoryCategory = static_cast<std::uint8_t>(resolver->GetEffectMemoryCategory());
   // One actor slot per actor id of the leaf (slot numbers are bytes).
   effect->actorSlots_.assign(static_cast<std::size_t>(std::clamp(leaf.GetActorIdCount(), 0, 0xFF)), nullptr);
-  leaf.GetParameters(effect->parameters_);
+  if (resolver != nullptr) effect->FillActorSlots(leaf, *resolver);
+  if (leaf.GetParentLeaf() != nullptr)
+    effect->mergedParameters_ = std::make_unique<Data::LeafParameterStorage>();
+  leaf.GetParameters(effect->parameters_, effect->mergedParameters_.get());
   for (const Data::LeafParameter& p : leaf.GetLeafUnit()->parameters) {
     Data::ControlDefinition d;
     d.module = p.module;
@@ -195,6 +220,18 @@ void Effect::Release() {
 
 void Effect::SendEvent(const VekControl::EffectEvent& event) {
   if (root_ != nullptr) root_->SendEvent(&event, static_cast<std::uint32_t>(event.number), true);
+}
+
+void Effect::FillActorSlots(const Data::BaseLeaf& leaf, IVfxObject::IEffectResolver& resolver) {
+  const ActorFinder& finder = GetContext().GetActorFinder();
+  if (!finder) return;
+  for (std::uint32_t slot = 0; slot < actorSlots_.size(); ++slot) {
+    // An entry without id bytes names nothing to look for.
+    const std::uint8_t* id = leaf.GetActorId(static_cast<std::int32_t>(slot));
+    if (id == nullptr) continue;
+    const std::uint32_t owner = resolver.ResolveAttachment(id, 0);
+    if (IVfxObject::IActor* actor = owner != 0 ? finder(owner) : nullptr) SetActorSlot(slot, actor, false);
+  }
 }
 
 bool Effect::SetActorSlot(std::uint32_t slot, IVfxObject::IActor* actor, bool notify) {
@@ -643,7 +680,13 @@ void Effect::BeginFrame() {
   previousState = FrameState();
   const std::uint32_t standing = State() & ~(EffectState::kSkipThisFrame | EffectState::kBeyondLife);
   SetStandingState(standing);
-  SetFrameState(standing & EffectState::kFrameMask);
+  std::uint32_t frame = standing & EffectState::kFrameMask;
+  // An effect that culls (every effect but a context's root) is past the
+  // part of its life that must run once it has outlived its data's longest
+  // endless loop and last first-level birth: an effect on a draw layer may
+  // then skip its frames.
+  if (GetCullingObject() != nullptr && definition_->lifeExtra < elapsed) frame |= EffectState::kBeyondLife;
+  SetFrameState(frame);
   visibleMask = requestedVisibleMask;
   alphaSum = 0.0f;
 }

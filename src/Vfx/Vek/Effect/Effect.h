@@ -10,6 +10,7 @@
 #include "src/Math/Vector.h"
 #include "src/Vfx/Common/Camera/BaseCamera.h"
 #include "src/Vfx/IVfxObject/IActor.h"
+#include "src/Vfx/IVfxObject/IEffectResolver.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
@@ -69,6 +70,14 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   // effect.
   static Effect* CreateForLeaf(const Data::BaseLeaf& leaf, BaseUpdatableEffect* parent,
                                Kind kind = Kind::Full, std::string* error = nullptr);
+  // The same for a resolver (null: as CreateForLeaf): the effect lives in
+  // the resolver's memory category (an unconformable effect keeps the
+  // default), and each actor slot whose leaf actor id the resolver answers
+  // with an owner gets the actor the context's finder names for that owner
+  // (without telling the controls). `creator` is the control that asks.
+  static Effect* CreateResolved(const Data::BaseLeaf& leaf, BaseUpdatableEffect* parent, Kind kind,
+                                IVfxObject::IEffectResolver* resolver, Control::ControlNode* creator,
+                                std::string* error = nullptr);
   // Makes the context build effects of this kind: its unit layout sizes and
   // its root effect.
   static void Install(Context& context);
@@ -133,6 +142,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   // the controls hear of it (event 0). The actor of slot 0 gives the
   // effect's capabilities and draw value A.
   bool SetActorSlot(std::uint32_t slot, IVfxObject::IActor* actor, bool notify);
+  // At creation: the slots the resolver and the context's finder fill.
+  void FillActorSlots(const Data::BaseLeaf& leaf, IVfxObject::IEffectResolver& resolver);
   void ClearActorSlot(std::uint32_t slot, bool notify);
   // Grows the slots to `count` (new ones empty); counts above 255 grow nothing.
   void GrowActorSlots(std::uint32_t count);
@@ -291,6 +302,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   Data::Effect* definition_;
   const Data::BaseLeaf* leaf_ = nullptr;
   std::vector<Data::LeafParameter> parameters_;
+  // The merged records `parameters_` may point into (leaves with a parent).
+  std::unique_ptr<Data::LeafParameterStorage> mergedParameters_;
   std::vector<Data::ControlDefinition> leafControls_;
   Data::UnitEntry rootEntry_;
   Unit::UnitNode* root_ = nullptr;

@@ -78,7 +78,9 @@ class ThreadManager {
   void UnlockIfThreaded() {
     if (IsThreaded()) contextLock_.unlock();
   }
-  std::mutex& DrawLock() { return drawLock_; }
+  // Taken only by a unit drawable's release request (re-entrant, as the
+  // context lock).
+  std::recursive_mutex& DrawLock() { return drawLock_; }
 
   // Thread names as a debugger would see them.
   static void FormatThreadName(char (&out)[32], const char* name, std::int32_t index);
@@ -89,7 +91,7 @@ class ThreadManager {
 
   IWorkTarget& target_;
   std::recursive_mutex contextLock_;
-  std::mutex drawLock_;
+  std::recursive_mutex drawLock_;
   std::atomic<std::uint8_t> mode_{0};
   std::atomic<std::int32_t> threadCount_{0};
   bool started_ = false;

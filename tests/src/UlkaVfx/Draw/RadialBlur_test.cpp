@@ -6,9 +6,11 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/DefaultShader.h"
+#include "src/Dw/DeviceBuffers.h"
 #include "src/Dw/RenderStateSetters.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
+#include "src/Dw/VertexDeclaration.h"
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
@@ -188,21 +190,36 @@ TEST_F(RadialBlurTest, BlurSamplesACopyAndDrawsTheScreenQuadOnce) {
     BaseTexture* target;
     BaseTexture* input;
     BaseTexture* copiedTo;
-    std::uint8_t useMesh;
+    const RadialBlurMesh* mesh;
     int quads;
+    int strips;
   };
+  // A ring of four vertices drawn as a strip of two triangles.
+  const float positions[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  const std::uint16_t indices[4] = {0, 1, 2, 3};
+  std::unique_ptr<Dw::RenderInterface::VertexBuffer> vertices(
+      Dw::RenderInterface::VertexBuffer::Create(sizeof positions, 0, 0, positions));
+  std::unique_ptr<Dw::RenderInterface::IndexBuffer> strip(
+      Dw::RenderInterface::IndexBuffer::Create(sizeof indices, 0, 0, 0, indices));
+  const Dw::RenderInterface::VertexElement elements[] = {{0, 1, 0, 0, 0, 3}, {255, 0, 0, 0, 0, 0}};
+  std::unique_ptr<Dw::RenderInterface::VertexDeclaration> declaration(
+      Dw::RenderInterface::VertexDeclaration::Create(elements));
+  ASSERT_TRUE(vertices && strip && declaration);
+  RadialBlurMesh mesh{vertices.get(), strip.get(), declaration.get(), 12, 4, 2};
+  RadialBlurMesh unbuffered;
   const Case cases[] = {
-      {"target is the input: sample a copy in work", a.get(), a.get(), work.get(), 0, 1},
-      {"different input: the target first gets a copy", a.get(), b.get(), a.get(), 0, 1},
-      {"mesh without buffers draws nothing", a.get(), b.get(), a.get(), 1, 0},
+      {"target is the input: sample a copy in work", a.get(), a.get(), work.get(), nullptr, 1, 0},
+      {"different input: the target first gets a copy", a.get(), b.get(), a.get(), nullptr, 1, 0},
+      {"mesh without buffers draws nothing", a.get(), b.get(), a.get(), &unbuffered, 0, 0},
+      {"a mesh draws its strip in place of the quad", a.get(), b.get(), a.get(), &mesh, 0, 1},
   };
   RadialBlurShader blur;  // no drawer: its own draw
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Controls::RadialBlurRequest request;
     request.color[3] = 1.0f;
+    request.mesh = c.mesh;
     Controls::RequestRadialBlur(blur.State(), request);
-    blur.State().useMesh = c.useMesh;
     D3D::AsRecording(device_)->ClearRecords();
     D3D::AsRecording(device_)->ClearCallLog();
     D3D::AsRecording(device_)->EnableCallLog(true);
@@ -216,6 +233,18 @@ TEST_F(RadialBlurTest, BlurSamplesACopyAndDrawsTheScreenQuadOnce) {
     const int draws =
         log.Count(D3D::DeviceMethod::DrawPrimitiveUP) + log.Count(D3D::DeviceMethod::DrawPrimitive);
     EXPECT_EQ(draws, c.quads);
+    const std::vector<D3D::DrawRecord> recorded = D3D::AsRecording(device_)->GetDraws();
+    int strips = 0;
+    for (const D3D::DrawRecord& d : recorded) {
+      if (d.kind != D3D::DrawRecord::Kind::IndexedPrimitive) continue;
+      ++strips;
+      EXPECT_EQ(d.type, D3D::D3DPT_TRIANGLESTRIP);
+      EXPECT_EQ(d.primitiveCount, 2u);
+      EXPECT_EQ(d.minVertexIndex, 0u);
+      EXPECT_EQ(d.numVertices, 4u);
+      EXPECT_EQ(d.indices, strip->GetBuffer());
+    }
+    EXPECT_EQ(strips, c.strips);
     EXPECT_EQ(blur.State().active, 0);
     EXPECT_EQ(GRC::GetImmediateState().states.alphaBlend, 0);
   }

@@ -5,11 +5,13 @@
 #include "MatrixHelpers.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/D3D9/D3DX9.h"
+#include "platform/Kernel/Time.h"
 #include "src/Dw/Renderer/Context/DefaultDrawEnvHolder.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
@@ -18,6 +20,7 @@
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/Renderer/Lighting/LightSlots.h"
+#include "src/UlkaVfx/Draw/DrawTimings.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VekDrawTag.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
@@ -61,6 +64,7 @@ class FakeUnit final : public IUnitDrawSource {
   std::int32_t GetControlDrawCount() const override { return static_cast<std::int32_t>(pending.size()); }
   void DrawControl(std::int32_t index) override {
     const VfxDrawState& state = VfxDrawState::Instance();
+    if (onDraw) onDraw(index);
     drawn.push_back(index);
     viewsSeen.push_back(state.camera.view);
     pending[static_cast<std::size_t>(index)] = false;
@@ -73,6 +77,8 @@ class FakeUnit final : public IUnitDrawSource {
   bool IsControlDrawPending(std::int32_t index) const override {
     return pending[static_cast<std::size_t>(index)];
   }
+  const void* GetEffectKey() const override { return effectKey; }
+  const void* GetControlKey(std::int32_t index) const override { return &pending + index; }
 
   UnitDrawData data;
   std::uint16_t priority = 0x1234;
@@ -91,6 +97,8 @@ class FakeUnit final : public IUnitDrawSource {
   std::vector<float> fogSeen;  // colour, then near, far, density, 1 / (far - near)
   const Dw::Renderer::LightSlots* lightsSeen = nullptr;
   std::vector<float> colourSeen;
+  std::function<void(std::int32_t)> onDraw;
+  const void* effectKey = nullptr;
 };
 
 class RecordingCamera final : public IUnitDrawCamera {
@@ -161,6 +169,54 @@ TEST_F(UnitDrawTest, OneUnitDrawCallStream) {
     EXPECT_EQ(events[0].color, 0xFF0000u);
     EXPECT_FALSE(events[1].begin);
   }
+}
+
+// Draw timings: off, the totals stay as they are; on, a unit's draw and each
+// control draw are timed in microseconds of the performance counter, added
+// to the frame's totals, and the watched effect, unit and control keep
+// their own times (the effect's summed over its units).
+TEST_F(UnitDrawTest, DrawTimingsTimeUnitsAndControlsWhileOn) {
+  Platform::ManualClock clock;
+  Platform::ClockSource* previous = Platform::SetClockSource(&clock);
+  DrawTimings& timings = DrawTimings::Instance();
+  timings.ResetTotals();
+  const int effect = 0;
+  FakeUnit unit;
+  unit.effectKey = &effect;
+  // Control i takes i + 1 milliseconds.
+  unit.onDraw = [&clock](std::int32_t i) { clock.Advance(static_cast<std::uint64_t>(i) + 1); };
+  VekDrawableObject drawable(unit);
+  struct Step {
+    const char* name;
+    bool on;
+    std::uint64_t unitDraw, controlDraw;
+    std::uint32_t units;
+    std::uint64_t watchedEffect, watchedUnit, watchedControl;
+  };
+  const Step steps[] = {
+      {"off", false, 0, 0, 0, 0, 0, 0},
+      {"on", true, 6000, 6000, 1, 6000, 6000, 2000},
+      {"on again: totals and the effect add up, unit and control are the last", true, 12000, 12000, 2, 12000,
+       6000, 2000},
+  };
+  timings.Watch(&effect, unit.GetUnitKey(), unit.GetControlKey(1));
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    timings.SetEnabled(s.on);
+    drawable.GetTag().DrawUnitTag(context_);
+    const DrawTimings::Totals& t = timings.GetTotals();
+    EXPECT_EQ(t.unitDraw, s.unitDraw);
+    EXPECT_EQ(t.controlDraw, s.controlDraw);
+    EXPECT_EQ(t.units, s.units);
+    EXPECT_EQ(t.watchedEffect, s.watchedEffect);
+    EXPECT_EQ(t.watchedUnit, s.watchedUnit);
+    EXPECT_EQ(t.watchedControl, s.watchedControl);
+  }
+  timings.ResetTotals();
+  EXPECT_EQ(timings.GetTotals().unitDraw, 0u);
+  timings.SetEnabled(false);
+  timings.Watch(nullptr, nullptr, nullptr);
+  Platform::SetClockSource(previous);
 }
 
 TEST_F(UnitDrawTest, DirectDrawOnlyUnitsRecordThePassUnlessDrawnDirectly) {

@@ -103,8 +103,30 @@ VC::ControlModuleDescriptor ParameterModule() {
   return d;
 }
 
+// A control whose countdown is the 32-bit record its parameter points to; a
+// leaf instance's record adds to its parent leaf's.
+VC::ControlModuleDescriptor MergingModule() {
+  VC::ControlModuleDescriptor d = ProbeModule("Test/Merge", 0);
+  d.functions.parameter = [](void* data, void*, std::intptr_t value) {
+    std::memcpy(&static_cast<ProbeData*>(data)->framesLeft, reinterpret_cast<const void*>(value),
+                sizeof(std::int32_t));
+  };
+  d.functions.parameterMerge = [](VC::ParameterMerge& m, std::intptr_t parent, std::intptr_t own) {
+    if (m.room < sizeof(std::int32_t)) return false;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::memcpy(&a, reinterpret_cast<const void*>(parent), sizeof a);
+    std::memcpy(&b, reinterpret_cast<const void*>(own), sizeof b);
+    const std::int32_t sum = a + b;
+    std::memcpy(m.write, &sum, sizeof sum);
+    m.written = sizeof sum;
+    return true;
+  };
+  return d;
+}
+
 const VC::ControlModuleDescriptor kProbes[] = {ProbeModule("Test/Probe", 0), ProbeModule("Test/Life", 1),
-                                               DrawDataModule(), ParameterModule()};
+                                               DrawDataModule(), ParameterModule(), MergingModule()};
 
 struct Passes : ::testing::Test {
   explicit Passes(bool threads = false) {
@@ -114,7 +136,7 @@ struct Passes : ::testing::Test {
     manager = std::make_unique<Vek::Manager>(&options);
     context = manager->CreateDefaultContext();
     context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
-    context->SetControlModules_(kProbes, 4);
+    context->SetControlModules_(kProbes, 5);
     Effect::Install(*context);
   }
   // The data outlives the effects (the manager goes first).
@@ -719,6 +741,199 @@ TEST_F(Passes, ActorSlotsAndEffectEvents) {
   e->Kill(true);
   Frame(1);  // deleted at the settle
   EXPECT_EQ(plain.GetListenerCount(), 0u);
+}
+
+// BeyondLife: an effect that culls is past the part of its life that must
+// run once `elapsed` exceeds its data's longest endless loop plus the last
+// birth of the first unit (here 30000 + 20000). Only effects on a draw layer
+// then skip their frames, and never while they are ending.
+TEST_F(Passes, BeyondLifeLetsLayeredEffectsSkip) {
+  Tool::UnitDescription looping = Unit(1000000);
+  looping.loopCount = 255;
+  looping.loopLength = 30000;
+  auto d = Tree({looping, Unit(1000000)}, {{0, 1}, {20000, 2}});
+  d.attributes[1].flags = 0x2;  // the loop flag
+  struct Case {
+    const char* name;
+    std::uint8_t layerKind;
+    std::int64_t elapsed;
+    bool ending;
+    bool beyond;
+    bool skip;
+  };
+  const Case cases[] = {
+      {"at the extra life", 1, 50000, false, false, false},
+      {"one tick past it", 1, 50001, false, true, true},
+      {"past it, on no layer", 0, 50001, false, true, false},
+      {"past it, ending", 2, 50001, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.layerKind = c.layerKind;
+    Vek::Data::Effect* data = Data(d);
+    ASSERT_EQ(data->lifeExtra, 50000);
+    Effect* e = Make(*data);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->GetCullingObject(), nullptr);
+    if (c.ending) e->SetState(State::kEnding);
+    e->elapsed = c.elapsed;
+    e->BeginFrame();
+    EXPECT_EQ((e->FrameState() & State::kBeyondLife) != 0, c.beyond);
+    EXPECT_EQ(e->State() & State::kBeyondLife, 0u);  // transient: the frame copy only
+    e->alphaSum = 1.0f;                              // seen: only BeyondLife can ask for the skip
+    e->DecideSkip();
+    EXPECT_EQ((e->FrameState() & State::kSkipThisFrame) != 0, c.skip);
+    e->BeginFrame();  // the next frame starts without the skip
+    EXPECT_EQ(e->FrameState() & State::kSkipThisFrame, 0u);
+  }
+  // The context's root effect has no culling object: never beyond its life.
+  auto* root = dynamic_cast<Effect*>(context->GetRootEffect());
+  ASSERT_NE(root, nullptr);
+  root->elapsed = std::numeric_limits<std::int32_t>::max();
+  root->BeginFrame();
+  EXPECT_EQ(root->FrameState() & State::kBeyondLife, 0u);
+  context->DestroyAllEffects();
+}
+
+// A resolver that answers owner ids by the first id byte.
+struct OwnerResolver final : YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver {
+  std::vector<std::string> asked;
+  std::uint32_t ResolveAttachment(const std::uint8_t* id, std::int32_t) override {
+    asked.emplace_back(reinterpret_cast<const char*>(id), 2);
+    return id[0] == 'A' ? 7u : 0u;
+  }
+  std::int32_t GetEffectMemoryCategory() const override { return 97; }
+  void* ResolverQuery3() const override { return nullptr; }
+  std::int32_t ResolverQuery4() const override { return 128; }
+  bool ResolverQuery5() const override { return false; }
+};
+
+// A factory that counts what it is asked and makes plain effects.
+struct CountingFactory final : Vek::IEffectFactory {
+  std::vector<std::int32_t> types;
+  Vek::BaseUpdatableEffect* Create(std::int32_t type, const Vek::Data::BaseLeaf& leaf,
+                                   YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* resolver,
+                                   Vek::Control::ControlNode* creator) override {
+    types.push_back(type);
+    return Effect::CreateResolved(
+        leaf, nullptr, type == kFull ? Effect::Kind::Full : Effect::Kind::Unconformable, resolver, creator);
+  }
+};
+
+// Leaves make their effects through the context's effect factory (the
+// effect kinds' own until an adapter replaces it): the kind the definition
+// asks for, nothing for an unusable leaf or without a factory. A resolver
+// gives the memory category and, through the context's actor finder, the
+// actors of the slots whose ids it answers with an owner.
+TEST_F(Passes, LeavesMakeEffectsThroughTheContextsFactory) {
+  auto data = Data(Tool::SampleEffect());
+  Vek::Data::LeafDescription description;
+  description.actorIds = {{'A', '1'}, {}, {'B', '2'}, {'A', '3'}};
+  std::string error;
+  auto leaf = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  ASSERT_NE(leaf, nullptr) << error;
+
+  ASSERT_NE(context->GetEffectFactory(), nullptr);  // installed with the effect kinds
+  auto* plain = dynamic_cast<Effect*>(leaf->CreateEffect(nullptr, nullptr));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetKind(), Effect::Kind::Full);
+  EXPECT_EQ(plain->memoryCategory, Effect::kDefaultCategory);
+  EXPECT_EQ(plain->GetActorSlotCount(), 4u);
+  EXPECT_EQ(plain->GetPrimaryActor(), nullptr);
+
+  auto counting = std::make_unique<CountingFactory>();
+  CountingFactory* factory = counting.get();
+  context->SetEffectFactory(std::move(counting));
+  Vek::BaseActor actor;
+  OwnerResolver resolver;
+  // Without a finder the resolver is not asked; the category is its.
+  auto* unfound = dynamic_cast<Effect*>(leaf->CreateEffect(nullptr, &resolver));
+  ASSERT_NE(unfound, nullptr);
+  EXPECT_EQ(unfound->memoryCategory, 97);
+  EXPECT_TRUE(resolver.asked.empty());
+  EXPECT_EQ(unfound->GetPrimaryActor(), nullptr);
+  std::vector<std::uint32_t> looked;
+  context->SetActorFinder([&](std::uint32_t owner) -> YORB::Ulka::Engine::Vfx::IVfxObject::IActor* {
+    looked.push_back(owner);
+    return owner == 7 ? &actor : nullptr;
+  });
+  auto* found = dynamic_cast<Effect*>(leaf->CreateEffect(nullptr, &resolver));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(factory->types, (std::vector<std::int32_t>{1, 1}));
+  EXPECT_EQ(resolver.asked, (std::vector<std::string>{"A1", "B2", "A3"}));  // the slot without id is skipped
+  EXPECT_EQ(looked, (std::vector<std::uint32_t>{7, 7}));                    // owner 0 names nobody
+  EXPECT_EQ(found->GetPrimaryActor(), &actor);
+  EXPECT_EQ(found->GetActorSlotCount(), 4u);
+  EXPECT_EQ(actor.GetListenerCount(), 1u);  // one listener however many slots hold it
+
+  leaf->SetUsable(false);
+  EXPECT_EQ(leaf->CreateEffect(nullptr, &resolver), nullptr);
+  EXPECT_EQ(factory->types.size(), 2u);
+  leaf->SetUsable(true);
+  context->SetEffectFactory(nullptr);
+  EXPECT_EQ(leaf->CreateEffect(nullptr, nullptr), nullptr);
+  context->DestroyAllEffects();
+  EXPECT_EQ(actor.GetListenerCount(), 0u);
+  context->SetActorFinder(nullptr);
+}
+
+// Leaf parameter merging: an instance's entry whose module merges and whose
+// id its parent leaf lists takes the merged record (the parent's merged up
+// its own chain); other entries keep their own values, and without storage
+// nothing is merged. An effect of the instance gets the merged value.
+TEST_F(Passes, LeafInstancesMergeTheirParametersWithTheParents) {
+  auto data = Data(Tool::SampleEffect());
+  static const std::int32_t kParent = 20;
+  static const std::int32_t kOwn = 3;
+  static const std::int32_t kGrandchild = 100;
+  static const std::int32_t kUnmatched = 7;
+  auto ref = [](const std::int32_t& v) { return reinterpret_cast<std::intptr_t>(&v); };
+  Vek::Data::LeafDescription top;
+  top.controls = {{"Test/Merge", -5, ref(kParent)}, {"Test/Param", -4, 11}};
+  Vek::Data::LeafDescription middle;
+  middle.controls = {
+      {"Test/Param", -4, 12}, {"Test/Merge", -5, ref(kOwn)}, {"Test/Merge", -6, ref(kUnmatched)}};
+  Vek::Data::LeafDescription bottom;
+  bottom.controls = {{"Test/Merge", -5, ref(kGrandchild)}};
+  std::string error;
+  auto leaf = Vek::Data::Leaf::Create(*context, *data, &top, &error);
+  ASSERT_NE(leaf, nullptr) << error;
+  auto instance = Vek::Data::Leafins::Create(*leaf, middle, &error);
+  ASSERT_NE(instance, nullptr) << error;
+  auto nested = Vek::Data::Leafins::Create(*instance, bottom, &error);
+  ASSERT_NE(nested, nullptr) << error;
+
+  auto valueOf = [](const std::vector<Vek::Data::LeafParameter>& list, std::int16_t id) {
+    for (const auto& p : list)
+      if (p.id == id) return p.value;
+    return std::intptr_t{0};
+  };
+  auto recordOf = [&](const std::vector<Vek::Data::LeafParameter>& list, std::int16_t id) {
+    std::int32_t v = 0;
+    std::memcpy(&v, reinterpret_cast<const void*>(valueOf(list, id)), sizeof v);
+    return v;
+  };
+  std::vector<Vek::Data::LeafParameter> list;
+  instance->GetParameters(list);
+  EXPECT_EQ(valueOf(list, -5), ref(kOwn));  // no storage: no merge
+  Vek::Data::LeafParameterStorage storage;
+  instance->GetParameters(list, &storage);
+  EXPECT_EQ(recordOf(list, -5), kParent + kOwn);
+  EXPECT_EQ(valueOf(list, -6), ref(kUnmatched));  // the parent has no id -6
+  EXPECT_EQ(valueOf(list, -4), 12);               // no merge function
+  EXPECT_EQ(storage.used, 16u);
+  Vek::Data::LeafParameterStorage nestedStorage;
+  nested->GetParameters(list, &nestedStorage);
+  EXPECT_EQ(recordOf(list, -5), kParent + kOwn + kGrandchild);
+  leaf->GetParameters(list, &storage);
+  EXPECT_EQ(valueOf(list, -5), ref(kParent));  // no parent: its own
+
+  Effect* e = Effect::CreateForLeaf(*nested, nullptr, Effect::Kind::Full, &error);
+  ASSERT_NE(e, nullptr) << error;
+  ASSERT_NE(e->FindControl(-5), nullptr);
+  EXPECT_EQ(static_cast<const ProbeData*>(e->FindControl(-5)->Data())->framesLeft,
+            kParent + kOwn + kGrandchild);
+  context->DestroyAllEffects();
 }
 
 // Child effects: kept by their parent (not by the root effect), found by the

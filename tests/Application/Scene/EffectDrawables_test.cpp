@@ -1,0 +1,132 @@
+// The program's route from the effects context to the world's draw manager:
+// drawing units of new effects enter the "EFF" layer, leave it with their
+// units, and leave it all at once when the world's draw manager goes.
+
+#include "Application/Scene/EffectDrawables.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "tools/EffectData/EffectRecordWriter.h"
+
+namespace {
+
+namespace Engine = YORB::Ulka::Engine;
+namespace VV = Engine::Vfx::Vek;
+namespace Tool = Corvane::Tools::EffectData;
+
+struct EffectDrawablesTest : ::testing::Test {
+  EffectDrawablesTest() {
+    context = manager.CreateDefaultContext();
+    context->SetControlModuleTable(Engine::Vfx::VekControl::Controls::EngineControlModuleTable());
+    VV::Effect::Install(*context);
+    // The world's own layer table, the effects' layer not first.
+    draws.ClearLayers();
+    const std::int32_t buckets = draws.CreateBucketSet(4, 4, 0, 0);
+    draws.AddLayer("MAP", buckets);
+    effectLayer = draws.AddLayer("EFF", buckets);
+    // A root that does not draw with two units that draw.
+    Tool::EffectDescription d;
+    Tool::UnitDescription root;
+    root.length = 1000000;
+    root.children = {{0, 1}, {0, 2}};
+    d.units.push_back(root);
+    for (int i = 0; i < 2; ++i) {
+      Tool::UnitDescription u;
+      u.flags = 3;
+      u.length = 1000000;
+      d.units.push_back(u);
+    }
+    for (std::uint16_t i = 0; i < d.units.size(); ++i) d.attributes.push_back(Tool::AttributeFor(i));
+    const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(d);
+    std::string error;
+    data = context->CreateEffectData(image.data(), image.size(), &error);
+    EXPECT_NE(data, nullptr) << error;
+  }
+  std::size_t InLayer(std::int32_t layer) const { return draws.GetLayer(layer)->drawables.size(); }
+  VV::Effect* Make() {
+    std::string error;
+    VV::Effect* e = VV::Effect::Create(*context, *data, nullptr, VV::Effect::Kind::Full, &error);
+    EXPECT_NE(e, nullptr) << error;
+    return e;
+  }
+  void Frame(std::int64_t ticks) {
+    manager.UpdateRoot(&ticks);
+    manager.UpdateGraph();
+    manager.UpdateLate();
+    manager.ConstructDraw();
+    manager.Settle();
+  }
+
+  Engine::Dw::Renderer::DrawManager draws;
+  std::int32_t effectLayer = -1;
+  // Both outlive the manager, whose context destroys the effects left.
+  Application::Scene::EffectDrawables drawables;
+  std::unique_ptr<VV::Data::Effect> data;
+  VV::Manager manager;
+  VV::Context* context = nullptr;
+};
+
+TEST_F(EffectDrawablesTest, InstallNeedsAContextAndADrawManagerOnce) {
+  EXPECT_FALSE(drawables.Install(nullptr, &draws));
+  EXPECT_FALSE(drawables.Install(context, nullptr));
+  EXPECT_EQ(context->GetUnitDrawableFactory(), nullptr);
+  EXPECT_TRUE(drawables.Install(context, &draws));
+  EXPECT_EQ(context->GetUnitDrawableFactory(), &drawables);
+  EXPECT_FALSE(drawables.Install(context, &draws));
+  drawables.Uninstall();
+  EXPECT_EQ(context->GetUnitDrawableFactory(), nullptr);
+  EXPECT_FALSE(drawables.IsInstalled());
+}
+
+TEST_F(EffectDrawablesTest, DrawingUnitsEnterTheEffectLayerAndLeaveWithTheirEffect) {
+  ASSERT_TRUE(drawables.Install(context, &draws));
+  VV::Effect* first = Make();
+  VV::Effect* second = Make();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(drawables.GetLiveCount(), 4);
+  EXPECT_EQ(InLayer(effectLayer), 4u);
+  EXPECT_EQ(InLayer(0), 0u);
+  first->Play();
+  second->Play();
+  Frame(5000);
+  // Taken out and put back by their effect.
+  first->UnregisterDrawables();
+  EXPECT_EQ(InLayer(effectLayer), 2u);
+  first->RegisterDrawables();
+  EXPECT_EQ(drawables.GetRegisteredCount(), 4);
+  first->Kill();
+  Frame(5000);
+  EXPECT_EQ(drawables.GetLiveCount(), 2);
+  EXPECT_EQ(InLayer(effectLayer), 2u);
+}
+
+TEST_F(EffectDrawablesTest, DetachEmptiesTheLayerAndLaterUnitsStayOutOfIt) {
+  ASSERT_TRUE(drawables.Install(context, &draws));
+  VV::Effect* before = Make();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(InLayer(effectLayer), 2u);
+  drawables.Detach();
+  EXPECT_EQ(InLayer(effectLayer), 0u);
+  EXPECT_EQ(drawables.GetRegisteredCount(), 0);
+  VV::Effect* after = Make();
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(drawables.GetLiveCount(), 4);
+  EXPECT_EQ(InLayer(effectLayer), 0u);
+  // Both effects' drawables are still freed with their units (the
+  // sanitizer build finds any left over).
+  before->Kill();
+  after->Kill();
+  Frame(5000);
+  EXPECT_EQ(drawables.GetLiveCount(), 0);
+}
+
+}  // namespace
