@@ -2,6 +2,7 @@
 
 #include "src/Common/FrameTicks.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/UlkaVfx/Model/VfxResourceModelManager.h"
 #include "src/UlkaVfx/RenderInterface/AdapterInstances.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
@@ -31,7 +32,11 @@ Vfx::Vek::Context* UlkaManager::EngineManager::CreateDefaultContext() {
   return InstallDefaultContext(std::make_unique<UlkaContext>(this));
 }
 
-UlkaManager::UlkaManager(const Vfx::Vek::ManagerStartOptions* options) : manager_(options) {}
+UlkaManager::UlkaManager(const Vfx::Vek::ManagerStartOptions* options) : manager_(options) {
+  // The effect model resources share one handle adapter: the world's, once
+  // it exists.
+  (void)Model::VfxResourceModelManager::CreateGlobalInstance_Static();
+}
 
 UlkaContext* UlkaManager::GetContext() const {
   // The only kind of default context the engine's manager makes.
@@ -61,6 +66,10 @@ UlkaManager::~UlkaManager() {
   // made with. The drawing side is not touched: the program may have
   // destroyed it already.
   DestroyEffects();
+  // The model resources must not reach the world's adapter once it is gone.
+  Model::VfxResourceModelManager* models = Model::VfxResourceModelManager::GetGlobalInstance();
+  if (models != nullptr && world_ != nullptr && models->GetGlobalValue() == world_->GetHandleAdapter())
+    models->SetGlobalValue(nullptr);
 }
 
 void UlkaManager::DestroyEffects() {
@@ -84,6 +93,8 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   (void)RenderInterface::CreateAdapterInstances();
   effectFactory_ = std::make_unique<Factory::EffectFactory>();
   world_ = std::make_unique<UlkaWorld>(world);
+  if (Model::VfxResourceModelManager* models = Model::VfxResourceModelManager::GetGlobalInstance())
+    models->SetGlobalValue(world_->GetHandleAdapter());
   manager_.CreateDefaultContext();
   UlkaContext* context = GetContext();
   if (context == nullptr) return;
