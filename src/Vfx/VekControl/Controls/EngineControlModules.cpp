@@ -9,12 +9,13 @@
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
+#include "src/Vfx/VekControl/Controls/ValueReport.h"
 #include "src/Vfx/VekControl/Controls/Wander.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 17> descriptors = {AbstractLeafLifeDescriptor(),
+  static const std::array<ControlModuleDescriptor, 18> descriptors = {AbstractLeafLifeDescriptor(),
                                                                       LeafLifeDescriptor(),
                                                                       AbstractMatrix3DDescriptor(),
                                                                       MatrixLeafDescriptor(),
@@ -30,7 +31,8 @@ const ControlModuleTable& EngineControlModuleTable() {
                                                                       JointMatrixDescriptor(),
                                                                       WanderDescriptor(),
                                                                       ParticleEmitterDescriptor(),
-                                                                      BillboardDescriptor()};
+                                                                      BillboardDescriptor(),
+                                                                      ValueReportDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         TransformFamilies(), kTransformFamilyCount};
   return table;

@@ -25,5 +25,6 @@ inline constexpr std::int32_t kJointMatrixNumber = 1030;
 inline constexpr std::int32_t kWanderNumber = 1040;
 inline constexpr std::int32_t kParticleEmitterNumber = 1050;
 inline constexpr std::int32_t kBillboardNumber = 1060;
+inline constexpr std::int32_t kValueReportNumber = 1100;
 
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
