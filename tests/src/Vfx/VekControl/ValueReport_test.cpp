@@ -63,7 +63,8 @@ struct Control {
     std::memcpy(bytes + d.valueSlotTable.offsets[0], &slot, sizeof slot);
     d.functions.initialize(bytes, nullptr);
     const ValueReportBlock block{kind};
-    EXPECT_TRUE(d.functions.parameterBlock(bytes, reinterpret_cast<const std::uint8_t*>(&block), sizeof block));
+    EXPECT_TRUE(
+        d.functions.parameterBlock(bytes, reinterpret_cast<const std::uint8_t*>(&block), sizeof block));
   }
   template <class T>
   void Reference(std::uint32_t entry, T* target) {
