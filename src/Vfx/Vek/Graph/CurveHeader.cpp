@@ -22,15 +22,6 @@ void CurveHeader::LinkPartner(CurveHeader* other) {
   other->partner = this;
 }
 
-void* CurveHeader::Data() {
-  return reinterpret_cast<std::byte*>(this) + (isRandom != 0 ? kRandomCurveHeaderSize : kCurveHeaderSize);
-}
-
-const void* CurveHeader::Data() const {
-  return reinterpret_cast<const std::byte*>(this) +
-         (isRandom != 0 ? kRandomCurveHeaderSize : kCurveHeaderSize);
-}
-
 void RandomCurveHeader::Initialize(CurvePlayer* owner, std::uint8_t index, std::uint16_t count,
                                    const std::byte* firstKey, const std::int32_t* times,
                                    std::uint16_t stride) {

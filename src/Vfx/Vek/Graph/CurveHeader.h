@@ -69,6 +69,16 @@ constexpr std::size_t kOwnerWordSize = sizeof(void*);
 // One pointer slot per curve at the start of a graph's data block.
 constexpr std::size_t kCurveSlotSize = sizeof(void*);
 
+// Inline: every evaluation of a random curve reads its partner's value
+// through it.
+inline void* CurveHeader::Data() {
+  return reinterpret_cast<std::byte*>(this) + (isRandom != 0 ? kRandomCurveHeaderSize : kCurveHeaderSize);
+}
+inline const void* CurveHeader::Data() const {
+  return reinterpret_cast<const std::byte*>(this) +
+         (isRandom != 0 ? kRandomCurveHeaderSize : kCurveHeaderSize);
+}
+
 inline CurveHeader* HeaderOfData(void* data, bool random) {
   return reinterpret_cast<CurveHeader*>(static_cast<std::byte*>(data) -
                                         (random ? kRandomCurveHeaderSize : kCurveHeaderSize));

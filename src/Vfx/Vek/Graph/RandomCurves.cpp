@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "src/Vfx/Vek/Graph/RandomSource.h"
 #include "src/Vfx/Vek/Graph/StandardCurves.h"
 
@@ -11,7 +13,9 @@ RandomCurveHeader* HeaderOf(const void* data, int n) {
   return static_cast<RandomCurveHeader*>(static_cast<CurveHeader*>(LoadPointer(data, OwnerOffset(n))));
 }
 
-// value_i = A_i r_i + base_i, linked at the binding's timing.
+// value_i = A_i r_i + base_i, linked at the binding's timing. N is the
+// type's component count; a polynomial key may name fewer (n).
+template <int N>
 void Combine(void* data, const RandomCurveHeader* header, const double* amplitude, const float* r, int n) {
   const void* base = header->partner->Data();
   const RandomBinding* binding = header->binding;
@@ -26,7 +30,13 @@ void Combine(void* data, const RandomCurveHeader* header, const double* amplitud
     for (int i = 0; i < n; ++i) value[i] = static_cast<float>(amplitude[i] * r[i] + LoadFloat(base, 4 * i));
     if (binding->linkTiming == 3) LinkComponents(binding->linkMasks, value, n);
   }
-  for (int i = 0; i < n; ++i) StoreFloat(data, 4 * i, value[i]);
+  // A whole vector is stored with a fixed size: a store of n floats became a
+  // call to memmove, the largest part of a Float32 curve's evaluation.
+  if (n == N) {
+    std::memcpy(data, value, sizeof(float) * N);
+  } else {
+    for (int i = 0; i < n; ++i) StoreFloat(data, 4 * i, value[i]);
+  }
 }
 
 template <GraphKind K, int N>
@@ -42,7 +52,7 @@ struct RandomOps {
     const int n = Count(key);
     double a[4];
     Amplitude(key, t, a, n);
-    Combine(data, HeaderOf(data, N), a, r, n);
+    Combine<N>(data, HeaderOf(data, N), a, r, n);
   }
   static void Initialize(void* data, const void* firstKey) {
     const RandomCurveHeader* h = HeaderOf(data, N);

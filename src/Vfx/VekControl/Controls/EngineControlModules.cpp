@@ -10,12 +10,13 @@
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/ParticleModules.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
+#include "src/Vfx/VekControl/Controls/ValueReport.h"
 #include "src/Vfx/VekControl/Controls/Wander.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 19> descriptors = {AbstractLeafLifeDescriptor(),
+  static const std::array<ControlModuleDescriptor, 20> descriptors = {AbstractLeafLifeDescriptor(),
                                                                       LeafLifeDescriptor(),
                                                                       AbstractMatrix3DDescriptor(),
                                                                       MatrixLeafDescriptor(),
@@ -33,7 +34,8 @@ const ControlModuleTable& EngineControlModuleTable() {
                                                                       ParticleEmitterDescriptor(),
                                                                       BillboardDescriptor(),
                                                                       ParticleMotionDescriptor(),
-                                                                      ParticleOverLifeDescriptor()};
+                                                                      ParticleOverLifeDescriptor(),
+                                                                      ValueReportDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         TransformFamilies(), kTransformFamilyCount};
   return table;

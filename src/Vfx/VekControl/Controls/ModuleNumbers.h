@@ -27,5 +27,6 @@ inline constexpr std::int32_t kParticleEmitterNumber = 1050;
 inline constexpr std::int32_t kBillboardNumber = 1060;
 inline constexpr std::int32_t kParticleMotionNumber = 1051;
 inline constexpr std::int32_t kParticleOverLifeNumber = 1052;
+inline constexpr std::int32_t kValueReportNumber = 1100;
 
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
