@@ -6,6 +6,7 @@
 #include "Application/Scene/Actor/Chara/Cib/CibBody.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Model/TalmereModelObject.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -119,6 +120,11 @@ void WeaponActor::ReleaseModel() {
   UlkaActor::ReleaseModel();
   if (visual_ != nullptr) visual_->Unload();
   ready_ = false;
+}
+
+void WeaponActor::SetModelVariant(std::uint32_t variant) {
+  if (auto* model = dynamic_cast<Model::TalmereModelObject*>(GetModelObject()))
+    model->SetModelVariant(variant);
 }
 
 void WeaponActor::SetColourBlock(std::int32_t block) {

@@ -93,6 +93,9 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   void SetAppearance(std::uint32_t weaponId, std::uint32_t optionWord);
   void ReleaseModel() override;
   void SetColourBlock(std::int32_t block);
+  // The low 4 bits of the model object's flag word (the others kept);
+  // nothing without an application model object.
+  void SetModelVariant(std::uint32_t variant);
   void PlayMotion(const char* name, std::uint32_t tag, std::int32_t blendFrames);
   // False when the actor is not active or has no table; true otherwise,
   // also for an index past the table (which plays nothing).

@@ -7,6 +7,7 @@
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Model/TalmereModelObject.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
 #include "Component/source/Resource/FileThread.h"
@@ -138,6 +139,30 @@ TEST(WeaponActor, AttachToAndDetachHoldAndReleaseTheConstraint) {
   EXPECT_STREQ(f.weapon->GetConstraint().GetJointName(), "R_hand");
   f.weapon->Detach();
   EXPECT_FALSE(f.weapon->GetConstraint().IsAttached());
+}
+
+TEST(WeaponActor, TheModelVariantIsTheLowNibbleOfTheModelsFlagWord) {
+  WeaponFixture f;
+  auto* model = dynamic_cast<Application::Scene::Model::TalmereModelObject*>(f.weapon->GetModelObject());
+  ASSERT_NE(model, nullptr) << "the application's model object";
+  struct Case {
+    const char* name;
+    std::uint32_t before;
+    std::uint32_t variant;
+    std::uint32_t after;
+  };
+  const Case cases[] = {
+      {"into an empty word", 0x0, 5, 0x5},
+      {"the other bits stay", 0xABC0, 7, 0xABC7},
+      {"replaces the old variant", 0x12F, 2, 0x122},
+      {"only the low 4 bits are taken", 0x100, 0x13, 0x103},
+  };
+  for (const Case& c : cases) {
+    model->SetFlagWord(c.before);
+    f.weapon->SetModelVariant(c.variant);
+    EXPECT_EQ(model->GetFlagWord(), c.after) << c.name;
+    EXPECT_EQ(model->GetModelVariant(), c.after & 0xF) << c.name;
+  }
 }
 
 TEST(WeaponActor, ReadyOnlyAfterTheModelWasRebuilt) {
