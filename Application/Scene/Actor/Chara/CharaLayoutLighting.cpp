@@ -12,7 +12,6 @@
 #include "src/Fw/Base/CharacterPhysics.h"
 #include "src/Fw/SceneObject/CharacterProxy.h"
 #include "src/Fw/SceneObject/ModelObject.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
@@ -31,7 +30,6 @@ namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
-constexpr std::uint32_t kAttributeWordSize = 2;
 constexpr std::int32_t kNoWeather = -1;
 
 std::int32_t currentWeatherId = kNoWeather;
@@ -65,21 +63,6 @@ std::int32_t GetCurrentWeatherId() {
 
 void SetCurrentWeatherId(std::int32_t id) {
   currentWeatherId = id;
-}
-
-bool ReadTalmereAttribute(const CM::MeshView* mesh, std::uint32_t face, std::uint16_t& out) {
-  if (mesh == nullptr || !mesh->IsValid()) return false;
-  const CM::AttributeTableView table = CM::GetAttributeTable(*mesh);
-  const std::int32_t index = CM::FindAttribute(table, kTalmereAttribute);
-  if (index < 0) return false;
-  const auto entry = static_cast<std::uint32_t>(index);
-  if (CM::GetAttributeStride(table, entry) != kAttributeWordSize) return false;
-  const std::uint8_t* data = CM::GetAttributeData(table, entry);
-  const std::uint32_t size = CM::GetAttributeSize(table, entry);
-  if (data == nullptr || face >= size / kAttributeWordSize) return false;
-  const std::uint8_t* word = data + static_cast<std::size_t>(face) * kAttributeWordSize;
-  out = static_cast<std::uint16_t>(word[0] | (word[1] << 8));
-  return true;
 }
 
 bool CastLayoutRay(std::uint32_t layoutId, const Vector& from, const Vector& to, std::uint32_t mask,

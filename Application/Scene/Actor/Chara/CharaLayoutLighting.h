@@ -17,15 +17,13 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaFaceAttribute.h"
 #include "Application/Scene/Actor/Chara/CharaGround.h"
 #include "Application/Scene/Actor/Chara/CharaLightingServices.h"
 #include "src/Lay/Parvel/ILayoutWorld.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel {
 class LayoutDrawEnvObject;
-}
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
-struct MeshView;
 }
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class Actor;
@@ -39,8 +37,6 @@ namespace Application::Scene::Controllers {
 
 class TalmereCharacterController;
 
-// The per-face attribute array of collision meshes the character reads.
-inline constexpr const char* kTalmereAttribute = "TalmereAttribute";
 // The collision group whose mask filters the lighting's probes.
 inline constexpr std::uint32_t kProbeGroup = 30;
 
@@ -48,11 +44,6 @@ inline constexpr std::uint32_t kProbeGroup = 30;
 // the footsteps read it); -1 while none.
 std::int32_t GetCurrentWeatherId();
 void SetCurrentWeatherId(std::int32_t id);
-
-// The word of `face` in the mesh's "TalmereAttribute" array (16-bit words);
-// false when the mesh has none or the face lies outside it.
-bool ReadTalmereAttribute(const YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::MeshView* mesh,
-                          std::uint32_t face, std::uint16_t& out);
 
 // The layout ray cast as the lighting reads it: false when the ray meets no
 // collision body of the layout. Mesh name and instance id come from the
