@@ -1599,6 +1599,18 @@ void CollisionMeshSeeds() {
   CollisionMeshFiles::Bytes block;
   if (CollisionMeshFiles::WriteMesh(CollisionMeshFiles::Terrain(6, 3), block))
     Write("collision_mesh", "terrain.bin", block);
+  {
+    // The characters' face words: one 16-bit word per triangle.
+    CollisionMeshFiles::MeshDescription faces = CollisionMeshFiles::Terrain(2, 2);
+    CollisionMeshFiles::Bytes words;
+    for (std::size_t t = 0; t < faces.triangles.size(); ++t) {
+      const auto word = static_cast<std::uint16_t>((t * 13) | ((t % 32) << 7));
+      words.push_back(static_cast<std::uint8_t>(word & 0xFF));
+      words.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
+    faces.attributes.push_back({"TalmereAttribute", 2, words, 0});
+    if (CollisionMeshFiles::WriteMesh(faces, block)) Write("collision_mesh", "face_words.bin", block);
+  }
   if (C::CreateBoxMeshData(block, {1.0f, 2.0f, 3.0f, 0.0f}, true, true, true))
     Write("collision_mesh", "box.bin", block);
   if (C::CreateCylinderMeshData(block, 1.0f, 2.0f, 5, true, false, true))

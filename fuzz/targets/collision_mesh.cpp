@@ -1,11 +1,12 @@
 // A collision mesh data block from the physics data: the validation pass,
-// then, for a block that passes, box queries over it and the attribute
-// table's accessors.
+// then, for a block that passes, box queries over it, the attribute
+// table's accessors and the characters' face words.
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaFaceAttribute.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
@@ -51,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t value = 0;
     if (C::GetAttributeByte(table, i, 0, value)) sum.sum += value;
     sum.sum += C::GetAttributeFlag(table, i) ? 1 : 0;
+  }
+  for (const std::uint32_t face : {0u, 1u, view.triangleCount - 1, view.triangleCount, 0xFFFFFFFFu}) {
+    std::uint16_t word = 0;
+    if (Application::Scene::Controllers::ReadTalmereAttribute(&view, face, word)) sum.sum += word;
   }
   std::uint16_t cursor = 0;
   while (C::FindSection(view, 30, &cursor) != nullptr && cursor < 0xFFFF) ++cursor;

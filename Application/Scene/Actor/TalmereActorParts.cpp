@@ -36,8 +36,9 @@ TalmereActorParts::CharacterController* TalmereActorParts::CreateCharacterContro
   auto* proxy =
       new (Engine::Controllers::CharacterProxy::kCategory) Controllers::TalmereCharacterProxy(scene);
   if (proxy == nullptr) return nullptr;
-  // The engine actor takes the proxy (and deletes it when it refuses).
-  return actor.Engine::Actor::CreateCharacterController(proxy, scene);
+  // The actor's class makes its own controller over the proxy (and deletes
+  // the proxy when it refuses).
+  return actor.CreateCharacterController(proxy, scene);
 }
 
 TalmereActorParts::ScheduleController* TalmereActorParts::CreateScheduleController(

@@ -62,7 +62,8 @@ class TalmereWorld::TextureSource : public World::ILogoTextureSource {
   Misc::TalmereTextureManager& textures_;
 };
 
-TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup) : setup_(setup), mainLink_(setup.mainLink) {
+TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup)
+    : setup_(setup), mainLink_(setup.mainLink), collisionScene_(setup.collisionScene) {
   if (setup_.resources != nullptr) {
     textures_ = std::make_unique<Misc::TalmereTextureManager>(setup_.resources);
     textureSource_ = std::make_unique<TextureSource>(*textures_);

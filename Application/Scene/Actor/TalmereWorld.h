@@ -95,6 +95,9 @@ struct TalmereWorldSetup {
   Component::Sound::ISoundDriver* soundDriver = nullptr;
   // What the actors make their parts with; null: the defaults.
   const TalmereActorParts* actorParts = nullptr;
+  // The collision scene of the characters' bodies (not owned); null: the
+  // characters get no character controller.
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::ICollisionScene* collisionScene = nullptr;
   // The engine's graphics settings and the renderer's setting block; null:
   // the options and the projection range are not written.
   World::IWorldGraphicsSettings* graphics = nullptr;

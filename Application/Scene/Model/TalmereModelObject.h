@@ -51,6 +51,16 @@ class TalmereModelObject : public YORB::Ulka::Engine::Fw::SceneObject::ModelObje
   }
   bool IsMirrored(std::int32_t axis) const { return IsAxisFlipped(axis); }
 
+  // The model's flag word; its low 4 bits are the model variant (a weapon's
+  // model form), kept for the drawing to read. The other bits stay.
+  static constexpr std::uint32_t kVariantMask = 0xF;
+  void SetModelVariant(std::uint32_t variant) {
+    flags_ = (flags_ & ~kVariantMask) | (variant & kVariantMask);
+  }
+  std::uint32_t GetModelVariant() const { return flags_ & kVariantMask; }
+  std::uint32_t GetFlagWord() const { return flags_; }
+  void SetFlagWord(std::uint32_t flags) { flags_ = flags; }
+
   // Joints: indices with ModelJoints::kAttachPointBit name attach points.
   std::int32_t FindJoint(const char* name) const override;
   std::int32_t FindJointExact(const char* name) const override;
@@ -77,6 +87,8 @@ class TalmereModelObject : public YORB::Ulka::Engine::Fw::SceneObject::ModelObje
   // The instance's matrix: the one the node keeps, else the model's own.
   Matrix InstanceMatrix() const;
   ModelJoints Joints(const Matrix& instance) const;
+
+  std::uint32_t flags_ = 0;
 };
 
 }  // namespace Application::Scene::Model

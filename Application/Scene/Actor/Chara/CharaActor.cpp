@@ -95,6 +95,7 @@ void CharaActor::OnCreate() {
   SetClipListener(&clipListener_);
   UlkaActor::OnCreate();
   schEffectController_ = schEffectFactory_->CreateController(*this);
+  MakeCharacterController();
 }
 
 void CharaActor::SetStateBit(std::uint32_t bit, bool on) {
@@ -181,8 +182,7 @@ void CharaActor::RefreshCameraLocatorMatrices(bool frameOrder) {
 
 void CharaActor::OnModelReady() {
   BindRecordReaders();
-  // The engine character controller's physics set-up belongs to the
-  // application character controller, which is not built yet.
+  SetUpCharacterController();
   Vector position{};
   GetPosition(position);
   SetPosition(position);
@@ -210,6 +210,7 @@ void CharaActor::OnModelReady() {
 
   if (cibb_ != nullptr)
     SetStateBit(kLookAtOption, (cibb_->GetOption(Cib::Cibb::Option::kStateFlag) & 1u) != 0);
+  ApplyControllerOptions();
 
   for (std::size_t i = 0; i < kCameraLocatorCount; ++i)
     cameraLocators_[i] = FindLocator(kCameraLocatorNames[i]);

@@ -56,6 +56,10 @@
 #include "Application/Scene/Interfaces/ICharaActor.h"
 #include "src/Math/Matrix.h"
 
+namespace Application::Scene::Controllers {
+class TalmereCharacterController;
+}
+
 namespace Application::Scene::Actor::Chara {
 
 namespace Cib {
@@ -133,6 +137,14 @@ class CharaActor : public UlkaActor,
 
   // --- Life cycle -----------------------------------------------------
   void OnCreate() override;
+  // The application character controller with the character's lighting
+  // over the layouts (the engine actor keeps it); made at creation when the
+  // world has a collision scene for its body.
+  using TalmereActor::CreateCharacterController;
+  CharacterController* CreateCharacterController(
+      YORB::Ulka::Engine::Fw::SceneObject::Controllers::CharacterProxy* proxy,
+      YORB::Ulka::Engine::Fw::SceneObject::Controllers::ICollisionScene* const* sceneHolder) override;
+  Controllers::TalmereCharacterController* GetTalmereCharacterController() const;
   // The set-up (the visual's phase 3 ended, or a resource was set).
   void OnModelReady();
   // The visual's action set changed (its phase 4 ended).
@@ -458,6 +470,11 @@ class CharaActor : public UlkaActor,
   TalmereActor* GetCameraActor() const;
 
   void BindRecordReaders();
+  // The controller and the ground over it, when the world has a collision
+  // scene; its body and switches at set-up; the record's lighting option.
+  void MakeCharacterController();
+  void SetUpCharacterController();
+  void ApplyControllerOptions();
   // The move controller's templates and base speeds from the character's
   // 'cibm' and 'cibg' records.
   void LoadMoveTemplates();
@@ -495,6 +512,7 @@ class CharaActor : public UlkaActor,
   std::array<std::int32_t, kHitPointCount> hitPoints_{};
   float probeRange_ = 0.0f;
   CharaGround* ground_ = nullptr;
+  std::unique_ptr<CharaGround> controllerGround_;
   CharaPhysicsSwitchTable physicsSwitches_{this};
   JointLimitStack jointLimits_{this};
   FootLoopStack footLoops_{this};

@@ -59,12 +59,21 @@ TalmereCharacterController::TalmereCharacterController(EngineActor* actor, Chara
   // The engine counts down from 4 every 4 steps; the lighting starts on the
   // first step, and a character without an element runs the full update on
   // every step.
-  const std::uint16_t period =
-      paired ? static_cast<std::uint16_t>((GetControlWord() & kPeriodMask) >> kPeriodShift) : 1;
-  SetControlWord(static_cast<std::uint16_t>((GetControlWord() & ~(kPeriodMask | kCountdownMask)) |
-                                            (period << kPeriodShift) | (1u << kCountdownShift)));
+  enginePeriod_ = static_cast<std::uint16_t>((GetControlWord() & kPeriodMask) >> kPeriodShift);
+  SetControlWord(static_cast<std::uint16_t>((GetControlWord() & ~kCountdownMask) | (1u << kCountdownShift)));
+  SetPaired(paired);
+  // The application's controller steps from the start.
+  SetGroundProbeEnabled(true);
   services_.AddLayoutWorldListener(*this);
   lastMade = this;
+}
+
+TalmereCharacterController::TalmereCharacterController(EngineActor* actor, CharacterProxy* proxy,
+                                                       ICollisionScene* const* sceneHolder,
+                                                       std::unique_ptr<ICharaLightingServices> services,
+                                                       bool paired)
+    : TalmereCharacterController(actor, proxy, sceneHolder, *services, paired) {
+  ownedServices_ = std::move(services);
 }
 
 TalmereCharacterController::~TalmereCharacterController() {
@@ -77,6 +86,14 @@ TalmereCharacterController* TalmereCharacterController::GetLastMade() {
   return lastMade;
 }
 
+Vector TalmereCharacterController::GetProbeOrigin() const {
+  if (GetProxy() != nullptr && GetProxy()->GetBody() != nullptr) return GetBodyPosition();
+  Vector position{0.0f, 0.0f, 0.0f, 1.0f};
+  if (GetActor() != nullptr) GetActor()->GetPosition(position);
+  position.w = 1.0f;
+  return position;
+}
+
 bool TalmereCharacterController::CreateDefaultShape() {
   EngineActor* actor = GetActor();
   if (actor == nullptr || actor->GetModelObject() == nullptr) return false;
@@ -86,6 +103,12 @@ bool TalmereCharacterController::CreateDefaultShape() {
   body->SetCollisionGroup(kCapsuleGroup);
   body->SetUserPointer(static_cast<EngineController*>(this));
   return true;
+}
+
+void TalmereCharacterController::SetPaired(bool paired) {
+  const std::uint16_t period = paired ? enginePeriod_ : 1;
+  SetControlWord(static_cast<std::uint16_t>((GetControlWord() & ~kPeriodMask) |
+                                            ((period << kPeriodShift) & kPeriodMask)));
 }
 
 void TalmereCharacterController::SetCollisionFlag(bool on) {
@@ -126,9 +149,9 @@ bool TalmereCharacterController::CastProbe(std::int32_t mode, const Vector& star
 bool TalmereCharacterController::ReadHit(const CharaLayoutHit& hit, ProbeInfo& probe,
                                          ICharaDrawEnvArea** area) {
   probe.name = hit.meshName.empty() ? ProbeInfo::kNoName : hit.meshName;
-  if (hit.layoutId >= 0) {
+  if (hit.layoutId != kNoId) {
     probe.layoutId = hit.layoutId;
-    if (hit.instanceId >= 0) {
+    if (hit.instanceId != kNoId) {
       probe.instanceId = hit.instanceId;
       if (hit.hasRegion) {
         probe.regionA = hit.regionA;
@@ -140,7 +163,7 @@ bool TalmereCharacterController::ReadHit(const CharaLayoutHit& hit, ProbeInfo& p
   probe.surfaceKind = hit.attribute & kSurfaceMask;
   if (area != nullptr) {
     const auto slot = static_cast<std::uint32_t>((hit.attribute >> kDrawEnvSlotShift) & kDrawEnvSlotMask);
-    *area = probe.layoutId >= 0 && probe.instanceId >= 0
+    *area = probe.layoutId != kNoId && probe.instanceId != kNoId
                 ? services_.FindDrawEnvArea(probe.layoutId, probe.instanceId, slot)
                 : nullptr;
   }
@@ -259,7 +282,7 @@ void TalmereCharacterController::LightUpdate(float dt) {
     light.SetPriority(light.GetPriority() + static_cast<std::int32_t>(static_cast<float>(s.priority) * dt));
   }
   const ProbeInfo& ground = probes_[0];
-  if ((flags_ & kLightsOn) != 0 && ground.layoutId >= 0 && ground.instanceId >= 0 &&
+  if ((flags_ & kLightsOn) != 0 && ground.layoutId != kNoId && ground.instanceId != kNoId &&
       services_.HasInstanceLight(ground.layoutId, ground.instanceId))
     services_.AddLocalLights(ground.layoutId, ground.instanceId, GetProbeOrigin(), lightSet_,
                              kLocalLightCount, kLocalLightKind);
@@ -309,7 +332,7 @@ void TalmereCharacterController::RefreshLighting() {
   SwitchTo(source);
   fade_.Restart();
   const ProbeInfo& ground = probes_[0];
-  if ((flags_ & kLightsOn) != 0 && ground.layoutId >= 0 && ground.instanceId >= 0 &&
+  if ((flags_ & kLightsOn) != 0 && ground.layoutId != kNoId && ground.instanceId != kNoId &&
       services_.HasInstanceLight(ground.layoutId, ground.instanceId))
     services_.AddLocalLights(ground.layoutId, ground.instanceId, GetProbeOrigin(), lightSet_,
                              kLocalLightCount, kLocalLightKind);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Application/Scene/Actor/Chara/CharaLightNode.h"
@@ -41,6 +42,8 @@ class TalmereCharacterController
     kDrawEnvFade = 0x8,
   };
   static constexpr std::int32_t kLightCount = 5;
+  // A probe's layout or instance id when it has none.
+  static constexpr std::int32_t kNoId = -1;
   static constexpr float kCapsuleRadius = 0.5f;
   static constexpr float kCapsuleHeight = 2.0f;
   static constexpr std::uint32_t kCapsuleGroup = 31;
@@ -64,6 +67,10 @@ class TalmereCharacterController
 
   TalmereCharacterController(EngineActor* actor, CharacterProxy* proxy, ICollisionScene* const* sceneHolder,
                              ICharaLightingServices& services, bool paired);
+  // The same over services the controller keeps (and destroys after it has
+  // left them).
+  TalmereCharacterController(EngineActor* actor, CharacterProxy* proxy, ICollisionScene* const* sceneHolder,
+                             std::unique_ptr<ICharaLightingServices> services, bool paired);
   ~TalmereCharacterController() override;
 
   // The last controller made (null once it is gone).
@@ -75,6 +82,10 @@ class TalmereCharacterController
   // The per-frame step: the light update, or every P-th step the full
   // update with the probes.
   void UpdateGroundProbe() override;
+
+  // The full update's period: the engine's for a character with an
+  // element, every step for one without.
+  void SetPaired(bool paired);
 
   void SetCollisionFlag(bool on);
   void SetStepValue(float value);
@@ -112,8 +123,9 @@ class TalmereCharacterController
   void OnLayoutReleased(std::int32_t layoutId) override;
 
  protected:
-  // Where the probes start from: the physics body's position.
-  virtual Vector GetProbeOrigin() const { return GetBodyPosition(); }
+  // Where the probes start from: the physics body's position, the actor's
+  // while the body is not made.
+  virtual Vector GetProbeOrigin() const;
 
  private:
   struct LightStep {
@@ -132,6 +144,8 @@ class TalmereCharacterController
   void ResetLighting();
   float FrameUnits() const;
 
+  std::uint16_t enginePeriod_ = 1;
+  std::unique_ptr<ICharaLightingServices> ownedServices_;
   ICharaLightingServices& services_;
   std::uint8_t flags_ = kLightsOn | kDrawEnvFade;
   std::string sourceName_ = ProbeInfo::kNoName;

@@ -6,6 +6,7 @@
 #include "Application/Scene/Actor/Chara/Cib/CibBody.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Model/TalmereModelObject.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -18,8 +19,18 @@ bool WeaponSoundController::GetSoundId(std::uint32_t index, std::uint32_t& id) c
 
 WeaponActor::WeaponActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
                          TalmereWorld* world, const WeaponActorServices& services)
-    : TalmereActor(name, kWeaponKind, container, id, world), services_(services) {
-  if (services_.visualHost != nullptr) visual_ = std::make_unique<WeaponVisual>(services_.visualHost, this);
+    : UlkaActor(name, kWeaponKind, container, id, world), services_(services) {
+  CharaVisualHost* host = services_.visualHost;
+  if (host == nullptr) {
+    // The weapon's files come through its own resource requests; the sheet
+    // rows through the visual event's waiter (every sheet completes at once
+    // without a data-sheet source, as for the characters).
+    ownHost_ = std::make_unique<CharaVisualEvent>(
+        this, WeaponVisual::kSlotCount, nullptr,
+        std::vector<CharaVisualEvent::SheetSpec>{{kWeaponSheet, kWeaponSheetRows}});
+    host = ownHost_.get();
+  }
+  visual_ = std::make_unique<WeaponVisual>(host, this);
 }
 
 WeaponActor::~WeaponActor() {
@@ -38,7 +49,7 @@ void WeaponActor::AttachTo(Controllers::IConstraintTarget* actor, const char* lo
 
 void WeaponActor::Detach() {
   constraint_.Detach();
-  TalmereActor::Detach();
+  UlkaActor::Detach();
 }
 
 void WeaponActor::SetConstraintFollow(bool on) {
@@ -106,9 +117,14 @@ void WeaponActor::ReleaseModel() {
   cibw_.reset();
   ClearLightSlots();
   // The schedules, effects and the model object.
-  TalmereActor::ReleaseModel();
+  UlkaActor::ReleaseModel();
   if (visual_ != nullptr) visual_->Unload();
   ready_ = false;
+}
+
+void WeaponActor::SetModelVariant(std::uint32_t variant) {
+  if (auto* model = dynamic_cast<Model::TalmereModelObject*>(GetModelObject()))
+    model->SetModelVariant(variant);
 }
 
 void WeaponActor::SetColourBlock(std::int32_t block) {
@@ -156,10 +172,27 @@ void WeaponActor::OnModelRebuilt() {
   // Setting the position again places the new model.
   SetPosition(position);
   cibw_.reset();
-  if (services_.findWeaponRecord != nullptr)
-    if (Cib::RecordNode* record = services_.findWeaponRecord(*this))
-      cibw_ = std::make_unique<Cib::Cibw>(record);
+  Cib::RecordNode* record = nullptr;
+  if (services_.findWeaponRecord != nullptr) {
+    record = services_.findWeaponRecord(*this);
+  } else {
+    record = FindOwnWeaponRecord();
+  }
+  if (record != nullptr) cibw_ = std::make_unique<Cib::Cibw>(record);
   ready_ = true;
+}
+
+Cib::RecordNode* WeaponActor::FindOwnWeaponRecord() const {
+  if (ResourceNode* root = GetActorResourceRoot())
+    if (auto* record = dynamic_cast<Cib::RecordNode*>(root->FindByType(Cib::kTypeCibw, true))) return record;
+  if (ownHost_ == nullptr) return nullptr;
+  // The files the visual loaded, in slot order.
+  for (std::int32_t slot = 0; slot < WeaponVisual::kSlotCount; ++slot) {
+    ResourceNode* node = ownHost_->GetNode(slot);
+    if (node == nullptr) continue;
+    if (auto* record = dynamic_cast<Cib::RecordNode*>(node->FindByType(Cib::kTypeCibw, false))) return record;
+  }
+  return nullptr;
 }
 
 void WeaponActor::SetWeaponSoundData(const std::string& path) {

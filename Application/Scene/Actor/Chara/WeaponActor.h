@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/Chara/WeaponVisual.h"
-#include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Actor/UlkaActor.h"
 #include "Application/Scene/Environment/TalmereConstraintController.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -46,11 +47,13 @@ class IWeaponMotions {
 
 // What a weapon actor is made with; every pointer may be null.
 struct WeaponActorServices {
+  // Null: the actor's own visual event over its resources (the program's).
   CharaVisualHost* visualHost = nullptr;
   IWeaponMotions* motions = nullptr;
   // Reads the weapon's sound table file (".sri"); false when it is missing.
   bool (*readSoundTable)(const std::string& path, std::vector<std::uint8_t>& out) = nullptr;
-  // The first "cibw" record among the weapon's resources, or null.
+  // The first "cibw" record among the weapon's resources, or null; null:
+  // the first one under the actor's resource root.
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::BindResourceNode* (*findWeaponRecord)(
       const WeaponActor& weapon) = nullptr;
 };
@@ -68,10 +71,13 @@ class WeaponSoundController {
   std::vector<std::uint8_t> table_;
 };
 
-class WeaponActor : public TalmereActor, public WeaponVisualOwner {
+class WeaponActor : public UlkaActor, public WeaponVisualOwner {
  public:
   static constexpr std::int32_t kWeaponKind = 18;
   static constexpr std::int32_t kMaxColourBlock = 2;
+  // The "var_wep" sheet: one row, the weapon's.
+  static constexpr const char* kWeaponSheet = "var_wep";
+  static constexpr std::int32_t kWeaponSheetRows = 1;
 
   WeaponActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world,
               const WeaponActorServices& services);
@@ -87,6 +93,9 @@ class WeaponActor : public TalmereActor, public WeaponVisualOwner {
   void SetAppearance(std::uint32_t weaponId, std::uint32_t optionWord);
   void ReleaseModel() override;
   void SetColourBlock(std::int32_t block);
+  // The low 4 bits of the model object's flag word (the others kept);
+  // nothing without an application model object.
+  void SetModelVariant(std::uint32_t variant);
   void PlayMotion(const char* name, std::uint32_t tag, std::int32_t blendFrames);
   // False when the actor is not active or has no table; true otherwise,
   // also for an index past the table (which plays nothing).
@@ -121,6 +130,8 @@ class WeaponActor : public TalmereActor, public WeaponVisualOwner {
   std::uint8_t GetOption15() const;
 
   WeaponVisual* GetVisual() const { return visual_.get(); }
+  // The visual's host the actor made for itself (null when one was given).
+  CharaVisualEvent* GetOwnVisualHost() const { return ownHost_.get(); }
   WeaponSoundController& GetSounds() { return sounds_; }
   std::uint32_t GetMotionTag() const { return motionTag_; }
 
@@ -153,9 +164,14 @@ class WeaponActor : public TalmereActor, public WeaponVisualOwner {
   };
 
   float GetDistance(std::uint32_t number) const;
+  // The first "cibw" record under the resource root, else in the files of
+  // the actor's own visual event.
+  Cib::RecordNode* FindOwnWeaponRecord() const;
 
   WeaponActorServices services_;
   WeaponSoundController sounds_;
+  // Made before the visual and gone after it.
+  std::unique_ptr<CharaVisualEvent> ownHost_;
   std::unique_ptr<WeaponVisual> visual_;
   ConstraintOwner constraintOwner_{*this};
   Controllers::TalmereConstraintController constraint_{constraintOwner_};

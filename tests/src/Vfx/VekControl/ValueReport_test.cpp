@@ -139,7 +139,7 @@ TEST(ValueReport, ParameterBlocksAreCheckedWhole) {
 // when both references are set (a graph answers only its own effect).
 TEST(ValueReport, TheActorHearsTheValueWithItsReporter) {
   float curve[3] = {0.25f, 0.5f, 0.75f};
-  auto* reporter = reinterpret_cast<Common::ISceneObject::IEffect*>(std::uintptr_t{0x1000});
+  auto* reporter = reinterpret_cast<::YORB::Ulka::Engine::Common::ISceneObject::IEffect*>(std::uintptr_t{0x1000});
   RecordingActor actor;
   struct Case {
     const char* name;

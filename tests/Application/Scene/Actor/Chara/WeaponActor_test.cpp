@@ -7,9 +7,18 @@
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Model/TalmereModelObject.h"
+#include "Application/Scene/Resource/TalmereResourceContext.h"
+#include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
+#include "Component/source/Resource/FileThread.h"
+#include "Component/source/Resource/ResourceModule.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
+#include "tests/support/ResourceTestFiles.h"
+#include "tests/support/ServeFileThread.h"
 #include "tools/CharaData/CharaDataFiles.h"
+#include "tools/ResourceWrap/ResourceWrapFiles.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 
 namespace {
 
@@ -132,6 +141,30 @@ TEST(WeaponActor, AttachToAndDetachHoldAndReleaseTheConstraint) {
   EXPECT_FALSE(f.weapon->GetConstraint().IsAttached());
 }
 
+TEST(WeaponActor, TheModelVariantIsTheLowNibbleOfTheModelsFlagWord) {
+  WeaponFixture f;
+  auto* model = dynamic_cast<Application::Scene::Model::TalmereModelObject*>(f.weapon->GetModelObject());
+  ASSERT_NE(model, nullptr) << "the application's model object";
+  struct Case {
+    const char* name;
+    std::uint32_t before;
+    std::uint32_t variant;
+    std::uint32_t after;
+  };
+  const Case cases[] = {
+      {"into an empty word", 0x0, 5, 0x5},
+      {"the other bits stay", 0xABC0, 7, 0xABC7},
+      {"replaces the old variant", 0x12F, 2, 0x122},
+      {"only the low 4 bits are taken", 0x100, 0x13, 0x103},
+  };
+  for (const Case& c : cases) {
+    model->SetFlagWord(c.before);
+    f.weapon->SetModelVariant(c.variant);
+    EXPECT_EQ(model->GetFlagWord(), c.after) << c.name;
+    EXPECT_EQ(model->GetModelVariant(), c.after & 0xF) << c.name;
+  }
+}
+
 TEST(WeaponActor, ReadyOnlyAfterTheModelWasRebuilt) {
   WeaponFixture f;
   EXPECT_FALSE(f.weapon->IsPrepared());
@@ -139,6 +172,63 @@ TEST(WeaponActor, ReadyOnlyAfterTheModelWasRebuilt) {
   EXPECT_TRUE(f.weapon->IsPrepared());
   f.weapon->SetAppearance(0, 0);
   EXPECT_FALSE(f.weapon->IsPrepared()) << "id 0 only releases";
+}
+
+// A resource file of one entry of that type.
+std::string ResourceFile(const char* name, const char* type, const std::vector<std::uint8_t>& bytes) {
+  SceneGraphFiles::ResourceFileWriter writer;
+  writer.Add(name, SceneGraphFiles::TypeCode(type), SceneGraphFiles::IdFromText(name),
+             ResourceWrapFiles::Bytes(bytes.begin(), bytes.end()));
+  const ResourceWrapFiles::Bytes wrapped = ResourceWrapFiles::WrapPwib(writer.Build(), {});
+  return std::string(wrapped.begin(), wrapped.end());
+}
+
+// The program's weapons are made without services: the actor loads its
+// files through its own visual event, becomes ready when the model is
+// rebuilt and binds the "cibw" record it loaded.
+TEST(WeaponActor, AWeaponMadeWithoutAHostLoadsItsFilesThroughItsOwnVisualEvent) {
+  namespace Chara = Application::Scene::Actor::Chara;
+  ResourceTest::DataRoot data;
+  const std::vector<std::uint8_t> marker{'c', 'm', 'n'};
+  data.WriteName("/client/chara/wep/cmn/0001", ResourceFile("common", "dat", marker));
+  data.WriteName("/client/chara/wep/w012/skl/0001",
+                 ResourceFile("w012", "cibw", CharaDataFiles::WriteCibw({{2500, -1, 0, 900, 500}, 3, 1})));
+  data.WriteName("/client/chara/wep/w012/equ/e004/top_mdl/0001", ResourceFile("body", "dat", marker));
+  Application::Scene::TalmereResourceSceneGraph graph;
+  Component::Resource::FileThread thread(100, 1000);
+  Component::Resource::ResourceModule module(&thread, 1000);
+  Application::Scene::TalmereResourceContext context(&graph, &module);
+  {
+    TalmereActorContainer container;
+    RegisterWeaponActorCreator(container.GetFactory(), {});
+    auto* weapon = dynamic_cast<WeaponActor*>(
+        container.CreateActorWithId(TalmereActorFactory::kWeapon, 0x20000002u, "w"));
+    ASSERT_NE(weapon, nullptr);
+    weapon->SetResourceContext(&context);
+    Chara::CharaVisualEvent* host = weapon->GetOwnVisualHost();
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(weapon->GetVisual(), nullptr);
+    // Model 12, equipment 4, colour 1.
+    const std::uint32_t weaponId = (12u << 20) | (4u << 10) | 1u;
+    weapon->SetAppearance(weaponId, 0);
+    EXPECT_TRUE(weapon->GetVisual()->IsWeaponId(weaponId));
+    EXPECT_FALSE(weapon->IsPrepared()) << "the common file is outstanding";
+    ResourceTest::ServeUntilSettled(thread, module, 32);
+    EXPECT_TRUE(weapon->IsPrepared()) << "the visual rebuilt the model";
+    EXPECT_NE(host->GetNode(Chara::WeaponVisual::kSlotCommon), nullptr);
+    EXPECT_NE(host->GetNode(Chara::WeaponVisual::kSlotSkeleton), nullptr);
+    EXPECT_NE(host->GetNode(Chara::WeaponVisual::kSlotBody), nullptr);
+    EXPECT_EQ(host->GetNode(Chara::WeaponVisual::kSlotSkeleton9999), nullptr) << "no such file";
+    EXPECT_FLOAT_EQ(weapon->GetDistance1(), 2.5f) << "the skeleton file's record";
+    EXPECT_FLOAT_EQ(weapon->GetDistance4(), 0.9f);
+    EXPECT_EQ(weapon->GetOption14(), 3);
+    EXPECT_EQ(weapon->GetOption15(), 1);
+    weapon->SetAppearance(0, 0);
+    EXPECT_FALSE(weapon->IsPrepared());
+    EXPECT_EQ(host->GetNode(Chara::WeaponVisual::kSlotCommon), nullptr) << "the files went with the model";
+    EXPECT_EQ(weapon->GetDistance1(), 0.0f);
+  }
+  ResourceTest::ServeUntilSettled(thread, module, 4);
 }
 
 }  // namespace
