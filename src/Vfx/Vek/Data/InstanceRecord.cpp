@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "src/Vfx/Vek/Graph/CurveLayout.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Data {
@@ -165,6 +166,28 @@ class Checker {
     return true;
   }
 
+  // The curve's key block lies in the image. Polynomial keys carry their
+  // own degree and component count: the first key fixes the stride and the
+  // curve's data size, so every key must name the same (a key naming more
+  // components would be evaluated past the curve's data).
+  bool Keys(const CurveRecord& curve, const Graph::GraphType& type) const {
+    std::size_t stride = type.keyStride;
+    const std::uint8_t* first = nullptr;
+    if ((type.flags & Graph::kGraphFlagStrideFromKey) != 0) {
+      first = image_.Record(curve.keys, Graph::kPolynomialKeyHeaderSize);
+      stride = first != nullptr ? Graph::PolynomialKeyStride(first) : 0;
+      if (stride == 0) return false;
+    }
+    const std::uint8_t* block = image_.Record(curve.keys, std::size_t{curve.keyCount} * stride);
+    if (block == nullptr) return false;
+    if (first == nullptr) return true;
+    for (std::uint32_t k = 1; k < curve.keyCount; ++k) {
+      const std::uint8_t* key = block + std::size_t{k} * stride;
+      if (key[0] != first[0] || key[1] != first[1]) return false;
+    }
+    return true;
+  }
+
   bool Players(const UnitRecord& unit, std::uint32_t index, bool random, std::uint32_t& total) {
     const std::uint32_t count = random ? unit.playerCountB : unit.playerCountA;
     if (count == 0) return true;
@@ -183,8 +206,7 @@ class Checker {
       for (std::uint32_t c = 0; c < player.curves.count; ++c) {
         const CurveRecord& curve = curves[c];
         if (curve.keyCount == 0) return Fail(where + " curve has no keys");
-        if (image_.Record(curve.keys, std::size_t{curve.keyCount} * type->keyStride) == nullptr)
-          return Fail(where + " key block leaves the image");
+        if (!Keys(curve, *type)) return Fail(where + " key block leaves the image or its keys differ");
         const auto* times = Array<std::int32_t>(curve.times, curve.keyCount);
         if (times == nullptr) return Fail(where + " key times leave the image or are misaligned");
         for (std::uint32_t k = 1; k < curve.keyCount; ++k)

@@ -58,8 +58,12 @@ std::uint16_t KeyStride(const GraphType& type, const GraphCurve& curve) {
   if (KindOf(type.code) != GraphKind::Polynomial) return 0;
   const std::uint8_t* key = FirstKey(curve);
   if (key == nullptr) return 0;
-  const int degree = key[0];
-  const int components = key[1];
+  return PolynomialKeyStride(key);
+}
+
+std::uint16_t PolynomialKeyStride(const std::uint8_t* keyHeader) {
+  const int degree = keyHeader[0];
+  const int components = keyHeader[1];
   if (degree > kMaxPolynomialDegree || components < 1 || components > kMaxComponents) return 0;
   return static_cast<std::uint16_t>(kPolynomialKeyHeader + 4 * (degree + 1) * components);
 }

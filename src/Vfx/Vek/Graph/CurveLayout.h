@@ -26,6 +26,10 @@ struct GraphDefinition {
 std::uint32_t CurveDataSize(bool random, const GraphType& type, const GraphCurve& curve,
                             std::uint32_t& alignment);
 std::uint16_t KeyStride(const GraphType& type, const GraphCurve& curve);
+// A polynomial key's header (degree, component count) and the stride it
+// gives: 0 for a degree above 2 or a count outside 1 to 4.
+inline constexpr std::size_t kPolynomialKeyHeaderSize = 4;
+std::uint16_t PolynomialKeyStride(const std::uint8_t* keyHeader);
 // Bytes of a graph's data block up to the end of its last curve.
 std::uint32_t PlayerDataSize(bool random, const GraphType& type, const GraphDefinition& graph);
 

@@ -152,6 +152,55 @@ TEST(InstanceRecord, DamagedRecordsAreRefused) {
   }
 }
 
+// Polynomial keys carry their own degree and component count; the first key
+// fixes the curve's stride and data size, so a later key naming more
+// components (or a degree the evaluation has no room for) is refused.
+TEST(InstanceRecord, PolynomialKeysMustAllNameTheFirstKeysShape) {
+  namespace G = YORB::Ulka::Engine::Vfx::Vek::Graph;
+  unsigned polynomial = 64;
+  for (unsigned code = 0; code < 64 && polynomial == 64; ++code) {
+    const G::GraphType* type = G::FindGraphType(false, code);
+    if (type != nullptr && (type->flags & G::kGraphFlagStrideFromKey) != 0) polynomial = code;
+  }
+  ASSERT_LT(polynomial, 64u);
+  // A key: degree, components, two pad bytes, then (degree + 1) floats per component.
+  auto key = [](std::uint8_t degree, std::uint8_t components) {
+    std::vector<std::uint8_t> bytes(4 + 4u * (degree + 1u) * components, 0);
+    bytes[0] = degree;
+    bytes[1] = components;
+    return bytes;
+  };
+  auto join = [](std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> keys;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"two keys of one shape", join(key(1, 2), key(1, 2)), true},
+      {"a later key names more components", join(key(1, 1), key(1, 4)), false},
+      {"a later key names another degree", join(key(1, 2), key(2, 2)), false},
+      {"five components", join(key(0, 5), key(0, 5)), false},
+      {"degree above two", join(key(3, 1), key(3, 1)), false},
+      {"the second key leaves the block", key(1, 2), false},
+  };
+  for (const Case& c : cases) {
+    Tool::EffectDescription d = Tool::SampleEffect();
+    auto& player = d.units[2].playersA[0];
+    player.typeCode = polynomial;
+    player.curves[0].keys = c.keys;
+    player.curves[0].times = {0, 20000};
+    Image image(Tool::WriteInstanceRecord(d));
+    InstanceRecordView view;
+    std::string error;
+    EXPECT_EQ(image.Open(view, &error), c.opens) << c.name << ": " << error;
+    if (!c.opens) EXPECT_NE(error.find("keys differ"), std::string::npos) << c.name << ": " << error;
+  }
+}
+
 TEST(InstanceRecord, TooShortOrMisalignedBuffersAreRefused) {
   Image image(Tool::WriteInstanceRecord(Tool::SampleEffect()));
   InstanceRecordView view;
