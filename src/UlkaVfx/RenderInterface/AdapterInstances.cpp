@@ -38,4 +38,27 @@ const Vfx::RenderInterface::AdapterSet& CreateAdapterInstances() {
   return Vfx::RenderInterface::GetAdapters();
 }
 
+void DestroyAdapterInstances() {
+  const Vfx::RenderInterface::AdapterSet set = Vfx::RenderInterface::GetAdapters();
+  Vfx::RenderInterface::PublishAdapters({});
+  // Every face is an effects object: its destructor is virtual and its
+  // block goes back through the effects allocator.
+  delete set.core;
+  delete set.baseTexture;
+  delete set.texture;
+  delete set.volumeTexture;
+  delete set.cubeTexture;
+  delete set.vertexShader;
+  delete set.pixelShader;
+  delete set.vertexBuffer;
+  delete set.indexBuffer;
+  delete set.surface;
+  delete set.vertexDeclaration;
+  delete set.shaderPatch;
+  delete set.rendererPixelShader;
+  delete set.rendererVertexShader;
+  delete set.renderState;
+  delete set.renderTexture;
+}
+
 }  // namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface

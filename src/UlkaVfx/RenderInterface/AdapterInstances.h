@@ -13,5 +13,9 @@ inline constexpr int kAdapterCategory = 72;
 // program end; calling again makes nothing new, so a second manager shares
 // the set. An allocation that fails leaves its entry null. Scene thread.
 const Vfx::RenderInterface::AdapterSet& CreateAdapterInstances();
+// Publishes an empty set and destroys the instances that were published: the
+// engine that made them calls it when it goes, before the memory system
+// takes its leak count. Scene thread.
+void DestroyAdapterInstances();
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface

@@ -70,6 +70,7 @@ UlkaManager::~UlkaManager() {
   Model::VfxResourceModelManager* models = Model::VfxResourceModelManager::GetGlobalInstance();
   if (models != nullptr && world_ != nullptr && models->GetGlobalValue() == world_->GetHandleAdapter())
     models->SetGlobalValue(nullptr);
+  if (ownsAdapters_) RenderInterface::DestroyAdapterInstances();
 }
 
 void UlkaManager::DestroyEffects() {
@@ -90,6 +91,9 @@ void* UlkaManager::GetScreenManager() {
 void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   if (world_ != nullptr) return;
   commonWorld_ = world;
+  // The first engine makes the adapters and destroys them when it goes; a
+  // later one shares them.
+  ownsAdapters_ = Vfx::RenderInterface::GetAdapters().core == nullptr;
   (void)RenderInterface::CreateAdapterInstances();
   effectFactory_ = std::make_unique<Factory::EffectFactory>();
   world_ = std::make_unique<UlkaWorld>(world);

@@ -112,6 +112,8 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   EngineManager manager_;
   EffectsDrawSide* drawSide_ = nullptr;
   Fw::SceneObject::IWorld* commonWorld_ = nullptr;
+  // This engine made the published adapters (and destroys them).
+  bool ownsAdapters_ = false;
   std::unique_ptr<Factory::EffectFactory> effectFactory_;
   std::unique_ptr<UlkaWorld> world_;
   bool processingMode_ = false;

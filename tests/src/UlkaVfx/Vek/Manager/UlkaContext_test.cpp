@@ -100,10 +100,25 @@ TEST(UlkaContext, TheEnginesManagerMakesItsOwnContextOnceAndPublishesTheAdapters
   const std::set<const void*> published = Published(first);
   EXPECT_EQ(published.size(), 16u);
   EXPECT_EQ(published.count(nullptr), 0u);
-  UV::UlkaManager second;
-  second.InitializeAfterWorld(nullptr);
-  EXPECT_EQ(Published(Engine::Vfx::RenderInterface::GetAdapters()), published);
-  EXPECT_EQ(Engine::Vfx::RenderInterface::GetAdapters().core, first.core);
+  {
+    UV::UlkaManager second;
+    second.InitializeAfterWorld(nullptr);
+    EXPECT_EQ(Published(Engine::Vfx::RenderInterface::GetAdapters()), published);
+    EXPECT_EQ(Engine::Vfx::RenderInterface::GetAdapters().core, first.core);
+  }
+  EXPECT_EQ(Engine::Vfx::RenderInterface::GetAdapters().core, first.core) << "the sharing engine leaves them";
+}
+
+// The engine that made the adapters takes them back when it goes, so the
+// memory system finds none of its blocks left at shutdown.
+TEST(UlkaContext, TheEngineThatMadeTheAdaptersDestroysThem) {
+  {
+    UV::UlkaManager engine;
+    engine.InitializeAfterWorld(nullptr);
+    ASSERT_NE(Engine::Vfx::RenderInterface::GetAdapters().core, nullptr);
+  }
+  EXPECT_EQ(Published(Engine::Vfx::RenderInterface::GetAdapters()), std::set<const void*>{nullptr})
+      << "an empty set is published";
 }
 
 // A manager subclass installs its own context; a second one offered later
