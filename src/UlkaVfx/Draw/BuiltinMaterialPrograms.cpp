@@ -3,6 +3,7 @@
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/UlkaVfx/Draw/ShaderProgramWriting.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -22,17 +23,6 @@ constexpr std::uint16_t kControlColor = 32, kFogColor = 33, kFogParam = 34, kBox
 // Pixel registers.
 constexpr std::uint16_t kLatitudeMax = 0, kLatitudeParam = 1;
 constexpr std::uint32_t kSampler = 0;
-
-std::vector<std::uint32_t> Write(ShaderKind kind, std::vector<Constant> constants,
-                                 const InstructionWriter& body) {
-  ShaderDescription d;
-  d.kind = kind;
-  d.major = 3;
-  d.minor = 0;
-  d.constants = std::move(constants);
-  d.instructions = body.Tokens();
-  return WriteShader(d);
-}
 
 std::vector<std::uint32_t> VertexProgram(bool second) {
   InstructionWriter w;
@@ -73,7 +63,7 @@ std::vector<std::uint32_t> VertexProgram(bool second) {
     constants.push_back(Float4Constant("isUseInstancing", kIsInstancing));
     constants.push_back(Float4Constant("uvofs0", kUvOffset));
   }
-  return Write(ShaderKind::Vertex, std::move(constants), w);
+  return WriteModel3Program(ShaderKind::Vertex, std::move(constants), w);
 }
 
 std::vector<std::uint32_t> TexturedPixelProgram() {
@@ -90,7 +80,7 @@ std::vector<std::uint32_t> TexturedPixelProgram() {
   sampler.parameterClass = ParameterClass::Object;
   sampler.type = ParameterType::Sampler2D;
   sampler.columns = 1;
-  return Write(
+  return WriteModel3Program(
       ShaderKind::Pixel,
       {sampler, Float4Constant("latitudeMax", kLatitudeMax), Float4Constant("latitudeParam", kLatitudeParam)},
       w);
@@ -100,7 +90,7 @@ std::vector<std::uint32_t> ColourPixelProgram() {
   InstructionWriter w;
   w.Declare(Usage::Color, 0, Dst{RegisterType::Input, 1, kMaskAll});
   w.Emit(Opcode::Mov, Dst{RegisterType::ColorOut, 0, kMaskAll}, {V(1)});
-  return Write(ShaderKind::Pixel, {}, w);
+  return WriteModel3Program(ShaderKind::Pixel, {}, w);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/UlkaVfx/Draw/ShaderProgramWriting.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -33,17 +34,6 @@ Constant SamplerConstant(const char* name, std::uint16_t index) {
   return c;
 }
 
-std::vector<std::uint32_t> Write(ShaderKind kind, std::vector<Constant> constants,
-                                 const InstructionWriter& body) {
-  ShaderDescription d;
-  d.kind = kind;
-  d.major = 3;
-  d.minor = 0;
-  d.constants = std::move(constants);
-  d.instructions = body.Tokens();
-  return WriteShader(d);
-}
-
 std::vector<std::uint32_t> VertexProgram() {
   InstructionWriter w;
   w.Declare(Usage::Position, 0, Dst{RegisterType::Input, 0, kMaskAll});
@@ -54,10 +44,10 @@ std::vector<std::uint32_t> VertexProgram() {
   w.Emit(Opcode::Mov, Dst{RegisterType::Output, 0, kMaskAll}, {V(0)});
   w.EmitTransformRow(Dst{RegisterType::Output, 1, kMaskAll}, V(1), kTextureMatrix, true);
   w.Emit(Opcode::Mov, Dst{RegisterType::Output, 2, kMaskAll}, {C(kColor)});
-  return Write(ShaderKind::Vertex,
-               {MatrixConstant("mTextureMatrix", kTextureMatrix), Float4Constant("vBlurParam", kVertexBlur),
-                Float4Constant("vColor", kColor)},
-               w);
+  return WriteModel3Program(ShaderKind::Vertex,
+                            {MatrixConstant("mTextureMatrix", kTextureMatrix),
+                             Float4Constant("vBlurParam", kVertexBlur), Float4Constant("vColor", kColor)},
+                            w);
 }
 
 std::vector<std::uint32_t> PixelProgram(std::uint32_t taps, bool parameterSampler) {
@@ -97,7 +87,7 @@ std::vector<std::uint32_t> PixelProgram(std::uint32_t taps, bool parameterSample
   constants.push_back(SamplerConstant("radialBlurSampler", kBlurSampler));
   constants.push_back(Float4Constant("vBlurParam", kPixelBlur));
   constants.push_back(Float4Constant("vTextureScaleParam", kTextureScale));
-  return Write(ShaderKind::Pixel, std::move(constants), w);
+  return WriteModel3Program(ShaderKind::Pixel, std::move(constants), w);
 }
 
 }  // namespace

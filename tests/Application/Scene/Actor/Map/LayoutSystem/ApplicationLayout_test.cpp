@@ -14,7 +14,6 @@
 #include "Application/Scene/Actor/Map/DisableObjectManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
-#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
@@ -25,6 +24,7 @@
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
+#include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -37,24 +37,7 @@ namespace R = Application::Scene::Actor::Map::Resource;
 namespace M = Application::Scene::Actor::Map;
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
-
-// Files nothing: the world only needs a source to make its loader.
-class NoFiles : public R::IMapFileSource {
- public:
-  Handle Start(std::uint32_t, R::ResourceNodeManager*) override { return 0; }
-  std::int32_t GetState(Handle) const override { return 0; }
-  void Register(Handle) override {}
-  const std::uint8_t* GetData(Handle) const override { return nullptr; }
-  std::uint32_t GetSize(Handle) const override { return 0; }
-  void Release(Handle, bool) override {}
-};
-
-L::MapLayoutSources TestSources() {
-  L::MapLayoutSources sources;
-  sources.files = std::make_unique<NoFiles>();
-  sources.graph = std::make_unique<R::MapMemoryGraph>();
-  return sources;
-}
+using LayoutSystemTest::TestSources;
 
 class RecordingListener : public EL::ILayoutWorldListener {
  public:

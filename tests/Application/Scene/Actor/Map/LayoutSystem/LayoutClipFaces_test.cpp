@@ -16,7 +16,6 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
-#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h"
@@ -24,6 +23,7 @@
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
+#include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tools/LayoutData/LayoutFiles.h"
@@ -224,17 +224,6 @@ TEST(VfxClipEffectHandle, AnotherManagersManipulatorAnswersNeutrally) {
   EXPECT_EQ(handle.GetEffect(), nullptr);
 }
 
-// Files nothing: the world only needs a source to make its loader.
-class NoFiles : public R::IMapFileSource {
- public:
-  Handle Start(std::uint32_t, R::ResourceNodeManager*) override { return 0; }
-  std::int32_t GetState(Handle) const override { return 0; }
-  void Register(Handle) override {}
-  const std::uint8_t* GetData(Handle) const override { return nullptr; }
-  std::uint32_t GetSize(Handle) const override { return 0; }
-  void Release(Handle, bool) override {}
-};
-
 // A layout of every kind set up through the installed application layout.
 class LayoutClipFaces : public ::testing::Test {
  protected:
@@ -249,10 +238,8 @@ class LayoutClipFaces : public ::testing::Test {
   }
 
   EL::LayoutManager* SetUpEveryKind() {
-    L::MapLayoutSources sources;
-    sources.files = std::make_unique<NoFiles>();
-    sources.graph = std::make_unique<R::MapMemoryGraph>();
-    if (!created_ || !L::InstallApplicationLayout(nullptr, 0, std::move(sources))) return nullptr;
+    if (!created_ || !L::InstallApplicationLayout(nullptr, 0, LayoutSystemTest::TestSources()))
+      return nullptr;
     LayoutFiles::LayoutWriter writer;
     writer.AddSettings(LayoutFiles::Settings{});
     (void)Tools::LayoutData::AddEveryKind(writer, 8.0f);

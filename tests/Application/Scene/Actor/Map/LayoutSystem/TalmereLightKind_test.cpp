@@ -13,12 +13,12 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
-#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
+#include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
 #include "tests/Application/Scene/Actor/MapKinds/MapKindsDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/LayoutData/LayoutFiles.h"
@@ -30,16 +30,6 @@ namespace K = Application::Scene::Actor::Map::Layout::Kinds;
 namespace R = Application::Scene::Actor::Map::Resource;
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
-
-class NoFiles : public R::IMapFileSource {
- public:
-  Handle Start(std::uint32_t, R::ResourceNodeManager*) override { return 0; }
-  std::int32_t GetState(Handle) const override { return 0; }
-  void Register(Handle) override {}
-  const std::uint8_t* GetData(Handle) const override { return nullptr; }
-  std::uint32_t GetSize(Handle) const override { return 0; }
-  void Release(Handle, bool) override {}
-};
 
 // What the test's lights see of the map.
 struct LampScene {
@@ -120,10 +110,7 @@ class TalmereLightKindTest : public ::testing::Test {
     created_ =
         API::CreateLayoutSystem(&YORB::Ulka::Engine::Lay::Parvel::InitializeLayoutDefaults, nullptr) == 0;
     if (!created_) return;
-    L::MapLayoutSources sources;
-    sources.files = std::make_unique<NoFiles>();
-    sources.graph = std::make_unique<R::MapMemoryGraph>();
-    installed_ = L::InstallApplicationLayout(nullptr, 0, std::move(sources));
+    installed_ = L::InstallApplicationLayout(nullptr, 0, LayoutSystemTest::TestSources());
     EL::ILayoutObjectFactory* factory = API::GetLayoutObjectFactory();
     if (!installed_ || factory == nullptr) return;
     replaced_ = factory->FindCreatorByKind(4);
