@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Application/Scene/Actor/Map/Model/MaterialPorts.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
