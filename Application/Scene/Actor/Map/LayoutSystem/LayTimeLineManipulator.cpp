@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
-#include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
 #include "src/Lay/Library/Kinds/EffectKind.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
@@ -15,7 +15,6 @@ namespace Application::Scene::Actor::Map::Layout {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
-namespace LayVfx = YORB::Ulka::Engine::Lay::Default::External::Vfx;
 
 std::uint32_t InstanceScheduledProperty::GetType() const {
   const EngineLayout::ILayoutBaseObject* base = instance_->GetBaseObject();
@@ -42,8 +41,7 @@ void EffectStopObject::RequestStop(std::uint32_t request) {
 
 IKindEffectObject* InstanceScheduledProperty::GetEffectObject() {
   const auto* vfx = EngineLayout::Kinds::PropertyOf<EngineLayout::VfxInstanceObjectProperty>(instance_);
-  auto* layout = vfx != nullptr ? dynamic_cast<LayVfx::ILayEffectManipulator*>(vfx->GetEffect()) : nullptr;
-  EffectStopObject::IEffect* effect = layout != nullptr ? layout->GetEffect() : nullptr;
+  EffectStopObject::IEffect* effect = vfx != nullptr ? Kinds::CurrentLayoutEffect(vfx->GetEffect()) : nullptr;
   if (effect == nullptr) return nullptr;
   if (!effect_.has_value() || &effect_->GetEffect() != effect) effect_.emplace(*effect);
   return &*effect_;

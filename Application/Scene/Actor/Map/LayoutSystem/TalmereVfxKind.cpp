@@ -5,7 +5,6 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Weather/WeatherPorts.h"
-#include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
@@ -19,9 +18,7 @@ std::string_view InstanceIdOf(const EngineLayout::ILayoutInstanceObject* instanc
 
 IKindEffectDrawObject* ManipulatorKindEffect::GetDrawObject() {
   if (auto* own = dynamic_cast<IKindEffectDrawObject*>(&effect_)) return own;
-  auto* layout =
-      dynamic_cast<YORB::Ulka::Engine::Lay::Default::External::Vfx::ILayEffectManipulator*>(&effect_);
-  EngineKindEffect::IEffect* effect = layout != nullptr ? layout->GetEffect() : nullptr;
+  EngineKindEffect::IEffect* effect = CurrentLayoutEffect(&effect_);
   if (effect == nullptr) {
     current_.reset();
     return nullptr;
@@ -83,7 +80,8 @@ bool TalmereVfxInstanceObjectProperty::CreateEffect(EngineLayout::ResourceNode* 
 
 void TalmereVfxInstanceObjectProperty::Release() {
   Unbind();
-  DropHandles();
+  // The engine's release gives the effects back through ReleaseEffects,
+  // which drops their handles.
   VfxInstanceObjectProperty::Release();
 }
 

@@ -7,6 +7,12 @@ namespace Application::Scene::Actor::Map::Layout::Kinds {
 
 namespace LayVfx = YORB::Ulka::Engine::Lay::Default::External::Vfx;
 
+YORB::Ulka::Engine::Common::ISceneObject::IEffect* CurrentLayoutEffect(
+    LayKinds::IKindEffectManipulator* effect) {
+  auto* layout = dynamic_cast<LayVfx::ILayEffectManipulator*>(effect);
+  return layout != nullptr ? layout->GetEffect() : nullptr;
+}
+
 void VfxClipEffect::StartFadeOut(std::int32_t ticks) {
   if (auto* effect = handle_.CurrentEffect()) effect->FadeOut(ticks);
 }

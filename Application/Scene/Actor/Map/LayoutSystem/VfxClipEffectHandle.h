@@ -26,6 +26,11 @@ namespace LayKinds = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
 
 class VfxClipEffectHandle;
 
+// The effect object a layout effect manipulator holds now; null without
+// one, or for a manipulator of another effect manager.
+YORB::Ulka::Engine::Common::ISceneObject::IEffect* CurrentLayoutEffect(
+    LayKinds::IKindEffectManipulator* effect);
+
 // The effect the handle currently drives; the effect object may change at
 // each (re)start, so it is looked up at every call.
 class VfxClipEffect final : public ClipSeams::ILayoutEffect {
