@@ -25,10 +25,22 @@ inline constexpr std::int32_t kTicksPerFrame = 10000;
 inline constexpr char kSunObjectName[] = "sky0_sun";
 inline constexpr char kTimeLineClassPath[] = "BaseObjects/TimeLine/TimeLineBaseObject";
 inline constexpr char kExAlphaClipClass[] = "LayTalmereExAlphaClip";
+inline constexpr char kCelestialClipClass[] = "LayTalmereCelestialSphereExClip";
+inline constexpr char kMaterialClipClass[] = "LayTalmereMaterial2Clip";
+inline constexpr char kEnvMapClipClass[] = "LayEnvMapClip";
 inline constexpr char kSystemActorKind[] = "LaySystemActor";
 // The curve group and channels an extra-alpha clip samples.
 inline constexpr char kExAlphaGroup[] = "Alpha";
 inline constexpr const char* kExAlphaChannels[3] = {"tx", "ty", "tz"};
+// A light clip's colour group (tx, ty, tz times sx, sy, sz; the writer
+// gives the scales 1).
+inline constexpr char kLightColourGroup[] = "Color";
+// The celestial sphere's ambient and diffuse groups (the same channels).
+inline constexpr char kCelestialAmbientGroup[] = "Ambient";
+inline constexpr char kCelestialDiffuseGroup[] = "Diffuse";
+// A material clip's group: tx, ty, tz, sx for the value's four components.
+inline constexpr char kMaterialGroup[] = "Attr";
+inline constexpr const char* kMaterialChannels[4] = {"tx", "ty", "tz", "sx"};
 
 // A value straight from `start` at the day's first frame to `end` at its
 // last.
@@ -49,12 +61,55 @@ struct ExAlphaClipDescription {
   std::array<DayLine, 3> alpha{};
 };
 
+// A light clip: the light instance it animates (found by name in the
+// weather layout) and the light's colour over the day.
+enum class LightClipKind { kAmbient, kDirectional, kPoint, kSpot };
+struct LightClipDescription {
+  std::string light;
+  LightClipKind kind = LightClipKind::kDirectional;
+  std::array<DayLine, 3> colour{};
+};
+
+// The extended celestial-sphere clip: its ambient and diffuse colours over
+// the day (the other groups are not written: the clip leaves them 0).
+struct CelestialClipDescription {
+  std::string name;
+  std::array<DayLine, 3> ambient{};
+  std::array<DayLine, 3> diffuse{};
+};
+
+// A material clip: its keys (two numbers, its name, a fourth key), the
+// shader parameter's base name and the four components over the day.
+struct MaterialClipDescription {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  std::string name;  // at most 63 characters
+  std::int32_t fourth = 0;
+  std::string baseName;  // at most 63 characters
+  std::array<DayLine, 4> value{};
+};
+
+// An environment-map clip: the cube-map object whose maps the draw
+// environments show (its texture-set name) and, at day frames, the
+// cube-map objects blended between.
+struct EnvMapClipDescription {
+  std::string base;
+  std::vector<std::pair<std::int32_t, std::string>> keys;
+};
+
 // One time line over a day: a block of `dayFrames` frames on the layout's
 // system actor, the clips running the whole day.
 struct DayTimeLineDescription {
   std::int32_t dayFrames = 240;
   std::vector<ExAlphaClipDescription> exAlpha;
+  std::vector<LightClipDescription> lights;
+  std::vector<CelestialClipDescription> celestial;
+  std::vector<MaterialClipDescription> materials;
+  std::vector<EnvMapClipDescription> envMaps;
 };
+
+// The layout class of a light clip kind.
+const char* LightClipClass(LightClipKind kind);
 
 // The cut data of the time line (its curves in one data resource).
 Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description);

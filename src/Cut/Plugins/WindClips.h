@@ -96,6 +96,8 @@ class EnvMapClip : public BaseClipImpl<ENVMAP_CLIP_DATA> {
   const std::uint8_t* GetRecordEnd() const override;
 
   float GetBlend() const { return blend_; }
+  // The cube-map object the clip's maps stand for (its texture-set name).
+  const std::string& GetBaseName() const { return baseName_; }
   const List* GetBaseList() const { return baseList_; }
   const List* GetFromList() const { return fromList_; }
   const List* GetToList() const { return toList_; }

@@ -3,9 +3,13 @@
 #include "Application/Scene/Cut/Clip/Layout/TalmereEnvironmentClips.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereLightNodeClips.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereMaterialClips.h"
+#include "src/Cut/Plugins/WindClips.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -15,6 +19,30 @@ namespace {
 
 const AppClip::TalmereLightNodeClip* LightOf(const YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip) {
   return dynamic_cast<const AppClip::TalmereLightNodeClip*>(&clip);
+}
+
+using EnvMapClip = YORB::Ulka::Engine::Cut::Plugins::EnvMapClip;
+namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
+
+const EnvMapClip* EnvMapOf(const YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip) {
+  return dynamic_cast<const EnvMapClip*>(&clip);
+}
+
+// The list the clip blends from (0) or to (1); null while unresolved.
+const EnvMapClip::List* EnvMapList(const EnvMapClip* clip, int list) {
+  if (clip == nullptr) return nullptr;
+  if (list == 0) return clip->GetFromList();
+  if (list == 1) return clip->GetToList();
+  return nullptr;
+}
+
+// The map a cube-map instance shows: its object's resource under the
+// instance's key, when that is a texture.
+Renderer::TextureResourceNode* MapOf(const Parvel::LayoutInstanceObject* instance) {
+  if (instance == nullptr) return nullptr;
+  const auto* object = dynamic_cast<const Parvel::LayoutBaseObject*>(instance->GetBaseObject());
+  if (object == nullptr) return nullptr;
+  return dynamic_cast<Renderer::TextureResourceNode*>(object->FindResourceByKey(instance->GetResourceKey()));
 }
 
 }  // namespace
@@ -30,6 +58,7 @@ const char* CutWeatherClip::GetName() const {
     return material->GetMaterialName();
   if (const auto* sphere = dynamic_cast<const AppClip::TalmereCelestialSphereExClip*>(&clip_))
     return sphere->GetName();
+  if (const EnvMapClip* maps = EnvMapOf(clip_)) return maps->GetBaseName().c_str();
   return "";
 }
 
@@ -86,6 +115,39 @@ bool CutWeatherClip::GetMaterialValue(YORB::Ulka::Engine::Math::Vector& out) con
   if (material == nullptr) return false;
   out = material->GetValue();
   return true;
+}
+
+std::size_t CutWeatherClip::GetEnvMapTextureCount(int list) const {
+  const EnvMapClip::List* maps = EnvMapList(EnvMapOf(clip_), list);
+  return maps != nullptr ? maps->size() : 0;
+}
+
+Renderer::TextureResourceNode* CutWeatherClip::GetEnvMapTexture(int list, std::size_t i) const {
+  const EnvMapClip::List* maps = EnvMapList(EnvMapOf(clip_), list);
+  return maps != nullptr && i < maps->size() ? MapOf((*maps)[i]) : nullptr;
+}
+
+std::size_t CutWeatherClip::GetEnvMapDescriptorCount() const {
+  const EnvMapClip* maps = EnvMapOf(clip_);
+  return maps != nullptr && maps->GetBaseList() != nullptr ? maps->GetBaseList()->size() : 0;
+}
+
+const ResourceUid* CutWeatherClip::GetEnvMapDescriptor(std::size_t i) const {
+  const EnvMapClip* maps = EnvMapOf(clip_);
+  const EnvMapClip::List* base = maps != nullptr ? maps->GetBaseList() : nullptr;
+  if (base == nullptr || i >= base->size()) return nullptr;
+  const Renderer::TextureResourceNode* map = MapOf((*base)[i]);
+  return map != nullptr ? &map->GetResourceId() : nullptr;
+}
+
+float CutWeatherClip::GetEnvMapWeight() const {
+  const EnvMapClip* maps = EnvMapOf(clip_);
+  return maps != nullptr ? maps->GetBlend() : 0.0f;
+}
+
+bool CutWeatherClip::AreEnvMapTexturesLoaded() const {
+  const EnvMapClip* maps = EnvMapOf(clip_);
+  return maps == nullptr || maps->GetBaseList() != nullptr;
 }
 
 LayoutWeatherTimeline::LayoutWeatherTimeline(TimelineManipulator& manipulator) : manipulator_(manipulator) {

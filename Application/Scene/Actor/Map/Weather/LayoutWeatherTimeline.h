@@ -27,8 +27,17 @@ using TimelineManipulator =
 // A clip of a weather time line by its class: light clips give their bound
 // light and its two copies, the extended celestial-sphere clip its buffer
 // and the sky set it is drawn with, the extra-alpha and material clips
-// their current values and the material clip its keys. Other classes answer
-// nothing.
+// their current values and the material clip its keys, the environment-map
+// clip its maps (below). Other classes answer nothing.
+//
+// Environment-map clips: the texture-set name is the base cube-map object's
+// name; list 0 holds the maps of the key the clip blends from, list 1 those
+// of the key it blends to, each instance's map being the texture its cube-map
+// object binds under the instance's resource key; the descriptors are the
+// identities of the base object's maps (the maps the draw environments'
+// slots hold), the weight the clip's position between its two keys. The
+// textures count as loaded once the clip has resolved its maps, which it
+// does only when every map of every key is bound.
 class CutWeatherClip : public IWeatherClip {
  public:
   explicit CutWeatherClip(YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip) : clip_(clip) {}
@@ -45,6 +54,12 @@ class CutWeatherClip : public IWeatherClip {
   float* GetCelestialDrawn() override;
   bool GetExAlphaValue(YORB::Ulka::Engine::Math::Vector& out) const override;
   bool GetMaterialValue(YORB::Ulka::Engine::Math::Vector& out) const override;
+  std::size_t GetEnvMapTextureCount(int list) const override;
+  Renderer::TextureResourceNode* GetEnvMapTexture(int list, std::size_t i) const override;
+  std::size_t GetEnvMapDescriptorCount() const override;
+  const ResourceUid* GetEnvMapDescriptor(std::size_t i) const override;
+  float GetEnvMapWeight() const override;
+  bool AreEnvMapTexturesLoaded() const override;
 
   YORB::Ulka::Engine::Cut::Scheduler::ClipBase& GetClip() const { return clip_; }
 

@@ -78,6 +78,12 @@ void TalmereLightNodeClip::BindLight(const Sch::ClipParameter& parameter) {
       Bind(object);
       return;
     }
+    // The block walk leaves out the instances made at set-up (a weather's
+    // lights are whole-life instances): the layout's own search covers them.
+    if (LayoutInstance* object = layout_->FindInstanceObjectByName(name)) {
+      Bind(object);
+      return;
+    }
   }
   // No instance of that name: the light of the clip's own layout actor.
   Bind(LayoutObjectOf(parameter.GetActor(GetActorIndex())));
@@ -95,6 +101,11 @@ void TalmereLightNodeClip::OnEnter(const Sch::ClipParameter& parameter) {
   LightClip::OnEnter(parameter);
   if (kept != nullptr && listened_ == kept && GetLightNode() == nullptr) Bind(kept);
   if (GetLightNode() == nullptr) return;
+  // The engine clip opens its curves only for an actor it can move; a clip
+  // on the layout's system actor (a weather's day time line) stands for no
+  // object but still animates the light it found by name.
+  if (!curves_.IsOpen() && parameter.scheduler != nullptr)
+    curves_.OpenLocal(parameter.scheduler, CutData::U16(data_ + kCurveResourceOffset));
   chara_.CopyParameters(*GetLightNode());
   vfx_.CopyParameters(*GetLightNode());
 }
@@ -103,6 +114,11 @@ void TalmereLightNodeClip::OnIdle(const Sch::ClipParameter& parameter) {
   LightClip::OnIdle(parameter);
   LightNode* bound = GetLightNode();
   if (bound == nullptr) return;
+  // The engine clip wrote the layout light's record; the node takes it here
+  // (the binding is this clip's own, so the engine clip does not hand it on).
+  auto* property =
+      listened_ != nullptr ? dynamic_cast<LightProperty*>(listened_->GetInstanceProperty()) : nullptr;
+  if (property != nullptr && property->GetLightNode() == bound) property->ApplyParameterRecord();
   chara_.CopyParameters(*bound);
   vfx_.CopyParameters(*bound);
   // The base colour is what the engine clip animated this frame.
@@ -117,8 +133,6 @@ void TalmereLightNodeClip::OnIdle(const Sch::ClipParameter& parameter) {
   ScaleColour(curves_.FindTrack(kVfxBias), t, relative ? chara : base, vfx);
   vfx_.SetColor(Vector4{vfx[0], vfx[1], vfx[2], 1.0f});
   // The layout light object keeps the intensity its node has now.
-  auto* property =
-      listened_ != nullptr ? dynamic_cast<LightProperty*>(listened_->GetInstanceProperty()) : nullptr;
   if (property != nullptr) property->SetIntensity(bound->GetIntensity());
 }
 

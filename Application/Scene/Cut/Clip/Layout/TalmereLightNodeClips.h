@@ -23,6 +23,8 @@ using LightNode = YORB::Ulka::Engine::Dw::Renderer::LightNode;
 
 class TalmereLightNodeClip : public Plugins::LightClip, public LayoutApi::ILayoutInstanceObjectListener {
  public:
+  // The curve resource of the light record's fixed part.
+  static constexpr std::size_t kCurveResourceOffset = 26;
   // Fields after the light record's fixed 32 bytes.
   static constexpr std::size_t kEffectRelativeOffset = 32;
   static constexpr std::size_t kLightIdOffset = 36;

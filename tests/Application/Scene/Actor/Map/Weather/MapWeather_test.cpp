@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +34,13 @@
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/Clip.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
+#include "src/Lay/Parvel/LayoutTypes.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
@@ -52,6 +60,7 @@ using Application::Scene::SceneThreadImpl;
 using Application::Scene::Actor::TalmereActor;
 using Application::Scene::Actor::TalmereActorContainer;
 using Application::Scene::Actor::TalmereActorFactory;
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 constexpr std::uint32_t kRegion = 7;
 constexpr std::uint32_t kMainKey = 0x03C10001u;
@@ -500,6 +509,262 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
   }
   impl.Stop();
   test.PumpFiles();
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
+// A weather whose day time line carries every clip the weather reads: a
+// light clip on the draw environment's sun, the extended celestial sphere,
+// a material clip and an environment-map clip blending the base cube map's
+// slot between a dawn and a dusk map. The written layout is loaded by the
+// map, its clips are registered by class and positioned at the time of day,
+// and what the weather hands on follows the written curves: the output
+// light's colour, the celestial block, the material key and the
+// environment-map sources with their weight.
+constexpr char kSunLight[] = "sun";
+constexpr char kEnvBase[] = "env_base";
+constexpr char kEnvDawn[] = "env_dawn";
+constexpr char kEnvDusk[] = "env_dusk";
+const Tools::WeatherData::LightClipDescription kSunClip{
+    kSunLight,
+    Tools::WeatherData::LightClipKind::kDirectional,
+    {Tools::WeatherData::DayLine{0.1f, 0.9f}, Tools::WeatherData::DayLine{0.8f, 0.2f},
+     Tools::WeatherData::DayLine{0.3f, 0.6f}}};
+const Tools::WeatherData::CelestialClipDescription kCelestial{
+    "sky",
+    {Tools::WeatherData::DayLine{0.0f, 1.0f}, Tools::WeatherData::DayLine{0.5f, 0.25f},
+     Tools::WeatherData::DayLine{2.0f, 1.0f}},
+    {Tools::WeatherData::DayLine{1.0f, 0.0f}, Tools::WeatherData::DayLine{0.3f, 0.7f},
+     Tools::WeatherData::DayLine{-1.0f, 1.0f}}};
+const Tools::WeatherData::MaterialClipDescription kMaterial{
+    3,
+    9,
+    "dome_mat",
+    5,
+    "SkyTint",
+    {Tools::WeatherData::DayLine{0.0f, 1.0f}, Tools::WeatherData::DayLine{1.0f, 0.0f},
+     Tools::WeatherData::DayLine{0.5f, 0.5f}, Tools::WeatherData::DayLine{1.0f, 1.0f}}};
+
+std::vector<std::uint8_t> EveryClipWeatherImage() {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  LayoutFiles::Instance sun;
+  sun.name = kSunLight;
+  sun.base = writer.AddLight(kSunLight, 0);
+  sun.wholeLife = true;
+  const LayoutFiles::RecordRef sunInstance = writer.AddInstance(sun);
+  for (const char* name : {kEnvBase, kEnvDawn, kEnvDusk}) {
+    LayoutFiles::Instance map;
+    map.name = name;
+    map.base = writer.AddBaseObject(YORB::Ulka::Engine::Lay::Parvel::ObjectKind::kCubeMap, name);
+    map.wholeLife = true;
+    writer.AddInstance(map);
+  }
+  LayoutFiles::DrawEnvDescription env;
+  env.name = kEnvName;
+  env.hasMainLightSet = true;
+  env.mainLightSet = {"main", {{sunInstance, 0, 0, 0}}};
+  LayoutFiles::DrawEnvLightGroup group;
+  group.sets = {{"lights", {{sunInstance, 0, 0, 0}}}};
+  env.lightGroups = {group};
+  writer.AddDrawEnv(env);
+  Tools::WeatherData::DayTimeLineDescription day;
+  day.dayFrames = kDayFrames;
+  day.lights.push_back(kSunClip);
+  day.celestial.push_back(kCelestial);
+  day.materials.push_back(kMaterial);
+  day.envMaps.push_back({kEnvBase, {{0, kEnvDawn}, {kDayFrames / 2, kEnvDusk}}});
+  Tools::WeatherData::AddTimeLine(writer, "wtr_day", Tools::WeatherData::WriteDayTimeLineCut(day));
+  return ImageOf(writer.Write());
+}
+
+// The maps the cube-map objects show: one texture each, bound under the
+// instance's key (as the layout's resources would bind them).
+class CubeMaps {
+ public:
+  ~CubeMaps() {
+    for (Renderer::TextureResourceNode* map : maps_) map->Release();
+  }
+  // The three cube-map objects once the layout has made them and their
+  // instances; none before.
+  static std::vector<YORB::Ulka::Engine::Lay::Parvel::LayoutBaseObject*> Objects(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* layout) {
+    namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
+    std::vector<Parvel::LayoutBaseObject*> objects;
+    for (const char* name : {kEnvBase, kEnvDawn, kEnvDusk}) {
+      auto* object = layout != nullptr
+                         ? dynamic_cast<Parvel::LayoutBaseObject*>(
+                               layout->FindBaseObjectOfKindByName(Parvel::ObjectKind::kCubeMap, name))
+                         : nullptr;
+      if (object == nullptr || object->GetInstanceCount() == 0) return {};
+      objects.push_back(object);
+    }
+    return objects;
+  }
+  static bool Made(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* layout) {
+    return !Objects(layout).empty();
+  }
+  // False while the layout has not made the objects yet.
+  bool Bind(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* layout) {
+    namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
+    if (!maps_.empty()) return true;
+    const std::vector<Parvel::LayoutBaseObject*> objects = Objects(layout);
+    if (objects.empty()) return false;
+    for (Parvel::LayoutBaseObject* object : objects) {
+      auto* instance = dynamic_cast<Parvel::LayoutInstanceObject*>(object->GetInstance(0));
+      if (instance == nullptr) return false;
+      const std::string key = std::string(instance->GetName()) + "_map";
+      const std::int32_t slot = object->AddResourceSlot(Parvel::LayoutBaseObject::MakeKey(key.c_str()));
+      instance->SetResourceKey(key.c_str());
+      auto* map = new Renderer::TextureResourceNode();
+      map->AddRef();
+      map->SetResourceId(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid::FromText(key.c_str()));
+      object->SetResource(slot, map);
+      maps_.push_back(map);
+    }
+    return true;
+  }
+  Renderer::TextureResourceNode* Map(std::size_t i) const { return maps_.at(i); }
+
+ private:
+  std::vector<Renderer::TextureResourceNode*> maps_;
+};
+
+std::unique_ptr<Renderer::TextureResourceNode> PlainBlendTarget(const Renderer::TextureResourceNode&) {
+  return std::make_unique<Renderer::TextureResourceNode>();
+}
+void NoDeviceBlend(W::BaseTexture*, W::BaseTexture*, W::BaseTexture*, W::BaseTexture*, W::BaseTexture*, float,
+                   float, float) {}
+
+TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable({{kRegion,
+                                                                   1,
+                                                                   0,
+                                                                   "region_a",
+                                                                   {{11, 8192, kMainKey, 0, "a_fld"},
+                                                                    {kDayWeather, 0, kDayKey, 0, "wtr_a_d"},
+                                                                    {12, 1, kSkyKey, 0, "sky_a"}}}}));
+  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, PlainImage()));
+  Write(kDayKey, Tools::MapData::WriteLayoutFile({}, EveryClipWeatherImage()));
+  Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) ASSERT_TRUE(player->Initialize(nullptr, 0));
+  CubeMaps maps;
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    SceneThreadImpl::LayoutHooks hooks;
+    hooks.install = &L::InstallSceneLayout;
+    hooks.interval = &L::RunMapQueuePasses;
+    hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
+    impl.SetLayoutHooks(hooks);
+    impl.Start();
+    {
+      TalmereActorContainer container;
+      M::MapSceneServices services;
+      services.findWorld = &L::GetApplicationMapWorld;
+      M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+      TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      ASSERT_NE(map, nullptr);
+      W::WeatherManager* weather = W::GetWeatherManager();
+      ASSERT_NE(weather, nullptr);
+      weather->SetEnvMapDevice(&PlainBlendTarget, &NoDeviceBlend);
+      const std::uint32_t command = kRegion | (kDayWeather << 16);
+      map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+      const auto frame = [&] {
+        Frame(impl, *actor);
+        const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+        player->Update(&ticks);
+      };
+      // The weather is not ready before its environment-map clip has its
+      // maps: the maps are bound ten frames after the layout has made its
+      // objects, and until then the weather waits.
+      bool adopted = false;
+      int framesWithObjects = 0;
+      for (int i = 0; i < kFrameLimit && !adopted; ++i) {
+        frame();
+        W::IWeatherLayout* pending = weather->GetPendingLayout();
+        if (pending != nullptr && CubeMaps::Made(pending->GetLayoutManager()) && ++framesWithObjects == 10) {
+          EXPECT_TRUE(pending->AreTimelinesCollected());
+          EXPECT_FALSE(pending->IsReady());
+          EXPECT_TRUE(weather->GetOutputs().IsEmpty());
+          ASSERT_TRUE(maps.Bind(pending->GetLayoutManager()));
+        }
+        adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr;
+      }
+      EXPECT_GE(framesWithObjects, 10);
+      ASSERT_TRUE(adopted);
+      auto* day = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
+      ASSERT_NE(day, nullptr);
+      const W::WeatherLayoutStates& states = day->GetStates();
+      // Every clip registered by its class.
+      ASSERT_EQ(states.GetLightClips().count(kSunLight), 1u);
+      ASSERT_NE(states.GetCelestialSphereClip(), nullptr);
+      ASSERT_EQ(states.GetMaterialClips().size(), 1u);
+      const auto& materialKey = states.GetMaterialClips().begin()->first;
+      EXPECT_EQ(materialKey, (W::WeatherLayoutStates::MaterialKey{kMaterial.first, kMaterial.second,
+                                                                  kMaterial.name, kMaterial.fourth}));
+      ASSERT_EQ(states.GetEnvMapClips().count(kEnvBase), 1u);
+      W::IWeatherClip* envMap = states.GetEnvMapClips().at(kEnvBase);
+      // The output environment maps: one target named after the base map.
+      const auto& outputs = weather->GetOutputs().GetEnvironmentMaps();
+      ASSERT_EQ(outputs.count(kEnvBase), 1u);
+      ASSERT_EQ(outputs.at(kEnvBase).size(), 1u);
+      EXPECT_EQ(outputs.at(kEnvBase)[0]->GetResourceId(), maps.Map(0)->GetResourceId());
+      // The output light triple of the sun, bound into the output draw environment.
+      Renderer::LightNode* outputSun = weather->GetOutputs().FindLight(kSunLight, 0);
+      ASSERT_NE(outputSun, nullptr);
+
+      weather->SetUseFixedTime(1);
+      for (std::uint32_t seconds : {0u, 10800u, 21600u, 43200u, 64800u, 85000u}) {
+        SCOPED_TRACE(seconds);
+        weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+        // The first frame positions the clips and they sample; the second
+        // blends what they sampled into the outputs.
+        frame();
+        frame();
+        const double fraction = weather->GetTimeOfDayFraction();
+        const auto set =
+            static_cast<std::int32_t>(static_cast<float>(kDayFrames * Tools::WeatherData::kTicksPerFrame) *
+                                      static_cast<float>(fraction));
+        const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
+        // The light: the output light is the blend of the weather with itself.
+        const YORB::Ulka::Engine::Math::Vector colour = outputSun->GetColor();
+        EXPECT_NEAR(colour.x, kSunClip.colour[0].At(t, kDayFrames), 1e-5);
+        EXPECT_NEAR(colour.y, kSunClip.colour[1].At(t, kDayFrames), 1e-5);
+        EXPECT_NEAR(colour.z, kSunClip.colour[2].At(t, kDayFrames), 1e-5);
+        // The celestial sphere's own block: ambient and diffuse.
+        const float* sphere = states.GetCelestialSphereClip()->GetCelestialSource();
+        ASSERT_NE(sphere, nullptr);
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_NEAR(sphere[i], kCelestial.ambient[static_cast<std::size_t>(i)].At(t, kDayFrames), 1e-5)
+              << i;
+          EXPECT_NEAR(sphere[4 + i], kCelestial.diffuse[static_cast<std::size_t>(i)].At(t, kDayFrames), 1e-5)
+              << i;
+        }
+        // The environment map: the base map's identity names the output, the
+        // clip blends dawn (day frame 0) to dusk (frame 120) and back to dawn
+        // at the day's end.
+        ASSERT_EQ(envMap->GetEnvMapDescriptorCount(), 1u);
+        EXPECT_EQ(*envMap->GetEnvMapDescriptor(0), maps.Map(0)->GetResourceId());
+        ASSERT_EQ(envMap->GetEnvMapTextureCount(0), 1u);
+        ASSERT_EQ(envMap->GetEnvMapTextureCount(1), 1u);
+        const double frameOfDay = std::round(t);
+        const bool firstHalf = frameOfDay < kDayFrames / 2;
+        EXPECT_EQ(envMap->GetEnvMapTexture(0, 0), firstHalf ? maps.Map(1) : maps.Map(2));
+        EXPECT_EQ(envMap->GetEnvMapTexture(1, 0), firstHalf ? maps.Map(2) : maps.Map(1));
+        const double weight = (firstHalf ? frameOfDay : frameOfDay - kDayFrames / 2) / (kDayFrames / 2);
+        EXPECT_NEAR(envMap->GetEnvMapWeight(), weight, 1e-5);
+      }
+      actor->Release();
+      container.FlushReleasedActors();
+    }
+    impl.Stop();
+    PumpFiles();
+  }
   player->Finalize();
   Player::CutScenePlayer::DeleteGlobalInstance();
 }
