@@ -470,6 +470,19 @@ Bytes LayoutWriter::Write(HeaderOrder order) {
       Tools::LayoutData::WriteUnitRecord(
           b.Builder(), recordOffsets_[i] + kRecordHeaderSize, *records_[i].unitTree,
           [&recordAt](std::int32_t index) { return recordAt(RecordRef{index}); });
+  if (!reverbTable.empty()) {
+    constexpr std::uint32_t kReverbEntrySize = 12;
+    const std::uint32_t table = b.Allocate(reverbTable.size() * kReverbEntrySize);
+    for (std::size_t i = 0; i < reverbTable.size(); ++i) {
+      const auto at = table + static_cast<std::uint32_t>(i) * kReverbEntrySize;
+      b.SetPointer(at, b.TextOrNull(reverbTable[i].drawEnvironment));
+      PutF32(b.Image(), at + 4, reverbTable[i].level);
+      b.Image()[at + 8] = reverbTable[i].zoneBit;
+    }
+    PutU32(b.Image(), kImageFlagsAt, kImageReverbTableFlag);
+    b.SetPointer(static_cast<std::uint32_t>(kImageReverbTableAt), table);
+    PutU32(b.Image(), kImageReverbCountAt, static_cast<std::uint32_t>(reverbTable.size()));
+  }
   b.Allocate(0);  // the image ends on a word
   Bytes image = std::move(b.Image());
   imageSize_ = static_cast<std::uint32_t>(image.size());

@@ -27,6 +27,11 @@ using Vec3 = std::array<float, 3>;
 
 constexpr std::size_t kFileHeaderSize = 48;
 constexpr std::size_t kImageHeaderSize = 24;
+// The image header's flags word, the sky's reverb table and its count.
+constexpr std::size_t kImageFlagsAt = 8;
+constexpr std::size_t kImageReverbTableAt = 12;
+constexpr std::size_t kImageReverbCountAt = 16;
+constexpr std::uint32_t kImageReverbTableFlag = 1u << 2;
 
 // Class paths of the records the layout core reads.
 namespace ClassPath {
@@ -151,6 +156,15 @@ class LayoutWriter {
     std::string package, text, group, project, projectVersion;
   };
   Info info;
+  // A sky's draw-environment reverb table, in the image header: 12-byte
+  // entries {name text, level, zone bit, 3 zero bytes}; the header's flags
+  // word says it is there.
+  struct ReverbEntry {
+    std::string drawEnvironment;
+    float level = 0.0f;
+    std::uint8_t zoneBit = 0;
+  };
+  std::vector<ReverbEntry> reverbTable;
 
   // A record of any class: body bytes from offset 16 on (the record header
   // {name code, class, name, 0} is written by the writer), pointer fields

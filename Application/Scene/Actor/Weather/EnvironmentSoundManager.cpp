@@ -62,6 +62,14 @@ void DrawEnvReverb::Update(float seconds, bool active) {
   }
 }
 
+bool ReadSkyReverbHeader(std::span<const std::uint8_t> image, SkyReverbHeader& out) {
+  if (image.size() < kLayoutHeaderSize) return false;
+  std::memcpy(&out.flags, image.data() + kLayoutHeaderFlagsAt, sizeof(out.flags));
+  std::memcpy(&out.tableOffset, image.data() + kLayoutHeaderReverbTableAt, sizeof(out.tableOffset));
+  std::memcpy(&out.count, image.data() + kLayoutHeaderReverbCountAt, sizeof(out.count));
+  return true;
+}
+
 std::vector<DrawEnvReverb> ReadSkyReverbTable(std::span<const std::uint8_t> image, std::uint32_t count,
                                               std::uint32_t tableOffset) {
   std::vector<DrawEnvReverb> table;

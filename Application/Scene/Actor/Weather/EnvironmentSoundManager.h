@@ -72,6 +72,20 @@ class DrawEnvReverb {
   std::uint8_t zoneBit_ = 0;
 };
 
+// Where a layout image's header says whether it carries the sky's reverb
+// table: the flags word (bit 2), the table's offset and its count.
+inline constexpr std::size_t kLayoutHeaderFlagsAt = 8;
+inline constexpr std::size_t kLayoutHeaderReverbTableAt = 12;
+inline constexpr std::size_t kLayoutHeaderReverbCountAt = 16;
+inline constexpr std::size_t kLayoutHeaderSize = 24;
+struct SkyReverbHeader {
+  std::uint32_t flags = 0;
+  std::uint32_t tableOffset = 0;
+  std::uint32_t count = 0;
+};
+// False when the image is shorter than its header.
+bool ReadSkyReverbHeader(std::span<const std::uint8_t> image, SkyReverbHeader& out);
+
 // The sky's reverb table: `count` 12-byte entries {u32 offset of the name
 // text in the image, f32 level, u8 zone bit, 3 bytes} at `tableOffset`.
 // Entries reaching past the image, or whose name is not a terminated text

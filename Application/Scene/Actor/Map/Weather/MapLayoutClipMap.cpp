@@ -3,6 +3,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
+#include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 
@@ -38,6 +39,11 @@ Application::Scene::Cut::Clip::IWeatherLayoutClipTarget* MapLayoutClipMap::GetWe
     if (seen++ == index) return &weather->GetClipTarget();
   }
   return nullptr;
+}
+
+Application::Scene::Cut::Clip::IEnvironmentSoundClipTarget* MapLayoutClipMap::GetEnvironmentSoundManager() {
+  auto* binding = map_ != nullptr ? dynamic_cast<MapWeatherBinding*>(map_->GetManagers().weather) : nullptr;
+  return binding != nullptr ? &binding->GetEnvironmentSound().GetManager() : nullptr;
 }
 
 }  // namespace Application::Scene::Actor::Map::Weather

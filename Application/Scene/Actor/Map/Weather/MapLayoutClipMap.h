@@ -26,10 +26,8 @@ class MapLayoutClipMap : public Application::Scene::Cut::Clip::ILayoutClipMap {
   // The weather layouts (kind 0) of the weather list, in order.
   std::int32_t GetWeatherLayoutCount() const override;
   Application::Scene::Cut::Clip::IWeatherLayoutClipTarget* GetWeatherLayout(std::int32_t index) override;
-  // The map has no environment sound manager yet.
-  Application::Scene::Cut::Clip::IEnvironmentSoundClipTarget* GetEnvironmentSoundManager() override {
-    return nullptr;
-  }
+  // The map's environment sound manager (null without a map).
+  Application::Scene::Cut::Clip::IEnvironmentSoundClipTarget* GetEnvironmentSoundManager() override;
 
  private:
   MapLayoutActor* map_ = nullptr;

@@ -71,7 +71,7 @@ void ApplyBinding(Layout::TalmereDrawEnvInterface& binding, bool reset) {
 
 MapWeatherBinding::MapWeatherBinding(Layout::TalmereLayoutWorld& world, IMapActorHost& host,
                                      std::int32_t sceneWorld)
-    : world_(world), host_(host), manager_(sceneWorld, *this) {
+    : world_(world), host_(host), manager_(sceneWorld, *this), envSound_(sceneWorld, world, host, manager_) {
   // Weather and sky layouts get their own classes while the binding lives.
   // Their names come from the region table (the weather's name is reported
   // to the element).

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
+#include "Application/Scene/Actor/Map/Weather/MapEnvironmentSound.h"
 #include "Application/Scene/Actor/Weather/WeatherCutState.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
@@ -61,6 +62,7 @@ class MapWeatherBinding final : public IMapWeather,
   WeatherManager* FindWeatherManager() override { return &manager_; }
   const WeatherManager& GetManager() const { return manager_; }
   WeatherCutState& GetCutState() { return cutState_; }
+  MapEnvironmentSound& GetEnvironmentSound() { return envSound_; }
 
   // IMapWeather: what the map actor asks.
   void SetRegion(std::uint32_t region, std::uint32_t weather) override;
@@ -69,7 +71,11 @@ class MapWeatherBinding final : public IMapWeather,
   void ClearAll() override { manager_.ClearAll(); }
   void RemoveAllWeather(bool clear) override;
   void RemoveSky() override { manager_.RemoveSky(); }
-  void Update(std::uint32_t frameTicks) override { manager_.Update(frameTicks); }
+  // The weather, then the environment sound (which reads the weather's sky).
+  void Update(std::uint32_t frameTicks) override {
+    manager_.Update(frameTicks);
+    envSound_.Update(frameTicks);
+  }
   void LateUpdate() override { manager_.LateUpdate(); }
   void SetUseFixedTime(std::uint32_t value) override {
     manager_.SetUseFixedTime(static_cast<std::int32_t>(value));
@@ -151,6 +157,7 @@ class MapWeatherBinding final : public IMapWeather,
   MapLayoutActor* map_ = nullptr;
   WeatherManager manager_;
   WeatherCutState cutState_{manager_};
+  MapEnvironmentSound envSound_;
 };
 
 // The current map layout actor's weather manager; null when no map is

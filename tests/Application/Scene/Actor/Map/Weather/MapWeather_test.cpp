@@ -24,6 +24,7 @@
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
+#include "Application/Scene/Actor/Map/Weather/MapEnvironmentSound.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
@@ -117,8 +118,9 @@ std::vector<std::uint8_t> WeatherImage(const Fog& fog) {
 // is the sun).
 constexpr float kFirstSun[3] = {1.0f, 100.0f, 2.0f};
 constexpr float kLastSun[3] = {-30.0f, 250.0f, 40.0f};
-std::vector<std::uint8_t> SkyImage() {
+std::vector<std::uint8_t> SkyImage(const std::vector<LayoutFiles::LayoutWriter::ReverbEntry>& reverbs = {}) {
   LayoutFiles::LayoutWriter writer;
+  writer.reverbTable = reverbs;
   writer.AddSettings(LayoutFiles::Settings{});
   Tools::LayoutData::ModelDescription model;
   model.model = W::kSunObjectName;
@@ -373,6 +375,67 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
     container.FlushReleasedActors();
     EXPECT_TRUE(world->Layouts().empty());
     EXPECT_EQ(W::GetWeatherManager(), nullptr);
+  }
+  impl.Stop();
+  PumpFiles();
+}
+
+// The sky's layout header carries its draw-environment reverb table: the
+// map's environment sound manager reads it once the sky is there, in table
+// order, and with the camera in none of its environments the reverb stays
+// 0. The layout clips find the same manager through the map.
+TEST_F(MapWeatherTest, TheSkysReverbTableReachesTheMapsEnvironmentSound) {
+  const std::vector<LayoutFiles::LayoutWriter::ReverbEntry> reverbs = {
+      {kEnvName, 0.9f, 0}, {"cave", 0.5f, 1}, {"hall", 0.25f, 0}};
+  WriteRegion();
+  Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage(reverbs)));
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  SceneThreadImpl::LayoutHooks hooks;
+  hooks.install = &L::InstallSceneLayout;
+  hooks.interval = &L::RunMapQueuePasses;
+  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
+  impl.SetLayoutHooks(hooks);
+  impl.Start();
+  {
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    Application::Scene::Actor::Map::Sound::EnvironmentSoundManager* sound = W::GetEnvironmentSoundManager();
+    ASSERT_NE(sound, nullptr);
+    auto* clipMap = dynamic_cast<Application::Scene::Cut::Clip::ILayoutClipMap*>(
+        static_cast<Application::Scene::Interfaces::IMapLayoutActor*>(map));
+    ASSERT_NE(clipMap, nullptr);
+    EXPECT_EQ(clipMap->GetEnvironmentSoundManager(), sound);
+    EXPECT_TRUE(sound->GetReverbEntries().empty());
+    const std::uint32_t command = kRegion | (kDayWeather << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
+    ASSERT_NE(weather->GetSky(), nullptr);
+    Frame(impl, *actor);
+    const auto& entries = sound->GetReverbEntries();
+    ASSERT_EQ(entries.size(), reverbs.size());
+    for (std::size_t i = 0; i < reverbs.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(entries[i].GetName(), reverbs[i].drawEnvironment);
+      EXPECT_EQ(entries[i].GetTarget(), reverbs[i].level);
+      EXPECT_EQ(entries[i].GetZoneBit(), reverbs[i].zoneBit);
+      EXPECT_EQ(entries[i].GetCurrent(), 0.0f);
+    }
+    // No camera over the map: no environment, every entry stays silent.
+    for (int i = 0; i < 30; ++i) Frame(impl, *actor);
+    EXPECT_EQ(sound->GetEnvironmentName(), "");
+    EXPECT_EQ(sound->GetReverbLevel(), 0.0f);
+    EXPECT_NE(sound->DescribeState().find("CurrentReverbLevel= 0.00"), std::string::npos);
+    actor->Release();
+    container.FlushReleasedActors();
+    EXPECT_EQ(W::GetEnvironmentSoundManager(), nullptr);
   }
   impl.Stop();
   PumpFiles();

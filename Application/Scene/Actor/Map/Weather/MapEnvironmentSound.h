@@ -1,0 +1,80 @@
+#pragma once
+
+// The map's environment sound: the environment sound manager with the map
+// as its scene (the layout world's first layout cast down under the camera,
+// the map's focus actor, the weather's sky and the reverb table of its
+// layout header) and the sound system's loops and reverb. The weather
+// binding owns it and updates it every frame after the weather manager.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
+#include "Application/Scene/Actor/Weather/SdEnvironmentSound.h"
+
+namespace Application::Scene::Actor::Map {
+class IMapActorHost;
+namespace Layout {
+class TalmereLayoutWorld;
+}
+}  // namespace Application::Scene::Actor::Map
+
+namespace Application::Scene::Actor::Map::Weather {
+
+class WeatherManager;
+
+// Ray constants of the environment look-up: the layout ray cast's filter
+// word, and every collision group (no collision filter).
+inline constexpr std::uint16_t kEnvironmentRayFilter = 2;
+inline constexpr std::uint32_t kEnvironmentRayMask = ~0u;
+// The per-face word's draw-environment slot (bits 7-11) and zone bit (12).
+inline constexpr std::uint32_t kFaceDrawEnvShift = 7;
+inline constexpr std::uint32_t kFaceDrawEnvMask = 0x1F;
+inline constexpr std::uint32_t kFaceZoneShift = 12;
+
+class MapEnvSoundScene final : public Sound::IEnvSoundScene {
+ public:
+  MapEnvSoundScene(Layout::TalmereLayoutWorld& world, IMapActorHost& host, const WeatherManager& weather)
+      : world_(world), host_(host), weather_(weather) {}
+
+  // The map's layout world has a layout.
+  bool HasLayout() const override;
+  Sound::Vector GetCameraPosition() const override;
+  bool GetFocusPosition(Sound::Vector& out) const override;
+  // The layout ray cast against the world's first layout (the layout
+  // library's layout it stands for); a hit face of a
+  // mesh with the per-face word gives its zone bit and, when its slot names
+  // a draw environment of the hit layout, that environment and the layout's
+  // name.
+  bool CastDown(const Sound::Vector& start, const Sound::Vector& end, Sound::EnvironmentHit& hit) override;
+  const void* GetSky() const override;
+  bool GetSkyHeader(const void* sky, std::uint32_t& flags, const std::uint8_t*& image, std::size_t& size,
+                    std::uint32_t& count, std::uint32_t& tableOffset) const override;
+
+ private:
+  Layout::TalmereLayoutWorld& world_;
+  IMapActorHost& host_;
+  const WeatherManager& weather_;
+};
+
+class MapEnvironmentSound {
+ public:
+  MapEnvironmentSound(std::int32_t sceneWorld, Layout::TalmereLayoutWorld& layouts, IMapActorHost& host,
+                      const WeatherManager& weather)
+      : scene_(layouts, host, weather), manager_(sceneWorld, scene_, sound_) {}
+
+  Sound::EnvironmentSoundManager& GetManager() { return manager_; }
+  const Sound::EnvironmentSoundManager& GetManager() const { return manager_; }
+  void Update(std::int64_t elapsedTicks) { manager_.Update(elapsedTicks); }
+
+ private:
+  MapEnvSoundScene scene_;
+  Sound::SdEnvSoundSystem sound_;
+  Sound::EnvironmentSoundManager manager_;
+};
+
+// The current map layout actor's environment sound manager; null when no
+// map is loaded.
+Sound::EnvironmentSoundManager* GetEnvironmentSoundManager();
+
+}  // namespace Application::Scene::Actor::Map::Weather
