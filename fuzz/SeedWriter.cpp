@@ -1017,7 +1017,7 @@ LayoutFiles::Instance SeedInstance(const std::string& name, LayoutFiles::RecordR
 // and their id table, unit trees placed for the whole life and in a block;
 // in both header byte orders.
 // A weather (a draw environment with two fog entries) and a sky placing its
-// BGParts object "sky0_sun" twice.
+// BGParts object "sky0_sun" twice, with a reverb table in its header.
 void WriteWeatherLayoutSeeds() {
   LayoutFiles::LayoutWriter weather;
   weather.AddSettings(LayoutFiles::Settings{});
@@ -1031,6 +1031,7 @@ void WriteWeatherLayoutSeeds() {
   Write("weather_layout", "weather.byl", weather.Write());
   LayoutFiles::LayoutWriter sky;
   sky.AddSettings(LayoutFiles::Settings{});
+  sky.reverbTable = {{"dwev_0_field", 0.9f, 0}, {"dwev_1_cave", 0.4f, 1}};
   Tools::LayoutData::ModelDescription model;
   model.model = "sky0_sun";
   const LayoutFiles::RecordRef sun = Tools::LayoutData::AddBgModel(sky, 2, "sky0_sun", model);

@@ -2,12 +2,15 @@
 // read as the map's weather reads it (draw-environment records with their
 // copies and light sets, screen environments, the sky's sun), its records
 // blended into weather outputs with themselves, and its screen environments
-// blended in place, before the teardown.
+// blended in place, and the sky's reverb table read from the image header
+// as the environment sound reads it, before the teardown.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
+#include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
 #include "Application/Scene/Actor/Weather/ScreenEnvBlend.h"
 #include "Application/Scene/Actor/Weather/WeatherOutputs.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
@@ -51,6 +54,15 @@ void ReadAsWeather(L::LayoutManager& layout) {
   }
   W::SunPositionOf(&layout, W::FindSunInstance(&layout));
   records.Clear();
+  namespace S = Application::Scene::Actor::Map::Sound;
+  const auto& image = layout.GetImage();
+  const std::span<const std::uint8_t> bytes(image.Base(), image.Size());
+  S::SkyReverbHeader header;
+  if (S::ReadSkyReverbHeader(bytes, header) && (header.flags & S::kSkyReverbFlag) != 0) {
+    volatile float sum = 0.0f;
+    for (const S::DrawEnvReverb& entry : S::ReadSkyReverbTable(bytes, header.count, header.tableOffset))
+      sum = sum + entry.GetTarget() + static_cast<float>(entry.GetName().size());
+  }
 }
 
 }  // namespace
