@@ -94,6 +94,10 @@ class IMapModel {
   // Colour A of the model object: the model takes x, y and z and keeps its
   // own fourth value. A model without one ignores it.
   virtual void SetColorA(const Vector& value) { (void)value; }
+  // The model object's extra alpha (its third parameter vector, all four
+  // values), which the sky's weather blend hands its models. A model
+  // without one ignores it.
+  virtual void SetExAlpha(const Vector& value) { (void)value; }
 };
 
 // What the drawable needs of the layout it lies in and what the actors'

@@ -167,4 +167,8 @@ void SceneMapModel::SetColorA(const Vector& value) {
   model_.SetParameterA({value.x, value.y, value.z, own.w});
 }
 
+void SceneMapModel::SetExAlpha(const Vector& value) {
+  model_.SetParameterC(value);
+}
+
 }  // namespace Application::Scene::Actor::Map

@@ -75,6 +75,7 @@ class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
   float* FindMaterialVector(std::uint32_t material, const char* name) override;
   // The model object's colour A (x, y and z; its fourth value kept).
   void SetColorA(const Vector& value) override;
+  void SetExAlpha(const Vector& value) override;
 
  private:
   ModelObject& model_;

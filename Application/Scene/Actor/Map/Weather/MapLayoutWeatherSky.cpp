@@ -20,6 +20,10 @@ YORB::Ulka::Engine::Math::Vector MapLayoutWeatherSky::GetSunPosition() const {
   return layout != nullptr ? SunPositionOf(layout, sun_) : YORB::Ulka::Engine::Math::Vector{};
 }
 
+void MapLayoutWeatherSky::ApplyExAlpha(const char* name, const YORB::Ulka::Engine::Math::Vector& value) {
+  ApplyExAlphaIn(GetEngineLayout(), name, value);
+}
+
 ScreenEnvObject* MapLayoutWeatherSky::FindScreenEnvironment(const char* name) {
   return FindScreenEnvironmentIn(GetEngineLayout(), name);
 }

@@ -27,7 +27,9 @@ class MapLayoutWeatherSky : public MapLayoutWeatherBase {
   YORB::Ulka::Engine::Math::Vector GetSunPosition() const override;
   // The models' extra alpha is not reachable from the layout's BG objects
   // yet: nothing changes.
-  void ApplyExAlpha(const char*, const YORB::Ulka::Engine::Math::Vector&) override {}
+  // Every instance of the sky's BGChip and BGParts objects of that name takes
+  // the value as its model's extra alpha.
+  void ApplyExAlpha(const char* name, const YORB::Ulka::Engine::Math::Vector& value) override;
   ScreenEnvObject* FindScreenEnvironment(const char* name) override;
 
   // Finds the sun: the last instance of the BGParts base object "sky0_sun".

@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 #include "src/Lay/Library/TDynamicArray.h"
@@ -87,6 +90,34 @@ YORB::Ulka::Engine::Math::Vector SunPositionOf(const EngineLayout* layout, const
   YORB::Ulka::Engine::Math::Vector world;
   layout->LayoutToWorld(world, local);
   return world;
+}
+
+bool ApplyExAlphaToInstance(EngineInstance* instance, const YORB::Ulka::Engine::Math::Vector& value) {
+  const auto* property =
+      instance != nullptr
+          ? dynamic_cast<const Parvel::Layout::IModelInstanceObjectProperty*>(instance->GetInstanceProperty())
+          : nullptr;
+  const auto* drawable =
+      property != nullptr ? dynamic_cast<const LayDefaultModelObject*>(property->GetDrawable()) : nullptr;
+  IMapModel* model = drawable != nullptr ? drawable->GetModelObject(true) : nullptr;
+  if (model == nullptr) return false;
+  model->SetExAlpha(value);
+  return true;
+}
+
+std::size_t ApplyExAlphaIn(const EngineLayout* layout, const char* name,
+                           const YORB::Ulka::Engine::Math::Vector& value) {
+  if (layout == nullptr || name == nullptr) return 0;
+  std::size_t applied = 0;
+  for (const std::int32_t kind : {kBgChipKind, kBgPartsKind}) {
+    Parvel::Layout::ILayoutBaseObject* base = layout->FindBaseObjectOfKindByName(kind, name);
+    if (base == nullptr) continue;
+    Parvel::Common::TDynamicPointerArray<EngineInstance> instances;
+    base->CollectRelatedInstanceObjects(instances);
+    for (std::uint32_t i = 0; i < instances.GetCount(); ++i)
+      if (ApplyExAlphaToInstance(instances[i], value)) ++applied;
+  }
+  return applied;
 }
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -5,6 +5,7 @@
 // the sun of a sky. Free of the map layout so that the readers can be run
 // on any layout image.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,14 @@ void CollectWeatherRecords(const EngineLayout* layout, WeatherLayoutRecords& rec
 ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name);
 // The last instance object of the BGParts object "sky0_sun"; null when none.
 EngineInstance* FindSunInstance(const EngineLayout* layout);
+// The BG instance's model (its drawable's own, else its share group's)
+// takes `value` as its extra alpha; false without a BG property, drawable
+// or model.
+bool ApplyExAlphaToInstance(EngineInstance* instance, const YORB::Ulka::Engine::Math::Vector& value);
+// Every instance of the layout's BGChip and BGParts base objects named
+// `name` takes `value` as its model's extra alpha; answers how many did.
+std::size_t ApplyExAlphaIn(const EngineLayout* layout, const char* name,
+                           const YORB::Ulka::Engine::Math::Vector& value);
 // The schedules of the layout's time-line objects (kind 7), one per
 // instance whose property has one, in base-object and instance order.
 std::vector<YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator*>

@@ -16,6 +16,7 @@
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
+#include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "platform/D3D9/RecordingDevice.h"
@@ -555,6 +556,16 @@ TEST_F(MapModelSceneTest, TheLayoutClipsReachTheModelsColourAndMaterials) {
   EXPECT_FLOAT_EQ(modelObject.GetParameterA().x, 0.1f);
   EXPECT_FLOAT_EQ(modelObject.GetParameterA().z, 0.3f);
   EXPECT_FLOAT_EQ(modelObject.GetParameterA().w, 0.5f);
+
+  // The sky's weather blend hands the extra alpha to the model object (its
+  // third parameter vector, all four values).
+  const YORB::Ulka::Engine::Math::Vector exAlpha{0.25f, 0.5f, 0.75f, 0.4f};
+  ASSERT_TRUE(Weather::ApplyExAlphaToInstance(instance, exAlpha));
+  EXPECT_EQ(modelObject.GetParameterC().x, exAlpha.x);
+  EXPECT_EQ(modelObject.GetParameterC().y, exAlpha.y);
+  EXPECT_EQ(modelObject.GetParameterC().z, exAlpha.z);
+  EXPECT_EQ(modelObject.GetParameterC().w, exAlpha.w);
+  EXPECT_FALSE(Weather::ApplyExAlphaToInstance(nullptr, exAlpha));
 }
 
 }  // namespace
