@@ -249,30 +249,31 @@ void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
   outputs_.BlendScreenEnvironments(*a, *b, x);
 }
 
-namespace {
-
-// A layout's material clips as per-object values: layout id (first number),
-// object id (second number), name, channel (fourth key). The names point
-// into the clip table's keys.
-LayoutValues MaterialValuesOf(const IWeatherLayout& layout) {
-  LayoutValues values;
-  const auto* clips = layout.GetMaterialClips();
-  if (clips == nullptr) return values;
-  for (const auto& [key, clip] : *clips) {
-    Vector value{};
-    if (clip == nullptr || !clip->GetMaterialValue(value)) continue;
-    const auto& [first, second, name, fourth] = key;
-    values[static_cast<std::uint32_t>(first)][static_cast<std::uint32_t>(second)][name.c_str()]
-          [static_cast<std::uint32_t>(fourth)] = value;
-  }
-  return values;
-}
-
-}  // namespace
-
 void WeatherManager::BlendMaterials(const IWeatherLayout& newer, const IWeatherLayout& older, float x) {
-  if (newer.GetMaterialClips() == nullptr || older.GetMaterialClips() == nullptr) return;
-  BlendMaterialClips(*this, MaterialValuesOf(newer), MaterialValuesOf(older), x);
+  const auto* newClips = newer.GetMaterialClips();
+  const auto* oldClips = older.GetMaterialClips();
+  if (newClips == nullptr || oldClips == nullptr) return;
+  MaterialPairing& pairing = materialPairing_;
+  if (!pairing.valid || pairing.newer != &newer || pairing.older != &older ||
+      pairing.newerCount != newClips->size() || pairing.olderCount != oldClips->size()) {
+    pairing = MaterialPairing{true, &newer, &older, newClips->size(), oldClips->size(), {}};
+    for (const auto& [key, clip] : *newClips) {
+      const auto old = oldClips->find(key);
+      if (clip == nullptr || old == oldClips->end() || old->second == nullptr) continue;
+      pairing.pairs.push_back(MaterialPair{clip, old->second, &key, nullptr});
+    }
+  }
+  for (MaterialPair& pair : pairing.pairs) {
+    Vector a{};
+    Vector b{};
+    if (!pair.newer->GetMaterialValue(a) || !pair.older->GetMaterialValue(b)) continue;
+    if (pair.slot == nullptr) {
+      const auto& [first, second, name, fourth] = *pair.key;
+      pair.slot = &layoutValues_[{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second), name,
+                                  static_cast<std::uint32_t>(fourth)}];
+    }
+    *pair.slot = Weather::Blend(a, b, x);
+  }
 }
 
 void WeatherManager::BlendExAlpha(IWeatherLayout& newer, IWeatherLayout& older, float x) {
@@ -323,6 +324,7 @@ void WeatherManager::AddLayout(WeatherLayoutId id, IWeatherLayout* layout, std::
   if (entries_.size() >= kMostWeathers) RemoveEntry(pending_ == entries_[0].layout ? 1 : 0, true);
   entries_.push_back(Entry{id, FindWeatherCode(id), layout});
   outputs_.ForgetPairing();
+  materialPairing_.valid = false;
   elapsed_ = WeatherTime{};
   RefreshNames();
   if (entries_.size() == 1) {
@@ -338,6 +340,7 @@ void WeatherManager::RemoveEntry(std::size_t position, bool clearing) {
   IWeatherLayout* layout = entries_[position].layout;
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
   outputs_.ForgetPairing();
+  materialPairing_.valid = false;
   if (pending_ == layout) pending_ = nullptr;
   // The outputs' environment-map slots that still point at the going
   // weather's textures take the staying weather's (or none).

@@ -299,6 +299,24 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   EnvMapTargetMaker envMapTargets_ = &CreateBlendTarget;
   FourWayTextureBlend envMapBlend_ = &DeviceEnvMapBlend;
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::string, std::uint32_t>, Vector> layoutValues_;
+  // The material clips both weathers have, paired once per weather change
+  // (again when either's clip table changes size); each keeps its slot in
+  // the values table once written (map entries stay put).
+  struct MaterialPair {
+    IWeatherClip* newer = nullptr;
+    IWeatherClip* older = nullptr;
+    const IWeatherLayout::MaterialKey* key = nullptr;
+    Vector* slot = nullptr;
+  };
+  struct MaterialPairing {
+    bool valid = false;
+    const IWeatherLayout* newer = nullptr;
+    const IWeatherLayout* older = nullptr;
+    std::size_t newerCount = 0;
+    std::size_t olderCount = 0;
+    std::vector<MaterialPair> pairs;
+  };
+  MaterialPairing materialPairing_;
 };
 
 }  // namespace Application::Scene::Actor::Map::Weather

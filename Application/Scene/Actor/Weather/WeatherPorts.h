@@ -56,10 +56,8 @@ class IWeatherLayout {
   virtual const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const { return nullptr; }
   // The weather's material clips by (first number, second number, name,
   // fourth key); null when it has none.
-  virtual const std::map<std::tuple<std::int32_t, std::int32_t, std::string, std::int32_t>, IWeatherClip*>*
-  GetMaterialClips() const {
-    return nullptr;
-  }
+  using MaterialKey = std::tuple<std::int32_t, std::int32_t, std::string, std::int32_t>;
+  virtual const std::map<MaterialKey, IWeatherClip*>* GetMaterialClips() const { return nullptr; }
   // The sky: every instance of its BGChip and BGParts base objects named
   // `name` gets the value as its model's extra alpha.
   virtual void ApplyExAlpha(const char* name, const YORB::Ulka::Engine::Math::Vector& value) = 0;

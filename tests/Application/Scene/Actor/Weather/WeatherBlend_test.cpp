@@ -346,6 +346,34 @@ TEST(WeatherBlendTest, TheBlendStepBlendsTheWeathersMaterialClipsByKey) {
   w.weather.RemoveAllWeather();
 }
 
+// The clips are paired once per weather change; a clip registered later
+// (the tables grow) is paired on the next frame.
+TEST(WeatherBlendTest, MaterialClipsRegisteredLaterArePairedOnTheNextFrame) {
+  Weathers w;
+  MaterialClip dayWater(Vector{0, 10, 20, 30});
+  MaterialClip nightWater(Vector{4, 14, 24, 34});
+  MaterialClip dayMoss(Vector{1, 1, 1, 1});
+  MaterialClip nightMoss(Vector{3, 5, 7, 9});
+  w.day.materials[{1, 2, "mat_water", 3}] = &dayWater;
+  w.night.materials[{1, 2, "mat_water", 3}] = &nightWater;
+  w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
+  w.weather.Update(kFrameTicks);
+  w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
+  w.weather.Update(kFrameTicks);
+  Vector out{};
+  EXPECT_FALSE(w.weather.GetLayoutValue(4, 5, "mat_moss", 0, out));
+  w.day.materials[{4, 5, "mat_moss", 0}] = &dayMoss;
+  w.night.materials[{4, 5, "mat_moss", 0}] = &nightMoss;
+  const double x = w.weather.GetTransitionProgress();
+  w.weather.Update(kFrameTicks);
+  ASSERT_TRUE(w.weather.GetLayoutValue(4, 5, "mat_moss", 0, out));
+  EXPECT_NEAR(out.y, Lerp(1.0, 5.0, x), 1e-5);
+  EXPECT_NEAR(out.w, Lerp(1.0, 9.0, x), 1e-5);
+  ASSERT_TRUE(w.weather.GetLayoutValue(1, 2, "mat_water", 3, out));
+  EXPECT_NEAR(out.x, Lerp(0.0, 4.0, x), 1e-5);
+  w.weather.RemoveAllWeather();
+}
+
 TEST(WeatherBlendTest, RecordsRebuiltOrWeathersReplacedArePairedAnew) {
   Weathers w;
   FakeLayout third("weather_rain");
