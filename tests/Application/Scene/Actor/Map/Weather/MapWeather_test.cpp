@@ -473,7 +473,9 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
-  if (player->GetSchedulerParameter() == nullptr) ASSERT_TRUE(player->Initialize(nullptr, 0));
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
   SceneModule scene(test.config_, &test.window_, &test.fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
   SceneThreadImpl::LayoutHooks hooks;
@@ -713,7 +715,9 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
   Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
-  if (player->GetSchedulerParameter() == nullptr) ASSERT_TRUE(player->Initialize(nullptr, 0));
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
   CubeMaps maps;
   {
     SceneModule scene(config_, &window_, &fileThread_, 100);
