@@ -107,7 +107,10 @@ class ActorVisualOwner : public CharaVisualOwner {
     return true;
   }
   std::uint32_t GetVisualGroupId() const override { return actor_->GetGroupId(); }
-  void SetSoundData(std::int32_t, const std::string&) override {}
+  // The top's sound-id file fills part `set` of the sound table.
+  void SetSoundData(std::int32_t set, const std::string& path) override {
+    actor_->GetSound().LoadTablePart(set, path);
+  }
   void OnVisualReady(std::uint32_t scaleEntry) override {
     actor_->OnModelReady();
     actor_->SetScaleValue(scaleEntry);

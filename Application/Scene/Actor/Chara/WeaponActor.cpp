@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Application/Scene/Actor/Chara/CharaSoundIdFile.h"
 #include "Application/Scene/Actor/Chara/Cib/CibBody.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
@@ -12,8 +13,8 @@
 namespace Application::Scene::Actor::Chara {
 
 bool WeaponSoundController::GetSoundId(std::uint32_t index, std::uint32_t& id) const {
-  if (index >= table_.size() / sizeof(std::uint32_t)) return false;
-  std::memcpy(&id, table_.data() + index * sizeof(std::uint32_t), sizeof id);
+  if (index >= table_.size()) return false;
+  id = table_[index];
   return true;
 }
 
@@ -197,9 +198,9 @@ Cib::RecordNode* WeaponActor::FindOwnWeaponRecord() const {
 
 void WeaponActor::SetWeaponSoundData(const std::string& path) {
   sounds_.Clear();
-  std::vector<std::uint8_t> bytes;
-  if (services_.readSoundTable != nullptr && services_.readSoundTable(path, bytes))
-    sounds_.SetTable(std::move(bytes));
+  const auto read = services_.readSoundTable != nullptr ? services_.readSoundTable : &ReadSoundIdFile;
+  std::vector<std::uint32_t> ids;
+  if (read(path, ids)) sounds_.SetTable(std::move(ids));
 }
 
 void RegisterWeaponActorCreator(TalmereActorFactory& factory, const WeaponActorServices& services) {

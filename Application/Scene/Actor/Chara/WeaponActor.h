@@ -50,8 +50,9 @@ struct WeaponActorServices {
   // Null: the actor's own visual event over its resources (the program's).
   CharaVisualHost* visualHost = nullptr;
   IWeaponMotions* motions = nullptr;
-  // Reads the weapon's sound table file (".sri"); false when it is missing.
-  bool (*readSoundTable)(const std::string& path, std::vector<std::uint8_t>& out) = nullptr;
+  // Reads the weapon's sound-id file (".sri"); false when it is missing.
+  // Null: `ReadSoundIdFile`, the file below the data root.
+  bool (*readSoundTable)(const std::string& path, std::vector<std::uint32_t>& ids) = nullptr;
   // The first "cibw" record among the weapon's resources, or null; null:
   // the first one under the actor's resource root.
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::BindResourceNode* (*findWeaponRecord)(
@@ -61,14 +62,14 @@ struct WeaponActorServices {
 // The weapon's sound id table: 32-bit ids, one per sound index.
 class WeaponSoundController {
  public:
-  void SetTable(std::vector<std::uint8_t> bytes) { table_ = std::move(bytes); }
+  void SetTable(std::vector<std::uint32_t> ids) { table_ = std::move(ids); }
   void Clear() { table_.clear(); }
   bool HasTable() const { return !table_.empty(); }
   // The id at the index; false when the index is past the table.
   bool GetSoundId(std::uint32_t index, std::uint32_t& id) const;
 
  private:
-  std::vector<std::uint8_t> table_;
+  std::vector<std::uint32_t> table_;
 };
 
 class WeaponActor : public UlkaActor, public WeaponVisualOwner {

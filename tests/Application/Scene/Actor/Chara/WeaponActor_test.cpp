@@ -92,10 +92,7 @@ TEST(WeaponActor, ANewMotionBlendsInOverItsLengthAndTheOldOneStaysAtFullWeight) 
 TEST(WeaponActor, SoundsComeFromTheTableAndAnIndexPastItPlaysNothing) {
   WeaponFixture f;
   EXPECT_FALSE(f.weapon->PlayWeaponSound(0)) << "no table";
-  std::vector<std::uint8_t> table(8);
-  const std::uint32_t ids[2] = {0x1234, 0x5678};
-  std::memcpy(table.data(), ids, sizeof ids);
-  f.weapon->GetSounds().SetTable(table);
+  f.weapon->GetSounds().SetTable({0x1234, 0x5678});
   std::uint32_t id = 0;
   struct Case {
     std::uint32_t index;
