@@ -13,10 +13,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 #include "Application/Scene/Actor/Chara/CharaVisualHost.h"
+
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+class ResourceNode;
+}
 
 namespace Application::Scene {
 class TalmereResourceContext;
@@ -125,6 +130,13 @@ class CharaVisual : public CharaVisualPhaseListener {
   std::int32_t GetLoadedActionSet() const { return SignedNibble(6); }
   std::int32_t GetWantedActionSet() const { return SignedNibble(2); }
   const std::array<std::uint8_t, 6>& GetEquipmentCategories() const { return categories_; }
+  // The nodes that arrived in the slots requested as model parts, in slot
+  // order (what the character's model is built from); none over a host that
+  // is not the world's resource event.
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*> GetModelPartNodes() const;
+  bool IsModelPartSlot(std::int32_t slot) const {
+    return slot >= 0 && slot < kSlotCount && ((modelParts_ >> slot) & 1u) != 0;
+  }
 
   void OnAllReady(const CharaRowSet* const* sets, std::int32_t sheetCount, std::int32_t phase) override;
 
@@ -172,6 +184,9 @@ class CharaVisual : public CharaVisualPhaseListener {
   std::array<std::array<char, 5>, kActionNames> actionNames_{};
   std::uint16_t actionNumber_ = 0;
   std::array<std::uint8_t, 6> categories_{};
+  // Bit n: slot n was requested as a model part since the last reset.
+  std::uint64_t modelParts_ = 0;
+  static_assert(kSlotCount <= 64);
 };
 
 }  // namespace Application::Scene::Actor::Chara

@@ -166,6 +166,17 @@ bool WeaponActor::PlayWeaponSound(std::uint32_t index) {
   return true;
 }
 
+void WeaponActor::TakeLoadedNodes() {
+  YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = GetModelObject();
+  if (ownHost_ == nullptr || model == nullptr) return;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* body =
+      ownHost_->GetNode(WeaponVisual::kSlotBody);
+  if (body == nullptr) return;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* const nodes[] = {body};
+  // Built hidden: the rebuild shows the weapon once it is placed.
+  model->CreateModel(nodes, 1, false, kAllDrawLayers, false);
+}
+
 void WeaponActor::OnModelRebuilt() {
   Vector position{};
   GetPosition(position);

@@ -79,6 +79,8 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   // The "var_wep" sheet: one row, the weapon's.
   static constexpr const char* kWeaponSheet = "var_wep";
   static constexpr std::int32_t kWeaponSheetRows = 1;
+  // The weapon draws in every layer its model's drawing asks for.
+  static constexpr std::uint32_t kAllDrawLayers = 0xFFFFFFFFu;
 
   WeaponActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world,
               const WeaponActorServices& services);
@@ -139,7 +141,12 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   // WeaponVisualOwner.
   bool IsWeaponActive() const override { return IsEnabled(); }
   void DropModelAndSchedule() override {}
-  void TakeLoadedNodes() override {}
+  // The body model's node (the model part) becomes the weapon's model,
+  // built on the model object itself: the actor's model creation would
+  // release the model through ReleaseModel and so unload the visual from
+  // within its own completion. A visual host given from outside keeps its
+  // nodes (nothing is built).
+  void TakeLoadedNodes() override;
   CharaDressTarget* GetDressTarget() override { return nullptr; }
   void RefreshDrawable() override {}
   // Hides the new model and places it where the actor is, binds the
