@@ -334,6 +334,7 @@ class CharaActor : public UlkaActor,
   CharaColorController& GetColor() { return color_; }
   CharaScaleController& GetScaleController() { return scale_; }
   CharaWeaponController& GetWeapons() { return weapons_; }
+  const CharaWeaponController& GetWeapons() const { return weapons_; }
   CharaFootController& GetFoot() { return foot_; }
   CharaSoundController& GetSound() { return sound_; }
   CharaNamePlateController& GetNamePlate() { return namePlate_; }

@@ -121,6 +121,12 @@ class CharaVisual : public CharaVisualPhaseListener {
   std::int32_t GetBodyClass() const;
   std::int32_t GetModelGroupIndex() const;
   void LoadPartCodes(std::int32_t first, std::int32_t end);
+  // The weapon code of a slot: part code A of its entry ("emp" until the
+  // codes are loaded); empty for slots above 8.
+  std::string GetWeaponCode(std::uint32_t slot) const {
+    return slot < static_cast<std::uint32_t>(kWeaponSlots) ? std::string(partCodes_[0][slot].data())
+                                                           : std::string();
+  }
 
   const std::string& GetRootPath() const { return rootPath_; }
   const std::string& GetBName() const { return bName_; }

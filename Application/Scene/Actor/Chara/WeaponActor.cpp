@@ -181,6 +181,7 @@ void WeaponActor::OnModelRebuilt() {
   Vector position{};
   GetPosition(position);
   Show(false);
+  SetFadeValue(0.0f);
   // Setting the position again places the new model.
   SetPosition(position);
   cibw_.reset();

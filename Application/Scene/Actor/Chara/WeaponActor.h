@@ -100,6 +100,11 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   // nothing without an application model object.
   void SetModelVariant(std::uint32_t variant);
   void PlayMotion(const char* name, std::uint32_t tag, std::int32_t blendFrames);
+  // The weapon's fade (0-1): the owner's alpha times the slot's, set by the
+  // character's weapon controller every frame; 0 after a rebuild. Kept for
+  // the drawing (the model object has no alpha of its own).
+  void SetFadeValue(float value) { fade_ = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+  float GetFadeValue() const { return fade_; }
   // False when the actor is not active or has no table; true otherwise,
   // also for an index past the table (which plays nothing).
   bool PlayWeaponSound(std::uint32_t index);
@@ -178,6 +183,7 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
 
   WeaponActorServices services_;
   WeaponSoundController sounds_;
+  float fade_ = 0.0f;
   // Made before the visual and gone after it.
   std::unique_ptr<CharaVisualEvent> ownHost_;
   std::unique_ptr<WeaponVisual> visual_;
