@@ -873,6 +873,12 @@ void EquipParamSeeds() {
     bytes.insert(bytes.end(), table.begin(), table.end());
     Write("chara_sound_table", "part" + std::to_string(part) + ".bin", bytes);
   }
+  // Sound-id files: a weapon's three ids, and one with a trailing half word.
+  Write("sound_id_file", "weapon.sri", CharaDataFiles::WriteSoundIdFile({0x2710, 0x2711, 0x2712}));
+  CharaDataFiles::Bytes ragged = CharaDataFiles::WriteSoundIdFile({0x00C80001, 0x00C80002});
+  ragged.push_back(0x7F);
+  ragged.push_back(0x01);
+  Write("sound_id_file", "ragged.sri", ragged);
 }
 
 // A placed unit tree with a folder, and the same with the folder missing.

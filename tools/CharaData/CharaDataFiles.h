@@ -116,5 +116,10 @@ std::vector<NamedRecord> SampleRecords();
 // A part of a character's sound table: 32-bit little-endian sound ids, one
 // per index from the part's first index (0 = no sound).
 Bytes WriteSoundTablePart(const std::vector<std::uint32_t>& ids);
+// A sound-id file (".sri") of a top or a weapon: the same words, one per
+// sound index, nothing else.
+inline Bytes WriteSoundIdFile(const std::vector<std::uint32_t>& ids) {
+  return WriteSoundTablePart(ids);
+}
 
 }  // namespace CharaDataFiles

@@ -1,10 +1,12 @@
 // charadata_write: a resource file holding one record of every
 // character-info kind (the writer's sample set), or a cut data set's motion
-// list.
+// list, or a sound-id file (".sri") of a top or a weapon.
 //   charadata_write <out>
 //   charadata_write --cut-list <out> <motion name>...
+//   charadata_write --sound-ids <out> <sound id>...
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -33,9 +35,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> names(argv + 3, argv + argc);
     return Save(argv[2], CharaDataFiles::WriteCutList(names));
   }
+  if (argc >= 3 && std::strcmp(argv[1], "--sound-ids") == 0) {
+    std::vector<std::uint32_t> ids;
+    for (int i = 3; i < argc; ++i) {
+      char* end = nullptr;
+      const unsigned long id = std::strtoul(argv[i], &end, 0);
+      if (end == argv[i] || *end != '\0' || id > 0xFFFFFFFFul) {
+        std::fprintf(stderr, "not a sound id: %s\n", argv[i]);
+        return 2;
+      }
+      ids.push_back(static_cast<std::uint32_t>(id));
+    }
+    return Save(argv[2], CharaDataFiles::WriteSoundIdFile(ids));
+  }
   if (argc != 2) {
     std::fprintf(stderr,
-                 "usage: charadata_write <out>\n       charadata_write --cut-list <out> <motion name>...\n");
+                 "usage: charadata_write <out>\n       charadata_write --cut-list <out> <motion name>...\n"
+                 "       charadata_write --sound-ids <out> <sound id>...\n");
     return 2;
   }
   SceneGraphFiles::ResourceFileWriter writer;

@@ -20,30 +20,29 @@ void BenchmarkWorld::RegisterBenchmarkCreator(const BenchmarkWorldSettings& sett
   // The font sources the actors measure and draw with, kept as long as the
   // creator (the world's factory), which outlives its actors.
   auto fontSources = std::make_shared<std::vector<std::unique_ptr<FontModuleFontSource>>>();
-  factory.RegisterCreator(kBenchmarkKind,
-                          [source, fontSources](const char* /*name*/, TalmereActorContainer& container,
-                                                std::uint32_t id, TalmereWorld* world) -> TalmereActor* {
-                            BenchmarkActorServices services;
-                            services.cutManager = source->cutManager;
-                            if (services.cutManager == nullptr && world != nullptr)
-                              services.cutManager =
-                                  dynamic_cast<CutManagerInterface*>(world->GetSceneCutManagerActor());
-                            services.events = source->events;
-                            services.systemInfo = source->systemInfo;
-                            services.language = source->language;
-                            services.dataRoot = source->dataRoot;
-                            services.textures = world != nullptr ? world->GetTextureManager() : nullptr;
-                            if (world != nullptr && world->GetFontModule() != nullptr) {
-                              fontSources->push_back(
-                                  std::make_unique<FontModuleFontSource>(world->GetFontModule()));
-                              services.fonts = fontSources->back().get();
-                            }
-                            const std::uint32_t width = source->screenWidth;
-                            const std::uint32_t height = source->screenHeight;
-                            services.displayWidth = [width] { return width; };
-                            services.displayHeight = [height] { return height; };
-                            return new BenchmarkManagerActor(id, services, &container, world);
-                          });
+  factory.RegisterCreator(
+      kBenchmarkKind,
+      [source, fontSources](const char* /*name*/, TalmereActorContainer& container, std::uint32_t id,
+                            TalmereWorld* world) -> TalmereActor* {
+        BenchmarkActorServices services;
+        services.cutManager = source->cutManager;
+        if (services.cutManager == nullptr && world != nullptr)
+          services.cutManager = dynamic_cast<CutManagerInterface*>(world->GetSceneCutManagerActor());
+        services.events = source->events;
+        services.systemInfo = source->systemInfo;
+        services.language = source->language;
+        services.dataRoot = source->dataRoot;
+        services.textures = world != nullptr ? world->GetTextureManager() : nullptr;
+        if (world != nullptr && world->GetFontModule() != nullptr) {
+          fontSources->push_back(std::make_unique<FontModuleFontSource>(world->GetFontModule()));
+          services.fonts = fontSources->back().get();
+        }
+        const std::uint32_t width = source->screenWidth;
+        const std::uint32_t height = source->screenHeight;
+        services.displayWidth = [width] { return width; };
+        services.displayHeight = [height] { return height; };
+        return new BenchmarkManagerActor(id, services, &container, world);
+      });
 }
 
 TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settings) {
@@ -53,6 +52,8 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
   setup.mainLink = settings.events;
   setup.measureIdleFrames = true;
   setup.ownFontModule = true;
+  // The layouts' collision and the characters' bodies.
+  setup.rigidPhysics = true;
   auto source = std::make_shared<const BenchmarkWorldSettings>(settings);
   setup.registerCreators = [source](TalmereWorld&, TalmereActorFactory& factory) {
     if (source->registerActorCreators) source->registerActorCreators(factory);

@@ -11,6 +11,7 @@
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
 #include "Application/Scene/Actor/TalmereWorldCutMode.h"
+#include "Application/Scene/Actor/TalmereWorldPhysics.h"
 #include "Application/Scene/Resource/ResourceNodeFactories.h"
 #include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
@@ -96,11 +97,15 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup)
   if (cameras != nullptr) cameras->SetListenerEnabled(true);
   SetCameraContainer(cameras);
 
-  physics_ = new (Scene::kSceneObjectCategory) World::WorldPhysics();
-  if (physics_ != nullptr) {
-    physics_->ConfigureForWorld();
-    if (setup_.physicsAutoTasks) physics_->LinkTasks();
+  if (setup_.rigidPhysics) {
+    auto* rigid = new (Scene::kSceneObjectCategory) TalmereWorldPhysics();
+    if (rigid != nullptr && collisionScene_ == nullptr) collisionScene_ = rigid->GetCollisionScene();
+    physics_ = rigid;
+  } else {
+    physics_ = new (Scene::kSceneObjectCategory) World::WorldPhysics();
+    if (physics_ != nullptr) physics_->ConfigureForWorld();
   }
+  if (physics_ != nullptr && setup_.physicsAutoTasks) physics_->LinkTasks();
   SetPhysicsScene(physics_);
 
   TalmereActorContainerSetup containerSetup;
@@ -173,6 +178,7 @@ TalmereWorld::~TalmereWorld() {
   container_ = nullptr;
   SetPhysicsScene(nullptr);
   physics_ = nullptr;
+  collisionScene_ = setup_.collisionScene;
   SetCameraContainer(nullptr);
   // No new effect node may reach the reference, and the reference lets go of
   // its nodes (referrers first) before the graph destroys the rest; it goes

@@ -106,6 +106,10 @@ struct TalmereWorldSetup {
   // Whether the physics runs its own two tasks (the physics library's
   // automatic-task setting, on by default).
   bool physicsAutoTasks = true;
+  // Whether the world's physics is a physics library scene (the layouts'
+  // bodies and ray casts, and the characters' collision scene when none is
+  // given above); off: the group table alone, no bodies.
+  bool rigidPhysics = false;
   // The resource scene graph (the world owns it); unset or null: the
   // application's, with its node factories registered.
   std::function<YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph*(TalmereWorld& world)>
@@ -166,8 +170,9 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   YORB::Ulka::Tools::TargetViewer::PackResource::PackResourceManager* GetPackResourceManager() const {
     return packs_.get();
   }
-  // The collision scene that character proxies move in (none yet: proxies
-  // fall back to their ground plane).
+  // The collision scene that character proxies move in: the setup's, else
+  // the world's physics scene's when it has one (null: proxies fall back to
+  // their ground plane and characters get no character controller).
   YORB::Ulka::Engine::Fw::SceneObject::Controllers::ICollisionScene* const* GetCollisionSceneHolder() const {
     return &collisionScene_;
   }

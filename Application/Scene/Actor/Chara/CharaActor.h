@@ -334,6 +334,7 @@ class CharaActor : public UlkaActor,
   CharaColorController& GetColor() { return color_; }
   CharaScaleController& GetScaleController() { return scale_; }
   CharaWeaponController& GetWeapons() { return weapons_; }
+  const CharaWeaponController& GetWeapons() const { return weapons_; }
   CharaFootController& GetFoot() { return foot_; }
   CharaSoundController& GetSound() { return sound_; }
   CharaNamePlateController& GetNamePlate() { return namePlate_; }
@@ -350,6 +351,10 @@ class CharaActor : public UlkaActor,
   CharaTrgBoxController& GetTrgBox() { return trgBox_; }
   CharaCollisionController& GetCollision() { return collision_; }
   CharaMagicFormationController& GetMagicFormation() { return magicFormation_; }
+  // The move controller's templates and base speeds from the character's
+  // 'cibm' and 'cibg' records (at record binding and after each weapon-pose
+  // change).
+  void LoadMoveTemplates();
   CharaVisual& GetVisual() { return visual_; }
   const CharaVisual& GetVisual() const { return visual_; }
   CharaCutVisualCtrl& GetCutVisual() { return cutVisual_; }
@@ -475,10 +480,6 @@ class CharaActor : public UlkaActor,
   void MakeCharacterController();
   void SetUpCharacterController();
   void ApplyControllerOptions();
-  // The move controller's templates and base speeds from the character's
-  // 'cibm' and 'cibg' records.
-  void LoadMoveTemplates();
-
   // Members, in construction order (destroyed in reverse).
   bool setupComplete_ = false;
   std::uint16_t vibrationStrength_ = 0;

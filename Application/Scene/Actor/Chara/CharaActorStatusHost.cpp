@@ -50,6 +50,8 @@ class ActorStatusHost final : public CharaStatusHost {
   std::int32_t GetModelKind() const override { return owner_.GetCharacterType(); }
   void CancelTargetMotion() override {}
   void RefreshCondition() override { owner_.GetCondition().Refresh(); }
+  // After a weapon-pose change the templates and base speeds of the new pose.
+  void MoveReloadTemplates() override { owner_.LoadMoveTemplates(); }
 
  private:
   CharaActor& owner_;

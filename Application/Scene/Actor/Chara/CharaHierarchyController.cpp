@@ -1,5 +1,7 @@
 #include "Application/Scene/Actor/Chara/CharaHierarchyController.h"
 
+#include <cstring>
+
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaVirtualLocators.h"
 
@@ -10,6 +12,9 @@ namespace {
 using Vector = YORB::Ulka::Engine::Math::Vector;
 using Matrix = YORB::Ulka::Engine::Math::Matrix;
 using Party = CharaVirtualLocators::Party;
+
+constexpr const char* kCurrentLocator = "EID_CURRENT";
+constexpr const char* kCraftLocator = "EID_CRAFT_MAT";
 
 Matrix Translation(const Vector& at) {
   Matrix m;
@@ -47,8 +52,20 @@ void CharaHierarchyController::Setup() {
 }
 
 std::int32_t CharaHierarchyController::ResolveLocator(const char* name, std::int32_t slot) const {
-  (void)slot;  // no weapon holds a model yet: the weapons find nothing
   if (owner_ == nullptr || name == nullptr) return kMissing;
+  // "EID_CURRENT" is the character's own; "EID_CRAFT_MAT" is looked for in
+  // the drawn weapon (9, none drawn, looks in every slot), any other name in
+  // the given slot (9: all).
+  if (std::strcmp(name, kCurrentLocator) != 0) {
+    const CharaWeaponController& weapons = owner_->GetWeapons();
+    const std::uint32_t where =
+        std::strcmp(name, kCraftLocator) == 0 ? weapons.GetHandSlot()
+        : slot >= 0 && static_cast<std::uint32_t>(slot) < CharaWeaponController::kSlotCount
+            ? static_cast<std::uint32_t>(slot)
+            : CharaWeaponController::kAllSlots;
+    const std::int32_t found = weapons.FindLocator(name, where);
+    if (found >= 0) return found;
+  }
   return owner_->FindJoint(name);
 }
 
@@ -63,6 +80,7 @@ CharaHierarchyController::Matrix& CharaHierarchyController::GetLocatorWorldMatri
     out = Translation(PositionOf(*owner_));
     return out;
   }
+  if (CharaWeaponController::IsWeaponLocator(id)) return owner_->GetWeapons().GetLocatorWorldMatrix(out, id);
   owner_->GetJointWorldMatrix(out, id);
   return out;
 }
@@ -70,6 +88,7 @@ CharaHierarchyController::Matrix& CharaHierarchyController::GetLocatorWorldMatri
 CharaHierarchyController::Matrix& CharaHierarchyController::GetLocatorModelMatrix(Matrix& out,
                                                                                   std::int32_t id) const {
   if (owner_ == nullptr || id < 0) return out.SetIdentity();
+  if (CharaWeaponController::IsWeaponLocator(id)) return owner_->GetWeapons().GetLocatorModelMatrix(out, id);
   owner_->GetJointMatrix(out, id);
   return out;
 }
@@ -80,11 +99,13 @@ CharaHierarchyController::Matrix& CharaHierarchyController::GetLocatorMatrix(Mat
 }
 
 void CharaHierarchyController::SetLocatorMatrix(std::int32_t id, const Matrix& matrix) {
-  if (owner_ != nullptr && id >= 0) owner_->SetJointMatrix(id, matrix);
+  // A weapon's locators are its model's: the character does not set them.
+  if (owner_ != nullptr && id >= 0 && !CharaWeaponController::IsWeaponLocator(id))
+    owner_->SetJointMatrix(id, matrix);
 }
 
 void CharaHierarchyController::SetLocatorWorldMatrix(std::int32_t id, const Matrix& matrix) {
-  if (owner_ == nullptr || id < 0) return;
+  if (owner_ == nullptr || id < 0 || CharaWeaponController::IsWeaponLocator(id)) return;
   // The model's joints are kept relative to the actor's placement.
   Matrix root;
   owner_->GetJointWorldMatrix(root, 0);

@@ -10,6 +10,7 @@
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -90,6 +91,7 @@ const CharaRowSet* SetOf(const CharaRowSet* const* sets, std::int32_t sheet) {
 // The character's side of the visual.
 class ActorVisualOwner : public CharaVisualOwner {
  public:
+  static constexpr std::uint32_t kAllDrawLayers = 0xFFFFFFFFu;
   explicit ActorVisualOwner(CharaActor* actor) : actor_(actor) {}
   bool FindPartCodes(std::uint32_t number, std::array<PartCode, 4>& out) const override {
     auto* root = actor_->GetActorResourceRoot();
@@ -107,15 +109,28 @@ class ActorVisualOwner : public CharaVisualOwner {
     return true;
   }
   std::uint32_t GetVisualGroupId() const override { return actor_->GetGroupId(); }
-  void SetSoundData(std::int32_t, const std::string&) override {}
+  // The top's sound-id file fills part `set` of the sound table.
+  void SetSoundData(std::int32_t set, const std::string& path) override {
+    actor_->GetSound().LoadTablePart(set, path);
+  }
   void OnVisualReady(std::uint32_t scaleEntry) override {
     actor_->OnModelReady();
     actor_->SetScaleValue(scaleEntry);
   }
   void OnVisualActionSetChanged() override { actor_->OnActionSetChanged(); }
   bool IsVisualOwnerReady() const override { return actor_->IsCharaReady(); }
-  void DropModelAndSchedule() override {}
-  void DressModel(const CharaRowSet* const*, std::int32_t) override {}
+  // The model's schedules, effects and model go (the actor's own release:
+  // the character does not reach its visual from there).
+  void DropModelAndSchedule() override { actor_->ReleaseModel(); }
+  // The model-part nodes become the character's model, built on its model
+  // object (hidden until the set-up shows it). The equipment rules are not
+  // applied: the drawable has no mesh-attribute list to apply them to.
+  void DressModel(const CharaRowSet* const*, std::int32_t) override {
+    YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = actor_->GetModelObject();
+    const auto nodes = actor_->GetVisual().GetModelPartNodes();
+    if (model == nullptr || nodes.empty()) return;
+    model->CreateModel(nodes.data(), static_cast<std::int32_t>(nodes.size()), false, kAllDrawLayers, false);
+  }
 
  private:
   CharaActor* actor_;
@@ -170,6 +185,7 @@ void CharaVisual::Reset() {
   actionNumber_ = 0;
   bName_ = cName_ = dName_ = "emp_emp";
   categories_.fill(0);
+  modelParts_ = 0;
   dirty_ = false;
 }
 
@@ -190,7 +206,21 @@ bool CharaVisual::Request(std::int32_t slot, const std::string& base, const char
   std::string path;
   if (!host_->ResolvePath(base, extension, path)) return false;
   host_->SetResource(slot, path, kind);
+  if (kind == CharaVisualHost::kModelPart && slot >= 0 && slot < kSlotCount)
+    modelParts_ |= std::uint64_t{1} << slot;
   return true;
+}
+
+std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*> CharaVisual::GetModelPartNodes()
+    const {
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*> nodes;
+  const auto* event = dynamic_cast<const CharaVisualEvent*>(host_);
+  if (event == nullptr) return nodes;
+  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (!IsModelPartSlot(slot)) continue;
+    if (auto* node = event->GetNode(slot)) nodes.push_back(node);
+  }
+  return nodes;
 }
 
 void CharaVisual::SetRow(std::int32_t sheet, std::int32_t entry, std::int64_t id) {

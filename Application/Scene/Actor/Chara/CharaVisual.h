@@ -13,10 +13,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 #include "Application/Scene/Actor/Chara/CharaVisualHost.h"
+
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+class ResourceNode;
+}
 
 namespace Application::Scene {
 class TalmereResourceContext;
@@ -116,6 +121,12 @@ class CharaVisual : public CharaVisualPhaseListener {
   std::int32_t GetBodyClass() const;
   std::int32_t GetModelGroupIndex() const;
   void LoadPartCodes(std::int32_t first, std::int32_t end);
+  // The weapon code of a slot: part code A of its entry ("emp" until the
+  // codes are loaded); empty for slots above 8.
+  std::string GetWeaponCode(std::uint32_t slot) const {
+    return slot < static_cast<std::uint32_t>(kWeaponSlots) ? std::string(partCodes_[0][slot].data())
+                                                           : std::string();
+  }
 
   const std::string& GetRootPath() const { return rootPath_; }
   const std::string& GetBName() const { return bName_; }
@@ -125,6 +136,13 @@ class CharaVisual : public CharaVisualPhaseListener {
   std::int32_t GetLoadedActionSet() const { return SignedNibble(6); }
   std::int32_t GetWantedActionSet() const { return SignedNibble(2); }
   const std::array<std::uint8_t, 6>& GetEquipmentCategories() const { return categories_; }
+  // The nodes that arrived in the slots requested as model parts, in slot
+  // order (what the character's model is built from); none over a host that
+  // is not the world's resource event.
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*> GetModelPartNodes() const;
+  bool IsModelPartSlot(std::int32_t slot) const {
+    return slot >= 0 && slot < kSlotCount && ((modelParts_ >> slot) & 1u) != 0;
+  }
 
   void OnAllReady(const CharaRowSet* const* sets, std::int32_t sheetCount, std::int32_t phase) override;
 
@@ -172,6 +190,9 @@ class CharaVisual : public CharaVisualPhaseListener {
   std::array<std::array<char, 5>, kActionNames> actionNames_{};
   std::uint16_t actionNumber_ = 0;
   std::array<std::uint8_t, 6> categories_{};
+  // Bit n: slot n was requested as a model part since the last reset.
+  std::uint64_t modelParts_ = 0;
+  static_assert(kSlotCount <= 64);
 };
 
 }  // namespace Application::Scene::Actor::Chara

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Application/Scene/Actor/Chara/CharaSoundIdFile.h"
 #include "Application/Scene/Actor/Chara/Cib/CibBody.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
@@ -12,8 +13,8 @@
 namespace Application::Scene::Actor::Chara {
 
 bool WeaponSoundController::GetSoundId(std::uint32_t index, std::uint32_t& id) const {
-  if (index >= table_.size() / sizeof(std::uint32_t)) return false;
-  std::memcpy(&id, table_.data() + index * sizeof(std::uint32_t), sizeof id);
+  if (index >= table_.size()) return false;
+  id = table_[index];
   return true;
 }
 
@@ -165,10 +166,22 @@ bool WeaponActor::PlayWeaponSound(std::uint32_t index) {
   return true;
 }
 
+void WeaponActor::TakeLoadedNodes() {
+  YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = GetModelObject();
+  if (ownHost_ == nullptr || model == nullptr) return;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* body =
+      ownHost_->GetNode(WeaponVisual::kSlotBody);
+  if (body == nullptr) return;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* const nodes[] = {body};
+  // Built hidden: the rebuild shows the weapon once it is placed.
+  model->CreateModel(nodes, 1, false, kAllDrawLayers, false);
+}
+
 void WeaponActor::OnModelRebuilt() {
   Vector position{};
   GetPosition(position);
   Show(false);
+  SetFadeValue(0.0f);
   // Setting the position again places the new model.
   SetPosition(position);
   cibw_.reset();
@@ -197,9 +210,9 @@ Cib::RecordNode* WeaponActor::FindOwnWeaponRecord() const {
 
 void WeaponActor::SetWeaponSoundData(const std::string& path) {
   sounds_.Clear();
-  std::vector<std::uint8_t> bytes;
-  if (services_.readSoundTable != nullptr && services_.readSoundTable(path, bytes))
-    sounds_.SetTable(std::move(bytes));
+  const auto read = services_.readSoundTable != nullptr ? services_.readSoundTable : &ReadSoundIdFile;
+  std::vector<std::uint32_t> ids;
+  if (read(path, ids)) sounds_.SetTable(std::move(ids));
 }
 
 void RegisterWeaponActorCreator(TalmereActorFactory& factory, const WeaponActorServices& services) {

@@ -50,8 +50,9 @@ struct WeaponActorServices {
   // Null: the actor's own visual event over its resources (the program's).
   CharaVisualHost* visualHost = nullptr;
   IWeaponMotions* motions = nullptr;
-  // Reads the weapon's sound table file (".sri"); false when it is missing.
-  bool (*readSoundTable)(const std::string& path, std::vector<std::uint8_t>& out) = nullptr;
+  // Reads the weapon's sound-id file (".sri"); false when it is missing.
+  // Null: `ReadSoundIdFile`, the file below the data root.
+  bool (*readSoundTable)(const std::string& path, std::vector<std::uint32_t>& ids) = nullptr;
   // The first "cibw" record among the weapon's resources, or null; null:
   // the first one under the actor's resource root.
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::BindResourceNode* (*findWeaponRecord)(
@@ -61,14 +62,14 @@ struct WeaponActorServices {
 // The weapon's sound id table: 32-bit ids, one per sound index.
 class WeaponSoundController {
  public:
-  void SetTable(std::vector<std::uint8_t> bytes) { table_ = std::move(bytes); }
+  void SetTable(std::vector<std::uint32_t> ids) { table_ = std::move(ids); }
   void Clear() { table_.clear(); }
   bool HasTable() const { return !table_.empty(); }
   // The id at the index; false when the index is past the table.
   bool GetSoundId(std::uint32_t index, std::uint32_t& id) const;
 
  private:
-  std::vector<std::uint8_t> table_;
+  std::vector<std::uint32_t> table_;
 };
 
 class WeaponActor : public UlkaActor, public WeaponVisualOwner {
@@ -78,6 +79,8 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   // The "var_wep" sheet: one row, the weapon's.
   static constexpr const char* kWeaponSheet = "var_wep";
   static constexpr std::int32_t kWeaponSheetRows = 1;
+  // The weapon draws in every layer its model's drawing asks for.
+  static constexpr std::uint32_t kAllDrawLayers = 0xFFFFFFFFu;
 
   WeaponActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world,
               const WeaponActorServices& services);
@@ -97,6 +100,11 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   // nothing without an application model object.
   void SetModelVariant(std::uint32_t variant);
   void PlayMotion(const char* name, std::uint32_t tag, std::int32_t blendFrames);
+  // The weapon's fade (0-1): the owner's alpha times the slot's, set by the
+  // character's weapon controller every frame; 0 after a rebuild. Kept for
+  // the drawing (the model object has no alpha of its own).
+  void SetFadeValue(float value) { fade_ = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+  float GetFadeValue() const { return fade_; }
   // False when the actor is not active or has no table; true otherwise,
   // also for an index past the table (which plays nothing).
   bool PlayWeaponSound(std::uint32_t index);
@@ -138,7 +146,12 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   // WeaponVisualOwner.
   bool IsWeaponActive() const override { return IsEnabled(); }
   void DropModelAndSchedule() override {}
-  void TakeLoadedNodes() override {}
+  // The body model's node (the model part) becomes the weapon's model,
+  // built on the model object itself: the actor's model creation would
+  // release the model through ReleaseModel and so unload the visual from
+  // within its own completion. A visual host given from outside keeps its
+  // nodes (nothing is built).
+  void TakeLoadedNodes() override;
   CharaDressTarget* GetDressTarget() override { return nullptr; }
   void RefreshDrawable() override {}
   // Hides the new model and places it where the actor is, binds the
@@ -170,6 +183,7 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
 
   WeaponActorServices services_;
   WeaponSoundController sounds_;
+  float fade_ = 0.0f;
   // Made before the visual and gone after it.
   std::unique_ptr<CharaVisualEvent> ownHost_;
   std::unique_ptr<WeaponVisual> visual_;

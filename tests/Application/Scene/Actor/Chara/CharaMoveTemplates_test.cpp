@@ -8,10 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
+#include "Application/Scene/Actor/Chara/CharaStatusHost.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
+#include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tools/CharaData/CharaDataFiles.h"
 
 namespace {
@@ -85,6 +88,24 @@ TEST(CharaMoveTemplates, StoredByNameLaterEntriesWinAndTheCurrentOneIsRefreshed)
   EXPECT_EQ(move.GetCurrentTemplate().packed, 10u);
   move.ClearTemplates();
   EXPECT_FALSE(move.FindTemplate("run", found));
+}
+
+// The weapon-pose change's reload goes to the character's own records: a
+// character without 'cibm' records is left with none (what the old pose
+// stored goes), and a running template stays what it was.
+TEST(CharaMoveTemplates, TheStatusHostReloadsTheCharactersRecordsAfterAWeaponPoseChange) {
+  CharaTest::Harness h;
+  ASSERT_NE(h.chara, nullptr);
+  CharaMoveController& move = h.chara->GetMove();
+  CibmRecord stored(Files::WriteCibm({Template("walk", "stroll", 7)}));
+  move.StoreTemplates(stored.Reader());
+  move.SelectTemplate("walk");
+  Cib::MotionTemplate found;
+  ASSERT_TRUE(move.FindTemplate("walk", found));
+  const auto host = Application::Scene::Actor::Chara::MakeCharaStatusHost(*h.chara);
+  host->MoveReloadTemplates();
+  EXPECT_FALSE(move.FindTemplate("walk", found)) << "reloaded from the character's (empty) records";
+  EXPECT_EQ(move.GetCurrentTemplate().blendLength, 7);
 }
 
 }  // namespace

@@ -117,8 +117,14 @@ TEST(CharaVisualEvent, AFileThatFailsToLoadEndsItsSlotEmptyAndThePhasesComplete)
     EXPECT_EQ(event.GetNode(Chara::CharaVisual::kSlotSkeleton), nullptr);
     EXPECT_TRUE(event.HasFailed(Chara::CharaVisual::kSlotSkeleton));
     EXPECT_NE(event.GetNode(Chara::CharaVisual::kSlotFirstModel), nullptr);
+    // The model is built from the model parts that arrived: the face.
+    EXPECT_TRUE(visual.IsModelPartSlot(Chara::CharaVisual::kSlotFirstModel));
+    EXPECT_FALSE(visual.IsModelPartSlot(Chara::CharaVisual::kSlotSkeleton));
+    EXPECT_EQ(visual.GetModelPartNodes(),
+              (std::vector<ResourceNode*>{event.GetNode(Chara::CharaVisual::kSlotFirstModel)}));
     visual.Unload();
     EXPECT_TRUE(actor.references.empty());
+    EXPECT_TRUE(visual.GetModelPartNodes().empty());
   }
   ResourceTest::ServeUntilSettled(thread, module, 4);
 }

@@ -14,6 +14,8 @@
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "tests/Application/Scene/Model/ModelDoubles.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tests/support/ServeFileThread.h"
 #include "tools/CharaData/CharaDataFiles.h"
@@ -92,10 +94,7 @@ TEST(WeaponActor, ANewMotionBlendsInOverItsLengthAndTheOldOneStaysAtFullWeight) 
 TEST(WeaponActor, SoundsComeFromTheTableAndAnIndexPastItPlaysNothing) {
   WeaponFixture f;
   EXPECT_FALSE(f.weapon->PlayWeaponSound(0)) << "no table";
-  std::vector<std::uint8_t> table(8);
-  const std::uint32_t ids[2] = {0x1234, 0x5678};
-  std::memcpy(table.data(), ids, sizeof ids);
-  f.weapon->GetSounds().SetTable(table);
+  f.weapon->GetSounds().SetTable({0x1234, 0x5678});
   std::uint32_t id = 0;
   struct Case {
     std::uint32_t index;
@@ -198,8 +197,20 @@ TEST(WeaponActor, AWeaponMadeWithoutAHostLoadsItsFilesThroughItsOwnVisualEvent) 
   Component::Resource::FileThread thread(100, 1000);
   Component::Resource::ResourceModule module(&thread, 1000);
   Application::Scene::TalmereResourceContext context(&graph, &module);
+  // Records the nodes a model is built from.
+  struct Creator : ModelTest::InstanceCreator {
+    YORB::Ulka::Engine::Fw::SceneObject::IModelNode* Build(
+        YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const* nodes, std::int32_t count, bool composite,
+        const char* name, YORB::Ulka::Engine::Fw::SceneObject::IReferenceSolver* solver) override {
+      built.assign(nodes, nodes + count);
+      return InstanceCreator::Build(nodes, count, composite, name, solver);
+    }
+    std::vector<YORB::Ulka::Engine::Fw::SceneObject::ResourceNode*> built;
+  } creator;
   {
-    TalmereActorContainer container;
+    Application::Scene::Actor::TalmereActorContainerSetup setup;
+    setup.modelCreator = &creator;
+    TalmereActorContainer container(setup);
     RegisterWeaponActorCreator(container.GetFactory(), {});
     auto* weapon = dynamic_cast<WeaponActor*>(
         container.CreateActorWithId(TalmereActorFactory::kWeapon, 0x20000002u, "w"));
@@ -219,6 +230,12 @@ TEST(WeaponActor, AWeaponMadeWithoutAHostLoadsItsFilesThroughItsOwnVisualEvent) 
     EXPECT_NE(host->GetNode(Chara::WeaponVisual::kSlotSkeleton), nullptr);
     EXPECT_NE(host->GetNode(Chara::WeaponVisual::kSlotBody), nullptr);
     EXPECT_EQ(host->GetNode(Chara::WeaponVisual::kSlotSkeleton9999), nullptr) << "no such file";
+    // The body model's node became the weapon's model (the visual's slots
+    // survived the build: the model object built it, not the actor).
+    ASSERT_EQ(creator.built.size(), 1u);
+    EXPECT_EQ(creator.built[0], host->GetNode(Chara::WeaponVisual::kSlotBody));
+    ASSERT_NE(weapon->GetModelObject(), nullptr);
+    EXPECT_TRUE(weapon->GetModelObject()->HasModel());
     EXPECT_FLOAT_EQ(weapon->GetDistance1(), 2.5f) << "the skeleton file's record";
     EXPECT_FLOAT_EQ(weapon->GetDistance4(), 0.9f);
     EXPECT_EQ(weapon->GetOption14(), 3);
@@ -226,6 +243,7 @@ TEST(WeaponActor, AWeaponMadeWithoutAHostLoadsItsFilesThroughItsOwnVisualEvent) 
     weapon->SetAppearance(0, 0);
     EXPECT_FALSE(weapon->IsPrepared());
     EXPECT_EQ(host->GetNode(Chara::WeaponVisual::kSlotCommon), nullptr) << "the files went with the model";
+    EXPECT_FALSE(weapon->GetModelObject()->HasModel());
     EXPECT_EQ(weapon->GetDistance1(), 0.0f);
   }
   ResourceTest::ServeUntilSettled(thread, module, 4);

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "src/Dramo/World/PhysicsScene.h"
+#include "src/Lay/Default/External/Dramo/LayPhysicsSeam.h"
+
+// The layout's physics faces over the library: the layouts' bodies (their
+// collision meshes, boxes and volumes) become rigid bodies of a PhysicsScene,
+// their rays its nearest-hit query and their box walks its broad-phase tree.
+// The layout's status and shape-flag words use the library's own bits, so
+// they are handed through; shape kinds are numbered alike.
+
+namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
+
+namespace LayoutFaces = Lay::Default::External::Dramo;
+
+class LayoutPhysicsScene;
+struct CollisionEvent;
+
+class LayoutRigidBody final : public LayoutFaces::ILayRigidBody {
+ public:
+  LayoutRigidBody(LayoutPhysicsScene& scene, RigidBody* body, std::uint64_t id);
+  ~LayoutRigidBody() override;
+  LayoutRigidBody(const LayoutRigidBody&) = delete;
+  LayoutRigidBody& operator=(const LayoutRigidBody&) = delete;
+
+  std::uint64_t GetId() const override { return id_; }
+  std::uint16_t GetStatus() const override;
+  void SetStatus(std::uint16_t status) override;
+  Math::Vector GetPosition() const override;
+  void SetPosition(const Math::Vector& position) override;
+  Math::Vector GetRotation() const override;
+  void SetRotation(const Math::Vector& quaternion) override;
+  void SetRotationEuler(const Math::Vector& angles) override;
+  Math::Vector GetRotationEuler() const override;
+  void SetRotationMatrix(const Math::Vector rows[3]) override;
+  Math::Matrix GetRotationMatrix() const override;
+  Math::Matrix GetMatrix() const override;
+  // Kinds 0-6 and 8 (a mesh without data is refused); a convex hull and a
+  // physics data resource carry nothing the library's shapes can be built
+  // from here, so kinds 7 and 9 are refused.
+  bool AddShape(const LayoutFaces::LayShapeDesc& desc) override;
+  void RemoveAllShapes() override;
+  std::uint32_t GetShapeCount() const override { return static_cast<std::uint32_t>(shapes_.size()); }
+  LayoutFaces::ShapeKind GetShapeKind(std::uint32_t shape) const override;
+  std::uint32_t GetShapeFlags(std::uint32_t shape) const override;
+  void SetShapeFlags(std::uint32_t shape, std::uint32_t flags) override;
+  void SetShapeGroup(std::uint32_t shape, std::uint32_t group) override;
+  const Lay::Default::External::CollisionMesh::MeshView* GetShapeMesh(std::uint32_t shape) const override;
+  void GetShapeValues(std::uint32_t shape, float (&out)[4]) const override;
+  Math::Matrix GetShapeMatrix(std::uint32_t shape) const override;
+  void ClearActivity() override;
+  std::uint32_t GetUserType() const override { return userType_; }
+  Lay::Parvel::Layout::ILayoutInstanceObject* GetUserObject() const override { return user_; }
+  void SetUser(std::uint32_t type, Lay::Parvel::Layout::ILayoutInstanceObject* object) override {
+    userType_ = type;
+    user_ = object;
+  }
+  std::uint32_t GetUserWord() const override { return userWord_; }
+  void SetUserWord(std::uint32_t word) override { userWord_ = word; }
+  void SetContactHandler(LayoutFaces::ContactHandler handler, void* user, std::uint32_t flags) override;
+
+  RigidBody* Body() const { return body_; }
+
+ private:
+  struct ShapeEntry {
+    Shape* shape;
+    LayoutFaces::LayShapeDesc desc;
+  };
+  const ShapeEntry* Entry(std::uint32_t shape) const {
+    return shape < shapes_.size() ? &shapes_[shape] : nullptr;
+  }
+  Shape* MakeShape(const LayoutFaces::LayShapeDesc& desc);
+  void OnCollision(const CollisionEvent* event);
+
+  LayoutPhysicsScene& scene_;
+  RigidBody* body_;
+  std::uint64_t id_;
+  std::vector<ShapeEntry> shapes_;
+  std::uint32_t userType_ = 0;
+  Lay::Parvel::Layout::ILayoutInstanceObject* user_ = nullptr;
+  std::uint32_t userWord_ = 0;
+  LayoutFaces::ContactHandler handler_ = nullptr;
+  void* handlerUser_ = nullptr;
+};
+
+class LayoutPhysicsScene final : public LayoutFaces::ILayPhysicsScene {
+ public:
+  explicit LayoutPhysicsScene(PhysicsScene& scene) : scene_(scene) {}
+  // Destroys the bodies the layouts left.
+  ~LayoutPhysicsScene() override;
+  LayoutPhysicsScene(const LayoutPhysicsScene&) = delete;
+  LayoutPhysicsScene& operator=(const LayoutPhysicsScene&) = delete;
+
+  LayoutFaces::ILayRigidBody* CreateBody() override;
+  void DestroyBody(LayoutFaces::ILayRigidBody* body) override;
+  // The scene's nearest hit of the masked groups. The 16-bit word the layout
+  // hands as its collision filter names the kind of query; the library's
+  // attribute filter compares per-triangle attributes, which the layouts'
+  // meshes keep in their own attribute arrays, so no filter is applied.
+  bool Raycast(const LayoutFaces::SceneRayQuery& query, LayoutFaces::SceneRayHit& hit) override;
+  // The library's threaded tree as of the last step, converted at each call.
+  Lay::Default::External::CollisionMesh::BroadphaseTreeView GetBroadphase() const override;
+  LayoutFaces::ILayRigidBody* GetBodyOfRecord(std::int32_t record) const override;
+
+  // The layout body over a library body (null for bodies it did not make).
+  LayoutRigidBody* Find(const RigidBody* body) const;
+  std::size_t GetBodyCount() const { return bodies_.size(); }
+  PhysicsScene& Scene() const { return scene_; }
+
+ private:
+  PhysicsScene& scene_;
+  std::unordered_map<const RigidBody*, std::unique_ptr<LayoutRigidBody>> bodies_;
+  std::uint64_t nextId_ = 1;
+  mutable std::vector<Lay::Default::External::CollisionMesh::BroadphaseNode> nodes_;
+};
+
+}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics
