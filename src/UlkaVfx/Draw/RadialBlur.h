@@ -54,6 +54,9 @@ class RadialBlurShader {
   // (the blur then draws without its own programs).
   bool Initialize();
   bool IsInitialized() const { return initialized_; }
+  // Gives the programs and the parameter texture back (Initialize makes
+  // them again).
+  void Release() { ReleasePrograms(); }
   // The sampler of a variant's pixel program; kNoSampler when it has none.
   std::uint8_t GetBlurSampler(std::uint8_t variant) const;
   std::uint8_t GetParameterSampler(std::uint8_t variant) const;

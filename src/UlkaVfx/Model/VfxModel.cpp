@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/Dw/Shaders.h"
+#include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/DeviceCodes.h"
 #include "src/UlkaVfx/Model/DrawStateFog.h"
@@ -25,6 +27,38 @@ D3D::D3DMATRIX ToD3D(const Math::Matrix& m) {
   return out;
 }
 
+// Position, normal and texture coordinates of a ModelVertex.
+constexpr D3D::D3DVERTEXELEMENT9 kModelElements[] = {
+    {0, 0, D3D::D3DDECLTYPE_FLOAT3, 0, D3D::D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3D::D3DDECLTYPE_FLOAT3, 0, D3D::D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, D3D::D3DDECLTYPE_FLOAT2, 0, D3D::D3DDECLUSAGE_TEXCOORD, 0},
+    D3D::D3DDECL_END()};
+
+// Writes a vector or matrix constant of a program by name; a name the
+// program does not carry is passed over.
+void SetVertexVector(D3D::IDirect3DDevice9* device, const Draw::VfxMaterialResource& material,
+                     const char* name, const float value[4]) {
+  const int reg = material.FindVertexConstant(name);
+  if (reg >= 0) device->SetVertexShaderConstantF(static_cast<D3D::UINT>(reg), value, 1);
+}
+
+void SetVertexMatrix(D3D::IDirect3DDevice9* device, const Draw::VfxMaterialResource& material,
+                     const char* name, const Math::Matrix& value) {
+  const int reg = material.FindVertexConstant(name);
+  if (reg >= 0) device->SetVertexShaderConstantF(static_cast<D3D::UINT>(reg), &value.m[0][0], 4);
+}
+
+Math::Matrix Product(const Math::Matrix& a, const Math::Matrix& b) {
+  Math::Matrix out;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
+      out.m[r][c] = sum;
+    }
+  return out;
+}
+
 }  // namespace
 
 VfxModel::~VfxModel() {
@@ -34,8 +68,10 @@ VfxModel::~VfxModel() {
 void VfxModel::Release() {
   if (vertexBuffer_ != nullptr) vertexBuffer_->Release();
   if (indexBuffer_ != nullptr) indexBuffer_->Release();
+  if (declaration_ != nullptr) declaration_->Release();
   vertexBuffer_ = nullptr;
   indexBuffer_ = nullptr;
+  declaration_ = nullptr;
   // Every material's pair goes back, not only the last one's.
   if (core_ != nullptr)
     for (std::uint32_t handle : handles_) core_->ReleaseBuffer(handle);
@@ -80,6 +116,8 @@ bool VfxModel::Load(D3D::IDirect3DDevice9* device, const ModelDescription& descr
   }
   std::memcpy(data, description.indices.data(), indexBytes);
   indexBuffer_->Unlock();
+  // Without a declaration the model still draws through the fixed pipeline.
+  if (device->CreateVertexDeclaration(kModelElements, &declaration_) != D3D::S_OK) declaration_ = nullptr;
   vertexCount_ = static_cast<std::uint32_t>(description.vertices.size());
   materials_ = description.materials;
 
@@ -102,6 +140,7 @@ void VfxModel::SetTexture(std::uint32_t reference, const BaseTexture* texture) {
 void VfxModel::SetControlColor(const float color[4]) {
   controlColor_ = (PackUnit(color[3]) << 24) | (PackUnit(color[0]) << 16) | (PackUnit(color[1]) << 8) |
                   PackUnit(color[2]);
+  std::copy(color, color + 4, controlColorVector_);
 }
 
 void VfxModel::SetBlendMode(std::uint8_t mode) {
@@ -119,8 +158,83 @@ void VfxModel::SetCullMode(std::uint8_t mode) {
   for (ModelMaterialDescription& material : materials_) material.drawState.cullMode = mode;
 }
 
-void VfxModel::Draw(D3D::IDirect3DDevice9* device) const {
+const VfxTexture* VfxModel::MaterialTexture(const ModelMaterialDescription& material) const {
+  const BaseTexture* texture =
+      material.textureIndex >= 0 ? textures_[static_cast<std::size_t>(material.textureIndex)] : nullptr;
+  return texture != nullptr ? texture->GetVfxTexture() : nullptr;
+}
+
+void VfxModel::SetMaterialState(D3D::IDirect3DDevice9* device,
+                                const ModelMaterialDescription& material) const {
+  static constexpr D3D::DWORD kCull[] = {DeviceCodes::kCullNone, DeviceCodes::kCullClockwise,
+                                         DeviceCodes::kCullCounterClockwise};
+  device->SetRenderState(D3D::D3DRS_CULLMODE,
+                         kCull[material.drawState.cullMode < 3 ? material.drawState.cullMode : 0]);
+  const bool blend = material.drawState.blendMode == 1 || material.drawState.blendMode == 2;
+  device->SetRenderState(D3D::D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
+  if (blend) {
+    device->SetRenderState(D3D::D3DRS_SRCBLEND, DeviceCodes::kBlendSourceAlpha);
+    device->SetRenderState(D3D::D3DRS_DESTBLEND, material.drawState.blendMode == 2
+                                                     ? DeviceCodes::kBlendOne
+                                                     : DeviceCodes::kBlendInverseSourceAlpha);
+  }
+}
+
+void VfxModel::Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders) const {
   if (device == nullptr || vertexBuffer_ == nullptr) return;
+  if (shaders != nullptr && declaration_ != nullptr && shaders->HasBuiltinMaterials())
+    DrawWithMaterials(device, *shaders);
+  else
+    DrawFixedFunction(device);
+}
+
+void VfxModel::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders) const {
+  const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
+  const Math::Matrix worldView = Product(world_, state.camera.view);
+  const Math::Matrix worldViewProjection = Product(worldView, state.camera.projection);
+  const Draw::ShaderParameterRegistry& registry = Draw::ShaderParameterRegistry::Instance();
+  const Math::Matrix* textureMatrix = registry.GetMatrix("textureMatrix0");
+  const float* uvOffset = registry.GetVector("uvofs0");
+  static constexpr float kNoBoxOffset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  static constexpr float kNoBoxScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  static constexpr float kNoUvOffset[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+  device->SetVertexDeclaration(declaration_);
+  device->SetStreamSource(0, vertexBuffer_, 0, sizeof(ModelVertex));
+  device->SetIndices(indexBuffer_);
+  device->SetRenderState(D3D::D3DRS_LIGHTING, 0);
+  device->SetRenderState(D3D::D3DRS_FOGENABLE, 0);  // the programs fog
+  for (const ModelMaterialDescription& material : materials_) {
+    const VfxTexture* bound = MaterialTexture(material);
+    const bool textured = bound != nullptr && bound->GetTexture() != nullptr;
+    const Draw::VfxMaterialResource& program = shaders.GetMaterial(textured ? 0 : 1);
+    device->SetVertexShader(program.GetVertexProgram()->GetShader());
+    device->SetPixelShader(program.GetPixelProgram()->GetShader());
+    SetVertexMatrix(device, program, "worldViewProjMatrix", worldViewProjection);
+    SetVertexMatrix(device, program, "worldViewMatrix", worldView);
+    SetVertexMatrix(device, program, "worldMatrix", world_);
+    SetVertexMatrix(device, program, "textureMatrix0",
+                    textureMatrix != nullptr ? *textureMatrix : Draw::IdentityMatrix());
+    SetVertexVector(device, program, "uvofs0", uvOffset != nullptr ? uvOffset : kNoUvOffset);
+    SetVertexVector(device, program, "controlColor", controlColorVector_);
+    SetVertexVector(device, program, "ModelBBoxOffSet", kNoBoxOffset);
+    SetVertexVector(device, program, "ModelBBoxScale", kNoBoxScale);
+    SetVertexVector(device, program, Draw::kFogColourParameter, state.fogColour);
+    SetVertexVector(device, program, Draw::kFogParameter, state.fogParameters);
+    if (textured) {
+      const int sampler = program.FindPixelConstant("_sampler_00");
+      device->SetTexture(static_cast<D3D::DWORD>(sampler >= 0 ? sampler : 0), bound->GetTexture());
+    }
+    SetMaterialState(device, material);
+    device->DrawIndexedPrimitive(D3D::D3DPT_TRIANGLELIST, 0, 0, vertexCount_, material.firstIndex,
+                                 material.indexCount / 3);
+  }
+  device->SetTexture(0, nullptr);
+  device->SetVertexShader(nullptr);
+  device->SetPixelShader(nullptr);
+  device->SetVertexDeclaration(nullptr);
+}
+
+void VfxModel::DrawFixedFunction(D3D::IDirect3DDevice9* device) const {
   const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
   const D3D::D3DMATRIX world = ToD3D(world_);
   const D3D::D3DMATRIX view = ToD3D(state.camera.view);
@@ -144,22 +258,9 @@ void VfxModel::Draw(D3D::IDirect3DDevice9* device) const {
   device->SetTextureStageState(0, D3D::D3DTSS_ALPHAARG2, D3D::D3DTA_TFACTOR);
   device->SetTextureStageState(1, D3D::D3DTSS_COLOROP, D3D::D3DTOP_DISABLE);
   for (const ModelMaterialDescription& material : materials_) {
-    const BaseTexture* texture =
-        material.textureIndex >= 0 ? textures_[static_cast<std::size_t>(material.textureIndex)] : nullptr;
-    const VfxTexture* bound = texture != nullptr ? texture->GetVfxTexture() : nullptr;
+    const VfxTexture* bound = MaterialTexture(material);
     device->SetTexture(0, bound != nullptr ? bound->GetTexture() : nullptr);
-    static constexpr D3D::DWORD kCull[] = {DeviceCodes::kCullNone, DeviceCodes::kCullClockwise,
-                                           DeviceCodes::kCullCounterClockwise};
-    device->SetRenderState(D3D::D3DRS_CULLMODE,
-                           kCull[material.drawState.cullMode < 3 ? material.drawState.cullMode : 0]);
-    const bool blend = material.drawState.blendMode == 1 || material.drawState.blendMode == 2;
-    device->SetRenderState(D3D::D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
-    if (blend) {
-      device->SetRenderState(D3D::D3DRS_SRCBLEND, DeviceCodes::kBlendSourceAlpha);
-      device->SetRenderState(D3D::D3DRS_DESTBLEND, material.drawState.blendMode == 2
-                                                       ? DeviceCodes::kBlendOne
-                                                       : DeviceCodes::kBlendInverseSourceAlpha);
-    }
+    SetMaterialState(device, material);
     device->DrawIndexedPrimitive(D3D::D3DPT_TRIANGLELIST, 0, 0, vertexCount_, material.firstIndex,
                                  material.indexCount / 3);
   }

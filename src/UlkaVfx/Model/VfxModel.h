@@ -12,6 +12,10 @@
 #include "src/Math/Matrix.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
 
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+class ShaderManager;
+}
+
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 struct ModelVertex {
@@ -80,14 +84,24 @@ class VfxModel {
   std::size_t GetBufferHandleCount() const { return handles_.size(); }
 
   // Draws every material with the view and projection of the effect
-  // renderer's camera block.
-  void Draw(D3D::IDirect3DDevice9* device) const;
+  // renderer's camera block and its fog. With a shader manager whose
+  // built-in materials have their programs, a material with a texture draws
+  // through built-in material 0 (texture times control colour), one without
+  // through material 1 (control colour); otherwise through the fixed-function
+  // pipeline with the same result.
+  void Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders = nullptr) const;
 
  private:
   void Release();
+  void DrawFixedFunction(D3D::IDirect3DDevice9* device) const;
+  void DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders) const;
+  void SetMaterialState(D3D::IDirect3DDevice9* device, const ModelMaterialDescription& material) const;
+  const VfxTexture* MaterialTexture(const ModelMaterialDescription& material) const;
 
   D3D::IDirect3DVertexBuffer9* vertexBuffer_ = nullptr;
   D3D::IDirect3DIndexBuffer9* indexBuffer_ = nullptr;
+  // The vertex layout the built-in materials' programs read.
+  D3D::IDirect3DVertexDeclaration9* declaration_ = nullptr;
   std::uint32_t vertexCount_ = 0;
   std::vector<ModelMaterialDescription> materials_;
   std::vector<const BaseTexture*> textures_;
@@ -100,6 +114,7 @@ class VfxModel {
     return m;
   }();
   std::uint32_t controlColor_ = 0xFFFFFFFFu;
+  float controlColorVector_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Model
