@@ -120,6 +120,12 @@ bool VfxModel::Load(D3D::IDirect3DDevice9* device, const ModelDescription& descr
   if (device->CreateVertexDeclaration(kModelElements, &declaration_) != D3D::S_OK) declaration_ = nullptr;
   vertexCount_ = static_cast<std::uint32_t>(description.vertices.size());
   materials_ = description.materials;
+  loadedStates_.clear();
+  for (const ModelMaterialDescription& material : materials_) loadedStates_.push_back(material.drawState);
+  currentTextures_.assign(materials_.size(), nullptr);
+  sourceVertices_ = description.vertices;
+  std::copy(description.boundsMinimum, description.boundsMinimum + 3, boundsMinimum_);
+  std::copy(description.boundsMaximum, description.boundsMaximum + 3, boundsMaximum_);
 
   core_ = core;
   if (core_ != nullptr) {
@@ -135,6 +141,74 @@ bool VfxModel::Load(D3D::IDirect3DDevice9* device, const ModelDescription& descr
 
 void VfxModel::SetTexture(std::uint32_t reference, const BaseTexture* texture) {
   if (reference < textures_.size()) textures_[reference] = texture;
+}
+
+bool VfxModel::SetMaterialTexture(std::uint32_t material, std::uint32_t slot, const BaseTexture* texture) {
+  if (slot >= GetMaterialTextureCount(material)) return false;
+  currentTextures_[material] = texture;
+  return true;
+}
+
+std::uint32_t VfxModel::GetMaterialTextureCount(std::uint32_t material) const {
+  return material < materials_.size() && materials_[material].textureIndex >= 0 ? 1u : 0u;
+}
+
+const BaseTexture* VfxModel::GetMaterialTexture(std::uint32_t material) const {
+  if (material >= materials_.size()) return nullptr;
+  if (currentTextures_[material] != nullptr) return currentTextures_[material];
+  const std::int32_t reference = materials_[material].textureIndex;
+  return reference >= 0 ? textures_[static_cast<std::size_t>(reference)] : nullptr;
+}
+
+void VfxModel::ResetMaterialTextures() {
+  std::fill(currentTextures_.begin(), currentTextures_.end(), nullptr);
+}
+
+std::uint32_t VfxModel::ReplaceTexture(const BaseTexture* from, const BaseTexture* to) {
+  std::uint32_t changed = 0;
+  for (const BaseTexture*& texture : textures_)
+    if (texture == from) {
+      texture = to;
+      ++changed;
+    }
+  for (const BaseTexture*& texture : currentTextures_)
+    if (texture != nullptr && texture == from) {
+      texture = to;
+      ++changed;
+    }
+  return changed;
+}
+
+void VfxModel::SetMaterialDrawState(std::uint32_t index, const VfxDrawStateRecord& state) {
+  if (index < materials_.size()) materials_[index].drawState = state;
+}
+
+void VfxModel::ResetMaterialDrawStates() {
+  for (std::size_t i = 0; i < materials_.size() && i < loadedStates_.size(); ++i)
+    materials_[i].drawState = loadedStates_[i];
+}
+
+void VfxModel::SetMaterialFlags(std::uint8_t bits, bool on) {
+  for (ModelMaterialDescription& material : materials_) {
+    if (on)
+      material.drawState.flags |= bits;
+    else
+      material.drawState.flags &= static_cast<std::uint8_t>(~bits);
+  }
+}
+
+bool VfxModel::WriteTexCoords(const std::vector<std::array<float, 2>>& uv) {
+  if (vertexBuffer_ == nullptr || uv.size() != sourceVertices_.size()) return false;
+  const auto bytes = static_cast<D3D::UINT>(sourceVertices_.size() * sizeof(ModelVertex));
+  void* data = nullptr;
+  if (vertexBuffer_->Lock(0, bytes, &data, 0) != D3D::S_OK || data == nullptr) return false;
+  auto* vertices = static_cast<ModelVertex*>(data);
+  for (std::size_t i = 0; i < uv.size(); ++i) {
+    vertices[i].u = uv[i][0];
+    vertices[i].v = uv[i][1];
+  }
+  vertexBuffer_->Unlock();
+  return true;
 }
 
 void VfxModel::SetControlColor(const float color[4]) {
@@ -158,37 +232,40 @@ void VfxModel::SetCullMode(std::uint8_t mode) {
   for (ModelMaterialDescription& material : materials_) material.drawState.cullMode = mode;
 }
 
-const VfxTexture* VfxModel::MaterialTexture(const ModelMaterialDescription& material) const {
-  const BaseTexture* texture =
-      material.textureIndex >= 0 ? textures_[static_cast<std::size_t>(material.textureIndex)] : nullptr;
+const VfxTexture* VfxModel::MaterialTexture(std::size_t material) const {
+  const BaseTexture* texture = GetMaterialTexture(static_cast<std::uint32_t>(material));
   return texture != nullptr ? texture->GetVfxTexture() : nullptr;
 }
 
-void VfxModel::SetMaterialState(D3D::IDirect3DDevice9* device,
-                                const ModelMaterialDescription& material) const {
+void VfxModel::SetMaterialState(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord& state) const {
+  if (addressMode_ != 0) {
+    device->SetSamplerState(0, D3D::D3DSAMP_ADDRESSU, addressMode_);
+    device->SetSamplerState(0, D3D::D3DSAMP_ADDRESSV, addressMode_);
+  }
   static constexpr D3D::DWORD kCull[] = {DeviceCodes::kCullNone, DeviceCodes::kCullClockwise,
                                          DeviceCodes::kCullCounterClockwise};
-  device->SetRenderState(D3D::D3DRS_CULLMODE,
-                         kCull[material.drawState.cullMode < 3 ? material.drawState.cullMode : 0]);
-  const bool blend = material.drawState.blendMode == 1 || material.drawState.blendMode == 2;
+  device->SetRenderState(D3D::D3DRS_CULLMODE, kCull[state.cullMode < 3 ? state.cullMode : 0]);
+  const bool blend = state.blendMode == 1 || state.blendMode == 2;
   device->SetRenderState(D3D::D3DRS_ALPHABLENDENABLE, blend ? 1 : 0);
   if (blend) {
     device->SetRenderState(D3D::D3DRS_SRCBLEND, DeviceCodes::kBlendSourceAlpha);
-    device->SetRenderState(D3D::D3DRS_DESTBLEND, material.drawState.blendMode == 2
+    device->SetRenderState(D3D::D3DRS_DESTBLEND, state.blendMode == 2
                                                      ? DeviceCodes::kBlendOne
                                                      : DeviceCodes::kBlendInverseSourceAlpha);
   }
 }
 
-void VfxModel::Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders) const {
+void VfxModel::Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders,
+                    const VfxDrawStateRecord* forced) const {
   if (device == nullptr || vertexBuffer_ == nullptr) return;
   if (shaders != nullptr && declaration_ != nullptr && shaders->HasBuiltinMaterials())
-    DrawWithMaterials(device, *shaders);
+    DrawWithMaterials(device, *shaders, forced);
   else
-    DrawFixedFunction(device);
+    DrawFixedFunction(device, forced);
 }
 
-void VfxModel::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders) const {
+void VfxModel::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
+                                 const VfxDrawStateRecord* forced) const {
   const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
   const Math::Matrix worldView = Product(world_, state.camera.view);
   const Math::Matrix worldViewProjection = Product(worldView, state.camera.projection);
@@ -203,8 +280,9 @@ void VfxModel::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::Shad
   device->SetIndices(indexBuffer_);
   device->SetRenderState(D3D::D3DRS_LIGHTING, 0);
   device->SetRenderState(D3D::D3DRS_FOGENABLE, 0);  // the programs fog
-  for (const ModelMaterialDescription& material : materials_) {
-    const VfxTexture* bound = MaterialTexture(material);
+  for (std::size_t i = 0; i < materials_.size(); ++i) {
+    const ModelMaterialDescription& material = materials_[i];
+    const VfxTexture* bound = MaterialTexture(i);
     const bool textured = bound != nullptr && bound->GetTexture() != nullptr;
     const Draw::VfxMaterialResource& program = shaders.GetMaterial(textured ? 0 : 1);
     device->SetVertexShader(program.GetVertexProgram()->GetShader());
@@ -224,7 +302,7 @@ void VfxModel::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::Shad
       const int sampler = program.FindPixelConstant("_sampler_00");
       device->SetTexture(static_cast<D3D::DWORD>(sampler >= 0 ? sampler : 0), bound->GetTexture());
     }
-    SetMaterialState(device, material);
+    SetMaterialState(device, forced != nullptr ? *forced : material.drawState);
     device->DrawIndexedPrimitive(D3D::D3DPT_TRIANGLELIST, 0, 0, vertexCount_, material.firstIndex,
                                  material.indexCount / 3);
   }
@@ -234,7 +312,7 @@ void VfxModel::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::Shad
   device->SetVertexDeclaration(nullptr);
 }
 
-void VfxModel::DrawFixedFunction(D3D::IDirect3DDevice9* device) const {
+void VfxModel::DrawFixedFunction(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord* forced) const {
   const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
   const D3D::D3DMATRIX world = ToD3D(world_);
   const D3D::D3DMATRIX view = ToD3D(state.camera.view);
@@ -257,10 +335,11 @@ void VfxModel::DrawFixedFunction(D3D::IDirect3DDevice9* device) const {
   device->SetTextureStageState(0, D3D::D3DTSS_ALPHAARG1, D3D::D3DTA_TEXTURE);
   device->SetTextureStageState(0, D3D::D3DTSS_ALPHAARG2, D3D::D3DTA_TFACTOR);
   device->SetTextureStageState(1, D3D::D3DTSS_COLOROP, D3D::D3DTOP_DISABLE);
-  for (const ModelMaterialDescription& material : materials_) {
-    const VfxTexture* bound = MaterialTexture(material);
+  for (std::size_t i = 0; i < materials_.size(); ++i) {
+    const ModelMaterialDescription& material = materials_[i];
+    const VfxTexture* bound = MaterialTexture(i);
     device->SetTexture(0, bound != nullptr ? bound->GetTexture() : nullptr);
-    SetMaterialState(device, material);
+    SetMaterialState(device, forced != nullptr ? *forced : material.drawState);
     device->DrawIndexedPrimitive(D3D::D3DPT_TRIANGLELIST, 0, 0, vertexCount_, material.firstIndex,
                                  material.indexCount / 3);
   }

@@ -5,6 +5,7 @@
 // region per material handed out by the owner's resource core, per-material
 // textures and draw states, drawn with the effect renderer's camera block.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,10 +27,15 @@ struct ModelVertex {
 
 // A material's draw state.
 struct VfxDrawStateRecord {
+  static constexpr std::uint8_t kFlagBit3 = 0x08;
   static constexpr std::uint8_t kAlphaTest = 0x20;
+  static constexpr std::uint8_t kFlagBit7 = 0x80;
   std::uint8_t flags = 0;
   std::uint8_t blendMode = 0;  // 0 opaque, 1 alpha, 2 additive, 8 opaque without alpha test
   std::uint8_t cullMode = 0;   // 0 none, 1 clockwise, 2 counter-clockwise
+  // The fog a model's ApplyFog hands its materials (kept with the state;
+  // the draws fog from the unit's draw environment).
+  float fogParameters[4] = {};
 };
 
 struct ModelMaterialDescription {
@@ -71,6 +77,24 @@ class VfxModel {
   bool Load(D3D::IDirect3DDevice9* device, const ModelDescription& description, IResourceCore* core);
 
   void SetTexture(std::uint32_t reference, const BaseTexture* texture);
+  const BaseTexture* GetTexture(std::uint32_t reference) const {
+    return reference < textures_.size() ? textures_[reference] : nullptr;
+  }
+  std::uint32_t GetTextureCount() const { return static_cast<std::uint32_t>(textures_.size()); }
+  // A material's current texture of a slot (each material has one slot when
+  // its data names a texture, none otherwise); null puts the material's
+  // default (the model's texture reference) back. False when the slot is
+  // not the material's.
+  bool SetMaterialTexture(std::uint32_t material, std::uint32_t slot, const BaseTexture* texture);
+  std::uint32_t GetMaterialTextureCount(std::uint32_t material) const;
+  // The texture the material draws with now (null: none).
+  const BaseTexture* GetMaterialTexture(std::uint32_t material) const;
+  // Every material's current textures back to their defaults.
+  void ResetMaterialTextures();
+  // `from` gives way to `to` in the texture references and every material's
+  // current textures; answers how many places changed.
+  std::uint32_t ReplaceTexture(const BaseTexture* from, const BaseTexture* to);
+  const Math::Matrix& GetWorldMatrix() const { return world_; }
   void SetWorldMatrix(const Math::Matrix& world) { world_ = world; }
   // Control colour, multiplied into every material's texture.
   void SetControlColor(const float color[4]);
@@ -81,7 +105,25 @@ class VfxModel {
   const VfxDrawStateRecord& GetMaterialDrawState(std::uint32_t index) const {
     return materials_[index].drawState;
   }
+  void SetMaterialDrawState(std::uint32_t index, const VfxDrawStateRecord& state);
+  // Every material's draw state back to what its data gave.
+  void ResetMaterialDrawStates();
+  // Sets or clears flag bits in every material's draw state.
+  void SetMaterialFlags(std::uint8_t bits, bool on);
+  // The texture addressing of every material's samplers (device address
+  // codes; 0 leaves the device's setting).
+  void SetTextureAddressMode(std::uint32_t mode) { addressMode_ = mode; }
+  std::uint32_t GetTextureAddressMode() const { return addressMode_; }
+  // The vertices as loaded (positions, normals, texture coordinates).
+  const std::vector<ModelVertex>& GetSourceVertices() const { return sourceVertices_; }
+  // Writes new texture coordinates (one pair a vertex, in vertex order) into
+  // the device buffer; false when the count differs or the buffer cannot be
+  // written.
+  bool WriteTexCoords(const std::vector<std::array<float, 2>>& uv);
+  const float* GetBoundsMinimum() const { return boundsMinimum_; }
+  const float* GetBoundsMaximum() const { return boundsMaximum_; }
   std::size_t GetBufferHandleCount() const { return handles_.size(); }
+  D3D::IDirect3DVertexBuffer9* GetVertexBuffer() const { return vertexBuffer_; }
 
   // Draws every material with the view and projection of the effect
   // renderer's camera block and its fog. With a shader manager whose
@@ -89,14 +131,17 @@ class VfxModel {
   // through built-in material 0 (texture times control colour), one without
   // through material 1 (control colour); otherwise through the fixed-function
   // pipeline with the same result.
-  void Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders = nullptr) const;
+  // `forced`: every material draws with this draw state instead of its own.
+  void Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders = nullptr,
+            const VfxDrawStateRecord* forced = nullptr) const;
 
  private:
   void Release();
-  void DrawFixedFunction(D3D::IDirect3DDevice9* device) const;
-  void DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders) const;
-  void SetMaterialState(D3D::IDirect3DDevice9* device, const ModelMaterialDescription& material) const;
-  const VfxTexture* MaterialTexture(const ModelMaterialDescription& material) const;
+  void DrawFixedFunction(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord* forced) const;
+  void DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
+                         const VfxDrawStateRecord* forced) const;
+  void SetMaterialState(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord& state) const;
+  const VfxTexture* MaterialTexture(std::size_t material) const;
 
   D3D::IDirect3DVertexBuffer9* vertexBuffer_ = nullptr;
   D3D::IDirect3DIndexBuffer9* indexBuffer_ = nullptr;
@@ -104,7 +149,15 @@ class VfxModel {
   D3D::IDirect3DVertexDeclaration9* declaration_ = nullptr;
   std::uint32_t vertexCount_ = 0;
   std::vector<ModelMaterialDescription> materials_;
+  // The draw states the data gave, for ResetMaterialDrawStates.
+  std::vector<VfxDrawStateRecord> loadedStates_;
+  // Per material: its current texture when set apart from its default.
+  std::vector<const BaseTexture*> currentTextures_;
   std::vector<const BaseTexture*> textures_;
+  std::vector<ModelVertex> sourceVertices_;
+  float boundsMinimum_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float boundsMaximum_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  std::uint32_t addressMode_ = 0;
   IResourceCore* core_ = nullptr;
   // Every region pair the core handed out, one per material.
   std::vector<std::uint32_t> handles_;
