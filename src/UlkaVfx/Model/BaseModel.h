@@ -11,7 +11,7 @@
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/UlkaVfx/Model/BaseResource.h"
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightSet;
@@ -83,7 +83,7 @@ class BaseModel : public BaseResource {
   virtual void SetDepthOffsetMatrix(const Math::Matrix& matrix) = 0;
   virtual void SetMaterialFlagBit7(bool on) = 0;
   virtual void ApplyFog(float scale) = 0;
-  virtual VfxModel* GetModelResource() = 0;
+  virtual VfxModelResource* GetModelResource() = 0;
   virtual const void* GetInstanceResource() const = 0;
   virtual const void* CreateInstanceObject(std::int32_t arg) = 0;
   // Appends a copy of each vertex buffer; answers how many.

@@ -37,7 +37,7 @@ bool VekModel::Load(const VekModelDescription& description) {
   materialFlags_ = 0;
   model_.reset();
   if (description.model == nullptr) return false;
-  std::unique_ptr<VfxModel> model(new (std::nothrow) VfxModel());
+  std::unique_ptr<VfxModelResource> model(new (std::nothrow) VfxModelResource());
   if (!model || !model->Load(description.device, *description.model, description.core)) return false;
   // Each texture reference binds its resource, or the fallback where none
   // was found.
@@ -46,7 +46,7 @@ bool VekModel::Load(const VekModelDescription& description) {
     model->SetTexture(i, texture != nullptr ? texture : description.fallback);
   }
   device_ = description.device;
-  AddExtraMemory(static_cast<std::uint32_t>(sizeof(VfxModel) +
+  AddExtraMemory(static_cast<std::uint32_t>(sizeof(VfxModelResource) +
                                             description.model->vertices.size() * sizeof(ModelVertex) * 2 +
                                             description.model->indices.size() * sizeof(std::uint16_t)));
   model_ = std::move(model);
@@ -193,15 +193,16 @@ bool VekModel::UsesTexture(const BaseTexture* texture) const {
 }
 
 std::unique_ptr<ModelTextureReplacementInfo> VekModel::CreateTextureReplacement(const BaseTexture* texture) {
-  if (texture == nullptr || texture->IsPlaceholder()) return nullptr;
-  return std::make_unique<TextureReplacementInfo>(texture);
+  if (!model_ || texture == nullptr || texture->IsPlaceholder()) return nullptr;
+  std::unique_ptr<VfxModelTextureReplacementInfo> info = model_->CreateTextureReplacementInfo(texture);
+  if (!info) return nullptr;
+  return std::make_unique<TextureReplacementInfo>(std::move(info));
 }
 
 void VekModel::ApplyTextureReplacement(ModelTextureReplacementInfo* info, const BaseTexture* texture) {
   auto* replacement = dynamic_cast<TextureReplacementInfo*>(info);
   if (!model_ || replacement == nullptr || texture == nullptr || texture->IsPlaceholder()) return;
-  (void)model_->ReplaceTexture(replacement->GetTexture(), texture);
-  replacement->SetTexture(texture);
+  model_->ApplyTextureReplacement(replacement->GetInfo(), texture);
 }
 
 void VekModel::SetMaterialFlagBit3(bool on) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// A loaded effect model over the model renderer's model (`VfxModel`, this
+// A loaded effect model over the model renderer's model (`VfxModelResource`, this
 // renderer's model resource), and the placeholder cube.
 
 #include <array>
@@ -31,15 +31,15 @@ struct VekModelDescription {
 
 class VekModel final : public BaseModel {
  public:
-  // The texture replacement handle: the texture being replaced.
+  // The texture replacement handle: owns the model resource's own.
   class TextureReplacementInfo final : public ModelTextureReplacementInfo {
    public:
-    explicit TextureReplacementInfo(const BaseTexture* texture) : texture_(texture) {}
-    const BaseTexture* GetTexture() const { return texture_; }
-    void SetTexture(const BaseTexture* texture) { texture_ = texture; }
+    explicit TextureReplacementInfo(std::unique_ptr<VfxModelTextureReplacementInfo> info)
+        : info_(std::move(info)) {}
+    VfxModelTextureReplacementInfo& GetInfo() const { return *info_; }
 
    private:
-    const BaseTexture* texture_;
+    std::unique_ptr<VfxModelTextureReplacementInfo> info_;
   };
 
   explicit VekModel(std::uint8_t category = 0) : BaseModel(category) {}
@@ -92,7 +92,7 @@ class VekModel final : public BaseModel {
   void SetDepthOffsetMatrix(const Math::Matrix& matrix) override;
   void SetMaterialFlagBit7(bool on) override;
   void ApplyFog(float scale) override;
-  VfxModel* GetModelResource() override { return model_.get(); }
+  VfxModelResource* GetModelResource() override { return model_.get(); }
   const void* GetInstanceResource() const override { return nullptr; }
   const void* CreateInstanceObject(std::int32_t) override { return nullptr; }
   std::uint32_t CloneVertexBuffers(std::vector<std::vector<ModelVertex>>& list) const override;
@@ -103,7 +103,7 @@ class VekModel final : public BaseModel {
   std::size_t OwnSize() const override { return sizeof(*this); }
 
  private:
-  std::unique_ptr<VfxModel> model_;
+  std::unique_ptr<VfxModelResource> model_;
   std::uint32_t kind_ = 0;
   std::uint8_t materialFlags_ = 0;
   D3D::IDirect3DDevice9* device_ = nullptr;
@@ -166,7 +166,7 @@ class VekDummyModel final : public BaseModel {
   void SetDepthOffsetMatrix(const Math::Matrix& matrix) override;
   void SetMaterialFlagBit7(bool) override {}
   void ApplyFog(float) override {}
-  VfxModel* GetModelResource() override { return nullptr; }
+  VfxModelResource* GetModelResource() override { return nullptr; }
   const void* GetInstanceResource() const override { return nullptr; }
   const void* CreateInstanceObject(std::int32_t) override { return nullptr; }
   std::uint32_t CloneVertexBuffers(std::vector<std::vector<ModelVertex>>&) const override { return 0; }

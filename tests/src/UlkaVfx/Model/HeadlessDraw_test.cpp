@@ -19,7 +19,7 @@
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/BillboardDraw.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
@@ -211,7 +211,7 @@ void HeadlessDrawTest::DrawModelAndCompare(const ModelDescription& drawn, const 
                                            const Draw::ShaderManager* shaders, const Fog* fog) {
   ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
             Platform::D3D9::S_OK);
-  VfxModel model;
+  VfxModelResource model;
   ASSERT_TRUE(model.Load(device_, drawn, nullptr));
   const std::uint32_t texel = 0xFF40C080u;
   VekDummyTexture placeholder(device_);

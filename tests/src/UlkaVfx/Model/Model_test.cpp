@@ -4,7 +4,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
@@ -69,7 +69,7 @@ class RecordingDeviceTest : public ::testing::Test {
 TEST_F(RecordingDeviceTest, EveryMaterialsBufferPairGoesBackToTheCore) {
   CountingCore core;
   {
-    VfxModel model;
+    VfxModelResource model;
     ASSERT_TRUE(model.Load(device_, Triangles(3), &core));
     EXPECT_EQ(core.live.size(), 6u);  // a vertex and an index handle per material
     EXPECT_EQ(model.GetBufferHandleCount(), 6u);
@@ -97,7 +97,7 @@ TEST_F(RecordingDeviceTest, InconsistentDescriptionsAreRefused) {
     ModelDescription description = Triangles(1);
     c.spoil(description);
     CountingCore core;
-    VfxModel model;
+    VfxModelResource model;
     EXPECT_FALSE(model.Load(device_, description, &core));
     EXPECT_TRUE(core.live.empty());
   }
@@ -112,7 +112,7 @@ TEST_F(RecordingDeviceTest, BlendAndCullModesReachEveryMaterial) {
   for (const Case& c : {Case{0, VfxDrawStateRecord::kAlphaTest, 0}, Case{8, 0, 8},
                         Case{2, VfxDrawStateRecord::kAlphaTest, 2}}) {
     SCOPED_TRACE(int(c.mode));
-    VfxModel model;
+    VfxModelResource model;
     ASSERT_TRUE(model.Load(device_, Triangles(2), nullptr));
     model.SetBlendMode(c.mode);
     model.SetCullMode(2);

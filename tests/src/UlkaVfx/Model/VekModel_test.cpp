@@ -83,7 +83,7 @@ TEST_F(VekModelTest, TexturesBindTheirResourcesOrTheFallbackAndCanBeReplaced) {
   const ModelDescription data = TwoMaterials();
   VekModel model;
   ASSERT_TRUE(model.Load(Describe(data, {first_.get(), nullptr})));
-  VfxModel* resource = model.GetModelResource();
+  VfxModelResource* resource = model.GetModelResource();
   ASSERT_NE(resource, nullptr);
   EXPECT_EQ(resource->GetTexture(0), first_.get());
   EXPECT_EQ(resource->GetTexture(1), placeholder_.get());  // not found: the fallback

@@ -1,4 +1,4 @@
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,11 +61,11 @@ Math::Matrix Product(const Math::Matrix& a, const Math::Matrix& b) {
 
 }  // namespace
 
-VfxModel::~VfxModel() {
+VfxModelResource::~VfxModelResource() {
   Release();
 }
 
-void VfxModel::Release() {
+void VfxModelResource::Release() {
   if (vertexBuffer_ != nullptr) vertexBuffer_->Release();
   if (indexBuffer_ != nullptr) indexBuffer_->Release();
   if (declaration_ != nullptr) declaration_->Release();
@@ -79,7 +79,8 @@ void VfxModel::Release() {
   core_ = nullptr;
 }
 
-bool VfxModel::Load(D3D::IDirect3DDevice9* device, const ModelDescription& description, IResourceCore* core) {
+bool VfxModelResource::Load(D3D::IDirect3DDevice9* device, const ModelDescription& description,
+                            IResourceCore* core) {
   Release();
   materials_.clear();
   textures_.assign(description.textureCount, nullptr);
@@ -128,43 +129,60 @@ bool VfxModel::Load(D3D::IDirect3DDevice9* device, const ModelDescription& descr
   std::copy(description.boundsMaximum, description.boundsMaximum + 3, boundsMaximum_);
 
   core_ = core;
-  if (core_ != nullptr) {
-    for (std::size_t i = 0; i < materials_.size(); ++i) {
-      const std::uintptr_t vertexBase = core_->MapRegion(vertexBytes, kRegionTag);
-      handles_.push_back(core_->CreateBuffer(vertexBase));
-      const std::uintptr_t indexBase = core_->MapRegion(indexBytes, kRegionTag);
-      handles_.push_back(core_->CreateBuffer(indexBase));
-    }
-  }
+  SetupBuffers(vertexBytes, indexBytes);
   return true;
 }
 
-void VfxModel::SetTexture(std::uint32_t reference, const BaseTexture* texture) {
+void VfxModelResource::SetTexture(std::uint32_t reference, const BaseTexture* texture) {
   if (reference < textures_.size()) textures_[reference] = texture;
 }
 
-bool VfxModel::SetMaterialTexture(std::uint32_t material, std::uint32_t slot, const BaseTexture* texture) {
+void VfxModelResource::SetupBuffers(std::uint32_t vertexBytes, std::uint32_t indexBytes) {
+  if (core_ == nullptr) return;
+  for (std::size_t i = 0; i < materials_.size(); ++i) {
+    const std::uintptr_t vertexBase = core_->MapRegion(vertexBytes, kRegionTag);
+    handles_.push_back(core_->CreateBuffer(vertexBase));
+    const std::uintptr_t indexBase = core_->MapRegion(indexBytes, kRegionTag);
+    handles_.push_back(core_->CreateBuffer(indexBase));
+  }
+}
+
+std::unique_ptr<VfxModelTextureReplacementInfo> VfxModelResource::CreateTextureReplacementInfo(
+    const BaseTexture* texture) const {
+  if (texture == nullptr) return nullptr;
+  auto info = std::make_unique<VfxModelTextureReplacementInfo>();
+  info->texture = texture;
+  return info;
+}
+
+void VfxModelResource::ApplyTextureReplacement(VfxModelTextureReplacementInfo& info, const BaseTexture* to) {
+  (void)ReplaceTexture(info.texture, to);
+  info.texture = to;
+}
+
+bool VfxModelResource::SetMaterialTexture(std::uint32_t material, std::uint32_t slot,
+                                          const BaseTexture* texture) {
   if (slot >= GetMaterialTextureCount(material)) return false;
   currentTextures_[material] = texture;
   return true;
 }
 
-std::uint32_t VfxModel::GetMaterialTextureCount(std::uint32_t material) const {
+std::uint32_t VfxModelResource::GetMaterialTextureCount(std::uint32_t material) const {
   return material < materials_.size() && materials_[material].textureIndex >= 0 ? 1u : 0u;
 }
 
-const BaseTexture* VfxModel::GetMaterialTexture(std::uint32_t material) const {
+const BaseTexture* VfxModelResource::GetMaterialTexture(std::uint32_t material) const {
   if (material >= materials_.size()) return nullptr;
   if (currentTextures_[material] != nullptr) return currentTextures_[material];
   const std::int32_t reference = materials_[material].textureIndex;
   return reference >= 0 ? textures_[static_cast<std::size_t>(reference)] : nullptr;
 }
 
-void VfxModel::ResetMaterialTextures() {
+void VfxModelResource::ResetMaterialTextures() {
   std::fill(currentTextures_.begin(), currentTextures_.end(), nullptr);
 }
 
-std::uint32_t VfxModel::ReplaceTexture(const BaseTexture* from, const BaseTexture* to) {
+std::uint32_t VfxModelResource::ReplaceTexture(const BaseTexture* from, const BaseTexture* to) {
   std::uint32_t changed = 0;
   for (const BaseTexture*& texture : textures_)
     if (texture == from) {
@@ -179,16 +197,16 @@ std::uint32_t VfxModel::ReplaceTexture(const BaseTexture* from, const BaseTextur
   return changed;
 }
 
-void VfxModel::SetMaterialDrawState(std::uint32_t index, const VfxDrawStateRecord& state) {
+void VfxModelResource::SetMaterialDrawState(std::uint32_t index, const VfxDrawStateRecord& state) {
   if (index < materials_.size()) materials_[index].drawState = state;
 }
 
-void VfxModel::ResetMaterialDrawStates() {
+void VfxModelResource::ResetMaterialDrawStates() {
   for (std::size_t i = 0; i < materials_.size() && i < loadedStates_.size(); ++i)
     materials_[i].drawState = loadedStates_[i];
 }
 
-void VfxModel::SetMaterialFlags(std::uint8_t bits, bool on) {
+void VfxModelResource::SetMaterialFlags(std::uint8_t bits, bool on) {
   for (ModelMaterialDescription& material : materials_) {
     if (on)
       material.drawState.flags |= bits;
@@ -197,7 +215,7 @@ void VfxModel::SetMaterialFlags(std::uint8_t bits, bool on) {
   }
 }
 
-bool VfxModel::WriteTexCoords(const std::vector<std::array<float, 2>>& uv) {
+bool VfxModelResource::WriteTexCoords(const std::vector<std::array<float, 2>>& uv) {
   if (vertexBuffer_ == nullptr || uv.size() != sourceVertices_.size()) return false;
   const auto bytes = static_cast<D3D::UINT>(sourceVertices_.size() * sizeof(ModelVertex));
   void* data = nullptr;
@@ -211,13 +229,13 @@ bool VfxModel::WriteTexCoords(const std::vector<std::array<float, 2>>& uv) {
   return true;
 }
 
-void VfxModel::SetControlColor(const float color[4]) {
+void VfxModelResource::SetControlColor(const float color[4]) {
   controlColor_ = (PackUnit(color[3]) << 24) | (PackUnit(color[0]) << 16) | (PackUnit(color[1]) << 8) |
                   PackUnit(color[2]);
   std::copy(color, color + 4, controlColorVector_);
 }
 
-void VfxModel::SetBlendMode(std::uint8_t mode) {
+void VfxModelResource::SetBlendMode(std::uint8_t mode) {
   if (mode == 0) return;
   for (ModelMaterialDescription& material : materials_) {
     if (mode == 8)
@@ -228,16 +246,17 @@ void VfxModel::SetBlendMode(std::uint8_t mode) {
   }
 }
 
-void VfxModel::SetCullMode(std::uint8_t mode) {
+void VfxModelResource::SetCullMode(std::uint8_t mode) {
   for (ModelMaterialDescription& material : materials_) material.drawState.cullMode = mode;
 }
 
-const VfxTexture* VfxModel::MaterialTexture(std::size_t material) const {
+const VfxTexture* VfxModelResource::MaterialTexture(std::size_t material) const {
   const BaseTexture* texture = GetMaterialTexture(static_cast<std::uint32_t>(material));
   return texture != nullptr ? texture->GetVfxTexture() : nullptr;
 }
 
-void VfxModel::SetMaterialState(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord& state) const {
+void VfxModelResource::SetMaterialState(D3D::IDirect3DDevice9* device,
+                                        const VfxDrawStateRecord& state) const {
   if (addressMode_ != 0) {
     device->SetSamplerState(0, D3D::D3DSAMP_ADDRESSU, addressMode_);
     device->SetSamplerState(0, D3D::D3DSAMP_ADDRESSV, addressMode_);
@@ -255,8 +274,8 @@ void VfxModel::SetMaterialState(D3D::IDirect3DDevice9* device, const VfxDrawStat
   }
 }
 
-void VfxModel::Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders,
-                    const VfxDrawStateRecord* forced) const {
+void VfxModelResource::Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders,
+                            const VfxDrawStateRecord* forced) const {
   if (device == nullptr || vertexBuffer_ == nullptr) return;
   if (shaders != nullptr && declaration_ != nullptr && shaders->HasBuiltinMaterials())
     DrawWithMaterials(device, *shaders, forced);
@@ -264,8 +283,8 @@ void VfxModel::Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* sh
     DrawFixedFunction(device, forced);
 }
 
-void VfxModel::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
-                                 const VfxDrawStateRecord* forced) const {
+void VfxModelResource::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
+                                         const VfxDrawStateRecord* forced) const {
   const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
   const Math::Matrix worldView = Product(world_, state.camera.view);
   const Math::Matrix worldViewProjection = Product(worldView, state.camera.projection);
@@ -312,7 +331,8 @@ void VfxModel::DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::Shad
   device->SetVertexDeclaration(nullptr);
 }
 
-void VfxModel::DrawFixedFunction(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord* forced) const {
+void VfxModelResource::DrawFixedFunction(D3D::IDirect3DDevice9* device,
+                                         const VfxDrawStateRecord* forced) const {
   const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
   const D3D::D3DMATRIX world = ToD3D(world_);
   const D3D::D3DMATRIX view = ToD3D(state.camera.view);

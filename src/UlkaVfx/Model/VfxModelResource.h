@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/D3D9/D3D9Device.h"
@@ -64,12 +65,18 @@ class IResourceCore {
   virtual void ReleaseBuffer(std::uint32_t handle) = 0;
 };
 
-class VfxModel {
+// A texture of a model's table that is to be replaced: the texture the
+// table names there now.
+struct VfxModelTextureReplacementInfo {
+  const BaseTexture* texture = nullptr;
+};
+
+class VfxModelResource {
  public:
-  VfxModel() = default;
-  ~VfxModel();
-  VfxModel(const VfxModel&) = delete;
-  VfxModel& operator=(const VfxModel&) = delete;
+  VfxModelResource() = default;
+  ~VfxModelResource();
+  VfxModelResource(const VfxModelResource&) = delete;
+  VfxModelResource& operator=(const VfxModelResource&) = delete;
 
   // Builds the device buffers; false when the description is inconsistent
   // (an index past the vertices, a material past the indices) or the device
@@ -94,6 +101,12 @@ class VfxModel {
   // `from` gives way to `to` in the texture references and every material's
   // current textures; answers how many places changed.
   std::uint32_t ReplaceTexture(const BaseTexture* from, const BaseTexture* to);
+  // The handle for replacing `texture`; null for none.
+  std::unique_ptr<VfxModelTextureReplacementInfo> CreateTextureReplacementInfo(
+      const BaseTexture* texture) const;
+  // The info's texture gives way to `to` (ReplaceTexture) and the info names
+  // `to` from then on.
+  void ApplyTextureReplacement(VfxModelTextureReplacementInfo& info, const BaseTexture* to);
   const Math::Matrix& GetWorldMatrix() const { return world_; }
   void SetWorldMatrix(const Math::Matrix& world) { world_ = world; }
   // Control colour, multiplied into every material's texture.
@@ -137,6 +150,9 @@ class VfxModel {
 
  private:
   void Release();
+  // One vertex and one index buffer handle per material from the resource
+  // core, each kept until the model is reloaded or goes.
+  void SetupBuffers(std::uint32_t vertexBytes, std::uint32_t indexBytes);
   void DrawFixedFunction(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord* forced) const;
   void DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
                          const VfxDrawStateRecord* forced) const;
