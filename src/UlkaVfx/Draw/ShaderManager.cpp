@@ -38,6 +38,10 @@ constexpr const char* kDefaultParameters[] = {"controlColor",
                                               "latitudeMax",
                                               "latitudeParam"};
 
+// The radial blur the modules and the post-effect chain reach: the shader
+// manager's (scene thread).
+RadialBlurShader* g_radialBlur = nullptr;
+
 }  // namespace
 
 std::uint32_t ComponentSize(std::uint8_t type) {
@@ -121,9 +125,16 @@ ShaderManager::ShaderManager() {
   ShaderParameterRegistry& registry = ShaderParameterRegistry::Instance();
   for (const char* name : kDefaultParameters) registry.Register(name);
   ResetTextureTransforms(kTextureStages);
+  g_radialBlur = &radialBlur_;
 }
 
-ShaderManager::~ShaderManager() = default;
+ShaderManager::~ShaderManager() {
+  if (g_radialBlur == &radialBlur_) g_radialBlur = nullptr;
+}
+
+RadialBlurShader* ShaderManager::GetRadialBlurInstance() {
+  return g_radialBlur;
+}
 
 bool ShaderManager::CreateDeviceResources() {
   if (Dw::RenderInterface::GRC::GetDevice() == nullptr) return false;

@@ -94,6 +94,9 @@ class ShaderManager {
   ShaderManager& operator=(const ShaderManager&) = delete;
 
   const VfxVertexLayout& GetLayout(int index) const { return layouts_[static_cast<std::size_t>(index)]; }
+  // The radial blur of the shader manager made last that still lives: the
+  // one the blur modules and the post-effect chain reach (null: none).
+  static RadialBlurShader* GetRadialBlurInstance();
   RadialBlurShader& GetRadialBlur() { return radialBlur_; }
   const RadialBlurShader& GetRadialBlur() const { return radialBlur_; }
   const BlendStateRecord& GetBlendState(int index) const {
