@@ -78,6 +78,17 @@ class VekTexture final : public BaseTexture {
   // Replaces the renderer texture; false when it could not be made (the
   // placeholder then stands in).
   bool Load(D3D::IDirect3DDevice9* device, const TextureImage& image);
+  // The current renderer texture goes first; a texture that has none only
+  // loads.
+  bool Reload(D3D::IDirect3DDevice9* device, const TextureImage& image) {
+    texture_.reset();
+    return Load(device, image);
+  }
+  // As Load; answers the bytes allocated for the texture (0 when it could
+  // not be made).
+  std::uint32_t LoadFromImage(D3D::IDirect3DDevice9* device, const TextureImage& image) {
+    return Load(device, image) ? GetExtraMemory() : 0;
+  }
   bool IsPlaceholder() const override { return false; }
   bool HasOwnTexture() const { return texture_ != nullptr; }
   const VfxTexture* GetVfxTexture() const override;

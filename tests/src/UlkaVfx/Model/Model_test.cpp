@@ -137,6 +137,14 @@ TEST_F(RecordingDeviceTest, ATextureWithoutItsOwnRendererTextureShowsThePlacehol
   EXPECT_FALSE(texture.HasOwnTexture());
   EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());
   EXPECT_FALSE(texture.IsPlaceholder());
+  // A reload of a texture without its own only loads; the bytes are the
+  // texels'.
+  const std::uint32_t four[4] = {1, 2, 3, 4};
+  EXPECT_TRUE(texture.Reload(device_, TextureImage{2, 2, four}));
+  EXPECT_TRUE(texture.HasOwnTexture());
+  EXPECT_EQ(texture.LoadFromImage(device_, TextureImage{2, 2, four}), sizeof(VfxTexture) + 16);
+  EXPECT_EQ(texture.GetMemorySize(), sizeof(VekTexture) + sizeof(VfxTexture) + 16);
+  EXPECT_EQ(texture.LoadFromImage(device_, TextureImage{0, 0, nullptr}), 0u);
 
   // The placeholder's texel: memory bytes 0, 0, 255, 255.
   P::D3DLOCKED_RECT locked{};
