@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "tools/EffectData/EffectFileWriter.h"
 
 namespace Corvane::Tools::EffectModelData {

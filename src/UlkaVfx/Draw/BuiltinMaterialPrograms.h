@@ -12,7 +12,12 @@
 // constants. Positions are unpacked by the bounding box (p x scale +
 // offset) and transformed by the world-view-projection matrix; texture
 // coordinates go through texture matrix 0 (material 1: then scaled and
-// offset by uvofs0 = offset u, v, scale u, v).
+// offset by uvofs0 = offset u, v, scale u, v). Both fog linearly by the view
+// depth d = -z of "worldViewMatrix": the colour moves towards "fogColor" by
+// 1 - (far - d) / (far - near), clamped, with "fogParam" = (near, far,
+// density, 1 / (far - near)); a fourth component of 0 means no fog. The
+// vertex side hands the fog colour and the unfogged share to the pixel side
+// as its second colour output.
 
 #include <cstdint>
 #include <vector>

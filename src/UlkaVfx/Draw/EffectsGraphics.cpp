@@ -1,5 +1,7 @@
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 
+#include "src/UlkaVfx/Draw/ShaderManager.h"
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 void EffectsScreenManager::OnScreenAdded(std::int32_t index) {
@@ -43,17 +45,27 @@ EffectsGraphics::EffectsGraphics(std::shared_ptr<ScreenSlot> slot, RadialBlurSha
   if (slot != nullptr) screenFace_ = std::make_unique<EffectsScreenManager>(std::move(slot));
 }
 
+EffectsGraphics::EffectsGraphics(std::shared_ptr<ScreenSlot> slot, ShaderManager& shaders)
+    : EffectsGraphics(std::move(slot), shaders.GetRadialBlur()) {
+  shaders_ = &shaders;
+}
+
 Graphics::IEffectsScreenManager* EffectsGraphics::GetScreenManager() {
   return screenFace_.get();
 }
 
 void EffectsGraphics::SetTextureSlot(std::int32_t slot, RI::BaseTexture* texture) {
   if (slot < 0 || slot >= kTextureSlotCount) return;
+  if (shaders_ != nullptr) {
+    shaders_->GetTexture(slot)->texture = texture;
+    return;
+  }
   slots_[static_cast<std::size_t>(slot)] = texture;
 }
 
 RI::BaseTexture* EffectsGraphics::GetTextureSlot(std::int32_t slot) const {
   if (slot < 0 || slot >= kTextureSlotCount) return nullptr;
+  if (shaders_ != nullptr) return shaders_->GetTexture(slot)->texture;
   return slots_[static_cast<std::size_t>(slot)];
 }
 

@@ -50,6 +50,8 @@ class EffectsScreenManager final : public Graphics::IEffectsScreenManager {
   std::map<std::int32_t, std::unique_ptr<Screen>> faces_;
 };
 
+class ShaderManager;
+
 class EffectsGraphics final : public Graphics::IEffectsGraphics {
  public:
   static constexpr std::int32_t kTextureSlotCount = 96;
@@ -62,6 +64,9 @@ class EffectsGraphics final : public Graphics::IEffectsGraphics {
   EffectsGraphics(ScreenManager* screens, RadialBlurShader& blur);
   // Over whatever screen manager the slot holds at the time.
   EffectsGraphics(std::shared_ptr<ScreenSlot> slot, RadialBlurShader& blur);
+  // Over the slot's screen manager, with the shader manager's radial blur
+  // as the post-effect pass and its 96 texture objects as the texture slots.
+  EffectsGraphics(std::shared_ptr<ScreenSlot> slot, ShaderManager& shaders);
 
   Graphics::IEffectsScreenManager* GetScreenManager() override;
   std::int32_t GetColourReadingCount() override { return colourReaders_; }
@@ -85,6 +90,8 @@ class EffectsGraphics final : public Graphics::IEffectsGraphics {
  private:
   std::unique_ptr<EffectsScreenManager> screenFace_;
   RadialBlurShader& blur_;
+  ShaderManager* shaders_ = nullptr;
+  // The slots when there is no shader manager to keep them.
   std::array<RI::BaseTexture*, kTextureSlotCount> slots_{};
   std::int32_t colourReaders_ = 0;
   std::int32_t depthReaders_ = 0;

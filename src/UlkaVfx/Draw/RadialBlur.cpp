@@ -268,8 +268,8 @@ void RadialBlurShader::DrawThroughRenderInterface(RI::BaseTexture* target, RI::B
 }
 
 void RadialBlurShader::DrawMesh(const RadialBlurMesh& mesh) {
-  if (mesh.vertexBuffer == nullptr || mesh.indexBuffer == nullptr || mesh.vertexCount == 0 ||
-      mesh.primitiveCount == 0)
+  if (mesh.meshVertexBuffer == nullptr || mesh.meshIndexBuffer == nullptr || mesh.meshVertexCount == 0 ||
+      mesh.meshPrimitiveCount == 0)
     return;
   // Whatever the stream and index records say, the mesh's buffers must reach
   // the device.
@@ -277,11 +277,11 @@ void RadialBlurShader::DrawMesh(const RadialBlurMesh& mesh) {
   immediate.streams[0] = RI::StreamRecord{};
   immediate.indexBuffer = nullptr;
   GRC::SetCullMode(kCullNone);
-  GRC::SetStreamSource(0, mesh.vertexBuffer, 0, mesh.stride);
-  GRC::SetIndexBuffer(mesh.indexBuffer);
-  GRC::ApplyVertexStreams(mesh.declaration);
+  GRC::SetStreamSource(0, mesh.meshVertexBuffer, 0, mesh.meshStride);
+  GRC::SetIndexBuffer(mesh.meshIndexBuffer);
+  GRC::ApplyVertexStreams(mesh.meshDeclaration);
   // A strip of n triangles takes n + 2 indices.
-  GRC::DrawIndexed(GRC::kTriangleStrip, 0, mesh.vertexCount - 1, 0, mesh.primitiveCount + 2);
+  GRC::DrawIndexed(GRC::kTriangleStrip, 0, mesh.meshVertexCount - 1, 0, mesh.meshPrimitiveCount + 2);
 }
 
 void RadialBlurShader::Draw(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work) {

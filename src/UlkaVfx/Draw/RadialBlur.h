@@ -27,12 +27,12 @@ using RadialBlurState = Vfx::VekControl::Controls::RadialBlurState;
 // draw in place of the screen quad: an indexed triangle strip of
 // `primitiveCount` triangles over `vertexCount` vertices of one stream.
 struct RadialBlurMesh {
-  RI::VertexBuffer* vertexBuffer = nullptr;
-  RI::IndexBuffer* indexBuffer = nullptr;
-  const RI::VertexDeclaration* declaration = nullptr;
-  std::uint32_t stride = 0;
-  std::uint32_t vertexCount = 0;
-  std::uint32_t primitiveCount = 0;
+  RI::VertexBuffer* meshVertexBuffer = nullptr;
+  RI::IndexBuffer* meshIndexBuffer = nullptr;
+  const RI::VertexDeclaration* meshDeclaration = nullptr;
+  std::uint32_t meshStride = 0;
+  std::uint32_t meshVertexCount = 0;
+  std::uint32_t meshPrimitiveCount = 0;
 };
 
 class RadialBlurShader {
@@ -54,6 +54,9 @@ class RadialBlurShader {
   // (the blur then draws without its own programs).
   bool Initialize();
   bool IsInitialized() const { return initialized_; }
+  // Gives the programs and the parameter texture back (Initialize makes
+  // them again).
+  void Release() { ReleasePrograms(); }
   // The sampler of a variant's pixel program; kNoSampler when it has none.
   std::uint8_t GetBlurSampler(std::uint8_t variant) const;
   std::uint8_t GetParameterSampler(std::uint8_t variant) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "src/Dw/RenderDevice.h"
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 namespace {
@@ -35,6 +37,10 @@ constexpr const char* kDefaultParameters[] = {"controlColor",
                                               "ModelBBoxScale",
                                               "latitudeMax",
                                               "latitudeParam"};
+
+// The radial blur the modules and the post-effect chain reach: the shader
+// manager's (scene thread).
+RadialBlurShader* g_radialBlur = nullptr;
 
 }  // namespace
 
@@ -118,6 +124,42 @@ ShaderManager::ShaderManager() {
                                    {kUnsignedByte, 0, 4, kUsageNormalByte}});
   ShaderParameterRegistry& registry = ShaderParameterRegistry::Instance();
   for (const char* name : kDefaultParameters) registry.Register(name);
+  ResetTextureTransforms(kTextureStages);
+  g_radialBlur = &radialBlur_;
+}
+
+ShaderManager::~ShaderManager() {
+  if (g_radialBlur == &radialBlur_) g_radialBlur = nullptr;
+}
+
+RadialBlurShader* ShaderManager::GetRadialBlurInstance() {
+  return g_radialBlur;
+}
+
+bool ShaderManager::CreateDeviceResources() {
+  if (Dw::RenderInterface::GRC::GetDevice() == nullptr) return false;
+  const bool materials = CreateBuiltinMaterials();
+  const bool blur = radialBlur_.Initialize();
+  return materials && blur;
+}
+
+void ShaderManager::ReleaseDeviceResources() {
+  for (VfxMaterialResource& material : materials_) material.ReleasePrograms();
+  radialBlur_.Release();
+}
+
+bool ShaderManager::HasBuiltinMaterials() const {
+  return std::all_of(materials_.begin(), materials_.end(), [](const VfxMaterialResource& material) {
+    return material.GetVertexProgram() != nullptr && material.GetPixelProgram() != nullptr;
+  });
+}
+
+ShaderTexture* ShaderManager::GetTexture(std::int32_t index) {
+  return index >= 0 && index < kTextureSlots ? &textures_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const ShaderTexture* ShaderManager::GetTexture(std::int32_t index) const {
+  return index >= 0 && index < kTextureSlots ? &textures_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 bool ShaderManager::CreateBuiltinMaterials() {

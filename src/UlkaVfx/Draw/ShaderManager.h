@@ -67,6 +67,14 @@ class ShaderParameterRegistry {
   std::uint32_t writes_ = 0;
 };
 
+// One of the shader manager's 96 texture objects: the render-interface
+// texture bound there and a word of whoever binds it (the engine adapter
+// clears the words of entries 0, 32 and 64 when it takes the manager over).
+struct ShaderTexture {
+  RI::BaseTexture* texture = nullptr;
+  std::uint32_t word = 0;
+};
+
 struct BlendStateRecord {
   float reference = -1.0f;
   std::uint32_t words[7] = {0, 0, 2, 1, 2, 2, 2};
@@ -78,10 +86,19 @@ class ShaderManager {
   static constexpr std::int32_t kTextureStages = 4;
   static constexpr std::int32_t kBlendStates = 8;
 
+  // Registers the default shader parameters; the texture transforms of all
+  // four stages start as identity (no offset).
   ShaderManager();
+  ~ShaderManager();
+  ShaderManager(const ShaderManager&) = delete;
+  ShaderManager& operator=(const ShaderManager&) = delete;
 
   const VfxVertexLayout& GetLayout(int index) const { return layouts_[static_cast<std::size_t>(index)]; }
+  // The radial blur of the shader manager made last that still lives: the
+  // one the blur modules and the post-effect chain reach (null: none).
+  static RadialBlurShader* GetRadialBlurInstance();
   RadialBlurShader& GetRadialBlur() { return radialBlur_; }
+  const RadialBlurShader& GetRadialBlur() const { return radialBlur_; }
   const BlendStateRecord& GetBlendState(int index) const {
     return blendStates_[static_cast<std::size_t>(index)];
   }
@@ -94,6 +111,20 @@ class ShaderManager {
   const VfxMaterialResource& GetMaterial(int index) const {
     return materials_[static_cast<std::size_t>(index)];
   }
+  // What needs the device: the built-in materials' and the radial blur's
+  // programs and the blur's parameter texture. False when something could
+  // not be made (what could be made is kept). Without a device nothing is
+  // made and the answer is false.
+  bool CreateDeviceResources();
+  // Gives the programs and the blur's texture back while the device lives;
+  // the manager can make them again.
+  void ReleaseDeviceResources();
+  // Both built-in materials have their programs.
+  bool HasBuiltinMaterials() const;
+
+  // The 96 texture objects; indices outside 0 .. 95 answer null.
+  ShaderTexture* GetTexture(std::int32_t index);
+  const ShaderTexture* GetTexture(std::int32_t index) const;
 
   // For each texture stage below the count (at most 4): "uvofsN" = (0, 0, 1, 1)
   // and "textureMatrixN" = identity. A count of 0 writes nothing.
@@ -104,6 +135,7 @@ class ShaderManager {
   std::array<BlendStateRecord, kBlendStates> blendStates_{};
   RadialBlurShader radialBlur_;
   std::array<VfxMaterialResource, kBuiltinMaterialCount> materials_;
+  std::array<ShaderTexture, kTextureSlots> textures_{};
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

@@ -74,6 +74,10 @@ class IUnitDrawSource {
   virtual const void* GetUnitKey() const { return this; }
   virtual const void* GetControlKey(std::int32_t /*index*/) const { return nullptr; }
 
+  // The draw values of the unit's effect (A from the actor it follows).
+  virtual std::int32_t GetDrawValueA() const { return 0; }
+  virtual std::int32_t GetDrawValueB() const { return 0; }
+
   // The surroundings of the unit's effect (its own, else its parent's); the
   // defaults for units of effects that have none.
   virtual EffectDrawSurroundings GetDrawSurroundings() const { return {}; }

@@ -111,7 +111,8 @@ void VekDrawTag::GetPosition(float out[4]) const {
   out[3] = position.w;
 }
 
-VekDrawableObject::VekDrawableObject(IUnitDrawSource& unit) : unit_(unit) {
+VekDrawableObject::VekDrawableObject(IUnitDrawSource& unit)
+    : BaseDrawableObject(&unit.GetDrawData()), unit_(unit) {
   world_.SetIdentity();
   tag_.Bind(*this);
 }
@@ -134,6 +135,8 @@ void VekDrawableObject::UpdateBounds() {
   // collected, a see-through one sorts as such.
   SetColorRgb(surroundings.colour);
   SetAlpha(surroundings.colour.w);
+  SetDrawValueA(unit_.GetDrawValueA());
+  SetDrawValueB(unit_.GetDrawValueB());
   const bool hidden = IsHidden();
   if (hidden)
     cullFlags_ &= ~kVisible;
@@ -187,13 +190,17 @@ bool VekDrawableObject::IsInUse() {
   return false;
 }
 
-bool VekDrawableObject::RequestRelease() {
+bool BaseDrawableObject::RequestRelease() {
   std::unique_lock<std::recursive_mutex> guard;
   if (drawLock_ != nullptr) guard = std::unique_lock<std::recursive_mutex>(*drawLock_);
   const bool inUse = IsInUse();
-  if (!inUse && unit_.GetPendingReleaseCount() == 0) unit_.AddUnitFlags(IUnitDrawSource::kReadyToFree);
+  OnReleaseRequested(inUse);
   state_ |= kReleased;
   return !inUse;
+}
+
+void VekDrawableObject::OnReleaseRequested(bool inUse) {
+  if (!inUse && unit_.GetPendingReleaseCount() == 0) unit_.AddUnitFlags(IUnitDrawSource::kReadyToFree);
 }
 
 void VekDrawableObject::SetLit(bool on) {

@@ -41,11 +41,52 @@ class VekDrawTag final : public Renderer::DrawTag {
   float depthBias_ = 0.0f;
 };
 
-class VekDrawableObject : public Renderer::DrawableNode {
+// The common base of the effects engine's drawables: a renderer drawable
+// over a unit's draw data record, with the release state and the sort value
+// the unit builder stores. The base is always in use and does nothing on the
+// lit and frustum switches.
+class BaseDrawableObject : public Renderer::DrawableNode {
  public:
   // State bits.
   static constexpr std::uint8_t kReleased = 0x01;
   static constexpr std::uint8_t kDrawn = 0x02;
+
+  explicit BaseDrawableObject(const UnitDrawData* drawData) : drawData_(drawData) {}
+
+  // Draw data byte 3: drawn with the effect's own camera.
+  bool UsesOwnCamera() const {
+    return drawData_ != nullptr && drawData_->bytes[UnitDrawData::kOwnCamera] != 0;
+  }
+  const UnitDrawData* GetDrawData() const { return drawData_; }
+
+  // The effect thread manager's draw lock, held while a release asks
+  // IsInUse and marks the unit (none: unlocked).
+  void SetDrawLock(std::recursive_mutex* lock) { drawLock_ = lock; }
+  // Under the draw lock: asks IsInUse, lets the drawable mark its unit and
+  // sets the released bit; true when not in use.
+  bool RequestRelease();
+  virtual bool IsInUse() { return true; }
+  virtual void SetLit(bool) {}
+  virtual void SetFrustumCulled(bool) {}
+
+  std::uint8_t GetState() const { return state_; }
+  float GetSortValue() const { return sortValue_; }
+  void SetSortValue(float value) { sortValue_ = value; }
+
+ protected:
+  // Inside RequestRelease, under the lock.
+  virtual void OnReleaseRequested(bool /*inUse*/) {}
+
+  std::uint8_t state_ = 0;
+
+ private:
+  const UnitDrawData* drawData_;
+  std::recursive_mutex* drawLock_ = nullptr;
+  float sortValue_ = 0.0f;
+};
+
+class VekDrawableObject : public BaseDrawableObject {
+ public:
   // Culling flag bits.
   static constexpr std::uint32_t kVisible = 0x001;
   static constexpr std::uint32_t kBoundsChanged = 0x002;
@@ -57,9 +98,9 @@ class VekDrawableObject : public Renderer::DrawableNode {
 
   IUnitDrawSource& GetUnit() const { return unit_; }
   VekDrawTag& GetTag() { return tag_; }
-  bool UsesOwnCamera() const { return unit_.GetDrawData().bytes[UnitDrawData::kOwnCamera] != 0; }
 
-  // Visibility and bounds from the unit; clears the drawn bit.
+  // Visibility and bounds from the unit (and its effect's draw values);
+  // clears the drawn bit.
   void UpdateBounds();
   void UpdateTransform() override { UpdateBounds(); }
   // Computes the tag's sort depth and files it. The unit counts as drawn from
@@ -69,15 +110,11 @@ class VekDrawableObject : public Renderer::DrawableNode {
   // A draw outside the collector.
   void DrawAll(UnitDrawContext& context);
 
-  // The effect thread manager's draw lock, held while a release asks
-  // IsInUse and marks the unit (none: unlocked).
-  void SetDrawLock(std::recursive_mutex* lock) { drawLock_ = lock; }
-  bool RequestRelease();
-  bool IsInUse();
-  void SetLit(bool on);
-  void SetFrustumCulled(bool on);
+  // False once no control draw is pending (the drawn bit then clears).
+  bool IsInUse() override;
+  void SetLit(bool on) override;
+  void SetFrustumCulled(bool on) override;
 
-  std::uint8_t GetState() const { return state_; }
   std::uint32_t GetCullFlags() const { return cullFlags_; }
   void SetCullFlags(std::uint32_t flags) { cullFlags_ = flags; }
   const Math::Vector& GetPosition() const { return position_; }
@@ -86,13 +123,15 @@ class VekDrawableObject : public Renderer::DrawableNode {
   const Math::Vector& GetBoundsMinimum() const { return boundsMinimum_; }
   const Math::Vector& GetBoundsMaximum() const { return boundsMaximum_; }
 
+ protected:
+  // Not in use and no release pending: the unit is ready to free.
+  void OnReleaseRequested(bool inUse) override;
+
  private:
   bool IsHidden() const;
 
   IUnitDrawSource& unit_;
-  std::recursive_mutex* drawLock_ = nullptr;
   VekDrawTag tag_;
-  std::uint8_t state_ = 0;
   std::uint32_t cullFlags_ = 0;
   Math::Matrix world_;
   Math::Vector boundsMinimum_{-1.0f, -1.0f, -1.0f, 1.0f};

@@ -41,10 +41,10 @@ class VfxMaterialResource {
   // when the program has none of that name (or there is no program).
   int FindVertexConstant(const char* name) const;
   int FindPixelConstant(const char* name) const;
-
- private:
+  // Gives both programs back (the registrations stay).
   void ReleasePrograms();
 
+ private:
   std::vector<std::string> samplers_;
   std::vector<std::string> parameters_;
   Dw::RenderInterface::VertexShader* vertex_ = nullptr;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 
 namespace YORB::Ulka::Engine::Vfx::ResourceLoader::Model {
 struct ModelBlock;

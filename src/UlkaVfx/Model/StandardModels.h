@@ -4,7 +4,7 @@
 // XY plane facing +Z and the unit cube (24 vertices, 36 indices), each with one
 // material that samples texture reference 0.
 
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 

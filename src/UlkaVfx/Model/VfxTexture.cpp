@@ -37,14 +37,18 @@ VekDummyTexture::VekDummyTexture(D3D::IDirect3DDevice9* device) {
   std::unique_ptr<VfxTexture> texture(new (std::nothrow) VfxTexture());
   if (!texture) return;
   const std::uint32_t texel = kTexel;
+  SetFlags(kPlaceholder);
   if (texture->Create(device, 1, 1, &texel)) texture_ = std::move(texture);
 }
 
 bool VekTexture::Load(D3D::IDirect3DDevice9* device, const TextureImage& image) {
   texture_.reset();
+  SetExtraMemory(0);
   std::unique_ptr<VfxTexture> texture(new (std::nothrow) VfxTexture());
   if (!texture || !texture->Create(device, image.width, image.height, image.argb)) return false;
   texture_ = std::move(texture);
+  SetExtraMemory(
+      static_cast<std::uint32_t>(sizeof(VfxTexture) + std::size_t{image.width} * image.height * 4));
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/D3D9/D3D9Device.h"
+#include "src/UlkaVfx/Model/BaseResource.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
@@ -43,9 +44,9 @@ struct TextureImage {
   const std::uint32_t* argb = nullptr;
 };
 
-class BaseTexture {
+class BaseTexture : public BaseResource {
  public:
-  virtual ~BaseTexture() = default;
+  using BaseResource::BaseResource;
   virtual bool IsPlaceholder() const = 0;
   virtual void SetOption(std::int32_t, std::int32_t) {}
   // The renderer texture to bind; never null for a texture that has one or
@@ -62,6 +63,9 @@ class VekDummyTexture final : public BaseTexture {
   bool IsPlaceholder() const override { return true; }
   const VfxTexture* GetVfxTexture() const override { return texture_ ? texture_.get() : nullptr; }
 
+ protected:
+  std::size_t OwnSize() const override { return sizeof(*this); }
+
  private:
   std::unique_ptr<VfxTexture> texture_;
 };
@@ -74,9 +78,23 @@ class VekTexture final : public BaseTexture {
   // Replaces the renderer texture; false when it could not be made (the
   // placeholder then stands in).
   bool Load(D3D::IDirect3DDevice9* device, const TextureImage& image);
+  // The current renderer texture goes first; a texture that has none only
+  // loads.
+  bool Reload(D3D::IDirect3DDevice9* device, const TextureImage& image) {
+    texture_.reset();
+    return Load(device, image);
+  }
+  // As Load; answers the bytes allocated for the texture (0 when it could
+  // not be made).
+  std::uint32_t LoadFromImage(D3D::IDirect3DDevice9* device, const TextureImage& image) {
+    return Load(device, image) ? GetExtraMemory() : 0;
+  }
   bool IsPlaceholder() const override { return false; }
   bool HasOwnTexture() const { return texture_ != nullptr; }
   const VfxTexture* GetVfxTexture() const override;
+
+ protected:
+  std::size_t OwnSize() const override { return sizeof(*this); }
 
  private:
   std::unique_ptr<VfxTexture> texture_;

@@ -125,6 +125,13 @@ class DrawableNode : public CullingObject {
   void SetDrawAfter(DrawableNode* node) { drawAfter_ = node; }
   void SetDrawBefore(DrawableNode* node) { drawBefore_ = node; }
 
+  // Two values the drawable's owner hands down for its draws (an effect's
+  // units take the effect's, which come from the actor it follows).
+  std::int32_t GetDrawValueA() const { return drawValueA_; }
+  std::int32_t GetDrawValueB() const { return drawValueB_; }
+  void SetDrawValueA(std::int32_t value) { drawValueA_ = value; }
+  void SetDrawValueB(std::int32_t value) { drawValueB_ = value; }
+
   float GetCameraDistance() const { return cameraDistance_; }
   void SetCameraDistance(float d) { cameraDistance_ = d; }
   // The root joint's world matrix when the drawable has a skeleton (null: none).
@@ -137,6 +144,8 @@ class DrawableNode : public CullingObject {
   static std::vector<DrawableNode*>& Registry();
 
  private:
+  std::int32_t drawValueA_ = 0;
+  std::int32_t drawValueB_ = 0;
   Math::Vector colourA_{1.0f, 1.0f, 1.0f, 1.0f};
   float opacity_ = 1.0f;
   Math::Vector colourB_{1.0f, 1.0f, 1.0f, 1.0f};

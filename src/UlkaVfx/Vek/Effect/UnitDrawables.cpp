@@ -27,6 +27,10 @@ std::uint32_t UnitDrawSource::GetEffectVisibilityMask() const {
   return unit_.GetEffect().visibleMask;
 }
 
+std::int32_t UnitDrawSource::GetDrawValueA() const {
+  return unit_.GetEffect().drawValueA;
+}
+
 std::uint32_t UnitDrawSource::GetEffectState() const {
   return unit_.GetEffect().FrameState();
 }

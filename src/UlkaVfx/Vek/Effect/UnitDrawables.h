@@ -54,6 +54,8 @@ class UnitDrawSource final : public Draw::IUnitDrawSource {
   }
   void DrawControl(std::int32_t index) override;
   bool IsControlDrawPending(std::int32_t index) const override;
+  // The effect's draw value A (its actor's, taken when the effect started).
+  std::int32_t GetDrawValueA() const override;
 
  private:
   Vfx::Vek::Unit::UnitNode& unit_;

@@ -20,15 +20,24 @@ class ContextScreenOwner final : public Draw::IScreenOwner {
   Vfx::Vek::Context& context_;
 };
 
+// The texture objects whose word the adapter clears when it takes the
+// shader manager over.
+constexpr std::int32_t kClearedTextureWords[] = {0, 32, 64};
+
 }  // namespace
 
-EffectsDrawSide::EffectsDrawSide() : graphics_(shared_->slot, blur_) {}
+EffectsDrawSide::EffectsDrawSide() : graphics_(shared_->slot, shaders_) {}
 
 EffectsDrawSide::~EffectsDrawSide() = default;
 
 void EffectsDrawSide::SetContext(Vfx::Vek::Context* context) {
   context_ = context;
-  if (context == nullptr) return;
+  if (context == nullptr) {
+    shaders_.ReleaseDeviceResources();
+    return;
+  }
+  for (std::int32_t index : kClearedTextureWords) shaders_.GetTexture(index)->word = 0;
+  (void)shaders_.CreateDeviceResources();
   context->SetScreenManagerMaker(
       [shared = shared_](Vfx::Vek::Context& owner) -> std::unique_ptr<Vfx::IVfxObject::IScreenManager> {
         auto screens = std::make_unique<Draw::ScreenManager>(std::make_unique<ContextScreenOwner>(owner));

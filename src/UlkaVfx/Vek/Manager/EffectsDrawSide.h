@@ -6,6 +6,7 @@
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "src/UlkaVfx/Draw/RadialBlur.h"
 #include "src/UlkaVfx/Draw/ScreenManager.h"
+#include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/Vfx/IVfxObject/ICamera.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -15,11 +16,15 @@ class Context;
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 // The effects engine's drawing side as the program hands it to the
-// framework: the radial blur pass and the framework's effects graphics face
-// over the screen manager of the engine's default context. The effects
-// engine tells it its context, which from then on makes its screen manager
-// through this side when it gets its world; the face follows that screen
-// manager while it lives. The side and the context may end in either order.
+// framework: the shader manager the effects draw with (its built-in
+// materials, texture objects and radial blur pass) and the framework's
+// effects graphics face over the screen manager of the engine's default
+// context. The effects engine tells it its context, which from then on makes
+// its screen manager through this side when it gets its world; the face
+// follows that screen manager while it lives. The shader manager's device
+// resources are made when the context arrives (the device is up by then)
+// and given back when it goes (before the framework lets the device go).
+// The side and the context may end in either order.
 class EffectsDrawSide final {
  public:
   EffectsDrawSide();
@@ -31,10 +36,12 @@ class EffectsDrawSide final {
   // The context's screen manager; null before the context got its world
   // and after the context went.
   Draw::ScreenManager* GetScreens() const { return shared_->slot->screens; }
-  Draw::RadialBlurShader& GetRadialBlur() { return blur_; }
+  Draw::RadialBlurShader& GetRadialBlur() { return shaders_.GetRadialBlur(); }
+  Draw::ShaderManager& GetShaderManager() { return shaders_; }
 
-  // Installs the screen-manager maker on the context. Null: the context
-  // went or is about to (nothing is built for it any more here).
+  // Installs the screen-manager maker on the context and makes the shader
+  // manager's device resources. Null: the context went or is about to
+  // (nothing is built for it any more here, and the device resources go).
   void SetContext(Vfx::Vek::Context* context);
   Vfx::Vek::Context* GetContext() const { return context_; }
   // The real screen size: the screens of the context's screen manager now,
@@ -54,7 +61,7 @@ class EffectsDrawSide final {
 
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   Vfx::Vek::Context* context_ = nullptr;
-  Draw::RadialBlurShader blur_;
+  Draw::ShaderManager shaders_;
   Draw::EffectsGraphics graphics_;
 };
 

@@ -60,5 +60,28 @@ TEST(ShaderManagerTest, TextureTransformsResetPerStage) {
   ShaderParameterRegistry::Instance().Clear();
 }
 
+// The 96 texture objects, the process-wide blur and what needs a device.
+TEST(ShaderManagerTest, TextureObjectsBlurInstanceAndDeviceResources) {
+  EXPECT_EQ(ShaderManager::GetRadialBlurInstance(), nullptr);
+  {
+    ShaderManager manager;
+    EXPECT_EQ(ShaderManager::GetRadialBlurInstance(), &manager.GetRadialBlur());
+    for (std::int32_t index : {-1, 96}) EXPECT_EQ(manager.GetTexture(index), nullptr) << index;
+    for (std::int32_t index : {0, 95}) {
+      ASSERT_NE(manager.GetTexture(index), nullptr);
+      EXPECT_EQ(manager.GetTexture(index)->texture, nullptr);
+      EXPECT_EQ(manager.GetTexture(index)->word, 0u);
+    }
+    EXPECT_NE(manager.GetTexture(0), manager.GetTexture(95));
+    // No device: nothing is made.
+    EXPECT_FALSE(manager.CreateDeviceResources());
+    EXPECT_FALSE(manager.HasBuiltinMaterials());
+    EXPECT_FALSE(manager.GetRadialBlur().IsInitialized());
+    manager.ReleaseDeviceResources();  // nothing to give back
+  }
+  EXPECT_EQ(ShaderManager::GetRadialBlurInstance(), nullptr);
+  ShaderParameterRegistry::Instance().Clear();
+}
+
 }  // namespace
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

@@ -78,6 +78,8 @@ class FakeUnit final : public IUnitDrawSource {
     return pending[static_cast<std::size_t>(index)];
   }
   const void* GetEffectKey() const override { return effectKey; }
+  std::int32_t GetDrawValueA() const override { return drawValueA; }
+  std::int32_t GetDrawValueB() const override { return drawValueB; }
   const void* GetControlKey(std::int32_t index) const override { return &pending + index; }
 
   UnitDrawData data;
@@ -89,6 +91,7 @@ class FakeUnit final : public IUnitDrawSource {
   std::int32_t pendingRelease = 0;
   std::uint32_t visibilityMask = 0;
   std::uint32_t effectState = 0;
+  std::int32_t drawValueA = 0, drawValueB = 0;
   Math::Matrix world, effectWorld, ownView, ownProjection;
   std::vector<bool> pending = {true, true, true};
   std::vector<std::int32_t> drawn;
@@ -285,10 +288,15 @@ TEST_F(UnitDrawTest, VisibilityFromTheEffectAndTheUnit) {
     unit.visibilityMask = c.mask;
     unit.effectState = c.state;
     unit.unitFlags = c.unitFlags;
+    unit.drawValueA = 41;
+    unit.drawValueB = -7;
     VekDrawableObject drawable(unit);
     drawable.SetCullFlags(c.lock | (c.startVisible ? 1u : 0u));
     drawable.UpdateBounds();
     EXPECT_EQ((drawable.GetCullFlags() & 1u) != 0, c.visible);
+    // The effect's draw values reach the renderer node, shown or hidden.
+    EXPECT_EQ(drawable.GetDrawValueA(), 41);
+    EXPECT_EQ(drawable.GetDrawValueB(), -7);
     if (c.mask == 0 && c.state == 0 && c.unitFlags != 0) {
       EXPECT_EQ(drawable.GetPosition().z, -12.0f);
       EXPECT_EQ(drawable.GetPositionDistance(), 9.0f + 16.0f + 144.0f + 1.0f);
@@ -317,6 +325,24 @@ TEST_F(UnitDrawTest, AUnitWithPendingControlDrawsIsNotFreed) {
   VekDrawableObject heldDrawable(held);
   EXPECT_TRUE(heldDrawable.RequestRelease());
   EXPECT_EQ(held.unitFlags & IUnitDrawSource::kReadyToFree, 0u);
+}
+
+// The base drawable: always in use (a release is refused but marked), no
+// own camera without draw data, byte 3 of the draw data otherwise.
+TEST(BaseDrawableObjectTest, ReleaseAndOwnCamera) {
+  BaseDrawableObject bare(nullptr);
+  EXPECT_FALSE(bare.UsesOwnCamera());
+  EXPECT_TRUE(bare.IsInUse());
+  EXPECT_FALSE(bare.RequestRelease());
+  EXPECT_EQ(bare.GetState(), BaseDrawableObject::kReleased);
+  bare.SetLit(true);
+  bare.SetFrustumCulled(false);  // nothing on the base
+  UnitDrawData data;
+  data.bytes[UnitDrawData::kOwnCamera] = 1;
+  BaseDrawableObject own(&data);
+  EXPECT_TRUE(own.UsesOwnCamera());
+  own.SetSortValue(2.5f);
+  EXPECT_EQ(own.GetSortValue(), 2.5f);
 }
 
 // The effect's draw environment and light set reach its unit's controls

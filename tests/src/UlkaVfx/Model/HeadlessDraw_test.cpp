@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "src/Dw/RenderDevice.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Frame/ApplicationConfiguration.h"
+#include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/BillboardDraw.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
+#include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 #include "tests/platform/D3D9/GlDeviceFixture.h"
 #include "tests/src/UlkaVfx/Model/WrittenModel.h"
 #include "tools/EffectModelData/StandardModelFiles.h"
@@ -133,21 +139,33 @@ class HeadlessDrawTest : public Platform::D3D9::GlDeviceTest {
   void SetUp() override {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    ResetCamera();
+    identity_.SetIdentity();
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+  }
+  // The camera 6 units from the origin on +z, looking at it.
+  static void ResetCamera() {
     VfxDrawState& state = VfxDrawState::Instance();
     state.Reset();
     state.camera.view.SetLookAt(Math::Vector{0.0f, 0.0f, 6.0f, 1.0f}, Math::Vector{0.0f, 0.0f, 0.0f, 1.0f},
                                 Math::Vector{0.0f, 1.0f, 0.0f, 0.0f});
     state.camera.projection.SetPerspective(0.9f, 1.0f, 1.0f, 100.0f);
-    identity_.SetIdentity();
-    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
-              Platform::D3D9::S_OK);
   }
+
   void TearDown() override {
     VfxDrawState::Instance().Reset();
     GlDeviceTest::TearDown();
   }
 
-  void DrawModelAndCompare(const ModelDescription& drawn, const ModelDescription& reference);
+  // Fog as the unit draw puts it into the draw state: colour, then near,
+  // far, density and 1 / (far - near).
+  struct Fog {
+    float colour[4];
+    float nearDistance, farDistance;
+  };
+  void DrawModelAndCompare(const ModelDescription& drawn, const ModelDescription& reference,
+                           const Draw::ShaderManager* shaders = nullptr, const Fog* fog = nullptr);
 
   Math::Matrix identity_;
 };
@@ -187,29 +205,63 @@ TEST_F(HeadlessDrawTest, BillboardEffectMatchesTheCpuRendering) {
 
 // Draws `drawn` textured with one texel under a rotation and a control
 // colour, and compares with the CPU rendering of `reference`'s triangles.
-void HeadlessDrawTest::DrawModelAndCompare(const ModelDescription& drawn, const ModelDescription& reference) {
+// With fog every triangle must lie at the same view depth (the fog is then
+// one share for the whole model: (far - depth) / (far - near)).
+void HeadlessDrawTest::DrawModelAndCompare(const ModelDescription& drawn, const ModelDescription& reference,
+                                           const Draw::ShaderManager* shaders, const Fog* fog) {
   ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
             Platform::D3D9::S_OK);
-  VfxModel model;
+  VfxModelResource model;
   ASSERT_TRUE(model.Load(device_, drawn, nullptr));
   const std::uint32_t texel = 0xFF40C080u;
   VekDummyTexture placeholder(device_);
   VekTexture texture(&placeholder);
   ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
   model.SetTexture(0, &texture);
+  VfxDrawState& state = VfxDrawState::Instance();
+  double fogShare = 1.0;
+  if (fog != nullptr) {
+    std::copy(fog->colour, fog->colour + 4, state.fogColour);
+    const float parameters[4] = {fog->nearDistance, fog->farDistance, 1.0f,
+                                 1.0f / (fog->farDistance - fog->nearDistance)};
+    std::copy(parameters, parameters + 4, state.fogParameters);
+  }
   Math::Matrix world;
-  world.SetRotation(Math::Vector{0.5f, 0.7f, 0.0f, 0.0f});
+  world.SetRotation(fog != nullptr ? Math::Vector{0.0f, 0.0f, 0.3f, 0.0f}
+                                   : Math::Vector{0.5f, 0.7f, 0.0f, 0.0f});
   Math::Matrix scale;
   scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
   scale.Multiply(world, world);  // world = scale * rotation
   model.SetWorldMatrix(world);
+  if (fog != nullptr) {
+    // The view depth (views look down -z) of the first vertex, in double
+    // precision; the caller's model lies at one depth.
+    const ModelVertex& v = reference.vertices.front();
+    double p[4] = {v.x, v.y, v.z, 1.0};
+    for (const Math::Matrix* m : {&world, &state.camera.view}) {
+      double out[4] = {};
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) out[c] += p[r] * m->m[r][c];
+      std::copy(out, out + 4, p);
+    }
+    fogShare = std::clamp((static_cast<double>(fog->farDistance) + p[2]) /
+                              (static_cast<double>(fog->farDistance) - fog->nearDistance),
+                          0.0, 1.0);
+  }
   const float control[4] = {1.0f, 0.5f, 1.0f, 1.0f};
   model.SetControlColor(control);
-  model.Draw(device_);
+  model.Draw(device_, shaders);
 
   Reference cpu(true);
   const Colour t = Unpack(texel);
-  const Colour expected{t.r * 1.0, t.g * (128.0 / 255.0), t.b * 1.0, 1.0};
+  // The fixed pipeline packs the control colour into a byte per channel.
+  const double green = shaders != nullptr ? 0.5 : 128.0 / 255.0;
+  Colour expected{t.r * 1.0, t.g * green, t.b * 1.0, 1.0};
+  if (fog != nullptr) {
+    const auto mix = [&](double c, float f) { return fogShare * c + (1.0 - fogShare) * f; };
+    expected = {mix(expected.r, fog->colour[0]), mix(expected.g, fog->colour[1]),
+                mix(expected.b, fog->colour[2]), 1.0};
+  }
   for (std::size_t i = 0; i + 2 < reference.indices.size(); i += 3) {
     ScreenPoint s[3];
     for (int k = 0; k < 3; ++k) {
@@ -220,6 +272,8 @@ void HeadlessDrawTest::DrawModelAndCompare(const ModelDescription& drawn, const 
     cpu.Fill(s, [&](const Colour&) { return expected; });
   }
   cpu.Compare(ReadBackBuffer(), 20);
+  std::fill(std::begin(state.fogColour), std::end(state.fogColour), 0.0f);
+  std::fill(std::begin(state.fogParameters), std::end(state.fogParameters), 0.0f);
 }
 
 TEST_F(HeadlessDrawTest, TexturedModelsMatchTheCpuRendering) {
@@ -243,6 +297,87 @@ TEST_F(HeadlessDrawTest, WrittenModelFilesMatchTheCpuRendering) {
       ASSERT_TRUE(Testing::DescribeModelFile(file, drawn));
       DrawModelAndCompare(drawn, cube ? MakeCubeModel() : MakeQuadModel());
     }
+}
+
+// The shader manager's built-in materials draw the models as the fixed
+// pipeline does: texture times control colour; with fog moved towards the
+// fog colour by the share linear fog leaves at the model's depth (a quad
+// facing the camera: one depth for every pixel).
+TEST_F(HeadlessDrawTest, BuiltinMaterialsDrawLikeTheFixedPipelineWithAndWithoutFog) {
+  Dw::RenderInterface::GRC::SetDevice(device_, d3d_);
+  Draw::ShaderManager shaders;
+  ASSERT_TRUE(shaders.CreateDeviceResources());
+  ASSERT_TRUE(shaders.HasBuiltinMaterials());
+  const Fog fogs[] = {{{0.0f, 0.25f, 1.0f, 1.0f}, 2.0f, 10.0f},   // half fogged
+                      {{1.0f, 1.0f, 0.0f, 1.0f}, 1.0f, 4.0f},     // beyond far: fog colour
+                      {{1.0f, 0.0f, 0.0f, 1.0f}, 20.0f, 30.0f}};  // before near: no fog
+  for (bool materials : {false, true}) {
+    SCOPED_TRACE(materials ? "built-in materials" : "fixed pipeline");
+    const Draw::ShaderManager* used = materials ? &shaders : nullptr;
+    for (bool cube : {false, true}) {
+      SCOPED_TRACE(cube ? "cube" : "quad");
+      DrawModelAndCompare(cube ? MakeCubeModel() : MakeQuadModel(), cube ? MakeCubeModel() : MakeQuadModel(),
+                          used);
+    }
+    for (const Fog& fog : fogs) {
+      SCOPED_TRACE(fog.nearDistance);
+      DrawModelAndCompare(MakeQuadModel(), MakeQuadModel(), used, &fog);
+    }
+  }
+  shaders.ReleaseDeviceResources();
+  EXPECT_FALSE(shaders.HasBuiltinMaterials());
+  Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
+}
+
+// A world that answers only its configuration.
+struct ConfiguredWorld : Fw::SceneObject::IWorld {
+  Fw::Framework::ApplicationConfiguration configuration;
+  Fw::SceneObject::IActorContainer* GetActorContainer() override { return nullptr; }
+  Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override { return nullptr; }
+  Fw::SceneObject::ICameraContainer* GetCameraContainer() override { return nullptr; }
+  Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override { return &configuration; }
+  Fw::SceneObject::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
+  Fw::SceneObject::IDrawManager* GetDrawManager() override { return nullptr; }
+  Fw::SceneObject::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
+  Fw::SceneObject::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+};
+
+// The program's way in: the effects engine its factory makes gets its world
+// on the drawing device, and the drawing side's shader manager then has its
+// built-in materials and radial blur; a model drawn with that manager
+// matches the CPU rendering; the framework's texture slots are the manager's
+// texture objects; when the engine finalises, the device resources go.
+TEST_F(HeadlessDrawTest, TheProgramsEffectsEngineDrawsModelsWithTheBuiltinMaterials) {
+  Dw::RenderInterface::GRC::SetDevice(device_, d3d_);
+  Vek::EffectsDrawSide side;
+  Draw::ShaderManager& shaders = side.GetShaderManager();
+  EXPECT_FALSE(shaders.HasBuiltinMaterials());
+  shaders.GetTexture(32)->word = 7;
+  Vek::EffectsManagerFactory factory(&side);
+  std::unique_ptr<Fw::Framework::Vek::IEffectsEngine> made(
+      factory.CreateEffectsEngine(Fw::Framework::Vek::CreationRecord{}));
+  auto* engine = dynamic_cast<Vek::UlkaManager*>(made.get());
+  ASSERT_NE(engine, nullptr);
+  ConfiguredWorld world;
+  engine->InitializeAfterWorld(&world);
+  ASSERT_EQ(side.GetContext(), engine->GetContext());
+  EXPECT_TRUE(shaders.HasBuiltinMaterials());
+  EXPECT_TRUE(side.GetRadialBlur().IsInitialized());
+  EXPECT_NE(side.GetRadialBlur().GetParameterTexture(), nullptr);
+  EXPECT_EQ(shaders.GetTexture(32)->word, 0u);
+
+  auto* slotTexture = reinterpret_cast<Dw::RenderInterface::BaseTexture*>(&world);  // never read
+  side.GetGraphics().SetTextureSlot(Draw::EffectsGraphics::kScreenColourSlot, slotTexture);
+  EXPECT_EQ(shaders.GetTexture(Draw::EffectsGraphics::kScreenColourSlot)->texture, slotTexture);
+  side.GetGraphics().SetTextureSlot(Draw::EffectsGraphics::kScreenColourSlot, nullptr);
+
+  DrawModelAndCompare(MakeCubeModel(), MakeCubeModel(), &shaders);
+
+  engine->Finalize();
+  EXPECT_FALSE(shaders.HasBuiltinMaterials());
+  EXPECT_FALSE(side.GetRadialBlur().IsInitialized());
+  made.reset();
+  Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
-#include "src/UlkaVfx/Model/VfxModel.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
@@ -69,7 +69,7 @@ class RecordingDeviceTest : public ::testing::Test {
 TEST_F(RecordingDeviceTest, EveryMaterialsBufferPairGoesBackToTheCore) {
   CountingCore core;
   {
-    VfxModel model;
+    VfxModelResource model;
     ASSERT_TRUE(model.Load(device_, Triangles(3), &core));
     EXPECT_EQ(core.live.size(), 6u);  // a vertex and an index handle per material
     EXPECT_EQ(model.GetBufferHandleCount(), 6u);
@@ -97,7 +97,7 @@ TEST_F(RecordingDeviceTest, InconsistentDescriptionsAreRefused) {
     ModelDescription description = Triangles(1);
     c.spoil(description);
     CountingCore core;
-    VfxModel model;
+    VfxModelResource model;
     EXPECT_FALSE(model.Load(device_, description, &core));
     EXPECT_TRUE(core.live.empty());
   }
@@ -112,7 +112,7 @@ TEST_F(RecordingDeviceTest, BlendAndCullModesReachEveryMaterial) {
   for (const Case& c : {Case{0, VfxDrawStateRecord::kAlphaTest, 0}, Case{8, 0, 8},
                         Case{2, VfxDrawStateRecord::kAlphaTest, 2}}) {
     SCOPED_TRACE(int(c.mode));
-    VfxModel model;
+    VfxModelResource model;
     ASSERT_TRUE(model.Load(device_, Triangles(2), nullptr));
     model.SetBlendMode(c.mode);
     model.SetCullMode(2);
@@ -137,6 +137,14 @@ TEST_F(RecordingDeviceTest, ATextureWithoutItsOwnRendererTextureShowsThePlacehol
   EXPECT_FALSE(texture.HasOwnTexture());
   EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());
   EXPECT_FALSE(texture.IsPlaceholder());
+  // A reload of a texture without its own only loads; the bytes are the
+  // texels'.
+  const std::uint32_t four[4] = {1, 2, 3, 4};
+  EXPECT_TRUE(texture.Reload(device_, TextureImage{2, 2, four}));
+  EXPECT_TRUE(texture.HasOwnTexture());
+  EXPECT_EQ(texture.LoadFromImage(device_, TextureImage{2, 2, four}), sizeof(VfxTexture) + 16);
+  EXPECT_EQ(texture.GetMemorySize(), sizeof(VekTexture) + sizeof(VfxTexture) + 16);
+  EXPECT_EQ(texture.LoadFromImage(device_, TextureImage{0, 0, nullptr}), 0u);
 
   // The placeholder's texel: memory bytes 0, 0, 255, 255.
   P::D3DLOCKED_RECT locked{};
