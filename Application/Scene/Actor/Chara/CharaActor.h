@@ -81,6 +81,12 @@ class CharaActor : public UlkaActor,
   // The cut clips' placement forms (with the settle flag) beside the actor's own.
   using CharaCutClipParts::SetPosition;
   using UlkaActor::SetRotation;
+  // The actor's own position getter; the direction clips' form answers the
+  // same position.
+  using UlkaActor::GetPosition;
+  // The direction clips' event form (a size of any width) hands over to the
+  // actor's own.
+  using CharaCutClipParts::OnReceiveEvent;
   using Vector = YORB::Ulka::Engine::Math::Vector;
   using Matrix = YORB::Ulka::Engine::Math::Matrix;
 
@@ -219,8 +225,11 @@ class CharaActor : public UlkaActor,
   // --- Placement and spatial operations -------------------------------
   // Placement of kind 0.
   void SetPosition(const Vector& position) override;
-  // The engine's placement, without the character's rules.
-  void PlaceAt(const Vector& position);
+  // The engine's placement, without the character's rules (also the
+  // direction clips' placement).
+  void PlaceAt(const Vector& position) override;
+  // The actor's id, for the clips of either face.
+  std::uint32_t GetActorId() const override { return GetId(); }
   void MovePosition(const Vector& position);
   void MoveOnGround(const Vector& position);
   void SetOnGround(const Vector& position);
