@@ -177,9 +177,16 @@ class ActorBattleHost final : public ICharaBattleHost {
 
   void TellPerformed(const CharaActionResult&) override { TraceCharaCall(&owner_, "Battle.Performed"); }
   void TellApplied(const CharaActionResult&) override { TraceCharaCall(&owner_, "Battle.Applied"); }
-  // The action queues keep no result ids: none is known.
-  void MarkResultDone(std::uint32_t) override {}
-  bool ActionQueuesKnow(std::uint32_t) const override { return false; }
+  // The action-queue data is the status change queue, whose records carry
+  // the ticket of the action they wait for (the result's id): a result done
+  // applies the changes that waited for it; a result is known as a last hit
+  // when a marked stance (bits 26 and 27) waits before it.
+  void MarkResultDone(std::uint32_t resultId) override {
+    owner_.GetStatusQueue().ApplyUntil(resultId, false);
+  }
+  bool ActionQueuesKnow(std::uint32_t resultId) const override {
+    return owner_.GetStatusQueue().HasMarkedStancePending(resultId);
+  }
 
  private:
   TalmereActor* FindActor(std::uint32_t id) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaBattleHost.h"
 #include "Application/Scene/Actor/Chara/CharaCutServices.h"
 #include "Application/Scene/Cut/Clip/Base/ICutCharacterReadiness.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
@@ -354,6 +355,29 @@ TEST_F(CharaCutClips, BodyPartResetsAndTheWavesEndFadeThePhysicsChains) {
   facial->EndAutoWave(0);
   EXPECT_EQ(source.instance.fades, (std::vector<std::string>{"out y_hara 0.000", "out y_asi_l 0.000"}));
   Chara().GetPhysicsSwitches().SetPhysicsSource(nullptr);
+}
+
+// The battle host's action-queue data is the status change queue: a
+// result is known as a last hit while a marked stance (bits 26 and 27)
+// waits before its ticket, and marking it done applies what waited for it.
+TEST_F(CharaCutClips, TheBattleHostsResultIdsAreTheStatusQueuesTickets) {
+  auto host = Application::Scene::Actor::Chara::MakeCharaBattleHost(Chara());
+  auto& queue = Chara().GetStatusQueue();
+  constexpr std::int32_t kMarked = (1 << 26) | (1 << 27) | 5;
+  queue.PushStatus(2);  // the first status applies at once
+  queue.SetTicket(7);
+  queue.PushStance(kMarked);
+  queue.PushStatus(9);
+  queue.SetTicket(8);
+  queue.PushStance(3);
+  EXPECT_FALSE(host->ActionQueuesKnow(7)) << "nothing waits before ticket 7";
+  EXPECT_TRUE(host->ActionQueuesKnow(8));
+  EXPECT_FALSE(host->ActionQueuesKnow(0));
+  host->MarkResultDone(8);
+  EXPECT_EQ(queue.GetAppliedStance(), kMarked);
+  EXPECT_EQ(queue.GetAppliedStatus(), 9);
+  EXPECT_EQ(queue.GetPendingCount(), 1u) << "ticket 8's own change stays";
+  EXPECT_FALSE(host->ActionQueuesKnow(8));
 }
 
 }  // namespace
