@@ -237,6 +237,10 @@ class CharaActor : public UlkaActor,
   // An action ended or was refused: the deferred status changes up to its
   // ticket are applied and the element gets event 63.
   void ReportActionFinished(const CharaActionRequest& request);
+  // The other actor's own schedule of that name started on this character's
+  // scheduled-effect controller with that actor as caster and this one as
+  // target; false when the actor, its schedule or the controller is missing.
+  bool PlayScheduleFrom(const char* name, std::uint32_t actorId);
   // The character controller's ground access; null: no ground collision.
   void SetGround(CharaGround* ground) { ground_ = ground; }
   CharaGround* GetGround() const { return ground_; }
