@@ -23,6 +23,7 @@
 
 #include "Application/Scene/Actor/CutManagerServices.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Cut/Clip/Background/CutQuakeSeams.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
@@ -132,7 +133,8 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
                      public IResourceContextProvider,
                      public YORB::Ulka::Engine::UlkaVfx::Vek::IEffectsWorld,
                      public Cut::Clip::ICutResultScene,
-                     public Cut::Clip::IActionScheduleScene {
+                     public Cut::Clip::IActionScheduleScene,
+                     public Cut::Clip::ICutQuakeScene {
  public:
   static constexpr std::uint16_t kFirstWorldPacket = TalmereActorContainer::kPacketFirst;
   static constexpr std::uint16_t kLastWorldPacket = TalmereActorContainer::kPacketLast;
@@ -251,6 +253,14 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
                                                          const char* name) override;
   bool IsOwnResource(YORB::Ulka::Engine::Fw::SceneObject::Actor* owner,
                      const Cut::Clip::ActionScheduleResource& resource) const override;
+
+  // Cut::Clip::ICutQuakeScene: the container's focus actor, the camera
+  // actor's position and its quake.
+  YORB::Ulka::Engine::Fw::SceneObject::Actor* GetFocusActor() override;
+  bool GetCameraPosition(YORB::Ulka::Engine::Math::Vector& out) const override {
+    return GetCurrentCameraPosition(out);
+  }
+  void StartCameraQuake(float amplitude, float periodFactor, std::int32_t duration) override;
 
   // IResourceContextProvider: the graph (when it is the application's) and
   // the setup's resource module.

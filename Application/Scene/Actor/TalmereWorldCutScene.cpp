@@ -1,10 +1,12 @@
 // What the application's cut clips reach of the scene world: the cut
-// manager actor's result control and the action schedule look-ups.
+// manager actor's result control, the action schedule look-ups and the
+// camera quake.
 
 #include <cstring>
 
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Resource/ActorResourceOwner.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
@@ -60,6 +62,15 @@ bool TalmereWorld::IsOwnResource(SceneActor* owner, const Cut::Clip::ActionSched
   if (!resource) return false;
   const auto* node = static_cast<const Res::ResourceNode*>(resource.resource);
   return OwnSchedule(owner, node->GetName()) == node;
+}
+
+YORB::Ulka::Engine::Fw::SceneObject::Actor* TalmereWorld::GetFocusActor() {
+  return GetPlayerCharacter();
+}
+
+void TalmereWorld::StartCameraQuake(float amplitude, float periodFactor, std::int32_t duration) {
+  if (auto* camera = dynamic_cast<Interfaces::ICameraActor*>(GetCameraActor()))
+    camera->StartQuake(amplitude, periodFactor, duration);
 }
 
 }  // namespace Application::Scene::Actor

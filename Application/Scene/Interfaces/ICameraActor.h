@@ -45,6 +45,14 @@ class ICameraActor {
   virtual void RestartScreenEnv() = 0;
   // Null while the camera has no controller.
   virtual IScreenEnvOverrides* GetScreenEnvOverrides() = 0;
+  // A camera quake (amplitude in radians, period factor, duration in
+  // frames); only one stronger than the running one replaces it. A camera
+  // that cannot shake ignores it.
+  virtual void StartQuake(float amplitude, float periodFactor, std::int32_t duration) {
+    (void)amplitude;
+    (void)periodFactor;
+    (void)duration;
+  }
 };
 
 }  // namespace Application::Scene::Interfaces

@@ -110,6 +110,10 @@ class CameraActor : public TalmereActor, public Interfaces::ICameraActor, public
   Interfaces::IScreenEnvOverrides* GetScreenEnvOverrides() override {
     return services_->GetScreenEnvOverrides();
   }
+  // The shake, with the period factor as its whole number of cycles.
+  void StartQuake(float amplitude, float periodFactor, std::int32_t duration) override {
+    StartShake(amplitude, static_cast<std::int32_t>(periodFactor), duration);
+  }
 
   // Camera::ICameraContextHost.
   Camera::CameraInput& GetCameraInput() override { return input_; }

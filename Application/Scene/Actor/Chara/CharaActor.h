@@ -81,6 +81,12 @@ class CharaActor : public UlkaActor,
   // The cut clips' placement forms (with the settle flag) beside the actor's own.
   using CharaCutClipParts::SetPosition;
   using UlkaActor::SetRotation;
+  // The actor's own position getter; the direction clips' form answers the
+  // same position.
+  using UlkaActor::GetPosition;
+  // The direction clips' event form (a size of any width) hands over to the
+  // actor's own.
+  using CharaCutClipParts::OnReceiveEvent;
   using Vector = YORB::Ulka::Engine::Math::Vector;
   using Matrix = YORB::Ulka::Engine::Math::Matrix;
 
@@ -219,8 +225,11 @@ class CharaActor : public UlkaActor,
   // --- Placement and spatial operations -------------------------------
   // Placement of kind 0.
   void SetPosition(const Vector& position) override;
-  // The engine's placement, without the character's rules.
-  void PlaceAt(const Vector& position);
+  // The engine's placement, without the character's rules (also the
+  // direction clips' placement).
+  void PlaceAt(const Vector& position) override;
+  // The actor's id, for the clips of either face.
+  std::uint32_t GetActorId() const override { return GetId(); }
   void MovePosition(const Vector& position);
   void MoveOnGround(const Vector& position);
   void SetOnGround(const Vector& position);
@@ -228,6 +237,10 @@ class CharaActor : public UlkaActor,
   // An action ended or was refused: the deferred status changes up to its
   // ticket are applied and the element gets event 63.
   void ReportActionFinished(const CharaActionRequest& request);
+  // The other actor's own schedule of that name started on this character's
+  // scheduled-effect controller with that actor as caster and this one as
+  // target; false when the actor, its schedule or the controller is missing.
+  bool PlayScheduleFrom(const char* name, std::uint32_t actorId);
   // The character controller's ground access; null: no ground collision.
   void SetGround(CharaGround* ground) { ground_ = ground; }
   CharaGround* GetGround() const { return ground_; }

@@ -141,13 +141,7 @@ class ActorBattleHost final : public ICharaBattleHost {
   // The caster's own schedule, started on this character's scheduled-effect
   // controller with the caster as caster and this character as the target.
   void PlayCasterSchedule(std::uint32_t casterId, const char* name) override {
-    auto* caster = dynamic_cast<CharaActor*>(FindActor(casterId));
-    TalmereSchEffectController* controller = owner_.GetSchEffectController();
-    Res::ResourceNode* schedule = caster != nullptr ? OwnSchedule(*caster, name) : nullptr;
-    if (controller == nullptr || schedule == nullptr) return;
-    const std::uint32_t target = owner_.GetId();
-    controller->StartScheduleDirect(casterId, kCasterScheduleMode, schedule, kCasterScheduleValue, &target,
-                                    1);
+    (void)owner_.PlayScheduleFrom(name, casterId);
   }
 
   void PlayOwnSound(std::int32_t kind, std::int32_t index) override {
@@ -177,9 +171,16 @@ class ActorBattleHost final : public ICharaBattleHost {
 
   void TellPerformed(const CharaActionResult&) override { TraceCharaCall(&owner_, "Battle.Performed"); }
   void TellApplied(const CharaActionResult&) override { TraceCharaCall(&owner_, "Battle.Applied"); }
-  // The action queues keep no result ids: none is known.
-  void MarkResultDone(std::uint32_t) override {}
-  bool ActionQueuesKnow(std::uint32_t) const override { return false; }
+  // The action-queue data is the status change queue, whose records carry
+  // the ticket of the action they wait for (the result's id): a result done
+  // applies the changes that waited for it; a result is known as a last hit
+  // when a marked stance (bits 26 and 27) waits before it.
+  void MarkResultDone(std::uint32_t resultId) override {
+    owner_.GetStatusQueue().ApplyUntil(resultId, false);
+  }
+  bool ActionQueuesKnow(std::uint32_t resultId) const override {
+    return owner_.GetStatusQueue().HasMarkedStancePending(resultId);
+  }
 
  private:
   TalmereActor* FindActor(std::uint32_t id) const {
@@ -195,6 +196,17 @@ class ActorBattleHost final : public ICharaBattleHost {
 
 std::unique_ptr<ICharaBattleHost> MakeCharaBattleHost(CharaActor& owner) {
   return std::make_unique<ActorBattleHost>(owner);
+}
+
+bool CharaActor::PlayScheduleFrom(const char* name, std::uint32_t actorId) {
+  TalmereActorContainer* container = GetContainer();
+  auto* other = dynamic_cast<CharaActor*>(container != nullptr ? container->FindActor(actorId) : nullptr);
+  TalmereSchEffectController* controller = GetSchEffectController();
+  Res::ResourceNode* schedule = other != nullptr && name != nullptr ? OwnSchedule(*other, name) : nullptr;
+  if (controller == nullptr || schedule == nullptr) return false;
+  const std::uint32_t target = GetId();
+  return controller->StartScheduleDirect(actorId, kCasterScheduleMode, schedule, kCasterScheduleValue,
+                                         &target, 1);
 }
 
 }  // namespace Application::Scene::Actor::Chara

@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/Chara/CharaCutClipParts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
@@ -13,6 +14,35 @@ namespace {
 
 // The wave service takes hundredths.
 constexpr float kWaveRateUnit = 100.0f;
+// The IK request's six limits: four joint limits, then two offsets.
+constexpr std::size_t kJointLimitCount = 4;
+constexpr std::size_t kJointOffsetCount = 2;
+// The node-group mask's width.
+constexpr std::uint32_t kNodeGroupCount = 32;
+
+// A single appearance field named by its appearance attribute number.
+struct AppearanceField {
+  bool valid = false;
+  std::uint32_t kind = 0;
+  std::uint32_t index = 0;
+};
+struct AttributeRange {
+  std::int32_t first, last;
+  std::uint32_t kind, index;
+};
+// Whole fields only: a value for a part of a field (hair, face and colour
+// parts) would overwrite the field's other parts.
+constexpr AttributeRange kWholeFields[] = {
+    {6, 6, 0, 0}, {7, 7, 0, 1}, {24, 24, 0, 5}, {25, 31, 1, 0}, {32, 37, 2, 0}, {38, 46, 3, 0},
+};
+
+AppearanceField DecodeAppearanceSelector(std::int32_t selector) {
+  for (const AttributeRange& range : kWholeFields) {
+    if (selector >= range.first && selector <= range.last)
+      return {true, range.kind, range.index + static_cast<std::uint32_t>(selector - range.first)};
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -30,9 +60,31 @@ void CharaCutClipParts::SetPosition(const Vector& position, bool settle) {
 void CharaCutClipParts::SetRotation(const Vector& rotation, bool settle) {
   SetCutHeading(Self(), rotation, settle);
 }
-void CharaCutClipParts::ApplyIKTargetLimit(const Cut::Clip::IKLimitRequest&) {}
-void CharaCutClipParts::SetPhysicsDrawList(const Cut::Clip::PhysicsDrawRequest&) {}
-void CharaCutClipParts::EndPhysicsDraw(std::int32_t) {}
+void CharaCutClipParts::ApplyIKTargetLimit(const Cut::Clip::IKLimitRequest& request) {
+  if (request.setup.empty() || request.target.empty()) return;
+  JointLimitEntry entry;
+  entry.group = request.setup;
+  entry.joint = request.target;
+  std::copy_n(request.limits, kJointLimitCount, entry.limits);
+  std::copy_n(request.limits + kJointLimitCount, kJointOffsetCount, entry.offsets);
+  entry.items.reserve(request.entries.size());
+  for (const Cut::Clip::IKLimitRequest::Entry& node : request.entries) {
+    JointLimitItem item;
+    item.name = node.node;
+    std::copy(std::begin(node.vectors), std::end(node.vectors), item.values);
+    entry.items.push_back(std::move(item));
+  }
+  Self()->GetJointLimits().UpdateSet(entry);
+}
+void CharaCutClipParts::SetPhysicsDrawList(const Cut::Clip::PhysicsDrawRequest& request) {
+  physicsDraw_.push_back(request);
+}
+void CharaCutClipParts::EndPhysicsDraw(std::int32_t frame) {
+  physicsDraw_.erase(
+      std::remove_if(physicsDraw_.begin(), physicsDraw_.end(),
+                     [frame](const Cut::Clip::PhysicsDrawRequest& held) { return held.frame == frame; }),
+      physicsDraw_.end());
+}
 
 void CharaCutClipParts::ScaleToPreset(std::int32_t index, std::uint32_t duration) {
   if (index >= 0)
@@ -47,8 +99,14 @@ void CharaCutClipParts::ResetScale(std::uint32_t duration) {
 void CharaCutClipParts::PlayShapeAnimation(const char* name, float weight, std::int32_t option) {
   Chara::PlayShapeAnimation(Self(), name, weight, option);
 }
-void CharaCutClipParts::SetNodeGroupVisible(std::uint8_t, bool) {}
-void CharaCutClipParts::SetVisualVariant(std::int32_t, std::int32_t) {}
+void CharaCutClipParts::SetNodeGroupVisible(std::uint8_t group, bool visible) {
+  const std::uint32_t bit = 1u << (group % kNodeGroupCount);
+  nodeGroupMask_ = visible ? nodeGroupMask_ & ~bit : nodeGroupMask_ | bit;
+}
+void CharaCutClipParts::SetVisualVariant(std::int32_t first, std::int32_t second) {
+  const AppearanceField field = DecodeAppearanceSelector(first);
+  if (field.valid) SetCutAppearanceField(Self(), field.kind, field.index, second);
+}
 void CharaCutClipParts::StartColorFade(const Vector& from, const Vector& to, std::int32_t mode,
                                        float frames) {
   Chara::StartColorFade(Self(), from, to, static_cast<std::uint32_t>(mode),
@@ -93,8 +151,17 @@ void CharaCutClipParts::StartAutoWave(float rate) {
 void CharaCutClipParts::EndAutoWave(std::int32_t mode) {
   Chara::EndAutoWave(Self(), mode != 0);
 }
-void CharaCutClipParts::PlayAdditiveMotion(const char*, std::int32_t) {}
-void CharaCutClipParts::ResetBodyPart(const char*) {}
+void CharaCutClipParts::PlayAdditiveMotion(const char* name, std::int32_t) {
+  CharaActor* self = Self();
+  if (name == nullptr || !IsCutMotionReady(self)) return;
+  CharaSchEffectData& data = self->GetSchEffectData();
+  if (data.AllowsAdditiveMotion()) (void)data.RequestAdditiveMotion(name);
+}
+void CharaCutClipParts::ResetBodyPart(const char* part) {
+  CharaActor* self = Self();
+  if (part == nullptr || !IsCutMotionReady(self)) return;
+  FadePhysicsChain(self, part, true);
+}
 void CharaCutClipParts::StartQueuedAction(std::int32_t) {
   StartNqAction(Self(), nullptr);
 }

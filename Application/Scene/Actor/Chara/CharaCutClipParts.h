@@ -3,12 +3,16 @@
 // The parts of a character that the application's cut clips look for on a
 // bound scene object (by run-time type tests): placement, appearance, face,
 // action control, queries, the look-at channels, the pad vibration, the cut
-// motions, the bind readiness and the action schedule starter. Each
+// motions, the bind readiness, the action schedule starter and the
+// direction clips' character (turning, walking, footsteps, idle motion,
+// actions, sound types, equipment scale). Each
 // hands the clip's request to the character's cut services
 // (CharaCutServices.h). CharaActor derives from this class; the parts act on
 // the CharaActor they belong to (which answers the pad vibration itself).
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Application/Scene/Cut/Clip/Background/CameraQuakeClip.h"
 #include "Application/Scene/Cut/Clip/Background/PhysicsLookAtClips.h"
@@ -29,20 +33,29 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
                           public Cut::Clip::IPadVibration,
                           public Cut::Clip::IMotionCharacter,
                           public Cut::Clip::ICutCharacterReadiness,
-                          public Cut::Clip::IActionScheduleStarter {
+                          public Cut::Clip::IActionScheduleStarter,
+                          public Cut::Clip::IDirectionCharacter {
  public:
   using Vector = YORB::Ulka::Engine::Math::Vector;
 
-  // ICharaPlacement. The IK limits and physics draw lists have no
-  // controller on the character yet: they are not applied.
+  // ICharaPlacement. The IK limit request is a joint-limit entry applied
+  // at once (`JointLimitStack::UpdateSet` with key 0: the set-up name is the
+  // group, the target name the joint, limits 0-3 and offsets 4-5, each node
+  // entry a sub-joint item); it stays until something reverts that joint.
+  // The physics draw lists are kept by their frame word until withdrawn.
   void SetPosition(const Vector& position, bool settle) override;
   void SetRotation(const Vector& rotation, bool settle) override;
   void ApplyIKTargetLimit(const Cut::Clip::IKLimitRequest& request) override;
   void SetPhysicsDrawList(const Cut::Clip::PhysicsDrawRequest& request) override;
   void EndPhysicsDraw(std::int32_t frame) override;
 
-  // ICharaAppearance. Node-group masks, visual variants and named
-  // attributes are not reachable on the character's model yet.
+  // ICharaAppearance. The node-group mask is kept on the character (bit
+  // group mod 32, set while hidden). A visual variant is a single appearance
+  // field change: the selector is the appearance attribute number of a
+  // whole field (6, 7 and 24 of category 0, 25-31 weapons, 32-37 equipment,
+  // 38-46 accessories); selectors of parts of a field (8-23) and unknown
+  // ones are ignored. Named attributes are not reachable: the model's
+  // drawable has no mesh-attribute list.
   void ScaleToPreset(std::int32_t index, std::uint32_t duration) override;
   void ScaleTo(const Vector& factor, std::uint32_t duration, bool alternate) override;
   void ResetScale(std::uint32_t duration) override;
@@ -58,8 +71,10 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
   void SetShadowSwitchD(bool on) override;
   void SetLightExcluded(bool excluded) override;
 
-  // ICharaFacial. Additive motions and body-part resets wait for the
-  // physics chains; the queued action's trigger motion is the face overlay's.
+  // ICharaFacial. Additive motions go to the scheduled-effect data while
+  // it allows them, body-part resets fade the named physics chain in; both
+  // only with a ready motion controller. The queued action's trigger motion
+  // is the face overlay's.
   void SetBlinkMode(std::int32_t mode) override;
   void SetLipSyncMode(std::int32_t mode, std::int32_t value) override;
   void SuppressBlink(std::int32_t frames) override;
@@ -124,7 +139,55 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
                                                   const Cut::Clip::ActionScheduleResource& resource,
                                                   const Vfx::VfxTalmereParameter& parameter) override;
 
+  // IDirectionCharacter (CharaCutDirectionParts.cpp). `GetActorId` and
+  // `PlaceAt` are CharaActor's own. Paths walk through the character's path
+  // follower (the move kind as its speed entry, the target as its end
+  // motion, `absolute` placing the character at the first point facing the
+  // second, `option` the full-direction turn). Foot loops are keyed sets of
+  // the foot loop stack: each schedule identity gets a 32-bit key of its own
+  // while its loop runs; a loop start pushes a foreground set, its end
+  // removes it.
+  void StartTurn(float value) override;
+  bool IsTurning() const override;
+  void StartMove(const Cut::Clip::MovePath& path) override;
+  bool IsMoving() const override;
+  void StopMove() override;
+  Vector GetPosition() const override;
+  void TriggerFootstep(std::int32_t foot, std::int32_t kind, bool option) override;
+  void StartFootLoop(const Cut::Clip::FootLoopRequest& request) override;
+  void EndFootLoop(const Cut::Clip::FootLoopRequest& request) override;
+  void SetIdleMotion(const char* name) override;
+  // The NQ blend frames: the value when it is 0 or more, -1 (off) otherwise.
+  void SetMotionBlend(std::int32_t value) override;
+  // The request becomes the 416-byte action request record (targets in
+  // entry order, at most 18).
+  void QueueAction(const Cut::Clip::ActionRequest& request) override;
+  void OnReceiveEvent(std::int32_t kind, const void* payload, std::size_t size) override;
+  std::int32_t GetSoundType() const override;
+  std::int32_t GetBodyType() const override;
+  // The actor-sound request names a sound resource the character does not
+  // carry yet (no sound-resource reader): nothing plays.
+  void PlayActorSound(const std::uint8_t (&request)[8]) override;
+  // The weapon controller's scale fade of the slot to (s, s, s, 1); slots
+  // above 8 are ignored.
+  void ScaleEquip(std::int32_t slot, float scale, std::int32_t frames, bool option) override;
+
+  // The key a running foot loop of this schedule identity has (0: none).
+  std::uint32_t GetFootLoopKey(const void* identity) const;
+  // The node groups hidden by cut clips (bit n: group n).
+  std::uint32_t GetNodeGroupMask() const { return nodeGroupMask_; }
+  // The physics draw lists in force, oldest first.
+  const std::vector<Cut::Clip::PhysicsDrawRequest>& GetPhysicsDrawLists() const { return physicsDraw_; }
+
  private:
+  std::uint32_t FootLoopKey(const void* identity, bool create);
+
+  // Schedule identities of running foot loops and their set keys.
+  std::vector<std::pair<const void*, std::uint32_t>> footLoopKeys_;
+  std::uint32_t nextFootLoopKey_ = 1;
+  std::uint32_t nodeGroupMask_ = 0;
+  std::vector<Cut::Clip::PhysicsDrawRequest> physicsDraw_;
+
   CharaActor* Self();
   const CharaActor* Self() const;
 };

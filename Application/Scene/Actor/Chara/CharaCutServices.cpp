@@ -37,6 +37,11 @@ std::uint32_t ResultWord(const std::vector<std::uint8_t>& block, std::size_t off
   return value;
 }
 constexpr float kWavePercent = 100.0f;
+// The body's physics chains the idle sway moves.
+constexpr const char* kWaveChains[] = {"y_hara", "y_ude_r", "y_ude_l", "y_asi_r", "y_asi_l"};
+// Chain fades of the cut clips are immediate, on the equipment rules' curve.
+constexpr float kChainFadeSeconds = 0.0f;
+constexpr std::int32_t kChainFadeCurve = 1;
 constexpr float kAttentionBlend = 1.0f;
 constexpr std::uint8_t kShapeOperationOption = 54;
 constexpr std::int32_t kPlayerVisual = 0;
@@ -325,9 +330,22 @@ void StartAutoWave(CharaActor* chara, std::int32_t value) {
 }
 
 void EndAutoWave(CharaActor* chara, bool end) {
-  // The fade-out of the body's physics chains comes with the physics
-  // controllers.
-  if (chara != nullptr) chara->GetSchEffectData().StopWave(end);
+  if (chara == nullptr) return;
+  chara->GetSchEffectData().StopWave(end);
+  for (const char* chain : kWaveChains) FadePhysicsChain(chara, chain, false);
+}
+
+void FadePhysicsChain(CharaActor* chara, const char* name, bool fadeIn) {
+  if (chara == nullptr || name == nullptr) return;
+  ICharaPhysicsSource* source = chara->GetPhysicsSwitches().GetPhysicsSource();
+  auto* instance = source != nullptr ? source->GetPhysicsInstance() : nullptr;
+  if (instance == nullptr) return;
+  const std::int32_t index = instance->FindEntry(name);
+  if (index < 0) return;
+  if (fadeIn)
+    instance->FadeIn(index, kChainFadeSeconds, kChainFadeCurve);
+  else
+    instance->FadeOut(index, kChainFadeSeconds, kChainFadeCurve);
 }
 
 void StopClientMovement(CharaActor* chara, float value) {

@@ -104,7 +104,12 @@ void SetCutAppearanceField(CharaActor* chara, std::uint32_t fieldKind, std::uint
 void SetShadowSwitches(CharaActor* chara, bool first, bool second, bool third, bool fourth);
 void SetLightActorSwitch(CharaActor* chara, bool on);
 void StartAutoWave(CharaActor* chara, std::int32_t value);
+// Stops (or ends) the wave, then fades out each of the body's physics
+// chains "y_hara", "y_ude_r", "y_ude_l", "y_asi_r", "y_asi_l" that exists.
 void EndAutoWave(CharaActor* chara, bool end);
+// The physics chain of that name fades in (or out) at once; nothing when the
+// character's model has no physics instance or no such chain.
+void FadePhysicsChain(CharaActor* chara, const char* name, bool fadeIn);
 void StopClientMovement(CharaActor* chara, float value);
 void StopServerMovement(CharaActor* chara, float value);
 // -1 without a character.

@@ -52,6 +52,7 @@ class CharaPhysicsSwitchTable {
   CharaPhysicsSwitchTable& operator=(const CharaPhysicsSwitchTable&) = delete;
 
   void SetPhysicsSource(ICharaPhysicsSource* source) { source_ = source; }
+  ICharaPhysicsSource* GetPhysicsSource() const { return source_; }
 
   // Appends to stack A (useStackA) or B and makes it the rule.
   void Request(const PhysicsSwitchRequest& request, bool useStackA);

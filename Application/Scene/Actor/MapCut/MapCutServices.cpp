@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
 
+#include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/MapCut/MapCutCamera.h"
 
 namespace Application::Scene::Actor::MapCut {
@@ -59,6 +60,22 @@ void MapCutServices::LoadSlot(const char* name, std::int32_t /*slot*/, float rad
                               const Cut::Clip::BgVector& position) {
   if (Interfaces::IMapLayoutActor* actor = map_ ? map_() : nullptr)
     (void)actor->RequestLoad(name, position, radius);
+}
+
+void MapCutServices::SetCharacterFlag1(bool on) {
+  if (CutManagerActor* manager = GetCutManager()) manager->SetCharacterFlag1(on);
+}
+
+void MapCutServices::SetCharacterFlag3A(std::int32_t value) {
+  if (CutManagerActor* manager = GetCutManager()) manager->SetCharacterFlag3A(value != 0);
+}
+
+void MapCutServices::SetCutWeather(bool on) {
+  if (CutManagerActor* manager = GetCutManager()) manager->SetCutWeather(on);
+}
+
+void MapCutServices::SetCharacterFlag3B(std::int32_t value) {
+  if (CutManagerActor* manager = GetCutManager()) manager->SetCharacterFlag3B(value != 0);
 }
 
 }  // namespace Application::Scene::Actor::MapCut

@@ -3,15 +3,19 @@
 // The cut manager's services as the benchmark's cuts reach them through the
 // scene world: the background set-up's map command goes to the map layout
 // actor (in cut mode), the cut camera to the scene's view, focus and load
-// requests to the map. What the benchmark scenes do not use (camera requests
-// of bound cameras, cut lights, the character and weather switches) does
-// nothing.
+// requests to the map, the character and weather switches to the world's
+// cut manager actor. What the benchmark scenes do not use (camera requests
+// of bound cameras, cut lights) does nothing.
 
 #include <cstdint>
 #include <functional>
 
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+
+namespace Application::Scene::Actor {
+class CutManagerActor;
+}
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -20,10 +24,13 @@ class MapCutCamera;
 class MapCutServices final : public Cut::Clip::ICutManagerServices, public Cut::Clip::IBackgroundCutControl {
  public:
   using MapLookup = std::function<Interfaces::IMapLayoutActor*()>;
+  using CutManagerLookup = std::function<CutManagerActor*()>;
 
   // `map` answers the current map layout actor (null without one); `camera`
-  // is the scene's view (not owned).
-  MapCutServices(MapLookup map, MapCutCamera& camera) : map_(std::move(map)), camera_(camera) {}
+  // is the scene's view (not owned); `cutManager` answers the world's cut
+  // manager actor (null without one).
+  MapCutServices(MapLookup map, MapCutCamera& camera, CutManagerLookup cutManager = {})
+      : map_(std::move(map)), camera_(camera), cutManager_(std::move(cutManager)) {}
 
   // The last map command the cuts asked for, and how many.
   std::int32_t GetLastMapCommand() const { return lastCommand_; }
@@ -52,16 +59,19 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices, public Cut::
                        bool option) override;
   void LoadSlot(const char* name, std::int32_t slot, float radius,
                 const Cut::Clip::BgVector& position) override;
-  void SetCharacterFlag1(bool) override {}
-  void SetCharacterFlag3A(std::int32_t) override {}
-  void SetCutWeather(bool) override {}
-  void SetCharacterFlag3B(std::int32_t) override {}
+  // The cut manager actor's switches (a value other than 0 is on).
+  void SetCharacterFlag1(bool on) override;
+  void SetCharacterFlag3A(std::int32_t value) override;
+  void SetCutWeather(bool on) override;
+  void SetCharacterFlag3B(std::int32_t value) override;
 
  private:
   void Focus(const char* name, float distance, bool option);
+  CutManagerActor* GetCutManager() const { return cutManager_ ? cutManager_() : nullptr; }
 
   MapLookup map_;
   MapCutCamera& camera_;
+  CutManagerLookup cutManager_;
   std::int32_t lastCommand_ = 0;
   std::int32_t lastParameter_ = 0;
   std::int32_t commands_ = 0;

@@ -91,7 +91,8 @@ MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::stri
       TalmereWorld(WithSoundDriver(WithDrawParts(setup))),
       aspect_(aspect),
       reportPath_(std::move(reportPath)),
-      services_([this] { return GetMapLayoutActor(); }, camera_),
+      services_([this] { return GetMapLayoutActor(); }, camera_,
+                [this] { return dynamic_cast<CutManagerActor*>(GetSceneCutManagerActor()); }),
       cutSound_(GetSoundModule()),
       cutEffects_(GetResourceContext()) {
   SetTransformSink(&transforms_);

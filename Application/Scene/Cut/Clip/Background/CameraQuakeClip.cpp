@@ -32,7 +32,8 @@ TalmereCameraQuakeClip::Effect TalmereCameraQuakeClip::Compute(std::uint8_t stre
 void TalmereCameraQuakeClip::OnEnter(const ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
   if (GetBoundAs<Interfaces::ICharaActor>(parameter) == nullptr) return;
-  auto* scene = dynamic_cast<ICutQuakeScene*>(GetSceneWorld(parameter));
+  // Any scene world may answer the quake (found on the engine world).
+  auto* scene = dynamic_cast<ICutQuakeScene*>(EngineWorldOf(parameter.scheduler));
   if (scene == nullptr) return;
   YORB::Ulka::Engine::Fw::SceneObject::Actor* focus = scene->GetFocusActor();
   YORB::Ulka::Engine::Math::Vector camera;

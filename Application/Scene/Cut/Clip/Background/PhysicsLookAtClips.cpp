@@ -1,5 +1,7 @@
 #include "Application/Scene/Cut/Clip/Background/PhysicsLookAtClips.h"
 
+#include <cstddef>
+
 #include "Application/Scene/Cut/Clip/Background/ClipRecordFields.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
 #include "src/Math/Matrix.h"
@@ -27,28 +29,43 @@ ICharaLookAt* LookAtOf(const Clip& clip, const Sch::ClipParameter& parameter) {
 }
 
 // Physics look-at record.
-constexpr std::size_t kActorTarget = 20;
-constexpr std::size_t kChannel0 = 21;
-constexpr std::size_t kOption = 23;
-constexpr std::size_t kWeight = 24;
-constexpr std::size_t kMode = 28;
-constexpr std::size_t kData = 32;
+constexpr std::size_t kActorTarget = offsetof(TalmerePhysicsLookAtClip_CLIP_DATA_HEADER, actorTarget);
+static_assert(kActorTarget == 20);
+constexpr std::size_t kChannel0 = offsetof(TalmerePhysicsLookAtClip_CLIP_DATA_HEADER, channel);
+static_assert(kChannel0 == 21);
+constexpr std::size_t kOption = offsetof(TalmerePhysicsLookAtClip_CLIP_DATA_HEADER, option);
+static_assert(kOption == 23);
+constexpr std::size_t kWeight = offsetof(TalmerePhysicsLookAtClip_CLIP_DATA_HEADER, weight);
+static_assert(kWeight == 24);
+constexpr std::size_t kMode = offsetof(TalmerePhysicsLookAtClip_CLIP_DATA_HEADER, mode);
+static_assert(kMode == 28);
+constexpr std::size_t kData = offsetof(TalmerePhysicsLookAtClip_CLIP_DATA_HEADER, modeData);
+static_assert(kData == 32);
 constexpr std::int32_t kModeNode = 0;
 constexpr std::int32_t kModeAngles = 1;
 constexpr std::int32_t kModePoint = 2;
 
 // Ignore record.
-constexpr std::size_t kIgnoreEnd = 20;
-constexpr std::size_t kIgnoreChannel0 = 24;
+constexpr std::size_t kIgnoreEnd = offsetof(TalmerePhysicsIgnoreLookAtClip_CLIP_DATA_HEADER, endFrame);
+static_assert(kIgnoreEnd == 20);
+constexpr std::size_t kIgnoreChannel0 = offsetof(TalmerePhysicsIgnoreLookAtClip_CLIP_DATA_HEADER, channel);
+static_assert(kIgnoreChannel0 == 24);
 
 // Attention record.
-constexpr std::size_t kNear = 20;
-constexpr std::size_t kBase = 22;
-constexpr std::size_t kFallOff = 24;
-constexpr std::size_t kHold = 26;
-constexpr std::size_t kSpread = 28;
-constexpr std::size_t kNodeName = 40;
-constexpr std::size_t kNodeOffset = 44;
+constexpr std::size_t kNear = offsetof(TalmereAttentionLookAtClip_CLIP_DATA_HEADER, nearTerm);
+static_assert(kNear == 20);
+constexpr std::size_t kBase = offsetof(TalmereAttentionLookAtClip_CLIP_DATA_HEADER, basePriority);
+static_assert(kBase == 22);
+constexpr std::size_t kFallOff = offsetof(TalmereAttentionLookAtClip_CLIP_DATA_HEADER, fallOff);
+static_assert(kFallOff == 24);
+constexpr std::size_t kHold = offsetof(TalmereAttentionLookAtClip_CLIP_DATA_HEADER, hold);
+static_assert(kHold == 26);
+constexpr std::size_t kSpread = offsetof(TalmereAttentionLookAtClip_CLIP_DATA_HEADER, spread);
+static_assert(kSpread == 28);
+constexpr std::size_t kNodeName = offsetof(TalmereAttentionLookAtClip_CLIP_DATA_HEADER, nodeName);
+static_assert(kNodeName == 40);
+constexpr std::size_t kNodeOffset = offsetof(TalmereAttentionLookAtClip_CLIP_DATA_HEADER, offset);
+static_assert(kNodeOffset == 44);
 
 }  // namespace
 

@@ -16,6 +16,39 @@
 namespace Application::Scene::Cut::Clip {
 
 // A character's look-at channels (found from the bound object by a type test).
+
+// Record layouts (after the common 16-byte clip header).
+struct TalmerePhysicsLookAtClip_CLIP_DATA_HEADER {
+  std::uint8_t header[ClipRecordLayout::kHeaderSize];
+  std::uint8_t pad0[4];
+  std::uint8_t actorTarget;
+  std::uint8_t channel[2];
+  std::uint8_t option;
+  float weight;
+  std::int32_t mode;  // 0 node target, 1 angles, 2 point
+  // Mode 0: target actor index, node name, offset x, y, z; mode 1: two
+  // angles in degrees; mode 2: x, y, z.
+  std::int32_t modeData[5];
+};
+struct TalmerePhysicsIgnoreLookAtClip_CLIP_DATA_HEADER {
+  std::uint8_t header[ClipRecordLayout::kHeaderSize];
+  std::uint8_t pad0[4];
+  std::int32_t endFrame;
+  std::uint8_t channel[2];
+};
+struct TalmereAttentionLookAtClip_CLIP_DATA_HEADER {
+  std::uint8_t header[ClipRecordLayout::kHeaderSize];
+  std::uint8_t pad0[4];
+  std::uint16_t nearTerm;
+  std::uint16_t basePriority;
+  std::uint16_t fallOff;
+  std::uint16_t hold;
+  std::uint16_t spread;
+  std::uint8_t pad1[10];
+  std::int32_t nodeName;
+  float offset[3];
+};
+
 class ICharaLookAt {
  public:
   using Vector = YORB::Ulka::Engine::Math::Vector;

@@ -1,9 +1,11 @@
 #include "Application/Scene/Cut/Clip/Background/TalmereBgClips.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
+#include "Application/Scene/Cut/Clip/Background/BgClipRecordLayouts.h"
 #include "Application/Scene/Cut/Clip/Background/ClipRecordFields.h"
 #include "platform/Kernel/Debug.h"
 
@@ -94,19 +96,31 @@ BackgroundScene BackgroundScene::Of(const Sch::ClipParameter& parameter) {
 
 namespace {
 // Record offsets of the set-up clip.
-constexpr std::size_t kSetupMap = 20;
-constexpr std::size_t kSetupName = 24;
-constexpr std::size_t kSetupDistance = 28;
-constexpr std::size_t kSetupFlags = 32;
-constexpr std::size_t kSetupMapMode = 34;
-constexpr std::size_t kSetupOffset = 36;
+constexpr std::size_t kSetupMap = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, map);
+static_assert(kSetupMap == 20);
+constexpr std::size_t kSetupName = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, objectName);
+static_assert(kSetupName == 24);
+constexpr std::size_t kSetupDistance = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, distance);
+static_assert(kSetupDistance == 28);
+constexpr std::size_t kSetupFlags = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, flags);
+static_assert(kSetupFlags == 32);
+constexpr std::size_t kSetupMapMode = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, mapMode);
+static_assert(kSetupMapMode == 34);
+constexpr std::size_t kSetupOffset = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, offset);
+static_assert(kSetupOffset == 36);
 constexpr std::size_t kSetupOffsetV1 = 40;
-constexpr std::size_t kSetupMapParameter = 48;
-constexpr std::size_t kSetupDay = 52;
-constexpr std::size_t kSetupHour = 56;
-constexpr std::size_t kSetupMinute = 60;
-constexpr std::size_t kSetupNameCount = 64;
-constexpr std::size_t kSetupNames = 68;
+constexpr std::size_t kSetupMapParameter = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, mapParameter);
+static_assert(kSetupMapParameter == 48);
+constexpr std::size_t kSetupDay = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, day);
+static_assert(kSetupDay == 52);
+constexpr std::size_t kSetupHour = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, hour);
+static_assert(kSetupHour == 56);
+constexpr std::size_t kSetupMinute = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, minute);
+static_assert(kSetupMinute == 60);
+constexpr std::size_t kSetupNameCount = offsetof(TalmereBgSetupClip_CLIP_DATA_HEADER, nameCount);
+static_assert(kSetupNameCount == 64);
+constexpr std::size_t kSetupNames = sizeof(TalmereBgSetupClip_CLIP_DATA_HEADER);
+static_assert(kSetupNames == 68);
 constexpr std::uint16_t kSetupMapOptionBit = 1u << 0;
 constexpr std::uint16_t kSetupFocusOptionBit = 1u << 2;
 }  // namespace
@@ -214,21 +228,33 @@ void TalmereBgSetupClip::OnIdle(const ClipParameter& parameter) {
 // --- Show/hide and action ------------------------------------------------------
 
 namespace {
-constexpr std::size_t kShowHideHeaderWord = 16;
-constexpr std::size_t kShowHideName = 20;
-constexpr std::size_t kShowHideKind = 24;
-constexpr std::size_t kShowHideSecond = 28;
-constexpr std::size_t kShowHideValue = 32;
-constexpr std::size_t kShowHideShow = 36;
-constexpr std::size_t kShowHideOption = 37;
+constexpr std::size_t kShowHideHeaderWord = offsetof(TalmereBgShowHideClip_CLIP_DATA_HEADER, headerWord);
+static_assert(kShowHideHeaderWord == 16);
+constexpr std::size_t kShowHideName = offsetof(TalmereBgShowHideClip_CLIP_DATA_HEADER, objectName);
+static_assert(kShowHideName == 20);
+constexpr std::size_t kShowHideKind = offsetof(TalmereBgShowHideClip_CLIP_DATA_HEADER, kind);
+static_assert(kShowHideKind == 24);
+constexpr std::size_t kShowHideSecond = offsetof(TalmereBgShowHideClip_CLIP_DATA_HEADER, secondName);
+static_assert(kShowHideSecond == 28);
+constexpr std::size_t kShowHideValue = offsetof(TalmereBgShowHideClip_CLIP_DATA_HEADER, value);
+static_assert(kShowHideValue == 32);
+constexpr std::size_t kShowHideShow = offsetof(TalmereBgShowHideClip_CLIP_DATA_HEADER, show);
+static_assert(kShowHideShow == 36);
+constexpr std::size_t kShowHideOption = offsetof(TalmereBgShowHideClip_CLIP_DATA_HEADER, option);
+static_assert(kShowHideOption == 37);
 constexpr std::int32_t kOldKind = 17;
 constexpr std::int32_t kNewKind = 18;
 
-constexpr std::size_t kActionName = 20;
-constexpr std::size_t kActionAction = 24;
-constexpr std::size_t kActionValue = 28;
-constexpr std::size_t kActionOption = 32;
-constexpr std::size_t kActionType = 33;
+constexpr std::size_t kActionName = offsetof(TalmereBgActionClip_CLIP_DATA_HEADER, objectName);
+static_assert(kActionName == 20);
+constexpr std::size_t kActionAction = offsetof(TalmereBgActionClip_CLIP_DATA_HEADER, actionName);
+static_assert(kActionAction == 24);
+constexpr std::size_t kActionValue = offsetof(TalmereBgActionClip_CLIP_DATA_HEADER, value);
+static_assert(kActionValue == 28);
+constexpr std::size_t kActionOption = offsetof(TalmereBgActionClip_CLIP_DATA_HEADER, option);
+static_assert(kActionOption == 32);
+constexpr std::size_t kActionType = offsetof(TalmereBgActionClip_CLIP_DATA_HEADER, actionType);
+static_assert(kActionType == 33);
 }  // namespace
 
 void TalmereBgShowHideClip::OnEnter(const ClipParameter& parameter) {
@@ -286,11 +312,16 @@ void BgWaitForMapClip::OnIdle(const ClipParameter& parameter) {
 }
 
 namespace {
-constexpr std::size_t kFocusName = 20;
-constexpr std::size_t kFocusDistanceV2 = 24;
-constexpr std::size_t kFocusFlagsV2 = 28;
-constexpr std::size_t kFocusModeV2 = 29;
-constexpr std::size_t kFocusDataV2 = 32;
+constexpr std::size_t kFocusName = offsetof(TalmereBgFocusClip_CLIP_DATA_HEADER, objectName);
+static_assert(kFocusName == 20);
+constexpr std::size_t kFocusDistanceV2 = offsetof(TalmereBgFocusClip_CLIP_DATA_HEADER, distance);
+static_assert(kFocusDistanceV2 == 24);
+constexpr std::size_t kFocusFlagsV2 = offsetof(TalmereBgFocusClip_CLIP_DATA_HEADER, flags);
+static_assert(kFocusFlagsV2 == 28);
+constexpr std::size_t kFocusModeV2 = offsetof(TalmereBgFocusClip_CLIP_DATA_HEADER, mode);
+static_assert(kFocusModeV2 == 29);
+constexpr std::size_t kFocusDataV2 = offsetof(TalmereBgFocusClip_CLIP_DATA_HEADER, modeData);
+static_assert(kFocusDataV2 == 32);
 constexpr std::size_t kFocusDistanceV1 = 28;
 constexpr std::size_t kFocusHoldV1 = 36;
 constexpr std::size_t kFocusModeV1 = 37;
@@ -301,12 +332,18 @@ constexpr std::int8_t kFocusValue = 0;
 constexpr std::int8_t kFocusCharacter = 1;
 constexpr std::int8_t kFocusPosition = 2;
 
-constexpr std::size_t kLoadName = 20;
-constexpr std::size_t kLoadSlot = 24;
-constexpr std::size_t kLoadRadius = 28;
-constexpr std::size_t kLoadHold = 32;
-constexpr std::size_t kLoadMode = 33;
-constexpr std::size_t kLoadData = 36;
+constexpr std::size_t kLoadName = offsetof(TalmereBgLoadClip_CLIP_DATA_HEADER, objectName);
+static_assert(kLoadName == 20);
+constexpr std::size_t kLoadSlot = offsetof(TalmereBgLoadClip_CLIP_DATA_HEADER, slot);
+static_assert(kLoadSlot == 24);
+constexpr std::size_t kLoadRadius = offsetof(TalmereBgLoadClip_CLIP_DATA_HEADER, radius);
+static_assert(kLoadRadius == 28);
+constexpr std::size_t kLoadHold = offsetof(TalmereBgLoadClip_CLIP_DATA_HEADER, hold);
+static_assert(kLoadHold == 32);
+constexpr std::size_t kLoadMode = offsetof(TalmereBgLoadClip_CLIP_DATA_HEADER, mode);
+static_assert(kLoadMode == 33);
+constexpr std::size_t kLoadData = offsetof(TalmereBgLoadClip_CLIP_DATA_HEADER, modeData);
+static_assert(kLoadData == 36);
 constexpr std::int8_t kLoadAroundCharacter = 0;
 constexpr std::int8_t kLoadAroundOffset = 1;
 
@@ -402,14 +439,20 @@ void TalmereBgLoadClip::OnEnter(const ClipParameter& parameter) {
 // --- Weather and light target -----------------------------------------------------
 
 namespace {
-constexpr std::size_t kWeatherCommand = 20;
-constexpr std::size_t kWeatherDay = 24;
-constexpr std::size_t kWeatherHour = 28;
-constexpr std::size_t kWeatherMinute = 32;
-constexpr std::size_t kWeatherTimeV1 = 36;
+constexpr std::size_t kWeatherCommand = offsetof(TalmereBgWeatherClip_CLIP_DATA_HEADER, mapCommand);
+static_assert(kWeatherCommand == 20);
+constexpr std::size_t kWeatherDay = offsetof(TalmereBgWeatherClip_CLIP_DATA_HEADER, day);
+static_assert(kWeatherDay == 24);
+constexpr std::size_t kWeatherHour = offsetof(TalmereBgWeatherClip_CLIP_DATA_HEADER, hour);
+static_assert(kWeatherHour == 28);
+constexpr std::size_t kWeatherMinute = offsetof(TalmereBgWeatherClip_CLIP_DATA_HEADER, minute);
+static_assert(kWeatherMinute == 32);
+constexpr std::size_t kWeatherTimeV1 = offsetof(TalmereBgWeatherClip_CLIP_DATA_HEADER, weatherTime);
+static_assert(kWeatherTimeV1 == 36);
 constexpr std::size_t kWeatherTimeV0 = 44;
 
-constexpr std::size_t kLightFlags = 20;
+constexpr std::size_t kLightFlags = offsetof(TalmereBgLightTargetClip_CLIP_DATA_HEADER, flags);
+static_assert(kLightFlags == 20);
 constexpr std::uint32_t kCharacterUsed = 1u << 0;
 constexpr std::uint32_t kCharacterValue = 1u << 1;
 constexpr std::uint32_t kWeatherUsed = 1u << 2;

@@ -68,6 +68,11 @@ class ScheduleKeeper : public IActionScheduleListener {
   std::set<IActionSchedule*> schedules_;
 };
 
+// The caster clips' listening parts: each hears its started schedules'
+// release (the managed clip's does what the plain one does).
+class TalmereCasterSchClipListener : public ScheduleKeeper {};
+class TalmereCasterManagedSchClipListener : public TalmereCasterSchClipListener {};
+
 class TalmereCasterSchClip : public CharaClip<TALMERE_CASTER_SCH_CLIP_DATA>,
                              public Vfx::IVfxTalmereParameterListener {
  public:
@@ -84,7 +89,7 @@ class TalmereCasterSchClip : public CharaClip<TALMERE_CASTER_SCH_CLIP_DATA>,
   void OnParameterNotified(Vfx::VfxTalmereParameter&) override {}
   void OnParameterReleased(Vfx::VfxTalmereParameter& parameter) override;
   const std::vector<std::uint32_t>& GetTargets() const { return targets_; }
-  const ScheduleKeeper& GetStarted() const { return started_; }
+  const TalmereCasterSchClipListener& GetStarted() const { return started_; }
 
  private:
   bool StartFor(const Sch::ClipParameter& parameter, Vfx::VfxTalmereParameter& action, std::uint32_t target);
@@ -93,7 +98,7 @@ class TalmereCasterSchClip : public CharaClip<TALMERE_CASTER_SCH_CLIP_DATA>,
   std::size_t next_ = 0;
   std::int32_t countdown_ = 0;
   Vfx::VfxTalmereParameter* listened_ = nullptr;
-  ScheduleKeeper started_;
+  TalmereCasterSchClipListener started_;
 };
 
 class TalmereCasterManagedSchClip : public CharaClip<TALMERE_CASTER_MANAGED_SCH_CLIP_DATA>,
@@ -115,7 +120,7 @@ class TalmereCasterManagedSchClip : public CharaClip<TALMERE_CASTER_MANAGED_SCH_
   void OnParameterNotified(Vfx::VfxTalmereParameter&) override {}
   void OnParameterReleased(Vfx::VfxTalmereParameter& parameter) override;
   std::int32_t GetStartAttempts() const { return attempts_; }
-  const ScheduleKeeper& GetStarted() const { return started_; }
+  const TalmereCasterManagedSchClipListener& GetStarted() const { return started_; }
 
  private:
   void StartOne(const Sch::ClipParameter& parameter);
@@ -123,7 +128,7 @@ class TalmereCasterManagedSchClip : public CharaClip<TALMERE_CASTER_MANAGED_SCH_
   std::int32_t attempts_ = 0;
   std::int32_t second_ = 0;
   Vfx::VfxTalmereParameter* listened_ = nullptr;
-  ScheduleKeeper started_;
+  TalmereCasterManagedSchClipListener started_;
 };
 
 }  // namespace Application::Scene::Cut::Clip

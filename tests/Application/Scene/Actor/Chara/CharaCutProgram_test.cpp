@@ -21,10 +21,12 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+#include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
+#include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CharacterClipRecords.h"
 
 namespace {
@@ -521,6 +523,58 @@ TEST_F(ProgramCutClips, TheScheduleCommandFindsTheCharactersCutDataNode) {
   EXPECT_EQ(effects->direct[0].caster, kTargetB);
   EXPECT_EQ(effects->direct[0].schedule, schedules_[0].Get());
   EXPECT_EQ(effects->direct[0].targets, (std::vector<std::uint32_t>{kTargetA}));
+}
+
+// A camera actor (kind 12) that records the quakes asked of it.
+class QuakeCamera final : public Actor::TalmereActor, public Application::Scene::Interfaces::ICameraActor {
+ public:
+  using TalmereActor::TalmereActor;
+  void EnterCutMode() override {}
+  void LeaveCutMode() override {}
+  void SetDesiredEye(const YORB::Ulka::Engine::Math::Vector&) override {}
+  void SetDesiredLookAt(const YORB::Ulka::Engine::Math::Vector&) override {}
+  void SetFieldOfView(float) override {}
+  void RestartScreenEnv() override {}
+  Application::Scene::Interfaces::IScreenEnvOverrides* GetScreenEnvOverrides() override { return nullptr; }
+  void StartQuake(float amplitude, float periodFactor, std::int32_t duration) override {
+    quakes.push_back({amplitude, periodFactor, duration});
+  }
+  struct Quake {
+    float amplitude, period;
+    std::int32_t duration;
+  };
+  std::vector<Quake> quakes;
+};
+
+// The quake clip finds the program's world: the focus character (the
+// player's) 12.5 units from the camera actor gets pad strength 10 x 5 x 0.5
+// = 25, and the camera actor a quake of (10 - 4) x 0.002 x 0.5 with period
+// factor 2 and the record's duration.
+TEST_F(ProgramCutClips, TheQuakeClipShakesTheWorldsCameraAndTheFocusCharactersPad) {
+  Actor::TalmereActorContainer& container = *world_.GetTalmereActorContainer();
+  container.GetFactory().RegisterCreator(
+      Actor::TalmereActorFactory::kCamera, [](const char* name, Actor::TalmereActorContainer& owner,
+                                              std::uint32_t id, Actor::TalmereWorld* world) {
+        return new QuakeCamera(name, Actor::TalmereActorFactory::kCamera, &owner, id, world);
+      });
+  auto* camera = dynamic_cast<QuakeCamera*>(
+      container.CreateActorWithId(Actor::TalmereActorFactory::kCamera, 0xC0000003, "camera"));
+  ASSERT_NE(camera, nullptr);
+  camera->SetPosition({0.0f, 0.0f, 12.5f, 1.0f});
+  caster_->PlaceAt({0.0f, 0.0f, 0.0f, 1.0f});
+  container.OnScenePacket(Actor::TalmereActorContainer::kPacketFocus, kCasterId, nullptr, 0);
+  ASSERT_EQ(world_.GetFocusActor(), caster_);
+  Register([](Sch::ClipFactory& registry) {
+    auto& catalog = AppClip::GetTalmereClipClasses();
+    registry.Regist("TalmereCameraQuakeClip",
+                    catalog.ToCutCreator(catalog.FindClipCreator("TalmereCameraQuakeClip")));
+  });
+  Play("TalmereCameraQuakeClip", CutDataFiles::CameraQuakeRecord(10, 40));
+  EXPECT_EQ(caster_->GetVibrationStrength(), 25u);
+  ASSERT_EQ(camera->quakes.size(), 1u);
+  EXPECT_FLOAT_EQ(camera->quakes[0].amplitude, static_cast<float>(6 * static_cast<double>(0.002f) * 0.5));
+  EXPECT_EQ(camera->quakes[0].period, 2.0f);
+  EXPECT_EQ(camera->quakes[0].duration, 40);
 }
 
 }  // namespace

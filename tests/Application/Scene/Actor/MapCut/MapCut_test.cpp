@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/MapCut/MapCutCamera.h"
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
 #include "Application/Scene/Actor/MapCut/MapCutWorld.h"
@@ -132,6 +133,41 @@ class MapDouble : public Application::Scene::Interfaces::IMapLayoutActor {
   void SetEnvironmentChanged() override {}
   std::vector<std::string> calls;
 };
+
+// The cut manager actor's switches as its mode services hear them.
+class RecordingCutMode final : public Application::Scene::Actor::CutModeServices {
+ public:
+  void SetCharacterFlag(const std::vector<Application::Scene::Actor::TalmereActor*>&, int group, int bit,
+                        bool on) override {
+    calls.push_back("flag " + std::to_string(group) + " " + std::to_string(bit) + (on ? " on" : " off"));
+  }
+  void SetWeatherRunning(bool on) override { calls.push_back(on ? "weather on" : "weather off"); }
+  std::vector<std::string> calls;
+};
+
+// The light-target clip's character and weather switches reach the world's
+// cut manager actor (none without one).
+TEST(MapCutServices, TheCharacterAndWeatherSwitchesReachTheCutManagerActor) {
+  RecordingCutMode mode;
+  Application::Scene::Actor::CutManagerActor manager{
+      Application::Scene::Actor::CutManagerServices{nullptr, &mode}};
+  Application::Scene::Actor::CutManagerActor* current = nullptr;
+  MC::MapCutCamera camera;
+  MC::MapCutServices services([]() -> Application::Scene::Interfaces::IMapLayoutActor* { return nullptr; },
+                              camera, [&current] { return current; });
+  services.SetCharacterFlag1(false);
+  EXPECT_TRUE(mode.calls.empty());
+  current = &manager;
+  services.SetCharacterFlag1(false);
+  services.SetCharacterFlag3A(1);
+  services.SetCutWeather(false);
+  services.SetCharacterFlag3B(0);
+  const std::vector<std::string> expected = {"flag 1 1 off", "flag 1 3 on", "weather off", "flag 2 1 off",
+                                             "flag 2 3 off"};
+  EXPECT_EQ(mode.calls, expected);
+  EXPECT_FALSE(manager.GetCharacterFlagState(1));
+  EXPECT_FALSE(manager.GetCharacterFlagState(2));
+}
 
 TEST(MapCutServices, TheSetUpsMapCommandRunsInCutModeAndTheCutCameraDrivesTheView) {
   MapDouble map;
