@@ -54,6 +54,10 @@ class UnitDrawSource final : public Draw::IUnitDrawSource {
   }
   void DrawControl(std::int32_t index) override;
   bool IsControlDrawPending(std::int32_t index) const override;
+  // The draw timings' keys: the effect as the core's frame statistics watch
+  // it (its updatable-effect address) and the control's node.
+  const void* GetEffectKey() const override;
+  const void* GetControlKey(std::int32_t index) const override;
 
  private:
   Vfx::Vek::Unit::UnitNode& unit_;

@@ -411,6 +411,9 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
   PublishWork(kRunning, participants);
   std::int32_t handled = 0;
   while (BaseUpdatableEffect* e = TakeWork(kRunning)) {
+    // The effect may be destroyed by its advance: the scope only compares
+    // its address.
+    const FrameStatistics::EffectScope timed(GetFrameStatistics(), e);
     e->workerIndex = thread;
     e->BeginFrame();
     AdvanceEffect(e, elapsedTicks);
@@ -516,6 +519,7 @@ std::int32_t Context::GraphPass(std::int32_t thread, std::int32_t participants) 
   PublishWork(kUpdate, participants);
   std::int32_t handled = 0;
   while (BaseUpdatableEffect* e = TakeWork(kUpdate)) {
+    const FrameStatistics::EffectScope timed(GetFrameStatistics(), e);
     e->workerIndex = thread;
     e->AdvanceUnitAnimations();
     ++handled;
@@ -531,6 +535,7 @@ std::int32_t Context::LatePass(std::int32_t thread, std::int32_t participants) {
   PublishWork(kUpdate, participants);
   std::int32_t handled = 0;
   while (BaseUpdatableEffect* e = TakeWork(kUpdate)) {
+    const FrameStatistics::EffectScope timed(GetFrameStatistics(), e);
     e->workerIndex = thread;
     if (e->UpdateUnits() == UpdateResult::Failed) e->ReleaseTree(false);
     ++handled;
@@ -538,17 +543,25 @@ std::int32_t Context::LatePass(std::int32_t thread, std::int32_t participants) {
   return handled;
 }
 
+FrameStatistics* Context::GetFrameStatistics() const {
+  return manager_ != nullptr ? &manager_->GetFrameStatistics() : nullptr;
+}
+
 void Context::BuildDrawData() {
+  FrameStatistics* statistics = GetFrameStatistics();
+  if (statistics != nullptr) statistics->Open(FrameStatistics::kBuildDrawData);
   if (drawAllScreens_ == 1)
     for (EffectLink* l = lists_[kDraw].GetHead(); l != nullptr; l = l->next)
       l->owner->RunRootPostUpdate(false);
   threads_.Run(Thread::WorkKind::DrawData, 0);
+  if (statistics != nullptr) statistics->Close(FrameStatistics::kBuildDrawData);
 }
 
 std::int32_t Context::DrawDataPass(std::int32_t thread, std::int32_t participants) {
   PublishWork(kDraw, participants);
   std::int32_t handled = 0;
   while (BaseUpdatableEffect* e = TakeWork(kDraw)) {
+    const FrameStatistics::EffectScope timed(GetFrameStatistics(), e);
     e->workerIndex = thread;
     e->RunPostUpdate();
     ++handled;

@@ -26,6 +26,7 @@ class AabbTreeScene;
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
+class FrameStatistics;
 class Manager;
 
 inline constexpr const char* kLeafLifePath = "YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife";
@@ -155,6 +156,10 @@ class Context : public Thread::IWorkTarget {
   virtual void ConstructDraw();
   virtual void Settle();
   virtual void BuildDrawData();
+  // The external-resource phases; a context without external resources has
+  // nothing to do in them.
+  virtual void ProcessExResources() {}
+  virtual void FinishExResources() {}
 
   // Lists (the lock argument: take the context lock while threads run).
   bool IsInList(int index, const BaseUpdatableEffect* effect) const;
@@ -176,6 +181,8 @@ class Context : public Thread::IWorkTarget {
   void ResumeThreads() { threads_.Resume(); }
 
   Manager* GetManager() const { return manager_; }
+  // The manager's frame statistics (null without a manager).
+  FrameStatistics* GetFrameStatistics() const;
   std::uint16_t GetUpdateCount() const { return updateCount_; }
   std::uint16_t GetDrawCount() const { return drawCount_; }
   bool GetFrameParity() const { return frameParity_; }

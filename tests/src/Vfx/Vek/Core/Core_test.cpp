@@ -510,6 +510,84 @@ TEST_F(Passes, EffectWideActionsAndCounts) {
   EXPECT_EQ(context->GetListLength(1) + context->GetListLength(2), 1u);  // the root
 }
 
+// Frame statistics: each phase times itself in its slot while the switch is
+// on, the watched effect's share is kept per slot, and every frame's start
+// tells the listeners and clears the frame's times.
+struct StatisticsSwitch {
+  explicit StatisticsSwitch(bool on) { Vek::FrameStatistics::SetEnabled(on); }
+  ~StatisticsSwitch() { Vek::FrameStatistics::SetEnabled(false); }
+};
+
+void SpinMicroseconds(std::uint64_t microseconds) {
+  const std::uint64_t start = Vek::FrameStatistics::Now();
+  while (Vek::FrameStatistics::Now() - start < microseconds) {
+  }
+}
+
+struct StatisticsListener : Vek::FrameStatistics::IListener {
+  void OnFrameStatisticsReset(bool enabled) override { heard.push_back(enabled); }
+  std::vector<bool> heard;
+};
+
+TEST_F(Passes, FrameStatisticsTimeThePhasesAndTheWatchedEffect) {
+  constexpr std::uint64_t kSpin = 2000;
+  Vek::FrameStatistics& statistics = manager.GetFrameStatistics();
+  StatisticsListener listener;
+  statistics.AddListener(&listener);
+  statistics.AddListener(&listener);  // kept once
+  Probe* watched = Add();
+  Probe* other = Add();
+  watched->onUpdate = [] { SpinMicroseconds(kSpin); };
+  other->onUpdate = [] { SpinMicroseconds(kSpin); };
+  statistics.Watch(static_cast<BaseUpdatableEffect*>(watched));
+  ASSERT_NE(Vek::FrameStatistics::Now(), 0u);
+
+  {
+    // Off: nothing is timed, the listeners still hear of the frame.
+    const StatisticsSwitch off(false);
+    Frame(5000);
+    for (std::int32_t slot = 0; slot < Vek::FrameStatistics::kSlotCount; ++slot) {
+      EXPECT_EQ(statistics.GetDuration(slot), 0u) << slot;
+      EXPECT_EQ(statistics.GetWatchedTime(slot), 0u) << slot;
+    }
+    EXPECT_EQ(listener.heard, (std::vector<bool>{false}));
+  }
+  {
+    const StatisticsSwitch on(true);
+    Frame(5000);
+    EXPECT_EQ(listener.heard, (std::vector<bool>{false, true}));
+    // Both effects spin in the root update; only the watched one's time is
+    // its share, which lies inside the slot's time with the other's spin.
+    const std::uint64_t root = statistics.GetDuration(Vek::FrameStatistics::kRootUpdate);
+    const std::uint64_t share = statistics.GetWatchedTime(Vek::FrameStatistics::kRootUpdate);
+    EXPECT_GE(share, kSpin);
+    EXPECT_LE(share + kSpin, root);
+    std::uint64_t later = 0;
+    for (std::int32_t slot = 1; slot < Vek::FrameStatistics::kSlotCount; ++slot) {
+      later += statistics.GetDuration(slot);
+      // The phases ran in slot order, the draw-data build between draw
+      // construction and settle.
+      EXPECT_GE(statistics.GetStart(slot), statistics.GetStart(slot - 1)) << slot;
+      EXPECT_NE(statistics.GetStart(slot), 0u) << slot;
+    }
+    EXPECT_EQ(statistics.GetSum(), later);  // the root update is not summed
+    EXPECT_EQ(statistics.GetCurrentSlot(), Vek::FrameStatistics::kNoSlot);
+
+    // A frame without updates: the frame's start cleared the share.
+    watched->onUpdate = nullptr;
+    other->onUpdate = nullptr;
+    Frame(5000);
+    EXPECT_LT(statistics.GetWatchedTime(Vek::FrameStatistics::kRootUpdate), kSpin);
+    EXPECT_EQ(statistics.GetWatched(), static_cast<const void*>(static_cast<BaseUpdatableEffect*>(watched)));
+    statistics.Reset();
+    EXPECT_EQ(statistics.GetWatched(), nullptr);
+    EXPECT_EQ(statistics.GetDuration(Vek::FrameStatistics::kSettle), 0u);
+  }
+  statistics.RemoveListener(&listener);
+  Frame(5000);
+  EXPECT_EQ(listener.heard.size(), 3u);
+}
+
 // Work cycles over 1, 4 and 16 threads hand every effect to exactly one
 // participant in every pass.
 TEST(EffectThreads, EveryEffectToExactlyOneParticipant) {
