@@ -168,6 +168,21 @@ class Context : public Thread::IWorkTarget {
   bool MoveToWaiting(BaseUpdatableEffect* effect, bool lock);
   void TakeOut(BaseUpdatableEffect* effect, bool lock);
   void RecountLiveEffects();
+  // The group effects: every group lists itself while it lives. Groups the
+  // context made (`CreateGroupEffect`) are its own: the settle pass deletes
+  // them once killed, `DestroyAllEffects` and the context's destruction
+  // delete them all; other groups belong to whoever made them.
+  void AddGroupEffect(IGroupEffect* group);
+  void RemoveGroupEffect(IGroupEffect* group);
+  std::uint32_t GetGroupEffectCount() const { return static_cast<std::uint32_t>(groupEffects_.size()); }
+  IGroupEffect* GetGroupEffect(std::uint32_t index) const {
+    return index < groupEffects_.size() ? groupEffects_[index].group : nullptr;
+  }
+  bool OwnsGroupEffect(const IGroupEffect* group) const;
+  // A group of the leaves' effects through the effect factory, owned by the
+  // context; null for no leaves, no factory or a factory without groups.
+  IGroupEffect* CreateGroupEffect(const Data::BaseLeaf* const* leaves, std::size_t count,
+                                  IVfxObject::IEffectResolver* resolver);
   std::uint32_t GetLiveEffectCount() const { return liveEffectCount_; }
   std::uint32_t GetEffects(BaseUpdatableEffect** out, std::uint32_t capacity, std::uint32_t first) const;
   std::uint32_t GetListLength(int index) const;
@@ -201,6 +216,7 @@ class Context : public Thread::IWorkTarget {
  private:
   List::QueueListTTT<EffectLink>& ListAt(int index) { return lists_[index]; }
   void UnlistAll(int index);
+  void DeleteOwnedGroups(bool killedOnly);
   void WaitingPass(std::int64_t elapsedTicks);
   UpdateResult AdvanceEffect(BaseUpdatableEffect* effect, std::int64_t ticks);
   // Publishes list `index` for the participants (exclusive section).
@@ -221,6 +237,11 @@ class Context : public Thread::IWorkTarget {
   std::vector<std::uint8_t> moduleScratch_;
   List::QueueListTTT<EffectLink> lists_[kEffectListCount];
   std::uint32_t liveEffectCount_ = 0;
+  struct ListedGroup {
+    IGroupEffect* group;
+    bool owned;
+  };
+  std::vector<ListedGroup> groupEffects_;
   std::uint16_t updateCount_ = 0;
   std::uint16_t drawCount_ = 0;
   bool frameParity_ = false;

@@ -5,6 +5,7 @@
 
 #include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Effect/GroupEffect.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
@@ -26,6 +27,19 @@ class PlainEffectFactory final : public IEffectFactory {
     if (type != kUnconformable && type != kFull) return nullptr;
     return Effect::CreateResolved(
         leaf, nullptr, type == kFull ? Effect::Kind::Full : Effect::Kind::Unconformable, resolver, creator);
+  }
+  IGroupEffect* CreateGroup(const Data::BaseLeaf* const* leaves, std::size_t count,
+                            IVfxObject::IEffectResolver* resolver) override {
+    if (leaves == nullptr || count == 0 || leaves[0] == nullptr) return nullptr;
+    auto* group = new GroupEffect(leaves[0]->GetContext());
+    for (std::size_t i = 0; i < count; ++i) {
+      const Data::BaseLeaf* leaf = leaves[i];
+      if (leaf == nullptr || !leaf->IsUsable() || leaf->GetDefinition() == nullptr) continue;
+      const std::int32_t type = leaf->GetDefinition()->hasUnits != 0 ? kFull : kUnconformable;
+      if (auto* member = static_cast<Effect*>(Create(type, *leaf, resolver, nullptr)))
+        group->AddMember(member);
+    }
+    return group;
   }
 };
 

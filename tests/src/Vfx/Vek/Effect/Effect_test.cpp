@@ -877,6 +877,76 @@ TEST_F(Passes, LeavesMakeEffectsThroughTheContextsFactory) {
   context->SetActorFinder(nullptr);
 }
 
+// Group effects through the factory: one member per usable leaf, made by
+// the context's factory with the resolver (slots filled through the
+// finder); the context lists and counts the group, deletes it once killed at
+// the settle pass, and never deletes a group another owner made.
+TEST_F(Passes, GroupsOfLeavesAreMadeThroughTheFactoryAndOwnedByTheContext) {
+  auto data = Data(Tool::SampleEffect());
+  Vek::Data::LeafDescription description;
+  description.actorIds = {{'A', '1'}};
+  std::string error;
+  auto first = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  auto second = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  auto unusable = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  ASSERT_NE(unusable, nullptr) << error;
+  unusable->SetUsable(false);
+  auto counting = std::make_unique<CountingFactory>();
+  CountingFactory* factory = counting.get();
+  context->SetEffectFactory(std::move(counting));
+  EXPECT_EQ(context->CreateGroupEffect(nullptr, 0, nullptr), nullptr);
+  EXPECT_TRUE(factory->types.empty());
+  // A factory that makes no groups makes none.
+  const Vek::Data::BaseLeaf* leaves[] = {first.get(), unusable.get(), second.get()};
+  EXPECT_EQ(Vek::GroupEffect::CreateForLeaves(leaves, 3, nullptr), nullptr);
+  context->SetEffectFactory(nullptr);
+  Effect::Install(*context);  // the effect kinds' own factory again
+
+  Vek::BaseActor actor;
+  OwnerResolver resolver;
+  context->SetActorFinder([&](std::uint32_t owner) -> YORB::Ulka::Engine::Vfx::IVfxObject::IActor* {
+    return owner == 7 ? &actor : nullptr;
+  });
+  const std::uint32_t before = context->GetLiveEffectCount();
+  Vek::GroupEffect* group = Vek::GroupEffect::CreateForLeaves(leaves, 3, &resolver);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetMemberCount(), 2u);  // the unusable leaf is skipped
+  for (std::size_t i = 0; i < group->GetMemberCount(); ++i) {
+    EXPECT_EQ(group->GetMember(i)->GetPrimaryActor(), &actor);
+    EXPECT_EQ(group->GetMember(i)->memoryCategory, 97);
+    EXPECT_EQ(group->GetMember(i)->groupMemberships, 1u);
+  }
+  EXPECT_EQ(context->GetGroupEffectCount(), 1u);
+  EXPECT_TRUE(context->OwnsGroupEffect(group));
+  // Members count through their group only.
+  EXPECT_EQ(context->GetLiveEffectCount(), before + 1);
+
+  // A group made by another owner is listed, counted and left to it.
+  auto held = Vek::GroupEffect::Create(*context, {data});
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(context->GetGroupEffectCount(), 2u);
+  EXPECT_FALSE(context->OwnsGroupEffect(held.get()));
+  held->Kill();
+  group->Play();
+  Frame(5000);
+  EXPECT_EQ(context->GetGroupEffectCount(), 2u);
+  group->Kill();
+  Frame(5000);
+  EXPECT_EQ(context->GetGroupEffectCount(), 1u);
+  EXPECT_EQ(context->GetGroupEffect(0), held.get());
+  EXPECT_EQ(actor.GetListenerCount(), 0u);  // the members went with their group
+  held.reset();
+  EXPECT_EQ(context->GetGroupEffectCount(), 0u);
+  EXPECT_EQ(context->GetLiveEffectCount(), before);
+
+  // DestroyAllEffects takes the context's own groups too.
+  ASSERT_NE(Vek::GroupEffect::CreateForLeaves(leaves, 3, nullptr), nullptr);
+  EXPECT_EQ(context->GetGroupEffectCount(), 1u);
+  context->DestroyAllEffects();
+  EXPECT_EQ(context->GetGroupEffectCount(), 0u);
+  context->SetActorFinder(nullptr);
+}
+
 // Leaf parameter merging: an instance's entry whose module merges and whose
 // id its parent leaf lists takes the merged record (the parent's merged up
 // its own chain); other entries keep their own values, and without storage
