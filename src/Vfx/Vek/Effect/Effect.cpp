@@ -488,6 +488,33 @@ void Effect::FadeOut(std::int64_t ticks) {
   Control::SetLifeMode(LifeControl(), 2);
 }
 
+void Effect::ClearBeyondLife(bool keep) {
+  if (!keep) SetFrameState(FrameState() & ~EffectState::kBeyondLife);
+}
+
+void Effect::SetVisibilityBits(bool set, std::uint16_t bits) {
+  if (set) {
+    requestedVisibleMask |= bits;
+    visibleMask |= bits;
+  } else {
+    requestedVisibleMask &= static_cast<std::uint16_t>(~bits);
+    visibleMask &= static_cast<std::uint16_t>(~bits);
+  }
+  CommitVisibility();
+}
+
+void Effect::RequestVisibilityBits(bool set, std::uint16_t bits) {
+  if (set)
+    requestedVisibleMask |= bits;
+  else
+    requestedVisibleMask &= static_cast<std::uint16_t>(~bits);
+  // The life and end bits show at once; the others wait for the next frame.
+  if ((bits & (VisibilityMask::kLife | VisibilityMask::kEnd)) != 0) {
+    visibleMask = requestedVisibleMask;
+    CommitVisibility();
+  }
+}
+
 void Effect::SetAutoReplay(bool on) {
   if (on)
     SetState(EffectState::kAutoReplay);
@@ -512,19 +539,15 @@ Control::ControlNode* Effect::FindControl(std::int32_t id) {
   return root_ == nullptr ? nullptr : root_->FindControl(id, true);
 }
 
+Control::ControlNode* Effect::FindControlByIndex(std::int32_t index) {
+  return root_ == nullptr ? nullptr : root_->FindControlByIndex(index, true);
+}
+
 Control::ControlNode* Effect::FindControlByName(const char* name) {
   if (root_ == nullptr) return nullptr;
   const std::int32_t number = definition_->FindNameNumber(name);
   if (number < 0) return nullptr;
-  if (number < kIndexReferenceLimit) {
-    // Unit index in bits 16-27, control index of that unit in bits 0-15.
-    const auto unit = static_cast<std::uint32_t>(number) >> 16 & 0xFFFu;
-    const auto control = static_cast<std::uint32_t>(number) & 0xFFFFu;
-    const auto& units = definition_->Units();
-    if (unit >= units.size() || control >= units[unit].controls.size()) return nullptr;
-    return root_->FindControlByDefinition(definition_->GetControl(units[unit].controls[control].control),
-                                          true);
-  }
+  if (number < kIndexReferenceLimit) return root_->FindControlByIndex(number, true);
   if (number < kIdReferenceLimit) return root_->FindControl(number & 0xFFFF, true);
   return nullptr;
 }

@@ -39,6 +39,7 @@ class GroupEffect final : public IEffectListener, public IGroupEffect {
   GroupEffect& operator=(const GroupEffect&) = delete;
 
   std::int32_t GetEffectType() const { return 2; }
+  static constexpr bool IsGroup() { return true; }
   void AddMember(Effect* member);
   void RemoveMember(Effect* member);
   std::size_t GetMemberCount() const { return members_.size(); }

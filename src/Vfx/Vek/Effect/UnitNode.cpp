@@ -463,6 +463,36 @@ Vek::Control::ControlNode* UnitNode::FindControlByDefinition(const Data::Control
   return nullptr;
 }
 
+Vek::Control::ControlNode* UnitNode::FindControlByIndex(std::int32_t index, bool recursive) {
+  if (index < 0) return nullptr;
+  const auto unit = static_cast<std::uint32_t>(index) >> 16 & 0xFFFu;
+  const auto control = static_cast<std::uint32_t>(index) & 0xFFFFu;
+  const auto& units = effect_->Definition().Units();
+  if (unit >= units.size() || control >= units[unit].controls.size()) return nullptr;
+  const Data::ControlDefinition* definition =
+      effect_->Definition().GetControl(units[unit].controls[control].control);
+  return definition == nullptr ? nullptr : FindControlByDefinition(definition, recursive);
+}
+
+std::int32_t UnitNode::IndexOfControl(const Vek::Control::ControlNode* node) const {
+  if (node == nullptr || node < controls_ || node >= controls_ + controlCount_) return -1;
+  return static_cast<std::int32_t>(node - controls_);
+}
+
+UnitNode* UnitNode::FindUnitByDefinition(const Data::UnitEntry* entry, bool recursive) {
+  if (entry_ == entry) return this;
+  if (recursive)
+    for (UnitNode* child : children_)
+      if (UnitNode* u = child->FindUnitByDefinition(entry, true)) return u;
+  return nullptr;
+}
+
+bool UnitNode::IsAncestorOf(const UnitNode* unit) const {
+  for (const UnitNode* u = unit != nullptr ? unit->parent_ : nullptr; u != nullptr; u = u->parent_)
+    if (u == this) return true;
+  return false;
+}
+
 UnitNode* UnitNode::FindUnitWithInfo(std::uint32_t unit) {
   if (RecordUnit() == unit) return this;
   for (UnitNode* child : children_)

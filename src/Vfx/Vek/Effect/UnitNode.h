@@ -97,6 +97,23 @@ class UnitNode final : public ISnapshotUnit {
   Vek::Control::ControlNode* FindControl(std::int32_t id, bool recursive);
   Vek::Control::ControlNode* FindControlByDefinition(const Data::ControlDefinition* definition,
                                                      bool recursive);
+  // An index reference (unit index in bits 16-27, control index of that
+  // unit in bits 0-15) resolved to its control definition and searched like
+  // one; null for a reference the effect data does not have.
+  Vek::Control::ControlNode* FindControlByIndex(std::int32_t index, bool recursive);
+  // This unit's own controls only.
+  Vek::Control::ControlNode* FindControlAmongOwn(const Data::ControlDefinition* definition) {
+    return FindControlByDefinition(definition, false);
+  }
+  // The node's position among this unit's controls, -1 when it is not one.
+  std::int32_t IndexOfControl(const Vek::Control::ControlNode* node) const;
+  // This unit or (with recursive) the first unit of its subtree, depth first,
+  // built over `entry`.
+  UnitNode* FindUnitByDefinition(const Data::UnitEntry* entry, bool recursive);
+  // Whether `unit` lies below this unit (not the unit itself).
+  bool IsAncestorOf(const UnitNode* unit) const;
+  bool HasChildren() const { return !children_.empty(); }
+  std::uint32_t ChildCount() const { return static_cast<std::uint32_t>(children_.size()); }
   // The controls with a draw function, in list order.
   const std::vector<Vek::Control::ControlNode*>& DrawControls() const { return controlLists_[2]; }
   Vek::Control::ControlNode* ControlAt(std::uint32_t i) const {

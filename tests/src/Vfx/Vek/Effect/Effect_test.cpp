@@ -877,6 +877,99 @@ TEST_F(Passes, LeavesMakeEffectsThroughTheContextsFactory) {
   context->SetActorFinder(nullptr);
 }
 
+// Tree lookups: index references resolve through the effect data to a
+// control definition and are searched like one (out-of-range parts name
+// nothing); units are found by their entry, ancestry is strict.
+TEST_F(Passes, TreeLookupsByIndexEntryAndAncestry) {
+  Effect* e = Make(*Data(Tool::SampleEffect()));
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  Vek::Unit::UnitNode* root = e->Root();
+  ASSERT_NE(root, nullptr);
+  ASSERT_FALSE(root->Children().empty());
+  Vek::Unit::UnitNode* looping = root->Children()[0];
+  ASSERT_EQ(looping->ControlCount(), 1u);
+  const struct {
+    const char* name;
+    std::int32_t index;
+    const Vek::Data::ControlDefinition* definition;  // null: nothing found
+  } cases[] = {
+      {"root unit, first control", 0x00000000, &root->ControlAt(0)->Definition()},
+      {"root unit, second control", 0x00000001, &root->ControlAt(1)->Definition()},
+      {"second unit, its only control", 0x00010000, &looping->ControlAt(0)->Definition()},
+      {"a control the unit does not list", 0x00010001, nullptr},
+      {"a unit the data does not have", 0x00070000, nullptr},
+      {"a negative reference", -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vek::Control::ControlNode* found = e->FindControlByIndex(c.index);
+    if (c.definition == nullptr) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(&found->Definition(), c.definition);
+    }
+  }
+  EXPECT_EQ(root->IndexOfControl(root->ControlAt(1)), 1);
+  EXPECT_EQ(root->IndexOfControl(looping->ControlAt(0)), -1);  // another unit's
+  EXPECT_EQ(root->IndexOfControl(nullptr), -1);
+  EXPECT_EQ(looping->FindControlAmongOwn(&root->ControlAt(0)->Definition()), nullptr);
+  EXPECT_EQ(root->FindControlAmongOwn(&root->ControlAt(0)->Definition()), root->ControlAt(0));
+
+  EXPECT_EQ(root->FindUnitByDefinition(&looping->Entry(), true), looping);
+  EXPECT_EQ(root->FindUnitByDefinition(&looping->Entry(), false), nullptr);
+  EXPECT_EQ(root->FindUnitByDefinition(&root->Entry(), false), root);
+  EXPECT_TRUE(root->IsAncestorOf(looping));
+  EXPECT_FALSE(looping->IsAncestorOf(root));
+  EXPECT_FALSE(root->IsAncestorOf(root));
+  EXPECT_FALSE(root->IsAncestorOf(nullptr));
+  EXPECT_TRUE(root->HasChildren());
+  EXPECT_EQ(root->ChildCount(), static_cast<std::uint32_t>(root->Children().size()));
+  EXPECT_FALSE(looping->HasChildren());
+}
+
+// The visibility operations: set changes both masks and commits, a request
+// commits at once only for the life and end bits; the debug pages' life
+// value; BeyondLife cleared unless kept; auto replay in either copy.
+TEST_F(Passes, VisibilityBitsBeyondLifeAndAutoReplay) {
+  Effect* e = Make(*Data(Tool::SampleEffect()));
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  ASSERT_EQ(e->CommittedVisibility(), 0u);
+  EXPECT_EQ(e->LifeVisibilityValue(), 1u);
+  e->SetVisibilityBits(true, Vek::VisibilityMask::kLife);
+  EXPECT_EQ(e->CommittedVisibility(), Vek::VisibilityMask::kLife);
+  EXPECT_EQ(e->LifeVisibilityValue(), 0u);
+  e->SetVisibilityBits(false, Vek::VisibilityMask::kLife);
+  EXPECT_EQ(e->CommittedVisibility(), 0u);
+  // A hide request waits for the frame's commit...
+  e->RequestVisibilityBits(true, Vek::VisibilityMask::kHidden);
+  EXPECT_EQ(e->CommittedVisibility(), 0u);
+  EXPECT_EQ(e->requestedVisibleMask, Vek::VisibilityMask::kHidden);
+  // ...a life request commits at once, with what was requested before.
+  e->RequestVisibilityBits(true, Vek::VisibilityMask::kLife);
+  EXPECT_EQ(e->CommittedVisibility(), Vek::VisibilityMask::kHidden | Vek::VisibilityMask::kLife);
+  e->RequestVisibilityBits(false, Vek::VisibilityMask::kHidden | Vek::VisibilityMask::kEnd);
+  EXPECT_EQ(e->CommittedVisibility(), Vek::VisibilityMask::kLife);
+
+  e->SetFrameState(e->FrameState() | Vek::EffectState::kBeyondLife);
+  e->ClearBeyondLife(true);
+  EXPECT_NE(e->FrameState() & Vek::EffectState::kBeyondLife, 0u);
+  e->ClearBeyondLife(false);
+  EXPECT_EQ(e->FrameState() & Vek::EffectState::kBeyondLife, 0u);
+
+  EXPECT_FALSE(e->IsAutoReplay());
+  e->SetAutoReplay(true);
+  EXPECT_TRUE(e->IsAutoReplay());
+  e->SetAutoReplay(false);
+  EXPECT_FALSE(e->IsAutoReplay());
+  EXPECT_FALSE(Effect::IsGroup());
+  EXPECT_TRUE(Vek::GroupEffect::IsGroup());
+}
+
 // Group effects through the factory: one member per usable leaf, made by
 // the context's factory with the resolver (slots filled through the
 // finder); the context lists and counts the group, deletes it once killed at
