@@ -15,6 +15,7 @@
 #include "src/Vfx/Vek/Core/RootTemplate.h"
 #include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
+#include "src/Vfx/Vek/DrawLayer/DrawLayerManager.h"
 #include "src/Vfx/Vek/Graph/GenesisManager.h"
 #include "src/Vfx/Vek/List/ListTTT.h"
 #include "src/Vfx/Vek/Thread/ThreadManager.h"
@@ -196,6 +197,10 @@ class Context : public Thread::IWorkTarget {
   void ResumeThreads() { threads_.Resume(); }
 
   Manager* GetManager() const { return manager_; }
+  // The world's draw layers as the effect data place units in them (empty
+  // until whoever binds the world initialises them from its layer table).
+  DrawLayer::DrawLayerManager& GetDrawLayers() { return drawLayers_; }
+  const DrawLayer::DrawLayerManager& GetDrawLayers() const { return drawLayers_; }
   // The manager's frame statistics (null without a manager).
   FrameStatistics* GetFrameStatistics() const;
   std::uint16_t GetUpdateCount() const { return updateCount_; }
@@ -237,6 +242,7 @@ class Context : public Thread::IWorkTarget {
   std::vector<std::uint8_t> moduleScratch_;
   List::QueueListTTT<EffectLink> lists_[kEffectListCount];
   std::uint32_t liveEffectCount_ = 0;
+  DrawLayer::DrawLayerManager drawLayers_;
   struct ListedGroup {
     IGroupEffect* group;
     bool owned;
