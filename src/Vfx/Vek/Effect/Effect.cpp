@@ -25,8 +25,8 @@ class PlainEffectFactory final : public IEffectFactory {
   BaseUpdatableEffect* Create(std::int32_t type, const Data::BaseLeaf& leaf,
                               IVfxObject::IEffectResolver* resolver, Control::ControlNode* creator) override {
     if (type != kUnconformable && type != kFull) return nullptr;
-    return Effect::CreateResolved(
-        leaf, nullptr, type == kFull ? Effect::Kind::Full : Effect::Kind::Unconformable, resolver, creator);
+    return type == kFull ? CreateEffectForLeaf(creator, leaf, resolver)
+                         : CreateUnconformableEffectForLeaf(creator, leaf, resolver);
   }
   IGroupEffect* CreateGroup(const Data::BaseLeaf* const* leaves, std::size_t count,
                             IVfxObject::IEffectResolver* resolver) override {
@@ -1030,6 +1030,26 @@ void Effect::Reset(bool immediate) {
   }
   const bool ok = root_ == nullptr || root_->SpawnDueChildren(true) == Unit::BuildError::None;
   if (!immediate && ok) Play();
+}
+
+Effect* CreateEffect(BaseUpdatableEffect* parent, Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                     IVfxObject::IEffectResolver* resolver) {
+  return Effect::CreateResolved(leaf, parent, Effect::Kind::Full, resolver, creator);
+}
+
+Effect* CreateEffectForLeaf(Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                            IVfxObject::IEffectResolver* resolver) {
+  return CreateEffect(nullptr, creator, leaf, resolver);
+}
+
+Effect* CreateUnconformableEffect(BaseUpdatableEffect* parent, Control::ControlNode* creator,
+                                  const Data::BaseLeaf& leaf, IVfxObject::IEffectResolver* resolver) {
+  return Effect::CreateResolved(leaf, parent, Effect::Kind::Unconformable, resolver, creator);
+}
+
+Effect* CreateUnconformableEffectForLeaf(Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                                         IVfxObject::IEffectResolver* resolver) {
+  return CreateUnconformableEffect(nullptr, creator, leaf, resolver);
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

@@ -353,4 +353,18 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   bool released_ = false;
 };
 
+// The creation functions of the effect kinds, by the names the effect
+// factories use: an effect of `leaf` under `parent` (the leaf's context's
+// root effect for the ...ForLeaf forms), asked for by `creator` (may be
+// null) and resolved through `resolver` (may be null). Null when the leaf is
+// not usable or the effect could not be built (nothing is left behind).
+Effect* CreateEffect(BaseUpdatableEffect* parent, Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                     IVfxObject::IEffectResolver* resolver);
+Effect* CreateEffectForLeaf(Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                            IVfxObject::IEffectResolver* resolver);
+Effect* CreateUnconformableEffect(BaseUpdatableEffect* parent, Control::ControlNode* creator,
+                                  const Data::BaseLeaf& leaf, IVfxObject::IEffectResolver* resolver);
+Effect* CreateUnconformableEffectForLeaf(Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                                         IVfxObject::IEffectResolver* resolver);
+
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

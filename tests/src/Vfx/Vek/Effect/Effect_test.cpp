@@ -877,6 +877,46 @@ TEST_F(Passes, LeavesMakeEffectsThroughTheContextsFactory) {
   context->SetActorFinder(nullptr);
 }
 
+// The kinds' creation functions: the kind each names, the parent given or
+// the context's root, nothing for an unusable leaf.
+TEST_F(Passes, CreationFunctionsByKindAndParent) {
+  auto data = Data(Tool::SampleEffect());
+  std::string error;
+  auto leaf = Vek::Data::Leaf::Create(*context, *data, nullptr, &error);
+  ASSERT_NE(leaf, nullptr) << error;
+  Effect* parent = Make(*data);
+  ASSERT_NE(parent, nullptr);
+  using Make = Effect* (*)(Vek::BaseUpdatableEffect*, Vek::Control::ControlNode*, const Vek::Data::BaseLeaf&,
+                           YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver*);
+  using MakeForLeaf = Effect* (*)(Vek::Control::ControlNode*, const Vek::Data::BaseLeaf&,
+                                  YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver*);
+  const struct {
+    const char* name;
+    Make make;
+    MakeForLeaf makeForLeaf;
+    Effect::Kind kind;
+  } cases[] = {
+      {"full", Vek::CreateEffect, Vek::CreateEffectForLeaf, Effect::Kind::Full},
+      {"unconformable", Vek::CreateUnconformableEffect, Vek::CreateUnconformableEffectForLeaf,
+       Effect::Kind::Unconformable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Effect* under = c.make(parent, nullptr, *leaf, nullptr);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->GetKind(), c.kind);
+    EXPECT_EQ(under->GetParent(), parent);
+    Effect* top = c.makeForLeaf(nullptr, *leaf, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetKind(), c.kind);
+    EXPECT_EQ(top->GetParent(), context->GetRootEffect());
+    leaf->SetUsable(false);
+    EXPECT_EQ(c.makeForLeaf(nullptr, *leaf, nullptr), nullptr);
+    leaf->SetUsable(true);
+  }
+  context->DestroyAllEffects();
+}
+
 // Tree lookups: index references resolve through the effect data to a
 // control definition and are searched like one (out-of-range parts name
 // nothing); units are found by their entry, ancestry is strict.
