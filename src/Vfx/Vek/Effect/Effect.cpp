@@ -595,6 +595,16 @@ bool Effect::IsUnitInList(UnitList list, const Unit::UnitNode* unit) const {
   return std::find(units.begin(), units.end(), unit) != units.end();
 }
 
+Unit::UnitNode* Effect::FindListedAncestor(UnitList list, const Unit::UnitNode* unit) const {
+  if (unit == nullptr || unit->GetParent() == nullptr) return nullptr;
+  Unit::UnitNode* top = nullptr;
+  for (Unit::UnitNode* a = unit->GetParent(); a != nullptr; a = a->GetParent()) {
+    if (IsUnitInList(list, a)) return a;
+    top = a;
+  }
+  return top;
+}
+
 void Effect::InsertDrawOrder(Unit::UnitNode* unit) {
   // Before the first unit of greater priority: equal priorities keep the
   // order in which they were built.

@@ -210,6 +210,9 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void RemoveUnitFromList(UnitList list, Unit::UnitNode* unit);
   void RemoveUnitFromLists(Unit::UnitNode* unit);
   bool IsUnitInList(UnitList list, const Unit::UnitNode* unit) const;
+  // The nearest ancestor of `unit` in `list`; when none is, the topmost
+  // ancestor (the root); null for a unit without parent.
+  Unit::UnitNode* FindListedAncestor(UnitList list, const Unit::UnitNode* unit) const;
   const std::vector<Unit::UnitNode*>& UnitsIn(UnitList list) const {
     return unitLists_[static_cast<int>(list)];
   }

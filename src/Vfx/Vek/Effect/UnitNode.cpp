@@ -463,6 +463,15 @@ Vek::Control::ControlNode* UnitNode::FindControlByDefinition(const Data::Control
   return nullptr;
 }
 
+UnitNode* UnitNode::BuildUnitFor(Effect& effect, UnitNode* parent, std::uint32_t recordUnit,
+                                 std::int64_t startOffset, BuildError* error) {
+  *error = BuildError::None;
+  for (const Data::UnitEntry& entry : effect.Definition().UnitEntries())
+    if (entry.unit != nullptr && entry.unit->unit == recordUnit)
+      return Build(effect, parent, entry, startOffset, error);
+  return nullptr;
+}
+
 Vek::Control::ControlNode* UnitNode::FindControlByIndex(std::int32_t index, bool recursive) {
   if (index < 0) return nullptr;
   const auto unit = static_cast<std::uint32_t>(index) >> 16 & 0xFFFu;

@@ -45,6 +45,16 @@ class UnitNode final : public ISnapshotUnit {
                          std::int64_t startOffset, BuildError* error);
   // Finalises the unit and its subtree (once) and frees their blocks.
   static void Destroy(UnitNode* unit, bool teardown);
+  // The same by the names the unit tree's users know them by. BuildUnitFor
+  // builds the first unit entry of the effect's data over record unit
+  // `recordUnit`; null (error None) when the data has no such entry.
+  static UnitNode* BuildUnit(Effect& effect, UnitNode* parent, const Data::UnitEntry& entry,
+                             std::int64_t startOffset, BuildError* error) {
+    return Build(effect, parent, entry, startOffset, error);
+  }
+  static UnitNode* BuildUnitFor(Effect& effect, UnitNode* parent, std::uint32_t recordUnit,
+                                std::int64_t startOffset, BuildError* error);
+  static void DestroyUnit(UnitNode* unit) { Destroy(unit, false); }
 
   // Frames times the unit's time scale (truncated) for a time-scaled unit.
   std::int64_t ScaleFrames(std::int64_t frames) const;

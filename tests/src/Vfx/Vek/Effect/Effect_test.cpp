@@ -968,6 +968,25 @@ TEST_F(Passes, TreeLookupsByIndexEntryAndAncestry) {
   EXPECT_TRUE(root->HasChildren());
   EXPECT_EQ(root->ChildCount(), static_cast<std::uint32_t>(root->Children().size()));
   EXPECT_FALSE(looping->HasChildren());
+
+  // Units built by record unit; the listed ancestor is the nearest one in
+  // the list, else the root.
+  Vek::Unit::BuildError error = Vek::Unit::BuildError::OutOfMemory;
+  EXPECT_EQ(Vek::Unit::UnitNode::BuildUnitFor(*e, root, 9, 0, &error), nullptr);
+  EXPECT_EQ(error, Vek::Unit::BuildError::None);
+  const std::uint32_t before = root->ChildCount();
+  Vek::Unit::UnitNode* built = Vek::Unit::UnitNode::BuildUnitFor(*e, looping, 2, 0, &error);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->RecordUnit(), 2u);
+  EXPECT_EQ(built->GetParent(), looping);
+  EXPECT_TRUE(root->IsAncestorOf(built));
+  ASSERT_TRUE(e->IsUnitInList(Vek::UnitList::Active, looping));
+  EXPECT_EQ(e->FindListedAncestor(Vek::UnitList::Active, built), looping);
+  EXPECT_EQ(e->FindListedAncestor(Vek::UnitList::Active, looping), root);  // the root is in no list
+  EXPECT_EQ(e->FindListedAncestor(Vek::UnitList::Active, root), nullptr);
+  Vek::Unit::UnitNode::DestroyUnit(built);
+  EXPECT_FALSE(looping->HasChildren());
+  EXPECT_EQ(root->ChildCount(), before);
 }
 
 // The visibility operations: set changes both masks and commits, a request
