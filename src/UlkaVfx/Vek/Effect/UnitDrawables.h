@@ -74,6 +74,8 @@ class UnitDrawable final : public Vfx::IVfxObject::IDrawableObject {
   UnitDrawable& operator=(const UnitDrawable&) = delete;
 
   bool UsesOwnCamera() const override { return object_.UsesOwnCamera(); }
+  void SetLit(bool on) override { object_.SetLit(on); }
+  void SetFrustumCulled(bool on) override { object_.SetFrustumCulled(on); }
   Draw::VekDrawableObject& GetObject() { return object_; }
   UnitDrawSource& GetSource() { return source_; }
 

@@ -619,8 +619,12 @@ void Effect::RegisterDrawables() {
   SetState(EffectState::kDrawablesRegistered);
   IUnitDrawableFactory* factory = GetContext().GetUnitDrawableFactory();
   if (factory == nullptr) return;
-  for (Unit::UnitNode* unit : drawOrder_)
-    if (unit->drawable != nullptr) factory->SetRegistered(*unit->drawable, true);
+  for (Unit::UnitNode* unit : drawOrder_) {
+    if (unit->drawable == nullptr) continue;
+    factory->SetRegistered(*unit->drawable, true);
+    // A unit lit while unregistered gets its light again.
+    if ((unit->flags & Unit::UnitFlags::kDrawableParameters) != 0) unit->PushDrawableParameterA(true);
+  }
 }
 
 void Effect::UnregisterDrawables() {

@@ -86,7 +86,7 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
     if (IUnitDrawableFactory* factory = effect.GetContext().GetUnitDrawableFactory()) {
       unit->drawable = factory->CreateDrawable(*unit);
       if (unit->drawable != nullptr && (effect.FrameState() & EffectState::kDrawablesRegistered) != 0)
-        factory->SetRegistered(*unit->drawable, true);
+        factory->SetRegistered(*unit->drawable, true);  // a new unit has pushed nothing yet
     }
   }
   if (parent != nullptr) parent->children_.push_back(unit);
@@ -461,6 +461,18 @@ Vek::Control::ControlNode* UnitNode::FindControlByDefinition(const Data::Control
     for (UnitNode* child : children_)
       if (Vek::Control::ControlNode* c = child->FindControlByDefinition(definition, true)) return c;
   return nullptr;
+}
+
+void UnitNode::PushDrawableParameterA(bool value) {
+  flags |= UnitFlags::kDrawableParameters;
+  if (drawable != nullptr && (effect_->FrameState() & EffectState::kDrawablesRegistered) != 0)
+    drawable->SetLit(value);
+}
+
+void UnitNode::PushDrawableParameterB(bool value) {
+  flags |= UnitFlags::kDrawableParameters;
+  if (drawable != nullptr && (effect_->FrameState() & EffectState::kDrawablesRegistered) != 0)
+    drawable->SetFrustumCulled(value);
 }
 
 UnitNode* UnitNode::BuildUnitFor(Effect& effect, UnitNode* parent, std::uint32_t recordUnit,

@@ -24,6 +24,7 @@ inline constexpr std::uint32_t kReleasable = 0x8;
 inline constexpr std::uint32_t kTimeScaled = 0x40;
 inline constexpr std::uint32_t kNotRootChild = 0x200;
 inline constexpr std::uint32_t kDrawableEnabled = 0x800;
+inline constexpr std::uint32_t kDrawableParameters = 0x1000;
 inline constexpr std::uint32_t kDeferredBirths = 0x4000;
 inline constexpr std::uint32_t kInitial = 0x802;
 }  // namespace UnitFlags
@@ -95,6 +96,12 @@ class UnitNode final : public ISnapshotUnit {
   bool PrepareControls();
   void ReinitialiseControls();
   void SendEvent(const void* event, std::uint32_t number, bool recursive);
+  // A drawable parameter from a control (lit once its model is loaded,
+  // frustum culling): marks the unit (a later registration lights the
+  // drawable again) and, while the effect's drawables are registered, hands
+  // the value to the drawable now.
+  void PushDrawableParameterA(bool value);
+  void PushDrawableParameterB(bool value);
 
   // Ends the unit; with move it leaves the active list for the pending one.
   void MarkEnded(bool move);

@@ -1942,8 +1942,11 @@ struct Drawables : Vek::IUnitDrawableFactory {
   struct Drawable : YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject {
     explicit Drawable(const Vek::Unit::UnitNode& u) : unit(&u) {}
     bool UsesOwnCamera() const override { return false; }
+    void SetLit(bool on) override { lit.push_back(on); }
+    void SetFrustumCulled(bool on) override { culled.push_back(on); }
     const Vek::Unit::UnitNode* unit;
     bool registered = false;
+    std::vector<bool> lit, culled;
   };
   YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject* CreateDrawable(Vek::Unit::UnitNode& unit) override {
     made.push_back(std::make_unique<Drawable>(unit));
@@ -1961,6 +1964,34 @@ struct Drawables : Vek::IUnitDrawableFactory {
   std::vector<std::unique_ptr<Drawable>> made;
   int released = 0;
 };
+
+// Drawable parameters: handed on while the drawables are registered; a unit
+// that was lit gets its light again when they are registered once more.
+TEST_F(Passes, DrawableParametersReachRegisteredDrawables) {
+  Drawables factory;
+  context->SetUnitDrawableFactory(&factory);
+  std::vector<Tool::UnitDescription> units(1, Unit(100000));
+  units[0].flags = 3;
+  auto data = Data(Tree(units, {{0, 1}}));
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(factory.made.size(), 1u);
+  Drawables::Drawable& drawable = *factory.made[0];
+  auto* unit = e->Root()->Children()[0];
+  EXPECT_EQ(unit->flags & Vek::Unit::UnitFlags::kDrawableParameters, 0u);
+  unit->PushDrawableParameterA(true);
+  unit->PushDrawableParameterB(false);
+  EXPECT_EQ(drawable.lit, (std::vector<bool>{true}));
+  EXPECT_EQ(drawable.culled, (std::vector<bool>{false}));
+  EXPECT_NE(unit->flags & Vek::Unit::UnitFlags::kDrawableParameters, 0u);
+  e->UnregisterDrawables();
+  unit->PushDrawableParameterA(false);  // out of the draw manager: kept for later
+  EXPECT_EQ(drawable.lit.size(), 1u);
+  e->RegisterDrawables();
+  EXPECT_EQ(drawable.lit, (std::vector<bool>{true, true}));
+  context->DestroyAllEffects();
+  context->SetUnitDrawableFactory(nullptr);
+}
 
 // Drawing units get drawables that enter the draw manager with them; the
 // list of them follows the draw order only while they are out of it.
