@@ -1,6 +1,7 @@
 #include "Application/Scene/EffectDrawables.h"
 
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/UlkaVfx/Draw/DrawTimings.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/Vfx/Vek/Core/Context.h"
 
@@ -23,6 +24,8 @@ bool EffectDrawables::Install(Engine::Vfx::Vek::Context* context,
   detached_ = std::make_unique<Engine::UlkaVfx::Vek::UnitDrawableFactory>(nullptr, drawLock);
   context_ = context;
   context->SetUnitDrawableFactory(this);
+  statistics_ = context->GetFrameStatistics();
+  if (statistics_ != nullptr) statistics_->AddListener(this);
   return true;
 }
 
@@ -37,6 +40,8 @@ void EffectDrawables::Detach() {
 void EffectDrawables::Uninstall() {
   if (context_ == nullptr) return;
   if (context_->GetUnitDrawableFactory() == this) context_->SetUnitDrawableFactory(nullptr);
+  if (statistics_ != nullptr) statistics_->RemoveListener(this);
+  statistics_ = nullptr;
   context_ = nullptr;
 }
 
@@ -48,6 +53,12 @@ std::int32_t EffectDrawables::GetRegisteredCount() const {
 std::int32_t EffectDrawables::GetLiveCount() const {
   const std::lock_guard<std::mutex> guard(lock_);
   return live_;
+}
+
+void EffectDrawables::OnFrameStatisticsReset(bool enabled) {
+  Engine::UlkaVfx::Draw::DrawTimings& timings = Engine::UlkaVfx::Draw::DrawTimings::Instance();
+  timings.ResetTotals();
+  timings.SetEnabled(enabled);
 }
 
 Drawable* EffectDrawables::CreateDrawable(Engine::Vfx::Vek::Unit::UnitNode& unit) {

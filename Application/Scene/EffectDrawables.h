@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "src/Vfx/Vek/Core/FrameStatistics.h"
 #include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -29,7 +30,12 @@ namespace Application::Scene {
 // from then on drawables are made and released but registered nowhere. The
 // program detaches and uninstalls when its world goes, after the effects
 // engine has destroyed its effects and while the context still lives.
-class EffectDrawables final : public YORB::Ulka::Engine::Vfx::Vek::IUnitDrawableFactory {
+//
+// The unit draws' timings follow the effects manager's frame statistics:
+// while installed, every frame's start (the manager's root update) resets
+// them and switches them on or off with the statistics.
+class EffectDrawables final : public YORB::Ulka::Engine::Vfx::Vek::IUnitDrawableFactory,
+                              public YORB::Ulka::Engine::Vfx::Vek::FrameStatistics::IListener {
  public:
   EffectDrawables();
   ~EffectDrawables() override;
@@ -58,8 +64,11 @@ class EffectDrawables final : public YORB::Ulka::Engine::Vfx::Vek::IUnitDrawable
                      bool registered) override;
   void ReleaseDrawable(YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject& drawable) override;
 
+  void OnFrameStatisticsReset(bool enabled) override;
+
  private:
   YORB::Ulka::Engine::Vfx::Vek::Context* context_ = nullptr;
+  YORB::Ulka::Engine::Vfx::Vek::FrameStatistics* statistics_ = nullptr;
   // Made over the draw manager while it lives; after `Detach` a factory
   // without one (it still makes and frees drawables).
   std::unique_ptr<YORB::Ulka::Engine::UlkaVfx::Vek::UnitDrawableFactory> attached_;

@@ -10,8 +10,9 @@
 #include "src/Common/FrameTicks.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
+class Actor;
 class IWorld;
-}
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject
 
 namespace Application::Main {
 class MainModule;
@@ -56,6 +57,12 @@ class ISceneWorld {
   virtual void DrawFinalOverlay() {}
   // The benchmark's result screen is shown in full (faded in) this frame.
   virtual bool IsResultScreenComplete() const { return false; }
+  // The scene actor of a scene object id (what effects attached to an
+  // owner id find their actor through); null for none.
+  virtual YORB::Ulka::Engine::Fw::SceneObject::Actor* FindActorById(std::uint32_t id) {
+    (void)id;
+    return nullptr;
+  }
 };
 
 // Creates the world when the scene thread starts; null means "no world".

@@ -218,6 +218,7 @@ void SceneThreadImpl::DestroyWorld() {
   // more drawables for a draw manager that goes with the world.
   effectDrawables_.Detach();
   effectDrawables_.Uninstall();
+  effectActors_.Uninstall();
   // Actors that leave with the world may still report (a character ends its
   // queued actions): they reach the main module only while it exists, as in
   // an update.
@@ -279,6 +280,10 @@ void SceneThreadImpl::InitializeAfterWorld() {
                                 draw != nullptr ? draw->GetRendererDrawManager() : nullptr)) {
     SayPendingOnce(kPendingEffectDrawables,
                    "SceneThread: the effects draw nothing (no context or draw manager)\n");
+  }
+  // Effects made for a scene object find its actor through the world.
+  if (!effectActors_.Install(engine != nullptr ? engine->GetContext() : nullptr, world_)) {
+    SayPendingOnce(kPendingEffectActors, "SceneThread: new effects find no actors (no context or world)\n");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Application/Misc/WindowRecord.h"
+#include "Application/Scene/EffectActorFinder.h"
 #include "Application/Scene/EffectDrawables.h"
 #include "Application/Scene/ISceneCutScheduler.h"
 #include "Application/Scene/ISceneWorld.h"
@@ -163,6 +164,7 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
     kPendingLayout = 1u << 2,
     kPendingToolkit = 1u << 3,
     kPendingEffectDrawables = 1u << 4,
+    kPendingEffectActors = 1u << 5,
   };
   void SayPendingOnce(Pending what, const char* text);
   void DrawMovieFrame();
@@ -190,6 +192,8 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   YORB::Ulka::Engine::UlkaVfx::Vek::EffectsDrawSide effectsDraw_;
   // The effects context's unit drawables in the world's draw manager.
   EffectDrawables effectDrawables_;
+  // Fills the actor slots of new effects from the world's actors.
+  EffectActorFinder effectActors_;
   // The effects side's factory: the framework's effect manager runs the
   // effects engine it makes.
   YORB::Ulka::Engine::UlkaVfx::Vek::EffectsManagerFactory effectsManagers_{&effectsDraw_};

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -35,6 +36,9 @@ class Units {
     const std::size_t size = (module.dataSize + alignment - 1) / alignment * alignment;
     for (int i = 0; i < kUnits; ++i) {
       blocks_.emplace_back(std::aligned_alloc(alignment, size));
+      // Zeroed as a unit's block is: the module keeps the links it finds
+      // there (none here) through its initialisation.
+      std::memset(blocks_.back().get(), 0, size);
       if (module.functions.initialize != nullptr) module.functions.initialize(blocks_.back().get(), nullptr);
     }
   }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/UlkaVfx/Draw/DrawTimings.h"
+#include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/FrameStatistics.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
@@ -127,6 +130,57 @@ TEST_F(EffectDrawablesTest, DetachEmptiesTheLayerAndLaterUnitsStayOutOfIt) {
   after->Kill();
   Frame(5000);
   EXPECT_EQ(drawables.GetLiveCount(), 0);
+}
+
+// The unit draws' timings start every frame with the manager's frame
+// statistics and follow their switch while the drawables are installed; the
+// draw sources name the effect by the key the statistics watch it by.
+TEST_F(EffectDrawablesTest, DrawTimingsFollowTheFrameStatistics) {
+  using Engine::UlkaVfx::Draw::DrawTimings;
+  using Engine::Vfx::Vek::FrameStatistics;
+  DrawTimings& timings = DrawTimings::Instance();
+  const auto leftOver = [&] {
+    timings.AddUnit(nullptr, nullptr, 40, 10);
+    return timings.GetTotals().units;
+  };
+  ASSERT_TRUE(drawables.Install(context, &draws));
+  struct Case {
+    const char* name;
+    bool statistics;
+  } cases[] = {{"switched on", true}, {"switched off", false}, {"on again", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(leftOver(), 0u);
+    FrameStatistics::SetEnabled(c.statistics);
+    Frame(5000);
+    EXPECT_EQ(timings.IsEnabled(), c.statistics);
+    EXPECT_EQ(timings.GetTotals().units, 0u);
+    EXPECT_EQ(timings.GetTotals().unitDraw, 0u);
+  }
+  // Once uninstalled, frames leave them alone.
+  drawables.Uninstall();
+  FrameStatistics::SetEnabled(false);
+  ASSERT_NE(leftOver(), 0u);
+  Frame(5000);
+  EXPECT_TRUE(timings.IsEnabled());
+  EXPECT_NE(timings.GetTotals().units, 0u);
+  timings.SetEnabled(false);
+  timings.ResetTotals();
+
+  ASSERT_TRUE(drawables.Install(context, &draws));
+  VV::Effect* effect = Make();
+  ASSERT_NE(effect, nullptr);
+  VV::Unit::UnitNode* unit = effect->FindUnitByIndex(1);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->drawable, nullptr);
+  auto* drawable = dynamic_cast<Engine::UlkaVfx::Vek::UnitDrawable*>(unit->drawable);
+  ASSERT_NE(drawable, nullptr);
+  EXPECT_EQ(drawable->GetSource().GetEffectKey(),
+            static_cast<const void*>(static_cast<VV::BaseUpdatableEffect*>(effect)));
+  EXPECT_EQ(drawable->GetSource().GetControlKey(-1), nullptr);
+  EXPECT_EQ(drawable->GetSource().GetControlKey(drawable->GetSource().GetControlDrawCount()), nullptr);
+  effect->Kill();
+  Frame(5000);
 }
 
 }  // namespace

@@ -71,6 +71,16 @@ bool UnitDrawSource::IsControlDrawPending(std::int32_t index) const {
   return (controls[static_cast<std::size_t>(index)]->flags & kDrawPending) != 0;
 }
 
+const void* UnitDrawSource::GetEffectKey() const {
+  return static_cast<const VV::BaseUpdatableEffect*>(&unit_.GetEffect());
+}
+
+const void* UnitDrawSource::GetControlKey(std::int32_t index) const {
+  const auto& controls = unit_.DrawControls();
+  if (index < 0 || static_cast<std::size_t>(index) >= controls.size()) return nullptr;
+  return controls[static_cast<std::size_t>(index)];
+}
+
 // ---- the drawable ----
 
 UnitDrawable::UnitDrawable(VV::Unit::UnitNode& unit) : source_(unit), object_(source_) {

@@ -56,6 +56,10 @@ class UnitDrawSource final : public Draw::IUnitDrawSource {
   bool IsControlDrawPending(std::int32_t index) const override;
   // The effect's draw value A (its actor's, taken when the effect started).
   std::int32_t GetDrawValueA() const override;
+  // The draw timings' keys: the effect as the core's frame statistics watch
+  // it (its updatable-effect address) and the control's node.
+  const void* GetEffectKey() const override;
+  const void* GetControlKey(std::int32_t index) const override;
 
  private:
   Vfx::Vek::Unit::UnitNode& unit_;
@@ -72,6 +76,8 @@ class UnitDrawable final : public Vfx::IVfxObject::IDrawableObject {
   UnitDrawable& operator=(const UnitDrawable&) = delete;
 
   bool UsesOwnCamera() const override { return object_.UsesOwnCamera(); }
+  void SetLit(bool on) override { object_.SetLit(on); }
+  void SetFrustumCulled(bool on) override { object_.SetFrustumCulled(on); }
   Draw::VekDrawableObject& GetObject() { return object_; }
   UnitDrawSource& GetSource() { return source_; }
 

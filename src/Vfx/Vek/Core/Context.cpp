@@ -52,6 +52,9 @@ Context::Context(Manager* manager)
 
 Context::~Context() {
   DestroyAllEffects();
+  // A group someone else owns outlives its listing here only by mistake; it
+  // must not reach a context that is gone.
+  groupEffects_.clear();
   DestroyRoot();
   // The screens' cameras go with the screen manager.
   SetCameras(nullptr);
@@ -269,7 +272,54 @@ void Context::RecountLiveEffects() {
   if (head != nullptr)
     for (const EffectLink* l = head->next; l != nullptr; l = l->next)
       if ((l->owner->State() & EffectState::kNotCounted) == 0 && l->owner->groupMemberships == 0) ++count;
-  liveEffectCount_ = count;
+  liveEffectCount_ = count + static_cast<std::uint32_t>(groupEffects_.size());
+}
+
+void Context::AddGroupEffect(IGroupEffect* group) {
+  if (group == nullptr) return;
+  for (const ListedGroup& g : groupEffects_)
+    if (g.group == group) return;
+  groupEffects_.push_back({group, false});
+}
+
+void Context::RemoveGroupEffect(IGroupEffect* group) {
+  std::erase_if(groupEffects_, [group](const ListedGroup& g) { return g.group == group; });
+}
+
+bool Context::OwnsGroupEffect(const IGroupEffect* group) const {
+  for (const ListedGroup& g : groupEffects_)
+    if (g.group == group) return g.owned;
+  return false;
+}
+
+IGroupEffect* Context::CreateGroupEffect(const Data::BaseLeaf* const* leaves, std::size_t count,
+                                         IVfxObject::IEffectResolver* resolver) {
+  if (leaves == nullptr || count == 0 || effectFactory_ == nullptr) return nullptr;
+  IGroupEffect* group = effectFactory_->CreateGroup(leaves, count, resolver);
+  if (group == nullptr) return nullptr;
+  AddGroupEffect(group);
+  for (ListedGroup& g : groupEffects_)
+    if (g.group == group) g.owned = true;
+  RecountLiveEffects();
+  return group;
+}
+
+void Context::DeleteOwnedGroups(bool killedOnly) {
+  // A group's destruction takes it out of the list (and may end others'
+  // members): look again after each one.
+  for (bool deleted = true; deleted;) {
+    deleted = false;
+    for (const ListedGroup& g : groupEffects_) {
+      if (g.owned && (!killedOnly || g.group->IsKilled())) {
+        IGroupEffect* victim = g.group;
+        RemoveGroupEffect(victim);
+        delete victim;
+        deleted = true;
+        break;
+      }
+    }
+  }
+  RecountLiveEffects();
 }
 
 std::uint32_t Context::GetEffects(BaseUpdatableEffect** out, std::uint32_t capacity,
@@ -292,7 +342,9 @@ std::uint32_t Context::GetListLength(int index) const {
 }
 
 void Context::DestroyAllEffects() {
-  // Every effect but the root; each destructor unlinks itself.
+  // The groups the context owns first (they delete their members), then
+  // every effect but the root; each destructor unlinks itself.
+  DeleteOwnedGroups(false);
   for (;;) {
     EffectLink* head = lists_[kAll].GetHead();
     EffectLink* victim = head;
@@ -411,6 +463,9 @@ std::int32_t Context::RunningPass(std::int32_t thread, std::int32_t participants
   PublishWork(kRunning, participants);
   std::int32_t handled = 0;
   while (BaseUpdatableEffect* e = TakeWork(kRunning)) {
+    // The effect may be destroyed by its advance: the scope only compares
+    // its address.
+    const FrameStatistics::EffectScope timed(GetFrameStatistics(), e);
     e->workerIndex = thread;
     e->BeginFrame();
     AdvanceEffect(e, elapsedTicks);
@@ -516,6 +571,7 @@ std::int32_t Context::GraphPass(std::int32_t thread, std::int32_t participants) 
   PublishWork(kUpdate, participants);
   std::int32_t handled = 0;
   while (BaseUpdatableEffect* e = TakeWork(kUpdate)) {
+    const FrameStatistics::EffectScope timed(GetFrameStatistics(), e);
     e->workerIndex = thread;
     e->AdvanceUnitAnimations();
     ++handled;
@@ -531,6 +587,7 @@ std::int32_t Context::LatePass(std::int32_t thread, std::int32_t participants) {
   PublishWork(kUpdate, participants);
   std::int32_t handled = 0;
   while (BaseUpdatableEffect* e = TakeWork(kUpdate)) {
+    const FrameStatistics::EffectScope timed(GetFrameStatistics(), e);
     e->workerIndex = thread;
     if (e->UpdateUnits() == UpdateResult::Failed) e->ReleaseTree(false);
     ++handled;
@@ -538,17 +595,25 @@ std::int32_t Context::LatePass(std::int32_t thread, std::int32_t participants) {
   return handled;
 }
 
+FrameStatistics* Context::GetFrameStatistics() const {
+  return manager_ != nullptr ? &manager_->GetFrameStatistics() : nullptr;
+}
+
 void Context::BuildDrawData() {
+  FrameStatistics* statistics = GetFrameStatistics();
+  if (statistics != nullptr) statistics->Open(FrameStatistics::kBuildDrawData);
   if (drawAllScreens_ == 1)
     for (EffectLink* l = lists_[kDraw].GetHead(); l != nullptr; l = l->next)
       l->owner->RunRootPostUpdate(false);
   threads_.Run(Thread::WorkKind::DrawData, 0);
+  if (statistics != nullptr) statistics->Close(FrameStatistics::kBuildDrawData);
 }
 
 std::int32_t Context::DrawDataPass(std::int32_t thread, std::int32_t participants) {
   PublishWork(kDraw, participants);
   std::int32_t handled = 0;
   while (BaseUpdatableEffect* e = TakeWork(kDraw)) {
+    const FrameStatistics::EffectScope timed(GetFrameStatistics(), e);
     e->workerIndex = thread;
     e->RunPostUpdate();
     ++handled;
@@ -632,6 +697,10 @@ void Context::Settle() {
       }
     }
   }
+  // Then the killed groups the context owns.
+  bool killedGroup = false;
+  for (const ListedGroup& g : groupEffects_) killedGroup = killedGroup || (g.owned && g.group->IsKilled());
+  if (killedGroup) DeleteOwnedGroups(true);
 }
 
 // ---- effect threads ----

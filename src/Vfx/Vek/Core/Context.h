@@ -15,6 +15,7 @@
 #include "src/Vfx/Vek/Core/RootTemplate.h"
 #include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
+#include "src/Vfx/Vek/DrawLayer/DrawLayerManager.h"
 #include "src/Vfx/Vek/Graph/GenesisManager.h"
 #include "src/Vfx/Vek/List/ListTTT.h"
 #include "src/Vfx/Vek/Thread/ThreadManager.h"
@@ -26,6 +27,7 @@ class AabbTreeScene;
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
+class FrameStatistics;
 class Manager;
 
 inline constexpr const char* kLeafLifePath = "YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife";
@@ -155,6 +157,10 @@ class Context : public Thread::IWorkTarget {
   virtual void ConstructDraw();
   virtual void Settle();
   virtual void BuildDrawData();
+  // The external-resource phases; a context without external resources has
+  // nothing to do in them.
+  virtual void ProcessExResources() {}
+  virtual void FinishExResources() {}
 
   // Lists (the lock argument: take the context lock while threads run).
   bool IsInList(int index, const BaseUpdatableEffect* effect) const;
@@ -163,6 +169,21 @@ class Context : public Thread::IWorkTarget {
   bool MoveToWaiting(BaseUpdatableEffect* effect, bool lock);
   void TakeOut(BaseUpdatableEffect* effect, bool lock);
   void RecountLiveEffects();
+  // The group effects: every group lists itself while it lives. Groups the
+  // context made (`CreateGroupEffect`) are its own: the settle pass deletes
+  // them once killed, `DestroyAllEffects` and the context's destruction
+  // delete them all; other groups belong to whoever made them.
+  void AddGroupEffect(IGroupEffect* group);
+  void RemoveGroupEffect(IGroupEffect* group);
+  std::uint32_t GetGroupEffectCount() const { return static_cast<std::uint32_t>(groupEffects_.size()); }
+  IGroupEffect* GetGroupEffect(std::uint32_t index) const {
+    return index < groupEffects_.size() ? groupEffects_[index].group : nullptr;
+  }
+  bool OwnsGroupEffect(const IGroupEffect* group) const;
+  // A group of the leaves' effects through the effect factory, owned by the
+  // context; null for no leaves, no factory or a factory without groups.
+  IGroupEffect* CreateGroupEffect(const Data::BaseLeaf* const* leaves, std::size_t count,
+                                  IVfxObject::IEffectResolver* resolver);
   std::uint32_t GetLiveEffectCount() const { return liveEffectCount_; }
   std::uint32_t GetEffects(BaseUpdatableEffect** out, std::uint32_t capacity, std::uint32_t first) const;
   std::uint32_t GetListLength(int index) const;
@@ -176,6 +197,12 @@ class Context : public Thread::IWorkTarget {
   void ResumeThreads() { threads_.Resume(); }
 
   Manager* GetManager() const { return manager_; }
+  // The world's draw layers as the effect data place units in them (empty
+  // until whoever binds the world initialises them from its layer table).
+  DrawLayer::DrawLayerManager& GetDrawLayers() { return drawLayers_; }
+  const DrawLayer::DrawLayerManager& GetDrawLayers() const { return drawLayers_; }
+  // The manager's frame statistics (null without a manager).
+  FrameStatistics* GetFrameStatistics() const;
   std::uint16_t GetUpdateCount() const { return updateCount_; }
   std::uint16_t GetDrawCount() const { return drawCount_; }
   bool GetFrameParity() const { return frameParity_; }
@@ -194,6 +221,7 @@ class Context : public Thread::IWorkTarget {
  private:
   List::QueueListTTT<EffectLink>& ListAt(int index) { return lists_[index]; }
   void UnlistAll(int index);
+  void DeleteOwnedGroups(bool killedOnly);
   void WaitingPass(std::int64_t elapsedTicks);
   UpdateResult AdvanceEffect(BaseUpdatableEffect* effect, std::int64_t ticks);
   // Publishes list `index` for the participants (exclusive section).
@@ -214,6 +242,12 @@ class Context : public Thread::IWorkTarget {
   std::vector<std::uint8_t> moduleScratch_;
   List::QueueListTTT<EffectLink> lists_[kEffectListCount];
   std::uint32_t liveEffectCount_ = 0;
+  DrawLayer::DrawLayerManager drawLayers_;
+  struct ListedGroup {
+    IGroupEffect* group;
+    bool owned;
+  };
+  std::vector<ListedGroup> groupEffects_;
   std::uint16_t updateCount_ = 0;
   std::uint16_t drawCount_ = 0;
   bool frameParity_ = false;

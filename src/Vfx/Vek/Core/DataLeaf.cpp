@@ -213,6 +213,21 @@ BaseUpdatableEffect* BaseLeaf::CreateEffect(Control::ControlNode* creator,
   return factory->Create(type, *this, resolver, creator);
 }
 
+const char* BaseLeaf::GetControlPath(std::int32_t i) const {
+  if (i < 0 || i >= GetControlCount() || controls_[static_cast<std::size_t>(i)].module == nullptr)
+    return nullptr;
+  return controls_[static_cast<std::size_t>(i)].module->classPath;
+}
+
+bool BaseLeaf::PlacementIfUsable(float (&box)[2][4], float& a, float& b) const {
+  return IsUsable() && GetPlacement(box, a, b);
+}
+
+bool Leafins::PlacementIfUsable(float (&box)[2][4], float& a, float& b) const {
+  const Effect* definition = GetDefinition();
+  return definition != nullptr && definition->hasUnits != 0 && BaseLeaf::PlacementIfUsable(box, a, b);
+}
+
 bool BaseLeaf::GetPlacement(float (&box)[2][4], float& a, float& b) const {
   const Effect* definition = GetDefinition();
   a = 0.0f;

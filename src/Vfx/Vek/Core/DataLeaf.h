@@ -103,6 +103,9 @@ class BaseLeaf {
 
   const ObjectIdTable* GetActorIds() const { return actorIds_.get(); }
   const ObjectIdTable* GetTargetIds() const { return targetIds_.get(); }
+  // The id headers by their table names (null without ids).
+  const ObjectIdTable* GetActorIdHeader() const { return GetActorIds(); }
+  const ObjectIdTable* GetTargetIdHeader() const { return GetTargetIds(); }
   std::int32_t GetActorIdCount() const { return actorIds_ ? actorIds_->GetCount() : 0; }
   std::int32_t GetTargetIdCount() const { return targetIds_ ? targetIds_->GetCount() : 0; }
   const std::uint8_t* GetActorId(std::int32_t i) const { return actorIds_ ? actorIds_->GetId(i) : nullptr; }
@@ -124,6 +127,10 @@ class BaseLeaf {
 
   std::int32_t GetControlCount() const { return static_cast<std::int32_t>(controls_.size()); }
   const VekControl::ControlModuleDescriptor* GetControl(std::int32_t i) const { return controls_[i].module; }
+  // The controls of the leaf's list, and the class path of control i (null
+  // out of range).
+  std::int32_t GetControlTotal() const { return GetControlCount(); }
+  const char* GetControlPath(std::int32_t i) const;
 
   // The effective parameter list: the reserved controls first (-3, -1, -2),
   // then the others in list order. Built into the caller's vector. With
@@ -136,6 +143,9 @@ class BaseLeaf {
   // leaf's two bounds values (a, b start at 0, the query answers -1.0 when
   // the module does not); true when either control was found.
   bool GetPlacement(float (&box)[2][4], float& a, float& b) const;
+  // `GetPlacement` of a usable leaf (a leaf instance's only when its
+  // definition has units); false, with nothing written, otherwise.
+  virtual bool PlacementIfUsable(float (&box)[2][4], float& a, float& b) const;
   // An effect of this leaf through its context's effect factory: a full
   // effect when the definition has units, else an unconformable one; null
   // when the leaf (or a parent leaf) is not usable or the context has no
@@ -188,6 +198,7 @@ class Leafins : public BaseLeaf {
   const LeafRoot* GetLeafUnit() const override {
     return leafUnit_ != nullptr ? leafUnit_ : parent_->GetLeafUnit();
   }
+  bool PlacementIfUsable(float (&box)[2][4], float& a, float& b) const override;
 
  private:
   explicit Leafins(BaseLeaf& parent) : BaseLeaf(parent.GetContext(), &parent) {}

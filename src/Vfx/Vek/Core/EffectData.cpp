@@ -111,6 +111,8 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
       if (attribute.layerKind == 3) e.flags |= 1;
     }
     e.sortValue = attribute.valueFlag != 0 ? attribute.value : 0.0f;
+    PlaceInLayer(e, attribute);
+    if (e.layer != nullptr && e.layer->exclusive != 0) layerFlags |= kLayerExclusive;
     const UnitRecord& unit = r.Unit(attribute.unit);
     if ((attribute.flags & 0x2) != 0 && unit.loopCount == kLoopEndless) {
       endless = true;
@@ -133,6 +135,9 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
   screenOption = r.Header().option & 1u;
   const std::uint8_t layer = r.Header().layerKind;
   drawLayerKind = layer >= 1 && layer <= 3 ? layer : 0;
+  // A unit on an exclusive layer draws the effect in screen space, which
+  // no layer kind skips frames of.
+  if ((layerFlags & kLayerExclusive) != 0) drawLayerKind = 0;
   std::memcpy(boxMin, r.Header().boxMin, sizeof boxMin);
   std::memcpy(boxMax, r.Header().boxMax, sizeof boxMax);
   if (std::memcmp(boxMin, boxMax, 3 * sizeof(float)) == 0) {
@@ -143,6 +148,36 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
   }
   boxMin[3] = boxMax[3] = 1.0f;
   return true;
+}
+
+void Effect::PlaceInLayer(UnitEntry& e, const UnitAttributeRecord& attribute) const {
+  e.layer = context_.GetDrawLayers().GetLayer(static_cast<std::int8_t>(attribute.layerIndex));
+  std::int32_t order = 0;
+  switch (attribute.layerKind) {
+    case 0:
+      order = e.layer != nullptr ? e.layer->defaultOrder : 0;
+      break;
+    case 2:
+    case 3:
+      order = attribute.order;
+      break;
+    default:  // kind 1 keeps a fixed order 0; others leave it
+      break;
+  }
+  // Without a layer, one slot and one order.
+  const auto slots = static_cast<std::int64_t>(e.layer != nullptr ? e.layer->counts[1] : 1);
+  const auto orders = static_cast<std::int64_t>(e.layer != nullptr ? e.layer->counts[2] : 1);
+  std::int64_t slot = attribute.slot;
+  if (slot < 0 || slot >= slots) slot = 0;
+  if (order < 0 || order >= orders) order = 0;
+  // Counted from the end of the layer (the counts are powers of two up to
+  // 2^30; the difference fits the 16-bit fields only for the layers' real
+  // sizes, so larger ones saturate).
+  const auto fromEnd = [](std::int64_t count, std::int64_t value) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(count - value - 1, 0, 0x7FFF));
+  };
+  e.layerSlot = fromEnd(slots, slot);
+  e.layerOrder = fromEnd(orders, order);
 }
 
 bool Effect::BuildGraphs() {

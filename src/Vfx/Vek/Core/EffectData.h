@@ -11,6 +11,10 @@
 #include "src/Vfx/Vek/Graph/RandomSource.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
 
+namespace YORB::Ulka::Engine::Vfx::Vek::DrawLayer {
+struct DrawLayerRecord;
+}
+
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Context;
 }
@@ -78,6 +82,13 @@ struct UnitDefinition {
 struct UnitEntry {
   std::uint32_t attribute = 0;
   const UnitDefinition* unit = nullptr;
+  // The draw layer the attribute's layer index names in the context's draw
+  // layers (null while they have none), and the unit's order and slot in
+  // it, both counted from the end of the layer (a value outside the layer's
+  // counts becomes 0 first).
+  const DrawLayer::DrawLayerRecord* layer = nullptr;
+  std::int16_t layerOrder = 0;
+  std::int16_t layerSlot = 0;
   std::uint8_t flags = 0;  // bit 0: layer kind 3
   std::uint8_t layerKind = 0;
   std::uint8_t modeKind = 0;
@@ -140,7 +151,8 @@ class Effect {
   std::uint8_t fromResource = 0;
   std::uint8_t hasUnits = 1;  // 0 for fallback data
   std::uint8_t screenOption = 0;
-  std::uint8_t layerFlags = 0;
+  static constexpr std::uint8_t kLayerExclusive = 0x1;
+  std::uint8_t layerFlags = 0;  // bit 0: a unit entry's draw layer is exclusive
   std::int32_t lifeExtra = 0;
   std::uint32_t lifeLength = 0;
   std::int32_t drawLayerKind = 0;
@@ -149,6 +161,7 @@ class Effect {
 
  private:
   explicit Effect(Context& context) : context_(context) {}
+  void PlaceInLayer(UnitEntry& entry, const UnitAttributeRecord& attribute) const;
   bool Build(bool fromResourceRecord, std::string* error);
   bool LayOut(UnitDefinition& unit, const std::vector<std::uint32_t>& controls, std::string* error);
 

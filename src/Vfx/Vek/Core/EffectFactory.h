@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +18,15 @@ class ControlNode;
 namespace Data {
 class BaseLeaf;
 }
+
+// A group effect as its context lists it: the context counts its groups
+// with the live effects and deletes the groups it owns (those its factory
+// made) once they are killed.
+class IGroupEffect {
+ public:
+  virtual ~IGroupEffect() = default;
+  virtual bool IsKilled() const = 0;
+};
 
 // Makes the effects a leaf is asked for. A context owns one: the effect
 // kinds install theirs (plain effects) and an adapter may replace it with
@@ -36,6 +46,17 @@ class IEffectFactory {
   virtual BaseUpdatableEffect* Create(std::int32_t type, const Data::BaseLeaf& leaf,
                                       IVfxObject::IEffectResolver* resolver,
                                       Control::ControlNode* creator) = 0;
+  // A group of one member per usable leaf (made through `Create`, members
+  // that fail skipped; a group without members is still made), on the first
+  // leaf's context. Null for no leaves; a factory that makes no groups
+  // answers null.
+  virtual IGroupEffect* CreateGroup(const Data::BaseLeaf* const* leaves, std::size_t count,
+                                    IVfxObject::IEffectResolver* resolver) {
+    (void)leaves;
+    (void)count;
+    (void)resolver;
+    return nullptr;
+  }
 };
 
 // Turns the owner id a resolver answers for an attachment into the actor

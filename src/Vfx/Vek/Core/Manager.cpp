@@ -57,6 +57,7 @@ void Manager::Initialize_(const ManagerStartOptions* options) {
     SetTemporalBuffer(options_.temporaryBuffer, size);
   else
     CreateTemporalBuffer(size);
+  statistics_.Reset();
 }
 
 void Manager::CreateTemporalBuffer(std::uint32_t size) {
@@ -87,27 +88,40 @@ Context* Manager::InstallDefaultContext(std::unique_ptr<Context> context) {
 }
 
 template <class Body>
-void Manager::RunPhase(std::int32_t odd, Body body) {
+void Manager::RunPhase(std::int32_t odd, std::int32_t slot, Body body) {
+  statistics_.Open(slot);
   phase_ = odd;
   if (currentContext_ != nullptr) body(*currentContext_);
   phase_ = odd + 1;
+  statistics_.Close(slot);
 }
 
 void Manager::UpdateRoot(const std::int64_t* elapsedTicks) {
+  statistics_.BeginFrame();
   elapsedTicks_ = elapsedTicks != nullptr ? *elapsedTicks : 0;
-  RunPhase(Phase::kUpdateRoot, [this](Context& c) { c.Update(elapsedTicks_); });
+  RunPhase(Phase::kUpdateRoot, FrameStatistics::kRootUpdate, [this](Context& c) { c.Update(elapsedTicks_); });
 }
 void Manager::UpdateGraph() {
-  RunPhase(Phase::kUpdateGraph, [this](Context& c) { c.UpdateGraph(elapsedTicks_); });
+  RunPhase(Phase::kUpdateGraph, FrameStatistics::kGraphUpdate,
+           [this](Context& c) { c.UpdateGraph(elapsedTicks_); });
 }
 void Manager::UpdateLate() {
-  RunPhase(Phase::kUpdateLate, [this](Context& c) { c.UpdateLate(elapsedTicks_); });
+  RunPhase(Phase::kUpdateLate, FrameStatistics::kLateUpdate,
+           [this](Context& c) { c.UpdateLate(elapsedTicks_); });
 }
 void Manager::ConstructDraw() {
-  RunPhase(Phase::kConstructDraw, [](Context& c) { c.ConstructDraw(); });
+  RunPhase(Phase::kConstructDraw, FrameStatistics::kConstructDraw, [](Context& c) { c.ConstructDraw(); });
 }
 void Manager::Settle() {
-  RunPhase(Phase::kSettle, [](Context& c) { c.Settle(); });
+  RunPhase(Phase::kSettle, FrameStatistics::kSettle, [](Context& c) { c.Settle(); });
+}
+void Manager::ProcessExResources() {
+  RunPhase(Phase::kProcessExResources, FrameStatistics::kNoSlot, [this](Context& c) {
+    if ((flags & kRunExResources) != 0) c.ProcessExResources();
+  });
+}
+void Manager::FinishExResources() {
+  RunPhase(Phase::kFinishExResources, FrameStatistics::kNoSlot, [](Context& c) { c.FinishExResources(); });
 }
 
 bool Manager::IsFinalizing(const BaseUpdatableEffect* effect) const {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "src/Vfx/Vek/Core/FrameStatistics.h"
+
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
 class BaseUpdatableEffect;
@@ -41,6 +43,8 @@ inline constexpr std::int32_t kUpdateGraph = 7;
 inline constexpr std::int32_t kUpdateLate = 11;
 inline constexpr std::int32_t kConstructDraw = 13;
 inline constexpr std::int32_t kSettle = 15;
+inline constexpr std::int32_t kProcessExResources = 17;
+inline constexpr std::int32_t kFinishExResources = 19;
 }  // namespace Phase
 
 // The one effects manager: options, the default context, the bookkeeping
@@ -69,6 +73,16 @@ class Manager {
   void UpdateLate();
   void ConstructDraw();
   void Settle();
+  // The external-resource phases: the first runs only while flag bit 3 is
+  // set; no frame task calls either.
+  void ProcessExResources();
+  void FinishExResources();
+
+  // The frame statistics (the switch is process-wide, see
+  // `FrameStatistics`): each phase above times itself in its slot, the root
+  // update first starts the frame's statistics.
+  FrameStatistics& GetFrameStatistics() { return statistics_; }
+  const FrameStatistics& GetFrameStatistics() const { return statistics_; }
 
   bool IsFinalizing(const BaseUpdatableEffect* effect) const;
   bool IsReleasing(const BaseUpdatableEffect* effect) const;
@@ -79,6 +93,7 @@ class Manager {
   EffectLink* GetSettleCursor() const { return settleCursor_; }
 
   std::uint32_t flags = 0;
+  static constexpr std::uint32_t kRunExResources = 0x8;
 
  protected:
   // Makes `context` the default and current context when there is none yet
@@ -92,7 +107,7 @@ class Manager {
   void CreateTemporalBuffer(std::uint32_t size);
   void SetTemporalBuffer(void* buffer, std::uint32_t size);
   template <class Body>
-  void RunPhase(std::int32_t odd, Body body);
+  void RunPhase(std::int32_t odd, std::int32_t slot, Body body);
 
   ManagerStartOptions options_;
   std::vector<BaseUpdatableEffect*> finalizingEffects_;
@@ -105,6 +120,7 @@ class Manager {
   std::unique_ptr<std::uint8_t[]> ownedBuffer_;
   void* temporalBuffer_ = nullptr;
   std::uint32_t temporalBufferSize_ = 0;
+  FrameStatistics statistics_;
 };
 
 // The process-wide manager (the latest constructed; cleared by its

@@ -270,4 +270,8 @@ bool ControlNode::GiveBack(ControlNode& other) {
   return true;
 }
 
+void ControlNode::PushDrawableParameterB(bool value) {
+  unit_->PushDrawableParameterB(value);
+}
+
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Control

@@ -35,6 +35,8 @@ class ControlNode final : public Graph::IGenesisTarget {
   const VekControl::ControlModuleDescriptor* Module() const { return definition_->module; }
   const Data::ControlDefinition& Definition() const { return *definition_; }
   Unit::UnitNode& GetUnit() const { return *unit_; }
+  // The unit's drawable parameter B (frustum culling) from this control.
+  void PushDrawableParameterB(bool value);
   void* Data() const { return data_; }
   ControlRef Ref() const { return {data_, definition_->module}; }
 

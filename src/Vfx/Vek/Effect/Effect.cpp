@@ -5,6 +5,7 @@
 
 #include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Effect/GroupEffect.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
@@ -24,8 +25,21 @@ class PlainEffectFactory final : public IEffectFactory {
   BaseUpdatableEffect* Create(std::int32_t type, const Data::BaseLeaf& leaf,
                               IVfxObject::IEffectResolver* resolver, Control::ControlNode* creator) override {
     if (type != kUnconformable && type != kFull) return nullptr;
-    return Effect::CreateResolved(
-        leaf, nullptr, type == kFull ? Effect::Kind::Full : Effect::Kind::Unconformable, resolver, creator);
+    return type == kFull ? CreateEffectForLeaf(creator, leaf, resolver)
+                         : CreateUnconformableEffectForLeaf(creator, leaf, resolver);
+  }
+  IGroupEffect* CreateGroup(const Data::BaseLeaf* const* leaves, std::size_t count,
+                            IVfxObject::IEffectResolver* resolver) override {
+    if (leaves == nullptr || count == 0 || leaves[0] == nullptr) return nullptr;
+    auto* group = new GroupEffect(leaves[0]->GetContext());
+    for (std::size_t i = 0; i < count; ++i) {
+      const Data::BaseLeaf* leaf = leaves[i];
+      if (leaf == nullptr || !leaf->IsUsable() || leaf->GetDefinition() == nullptr) continue;
+      const std::int32_t type = leaf->GetDefinition()->hasUnits != 0 ? kFull : kUnconformable;
+      if (auto* member = static_cast<Effect*>(Create(type, *leaf, resolver, nullptr)))
+        group->AddMember(member);
+    }
+    return group;
   }
 };
 
@@ -474,6 +488,33 @@ void Effect::FadeOut(std::int64_t ticks) {
   Control::SetLifeMode(LifeControl(), 2);
 }
 
+void Effect::ClearBeyondLife(bool keep) {
+  if (!keep) SetFrameState(FrameState() & ~EffectState::kBeyondLife);
+}
+
+void Effect::SetVisibilityBits(bool set, std::uint16_t bits) {
+  if (set) {
+    requestedVisibleMask |= bits;
+    visibleMask |= bits;
+  } else {
+    requestedVisibleMask &= static_cast<std::uint16_t>(~bits);
+    visibleMask &= static_cast<std::uint16_t>(~bits);
+  }
+  CommitVisibility();
+}
+
+void Effect::RequestVisibilityBits(bool set, std::uint16_t bits) {
+  if (set)
+    requestedVisibleMask |= bits;
+  else
+    requestedVisibleMask &= static_cast<std::uint16_t>(~bits);
+  // The life and end bits show at once; the others wait for the next frame.
+  if ((bits & (VisibilityMask::kLife | VisibilityMask::kEnd)) != 0) {
+    visibleMask = requestedVisibleMask;
+    CommitVisibility();
+  }
+}
+
 void Effect::SetAutoReplay(bool on) {
   if (on)
     SetState(EffectState::kAutoReplay);
@@ -498,19 +539,15 @@ Control::ControlNode* Effect::FindControl(std::int32_t id) {
   return root_ == nullptr ? nullptr : root_->FindControl(id, true);
 }
 
+Control::ControlNode* Effect::FindControlByIndex(std::int32_t index) {
+  return root_ == nullptr ? nullptr : root_->FindControlByIndex(index, true);
+}
+
 Control::ControlNode* Effect::FindControlByName(const char* name) {
   if (root_ == nullptr) return nullptr;
   const std::int32_t number = definition_->FindNameNumber(name);
   if (number < 0) return nullptr;
-  if (number < kIndexReferenceLimit) {
-    // Unit index in bits 16-27, control index of that unit in bits 0-15.
-    const auto unit = static_cast<std::uint32_t>(number) >> 16 & 0xFFFu;
-    const auto control = static_cast<std::uint32_t>(number) & 0xFFFFu;
-    const auto& units = definition_->Units();
-    if (unit >= units.size() || control >= units[unit].controls.size()) return nullptr;
-    return root_->FindControlByDefinition(definition_->GetControl(units[unit].controls[control].control),
-                                          true);
-  }
+  if (number < kIndexReferenceLimit) return root_->FindControlByIndex(number, true);
   if (number < kIdReferenceLimit) return root_->FindControl(number & 0xFFFF, true);
   return nullptr;
 }
@@ -558,6 +595,16 @@ bool Effect::IsUnitInList(UnitList list, const Unit::UnitNode* unit) const {
   return std::find(units.begin(), units.end(), unit) != units.end();
 }
 
+Unit::UnitNode* Effect::FindListedAncestor(UnitList list, const Unit::UnitNode* unit) const {
+  if (unit == nullptr || unit->GetParent() == nullptr) return nullptr;
+  Unit::UnitNode* top = nullptr;
+  for (Unit::UnitNode* a = unit->GetParent(); a != nullptr; a = a->GetParent()) {
+    if (IsUnitInList(list, a)) return a;
+    top = a;
+  }
+  return top;
+}
+
 void Effect::InsertDrawOrder(Unit::UnitNode* unit) {
   // Before the first unit of greater priority: equal priorities keep the
   // order in which they were built.
@@ -572,8 +619,12 @@ void Effect::RegisterDrawables() {
   SetState(EffectState::kDrawablesRegistered);
   IUnitDrawableFactory* factory = GetContext().GetUnitDrawableFactory();
   if (factory == nullptr) return;
-  for (Unit::UnitNode* unit : drawOrder_)
-    if (unit->drawable != nullptr) factory->SetRegistered(*unit->drawable, true);
+  for (Unit::UnitNode* unit : drawOrder_) {
+    if (unit->drawable == nullptr) continue;
+    factory->SetRegistered(*unit->drawable, true);
+    // A unit lit while unregistered gets its light again.
+    if ((unit->flags & Unit::UnitFlags::kDrawableParameters) != 0) unit->PushDrawableParameterA(true);
+  }
 }
 
 void Effect::UnregisterDrawables() {
@@ -993,6 +1044,26 @@ void Effect::Reset(bool immediate) {
   }
   const bool ok = root_ == nullptr || root_->SpawnDueChildren(true) == Unit::BuildError::None;
   if (!immediate && ok) Play();
+}
+
+Effect* CreateEffect(BaseUpdatableEffect* parent, Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                     IVfxObject::IEffectResolver* resolver) {
+  return Effect::CreateResolved(leaf, parent, Effect::Kind::Full, resolver, creator);
+}
+
+Effect* CreateEffectForLeaf(Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                            IVfxObject::IEffectResolver* resolver) {
+  return CreateEffect(nullptr, creator, leaf, resolver);
+}
+
+Effect* CreateUnconformableEffect(BaseUpdatableEffect* parent, Control::ControlNode* creator,
+                                  const Data::BaseLeaf& leaf, IVfxObject::IEffectResolver* resolver) {
+  return Effect::CreateResolved(leaf, parent, Effect::Kind::Unconformable, resolver, creator);
+}
+
+Effect* CreateUnconformableEffectForLeaf(Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                                         IVfxObject::IEffectResolver* resolver) {
+  return CreateUnconformableEffect(nullptr, creator, leaf, resolver);
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

@@ -39,6 +39,7 @@ inline constexpr std::uint32_t kResetMask = 0xC581EF01;
 
 namespace VisibilityMask {
 inline constexpr std::uint16_t kNotStarted = 0x1;
+inline constexpr std::uint16_t kEnd = 0x04;
 inline constexpr std::uint16_t kLife = 0x80;
 inline constexpr std::uint16_t kHidden = 0x100;
 }  // namespace VisibilityMask
@@ -111,6 +112,19 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void SetLifeVisible(bool visible);
   void FadeOut(std::int64_t ticks);
   void SetAutoReplay(bool on);
+  bool IsAutoReplay() const { return ((State() | FrameState()) & EffectState::kAutoReplay) != 0; }
+  static constexpr bool IsGroup() { return false; }
+  // Clears BeyondLife in the frame copy unless `keep`.
+  void ClearBeyondLife(bool keep);
+  // The committed mask shifted right by 7, XOR 1, as the debug pages read
+  // it (its low bit is 1 while the life keeps the effect visible).
+  std::uint32_t LifeVisibilityValue() const { return (static_cast<std::uint32_t>(visibleMask) >> 7) ^ 1u; }
+  // Sets or clears `bits` in both the requested and the committed mask and
+  // commits at once.
+  void SetVisibilityBits(bool set, std::uint16_t bits);
+  // Changes the requested mask; the change is committed at once only for
+  // the life bit (0x80) and bit 0x04, else with the next frame.
+  void RequestVisibilityBits(bool set, std::uint16_t bits);
   bool IsPlaying() const;
   bool IsFinished() const { return (FrameState() & EffectState::kFinished) != 0; }
   bool IsLive() const { return (State() & EffectState::kAlive) != 0; }
@@ -181,6 +195,9 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   // Lookups over the whole tree.
   Control::ControlNode* FindControl(std::int32_t id);
   Control::ControlNode* FindControlByName(const char* name);
+  // An index reference (unit index in bits 16-27, control index in bits
+  // 0-15) searched over the whole tree.
+  Control::ControlNode* FindControlByIndex(std::int32_t index);
   // The node of this effect named `name` takes over the exclusive role of
   // the control `id` of `other`.
   bool LinkControl(const char* name, Effect& other, std::int32_t id);
@@ -193,6 +210,9 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void RemoveUnitFromList(UnitList list, Unit::UnitNode* unit);
   void RemoveUnitFromLists(Unit::UnitNode* unit);
   bool IsUnitInList(UnitList list, const Unit::UnitNode* unit) const;
+  // The nearest ancestor of `unit` in `list`; when none is, the topmost
+  // ancestor (the root); null for a unit without parent.
+  Unit::UnitNode* FindListedAncestor(UnitList list, const Unit::UnitNode* unit) const;
   const std::vector<Unit::UnitNode*>& UnitsIn(UnitList list) const {
     return unitLists_[static_cast<int>(list)];
   }
@@ -335,5 +355,19 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   bool inUnitWalk_ = false;
   bool released_ = false;
 };
+
+// The creation functions of the effect kinds, by the names the effect
+// factories use: an effect of `leaf` under `parent` (the leaf's context's
+// root effect for the ...ForLeaf forms), asked for by `creator` (may be
+// null) and resolved through `resolver` (may be null). Null when the leaf is
+// not usable or the effect could not be built (nothing is left behind).
+Effect* CreateEffect(BaseUpdatableEffect* parent, Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                     IVfxObject::IEffectResolver* resolver);
+Effect* CreateEffectForLeaf(Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                            IVfxObject::IEffectResolver* resolver);
+Effect* CreateUnconformableEffect(BaseUpdatableEffect* parent, Control::ControlNode* creator,
+                                  const Data::BaseLeaf& leaf, IVfxObject::IEffectResolver* resolver);
+Effect* CreateUnconformableEffectForLeaf(Control::ControlNode* creator, const Data::BaseLeaf& leaf,
+                                         IVfxObject::IEffectResolver* resolver);
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "src/Vfx/Vek/Core/DataLeaf.h"
+
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
 std::unique_ptr<GroupEffect> GroupEffect::Create(Context& context, const std::vector<Data::Effect*>& data) {
@@ -15,7 +17,17 @@ std::unique_ptr<GroupEffect> GroupEffect::Create(Context& context, const std::ve
   return group;
 }
 
-GroupEffect::GroupEffect(Context& context) : context_(context) {}
+GroupEffect* GroupEffect::CreateForLeaves(const Data::BaseLeaf* const* leaves, std::size_t count,
+                                          IVfxObject::IEffectResolver* resolver) {
+  if (leaves == nullptr || count == 0 || leaves[0] == nullptr) return nullptr;
+  return dynamic_cast<GroupEffect*>(leaves[0]->GetContext().CreateGroupEffect(leaves, count, resolver));
+}
+
+GroupEffect::GroupEffect(Context& context) : context_(context) {
+  Context::ContextLock lock(context_);
+  context_.AddGroupEffect(this);
+  context_.RecountLiveEffects();
+}
 
 GroupEffect::~GroupEffect() {
   flags_ |= kReleased;
@@ -24,6 +36,7 @@ GroupEffect::~GroupEffect() {
   const std::vector<Effect*> members = std::move(members_);
   members_.clear();
   Context::ContextLock lock(context_);
+  context_.RemoveGroupEffect(this);
   for (Effect* m : members) {
     m->RemoveListener(this);
     --m->groupMemberships;

@@ -13,7 +13,11 @@ namespace YORB::Ulka::Engine::Vfx::Vek {
 // the members' notices become the group's (started on the first member start,
 // ended when every member has ended). The group owns its members; a member
 // destroyed elsewhere leaves the group.
-class GroupEffect final : public IEffectListener {
+// A group lists itself with its context while it lives (the context counts
+// it with the live effects); the context deletes a group it made through its
+// effect factory once the group is killed, other groups belong to their
+// maker.
+class GroupEffect final : public IEffectListener, public IGroupEffect {
  public:
   static constexpr std::uint32_t kAlive = 0x1;
   static constexpr std::uint32_t kVisible = 0x10;
@@ -24,12 +28,18 @@ class GroupEffect final : public IEffectListener {
   // One member per data: a full effect when the data has units, else an
   // unconformable one. Null for no data; members that fail are skipped.
   static std::unique_ptr<GroupEffect> Create(Context& context, const std::vector<Data::Effect*>& data);
+  // One member per usable leaf, each made through the context's effect
+  // factory with `resolver` (so its actor slots are filled); owned by the
+  // first leaf's context. Null for no leaves.
+  static GroupEffect* CreateForLeaves(const Data::BaseLeaf* const* leaves, std::size_t count,
+                                      IVfxObject::IEffectResolver* resolver);
   explicit GroupEffect(Context& context);
   ~GroupEffect() override;
   GroupEffect(const GroupEffect&) = delete;
   GroupEffect& operator=(const GroupEffect&) = delete;
 
   std::int32_t GetEffectType() const { return 2; }
+  static constexpr bool IsGroup() { return true; }
   void AddMember(Effect* member);
   void RemoveMember(Effect* member);
   std::size_t GetMemberCount() const { return members_.size(); }
@@ -41,6 +51,7 @@ class GroupEffect final : public IEffectListener {
   void Play();
   void Pause();
   void Kill() { flags_ |= kKilled; }
+  bool IsKilled() const override { return (flags_ & kKilled) != 0; }
   void Replay();
   void Suspend();
   void Resume();

@@ -86,7 +86,7 @@ UnitNode* UnitNode::Build(Effect& effect, UnitNode* parent, const Data::UnitEntr
     if (IUnitDrawableFactory* factory = effect.GetContext().GetUnitDrawableFactory()) {
       unit->drawable = factory->CreateDrawable(*unit);
       if (unit->drawable != nullptr && (effect.FrameState() & EffectState::kDrawablesRegistered) != 0)
-        factory->SetRegistered(*unit->drawable, true);
+        factory->SetRegistered(*unit->drawable, true);  // a new unit has pushed nothing yet
     }
   }
   if (parent != nullptr) parent->children_.push_back(unit);
@@ -461,6 +461,57 @@ Vek::Control::ControlNode* UnitNode::FindControlByDefinition(const Data::Control
     for (UnitNode* child : children_)
       if (Vek::Control::ControlNode* c = child->FindControlByDefinition(definition, true)) return c;
   return nullptr;
+}
+
+void UnitNode::PushDrawableParameterA(bool value) {
+  flags |= UnitFlags::kDrawableParameters;
+  if (drawable != nullptr && (effect_->FrameState() & EffectState::kDrawablesRegistered) != 0)
+    drawable->SetLit(value);
+}
+
+void UnitNode::PushDrawableParameterB(bool value) {
+  flags |= UnitFlags::kDrawableParameters;
+  if (drawable != nullptr && (effect_->FrameState() & EffectState::kDrawablesRegistered) != 0)
+    drawable->SetFrustumCulled(value);
+}
+
+UnitNode* UnitNode::BuildUnitFor(Effect& effect, UnitNode* parent, std::uint32_t recordUnit,
+                                 std::int64_t startOffset, BuildError* error) {
+  *error = BuildError::None;
+  for (const Data::UnitEntry& entry : effect.Definition().UnitEntries())
+    if (entry.unit != nullptr && entry.unit->unit == recordUnit)
+      return Build(effect, parent, entry, startOffset, error);
+  return nullptr;
+}
+
+Vek::Control::ControlNode* UnitNode::FindControlByIndex(std::int32_t index, bool recursive) {
+  if (index < 0) return nullptr;
+  const auto unit = static_cast<std::uint32_t>(index) >> 16 & 0xFFFu;
+  const auto control = static_cast<std::uint32_t>(index) & 0xFFFFu;
+  const auto& units = effect_->Definition().Units();
+  if (unit >= units.size() || control >= units[unit].controls.size()) return nullptr;
+  const Data::ControlDefinition* definition =
+      effect_->Definition().GetControl(units[unit].controls[control].control);
+  return definition == nullptr ? nullptr : FindControlByDefinition(definition, recursive);
+}
+
+std::int32_t UnitNode::IndexOfControl(const Vek::Control::ControlNode* node) const {
+  if (node == nullptr || node < controls_ || node >= controls_ + controlCount_) return -1;
+  return static_cast<std::int32_t>(node - controls_);
+}
+
+UnitNode* UnitNode::FindUnitByDefinition(const Data::UnitEntry* entry, bool recursive) {
+  if (entry_ == entry) return this;
+  if (recursive)
+    for (UnitNode* child : children_)
+      if (UnitNode* u = child->FindUnitByDefinition(entry, true)) return u;
+  return nullptr;
+}
+
+bool UnitNode::IsAncestorOf(const UnitNode* unit) const {
+  for (const UnitNode* u = unit != nullptr ? unit->parent_ : nullptr; u != nullptr; u = u->parent_)
+    if (u == this) return true;
+  return false;
 }
 
 UnitNode* UnitNode::FindUnitWithInfo(std::uint32_t unit) {

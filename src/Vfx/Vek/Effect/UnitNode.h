@@ -24,6 +24,7 @@ inline constexpr std::uint32_t kReleasable = 0x8;
 inline constexpr std::uint32_t kTimeScaled = 0x40;
 inline constexpr std::uint32_t kNotRootChild = 0x200;
 inline constexpr std::uint32_t kDrawableEnabled = 0x800;
+inline constexpr std::uint32_t kDrawableParameters = 0x1000;
 inline constexpr std::uint32_t kDeferredBirths = 0x4000;
 inline constexpr std::uint32_t kInitial = 0x802;
 }  // namespace UnitFlags
@@ -45,6 +46,16 @@ class UnitNode final : public ISnapshotUnit {
                          std::int64_t startOffset, BuildError* error);
   // Finalises the unit and its subtree (once) and frees their blocks.
   static void Destroy(UnitNode* unit, bool teardown);
+  // The same by the names the unit tree's users know them by. BuildUnitFor
+  // builds the first unit entry of the effect's data over record unit
+  // `recordUnit`; null (error None) when the data has no such entry.
+  static UnitNode* BuildUnit(Effect& effect, UnitNode* parent, const Data::UnitEntry& entry,
+                             std::int64_t startOffset, BuildError* error) {
+    return Build(effect, parent, entry, startOffset, error);
+  }
+  static UnitNode* BuildUnitFor(Effect& effect, UnitNode* parent, std::uint32_t recordUnit,
+                                std::int64_t startOffset, BuildError* error);
+  static void DestroyUnit(UnitNode* unit) { Destroy(unit, false); }
 
   // Frames times the unit's time scale (truncated) for a time-scaled unit.
   std::int64_t ScaleFrames(std::int64_t frames) const;
@@ -85,6 +96,12 @@ class UnitNode final : public ISnapshotUnit {
   bool PrepareControls();
   void ReinitialiseControls();
   void SendEvent(const void* event, std::uint32_t number, bool recursive);
+  // A drawable parameter from a control (lit once its model is loaded,
+  // frustum culling): marks the unit (a later registration lights the
+  // drawable again) and, while the effect's drawables are registered, hands
+  // the value to the drawable now.
+  void PushDrawableParameterA(bool value);
+  void PushDrawableParameterB(bool value);
 
   // Ends the unit; with move it leaves the active list for the pending one.
   void MarkEnded(bool move);
@@ -97,6 +114,23 @@ class UnitNode final : public ISnapshotUnit {
   Vek::Control::ControlNode* FindControl(std::int32_t id, bool recursive);
   Vek::Control::ControlNode* FindControlByDefinition(const Data::ControlDefinition* definition,
                                                      bool recursive);
+  // An index reference (unit index in bits 16-27, control index of that
+  // unit in bits 0-15) resolved to its control definition and searched like
+  // one; null for a reference the effect data does not have.
+  Vek::Control::ControlNode* FindControlByIndex(std::int32_t index, bool recursive);
+  // This unit's own controls only.
+  Vek::Control::ControlNode* FindControlAmongOwn(const Data::ControlDefinition* definition) {
+    return FindControlByDefinition(definition, false);
+  }
+  // The node's position among this unit's controls, -1 when it is not one.
+  std::int32_t IndexOfControl(const Vek::Control::ControlNode* node) const;
+  // This unit or (with recursive) the first unit of its subtree, depth first,
+  // built over `entry`.
+  UnitNode* FindUnitByDefinition(const Data::UnitEntry* entry, bool recursive);
+  // Whether `unit` lies below this unit (not the unit itself).
+  bool IsAncestorOf(const UnitNode* unit) const;
+  bool HasChildren() const { return !children_.empty(); }
+  std::uint32_t ChildCount() const { return static_cast<std::uint32_t>(children_.size()); }
   // The controls with a draw function, in list order.
   const std::vector<Vek::Control::ControlNode*>& DrawControls() const { return controlLists_[2]; }
   Vek::Control::ControlNode* ControlAt(std::uint32_t i) const {

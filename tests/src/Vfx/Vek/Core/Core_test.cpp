@@ -189,6 +189,74 @@ std::uint32_t Up(std::uint32_t v, std::uint32_t a) {
   return (v + a - 1) / a * a;
 }
 
+// Unit entries find their draw layer in the context's draw layers (byte 255
+// is the default layer, a copy of "EFF"); the order comes from the layer
+// (kind 0), is fixed (kind 1) or is the attribute's (kinds 2 and 3); values
+// outside the layer's counts become 0, then both count from the end. A unit
+// on an exclusive layer marks the data and takes it off the frame-skipping
+// layer kinds.
+TEST_F(EffectData, UnitEntriesTakeTheirDrawLayerOrderAndSlotFromTheEnd) {
+  namespace DL = Vek::DrawLayer;
+  context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+  // Shifts: counts of 2^shift; the second is slots, the third orders.
+  const DL::WorldLayerInfo world[] = {
+      {"MAP", 0, 0, {0, 0, 0}, {0, 2, 3}, 5},  // 4 slots, 8 orders, default order 5
+      {"EFF", 0, 0, {0, 0, 0}, {0, 1, 2}, 1},  // 2 slots, 4 orders
+      {"HUD", 0, 0, {1, 0, 0}, {0, 0, 0}, 0},  // exclusive, 1 slot, 1 order
+  };
+  ASSERT_TRUE(context->GetDrawLayers().Initialize(world, 3));
+  const DL::DrawLayerRecord* map = context->GetDrawLayers().GetLayer(0);
+  const DL::DrawLayerRecord* fallback = context->GetDrawLayers().GetLayer(-1);
+  const struct {
+    const char* name;
+    std::uint8_t layerIndex, layerKind;
+    std::int16_t slot, order;
+    const DL::DrawLayerRecord* layer;
+    std::int16_t layerSlot, layerOrder;
+  } cases[] = {
+      {"kind 0 takes the layer's order", 0, 0, 1, 99, map, 4 - 1 - 1, 8 - 5 - 1},
+      {"kind 2 takes its own; a slot past the end is 0", 0, 2, 7, 6, map, 4 - 0 - 1, 8 - 6 - 1},
+      {"kind 1 fixes the order; the default layer", 255, 1, -3, 3, fallback, 2 - 0 - 1, 4 - 0 - 1},
+      {"kind 3 with an order past the end", 1, 3, 1, 4, context->GetDrawLayers().GetLayer(1), 2 - 1 - 1,
+       4 - 0 - 1},
+      {"a layer the world does not have", 50, 2, 3, 2, nullptr, 0, 0},
+  };
+  Tool::EffectDescription d = Tool::SampleEffect();
+  d.layerKind = 2;
+  d.units.resize(1);
+  d.units[0].children.clear();
+  d.attributes.clear();
+  for (const auto& c : cases) {
+    Vek::Data::UnitAttributeRecord a = Tool::AttributeFor(0);
+    a.layerIndex = c.layerIndex;
+    a.layerKind = c.layerKind;
+    a.slot = c.slot;
+    a.order = c.order;
+    d.attributes.push_back(a);
+  }
+  const auto image = Tool::WriteInstanceRecord(d);
+  std::string error;
+  auto data = context->CreateEffectData(image.data(), image.size(), &error);
+  ASSERT_NE(data, nullptr) << error;
+  ASSERT_EQ(data->UnitEntries().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const Vek::Data::UnitEntry& e = data->UnitEntries()[i];
+    EXPECT_EQ(e.layer, cases[i].layer);
+    EXPECT_EQ(e.layerSlot, cases[i].layerSlot);
+    EXPECT_EQ(e.layerOrder, cases[i].layerOrder);
+  }
+  EXPECT_EQ(data->layerFlags, 0u);
+  EXPECT_EQ(data->drawLayerKind, 2);
+
+  d.attributes[1].layerIndex = 2;  // onto the exclusive layer
+  const auto exclusive = Tool::WriteInstanceRecord(d);
+  auto screen = context->CreateEffectData(exclusive.data(), exclusive.size(), &error);
+  ASSERT_NE(screen, nullptr) << error;
+  EXPECT_EQ(screen->layerFlags, Vek::Data::Effect::kLayerExclusive);
+  EXPECT_EQ(screen->drawLayerKind, 0);
+}
+
 TEST_F(EffectData, WrittenRecordLaysOutUnitsByTheFormulas) {
   context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
   Tool::EffectDescription d = Tool::SampleEffect();
@@ -508,6 +576,84 @@ TEST_F(Passes, EffectWideActionsAndCounts) {
   context->DestroyAllEffects();
   EXPECT_EQ(context->GetListLength(0), 1u);
   EXPECT_EQ(context->GetListLength(1) + context->GetListLength(2), 1u);  // the root
+}
+
+// Frame statistics: each phase times itself in its slot while the switch is
+// on, the watched effect's share is kept per slot, and every frame's start
+// tells the listeners and clears the frame's times.
+struct StatisticsSwitch {
+  explicit StatisticsSwitch(bool on) { Vek::FrameStatistics::SetEnabled(on); }
+  ~StatisticsSwitch() { Vek::FrameStatistics::SetEnabled(false); }
+};
+
+void SpinMicroseconds(std::uint64_t microseconds) {
+  const std::uint64_t start = Vek::FrameStatistics::Now();
+  while (Vek::FrameStatistics::Now() - start < microseconds) {
+  }
+}
+
+struct StatisticsListener : Vek::FrameStatistics::IListener {
+  void OnFrameStatisticsReset(bool enabled) override { heard.push_back(enabled); }
+  std::vector<bool> heard;
+};
+
+TEST_F(Passes, FrameStatisticsTimeThePhasesAndTheWatchedEffect) {
+  constexpr std::uint64_t kSpin = 2000;
+  Vek::FrameStatistics& statistics = manager.GetFrameStatistics();
+  StatisticsListener listener;
+  statistics.AddListener(&listener);
+  statistics.AddListener(&listener);  // kept once
+  Probe* watched = Add();
+  Probe* other = Add();
+  watched->onUpdate = [] { SpinMicroseconds(kSpin); };
+  other->onUpdate = [] { SpinMicroseconds(kSpin); };
+  statistics.Watch(static_cast<BaseUpdatableEffect*>(watched));
+  ASSERT_NE(Vek::FrameStatistics::Now(), 0u);
+
+  {
+    // Off: nothing is timed, the listeners still hear of the frame.
+    const StatisticsSwitch off(false);
+    Frame(5000);
+    for (std::int32_t slot = 0; slot < Vek::FrameStatistics::kSlotCount; ++slot) {
+      EXPECT_EQ(statistics.GetDuration(slot), 0u) << slot;
+      EXPECT_EQ(statistics.GetWatchedTime(slot), 0u) << slot;
+    }
+    EXPECT_EQ(listener.heard, (std::vector<bool>{false}));
+  }
+  {
+    const StatisticsSwitch on(true);
+    Frame(5000);
+    EXPECT_EQ(listener.heard, (std::vector<bool>{false, true}));
+    // Both effects spin in the root update; only the watched one's time is
+    // its share, which lies inside the slot's time with the other's spin.
+    const std::uint64_t root = statistics.GetDuration(Vek::FrameStatistics::kRootUpdate);
+    const std::uint64_t share = statistics.GetWatchedTime(Vek::FrameStatistics::kRootUpdate);
+    EXPECT_GE(share, kSpin);
+    EXPECT_LE(share + kSpin, root);
+    std::uint64_t later = 0;
+    for (std::int32_t slot = 1; slot < Vek::FrameStatistics::kSlotCount; ++slot) {
+      later += statistics.GetDuration(slot);
+      // The phases ran in slot order, the draw-data build between draw
+      // construction and settle.
+      EXPECT_GE(statistics.GetStart(slot), statistics.GetStart(slot - 1)) << slot;
+      EXPECT_NE(statistics.GetStart(slot), 0u) << slot;
+    }
+    EXPECT_EQ(statistics.GetSum(), later);  // the root update is not summed
+    EXPECT_EQ(statistics.GetCurrentSlot(), Vek::FrameStatistics::kNoSlot);
+
+    // A frame without updates: the frame's start cleared the share.
+    watched->onUpdate = nullptr;
+    other->onUpdate = nullptr;
+    Frame(5000);
+    EXPECT_LT(statistics.GetWatchedTime(Vek::FrameStatistics::kRootUpdate), kSpin);
+    EXPECT_EQ(statistics.GetWatched(), static_cast<const void*>(static_cast<BaseUpdatableEffect*>(watched)));
+    statistics.Reset();
+    EXPECT_EQ(statistics.GetWatched(), nullptr);
+    EXPECT_EQ(statistics.GetDuration(Vek::FrameStatistics::kSettle), 0u);
+  }
+  statistics.RemoveListener(&listener);
+  Frame(5000);
+  EXPECT_EQ(listener.heard.size(), 3u);
 }
 
 // Work cycles over 1, 4 and 16 threads hand every effect to exactly one

@@ -58,6 +58,57 @@ TEST_F(Leaves, WithoutDescriptionTheThreeDefaultControls) {
   EXPECT_EQ(b, -1.0f);
 }
 
+// The control list by class path, the id headers, and the placement of a
+// usable leaf only (a leaf instance's only over data with units).
+TEST_F(Leaves, ControlPathsHeadersAndPlacementIfUsable) {
+  ASSERT_NE(definition, nullptr);
+  auto leaf = Data::Leaf::Create(*context, *definition, nullptr, nullptr);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->GetControlTotal(), 3);
+  for (std::int32_t i = 0; i < leaf->GetControlTotal(); ++i) {
+    ASSERT_NE(leaf->GetControlPath(i), nullptr);
+    EXPECT_STREQ(leaf->GetControlPath(i), leaf->GetControl(i)->classPath);
+  }
+  EXPECT_EQ(leaf->GetControlPath(-1), nullptr);
+  EXPECT_EQ(leaf->GetControlPath(3), nullptr);
+  // An instance with the same three controls and an actor id.
+  Data::LeafDescription description;
+  std::vector<Data::LeafParameter> parameters;
+  leaf->GetParameters(parameters);
+  for (const Data::LeafParameter& p : parameters)
+    description.controls.push_back({p.module->classPath, p.id, p.value});
+  description.actorIds = {{'A', '1'}};
+  auto instance = Data::Leafins::Create(*leaf, description, nullptr);
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(leaf->GetActorIdHeader(), nullptr);
+  ASSERT_NE(instance->GetActorIdHeader(), nullptr);
+  EXPECT_EQ(instance->GetActorIdHeader(), instance->GetActorIds());
+  EXPECT_EQ(instance->GetTargetIdHeader(), nullptr);
+
+  float box[2][4] = {};
+  float a = 5.0f, b = 5.0f;
+  EXPECT_TRUE(leaf->PlacementIfUsable(box, a, b));
+  EXPECT_FLOAT_EQ(box[1][2], 3.0f);
+  box[1][2] = 42.0f;
+  a = b = 5.0f;
+  leaf->SetUsable(false);
+  EXPECT_FALSE(leaf->PlacementIfUsable(box, a, b));
+  EXPECT_FLOAT_EQ(box[1][2], 42.0f);  // nothing written
+  EXPECT_EQ(a, 5.0f);
+  leaf->SetUsable(true);
+
+  EXPECT_TRUE(instance->PlacementIfUsable(box, a, b));
+  // Over fallback data (no units) an instance has no placement.
+  auto fallback = context->CreateFallbackEffectData(image.data(), image.size());
+  ASSERT_NE(fallback, nullptr);
+  auto plain = Data::Leaf::Create(*context, *fallback, nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  auto overFallback = Data::Leafins::Create(*plain, description, nullptr);
+  ASSERT_NE(overFallback, nullptr);
+  EXPECT_TRUE(plain->PlacementIfUsable(box, a, b));
+  EXPECT_FALSE(overFallback->PlacementIfUsable(box, a, b));
+}
+
 TEST_F(Leaves, EqualParametersShareOneLeafUnitUntilTheLastRelease) {
   ASSERT_NE(definition, nullptr);
   Controls::MatrixParts moved{};

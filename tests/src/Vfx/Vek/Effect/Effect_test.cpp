@@ -877,6 +877,228 @@ TEST_F(Passes, LeavesMakeEffectsThroughTheContextsFactory) {
   context->SetActorFinder(nullptr);
 }
 
+// The kinds' creation functions: the kind each names, the parent given or
+// the context's root, nothing for an unusable leaf.
+TEST_F(Passes, CreationFunctionsByKindAndParent) {
+  auto data = Data(Tool::SampleEffect());
+  std::string error;
+  auto leaf = Vek::Data::Leaf::Create(*context, *data, nullptr, &error);
+  ASSERT_NE(leaf, nullptr) << error;
+  Effect* parent = Make(*data);
+  ASSERT_NE(parent, nullptr);
+  using Make = Effect* (*)(Vek::BaseUpdatableEffect*, Vek::Control::ControlNode*, const Vek::Data::BaseLeaf&,
+                           YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver*);
+  using MakeForLeaf = Effect* (*)(Vek::Control::ControlNode*, const Vek::Data::BaseLeaf&,
+                                  YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver*);
+  const struct {
+    const char* name;
+    Make make;
+    MakeForLeaf makeForLeaf;
+    Effect::Kind kind;
+  } cases[] = {
+      {"full", Vek::CreateEffect, Vek::CreateEffectForLeaf, Effect::Kind::Full},
+      {"unconformable", Vek::CreateUnconformableEffect, Vek::CreateUnconformableEffectForLeaf,
+       Effect::Kind::Unconformable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Effect* under = c.make(parent, nullptr, *leaf, nullptr);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->GetKind(), c.kind);
+    EXPECT_EQ(under->GetParent(), parent);
+    Effect* top = c.makeForLeaf(nullptr, *leaf, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetKind(), c.kind);
+    EXPECT_EQ(top->GetParent(), context->GetRootEffect());
+    leaf->SetUsable(false);
+    EXPECT_EQ(c.makeForLeaf(nullptr, *leaf, nullptr), nullptr);
+    leaf->SetUsable(true);
+  }
+  context->DestroyAllEffects();
+}
+
+// Tree lookups: index references resolve through the effect data to a
+// control definition and are searched like one (out-of-range parts name
+// nothing); units are found by their entry, ancestry is strict.
+TEST_F(Passes, TreeLookupsByIndexEntryAndAncestry) {
+  Effect* e = Make(*Data(Tool::SampleEffect()));
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  Vek::Unit::UnitNode* root = e->Root();
+  ASSERT_NE(root, nullptr);
+  ASSERT_FALSE(root->Children().empty());
+  Vek::Unit::UnitNode* looping = root->Children()[0];
+  ASSERT_EQ(looping->ControlCount(), 1u);
+  const struct {
+    const char* name;
+    std::int32_t index;
+    const Vek::Data::ControlDefinition* definition;  // null: nothing found
+  } cases[] = {
+      {"root unit, first control", 0x00000000, &root->ControlAt(0)->Definition()},
+      {"root unit, second control", 0x00000001, &root->ControlAt(1)->Definition()},
+      {"second unit, its only control", 0x00010000, &looping->ControlAt(0)->Definition()},
+      {"a control the unit does not list", 0x00010001, nullptr},
+      {"a unit the data does not have", 0x00070000, nullptr},
+      {"a negative reference", -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vek::Control::ControlNode* found = e->FindControlByIndex(c.index);
+    if (c.definition == nullptr) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(&found->Definition(), c.definition);
+    }
+  }
+  EXPECT_EQ(root->IndexOfControl(root->ControlAt(1)), 1);
+  EXPECT_EQ(root->IndexOfControl(looping->ControlAt(0)), -1);  // another unit's
+  EXPECT_EQ(root->IndexOfControl(nullptr), -1);
+  EXPECT_EQ(looping->FindControlAmongOwn(&root->ControlAt(0)->Definition()), nullptr);
+  EXPECT_EQ(root->FindControlAmongOwn(&root->ControlAt(0)->Definition()), root->ControlAt(0));
+
+  EXPECT_EQ(root->FindUnitByDefinition(&looping->Entry(), true), looping);
+  EXPECT_EQ(root->FindUnitByDefinition(&looping->Entry(), false), nullptr);
+  EXPECT_EQ(root->FindUnitByDefinition(&root->Entry(), false), root);
+  EXPECT_TRUE(root->IsAncestorOf(looping));
+  EXPECT_FALSE(looping->IsAncestorOf(root));
+  EXPECT_FALSE(root->IsAncestorOf(root));
+  EXPECT_FALSE(root->IsAncestorOf(nullptr));
+  EXPECT_TRUE(root->HasChildren());
+  EXPECT_EQ(root->ChildCount(), static_cast<std::uint32_t>(root->Children().size()));
+  EXPECT_FALSE(looping->HasChildren());
+
+  // Units built by record unit; the listed ancestor is the nearest one in
+  // the list, else the root.
+  Vek::Unit::BuildError error = Vek::Unit::BuildError::OutOfMemory;
+  EXPECT_EQ(Vek::Unit::UnitNode::BuildUnitFor(*e, root, 9, 0, &error), nullptr);
+  EXPECT_EQ(error, Vek::Unit::BuildError::None);
+  const std::uint32_t before = root->ChildCount();
+  Vek::Unit::UnitNode* built = Vek::Unit::UnitNode::BuildUnitFor(*e, looping, 2, 0, &error);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->RecordUnit(), 2u);
+  EXPECT_EQ(built->GetParent(), looping);
+  EXPECT_TRUE(root->IsAncestorOf(built));
+  ASSERT_TRUE(e->IsUnitInList(Vek::UnitList::Active, looping));
+  EXPECT_EQ(e->FindListedAncestor(Vek::UnitList::Active, built), looping);
+  EXPECT_EQ(e->FindListedAncestor(Vek::UnitList::Active, looping), root);  // the root is in no list
+  EXPECT_EQ(e->FindListedAncestor(Vek::UnitList::Active, root), nullptr);
+  Vek::Unit::UnitNode::DestroyUnit(built);
+  EXPECT_FALSE(looping->HasChildren());
+  EXPECT_EQ(root->ChildCount(), before);
+}
+
+// The visibility operations: set changes both masks and commits, a request
+// commits at once only for the life and end bits; the debug pages' life
+// value; BeyondLife cleared unless kept; auto replay in either copy.
+TEST_F(Passes, VisibilityBitsBeyondLifeAndAutoReplay) {
+  Effect* e = Make(*Data(Tool::SampleEffect()));
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  ASSERT_EQ(e->CommittedVisibility(), 0u);
+  EXPECT_EQ(e->LifeVisibilityValue(), 1u);
+  e->SetVisibilityBits(true, Vek::VisibilityMask::kLife);
+  EXPECT_EQ(e->CommittedVisibility(), Vek::VisibilityMask::kLife);
+  EXPECT_EQ(e->LifeVisibilityValue(), 0u);
+  e->SetVisibilityBits(false, Vek::VisibilityMask::kLife);
+  EXPECT_EQ(e->CommittedVisibility(), 0u);
+  // A hide request waits for the frame's commit...
+  e->RequestVisibilityBits(true, Vek::VisibilityMask::kHidden);
+  EXPECT_EQ(e->CommittedVisibility(), 0u);
+  EXPECT_EQ(e->requestedVisibleMask, Vek::VisibilityMask::kHidden);
+  // ...a life request commits at once, with what was requested before.
+  e->RequestVisibilityBits(true, Vek::VisibilityMask::kLife);
+  EXPECT_EQ(e->CommittedVisibility(), Vek::VisibilityMask::kHidden | Vek::VisibilityMask::kLife);
+  e->RequestVisibilityBits(false, Vek::VisibilityMask::kHidden | Vek::VisibilityMask::kEnd);
+  EXPECT_EQ(e->CommittedVisibility(), Vek::VisibilityMask::kLife);
+
+  e->SetFrameState(e->FrameState() | Vek::EffectState::kBeyondLife);
+  e->ClearBeyondLife(true);
+  EXPECT_NE(e->FrameState() & Vek::EffectState::kBeyondLife, 0u);
+  e->ClearBeyondLife(false);
+  EXPECT_EQ(e->FrameState() & Vek::EffectState::kBeyondLife, 0u);
+
+  EXPECT_FALSE(e->IsAutoReplay());
+  e->SetAutoReplay(true);
+  EXPECT_TRUE(e->IsAutoReplay());
+  e->SetAutoReplay(false);
+  EXPECT_FALSE(e->IsAutoReplay());
+  EXPECT_FALSE(Effect::IsGroup());
+  EXPECT_TRUE(Vek::GroupEffect::IsGroup());
+}
+
+// Group effects through the factory: one member per usable leaf, made by
+// the context's factory with the resolver (slots filled through the
+// finder); the context lists and counts the group, deletes it once killed at
+// the settle pass, and never deletes a group another owner made.
+TEST_F(Passes, GroupsOfLeavesAreMadeThroughTheFactoryAndOwnedByTheContext) {
+  auto data = Data(Tool::SampleEffect());
+  Vek::Data::LeafDescription description;
+  description.actorIds = {{'A', '1'}};
+  std::string error;
+  auto first = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  auto second = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  auto unusable = Vek::Data::Leaf::Create(*context, *data, &description, &error);
+  ASSERT_NE(unusable, nullptr) << error;
+  unusable->SetUsable(false);
+  auto counting = std::make_unique<CountingFactory>();
+  CountingFactory* factory = counting.get();
+  context->SetEffectFactory(std::move(counting));
+  EXPECT_EQ(context->CreateGroupEffect(nullptr, 0, nullptr), nullptr);
+  EXPECT_TRUE(factory->types.empty());
+  // A factory that makes no groups makes none.
+  const Vek::Data::BaseLeaf* leaves[] = {first.get(), unusable.get(), second.get()};
+  EXPECT_EQ(Vek::GroupEffect::CreateForLeaves(leaves, 3, nullptr), nullptr);
+  context->SetEffectFactory(nullptr);
+  Effect::Install(*context);  // the effect kinds' own factory again
+
+  Vek::BaseActor actor;
+  OwnerResolver resolver;
+  context->SetActorFinder([&](std::uint32_t owner) -> YORB::Ulka::Engine::Vfx::IVfxObject::IActor* {
+    return owner == 7 ? &actor : nullptr;
+  });
+  const std::uint32_t before = context->GetLiveEffectCount();
+  Vek::GroupEffect* group = Vek::GroupEffect::CreateForLeaves(leaves, 3, &resolver);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetMemberCount(), 2u);  // the unusable leaf is skipped
+  for (std::size_t i = 0; i < group->GetMemberCount(); ++i) {
+    EXPECT_EQ(group->GetMember(i)->GetPrimaryActor(), &actor);
+    EXPECT_EQ(group->GetMember(i)->memoryCategory, 97);
+    EXPECT_EQ(group->GetMember(i)->groupMemberships, 1u);
+  }
+  EXPECT_EQ(context->GetGroupEffectCount(), 1u);
+  EXPECT_TRUE(context->OwnsGroupEffect(group));
+  // Members count through their group only.
+  EXPECT_EQ(context->GetLiveEffectCount(), before + 1);
+
+  // A group made by another owner is listed, counted and left to it.
+  auto held = Vek::GroupEffect::Create(*context, {data});
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(context->GetGroupEffectCount(), 2u);
+  EXPECT_FALSE(context->OwnsGroupEffect(held.get()));
+  held->Kill();
+  group->Play();
+  Frame(5000);
+  EXPECT_EQ(context->GetGroupEffectCount(), 2u);
+  group->Kill();
+  Frame(5000);
+  EXPECT_EQ(context->GetGroupEffectCount(), 1u);
+  EXPECT_EQ(context->GetGroupEffect(0), held.get());
+  EXPECT_EQ(actor.GetListenerCount(), 0u);  // the members went with their group
+  held.reset();
+  EXPECT_EQ(context->GetGroupEffectCount(), 0u);
+  EXPECT_EQ(context->GetLiveEffectCount(), before);
+
+  // DestroyAllEffects takes the context's own groups too.
+  ASSERT_NE(Vek::GroupEffect::CreateForLeaves(leaves, 3, nullptr), nullptr);
+  EXPECT_EQ(context->GetGroupEffectCount(), 1u);
+  context->DestroyAllEffects();
+  EXPECT_EQ(context->GetGroupEffectCount(), 0u);
+  context->SetActorFinder(nullptr);
+}
+
 // Leaf parameter merging: an instance's entry whose module merges and whose
 // id its parent leaf lists takes the merged record (the parent's merged up
 // its own chain); other entries keep their own values, and without storage
@@ -1720,8 +1942,11 @@ struct Drawables : Vek::IUnitDrawableFactory {
   struct Drawable : YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject {
     explicit Drawable(const Vek::Unit::UnitNode& u) : unit(&u) {}
     bool UsesOwnCamera() const override { return false; }
+    void SetLit(bool on) override { lit.push_back(on); }
+    void SetFrustumCulled(bool on) override { culled.push_back(on); }
     const Vek::Unit::UnitNode* unit;
     bool registered = false;
+    std::vector<bool> lit, culled;
   };
   YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject* CreateDrawable(Vek::Unit::UnitNode& unit) override {
     made.push_back(std::make_unique<Drawable>(unit));
@@ -1739,6 +1964,34 @@ struct Drawables : Vek::IUnitDrawableFactory {
   std::vector<std::unique_ptr<Drawable>> made;
   int released = 0;
 };
+
+// Drawable parameters: handed on while the drawables are registered; a unit
+// that was lit gets its light again when they are registered once more.
+TEST_F(Passes, DrawableParametersReachRegisteredDrawables) {
+  Drawables factory;
+  context->SetUnitDrawableFactory(&factory);
+  std::vector<Tool::UnitDescription> units(1, Unit(100000));
+  units[0].flags = 3;
+  auto data = Data(Tree(units, {{0, 1}}));
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(factory.made.size(), 1u);
+  Drawables::Drawable& drawable = *factory.made[0];
+  auto* unit = e->Root()->Children()[0];
+  EXPECT_EQ(unit->flags & Vek::Unit::UnitFlags::kDrawableParameters, 0u);
+  unit->PushDrawableParameterA(true);
+  unit->PushDrawableParameterB(false);
+  EXPECT_EQ(drawable.lit, (std::vector<bool>{true}));
+  EXPECT_EQ(drawable.culled, (std::vector<bool>{false}));
+  EXPECT_NE(unit->flags & Vek::Unit::UnitFlags::kDrawableParameters, 0u);
+  e->UnregisterDrawables();
+  unit->PushDrawableParameterA(false);  // out of the draw manager: kept for later
+  EXPECT_EQ(drawable.lit.size(), 1u);
+  e->RegisterDrawables();
+  EXPECT_EQ(drawable.lit, (std::vector<bool>{true, true}));
+  context->DestroyAllEffects();
+  context->SetUnitDrawableFactory(nullptr);
+}
 
 // Drawing units get drawables that enter the draw manager with them; the
 // list of them follows the draw order only while they are out of it.
