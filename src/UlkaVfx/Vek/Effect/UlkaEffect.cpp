@@ -218,8 +218,10 @@ void UlkaSingleEffect::OnEffectReleased(VV::BaseUpdatableEffect*) {
 }
 
 UlkaEffect* UlkaEffect::Create(const VV::Data::BaseLeaf& leaf, VV::BaseUpdatableEffect* parent,
-                               Vfx::IVfxObject::IEffectResolver* resolver, std::string* error) {
-  VV::Effect* effect = VV::Effect::CreateForLeaf(leaf, parent, VV::Effect::Kind::Full, error);
+                               Vfx::IVfxObject::IEffectResolver* resolver, std::string* error,
+                               VV::Control::ControlNode* creator) {
+  VV::Effect* effect =
+      VV::Effect::CreateResolved(leaf, parent, VV::Effect::Kind::Full, resolver, creator, error);
   if (effect == nullptr) return nullptr;
   effect->memoryCategory = CategoryOf(resolver);
   return new UlkaEffect(effect);
@@ -244,14 +246,18 @@ UlkaUnconformableEffect* UlkaUnconformableEffect::Wrap(VV::Effect* effect) {
 Common::ISceneObject::IEffect* WrapResourceEffect(VV::Effect* effect,
                                                   Vfx::IVfxObject::IEffectResolver* resolver) {
   if (effect == nullptr) return nullptr;
+  // Made through the engine's factory: it has its face already.
+  if (Common::ISceneObject::IEffect* engine = ToEngineEffect(effect)) return engine;
   if (effect->GetKind() == VV::Effect::Kind::Unconformable) return UlkaUnconformableEffect::Wrap(effect);
   return UlkaEffect::Wrap(effect, resolver);
 }
 
 UlkaUnconformableEffect* UlkaUnconformableEffect::Create(const VV::Data::BaseLeaf& leaf,
-                                                         VV::BaseUpdatableEffect* parent,
-                                                         std::string* error) {
-  VV::Effect* effect = VV::Effect::CreateForLeaf(leaf, parent, VV::Effect::Kind::Unconformable, error);
+                                                         VV::BaseUpdatableEffect* parent, std::string* error,
+                                                         Vfx::IVfxObject::IEffectResolver* resolver,
+                                                         VV::Control::ControlNode* creator) {
+  VV::Effect* effect =
+      VV::Effect::CreateResolved(leaf, parent, VV::Effect::Kind::Unconformable, resolver, creator, error);
   return effect != nullptr ? new UlkaUnconformableEffect(effect) : nullptr;
 }
 

@@ -130,9 +130,12 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
 class UlkaEffect final : public UlkaSingleEffect {
  public:
   // Null, with the reason in `error`, when the effect cannot be built. The
-  // parent null: the root effect of the leaf's context.
+  // parent null: the root effect of the leaf's context. The resolver (may be
+  // null) names the memory category and the actors of the leaf's slots;
+  // `creator` is the control node that asks (null: none).
   static UlkaEffect* Create(const Vfx::Vek::Data::BaseLeaf& leaf, Vfx::Vek::BaseUpdatableEffect* parent,
-                            Vfx::IVfxObject::IEffectResolver* resolver, std::string* error = nullptr);
+                            Vfx::IVfxObject::IEffectResolver* resolver, std::string* error = nullptr,
+                            Vfx::Vek::Control::ControlNode* creator = nullptr);
   // The same from effect data alone (no leaf parameters).
   static UlkaEffect* CreateFromData(Vfx::Vek::Context& context, Vfx::Vek::Data::Effect& data,
                                     Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr);
@@ -149,8 +152,12 @@ class UlkaEffect final : public UlkaSingleEffect {
 // has no screen position.
 class UlkaUnconformableEffect final : public UlkaSingleEffect {
  public:
+  // The memory category stays the default one; the resolver only names the
+  // actors of the leaf's slots.
   static UlkaUnconformableEffect* Create(const Vfx::Vek::Data::BaseLeaf& leaf,
-                                         Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr);
+                                         Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr,
+                                         Vfx::IVfxObject::IEffectResolver* resolver = nullptr,
+                                         Vfx::Vek::Control::ControlNode* creator = nullptr);
   static UlkaUnconformableEffect* CreateFromData(Vfx::Vek::Context& context, Vfx::Vek::Data::Effect& data,
                                                  Vfx::Vek::BaseUpdatableEffect* parent,
                                                  std::string* error = nullptr);

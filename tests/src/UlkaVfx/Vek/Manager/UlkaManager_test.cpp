@@ -25,8 +25,12 @@
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
+#include "src/Vfx/IVfxObject/IHandleAdapter.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
@@ -291,6 +295,39 @@ struct ThreadedRunning : Running {
 
 TEST_F(ThreadedRunning, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
   PlaysLoopsEndsAndIsReleased(*this);
+}
+
+// The context's own factory is the engine's: an effect a leaf is asked for
+// (as a control module asks for a child effect) has its engine face, plays
+// with its listeners told, and its wrapper goes with it when the context
+// destroys it (the sanitizers see no leak or stale wrapper).
+TEST_F(Running, EffectsTheLeavesMakeHaveTheirEngineFace) {
+  ASSERT_NE(dynamic_cast<UV::Factory::EffectFactory*>(context->GetEffectFactory()), nullptr);
+  VV::BaseUpdatableEffect* made = leaf->CreateEffect(nullptr, nullptr);
+  ASSERT_NE(made, nullptr);
+  ISO::IEffect* face = UV::ToEngineEffect(made);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->GetEffectType(), ISO::kSingleEffect);
+  EXPECT_EQ(UV::FromEngineEffect(face), made);
+  // Asking the face again (a resource node wrapping what it made) gives the
+  // same wrapper, not a second one.
+  EXPECT_EQ(UV::WrapResourceEffect(static_cast<VV::Effect*>(made), nullptr), face);
+  Log log;
+  EngineRecorder engineSide(log, "engine");
+  face->AddListener(&engineSide);
+  face->Play();
+  Frame();
+  EXPECT_EQ(log.Main(), std::vector<std::string>{"engine started"});
+  context->DestroyAllEffects();
+  EXPECT_EQ(log.Main(), (std::vector<std::string>{"engine started", "engine released"}));
+  EXPECT_EQ(EffectCount(), 0u);
+
+  // Types the core never asks for make nothing.
+  UV::Factory::EffectFactory& factory =
+      *static_cast<UV::Factory::EffectFactory*>(context->GetEffectFactory());
+  EXPECT_EQ(factory.Create(ISO::kGroupEffect, *leaf, nullptr, nullptr), nullptr);
+  EXPECT_EQ(factory.Create(7, *leaf, nullptr, nullptr), nullptr);
+  EXPECT_EQ(EffectCount(), 0u);
 }
 
 TEST_F(Running, AListenerThatDestroysTheEffectStopsTheDelivery) {
@@ -700,6 +737,83 @@ TEST(UlkaWorld, FrameRateInTicks) {
   UV::UlkaWorld defaults(&fresh);
   std::int32_t out = 0;
   EXPECT_EQ(*defaults.GetFrameRate(&out), 8991008);
+}
+
+// After the world: the effects manager knows the adapter world (frame rate
+// and handle adapter through the effects engine's faces), the context's
+// shared drawing resources are the engine's, and the dummy model and
+// texture resources stand in for what no resource answers until the world
+// is released.
+TEST(UlkaManager, TheWorldItsResourcesAndTheDummies) {
+  namespace ExR = Engine::Vfx::Vek::ExResource;
+  ConfiguredWorld world;
+  {
+    UV::UlkaManager manager;
+    EXPECT_EQ(manager.GetVekManager().GetWorld(), nullptr);
+    EXPECT_EQ(ExR::ExModelResource::GetDummyExModelResource_Static(), nullptr);
+    manager.InitializeAfterWorld(&world);
+    Engine::Vfx::IVfxObject::IWorld* bound = manager.GetVekManager().GetWorld();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound, manager.GetWorld());
+    std::int32_t rate = 0;
+    EXPECT_EQ(*bound->GetFrameRate(&rate), 8991008);
+    EXPECT_EQ(bound->GetHandleAdapter(), manager.GetWorld()->GetHandleAdapter());
+
+    UV::UlkaContext* context = manager.GetContext();
+    ASSERT_NE(context, nullptr);
+    auto* resources = dynamic_cast<UV::Resource::UlkaResourceManager*>(&context->GetResourceManager());
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(&resources->GetContext(), context);
+    EXPECT_EQ(UV::Resource::FindShaderManager(*context), &resources->GetShaderManager());
+    EXPECT_EQ(resources->GetShaderManager().GetLayout(2).stride, 28u);
+
+    ExR::ExModelResource* model = ExR::ExModelResource::GetDummyExModelResource_Static();
+    ExR::ExTextureResource* texture = ExR::ExTextureResource::GetDummyExTextureResource_Static();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(texture, nullptr);
+    for (const ExR::ExBaseResource* dummy :
+         {static_cast<const ExR::ExBaseResource*>(model), static_cast<const ExR::ExBaseResource*>(texture)}) {
+      EXPECT_TRUE(dummy->IsFallback());
+      EXPECT_EQ(&dummy->GetManager(), manager.GetExResourceManager());
+    }
+    EXPECT_TRUE(model->IsPlaceholder());
+    EXPECT_TRUE(texture->IsPlaceholder());
+    // Stand-ins are never listed or built.
+    EXPECT_EQ(manager.GetExResourceManager()->CountOfKind(ExR::Kind::Model), 0u);
+    EXPECT_EQ(manager.GetExResourceManager()->CountOfKind(ExR::Kind::Texture), 0u);
+    // Made once.
+    EXPECT_EQ(ExR::ExModelResource::CreateDummyExModelResource_Static(*manager.GetExResourceManager()),
+              model);
+
+    manager.Finalize();
+    EXPECT_EQ(ExR::ExModelResource::GetDummyExModelResource_Static(), nullptr);
+    EXPECT_EQ(ExR::ExTextureResource::GetDummyExTextureResource_Static(), nullptr);
+  }
+  // An engine that goes without Finalize takes its dummies with it, and
+  // leaves another engine's alone.
+  UV::UlkaManager keeper;
+  keeper.InitializeAfterWorld(&world);
+  {
+    UV::UlkaManager other;
+    other.InitializeAfterWorld(&world);
+    EXPECT_EQ(&ExR::ExModelResource::GetDummyExModelResource_Static()->GetManager(),
+              keeper.GetExResourceManager());
+  }
+  EXPECT_NE(ExR::ExModelResource::GetDummyExModelResource_Static(), nullptr);
+}
+
+// A plain context keeps the plain resource manager its base made; a
+// replacement destroys the one before, and none keeps the current one.
+TEST(UlkaManager, APlainContextsResourceManagerIsReplacedOnlyByAnother) {
+  VV::Manager manager;
+  VV::Context* context = manager.CreateDefaultContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(&context->GetResourceManager().GetContext(), context);
+  EXPECT_EQ(UV::Resource::FindShaderManager(*context), nullptr);
+  context->SetResourceManager(nullptr);
+  EXPECT_EQ(UV::Resource::FindShaderManager(*context), nullptr);
+  context->SetResourceManager(std::make_unique<UV::Resource::UlkaResourceManager>(*context));
+  EXPECT_NE(UV::Resource::FindShaderManager(*context), nullptr);
 }
 
 TEST(UlkaManager, ServicesTheFrameworkAsks) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/Cut/Scheduler/CutLeaf.h"
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ResourceText.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
 
@@ -342,6 +343,35 @@ TEST_F(Resources, DamagedFilesRefused) {
   EXPECT_TRUE(newer->IsPlaceholder());
   EXPECT_EQ(newer->GetResult(), ExR::ExModelResource::kRefused);
   EXPECT_EQ(newer->GetExResource()->GetImageError(), ExR::ImageError::NewerFormat);
+}
+
+// An effect naming a model and a texture finds the ones that are loaded
+// and the shared dummies for the ones that are not (none before they are
+// made); the dummies are never linked to what asks for them.
+TEST_F(Resources, ModelsAndTexturesNoResourceAnswersForAreTheDummies) {
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  auto* model =
+      Make<UR::ModelResourceSgnode>(W::WriteModelFile({"mdl", W::WriteModelSection(section, false), 1, 0}));
+  auto* effect =
+      Make<UR::EffectResourceSgnode>(W::WriteEffectFile({"fx0",
+                                                         W::WriteInstanceRecord(W::SampleEffect()),
+                                                         {{"mdl", "vmdl"}, {"gone", "vmdl"}, {"tex", "vtex"}},
+                                                         0}));
+  auto* r = As<ExR::ExEffectResource>(effect);
+  const auto id = [](const char* text) { return ExR::ResourceId::FromText(text); };
+  EXPECT_EQ(r->FindModelOrDummy(id("gone")), nullptr);  // no dummy yet
+  ExR::ExModelResource* dummyModel = ExR::ExModelResource::CreateDummyExModelResource_Static(*exManager);
+  ExR::ExTextureResource* dummyTexture =
+      ExR::ExTextureResource::CreateDummyExTextureResource_Static(*exManager);
+  EXPECT_EQ(r->FindModelOrDummy(id("mdl")), model->GetExResource());
+  EXPECT_EQ(r->FindModelOrDummy(id("gone")), dummyModel);
+  EXPECT_EQ(r->FindTextureOrDummy(id("tex")), dummyTexture);
+  EXPECT_TRUE(dummyModel->Referrers().empty());
+  EXPECT_TRUE(dummyTexture->Referrers().empty());
+  ExR::ExModelResource::ReleaseDummyExModelResource_Static();
+  ExR::ExTextureResource::ReleaseDummyExTextureResource_Static();
+  EXPECT_EQ(r->FindTextureOrDummy(id("tex")), nullptr);
 }
 
 // A build that makes no effect data leaves the queue with its code and is
