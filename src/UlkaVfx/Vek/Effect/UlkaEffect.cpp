@@ -445,6 +445,23 @@ void UlkaGroupEffect::OnEffectEnded(VV::BaseUpdatableEffect*) {
 
 // ---- conversions ----
 
+UlkaUnconformableEffect* CreateUlkaUnconformableEffect(VV::BaseUpdatableEffect* parent,
+                                                       VV::Control::ControlNode* creator,
+                                                       const VV::Data::BaseLeaf& leaf,
+                                                       Vfx::IVfxObject::IEffectResolver* resolver) {
+  return UlkaUnconformableEffect::Create(leaf, parent, nullptr, resolver, creator);
+}
+
+UlkaEffect* CreateUlkaEffect(VV::BaseUpdatableEffect* parent, VV::Control::ControlNode* creator,
+                             const VV::Data::BaseLeaf& leaf, Vfx::IVfxObject::IEffectResolver* resolver) {
+  return UlkaEffect::Create(leaf, parent, resolver, nullptr, creator);
+}
+
+UlkaGroupEffect* CreateUlkaGroupEffect(const VV::Data::BaseLeaf* const* leaves, std::size_t count,
+                                       Vfx::IVfxObject::IEffectResolver* resolver) {
+  return UlkaGroupEffect::Create(leaves, count, resolver);
+}
+
 Common::ISceneObject::IEffect* ToEngineEffect(const VV::BaseUpdatableEffect* effect) {
   return effect != nullptr ? Wrappers().Find(effect) : nullptr;
 }

@@ -277,14 +277,29 @@ class UlkaGroupEffect final : public Common::ISceneObject::IEffect, private Vfx:
   Draw::EffectDrawSurroundings surroundings_;
 };
 
-// The engine face of an effects-engine effect that a wrapper made (null for
-// null or an effect no wrapper made) and the reverse (null for null or a
-// group, which has no single effect behind it).
+// The three wrappers as the effect factory makes them: under `parent` (null:
+// the root effect of the leaf's context), for the control node `creator`
+// (may be null), placed through `resolver` (may be null). Null when the
+// effect cannot be built.
+UlkaUnconformableEffect* CreateUlkaUnconformableEffect(Vfx::Vek::BaseUpdatableEffect* parent,
+                                                       Vfx::Vek::Control::ControlNode* creator,
+                                                       const Vfx::Vek::Data::BaseLeaf& leaf,
+                                                       Vfx::IVfxObject::IEffectResolver* resolver);
+UlkaEffect* CreateUlkaEffect(Vfx::Vek::BaseUpdatableEffect* parent, Vfx::Vek::Control::ControlNode* creator,
+                             const Vfx::Vek::Data::BaseLeaf& leaf,
+                             Vfx::IVfxObject::IEffectResolver* resolver);
+// A group of one member per usable leaf; null for no leaves.
+UlkaGroupEffect* CreateUlkaGroupEffect(const Vfx::Vek::Data::BaseLeaf* const* leaves, std::size_t count,
+                                       Vfx::IVfxObject::IEffectResolver* resolver);
+
 // The engine face of an effect an effect resource made: the wrapper of its
 // kind (the effect resource reference's `EffectWrapper`). Null for null.
 Common::ISceneObject::IEffect* WrapResourceEffect(Vfx::Vek::Effect* effect,
                                                   Vfx::IVfxObject::IEffectResolver* resolver);
 
+// The engine face of an effects-engine effect that a wrapper made (null for
+// null or an effect no wrapper made) and the reverse (null for null or a
+// group, which has no single effect behind it).
 Common::ISceneObject::IEffect* ToEngineEffect(const Vfx::Vek::BaseUpdatableEffect* effect);
 Vfx::Vek::Effect* FromEngineEffect(const Common::ISceneObject::IEffect* effect);
 

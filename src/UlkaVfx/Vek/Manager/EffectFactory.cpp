@@ -9,12 +9,11 @@ Vfx::Vek::BaseUpdatableEffect* EffectFactory::Create(std::int32_t type, const Vf
                                                      Vfx::Vek::Control::ControlNode* creator) {
   switch (type) {
     case Common::ISceneObject::kUnconformableEffect: {
-      UlkaUnconformableEffect* effect =
-          UlkaUnconformableEffect::Create(leaf, nullptr, nullptr, resolver, creator);
+      UlkaUnconformableEffect* effect = CreateUlkaUnconformableEffect(nullptr, creator, leaf, resolver);
       return effect != nullptr ? effect->GetVekEffect() : nullptr;
     }
     case Common::ISceneObject::kSingleEffect: {
-      UlkaEffect* effect = UlkaEffect::Create(leaf, nullptr, resolver, nullptr, creator);
+      UlkaEffect* effect = CreateUlkaEffect(nullptr, creator, leaf, resolver);
       return effect != nullptr ? effect->GetVekEffect() : nullptr;
     }
     default:
@@ -35,7 +34,7 @@ Common::ISceneObject::IEffect* EffectFactory::CreateGroup(std::int32_t type,
                                                           Vfx::IVfxObject::IEffectResolver* resolver,
                                                           std::intptr_t) {
   if (type != Common::ISceneObject::kGroupEffect) return nullptr;
-  return UlkaGroupEffect::Create(leaves, count, resolver);
+  return CreateUlkaGroupEffect(leaves, count, resolver);
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::Factory

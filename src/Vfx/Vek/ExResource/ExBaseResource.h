@@ -64,6 +64,8 @@ class ExBaseResource {
   std::uint16_t GetFlags() const { return flags_; }
   bool IsBuilt() const { return (flags_ & kBuilt) != 0; }
   bool IsIdle() const { return (flags_ & kQueued) == 0; }
+  // Every kind is ready once made (the manager's AreAllReady asks it).
+  virtual bool IsReady() const { return true; }
   ImageError GetImageError() const { return imageError_; }
   const ResourceImage& Image() const { return image_; }
   std::size_t GetDataSize() const { return image_.Image().Size(); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,6 +373,74 @@ TEST_F(Resources, ModelsAndTexturesNoResourceAnswersForAreTheDummies) {
   ExR::ExModelResource::ReleaseDummyExModelResource_Static();
   ExR::ExTextureResource::ReleaseDummyExTextureResource_Static();
   EXPECT_EQ(r->FindTextureOrDummy(id("tex")), nullptr);
+}
+
+// The manager's own queue pass under each bound (the fixture's clock moves
+// one microsecond a reading): without a mode, with a zero time budget and
+// with no callback the whole queue is built; a 1 µs budget builds one
+// resource a pass; a callback stops the pass when it answers false. An empty
+// queue answers at once without reading the clock.
+TEST_F(Resources, QueuePassBoundsAsATable) {
+  exManager->SetImmediate(false);
+  int callbacks = 0;
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::size_t builtInFirstPass;
+  } cases[] = {
+      {"no mode", [] {}, 3},
+      {"time budget 0", [&] { exManager->SetTimeBudget(0); }, 3},
+      {"time budget 1 us", [&] { exManager->SetTimeBudget(1); }, 1},
+      {"no callback", [&] { exManager->SetContinueCallback(nullptr); }, 3},
+      {"callback allowing two",
+       [&] {
+         callbacks = 0;
+         exManager->SetContinueCallback([&callbacks](ExR::ExResourceManager&) { return ++callbacks < 2; });
+       },
+       2},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    std::vector<ExR::ExBaseResource*> made;
+    for (int i = 0; i < 3; ++i)
+      made.push_back(As<ExR::ExBaseResource>(
+          Make<UR::EffectResourceSgnode>(EffectFile("q" + std::to_string(round) + "_" + std::to_string(i)))));
+    ++round;
+    ASSERT_EQ(exManager->QueueLength(), 3u);
+    EXPECT_EQ(exManager->RunQueuePass(), c.builtInFirstPass == 3);
+    std::size_t built = 0;
+    for (const ExR::ExBaseResource* r : made) built += r->IsBuilt() ? 1 : 0;
+    EXPECT_EQ(built, c.builtInFirstPass);
+    // In queue order: the first ones are built.
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->IsBuilt(), i < c.builtInFirstPass) << i;
+    EXPECT_EQ(exManager->IsQueueEmpty(), c.builtInFirstPass == 3);
+    while (!exManager->IsQueueEmpty()) exManager->Process(1 << 20);
+    EXPECT_TRUE(exManager->AreAllReady());
+    const std::int64_t before = now;
+    EXPECT_TRUE(exManager->RunQueuePass());
+    EXPECT_EQ(now, before);
+  }
+}
+
+// Building every listed leaf table (then every leaf-instance table) at once
+// takes them out of the queue built; the effects they name stay queued.
+TEST_F(Resources, AllLeafTablesOfTheManagerBuiltAtOnce) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  exManager->SetImmediate(false);
+  Make<UR::EffectResourceSgnode>(EffectFile("fx9"));  // stays queued
+  auto* table = As<ExR::ExLeafResource>(Make<UR::LeafResourceSgnode>(LeafFile(2), "tbl"));
+  auto* ins = As<ExR::ExLeafinsResource>(Make<UR::LeafinsResourceSgnode>(LeafinsFile(), "ins"));
+  ASSERT_EQ(exManager->QueueLength(), 3u);
+  ExR::ExResourceManager::ProcessAllLeafinsTables(*exManager);
+  EXPECT_FALSE(ins->IsBuilt());  // its leaf table is not built yet
+  ExR::ExResourceManager::ProcessAllLeafTables(*exManager);
+  EXPECT_TRUE(table->IsBuilt());
+  ExR::ExResourceManager::ProcessAllLeafinsTables(*exManager);
+  EXPECT_TRUE(ins->IsBuilt());
+  EXPECT_EQ(exManager->QueueLength(), 1u);
 }
 
 // A build that makes no effect data leaves the queue with its code and is
