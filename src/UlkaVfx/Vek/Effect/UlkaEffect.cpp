@@ -196,6 +196,16 @@ Math::Vector UlkaSingleEffect::GetColor() const {
   return Surroundings().colour;
 }
 
+bool UlkaSingleEffect::SetActorById(Vfx::IVfxObject::IActor* actor, std::uint32_t id) {
+  if (effect_ == nullptr || !effect_->IsLive() || effect_->GetLeaf() == nullptr) return false;
+  const std::int32_t slot = effect_->GetLeaf()->FindActorId(id);
+  return slot >= 0 && effect_->SetActorSlot(static_cast<std::uint32_t>(slot), actor, true);
+}
+
+bool UlkaSingleEffect::SetActorAt(Vfx::IVfxObject::IActor* actor, std::uint8_t slot) {
+  return effect_ != nullptr && effect_->SetActorAt(slot, actor);
+}
+
 void UlkaSingleEffect::OnEffectStarted(VV::BaseUpdatableEffect*) {
   Deliver(listeners_, alive_, [this](EngineListener* l) { l->OnEffectStarted(this); });
 }

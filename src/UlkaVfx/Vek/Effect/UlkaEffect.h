@@ -66,10 +66,14 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
   // A screen-space effect's camera follows it.
   void SetScreenPosition(const Math::Vector& position) override { effect_->SetScreenPosition(position); }
   const Math::Vector* GetScreenPosition() const override { return &effect_->GetScreenPosition(); }
-  // The effects engine keeps no actor slots yet: no binding is made.
+  // The effect's actor slots (a live effect only; the controls hear of the
+  // change). By id: the slot of the leaf's actor id whose first four bytes
+  // are `id` (false when the leaf names none). At a slot: the slots grow to
+  // reach it (slot 255 cannot be reached). By key: the two 32-bit keys
+  // cannot carry the id bytes the lookup needs, so nothing is bound.
   bool SetActorByKey(Vfx::IVfxObject::IActor*, std::int32_t, std::int32_t) override { return false; }
-  bool SetActorById(Vfx::IVfxObject::IActor*, std::uint32_t) override { return false; }
-  bool SetActorAt(Vfx::IVfxObject::IActor*, std::uint8_t) override { return false; }
+  bool SetActorById(Vfx::IVfxObject::IActor* actor, std::uint32_t id) override;
+  bool SetActorAt(Vfx::IVfxObject::IActor* actor, std::uint8_t slot) override;
   void AddListener(Common::ISceneObject::IEffectListener* listener) override { listeners_.Add(listener); }
   void RemoveListener(Common::ISceneObject::IEffectListener* listener) override {
     listeners_.Remove(listener);

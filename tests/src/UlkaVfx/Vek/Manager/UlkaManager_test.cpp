@@ -27,6 +27,7 @@
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
 #include "src/Vfx/IVfxObject/IHandleAdapter.h"
+#include "src/Vfx/Vek/BaseActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
@@ -328,6 +329,53 @@ TEST_F(Running, EffectsTheLeavesMakeHaveTheirEngineFace) {
   EXPECT_EQ(factory.Create(ISO::kGroupEffect, *leaf, nullptr, nullptr), nullptr);
   EXPECT_EQ(factory.Create(7, *leaf, nullptr, nullptr), nullptr);
   EXPECT_EQ(EffectCount(), 0u);
+}
+
+// The engine face binds actors to its effect's slots: by an id the leaf
+// names (its first four bytes), at a slot (the slots grow to reach it; 255
+// cannot be reached); by key nothing binds; a group binds nothing.
+TEST_F(Running, ActorsBindToTheEffectsSlots) {
+  VV::Data::LeafDescription description;  // outlives the leaf, which refers to its ids
+  description.controls.push_back({"Test/Life", -3, 0});
+  description.actorIds = {{7, 0, 0, 0}, {}, {9, 1, 0, 0}};
+  std::string error;
+  std::unique_ptr<VV::Data::Leaf> withIds = VV::Data::Leaf::Create(*context, *data, &description, &error);
+  ASSERT_NE(withIds, nullptr) << error;
+  ISO::IEffect* effect = engine->GetEffectFactory()->Create(ISO::kSingleEffect, withIds.get(), nullptr);
+  ASSERT_NE(effect, nullptr);
+  VV::Effect* core = UV::FromEngineEffect(effect);
+  ASSERT_EQ(core->GetActorSlotCount(), 3u);
+  VV::BaseActor first, second, third;
+  struct Case {
+    const char* name;
+    std::function<bool()> bind;
+    bool bound;
+    std::uint32_t slot;
+    VV::BaseActor* actor;
+  } cases[] = {
+      {"by id 7", [&] { return effect->SetActorById(&first, 7); }, true, 0, &first},
+      {"by id 0x109", [&] { return effect->SetActorById(&second, 0x109); }, true, 2, &second},
+      {"by an id the leaf lacks", [&] { return effect->SetActorById(&third, 8); }, false, 1, nullptr},
+      {"at slot 1", [&] { return effect->SetActorAt(&third, 1); }, true, 1, &third},
+      {"at slot 5 (grown)", [&] { return effect->SetActorAt(&first, 5); }, true, 5, &first},
+      {"at slot 255", [&] { return effect->SetActorAt(&second, 255); }, false, 255, nullptr},
+      {"by key", [&] { return effect->SetActorByKey(&second, 1, 2); }, false, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.bind(), c.bound);
+    EXPECT_EQ(core->GetActor(c.slot), c.actor);
+  }
+  EXPECT_EQ(core->GetActorSlotCount(), 6u);
+  const VV::Data::BaseLeaf* one[] = {leaf.get()};
+  ISO::IEffect* group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, one, 0, nullptr);
+  EXPECT_EQ(group, nullptr);  // no leaves: no group
+  group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, one, 1, nullptr);
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->SetActorAt(&first, 0));
+  EXPECT_FALSE(group->SetActorById(&first, 7));
+  delete group;
+  delete effect;  // before the actors and the leaf
 }
 
 TEST_F(Running, AListenerThatDestroysTheEffectStopsTheDelivery) {
