@@ -1171,6 +1171,18 @@ void EffectResourceSeeds() {
   const Bytes treeBig = E::ToBigEndian(tree), groupedBig = E::ToBigEndian(grouped);
   Write("effect_resources", "groups_and_children_big.bin",
         run({{2, &groupedBig}, {0, &effect}, {1, &treeBig}}));
+  // Items with actor and target ids (one without a control list), native
+  // and big-endian.
+  E::LeafFileItem withIds{E::LeafItemId(1), "fx0", {}};
+  withIds.actorIds = {E::ActorReferenceId(2), "", "camera-target-01"};
+  withIds.targetIds = {"t"};
+  const Bytes idTable = E::WriteLeafFile({"tbl", 8, {withIds}});
+  E::LeafinsFile idInstances{"ins", 8, {{E::LeafinsItemId(1), "tbl", E::LeafItemId(1), {}}}, {}};
+  idInstances.items[0].actorIds = {E::ActorReferenceId(5)};
+  const Bytes idIns = E::WriteLeafinsFile(idInstances);
+  Write("effect_resources", "actor_ids.bin", run({{0, &effect}, {1, &idTable}, {2, &idIns}}));
+  const Bytes idTableBig = E::ToBigEndian(idTable), idInsBig = E::ToBigEndian(idIns);
+  Write("effect_resources", "actor_ids_big.bin", run({{0, &effect}, {2, &idInsBig}, {1, &idTableBig}}));
 }
 
 // Sections of format version 2 behind the loader byte (0 model, 1 instance,

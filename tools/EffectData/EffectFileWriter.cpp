@@ -102,6 +102,27 @@ void Controls(Image& image, std::uint32_t item, const std::vector<LeafControl>& 
   image.Put<std::int32_t>(item + X::LeafItem::kControlCountAt, static_cast<std::int32_t>(controls.size()));
 }
 
+// An item's id list; ids longer than 16 bytes are written as they are
+// (tests write damaged files with them).
+void ObjectIdList(Image& image, std::uint32_t item, std::uint32_t slotAt, std::uint32_t countAt,
+                  const ObjectIds& ids) {
+  if (ids.empty()) return;
+  const std::uint32_t at = image.Reserve(ids.size() * X::ObjectIdEntry::kSize);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto e = static_cast<std::uint32_t>(at + i * X::ObjectIdEntry::kSize);
+    image.Put<std::uint32_t>(e + X::ObjectIdEntry::kLengthAt, static_cast<std::uint32_t>(ids[i].size()));
+    image.Id(e + X::ObjectIdEntry::kBytesAt, ids[i]);
+  }
+  image.Slot(item + slotAt, at);
+  image.Put<std::int32_t>(item + countAt, static_cast<std::int32_t>(ids.size()));
+}
+
+template <class Item>
+void ItemIds(Image& image, std::uint32_t item, const Item& source) {
+  ObjectIdList(image, item, X::LeafItem::kActorIdsAt, X::LeafItem::kActorIdCountAt, source.actorIds);
+  ObjectIdList(image, item, X::LeafItem::kTargetIdsAt, X::LeafItem::kTargetIdCountAt, source.targetIds);
+}
+
 template <class Item, class Fill>
 void Items(Image& image, const std::vector<Item>& items, std::uint32_t size, Fill fill) {
   if (items.empty()) return;
@@ -182,6 +203,7 @@ void LeafItems(Image& image, std::uint32_t at, const std::vector<LeafFileItem>& 
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto item = static_cast<std::uint32_t>(at + i * X::LeafItem::kSize);
     Controls(image, item, items[i].controls);
+    ItemIds(image, item, items[i]);
     const auto& children = items[i].children;
     if (children.empty()) continue;
     const std::uint32_t array = image.Reserve(children.size() * X::LeafItem::kSize);
@@ -217,7 +239,10 @@ std::vector<std::uint8_t> WriteLeafinsFile(const LeafinsFile& file) {
     image.Put<std::uint32_t>(at + X::LeafinsItem::kLeafItemIdAt, item.leafItemId);
     offsets.push_back(at);
   });
-  for (std::size_t i = 0; i < file.items.size(); ++i) Controls(image, offsets[i], file.items[i].controls);
+  for (std::size_t i = 0; i < file.items.size(); ++i) {
+    Controls(image, offsets[i], file.items[i].controls);
+    ItemIds(image, offsets[i], file.items[i]);
+  }
   if (!file.groups.empty()) {
     const std::uint32_t at = image.Reserve(file.groups.size() * X::GroupItem::kSize);
     image.Slot(r + X::LeafRoot::kGroupsAt, at);
@@ -259,6 +284,13 @@ std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file) {
   image.Put<std::uint32_t>(r + X::TextureRoot::kTextureSizeAt,
                            static_cast<std::uint32_t>(file.texture.size()));
   return image.Finish();
+}
+
+std::string ActorReferenceId(std::uint32_t reference) {
+  std::string id(4, '\0');
+  for (int i = 0; i < 4; ++i)
+    id[static_cast<std::size_t>(i)] = static_cast<char>((reference >> (8 * i)) & 0xFF);
+  return id;
 }
 
 std::vector<std::uint8_t> ToBigEndian(std::vector<std::uint8_t> file) {

@@ -34,11 +34,19 @@ struct EffectFile {
   std::vector<LeafControl> leafControls = {};
 };
 
+// The ids of the actors an item's effect binds its actor slots to (and of
+// its targets): up to 16 bytes each, as the resolver that places the effect
+// reads them (the cut's effect leaf: a 32-bit actor reference, least
+// significant byte first); an empty id is a slot without actor.
+using ObjectIds = std::vector<std::string>;
+
 struct LeafFileItem {
   std::uint32_t id = 0;  // kind bits 16-19: 0
   std::string effectId;
   std::vector<LeafControl> controls;
   std::vector<LeafFileItem> children = {};  // child items (their own array)
+  ObjectIds actorIds = {};
+  ObjectIds targetIds = {};
 };
 
 struct LeafFile {
@@ -52,7 +60,12 @@ struct LeafinsFileItem {
   std::string leafTableId;
   std::uint32_t leafItemId = 0;
   std::vector<LeafControl> controls;
+  ObjectIds actorIds = {};
+  ObjectIds targetIds = {};
 };
+
+// A 32-bit actor reference as an id (least significant byte first).
+std::string ActorReferenceId(std::uint32_t reference);
 
 // A group of leaf instances (version 8): its members by instance item id.
 struct LeafinsFileGroup {

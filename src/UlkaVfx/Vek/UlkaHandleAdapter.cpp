@@ -25,11 +25,11 @@ void UlkaHandleAdapter::DestroyHandle(Memory::Alternative::IHandle* handle) {
   delete handle;
 }
 
-std::uintptr_t UlkaHandleAdapter::GetHandleValueA(const Memory::Alternative::IHandle* handle) {
+std::uintptr_t UlkaHandleAdapter::GetHandleValueA(const Memory::Alternative::IHandle* handle) const {
   return handle != nullptr ? reinterpret_cast<std::uintptr_t>(handle->Address()) : 0;
 }
 
-std::size_t UlkaHandleAdapter::GetHandleValueB(const Memory::Alternative::IHandle* handle) {
+std::size_t UlkaHandleAdapter::GetHandleValueB(const Memory::Alternative::IHandle* handle) const {
   return handle != nullptr ? handle->Size() : 0;
 }
 

@@ -196,6 +196,16 @@ Math::Vector UlkaSingleEffect::GetColor() const {
   return Surroundings().colour;
 }
 
+bool UlkaSingleEffect::SetActorById(Vfx::IVfxObject::IActor* actor, std::uint32_t id) {
+  if (effect_ == nullptr || !effect_->IsLive() || effect_->GetLeaf() == nullptr) return false;
+  const std::int32_t slot = effect_->GetLeaf()->FindActorId(id);
+  return slot >= 0 && effect_->SetActorSlot(static_cast<std::uint32_t>(slot), actor, true);
+}
+
+bool UlkaSingleEffect::SetActorAt(Vfx::IVfxObject::IActor* actor, std::uint8_t slot) {
+  return effect_ != nullptr && effect_->SetActorAt(slot, actor);
+}
+
 void UlkaSingleEffect::OnEffectStarted(VV::BaseUpdatableEffect*) {
   Deliver(listeners_, alive_, [this](EngineListener* l) { l->OnEffectStarted(this); });
 }
@@ -218,8 +228,10 @@ void UlkaSingleEffect::OnEffectReleased(VV::BaseUpdatableEffect*) {
 }
 
 UlkaEffect* UlkaEffect::Create(const VV::Data::BaseLeaf& leaf, VV::BaseUpdatableEffect* parent,
-                               Vfx::IVfxObject::IEffectResolver* resolver, std::string* error) {
-  VV::Effect* effect = VV::Effect::CreateForLeaf(leaf, parent, VV::Effect::Kind::Full, error);
+                               Vfx::IVfxObject::IEffectResolver* resolver, std::string* error,
+                               VV::Control::ControlNode* creator) {
+  VV::Effect* effect =
+      VV::Effect::CreateResolved(leaf, parent, VV::Effect::Kind::Full, resolver, creator, error);
   if (effect == nullptr) return nullptr;
   effect->memoryCategory = CategoryOf(resolver);
   return new UlkaEffect(effect);
@@ -244,14 +256,18 @@ UlkaUnconformableEffect* UlkaUnconformableEffect::Wrap(VV::Effect* effect) {
 Common::ISceneObject::IEffect* WrapResourceEffect(VV::Effect* effect,
                                                   Vfx::IVfxObject::IEffectResolver* resolver) {
   if (effect == nullptr) return nullptr;
+  // Made through the engine's factory: it has its face already.
+  if (Common::ISceneObject::IEffect* engine = ToEngineEffect(effect)) return engine;
   if (effect->GetKind() == VV::Effect::Kind::Unconformable) return UlkaUnconformableEffect::Wrap(effect);
   return UlkaEffect::Wrap(effect, resolver);
 }
 
 UlkaUnconformableEffect* UlkaUnconformableEffect::Create(const VV::Data::BaseLeaf& leaf,
-                                                         VV::BaseUpdatableEffect* parent,
-                                                         std::string* error) {
-  VV::Effect* effect = VV::Effect::CreateForLeaf(leaf, parent, VV::Effect::Kind::Unconformable, error);
+                                                         VV::BaseUpdatableEffect* parent, std::string* error,
+                                                         Vfx::IVfxObject::IEffectResolver* resolver,
+                                                         VV::Control::ControlNode* creator) {
+  VV::Effect* effect =
+      VV::Effect::CreateResolved(leaf, parent, VV::Effect::Kind::Unconformable, resolver, creator, error);
   return effect != nullptr ? new UlkaUnconformableEffect(effect) : nullptr;
 }
 
@@ -438,6 +454,23 @@ void UlkaGroupEffect::OnEffectEnded(VV::BaseUpdatableEffect*) {
 }
 
 // ---- conversions ----
+
+UlkaUnconformableEffect* CreateUlkaUnconformableEffect(VV::BaseUpdatableEffect* parent,
+                                                       VV::Control::ControlNode* creator,
+                                                       const VV::Data::BaseLeaf& leaf,
+                                                       Vfx::IVfxObject::IEffectResolver* resolver) {
+  return UlkaUnconformableEffect::Create(leaf, parent, nullptr, resolver, creator);
+}
+
+UlkaEffect* CreateUlkaEffect(VV::BaseUpdatableEffect* parent, VV::Control::ControlNode* creator,
+                             const VV::Data::BaseLeaf& leaf, Vfx::IVfxObject::IEffectResolver* resolver) {
+  return UlkaEffect::Create(leaf, parent, resolver, nullptr, creator);
+}
+
+UlkaGroupEffect* CreateUlkaGroupEffect(const VV::Data::BaseLeaf* const* leaves, std::size_t count,
+                                       Vfx::IVfxObject::IEffectResolver* resolver) {
+  return UlkaGroupEffect::Create(leaves, count, resolver);
+}
 
 Common::ISceneObject::IEffect* ToEngineEffect(const VV::BaseUpdatableEffect* effect) {
   return effect != nullptr ? Wrappers().Find(effect) : nullptr;

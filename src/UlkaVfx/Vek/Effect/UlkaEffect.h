@@ -66,10 +66,14 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
   // A screen-space effect's camera follows it.
   void SetScreenPosition(const Math::Vector& position) override { effect_->SetScreenPosition(position); }
   const Math::Vector* GetScreenPosition() const override { return &effect_->GetScreenPosition(); }
-  // The effects engine keeps no actor slots yet: no binding is made.
+  // The effect's actor slots (a live effect only; the controls hear of the
+  // change). By id: the slot of the leaf's actor id whose first four bytes
+  // are `id` (false when the leaf names none). At a slot: the slots grow to
+  // reach it (slot 255 cannot be reached). By key: the two 32-bit keys
+  // cannot carry the id bytes the lookup needs, so nothing is bound.
   bool SetActorByKey(Vfx::IVfxObject::IActor*, std::int32_t, std::int32_t) override { return false; }
-  bool SetActorById(Vfx::IVfxObject::IActor*, std::uint32_t) override { return false; }
-  bool SetActorAt(Vfx::IVfxObject::IActor*, std::uint8_t) override { return false; }
+  bool SetActorById(Vfx::IVfxObject::IActor* actor, std::uint32_t id) override;
+  bool SetActorAt(Vfx::IVfxObject::IActor* actor, std::uint8_t slot) override;
   void AddListener(Common::ISceneObject::IEffectListener* listener) override { listeners_.Add(listener); }
   void RemoveListener(Common::ISceneObject::IEffectListener* listener) override {
     listeners_.Remove(listener);
@@ -130,9 +134,12 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
 class UlkaEffect final : public UlkaSingleEffect {
  public:
   // Null, with the reason in `error`, when the effect cannot be built. The
-  // parent null: the root effect of the leaf's context.
+  // parent null: the root effect of the leaf's context. The resolver (may be
+  // null) names the memory category and the actors of the leaf's slots;
+  // `creator` is the control node that asks (null: none).
   static UlkaEffect* Create(const Vfx::Vek::Data::BaseLeaf& leaf, Vfx::Vek::BaseUpdatableEffect* parent,
-                            Vfx::IVfxObject::IEffectResolver* resolver, std::string* error = nullptr);
+                            Vfx::IVfxObject::IEffectResolver* resolver, std::string* error = nullptr,
+                            Vfx::Vek::Control::ControlNode* creator = nullptr);
   // The same from effect data alone (no leaf parameters).
   static UlkaEffect* CreateFromData(Vfx::Vek::Context& context, Vfx::Vek::Data::Effect& data,
                                     Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr);
@@ -149,8 +156,12 @@ class UlkaEffect final : public UlkaSingleEffect {
 // has no screen position.
 class UlkaUnconformableEffect final : public UlkaSingleEffect {
  public:
+  // The memory category stays the default one; the resolver only names the
+  // actors of the leaf's slots.
   static UlkaUnconformableEffect* Create(const Vfx::Vek::Data::BaseLeaf& leaf,
-                                         Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr);
+                                         Vfx::Vek::BaseUpdatableEffect* parent, std::string* error = nullptr,
+                                         Vfx::IVfxObject::IEffectResolver* resolver = nullptr,
+                                         Vfx::Vek::Control::ControlNode* creator = nullptr);
   static UlkaUnconformableEffect* CreateFromData(Vfx::Vek::Context& context, Vfx::Vek::Data::Effect& data,
                                                  Vfx::Vek::BaseUpdatableEffect* parent,
                                                  std::string* error = nullptr);
@@ -270,14 +281,29 @@ class UlkaGroupEffect final : public Common::ISceneObject::IEffect, private Vfx:
   Draw::EffectDrawSurroundings surroundings_;
 };
 
-// The engine face of an effects-engine effect that a wrapper made (null for
-// null or an effect no wrapper made) and the reverse (null for null or a
-// group, which has no single effect behind it).
+// The three wrappers as the effect factory makes them: under `parent` (null:
+// the root effect of the leaf's context), for the control node `creator`
+// (may be null), placed through `resolver` (may be null). Null when the
+// effect cannot be built.
+UlkaUnconformableEffect* CreateUlkaUnconformableEffect(Vfx::Vek::BaseUpdatableEffect* parent,
+                                                       Vfx::Vek::Control::ControlNode* creator,
+                                                       const Vfx::Vek::Data::BaseLeaf& leaf,
+                                                       Vfx::IVfxObject::IEffectResolver* resolver);
+UlkaEffect* CreateUlkaEffect(Vfx::Vek::BaseUpdatableEffect* parent, Vfx::Vek::Control::ControlNode* creator,
+                             const Vfx::Vek::Data::BaseLeaf& leaf,
+                             Vfx::IVfxObject::IEffectResolver* resolver);
+// A group of one member per usable leaf; null for no leaves.
+UlkaGroupEffect* CreateUlkaGroupEffect(const Vfx::Vek::Data::BaseLeaf* const* leaves, std::size_t count,
+                                       Vfx::IVfxObject::IEffectResolver* resolver);
+
 // The engine face of an effect an effect resource made: the wrapper of its
 // kind (the effect resource reference's `EffectWrapper`). Null for null.
 Common::ISceneObject::IEffect* WrapResourceEffect(Vfx::Vek::Effect* effect,
                                                   Vfx::IVfxObject::IEffectResolver* resolver);
 
+// The engine face of an effects-engine effect that a wrapper made (null for
+// null or an effect no wrapper made) and the reverse (null for null or a
+// group, which has no single effect behind it).
 Common::ISceneObject::IEffect* ToEngineEffect(const Vfx::Vek::BaseUpdatableEffect* effect);
 Vfx::Vek::Effect* FromEngineEffect(const Common::ISceneObject::IEffect* effect);
 

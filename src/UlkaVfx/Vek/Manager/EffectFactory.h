@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/Vek/Core/EffectFactory.h"
 
 namespace YORB::Ulka::Engine::Vfx::IVfxObject {
 class IEffectResolver;
@@ -15,17 +16,29 @@ class BaseLeaf;
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Factory {
 
 // Makes the engine's effects: every effect the engine sees is one of the
-// three wrappers. Stateless.
-class EffectFactory {
+// three wrappers. Installed as the engine context's effect factory, so the
+// effects leaves make (child effects of control modules among them) have
+// their engine face too. Stateless.
+class EffectFactory final : public Vfx::Vek::IEffectFactory {
  public:
-  virtual ~EffectFactory() = default;
-  // Type 0 an unconformable effect, 1 a full effect of the leaf (under the
-  // root effect of the leaf's context); any other type null.
+  ~EffectFactory() override = default;
+
+  // Vfx::Vek::IEffectFactory: the wrapper of type 0 or 1 made for the leaf
+  // (under the root effect of the leaf's context), answered as the effect
+  // it wraps; any other type null. The wrapper goes with the effect.
+  Vfx::Vek::BaseUpdatableEffect* Create(std::int32_t type, const Vfx::Vek::Data::BaseLeaf& leaf,
+                                        Vfx::IVfxObject::IEffectResolver* resolver,
+                                        Vfx::Vek::Control::ControlNode* creator) override;
+
+  // The same answered as the engine face (null for a null leaf).
   Common::ISceneObject::IEffect* Create(std::int32_t type, const Vfx::Vek::Data::BaseLeaf* leaf,
-                                        Vfx::IVfxObject::IEffectResolver* resolver);
-  // Type 2 a group of the leaves; any other type null.
+                                        Vfx::IVfxObject::IEffectResolver* resolver,
+                                        Vfx::Vek::Control::ControlNode* creator = nullptr);
+  // Type 2 a group of the leaves; any other type null. The fifth value is
+  // not used.
   Common::ISceneObject::IEffect* CreateGroup(std::int32_t type, const Vfx::Vek::Data::BaseLeaf* const* leaves,
-                                             std::size_t count, Vfx::IVfxObject::IEffectResolver* resolver);
+                                             std::size_t count, Vfx::IVfxObject::IEffectResolver* resolver,
+                                             std::intptr_t fifth = 0);
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::Factory

@@ -3,6 +3,8 @@
 #include "src/Dw/Renderer/Culling/AabbTreeScene.h"
 #include "src/Fw/Base/GraphicsSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 #include "src/Vfx/Vek/Effect/ControlNode.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
@@ -46,7 +48,12 @@ void UlkaContext::VfxSetupProjectionMappingListner::SetContext(UlkaContext* cont
 // ---- context ----
 
 UlkaContext::UlkaContext(Vfx::Vek::Manager* manager)
-    : DefaultContext(manager), resources_(std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*this)) {}
+    : DefaultContext(manager), resources_(std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*this)) {
+  // The engine's drawing resources and effects in place of the plain ones
+  // the base made (before any effect exists).
+  SetResourceManager(std::make_unique<Resource::UlkaResourceManager>(*this));
+  SetEffectFactory(std::make_unique<Factory::EffectFactory>());
+}
 
 UlkaContext::~UlkaContext() {
   // The world may be gone by now: only what the context owns is touched.

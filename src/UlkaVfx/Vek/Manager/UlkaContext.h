@@ -73,7 +73,7 @@ class UlkaContext : public Vfx::Vek::DefaultContext {
   // The light environment of that draw manager's draw environment, or null.
   Dw::Renderer::LightEnv* GetLightEnvironment() const;
 
-  Vfx::Vek::ExResource::ExResourceManager& GetResourceManager() const { return *resources_; }
+  Vfx::Vek::ExResource::ExResourceManager& GetExResourceManager() const { return *resources_; }
   // Null before SetCommonWorld.
   Resource::UlkaResourceReference* GetWorldResourceReference() const { return worldReference_.get(); }
 

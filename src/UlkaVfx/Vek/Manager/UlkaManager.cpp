@@ -10,6 +10,7 @@
 #include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
@@ -25,6 +26,30 @@ Vfx::Vek::ManagerStartOptions UlkaManager::OptionsFrom(const Fw::Framework::Vek:
   options.flag = record.word7;
   options.externalResourceCapacity = static_cast<std::uint32_t>(record.word8);
   return options;
+}
+
+namespace {
+
+// The shared dummy model and texture resources live on the external
+// resource manager of the context that made them: they go with that
+// context's world, never with another engine's.
+void ReleaseDummies(Vfx::Vek::Context* context) {
+  auto* ulka = dynamic_cast<UlkaContext*>(context);
+  if (ulka == nullptr) return;
+  namespace ExR = Vfx::Vek::ExResource;
+  const ExR::ExBaseResource* model = ExR::ExModelResource::GetDummyExModelResource_Static();
+  if (model != nullptr && &model->GetManager() == &ulka->GetExResourceManager())
+    ExR::ExModelResource::ReleaseDummyExModelResource_Static();
+  const ExR::ExBaseResource* texture = ExR::ExTextureResource::GetDummyExTextureResource_Static();
+  if (texture != nullptr && &texture->GetManager() == &ulka->GetExResourceManager())
+    ExR::ExTextureResource::ReleaseDummyExTextureResource_Static();
+}
+
+}  // namespace
+
+void UlkaManager::EngineManager::ReleaseWorld() {
+  Vfx::Vek::Manager::ReleaseWorld();
+  ReleaseDummies(GetDefaultContext());
 }
 
 Vfx::Vek::Context* UlkaManager::EngineManager::CreateDefaultContext() {
@@ -45,7 +70,7 @@ UlkaContext* UlkaManager::GetContext() const {
 
 Vfx::Vek::ExResource::ExResourceManager* UlkaManager::GetExResourceManager() const {
   UlkaContext* context = GetContext();
-  return context != nullptr ? &context->GetResourceManager() : nullptr;
+  return context != nullptr ? &context->GetExResourceManager() : nullptr;
 }
 
 std::uint32_t UlkaManager::GetEngineEffects(Common::ISceneObject::IEffect** out, std::uint32_t capacity,
@@ -66,6 +91,7 @@ UlkaManager::~UlkaManager() {
   // made with. The drawing side is not touched: the program may have
   // destroyed it already.
   DestroyEffects();
+  ReleaseDummies(manager_.GetDefaultContext());
   // The model resources must not reach the world's adapter once it is gone.
   Model::VfxResourceModelManager* models = Model::VfxResourceModelManager::GetGlobalInstance();
   if (models != nullptr && world_ != nullptr && models->GetGlobalValue() == world_->GetHandleAdapter())
@@ -97,6 +123,7 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   (void)RenderInterface::CreateAdapterInstances();
   effectFactory_ = std::make_unique<Factory::EffectFactory>();
   world_ = std::make_unique<UlkaWorld>(world);
+  manager_.BindWorld(world_.get());
   if (Model::VfxResourceModelManager* models = Model::VfxResourceModelManager::GetGlobalInstance())
     models->SetGlobalValue(world_->GetHandleAdapter());
   manager_.CreateDefaultContext();
@@ -109,12 +136,18 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   context->SetCommonWorld(world);
   context->SetControlModuleTable(Vfx::VekControl::Controls::EngineControlModuleTable());
   Vfx::Vek::Effect::Install(*context);
+  // The stand-ins for models and textures no resource answers for.
+  (void)Vfx::Vek::ExResource::ExTextureResource::CreateDummyExTextureResource_Static(
+      context->GetExResourceManager());
+  (void)Vfx::Vek::ExResource::ExModelResource::CreateDummyExModelResource_Static(
+      context->GetExResourceManager());
   if (auto* effectsWorld = dynamic_cast<IEffectsWorld*>(world))
-    effectsWorld->OnEffectsContextCreated(context->GetResourceManager());
+    effectsWorld->OnEffectsContextCreated(context->GetExResourceManager());
 }
 
 void UlkaManager::Finalize() {
-  DestroyEffects();
+  // Every effect and the dummy resources go before the world.
+  manager_.ReleaseWorld();
   if (UlkaContext* context = GetContext()) context->ReleaseCommonWorld();
   if (drawSide_ != nullptr) drawSide_->SetContext(nullptr);
 }

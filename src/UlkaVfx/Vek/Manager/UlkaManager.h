@@ -105,6 +105,9 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
    public:
     using Vfx::Vek::Manager::Manager;
     Vfx::Vek::Context* CreateDefaultContext() override;
+    // The base's, then the dummy model and texture resources this engine's
+    // context made.
+    void ReleaseWorld() override;
   };
 
   void DestroyEffects();

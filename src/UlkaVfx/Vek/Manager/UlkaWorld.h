@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/UlkaVfx/Vek/UlkaHandleAdapter.h"
-#include "src/Vfx/IVfxObject/IObject.h"
+#include "src/Vfx/IVfxObject/IHandleAdapter.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IWorld;
@@ -13,11 +13,8 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 // The engine world as the effects engine asks it: the frame rate in engine
 // ticks and the memory-handle adapter, which the world owns.
-class UlkaWorld : public virtual Vfx::IVfxObject::IObject {
+class UlkaWorld final : public Vfx::IVfxObject::IWorld {
  public:
-  // Readers divide the frame rate by this to get frames per second.
-  static constexpr double kFrameRateScale = 300000.0;
-
   explicit UlkaWorld(Fw::SceneObject::IWorld* world) : world_(world) {}
   ~UlkaWorld() override = default;
   UlkaWorld(const UlkaWorld&) = delete;
@@ -25,8 +22,8 @@ class UlkaWorld : public virtual Vfx::IVfxObject::IObject {
 
   // The world's configured frame rate times 300000, truncated (0 when the
   // world has no configuration). Returns `out`.
-  std::int32_t* GetFrameRate(std::int32_t* out) const;
-  UlkaHandleAdapter* GetHandleAdapter() { return &handleAdapter_; }
+  std::int32_t* GetFrameRate(std::int32_t* out) const override;
+  UlkaHandleAdapter* GetHandleAdapter() override { return &handleAdapter_; }
   Fw::SceneObject::IWorld* GetCommonWorld() const { return world_; }
 
   // The scaling rule alone: in double precision, truncated toward zero.

@@ -256,7 +256,7 @@ Common::ISceneObject::IEffect* LeafResourceSgnode::CreateEffect(std::int32_t ite
                                                                 Vfx::IVfxObject::IEffectResolver* resolver) {
   auto* table = static_cast<ExR::ExLeafResource*>(resource_.get());
   if (table == nullptr) return nullptr;
-  return WrapEffect(reference_, table->CreateEffect(static_cast<std::uint32_t>(itemId)), resolver);
+  return WrapEffect(reference_, table->CreateEffect(static_cast<std::uint32_t>(itemId), resolver), resolver);
 }
 
 bool LeafResourceSgnode::CollectLeafTableIds(std::int32_t, std::uint8_t (*)[16], std::int32_t,
@@ -287,7 +287,7 @@ Common::ISceneObject::IEffect* LeafinsResourceSgnode::CreateEffect(
                                       return wrapper != nullptr ? wrapper(leaves, count, resolver) : nullptr;
                                     });
   }
-  return WrapEffect(reference_, table->CreateEffect(id), resolver);
+  return WrapEffect(reference_, table->CreateEffect(id, resolver), resolver);
 }
 
 bool LeafinsResourceSgnode::CollectLeafTableIds(std::int32_t itemId, std::uint8_t (*ids)[16],
@@ -342,7 +342,7 @@ std::int32_t LeafTableSgnode::ListLeafData(const Vfx::Vek::Data::BaseLeaf** out,
 Common::ISceneObject::IEffect* LeafTableSgnode::CreateEffectByIndex(
     std::int32_t position, Vfx::IVfxObject::IEffectResolver* resolver) {
   if (Table() == nullptr) return nullptr;
-  return WrapEffect(reference_, Table()->CreateEffectByIndex(position), resolver);
+  return WrapEffect(reference_, Table()->CreateEffectByIndex(position, resolver), resolver);
 }
 
 void LeafTableSgnode::CreateLeavesFor(const std::uint8_t (&id)[16]) const {

@@ -40,6 +40,7 @@ class ListLock {
 
 Context::Context(Manager* manager)
     : manager_(manager),
+      resourceManager_(std::make_unique<Resource::Manager>(*this)),
       builtInRecord_(Data::BuiltInRecord()),
       threads_(*this),
       cullingTree_(std::make_unique<Dw::Renderer::AabbTreeScene>()) {

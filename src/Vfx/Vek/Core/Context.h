@@ -12,6 +12,7 @@
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/EffectFactory.h"
+#include "src/Vfx/Vek/Core/ResourceManager.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
 #include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
@@ -146,6 +147,13 @@ class Context : public Thread::IWorkTarget {
   void SetActorFinder(ActorFinder finder) { actorFinder_ = std::move(finder); }
   const ActorFinder& GetActorFinder() const { return actorFinder_; }
 
+  // The shared drawing resources (made with the context; a host installs
+  // its own kind, the one before is destroyed; null keeps the current one).
+  void SetResourceManager(std::unique_ptr<Resource::Manager> resources) {
+    if (resources != nullptr) resourceManager_ = std::move(resources);
+  }
+  Resource::Manager& GetResourceManager() const { return *resourceManager_; }
+
   // The drawables of the units built from now on (not owned; null: none).
   void SetUnitDrawableFactory(IUnitDrawableFactory* factory) { drawableFactory_ = factory; }
   IUnitDrawableFactory* GetUnitDrawableFactory() const { return drawableFactory_; }
@@ -236,6 +244,9 @@ class Context : public Thread::IWorkTarget {
   void PrerollUnculled();
 
   Manager* manager_;
+  // First member after the manager: it goes after everything the effects
+  // and their units use.
+  std::unique_ptr<Resource::Manager> resourceManager_;
   std::vector<VekControl::ControlModuleDescriptor> modules_;
   std::vector<VekControl::FamilyControlInfo> families_;
   std::unique_ptr<Map::ControlModuleMap> moduleMap_;

@@ -28,6 +28,10 @@ Manager::~Manager() {
   if (g_manager == this) g_manager = nullptr;
 }
 
+void Manager::ReleaseWorld() {
+  if (defaultContext_ != nullptr) defaultContext_->DestroyAllEffects();
+}
+
 void Manager::Initialize_(const ManagerStartOptions* options) {
   const ManagerStartOptions defaults;
   options_ = defaults;

@@ -6,6 +6,10 @@
 
 #include "src/Vfx/Vek/Core/FrameStatistics.h"
 
+namespace YORB::Ulka::Engine::Vfx::IVfxObject {
+class IWorld;
+}
+
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
 class BaseUpdatableEffect;
@@ -58,6 +62,13 @@ class Manager {
   Manager& operator=(const Manager&) = delete;
 
   virtual Context* CreateDefaultContext();
+  // The host world (frame rate, memory handles), bound once it exists; null
+  // before.
+  void BindWorld(IVfxObject::IWorld* world) { world_ = world; }
+  IVfxObject::IWorld* GetWorld() const { return world_; }
+  // The world is about to go: every effect of the default context is
+  // destroyed (a host extends it with what it made for the world).
+  virtual void ReleaseWorld();
   Context* GetCurrentContext() const { return currentContext_; }
   Context* GetDefaultContext() const { return defaultContext_.get(); }
   const ManagerStartOptions& GetOptions() const { return options_; }
@@ -114,6 +125,7 @@ class Manager {
   std::vector<BaseUpdatableEffect*> releasingEffects_;
   EffectLink* settleCursor_ = nullptr;
   std::int32_t phase_ = 0;
+  IVfxObject::IWorld* world_ = nullptr;
   Context* currentContext_ = nullptr;
   std::unique_ptr<Context> defaultContext_;
   std::int64_t elapsedTicks_ = 0;

@@ -121,6 +121,19 @@ bool ReverseImage(std::uint8_t* bytes, std::size_t size, bool foreign) {
             const std::uint64_t at = controls + std::uint64_t{c} * LeafControl::kSize;
             if (!f.Add(at + LeafControl::kIdAt, 2) || !f.Add(at + LeafControl::kValueAt, 4)) return false;
           }
+          // Actor and target ids: each entry's length (its bytes stay).
+          for (const auto& [slotAt, countAt] :
+               {std::pair{LeafItem::kActorIdsAt, LeafItem::kActorIdCountAt},
+                std::pair{LeafItem::kTargetIdsAt, LeafItem::kTargetIdCountAt}}) {
+            std::uint32_t ids = 0, idCount = 0;
+            if (!f.Add(item + countAt, 4, &idCount) ||
+                !word(static_cast<std::uint32_t>(item) + slotAt, ids) ||
+                idCount > size / ObjectIdEntry::kSize)
+              return false;
+            for (std::uint32_t e = 0; e < idCount; ++e)
+              if (!f.Add(ids + std::uint64_t{e} * ObjectIdEntry::kSize + ObjectIdEntry::kLengthAt, 4))
+                return false;
+          }
           if (!leaf || childCount == 0 ||
               !word(static_cast<std::uint32_t>(item) + LeafItem::kChildrenAt, children))
             continue;

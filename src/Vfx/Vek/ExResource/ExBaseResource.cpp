@@ -6,6 +6,7 @@
 #include <new>
 
 #include "src/Vfx/Vek/ExResource/ByteOrder.h"
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
@@ -202,6 +203,16 @@ ExBaseResource* ExBaseResource::FindReference(std::uint32_t tag, const ResourceI
     found->AddReferrer(this);
   }
   return found;
+}
+
+ExBaseResource* ExBaseResource::FindModelOrDummy(const ResourceId& id) {
+  ExBaseResource* found = FindReference(kTagModel, id);
+  return found != nullptr ? found : ExModelResource::GetDummyExModelResource_Static();
+}
+
+ExBaseResource* ExBaseResource::FindTextureOrDummy(const ResourceId& id) {
+  ExBaseResource* found = FindReference(kTagTexture, id);
+  return found != nullptr ? found : ExTextureResource::GetDummyExTextureResource_Static();
 }
 
 void ExBaseResource::ResolveReferences() {

@@ -38,6 +38,9 @@ class ExBaseResource {
  public:
   static constexpr std::uint16_t kBuilt = 0x0001;
   static constexpr std::uint16_t kAccepted = 0x0002;
+  // A shared stand-in (the dummy model and texture): kept out of the
+  // manager's lists.
+  static constexpr std::uint16_t kFallback = 0x0004;
   static constexpr std::uint16_t kQueued = 0x0020;
   static constexpr std::uint16_t kReferencesPrepared = 0x0040;
   static constexpr std::uint16_t kNoItems = 0x0080;
@@ -61,6 +64,8 @@ class ExBaseResource {
   std::uint16_t GetFlags() const { return flags_; }
   bool IsBuilt() const { return (flags_ & kBuilt) != 0; }
   bool IsIdle() const { return (flags_ & kQueued) == 0; }
+  // Every kind is ready once made (the manager's AreAllReady asks it).
+  virtual bool IsReady() const { return true; }
   ImageError GetImageError() const { return imageError_; }
   const ResourceImage& Image() const { return image_; }
   std::size_t GetDataSize() const { return image_.Image().Size(); }
@@ -90,6 +95,11 @@ class ExBaseResource {
   // The resolved resource of (tag, id): from the table when resolved, else
   // through the provider (linked on success); null when none.
   ExBaseResource* FindReference(std::uint32_t tag, const ResourceId& id);
+  // The same for a model or texture this data names, the shared dummy
+  // model or texture when none is found (null while the dummy is not made).
+  ExBaseResource* FindModelOrDummy(const ResourceId& id);
+  ExBaseResource* FindTextureOrDummy(const ResourceId& id);
+  bool IsFallback() const { return (flags_ & kFallback) != 0; }
   void ResolveReferences();
   bool Names(std::uint32_t tag, const ResourceId& id) const;
   const std::vector<ExBaseResource*>& Referrers() const { return usedBy_; }

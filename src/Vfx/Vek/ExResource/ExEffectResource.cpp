@@ -70,8 +70,13 @@ std::unique_ptr<Data::Leaf> ExEffectResource::CreateOwnLeaf() {
   // (a module this context lacks) leaves the default leaf.
   if (leafItem_ != 0) {
     Data::LeafDescription description;
-    if (ReadLeafDescription(image_, leafItem_, description) && !description.controls.empty())
+    // The effect's own leaf binds no actors (the leaf would refer to this
+    // local description's id bytes).
+    if (ReadLeafDescription(image_, leafItem_, description) && !description.controls.empty()) {
+      description.actorIds.clear();
+      description.targetIds.clear();
       if (auto leaf = Data::Leaf::Create(context, *data_, &description, &error)) return leaf;
+    }
   }
   return Data::Leaf::Create(context, *data_, nullptr, &error);
 }

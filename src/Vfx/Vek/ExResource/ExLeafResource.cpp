@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Core/RootTemplate.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/ExResource/ExEffectResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
@@ -131,11 +133,37 @@ bool ExLeafResource::ReadRoot() {
   return true;
 }
 
+namespace {
+
+// An item's id list: every entry inside the image, no id longer than 16
+// bytes; an entry of length 0 is a slot without id.
+bool ReadObjectIds(const ResourceImage& image, std::uint32_t item, std::uint32_t slotAt,
+                   std::uint32_t countAt, std::vector<std::vector<std::uint8_t>>& out) {
+  const std::uint32_t slot = image.Slot(item, slotAt);
+  const std::int32_t count = static_cast<std::int32_t>(image.Slot(item, countAt));
+  if (count == 0) return true;
+  if (count < 0 || slot == 0 || !image.Image().Contains(slot, std::uint64_t(count) * ObjectIdEntry::kSize))
+    return false;
+  out.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t at = slot + static_cast<std::uint32_t>(i) * ObjectIdEntry::kSize;
+    std::uint32_t length = 0;
+    image.Image().Read(at + ObjectIdEntry::kLengthAt, length);
+    if (length > ObjectIdEntry::kMaxLength) return false;
+    const auto* bytes =
+        static_cast<const std::uint8_t*>(image.Image().Bytes(at + ObjectIdEntry::kBytesAt, length));
+    out.emplace_back(bytes, bytes + length);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadLeafDescription(const ResourceImage& image, std::uint32_t item, Data::LeafDescription& out) {
   const std::uint32_t slot = image.Slot(item, LeafItem::kControlsAt);
   const std::int32_t count = static_cast<std::int32_t>(image.Slot(item, LeafItem::kControlCountAt));
-  if (count == 0) return true;
-  if (count < 0 || slot == 0 || !image.Image().Contains(slot, std::uint64_t(count) * LeafControl::kSize))
+  if (count < 0 ||
+      (count != 0 && (slot == 0 || !image.Image().Contains(slot, std::uint64_t(count) * LeafControl::kSize))))
     return false;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint32_t at = slot + static_cast<std::uint32_t>(i) * LeafControl::kSize;
@@ -147,11 +175,27 @@ bool ReadLeafDescription(const ResourceImage& image, std::uint32_t item, Data::L
     if (path == nullptr) return false;
     out.controls.push_back({path, id, value});
   }
-  return true;
+  return ReadObjectIds(image, item, LeafItem::kActorIdsAt, LeafItem::kActorIdCountAt, out.actorIds) &&
+         ReadObjectIds(image, item, LeafItem::kTargetIdsAt, LeafItem::kTargetIdCountAt, out.targetIds);
 }
 
 bool ExLeafResource::ReadDescription(std::uint32_t item, Data::LeafDescription& out) const {
   return ReadLeafDescription(image_, item, out);
+}
+
+bool ExLeafResource::CompleteDescription(Data::LeafDescription& description) const {
+  if (!description.controls.empty() || (description.actorIds.empty() && description.targetIds.empty()))
+    return true;
+  // Ids without a control list: the leaf keeps the default root controls a
+  // leaf without list has, with their default parameters.
+  const RootTemplate* root = GetManager().GetContext().GetRootTemplate();
+  if (root == nullptr || root->parameters == nullptr) return false;
+  for (std::int32_t i = 0; i < root->parameters->count; ++i) {
+    const Control::DefaultLeafControl::LeafParameterEntry& e = root->parameters->entries[i];
+    if (e.descriptor == nullptr || e.descriptor->classPath == nullptr) return false;
+    description.controls.push_back({e.descriptor->classPath, e.id, reinterpret_cast<std::intptr_t>(e.data)});
+  }
+  return true;
 }
 
 std::shared_ptr<Data::Leaf> ExLeafResource::GetLeafShared(std::uint32_t itemId) const {
@@ -181,19 +225,21 @@ Data::Leaf* ExLeafResource::FindOrCreateLeaf(std::uint32_t itemId, bool create, 
       leafMap_[itemId] = {};
       c = kEffectVersion;
     } else {
-      Data::LeafDescription description;
+      // The leaf refers to the description's id bytes: the description
+      // lives as long as the leaf.
+      auto description = std::make_shared<Data::LeafDescription>();
       std::string error;
       std::unique_ptr<Data::Leaf> leaf;
-      if (ReadDescription(item->second, description))
+      if (ReadDescription(item->second, *description) && CompleteDescription(*description))
         leaf = Data::Leaf::Create(GetManager().GetContext(), *effect->GetEffectData(),
-                                  description.controls.empty() ? nullptr : &description, &error);
+                                  description->controls.empty() ? nullptr : description.get(), &error);
       if (leaf == nullptr) {
         c = kBindFailed;
       } else {
         LeafSlot slot;
         slot.data = effect->GetEffectData();
-        slot.leaf =
-            std::shared_ptr<Data::Leaf>(leaf.release(), [data = slot.data](Data::Leaf* l) { delete l; });
+        slot.leaf = std::shared_ptr<Data::Leaf>(leaf.release(),
+                                                [data = slot.data, description](Data::Leaf* l) { delete l; });
         memoryBytes_ += slot.leaf->GetMemorySize();
         result = slot.leaf.get();
         leafMap_[itemId] = std::move(slot);
@@ -277,12 +323,12 @@ std::uint32_t ExLeafResource::MapIdAt(std::size_t position) const {
   return it->first;
 }
 
-Effect* ExLeafResource::CreateEffect(std::uint32_t itemId) {
+Effect* ExLeafResource::CreateEffect(std::uint32_t itemId, IVfxObject::IEffectResolver* resolver) {
   std::uint16_t code = 0;
   Data::Leaf* leaf = FindOrCreateLeaf(itemId, false, &code);
   SetResult(code);
   if (leaf != nullptr) {
-    Effect* effect = Effect::CreateForLeaf(*leaf, nullptr, Effect::Kind::Full, nullptr);
+    Effect* effect = Effect::CreateResolved(*leaf, nullptr, Effect::Kind::Full, resolver, nullptr);
     if (effect != nullptr) {
       ClearResult();
       return effect;
@@ -306,14 +352,14 @@ bool ExLeafResource::QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], f
   return false;
 }
 
-Effect* ExLeafResource::CreateEffectByIndex(std::int32_t position) {
+Effect* ExLeafResource::CreateEffectByIndex(std::int32_t position, IVfxObject::IEffectResolver* resolver) {
   if ((flags_ & kNoItems) != 0 || (flags_ & kAccepted) == 0 || position < 0) return nullptr;
   if (static_cast<std::size_t>(position) >= MapSize()) {
     SetResult(kVersion);  // "index over" in both tables
     ReportResult();
     return nullptr;
   }
-  return CreateEffect(MapIdAt(static_cast<std::size_t>(position)));
+  return CreateEffect(MapIdAt(static_cast<std::size_t>(position)), resolver);
 }
 
 void ExLeafResource::CreateLeavesFor(const ResourceId& id) {
@@ -508,17 +554,18 @@ Data::Leafins* ExLeafinsResource::FindOrCreateLeafins(std::uint32_t itemId, bool
     if (parent == nullptr) {
       c = kMissingResource;
     } else {
-      Data::LeafDescription description;
+      auto description = std::make_shared<Data::LeafDescription>();
       std::string error;
       std::unique_ptr<Data::Leafins> ins;
-      if (ReadDescription(at, description)) ins = Data::Leafins::Create(*parent, description, &error);
+      if (ReadDescription(at, *description)) ins = Data::Leafins::Create(*parent, *description, &error);
       if (ins == nullptr) {
         c = kNoLeafinsMemory;
       } else {
         InsSlot slot;
         slot.data = std::shared_ptr<Data::Effect>(parent, parent->GetDefinition());
         slot.table = table;
-        slot.ins = std::shared_ptr<Data::Leafins>(ins.release(), [parent](Data::Leafins* l) { delete l; });
+        slot.ins = std::shared_ptr<Data::Leafins>(ins.release(),
+                                                  [parent, description](Data::Leafins* l) { delete l; });
         memoryBytes_ += slot.ins->GetMemorySize();
         result = slot.ins.get();
         insMap_[itemId] = std::move(slot);
@@ -689,14 +736,14 @@ void ExLeafinsResource::OnReferenceChanged(ExBaseResource& resource) {
   }
 }
 
-Effect* ExLeafinsResource::CreateEffect(std::uint32_t itemId) {
+Effect* ExLeafinsResource::CreateEffect(std::uint32_t itemId, IVfxObject::IEffectResolver* resolver) {
   std::uint16_t code = 0;
   const std::uint32_t kind = ItemKindOf(itemId);
   if (kind == kItemKindLeafins) {
     Data::Leafins* ins = FindOrCreateLeafins(itemId, false, &code);
     SetResult(code);
     if (ins != nullptr) {
-      Effect* effect = Effect::CreateForLeaf(*ins, nullptr, Effect::Kind::Full, nullptr);
+      Effect* effect = Effect::CreateResolved(*ins, nullptr, Effect::Kind::Full, resolver, nullptr);
       if (effect != nullptr) {
         ClearResult();
         return effect;

@@ -7,6 +7,10 @@
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 #include "src/Vfx/Vek/ExResource/LeafinsGroup.h"
 
+namespace YORB::Ulka::Engine::Vfx::IVfxObject {
+class IEffectResolver;
+}
+
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Effect;
 namespace Data {
@@ -57,8 +61,10 @@ class ExLeafResource : public ExBaseResource {
   std::shared_ptr<Data::Leaf> GetLeafShared(std::uint32_t itemId) const;
   // Effects by item id and by position in item-id order; null (with the
   // result code set and reported) when none can be made.
-  virtual Effect* CreateEffect(std::uint32_t itemId);
-  Effect* CreateEffectByIndex(std::int32_t position);
+  // The effect of an item; `resolver` (may be null) names its memory
+  // category and the actors its leaf's actor ids stand for.
+  virtual Effect* CreateEffect(std::uint32_t itemId, IVfxObject::IEffectResolver* resolver = nullptr);
+  Effect* CreateEffectByIndex(std::int32_t position, IVfxObject::IEffectResolver* resolver = nullptr);
   // The placement of an item's leaf (leaf instance): box, a, b; false (code
   // set and reported) without one.
   virtual bool QueryLeafValues(std::uint32_t itemId, float (&box)[2][4], float& a, float& b);
@@ -97,6 +103,9 @@ class ExLeafResource : public ExBaseResource {
   // Reads the root's version, id and items; false refuses the data.
   bool ReadLeafRoot(std::uint32_t itemSize, std::uint16_t refusedCode);
   bool ReadDescription(std::uint32_t item, Data::LeafDescription& out) const;
+  // An item with ids and no control list gets the default root controls
+  // (false when the context has none).
+  bool CompleteDescription(Data::LeafDescription& description) const;
   virtual std::uint16_t BuildItem(std::uint32_t itemId);
   virtual bool CheckComplete() const;
   virtual std::size_t MapSize() const { return leafMap_.size(); }
@@ -160,7 +169,7 @@ class ExLeafinsResource final : public ExLeafResource {
   std::size_t GetBuiltGroupCount() const { return groupMap_.size(); }
   // A group item cannot become one core effect (code 13); use
   // CreateGroupEffect.
-  Effect* CreateEffect(std::uint32_t itemId) override;
+  Effect* CreateEffect(std::uint32_t itemId, IVfxObject::IEffectResolver* resolver = nullptr) override;
   // The group's effect made by `make` (members' leaves, count) -> effect or
   // null: the engine's group effect. Null, with the code set and reported,
   // when the group is missing, not usable, or nothing was made.

@@ -15,7 +15,51 @@ const ResultEntry kModelTable[] = {
      "(深刻なメモリ不足により reference resource list が生成できないので何もできない)    "},
     {1, "model image refused, placeholder model used.    "},
 };
+
+// The shared stand-ins the effects manager makes with its world.
+std::unique_ptr<ExModelResource>& DummyModel() {
+  static std::unique_ptr<ExModelResource> dummy;
+  return dummy;
+}
+std::unique_ptr<ExTextureResource>& DummyTexture() {
+  static std::unique_ptr<ExTextureResource> dummy;
+  return dummy;
+}
 }  // namespace
+
+ExModelResource* ExModelResource::CreateDummyExModelResource_Static(ExResourceManager& manager) {
+  std::unique_ptr<ExModelResource>& dummy = DummyModel();
+  if (dummy == nullptr) {
+    dummy.reset(new ExModelResource(manager, nullptr));
+    dummy->flags_ |= kFallback;
+  }
+  return dummy.get();
+}
+
+void ExModelResource::ReleaseDummyExModelResource_Static() {
+  DummyModel().reset();
+}
+
+ExModelResource* ExModelResource::GetDummyExModelResource_Static() {
+  return DummyModel().get();
+}
+
+ExTextureResource* ExTextureResource::CreateDummyExTextureResource_Static(ExResourceManager& manager) {
+  std::unique_ptr<ExTextureResource>& dummy = DummyTexture();
+  if (dummy == nullptr) {
+    dummy.reset(new ExTextureResource(manager, nullptr));
+    dummy->flags_ |= kFallback;
+  }
+  return dummy.get();
+}
+
+void ExTextureResource::ReleaseDummyExTextureResource_Static() {
+  DummyTexture().reset();
+}
+
+ExTextureResource* ExTextureResource::GetDummyExTextureResource_Static() {
+  return DummyTexture().get();
+}
 
 ExModelResource::ExModelResource(ExResourceManager& manager, IResourceProvider* provider)
     : ExBaseResource(manager, provider, kTagModel) {}

@@ -21,6 +21,14 @@ class ExModelResource final : public ExBaseResource {
                                                  const void* bytes, std::size_t size);
   ~ExModelResource() override;
 
+  // The shared dummy model resource: the fallback bit, no image, the
+  // placeholder model, never listed or queued. Made once over `manager`
+  // (nothing when it exists); it must be released before that manager goes.
+  static ExModelResource* CreateDummyExModelResource_Static(ExResourceManager& manager);
+  static void ReleaseDummyExModelResource_Static();
+  // Null while there is none.
+  static ExModelResource* GetDummyExModelResource_Static();
+
   bool ProcessStep(ExResourceManager* manager) override;
   // The model's section index; null while the placeholder stands in.
   const ResourceLoader::Model::ModelBlock* GetModel() const { return model_.get(); }
@@ -50,6 +58,11 @@ class ExTextureResource final : public ExBaseResource {
   static std::unique_ptr<ExTextureResource> Create(ExResourceManager& manager, IResourceProvider* provider,
                                                    const void* bytes, std::size_t size);
   ~ExTextureResource() override;
+  // The shared dummy texture resource, as the dummy model resource.
+  static ExTextureResource* CreateDummyExTextureResource_Static(ExResourceManager& manager);
+  static void ReleaseDummyExTextureResource_Static();
+  static ExTextureResource* GetDummyExTextureResource_Static();
+
   bool ProcessStep(ExResourceManager* manager) override;
   bool IsPlaceholder() const { return !IsBuilt(); }
   // The texture image's bytes; empty while the placeholder stands in.

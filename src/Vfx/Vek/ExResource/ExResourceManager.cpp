@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
@@ -67,7 +68,56 @@ void ExResourceManager::Dequeue(ExBaseResource* resource) {
 }
 
 bool ExResourceManager::HasTimeLeft() const {
-  return clock_() < deadline_;
+  switch (passMode_) {
+    case Mode::Callback:
+      return !continue_ || continue_(const_cast<ExResourceManager&>(*this));
+    case Mode::TimeBudget:
+      return clock_() < deadline_;
+    case Mode::None:
+      break;
+  }
+  return true;
+}
+
+bool ExResourceManager::AreAllReady() const {
+  for (const auto& list : lists_)
+    for (const ExBaseResource* r : list)
+      if (!r->IsReady()) return false;
+  return true;
+}
+
+void ExResourceManager::SetTimeBudget(std::uint64_t budget) {
+  budget_ = budget;
+  mode_ = Mode::TimeBudget;
+}
+
+void ExResourceManager::SetContinueCallback(ContinueCallback callback) {
+  continue_ = std::move(callback);
+  mode_ = Mode::Callback;
+}
+
+bool ExResourceManager::RunQueuePass() {
+  SweepRetired();
+  if (queue_.empty()) return true;
+  passMode_ = mode_;
+  if (mode_ == Mode::TimeBudget) {
+    if (budget_ == 0)
+      passMode_ = Mode::None;
+    else
+      deadline_ = clock_() + static_cast<std::int64_t>(budget_ > INT64_MAX / 2 ? INT64_MAX / 2 : budget_);
+  }
+  return RunPass();
+}
+
+bool ExResourceManager::RunPass() {
+  while (!queue_.empty()) {
+    ExBaseResource* r = queue_.front();
+    if (!r->ProcessStep(this)) break;  // out of time: it stays first
+    Dequeue(r);
+    if (!HasTimeLeft()) break;
+  }
+  passMode_ = Mode::TimeBudget;
+  return queue_.empty();
 }
 
 void ExResourceManager::Retire(const std::shared_ptr<Data::Effect>& data, std::shared_ptr<void> object) {
@@ -81,14 +131,29 @@ void ExResourceManager::SweepRetired() {
 
 bool ExResourceManager::Process(std::int64_t budget) {
   SweepRetired();
+  if (queue_.empty()) return true;
+  passMode_ = Mode::TimeBudget;
   deadline_ = clock_() + budget;
-  while (!queue_.empty()) {
-    ExBaseResource* r = queue_.front();
-    if (!r->ProcessStep(this)) return false;  // out of time: it stays first
-    Dequeue(r);
-    if (!HasTimeLeft()) break;
+  return RunPass();
+}
+
+namespace {
+void ProcessAllOfKind(ExResourceManager& manager, Kind kind) {
+  // A build may list or unlist resources: walk a copy, skipping any that went.
+  const std::vector<ExBaseResource*> listed = manager.ResourcesOfKind(kind);
+  for (ExBaseResource* r : listed) {
+    const auto& now = manager.ResourcesOfKind(kind);
+    if (std::find(now.begin(), now.end(), r) != now.end()) r->ProcessNow();
   }
-  return queue_.empty();
+}
+}  // namespace
+
+void ExResourceManager::ProcessAllLeafTables(ExResourceManager& manager) {
+  ProcessAllOfKind(manager, Kind::Leaf);
+}
+
+void ExResourceManager::ProcessAllLeafinsTables(ExResourceManager& manager) {
+  ProcessAllOfKind(manager, Kind::Leafins);
 }
 
 void ExResourceManager::OnBuilt(ExBaseResource& resource) {

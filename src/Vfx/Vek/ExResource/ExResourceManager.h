@@ -49,10 +49,31 @@ class ExResourceManager {
   void Enqueue(ExBaseResource* resource);
   void Dequeue(ExBaseResource* resource);
   std::size_t QueueLength() const { return queue_.size(); }
+  bool IsQueueEmpty() const { return queue_.empty(); }
+  // Every listed resource is ready (every kind is, once made).
+  bool AreAllReady() const;
   // Builds queued resources until the queue is empty or `budget`
   // microseconds have passed; true when the queue is empty.
   bool Process(std::int64_t budget);
+
+  // How a queue pass of its own (RunQueuePass) is bounded: by a time budget
+  // (microseconds; 0: none) or by a callback asked after each resource
+  // (null: none). Setting one mode leaves the other; without a mode a pass
+  // builds the whole queue.
+  using ContinueCallback = std::function<bool(ExResourceManager&)>;
+  void SetTimeBudget(std::uint64_t budget);
+  void SetContinueCallback(ContinueCallback callback);
+  // One pass under the set mode; true when the queue is empty. An empty
+  // queue answers at once without reading the clock.
+  bool RunQueuePass();
+  // Whether the pass running now may go on (leaf tables ask between items).
   bool HasTimeLeft() const;
+
+  // Builds at once every leaf table (leaf-instance table) the manager lists,
+  // in list order, outside any queue pass (the tool link's way to have every
+  // table ready).
+  static void ProcessAllLeafTables(ExResourceManager& manager);
+  static void ProcessAllLeafinsTables(ExResourceManager& manager);
 
   // A resource became built: every resource that names it hears of it.
   void OnBuilt(ExBaseResource& resource);
@@ -67,10 +88,19 @@ class ExResourceManager {
 
  private:
   static std::size_t ListOf(Kind kind);
+  enum class Mode : std::uint8_t { None, TimeBudget, Callback };
+  // The queue walk of both pass kinds.
+  bool RunPass();
+
   Context& context_;
   Clock clock_;
   bool immediate_ = false;
   std::int64_t deadline_ = 0;
+  Mode mode_ = Mode::None;
+  // The mode of the pass running now (Process always bounds by time).
+  Mode passMode_ = Mode::TimeBudget;
+  std::uint64_t budget_ = 0;
+  ContinueCallback continue_;
   std::uint32_t changedKinds_ = 0;
   std::array<std::vector<ExBaseResource*>, 7> lists_;
   std::deque<ExBaseResource*> queue_;

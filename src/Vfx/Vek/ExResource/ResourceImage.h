@@ -80,14 +80,22 @@ inline constexpr std::uint32_t kControlReferencesAt = 0, kControlReferenceCountA
 inline constexpr std::uint16_t kVersionWithoutGroups = 7, kVersionWithGroups = 8;
 }  // namespace LeafRoot
 // Leaf item (84 bytes) and leaf-instance item (80 bytes): a control list
-// (slot, count) of LeafControlRecord at 0 and 4, the item id at 36.
+// (slot, count) of LeafControlRecord at 0 and 4, the ids of the actors the
+// effect's actor slots bind to (slot, count of ObjectIdEntry) at 8 and 12,
+// the target ids likewise at 16 and 20, the item id at 36.
 namespace LeafItem {
-inline constexpr std::uint32_t kControlsAt = 0, kControlCountAt = 4, kIdAt = 36, kEffectIdAt = 44,
+inline constexpr std::uint32_t kControlsAt = 0, kControlCountAt = 4, kActorIdsAt = 8, kActorIdCountAt = 12,
+                               kTargetIdsAt = 16, kTargetIdCountAt = 20, kIdAt = 36, kEffectIdAt = 44,
                                kChildrenAt = 68, kChildCountAt = 72, kSize = 84;
 }
 namespace LeafinsItem {
 inline constexpr std::uint32_t kControlsAt = 0, kControlCountAt = 4, kIdAt = 36, kLeafTableIdAt = 44,
                                kLeafItemIdAt = 76, kSize = 80;
+}
+// One actor or target id of an item: its byte length (0: the slot names no
+// actor) and up to 16 id bytes, kept as written (never byte-reversed).
+namespace ObjectIdEntry {
+inline constexpr std::uint32_t kLengthAt = 0, kBytesAt = 4, kMaxLength = 16, kSize = 20;
 }
 namespace GroupItem {
 inline constexpr std::uint32_t kIdAt = 36, kMembersAt = 44, kMemberCountAt = 48, kSize = 52;

@@ -18,8 +18,8 @@ std::uintptr_t AddressOf(const IHandle* handle) {
 // lie at the region address less the parent's base.
 TEST(UlkaHandleAdapter, MakesAndFreesChildHandles) {
   UV::UlkaHandleAdapter adapter;
-  EXPECT_EQ(UV::UlkaHandleAdapter::GetHandleValueA(&adapter.GetRoot()), 0u);
-  EXPECT_EQ(UV::UlkaHandleAdapter::GetHandleValueB(&adapter.GetRoot()), 2147483647u);
+  EXPECT_EQ(adapter.GetHandleValueA(&adapter.GetRoot()), 0u);
+  EXPECT_EQ(adapter.GetHandleValueB(&adapter.GetRoot()), 2147483647u);
   EXPECT_EQ(adapter.GetRoot().Alignment(), 16u);
 
   IHandle* own = adapter.CreateOwnHandle(0x300, 0x1000);
@@ -34,8 +34,8 @@ TEST(UlkaHandleAdapter, MakesAndFreesChildHandles) {
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(AddressOf(inner), 0x1040u);
   EXPECT_EQ(inner->Size(), 0x100u);
-  EXPECT_EQ(UV::UlkaHandleAdapter::GetHandleValueA(inner), 0x1040u);
-  EXPECT_EQ(UV::UlkaHandleAdapter::GetHandleValueB(inner), 0x100u);
+  EXPECT_EQ(adapter.GetHandleValueA(inner), 0x1040u);
+  EXPECT_EQ(adapter.GetHandleValueB(inner), 0x100u);
 
   EXPECT_EQ(adapter.CreateHandle(nullptr, 16, 0), nullptr);
   adapter.ReleaseChild(own, nullptr);  // nothing happens
@@ -45,7 +45,7 @@ TEST(UlkaHandleAdapter, MakesAndFreesChildHandles) {
   adapter.ReleaseChild(&adapter.GetRoot(), own);
   EXPECT_EQ(adapter.GetRoot().ChildCount(), 0u);
   adapter.DestroyHandle(nullptr);
-  EXPECT_EQ(UV::UlkaHandleAdapter::GetHandleValueA(nullptr), 0u);
+  EXPECT_EQ(adapter.GetHandleValueA(nullptr), 0u);
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ TEST(UlkaContext, TheEnginesManagerMakesItsOwnContextOnceAndPublishesTheAdapters
   EXPECT_EQ(engine.GetContext(), context);
   EXPECT_EQ(manager.GetCurrentContext(), context);
   EXPECT_EQ(manager.CreateDefaultContext(), context);  // a context exists: nothing new
-  EXPECT_EQ(&context->GetResourceManager().GetContext(), context);
-  EXPECT_EQ(engine.GetExResourceManager(), &context->GetResourceManager());
+  EXPECT_EQ(&context->GetExResourceManager().GetContext(), context);
+  EXPECT_EQ(engine.GetExResourceManager(), &context->GetExResourceManager());
 
   // Sixteen distinct instances, none missing; a second engine shares them.
   const Engine::Vfx::RenderInterface::AdapterSet first = Engine::Vfx::RenderInterface::GetAdapters();
@@ -160,7 +160,7 @@ TEST(UlkaContext, TheWorldResourceReferenceHangsUnderTheWorldsGraph) {
     EXPECT_EQ(context->GetCommonWorld(), &world);
     UV::Resource::UlkaResourceReference* reference = context->GetWorldResourceReference();
     ASSERT_NE(reference, nullptr);
-    EXPECT_EQ(&reference->GetManager(), &context->GetResourceManager());
+    EXPECT_EQ(&reference->GetManager(), &context->GetExResourceManager());
     ASSERT_NE(reference->GetRootNode(), nullptr);
     EXPECT_EQ(reference->GetRootNode()->GetParent(), c.graph ? graph.root.Get() : nullptr);
     context->SetCommonWorld(&world);

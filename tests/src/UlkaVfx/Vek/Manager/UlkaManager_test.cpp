@@ -25,8 +25,13 @@
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
+#include "src/Vfx/IVfxObject/IHandleAdapter.h"
+#include "src/Vfx/Vek/BaseActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
@@ -291,6 +296,86 @@ struct ThreadedRunning : Running {
 
 TEST_F(ThreadedRunning, AnEffectFromTheFactoryPlaysLoopsEndsAndIsReleased) {
   PlaysLoopsEndsAndIsReleased(*this);
+}
+
+// The context's own factory is the engine's: an effect a leaf is asked for
+// (as a control module asks for a child effect) has its engine face, plays
+// with its listeners told, and its wrapper goes with it when the context
+// destroys it (the sanitizers see no leak or stale wrapper).
+TEST_F(Running, EffectsTheLeavesMakeHaveTheirEngineFace) {
+  ASSERT_NE(dynamic_cast<UV::Factory::EffectFactory*>(context->GetEffectFactory()), nullptr);
+  VV::BaseUpdatableEffect* made = leaf->CreateEffect(nullptr, nullptr);
+  ASSERT_NE(made, nullptr);
+  ISO::IEffect* face = UV::ToEngineEffect(made);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->GetEffectType(), ISO::kSingleEffect);
+  EXPECT_EQ(UV::FromEngineEffect(face), made);
+  // Asking the face again (a resource node wrapping what it made) gives the
+  // same wrapper, not a second one.
+  EXPECT_EQ(UV::WrapResourceEffect(static_cast<VV::Effect*>(made), nullptr), face);
+  Log log;
+  EngineRecorder engineSide(log, "engine");
+  face->AddListener(&engineSide);
+  face->Play();
+  Frame();
+  EXPECT_EQ(log.Main(), std::vector<std::string>{"engine started"});
+  context->DestroyAllEffects();
+  EXPECT_EQ(log.Main(), (std::vector<std::string>{"engine started", "engine released"}));
+  EXPECT_EQ(EffectCount(), 0u);
+
+  // Types the core never asks for make nothing.
+  UV::Factory::EffectFactory& factory =
+      *static_cast<UV::Factory::EffectFactory*>(context->GetEffectFactory());
+  EXPECT_EQ(factory.Create(ISO::kGroupEffect, *leaf, nullptr, nullptr), nullptr);
+  EXPECT_EQ(factory.Create(7, *leaf, nullptr, nullptr), nullptr);
+  EXPECT_EQ(EffectCount(), 0u);
+}
+
+// The engine face binds actors to its effect's slots: by an id the leaf
+// names (its first four bytes), at a slot (the slots grow to reach it; 255
+// cannot be reached); by key nothing binds; a group binds nothing.
+TEST_F(Running, ActorsBindToTheEffectsSlots) {
+  VV::Data::LeafDescription description;  // outlives the leaf, which refers to its ids
+  description.controls.push_back({"Test/Life", -3, 0});
+  description.actorIds = {{7, 0, 0, 0}, {}, {9, 1, 0, 0}};
+  std::string error;
+  std::unique_ptr<VV::Data::Leaf> withIds = VV::Data::Leaf::Create(*context, *data, &description, &error);
+  ASSERT_NE(withIds, nullptr) << error;
+  ISO::IEffect* effect = engine->GetEffectFactory()->Create(ISO::kSingleEffect, withIds.get(), nullptr);
+  ASSERT_NE(effect, nullptr);
+  VV::Effect* core = UV::FromEngineEffect(effect);
+  ASSERT_EQ(core->GetActorSlotCount(), 3u);
+  VV::BaseActor first, second, third;
+  struct Case {
+    const char* name;
+    std::function<bool()> bind;
+    bool bound;
+    std::uint32_t slot;
+    VV::BaseActor* actor;
+  } cases[] = {
+      {"by id 7", [&] { return effect->SetActorById(&first, 7); }, true, 0, &first},
+      {"by id 0x109", [&] { return effect->SetActorById(&second, 0x109); }, true, 2, &second},
+      {"by an id the leaf lacks", [&] { return effect->SetActorById(&third, 8); }, false, 1, nullptr},
+      {"at slot 1", [&] { return effect->SetActorAt(&third, 1); }, true, 1, &third},
+      {"at slot 5 (grown)", [&] { return effect->SetActorAt(&first, 5); }, true, 5, &first},
+      {"at slot 255", [&] { return effect->SetActorAt(&second, 255); }, false, 255, nullptr},
+      {"by key", [&] { return effect->SetActorByKey(&second, 1, 2); }, false, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.bind(), c.bound);
+    EXPECT_EQ(core->GetActor(c.slot), c.actor);
+  }
+  EXPECT_EQ(core->GetActorSlotCount(), 6u);
+  const VV::Data::BaseLeaf* one[] = {leaf.get()};
+  ISO::IEffect* group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, one, 0, nullptr);
+  EXPECT_EQ(group, nullptr);  // no leaves: no group
+  group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, one, 1, nullptr);
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->SetActorAt(&first, 0));
+  EXPECT_FALSE(group->SetActorById(&first, 7));
+  delete group;
+  delete effect;  // before the actors and the leaf
 }
 
 TEST_F(Running, AListenerThatDestroysTheEffectStopsTheDelivery) {
@@ -700,6 +785,83 @@ TEST(UlkaWorld, FrameRateInTicks) {
   UV::UlkaWorld defaults(&fresh);
   std::int32_t out = 0;
   EXPECT_EQ(*defaults.GetFrameRate(&out), 8991008);
+}
+
+// After the world: the effects manager knows the adapter world (frame rate
+// and handle adapter through the effects engine's faces), the context's
+// shared drawing resources are the engine's, and the dummy model and
+// texture resources stand in for what no resource answers until the world
+// is released.
+TEST(UlkaManager, TheWorldItsResourcesAndTheDummies) {
+  namespace ExR = Engine::Vfx::Vek::ExResource;
+  ConfiguredWorld world;
+  {
+    UV::UlkaManager manager;
+    EXPECT_EQ(manager.GetVekManager().GetWorld(), nullptr);
+    EXPECT_EQ(ExR::ExModelResource::GetDummyExModelResource_Static(), nullptr);
+    manager.InitializeAfterWorld(&world);
+    Engine::Vfx::IVfxObject::IWorld* bound = manager.GetVekManager().GetWorld();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound, manager.GetWorld());
+    std::int32_t rate = 0;
+    EXPECT_EQ(*bound->GetFrameRate(&rate), 8991008);
+    EXPECT_EQ(bound->GetHandleAdapter(), manager.GetWorld()->GetHandleAdapter());
+
+    UV::UlkaContext* context = manager.GetContext();
+    ASSERT_NE(context, nullptr);
+    auto* resources = dynamic_cast<UV::Resource::UlkaResourceManager*>(&context->GetResourceManager());
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(&resources->GetContext(), context);
+    EXPECT_EQ(UV::Resource::FindShaderManager(*context), &resources->GetShaderManager());
+    EXPECT_EQ(resources->GetShaderManager().GetLayout(2).stride, 28u);
+
+    ExR::ExModelResource* model = ExR::ExModelResource::GetDummyExModelResource_Static();
+    ExR::ExTextureResource* texture = ExR::ExTextureResource::GetDummyExTextureResource_Static();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(texture, nullptr);
+    for (const ExR::ExBaseResource* dummy :
+         {static_cast<const ExR::ExBaseResource*>(model), static_cast<const ExR::ExBaseResource*>(texture)}) {
+      EXPECT_TRUE(dummy->IsFallback());
+      EXPECT_EQ(&dummy->GetManager(), manager.GetExResourceManager());
+    }
+    EXPECT_TRUE(model->IsPlaceholder());
+    EXPECT_TRUE(texture->IsPlaceholder());
+    // Stand-ins are never listed or built.
+    EXPECT_EQ(manager.GetExResourceManager()->CountOfKind(ExR::Kind::Model), 0u);
+    EXPECT_EQ(manager.GetExResourceManager()->CountOfKind(ExR::Kind::Texture), 0u);
+    // Made once.
+    EXPECT_EQ(ExR::ExModelResource::CreateDummyExModelResource_Static(*manager.GetExResourceManager()),
+              model);
+
+    manager.Finalize();
+    EXPECT_EQ(ExR::ExModelResource::GetDummyExModelResource_Static(), nullptr);
+    EXPECT_EQ(ExR::ExTextureResource::GetDummyExTextureResource_Static(), nullptr);
+  }
+  // An engine that goes without Finalize takes its dummies with it, and
+  // leaves another engine's alone.
+  UV::UlkaManager keeper;
+  keeper.InitializeAfterWorld(&world);
+  {
+    UV::UlkaManager other;
+    other.InitializeAfterWorld(&world);
+    EXPECT_EQ(&ExR::ExModelResource::GetDummyExModelResource_Static()->GetManager(),
+              keeper.GetExResourceManager());
+  }
+  EXPECT_NE(ExR::ExModelResource::GetDummyExModelResource_Static(), nullptr);
+}
+
+// A plain context keeps the plain resource manager its base made; a
+// replacement destroys the one before, and none keeps the current one.
+TEST(UlkaManager, APlainContextsResourceManagerIsReplacedOnlyByAnother) {
+  VV::Manager manager;
+  VV::Context* context = manager.CreateDefaultContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(&context->GetResourceManager().GetContext(), context);
+  EXPECT_EQ(UV::Resource::FindShaderManager(*context), nullptr);
+  context->SetResourceManager(nullptr);
+  EXPECT_EQ(UV::Resource::FindShaderManager(*context), nullptr);
+  context->SetResourceManager(std::make_unique<UV::Resource::UlkaResourceManager>(*context));
+  EXPECT_NE(UV::Resource::FindShaderManager(*context), nullptr);
 }
 
 TEST(UlkaManager, ServicesTheFrameworkAsks) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "src/Cut/Scheduler/CutLeaf.h"
+#include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ResourceText.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
 
@@ -342,6 +344,103 @@ TEST_F(Resources, DamagedFilesRefused) {
   EXPECT_TRUE(newer->IsPlaceholder());
   EXPECT_EQ(newer->GetResult(), ExR::ExModelResource::kRefused);
   EXPECT_EQ(newer->GetExResource()->GetImageError(), ExR::ImageError::NewerFormat);
+}
+
+// An effect naming a model and a texture finds the ones that are loaded
+// and the shared dummies for the ones that are not (none before they are
+// made); the dummies are never linked to what asks for them.
+TEST_F(Resources, ModelsAndTexturesNoResourceAnswersForAreTheDummies) {
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  auto* model =
+      Make<UR::ModelResourceSgnode>(W::WriteModelFile({"mdl", W::WriteModelSection(section, false), 1, 0}));
+  auto* effect =
+      Make<UR::EffectResourceSgnode>(W::WriteEffectFile({"fx0",
+                                                         W::WriteInstanceRecord(W::SampleEffect()),
+                                                         {{"mdl", "vmdl"}, {"gone", "vmdl"}, {"tex", "vtex"}},
+                                                         0}));
+  auto* r = As<ExR::ExEffectResource>(effect);
+  const auto id = [](const char* text) { return ExR::ResourceId::FromText(text); };
+  EXPECT_EQ(r->FindModelOrDummy(id("gone")), nullptr);  // no dummy yet
+  ExR::ExModelResource* dummyModel = ExR::ExModelResource::CreateDummyExModelResource_Static(*exManager);
+  ExR::ExTextureResource* dummyTexture =
+      ExR::ExTextureResource::CreateDummyExTextureResource_Static(*exManager);
+  EXPECT_EQ(r->FindModelOrDummy(id("mdl")), model->GetExResource());
+  EXPECT_EQ(r->FindModelOrDummy(id("gone")), dummyModel);
+  EXPECT_EQ(r->FindTextureOrDummy(id("tex")), dummyTexture);
+  EXPECT_TRUE(dummyModel->Referrers().empty());
+  EXPECT_TRUE(dummyTexture->Referrers().empty());
+  ExR::ExModelResource::ReleaseDummyExModelResource_Static();
+  ExR::ExTextureResource::ReleaseDummyExTextureResource_Static();
+  EXPECT_EQ(r->FindTextureOrDummy(id("tex")), nullptr);
+}
+
+// The manager's own queue pass under each bound (the fixture's clock moves
+// one microsecond a reading): without a mode, with a zero time budget and
+// with no callback the whole queue is built; a 1 µs budget builds one
+// resource a pass; a callback stops the pass when it answers false. An empty
+// queue answers at once without reading the clock.
+TEST_F(Resources, QueuePassBoundsAsATable) {
+  exManager->SetImmediate(false);
+  int callbacks = 0;
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::size_t builtInFirstPass;
+  } cases[] = {
+      {"no mode", [] {}, 3},
+      {"time budget 0", [&] { exManager->SetTimeBudget(0); }, 3},
+      {"time budget 1 us", [&] { exManager->SetTimeBudget(1); }, 1},
+      {"no callback", [&] { exManager->SetContinueCallback(nullptr); }, 3},
+      {"callback allowing two",
+       [&] {
+         callbacks = 0;
+         exManager->SetContinueCallback([&callbacks](ExR::ExResourceManager&) { return ++callbacks < 2; });
+       },
+       2},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set();
+    std::vector<ExR::ExBaseResource*> made;
+    for (int i = 0; i < 3; ++i)
+      made.push_back(As<ExR::ExBaseResource>(
+          Make<UR::EffectResourceSgnode>(EffectFile("q" + std::to_string(round) + "_" + std::to_string(i)))));
+    ++round;
+    ASSERT_EQ(exManager->QueueLength(), 3u);
+    EXPECT_EQ(exManager->RunQueuePass(), c.builtInFirstPass == 3);
+    std::size_t built = 0;
+    for (const ExR::ExBaseResource* r : made) built += r->IsBuilt() ? 1 : 0;
+    EXPECT_EQ(built, c.builtInFirstPass);
+    // In queue order: the first ones are built.
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->IsBuilt(), i < c.builtInFirstPass) << i;
+    EXPECT_EQ(exManager->IsQueueEmpty(), c.builtInFirstPass == 3);
+    while (!exManager->IsQueueEmpty()) exManager->Process(1 << 20);
+    EXPECT_TRUE(exManager->AreAllReady());
+    const std::int64_t before = now;
+    EXPECT_TRUE(exManager->RunQueuePass());
+    EXPECT_EQ(now, before);
+  }
+}
+
+// Building every listed leaf table (then every leaf-instance table) at once
+// takes them out of the queue built; the effects they name stay queued.
+TEST_F(Resources, AllLeafTablesOfTheManagerBuiltAtOnce) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  exManager->SetImmediate(false);
+  Make<UR::EffectResourceSgnode>(EffectFile("fx9"));  // stays queued
+  auto* table = As<ExR::ExLeafResource>(Make<UR::LeafResourceSgnode>(LeafFile(2), "tbl"));
+  auto* ins = As<ExR::ExLeafinsResource>(Make<UR::LeafinsResourceSgnode>(LeafinsFile(), "ins"));
+  ASSERT_EQ(exManager->QueueLength(), 3u);
+  ExR::ExResourceManager::ProcessAllLeafinsTables(*exManager);
+  EXPECT_FALSE(ins->IsBuilt());  // its leaf table is not built yet
+  ExR::ExResourceManager::ProcessAllLeafTables(*exManager);
+  EXPECT_TRUE(table->IsBuilt());
+  ExR::ExResourceManager::ProcessAllLeafinsTables(*exManager);
+  EXPECT_TRUE(ins->IsBuilt());
+  EXPECT_EQ(exManager->QueueLength(), 1u);
 }
 
 // A build that makes no effect data leaves the queue with its code and is

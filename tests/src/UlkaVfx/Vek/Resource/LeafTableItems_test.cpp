@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/Vek/BaseActor.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
 
 namespace {
@@ -227,6 +228,144 @@ TEST_F(Items, LeafListsAndActorIds) {
   EXPECT_EQ(groups->GetItemActorId(static_cast<std::int32_t>(G1), 0, &id), 0);
   EXPECT_EQ(id, nullptr);
   EXPECT_EQ(table->GetItemActorIdCount(static_cast<std::int32_t>(W::LeafItemId(9))), 0);
+}
+
+// Items carry the ids of the actors (and targets) their effects bind to: a
+// leaf and an instance answer them in order (an empty id is a slot without
+// actor, 16 bytes the longest id), a group answers its members' in turn; a
+// big-endian file answers the same bytes; an item with ids and no control
+// list keeps the default root controls and makes effects.
+TEST_F(Items, ItemsCarryTheirActorAndTargetIds) {
+  for (int i = 0; i < 2; ++i) Make<UR::EffectResourceSgnode>(EffectFile("fx" + std::to_string(i)));
+  const std::string longest = "camera-target-01";
+  auto tableFile = [&](const char* id) {
+    W::LeafFile f{id, 8, {{W::LeafItemId(1), "fx0", {}}, {W::LeafItemId(2), "fx1", {}}}};
+    f.items[0].actorIds = {W::ActorReferenceId(2), "", longest};
+    f.items[0].targetIds = {"t"};
+    return W::WriteLeafFile(f);
+  };
+  auto instanceFile = [&](const char* id, const char* table) {
+    W::LeafinsFile f{
+        id, 8, {{I1, table, W::LeafItemId(1), {}}, {I2, table, W::LeafItemId(2), {}}}, {{G1, {I1, I2}}}};
+    f.items[0].actorIds = {W::ActorReferenceId(5)};
+    f.items[1].actorIds = {"x", "yz"};
+    return W::WriteLeafinsFile(f);
+  };
+  auto bytes = [](const std::uint8_t* id, std::int32_t length) {
+    return id == nullptr ? std::string("(none)") : std::string(reinterpret_cast<const char*>(id), length);
+  };
+  struct Order {
+    const char* name;
+    const char* table;
+    const char* instances;
+    bool big;
+  } orders[] = {{"native", "tbl", "grp", false}, {"big-endian", "tblB", "grpB", true}};
+  for (const Order& o : orders) {
+    SCOPED_TRACE(o.name);
+    auto maybeBig = [&](std::vector<std::uint8_t> b) { return o.big ? W::ToBigEndian(std::move(b)) : b; };
+    auto* leafNode = Make<UR::LeafResourceSgnode>(maybeBig(tableFile(o.table)), o.table);
+    auto* insNode =
+        Make<UR::LeafinsResourceSgnode>(maybeBig(instanceFile(o.instances, o.table)), o.instances);
+    ASSERT_TRUE(As<ExR::ExLeafinsResource>(insNode)->IsBuilt())
+        << insNode->FormatResult(insNode->GetResult());
+
+    const auto item1 = static_cast<std::int32_t>(W::LeafItemId(1));
+    ASSERT_EQ(leafNode->GetItemActorIdCount(item1), 3);
+    const std::uint8_t* id = nullptr;
+    const std::int32_t first = leafNode->GetItemActorId(item1, 0, &id);
+    EXPECT_EQ(bytes(id, first), W::ActorReferenceId(2));
+    EXPECT_EQ(leafNode->GetItemActorId(item1, 1, &id), 0);
+    EXPECT_EQ(id, nullptr);
+    const std::int32_t third = leafNode->GetItemActorId(item1, 2, &id);
+    EXPECT_EQ(bytes(id, third), longest);
+    const Vek::Data::Leaf* leaf =
+        As<ExR::ExLeafResource>(leafNode)->FindOrCreateLeaf(W::LeafItemId(1), false, nullptr);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetTargetIdCount(), 1);
+    EXPECT_EQ(leaf->FindActorIdBytes(reinterpret_cast<const std::uint8_t*>(longest.data()), longest.size()),
+              2);
+    EXPECT_EQ(leafNode->GetItemActorIdCount(static_cast<std::int32_t>(W::LeafItemId(2))), 0);
+
+    EXPECT_EQ(insNode->GetItemActorIdCount(static_cast<std::int32_t>(I1)), 1);
+    const std::int32_t own = insNode->GetItemActorId(static_cast<std::int32_t>(I1), 0, &id);
+    EXPECT_EQ(bytes(id, own), W::ActorReferenceId(5));
+    // The group: I1's one id, then I2's two.
+    ASSERT_EQ(insNode->GetItemActorIdCount(static_cast<std::int32_t>(G1)), 3);
+    const std::int32_t last = insNode->GetItemActorId(static_cast<std::int32_t>(G1), 2, &id);
+    EXPECT_EQ(bytes(id, last), "yz");
+    EXPECT_EQ(insNode->GetItemActorId(static_cast<std::int32_t>(G1), 3, &id), 0);
+    EXPECT_EQ(id, nullptr);
+
+    // The creator as resolver: an id's first four bytes name owner id + 100,
+    // which the context's finder turns into an actor. The effect's slots
+    // follow the item's ids: the first binds, the empty one and the unknown
+    // one stay empty.
+    struct OwnerCreator : EffectCreator {
+      std::uint32_t ResolveAttachment(const std::uint8_t* id, std::int32_t) override {
+        std::uint32_t reference = 0;
+        std::memcpy(&reference, id, sizeof reference);
+        return reference + 100;
+      }
+    } creator;
+    Vek::BaseActor actor;
+    context->SetActorFinder([&actor](std::uint32_t owner) -> YORB::Ulka::Engine::Vfx::IVfxObject::IActor* {
+      return owner == 102 ? &actor : nullptr;
+    });
+    creator.Initialize(static_cast<ILeafTableNode*>(leafNode));
+    WrappedEffect* made = Keep(creator.CreateEffect(item1));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->core->GetActorSlotCount(), 3u);
+    EXPECT_EQ(made->core->GetActor(0), &actor);
+    EXPECT_EQ(made->core->GetActor(1), nullptr);
+    EXPECT_EQ(made->core->GetActor(2), nullptr);
+    made->core->Kill();
+    context->SetActorFinder(nullptr);
+  }
+}
+
+// Id lists the reader cannot back are refused with the item: an id longer
+// than 16 bytes, a list running past the image, a negative count. Nothing is
+// read outside the image (the sanitizers watch).
+TEST_F(Items, DamagedIdListsRefuseTheirItem) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  W::LeafFile f{"bad", 8, {{W::LeafItemId(1), "fx0", {}}}};
+  f.items[0].actorIds = {"a"};
+  const std::vector<std::uint8_t> good = W::WriteLeafFile(f);
+  std::uint32_t item = 0;
+  {
+    auto* probe = Make<UR::LeafResourceSgnode>(good, "probe");
+    item = As<ExR::ExLeafResource>(probe)->FindItemInTree(W::LeafItemId(1));
+    ASSERT_NE(item, 0u);
+    EXPECT_EQ(probe->GetItemActorIdCount(static_cast<std::int32_t>(W::LeafItemId(1))), 1);
+    reference->RemoveResource(probe);
+  }
+  auto patched = [&](std::uint32_t at, std::uint32_t value) {
+    std::vector<std::uint8_t> b = good;
+    std::memcpy(b.data() + at, &value, sizeof value);
+    return b;
+  };
+  W::LeafFile tooLong = f;
+  tooLong.items[0].actorIds = {std::string(17, 'a')};
+  std::uint32_t list = 0;
+  std::memcpy(&list, good.data() + item + ExR::LeafItem::kActorIdsAt, sizeof list);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"an id of 17 bytes", W::WriteLeafFile(tooLong)},
+      {"a length past 16 in place", patched(list + ExR::ObjectIdEntry::kLengthAt, 0xFFFF)},
+      {"a count past the image", patched(item + ExR::LeafItem::kActorIdCountAt, 1u << 20)},
+      {"a negative count", patched(item + ExR::LeafItem::kTargetIdCountAt, 0xFFFFFFFFu)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* node = Make<UR::LeafResourceSgnode>(c.bytes, "bad");
+    auto* table = As<ExR::ExLeafResource>(node);
+    EXPECT_EQ(table->FindOrCreateLeaf(W::LeafItemId(1), false, nullptr), nullptr);
+    EXPECT_EQ(node->GetItemActorIdCount(static_cast<std::int32_t>(W::LeafItemId(1))), 0);
+    EXPECT_FALSE(table->IsBuilt());
+    reference->RemoveResource(node);
+  }
 }
 
 // A leaf-instance build under a 1 µs budget (one item or group per call)
