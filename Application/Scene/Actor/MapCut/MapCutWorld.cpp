@@ -95,6 +95,7 @@ MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::stri
       cutSound_(GetSoundModule()),
       cutEffects_(GetResourceContext()) {
   SetTransformSink(&transforms_);
+  culling_.UseCullingTable();
   if (!shares_.Link())
     Platform::OutputDebugStringA("MapCutWorld: no task manager; the frame shares are not measured\n");
   if (!camera_.Attach(GetCameraContainer(), aspect_))
@@ -190,6 +191,11 @@ Interfaces::IMapLayoutActor* MapCutWorld::GetMapLayoutActor() {
   TalmereActorContainer* container = GetTalmereActorContainer();
   TalmereActor* map = container != nullptr ? container->GetFactory().GetMapLayoutActor() : nullptr;
   return dynamic_cast<Interfaces::IMapLayoutActor*>(map);
+}
+
+void MapCutWorld::PreStep() {
+  TalmereWorld::PreStep();
+  culling_.RunCulling();
 }
 
 void MapCutWorld::FrameStep() {

@@ -144,6 +144,9 @@ class MapCutWorld final : private MapCutDrawParts,
   Cut::Clip::IDirectionCharacter* GetFocusCharacter() override { return nullptr; }
   Cut::Clip::IShadowSettings* GetShadowSettings() override { return nullptr; }
 
+  // The actors' late updates, then the distance culling of every background
+  // actor in one pass (their culling table).
+  void PreStep() override;
   // A frame's end: the current scene's figures.
   void FrameStep() override;
   // The map goes while the cut scheduler still lives: the weather layouts'

@@ -1,0 +1,253 @@
+#include "Application/Scene/Actor/Map/Model/BgCullingTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Application/Scene/Actor/Map/Model/BgModelActor.h"
+
+namespace Application::Scene::Actor::Map {
+namespace {
+
+constexpr std::int32_t kWeatherLayoutKind = 0;
+constexpr std::int32_t kSkyLayoutKind = 1;
+
+struct LayoutValues {
+  bool exists = false;
+  std::int32_t kind = -1, loadState = 0;
+  float range = BgModelActor::kDefaultRange;
+};
+
+// The frame's values held in locals for the pass (the entries are written
+// while it runs, so values read through the frame would be read again).
+struct PassValues {
+  float camera[3], focus[3];
+  bool hasCamera, hasFocus, farOn, nearOn;
+  float bias, allowance, maxDistance, minDistance, lowMax, lowMin;
+
+  explicit PassValues(const BgCullingFrame& frame)
+      : camera{frame.camera.x, frame.camera.y, frame.camera.z},
+        focus{frame.focus.x, frame.focus.y, frame.focus.z},
+        hasCamera(frame.hasCamera),
+        hasFocus(frame.hasFocus),
+        farOn(frame.farOn),
+        nearOn(frame.nearOn),
+        bias(frame.radiusBias),
+        allowance(frame.allowance),
+        maxDistance(frame.maxDistance),
+        minDistance(frame.minDistance),
+        lowMax(frame.lowMax),
+        lowMin(frame.lowMin) {}
+};
+
+// The distance rules of one entry, with the box distance taken once.
+class EntryPass {
+ public:
+  // `nearest`: the camera's distance to the entry's box (NearestDistance).
+  EntryPass(BgCullingEntry& entry, const BgCullingActorRef& ref, const PassValues& values, float nearest)
+      : e_(entry),
+        ref_(ref),
+        v_(values),
+        boxFound_(values.hasCamera && (entry.flags & BgCullingEntry::kBoxFound) != 0),
+        nearest_(nearest) {}
+
+  bool Normal(const LayoutValues& own) {
+    float far = BgModelActor::kNoCullingFar;
+    if (FarActive(own)) {
+      float f = e_.far;
+      if (f <= 0.0f || f > own.range) f = own.range;
+      far = std::min(f + CameraDifference(), v_.maxDistance);
+    }
+    const bool nearActive = e_.near != 0.0f && NearActive(own);
+    return Finish(false, far, nearActive, e_.near);
+  }
+
+  bool LowDetail(const LayoutValues& current) {
+    float far = BgModelActor::kNoCullingFar;
+    if (e_.far != 0.0f && FarActive(current)) far = std::min(e_.far, v_.lowMax);
+    const bool nearActive = NearActive(current);
+    float nearLimit = 0.0f;
+    if (nearActive) {
+      nearLimit = e_.near;
+      if (nearLimit <= 0.0f) nearLimit = current.range;
+      nearLimit += CameraDifference();
+      if ((e_.flags & BgCullingEntry::kPlate) != 0) {
+        nearLimit -= BgModelActor::kPlateNearReduction;
+        if (!(nearLimit > BgModelActor::kPlateMinimumNear)) nearLimit = BgModelActor::kPlateMinimumNear;
+      }
+    }
+    return Finish(true, far, nearActive, nearLimit);
+  }
+
+ private:
+  bool FarActive(const LayoutValues& layout) const {
+    if (!v_.farOn) return false;
+    if (e_.far == 0.0f) return layout.exists && layout.loadState == BgModelActor::kStreamingState;
+    return e_.far > 0.0f;
+  }
+  bool NearActive(const LayoutValues& layout) const {
+    if (!v_.nearOn) return false;
+    if (e_.near == 0.0f) return layout.exists && layout.loadState == BgModelActor::kStreamingState;
+    return e_.near > 0.0f;
+  }
+  float CameraDifference() const {
+    if (!v_.hasCamera || !v_.hasFocus) return 0.0f;
+    const auto distance = [this](const float(&a)[3]) {
+      const float dx = a[0] - ref_.position[0], dy = a[1] - ref_.position[1], dz = a[2] - ref_.position[2];
+      return std::sqrt(dx * dx + dy * dy + dz * dz);
+    };
+    return std::fabs(distance(v_.camera) - distance(v_.focus));
+  }
+  void WriteFar(float value) {
+    if (value == e_.farFade) return;
+    e_.farFade = value;
+    if (IMapModel* model = ref_.actor->GetModel()) model->SetFarFadeDistance(value);
+  }
+  void WriteNear(float value) {
+    if (value == e_.nearFade) return;
+    e_.nearFade = value;
+    if (IMapModel* model = ref_.actor->GetModel()) model->SetNearFadeDistance(value);
+  }
+  bool Finish(bool lowDetail, float far, bool nearActive, float nearLimit) {
+    const float minimum = lowDetail ? v_.lowMin : v_.minDistance;
+    bool visible = boxFound_ && nearest_ <= far + v_.bias;
+    float fade = far - minimum;
+    if (e_.far == 0.0f) fade -= v_.allowance;
+    WriteFar(fade);
+    if (!visible) return false;
+    float near = BgModelActor::kMinimumNearFade;
+    if (nearActive) {
+      near = std::min(std::max(nearLimit, minimum), fade);
+      visible = nearest_ + e_.diagonal >= std::max(near - v_.bias, 0.0f);
+    }
+    float nearFade = near - minimum;
+    if (e_.near == 0.0f) nearFade -= v_.allowance;
+    WriteNear(nearFade < BgModelActor::kMinimumNearFade ? BgModelActor::kMinimumNearFade : nearFade);
+    return visible;
+  }
+
+  BgCullingEntry& e_;
+  const BgCullingActorRef& ref_;
+  const PassValues& v_;
+  bool boxFound_;
+  float nearest_;
+};
+
+// The camera's distance to the nearest point of the entry's box (0 inside).
+float NearestDistance(const BgCullingEntry& entry, const float (&camera)[3]) {
+  float outside = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float c = camera[i], lo = entry.lo[i], hi = entry.hi[i];
+    const float d = c < lo ? lo - c : (c > hi ? c - hi : 0.0f);
+    outside += d * d;
+  }
+  return std::sqrt(outside);
+}
+
+void Switch(BgCullingEntry& entry, const BgCullingActorRef& ref, bool on) {
+  if (((entry.flags & BgCullingEntry::kSwitchOn) != 0) == on) return;
+  entry.flags = static_cast<std::uint8_t>(on ? entry.flags | BgCullingEntry::kSwitchOn
+                                             : entry.flags & ~BgCullingEntry::kSwitchOn);
+  if (IMapModel* model = ref.actor->GetModel()) model->SetDrawSwitch(on);
+}
+
+}  // namespace
+
+BgCullingTable::~BgCullingTable() {
+  for (BgCullingActorRef& ref : refs_) ref.actor->ForgetCullingTable();
+}
+
+std::uint32_t BgCullingTable::Add(BgModelActor* actor) {
+  entries_.emplace_back();
+  refs_.emplace_back();
+  refs_.back().actor = actor;
+  return static_cast<std::uint32_t>(entries_.size() - 1);
+}
+
+void BgCullingTable::Remove(std::uint32_t index) {
+  if (index >= entries_.size()) return;
+  Release(entries_[index].layout);
+  if (index + 1 != entries_.size()) {
+    entries_[index] = entries_.back();
+    refs_[index] = refs_.back();
+    refs_[index].actor->SetCullingIndex(index);
+  }
+  entries_.pop_back();
+  refs_.pop_back();
+}
+
+void BgCullingTable::Release(std::uint16_t slot) {
+  if (slot == BgCullingEntry::kNoLayout || slot >= layouts_.size()) return;
+  LayoutSlot& layout = layouts_[slot];
+  if (layout.users > 0 && --layout.users == 0) layout.layout = nullptr;
+}
+
+void BgCullingTable::SetLayout(std::uint32_t index, IMapLayoutInfo* layout) {
+  if (index >= entries_.size()) return;
+  BgCullingEntry& entry = entries_[index];
+  const std::uint16_t old = entry.layout;
+  if (old != BgCullingEntry::kNoLayout && old < layouts_.size() && layouts_[old].layout == layout &&
+      layout != nullptr)
+    return;
+  Release(old);
+  entry.layout = BgCullingEntry::kNoLayout;
+  if (layout == nullptr) return;
+  std::size_t free = layouts_.size();
+  for (std::size_t i = 0; i < layouts_.size(); ++i) {
+    if (layouts_[i].layout == layout) {
+      ++layouts_[i].users;
+      entry.layout = static_cast<std::uint16_t>(i);
+      return;
+    }
+    if (layouts_[i].layout == nullptr && free == layouts_.size()) free = i;
+  }
+  if (free == layouts_.size()) {
+    if (layouts_.size() >= BgCullingEntry::kNoLayout) return;
+    layouts_.emplace_back();
+  }
+  layouts_[free].layout = layout;
+  layouts_[free].users = 1;
+  entry.layout = static_cast<std::uint16_t>(free);
+}
+
+void BgCullingTable::Run(const BgCullingFrame& frame) {
+  for (LayoutSlot& slot : layouts_) {
+    if (slot.layout == nullptr) continue;
+    slot.kind = slot.layout->GetKind();
+    slot.loadState = slot.layout->GetLoadState();
+    slot.range = LayoutRange(slot.layout);
+  }
+  LayoutValues current;
+  if (frame.current != nullptr) {
+    current.exists = true;
+    current.kind = frame.current->GetKind();
+    current.loadState = frame.current->GetLoadState();
+    current.range = LayoutRange(frame.current);
+  }
+  const PassValues values(frame);
+  const LayoutValues none;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    BgCullingEntry& entry = entries_[i];
+    LayoutValues own = none;
+    if (entry.layout != BgCullingEntry::kNoLayout) {
+      const LayoutSlot& slot = layouts_[entry.layout];
+      own = {true, slot.kind, slot.loadState, slot.range};
+    }
+    if (own.kind == kWeatherLayoutKind || own.kind == kSkyLayoutKind) continue;
+    const std::uint8_t flags = entry.flags;
+    if ((flags & BgCullingEntry::kEligible) == 0) {
+      Switch(entry, refs_[i], false);
+      continue;
+    }
+    // Without a model the evaluation is false and there is no switch to write.
+    if ((flags & BgCullingEntry::kHasModel) == 0) continue;
+    if ((flags & (BgCullingEntry::kDynamicBox | BgCullingEntry::kBoxStale)) != 0) {
+      refs_[i].actor->ReadCullingBox(entry);
+      entry.flags = static_cast<std::uint8_t>(entry.flags & ~BgCullingEntry::kBoxStale);
+    }
+    EntryPass pass(entry, refs_[i], values, values.hasCamera ? NearestDistance(entry, values.camera) : 0.0f);
+    Switch(entry, refs_[i],
+           own.kind == BgModelActor::kLowDetailKind ? pass.LowDetail(current) : pass.Normal(own));
+  }
+}
+
+}  // namespace Application::Scene::Actor::Map

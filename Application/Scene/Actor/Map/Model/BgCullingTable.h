@@ -1,0 +1,97 @@
+#pragma once
+
+// The distance culling of every background actor of a map in one pass a
+// frame. Each actor that joins keeps an entry here with what its culling
+// reads of its drawable, instance and model (world box, position, eligibility,
+// definition distances, the draw switch and the fade distances last written);
+// the actor and its drawable refresh the entry whenever one of those changes
+// (placement, bounds, visibility, share groups, model), so the pass reads
+// one contiguous entry per actor instead of asking the drawable, the instance
+// and the model through their interfaces every frame. The map's values (the
+// culling frame) are taken once per pass, each layout's kind, load state and
+// far distance once per layout. Entries whose box may move by itself (models
+// with motions, or a box not yet known) read their box again each pass.
+//
+// The rules are the actors' own (BgModelActor::UpdateDistanceCulling):
+// kinds 0 and 1 untouched, ineligible entries switched off, low-detail
+// layouts (kind 4096) by their own rules; the model's draw switch and fade
+// distances are written only when they change.
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/Model/ModelPorts.h"
+
+namespace Application::Scene::Actor::Map {
+
+class BgModelActor;
+
+// What the pass reads of an actor every frame (kept small: one contiguous
+// array of these is walked a frame).
+struct BgCullingEntry {
+  static constexpr std::uint8_t kEligible = 0x01;  // draws itself, instance, owner and actor visible
+  static constexpr std::uint8_t kHasModel = 0x02;
+  static constexpr std::uint8_t kBoxFound = 0x04;
+  static constexpr std::uint8_t kPlate = 0x08;
+  static constexpr std::uint8_t kDynamicBox = 0x10;  // box read again every pass
+  static constexpr std::uint8_t kSwitchOn = 0x20;    // the model's draw switch
+  static constexpr std::uint8_t kBoxStale = 0x40;    // box read again by the next pass
+  static constexpr std::uint16_t kNoLayout = 0xFFFF;
+
+  float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  float diagonal = 0.0f;  // the box's diagonal
+  float far = 0.0f, near = 0.0f;
+  // Last written fade distances; NaN: none written yet.
+  float farFade = std::numeric_limits<float>::quiet_NaN();
+  float nearFade = std::numeric_limits<float>::quiet_NaN();
+  std::uint16_t layout = kNoLayout;
+  std::uint8_t flags = 0;
+};
+
+// What the pass reads of an actor only now and then: its position (with a
+// focus actor) and the actor (to write its model).
+struct BgCullingActorRef {
+  float position[3] = {0, 0, 0};
+  BgModelActor* actor = nullptr;
+};
+
+class BgCullingTable {
+ public:
+  BgCullingTable() = default;
+  // Actors still in the table go back to culling themselves.
+  ~BgCullingTable();
+  BgCullingTable(const BgCullingTable&) = delete;
+  BgCullingTable& operator=(const BgCullingTable&) = delete;
+
+  // The entry index of a new actor.
+  std::uint32_t Add(BgModelActor* actor);
+  // Frees the entry (the last entry takes its place and its actor is told).
+  void Remove(std::uint32_t index);
+  BgCullingEntry& Entry(std::uint32_t index) { return entries_[index]; }
+  const BgCullingEntry& Entry(std::uint32_t index) const { return entries_[index]; }
+  BgCullingActorRef& ActorRef(std::uint32_t index) { return refs_[index]; }
+  std::size_t Size() const { return entries_.size(); }
+  // Points the entry at its layout (null: none); layouts are counted, so a
+  // layout no entry names is never read again.
+  void SetLayout(std::uint32_t index, IMapLayoutInfo* layout);
+
+  // One culling pass over every entry.
+  void Run(const BgCullingFrame& frame);
+
+ private:
+  struct LayoutSlot {
+    IMapLayoutInfo* layout = nullptr;
+    std::uint32_t users = 0;
+    // Read once per pass.
+    std::int32_t kind = -1, loadState = 0;
+    float range = 0.0f;
+  };
+  void Release(std::uint16_t slot);
+
+  std::vector<BgCullingEntry> entries_;
+  std::vector<BgCullingActorRef> refs_;  // beside entries_
+  std::vector<LayoutSlot> layouts_;
+};
+
+}  // namespace Application::Scene::Actor::Map
