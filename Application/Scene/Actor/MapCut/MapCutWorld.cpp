@@ -223,6 +223,9 @@ void MapCutWorld::CountEffects(SceneFigures& figures) const {
 void MapCutWorld::CountFrame() {
   // Every frame ends the measured one, counted or not.
   const FrameShares::Frame measured = shares_.Take();
+  const std::uint64_t cameraCount = services_.GetCutCameraCount();
+  const bool cameraMoved = cameraCount != cameraCount_;
+  cameraCount_ = cameraCount;
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
@@ -235,8 +238,10 @@ void MapCutWorld::CountFrame() {
   }
   CountEffects(figures);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
-      map != nullptr && !map->IsLoading())
+      map != nullptr && !map->IsLoading()) {
     ++figures.settledFrames;
+    if (cameraMoved) ++figures.cameraFrames;
+  }
   // What the model pass draws of the map: the switched-on background models
   // (those the distance culling keeps), their draw tags and their instances.
   std::uint32_t visible = 0;
@@ -276,7 +281,9 @@ std::string MapCutWorld::TakeSceneShotName() {
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return {};
   SceneFigures& figures = figures_[scene];
-  if (figures.shotTaken || figures.settledFrames < kShotSettledFrames) return {};
+  if (figures.shotTaken || figures.settledFrames < kShotSettledFrames ||
+      figures.cameraFrames < kShotSettledFrames)
+    return {};
   figures.shotTaken = true;
   return scene;
 }

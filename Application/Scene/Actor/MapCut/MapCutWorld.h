@@ -55,8 +55,10 @@ struct SceneFigures {
   // The region's layout blocks, and the most of them loaded at once.
   std::uint32_t blocks = 0;
   std::uint32_t loadedBlocks = 0;
-  // Frames drawn while the map was not loading.
+  // Frames drawn while the map was not loading, and those of them whose
+  // view a cut camera had set since the frame before.
   std::uint64_t settledFrames = 0;
+  std::uint64_t cameraFrames = 0;
   // The most effects alive at once and the most of their units.
   std::uint32_t maxEffects = 0;
   std::uint32_t maxEffectUnits = 0;
@@ -102,7 +104,9 @@ class MapCutWorld final : private MapCutDrawParts,
                           public Cut::Clip::ILayoutClipScene,
                           public ISceneShotSource {
  public:
-  // A scene's picture is due once its map has stopped loading for this many frames.
+  // A scene's picture is due once its map has stopped loading and its cut's
+  // camera has set the view for this many frames (a cut's loading block may
+  // still show the view the scene before left).
   static constexpr std::uint64_t kShotSettledFrames = 4;
 
   // `reportPath`: where the per-scene lines go (empty: the state report named
@@ -182,6 +186,7 @@ class MapCutWorld final : private MapCutDrawParts,
   std::map<std::string, SceneFigures> figures_;
   CutEffectPackage cutEffects_;
   FrameShares shares_;
+  std::uint64_t cameraCount_ = 0;  // the cut camera's count at the last frame
 };
 
 // The scene thread's layout hook for this world: the application's layout
