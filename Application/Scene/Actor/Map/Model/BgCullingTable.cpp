@@ -42,13 +42,14 @@ struct PassValues {
 // The distance rules of one entry, with the box distance taken once.
 class EntryPass {
  public:
-  // `nearest`: the camera's distance to the entry's box (NearestDistance).
-  EntryPass(BgCullingEntry& entry, const BgCullingActorRef& ref, const PassValues& values, float nearest)
+  // `outside`: the square of the camera's distance to the entry's box
+  // (OutsideSquared).
+  EntryPass(BgCullingEntry& entry, const BgCullingActorRef& ref, const PassValues& values, float outside)
       : e_(entry),
         ref_(ref),
         v_(values),
         boxFound_(values.hasCamera && (entry.flags & BgCullingEntry::kBoxFound) != 0),
-        nearest_(nearest) {}
+        outside_(outside) {}
 
   bool Normal(const LayoutValues& own) {
     float far = BgModelActor::kNoCullingFar;
@@ -109,38 +110,81 @@ class EntryPass {
   }
   bool Finish(bool lowDetail, float far, bool nearActive, float nearLimit) {
     const float minimum = lowDetail ? v_.lowMin : v_.minDistance;
-    bool visible = boxFound_ && nearest_ <= far + v_.bias;
     float fade = far - minimum;
     if (e_.far == 0.0f) fade -= v_.allowance;
     WriteFar(fade);
-    if (!visible) return false;
-    float near = BgModelActor::kMinimumNearFade;
-    if (nearActive) {
-      near = std::min(std::max(nearLimit, minimum), fade);
-      visible = nearest_ + e_.diagonal >= std::max(near - v_.bias, 0.0f);
-    }
+    const float near =
+        nearActive ? std::min(std::max(nearLimit, minimum), fade) : BgModelActor::kMinimumNearFade;
     float nearFade = near - minimum;
     if (e_.near == 0.0f) nearFade -= v_.allowance;
-    WriteNear(nearFade < BgModelActor::kMinimumNearFade ? BgModelActor::kMinimumNearFade : nearFade);
-    return visible;
+    if (nearFade < BgModelActor::kMinimumNearFade) nearFade = BgModelActor::kMinimumNearFade;
+    const float farLimit = far + v_.bias;
+    const float nearThreshold = std::max(near - v_.bias, 0.0f);
+    // Without a focus nothing here depends on the camera: the limits hold
+    // until the map's or the layout's values change.
+    if (!v_.hasFocus) {
+      e_.epoch = epoch_;
+      e_.farLimit = farLimit;
+      e_.nearThreshold = nearThreshold;
+      e_.nearFadeValue = nearFade;
+      e_.flags = static_cast<std::uint8_t>(nearActive ? e_.flags | BgCullingEntry::kNearTest
+                                                      : e_.flags & ~BgCullingEntry::kNearTest);
+    }
+    return Decide(farLimit, nearActive, nearThreshold, nearFade);
   }
 
+ public:
+  // The answer from the limits: within the far limit, and beyond the near
+  // threshold when it is tested (the near fade distance written then).
+  bool Decide(float farLimit, bool nearTest, float nearThreshold, float nearFade) {
+    if (!(boxFound_ && IsWithin(farLimit))) return false;
+    const bool visible = !nearTest || Nearest() + e_.diagonal >= nearThreshold;
+    WriteNear(nearFade);
+    return visible;
+  }
+  void SetEpoch(std::uint32_t epoch) { epoch_ = epoch; }
+
+ private:
   BgCullingEntry& e_;
   const BgCullingActorRef& ref_;
   const PassValues& v_;
+  float Nearest() {
+    if (!nearestKnown_) {
+      nearest_ = std::sqrt(outside_);
+      nearestKnown_ = true;
+    }
+    return nearest_;
+  }
+  // Nearest() <= limit, answered from the squares where they decide it
+  // beyond rounding (the square root only near the limit).
+  bool IsWithin(float limit) {
+    if (limit >= 0.0f) {
+      const float squared = limit * limit;
+      if (outside_ < squared * kBelowLimit) return true;
+      if (outside_ > squared * kAboveLimit) return false;
+    }
+    return Nearest() <= limit;
+  }
+
+  // Far wider than the rounding of a square or a square root (a few parts in 10^8).
+  static constexpr float kBelowLimit = 1.0f - 1.0e-5f, kAboveLimit = 1.0f + 1.0e-5f;
+
   bool boxFound_;
-  float nearest_;
+  bool nearestKnown_ = false;
+  std::uint32_t epoch_ = 0;
+  float outside_;
+  float nearest_ = 0.0f;
 };
 
-// The camera's distance to the nearest point of the entry's box (0 inside).
-float NearestDistance(const BgCullingEntry& entry, const float (&camera)[3]) {
+// The square of the camera's distance to the nearest point of the entry's box (0 inside).
+float OutsideSquared(const BgCullingEntry& entry, const float (&camera)[3]) {
   float outside = 0.0f;
   for (int i = 0; i < 3; ++i) {
     const float c = camera[i], lo = entry.lo[i], hi = entry.hi[i];
     const float d = c < lo ? lo - c : (c > hi ? c - hi : 0.0f);
     outside += d * d;
   }
-  return std::sqrt(outside);
+  return outside;
 }
 
 void Switch(BgCullingEntry& entry, const BgCullingActorRef& ref, bool on) {
@@ -209,13 +253,16 @@ void BgCullingTable::SetLayout(std::uint32_t index, IMapLayoutInfo* layout) {
   entry.layout = static_cast<std::uint16_t>(free);
 }
 
-void BgCullingTable::Run(const BgCullingFrame& frame) {
-  for (LayoutSlot& slot : layouts_) {
-    if (slot.layout == nullptr) continue;
-    slot.kind = slot.layout->GetKind();
-    slot.loadState = slot.layout->GetLoadState();
-    slot.range = LayoutRange(slot.layout);
+std::uint32_t BgCullingTable::NextEpoch() {
+  // 0 stays "none kept": after a wrap every entry's limits are made again.
+  if (++epochs_ == 0) {
+    for (BgCullingEntry& entry : entries_) entry.epoch = 0;
+    epochs_ = 1;
   }
+  return epochs_;
+}
+
+void BgCullingTable::Run(const BgCullingFrame& frame) {
   LayoutValues current;
   if (frame.current != nullptr) {
     current.exists = true;
@@ -223,14 +270,33 @@ void BgCullingTable::Run(const BgCullingFrame& frame) {
     current.loadState = frame.current->GetLoadState();
     current.range = LayoutRange(frame.current);
   }
+  const FrameKey key{frame.farOn,       frame.nearOn,      current.exists,   current.kind,
+                     current.loadState, current.range,     frame.radiusBias, frame.allowance,
+                     frame.maxDistance, frame.minDistance, frame.lowMax,     frame.lowMin};
+  const bool frameChanged = !(key == frameKey_) || epochs_ == 0;
+  frameKey_ = key;
+  if (frameChanged) noLayoutEpoch_ = NextEpoch();
+  for (LayoutSlot& slot : layouts_) {
+    if (slot.layout == nullptr) continue;
+    const std::int32_t kind = slot.layout->GetKind(), loadState = slot.layout->GetLoadState();
+    const float range = LayoutRange(slot.layout);
+    if (frameChanged || slot.epoch == 0 || kind != slot.kind || loadState != slot.loadState ||
+        !(range == slot.range))
+      slot.epoch = NextEpoch();
+    slot.kind = kind;
+    slot.loadState = loadState;
+    slot.range = range;
+  }
   const PassValues values(frame);
   const LayoutValues none;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     BgCullingEntry& entry = entries_[i];
     LayoutValues own = none;
+    std::uint32_t epoch = noLayoutEpoch_;
     if (entry.layout != BgCullingEntry::kNoLayout) {
       const LayoutSlot& slot = layouts_[entry.layout];
       own = {true, slot.kind, slot.loadState, slot.range};
+      epoch = slot.epoch;
     }
     if (own.kind == kWeatherLayoutKind || own.kind == kSkyLayoutKind) continue;
     const std::uint8_t flags = entry.flags;
@@ -244,9 +310,16 @@ void BgCullingTable::Run(const BgCullingFrame& frame) {
       refs_[i].actor->ReadCullingBox(entry);
       entry.flags = static_cast<std::uint8_t>(entry.flags & ~BgCullingEntry::kBoxStale);
     }
-    EntryPass pass(entry, refs_[i], values, values.hasCamera ? NearestDistance(entry, values.camera) : 0.0f);
-    Switch(entry, refs_[i],
-           own.kind == BgModelActor::kLowDetailKind ? pass.LowDetail(current) : pass.Normal(own));
+    EntryPass pass(entry, refs_[i], values, values.hasCamera ? OutsideSquared(entry, values.camera) : 0.0f);
+    bool visible;
+    if (!values.hasFocus && entry.epoch == epoch) {
+      visible = pass.Decide(entry.farLimit, (flags & BgCullingEntry::kNearTest) != 0, entry.nearThreshold,
+                            entry.nearFadeValue);
+    } else {
+      pass.SetEpoch(epoch);
+      visible = own.kind == BgModelActor::kLowDetailKind ? pass.LowDetail(current) : pass.Normal(own);
+    }
+    Switch(entry, refs_[i], visible);
   }
 }
 

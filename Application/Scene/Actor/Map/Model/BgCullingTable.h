@@ -37,6 +37,7 @@ struct BgCullingEntry {
   static constexpr std::uint8_t kDynamicBox = 0x10;  // box read again every pass
   static constexpr std::uint8_t kSwitchOn = 0x20;    // the model's draw switch
   static constexpr std::uint8_t kBoxStale = 0x40;    // box read again by the next pass
+  static constexpr std::uint8_t kNearTest = 0x80;    // the kept limits test the near distance
   static constexpr std::uint16_t kNoLayout = 0xFFFF;
 
   float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
@@ -45,6 +46,13 @@ struct BgCullingEntry {
   // Last written fade distances; NaN: none written yet.
   float farFade = std::numeric_limits<float>::quiet_NaN();
   float nearFade = std::numeric_limits<float>::quiet_NaN();
+  // The limits the rules gave while the map's values and the layout's stay
+  // as they were at `epoch` (0: none kept) and no focus widens them: the
+  // box's distance within farLimit (and, with kNearTest, its far side
+  // beyond nearThreshold) shows the model, with nearFadeValue as its near
+  // fade distance.
+  std::uint32_t epoch = 0;
+  float farLimit = 0.0f, nearThreshold = 0.0f, nearFadeValue = 0.0f;
   std::uint16_t layout = kNoLayout;
   std::uint8_t flags = 0;
 };
@@ -86,12 +94,25 @@ class BgCullingTable {
     // Read once per pass.
     std::int32_t kind = -1, loadState = 0;
     float range = 0.0f;
+    // Renewed whenever these or the map's values change.
+    std::uint32_t epoch = 0;
+  };
+  // The map's values the limits depend on.
+  struct FrameKey {
+    bool farOn = false, nearOn = false, currentExists = false;
+    std::int32_t currentKind = 0, currentLoadState = 0;
+    float currentRange = 0, bias = 0, allowance = 0, maxDistance = 0, minDistance = 0, lowMax = 0, lowMin = 0;
+    bool operator==(const FrameKey&) const = default;
   };
   void Release(std::uint16_t slot);
+  std::uint32_t NextEpoch();
 
   std::vector<BgCullingEntry> entries_;
   std::vector<BgCullingActorRef> refs_;  // beside entries_
   std::vector<LayoutSlot> layouts_;
+  FrameKey frameKey_;
+  std::uint32_t epochs_ = 0;
+  std::uint32_t noLayoutEpoch_ = 0;  // of entries without a layout
 };
 
 }  // namespace Application::Scene::Actor::Map

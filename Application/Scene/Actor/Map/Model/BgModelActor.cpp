@@ -89,6 +89,7 @@ void BgModelActor::RefreshCullingEntry() {
       (drawable_->GetMotionCount() > 0 || (instance != nullptr && instance->GetSubResourceCount() > 0)))
     flags |= BgCullingEntry::kDynamicBox;
   entry.flags = flags;
+  entry.epoch = 0;  // the distances may have changed: the limits are made again
   ReadCullingBox(entry);
   // A box not known yet (the model's bounds may come later) is asked for again every pass.
   if ((entry.flags & BgCullingEntry::kBoxFound) == 0)
