@@ -47,9 +47,9 @@ LayoutFiles::RecordRef AddKindRecord(LayoutFiles::LayoutWriter& writer, std::int
   LaidOutRecord laidOut = LayOutRecord(KindRecordSize(kind), write);
   LayoutFiles::Bytes body(laidOut.bytes.begin() + kBodyStart, laidOut.bytes.end());
   const char* path = LayoutFiles::BaseObjectClassPath(kind);
-  const LayoutFiles::RecordRef ref = writer.AddLaidOutRecord(
-      path != nullptr ? path : LayoutFiles::ClassPath::kBaseObject, name, std::move(body),
-      std::move(laidOut.pointers));
+  const LayoutFiles::RecordRef ref =
+      writer.AddLaidOutRecord(path != nullptr ? path : LayoutFiles::ClassPath::kBaseObject, name,
+                              std::move(body), std::move(laidOut.pointers));
   // The header's last word is the kind's own (the boxes' shape, group and
   // mask bytes); the layout writer writes the rest of the header.
   std::uint32_t word = 0;

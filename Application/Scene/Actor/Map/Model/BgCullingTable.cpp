@@ -11,6 +11,12 @@ namespace {
 constexpr std::int32_t kWeatherLayoutKind = 0;
 constexpr std::int32_t kSkyLayoutKind = 1;
 
+// A distance within a limit decided from squares: a square below
+// limit^2 x kBelowLimit is within, one above limit^2 x kAboveLimit beyond
+// (both far wider than the rounding of a square or a square root, a few
+// parts in 10^8); between them the square root decides.
+constexpr float kBelowLimit = 1.0f - 1.0e-5f, kAboveLimit = 1.0f + 1.0e-5f;
+
 struct LayoutValues {
   bool exists = false;
   std::int32_t kind = -1, loadState = 0;
@@ -44,7 +50,7 @@ class EntryPass {
  public:
   // `outside`: the square of the camera's distance to the entry's box
   // (OutsideSquared).
-  EntryPass(BgCullingEntry& entry, const BgCullingActorRef& ref, const PassValues& values, float outside)
+  EntryPass(BgCullingEntry& entry, BgCullingActorRef& ref, const PassValues& values, float outside)
       : e_(entry),
         ref_(ref),
         v_(values),
@@ -54,21 +60,21 @@ class EntryPass {
   bool Normal(const LayoutValues& own) {
     float far = BgModelActor::kNoCullingFar;
     if (FarActive(own)) {
-      float f = e_.far;
+      float f = ref_.far;
       if (f <= 0.0f || f > own.range) f = own.range;
       far = std::min(f + CameraDifference(), v_.maxDistance);
     }
-    const bool nearActive = e_.near != 0.0f && NearActive(own);
-    return Finish(false, far, nearActive, e_.near);
+    const bool nearActive = ref_.near != 0.0f && NearActive(own);
+    return Finish(false, far, nearActive, ref_.near);
   }
 
   bool LowDetail(const LayoutValues& current) {
     float far = BgModelActor::kNoCullingFar;
-    if (e_.far != 0.0f && FarActive(current)) far = std::min(e_.far, v_.lowMax);
+    if (ref_.far != 0.0f && FarActive(current)) far = std::min(ref_.far, v_.lowMax);
     const bool nearActive = NearActive(current);
     float nearLimit = 0.0f;
     if (nearActive) {
-      nearLimit = e_.near;
+      nearLimit = ref_.near;
       if (nearLimit <= 0.0f) nearLimit = current.range;
       nearLimit += CameraDifference();
       if ((e_.flags & BgCullingEntry::kPlate) != 0) {
@@ -82,13 +88,13 @@ class EntryPass {
  private:
   bool FarActive(const LayoutValues& layout) const {
     if (!v_.farOn) return false;
-    if (e_.far == 0.0f) return layout.exists && layout.loadState == BgModelActor::kStreamingState;
-    return e_.far > 0.0f;
+    if (ref_.far == 0.0f) return layout.exists && layout.loadState == BgModelActor::kStreamingState;
+    return ref_.far > 0.0f;
   }
   bool NearActive(const LayoutValues& layout) const {
     if (!v_.nearOn) return false;
-    if (e_.near == 0.0f) return layout.exists && layout.loadState == BgModelActor::kStreamingState;
-    return e_.near > 0.0f;
+    if (ref_.near == 0.0f) return layout.exists && layout.loadState == BgModelActor::kStreamingState;
+    return ref_.near > 0.0f;
   }
   float CameraDifference() const {
     if (!v_.hasCamera || !v_.hasFocus) return 0.0f;
@@ -99,24 +105,24 @@ class EntryPass {
     return std::fabs(distance(v_.camera) - distance(v_.focus));
   }
   void WriteFar(float value) {
-    if (value == e_.farFade) return;
-    e_.farFade = value;
+    if (value == ref_.farFade) return;
+    ref_.farFade = value;
     if (IMapModel* model = ref_.actor->GetModel()) model->SetFarFadeDistance(value);
   }
   void WriteNear(float value) {
-    if (value == e_.nearFade) return;
-    e_.nearFade = value;
+    if (value == ref_.nearFade) return;
+    ref_.nearFade = value;
     if (IMapModel* model = ref_.actor->GetModel()) model->SetNearFadeDistance(value);
   }
   bool Finish(bool lowDetail, float far, bool nearActive, float nearLimit) {
     const float minimum = lowDetail ? v_.lowMin : v_.minDistance;
     float fade = far - minimum;
-    if (e_.far == 0.0f) fade -= v_.allowance;
+    if (ref_.far == 0.0f) fade -= v_.allowance;
     WriteFar(fade);
     const float near =
         nearActive ? std::min(std::max(nearLimit, minimum), fade) : BgModelActor::kMinimumNearFade;
     float nearFade = near - minimum;
-    if (e_.near == 0.0f) nearFade -= v_.allowance;
+    if (ref_.near == 0.0f) nearFade -= v_.allowance;
     if (nearFade < BgModelActor::kMinimumNearFade) nearFade = BgModelActor::kMinimumNearFade;
     const float farLimit = far + v_.bias;
     const float nearThreshold = std::max(near - v_.bias, 0.0f);
@@ -125,8 +131,9 @@ class EntryPass {
     if (!v_.hasFocus) {
       e_.epoch = epoch_;
       e_.farLimit = farLimit;
-      e_.nearThreshold = nearThreshold;
-      e_.nearFadeValue = nearFade;
+      ref_.nearThreshold = nearThreshold;
+      ref_.nearFadeValue = nearFade;
+      e_.nearFadeKept = 0;
       e_.flags = static_cast<std::uint8_t>(nearActive ? e_.flags | BgCullingEntry::kNearTest
                                                       : e_.flags & ~BgCullingEntry::kNearTest);
     }
@@ -138,7 +145,7 @@ class EntryPass {
   // threshold when it is tested (the near fade distance written then).
   bool Decide(float farLimit, bool nearTest, float nearThreshold, float nearFade) {
     if (!(boxFound_ && IsWithin(farLimit))) return false;
-    const bool visible = !nearTest || Nearest() + e_.diagonal >= nearThreshold;
+    const bool visible = !nearTest || Nearest() + ref_.diagonal >= nearThreshold;
     WriteNear(nearFade);
     return visible;
   }
@@ -146,7 +153,7 @@ class EntryPass {
 
  private:
   BgCullingEntry& e_;
-  const BgCullingActorRef& ref_;
+  BgCullingActorRef& ref_;
   const PassValues& v_;
   float Nearest() {
     if (!nearestKnown_) {
@@ -166,15 +173,17 @@ class EntryPass {
     return Nearest() <= limit;
   }
 
-  // Far wider than the rounding of a square or a square root (a few parts in 10^8).
-  static constexpr float kBelowLimit = 1.0f - 1.0e-5f, kAboveLimit = 1.0f + 1.0e-5f;
-
   bool boxFound_;
   bool nearestKnown_ = false;
   std::uint32_t epoch_ = 0;
   float outside_;
   float nearest_ = 0.0f;
 };
+
+void WriteNearFade(BgCullingActorRef& ref, float value) {
+  ref.nearFade = value;
+  if (IMapModel* model = ref.actor->GetModel()) model->SetNearFadeDistance(value);
+}
 
 // The square of the camera's distance to the nearest point of the entry's box (0 inside).
 float OutsideSquared(const BgCullingEntry& entry, const float (&camera)[3]) {
@@ -291,14 +300,10 @@ void BgCullingTable::Run(const BgCullingFrame& frame) {
   const LayoutValues none;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     BgCullingEntry& entry = entries_[i];
-    LayoutValues own = none;
-    std::uint32_t epoch = noLayoutEpoch_;
-    if (entry.layout != BgCullingEntry::kNoLayout) {
-      const LayoutSlot& slot = layouts_[entry.layout];
-      own = {true, slot.kind, slot.loadState, slot.range};
-      epoch = slot.epoch;
-    }
-    if (own.kind == kWeatherLayoutKind || own.kind == kSkyLayoutKind) continue;
+    const LayoutSlot* slot = entry.layout != BgCullingEntry::kNoLayout ? &layouts_[entry.layout] : nullptr;
+    const std::int32_t kind = slot != nullptr ? slot->kind : none.kind;
+    const std::uint32_t epoch = slot != nullptr ? slot->epoch : noLayoutEpoch_;
+    if (kind == kWeatherLayoutKind || kind == kSkyLayoutKind) continue;
     const std::uint8_t flags = entry.flags;
     if ((flags & BgCullingEntry::kEligible) == 0) {
       Switch(entry, refs_[i], false);
@@ -310,12 +315,37 @@ void BgCullingTable::Run(const BgCullingFrame& frame) {
       refs_[i].actor->ReadCullingBox(entry);
       entry.flags = static_cast<std::uint8_t>(entry.flags & ~BgCullingEntry::kBoxStale);
     }
-    EntryPass pass(entry, refs_[i], values, values.hasCamera ? OutsideSquared(entry, values.camera) : 0.0f);
-    bool visible;
+    const float outside = values.hasCamera ? OutsideSquared(entry, values.camera) : 0.0f;
+    const bool boxFound = values.hasCamera && (entry.flags & BgCullingEntry::kBoxFound) != 0;
     if (!values.hasFocus && entry.epoch == epoch) {
-      visible = pass.Decide(entry.farLimit, (flags & BgCullingEntry::kNearTest) != 0, entry.nearThreshold,
-                            entry.nearFadeValue);
-    } else {
+      // The limits kept: most entries end here, without the square root and
+      // without a branch on the answer (bitwise, so that the answer is data).
+      const float limit = entry.farLimit;
+      const float squared = limit * limit;
+      const bool measurable = boxFound & (limit >= 0.0f);
+      const bool within =
+          measurable & (outside < squared * kBelowLimit) & ((flags & BgCullingEntry::kNearTest) == 0);
+      const bool beyond = measurable & (outside > squared * kAboveLimit);
+      bool visible = within;
+      if (within | beyond | !boxFound) {
+        if (within & (entry.nearFadeKept == 0)) {
+          BgCullingActorRef& ref = refs_[i];
+          if (ref.nearFadeValue != ref.nearFade) WriteNearFade(ref, ref.nearFadeValue);
+          entry.nearFadeKept = 1;
+        }
+      } else {
+        EntryPass pass(entry, refs_[i], values, outside);
+        visible = pass.Decide(limit, (flags & BgCullingEntry::kNearTest) != 0, refs_[i].nearThreshold,
+                              refs_[i].nearFadeValue);
+      }
+      Switch(entry, refs_[i], visible);
+      continue;
+    }
+    const LayoutValues own =
+        slot != nullptr ? LayoutValues{true, slot->kind, slot->loadState, slot->range} : none;
+    EntryPass pass(entry, refs_[i], values, outside);
+    bool visible;
+    {
       pass.SetEpoch(epoch);
       visible = own.kind == BgModelActor::kLowDetailKind ? pass.LowDetail(current) : pass.Normal(own);
     }

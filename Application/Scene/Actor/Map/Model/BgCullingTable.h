@@ -41,26 +41,33 @@ struct BgCullingEntry {
   static constexpr std::uint16_t kNoLayout = 0xFFFF;
 
   float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  float diagonal = 0.0f;  // the box's diagonal
+  // The limits the rules gave while the map's values and the layout's stay
+  // as they were at `epoch` (0: none kept) and no focus widens them: the
+  // box's distance within farLimit (and, with kNearTest, its far side
+  // beyond the reference's nearThreshold) shows the model, with the
+  // reference's nearFadeValue as its near fade distance.
+  std::uint32_t epoch = 0;
+  float farLimit = 0.0f;
+  std::uint16_t layout = kNoLayout;
+  std::uint8_t flags = 0;
+  // 1: the model's near fade distance is nearFadeValue (set once the kept
+  // limits have written it).
+  std::uint8_t nearFadeKept = 0;
+};
+
+// What the pass reads of an actor only now and then: its position (with a
+// focus actor), its distances and fades (when its limits are made again or a
+// fade is written) and the actor (to write its model).
+struct BgCullingActorRef {
+  float position[3] = {0, 0, 0};
+  // The definition's distances, read when the limits are made again.
   float far = 0.0f, near = 0.0f;
   // Last written fade distances; NaN: none written yet.
   float farFade = std::numeric_limits<float>::quiet_NaN();
   float nearFade = std::numeric_limits<float>::quiet_NaN();
-  // The limits the rules gave while the map's values and the layout's stay
-  // as they were at `epoch` (0: none kept) and no focus widens them: the
-  // box's distance within farLimit (and, with kNearTest, its far side
-  // beyond nearThreshold) shows the model, with nearFadeValue as its near
-  // fade distance.
-  std::uint32_t epoch = 0;
-  float farLimit = 0.0f, nearThreshold = 0.0f, nearFadeValue = 0.0f;
-  std::uint16_t layout = kNoLayout;
-  std::uint8_t flags = 0;
-};
-
-// What the pass reads of an actor only now and then: its position (with a
-// focus actor) and the actor (to write its model).
-struct BgCullingActorRef {
-  float position[3] = {0, 0, 0};
+  float diagonal = 0.0f;  // the box's diagonal
+  // The kept limits' near side (see BgCullingEntry::epoch).
+  float nearThreshold = 0.0f, nearFadeValue = 0.0f;
   BgModelActor* actor = nullptr;
 };
 

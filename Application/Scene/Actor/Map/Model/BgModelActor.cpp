@@ -45,8 +45,8 @@ void BgModelActor::SetModel(std::unique_ptr<IMapModel> model) {
   model_ = std::move(model);
   if (table_ == nullptr) return;
   // A new model has no fade distances from this actor yet.
-  BgCullingEntry& entry = table_->Entry(cullingIndex_);
-  entry.farFade = entry.nearFade = std::numeric_limits<float>::quiet_NaN();
+  BgCullingActorRef& ref = table_->ActorRef(cullingIndex_);
+  ref.farFade = ref.nearFade = std::numeric_limits<float>::quiet_NaN();
   RefreshCullingEntry();
 }
 
@@ -60,7 +60,7 @@ void BgModelActor::ReadCullingBox(BgCullingEntry& entry) const {
   entry.hi[0] = box.maximum.x, entry.hi[1] = box.maximum.y, entry.hi[2] = box.maximum.z;
   float span = 0.0f;
   for (int i = 0; i < 3; ++i) span += (entry.hi[i] - entry.lo[i]) * (entry.hi[i] - entry.lo[i]);
-  entry.diagonal = std::sqrt(span);
+  table_->ActorRef(cullingIndex_).diagonal = std::sqrt(span);
 }
 
 void BgModelActor::MarkCullingBoxStale() {
@@ -97,8 +97,8 @@ void BgModelActor::RefreshCullingEntry() {
   const Vector position = Position();
   BgCullingActorRef& ref = table_->ActorRef(cullingIndex_);
   ref.position[0] = position.x, ref.position[1] = position.y, ref.position[2] = position.z;
-  entry.far = far_;
-  entry.near = near_;
+  ref.far = far_;
+  ref.near = near_;
 }
 
 bool BgModelActor::IsPlate() const {
