@@ -58,9 +58,13 @@ void BgModelActor::ReadCullingBox(BgCullingEntry& entry) const {
   if (!found) return;
   entry.lo[0] = box.minimum.x, entry.lo[1] = box.minimum.y, entry.lo[2] = box.minimum.z;
   entry.hi[0] = box.maximum.x, entry.hi[1] = box.maximum.y, entry.hi[2] = box.maximum.z;
+  // The position moves with the box.
+  BgCullingActorRef& ref = table_->ActorRef(cullingIndex_);
+  const Vector position = Position();
+  ref.position[0] = position.x, ref.position[1] = position.y, ref.position[2] = position.z;
   float span = 0.0f;
   for (int i = 0; i < 3; ++i) span += (entry.hi[i] - entry.lo[i]) * (entry.hi[i] - entry.lo[i]);
-  table_->ActorRef(cullingIndex_).diagonal = std::sqrt(span);
+  ref.diagonal = std::sqrt(span);
 }
 
 void BgModelActor::MarkCullingBoxStale() {

@@ -280,7 +280,9 @@ void LayDefaultModelObject::SetWorldMatrix(const Matrix& world) {
     shared->RefreshBounds();
   }
   RefreshPropertyBox();
-  RefreshCulling();
+  // Only the box and the position moved: the next culling pass reads them.
+  if (ownActor_ != nullptr) ownActor_->MarkCullingBoxStale();
+  if (sharedActor_ != nullptr && sharedActor_ != ownActor_) sharedActor_->MarkCullingBoxStale();
 }
 
 void LayDefaultModelObject::OnShareGroupReady() {
