@@ -240,8 +240,11 @@ void MapCutWorld::CountFrame() {
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
       map != nullptr && !map->IsLoading()) {
     ++figures.settledFrames;
-    if (cameraMoved) ++figures.cameraFrames;
+    figures.settledNow = true;
+  } else {
+    figures.settledNow = false;
   }
+  if (cameraMoved) ++figures.cameraFrames;
   // What the model pass draws of the map: the switched-on background models
   // (those the distance culling keeps), their draw tags and their instances.
   std::uint32_t visible = 0;
@@ -282,7 +285,7 @@ std::string MapCutWorld::TakeSceneShotName() {
   if (scene.empty()) return {};
   SceneFigures& figures = figures_[scene];
   if (figures.shotTaken || figures.settledFrames < kShotSettledFrames ||
-      figures.cameraFrames < kShotSettledFrames)
+      figures.cameraFrames < kShotSettledFrames || !figures.settledNow)
     return {};
   figures.shotTaken = true;
   return scene;

@@ -55,9 +55,10 @@ struct SceneFigures {
   // The region's layout blocks, and the most of them loaded at once.
   std::uint32_t blocks = 0;
   std::uint32_t loadedBlocks = 0;
-  // Frames drawn while the map was not loading, and those of them whose
-  // view a cut camera had set since the frame before.
+  // Frames drawn while the map was not loading (and whether the last one
+  // was), and frames whose view a cut camera had set since the frame before.
   std::uint64_t settledFrames = 0;
+  bool settledNow = false;
   std::uint64_t cameraFrames = 0;
   // The most effects alive at once and the most of their units.
   std::uint32_t maxEffects = 0;
@@ -104,9 +105,10 @@ class MapCutWorld final : private MapCutDrawParts,
                           public Cut::Clip::ILayoutClipScene,
                           public ISceneShotSource {
  public:
-  // A scene's picture is due once its map has stopped loading and its cut's
-  // camera has set the view for this many frames (a cut's loading block may
-  // still show the view the scene before left).
+  // A scene's picture is due once its map has stopped loading for this many
+  // frames and its cut's camera has set the view in as many (a cut's loading
+  // block may still show the view the scene before left), in a frame drawn
+  // while the map was not loading.
   static constexpr std::uint64_t kShotSettledFrames = 4;
 
   // `reportPath`: where the per-scene lines go (empty: the state report named
