@@ -285,8 +285,11 @@ std::string MapCutWorld::TakeSceneShotName() {
   if (scene.empty()) return {};
   SceneFigures& figures = figures_[scene];
   if (figures.shotTaken || figures.settledFrames < kShotSettledFrames ||
-      figures.cameraFrames < kShotSettledFrames || !figures.settledNow)
+      figures.cameraFrames < kShotSettledFrames)
     return {};
+  // A frame drawn while the map is not loading, unless the map keeps
+  // streaming while the camera moves (then after a while any frame will do).
+  if (!figures.settledNow && figures.cameraFrames < kShotCameraFramesWhileLoading) return {};
   figures.shotTaken = true;
   return scene;
 }

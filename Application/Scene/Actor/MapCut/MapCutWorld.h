@@ -110,6 +110,7 @@ class MapCutWorld final : private MapCutDrawParts,
   // block may still show the view the scene before left), in a frame drawn
   // while the map was not loading.
   static constexpr std::uint64_t kShotSettledFrames = 4;
+  static constexpr std::uint64_t kShotCameraFramesWhileLoading = 16;
 
   // `reportPath`: where the per-scene lines go (empty: the state report named
   // by CORVANE_STATE_REPORT, none without it).
