@@ -284,8 +284,9 @@ std::string MapCutWorld::TakeSceneShotName() {
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return {};
   SceneFigures& figures = figures_[scene];
+  // A scene whose view no cut camera sets is taken once it has been settled for a while.
   if (figures.shotTaken || figures.settledFrames < kShotSettledFrames ||
-      figures.cameraFrames < kShotSettledFrames)
+      (figures.cameraFrames < kShotSettledFrames && figures.settledFrames < kShotCameraFramesWhileLoading))
     return {};
   // A frame drawn while the map is not loading, unless the map keeps
   // streaming while the camera moves (then after a while any frame will do).
