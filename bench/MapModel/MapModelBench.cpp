@@ -1,7 +1,8 @@
 // SetWorldMatrix of 480 BG instances with eight part placements each, against
 // Eigen computing the same products (scale x rotation x translation x world)
 // in a plain loop, from the angles and from kept local transforms; distance culling of 10,000 BG actors per
-// frame against a plain loop of the same box-distance tests.
+// frame (the map's pass over its culling table, and each actor from its own
+// hook) against a plain loop of the same box-distance tests.
 
 #include <benchmark/benchmark.h>
 
@@ -139,7 +140,8 @@ void BM_SetWorldMatrix_EigenKeptLocals(benchmark::State& state) {
 BENCHMARK(BM_SetWorldMatrix_EigenKeptLocals);
 
 struct CulledScene {
-  CulledScene() {
+  explicit CulledScene(bool table = false) {
+    if (table) view.table = &cullingTable;
     view.current = &layout;
     view.camera = Map::Vector{0, 0, 0, 1};
     for (int i = 0; i < kActors; ++i) {
@@ -155,6 +157,7 @@ struct CulledScene {
       drawables.back().Setup(kModelNode, instances.back().get(), Identity());
     }
   }
+  Map::BgCullingTable cullingTable;
   CullingView view;
   Host host{view};
   LayoutInfo layout;
@@ -163,9 +166,26 @@ struct CulledScene {
   std::deque<Map::LayDefaultModelObject> drawables;
 };
 
+// The map's pass over its culling table: what the program runs once a frame.
+void BM_DistanceCulling_Table(benchmark::State& state) {
+  CulledScene scene(true);
+  // The camera moves a little every frame, as the cuts' cameras do.
+  float step = 0;
+  for (auto _ : state) {
+    scene.view.camera.x = step += 0.01f;
+    scene.cullingTable.Run(scene.view);
+    benchmark::DoNotOptimize(scene.host.models.front()->drawSwitch);
+  }
+  state.SetItemsProcessed(state.iterations() * kActors);
+}
+BENCHMARK(BM_DistanceCulling_Table);
+
+// Each actor from its own late-update hook (a view without a table).
 void BM_DistanceCulling_Actors(benchmark::State& state) {
   CulledScene scene;
+  float step = 0;
   for (auto _ : state) {
+    scene.view.camera.x = step += 0.01f;
     for (auto& actor : scene.host.actors) actor->LateUpdate();
     benchmark::DoNotOptimize(scene.host.models.front()->drawSwitch);
   }
@@ -184,8 +204,10 @@ void BM_DistanceCulling_PlainLoop(benchmark::State& state) {
     const float x = Spread(i, 800) - 400, z = Spread(i + 11, 800) - 400;
     boxes.push_back({{x - 1, -1, z - 1}, {x + 1, 1, z + 1}, 200, i % 3 == 0 ? 30.0f : 0.0f, false});
   }
-  const float camera[3] = {0, 0, 0}, bias = 16;
+  float camera[3] = {0, 0, 0};
+  const float bias = 16;
   for (auto _ : state) {
+    camera[0] += 0.01f;
     for (Box& box : boxes) {
       float outside = 0, span = 0;
       for (int a = 0; a < 3; ++a) {

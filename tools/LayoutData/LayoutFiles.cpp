@@ -146,6 +146,11 @@ RecordRef LayoutWriter::AddLaidOutRecord(const std::string& classPath, const std
   return ref;
 }
 
+void LayoutWriter::SetRecordFlagsWord(RecordRef ref, std::uint32_t word) {
+  if (ref.index >= 0 && static_cast<std::size_t>(ref.index) < records_.size())
+    records_[static_cast<std::size_t>(ref.index)].flagsWord = word;
+}
+
 RecordRef LayoutWriter::AddSettings(const Settings& s) {
   Bytes body(kSettingsSize - kRecordHeaderSize, 0);
   auto put = [&body](std::uint32_t at, float v) { PutF32(body, at - kRecordHeaderSize, v); };

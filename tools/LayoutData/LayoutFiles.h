@@ -178,6 +178,9 @@ class LayoutWriter {
   RecordRef AddLaidOutRecord(const std::string& classPath, const std::string& name, Bytes body,
                              std::vector<std::pair<std::uint32_t, std::uint32_t>> localPointers,
                              bool listed = true);
+  // The record's word at offset 12 (the header's last word: the collision
+  // and trigger boxes keep their shape, group and mask bytes in it).
+  void SetRecordFlagsWord(RecordRef ref, std::uint32_t word);
 
   RecordRef AddSettings(const Settings& settings);
   // Base objects: kind data from offset 20 (bytes 16-19 are zero).

@@ -1,10 +1,13 @@
 #include "tools/LayoutData/SceneRecordWriter.h"
 
+#include <cstring>
+
 namespace Tools::LayoutData {
 
 namespace {
 
 constexpr std::uint32_t kBodyStart = 16;  // the layout writer writes the record header before it
+constexpr std::uint32_t kFlagsWordAt = 12;
 constexpr std::uint32_t kLightTypeDataSize = 20;
 
 LayoutFiles::PointerField TypeDataField(LaidOutRecord laidOut) {
@@ -44,8 +47,15 @@ LayoutFiles::RecordRef AddKindRecord(LayoutFiles::LayoutWriter& writer, std::int
   LaidOutRecord laidOut = LayOutRecord(KindRecordSize(kind), write);
   LayoutFiles::Bytes body(laidOut.bytes.begin() + kBodyStart, laidOut.bytes.end());
   const char* path = LayoutFiles::BaseObjectClassPath(kind);
-  return writer.AddLaidOutRecord(path != nullptr ? path : LayoutFiles::ClassPath::kBaseObject, name,
-                                 std::move(body), std::move(laidOut.pointers));
+  const LayoutFiles::RecordRef ref =
+      writer.AddLaidOutRecord(path != nullptr ? path : LayoutFiles::ClassPath::kBaseObject, name,
+                              std::move(body), std::move(laidOut.pointers));
+  // The header's last word is the kind's own (the boxes' shape, group and
+  // mask bytes); the layout writer writes the rest of the header.
+  std::uint32_t word = 0;
+  std::memcpy(&word, laidOut.bytes.data() + kFlagsWordAt, sizeof word);
+  writer.SetRecordFlagsWord(ref, word);
+  return ref;
 }
 
 LayoutFiles::RecordRef AddBgModel(LayoutFiles::LayoutWriter& writer, std::int32_t kind,
@@ -59,6 +69,13 @@ LayoutFiles::RecordRef AddLightObject(LayoutFiles::LayoutWriter& writer, const s
                                       const LightDescription& light) {
   return AddKindRecord(writer, 4, name, [&light](LayoutImageBytes& image, std::uint32_t at) {
     WriteLightRecord(image, at, light);
+  });
+}
+
+LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                             const CollisionBoxDescription& box) {
+  return AddKindRecord(writer, 9, name, [&box](LayoutImageBytes& image, std::uint32_t at) {
+    WriteBoxRecord(image, at, box.shapeType, box.group, box.mask);
   });
 }
 

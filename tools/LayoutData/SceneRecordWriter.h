@@ -43,6 +43,17 @@ LayoutFiles::RecordRef AddBgModel(LayoutFiles::LayoutWriter& writer, std::int32_
 LayoutFiles::RecordRef AddLightObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                       const LightDescription& light);
 
+// A collision box (kind 9): its shape (0 box, 1 sphere, 2 capsule, 3 thin
+// box, 4 cylinder), collision group and mask. The instance's scale sizes it
+// and its bottom rests on the instance's origin.
+struct CollisionBoxDescription {
+  std::uint8_t shapeType = 0;
+  std::uint8_t group = 0;
+  std::uint8_t mask = 0x07;
+};
+LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                             const CollisionBoxDescription& box);
+
 // Type data for `Instance::typeData`: a model instance's BG instance record,
 // a light instance's fade distances.
 LayoutFiles::PointerField BgInstanceTypeData(const BgInstanceDescription& instance);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "tools/LayoutData/LayoutFiles.h"
@@ -27,6 +28,9 @@ constexpr float kBlockSize = 64.0f;
 constexpr std::int32_t kChipKind = 1;   // BGChip: ground pieces
 constexpr std::int32_t kPartsKind = 2;  // BGParts: everything standing on them
 constexpr std::int32_t kLightKind = 4;
+constexpr std::int32_t kCollisionBoxKind = 9;
+// The hall's boxes: group 1 (the ground's and walls'), every character group in the mask.
+constexpr std::uint8_t kCollisionGroup = 1, kCollisionMask = 0x07;
 // Distance from the camera where lamps, torches and chandeliers start to fade out.
 constexpr float kLocalLightFade = 60.0f;
 constexpr std::uint8_t kPointLight = 1, kSpotLight = 2, kDirectionalLight = 0;
@@ -153,6 +157,23 @@ class LayoutBuilder {
     BlockAt(x, z).children.push_back(writer_.AddInstance(instance));
   }
 
+  // A collision box of the given size whose bottom's centre stands at (x, y, z).
+  void CollisionBox(const std::string& name, float x, float y, float z, const LF::Vec3& size) {
+    if (!boxBase_) {
+      LD::CollisionBoxDescription box;
+      box.group = kCollisionGroup;
+      box.mask = kCollisionMask;
+      boxBase_ = LD::AddCollisionBoxObject(writer_, "collision_box", box);
+    }
+    LF::Instance instance;
+    instance.name = name;
+    instance.base = *boxBase_;
+    instance.translation = {x, y, z};
+    instance.scale = size;
+    ++instances_;
+    BlockAt(x, z).children.push_back(writer_.AddInstance(instance));
+  }
+
   // A time line over the day (its cut data embedded) with its instance.
   void TimeLine(const std::string& name, const std::vector<std::uint8_t>& cut) {
     BlockAt(originX_, originZ_).children.push_back(WD::AddTimeLine(writer_, name, cut));
@@ -189,7 +210,8 @@ class LayoutBuilder {
     std::sort(named.begin(), named.end());
     named.erase(std::unique(named.begin(), named.end()), named.end());
     file.namedKeys = std::move(named);
-    std::map<std::int32_t, std::int32_t> kinds = {{kChipKind, 0}, {kPartsKind, 0}, {kLightKind, lights_}};
+    std::map<std::int32_t, std::int32_t> kinds = {
+        {kChipKind, 0}, {kPartsKind, 0}, {kLightKind, lights_}, {kCollisionBoxKind, boxBase_ ? 1 : 0}};
     for (const auto& [model, kind] : baseKinds_) ++kinds[kind];
     file.baseObjectsOfKind.assign(kinds.begin(), kinds.end());
     file.blocks = countX_ * countZ_;
@@ -245,6 +267,7 @@ class LayoutBuilder {
   std::map<std::string, LF::RecordRef> bases_;
   std::map<std::string, std::int32_t> baseKinds_;
   std::int32_t lights_ = 0;
+  std::optional<LF::RecordRef> boxBase_;
   std::map<std::string, std::uint32_t> counts_;
   std::size_t instances_ = 0;
 };
@@ -416,6 +439,18 @@ void GreatHall(LayoutBuilder& layout) {
     layout.Light(name, LightOf(kSpotLight, 0.9f, 0.9f, 1.0f, 4.0f, 30.0f, 0.6f), k == 0 ? -6.0f : 6.0f, 14.0f,
                  50.0f, {-1.1f, 0.0f, 0.0f});
   }
+  // Collision boxes for the floor and the four walls (the walls' model is
+  // 30 x 120 m, 18 m high); each box's bottom stands on its origin.
+  constexpr float kWidth = 30.0f, kLength = 120.0f, kHeight = 18.0f, kThickness = 1.0f;
+  layout.CollisionBox("hall_floor_box", 0.0f, -kThickness, 0.0f, {kWidth, kThickness, kLength});
+  layout.CollisionBox("hall_wall_w", -0.5f * (kWidth + kThickness), 0.0f, 0.0f,
+                      {kThickness, kHeight, kLength});
+  layout.CollisionBox("hall_wall_e", 0.5f * (kWidth + kThickness), 0.0f, 0.0f,
+                      {kThickness, kHeight, kLength});
+  layout.CollisionBox("hall_wall_s", 0.0f, 0.0f, -0.5f * (kLength + kThickness),
+                      {kWidth, kHeight, kThickness});
+  layout.CollisionBox("hall_wall_n", 0.0f, 0.0f, 0.5f * (kLength + kThickness),
+                      {kWidth, kHeight, kThickness});
   // The low window light: directional, from the side, shallow.
   layout.Light("window", LightOf(kDirectionalLight, 0.8f, 0.85f, 1.0f, 1.2f, 0.0f), 0.0f, 10.0f, 0.0f,
                {-0.35f, 1.2f, 0.0f});

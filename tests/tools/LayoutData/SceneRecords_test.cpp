@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Application/Scene/Actor/Map/Model/BgInstanceRecord.h"
+#include "src/Lay/Library/Kinds/BoxKinds.h"
 #include "src/Lay/Library/LayoutRecords.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -184,6 +185,46 @@ TEST(EveryKindSample, EachKindIsOfItsClassAndPlacedOnce) {
   }
   EXPECT_EQ(kinds,
             (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 19, 20}));
+}
+
+}  // namespace
+}  // namespace Tools::LayoutData
+
+namespace Tools::LayoutData {
+namespace {
+
+// A collision box object: of the collision-box class, shape, group and mask
+// where the box kind reads them, its instance sized by its scale.
+TEST(CollisionBoxObject, ShapeGroupAndMaskLandWhereTheBoxKindReadsThem) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  const struct {
+    const char* name;
+    CollisionBoxDescription box;
+  } cases[] = {{"floor", {0, 1, 0x07}}, {"pillar", {4, 2, 0x03}}, {"wall", {3, 1, 0x05}}};
+  std::vector<LayoutFiles::RecordRef> bases, placed;
+  for (const auto& c : cases) {
+    bases.push_back(AddCollisionBoxObject(writer, c.name, c.box));
+    LayoutFiles::Instance instance;
+    instance.name = std::string(c.name) + "_0";
+    instance.base = bases.back();
+    instance.scale = {30.0f, 1.0f, 120.0f};
+    placed.push_back(writer.AddInstance(instance));
+  }
+  const LayoutFiles::Bytes file = writer.Write();
+  const LayoutFiles::Bytes image(file.begin() + LayoutFiles::kFileHeaderSize,
+                                 file.begin() + LayoutFiles::kFileHeaderSize + writer.ImageSize());
+  const Lay::ImageView view(image.data(), image.size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::uint8_t* base = image.data() + writer.RecordOffset(bases[i]);
+    EXPECT_TRUE(Lay::IsRecordOfClass(view, base, "BaseObjects/CollisionBox/CollisionBoxBaseObject"));
+    EXPECT_EQ(base[Lay::BoxRecord::kShapeType], cases[i].box.shapeType);
+    EXPECT_EQ(base[Lay::BoxRecord::kByte14], cases[i].box.group);
+    EXPECT_EQ(base[Lay::BoxRecord::kByte15], cases[i].box.mask);
+    const std::uint8_t* instance = image.data() + writer.RecordOffset(placed[i]);
+    EXPECT_EQ(WordAt(instance, 60), writer.RecordOffset(bases[i]));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace Application::Scene::Actor::MapCut {
 void MapCutServices::SetCutCamera(const YORB::Ulka::Engine::Math::Vector& eye,
                                   const YORB::Ulka::Engine::Math::Vector& at,
                                   const YORB::Ulka::Engine::Math::Vector& up) {
+  ++cameraCalls_;
   camera_.LookAt(eye, at, up);
 }
 

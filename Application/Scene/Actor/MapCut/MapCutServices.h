@@ -36,6 +36,8 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices, public Cut::
   std::int32_t GetLastMapCommand() const { return lastCommand_; }
   std::int32_t GetLastMapParameter() const { return lastParameter_; }
   std::int32_t GetMapCommandCount() const { return commands_; }
+  // How many times a cut camera has set the view.
+  std::uint64_t GetCutCameraCount() const { return cameraCalls_; }
 
   // Cut::Clip::ICutManagerServices.
   void SetCutCamera(const YORB::Ulka::Engine::Math::Vector& eye, const YORB::Ulka::Engine::Math::Vector& at,
@@ -75,6 +77,7 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices, public Cut::
   std::int32_t lastCommand_ = 0;
   std::int32_t lastParameter_ = 0;
   std::int32_t commands_ = 0;
+  std::uint64_t cameraCalls_ = 0;
 };
 
 }  // namespace Application::Scene::Actor::MapCut

@@ -96,6 +96,7 @@ MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::stri
       cutSound_(GetSoundModule()),
       cutEffects_(GetResourceContext()) {
   SetTransformSink(&transforms_);
+  culling_.UseCullingTable();
   if (!shares_.Link())
     Platform::OutputDebugStringA("MapCutWorld: no task manager; the frame shares are not measured\n");
   if (!camera_.Attach(GetCameraContainer(), aspect_))
@@ -193,6 +194,11 @@ Interfaces::IMapLayoutActor* MapCutWorld::GetMapLayoutActor() {
   return dynamic_cast<Interfaces::IMapLayoutActor*>(map);
 }
 
+void MapCutWorld::PreStep() {
+  TalmereWorld::PreStep();
+  culling_.RunCulling();
+}
+
 void MapCutWorld::FrameStep() {
   TalmereWorld::FrameStep();
   if (TalmereActorContainer* container = GetTalmereActorContainer())
@@ -218,6 +224,9 @@ void MapCutWorld::CountEffects(SceneFigures& figures) const {
 void MapCutWorld::CountFrame() {
   // Every frame ends the measured one, counted or not.
   const FrameShares::Frame measured = shares_.Take();
+  const std::uint64_t cameraCount = services_.GetCutCameraCount();
+  const bool cameraMoved = cameraCount != cameraCount_;
+  cameraCount_ = cameraCount;
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
@@ -230,8 +239,13 @@ void MapCutWorld::CountFrame() {
   }
   CountEffects(figures);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
-      map != nullptr && !map->IsLoading())
+      map != nullptr && !map->IsLoading()) {
     ++figures.settledFrames;
+    figures.settledNow = true;
+  } else {
+    figures.settledNow = false;
+  }
+  if (cameraMoved) ++figures.cameraFrames;
   // What the model pass draws of the map: the switched-on background models
   // (those the distance culling keeps), their draw tags and their instances.
   std::uint32_t visible = 0;
@@ -271,7 +285,13 @@ std::string MapCutWorld::TakeSceneShotName() {
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return {};
   SceneFigures& figures = figures_[scene];
-  if (figures.shotTaken || figures.settledFrames < kShotSettledFrames) return {};
+  // A scene whose view no cut camera sets is taken once it has been settled for a while.
+  if (figures.shotTaken || figures.settledFrames < kShotSettledFrames ||
+      (figures.cameraFrames < kShotSettledFrames && figures.settledFrames < kShotCameraFramesWhileLoading))
+    return {};
+  // A frame drawn while the map is not loading, unless the map keeps
+  // streaming while the camera moves (then after a while any frame will do).
+  if (!figures.settledNow && figures.cameraFrames < kShotCameraFramesWhileLoading) return {};
   figures.shotTaken = true;
   return scene;
 }

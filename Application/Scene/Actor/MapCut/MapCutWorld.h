@@ -55,8 +55,11 @@ struct SceneFigures {
   // The region's layout blocks, and the most of them loaded at once.
   std::uint32_t blocks = 0;
   std::uint32_t loadedBlocks = 0;
-  // Frames drawn while the map was not loading.
+  // Frames drawn while the map was not loading (and whether the last one
+  // was), and frames whose view a cut camera had set since the frame before.
   std::uint64_t settledFrames = 0;
+  bool settledNow = false;
+  std::uint64_t cameraFrames = 0;
   // The most effects alive at once and the most of their units.
   std::uint32_t maxEffects = 0;
   std::uint32_t maxEffectUnits = 0;
@@ -102,8 +105,12 @@ class MapCutWorld final : private MapCutDrawParts,
                           public Cut::Clip::ILayoutClipScene,
                           public ISceneShotSource {
  public:
-  // A scene's picture is due once its map has stopped loading for this many frames.
+  // A scene's picture is due once its map has stopped loading for this many
+  // frames and its cut's camera has set the view in as many (a cut's loading
+  // block may still show the view the scene before left), in a frame drawn
+  // while the map was not loading.
   static constexpr std::uint64_t kShotSettledFrames = 4;
+  static constexpr std::uint64_t kShotCameraFramesWhileLoading = 16;
 
   // `reportPath`: where the per-scene lines go (empty: the state report named
   // by CORVANE_STATE_REPORT, none without it).
@@ -144,6 +151,9 @@ class MapCutWorld final : private MapCutDrawParts,
   Cut::Clip::IDirectionCharacter* GetFocusCharacter() override { return nullptr; }
   Cut::Clip::IShadowSettings* GetShadowSettings() override { return nullptr; }
 
+  // The actors' late updates, then the distance culling of every background
+  // actor in one pass (their culling table).
+  void PreStep() override;
   // A frame's end: the current scene's figures.
   void FrameStep() override;
   // The map goes while the cut scheduler still lives: the weather layouts'
@@ -179,6 +189,7 @@ class MapCutWorld final : private MapCutDrawParts,
   std::map<std::string, SceneFigures> figures_;
   CutEffectPackage cutEffects_;
   FrameShares shares_;
+  std::uint64_t cameraCount_ = 0;  // the cut camera's count at the last frame
 };
 
 // The scene thread's layout hook for this world: the application's layout

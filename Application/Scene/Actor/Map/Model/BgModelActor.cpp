@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 
@@ -27,11 +28,81 @@ float LayoutRange(const IMapLayoutInfo* layout) {
 }
 
 BgModelActor::BgModelActor(std::int32_t kind, IBgCullingView& view)
-    : kind_(kind), view_(view), frame_(&view.GetCullingFrame()) {}
+    : kind_(kind), view_(view), table_(view.GetCullingTable()), frame_(&view.GetCullingFrame()) {
+  if (table_ != nullptr) {
+    cullingIndex_ = table_->Add(this);
+    RefreshCullingEntry();
+  }
+}
 
 BgModelActor::~BgModelActor() {
+  if (table_ != nullptr) table_->Remove(cullingIndex_);
   // The drawable forgets the actor before its model goes.
   if (listener_ != nullptr) listener_->OnActorReleased(this);
+}
+
+void BgModelActor::SetModel(std::unique_ptr<IMapModel> model) {
+  model_ = std::move(model);
+  if (table_ == nullptr) return;
+  // A new model has no fade distances from this actor yet.
+  BgCullingActorRef& ref = table_->ActorRef(cullingIndex_);
+  ref.farFade = ref.nearFade = std::numeric_limits<float>::quiet_NaN();
+  RefreshCullingEntry();
+}
+
+void BgModelActor::ReadCullingBox(BgCullingEntry& entry) const {
+  AABB box{};
+  const bool found = drawable_ != nullptr && drawable_->GetWorldBoundingBox(box);
+  entry.flags = static_cast<std::uint8_t>(found ? entry.flags | BgCullingEntry::kBoxFound
+                                                : entry.flags & ~BgCullingEntry::kBoxFound);
+  if (!found) return;
+  entry.lo[0] = box.minimum.x, entry.lo[1] = box.minimum.y, entry.lo[2] = box.minimum.z;
+  entry.hi[0] = box.maximum.x, entry.hi[1] = box.maximum.y, entry.hi[2] = box.maximum.z;
+  // The position moves with the box.
+  BgCullingActorRef& ref = table_->ActorRef(cullingIndex_);
+  const Vector position = Position();
+  ref.position[0] = position.x, ref.position[1] = position.y, ref.position[2] = position.z;
+  float span = 0.0f;
+  for (int i = 0; i < 3; ++i) span += (entry.hi[i] - entry.lo[i]) * (entry.hi[i] - entry.lo[i]);
+  ref.diagonal = std::sqrt(span);
+}
+
+void BgModelActor::MarkCullingBoxStale() {
+  if (table_ == nullptr) return;
+  BgCullingEntry& entry = table_->Entry(cullingIndex_);
+  entry.flags = static_cast<std::uint8_t>(entry.flags | BgCullingEntry::kBoxStale);
+}
+
+void BgModelActor::RefreshCullingEntry() {
+  if (table_ == nullptr) return;
+  IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
+  table_->SetLayout(cullingIndex_, instance != nullptr ? instance->GetLayout() : nullptr);
+  BgCullingEntry& entry = table_->Entry(cullingIndex_);
+  IMapModel* own = drawable_ != nullptr ? drawable_->GetModelObject(false) : nullptr;
+  const bool drawsItself = drawable_ != nullptr && (drawable_->GetShareIndex() == -1 ||
+                                                    (own != nullptr && own->GetInstanceCount() > 0));
+  const bool eligible = drawsItself && instance != nullptr && instance->IsVisible() &&
+                        instance->IsUnitOwnerVisible() && visible_;
+  std::uint8_t flags = 0;
+  if (eligible) flags |= BgCullingEntry::kEligible;
+  if (model_ != nullptr) flags |= BgCullingEntry::kHasModel;
+  if (IsPlate()) flags |= BgCullingEntry::kPlate;
+  if (model_ != nullptr && model_->GetDrawSwitch()) flags |= BgCullingEntry::kSwitchOn;
+  // Models that play motions may move their box by themselves.
+  if (drawable_ != nullptr &&
+      (drawable_->GetMotionCount() > 0 || (instance != nullptr && instance->GetSubResourceCount() > 0)))
+    flags |= BgCullingEntry::kDynamicBox;
+  entry.flags = flags;
+  entry.epoch = 0;  // the distances may have changed: the limits are made again
+  ReadCullingBox(entry);
+  // A box not known yet (the model's bounds may come later) is asked for again every pass.
+  if ((entry.flags & BgCullingEntry::kBoxFound) == 0)
+    entry.flags = static_cast<std::uint8_t>(entry.flags | BgCullingEntry::kDynamicBox);
+  const Vector position = Position();
+  BgCullingActorRef& ref = table_->ActorRef(cullingIndex_);
+  ref.position[0] = position.x, ref.position[1] = position.y, ref.position[2] = position.z;
+  ref.far = far_;
+  ref.near = near_;
 }
 
 bool BgModelActor::IsPlate() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Application/Scene/Actor/Map/Model/BgCullingTable.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 
 namespace Application::Scene::Actor::Map {
@@ -40,24 +41,49 @@ class BgModelActor {
   bool IsPlate() const;
   void SetListener(IBgActorListener* listener) { listener_ = listener; }
   IBgActorListener* GetListener() const { return listener_; }
-  void SetDrawable(LayDefaultModelObject* drawable) { drawable_ = drawable; }
+  void SetDrawable(LayDefaultModelObject* drawable) {
+    drawable_ = drawable;
+    RefreshCullingEntry();
+  }
   LayDefaultModelObject* GetDrawable() const { return drawable_; }
-  void SetModel(std::unique_ptr<IMapModel> model) { model_ = std::move(model); }
+  void SetModel(std::unique_ptr<IMapModel> model);
   IMapModel* GetModel() const { return model_.get(); }
   bool IsVisible() const { return visible_; }
-  void SetVisible(bool visible) { visible_ = visible; }
+  void SetVisible(bool visible) {
+    visible_ = visible;
+    RefreshCullingEntry();
+  }
   void SetControllerEnabled(bool enabled) { controllerEnabled_ = enabled; }
   bool IsControllerEnabled() const { return controllerEnabled_; }
 
-  void SetFarDistance(float distance) { far_ = distance; }
-  void SetNearDistance(float distance) { near_ = distance; }
+  void SetFarDistance(float distance) {
+    far_ = distance;
+    RefreshCullingEntry();
+  }
+  void SetNearDistance(float distance) {
+    near_ = distance;
+    RefreshCullingEntry();
+  }
   float GetFarDistance() const { return far_; }
   float GetNearDistance() const { return near_; }
   bool HasFarDistance() const { return far_ != 0.0f; }
   bool HasNearDistance() const { return near_ != 0.0f; }
 
-  // The late-update hook.
-  void LateUpdate() { UpdateDistanceCulling(); }
+  // The late-update hook. An actor in its view's culling table is culled by
+  // the table's pass instead.
+  void LateUpdate() {
+    if (table_ == nullptr) UpdateDistanceCulling();
+  }
+  // The culling table's side: the entry read again from the drawable, the
+  // instance and the model (called whenever one of them changes what the
+  // culling reads), the box alone, and the entry's new place.
+  bool InCullingTable() const { return table_ != nullptr; }
+  void RefreshCullingEntry();
+  void ReadCullingBox(BgCullingEntry& entry) const;
+  // The box alone changed (a share-group member moved or hid its slot): read by the next pass.
+  void MarkCullingBoxStale();
+  void SetCullingIndex(std::uint32_t index) { cullingIndex_ = index; }
+  void ForgetCullingTable() { table_ = nullptr; }
   virtual void UpdateDistanceCulling();
   virtual bool EvaluateLowDetailVisibility();
   virtual bool EvaluateVisibility();
@@ -86,6 +112,8 @@ class BgModelActor {
 
   std::int32_t kind_;
   IBgCullingView& view_;
+  BgCullingTable* table_ = nullptr;
+  std::uint32_t cullingIndex_ = 0;
   const BgCullingFrame* frame_;
   // The box distance of the running culling update.
   bool inUpdate_ = false, boxKnown_ = false, boxFound_ = false;

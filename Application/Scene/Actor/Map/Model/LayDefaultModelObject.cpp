@@ -144,6 +144,7 @@ bool LayDefaultModelObject::Setup(ResourceNode* modelNode, IMapModelInstance* in
   }
   if (host_.HasWeatherManager()) host_.RegisterLitModel(this);
   model.SetStateBit3(IsBgType() ? (record.GetDrawFlags() & BgInstance::kModelFlag) != 0 : true);
+  RefreshCulling();
   return true;
 }
 
@@ -230,6 +231,13 @@ void LayDefaultModelObject::Release() {
   }
 }
 
+void LayDefaultModelObject::RefreshCulling() {
+  // The own actor reads its entry again; a shared group's actor (the first
+  // member's) only its box, which covers every member's slot.
+  if (ownActor_ != nullptr) ownActor_->RefreshCullingEntry();
+  if (sharedActor_ != nullptr && sharedActor_ != ownActor_) sharedActor_->MarkCullingBoxStale();
+}
+
 void LayDefaultModelObject::OnActorReleased(BgModelActor* actor) {
   if (actor == nullptr) return;
   if (actor == ownActor_) {
@@ -272,6 +280,9 @@ void LayDefaultModelObject::SetWorldMatrix(const Matrix& world) {
     shared->RefreshBounds();
   }
   RefreshPropertyBox();
+  // Only the box and the position moved: the next culling pass reads them.
+  if (ownActor_ != nullptr) ownActor_->MarkCullingBoxStale();
+  if (sharedActor_ != nullptr && sharedActor_ != ownActor_) sharedActor_->MarkCullingBoxStale();
 }
 
 void LayDefaultModelObject::OnShareGroupReady() {
@@ -328,9 +339,11 @@ void LayDefaultModelObject::SetVisible(bool visible) {
     shared->SetInstanceMatrix(static_cast<std::uint32_t>(shareIndex_),
                               ScaleRows(world_.ToMatrix(), Vector{s, s, s, 1.0f}));
     shared->RefreshBounds();
+    RefreshCulling();
     return;
   }
   if (ownActor_ != nullptr && ownActor_->IsVisible() != visible) ownActor_->SetVisible(visible);
+  RefreshCulling();
 }
 
 void LayDefaultModelObject::HideCounted(bool hide) {
@@ -369,6 +382,7 @@ void LayDefaultModelObject::SetPartVisible(bool visible, const char* name) {
     if (!visible) matrix = ScaleRows(matrix, Vector{0.0f, 0.0f, 0.0f, 1.0f});
     model->SetInstanceMatrix(i, matrix);
     model->RefreshBounds();
+    RefreshCulling();
     return;
   }
 }
@@ -432,6 +446,8 @@ std::int32_t LayDefaultModelObject::AddMotion(ResourceNode* node) {
   if (motions == nullptr) return -1;
   const std::int32_t index = motions->AddMotion(node);
   motions_.emplace_back(index, node);
+  // A model that plays motions may move its box by itself.
+  if (motions_.size() == 1) RefreshCulling();
   return index;
 }
 

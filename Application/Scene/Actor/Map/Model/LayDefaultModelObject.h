@@ -130,6 +130,8 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
 
  private:
   bool IsBgType() const;
+  // What the distance culling reads of this drawable changed.
+  void RefreshCulling();
   IMapModel* OwnModel() const;
   IMapMotionController* Motions() const;
   void FillPlacements(IMapModel& model);

@@ -196,10 +196,15 @@ struct BgCullingFrame {
   float maxDistance = 0.0f, minDistance = 0.0f, lowMax = 0.0f, lowMin = 0.0f;
 };
 
+class BgCullingTable;
+
 class IBgCullingView {
  public:
   virtual ~IBgCullingView() = default;
   virtual const BgCullingFrame& GetCullingFrame() const = 0;
+  // The table that culls the view's actors in one pass a frame; null: each
+  // actor culls itself from its late-update hook.
+  virtual BgCullingTable* GetCullingTable() { return nullptr; }
 };
 
 }  // namespace Application::Scene::Actor::Map

@@ -84,6 +84,10 @@ const BgCullingFrame& MapLayoutModelView::GetCullingFrame() const {
   return frame_;
 }
 
+void MapLayoutModelView::RunCulling() {
+  if (tableOn_ && table_.Size() > 0) table_.Run(GetCullingFrame());
+}
+
 std::int32_t MapLayoutModelView::GetLoadMode() const {
   const MapLayoutActor* map = Actor();
   return map != nullptr ? map->GetLoadMode() : MapLayoutActor::kRegionMode;

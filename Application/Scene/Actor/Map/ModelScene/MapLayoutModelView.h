@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Application/Scene/Actor/Map/Model/BgCullingTable.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
 
@@ -77,6 +78,12 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   // IBgCullingView: the frame is taken again on every call and stays valid
   // until the next one.
   const BgCullingFrame& GetCullingFrame() const override;
+  // With the table on, actors made from then on are culled together by
+  // RunCulling (once a frame, after the actors' late updates) instead of
+  // each from its own late-update hook.
+  void UseCullingTable() { tableOn_ = true; }
+  BgCullingTable* GetCullingTable() override { return tableOn_ ? &table_ : nullptr; }
+  void RunCulling();
 
   // IMapModelMapSide
   std::int32_t GetLoadMode() const override;
@@ -90,6 +97,8 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   const MapLayoutActor* Actor() const;
 
   const MapLayoutActor* fixed_;
+  bool tableOn_ = false;
+  BgCullingTable table_;
   mutable BgCullingFrame frame_;
   mutable MapLayoutInfoView current_;
   std::unordered_map<const void*, std::unique_ptr<LibraryLayoutInfoView>> layouts_;

@@ -202,6 +202,9 @@ struct CullingView : IBgCullingView, BgCullingFrame {
     maxDistance = 1000.0f, minDistance = 20.0f, lowMax = 3000.0f, lowMin = 40.0f;
   }
   const BgCullingFrame& GetCullingFrame() const override { return *this; }
+  // Set: the actors made from then on are culled by the table's pass.
+  BgCullingTable* GetCullingTable() override { return table; }
+  BgCullingTable* table = nullptr;
 };
 
 struct Host : IMapModelHost {
