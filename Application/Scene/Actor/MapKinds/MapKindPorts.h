@@ -19,6 +19,11 @@ namespace Application::Scene::Actor::Map::Layout {
 
 using KindVector = YORB::Ulka::Engine::Math::Vector;
 
+// Layout kinds of the weather and sky layouts: their point lights stay out of
+// the local lights and their effects keep their fade distances.
+inline constexpr std::int32_t kWeatherLayoutKind = 0;
+inline constexpr std::int32_t kSkyLayoutKind = 1;
+
 // What the weather manager keeps of a local light's owner: the instance
 // record's selection flags (bit 0 any block, 1 skip, 2 own layout, 3 own
 // block) and the layout and block it belongs to (opaque keys).

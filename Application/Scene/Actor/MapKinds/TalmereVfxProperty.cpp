@@ -62,6 +62,42 @@ bool IsEffectOutOfRange(const EffectRangeRecord& range, const KindVector& camera
   return false;
 }
 
+bool FitEffectFadeBlock(EffectFadeBlock& block, const EffectRangeLayouts& layouts) {
+  if (layouts.ownKind == kWeatherLayoutKind || layouts.ownKind == kSkyLayoutKind) return false;
+  if (layouts.ownKind == kLowLayoutKind) {
+    // The low layout's effects fade in where the current layout's far
+    // distance ends.
+    EffectFadeTriple& n = block.nearFade;
+    const float r = layouts.currentFarDistance;
+    if (n.start == 0.0f || r > n.start - n.width / 2.0f + n.offset) {
+      n.start = n.width / 2.0f + r - n.offset;
+      return true;
+    }
+    return false;
+  }
+  // Other layouts' effects fade out within their own layout's far distance.
+  EffectFadeTriple& f = block.farFade;
+  const float r = layouts.ownFarDistance;
+  if (f.start == 0.0f || f.start + f.width / 2.0f + f.offset > r) {
+    f.start = r - f.width / 2.0f - f.offset;
+    return true;
+  }
+  return false;
+}
+
+void AdaptEffectFadeDistances(IKindEffectResource* resource, const EffectRangeLayouts& layouts) {
+  EffectFadeBlock block;
+  if (resource == nullptr || !resource->GetFadeParameters(block)) return;
+  if (FitEffectFadeBlock(block, layouts)) resource->SetFadeParameters(block);
+}
+
+std::optional<EffectResourceDistances> ReportEffectDistances(const IKindEffectResource* resource,
+                                                             std::uint32_t item) {
+  EffectResourceDistances reported;
+  if (resource == nullptr || !resource->GetDistances(item, reported)) return std::nullopt;
+  return reported;
+}
+
 TalmereVfxInstanceObjectProperty::TalmereVfxInstanceObjectProperty(std::string_view instanceId,
                                                                    const void* layoutKey, IKindEffect* effect)
     : interiorBound_(instanceId.find(kInteriorBoundMarker) != std::string_view::npos),

@@ -56,6 +56,45 @@ EffectRangeRecord MakeEffectRangeRecord(const EffectResourceDistances& reported,
 // or nearer than max(near - bias, 0) less the box diagonal.
 bool IsEffectOutOfRange(const EffectRangeRecord& range, const KindVector& camera, float bias);
 
+// One fade of an effect resource: where it starts, over what width, and an
+// offset.
+struct EffectFadeTriple {
+  float start = 0.0f;
+  float width = 0.0f;
+  float offset = 0.0f;
+};
+
+// The effect resource's fade parameter block, read and written as one.
+struct EffectFadeBlock {
+  EffectFadeTriple nearFade;
+  EffectFadeTriple farFade;
+};
+
+// The effect resource of an effect base object as the kinds read it.
+class IKindEffectResource {
+ public:
+  virtual ~IKindEffectResource() = default;
+  // The resource's local box of the effect an instance starts (its item) and
+  // its near and far distances; false while the resource cannot tell.
+  virtual bool GetDistances(std::uint32_t item, EffectResourceDistances& out) const = 0;
+  // False when the resource has no fade parameter block.
+  virtual bool GetFadeParameters(EffectFadeBlock& out) const = 0;
+  virtual void SetFadeParameters(const EffectFadeBlock& block) = 0;
+};
+
+// The fade block fitted to the layout: on the whole-map low layout the near
+// fade starts where the current layout's far distance ends (when its start is
+// 0 or would lie inside that distance); on any other layout the far fade
+// ends within the own layout's far distance (when its start is 0 or its end
+// lies beyond it). Weather and sky layouts keep the block. Answers whether
+// the block changed.
+bool FitEffectFadeBlock(EffectFadeBlock& block, const EffectRangeLayouts& layouts);
+// The same on the resource's own block, written back; nothing without one.
+void AdaptEffectFadeDistances(IKindEffectResource* resource, const EffectRangeLayouts& layouts);
+// The resource's report for `item`; none without a resource or a report.
+std::optional<EffectResourceDistances> ReportEffectDistances(const IKindEffectResource* resource,
+                                                             std::uint32_t item);
+
 class TalmereVfxInstanceObjectProperty {
  public:
   // layoutKey names the owning layout for the weather manager.
