@@ -15,6 +15,10 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightNode;
 }
 
+namespace Application::Scene::Actor::Map::Weather {
+class ILocalLightClient;
+}
+
 namespace Application::Scene::Actor::Map::Layout {
 
 using KindVector = YORB::Ulka::Engine::Math::Vector;
@@ -51,6 +55,12 @@ class IKindWeather {
   virtual void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const KindVector& position,
                              const KindLocalLightOwner& owner) = 0;
   virtual void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) = 0;
+  // The weather's set of lit instances, whose local lights its collection
+  // chooses; `ChooseLocalLightsOf` runs one instance's choice at once. A
+  // weather without lit instances ignores them.
+  virtual void AddLitInstance(Weather::ILocalLightClient* /*client*/) {}
+  virtual void RemoveLitInstance(Weather::ILocalLightClient* /*client*/) {}
+  virtual void ChooseLocalLightsOf(Weather::ILocalLightClient& /*client*/) {}
 };
 
 // An effect's draw object: the draw environment and light set it draws

@@ -6,11 +6,14 @@
 // resource and its layout, by which the block culls it by camera distance.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
+#include "Application/Scene/Actor/Weather/WeatherManager.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
@@ -95,7 +98,21 @@ void AdaptEffectFadeDistances(IKindEffectResource* resource, const EffectRangeLa
 std::optional<EffectResourceDistances> ReportEffectDistances(const IKindEffectResource* resource,
                                                              std::uint32_t item);
 
-class TalmereVfxInstanceObjectProperty {
+// Where a lit effect instance stands when its local lights are chosen: its
+// layout's kind, the translation of its world matrix, its layout and block
+// (the keys the local lights' owners carry) and the lights it names (0 to 2).
+struct EffectLightPlace {
+  std::int32_t layoutKind = kWeatherLayoutKind;
+  KindVector position{};
+  const void* layout = nullptr;
+  const void* block = nullptr;
+  std::vector<YORB::Ulka::Engine::Dw::Renderer::LightNode*> named;
+};
+
+// The instance is one of the weather's lit instances while it is bound: when
+// its own light set is bound, the collection refills that set from the
+// weather environment's light set and adds the local lights chosen for it.
+class TalmereVfxInstanceObjectProperty : public Weather::ILocalLightClient {
  public:
   // layoutKey names the owning layout for the weather manager.
   TalmereVfxInstanceObjectProperty(std::string_view instanceId, const void* layoutKey, IKindEffect* effect);
@@ -132,6 +149,26 @@ class TalmereVfxInstanceObjectProperty {
   // effect invisible and clears the draw environment; Unbind clears it.
   void Bind(const IKindWeather* weather);
   void Unbind();
+
+  // Local lights. The reader tells where the instance stands (none: it is
+  // never lit).
+  void SetLightPlaceReader(std::function<EffectLightPlace()> reader) { placeReader_ = std::move(reader); }
+  // Joins the weather's lit instances and has its lights chosen at once;
+  // leaving is the reverse.
+  void JoinLitInstances(IKindWeather& weather);
+  void LeaveLitInstances(IKindWeather& weather);
+  bool IsLitInstance() const { return lit_; }
+  // The own light set takes the weather environment's lights (none: empty)
+  // and is handed to the effects; it stays bound while no other set is.
+  void BindOwnLightSet(const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights);
+  bool IsOwnLightSetBound() const { return lightSet_ == &ownLightSet_ && lightSet_ != nullptr; }
+  const YORB::Ulka::Engine::Dw::Renderer::LightSet& GetOwnLightSet() const { return ownLightSet_; }
+  // Skipped (false) unless the own light set is bound and the layout is a
+  // map layout (not weather, sky or the whole-map low layout): the own set
+  // is refilled and is the target; filter mode 2 over the instance's layout,
+  // its named lights first, as many lights as it names.
+  bool PrepareLocalLightQuery(const Weather::WeatherManager& weather,
+                              Weather::LocalLightQuery& query) override;
   const std::optional<EffectRangeRecord>& GetRange() const { return range_; }
 
   float GetWeatherAlpha() const { return weatherAlpha_; }
@@ -148,6 +185,10 @@ class TalmereVfxInstanceObjectProperty {
   std::optional<EffectRangeRecord> range_;
   std::vector<IKindEffect*> additional_;
   const void* lightSet_ = nullptr;
+  YORB::Ulka::Engine::Dw::Renderer::LightSet ownLightSet_;
+  const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights_ = nullptr;
+  std::function<EffectLightPlace()> placeReader_;
+  bool lit_ = false;
 };
 
 // What the application effect base object reaches of the instance it binds.

@@ -83,11 +83,35 @@ bool TalmereVfxInstanceObjectProperty::Bind() {
   const VfxMapView view = ReadMap();
   mapPart_.emplace(InstanceIdOf(GetOwner()), view.weatherLayoutKey, &*primary_);
   mapPart_->Bind(view.weather);
+  mapPart_->SetLightPlaceReader([this] { return ReadLightPlace(); });
+  if (view.weather != nullptr) mapPart_->JoinLitInstances(*view.weather);
   // The resource's fade distances fitted to the layout it is placed in.
   if (EngineLayout::ILayoutInstanceObject* owner = GetOwner())
     AdaptEffectFadeDistances(dynamic_cast<TalmereVfxBaseObject*>(owner->GetBaseObject()),
                              ReadRange().layouts);
   return true;
+}
+
+EffectLightPlace TalmereVfxInstanceObjectProperty::ReadLightPlace() {
+  EffectLightPlace place;
+  EngineLayout::ILayoutInstanceObject* owner = GetOwner();
+  if (owner == nullptr) return place;
+  const KindMapContext context = FindKindMapContext(owner->GetLayoutManager());
+  place.layoutKind = context.layout != nullptr ? context.layout->GetKind() : kWeatherLayoutKind;
+  place.layout = context.layout;
+  place.block = owner->GetBlock();
+  YORB::Ulka::Engine::Math::Matrix parent;
+  GetParentTransform(parent);
+  const YORB::Ulka::Engine::Math::Matrix world = EngineLayout::Kinds::InstanceWorld(owner, &parent);
+  place.position = KindVector{world.m[3][0], world.m[3][1], world.m[3][2], 1.0f};
+  return place;
+}
+
+void TalmereVfxInstanceObjectProperty::ApplyWeatherLights(
+    const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights) {
+  if (!mapPart_.has_value()) return;
+  mapPart_->BindOwnLightSet(weatherLights);
+  if (IKindWeather* weather = ReadMap().weather) weather->ChooseLocalLightsOf(*mapPart_);
 }
 
 bool TalmereVfxInstanceObjectProperty::UpdateRangeVisibility() {
@@ -117,6 +141,10 @@ bool TalmereVfxInstanceObjectProperty::UpdateRangeVisibility() {
 }
 
 void TalmereVfxInstanceObjectProperty::Unbind() {
+  if (mapPart_.has_value() && mapPart_->IsLitInstance()) {
+    // The weather is looked up again: it may have gone before the instance.
+    if (IKindWeather* weather = ReadMap().weather) mapPart_->LeaveLitInstances(*weather);
+  }
   if (mapPart_.has_value()) mapPart_->Unbind();
   mapPart_.reset();
   primary_.reset();

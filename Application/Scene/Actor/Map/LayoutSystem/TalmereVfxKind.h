@@ -44,7 +44,7 @@ class ManipulatorKindEffect final : public IKindEffect {
 
 // What an effect reads of the map.
 struct VfxMapView {
-  const IKindWeather* weather = nullptr;
+  IKindWeather* weather = nullptr;
   // The owning layout as the weather manager names weather layouts (null for
   // any other layout).
   const void* weatherLayoutKey = nullptr;
@@ -114,11 +114,20 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   bool UpdateRangeVisibility();
   bool IsHiddenByRange() const { return hiddenByRange_; }
 
+  // The weather environment's lights become the instance's own light set,
+  // bound to its effects; from then on the weather's collection adds the
+  // local lights chosen for it (none before: the instance is skipped).
+  void ApplyWeatherLights(const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights);
+
  protected:
   // The current map's weather and the owning layout's weather key (tests put
   // their own in).
   virtual VfxMapView ReadMap();
   virtual VfxRangeView ReadRange();
+  // Where the instance stands for its local lights: its layout's kind, the
+  // translation of its world matrix, the map layout and library block as
+  // the local lights' owners name them; the effect names no lights.
+  virtual EffectLightPlace ReadLightPlace();
 
  private:
   // The clip face's handle of the manipulator, made on first use.
