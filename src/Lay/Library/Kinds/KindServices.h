@@ -234,6 +234,13 @@ class IKindModelDrawable : public ILayoutDrawable {
   virtual bool IsVisible() const = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void HideCounted() = 0;
+  // The drawable's two-value operation: starts motion `index` with the blend
+  // value through its model's motion controller (nothing for a drawable
+  // without motions).
+  virtual void StartMotion(std::int32_t /*index*/, std::uint32_t /*blend*/) {}
+  // The argument-less operation forwarded to its model's motion controller:
+  // every motion stops.
+  virtual void StopAllMotions() {}
 };
 
 // The managers, each null when the external object manager has none or its
