@@ -227,6 +227,11 @@ class IKindModelDrawable : public ILayoutDrawable {
   // The draw-environment entry of the layout the instance names.
   virtual void SetDrawEnvironment(const std::uint8_t* environment) = 0;
   virtual void SetDrawFlag(std::uint32_t index, bool on) = 0;  // flags 1 to 5
+  void SetDrawFlag1(bool on) { SetDrawFlag(1, on); }
+  void SetDrawFlag2(bool on) { SetDrawFlag(2, on); }
+  void SetDrawFlag3(bool on) { SetDrawFlag(3, on); }
+  void SetDrawFlag4(bool on) { SetDrawFlag(4, on); }
+  void SetDrawFlag5(bool on) { SetDrawFlag(5, on); }
   virtual void SetDrawGroup(std::uint8_t group) = 0;
   virtual void SetOptionalMode(std::uint8_t mode) = 0;
   virtual Display::MotionUtils::IMotionContainer* GetMotionContainer() = 0;
