@@ -15,6 +15,8 @@ class IUnitTreeBaseObject : public ILayoutBaseObject {
  public:
   // The root unit record; null without a record or when it leaves the image.
   virtual Record GetUnitTreeData() const = 0;
+  // The record address plus 16 (the root unit record), checked as above.
+  virtual Record GetRootUnitRecord() const = 0;
 };
 
 // Core-only until the unit-tree kind brings its own behaviour.
@@ -22,7 +24,9 @@ class UnitTreeBaseObject : public LayoutBaseObjectCore<IUnitTreeBaseObject> {
  public:
   static constexpr std::uint32_t kType = 18;
   std::uint32_t GetType() const override { return kType; }
-  Record GetUnitTreeData() const override {
+  // The unit info reads the tree from its root unit record.
+  Record GetUnitTreeData() const override { return GetRootUnitRecord(); }
+  Record GetRootUnitRecord() const override {
     return EmbeddedRecord(GetImage(), GetResourceBin(), kUnitTreeDataOffset, kUnitRecordSize);
   }
 };

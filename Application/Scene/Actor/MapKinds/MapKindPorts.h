@@ -15,9 +15,18 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightNode;
 }
 
+namespace Application::Scene::Actor::Map::Weather {
+class ILocalLightClient;
+}
+
 namespace Application::Scene::Actor::Map::Layout {
 
 using KindVector = YORB::Ulka::Engine::Math::Vector;
+
+// Layout kinds of the weather and sky layouts: their point lights stay out of
+// the local lights and their effects keep their fade distances.
+inline constexpr std::int32_t kWeatherLayoutKind = 0;
+inline constexpr std::int32_t kSkyLayoutKind = 1;
 
 // What the weather manager keeps of a local light's owner: the instance
 // record's selection flags (bit 0 any block, 1 skip, 2 own layout, 3 own
@@ -46,6 +55,12 @@ class IKindWeather {
   virtual void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const KindVector& position,
                              const KindLocalLightOwner& owner) = 0;
   virtual void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) = 0;
+  // The weather's set of lit instances, whose local lights its collection
+  // chooses; `ChooseLocalLightsOf` runs one instance's choice at once. A
+  // weather without lit instances ignores them.
+  virtual void AddLitInstance(Weather::ILocalLightClient* /*client*/) {}
+  virtual void RemoveLitInstance(Weather::ILocalLightClient* /*client*/) {}
+  virtual void ChooseLocalLightsOf(Weather::ILocalLightClient& /*client*/) {}
 };
 
 // An effect's draw object: the draw environment and light set it draws

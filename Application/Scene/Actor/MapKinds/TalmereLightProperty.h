@@ -14,10 +14,6 @@
 
 namespace Application::Scene::Actor::Map::Layout {
 
-// Layout kinds whose point lights stay out of the local lights.
-inline constexpr std::int32_t kWeatherLayoutKind = 0;
-inline constexpr std::int32_t kSkyLayoutKind = 1;
-
 struct LightFadeDistances {
   float fadeInStart = 0.0f;
   float fadeInEnd = 0.0f;

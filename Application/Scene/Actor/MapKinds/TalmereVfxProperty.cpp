@@ -8,6 +8,8 @@ namespace Application::Scene::Actor::Map::Layout {
 namespace {
 
 constexpr std::int32_t kBlendingMode = 3;
+// Local-light filter: lights of the query's layout.
+constexpr std::int32_t kLayoutLightsFilter = 2;
 
 float NonNegative(float v) {
   return v < 0.0f ? 0.0f : v;
@@ -60,6 +62,42 @@ bool IsEffectOutOfRange(const EffectRangeRecord& range, const KindVector& camera
     if (std::max(range.nearDistance - bias, 0.0f) > gap + diagonal) return true;
   }
   return false;
+}
+
+bool FitEffectFadeBlock(EffectFadeBlock& block, const EffectRangeLayouts& layouts) {
+  if (layouts.ownKind == kWeatherLayoutKind || layouts.ownKind == kSkyLayoutKind) return false;
+  if (layouts.ownKind == kLowLayoutKind) {
+    // The low layout's effects fade in where the current layout's far
+    // distance ends.
+    EffectFadeTriple& n = block.nearFade;
+    const float r = layouts.currentFarDistance;
+    if (n.start == 0.0f || r > n.start - n.width / 2.0f + n.offset) {
+      n.start = n.width / 2.0f + r - n.offset;
+      return true;
+    }
+    return false;
+  }
+  // Other layouts' effects fade out within their own layout's far distance.
+  EffectFadeTriple& f = block.farFade;
+  const float r = layouts.ownFarDistance;
+  if (f.start == 0.0f || f.start + f.width / 2.0f + f.offset > r) {
+    f.start = r - f.width / 2.0f - f.offset;
+    return true;
+  }
+  return false;
+}
+
+void AdaptEffectFadeDistances(IKindEffectResource* resource, const EffectRangeLayouts& layouts) {
+  EffectFadeBlock block;
+  if (resource == nullptr || !resource->GetFadeParameters(block)) return;
+  if (FitEffectFadeBlock(block, layouts)) resource->SetFadeParameters(block);
+}
+
+std::optional<EffectResourceDistances> ReportEffectDistances(const IKindEffectResource* resource,
+                                                             std::uint32_t item) {
+  EffectResourceDistances reported;
+  if (resource == nullptr || !resource->GetDistances(item, reported)) return std::nullopt;
+  return reported;
 }
 
 TalmereVfxInstanceObjectProperty::TalmereVfxInstanceObjectProperty(std::string_view instanceId,
@@ -146,6 +184,45 @@ void TalmereVfxInstanceObjectProperty::Bind(const IKindWeather* weather) {
 
 void TalmereVfxInstanceObjectProperty::Unbind() {
   SetDrawEnvironment(nullptr);
+}
+
+void TalmereVfxInstanceObjectProperty::JoinLitInstances(IKindWeather& weather) {
+  if (!lit_) weather.AddLitInstance(this);
+  lit_ = true;
+  weather.ChooseLocalLightsOf(*this);
+}
+
+void TalmereVfxInstanceObjectProperty::LeaveLitInstances(IKindWeather& weather) {
+  if (lit_) weather.RemoveLitInstance(this);
+  lit_ = false;
+}
+
+void TalmereVfxInstanceObjectProperty::BindOwnLightSet(
+    const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights) {
+  weatherLights_ = weatherLights;
+  ownLightSet_.ClearLights();
+  if (weatherLights != nullptr) ownLightSet_.CopyFrom(*weatherLights);
+  (void)SetLightSet(&ownLightSet_);
+}
+
+bool TalmereVfxInstanceObjectProperty::PrepareLocalLightQuery(const Weather::WeatherManager&,
+                                                              Weather::LocalLightQuery& query) {
+  if (!IsOwnLightSetBound() || !placeReader_) return false;
+  const EffectLightPlace place = placeReader_();
+  if (place.layoutKind == kWeatherLayoutKind || place.layoutKind == kSkyLayoutKind ||
+      place.layoutKind == kLowLayoutKind)
+    return false;
+  // Refilled from the weather environment's set before the choice adds to it.
+  ownLightSet_.ClearLights();
+  if (weatherLights_ != nullptr) ownLightSet_.CopyFrom(*weatherLights_);
+  query.target = &ownLightSet_;
+  query.position = place.position;
+  query.filterMode = kLayoutLightsFilter;
+  query.layout = place.layout;
+  query.block = place.block;
+  query.named = place.named;
+  query.maximum = static_cast<std::int32_t>(place.named.size());
+  return true;
 }
 
 bool TalmereVfxBaseObject::OnInstanceBound(IKindVfxInstance& instance, const IKindWeather* weather) {

@@ -6,11 +6,14 @@
 // resource and its layout, by which the block culls it by camera distance.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
+#include "Application/Scene/Actor/Weather/WeatherManager.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
@@ -56,7 +59,60 @@ EffectRangeRecord MakeEffectRangeRecord(const EffectResourceDistances& reported,
 // or nearer than max(near - bias, 0) less the box diagonal.
 bool IsEffectOutOfRange(const EffectRangeRecord& range, const KindVector& camera, float bias);
 
-class TalmereVfxInstanceObjectProperty {
+// One fade of an effect resource: where it starts, over what width, and an
+// offset.
+struct EffectFadeTriple {
+  float start = 0.0f;
+  float width = 0.0f;
+  float offset = 0.0f;
+};
+
+// The effect resource's fade parameter block, read and written as one.
+struct EffectFadeBlock {
+  EffectFadeTriple nearFade;
+  EffectFadeTriple farFade;
+};
+
+// The effect resource of an effect base object as the kinds read it.
+class IKindEffectResource {
+ public:
+  virtual ~IKindEffectResource() = default;
+  // The resource's local box of the effect an instance starts (its item) and
+  // its near and far distances; false while the resource cannot tell.
+  virtual bool GetDistances(std::uint32_t item, EffectResourceDistances& out) const = 0;
+  // False when the resource has no fade parameter block.
+  virtual bool GetFadeParameters(EffectFadeBlock& out) const = 0;
+  virtual void SetFadeParameters(const EffectFadeBlock& block) = 0;
+};
+
+// The fade block fitted to the layout: on the whole-map low layout the near
+// fade starts where the current layout's far distance ends (when its start is
+// 0 or would lie inside that distance); on any other layout the far fade
+// ends within the own layout's far distance (when its start is 0 or its end
+// lies beyond it). Weather and sky layouts keep the block. Answers whether
+// the block changed.
+bool FitEffectFadeBlock(EffectFadeBlock& block, const EffectRangeLayouts& layouts);
+// The same on the resource's own block, written back; nothing without one.
+void AdaptEffectFadeDistances(IKindEffectResource* resource, const EffectRangeLayouts& layouts);
+// The resource's report for `item`; none without a resource or a report.
+std::optional<EffectResourceDistances> ReportEffectDistances(const IKindEffectResource* resource,
+                                                             std::uint32_t item);
+
+// Where a lit effect instance stands when its local lights are chosen: its
+// layout's kind, the translation of its world matrix, its layout and block
+// (the keys the local lights' owners carry) and the lights it names (0 to 2).
+struct EffectLightPlace {
+  std::int32_t layoutKind = kWeatherLayoutKind;
+  KindVector position{};
+  const void* layout = nullptr;
+  const void* block = nullptr;
+  std::vector<YORB::Ulka::Engine::Dw::Renderer::LightNode*> named;
+};
+
+// The instance is one of the weather's lit instances while it is bound: when
+// its own light set is bound, the collection refills that set from the
+// weather environment's light set and adds the local lights chosen for it.
+class TalmereVfxInstanceObjectProperty : public Weather::ILocalLightClient {
  public:
   // layoutKey names the owning layout for the weather manager.
   TalmereVfxInstanceObjectProperty(std::string_view instanceId, const void* layoutKey, IKindEffect* effect);
@@ -93,6 +149,26 @@ class TalmereVfxInstanceObjectProperty {
   // effect invisible and clears the draw environment; Unbind clears it.
   void Bind(const IKindWeather* weather);
   void Unbind();
+
+  // Local lights. The reader tells where the instance stands (none: it is
+  // never lit).
+  void SetLightPlaceReader(std::function<EffectLightPlace()> reader) { placeReader_ = std::move(reader); }
+  // Joins the weather's lit instances and has its lights chosen at once;
+  // leaving is the reverse.
+  void JoinLitInstances(IKindWeather& weather);
+  void LeaveLitInstances(IKindWeather& weather);
+  bool IsLitInstance() const { return lit_; }
+  // The own light set takes the weather environment's lights (none: empty)
+  // and is handed to the effects; it stays bound while no other set is.
+  void BindOwnLightSet(const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights);
+  bool IsOwnLightSetBound() const { return lightSet_ == &ownLightSet_ && lightSet_ != nullptr; }
+  const YORB::Ulka::Engine::Dw::Renderer::LightSet& GetOwnLightSet() const { return ownLightSet_; }
+  // Skipped (false) unless the own light set is bound and the layout is a
+  // map layout (not weather, sky or the whole-map low layout): the own set
+  // is refilled and is the target; filter mode 2 over the instance's layout,
+  // its named lights first, as many lights as it names.
+  bool PrepareLocalLightQuery(const Weather::WeatherManager& weather,
+                              Weather::LocalLightQuery& query) override;
   const std::optional<EffectRangeRecord>& GetRange() const { return range_; }
 
   float GetWeatherAlpha() const { return weatherAlpha_; }
@@ -109,6 +185,10 @@ class TalmereVfxInstanceObjectProperty {
   std::optional<EffectRangeRecord> range_;
   std::vector<IKindEffect*> additional_;
   const void* lightSet_ = nullptr;
+  YORB::Ulka::Engine::Dw::Renderer::LightSet ownLightSet_;
+  const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights_ = nullptr;
+  std::function<EffectLightPlace()> placeReader_;
+  bool lit_ = false;
 };
 
 // What the application effect base object reaches of the instance it binds.

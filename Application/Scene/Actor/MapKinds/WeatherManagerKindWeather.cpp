@@ -47,4 +47,18 @@ void WeatherManagerKindWeather::RemoveLocalLight(const YORB::Ulka::Engine::Dw::R
   weather_.RemoveLocalLight(light);
 }
 
+void WeatherManagerKindWeather::AddLitInstance(Weather::ILocalLightClient* client) {
+  weather_.AddLitClient(client);
+}
+
+void WeatherManagerKindWeather::RemoveLitInstance(Weather::ILocalLightClient* client) {
+  weather_.RemoveLitClient(client);
+}
+
+void WeatherManagerKindWeather::ChooseLocalLightsOf(Weather::ILocalLightClient& client) {
+  Weather::LocalLightQuery query;
+  Weather::LocalLightChoice chosen{};
+  if (client.PrepareLocalLightQuery(weather_, query)) (void)weather_.ChooseLocalLights(query, chosen);
+}
+
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -26,6 +26,9 @@ class WeatherManagerKindWeather final : public IKindWeather {
   void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const KindVector& position,
                      const KindLocalLightOwner& owner) override;
   void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) override;
+  void AddLitInstance(Weather::ILocalLightClient* client) override;
+  void RemoveLitInstance(Weather::ILocalLightClient* client) override;
+  void ChooseLocalLightsOf(Weather::ILocalLightClient& client) override;
 
  private:
   Weather::WeatherManager& weather_;

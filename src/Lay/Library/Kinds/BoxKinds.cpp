@@ -246,7 +246,7 @@ void TriggerBoxInstanceObjectProperty::OnCollision(const Kinds::RigidBodyContact
   if (!Crosses()) return;
   const std::uint64_t id = other->GetBodyId();
   auto entry = std::find_if(history_.begin(), history_.end(),
-                            [id](const PositionHistory& h) { return h.otherId == id; });
+                            [id](const _RBodyPositionHistoryData_& h) { return h.otherId == id; });
   if (kind == 2) {
     if (entry != history_.end()) {
       *entry = history_.back();

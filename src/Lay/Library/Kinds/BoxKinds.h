@@ -40,10 +40,28 @@ class IBoxInstanceObjectProperty {
   virtual void SetBottomFitOffset(const Math::Vector& offset) = 0;
 };
 
+// The collision and trigger boxes' own interfaces (the box operations).
+class ICollisionBoxInstanceObjectProperty : public IBoxInstanceObjectProperty {};
+class ITriggerBoxInstanceObjectProperty : public IBoxInstanceObjectProperty {};
+
+template <std::uint32_t kKindType>
+struct BoxPropertyInterface {
+  using type = IBoxInstanceObjectProperty;
+};
+template <>
+struct BoxPropertyInterface<9> {
+  using type = ICollisionBoxInstanceObjectProperty;
+};
+template <>
+struct BoxPropertyInterface<8> {
+  using type = ITriggerBoxInstanceObjectProperty;
+};
+
 // What both box properties share: the body (one counted reference), the
 // enabled flag and the bottom-fit offset.
 template <std::uint32_t kKindType>
-class BoxInstancePropertyBase : public Kinds::KindInstanceProperty<IBoxInstanceObjectProperty, kKindType> {
+class BoxInstancePropertyBase
+    : public Kinds::KindInstanceProperty<typename BoxPropertyInterface<kKindType>::type, kKindType> {
  public:
   ~BoxInstancePropertyBase() override { DropBody(); }
 
@@ -189,15 +207,16 @@ class TriggerBoxInstanceObjectProperty : public BoxInstancePropertyBase<8> {
   std::uint32_t GetHistoryCount() const { return static_cast<std::uint32_t>(history_.size()); }
 
  private:
-  class RigidBodyCollisionListener final : public Kinds::IKindRigidBodyCollisionListener {
+  class _RigidBodyCollisionListener final : public Kinds::IKindRigidBodyCollisionListener {
    public:
-    explicit RigidBodyCollisionListener(TriggerBoxInstanceObjectProperty& owner) : owner_(owner) {}
+    explicit _RigidBodyCollisionListener(TriggerBoxInstanceObjectProperty& owner) : owner_(owner) {}
     void OnCollision(const Kinds::RigidBodyContact& contact) override { owner_.OnCollision(contact); }
 
    private:
     TriggerBoxInstanceObjectProperty& owner_;
   };
-  struct PositionHistory {
+  // One body inside the box: where it is, where it was, and its id.
+  struct _RBodyPositionHistoryData_ {
     Math::Vector current;
     Math::Vector previous;
     std::uint64_t otherId = 0;
@@ -205,9 +224,9 @@ class TriggerBoxInstanceObjectProperty : public BoxInstancePropertyBase<8> {
   void OnBodyChanged(Kinds::IKindRigidBody* old, Kinds::IKindRigidBody* body) override;
   bool Crosses() const;
 
-  RigidBodyCollisionListener listener_;
+  _RigidBodyCollisionListener listener_;
   std::vector<ITriggerBoxEventListener*> events_;
-  std::vector<PositionHistory> history_;
+  std::vector<_RBodyPositionHistoryData_> history_;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

@@ -41,9 +41,10 @@ std::vector<Kinds::IKindDrawEnvObject*> DrawEnvObjectsOf(ILayoutManager* layout)
 }  // namespace
 
 // The draw-environment listener both kinds enter as their first listener.
-class CubeMapBaseObject::DrawEnvListener final : public LayoutMemoryObject, public ILayoutBaseObjectListener {
+class CubeMapBaseObject::_CubeMapBaseObjectListenerForUpdateDrawEnv final : public LayoutMemoryObject,
+                                                                            public ILayoutBaseObjectListener {
  public:
-  explicit DrawEnvListener(CubeMapBaseObject& owner) : owner_(owner) {}
+  explicit _CubeMapBaseObjectListenerForUpdateDrawEnv(CubeMapBaseObject& owner) : owner_(owner) {}
   void OnBaseObjectNotify1(ILayoutBaseObject*&) override {}
   void OnBaseObjectUpdated(ILayoutBaseObject*& object) override { Update(object); }
   void OnBaseObjectNotify3(ILayoutBaseObject*& object) override { Update(object); }
@@ -59,7 +60,7 @@ class CubeMapBaseObject::DrawEnvListener final : public LayoutMemoryObject, publ
 };
 
 CubeMapBaseObject::CubeMapBaseObject() {
-  listener_ = new (Kinds::kDrawCategory) DrawEnvListener(*this);
+  listener_ = new (Kinds::kDrawCategory) _CubeMapBaseObjectListenerForUpdateDrawEnv(*this);
   if (listener_ != nullptr) AddListener(listener_);
 }
 
@@ -129,9 +130,10 @@ void CubeMapBaseObject::UpdateDrawEnvironments() {
   for (Kinds::IKindDrawEnvObject* object : users) object->UpdateCubeMaps(*this);
 }
 
-class WindBaseObject::DrawEnvListener final : public LayoutMemoryObject, public ILayoutBaseObjectListener {
+class WindBaseObject::_WindBaseObjectListenerForUpdateDrawEnv final : public LayoutMemoryObject,
+                                                                      public ILayoutBaseObjectListener {
  public:
-  explicit DrawEnvListener(WindBaseObject& owner) : owner_(owner) {}
+  explicit _WindBaseObjectListenerForUpdateDrawEnv(WindBaseObject& owner) : owner_(owner) {}
   void OnBaseObjectNotify1(ILayoutBaseObject*&) override {}
   void OnBaseObjectUpdated(ILayoutBaseObject*& object) override {
     if (object != nullptr && object->GetType() == WindBaseObject::kType) owner_.UpdateDrawEnvironments();
@@ -146,7 +148,7 @@ class WindBaseObject::DrawEnvListener final : public LayoutMemoryObject, public 
 };
 
 WindBaseObject::WindBaseObject() {
-  listener_ = new (Kinds::kDrawCategory) DrawEnvListener(*this);
+  listener_ = new (Kinds::kDrawCategory) _WindBaseObjectListenerForUpdateDrawEnv(*this);
   if (listener_ != nullptr) AddListener(listener_);
 }
 

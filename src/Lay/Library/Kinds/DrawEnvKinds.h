@@ -85,11 +85,11 @@ class CubeMapBaseObject : public Kinds::KindBaseObject<ICubeMapBaseObject, 20> {
   void UpdateDrawEnvironments();
 
  private:
-  class DrawEnvListener;
+  class _CubeMapBaseObjectListenerForUpdateDrawEnv;
   Record Entry(std::uint32_t index) const;
 
   DrawEnvResourceSlots textures_;
-  DrawEnvListener* listener_ = nullptr;
+  _CubeMapBaseObjectListenerForUpdateDrawEnv* listener_ = nullptr;
   ILayoutManager* layout_ = nullptr;
 };
 
@@ -149,13 +149,13 @@ class WindBaseObject : public Kinds::KindBaseObject<IWindBaseObject, 19> {
   void UpdateDrawEnvironments();
 
  private:
-  class DrawEnvListener;
+  class _WindBaseObjectListenerForUpdateDrawEnv;
   Record Entry(std::uint32_t index) const;
 
   DrawEnvResourceSlots slots_;
   Kinds::IKindWindManipulator* manipulator_ = nullptr;
   std::uint32_t userValue_ = 0;
-  DrawEnvListener* listener_ = nullptr;
+  _WindBaseObjectListenerForUpdateDrawEnv* listener_ = nullptr;
   ILayoutManager* layout_ = nullptr;
 };
 

@@ -32,6 +32,15 @@ InstanceMotion FindInstanceMotion(Layout::ILayoutInstanceObject* object, std::ui
   return {container, motion};
 }
 
+// Drawable `index` of the instance's property when it is a model drawable.
+Layout::Kinds::IKindModelDrawable* FindInstanceDrawable(Layout::ILayoutInstanceObject* object,
+                                                        std::uint32_t drawableIndex) {
+  Layout::ILayoutInstanceObjectProperty* property =
+      object != nullptr ? object->GetInstanceProperty() : nullptr;
+  if (property == nullptr || drawableIndex >= property->GetTypeObjectCount()) return nullptr;
+  return dynamic_cast<Layout::Kinds::IKindModelDrawable*>(property->GetTypeObject(drawableIndex));
+}
+
 constexpr InstanceMotionOptions OptionsOf(InstanceMotionStart start) {
   switch (start) {
     case InstanceMotionStart::kSecondSettingOn:
@@ -91,6 +100,21 @@ bool IsInstanceMotionPlaying(Layout::ILayoutInstanceObject* object, std::uint32_
                              std::uint32_t drawableIndex) {
   const InstanceMotion found = FindInstanceMotion(object, motionId, drawableIndex);
   return found.container != nullptr && IsMotionPlaying(found.container, found.motion);
+}
+
+bool ApplyToInstanceDrawable(Layout::ILayoutInstanceObject* object, std::int32_t a, std::uint32_t b,
+                             std::uint32_t drawableIndex) {
+  Layout::Kinds::IKindModelDrawable* drawable = FindInstanceDrawable(object, drawableIndex);
+  if (drawable == nullptr) return false;
+  drawable->StartMotion(a, b);
+  return true;
+}
+
+bool CallInstanceDrawableMotion(Layout::ILayoutInstanceObject* object, std::uint32_t drawableIndex) {
+  Layout::Kinds::IKindModelDrawable* drawable = FindInstanceDrawable(object, drawableIndex);
+  if (drawable == nullptr) return false;
+  drawable->StopAllMotions();
+  return true;
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils

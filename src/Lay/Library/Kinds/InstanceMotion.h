@@ -43,5 +43,12 @@ bool StopInstanceMotion(Layout::ILayoutInstanceObject* object, std::uint32_t mot
                         std::uint32_t drawableIndex = 0);
 bool IsInstanceMotionPlaying(Layout::ILayoutInstanceObject* object, std::uint32_t motionId,
                              std::uint32_t drawableIndex = 0);
+// (a, b) to the drawable's two-value operation (StartMotion: motion a with
+// blend value b); false without property or drawable.
+bool ApplyToInstanceDrawable(Layout::ILayoutInstanceObject* object, std::int32_t a, std::uint32_t b,
+                             std::uint32_t drawableIndex = 0);
+// The drawable's argument-less motion-controller operation (StopAllMotions);
+// false without property or drawable.
+bool CallInstanceDrawableMotion(Layout::ILayoutInstanceObject* object, std::uint32_t drawableIndex = 0);
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils

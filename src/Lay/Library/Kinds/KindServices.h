@@ -227,6 +227,11 @@ class IKindModelDrawable : public ILayoutDrawable {
   // The draw-environment entry of the layout the instance names.
   virtual void SetDrawEnvironment(const std::uint8_t* environment) = 0;
   virtual void SetDrawFlag(std::uint32_t index, bool on) = 0;  // flags 1 to 5
+  void SetDrawFlag1(bool on) { SetDrawFlag(1, on); }
+  void SetDrawFlag2(bool on) { SetDrawFlag(2, on); }
+  void SetDrawFlag3(bool on) { SetDrawFlag(3, on); }
+  void SetDrawFlag4(bool on) { SetDrawFlag(4, on); }
+  void SetDrawFlag5(bool on) { SetDrawFlag(5, on); }
   virtual void SetDrawGroup(std::uint8_t group) = 0;
   virtual void SetOptionalMode(std::uint8_t mode) = 0;
   virtual Display::MotionUtils::IMotionContainer* GetMotionContainer() = 0;
@@ -234,6 +239,13 @@ class IKindModelDrawable : public ILayoutDrawable {
   virtual bool IsVisible() const = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void HideCounted() = 0;
+  // The drawable's two-value operation: starts motion `index` with the blend
+  // value through its model's motion controller (nothing for a drawable
+  // without motions).
+  virtual void StartMotion(std::int32_t /*index*/, std::uint32_t /*blend*/) {}
+  // The argument-less operation forwarded to its model's motion controller:
+  // every motion stops.
+  virtual void StopAllMotions() {}
 };
 
 // The managers, each null when the external object manager has none or its

@@ -174,10 +174,13 @@ bool ModelBaseObject<I, T, R>::BuildInstance(ILayoutInstanceObject* instance,
           manager != nullptr ? manager->FindDrawEnvValue(IdCodeOf(environment)) : nullptr;
       if (entry != nullptr) drawable->SetDrawEnvironment(entry);
     }
-    for (std::uint32_t flag = 1; flag <= 4; ++flag) drawable->SetDrawFlag(flag, property->GetDrawFlag(flag));
+    drawable->SetDrawFlag1(property->GetDrawFlag(1));
+    drawable->SetDrawFlag2(property->GetDrawFlag(2));
+    drawable->SetDrawFlag3(property->GetDrawFlag(3));
+    drawable->SetDrawFlag4(property->GetDrawFlag(4));
     drawable->SetDrawGroup(property->GetDrawGroup());
     drawable->SetOptionalMode(property->GetOptionalMode());
-    drawable->SetDrawFlag(5, property->GetDrawFlag(5));
+    drawable->SetDrawFlag5(property->GetDrawFlag(5));
   }
   for (const auto& slot : subResources_)
     if (slot.Get() != nullptr && motions != nullptr) motions->AddMotion(slot.Get());

@@ -198,6 +198,29 @@ class IModelInstanceObjectProperty {
   virtual void StopGlobalTimeMotion(std::uint32_t index) = 0;
 };
 
+// Each model kind's property answers its own interface (all the same
+// operations).
+class IBGPartsInstanceObjectProperty : public IModelInstanceObjectProperty {};
+class IBGChipInstanceObjectProperty : public IModelInstanceObjectProperty {};
+class ICharacterInstanceObjectProperty : public IModelInstanceObjectProperty {};
+
+template <std::uint32_t kKindType>
+struct ModelPropertyInterface {
+  using type = IModelInstanceObjectProperty;
+};
+template <>
+struct ModelPropertyInterface<2> {
+  using type = IBGPartsInstanceObjectProperty;
+};
+template <>
+struct ModelPropertyInterface<1> {
+  using type = IBGChipInstanceObjectProperty;
+};
+template <>
+struct ModelPropertyInterface<14> {
+  using type = ICharacterInstanceObjectProperty;
+};
+
 namespace BGModelInstanceObjectPropertyUtils {
 struct GlobalTimeMotionInfo {
   std::uint32_t subIndex = 0;
@@ -209,7 +232,7 @@ struct GlobalTimeMotionInfo {
 // The property of a model kind: the drawable it owns and its global-time motions.
 template <std::uint32_t kKindType, bool kCharacter>
 class ModelInstanceObjectProperty
-    : public Kinds::KindInstanceProperty<IModelInstanceObjectProperty, kKindType> {
+    : public Kinds::KindInstanceProperty<typename ModelPropertyInterface<kKindType>::type, kKindType> {
  public:
   ~ModelInstanceObjectProperty() override {
     this->BaseInstanceReleased();

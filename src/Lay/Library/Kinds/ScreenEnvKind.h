@@ -98,6 +98,8 @@ class ScreenEnvBaseObject : public Kinds::KindBaseObject<IScreenEnvBaseObject, 1
   float GetLatitudeMax() const { return GetFloat(ScreenEnvBlock::kLatitude, 0x14); }
   void SetLatitudeMax(float v) { SetFloat(ScreenEnvBlock::kLatitude, 0x14, v); }
   // Glare.
+  bool HasGlare() const { return HasBlock(ScreenEnvBlock::kGlare); }
+  std::uint32_t GetGlareHeaderWord() const { return GetHeaderWord(ScreenEnvBlock::kGlare); }
   bool IsGlareEnabled() const { return GetFlag(ScreenEnvBlock::kGlare, 0x25, 0); }
   void SetGlareEnabled(bool on) { SetFlag(ScreenEnvBlock::kGlare, 0x25, 0, on); }
   float GetGlareThreshold() const { return GetFloat(ScreenEnvBlock::kGlare, 0x10); }
@@ -227,6 +229,12 @@ class ScreenEnvInstanceObjectProperty : public BoxInstancePropertyBase<13>,
   void OnParentTransformChanged(const Math::Matrix& parent, ILayoutInstanceObject* instance) override;
   void OnInstanceTransformChanged(ILayoutInstanceObject*) override {}
   bool RebuildRigidBody() override { return CreateVolumeFromStoredTransform(); }
+  // The base object hears of the release, then the volume goes.
+  void Release() override { ReleaseVolume(); }
+  void ReleaseVolume() {
+    BaseInstanceReleased();
+    SetRigidBody(nullptr);
+  }
 
   bool CreateVolumeFromStoredTransform() override;
   void GetWorldToVolumeMatrix(Math::Matrix& out) const override;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
@@ -99,6 +100,13 @@ bool LibraryInstanceView::BuildInstance(const MapVector& /*layoutPosition*/) {
   const bool worked = base != nullptr && base->BuildInstance(&instance_, nullptr);
   if (last_ && blockBuilt_) blockBuilt_(instance_.GetBlock());
   return worked;
+}
+
+void LibraryInstanceView::UpdateVisibility() {
+  if (auto* effect =
+          YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::PropertyOf<Kinds::TalmereVfxInstanceObjectProperty>(
+              &instance_))
+    (void)effect->UpdateRangeVisibility();
 }
 
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -69,8 +69,9 @@ class LibraryInstanceView final : public IMapInstance {
   // update: light fades, time lines, effects), with the map's frame count.
   bool NeedsUpdate() const override { return instance_.NeedsUpdate(); }
   void Update(std::uint32_t frame) override { instance_.Update(frame); }
-  // The background actors cull by distance themselves.
-  void UpdateVisibility() override {}
+  // The background actors cull by distance themselves; effects are hidden
+  // while the focus is out of their range.
+  void UpdateVisibility() override;
   void Detach() override {}
 
  private:

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
+#include "Application/Scene/Actor/MapKinds/MapCommandParam.h"
 #include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
 #include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
@@ -102,7 +103,10 @@ class TalmereTimeLineInstanceObjectProperty
 // Binds its instances' map parts when they are bound and unbinds them when
 // they are released; an instance whose build made no manipulator loses its
 // distance-managed flag.
-class TalmereTimeLineBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::TimeLineBaseObject {
+// Also one of the map's command-carrying classes (it carries no command of
+// its own).
+class TalmereTimeLineBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::TimeLineBaseObject,
+                                  public Application::Scene::Actor::Map::MapCommand {
  public:
   void OnInstanceBound(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance,
                        const YORB::Ulka::Engine::Math::Matrix* parentTransform) override;

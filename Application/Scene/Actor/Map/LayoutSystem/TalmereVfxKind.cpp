@@ -3,9 +3,11 @@
 #include <string_view>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
+#include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Weather/WeatherPorts.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/UlkaVfx/Vek/ILeafTableNode.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
 
@@ -46,6 +48,33 @@ VfxMapView TalmereVfxInstanceObjectProperty::ReadMap() {
   return view;
 }
 
+VfxRangeView TalmereVfxInstanceObjectProperty::ReadRange() {
+  VfxRangeView view;
+  EngineLayout::ILayoutInstanceObject* owner = GetOwner();
+  if (owner == nullptr) return view;
+  const KindMapContext context = FindKindMapContext(owner->GetLayoutManager());
+  if (context.layout != nullptr) {
+    view.layouts.ownKind = context.layout->GetKind();
+    view.layouts.ownFarDistance = context.layout->GetFarDistance();
+    const MapVector& origin = context.layout->GetPosition();
+    view.blockOrigin = KindVector{origin.x, origin.y, origin.z, 0.0f};
+  }
+  if (context.map != nullptr) {
+    if (const TalmereLayoutManager* current = context.map->GetCurrentLayout())
+      view.layouts.currentFarDistance = current->GetFarDistance();
+    MapVector focus;
+    view.hasFocus = context.map->GetFocusPosition(focus);
+    view.focus = KindVector{focus.x, focus.y, focus.z, 1.0f};
+    view.radiusBias = context.map->GetRadiusBias();
+  }
+  // Instances are built when their block is; one without a block has no
+  // block distance to keep.
+  view.blockReady = owner->GetBlock() != nullptr;
+  view.reported = ReportEffectDistances(dynamic_cast<const TalmereVfxBaseObject*>(owner->GetBaseObject()),
+                                        GetStartWord());
+  return view;
+}
+
 bool TalmereVfxInstanceObjectProperty::Bind() {
   Unbind();
   EngineLayout::Kinds::IKindEffectManipulator* effect = VfxInstanceObjectProperty::GetEffect();
@@ -54,10 +83,68 @@ bool TalmereVfxInstanceObjectProperty::Bind() {
   const VfxMapView view = ReadMap();
   mapPart_.emplace(InstanceIdOf(GetOwner()), view.weatherLayoutKey, &*primary_);
   mapPart_->Bind(view.weather);
+  mapPart_->SetLightPlaceReader([this] { return ReadLightPlace(); });
+  if (view.weather != nullptr) mapPart_->JoinLitInstances(*view.weather);
+  // The resource's fade distances fitted to the layout it is placed in.
+  if (EngineLayout::ILayoutInstanceObject* owner = GetOwner())
+    AdaptEffectFadeDistances(dynamic_cast<TalmereVfxBaseObject*>(owner->GetBaseObject()),
+                             ReadRange().layouts);
   return true;
 }
 
+EffectLightPlace TalmereVfxInstanceObjectProperty::ReadLightPlace() {
+  EffectLightPlace place;
+  EngineLayout::ILayoutInstanceObject* owner = GetOwner();
+  if (owner == nullptr) return place;
+  const KindMapContext context = FindKindMapContext(owner->GetLayoutManager());
+  place.layoutKind = context.layout != nullptr ? context.layout->GetKind() : kWeatherLayoutKind;
+  place.layout = context.layout;
+  place.block = owner->GetBlock();
+  YORB::Ulka::Engine::Math::Matrix parent;
+  GetParentTransform(parent);
+  const YORB::Ulka::Engine::Math::Matrix world = EngineLayout::Kinds::InstanceWorld(owner, &parent);
+  place.position = KindVector{world.m[3][0], world.m[3][1], world.m[3][2], 1.0f};
+  return place;
+}
+
+void TalmereVfxInstanceObjectProperty::ApplyWeatherLights(
+    const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights) {
+  if (!mapPart_.has_value()) return;
+  mapPart_->BindOwnLightSet(weatherLights);
+  if (IKindWeather* weather = ReadMap().weather) weather->ChooseLocalLightsOf(*mapPart_);
+}
+
+bool TalmereVfxInstanceObjectProperty::UpdateRangeVisibility() {
+  if (!mapPart_.has_value()) return hiddenByRange_;
+  const VfxRangeView view = ReadRange();
+  bool out = false;
+  if (view.blockReady) {
+    std::optional<EffectResourceDistances> reported = view.reported;
+    EffectBox box;
+    if (reported.has_value()) {
+      box = reported->localBox;
+      for (KindVector* corner : {&box.minimum, &box.maximum}) {
+        corner->x += view.blockOrigin.x;
+        corner->y += view.blockOrigin.y;
+        corner->z += view.blockOrigin.z;
+      }
+    }
+    if (mapPart_->HasRangeLimits(reported, box, view.layouts) && view.hasFocus)
+      out = mapPart_->IsOutOfRange(view.focus, view.radiusBias);
+  }
+  if (out != hiddenByRange_) {
+    // Shown again only when this hid it.
+    if (out || !IsVisible()) SetVisible(!out);
+    hiddenByRange_ = out;
+  }
+  return hiddenByRange_;
+}
+
 void TalmereVfxInstanceObjectProperty::Unbind() {
+  if (mapPart_.has_value() && mapPart_->IsLitInstance()) {
+    // The weather is looked up again: it may have gone before the instance.
+    if (IKindWeather* weather = ReadMap().weather) mapPart_->LeaveLitInstances(*weather);
+  }
   if (mapPart_.has_value()) mapPart_->Unbind();
   mapPart_.reset();
   primary_.reset();
@@ -116,6 +203,20 @@ Application::Scene::Cut::Clip::ILayEffectManipulator* TalmereVfxInstanceObjectPr
 Application::Scene::Cut::Clip::ILayEffectManipulator* TalmereVfxInstanceObjectProperty::CreateEffect(
     std::int32_t startTicks) {
   return HandleOf(StartAdditionalEffect(startTicks));
+}
+
+bool TalmereVfxBaseObject::GetDistances(std::uint32_t item, EffectResourceDistances& out) const {
+  auto* table = dynamic_cast<YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode*>(GetInstanceResource());
+  if (table == nullptr) return false;
+  float box[2][4] = {};
+  float a = 0.0f;
+  float b = 0.0f;
+  if (!table->QueryLeafValues(static_cast<std::int32_t>(item), box, a, b)) return false;
+  out.localBox.minimum = KindVector{box[0][0], box[0][1], box[0][2], 1.0f};
+  out.localBox.maximum = KindVector{box[1][0], box[1][1], box[1][2], 1.0f};
+  out.nearDistance = near_;
+  out.farDistance = far_;
+  return true;
 }
 
 void TalmereVfxBaseObject::OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance,

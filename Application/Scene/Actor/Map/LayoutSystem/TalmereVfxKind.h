@@ -44,10 +44,24 @@ class ManipulatorKindEffect final : public IKindEffect {
 
 // What an effect reads of the map.
 struct VfxMapView {
-  const IKindWeather* weather = nullptr;
+  IKindWeather* weather = nullptr;
   // The owning layout as the weather manager names weather layouts (null for
   // any other layout).
   const void* weatherLayoutKey = nullptr;
+};
+
+// What the range rules read of the map: whether the instance's block is
+// ready, the effect resource's report, the block's place, the layouts' far
+// distances and the map's focus.
+struct VfxRangeView {
+  bool blockReady = false;
+  std::optional<EffectResourceDistances> reported;
+  // The block's transform (a translation: blocks are placed at their layout's origin).
+  KindVector blockOrigin{};
+  EffectRangeLayouts layouts;
+  bool hasFocus = false;
+  KindVector focus{};
+  float radiusBias = 0.0f;
 };
 
 // The layout clips reach the property through its clip face: the engine's
@@ -93,10 +107,27 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   void Unbind();
   Layout::TalmereVfxInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
 
+  // The block's distance management: once the block is ready the range
+  // record is made from the resource's report; while the map's focus lies
+  // out of that range the effect is hidden, and shown again when it comes
+  // back (only an effect this hid). Answers whether it is hidden by range.
+  bool UpdateRangeVisibility();
+  bool IsHiddenByRange() const { return hiddenByRange_; }
+
+  // The weather environment's lights become the instance's own light set,
+  // bound to its effects; from then on the weather's collection adds the
+  // local lights chosen for it (none before: the instance is skipped).
+  void ApplyWeatherLights(const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights);
+
  protected:
   // The current map's weather and the owning layout's weather key (tests put
   // their own in).
   virtual VfxMapView ReadMap();
+  virtual VfxRangeView ReadRange();
+  // Where the instance stands for its local lights: its layout's kind, the
+  // translation of its world matrix, the map layout and library block as
+  // the local lights' owners name them; the effect names no lights.
+  virtual EffectLightPlace ReadLightPlace();
 
  private:
   // The clip face's handle of the manipulator, made on first use.
@@ -108,13 +139,35 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   std::optional<ManipulatorKindEffect> primary_;
   std::optional<Layout::TalmereVfxInstanceObjectProperty> mapPart_;
   std::optional<Layout::WeatherManagerKindWeather> weather_;
+  bool hiddenByRange_ = false;
 };
 
-class TalmereVfxBaseObject : public EngineLayout::VfxBaseObject {
+// The application effect base object, also its effect resource as the range
+// rules read it: the box of the effect an instance starts comes from the
+// bound effect-instance resource's placement query; the near and far
+// distances and the fade block are kept here (the resources carry none:
+// both distances 0, no limit of the resource's own, and a zero block).
+class TalmereVfxBaseObject : public EngineLayout::VfxBaseObject, public IKindEffectResource {
  public:
+  bool GetDistances(std::uint32_t item, EffectResourceDistances& out) const override;
+  bool GetFadeParameters(EffectFadeBlock& out) const override {
+    out = fade_;
+    return true;
+  }
+  void SetFadeParameters(const EffectFadeBlock& block) override { fade_ = block; }
+  void SetDistances(float nearDistance, float farDistance) {
+    near_ = nearDistance;
+    far_ = farDistance;
+  }
+
   void OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance,
                        const YORB::Ulka::Engine::Math::Matrix* parentTransform) override;
   void OnInstanceReleased(EngineLayout::ILayoutInstanceObject* instance) override;
+
+ private:
+  EffectFadeBlock fade_;
+  float near_ = 0.0f;
+  float far_ = 0.0f;
 };
 
 }  // namespace Application::Scene::Actor::Map::Layout::Kinds

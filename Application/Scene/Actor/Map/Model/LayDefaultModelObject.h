@@ -87,9 +87,9 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
   std::uint32_t GetMotionCount() const { return static_cast<std::uint32_t>(motions_.size()); }
   std::int32_t GetMotionIndex(std::uint32_t position) const;
   std::int32_t FindMotion(std::uint32_t typeCode, const ResourceKey& key) const;
-  void StartMotion(std::int32_t index, std::uint32_t blend);
+  void StartMotion(std::int32_t index, std::uint32_t blend) override;
   void StopMotion(std::int32_t index);
-  void StopAllMotions();
+  void StopAllMotions() override;
   // A negative frame moves the motion to its end.
   void SetMotionFrame(std::int32_t index, float frame);
   float GetMotionFrame(std::int32_t index) const;

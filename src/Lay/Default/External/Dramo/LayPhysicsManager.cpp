@@ -92,6 +92,41 @@ bool LayPhysicsManager::Raycast(const RaycastInput& input, RaycastResult& result
   return true;
 }
 
+namespace {
+CM::AttributeTableView TableOf(std::uintptr_t handle) {
+  return LayPhysicsManager::GetAttributeTable(reinterpret_cast<const CM::MeshView*>(handle));
+}
+}  // namespace
+
+std::uintptr_t LayPhysicsManager::GetAttributeTable(const void* shapeData) {
+  const auto* mesh = static_cast<const CM::MeshView*>(shapeData);
+  return GetAttributeTable(mesh).data != nullptr ? reinterpret_cast<std::uintptr_t>(mesh) : 0;
+}
+
+std::uint32_t LayPhysicsManager::GetAttributeCount(std::uintptr_t table) {
+  return table != 0 ? GetAttributeCount(TableOf(table)) : 0;
+}
+
+const char* LayPhysicsManager::GetAttributeName(std::uintptr_t table, std::uint32_t index) {
+  return table != 0 ? GetAttributeName(TableOf(table), index) : nullptr;
+}
+
+std::uint32_t LayPhysicsManager::GetAttributeDataSize(std::uintptr_t table, std::uint32_t index) {
+  return table != 0 ? GetAttributeSize(TableOf(table), index) : 0;
+}
+
+std::uint32_t LayPhysicsManager::GetAttributeElementSize(std::uintptr_t table, std::uint32_t index) {
+  return table != 0 ? GetAttributeStride(TableOf(table), index) : 0;
+}
+
+const void* LayPhysicsManager::GetAttributeData(std::uintptr_t table, std::uint32_t index) {
+  return table != 0 ? GetAttributeData(TableOf(table), index) : nullptr;
+}
+
+bool LayPhysicsManager::GetAttributeFlag(std::uintptr_t table, std::uint32_t index) {
+  return table != 0 && GetAttributeFlag(TableOf(table), index);
+}
+
 CM::AttributeTableView LayPhysicsManager::GetAttributeTable(const CM::MeshView* mesh) {
   return mesh != nullptr ? CM::GetAttributeTable(*mesh) : CM::AttributeTableView{};
 }

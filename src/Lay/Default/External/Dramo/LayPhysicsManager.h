@@ -13,6 +13,8 @@
 
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsSeam.h"
+#include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
+#include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
@@ -48,7 +50,11 @@ class RaycastResult : public Parvel::LayoutMemoryObject {
   LayRigidBodyManipulator* body_ = nullptr;
 };
 
-class LayPhysicsManager : public Parvel::LayoutMemoryObject, public Parvel::External::ILayPhysicsManager {
+// Also the layout kinds' physics manager: their bodies are this manager's
+// manipulators, and an attribute table's handle is the mesh it belongs to.
+class LayPhysicsManager : public Parvel::LayoutMemoryObject,
+                          public Parvel::External::ILayPhysicsManager,
+                          public Parvel::Layout::Kinds::IKindPhysicsManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn.Dramo";
   static constexpr std::size_t kInitialPool = 32;
@@ -62,7 +68,17 @@ class LayPhysicsManager : public Parvel::LayoutMemoryObject, public Parvel::Exte
 
   // A new body owned by a pooled manipulator, with one reference for the
   // caller; null without a scene or when a body cannot be made.
-  LayRigidBodyManipulator* CreateRigidBody();
+  LayRigidBodyManipulator* CreateRigidBody() override;
+
+  // The kinds' attribute-table queries; a null or empty table answers 0,
+  // null or false.
+  std::uintptr_t GetAttributeTable(const void* shapeData) override;
+  std::uint32_t GetAttributeCount(std::uintptr_t table) override;
+  const char* GetAttributeName(std::uintptr_t table, std::uint32_t index) override;
+  std::uint32_t GetAttributeDataSize(std::uintptr_t table, std::uint32_t index) override;
+  std::uint32_t GetAttributeElementSize(std::uintptr_t table, std::uint32_t index) override;
+  const void* GetAttributeData(std::uintptr_t table, std::uint32_t index) override;
+  bool GetAttributeFlag(std::uintptr_t table, std::uint32_t index) override;
   // True on a hit; `result` gets position, normal, face and a manipulator
   // bound to the hit body (not owned), which holds two references: the
   // result's and one the caller must release. A miss leaves `result` as it was.

@@ -1,10 +1,12 @@
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/Kinds/BoxKinds.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
@@ -185,6 +187,46 @@ std::int32_t LayRigidBodyManipulator::IndexOfCollisionListener(
 void LayRigidBodyManipulator::ClearCollisionListeners() {
   listeners_.clear();
   listeners_.shrink_to_fit();
+  kindListeners_.clear();
+  kindListeners_.shrink_to_fit();
+  contactReports_ = false;
+}
+
+void LayRigidBodyManipulator::SetRotation(const Math::Matrix& rotation) {
+  const Math::Vector rows[3] = {{rotation.m[0][0], rotation.m[0][1], rotation.m[0][2], 0.0f},
+                                {rotation.m[1][0], rotation.m[1][1], rotation.m[1][2], 0.0f},
+                                {rotation.m[2][0], rotation.m[2][1], rotation.m[2][2], 0.0f}};
+  SetRotationMatrix(rows);
+}
+
+bool LayRigidBodyManipulator::AddShape(const Parvel::Layout::Kinds::RigidBodyShape& shape) {
+  LayShapeDesc desc;
+  desc.kind = static_cast<std::int32_t>(shape.kind);
+  desc.margin = shape.weight;
+  desc.attribute = shape.collisionMask;
+  if (shape.kind == Parvel::Layout::Kinds::ShapeKind::kPhysicsData) {
+    if (shape.physicsData == nullptr) return false;
+    desc.resource = shape.physicsData;
+    desc.values[0] = shape.scale.x;
+    desc.values[1] = shape.scale.y;
+    desc.values[2] = shape.scale.z;
+  } else {
+    desc.values[0] = shape.a;
+    desc.values[1] = shape.b;
+    desc.values[2] = shape.c;
+  }
+  return AddShape(desc);
+}
+
+void LayRigidBodyManipulator::AddCollisionListener(
+    Parvel::Layout::Kinds::IKindRigidBodyCollisionListener* listener) {
+  if (listener != nullptr) kindListeners_.push_back(listener);
+}
+
+void LayRigidBodyManipulator::RemoveCollisionListener(
+    Parvel::Layout::Kinds::IKindRigidBodyCollisionListener* listener) {
+  const auto it = std::find(kindListeners_.begin(), kindListeners_.end(), listener);
+  if (it != kindListeners_.end()) kindListeners_.erase(it);
 }
 
 void LayRigidBodyManipulator::SetBodyFlag8(bool on) {
@@ -242,12 +284,25 @@ void LayRigidBodyManipulator::OnContact(void* user, ILayRigidBody* other, ILayRi
   Parvel::Layout::ILayoutInstanceObjectProperty* property = self->GetUserObject()->GetInstanceProperty();
   const auto* holder = dynamic_cast<const ILayRigidBodyHolder*>(property);
   LayRigidBodyManipulator* owner = holder != nullptr ? holder->GetRigidBodyManipulator() : nullptr;
+  // The layout kinds' box properties hold their body through the kinds' face.
+  if (const auto* box = dynamic_cast<const Parvel::Layout::IBoxInstanceObjectProperty*>(property);
+      owner == nullptr && box != nullptr)
+    owner = dynamic_cast<LayRigidBodyManipulator*>(box->GetBody());
   if (owner == nullptr || owner->manager_ == nullptr) return;
   LayRigidBodyManipulator* otherHandle = owner->manager_->AcquireManipulatorFor(other, false);
   const LayContactEvent event{state, otherHandle};
   // A listener may remove itself: walk a copy.
   const std::vector<ILayRigidBodyCollisionListener*> listeners = owner->listeners_;
   for (ILayRigidBodyCollisionListener* listener : listeners) listener->OnContact(event);
+  if (owner->contactReports_ && !owner->kindListeners_.empty()) {
+    Parvel::Layout::Kinds::RigidBodyContact contact;
+    contact.kind = state;
+    contact.self = owner;
+    contact.other = otherHandle;
+    const std::vector<Parvel::Layout::Kinds::IKindRigidBodyCollisionListener*> kinds = owner->kindListeners_;
+    for (Parvel::Layout::Kinds::IKindRigidBodyCollisionListener* listener : kinds)
+      listener->OnCollision(contact);
+  }
   if (otherHandle != nullptr) otherHandle->Release();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/Lay/Default/External/Dramo/LayPhysicsSeam.h"
+#include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
@@ -36,7 +37,11 @@ class ILayRigidBodyHolder {
   virtual LayRigidBodyManipulator* GetRigidBodyManipulator() const = 0;
 };
 
-class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject {
+// The layout kinds' rigid-body manipulator (the boxes, attributes and
+// screen-environment volumes reach their bodies through it).
+using ILayRigidBodyManipulator = Parvel::Layout::Kinds::IKindRigidBody;
+
+class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject, public ILayRigidBodyManipulator {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn.Dramo";
   static constexpr std::uint32_t kGroupMask = 31;
@@ -52,8 +57,9 @@ class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject {
   bool OwnsBody() const { return owned_; }
   LayPhysicsManager* GetManager() const { return manager_; }
 
-  void SetPosition(const Math::Vector& position);
+  void SetPosition(const Math::Vector& position) override;
   Math::Vector GetPosition() const;
+  using ILayRigidBodyManipulator::SetRotation;
   void SetRotation(const Math::Vector& quaternion);
   Math::Vector GetRotation() const;
   void SetRotationEuler(const Math::Vector& angles);
@@ -61,6 +67,7 @@ class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject {
   void SetRotationMatrix(const Math::Vector rows[3]);
   Math::Matrix GetRotationMatrix() const;
   Math::Matrix GetMatrix() const;
+  using ILayRigidBodyManipulator::AddShape;
   bool AddShape(const LayShapeDesc& desc);
   void RemoveAllShapes();
   void SetCollisionEnable(bool enable);
@@ -80,7 +87,8 @@ class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject {
   void SetQueryFlag2Enable(bool enable);
   void SetQueryFlag0Enable(bool enable);
   bool IsQueryFlag0Enable() const;
-  void SetCollisionGroup(std::uint32_t group);
+  void SetCollisionGroup(std::uint32_t group) override;
+  using ILayRigidBodyManipulator::AddCollisionListener;
   void AddCollisionListener(ILayRigidBodyCollisionListener* listener);
   // Index of the first equal entry; the count when absent; 0 for null or an empty list.
   std::int32_t IndexOfCollisionListener(const ILayRigidBodyCollisionListener* listener) const;
@@ -98,13 +106,36 @@ class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject {
   void SetUserObject(Parvel::Layout::ILayoutInstanceObject* object);
   Parvel::Layout::ILayoutInstanceObject* GetUserObject() const;
   // The body's identity; 0 without a body.
-  std::uint64_t GetBodyId() const;
+  std::uint64_t GetBodyId() const override;
   bool IsSameBody(const LayRigidBodyManipulator* other) const;
 
-  void AddRef() { ++references_; }
+  void AddRef() override { ++references_; }
   // At 0: unbinds (an owned body is deleted), clears the listeners and goes
   // back to the manager's pool.
-  void Release();
+  void Release() override;
+
+  // The layout kinds' face. SetPosition, SetCollisionGroup and GetBodyId are
+  // the operations above; a rotation matrix's three rows turn the body;
+  // enabled is the collision switch; the collision response is the shapes'
+  // collision flag alone (the body still takes part in contacts); option A
+  // is kept by no body; contacts reach the kinds' listeners while contact
+  // reports are on, on the thread that runs the scene's contact processing
+  // (the scene step, run by the scene thread); the shape data is the first
+  // shape's mesh.
+  void SetRotation(const Math::Matrix& rotation) override;
+  void GetWorldMatrix(Math::Matrix& out) const override { out = GetMatrix(); }
+  bool AddShape(const Parvel::Layout::Kinds::RigidBodyShape& shape) override;
+  void SetEnabled(bool enabled) override { SetCollisionEnable(enabled); }
+  bool IsEnabled() const override { return IsCollisionEnable(); }
+  void SetOptionA(std::uint32_t) override {}
+  void SetCollisionResponse(bool on) override { SetShapeFlagBit(ShapeFlag::kCollision, on); }
+  void AddCollisionListener(Parvel::Layout::Kinds::IKindRigidBodyCollisionListener* listener) override;
+  void RemoveCollisionListener(Parvel::Layout::Kinds::IKindRigidBodyCollisionListener* listener) override;
+  void SetContactReports(bool on) override { contactReports_ = on; }
+  bool GetContactReports() const { return contactReports_; }
+  void SetUserData(Parvel::Layout::ILayoutInstanceObject* instance) override { SetUserObject(instance); }
+  bool HasShapeData() const override { return HasMeshShape(); }
+  const void* GetShapeData() const override { return GetMeshData(); }
   std::uint16_t GetReferenceCount() const { return references_; }
   void SetReferenceCount(std::uint16_t count) { references_ = count; }
 
@@ -115,6 +146,8 @@ class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject {
 
   ILayRigidBody* body_ = nullptr;
   std::vector<ILayRigidBodyCollisionListener*> listeners_;
+  std::vector<Parvel::Layout::Kinds::IKindRigidBodyCollisionListener*> kindListeners_;
+  bool contactReports_ = false;
   LayPhysicsManager* manager_;
   std::uint16_t references_ = 1;
   bool owned_ = false;

@@ -152,6 +152,10 @@ class LayDefaultModelObject : public Parvel::LayoutMemoryObject,
   bool IsVisible() const override;
   void SetVisible(bool visible) override;
   void HideCounted() override { SetSuspended(true); }
+  // The controller's play of that animation with the blend value as its
+  // flags; every animation stopped.
+  void StartMotion(std::int32_t index, std::uint32_t blend) override { PlayAnimation(index, blend); }
+  void StopAllMotions() override { StopAllAnimations(); }
 
   // IActorListener: the world released the actor first.
   void OnActorReleased(Engine::Fw::SceneObject::Actor* actor) override;

@@ -68,6 +68,11 @@ const IWindAnimation* LayDrawEnvWindManipulator::SlotAnimation(std::uint32_t slo
   return overrides_[slot] != nullptr ? overrides_[slot] : slots_[slot].get();
 }
 
+void LayDrawEnvWindManipulator::Apply(Parvel::Layout::Kinds::IKindDrawEnvObject* object,
+                                      const Math::Vector& windVector) {
+  Apply(dynamic_cast<Parvel::LayoutDrawEnvObject*>(object), windVector);
+}
+
 void LayDrawEnvWindManipulator::Apply(Parvel::LayoutDrawEnvObject* object, const Math::Vector& direction) {
   R::DrawEnv* env = object != nullptr ? object->GetDrawEnv() : nullptr;
   if (env == nullptr) return;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
@@ -37,7 +38,10 @@ using WindAnimationFactory = std::unique_ptr<IWindAnimation> (*)(const void* dat
 // A "btm" animation resource node with an empty name over a copy of the data.
 std::unique_ptr<IWindAnimation> MakeResourceWindAnimation(const void* data, std::uint32_t size);
 
-class LayDrawEnvWindManipulator : public Parvel::LayoutMemoryObject {
+// The layout kinds' wind manipulator.
+using ILayDrawEnvWindManipulator = Parvel::Layout::Kinds::IKindWindManipulator;
+
+class LayDrawEnvWindManipulator : public Parvel::LayoutMemoryObject, public ILayDrawEnvWindManipulator {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Layout.DrawEnv";
   static constexpr std::uint32_t kSlots = 4;
@@ -58,6 +62,19 @@ class LayDrawEnvWindManipulator : public Parvel::LayoutMemoryObject {
   // slot applied, the common animation's sets fill indexes 0, 1, ... as far
   // as the wind's list reaches (it is not grown).
   void Apply(Parvel::LayoutDrawEnvObject* object, const Math::Vector& direction);
+
+  // The kinds' face: an animation from embedded data into slot 0-3, the
+  // common one, and an animation resource node (resource nodes carry no data
+  // this adapter can read: false, so the wind builds from its embedded data);
+  // applied to a draw-environment object that is one of the layout's own.
+  bool CreateAnimation(std::uint32_t index, const std::uint8_t* data, std::uint32_t size) override {
+    return SetSlotAnimation(index, data, size);
+  }
+  bool CreateDefaultAnimation(const std::uint8_t* data, std::uint32_t size) override {
+    return SetCommonAnimation(data, size);
+  }
+  bool SetAnimation(std::uint32_t, Parvel::Layout::ResourceNode*) override { return false; }
+  void Apply(Parvel::Layout::Kinds::IKindDrawEnvObject* object, const Math::Vector& windVector) override;
 
  private:
   const IWindAnimation* SlotAnimation(std::uint32_t slot) const;

@@ -5,6 +5,7 @@
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 #include "src/Lay/Default/External/Dw/LayDrawEnvWindManipulator.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 
@@ -40,6 +41,21 @@ std::int32_t LayDrawManager::CreateOccluder(std::int32_t kind) {
   const std::int32_t id = occluderCounter++;
   occluders_[id] = occluder;
   return id;
+}
+
+std::int32_t LayDrawManager::CreateOccluder(bool firstMode) {
+  return CreateOccluder(static_cast<std::int32_t>(firstMode ? R::Occluder::kQuad : R::Occluder::kBox));
+}
+
+void LayDrawManager::CollectDrawEnvObjects(Parvel::Layout::ILayoutManager* layout,
+                                           std::vector<Parvel::Layout::Kinds::IKindDrawEnvObject*>& out) {
+  const auto* manager = dynamic_cast<const Parvel::Layout::LayoutManager*>(layout);
+  const Parvel::LayoutDrawEnvContainer* container =
+      manager != nullptr ? manager->GetDrawEnvContainer() : nullptr;
+  if (container == nullptr) return;
+  for (auto at = container->Begin(); container->IsValid(at); container->Next(at))
+    if (auto* object = dynamic_cast<Parvel::Layout::Kinds::IKindDrawEnvObject*>(container->GetValue(at)))
+      out.push_back(object);
 }
 
 bool LayDrawManager::DestroyOccluder(std::int32_t id) {

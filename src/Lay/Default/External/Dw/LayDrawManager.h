@@ -12,6 +12,8 @@
 #include <map>
 #include <vector>
 
+#include "src/Lay/Default/External/Dw/LayDrawEnvWindManipulator.h"
+#include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Math/Matrix.h"
 #include "src/Memory/LayoutMemoryObject.h"
@@ -27,10 +29,6 @@ class LayoutDrawEnvContainer;
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 
-namespace DrawEnv {
-class LayDrawEnvWindManipulator;
-}  // namespace DrawEnv
-
 struct GeometryInstanceGroup {
   static constexpr std::size_t kNameSize = 32;
   char name[kNameSize] = {};  // zero-terminated, at most 31 characters
@@ -40,7 +38,12 @@ struct GeometryInstanceGroup {
   std::uint32_t valueB = 0;
 };
 
-class LayDrawManager : public Parvel::LayoutMemoryObject, public Parvel::External::ILayDrawManager {
+// Also the layout kinds' draw manager: their occluders (the first mode a
+// quad, the second a box) and wind manipulators; the draw-environment objects
+// of a layout that answer the kinds' face.
+class LayDrawManager : public Parvel::LayoutMemoryObject,
+                       public Parvel::External::ILayDrawManager,
+                       public Parvel::Layout::Kinds::IKindDrawManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn.Dw";
   static constexpr std::int32_t kNoOccluder = -1;
@@ -58,11 +61,15 @@ class LayDrawManager : public Parvel::LayoutMemoryObject, public Parvel::Externa
   // Removes every occluder in ascending id order and restarts the shared
   // counter at 0; nothing without a culler.
   void ClearOccluders();
-  void SetOccluderMatrix(std::int32_t id, const Math::Matrix& matrix);
+  void SetOccluderMatrix(std::int32_t id, const Math::Matrix& matrix) override;
+  std::int32_t CreateOccluder(bool firstMode) override;
+  void ReleaseOccluder(std::int32_t id) override { (void)DestroyOccluder(id); }
+  void CollectDrawEnvObjects(Parvel::Layout::ILayoutManager* layout,
+                             std::vector<Parvel::Layout::Kinds::IKindDrawEnvObject*>& out) override;
   // Null when memory is short; the caller owns the container.
   Parvel::LayoutDrawEnvContainer* CreateDrawEnvContainer();
   // Null when memory is short; the wind object that asked owns it.
-  DrawEnv::LayDrawEnvWindManipulator* CreateWindManipulator();
+  DrawEnv::LayDrawEnvWindManipulator* CreateWindManipulator() override;
   void ClearOccluders2() { ClearOccluders(); }
   void Cleanup() override { ClearOccluders2(); }
   std::size_t GetOccluderCount() const { return occluders_.size(); }

@@ -159,6 +159,100 @@ TEST(EffectRange, CullingByCameraDistanceToTheBox) {
   EXPECT_FALSE(unlimited.IsOutOfRange({0, 0, 0, 1}, 0));
 }
 
+// The fade block fitted by layout kind, against the rule worked in double
+// precision: the low layout's near fade starts where the current layout's
+// far distance ends, other layouts' far fades end within their own.
+TEST(EffectFadeBlock, FittedByLayoutKindAsATable) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    K::EffectFadeTriple nearFade;
+    K::EffectFadeTriple farFade;
+    bool changed;
+  };
+  const float ownFar = 300.0f;
+  const float currentFar = 900.0f;
+  const Case cases[] = {
+      {"weather layout kept", 0, {0, 4, 1}, {0, 10, 2}, false},
+      {"sky layout kept", 1, {0, 4, 1}, {500, 10, 2}, false},
+      {"map: far 0 takes the layout's far", 8192, {0, 4, 1}, {0, 10, 2}, true},
+      {"map: far fade ending beyond is pulled in", 8192, {0, 0, 0}, {296, 10, 2}, true},
+      {"map: far fade ending exactly at far kept", 8192, {0, 0, 0}, {293, 10, 2}, false},
+      {"map: far fade inside kept", 8193, {7, 0, 0}, {100, 10, 2}, false},
+      {"low: near 0 starts at the current far", 4096, {0, 4, 1}, {0, 10, 2}, true},
+      {"low: near fade starting inside is pushed out", 4096, {800, 4, 1}, {0, 0, 0}, true},
+      {"low: near fade starting beyond kept", 4096, {910, 4, 1}, {0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    K::EffectFadeBlock block{c.nearFade, c.farFade};
+    EXPECT_EQ(K::FitEffectFadeBlock(block, {c.kind, ownFar, currentFar}), c.changed);
+    double nearStart = c.nearFade.start;
+    double farStart = c.farFade.start;
+    if (c.kind == 4096) {
+      const double n = c.nearFade.start, w = c.nearFade.width, o = c.nearFade.offset;
+      if (n == 0.0 || currentFar > n - w / 2 + o) nearStart = w / 2 + currentFar - o;
+    } else if (c.kind != 0 && c.kind != 1) {
+      const double f = c.farFade.start, w = c.farFade.width, o = c.farFade.offset;
+      if (f == 0.0 || f + w / 2 + o > ownFar) farStart = ownFar - w / 2 - o;
+    }
+    EXPECT_FLOAT_EQ(block.nearFade.start, static_cast<float>(nearStart));
+    EXPECT_FLOAT_EQ(block.farFade.start, static_cast<float>(farStart));
+    // Widths and offsets are never changed.
+    EXPECT_EQ(block.nearFade.width, c.nearFade.width);
+    EXPECT_EQ(block.farFade.offset, c.farFade.offset);
+  }
+}
+
+class FadeResource final : public K::IKindEffectResource {
+ public:
+  bool hasBlock = true;
+  bool reports = true;
+  K::EffectFadeBlock block;
+  int writes = 0;
+  std::vector<std::uint32_t> items;
+  bool GetDistances(std::uint32_t item, K::EffectResourceDistances& out) const override {
+    const_cast<FadeResource*>(this)->items.push_back(item);
+    out.localBox = {{-1, -2, -3, 1}, {1, 2, 3, 1}};
+    out.nearDistance = 4;
+    out.farDistance = 40;
+    return reports;
+  }
+  bool GetFadeParameters(K::EffectFadeBlock& out) const override {
+    out = block;
+    return hasBlock;
+  }
+  void SetFadeParameters(const K::EffectFadeBlock& b) override {
+    block = b;
+    ++writes;
+  }
+};
+
+TEST(EffectFadeBlock, TheResourcesBlockIsWrittenBackOnlyWhenItHasOneAndItChanged) {
+  FadeResource resource;
+  K::AdaptEffectFadeDistances(&resource, {8192, 300, 900});
+  EXPECT_EQ(resource.writes, 1);
+  EXPECT_EQ(resource.block.farFade.start, 300.0f);
+  K::AdaptEffectFadeDistances(&resource, {8192, 300, 900});  // fits now
+  EXPECT_EQ(resource.writes, 1);
+  K::AdaptEffectFadeDistances(&resource, {0, 10, 900});  // a weather layout's
+  EXPECT_EQ(resource.writes, 1);
+  resource.hasBlock = false;
+  resource.block = {};
+  K::AdaptEffectFadeDistances(&resource, {8192, 300, 900});
+  EXPECT_EQ(resource.writes, 1);
+  K::AdaptEffectFadeDistances(nullptr, {8192, 300, 900});
+
+  const auto reported = K::ReportEffectDistances(&resource, 7);
+  ASSERT_TRUE(reported.has_value());
+  EXPECT_EQ(resource.items, (std::vector<std::uint32_t>{7}));
+  EXPECT_EQ(reported->farDistance, 40.0f);
+  EXPECT_EQ(reported->localBox.maximum.z, 3.0f);
+  resource.reports = false;
+  EXPECT_FALSE(K::ReportEffectDistances(&resource, 7).has_value());
+  EXPECT_FALSE(K::ReportEffectDistances(nullptr, 7).has_value());
+}
+
 TEST(EffectDrawObjects, EnvironmentLightSetAndOptionReachEveryEffectThatHasADrawObject) {
   DrawLog primaryDraw, extraDraw;
   ColourLog primary, withDraw, without;

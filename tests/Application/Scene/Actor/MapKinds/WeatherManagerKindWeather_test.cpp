@@ -110,4 +110,77 @@ TEST_F(RealWeather, AMapLampBecomesALocalLightThatFollowsItsMoves) {
   EXPECT_EQ(weather.SelectLocalLights(query), (std::vector<Renderer::LightNode*>{&other}));
 }
 
+class DrawnEffect final : public K::IKindEffect, public K::IKindEffectDrawObject {
+ public:
+  std::vector<const void*> lightSets;
+  void SetColor(const K::KindVector&) override {}
+  void SetOption(std::uint32_t) override {}
+  K::IKindEffectDrawObject* GetDrawObject() override { return this; }
+  void SetDrawEnvironment(const void*) override {}
+  void SetLightSet(const void* l) override { lightSets.push_back(l); }
+};
+
+// A bound effect instance is one of the weather's lit instances: once its own
+// light set is bound, the collection refills it from the weather
+// environment's lights and adds the lights it names, then the nearest of its
+// layout; the own set is skipped on weather, sky and low layouts and before
+// it is bound; leaving takes it out of the collection.
+TEST_F(RealWeather, ALitEffectInstanceGetsTheWeatherLightsAndItsLocalLights) {
+  int mapLayout = 0, otherLayout = 0;
+  Renderer::LightNode sun, named, near, far, foreign;
+  weather.AddLocalLight({&far, K::KindVector{9, 0, 0, 1}, 0, &mapLayout, nullptr});
+  weather.AddLocalLight({&near, K::KindVector{2, 0, 0, 1}, 0, &mapLayout, nullptr});
+  weather.AddLocalLight({&foreign, K::KindVector{1, 0, 0, 1}, 0, &otherLayout, nullptr});
+  Renderer::LightSet weatherLights;
+  weatherLights.AddLight(&sun, false);
+
+  struct Case {
+    const char* name;
+    std::int32_t layoutKind;
+    std::vector<Renderer::LightNode*> named;
+    bool bound;
+    std::vector<Renderer::LightNode*> lights;
+  };
+  const Case cases[] = {
+      {"names none: the weather's lights only", 8192, {}, true, {&sun}},
+      {"names one: that light", 8192, {&named}, true, {&sun, &named}},
+      {"names two: the named one, then the nearest of its layout",
+       8192,
+       {&named, nullptr},
+       true,
+       {&sun, &named, &near}},
+      {"own set not bound: skipped", 8192, {&named}, false, {}},
+      {"weather layout: skipped", 0, {&named}, true, {&sun}},
+      {"sky layout: skipped", 1, {&named}, true, {&sun}},
+      {"low layout: skipped", 4096, {&named}, true, {&sun}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawnEffect effect;
+    K::TalmereVfxInstanceObjectProperty fx("lamp_glow", &mapLayout, &effect);
+    fx.SetLightPlaceReader([&c, &mapLayout] {
+      K::EffectLightPlace place;
+      place.layoutKind = c.layoutKind;
+      place.position = K::KindVector{0, 0, 0, 1};
+      place.layout = &mapLayout;
+      // A second name that is no light stands for a name the outputs lack.
+      for (Renderer::LightNode* light : c.named)
+        if (light != nullptr) place.named.push_back(light);
+      place.named.resize(c.named.size(), nullptr);
+      return place;
+    });
+    if (c.bound) fx.BindOwnLightSet(&weatherLights);
+    fx.JoinLitInstances(kinds);
+    EXPECT_TRUE(fx.IsLitInstance());
+    weather.CollectLocalLights();
+    const Renderer::LightSet& own = fx.GetOwnLightSet();
+    std::vector<Renderer::LightNode*> got;
+    for (std::uint32_t i = 0; i < own.GetLightCount(); ++i) got.push_back(own.GetLight(i));
+    EXPECT_EQ(got, c.lights);
+    if (c.bound) EXPECT_EQ(effect.lightSets.back(), &own);
+    fx.LeaveLitInstances(kinds);
+    EXPECT_FALSE(fx.IsLitInstance());
+  }
+}
+
 }  // namespace

@@ -653,6 +653,19 @@ TEST_F(KindFixture, InstanceMotionsPlayStopAndAnswerOnTheModelsDrawable) {
     EXPECT_FALSE(MU::StopInstanceMotion(c.object, c.motion, c.drawable));
     EXPECT_FALSE(MU::IsInstanceMotionPlaying(c.object, c.motion, c.drawable));
   }
+
+  // The drawable's two-value operation and its motion-controller call reach
+  // the drawable of that number; nothing without property or drawable.
+  EXPECT_TRUE(MU::ApplyToInstanceDrawable(object, 1, 7));
+  EXPECT_EQ(drawable->started, (std::vector<std::pair<std::int32_t, std::uint32_t>>{{1, 7}}));
+  EXPECT_TRUE(MU::CallInstanceDrawableMotion(object));
+  EXPECT_EQ(drawable->allStopped, 1);
+  EXPECT_FALSE(MU::ApplyToInstanceDrawable(object, 1, 7, 1));
+  EXPECT_FALSE(MU::CallInstanceDrawableMotion(object, 1));
+  EXPECT_FALSE(MU::ApplyToInstanceDrawable(nullptr, 1, 7));
+  EXPECT_FALSE(MU::CallInstanceDrawableMotion(Place(lamp, lampRecord)));
+  EXPECT_EQ(drawable->started.size(), 1u);
+  EXPECT_EQ(drawable->allStopped, 1);
 }
 
 // The BG instance record's values for the drawing side: byte 7, the words at

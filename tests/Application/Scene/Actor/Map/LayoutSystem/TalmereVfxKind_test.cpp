@@ -7,6 +7,7 @@
 
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/UlkaVfx/Vek/ILeafTableNode.h"
 #include "tests/Application/Scene/Actor/MapKinds/MapKindsDoubles.h"
 #include "tests/src/Lay/Library/Kinds/KindDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
@@ -83,6 +84,109 @@ TEST_F(VfxKindTest, AWeatherLayoutsEffectStartsInvisibleAndFollowsTheTransition)
     vfx.Release();
     EXPECT_EQ(vfx.GetMapPart(), nullptr);
   }
+}
+
+// The block's range management: the range record is made once the block is
+// ready, from the resource's box placed at the block; the effect is hidden
+// while the focus lies beyond far + bias from that box and shown again when
+// it comes back.
+class RangeVfx final : public K::TalmereVfxInstanceObjectProperty {
+ public:
+  K::VfxRangeView range;
+
+ protected:
+  K::VfxMapView ReadMap() override { return {}; }
+  K::VfxRangeView ReadRange() override { return range; }
+};
+
+TEST_F(VfxKindTest, AnEffectOutOfItsRangeIsHiddenAndShownWhenItComesBack) {
+  RangeVfx vfx;
+  YORB::Ulka::Engine::Math::Matrix identity;
+  identity.SetIdentity();
+  ASSERT_TRUE(vfx.CreateEffect(instance.Get(), leaf.Get(), identity));
+  vfx.SetVisible(true);
+  L::EffectResourceDistances reported;
+  reported.localBox = {{-1, -1, -1, 1}, {1, 1, 1, 1}};
+  vfx.range.reported = reported;  // near and far 0: far is the layout's
+  vfx.range.blockOrigin = {100, 0, 0, 0};
+  vfx.range.layouts = {8192, 50.0f, 128.0f};
+  vfx.range.hasFocus = true;
+  vfx.range.radiusBias = 16.0f;
+  vfx.range.focus = {1000, 0, 0, 1};
+
+  EXPECT_FALSE(vfx.UpdateRangeVisibility()) << "block not ready: no record";
+  EXPECT_TRUE(vfx.IsVisible());
+  vfx.range.blockReady = true;
+  struct Step {
+    float focusX;
+    bool hidden;
+  };
+  // The box spans x 99..101; far 50 + bias 16 ends at 167.
+  const Step steps[] = {{167.0f, false}, {167.5f, true}, {300.0f, true},
+                        {120.0f, false}, {33.0f, false}, {32.5f, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.focusX);
+    vfx.range.focus.x = step.focusX;
+    EXPECT_EQ(vfx.UpdateRangeVisibility(), step.hidden);
+    EXPECT_EQ(vfx.IsVisible(), !step.hidden);
+  }
+  ASSERT_NE(vfx.GetMapPart(), nullptr);
+  ASSERT_TRUE(vfx.GetMapPart()->GetRange().has_value());
+  EXPECT_EQ(vfx.GetMapPart()->GetRange()->farDistance, 50.0f);
+  EXPECT_EQ(vfx.GetMapPart()->GetRange()->box.minimum.x, 99.0f);
+  vfx.Release();
+}
+
+// The resource's report: the box of the instance's item from the bound
+// effect-instance table's placement query, the kept distances; nothing when
+// the resource is no leaf table or has no placement for the item.
+class PlacedTable final : public ResourceNode, public YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode {
+ public:
+  std::vector<std::int32_t> asked;
+  bool IsLeafInstanceTable() const override { return true; }
+  YORB::Ulka::Engine::Common::ISceneObject::IEffect* CreateEffect(
+      std::int32_t, YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver*) override {
+    return nullptr;
+  }
+  bool CollectLeafTableIds(std::int32_t, std::uint8_t (*)[16], std::int32_t, std::int32_t*) override {
+    return false;
+  }
+  bool QueryLeafValues(std::int32_t item, float (&box)[2][4], float& a, float& b) override {
+    asked.push_back(item);
+    if (item != 7) return false;
+    for (int c = 0; c < 3; ++c) {
+      box[0][c] = -static_cast<float>(c + 1);
+      box[1][c] = static_cast<float>(c + 1);
+    }
+    a = b = -1.0f;
+    return true;
+  }
+};
+
+TEST_F(VfxKindTest, TheBaseObjectReportsItsResourcesBoxAndKeepsTheFadeBlock) {
+  K::TalmereVfxBaseObject base;
+  L::EffectResourceDistances out;
+  EXPECT_FALSE(base.GetDistances(7, out)) << "no resource";
+  base.SetInstanceResource(instance.Get());
+  EXPECT_FALSE(base.GetDistances(7, out)) << "not a leaf table";
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<PlacedTable> table{new PlacedTable()};
+  base.SetInstanceResource(table.Get());
+  EXPECT_FALSE(base.GetDistances(3, out));
+  base.SetDistances(2.0f, 30.0f);
+  ASSERT_TRUE(base.GetDistances(7, out));
+  EXPECT_EQ(table->asked, (std::vector<std::int32_t>{3, 7}));
+  EXPECT_EQ(out.localBox.minimum.z, -3.0f);
+  EXPECT_EQ(out.localBox.maximum.y, 2.0f);
+  EXPECT_EQ(out.nearDistance, 2.0f);
+  EXPECT_EQ(out.farDistance, 30.0f);
+
+  // A zero block on a map layout: the far fade ends at the layout's far distance.
+  L::AdaptEffectFadeDistances(&base, {8192, 300.0f, 128.0f});
+  L::EffectFadeBlock block;
+  ASSERT_TRUE(base.GetFadeParameters(block));
+  EXPECT_EQ(block.farFade.start, 300.0f);
+  EXPECT_EQ(block.nearFade.start, 0.0f);
+  base.SetInstanceResource(nullptr);
 }
 
 }  // namespace talmere_vfx_kind_test

@@ -9,6 +9,7 @@
 
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
+#include "src/Lay/Library/Kinds/BoxKinds.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "tests/src/Lay/Default/External/Dramo/PhysicsSceneDouble.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
@@ -144,7 +145,7 @@ TEST_F(PhysicsTest, ManipulatorsShapeFlagAndGroupTheirBodiesAndAnswerDefaultsUnb
   EXPECT_EQ(unbound->GetMatrix().m[0][0], 1.0f);
   EXPECT_EQ(unbound->GetMatrix().m[3][0], 0.0f);
   EXPECT_EQ(unbound->GetPosition().w, 0.0f);
-  EXPECT_FALSE(unbound->AddShape({}));
+  EXPECT_FALSE(unbound->AddShape(Dr::LayShapeDesc{}));
   EXPECT_FALSE(unbound->IsCollisionEnable());
   EXPECT_EQ(unbound->GetBodyId(), 0u);
   EXPECT_EQ(unbound->GetMeshData(), nullptr);
@@ -214,7 +215,7 @@ TEST_F(PhysicsTest, ManipulatorsShapeFlagAndGroupTheirBodiesAndAnswerDefaultsUnb
   EXPECT_EQ(m->IndexOfCollisionListener(&a), 0);
   m->AddCollisionListener(&a);
   m->AddCollisionListener(&b);
-  m->AddCollisionListener(nullptr);
+  m->AddCollisionListener(static_cast<Dr::ILayRigidBodyCollisionListener*>(nullptr));
   m->AddCollisionListener(&c);
   EXPECT_EQ(m->IndexOfCollisionListener(&c), 2);
   EXPECT_EQ(m->IndexOfCollisionListener(&absent), 3);
@@ -269,6 +270,103 @@ TEST_F(PhysicsTest, ContactsFanOutToTheOwnersListenersWithABorrowedOtherBody) {
   self->Release();
   other->Release();
   instance->Release();
+}
+
+struct KindRecorder : L::Kinds::IKindRigidBodyCollisionListener {
+  void OnCollision(const L::Kinds::RigidBodyContact& contact) override {
+    kinds.push_back(contact.kind);
+    selves.push_back(contact.self);
+    others.push_back(contact.other != nullptr ? contact.other->GetBodyId() : 0);
+  }
+  std::vector<std::uint32_t> kinds;
+  std::vector<L::Kinds::IKindRigidBody*> selves;
+  std::vector<std::uint64_t> others;
+};
+
+// The layout kinds reach the default physics adapter through their own
+// faces: bodies are its manipulators, shapes and rotations reach the body,
+// the collision switches are the body's, and a box instance's contacts reach
+// the kinds' listeners while contact reports are on.
+TEST_F(PhysicsTest, TheKindsFacesAreTheManagerAndItsManipulators) {
+  L::Kinds::IKindPhysicsManager& kinds = *manager_;
+  L::Kinds::IKindRigidBody* body = kinds.CreateRigidBody();
+  ASSERT_NE(body, nullptr);
+  auto* self = dynamic_cast<Dr::LayRigidBodyManipulator*>(body);
+  ASSERT_NE(self, nullptr);
+  auto* double_ = static_cast<BodyDouble*>(self->GetBody());
+
+  L::Kinds::RigidBodyShape box;
+  box.collisionMask = 5;
+  box.a = 1.0f;
+  box.b = -2.0f;
+  box.c = 3.0f;
+  ASSERT_TRUE(body->AddShape(box));
+  ASSERT_EQ(double_->shapes.size(), 1u);
+  const Dr::LayShapeDesc& shape = double_->shapes[0].desc;
+  EXPECT_EQ(shape.kind, 0);
+  EXPECT_EQ(shape.margin, L::Kinds::kLayoutShapeWeight);
+  EXPECT_EQ(shape.attribute, 5u);
+  EXPECT_EQ(shape.values[1], 2.0f) << "half extents are taken as lengths";
+  L::Kinds::RigidBodyShape data;
+  data.kind = L::Kinds::ShapeKind::kPhysicsData;
+  EXPECT_FALSE(body->AddShape(data)) << "physics data without its node";
+
+  Math::Matrix turn;
+  turn.SetRotationY(0.5f);
+  body->SetRotation(turn);
+  EXPECT_EQ(double_->firstRow.x, turn.m[0][0]);
+  EXPECT_EQ(double_->firstRow.z, turn.m[0][2]);
+  body->SetPosition({4, 5, 6, 1});
+  Math::Matrix world;
+  body->GetWorldMatrix(world);
+  EXPECT_EQ(world.m[3][1], 5.0f);
+
+  body->SetEnabled(true);
+  EXPECT_TRUE(body->IsEnabled());
+  body->SetCollisionResponse(false);
+  EXPECT_EQ(double_->shapes[0].flags & Dr::ShapeFlag::kCollision, 0u);
+  EXPECT_TRUE(body->IsEnabled()) << "the response leaves the body's collision switch";
+  body->SetCollisionResponse(true);
+  EXPECT_NE(double_->shapes[0].flags & Dr::ShapeFlag::kCollision, 0u);
+  body->SetEnabled(false);
+  EXPECT_FALSE(body->IsEnabled());
+  body->SetCollisionGroup(33);
+  EXPECT_EQ(double_->shapes[0].group, 1u);
+
+  // A collision box instance holding the body through the kinds' face.
+  auto* instance = new L::LayoutInstanceObject();
+  auto* property =
+      new (L::LayoutInstanceObjectPropertyBase::kCategory) L::CollisionBoxInstanceObjectProperty();
+  instance->SetInstanceProperty(property);
+  property->SetRigidBody(body);
+  body->SetUserData(instance);
+  Dr::LayRigidBodyManipulator* other = BoxBody({1, 0, 0, 1}, 1);
+  auto* otherBody = static_cast<BodyDouble*>(other->GetBody());
+  KindRecorder recorder;
+  body->AddCollisionListener(&recorder);
+  double_->Contact(otherBody, 0);
+  EXPECT_TRUE(recorder.kinds.empty()) << "contact reports off";
+  body->SetContactReports(true);
+  for (std::uint32_t state : {0u, 1u, 2u}) double_->Contact(otherBody, state);
+  EXPECT_EQ(recorder.kinds, (std::vector<std::uint32_t>{0, 1, 2}));
+  EXPECT_EQ(recorder.selves, std::vector<L::Kinds::IKindRigidBody*>(3, body));
+  EXPECT_EQ(recorder.others, std::vector<std::uint64_t>(3, other->GetBodyId()));
+  body->RemoveCollisionListener(&recorder);
+  double_->Contact(otherBody, 1);
+  EXPECT_EQ(recorder.kinds.size(), 3u);
+
+  // Attribute tables: none for no data.
+  EXPECT_FALSE(body->HasShapeData());
+  EXPECT_EQ(body->GetShapeData(), nullptr);
+  EXPECT_EQ(kinds.GetAttributeTable(nullptr), 0u);
+  EXPECT_EQ(kinds.GetAttributeCount(0), 0u);
+  EXPECT_EQ(kinds.GetAttributeName(0, 0), nullptr);
+  EXPECT_EQ(kinds.GetAttributeData(0, 0), nullptr);
+  EXPECT_FALSE(kinds.GetAttributeFlag(0, 0));
+
+  instance->Release();  // the property drops its reference
+  body->Release();
+  other->Release();
 }
 
 }  // namespace

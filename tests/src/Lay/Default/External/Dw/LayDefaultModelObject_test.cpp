@@ -327,6 +327,13 @@ TEST_F(ModelObjectTest, AnimationsArePlayedByHandleOnTheModelsMotionController) 
   EXPECT_EQ(controller->GetSpeed(), 0.5f);
   model.StopAnimation(a);
   EXPECT_FALSE(model.IsAnimationPlaying(a));
+  // The model kinds' two-value start and their stop of every motion.
+  L::Kinds::IKindModelDrawable& forKinds = model;
+  forKinds.StartMotion(b, 32);
+  EXPECT_TRUE(model.IsAnimationPlaying(b));
+  EXPECT_EQ(controller->GetFirstList().front().priority, 32);
+  forKinds.StopAllMotions();
+  EXPECT_EQ(controller->GetPlayingCount(), 0);
 
   // A handle the list does not hold is still removed from the controller.
   const std::int32_t outside = controller->CreateMotion(sway);

@@ -72,7 +72,7 @@ TEST_F(WindManipulatorTest, SlotsFillTheWindInOrderAndAnEmptyWindIsSizedToThem) 
   // Applying again replaces the sets at the same indexes.
   manipulator_.Apply(&object_, {0.0f, 0.0f, 3.0f, 0.0f});
   EXPECT_EQ(Names(Wind()), (std::vector<std::string>{"one", "three"}));
-  manipulator_.Apply(nullptr, {});
+  manipulator_.Apply(static_cast<YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvObject*>(nullptr), {});
 }
 
 TEST_F(WindManipulatorTest, OverridesWinAndSlotsYieldingSeveralSetsArePassedOver) {

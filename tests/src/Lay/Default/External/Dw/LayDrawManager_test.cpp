@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 #include "src/Lay/Default/External/Dw/LayDrawEnvWindManipulator.h"
@@ -120,6 +121,44 @@ TEST_F(DrawManagerTest, MakesDrawEnvironmentContainersAndWindManipulatorsForItsC
   EXPECT_EQ(container->GetCount(), 1u);
   std::unique_ptr<D::DrawEnv::LayDrawEnvWindManipulator> wind(manager.CreateWindManipulator());
   EXPECT_NE(wind, nullptr);
+}
+
+// The layout kinds reach the draw manager through their own face: the first
+// occluder mode is a quad, the second a box; releasing -1 or a foreign id
+// changes nothing; wind manipulators take slots 0-3 only and no resource
+// node; a layout that is no engine layout has no draw-environment objects.
+TEST_F(DrawManagerTest, TheKindsFaceMakesOccludersAndWindManipulators) {
+  D::LayDrawManager manager(TheCuller);
+  YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindDrawManager& kinds = manager;
+  const std::int32_t quad = kinds.CreateOccluder(true);
+  const std::int32_t box = kinds.CreateOccluder(false);
+  ASSERT_NE(quad, D::LayDrawManager::kNoOccluder);
+  ASSERT_EQ(occlusion_.GetOccluderCount(), 2u);
+  EXPECT_EQ(occlusion_.GetOccluders()[0]->kind, R::Occluder::kQuad);
+  EXPECT_EQ(occlusion_.GetOccluders()[1]->kind, R::Occluder::kBox);
+  Math::Matrix m;
+  m.SetIdentity();
+  m.SetTranslation({0.0f, 3.0f, 0.0f, 1.0f});
+  kinds.SetOccluderMatrix(box, m);
+  EXPECT_FLOAT_EQ(occlusion_.GetOccluders()[1]->centre.y, 3.0f);
+  kinds.ReleaseOccluder(-1);
+  kinds.ReleaseOccluder(box + 100);
+  EXPECT_EQ(occlusion_.GetOccluderCount(), 2u);
+  kinds.ReleaseOccluder(quad);
+  EXPECT_EQ(occlusion_.GetOccluderCount(), 1u);
+
+  std::unique_ptr<YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindWindManipulator> wind(
+      kinds.CreateWindManipulator());
+  ASSERT_NE(wind, nullptr);
+  const std::uint8_t bytes[4] = {};
+  EXPECT_FALSE(wind->CreateAnimation(4, bytes, sizeof bytes)) << "four slots";
+  EXPECT_FALSE(wind->SetAnimation(0, nullptr));
+  wind->Apply(nullptr, {1.0f, 0.0f, 0.0f, 0.0f});  // no object: nothing to write
+
+  std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindDrawEnvObject*> objects;
+  kinds.CollectDrawEnvObjects(nullptr, objects);
+  EXPECT_TRUE(objects.empty());
+  kinds.ReleaseOccluder(box);
 }
 
 }  // namespace
