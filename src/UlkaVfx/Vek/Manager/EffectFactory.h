@@ -34,6 +34,10 @@ class EffectFactory final : public Vfx::Vek::IEffectFactory {
   Common::ISceneObject::IEffect* Create(std::int32_t type, const Vfx::Vek::Data::BaseLeaf* leaf,
                                         Vfx::IVfxObject::IEffectResolver* resolver,
                                         Vfx::Vek::Control::ControlNode* creator = nullptr);
+  // The core's group request stays its default (no groups): the engine makes
+  // its groups itself, as wrappers it owns, through the overload below.
+  using Vfx::Vek::IEffectFactory::CreateGroup;
+
   // Type 2 a group of the leaves; any other type null. The fifth value is
   // not used.
   Common::ISceneObject::IEffect* CreateGroup(std::int32_t type, const Vfx::Vek::Data::BaseLeaf* const* leaves,
