@@ -245,7 +245,9 @@ void MapCutWorld::CountFrame() {
   } else {
     figures.settledNow = false;
   }
-  if (cameraMoved) ++figures.cameraFrames;
+  // On a scene's first frame the count may still be the scene before's.
+  if (cameraMoved && figures.frames > 1) ++figures.cameraFrames;
+  if (figures.settledNow && figures.cameraFrames > 0) ++figures.settledAfterCamera;
   // What the model pass draws of the map: the switched-on background models
   // (those the distance culling keeps), their draw tags and their instances.
   std::uint32_t visible = 0;
@@ -285,10 +287,14 @@ std::string MapCutWorld::TakeSceneShotName() {
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return {};
   SceneFigures& figures = figures_[scene];
-  // A scene whose view no cut camera sets is taken once it has been settled for a while.
-  if (figures.shotTaken || figures.settledFrames < kShotSettledFrames ||
-      (figures.cameraFrames < kShotSettledFrames && figures.settledFrames < kShotCameraFramesWhileLoading))
-    return {};
+  if (figures.shotTaken) return {};
+  // A scene whose view no cut camera sets is taken once it has been settled
+  // for a while; one whose map keeps streaming while filmed, after a while.
+  const bool viewSettled = figures.settledAfterCamera >= kShotSettledFrames;
+  const bool noCutCamera =
+      figures.cameraFrames == 0 && figures.settledFrames >= kShotCameraFramesWhileLoading;
+  const bool streamingWhileFilmed = figures.cameraFrames >= kShotCameraFramesWhileLoading;
+  if (!viewSettled && !noCutCamera && !streamingWhileFilmed) return {};
   // A frame drawn while the map is not loading, unless the map keeps
   // streaming while the camera moves (then after a while any frame will do).
   if (!figures.settledNow && figures.cameraFrames < kShotCameraFramesWhileLoading) return {};

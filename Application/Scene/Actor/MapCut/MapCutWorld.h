@@ -56,10 +56,13 @@ struct SceneFigures {
   std::uint32_t blocks = 0;
   std::uint32_t loadedBlocks = 0;
   // Frames drawn while the map was not loading (and whether the last one
-  // was), and frames whose view a cut camera had set since the frame before.
+  // was), frames whose view a cut camera had set since the frame before, and
+  // frames drawn while the map was not loading once a cut camera had set the
+  // view (a static shot sets it once or twice only).
   std::uint64_t settledFrames = 0;
   bool settledNow = false;
   std::uint64_t cameraFrames = 0;
+  std::uint64_t settledAfterCamera = 0;
   // The most effects alive at once and the most of their units.
   std::uint32_t maxEffects = 0;
   std::uint32_t maxEffectUnits = 0;
@@ -105,8 +108,8 @@ class MapCutWorld final : private MapCutDrawParts,
                           public Cut::Clip::ILayoutClipScene,
                           public ISceneShotSource {
  public:
-  // A scene's picture is due once its map has stopped loading for this many
-  // frames and its cut's camera has set the view in as many (a cut's loading
+  // A scene's picture is due once its map has been drawn settled for this
+  // many frames after its cut's camera first set the view (a cut's loading
   // block may still show the view the scene before left), in a frame drawn
   // while the map was not loading.
   static constexpr std::uint64_t kShotSettledFrames = 4;
