@@ -242,8 +242,10 @@ void MapCutWorld::CountFrame() {
       map != nullptr && !map->IsLoading()) {
     ++figures.settledFrames;
     figures.settledNow = true;
+    if (figures.sawLoading) ++figures.settledAfterLoading;
   } else {
     figures.settledNow = false;
+    figures.sawLoading = true;
   }
   // On a scene's first frame the count may still be the scene before's.
   if (cameraMoved && figures.frames > 1) ++figures.cameraFrames;
@@ -290,7 +292,8 @@ std::string MapCutWorld::TakeSceneShotName() {
   if (figures.shotTaken) return {};
   // A scene whose view no cut camera sets is taken once it has been settled
   // for a while; one whose map keeps streaming while filmed, after a while.
-  const bool viewSettled = figures.settledAfterCamera >= kShotSettledFrames;
+  const bool viewSettled =
+      figures.settledAfterCamera >= kShotSettledFrames || figures.settledAfterLoading >= kShotSettledFrames;
   const bool noCutCamera =
       figures.cameraFrames == 0 && figures.settledFrames >= kShotCameraFramesWhileLoading;
   const bool streamingWhileFilmed = figures.cameraFrames >= kShotCameraFramesWhileLoading;

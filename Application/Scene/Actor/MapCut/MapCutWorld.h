@@ -63,6 +63,10 @@ struct SceneFigures {
   bool settledNow = false;
   std::uint64_t cameraFrames = 0;
   std::uint64_t settledAfterCamera = 0;
+  // Whether the map was seen loading in this scene, and the frames drawn
+  // settled since (the region the scene changed to is in by then).
+  bool sawLoading = false;
+  std::uint64_t settledAfterLoading = 0;
   // The most effects alive at once and the most of their units.
   std::uint32_t maxEffects = 0;
   std::uint32_t maxEffectUnits = 0;
@@ -109,9 +113,10 @@ class MapCutWorld final : private MapCutDrawParts,
                           public ISceneShotSource {
  public:
   // A scene's picture is due once its map has been drawn settled for this
-  // many frames after its cut's camera first set the view (a cut's loading
-  // block may still show the view the scene before left), in a frame drawn
-  // while the map was not loading.
+  // many frames after its cut's camera first set the view or after the map
+  // was seen loading the scene's region (a cut's loading block may still show
+  // the view and the map the scene before left), in a frame drawn while the
+  // map was not loading.
   static constexpr std::uint64_t kShotSettledFrames = 4;
   static constexpr std::uint64_t kShotCameraFramesWhileLoading = 16;
 
