@@ -1,14 +1,8 @@
 #include "src/UlkaVfx/Draw/DrawTimings.h"
 
-#include "platform/Kernel/Time.h"
+#include "src/Vfx/Vek/Core/FrameStatistics.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
-
-namespace {
-
-constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
-
-}  // namespace
 
 DrawTimings& DrawTimings::Instance() {
   static DrawTimings timings;
@@ -21,16 +15,9 @@ void DrawTimings::Watch(const void* effect, const void* unit, const void* contro
   watchedControl_ = control;
 }
 
+// The same microsecond clock as the effects core's frame statistics.
 std::uint64_t DrawTimings::Now() {
-  std::int64_t counter = 0;
-  std::int64_t frequency = 0;
-  if (!Platform::QueryPerformanceCounter(&counter) || !Platform::QueryPerformanceFrequency(&frequency) ||
-      counter < 0 || frequency <= 0)
-    return 0;
-  // Whole seconds first, so that the product stays within 64 bits.
-  const auto c = static_cast<std::uint64_t>(counter);
-  const auto f = static_cast<std::uint64_t>(frequency);
-  return c / f * kMicrosecondsPerSecond + c % f * kMicrosecondsPerSecond / f;
+  return Vfx::Vek::FrameStatistics::Now();
 }
 
 void DrawTimings::AddUnit(const void* effect, const void* unit, std::uint64_t unitTime,
