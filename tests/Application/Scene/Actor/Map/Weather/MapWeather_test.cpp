@@ -195,6 +195,17 @@ void ExpectFog(const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* env, const Expec
   EXPECT_NEAR(fog->parameter, expected.parameter, kTolerance);
 }
 
+// Starts the scene thread with the map's layout system installed and its
+// queue passes run between frames, as the program does.
+void StartWithMapLayouts(SceneThreadImpl& impl) {
+  SceneThreadImpl::LayoutHooks hooks;
+  hooks.install = &L::InstallSceneLayout;
+  hooks.interval = &L::RunMapQueuePasses;
+  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
+  impl.SetLayoutHooks(hooks);
+  impl.Start();
+}
+
 class MapWeatherTest : public ::testing::Test {
  public:
   MapWeatherTest() { config_.SetInt(1, 7, 4); }  // boot mode: the scene loads no sheets
@@ -254,12 +265,7 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
   WriteRegion();
   SceneModule scene(config_, &window_, &fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
-  SceneThreadImpl::LayoutHooks hooks;
-  hooks.install = &L::InstallSceneLayout;
-  hooks.interval = &L::RunMapQueuePasses;
-  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
-  impl.SetLayoutHooks(hooks);
-  impl.Start();
+  StartWithMapLayouts(impl);
   L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
   ASSERT_NE(world, nullptr);
   {
@@ -391,12 +397,7 @@ TEST_F(MapWeatherTest, TheSkysReverbTableReachesTheMapsEnvironmentSound) {
   Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage(reverbs)));
   SceneModule scene(config_, &window_, &fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
-  SceneThreadImpl::LayoutHooks hooks;
-  hooks.install = &L::InstallSceneLayout;
-  hooks.interval = &L::RunMapQueuePasses;
-  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
-  impl.SetLayoutHooks(hooks);
-  impl.Start();
+  StartWithMapLayouts(impl);
   {
     TalmereActorContainer container;
     M::MapSceneServices services;
@@ -478,12 +479,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
   }
   SceneModule scene(test.config_, &test.window_, &test.fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
-  SceneThreadImpl::LayoutHooks hooks;
-  hooks.install = &L::InstallSceneLayout;
-  hooks.interval = &L::RunMapQueuePasses;
-  hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
-  impl.SetLayoutHooks(hooks);
-  impl.Start();
+  StartWithMapLayouts(impl);
   {
     TalmereActorContainer container;
     M::MapSceneServices services;
@@ -722,12 +718,7 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
   {
     SceneModule scene(config_, &window_, &fileThread_, 100);
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
-    SceneThreadImpl::LayoutHooks hooks;
-    hooks.install = &L::InstallSceneLayout;
-    hooks.interval = &L::RunMapQueuePasses;
-    hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
-    impl.SetLayoutHooks(hooks);
-    impl.Start();
+    StartWithMapLayouts(impl);
     {
       TalmereActorContainer container;
       M::MapSceneServices services;
