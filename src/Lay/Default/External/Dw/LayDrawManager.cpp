@@ -5,6 +5,7 @@
 #include "src/Dw/Renderer/Culling/CullingOcclusion.h"
 #include "src/Lay/Default/External/Dw/LayDrawEnvWindManipulator.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
