@@ -1,10 +1,12 @@
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "src/Memory/ISpace.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/ExResource/ExEffectResource.h"
@@ -73,6 +75,8 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
     return;
   }
   reference_->AddListener(this);
+  // A leaf-instance table is referred to by nothing that keeps it.
+  if (tag != ExR::kTagLeafins) resource_->AddObserver(this);
   if (resource_->GetImageError() == ExR::ImageError::NoMemory) {
     ownResult_ = kNoCopy;
     return;
@@ -101,8 +105,22 @@ void BaseResourceSgnode::RequestProcess() {
 }
 
 BaseResourceSgnode::~BaseResourceSgnode() {
+  if (resource_ != nullptr) resource_->RemoveObserver(this);
   resource_.reset();
   if (reference_ != nullptr) reference_->RemoveListener(this);
+}
+
+void BaseResourceSgnode::OnReferrerAdded(ExR::ExBaseResource&, ExR::ExBaseResource&) {
+  AddRef();
+}
+
+// May let the node go: the resource touches nothing of itself after telling.
+void BaseResourceSgnode::OnReferrerRemoved(ExR::ExBaseResource&, ExR::ExBaseResource&) {
+  Release();
+}
+
+void BaseResourceSgnode::Rebuild() {
+  if (resource_ != nullptr) resource_->Rebuild();
 }
 
 void BaseResourceSgnode::OnReferenceResourceDestroyed(const UlkaResourceReference* reference) {
@@ -207,6 +225,16 @@ bool BaseResourceSgnode::ReplaceNodeData(BaseResourceSgnode* node, const void* i
     default:
       return false;
   }
+}
+
+bool BaseResourceSgnode::ReplaceNodeImage(BaseResourceSgnode* node, Memory::Alternative::IHandle* handle) {
+  if (node == nullptr || handle == nullptr) return false;
+  const void* image = handle->Lock();
+  const std::size_t size = handle->Size();
+  const bool replaced = image != nullptr && size <= UINT32_MAX &&
+                        ReplaceNodeData(node, image, static_cast<std::uint32_t>(size));
+  handle->Unlock();
+  return replaced;
 }
 
 EffectResourceSgnode::EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,

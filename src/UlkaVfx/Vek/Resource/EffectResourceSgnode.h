@@ -9,6 +9,9 @@
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 
+namespace YORB::Ulka::Engine::Memory::Alternative {
+class IHandle;
+}
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Effect;
 namespace Data {
@@ -29,7 +32,11 @@ namespace Res = Dw::SceneGraph::Resource;
 // external resource (over a copy of the bytes), takes its type and id, and
 // asks it to process. Results combine the node's own code (high half) and
 // the resource's (low half).
-class BaseResourceSgnode : public Res::ResourceNode {
+//
+// While the external resource manager notifies referrer changes, every node
+// but the leaf-instance table's holds itself once per resource that refers
+// to its resource, so a referenced node stays alive while it is referred to.
+class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObserver {
  public:
   static const Dw::SceneGraph::NodeType kType;
   static constexpr const char* kCategory = "Ulka.Engine.Vfx.Sgnode";
@@ -66,6 +73,8 @@ class BaseResourceSgnode : public Res::ResourceNode {
   std::vector<std::uint32_t> GetReferenceTypes() const;
   bool IsBuilt() const { return resource_ != nullptr && resource_->IsBuilt(); }
   void ProcessNow();
+  // The resource's rebuild; nothing without a resource.
+  void Rebuild();
 
   // For the effect-tool link: the resource id of a data image and the word
   // after it (zero when the image is not one of the five kinds), and a
@@ -74,6 +83,8 @@ class BaseResourceSgnode : public Res::ResourceNode {
   static void GetImageResourceId(std::uint8_t (&out)[16], const void* image, std::uint32_t size);
   static std::uint32_t GetImageDataWord(const void* image, std::uint32_t size);
   static bool ReplaceNodeData(BaseResourceSgnode* node, const void* image, std::uint32_t size);
+  // The same with the image in a relocatable block (pinned while copied).
+  static bool ReplaceNodeImage(BaseResourceSgnode* node, Memory::Alternative::IHandle* handle);
   // The reference resource `reference` is going: a node that resolves
   // through it forgets it (its resource then finds nothing); any other
   // reference changes nothing.
@@ -89,6 +100,9 @@ class BaseResourceSgnode : public Res::ResourceNode {
   UlkaResourceReference* reference_;
 
  private:
+  void OnReferrerAdded(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
+  void OnReferrerRemoved(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
+
   std::uint32_t kindTag_;
   std::uint8_t ownResult_ = 0;
 };

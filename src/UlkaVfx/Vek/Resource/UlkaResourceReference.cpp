@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
@@ -93,12 +94,19 @@ ResourceNode* UlkaResourceReference::FindResource(std::uint32_t tag, const ExR::
   std::memcpy(uid.bytes, id.words, sizeof(uid.bytes));
   for (ResourceNode* node : heldNodes_)
     if (ResourceNode* found = node->FindDescendant(uid, tag, false)) return found;
+  if (sceneGraph_ != nullptr)
+    if (ResourceNode* found = sceneGraph_->FindResource(uid, tag)) return found;
   return root_ != nullptr ? root_->FindDescendant(uid, tag, false) : nullptr;
 }
 
 ExR::ExBaseResource* UlkaResourceReference::Find(std::uint32_t tag, const ExR::ResourceId& id) {
   auto* node = dynamic_cast<BaseResourceSgnode*>(FindResource(tag, id));
   return node != nullptr ? node->GetExResource() : nullptr;
+}
+
+void UlkaResourceReference::BindSceneGraph(Fw::SceneObject::IResourceSceneGraph* graph) {
+  sceneGraph_ = graph;
+  root_ = graph != nullptr ? graph->GetRoot() : nullptr;
 }
 
 RootResourceSgnode* UlkaResourceReference::AttachRoot() {

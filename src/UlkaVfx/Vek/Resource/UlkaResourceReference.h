@@ -11,6 +11,9 @@ class ResourceNode;
 namespace YORB::Ulka::Engine::Common::ISceneObject {
 class IEffect;
 }
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class IResourceSceneGraph;
+}
 namespace YORB::Ulka::Engine::Vfx::IVfxObject {
 class IEffectResolver;
 }
@@ -70,6 +73,9 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   void OnReferenceResourceDestroyed(UlkaResourceReference* reference);
   // The scene graph's root searched last (not held).
   void BindSceneGraphRoot(ResourceNode* root) { root_ = root; }
+  // The world's resource scene graph: its own look-up by (id, tag) is asked
+  // after the held nodes, then its root is searched (null unbinds both).
+  void BindSceneGraph(Fw::SceneObject::IResourceSceneGraph* graph);
   // Makes a new root node for the effect resource nodes, holds it (letting
   // the one held before go) and adds it as a child of the bound scene-graph
   // root, which takes its own reference. Null, with nothing changed, when
@@ -78,7 +84,8 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   RootResourceSgnode* GetRootNode() const { return rootNode_; }
 
   // Chained references first, then the held nodes (each with its
-  // descendants), then the scene-graph root; null when nothing matches.
+  // descendants), then the bound scene graph's look-up, then the
+  // scene-graph root; null when nothing matches.
   virtual ResourceNode* FindResource(std::uint32_t tag, const ExR::ResourceId& id);
   // The found node's external resource.
   ExR::ExBaseResource* Find(std::uint32_t tag, const ExR::ResourceId& id) override;
@@ -96,6 +103,7 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   EffectWrapper wrapper_ = nullptr;
   GroupEffectWrapper groupWrapper_ = nullptr;
   ResourceNode* root_ = nullptr;
+  Fw::SceneObject::IResourceSceneGraph* sceneGraph_ = nullptr;
   RootResourceSgnode* rootNode_ = nullptr;  // one reference held
   std::vector<ResourceNode*> heldNodes_;
   std::vector<UlkaResourceReference*> chainedReferences_;

@@ -31,7 +31,7 @@ ExBaseResource::ExBaseResource(ExResourceManager& manager, IResourceProvider* pr
 
 ExBaseResource::~ExBaseResource() {
   manager_.Unregister(this);
-  DetachFromReferrers();
+  UnlinkFromReferrers();
   for (ExBaseResource* r : std::vector<ExBaseResource*>(uses_)) Unlink(r);
 }
 
@@ -92,6 +92,7 @@ bool ExBaseResource::ReplaceData(const void* bytes, std::size_t size) {
     return false;
   }
   RequestProcess();
+  OnDataReplaced();
   return true;
 }
 
@@ -229,11 +230,64 @@ void ExBaseResource::Unlink(ExBaseResource* target) {
 }
 
 void ExBaseResource::AddReferrer(ExBaseResource* r) {
-  if (std::find(usedBy_.begin(), usedBy_.end(), r) == usedBy_.end()) usedBy_.push_back(r);
+  if (std::find(usedBy_.begin(), usedBy_.end(), r) != usedBy_.end()) return;
+  usedBy_.push_back(r);
+  if (manager_.NotifiesReferrers())
+    for (IResourceObserver* o : std::vector<IResourceObserver*>(observers_)) o->OnReferrerAdded(*this, *r);
 }
 
+// An observer may let this resource go when told (its node's last hold), so
+// nothing of this object is touched after the observers were told.
 void ExBaseResource::RemoveReferrer(ExBaseResource* r) {
-  Erase(usedBy_, r);
+  if ((flags_ & kUnlinking) != 0) {
+    if (std::find(deferred_.begin(), deferred_.end(), r) == deferred_.end()) deferred_.push_back(r);
+    return;
+  }
+  const auto it = std::find(usedBy_.begin(), usedBy_.end(), r);
+  if (it == usedBy_.end()) return;
+  usedBy_.erase(it);
+  if (manager_.NotifiesReferrers())
+    for (IResourceObserver* o : std::vector<IResourceObserver*>(observers_)) o->OnReferrerRemoved(*this, *r);
+}
+
+void ExBaseResource::PurgeDeferredReferrers() {
+  std::vector<ExBaseResource*> gone;
+  gone.swap(deferred_);
+  for (ExBaseResource* r : gone) RemoveReferrer(r);
+}
+
+void ExBaseResource::AddObserver(IResourceObserver* observer) {
+  if (observer == nullptr || std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
+    return;
+  observers_.insert(observers_.begin(), observer);
+  if (manager_.NotifiesReferrers())
+    for (ExBaseResource* r : std::vector<ExBaseResource*>(usedBy_)) observer->OnReferrerAdded(*this, *r);
+}
+
+void ExBaseResource::RemoveObserver(IResourceObserver* observer) {
+  Erase(observers_, observer);
+}
+
+std::int32_t ExBaseResource::GetPosterityResourceReferenceList_(std::int32_t levels, ExBaseResource** out,
+                                                                std::int32_t capacity,
+                                                                std::int32_t start) const {
+  if (levels < 1 || start < 0 || capacity <= 0 || out == nullptr) return 0;
+  std::vector<const ExBaseResource*> level{this};
+  std::vector<const ExBaseResource*> next;
+  for (std::int32_t step = 0; step < levels && !level.empty(); ++step) {
+    next.clear();
+    for (const ExBaseResource* member : level)
+      for (ExBaseResource* referrer : member->usedBy_) {
+        if (next.size() == kPosterityLevelRoom) break;
+        if (std::find(next.begin(), next.end(), referrer) == next.end()) next.push_back(referrer);
+      }
+    level.swap(next);
+  }
+  const auto first = static_cast<std::size_t>(start);
+  if (first >= level.size()) return 0;
+  const std::size_t n = std::min(level.size() - first, static_cast<std::size_t>(capacity));
+  for (std::size_t i = 0; i < n; ++i) out[i] = const_cast<ExBaseResource*>(level[first + i]);
+  return static_cast<std::int32_t>(n);
 }
 
 void ExBaseResource::NotifyReferrersChanged() {
@@ -248,8 +302,12 @@ void ExBaseResource::SweepRetired() {
   manager_.SweepRetired();
 }
 
-void ExBaseResource::DetachFromReferrers() {
+void ExBaseResource::UnlinkFromReferrers() {
+  if ((flags_ & kUnlinking) != 0) return;
+  flags_ |= kUnlinking;
   for (ExBaseResource* r : std::vector<ExBaseResource*>(usedBy_)) r->OnReferenceLost(*this);
+  flags_ &= ~kUnlinking;
+  PurgeDeferredReferrers();
 }
 
 void ExBaseResource::OnReferenceArrived(ExBaseResource&) {

@@ -25,6 +25,18 @@ class IResourceProvider {
   ~IResourceProvider() = default;
 };
 
+// Told when resources start or stop referring to the observed resource (only
+// while the manager notifies referrer changes): a resource node keeps itself
+// alive for as long as others refer to its resource.
+class IResourceObserver {
+ public:
+  virtual void OnReferrerAdded(ExBaseResource& resource, ExBaseResource& referrer) = 0;
+  virtual void OnReferrerRemoved(ExBaseResource& resource, ExBaseResource& referrer) = 0;
+
+ protected:
+  ~IResourceObserver() = default;
+};
+
 // One entry of a kind's result table.
 struct ResultEntry {
   std::uint8_t level;
@@ -41,6 +53,8 @@ class ExBaseResource {
   // A shared stand-in (the dummy model and texture): kept out of the
   // manager's lists.
   static constexpr std::uint16_t kFallback = 0x0004;
+  // Unlinking from its referrers: their removals wait until all were told.
+  static constexpr std::uint16_t kUnlinking = 0x0008;
   static constexpr std::uint16_t kQueued = 0x0020;
   static constexpr std::uint16_t kReferencesPrepared = 0x0040;
   static constexpr std::uint16_t kNoItems = 0x0080;
@@ -104,7 +118,25 @@ class ExBaseResource {
   bool Names(std::uint32_t tag, const ResourceId& id) const;
   const std::vector<ExBaseResource*>& Referrers() const { return usedBy_; }
   const std::vector<ExBaseResource*>& Uses() const { return uses_; }
+  std::size_t GetReferrerCount() const { return usedBy_.size(); }
   void Unlink(ExBaseResource* target);
+  // The distinct resources exactly `levels` referrer steps up from this one
+  // (1: the referrers, 2: their referrers, ...), in order of discovery;
+  // entries from `start` on, at most `capacity` of them, go to `out`, and
+  // their number is answered (0 for levels below 1 or nothing left). A
+  // level keeps at most kPosterityLevelRoom resources.
+  static constexpr std::size_t kPosterityLevelRoom = 4096;
+  std::int32_t GetPosterityResourceReferenceList_(std::int32_t levels, ExBaseResource** out,
+                                                  std::int32_t capacity, std::int32_t start) const;
+
+  // Observers of referrer changes, the newest first. A new observer hears of
+  // every referrer already there (while the manager notifies).
+  void AddObserver(IResourceObserver* observer);
+  void RemoveObserver(IResourceObserver* observer);
+
+  // Drops what was built and builds again now (leaf kinds; nothing for the
+  // others).
+  virtual void Rebuild() {}
 
   // Events from the resources this one names.
   virtual void OnReferenceArrived(ExBaseResource& resource);
@@ -140,9 +172,15 @@ class ExBaseResource {
   // Reads a reference array of 24-byte entries (slot, count) at root offsets.
   bool ReadReferenceArray(std::uint32_t slotAt, std::uint32_t countAt);
   void NotifyReferrersChanged();
-  // Every referrer drops what it built on this resource and unlinks; each
-  // kind's destructor runs it first, while the kind is still whole.
-  void DetachFromReferrers();
+  // Every referrer drops what it built on this resource and unlinks; their
+  // removals from the referrer list wait until every referrer was told
+  // (PurgeDeferredReferrers). Each kind's destructor runs it first, while
+  // the kind is still whole.
+  void UnlinkFromReferrers();
+  void PurgeDeferredReferrers();
+  // After ReplaceData built the new data (the effect kind rebuilds its
+  // referrers and theirs).
+  virtual void OnDataReplaced() {}
   // Keeps `object` (a leaf or leaf instance over `data`) until no effect
   // uses the data any more: effects refer to their leaf and data.
   void Retire(const std::shared_ptr<Data::Effect>& data, std::shared_ptr<void> object);
@@ -168,6 +206,8 @@ class ExBaseResource {
   std::vector<Reference> references_;
   std::vector<ExBaseResource*> uses_;
   std::vector<ExBaseResource*> usedBy_;
+  std::vector<ExBaseResource*> deferred_;
+  std::vector<IResourceObserver*> observers_;
   friend class ExResourceManager;
 };
 

@@ -1,5 +1,7 @@
 #include "src/Vfx/Vek/ExResource/ExEffectResource.h"
 
+#include <vector>
+
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
@@ -25,7 +27,7 @@ ExEffectResource::ExEffectResource(ExResourceManager& manager, IResourceProvider
     : ExBaseResource(manager, provider, kTagEffect) {}
 
 ExEffectResource::~ExEffectResource() {
-  DetachFromReferrers();
+  UnlinkFromReferrers();
   Unload();
 }
 
@@ -36,6 +38,19 @@ std::unique_ptr<ExEffectResource> ExEffectResource::Create(ExResourceManager& ma
   if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
   manager.Register(r.get());
   return r;
+}
+
+void ExEffectResource::OnDataReplaced() {
+  ProcessNow();
+  for (ExBaseResource* r : std::vector<ExBaseResource*>(Referrers())) r->Rebuild();
+  constexpr std::int32_t kLevels = 2;
+  constexpr auto kWindow = static_cast<std::int32_t>(kPosterityLevelRoom);
+  std::vector<ExBaseResource*> window(kPosterityLevelRoom);
+  for (std::int32_t start = 0;; start += kWindow) {
+    const std::int32_t n = GetPosterityResourceReferenceList_(kLevels, window.data(), kWindow, start);
+    for (std::int32_t i = 0; i < n; ++i) window[static_cast<std::size_t>(i)]->Rebuild();
+    if (n < kWindow) break;
+  }
 }
 
 const ResultEntry* ExEffectResource::ResultTable(std::size_t& count) const {

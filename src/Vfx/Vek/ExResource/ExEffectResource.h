@@ -44,6 +44,9 @@ class ExEffectResource final : public ExBaseResource {
  protected:
   bool ReadRoot() override;
   void Unload() override;
+  // The new data is built at once; the referrers and theirs (two levels up)
+  // build again over it.
+  void OnDataReplaced() override;
   const ResultEntry* ResultTable(std::size_t& count) const override;
   const char* ReportName() const override { return "ExEffectResource"; }
 

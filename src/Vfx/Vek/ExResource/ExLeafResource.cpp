@@ -86,7 +86,7 @@ ExLeafResource::ExLeafResource(ExResourceManager& manager, IResourceProvider* pr
     : ExBaseResource(manager, provider, tag) {}
 
 ExLeafResource::~ExLeafResource() {
-  DetachFromReferrers();
+  UnlinkFromReferrers();
   Unload();
 }
 
@@ -447,6 +447,11 @@ std::uint32_t ExLeafResource::FindItemInTree(std::uint32_t itemId) const {
   return 0;
 }
 
+void ExLeafResource::Rebuild() {
+  Unload();
+  ProcessNow();
+}
+
 void ExLeafResource::Unload() {
   for (auto& [id, slot] : leafMap_) Retire(slot.data, slot.leaf);
   if (!leafMap_.empty()) NotifyReferrersChanged();
@@ -462,7 +467,7 @@ ExLeafinsResource::ExLeafinsResource(ExResourceManager& manager, IResourceProvid
     : ExLeafResource(manager, provider, kTagLeafins) {}
 
 ExLeafinsResource::~ExLeafinsResource() {
-  DetachFromReferrers();
+  UnlinkFromReferrers();
   Unload();
 }
 

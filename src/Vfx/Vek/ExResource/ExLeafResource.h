@@ -53,6 +53,8 @@ class ExLeafResource : public ExBaseResource {
 
   bool ProcessStep(ExResourceManager* manager) override;
   void OnReferenceChanged(ExBaseResource& resource) override;
+  // Every leaf (instance, group) is let go and the table built again now.
+  void Rebuild() override;
 
   std::size_t GetItemCount() const { return items_.size(); }
   std::uint16_t GetResumeIndex() const { return resumeIndex_; }

@@ -65,7 +65,7 @@ ExModelResource::ExModelResource(ExResourceManager& manager, IResourceProvider* 
     : ExBaseResource(manager, provider, kTagModel) {}
 
 ExModelResource::~ExModelResource() {
-  DetachFromReferrers();
+  UnlinkFromReferrers();
   Unload();
 }
 
@@ -123,7 +123,7 @@ ExTextureResource::ExTextureResource(ExResourceManager& manager, IResourceProvid
     : ExBaseResource(manager, provider, kTagTexture) {}
 
 ExTextureResource::~ExTextureResource() {
-  DetachFromReferrers();
+  UnlinkFromReferrers();
 }
 
 std::unique_ptr<ExTextureResource> ExTextureResource::Create(ExResourceManager& manager,

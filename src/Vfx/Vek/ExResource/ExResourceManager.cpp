@@ -4,13 +4,17 @@
 #include <chrono>
 #include <cstdint>
 
+#include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
+#include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
 ExResourceManager::ExResourceManager(Context& context, Clock clock)
     : context_(context), clock_(std::move(clock)) {
+  if (const Manager* manager = context.GetManager())
+    notifyReferrers_ = (manager->flags & kNotifyReferrers) != 0;
   if (!clock_)
     clock_ = [] {
       return std::chrono::duration_cast<std::chrono::microseconds>(

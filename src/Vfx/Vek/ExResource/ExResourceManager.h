@@ -38,6 +38,11 @@ class ExResourceManager {
   // drives the queue).
   void SetImmediate(bool immediate) { immediate_ = immediate; }
   bool IsImmediate() const { return immediate_; }
+  // Whether resources tell their observers when referrers come and go. On
+  // from the start when the effects manager's flags have kNotifyReferrers.
+  static constexpr std::uint32_t kNotifyReferrers = 0x4;
+  void SetNotifyReferrers(bool notify) { notifyReferrers_ = notify; }
+  bool NotifiesReferrers() const { return notifyReferrers_; }
 
   void Register(ExBaseResource* resource);
   void Unregister(ExBaseResource* resource);
@@ -95,6 +100,7 @@ class ExResourceManager {
   Context& context_;
   Clock clock_;
   bool immediate_ = false;
+  bool notifyReferrers_ = false;
   std::int64_t deadline_ = 0;
   Mode mode_ = Mode::None;
   // The mode of the pass running now (Process always bounds by time).

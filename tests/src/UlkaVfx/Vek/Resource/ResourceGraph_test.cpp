@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+
+namespace {
+
+using namespace EffectResourceTests;
+using Set = std::set<const ExR::ExBaseResource*>;
+
+// A second leaf table "tb2" naming fx0, and a leaf-instance table over both
+// tables, so fx0 has two referrers that share one referrer.
+std::vector<std::uint8_t> SecondLeafFile() {
+  W::LeafFile f{"tb2", 8, {}};
+  f.items.push_back({W::LeafItemId(1), "fx0", {}});
+  return W::WriteLeafFile(f);
+}
+std::vector<std::uint8_t> DiamondLeafinsFile() {
+  return W::WriteLeafinsFile({"ins",
+                              7,
+                              {{W::LeafinsItemId(1), "tbl", W::LeafItemId(1), {}},
+                               {W::LeafinsItemId(2), "tb2", W::LeafItemId(1), {}}}});
+}
+
+// Finds resources by (tag, id) among those it was given.
+struct MapProvider : ExR::IResourceProvider {
+  std::map<std::pair<std::uint32_t, std::string>, ExR::ExBaseResource*> known;
+  void Add(ExR::ExBaseResource* r) {
+    char text[17] = {};
+    std::memcpy(text, r->GetResourceId().words, 16);
+    known[{r->GetType(), text}] = r;
+  }
+  ExR::ExBaseResource* Find(std::uint32_t tag, const ExR::ResourceId& id) override {
+    char text[17] = {};
+    std::memcpy(text, id.words, 16);
+    const auto it = known.find({tag, text});
+    return it != known.end() ? it->second : nullptr;
+  }
+};
+
+// Counts referrer changes and records, at each removal, whether every
+// referrer had already let the resource go.
+struct CountingObserver : ExR::IResourceObserver {
+  int added = 0;
+  int removed = 0;
+  std::vector<ExR::ExBaseResource*> referrers;
+  bool removalsAfterAllUnlinked = true;
+  void OnReferrerAdded(ExR::ExBaseResource&, ExR::ExBaseResource&) override { ++added; }
+  void OnReferrerRemoved(ExR::ExBaseResource& resource, ExR::ExBaseResource&) override {
+    ++removed;
+    for (ExR::ExBaseResource* r : referrers)
+      if (std::count(r->Uses().begin(), r->Uses().end(), &resource) != 0) removalsAfterAllUnlinked = false;
+  }
+};
+
+// The resources exactly n referrer steps up, against sets worked out by hand:
+// fx0 <- tbl, tb2 <- ins (once, though both lead to it); fx1 <- tbl <- ins.
+TEST_F(Resources, PosterityListsOnlyTheLevelAskedAsATable) {
+  auto* fx0 = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto* fx1 = Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  auto* tbl = Make<UR::LeafResourceSgnode>(LeafFile(2));
+  auto* tb2 = Make<UR::LeafResourceSgnode>(SecondLeafFile());
+  auto* ins = Make<UR::LeafinsResourceSgnode>(DiamondLeafinsFile());
+  ASSERT_TRUE(ins->IsBuilt()) << ins->FormatResult(ins->GetResult());
+  const auto* T = tbl->GetExResource();
+  const auto* T2 = tb2->GetExResource();
+  const auto* I = ins->GetExResource();
+  struct Case {
+    const char* name;
+    UR::BaseResourceSgnode* from;
+    std::int32_t levels;
+    Set expected;
+  };
+  const Case cases[] = {
+      {"no level", fx0, 0, {}},         {"negative", fx0, -1, {}},    {"referrers", fx0, 1, {T, T2}},
+      {"two up, once", fx0, 2, {I}},    {"past the top", fx0, 3, {}}, {"one referrer", fx1, 1, {T}},
+      {"two up from fx1", fx1, 2, {I}}, {"table", tbl, 1, {I}},       {"top", ins, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExR::ExBaseResource* out[8] = {};
+    const std::int32_t n = c.from->GetExResource()->GetPosterityResourceReferenceList_(c.levels, out, 8, 0);
+    EXPECT_EQ(Set(out, out + n), c.expected);
+    EXPECT_EQ(static_cast<std::size_t>(n), c.expected.size());  // no resource twice
+  }
+  // Windows of one entry give the whole level in order, then nothing.
+  ExR::ExBaseResource* all[2] = {};
+  ASSERT_EQ(fx0->GetExResource()->GetPosterityResourceReferenceList_(1, all, 2, 0), 2);
+  for (std::int32_t start = 0; start < 3; ++start) {
+    ExR::ExBaseResource* one = nullptr;
+    const std::int32_t n = fx0->GetExResource()->GetPosterityResourceReferenceList_(1, &one, 1, start);
+    EXPECT_EQ(n, start < 2 ? 1 : 0);
+    if (n == 1) EXPECT_EQ(one, all[start]);
+  }
+}
+
+// Replaced effect data is built at once and its referrers and theirs build
+// again over it in the same call: nothing waits for a queue pass.
+TEST_F(Resources, ReplacedEffectRebuildsItsReferrersWithoutAQueuePass) {
+  auto* fx0 = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  auto* tbl = Make<UR::LeafResourceSgnode>(LeafFile(2));
+  auto* tb2 = Make<UR::LeafResourceSgnode>(SecondLeafFile());
+  auto* ins = Make<UR::LeafinsResourceSgnode>(DiamondLeafinsFile());
+  ASSERT_TRUE(ins->IsBuilt());
+  exManager->SetImmediate(false);
+  W::EffectDescription other = W::SampleEffect();
+  other.lifeLength = 4321;
+  const auto replacement = W::WriteEffectFile({"fx0", W::WriteInstanceRecord(other), {}, 0});
+  ASSERT_TRUE(fx0->ReplaceData(replacement.data(), static_cast<std::uint32_t>(replacement.size())));
+  EXPECT_TRUE(fx0->IsBuilt());
+  EXPECT_TRUE(tbl->IsBuilt());
+  EXPECT_TRUE(tb2->IsBuilt());
+  EXPECT_TRUE(ins->IsBuilt());
+  EXPECT_TRUE(exManager->IsQueueEmpty());
+  for (const std::uint32_t item : {W::LeafinsItemId(1), W::LeafinsItemId(2)}) {
+    Vek::Effect* e = As<ExR::ExLeafinsResource>(ins)->CreateEffect(item);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Definition().lifeLength, 4321u);
+    e->Kill();
+  }
+}
+
+// While the manager notifies referrer changes, a node holds itself once per
+// resource referring to its resource: two referrers added and one removed
+// leave one extra hold, and a node let go by its holder lives on until its
+// last referrer goes. Without notification nothing is held.
+TEST_F(Resources, ReferredNodesStayAliveWhileReferred) {
+  for (const bool notify : {false, true}) {
+    SCOPED_TRACE(notify ? "notifying" : "quiet");
+    reference->ClearResources();
+    exManager->SetNotifyReferrers(notify);
+    auto* fx0 = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+    Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+    const std::uint32_t alone = fx0->GetReferenceCount();
+    auto* tbl = Make<UR::LeafResourceSgnode>(LeafFile(2));
+    auto* tb2 = Make<UR::LeafResourceSgnode>(SecondLeafFile());
+    ASSERT_TRUE(tb2->IsBuilt());
+    EXPECT_EQ(fx0->GetReferenceCount(), alone + (notify ? 2u : 0u));
+    reference->RemoveResource(tb2);  // its only holder: the table goes
+    EXPECT_EQ(fx0->GetReferenceCount(), alone + (notify ? 1u : 0u));
+    EXPECT_EQ(fx0->GetExResource()->GetReferrerCount(), 1u);
+    if (!notify) continue;
+    // A leaf-instance table referring to tbl keeps nothing of its own alive.
+    auto* ins = Make<UR::LeafinsResourceSgnode>(LeafinsFile());
+    ASSERT_TRUE(ins->IsBuilt());
+    fx0->AddRef();  // the test's own hold, to watch the node
+    reference->RemoveResource(fx0);
+    EXPECT_EQ(fx0->GetReferenceCount(), 2u);  // the test's and tbl's
+    reference->RemoveResource(ins);
+    reference->RemoveResource(tbl);  // tbl goes, and with it its hold on fx0
+    EXPECT_EQ(fx0->GetReferenceCount(), 1u);
+    EXPECT_EQ(fx0->GetExResource()->GetReferrerCount(), 0u);
+    fx0->Release();
+  }
+}
+
+// A resource that goes tells every referrer first; their removals from its
+// referrer list wait until all were told, then each is counted once.
+TEST(ResourceGraphUnlink, ReferrersLeaveOnlyAfterAllWereTold) {
+  auto manager = std::make_unique<Vek::Manager>(nullptr);
+  Vek::Context* context = manager->CreateDefaultContext();
+  context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
+  Vek::Effect::Install(*context);
+  ExR::ExResourceManager exManager(*context);
+  exManager.SetImmediate(true);
+  exManager.SetNotifyReferrers(true);
+  MapProvider provider;
+  auto make = [&](auto create, const std::vector<std::uint8_t>& bytes) {
+    auto r = create(exManager, &provider, bytes.data(), bytes.size());
+    provider.Add(r.get());
+    return r;
+  };
+  auto fx0 = make(&ExR::ExEffectResource::Create, EffectFile("fx0"));
+  auto fx1 = make(&ExR::ExEffectResource::Create, EffectFile("fx1"));
+  fx0->ProcessNow();
+  fx1->ProcessNow();
+  auto tbl = make(&ExR::ExLeafResource::Create, LeafFile(2));
+  auto tb2 = make(&ExR::ExLeafResource::Create, SecondLeafFile());
+  tbl->ProcessNow();
+  tb2->ProcessNow();
+  ASSERT_TRUE(tbl->IsBuilt());
+  ASSERT_TRUE(tb2->IsBuilt());
+  CountingObserver observer;
+  observer.referrers = {tbl.get(), tb2.get()};
+  fx0->AddObserver(&observer);
+  EXPECT_EQ(observer.added, 2);  // a new observer hears of the referrers already there
+  provider.known.clear();
+  fx0.reset();
+  EXPECT_EQ(observer.removed, 2);
+  EXPECT_TRUE(observer.removalsAfterAllUnlinked);
+  EXPECT_EQ(tbl->Uses(), std::vector<ExR::ExBaseResource*>{fx1.get()});
+  EXPECT_TRUE(tb2->Uses().empty());
+  EXPECT_FALSE(tb2->IsBuilt());
+  tbl.reset();
+  tb2.reset();
+  fx1.reset();
+  manager.reset();
+}
+
+// A reference bound to a world's scene graph asks the graph's own look-up
+// after its held nodes, and searches the graph's root last.
+namespace FwSo = YORB::Ulka::Engine::Fw::SceneObject;
+struct FakeGraph : FwSo::IResourceSceneGraph {
+  Res::ResourceNode* answer = nullptr;
+  Res::ResourceNode* root = nullptr;
+  int lookups = 0;
+  FwSo::ResourceAsyncType CreateResourceNode(Res::ResourceNode**, const Res::ResourceUid&, const char*,
+                                             const void*, std::uint32_t, Res::ResourceNode*,
+                                             FwSo::ResourceNodeFactoryArg*) override {
+    return FwSo::ResourceAsyncType::kNotYet;
+  }
+  Res::ResourceNode* CreateResourceNodeByName(const char*, const void*, std::uint32_t,
+                                              Res::ResourceNode*) override {
+    return nullptr;
+  }
+  void DetachResourceNode(Res::ResourceNode*) override {}
+  Res::ResourceNode* FindChildResource(const Res::ResourceUid&, std::uint32_t, Res::ResourceNode*) override {
+    return nullptr;
+  }
+  Res::ResourceNode* FindResource(const Res::ResourceUid&, std::uint32_t) override {
+    ++lookups;
+    return answer;
+  }
+  Res::ResourceNode* FindChildByName(const char*, Res::ResourceNode*) override { return nullptr; }
+  Res::ResourceNode* GetRoot() override { return root; }
+};
+
+TEST_F(Resources, BoundSceneGraphIsAskedAfterTheHeldNodes) {
+  auto* fx0 = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  UR::UlkaResourceReference search(*exManager, true);
+  FakeGraph graph;
+  const ExR::ResourceId id0 = ExR::ResourceId::FromText("fx0");
+  EXPECT_EQ(search.FindResource(ExR::kTagEffect, id0), nullptr);  // nothing bound
+  search.BindSceneGraph(&graph);
+  graph.answer = fx0;
+  EXPECT_EQ(search.FindResource(ExR::kTagEffect, id0), fx0);
+  EXPECT_EQ(search.Find(ExR::kTagEffect, id0), fx0->GetExResource());
+  EXPECT_EQ(graph.lookups, 2);
+  // The graph's look-up knows nothing: its root (included itself) is searched.
+  graph.answer = nullptr;
+  graph.root = fx0;
+  search.BindSceneGraph(&graph);
+  EXPECT_EQ(search.FindResource(ExR::kTagEffect, id0), fx0);
+  // A reference holding the node finds it without asking the graph.
+  reference->BindSceneGraph(&graph);
+  const int before = graph.lookups;
+  EXPECT_EQ(reference->FindResource(ExR::kTagEffect, id0), fx0);
+  EXPECT_EQ(graph.lookups, before);
+  search.BindSceneGraph(nullptr);
+  reference->BindSceneGraph(nullptr);
+  EXPECT_EQ(search.FindResource(ExR::kTagEffect, id0), nullptr);
+}
+
+}  // namespace
