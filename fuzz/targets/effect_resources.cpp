@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Vek::Effect::Install(*context);
   auto exManager = std::make_unique<ExR::ExResourceManager>(*context);
   exManager->SetImmediate(true);
+  // Odd sizes run with referred nodes holding themselves.
+  exManager->SetNotifyReferrers(size % 2 == 1);
   auto reference = std::make_unique<UR::UlkaResourceReference>(*exManager);
   std::vector<std::unique_ptr<FuzzGroup>> groups;
   groupsMade = &groups;
@@ -109,6 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       effectNode->DisableLeaf();
       effectNode->EnableLeaf();
       if (Vek::Effect* e = static_cast<ExR::ExEffectResource*>(r)->CreateEffect()) e->Kill();
+      // Its own bytes again: the referrers and theirs build once more.
+      const auto& image = r->Image().Image();
+      const std::vector<std::uint8_t> again(image.Base(), image.Base() + image.Size());
+      if (!again.empty()) node->ReplaceData(again.data(), static_cast<std::uint32_t>(again.size()));
+    }
+    if (r != nullptr) {
+      ExR::ExBaseResource* up[8] = {};
+      r->GetPosterityResourceReferenceList_(2, up, 8, 0);
     }
     if (r == nullptr || (r->GetKind() != ExR::Kind::Leaf && r->GetKind() != ExR::Kind::Leafins)) continue;
     auto* table = static_cast<ExR::ExLeafResource*>(r);
@@ -150,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t p = 0; p < 3; ++p)
       if (Vek::Effect* e = table->CreateEffectByIndex(p)) e->Kill();
     r->MoveImage();
+    node->Rebuild();
   }
   reference.reset();
   manager.reset();

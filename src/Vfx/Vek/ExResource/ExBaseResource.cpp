@@ -197,7 +197,7 @@ ExBaseResource* ExBaseResource::FindReference(std::uint32_t tag, const ResourceI
   if (it == references_.end()) return nullptr;
   if (it->resolved != nullptr) return it->resolved;
   ExBaseResource* found = provider_ != nullptr ? provider_->Find(tag, id) : nullptr;
-  if (found == nullptr || found == this) return nullptr;
+  if (found == nullptr || found->DependsOn(*this)) return nullptr;
   it->resolved = found;
   if (std::find(uses_.begin(), uses_.end(), found) == uses_.end()) {
     uses_.push_back(found);
@@ -214,6 +214,20 @@ ExBaseResource* ExBaseResource::FindModelOrDummy(const ResourceId& id) {
 ExBaseResource* ExBaseResource::FindTextureOrDummy(const ResourceId& id) {
   ExBaseResource* found = FindReference(kTagTexture, id);
   return found != nullptr ? found : ExTextureResource::GetDummyExTextureResource_Static();
+}
+
+bool ExBaseResource::DependsOn(const ExBaseResource& target) const {
+  std::vector<const ExBaseResource*> open{this};
+  std::vector<const ExBaseResource*> seen;
+  while (!open.empty()) {
+    const ExBaseResource* r = open.back();
+    open.pop_back();
+    if (r == &target) return true;
+    if (std::find(seen.begin(), seen.end(), r) != seen.end()) continue;
+    seen.push_back(r);
+    open.insert(open.end(), r->uses_.begin(), r->uses_.end());
+  }
+  return false;
 }
 
 void ExBaseResource::ResolveReferences() {

@@ -119,6 +119,10 @@ class ExBaseResource {
   const std::vector<ExBaseResource*>& Referrers() const { return usedBy_; }
   const std::vector<ExBaseResource*>& Uses() const { return uses_; }
   std::size_t GetReferrerCount() const { return usedBy_.size(); }
+  // Whether `target` is this resource or one it uses, directly or through
+  // what those use. A reference that would close a cycle stays unresolved:
+  // referred nodes hold themselves, so a cycle would never be let go.
+  bool DependsOn(const ExBaseResource& target) const;
   void Unlink(ExBaseResource* target);
   // The distinct resources exactly `levels` referrer steps up from this one
   // (1: the referrers, 2: their referrers, ...), in order of discovery;

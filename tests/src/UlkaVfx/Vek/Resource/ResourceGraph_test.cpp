@@ -208,6 +208,31 @@ TEST(ResourceGraphUnlink, ReferrersLeaveOnlyAfterAllWereTold) {
   manager.reset();
 }
 
+// Effects whose data name each other link one way only, so with referred
+// nodes holding themselves both still go when let go (the sanitizer's leak
+// check would see a cycle); resources naming what they do not depend on link
+// as before.
+TEST_F(Resources, DataNamingEachOtherLinksOneWayOnly) {
+  exManager->SetNotifyReferrers(true);
+  const auto record = W::WriteInstanceRecord(W::SampleEffect());
+  auto* a = Make<UR::EffectResourceSgnode>(W::WriteEffectFile({"fxa", record, {{"fxb", "veff"}}, 0}));
+  auto* b = Make<UR::EffectResourceSgnode>(W::WriteEffectFile({"fxb", record, {{"fxa", "veff"}}, 0}));
+  auto* c = Make<UR::EffectResourceSgnode>(W::WriteEffectFile({"fxc", record, {{"fxa", "veff"}}, 0}));
+  for (auto* n : {a, b, c}) n->ProcessNow();
+  ExR::ExBaseResource* ra = a->GetExResource();
+  ExR::ExBaseResource* rb = b->GetExResource();
+  ExR::ExBaseResource* rc = c->GetExResource();
+  ra->ResolveReferences();  // fxb is there now: linking it would close a cycle
+  // b was made after a, so b's link to a closed nothing.
+  EXPECT_EQ(rb->Uses(), std::vector<ExR::ExBaseResource*>{ra});
+  EXPECT_TRUE(ra->Uses().empty());
+  EXPECT_EQ(rc->Uses(), std::vector<ExR::ExBaseResource*>{ra});
+  EXPECT_TRUE(rb->DependsOn(*ra));
+  EXPECT_FALSE(ra->DependsOn(*rb));
+  EXPECT_EQ(ra->FindReference(ExR::kTagEffect, ExR::ResourceId::FromText("fxb")), nullptr);
+  EXPECT_EQ(a->GetReferenceCount(), 3u);  // the reference's hold and one per referrer
+}
+
 // A reference bound to a world's scene graph asks the graph's own look-up
 // after its held nodes, and searches the graph's root last.
 namespace FwSo = YORB::Ulka::Engine::Fw::SceneObject;
