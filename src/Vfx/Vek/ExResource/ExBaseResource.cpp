@@ -78,7 +78,12 @@ void ExBaseResource::MoveImage() {
   bytes_.swap(moved);
   moved.reset();  // the old bytes are gone before anything reads again
   if (imageError_ == ImageError::None) ResourceImage::Open(bytes_.get(), size_, image_);
+  if (GetKind() == Kind::Model) MarkChanged();
+}
+
+void ExBaseResource::MarkChanged() {
   flags_ |= kChanged;
+  manager_.MarkKindChanged(*this);
 }
 
 bool ExBaseResource::ReplaceData(const void* bytes, std::size_t size) {

@@ -148,8 +148,13 @@ class ExBaseResource {
   virtual void OnReferenceLost(ExBaseResource& resource);
 
   // The image was copied elsewhere: views are re-based on the new bytes.
-  // Nothing of the image is cached as an address, so only the view moves.
+  // Nothing of the image is cached as an address, so only the view moves; a
+  // model is marked changed until the manager's model pass applies it.
   void MoveImage();
+  // Sets the changed bit and the kind's bit in the manager's changed kinds.
+  void MarkChanged();
+  // Applies a change (clears the changed bit).
+  virtual void ApplyChange() { flags_ &= ~kChanged; }
   // Swaps the data for a copy of other bytes of the same tag; the runtime
   // objects are released (and their referrers told) and built again.
   bool ReplaceData(const void* bytes, std::size_t size);

@@ -33,7 +33,6 @@ void ExResourceManager::Register(ExBaseResource* resource) {
   auto& list = lists_[ListOf(resource->GetKind())];
   if (std::find(list.begin(), list.end(), resource) != list.end()) return;
   list.push_back(resource);
-  changedKinds_ |= KindBit(resource->GetKind());
 }
 
 void ExResourceManager::Unregister(ExBaseResource* resource) {
@@ -42,7 +41,6 @@ void ExResourceManager::Unregister(ExBaseResource* resource) {
   const auto it = std::find(list.begin(), list.end(), resource);
   if (it == list.end()) return;
   list.erase(it);
-  changedKinds_ |= KindBit(resource->GetKind());
 }
 
 std::size_t ExResourceManager::CountOfKind(Kind kind) const {
@@ -53,10 +51,15 @@ const std::vector<ExBaseResource*>& ExResourceManager::ResourcesOfKind(Kind kind
   return lists_[ListOf(kind)];
 }
 
-std::uint32_t ExResourceManager::TakeChangedKinds() {
-  const std::uint32_t changed = changedKinds_;
+void ExResourceManager::MarkKindChanged(const ExBaseResource& resource) {
+  changedKinds_ |= KindBit(resource.GetKind());
+}
+
+void ExResourceManager::ApplyModelChanges() {
+  if ((changedKinds_ & KindBit(Kind::Model)) != 0)
+    for (ExBaseResource* r : std::vector<ExBaseResource*>(lists_[ListOf(Kind::Model)]))
+      if ((r->GetFlags() & ExBaseResource::kChanged) != 0) r->ApplyChange();
   changedKinds_ = 0;
-  return changed;
 }
 
 void ExResourceManager::Enqueue(ExBaseResource* resource) {

@@ -48,8 +48,11 @@ class ExResourceManager {
   void Unregister(ExBaseResource* resource);
   std::size_t CountOfKind(Kind kind) const;
   const std::vector<ExBaseResource*>& ResourcesOfKind(Kind kind) const;
-  // Kind bits of the lists changed since the last call.
-  std::uint32_t TakeChangedKinds();
+  // Kind bits (KindBit) of the kinds whose resources changed (a moved model
+  // image); ApplyModelChanges applies the models' and clears every bit.
+  void MarkKindChanged(const ExBaseResource& resource);
+  std::uint32_t GetChangedKinds() const { return changedKinds_; }
+  void ApplyModelChanges();
 
   void Enqueue(ExBaseResource* resource);
   void Dequeue(ExBaseResource* resource);

@@ -233,6 +233,38 @@ TEST_F(Resources, DataNamingEachOtherLinksOneWayOnly) {
   EXPECT_EQ(a->GetReferenceCount(), 3u);  // the reference's hold and one per referrer
 }
 
+// A moved model image marks the model changed and its kind in the manager;
+// the model pass applies every changed model and clears all kind bits, also
+// bits of kinds it does not apply. Other kinds' moves mark nothing.
+TEST_F(Resources, ModelPassAppliesMovedModels) {
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  auto* m1 =
+      Make<UR::ModelResourceSgnode>(W::WriteModelFile({"md1", W::WriteModelSection(section, false), 1, 0}));
+  auto* m2 =
+      Make<UR::ModelResourceSgnode>(W::WriteModelFile({"md2", W::WriteModelSection(section, false), 1, 0}));
+  auto* fx = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto changed = [](UR::BaseResourceSgnode* n) {
+    return (n->GetExResource()->GetFlags() & ExR::ExBaseResource::kChanged) != 0;
+  };
+  EXPECT_EQ(exManager->GetChangedKinds(), 0u);
+  fx->GetExResource()->MoveImage();
+  EXPECT_FALSE(changed(fx));
+  EXPECT_EQ(exManager->GetChangedKinds(), 0u);
+  m2->GetExResource()->MoveImage();
+  EXPECT_FALSE(changed(m1));
+  EXPECT_TRUE(changed(m2));
+  EXPECT_EQ(exManager->GetChangedKinds(), ExR::KindBit(ExR::Kind::Model));
+  EXPECT_FALSE(m2->IsPlaceholder());  // the moved model still reads its section
+  exManager->ApplyModelChanges();
+  EXPECT_FALSE(changed(m2));
+  EXPECT_EQ(exManager->GetChangedKinds(), 0u);
+  exManager->MarkKindChanged(*fx->GetExResource());
+  EXPECT_NE(exManager->GetChangedKinds(), 0u);
+  exManager->ApplyModelChanges();
+  EXPECT_EQ(exManager->GetChangedKinds(), 0u);
+}
+
 // A reference bound to a world's scene graph asks the graph's own look-up
 // after its held nodes, and searches the graph's root last.
 namespace FwSo = YORB::Ulka::Engine::Fw::SceneObject;
