@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Memory/ISpace.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Factory {
@@ -30,8 +33,22 @@ class EffectNodeFactory : public Res::ReferencedResourceNodeFactory {
     }
     return node != nullptr;
   }
+  // A node over the bytes of the caller's block (pinned while copied; the
+  // caller keeps the block). Null without a handle or a node.
+  Res::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
+                                      Memory::Alternative::IHandle* handle, std::uint32_t size,
+                                      Res::ResourceAllocationContext* context) override {
+    if (handle == nullptr) return nullptr;
+    const void* data = handle->Lock();
+    const auto held = static_cast<std::uint32_t>(std::min<std::size_t>(handle->Size(), UINT32_MAX));
+    Res::ResourceNode* node = nullptr;
+    if (data != nullptr && !Create(&node, type, name, data, std::min(size, held), context)) node = nullptr;
+    handle->Unlock();
+    return node;
+  }
   std::uint32_t GetNodeSize() const override { return sizeof(Node); }
-  // Nodes always copy: no node is made over the loader's handle in place.
+  // Nodes always copy, so the loader is not asked to keep its block for them
+  // (the capability queries keep their default, false).
   UlkaResourceReference* GetReference() const { return reference_; }
 
  protected:

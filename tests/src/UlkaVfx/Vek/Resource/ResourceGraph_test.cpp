@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Memory/ISpace.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
 
 namespace {
@@ -263,6 +264,64 @@ TEST_F(Resources, ModelPassAppliesMovedModels) {
   EXPECT_NE(exManager->GetChangedKinds(), 0u);
   exManager->ApplyModelChanges();
   EXPECT_EQ(exManager->GetChangedKinds(), 0u);
+}
+
+// A relocatable block as the caller of the handle forms holds it: counts its
+// pins.
+namespace Alt = YORB::Ulka::Engine::Memory::Alternative;
+struct BlockHandle : Alt::IHandle {
+  std::vector<std::uint8_t> bytes;
+  int locks = 0;
+  int lockCalls = 0;
+  explicit BlockHandle(std::vector<std::uint8_t> b) : bytes(std::move(b)) {}
+  void* Address() const override { return const_cast<std::uint8_t*>(bytes.data()); }
+  std::size_t Size() const override { return bytes.size(); }
+  std::uint32_t Alignment() const override { return 16; }
+  const char* Category() const override { return "test"; }
+  Alt::IBlock* Block() override { return nullptr; }
+  Alt::ISpace* Space() override { return nullptr; }
+  void* Lock() override {
+    ++locks;
+    ++lockCalls;
+    return bytes.data();
+  }
+  void Unlock() override { --locks; }
+  Alt::IHandle* CreateChild(std::size_t, std::size_t, std::uint32_t, const char*) override { return nullptr; }
+  void ReleaseChild(Alt::IHandle*) override {}
+  Alt::HandleListenerElement* AddListener(Alt::IHandleListener*, void*) override { return nullptr; }
+  void RemoveListener(Alt::HandleListenerElement*) override {}
+};
+
+// The handle forms pin the caller's block while its bytes are copied and
+// give it back: a node made from a handle equals one made from the bytes,
+// and a node's data replaced from a handle holding an image of one of the
+// five kinds is the new data (other images change nothing).
+TEST_F(Resources, HandleFormsCopyThePinnedBlock) {
+  HoldingFactory<UR::EffectResourceSgnode> factory(reference.get());
+  BlockHandle file(EffectFile("fx0"));
+  auto* node = static_cast<UR::EffectResourceSgnode*>(
+      factory.CreateFromHandle(0, "n", &file, static_cast<std::uint32_t>(file.bytes.size()), nullptr));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(file.locks, 0);
+  EXPECT_EQ(file.lockCalls, 1);
+  EXPECT_TRUE(node->IsDataReady()) << node->FormatResult(node->GetResult());
+  EXPECT_EQ(reference->FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), node);
+  EXPECT_EQ(factory.CreateFromHandle(0, "n", nullptr, 0, nullptr), nullptr);
+
+  W::EffectDescription other = W::SampleEffect();
+  other.lifeLength = 777;
+  BlockHandle replacement(W::WriteEffectFile({"fx0", W::WriteInstanceRecord(other), {}, 0}));
+  EXPECT_TRUE(UR::BaseResourceSgnode::ReplaceNodeImage(node, &replacement));
+  EXPECT_EQ(replacement.locks, 0);
+  EXPECT_EQ(As<ExR::ExEffectResource>(node)->GetEffectData()->lifeLength, 777u);
+  std::vector<std::uint8_t> foreign = replacement.bytes;
+  std::memcpy(foreign.data() + 4, "abcd", 4);
+  BlockHandle notOurs(foreign);
+  EXPECT_FALSE(UR::BaseResourceSgnode::ReplaceNodeImage(node, &notOurs));
+  EXPECT_EQ(notOurs.locks, 0);
+  EXPECT_EQ(As<ExR::ExEffectResource>(node)->GetEffectData()->lifeLength, 777u);
+  EXPECT_FALSE(UR::BaseResourceSgnode::ReplaceNodeImage(node, nullptr));
+  EXPECT_FALSE(UR::BaseResourceSgnode::ReplaceNodeImage(nullptr, &replacement));
 }
 
 // A reference bound to a world's scene graph asks the graph's own look-up
