@@ -30,10 +30,12 @@ struct OwnEntry {
   std::uint8_t level;
   const char* message;
 };
+// Code 2 also stands for an image of 0 bytes (no handle on it can be made),
+// code 3 for a copy of the image that could not be had.
 const OwnEntry kOwnTable[] = {
-    {1, "not supplied with memory. not create external resource.    "},
-    {1, "no data image. not create link handle.    "},
-    {2, "not supplied with memory. not copy data image.    "},
+    {1, "not supplied with memory. not create ExResource. (深刻なメモリ不足により一切何もできない)    "},
+    {1, "not supplied with memory. not create vfx handle. (深刻なメモリ不足により一切何もできない)    "},
+    {2, "zero byte binary.（この resource binary なんですか？）    "},
 };
 
 std::unique_ptr<ExR::ExBaseResource> MakeResource(std::uint32_t tag, ExR::ExResourceManager& manager,
@@ -62,23 +64,23 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
     : Res::ResourceNode(name), reference_(reference), kindTag_(tag) {
   SetType(0);
   if (data == nullptr || size == 0) {
-    ownResult_ = kNoImage;
+    FailOwn(kNoImage);
     return;
   }
   if (reference_ == nullptr) {
-    ownResult_ = kNoResource;
+    FailOwn(kNoResource);
     return;
   }
   resource_ = MakeResource(tag, reference_->GetManager(), reference_, data, size);
   if (resource_ == nullptr) {
-    ownResult_ = kNoResource;
+    FailOwn(kNoResource);
     return;
   }
   reference_->AddListener(this);
   // A leaf-instance table is referred to by nothing that keeps it.
   if (tag != ExR::kTagLeafins) resource_->AddObserver(this);
   if (resource_->GetImageError() == ExR::ImageError::NoMemory) {
-    ownResult_ = kNoCopy;
+    FailOwn(kNoCopy);
     return;
   }
   if (resource_->GetImageError() != ExR::ImageError::None) return;  // the resource's code says why
@@ -169,6 +171,19 @@ std::string BaseResourceSgnode::FormatResult(std::uint32_t code) const {
   else
     std::snprintf(line, sizeof(line), "[rid(%s)] unknown error number.\n", id);
   return line;
+}
+
+void BaseResourceSgnode::FailOwn(OwnCode code) {
+  SetResult(code);
+  SetType(0);
+  Dw::SceneGraph::Resource::ResourceUid blank{};
+  std::memset(blank.bytes, ' ', sizeof(blank.bytes) - 1);
+  SetResourceId(blank);
+}
+
+std::uint8_t BaseResourceSgnode::ReportResult() const {
+  if (ownResult_ != 0) return GetResultLevel(std::uint32_t{ownResult_} << kOwnShift);
+  return resource_ != nullptr ? resource_->ReportResultAgain() : ExR::ExBaseResource::kNormalLevel;
 }
 
 void BaseResourceSgnode::SetResult(std::uint8_t code) {

@@ -59,6 +59,8 @@ class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObser
   std::uint8_t GetResultLevel(std::uint32_t code) const;
   std::string FormatResult(std::uint32_t code) const;
   void SetResult(std::uint8_t code);
+  // The level of the own code when there is one, else the resource's report.
+  std::uint8_t ReportResult() const;
   // Asks the resource to build (queued, or at once when the manager builds
   // immediately). The factories call it once the node is handed over, so a
   // build that finds its references finds this node too.
@@ -100,6 +102,9 @@ class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObser
   UlkaResourceReference* reference_;
 
  private:
+  // An own failure: the code (level rule), type 0 and an id of fifteen
+  // blanks.
+  void FailOwn(OwnCode code);
   void OnReferrerAdded(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
   void OnReferrerRemoved(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
 

@@ -96,6 +96,7 @@ class ExBaseResource {
   virtual std::string FormatResult(std::uint16_t code) const;
   // Formats the current code (the debug output) and answers its level.
   std::uint8_t ReportResult() const;
+  std::uint8_t ReportResultAgain() const { return ReportResult(); }
 
   // Processing: queued with the manager (built at once when it builds
   // immediately), or now. ProcessStep answers true when the resource is

@@ -274,6 +274,33 @@ TEST_F(Resources, ResultLevelRule) {
   EXPECT_NE(fx->FormatResult(0x40000).find("[rid(fx0)]"), std::string::npos);
   EXPECT_EQ(r->FormatResult(0), "[ExBaseResource(fx0)]normal end. (正常終了)    \n");
   EXPECT_EQ(r->FormatResult(1).rfind("[ExEffectResource(fx0)] veffbin version error.", 0), 0u);
+  // The node's own lines, and its report: the own code's level, else the
+  // resource's.
+  const struct {
+    std::uint32_t number;
+    const char* line;
+  } own[] = {
+      {0x10000,
+       "[rid(fx0)] not supplied with memory. not create ExResource. (深刻なメモリ不足により一切何もできない) "
+       "   \n"},
+      {0x20000,
+       "[rid(fx0)] not supplied with memory. not create vfx handle. (深刻なメモリ不足により一切何もできない) "
+       "   \n"},
+      {0x30000, "[rid(fx0)] zero byte binary.（この resource binary なんですか？）    \n"},
+  };
+  for (const auto& o : own) EXPECT_EQ(fx->FormatResult(o.number), o.line);
+  r->ClearResult();
+  r->SetResult(ExR::ExEffectResource::kCreate);
+  EXPECT_EQ(fx->ReportResult(), 2);
+  fx->SetResult(UR::BaseResourceSgnode::kNoResource);
+  EXPECT_EQ(fx->ReportResult(), 1);
+  auto* empty = Make<UR::EffectResourceSgnode>({});
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetResult(), 0x20000u);
+  EXPECT_EQ(empty->GetType(), 0u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(empty->GetResourceId().bytes), 16),
+            std::string(15, ' ') + '\0');
+  EXPECT_EQ(empty->ReportResult(), 1);
 }
 
 std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> b, std::size_t at, std::uint32_t value) {
