@@ -62,8 +62,10 @@ void ExResourceManager::ApplyModelChanges() {
   changedKinds_ = 0;
 }
 
+// A resource asked for again while queued goes to the end of the queue.
 void ExResourceManager::Enqueue(ExBaseResource* resource) {
-  if ((resource->flags_ & ExBaseResource::kQueued) != 0) return;
+  if ((resource->flags_ & ExBaseResource::kQueued) != 0)
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), resource), queue_.end());
   resource->flags_ |= ExBaseResource::kQueued;
   queue_.push_back(resource);
 }

@@ -234,6 +234,27 @@ TEST_F(Resources, DataNamingEachOtherLinksOneWayOnly) {
   EXPECT_EQ(a->GetReferenceCount(), 3u);  // the reference's hold and one per referrer
 }
 
+// A resource asked for again while queued moves to the end of the queue,
+// which still counts it once; passes that stop after one resource build in
+// queue order.
+TEST_F(Resources, AskedAgainWhileQueuedMovesToTheEnd) {
+  exManager->SetImmediate(false);
+  auto* a = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  auto* b = Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  auto* c = Make<UR::EffectResourceSgnode>(EffectFile("fx2"));
+  ASSERT_EQ(exManager->QueueLength(), 3u);
+  a->RequestProcess();
+  EXPECT_EQ(exManager->QueueLength(), 3u);
+  exManager->SetContinueCallback([](ExR::ExResourceManager&) { return false; });
+  std::vector<UR::BaseResourceSgnode*> order;
+  while (!exManager->IsQueueEmpty()) {
+    exManager->RunQueuePass();
+    for (auto* n : {a, b, c})
+      if (n->IsBuilt() && std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+  }
+  EXPECT_EQ(order, (std::vector<UR::BaseResourceSgnode*>{b, c, a}));
+}
+
 // A moved model image marks the model changed and its kind in the manager;
 // the model pass applies every changed model and clears all kind bits, also
 // bits of kinds it does not apply. Other kinds' moves mark nothing.
