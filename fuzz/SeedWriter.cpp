@@ -1149,6 +1149,17 @@ void EffectResourceSeeds() {
               modelBig = E::ToBigEndian(model), textureBig = E::ToBigEndian(texture);
   Write("effect_resources", "big_endian.bin",
         run({{0, &effect}, {2, &leafinsBig}, {1, &leafBig}, {3, &modelBig}, {4, &textureBig}}));
+  // Big-endian effects: references, and a version-20 root with its own leaf.
+  const Bytes effectBig = E::ToBigEndian(effect);
+  const Bytes ownLeafBig =
+      E::ToBigEndian(E::WriteEffectFile({"fx1",
+                                         E::WriteInstanceRecord(E::SampleEffect()),
+                                         {{"tex", "vtex"}},
+                                         3,
+                                         20,
+                                         {{"YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife", -3, 2}}}));
+  Write("effect_resources", "big_endian_effects.bin",
+        run({{4, &textureBig}, {3, &modelBig}, {0, &effectBig}, {0, &ownLeafBig}, {1, &leafBig}}));
   // A leaf table with child items and a version-8 instance table with
   // groups, native and big-endian.
   E::LeafFileItem parent{E::LeafItemId(1), "fx0", {}};

@@ -193,9 +193,8 @@ TEST_F(Resources, ReplacedEffectDataRebuildsReferrersTwoLevelsUp) {
   fresh->Kill();
 }
 
-// Leaf, leaf-instance, model and texture files written big-endian load equal
-// to the native ones; a big-endian effect file is refused by the writer and,
-// forced, by the reader.
+// Files of all five kinds written big-endian load equal to the native ones
+// (an effect's instance record is a block of its own in one order).
 TEST_F(Resources, BigEndianFilesLoadEqualToNative) {
   Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
   Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
@@ -217,11 +216,42 @@ TEST_F(Resources, BigEndianFilesLoadEqualToNative) {
   auto* t = As<ExR::ExTextureResource>(texture);
   ASSERT_TRUE(t->IsBuilt());
   EXPECT_EQ(std::vector<std::uint8_t>(t->GetTextureImage().Base(), t->GetTextureImage().Base() + 8), texels);
-  EXPECT_TRUE(W::ToBigEndian(EffectFile("fx2")).empty());
-  auto forced = EffectFile("fx2");
-  forced[ExR::kByteOrderAt] = 1;
-  EXPECT_EQ(Make<UR::EffectResourceSgnode>(forced)->GetExResource()->GetImageError(),
-            ExR::ImageError::ByteOrder);
+  // Effects, with references and (version 20) their own leaf, native and
+  // big-endian: the same id, references, data and own leaf.
+  const auto record = W::WriteInstanceRecord(W::SampleEffect());
+  const W::EffectFile effects[] = {
+      {"fx2", record, {{"mdl", "vmdl"}, {"tex", "vtex"}}, 7},
+      {"fx3",
+       record,
+       {{"tex", "vtex"}},
+       9,
+       20,
+       {{"YORB/Ulka/Engine/Vfx/VekControl/Controls/LeafLife", -3, 2}}},
+  };
+  for (const W::EffectFile& file : effects) {
+    SCOPED_TRACE(file.id);
+    const auto native = W::WriteEffectFile(file);
+    const auto big = W::ToBigEndian(native);
+    ASSERT_FALSE(big.empty());
+    ASSERT_NE(big, native);
+    auto* a = Make<UR::EffectResourceSgnode>(native);
+    auto* b = Make<UR::EffectResourceSgnode>(big);
+    ASSERT_TRUE(b->IsDataReady()) << b->FormatResult(b->GetResult());
+    auto* ra = As<ExR::ExEffectResource>(a);
+    auto* rb = As<ExR::ExEffectResource>(b);
+    EXPECT_EQ(rb->GetResourceId(), ra->GetResourceId());
+    EXPECT_EQ(b->GetReferenceIds(), a->GetReferenceIds());
+    EXPECT_EQ(b->GetReferenceTypes(), a->GetReferenceTypes());
+    EXPECT_EQ(rb->GetEffectData()->lifeLength, ra->GetEffectData()->lifeLength);
+    EXPECT_EQ(rb->GetEffectData()->Units().size(), ra->GetEffectData()->Units().size());
+    EXPECT_EQ(rb->GetEffectData()->Controls().size(), ra->GetEffectData()->Controls().size());
+    ASSERT_NE(rb->GetLeaf(), nullptr);
+    EXPECT_EQ(rb->GetLeaf()->GetControlCount(), ra->GetLeaf()->GetControlCount());
+    if (file.version >= 20) EXPECT_EQ(rb->GetLeaf()->GetControlCount(), 1);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(rb->Image().Image().Base(), rb->Image().Image().Base() + native.size()),
+        native);  // turned to this machine's order in the copy
+  }
 }
 
 // An effect node released while a table refers to it: the table drops its
