@@ -238,9 +238,8 @@ struct AnimationSection {
 };
 std::vector<std::uint8_t> WriteAnimationSection(const AnimationSection& section, bool bigEndian);
 
-// The file in big-endian order (leaf, leaf-instance, model and texture
-// files; effect files are written in this machine's order only and come
-// back empty, as does a damaged file).
+// The file in big-endian order (any of the five kinds; an effect file's
+// instance record keeps its order). Empty for a damaged file.
 std::vector<std::uint8_t> ToBigEndian(std::vector<std::uint8_t> file);
 
 // A leaf item id, a leaf-instance item id.

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   const auto cube = S::WriteStandardModelFile(S::StandardModel::Cube, "mdl_cube", "tex_sample", big, false);
   E::TextureFile texture{"tex_sample", std::vector<std::uint8_t>(64, 0x80), 1};
   auto order = [big](std::vector<std::uint8_t> file) { return big ? E::ToBigEndian(std::move(file)) : file; };
-  const bool ok = Save(dir + "/fx_sample.veff", E::WriteEffectFile(effect)) &&
+  const bool ok = Save(dir + "/fx_sample.veff", order(E::WriteEffectFile(effect))) &&
                   Save(dir + "/leaf_sample.leaf", order(E::WriteLeafFile(leaf))) &&
                   Save(dir + "/vins_sample.vins", order(E::WriteLeafinsFile(leafins))) &&
                   Save(dir + "/mdl_sample.vmdl", order(quad)) && Save(dir + "/mdl_cube.vmdl", order(cube)) &&
