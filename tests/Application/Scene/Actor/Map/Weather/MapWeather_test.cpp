@@ -42,6 +42,7 @@
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
@@ -468,9 +469,14 @@ std::vector<std::uint8_t> TimeLineWeatherImage() {
 
 // Loads the region's weather `weatherCode` and drives its time line
 // through a day; the extra-alpha clip `expected` over `dayFrames` frames.
+// With `light`, the weather's output light of that name follows its clip's
+// colour too; with `reverbs`, the sky's reverb table reaches the map's
+// environment sound in that order.
 void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_t weatherCode,
                         const Tools::WeatherData::ExAlphaClipDescription& expected, std::int32_t dayFrames,
-                        const float* sunAt = nullptr) {
+                        const float* sunAt = nullptr,
+                        const Tools::WeatherData::LightClipDescription* light = nullptr,
+                        const std::vector<std::pair<std::string, float>>* reverbs = nullptr) {
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
@@ -561,8 +567,33 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
       EXPECT_NEAR(value.z, expected.alpha[2].At(t, dayFrames), 1e-5);
       EXPECT_EQ(value.w, 1.0f);
       seen.push_back(value.x);
+      if (light != nullptr) {
+        // The light clip colours the weather layout's light of that name.
+        auto* instance = dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutInstanceObject*>(
+            day->GetLayoutManager()->FindInstanceObjectByName(light->light.c_str()));
+        ASSERT_NE(instance, nullptr);
+        ASSERT_NE(instance->GetLightProperty(), nullptr);
+        const YORB::Ulka::Engine::Dw::Renderer::LightNode* node =
+            instance->GetLightProperty()->GetLightNode();
+        ASSERT_NE(node, nullptr);
+        const YORB::Ulka::Engine::Math::Vector colour = node->GetColor();
+        EXPECT_NEAR(colour.x, light->colour[0].At(t, dayFrames), 1e-5);
+        EXPECT_NEAR(colour.y, light->colour[1].At(t, dayFrames), 1e-5);
+        EXPECT_NEAR(colour.z, light->colour[2].At(t, dayFrames), 1e-5);
+      }
     }
-    EXPECT_LT(seen.front(), seen.back());
+    EXPECT_EQ(seen.front() < seen.back(), expected.alpha[0].start < expected.alpha[0].end);
+    if (reverbs != nullptr) {
+      const Application::Scene::Actor::Map::Sound::EnvironmentSoundManager* sound =
+          W::GetEnvironmentSoundManager();
+      ASSERT_NE(sound, nullptr);
+      const auto& entries = sound->GetReverbEntries();
+      ASSERT_EQ(entries.size(), reverbs->size());
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].GetName(), (*reverbs)[i].first);
+        EXPECT_EQ(entries[i].GetTarget(), (*reverbs)[i].second);
+      }
+    }
 
     actor->Release();
     container.FlushReleasedActors();
@@ -841,17 +872,41 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
   RunWeatherTimeLine(*this, kRegion, kDayWeather, kSkyAlpha, kDayFrames);
 }
 
-// The sample data's first map: its day weather carries a day time line of
-// the sky dome's extra alpha, and its sky the sun.
-TEST_F(MapWeatherTest, TheSampleMapsDayWeatherRunsItsTimeLine) {
+// The sample data's maps: a day weather's time line carries the sky dome's
+// extra alpha and the sun's colour, a night weather's the moon's; each sky
+// has the sun and a reverb entry for its map's draw environment.
+TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
   for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2}))
     Write(file.fileKey, file.bytes);
-  constexpr std::uint32_t kSampleRegion = 1000;
-  constexpr std::uint32_t kSampleDay = 1;
-  const Tools::WeatherData::DayLine rise{0.35f, 1.0f};
+  struct Case {
+    const char* name;
+    std::uint32_t region;
+    std::uint32_t weather;
+    Tools::WeatherData::DayLine alpha;
+    const Tools::WeatherData::LightClipDescription& light;
+    std::vector<std::pair<std::string, float>> reverbs;
+  };
+  const Case cases[] = {
+      {"the meadow by day",
+       1000,
+       1,
+       {0.35f, 1.0f},
+       Tools::MapData::SampleSunClip(),
+       {{"env_man0l000", 0.05f}}},
+      {"the forest camp by night",
+       1020,
+       2,
+       {1.0f, 0.25f},
+       Tools::MapData::SampleMoonClip(),
+       {{"env_man0l020", 0.1f}}},
+  };
   constexpr float kSampleSun[3] = {0.0f, 420.0f, -180.0f};
-  RunWeatherTimeLine(*this, kSampleRegion, kSampleDay, {"sky_dome", {rise, rise, rise}},
-                     Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunWeatherTimeLine(*this, c.region, c.weather, {"sky_dome", {c.alpha, c.alpha, c.alpha}},
+                       Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun, &c.light,
+                       &c.reverbs);
+  }
 }
 
 }  // namespace
