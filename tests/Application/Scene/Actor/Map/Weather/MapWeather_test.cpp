@@ -443,6 +443,58 @@ TEST_F(MapWeatherTest, TheSkysReverbTableReachesTheMapsEnvironmentSound) {
   PumpFiles();
 }
 
+// The map layout's sound emitters of type 10 become the environment sound
+// manager's sounds, named after their instance (silent until a clip asks
+// for them); emitters of other types do not. They go with the map.
+TEST_F(MapWeatherTest, EnvironmentSoundEmittersOfTheMapBecomeItsEnvironmentSounds) {
+  WriteRegion();
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  const auto place = [&writer](const char* name, std::uint8_t type) {
+    Tools::LayoutData::SoundEmitterDescription emitter;
+    emitter.bank = std::string(name) + "_bank";
+    emitter.soundType = type;
+    LayoutFiles::Instance instance;
+    instance.name = name;
+    instance.base = Tools::LayoutData::AddSoundEmitterObject(writer, std::string(name) + "_se", emitter);
+    return writer.AddInstance(instance);
+  };
+  const LayoutFiles::RecordRef wind = place("amb_wind", 10);
+  const LayoutFiles::RecordRef bell = place("bell", 1);
+  writer.AddDivideMap("b00_00", 0, 0, 0, {wind, bell});
+  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, ImageOf(writer.Write())));
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  StartWithMapLayouts(impl);
+  {
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    W::MapWeatherBinding* binding = W::GetWeatherBinding();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->GetEnvironmentSound().GetEmitters().GetCount(), 0u);
+    const std::uint32_t command = kRegion | (kDayWeather << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
+    for (int i = 0; i < 5; ++i) Frame(impl, *actor);
+    EXPECT_EQ(binding->GetEnvironmentSound().GetEmitters().GetCount(), 1u);
+    const std::string state = binding->GetEnvironmentSound().GetManager().DescribeState();
+    EXPECT_NE(state.find("EnvSnd[amb_wind] Off"), std::string::npos) << state;
+    EXPECT_EQ(state.find("bell"), std::string::npos) << state;
+    actor->Release();
+    container.FlushReleasedActors();
+    EXPECT_EQ(W::GetEnvironmentSoundManager(), nullptr);
+  }
+  impl.Stop();
+  PumpFiles();
+}
+
 // A weather whose time line runs through the day: the layout scheduler
 // plays the layout's time-line object, the weather states position its
 // clips at the time of day (speed 0: only the clock moves them), and the
