@@ -79,6 +79,13 @@ LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, 
   });
 }
 
+LayoutFiles::RecordRef AddSoundEmitterObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                             const SoundEmitterDescription& emitter) {
+  return AddKindRecord(writer, 6, name, [&emitter](LayoutImageBytes& image, std::uint32_t at) {
+    WriteSoundEmitterRecord(image, at, emitter);
+  });
+}
+
 LayoutFiles::PointerField BgInstanceTypeData(const BgInstanceDescription& instance) {
   // The record writer appends the record first, then what it points at.
   LayoutImageBytes image;

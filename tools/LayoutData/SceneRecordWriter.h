@@ -54,6 +54,11 @@ struct CollisionBoxDescription {
 LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                              const CollisionBoxDescription& box);
 
+// A sound emitter (kind 6): its bank, sound type (10: an environment
+// sound) and parameters.
+LayoutFiles::RecordRef AddSoundEmitterObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                             const SoundEmitterDescription& emitter);
+
 // Type data for `Instance::typeData`: a model instance's BG instance record,
 // a light instance's fade distances.
 LayoutFiles::PointerField BgInstanceTypeData(const BgInstanceDescription& instance);

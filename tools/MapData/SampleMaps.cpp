@@ -174,6 +174,11 @@ class LayoutBuilder {
     BlockAt(x, z).children.push_back(writer_.AddInstance(instance));
   }
 
+  // An entry of the layout's draw-environment reverb table (a sky's).
+  void Reverb(const std::string& drawEnvironment, float level, std::uint8_t zoneBit = 0) {
+    writer_.reverbTable.push_back({drawEnvironment, level, zoneBit});
+  }
+
   // A time line over the day (its cut data embedded) with its instance.
   void TimeLine(const std::string& name, const std::vector<std::uint8_t>& cut) {
     BlockAt(originX_, originZ_).children.push_back(WD::AddTimeLine(writer_, name, cut));
@@ -468,16 +473,21 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, bool nig
     layout.Light("sun", LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, 1.4f, 0.0f), 0, 200, 0,
                  {-0.7f, 2.2f, 0});
   // The sky dome's extra alpha over the day: brightening through a day
-  // weather, dimming through a night one.
+  // weather, dimming through a night one; the sun's or the moon's colour.
   WD::DayTimeLineDescription day;
   const WD::DayLine rise{0.35f, 1.0f}, fall{1.0f, 0.25f};
   day.exAlpha.push_back({"sky_dome", {night ? fall : rise, night ? fall : rise, night ? fall : rise}});
+  day.lights.push_back(night ? SampleMoonClip() : SampleSunClip());
   layout.TimeLine(name + "_tl", WD::WriteDayTimeLineCut(day));
   return layout.Finish(key);
 }
 
-SampleFile Sky(const PackageSet& packages, const std::string& name, std::uint32_t key) {
+SampleFile Sky(const PackageSet& packages, const std::string& name, const std::string& map,
+               std::uint32_t key) {
   LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, Environment(name, false, {}, 0, 0));
+  // The reverb of the map's own draw environment.
+  for (const SampleReverb& reverb : kSampleReverbs)
+    if (map == reverb.map) layout.Reverb("env_" + map, reverb.level);
   layout.Place("sky_dome", kChipKind, 0, 0, 0, 0, 1, false);
   // The sun the weather reads: the BGParts object "sky0_sun", high in the south.
   layout.Place(WD::kSunObjectName, kPartsKind, 0.0f, 420.0f, -180.0f, 0, 1, false);
@@ -485,6 +495,22 @@ SampleFile Sky(const PackageSet& packages, const std::string& name, std::uint32_
 }
 
 }  // namespace
+
+const WD::LightClipDescription& SampleSunClip() {
+  static const WD::LightClipDescription clip{
+      "sun",
+      WD::LightClipKind::kDirectional,
+      {WD::DayLine{1.0f, 1.0f}, WD::DayLine{0.88f, 0.97f}, WD::DayLine{0.72f, 0.9f}}};
+  return clip;
+}
+
+const WD::LightClipDescription& SampleMoonClip() {
+  static const WD::LightClipDescription clip{
+      "moon",
+      WD::LightClipKind::kDirectional,
+      {WD::DayLine{0.5f, 0.4f}, WD::DayLine{0.6f, 0.5f}, WD::DayLine{0.8f, 0.85f}}};
+  return clip;
+}
 
 std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
   std::vector<SampleFile> files;
@@ -559,7 +585,7 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
     files.push_back(Weather(packages, weatherName, row.weather == 2, LayoutKey(m, kWeatherLayout)));
     region.layouts.push_back({row.weather, 0, LayoutKey(m, kWeatherLayout), 0, weatherName});
     const std::string skyName = "sky_" + base;
-    files.push_back(Sky(packages, skyName, LayoutKey(m, kSkyLayout)));
+    files.push_back(Sky(packages, skyName, base, LayoutKey(m, kSkyLayout)));
     region.layouts.push_back({layoutId++, 1, LayoutKey(m, kSkyLayout), 0, skyName});
     regions.push_back(region);
   }

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace Tools::WeatherData {
+struct LightClipDescription;
+}  // namespace Tools::WeatherData
+
 namespace Tools::MapData {
 
 enum class SampleFileKind { kRegionTable, kLayout, kPackage };
@@ -40,6 +44,21 @@ inline constexpr std::uint32_t kRegionTableKey = 0x03C00000u;
 inline constexpr std::uint32_t kLayoutKeyBase = 0x03C10000u;
 inline constexpr std::uint32_t kPackageKeyBase = 0x03C20000u;
 inline constexpr std::uint32_t kSharedKitScene = 0xFF;
+
+// The weathers' day time lines: the sun warms from dawn through the day, the
+// night's moon cools (the light named in the weather layout, its colour over
+// the day around the colour the light is written with).
+const Tools::WeatherData::LightClipDescription& SampleSunClip();
+const Tools::WeatherData::LightClipDescription& SampleMoonClip();
+
+// The skies' reverb tables: one entry for the map's own draw environment
+// ("env_" and the map's name), its level by how closed the place is.
+struct SampleReverb {
+  const char* map;
+  float level;
+};
+inline constexpr SampleReverb kSampleReverbs[] = {
+    {"man0l000", 0.05f}, {"man0l010", 0.2f}, {"man0l020", 0.1f}, {"man0l030", 0.7f}};
 
 // The region table first, then every layout and package in key order.
 std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options = {});

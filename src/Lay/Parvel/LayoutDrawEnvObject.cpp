@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/Kinds/DrawEnvKinds.h"
 #include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
@@ -256,6 +258,8 @@ void LayoutDrawEnvObject::UpdateWind() {
     if (drawEnv_ != nullptr) drawEnv_->GetWindParameter()->SetName(base->GetObjectId());
     if (auto* wind = dynamic_cast<ILayoutDrawEnvWindTarget*>(base))
       wind->ApplyDrawEnvWind(this, windDirections_[i]);
+    else if (auto* kind = dynamic_cast<Layout::IWindBaseObject*>(base))
+      kind->ApplyWind({this, windDirections_[i]});
   }
 }
 
@@ -334,6 +338,15 @@ void LayoutDrawEnvObject::UpdateCubeMaps(const ILayoutCubeMapSource* source) {
   const std::uint32_t count = GetCubeMapCount();
   for (std::uint32_t i = 0; i < count; ++i)
     drawEnv_->SetCubeMap(static_cast<std::int32_t>(i), source->GetCubeMapTexture(i));
+}
+
+void LayoutDrawEnvObject::UpdateCubeMaps(Layout::ILayoutBaseObject& cubeMap) {
+  auto* kind = dynamic_cast<Layout::ICubeMapBaseObject*>(&cubeMap);
+  if (kind == nullptr || drawEnv_ == nullptr) return;
+  const std::uint32_t count = GetCubeMapCount();
+  for (std::uint32_t i = 0; i < count; ++i)
+    drawEnv_->SetCubeMap(static_cast<std::int32_t>(i),
+                         dynamic_cast<Dw::Renderer::TextureResourceNode*>(kind->GetTexture(i)));
 }
 
 bool LayoutDrawEnvObject::GetDrawEnvFlag() const {
@@ -430,8 +443,16 @@ bool LayoutDrawEnvObject::Setup(Layout::ILayoutManager* manager) {
     if (auto* wind = dynamic_cast<ILayoutDrawEnvWindTarget*>(FindBaseObject(GetWindRefTarget(i))))
       wind->BindDrawEnv(this);
 
-  if (GetCubeMapCount() != 0)
-    UpdateCubeMaps(dynamic_cast<const ILayoutCubeMapSource*>(FindBaseObject(GetCubeMapRecord())));
+  // Winds and cube maps whose resources arrived before this set-up are
+  // applied now; later arrivals reach the object through their kind.
+  if (GetWindRefCount() != 0) UpdateWind();
+  if (GetCubeMapCount() != 0) {
+    Layout::ILayoutBaseObject* cube = FindBaseObject(GetCubeMapRecord());
+    if (auto* source = dynamic_cast<const ILayoutCubeMapSource*>(cube))
+      UpdateCubeMaps(source);
+    else if (cube != nullptr)
+      UpdateCubeMaps(*cube);
+  }
 
   drawEnv_->SetFlags(GetDrawEnvFlag() ? 1 : 0);
   return true;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Lay/Library/LayoutRecords.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Math/Matrix.h"
@@ -108,7 +109,10 @@ class ILayoutCubeMapSource {
   virtual Dw::Renderer::TextureResourceNode* GetCubeMapTexture(std::uint32_t index) const = 0;
 };
 
-class LayoutDrawEnvObject : public LayoutMemoryObject {
+// The layout kinds reach it as IKindDrawEnvObject: the cube-map kind copies
+// its textures in through UpdateCubeMaps, the wind kind's manipulator writes
+// the wind parameter when UpdateWinds hands it {this, direction}.
+class LayoutDrawEnvObject : public LayoutMemoryObject, public Layout::Kinds::IKindDrawEnvObject {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Layout.DrawEnv";
   static constexpr const char* kRendererCategory = "Ulka.Engine.Lay.Extrn.Dw";
@@ -167,17 +171,25 @@ class LayoutDrawEnvObject : public LayoutMemoryObject {
   Math::Vector GetWindDirection(std::uint32_t i) const;
   // For each reference whose wind object is found: stores the direction
   // (kept for every reference), names the wind parameter by the object's id
-  // and hands {this, direction} to the wind object.
+  // and hands {this, direction} to the wind object (the wind kind's
+  // ApplyWind, or a wind target's ApplyDrawEnvWind).
   void UpdateWind();
+  void UpdateWinds() override { UpdateWind(); }
+  std::uint32_t GetWindCount() const override { return GetWindRefCount(); }
+  // The wind record reference `index` names; null outside the references.
+  const std::uint8_t* GetWindRecord(std::uint32_t index) const override { return GetWindRefTarget(index); }
   // The direction UpdateWind stored for reference `index`; zero before.
   Math::Vector GetStoredWindDirection(std::uint32_t index) const;
 
-  LayoutRecord GetCubeMapRecord() const;
+  LayoutRecord GetCubeMapRecord() const override;
   // At most 32.
   std::uint32_t GetCubeMapCount() const;
   std::uint32_t GetCubeMapEntryKey(std::uint32_t i) const;
   std::uint32_t GetCubeMapEntryValue(std::uint32_t i) const;
   void UpdateCubeMaps(const ILayoutCubeMapSource* source);
+  // Slot i takes the cube-map kind's texture i (empty once it released its
+  // textures, or when the node is no texture); nothing for other objects.
+  void UpdateCubeMaps(Layout::ILayoutBaseObject& cubeMap) override;
 
   bool GetDrawEnvFlag() const;
   float GetValue52() const;

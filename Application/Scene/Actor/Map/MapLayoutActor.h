@@ -21,6 +21,7 @@
 
 #include "Application/Scene/Actor/Map/DisableObjectManager.h"
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
+#include "Application/Scene/Actor/Map/MapCommandParam.h"
 #include "Application/Scene/Actor/Map/MapSoundLayout.h"
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
@@ -40,7 +41,7 @@ struct MapLoadResult {
   std::string reason;
 };
 
-class MapLayoutActor : public Layout::IMapActorView {
+class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
  public:
   // Map commands and events.
   enum Code : std::int32_t {

@@ -15,6 +15,7 @@
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
+#include "Application/Scene/Actor/Map/MapCommandParam.h"
 
 namespace Application::Scene::Actor::Map::Instance {
 
@@ -87,7 +88,7 @@ struct MapObjectMember {
   bool playing = false;
 };
 
-class MapObject {
+class MapObject : public MapCommand {
  public:
   enum Answer : std::uint32_t { kDone = 0, kOtherBlock = 5, kAlready = 6, kNoBinding = 11 };
   static constexpr std::uint32_t kNotFound = 9;
@@ -96,7 +97,7 @@ class MapObject {
 
   MapObject(std::uint32_t id, std::int32_t groupNumber, const std::string& name, IMapActorHost& events,
             IMapObjectScene& scene);
-  virtual ~MapObject() = default;
+  ~MapObject() override = default;
 
   bool Bind(Layout::TalmereLayoutManager& layout, const Layout::TalmereLayoutBlock* block);
   bool Unbind(const Layout::TalmereLayoutBlock* block);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/MapCommandParam.h"
 #include "Application/Scene/Actor/Map/MapObject.h"
 #include "Application/Scene/Actor/Map/TriggerBoxEventManager.h"
 
@@ -18,7 +19,7 @@ class MapLayoutActor;
 
 namespace Application::Scene::Actor::Map::Instance {
 
-class MapObjectManager : public Listener::TriggerBoxEventListener {
+class MapObjectManager : public Listener::TriggerBoxEventListener, public MapCommand {
  public:
   static constexpr std::size_t kCreateRecordSize = 40;
   static constexpr std::size_t kDeleteRecordSize = 4;

@@ -6,6 +6,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
@@ -49,6 +50,11 @@ LibraryBaseObjectView::~LibraryBaseObjectView() {
 const char* LibraryBaseObjectView::GetName() const {
   const char* id = object_.GetObjectId();
   return id != nullptr ? id : "";
+}
+
+std::int32_t LibraryBaseObjectView::GetSoundType() const {
+  const auto* emitter = dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::ISEBaseObject*>(&object_);
+  return emitter != nullptr ? emitter->GetSoundType() : 0;
 }
 
 const char* LibraryBaseObjectView::GetResourceId(std::int32_t index) const {

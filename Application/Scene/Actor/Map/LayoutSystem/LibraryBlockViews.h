@@ -33,6 +33,8 @@ class LibraryBaseObjectView final : public IMapBaseObject {
   const std::string& GetPackageName() const { return package_; }
 
   std::int32_t GetKind() const override { return static_cast<std::int32_t>(object_.GetType()); }
+  // A sound emitter's sound type (10: an environment sound); 0 for other kinds.
+  std::int32_t GetSoundType() const override;
   const char* GetName() const override;
   std::int32_t GetResourceCount() const override { return package_.empty() ? 0 : 1; }
   const char* GetResourceId(std::int32_t index) const override;

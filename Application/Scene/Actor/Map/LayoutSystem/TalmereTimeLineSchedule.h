@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
-#include "Application/Scene/Actor/MapKinds/MapCommandParam.h"
+#include "Application/Scene/Actor/Map/MapCommandParam.h"
 #include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
 #include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"

@@ -5,8 +5,13 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Actor/Weather/WeatherPorts.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/Kinds/KindCommon.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutManager.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
@@ -89,7 +94,56 @@ bool TalmereVfxInstanceObjectProperty::Bind() {
   if (EngineLayout::ILayoutInstanceObject* owner = GetOwner())
     AdaptEffectFadeDistances(dynamic_cast<TalmereVfxBaseObject*>(owner->GetBaseObject()),
                              ReadRange().layouts);
+  ApplyDrawEnvironment(false);
   return true;
+}
+
+bool TalmereVfxInstanceObjectProperty::SetOption(std::int32_t value) {
+  if (!mapPart_.has_value()) return false;
+  mapPart_->ApplyOption(static_cast<std::uint32_t>(value));
+  return true;
+}
+
+void TalmereVfxInstanceObjectProperty::ApplyDrawEnv(DrawEnv* drawEnv) {
+  if (mapPart_.has_value()) (void)mapPart_->SetDrawEnvironment(drawEnv);
+}
+
+void TalmereVfxInstanceObjectProperty::SetLightSet(LightSet* lightSet) {
+  if (mapPart_.has_value()) {
+    if (lightSet != nullptr && lightSet == &GetOwnLightSet())
+      ApplyWeatherLights(lightSet);
+    else
+      (void)mapPart_->SetLightSet(lightSet);
+  }
+  RecordLightSet(lightSet);
+}
+
+DrawEnv* TalmereVfxInstanceObjectProperty::ReadInstanceDrawEnvironment() {
+  EngineLayout::ILayoutInstanceObject* owner = GetOwner();
+  if (owner == nullptr) return nullptr;
+  const char* name = EngineLayout::ResolveText(EngineLayout::Kinds::InstanceImage(owner),
+                                               owner->GetBaseTypeData(), kDrawEnvNameField);
+  const auto* layout = dynamic_cast<const EngineLayout::LayoutManager*>(owner->GetLayoutManager());
+  if (name == nullptr || *name == '\0' || layout == nullptr || layout->GetDrawEnvContainer() == nullptr)
+    return nullptr;
+  const std::uint8_t* record = layout->FindDrawEnvValue(EngineLayout::IdCodeOf(name));
+  const YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvObject* object =
+      record != nullptr ? layout->GetDrawEnvContainer()->FindByRecord(record) : nullptr;
+  return object != nullptr ? object->GetDrawEnv() : nullptr;
+}
+
+DrawEnv* TalmereVfxInstanceObjectProperty::ReadWeatherDrawEnvironment(const char* name) {
+  EngineLayout::ILayoutInstanceObject* owner = GetOwner();
+  const KindMapContext context = FindKindMapContext(owner != nullptr ? owner->GetLayoutManager() : nullptr);
+  if (context.weather == nullptr || name == nullptr) return nullptr;
+  return context.weather->FindDrawEnvironment(name, kWeatherEnvironmentVariant,
+                                              dynamic_cast<const Weather::IWeatherLayout*>(context.layout));
+}
+
+bool TalmereVfxInstanceObjectProperty::ReadWeatherLighting() {
+  EngineLayout::ILayoutInstanceObject* owner = GetOwner();
+  const KindMapContext context = FindKindMapContext(owner != nullptr ? owner->GetLayoutManager() : nullptr);
+  return context.weather != nullptr && context.weather->GetCharacterFlag() != 0;
 }
 
 EffectLightPlace TalmereVfxInstanceObjectProperty::ReadLightPlace() {
@@ -145,6 +199,7 @@ void TalmereVfxInstanceObjectProperty::Unbind() {
     // The weather is looked up again: it may have gone before the instance.
     if (IKindWeather* weather = ReadMap().weather) mapPart_->LeaveLitInstances(*weather);
   }
+  if (mapPart_.has_value()) ClearDrawEnvironment();
   if (mapPart_.has_value()) mapPart_->Unbind();
   mapPart_.reset();
   primary_.reset();

@@ -18,6 +18,7 @@
 #include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
 #include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
+#include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Library/Kinds/EffectKind.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
@@ -68,11 +69,29 @@ struct VfxRangeView {
 // `GetEffect() const` answers the primary manipulator, the clip face's
 // non-const `GetEffect()` its handle, and `CreateEffect(ticks)` starts a
 // further effect.
+//
+// It is also the instance's draw-environment binding: the environment its
+// record names in its layout's table, replaced by the weather's environment
+// of that name, goes to every effect's draw object; with weather lighting the
+// own light set takes the weather environment's lights, becomes the map
+// part's own light set and has the instance's local lights chosen. Bound on
+// Bind, applied again by the map whenever the weather changes, cleared on
+// Unbind. Effects never take the scene world's default environment.
 class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectProperty,
-                                         public Application::Scene::Cut::Clip::IVfxInstanceObjectProperty {
+                                         public Application::Scene::Cut::Clip::IVfxInstanceObjectProperty,
+                                         public TalmereDrawEnvInterface {
  public:
-  TalmereVfxInstanceObjectProperty() = default;
-  ~TalmereVfxInstanceObjectProperty() override { Unbind(); }
+  // The weather's draw-environment sets have three variants; effects take the first.
+  static constexpr int kWeatherEnvironmentVariant = 0;
+  // The instance data's draw-environment name: a text pointer at its start,
+  // as the background kinds keep theirs.
+  static constexpr std::uint32_t kDrawEnvNameField = 0;
+
+  TalmereVfxInstanceObjectProperty() { SetBindingContext(&context_); }
+  ~TalmereVfxInstanceObjectProperty() override {
+    Unbind();
+    SetBindingContext(nullptr);
+  }
   TalmereVfxInstanceObjectProperty(const TalmereVfxInstanceObjectProperty&) = delete;
   TalmereVfxInstanceObjectProperty& operator=(const TalmereVfxInstanceObjectProperty&) = delete;
 
@@ -94,15 +113,27 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   // A further effect started at `startTicks` (its life frame; -1 the
   // default); null when none could be made.
   Application::Scene::Cut::Clip::ILayEffectManipulator* CreateEffect(std::int32_t startTicks) override;
-  // The effects draw with the environment the layout's draw manager chose
-  // for them; there is nothing the instance refreshes itself.
-  void RefreshDrawEnv(bool) override {}
+  // The draw-environment binding applied again (never reset).
+  void RefreshDrawEnv(bool) override { ApplyDrawEnvironment(false); }
   // Each drops the handles of the manipulators it gives back.
   void ReleaseEffects() override;
   void ReleaseAdditionalEffect(EngineLayout::Kinds::IKindEffectManipulator* effect) override;
 
+  // The draw-environment binding: environments and light sets go to the
+  // map part's effects (nothing without one); the option to every effect.
+  bool IsBackground() const override { return false; }
+  bool SetOption(std::int32_t value) override;
+  void ApplyDrawEnv(DrawEnv* drawEnv) override;
+  DrawEnv* FindDrawEnv(const char* name) override { return ReadWeatherDrawEnvironment(name); }
+  // The own light set becomes the map part's own (its local lights chosen);
+  // another set or none is handed over as it is; then recorded.
+  void SetLightSet(LightSet* lightSet) override;
+  // The environment the instance data names, as found in the layout's table; null without one.
+  DrawEnv* FindInstanceDrawEnvironment() { return ReadInstanceDrawEnvironment(); }
+
   // The map part over the primary effect (none without one): a weather
-  // layout's effect starts invisible. Answers whether it bound.
+  // layout's effect starts invisible, then the draw environment is bound.
+  // Answers whether it bound.
   bool Bind();
   void Unbind();
   Layout::TalmereVfxInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
@@ -128,8 +159,25 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   // translation of its world matrix, the map layout and library block as
   // the local lights' owners name them; the effect names no lights.
   virtual EffectLightPlace ReadLightPlace();
+  // The draw-environment binding's reads: the instance's own environment,
+  // the weather's environment of a name (for a weather layout its own
+  // record's), and whether the weather lights the instances.
+  virtual DrawEnv* ReadInstanceDrawEnvironment();
+  virtual DrawEnv* ReadWeatherDrawEnvironment(const char* name);
+  virtual bool ReadWeatherLighting();
 
  private:
+  class BindingContext final : public IDrawEnvBindingContext {
+   public:
+    explicit BindingContext(TalmereVfxInstanceObjectProperty& property) : property_(property) {}
+    DrawEnv* GetInstanceDrawEnvironment() override { return property_.ReadInstanceDrawEnvironment(); }
+    DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
+    bool IsWeatherLightingOn() override { return property_.ReadWeatherLighting(); }
+
+   private:
+    TalmereVfxInstanceObjectProperty& property_;
+  };
+
   // The clip face's handle of the manipulator, made on first use.
   VfxClipEffectHandle* HandleOf(EngineLayout::Kinds::IKindEffectManipulator* effect);
   void DropHandles() { handles_.clear(); }
@@ -140,6 +188,7 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   std::optional<Layout::TalmereVfxInstanceObjectProperty> mapPart_;
   std::optional<Layout::WeatherManagerKindWeather> weather_;
   bool hiddenByRange_ = false;
+  BindingContext context_{*this};
 };
 
 // The application effect base object, also its effect resource as the range

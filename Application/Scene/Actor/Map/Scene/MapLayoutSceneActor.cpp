@@ -21,6 +21,9 @@ MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer
     weather_ =
         std::make_unique<Weather::MapWeatherBinding>(*services.world, static_cast<IMapActorHost&>(*this), 0);
     managers.weather = weather_.get();
+    // The blocks' environment-sound emitters become the weather's environment sounds.
+    if (managers.environmentSound == nullptr)
+      managers.environmentSound = &weather_->GetEnvironmentSound().GetEmitters();
   }
   map_ = std::make_unique<MapLayoutActor>(*services.world, static_cast<IMapActorHost&>(*this), managers,
                                           services.log);

@@ -1,8 +1,11 @@
 #include "Application/Scene/Actor/Map/Weather/MapEnvironmentSound.h"
 
+#include <limits>
 #include <span>
+#include <string>
 
 #include "Application/Scene/Actor/Chara/CharaFaceAttribute.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
@@ -13,6 +16,7 @@
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
@@ -114,6 +118,52 @@ bool MapEnvSoundScene::GetSkyHeader(const void* sky, std::uint32_t& flags, const
   count = header.count;
   tableOffset = header.tableOffset;
   return true;
+}
+
+// An emitter's bank and name as its environment sound reads them.
+class MapEnvironmentEmitters::Source final : public Sound::IEnvSoundSource {
+ public:
+  Source(const L::ISEBaseObject& emitter, const char* name)
+      : emitter_(emitter), name_(name != nullptr ? name : "") {}
+  // 0 while the bank is not there, and for a handle the sound system's
+  // 32-bit bank handles cannot carry.
+  std::uint32_t GetBankHandle() const override {
+    const std::uint64_t handle = emitter_.GetSoundBankHandle();
+    return handle <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(handle) : 0;
+  }
+  const char* GetName() const override { return name_.c_str(); }
+
+ private:
+  const L::ISEBaseObject& emitter_;
+  std::string name_;
+};
+
+MapEnvironmentEmitters::MapEnvironmentEmitters(Sound::EnvironmentSoundManager& manager) : manager_(manager) {}
+
+MapEnvironmentEmitters::~MapEnvironmentEmitters() {
+  for (const auto& [key, source] : sources_) manager_.RemoveSound(key);
+}
+
+void MapEnvironmentEmitters::Add(Layout::IMapInstance* sound) {
+  auto* view = dynamic_cast<Layout::LibraryInstanceView*>(sound);
+  if (view == nullptr) return;
+  L::ILayoutInstanceObject& instance = view->GetInstance();
+  const auto* emitter = dynamic_cast<const L::ISEBaseObject*>(instance.GetBaseObject());
+  const void* key = &instance;
+  if (emitter == nullptr || sources_.count(key) != 0) return;
+  auto source = std::make_unique<Source>(*emitter, instance.GetId());
+  manager_.AddSound(key, *source);
+  sources_.emplace(key, std::move(source));
+}
+
+void MapEnvironmentEmitters::Remove(Layout::IMapInstance* sound) {
+  auto* view = dynamic_cast<Layout::LibraryInstanceView*>(sound);
+  if (view == nullptr) return;
+  const void* key = &view->GetInstance();
+  auto found = sources_.find(key);
+  if (found == sources_.end()) return;
+  manager_.RemoveSound(key);
+  sources_.erase(found);
 }
 
 Sound::EnvironmentSoundManager* GetEnvironmentSoundManager() {

@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 
+#include "Application/Scene/Actor/Map/MapActorPorts.h"
 #include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
 #include "Application/Scene/Actor/Weather/SdEnvironmentSound.h"
 
@@ -57,20 +60,50 @@ class MapEnvSoundScene final : public Sound::IEnvSoundScene {
   const WeatherManager& weather_;
 };
 
+// The environment-sound emitters of the loaded blocks, as the map's
+// instance lists hand them over (sound emitters of type 10): each becomes a
+// sound of the manager, keyed by its layout instance (the object the
+// environment-sound clips report), its bank the emitter's sound bank. The
+// manager is updated by the weather binding after the weather manager, so
+// this face's frame update does nothing.
+class MapEnvironmentEmitters final : public IMapEnvironmentSound {
+ public:
+  explicit MapEnvironmentEmitters(Sound::EnvironmentSoundManager& manager);
+  ~MapEnvironmentEmitters() override;
+  MapEnvironmentEmitters(const MapEnvironmentEmitters&) = delete;
+  MapEnvironmentEmitters& operator=(const MapEnvironmentEmitters&) = delete;
+
+  // An instance that is no sound emitter of a library layout is ignored; one
+  // already added keeps its sound.
+  void Add(Layout::IMapInstance* sound) override;
+  void Remove(Layout::IMapInstance* sound) override;
+  void Update(std::uint32_t) override {}
+  std::size_t GetCount() const { return sources_.size(); }
+
+ private:
+  class Source;
+  Sound::EnvironmentSoundManager& manager_;
+  std::map<const void*, std::unique_ptr<Source>> sources_;
+};
+
 class MapEnvironmentSound {
  public:
   MapEnvironmentSound(std::int32_t sceneWorld, Layout::TalmereLayoutWorld& layouts, IMapActorHost& host,
                       const WeatherManager& weather)
-      : scene_(layouts, host, weather), manager_(sceneWorld, scene_, sound_) {}
+      : scene_(layouts, host, weather), manager_(sceneWorld, scene_, sound_), emitters_(manager_) {}
 
   Sound::EnvironmentSoundManager& GetManager() { return manager_; }
   const Sound::EnvironmentSoundManager& GetManager() const { return manager_; }
+  // What the map actor hands its environment-sound emitters to.
+  MapEnvironmentEmitters& GetEmitters() { return emitters_; }
   void Update(std::int64_t elapsedTicks) { manager_.Update(elapsedTicks); }
 
  private:
   MapEnvSoundScene scene_;
   Sound::SdEnvSoundSystem sound_;
   Sound::EnvironmentSoundManager manager_;
+  // Goes first: it takes its sounds out of the manager.
+  MapEnvironmentEmitters emitters_;
 };
 
 // The current map layout actor's environment sound manager; null when no

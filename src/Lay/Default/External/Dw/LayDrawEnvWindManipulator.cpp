@@ -64,6 +64,16 @@ bool LayDrawEnvWindManipulator::SetSlotOverride(std::uint32_t slot, const IWindA
   return animation != nullptr;
 }
 
+bool LayDrawEnvWindManipulator::SetAnimation(std::uint32_t index, Parvel::Layout::ResourceNode* node) {
+  auto* animation = dynamic_cast<A::AnimationResourceNode*>(node);
+  if (index >= kSlots || animation == nullptr) return false;
+  // The slot holds its own reference on the node; its power sets are built
+  // from the node's curves each time the wind is applied.
+  slots_[index] = std::make_unique<ResourceWindAnimation>(animation);
+  overrides_[index] = nullptr;
+  return true;
+}
+
 const IWindAnimation* LayDrawEnvWindManipulator::SlotAnimation(std::uint32_t slot) const {
   return overrides_[slot] != nullptr ? overrides_[slot] : slots_[slot].get();
 }

@@ -64,16 +64,16 @@ class LayDrawEnvWindManipulator : public Parvel::LayoutMemoryObject, public ILay
   void Apply(Parvel::LayoutDrawEnvObject* object, const Math::Vector& direction);
 
   // The kinds' face: an animation from embedded data into slot 0-3, the
-  // common one, and an animation resource node (resource nodes carry no data
-  // this adapter can read: false, so the wind builds from its embedded data);
-  // applied to a draw-environment object that is one of the layout's own.
+  // common one, and a loaded animation resource node (false for slot >= 4 and
+  // for a node that is no animation, so the wind builds from its embedded
+  // data); applied to a draw-environment object that is one of the layout's own.
   bool CreateAnimation(std::uint32_t index, const std::uint8_t* data, std::uint32_t size) override {
     return SetSlotAnimation(index, data, size);
   }
   bool CreateDefaultAnimation(const std::uint8_t* data, std::uint32_t size) override {
     return SetCommonAnimation(data, size);
   }
-  bool SetAnimation(std::uint32_t, Parvel::Layout::ResourceNode*) override { return false; }
+  bool SetAnimation(std::uint32_t index, Parvel::Layout::ResourceNode* node) override;
   void Apply(Parvel::Layout::Kinds::IKindDrawEnvObject* object, const Math::Vector& windVector) override;
 
  private:

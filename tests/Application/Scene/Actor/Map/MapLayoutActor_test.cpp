@@ -561,6 +561,12 @@ TEST_F(MapActorTest, MapObjectStoresACommandAndAppliesItAfterBinding) {
   auto* object = map->GetMapObjectManager()->FindById(3);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetGroupName(), "isgrp_000042");
+  // The map actor, its object manager and its objects share the command root.
+  const std::vector<const M::CommandParam*> roots = {
+      dynamic_cast<const M::CommandParam*>(map.get()),
+      dynamic_cast<const M::CommandParam*>(map->GetMapObjectManager()),
+      dynamic_cast<const M::CommandParam*>(object)};
+  for (const M::CommandParam* root : roots) EXPECT_NE(dynamic_cast<const M::MapCommand*>(root), nullptr);
   EXPECT_EQ(M::Instance::MapObject::GetGroupNumber("isgrp_000042"), 42);
   EXPECT_EQ(M::Instance::MapObject::GetGroupNumber("unit_000042"), 0);
 

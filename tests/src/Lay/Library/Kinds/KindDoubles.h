@@ -301,9 +301,11 @@ class NoEffects : public E::ILayEffectManager, public K::IKindEffectManager {
  public:
   void Cleanup() override {}
   K::IKindEffectManipulator* CreateManipulator() override {
-    made.push_back(new RecordingEffect(&live));
+    made.push_back(maker != nullptr ? maker(&live) : new RecordingEffect(&live));
     return made.back();
   }
+  // Makes the effects instead of the plain recording ones when set.
+  RecordingEffect* (*maker)(int* live) = nullptr;
   std::vector<RecordingEffect*> made;
   int live = 0;
 };

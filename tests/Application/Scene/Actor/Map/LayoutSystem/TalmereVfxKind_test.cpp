@@ -1,11 +1,19 @@
 // The application effect property's map part over its primary layout effect:
 // bound, an effect of a weather layout starts invisible and follows the
 // weather transition at its frame step; an effect of another layout keeps its
-// colour; release drops the map part before the effects go.
+// colour; release drops the map part before the effects go. The property's
+// draw-environment binding hands its effects their environment and light set.
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
 #include "tests/Application/Scene/Actor/MapKinds/MapKindsDoubles.h"
@@ -84,6 +92,123 @@ TEST_F(VfxKindTest, AWeatherLayoutsEffectStartsInvisibleAndFollowsTheTransition)
     vfx.Release();
     EXPECT_EQ(vfx.GetMapPart(), nullptr);
   }
+}
+
+// An effect whose draw object records what it is handed.
+// At its deletion it leaves the last environment it held where `lastHeld` points.
+class DrawnEffect final : public KindDoubles::RecordingEffect, public L::IKindEffectDrawObject {
+ public:
+  explicit DrawnEffect(int* live) : RecordingEffect(live) {}
+  ~DrawnEffect() override {
+    if (lastHeld != nullptr) *lastHeld = environments.empty() ? nullptr : environments.back();
+  }
+  static inline const void** lastHeld = nullptr;
+  static KindDoubles::RecordingEffect* Make(int* live) { return new DrawnEffect(live); }
+  void SetDrawEnvironment(const void* environment) override { environments.push_back(environment); }
+  void SetLightSet(const void* lightSet) override { lightSets.push_back(lightSet); }
+  std::vector<const void*> environments;
+  std::vector<const void*> lightSets;
+};
+
+// What the binding reads: the instance's own environment, the weather's
+// environments by name and its lighting switch.
+struct EnvironmentScene {
+  L::DrawEnv* own = nullptr;
+  std::map<std::string, L::DrawEnv*> weather;
+  bool lighting = false;
+};
+
+class BoundVfx final : public K::TalmereVfxInstanceObjectProperty {
+ public:
+  BoundVfx(EffectScene& scene, EnvironmentScene& environments) : scene_(scene), environments_(environments) {}
+
+ protected:
+  K::VfxMapView ReadMap() override { return {&scene_.weather, scene_.key}; }
+  L::DrawEnv* ReadInstanceDrawEnvironment() override { return environments_.own; }
+  L::DrawEnv* ReadWeatherDrawEnvironment(const char* name) override {
+    auto found = environments_.weather.find(name);
+    return found != environments_.weather.end() ? found->second : nullptr;
+  }
+  bool ReadWeatherLighting() override { return environments_.lighting; }
+
+ private:
+  EffectScene& scene_;
+  EnvironmentScene& environments_;
+};
+
+// Binding hands the effect its environment: the weather's of the same name
+// when there is one, else its own; with weather lighting its light set is
+// the map part's own, holding the weather environment's lights (none when
+// the weather has no such environment), so its local lights are chosen for
+// it. The map's reset takes both away; so does the release.
+TEST_F(VfxKindTest, BindingHandsTheEffectItsWeatherEnvironmentAndOwnLightSet) {
+  namespace R = YORB::Ulka::Engine::Dw::Renderer;
+  R::DrawEnv own(true), weatherEnv(true);
+  own.SetName("dwev_0");
+  weatherEnv.SetName("dwev_0");
+  R::LightSet weatherLights;
+  R::LightNode sun, moon;
+  weatherLights.AddLight(&sun, false);
+  weatherLights.AddLight(&moon, false);
+  weatherEnv.SetLightSet(&weatherLights);
+  struct Case {
+    const char* name;
+    bool weatherHasIt;
+    bool lighting;
+    bool ownEnvironment;
+    const void* environment;
+    bool ownLightSet;
+    std::uint32_t lights;
+  };
+  const Case cases[] = {
+      {"the weather's environment, lit", true, true, true, &weatherEnv, true, 2},
+      {"the own environment, lit", false, true, true, &own, true, 0},
+      {"the weather's environment, unlit", true, false, true, &weatherEnv, false, 0},
+      {"no environment of its own", true, true, false, nullptr, false, 0},
+  };
+  services.services.effect.maker = &DrawnEffect::Make;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvironmentScene environments;
+    environments.own = c.ownEnvironment ? &own : nullptr;
+    if (c.weatherHasIt) environments.weather["dwev_0"] = &weatherEnv;
+    environments.lighting = c.lighting;
+    scene.key = &other;
+    BoundVfx vfx(scene, environments);
+    YORB::Ulka::Engine::Math::Matrix identity;
+    identity.SetIdentity();
+    ASSERT_TRUE(vfx.CreateEffect(instance.Get(), leaf.Get(), identity));
+    auto* effect = dynamic_cast<DrawnEffect*>(services.services.effect.made.back());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(vfx.GetMapPart(), nullptr);
+    const void* handed = effect->environments.empty() ? nullptr : effect->environments.back();
+    EXPECT_EQ(handed, c.environment);
+    const void* lightSet = effect->lightSets.empty() ? nullptr : effect->lightSets.back();
+    if (c.ownLightSet) {
+      EXPECT_EQ(lightSet, &vfx.GetMapPart()->GetOwnLightSet());
+      EXPECT_TRUE(vfx.GetMapPart()->IsOwnLightSetBound());
+      EXPECT_EQ(vfx.GetMapPart()->GetOwnLightSet().GetLightCount(), c.lights);
+      EXPECT_EQ(vfx.GetLightSetMode(), L::TalmereDrawEnvInterface::kOwnLightSet);
+    } else {
+      EXPECT_EQ(lightSet, nullptr);
+      EXPECT_FALSE(vfx.GetMapPart()->IsOwnLightSetBound());
+    }
+    // The map's reset when the weather goes: its own environment, no light set.
+    vfx.ApplyDrawEnvironment(true);
+    EXPECT_EQ(effect->environments.back(), environments.own);
+    EXPECT_EQ(effect->lightSets.back(), nullptr);
+    EXPECT_EQ(vfx.GetWeatherDrawEnvironment(), nullptr);
+    EXPECT_FALSE(vfx.GetMapPart()->IsOwnLightSetBound());
+    // Applied again, then released: the effect goes holding no environment.
+    vfx.ApplyDrawEnvironment(false);
+    const void* held = &own;
+    DrawnEffect::lastHeld = &held;
+    vfx.Release();
+    DrawnEffect::lastHeld = nullptr;
+    EXPECT_EQ(vfx.GetMapPart(), nullptr);
+    EXPECT_EQ(held, nullptr);
+  }
+  services.services.effect.maker = nullptr;
 }
 
 // The block's range management: the range record is made once the block is

@@ -42,6 +42,7 @@
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
@@ -442,6 +443,58 @@ TEST_F(MapWeatherTest, TheSkysReverbTableReachesTheMapsEnvironmentSound) {
   PumpFiles();
 }
 
+// The map layout's sound emitters of type 10 become the environment sound
+// manager's sounds, named after their instance (silent until a clip asks
+// for them); emitters of other types do not. They go with the map.
+TEST_F(MapWeatherTest, EnvironmentSoundEmittersOfTheMapBecomeItsEnvironmentSounds) {
+  WriteRegion();
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  const auto place = [&writer](const char* name, std::uint8_t type) {
+    Tools::LayoutData::SoundEmitterDescription emitter;
+    emitter.bank = std::string(name) + "_bank";
+    emitter.soundType = type;
+    LayoutFiles::Instance instance;
+    instance.name = name;
+    instance.base = Tools::LayoutData::AddSoundEmitterObject(writer, std::string(name) + "_se", emitter);
+    return writer.AddInstance(instance);
+  };
+  const LayoutFiles::RecordRef wind = place("amb_wind", 10);
+  const LayoutFiles::RecordRef bell = place("bell", 1);
+  writer.AddDivideMap("b00_00", 0, 0, 0, {wind, bell});
+  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, ImageOf(writer.Write())));
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  StartWithMapLayouts(impl);
+  {
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    W::MapWeatherBinding* binding = W::GetWeatherBinding();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->GetEnvironmentSound().GetEmitters().GetCount(), 0u);
+    const std::uint32_t command = kRegion | (kDayWeather << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
+    for (int i = 0; i < 5; ++i) Frame(impl, *actor);
+    EXPECT_EQ(binding->GetEnvironmentSound().GetEmitters().GetCount(), 1u);
+    const std::string state = binding->GetEnvironmentSound().GetManager().DescribeState();
+    EXPECT_NE(state.find("EnvSnd[amb_wind] Off"), std::string::npos) << state;
+    EXPECT_EQ(state.find("bell"), std::string::npos) << state;
+    actor->Release();
+    container.FlushReleasedActors();
+    EXPECT_EQ(W::GetEnvironmentSoundManager(), nullptr);
+  }
+  impl.Stop();
+  PumpFiles();
+}
+
 // A weather whose time line runs through the day: the layout scheduler
 // plays the layout's time-line object, the weather states position its
 // clips at the time of day (speed 0: only the clock moves them), and the
@@ -468,9 +521,14 @@ std::vector<std::uint8_t> TimeLineWeatherImage() {
 
 // Loads the region's weather `weatherCode` and drives its time line
 // through a day; the extra-alpha clip `expected` over `dayFrames` frames.
+// With `light`, the weather's output light of that name follows its clip's
+// colour too; with `reverbs`, the sky's reverb table reaches the map's
+// environment sound in that order.
 void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_t weatherCode,
                         const Tools::WeatherData::ExAlphaClipDescription& expected, std::int32_t dayFrames,
-                        const float* sunAt = nullptr) {
+                        const float* sunAt = nullptr,
+                        const Tools::WeatherData::LightClipDescription* light = nullptr,
+                        const std::vector<std::pair<std::string, float>>* reverbs = nullptr) {
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
@@ -561,8 +619,33 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
       EXPECT_NEAR(value.z, expected.alpha[2].At(t, dayFrames), 1e-5);
       EXPECT_EQ(value.w, 1.0f);
       seen.push_back(value.x);
+      if (light != nullptr) {
+        // The light clip colours the weather layout's light of that name.
+        auto* instance = dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutInstanceObject*>(
+            day->GetLayoutManager()->FindInstanceObjectByName(light->light.c_str()));
+        ASSERT_NE(instance, nullptr);
+        ASSERT_NE(instance->GetLightProperty(), nullptr);
+        const YORB::Ulka::Engine::Dw::Renderer::LightNode* node =
+            instance->GetLightProperty()->GetLightNode();
+        ASSERT_NE(node, nullptr);
+        const YORB::Ulka::Engine::Math::Vector colour = node->GetColor();
+        EXPECT_NEAR(colour.x, light->colour[0].At(t, dayFrames), 1e-5);
+        EXPECT_NEAR(colour.y, light->colour[1].At(t, dayFrames), 1e-5);
+        EXPECT_NEAR(colour.z, light->colour[2].At(t, dayFrames), 1e-5);
+      }
     }
-    EXPECT_LT(seen.front(), seen.back());
+    EXPECT_EQ(seen.front() < seen.back(), expected.alpha[0].start < expected.alpha[0].end);
+    if (reverbs != nullptr) {
+      const Application::Scene::Actor::Map::Sound::EnvironmentSoundManager* sound =
+          W::GetEnvironmentSoundManager();
+      ASSERT_NE(sound, nullptr);
+      const auto& entries = sound->GetReverbEntries();
+      ASSERT_EQ(entries.size(), reverbs->size());
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].GetName(), (*reverbs)[i].first);
+        EXPECT_EQ(entries[i].GetTarget(), (*reverbs)[i].second);
+      }
+    }
 
     actor->Release();
     container.FlushReleasedActors();
@@ -841,17 +924,41 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
   RunWeatherTimeLine(*this, kRegion, kDayWeather, kSkyAlpha, kDayFrames);
 }
 
-// The sample data's first map: its day weather carries a day time line of
-// the sky dome's extra alpha, and its sky the sun.
-TEST_F(MapWeatherTest, TheSampleMapsDayWeatherRunsItsTimeLine) {
+// The sample data's maps: a day weather's time line carries the sky dome's
+// extra alpha and the sun's colour, a night weather's the moon's; each sky
+// has the sun and a reverb entry for its map's draw environment.
+TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
   for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2}))
     Write(file.fileKey, file.bytes);
-  constexpr std::uint32_t kSampleRegion = 1000;
-  constexpr std::uint32_t kSampleDay = 1;
-  const Tools::WeatherData::DayLine rise{0.35f, 1.0f};
+  struct Case {
+    const char* name;
+    std::uint32_t region;
+    std::uint32_t weather;
+    Tools::WeatherData::DayLine alpha;
+    const Tools::WeatherData::LightClipDescription& light;
+    std::vector<std::pair<std::string, float>> reverbs;
+  };
+  const Case cases[] = {
+      {"the meadow by day",
+       1000,
+       1,
+       {0.35f, 1.0f},
+       Tools::MapData::SampleSunClip(),
+       {{"env_man0l000", 0.05f}}},
+      {"the forest camp by night",
+       1020,
+       2,
+       {1.0f, 0.25f},
+       Tools::MapData::SampleMoonClip(),
+       {{"env_man0l020", 0.1f}}},
+  };
   constexpr float kSampleSun[3] = {0.0f, 420.0f, -180.0f};
-  RunWeatherTimeLine(*this, kSampleRegion, kSampleDay, {"sky_dome", {rise, rise, rise}},
-                     Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunWeatherTimeLine(*this, c.region, c.weather, {"sky_dome", {c.alpha, c.alpha, c.alpha}},
+                       Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun, &c.light,
+                       &c.reverbs);
+  }
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(DrawManagerTest, MakesDrawEnvironmentContainersAndWindManipulatorsForItsC
 
 // The layout kinds reach the draw manager through their own face: the first
 // occluder mode is a quad, the second a box; releasing -1 or a foreign id
-// changes nothing; wind manipulators take slots 0-3 only and no resource
+// changes nothing; wind manipulators take slots 0-3 only and no null
 // node; a layout that is no engine layout has no draw-environment objects.
 TEST_F(DrawManagerTest, TheKindsFaceMakesOccludersAndWindManipulators) {
   D::LayDrawManager manager(TheCuller);

@@ -9,12 +9,20 @@
 #include <cstring>
 #include <vector>
 
+#include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/Renderer/Context/WindParameter.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
+#include "src/Dw/Renderer/Resources/TextureResourceNode.h"
+#include "src/Lay/Default/External/Dw/LayDrawManager.h"
+#include "src/Lay/Library/Kinds/DrawEnvKinds.h"
+#include "src/Lay/Library/LayExternalObjectManager.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
+#include "tools/Animation/AnimationFiles.h"
 
 namespace {
 
@@ -350,3 +358,146 @@ TEST(DrawEnvContainerTest, HoldsOneReferenceEachAndFindsByRecordAndName) {
 }
 
 }  // namespace
+
+// The layout kinds reach the draw environments of their layout through the
+// default draw manager: the cube-map kind's textures land in the cube-map
+// slots (and leave them on release), the wind kind's loaded animation writes
+// the wind parameter of every environment that names it.
+namespace KindsReach {
+
+namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
+namespace D = YORB::Ulka::Engine::Lay::Default::External::Dw;
+namespace A = YORB::Ulka::Engine::Dw::Animation;
+using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+
+struct DrawConnector : PE::ILayExternalManagerConnector {
+  D::LayDrawManager* draw = nullptr;
+  PE::ILaySchedulerManager* GetSchedulerManager() override { return nullptr; }
+  PE::ILayEffectManager* GetEffectManager() override { return nullptr; }
+  PE::ILaySoundManager* GetSoundManager() override { return nullptr; }
+  PE::ILayPhysicsManager* GetPhysicsManager() override { return nullptr; }
+  PE::ILayDrawManager* GetDrawManager() override { return draw; }
+};
+
+class NodeBindInfo : public L::ILayoutResourceBindInfo {
+ public:
+  bool IsReady() const override { return true; }
+  bool IsReloadRequested() const override { return false; }
+  ResourceNode* GetResourceNode(std::uint32_t index) override {
+    return index < nodes.size() ? nodes[index] : nullptr;
+  }
+  void RequestResource(const char*, std::uint32_t, ResourceNode*) override {}
+  void ResetRequests() override {}
+  std::vector<ResourceNode*> nodes;
+};
+
+// A wind motion of one node whose single power curve makes one power set.
+LayoutFiles::Bytes WindMotionFile() {
+  AnimationFiles::AnimationFileWriter writer;
+  writer.SetEndFrame(40.0f);
+  writer.SetNodeNames({"tree"});
+  AnimationFiles::Group group;
+  group.id = 0;
+  group.useFlags = false;
+  AnimationFiles::Curve power;
+  power.name = "wavingPowerR";
+  power.kind = AnimationFiles::Kind::kConstant;
+  power.constant = 2.0f;
+  group.curves.push_back(power);
+  writer.SetCurveGroups({group});
+  return writer.Build();
+}
+
+// A wind definition of one animation entry named `entry`, without embedded data.
+LayoutFiles::RecordRef AddWind(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                               const std::string& entry) {
+  LayoutFiles::Bytes body(40 - 16, 0);
+  body[24 - 16] = 1;  // one entry
+  LayoutFiles::PointerField table;
+  table.at = 20;
+  table.target = LayoutFiles::PointerField::Target::kBlock;
+  table.block.assign(12, 0);
+  LayoutFiles::PointerField id;
+  id.at = 0;
+  id.target = LayoutFiles::PointerField::Target::kText;
+  id.text = entry;
+  table.blockFields.push_back(id);
+  return writer.AddRecord("BaseObjects/DrawEnvObjects/Wind/WindBaseObject", name, std::move(body), {table});
+}
+
+TEST_F(DrawEnvTest, TheCubeMapAndWindKindsReachTheirLayoutsDrawEnvironments) {
+  D::LayDrawManager draw;
+  DrawConnector connector;
+  connector.draw = &draw;
+  if (LayoutTesting::LayApi::GetLayExternalObjectManager() == nullptr)
+    LayoutTesting::LayApi::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
+  ASSERT_NE(LayoutTesting::LayApi::GetLayExternalObjectManager(), nullptr);
+  LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(&connector, false);
+
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings({});
+  LayoutFiles::CubeMapDescription cube;
+  cube.name = "sky";
+  cube.entries = {{1, 0}, {2, 0}};
+  const RecordRef sky = writer.AddCubeMap(cube);
+  const RecordRef breeze = AddWind(writer, "breeze", "gust");
+  LayoutFiles::DrawEnvDescription lit;
+  lit.name = "lit";
+  lit.cubeMap = sky;
+  lit.winds.push_back({{0, 0, 0}, {1, 1, 1}, breeze});
+  writer.AddDrawEnv(lit);
+  LayoutFiles::DrawEnvDescription plain;
+  plain.name = "plain";
+  writer.AddDrawEnv(plain);
+  L::LayoutManager* manager = Load(writer);
+  ASSERT_NE(manager, nullptr);
+  Lay::LayoutDrawEnvObject* object = manager->GetDrawEnvContainer()->FindByName("lit");
+  Lay::LayoutDrawEnvObject* other = manager->GetDrawEnvContainer()->FindByName("plain");
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(other, nullptr);
+
+  // The draw manager hands the layout's environments to the kinds.
+  std::vector<L::Kinds::IKindDrawEnvObject*> collected;
+  draw.CollectDrawEnvObjects(manager, collected);
+  EXPECT_EQ(collected, (std::vector<L::Kinds::IKindDrawEnvObject*>{object, other}));
+
+  auto* cubeMap = dynamic_cast<L::CubeMapBaseObject*>(manager->FindBaseObject(object->GetCubeMapRecord()));
+  ASSERT_NE(cubeMap, nullptr);
+  EXPECT_EQ(cubeMap->GetResourceBin(), object->GetCubeMapRecord());
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<R::TextureResourceNode> t0(new R::TextureResourceNode());
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<R::TextureResourceNode> t1(new R::TextureResourceNode());
+  NodeBindInfo textures;
+  textures.nodes = {t0.Get(), t1.Get()};
+  ASSERT_TRUE(cubeMap->ResolveResources(&textures, true));
+  EXPECT_EQ(object->GetDrawEnv()->GetCubeMap(0), t0.Get());
+  EXPECT_EQ(object->GetDrawEnv()->GetCubeMap(1), t1.Get());
+  EXPECT_EQ(other->GetDrawEnv()->GetCubeMap(0), nullptr) << "it names no cube map";
+  Lay::Common::TDynamicPointerArray<ResourceNode> released;
+  cubeMap->ReleaseResources(released);
+  EXPECT_EQ(object->GetDrawEnv()->GetCubeMap(0), nullptr);
+  EXPECT_EQ(object->GetDrawEnv()->GetCubeMap(1), nullptr);
+
+  auto* wind = dynamic_cast<L::WindBaseObject*>(manager->FindBaseObject(object->GetWindRecord(0)));
+  ASSERT_NE(wind, nullptr);
+  EXPECT_EQ(object->GetWindCount(), 1u);
+  EXPECT_EQ(object->GetWindRecord(1), nullptr);
+  const LayoutFiles::Bytes motion = WindMotionFile();
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<A::AnimationResourceNode> gust(
+      new A::AnimationResourceNode("gust", YORB::Ulka::Engine::Dw::SceneGraph::Resource::MakeTypeCode("btm"),
+                                   motion.data(), static_cast<std::uint32_t>(motion.size())));
+  NodeBindInfo bind;
+  bind.nodes = {gust.Get()};
+  // The loaded node builds the manipulator (the entry has no embedded data to fall back on).
+  ASSERT_TRUE(wind->ResolveResources(&bind, true));
+  ASSERT_TRUE(wind->HasManipulator());
+  const R::WindParameter* parameter = object->GetDrawEnv()->GetWindParameter();
+  EXPECT_STREQ(parameter->GetName(), "breeze");
+  ASSERT_EQ(parameter->GetPowerSetCount(), 1u);
+  ASSERT_NE(parameter->GetPowerSet(0), nullptr);
+  EXPECT_STREQ(parameter->GetPowerSet(0)->GetNodeName(), "tree");
+  EXPECT_EQ(other->GetDrawEnv()->GetWindParameter()->GetPowerSetCount(), 0u);
+
+  LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(nullptr, false);
+}
+
+}  // namespace KindsReach
