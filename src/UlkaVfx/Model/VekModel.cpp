@@ -230,9 +230,11 @@ void VekModel::ApplyFog(float scale) {
   Draw::ShaderParameterRegistry::Instance().SetVector(Draw::kFogColourParameter, kNoFogColour);
 }
 
-std::uint32_t VekModel::CloneVertexBuffers(std::vector<std::vector<ModelVertex>>& list) const {
+std::uint32_t VekModel::CloneVertexBuffers(std::vector<std::unique_ptr<VfxVertexBuffer>>& list) const {
   if (!model_) return 0;
-  list.push_back(model_->GetSourceVertices());
+  std::unique_ptr<VfxVertexBuffer> clone = model_->GetVertexBufferSource().CreateClone();
+  if (!clone) return 0;
+  list.push_back(std::move(clone));
   return 1;
 }
 

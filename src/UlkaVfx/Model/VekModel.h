@@ -95,7 +95,7 @@ class VekModel final : public BaseModel {
   VfxModelResource* GetModelResource() override { return model_.get(); }
   const void* GetInstanceResource() const override { return nullptr; }
   const void* CreateInstanceObject(std::int32_t) override { return nullptr; }
-  std::uint32_t CloneVertexBuffers(std::vector<std::vector<ModelVertex>>& list) const override;
+  std::uint32_t CloneVertexBuffers(std::vector<std::unique_ptr<VfxVertexBuffer>>& list) const override;
   bool HasMaterialFlag100() const override { return (materialFlags_ & 0x01) != 0; }
   bool HasMaterialFlag200() const override { return (materialFlags_ & 0x02) != 0; }
 
@@ -169,7 +169,9 @@ class VekDummyModel final : public BaseModel {
   VfxModelResource* GetModelResource() override { return nullptr; }
   const void* GetInstanceResource() const override { return nullptr; }
   const void* CreateInstanceObject(std::int32_t) override { return nullptr; }
-  std::uint32_t CloneVertexBuffers(std::vector<std::vector<ModelVertex>>&) const override { return 0; }
+  std::uint32_t CloneVertexBuffers(std::vector<std::unique_ptr<VfxVertexBuffer>>&) const override {
+    return 0;
+  }
   bool HasMaterialFlag100() const override { return false; }
   bool HasMaterialFlag200() const override { return false; }
 

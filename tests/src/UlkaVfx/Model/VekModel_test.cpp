@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -228,6 +230,34 @@ TEST_F(VekModelTest, ProjectedTexCoordsFollowTheProjection) {
     EXPECT_EQ(vertices[i].x, v.x);
   }
   buffer->Unlock();
+}
+
+// Cloned vertex buffers are the caller's own copies: as loaded, and
+// independent of the model and of each other; the element table names the
+// position and the two elements the texture projection reads and writes.
+TEST_F(VekModelTest, VertexBufferClonesAreIndependentCopies) {
+  const ModelDescription data = MakeCubeModel();
+  VekModel model;
+  ASSERT_TRUE(model.Load(Describe(data, {first_.get()})));
+  std::vector<std::unique_ptr<VfxVertexBuffer>> clones;
+  ASSERT_EQ(model.CloneVertexBuffers(clones), 1u);
+  ASSERT_EQ(model.CloneVertexBuffers(clones), 1u);
+  ASSERT_EQ(clones.size(), 2u);
+  ASSERT_EQ(clones[0]->GetVertices().size(), data.vertices.size());
+  for (std::size_t i = 0; i < data.vertices.size(); ++i) {
+    EXPECT_EQ(clones[0]->GetVertices()[i].x, data.vertices[i].x) << i;
+    EXPECT_EQ(clones[0]->GetVertices()[i].v, data.vertices[i].v) << i;
+  }
+  clones[0]->GetVertices()[0].x = 1000.0f;
+  EXPECT_EQ(clones[1]->GetVertices()[0].x, data.vertices[0].x);
+  EXPECT_EQ(model.GetModelResource()->GetSourceVertices()[0].x, data.vertices[0].x);
+  const auto& elements = VfxVertexBuffer::GetElements();
+  EXPECT_EQ(elements[0].usage, VfxVertexBuffer::kPosition);
+  EXPECT_EQ(elements[1].offset, offsetof(ModelVertex, nx));
+  EXPECT_EQ(elements[2].components, 2);
+  VekDummyModel placeholder;
+  EXPECT_EQ(placeholder.CloneVertexBuffers(clones), 0u);
+  EXPECT_EQ(clones.size(), 2u);
 }
 
 // The placeholder cube: six faces of four corners, each face's normal
