@@ -22,6 +22,7 @@
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/VekControl/Controls/CameraShake.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
@@ -234,6 +235,41 @@ TEST_F(EffectDrawPath, ABillboardWithoutARendererDrawsNothing) {
   drawable->GetObject().GetTag().DrawUnitTag(pass);
   device->EnableCallLog(false);
   EXPECT_EQ(device->CallLog().Count(P::DeviceMethod::DrawPrimitiveUP), 0);
+}
+
+// A drawing unit with a radial blur and a camera shake: the blur module
+// writes its request into the blur the factory names (the shader manager's
+// in the program) as soon as it updates; without a screen manager the shake
+// has no screens.
+TEST_F(EffectDrawPath, BlurAndShakeModulesOfADrawingUnitReachTheDrawingSide) {
+  Tool::EffectDescription d;
+  Tool::UnitDescription root;
+  root.length = 1000000;
+  root.children = {{0, 1}};
+  Tool::UnitDescription unit;
+  unit.flags = 0x3;  // enabled, drawable
+  unit.length = 1000000;
+  unit.controls = {0, 1};
+  d.units = {root, unit};
+  for (std::uint16_t i = 0; i < d.units.size(); ++i) d.attributes.push_back(Tool::AttributeFor(i));
+  Tool::ControlDescription blurControl;
+  blurControl.classPath = Controls::kFilterRadialBlurPath;
+  Tool::ControlDescription shakeControl;
+  shakeControl.classPath = Controls::kCameraShakePath;
+  d.controls = {blurControl, shakeControl};
+
+  EXPECT_EQ(blur.active, 0);
+  VV::Effect* effect = Play(d, 2);
+  ASSERT_NE(effect, nullptr);
+  ASSERT_EQ(effect->DrawOrder().size(), 1u);
+  VV::Unit::UnitNode& node = *effect->DrawOrder()[0];
+  ASSERT_EQ(node.ControlCount(), 2u);
+  const auto* blurData = static_cast<const Controls::FilterRadialBlurData*>(node.ControlAt(0)->Data());
+  const auto* shakeData = static_cast<const Controls::CameraShakeData*>(node.ControlAt(1)->Data());
+  EXPECT_EQ(blurData->blur, &blur);
+  EXPECT_EQ(shakeData->screens, nullptr);
+  EXPECT_EQ(blur.active, 1);  // the request arrived
+  EXPECT_EQ(blur.claimed, 1);
 }
 
 }  // namespace
