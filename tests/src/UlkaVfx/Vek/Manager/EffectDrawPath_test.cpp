@@ -17,6 +17,7 @@
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
+#include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/Vfx/Vek/Core/Context.h"
@@ -270,6 +271,23 @@ TEST_F(EffectDrawPath, BlurAndShakeModulesOfADrawingUnitReachTheDrawingSide) {
   EXPECT_EQ(shakeData->screens, nullptr);
   EXPECT_EQ(blur.active, 1);  // the request arrived
   EXPECT_EQ(blur.claimed, 1);
+
+  // Naming no blur, the factory takes the live shader manager's, and none
+  // while there is none.
+  factory.SetRadialBlur(nullptr);
+  UV::UnitDrawableFactory::BindControlReferences(node, nullptr, nullptr);
+  EXPECT_EQ(blurData->blur, nullptr);
+  {
+    Engine::UlkaVfx::Draw::ShaderManager shaders;
+    std::string error;
+    VV::Effect* again = VV::Effect::Create(*context, *data, nullptr, VV::Effect::Kind::Full, &error);
+    ASSERT_NE(again, nullptr) << error;
+    ASSERT_EQ(again->DrawOrder().size(), 1u);
+    const auto* bound =
+        static_cast<const Controls::FilterRadialBlurData*>(again->DrawOrder()[0]->ControlAt(0)->Data());
+    EXPECT_EQ(bound->blur, &shaders.GetRadialBlur().State());
+    context->DestroyAllEffects();  // before the blur they write into goes
+  }
 }
 
 }  // namespace
