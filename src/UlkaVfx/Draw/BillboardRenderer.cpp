@@ -1,5 +1,8 @@
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/UlkaVfx/Draw/DefaultProgramRestore.h"
@@ -55,19 +58,56 @@ struct SavedQuadState {
   }
 };
 
+// The draw state's linear fog by view depth (views look down -z), applied
+// to each vertex colour as the fixed pipeline's fog would: the colour moves
+// towards the fog colour by the fogged share; alpha stays. No fog when its
+// far distance is not beyond its near one.
+class BillboardVertexFog {
+ public:
+  explicit BillboardVertexFog(const VfxDrawState& state)
+      : view_(state.camera.view),
+        near_(state.fogParameters[0]),
+        far_(state.fogParameters[1]),
+        on_(state.fogParameters[1] > state.fogParameters[0]) {
+    for (int c = 0; c < 3; ++c) colour_[c] = std::clamp(state.fogColour[c], 0.0f, 1.0f);
+  }
+
+  std::uint32_t Apply(const Controls::BillboardVertex& v, std::uint32_t argb) const {
+    if (!on_) return argb;
+    const float depth = -(v.x * view_.m[0][2] + v.y * view_.m[1][2] + v.z * view_.m[2][2] + view_.m[3][2]);
+    const float clear = std::clamp((far_ - depth) / (far_ - near_), 0.0f, 1.0f);
+    std::uint32_t out = argb & 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      const int shift = 16 - 8 * c;  // red, green, blue
+      const float channel = static_cast<float>((argb >> shift) & 0xFF) / 255.0f;
+      const float fogged = channel * clear + colour_[c] * (1.0f - clear);
+      out |= static_cast<std::uint32_t>(std::lround(std::clamp(fogged, 0.0f, 1.0f) * 255.0f)) << shift;
+    }
+    return out;
+  }
+
+ private:
+  Math::Matrix view_;
+  float near_;
+  float far_;
+  bool on_;
+  float colour_[3] = {};
+};
+
 }  // namespace
 
 std::size_t DrawBillboardsOnRenderLayer(const Controls::BillboardVertex* vertices, std::size_t vertexCount,
                                         RI::BaseTexture* texture, bool additive) {
   const std::size_t quads = vertexCount / Controls::kBillboardCorners;
   if (vertices == nullptr || quads == 0) return 0;
+  const BillboardVertexFog fog(VfxDrawState::Instance());
   std::vector<Controls::BillboardVertex> triangles;
   triangles.reserve(quads * 6);
   for (std::size_t q = 0; q < quads; ++q) {
     const Controls::BillboardVertex* corners = vertices + q * Controls::kBillboardCorners;
     for (int i : kCornersOfTwoTriangles) {
       Controls::BillboardVertex v = corners[i];
-      v.color = ColourToByteOrder(v.color);
+      v.color = ColourToByteOrder(fog.Apply(v, v.color));
       triangles.push_back(v);
     }
   }

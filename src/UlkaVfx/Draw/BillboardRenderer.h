@@ -25,7 +25,9 @@ inline constexpr std::uint32_t kBillboardVertexFormat = 0x2 | 0x20 | (1u << 8);
 
 // Draws `vertexCount / 4` quads as two triangles each (corners 0, 1, 2 and
 // 0, 2, 3) in world space with the camera block's view and projection:
-// vertex colour, times the texture when one is given; alpha or additive
+// vertex colour, times the texture when one is given, moved towards the
+// draw state's fog colour by the linear fog of the vertex's view depth
+// (none when the fog's far is not beyond its near); alpha or additive
 // blending, no depth writes, no culling. What it changes on the render layer
 // (transforms, blend, depth write, culling, programs, stage 0's texture) is
 // given back afterwards. Answers the number of quads drawn.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -288,6 +289,63 @@ TEST_F(EffectDrawPath, BlurAndShakeModulesOfADrawingUnitReachTheDrawingSide) {
     EXPECT_EQ(bound->blur, &shaders.GetRadialBlur().State());
     context->DestroyAllEffects();  // before the blur they write into goes
   }
+}
+
+// The draw state's fog on the render layer's quads, per vertex by view depth
+// (the view looks down -z from the origin), against double precision: the
+// colour moves towards the fog colour by the fogged share, alpha stays; no
+// fog while far is not beyond near.
+TEST_F(EffectDrawPath, BillboardColoursTakeTheDrawStatesFogByViewDepth) {
+  Engine::UlkaVfx::Draw::VfxDrawState& state = Engine::UlkaVfx::Draw::VfxDrawState::Instance();
+  const struct Case {
+    const char* name;
+    float depth;
+    float fogNear, fogFar;
+  } cases[] = {
+      {"half way", 10.0f, 0.0f, 20.0f},
+      {"nearer than the fog", 1.0f, 2.0f, 20.0f},
+      {"beyond the fog", 30.0f, 2.0f, 20.0f},
+      {"a quarter in", 6.5f, 2.0f, 20.0f},
+      {"no fog (far not beyond near)", 10.0f, 5.0f, 5.0f},
+  };
+  const float fogColour[4] = {0.0f, 0.25f, 1.0f, 1.0f};
+  const std::uint32_t argb = 0x80FF4010u;  // alpha 128, red 255, green 64, blue 16
+  P::RecordingDevice* device = P::AsRecording(RI::GRC::GetDevice());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.Reset();
+    state.camera.view.SetIdentity();
+    state.camera.projection.SetPerspective(0.8f, 1.0f, 0.1f, 100.0f);
+    for (int i = 0; i < 4; ++i) state.fogColour[i] = fogColour[i];
+    state.fogParameters[0] = c.fogNear;
+    state.fogParameters[1] = c.fogFar;
+    Controls::BillboardVertex quad[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      quad[i] = {static_cast<float>(i & 1), static_cast<float>(i >> 1), -c.depth, argb, 0.0f, 0.0f};
+    }
+    device->ClearCallLog();
+    device->EnableCallLog(true);
+    ASSERT_EQ(Engine::UlkaVfx::Draw::DrawBillboardsOnRenderLayer(quad, 4, nullptr, false), 1u);
+    device->EnableCallLog(false);
+    const P::CallRecords drawn = device->CallLog().Of(P::DeviceMethod::DrawPrimitiveUP);
+    ASSERT_EQ(drawn.size(), 1u);
+    const auto& bytes = drawn[0].Arg(2).Bytes();
+    ASSERT_EQ(bytes.size(), 6 * sizeof(Controls::BillboardVertex));
+    Controls::BillboardVertex first{};
+    std::memcpy(&first, bytes.data(), sizeof first);
+    std::uint8_t got[4];
+    std::memcpy(got, &first.color, 4);  // R, G, B, A in memory
+    const bool fogged = c.fogFar > c.fogNear;
+    const double clear =
+        fogged ? std::clamp((double(c.fogFar) - c.depth) / (double(c.fogFar) - c.fogNear), 0.0, 1.0) : 1.0;
+    const double source[3] = {255 / 255.0, 64 / 255.0, 16 / 255.0};
+    for (int k = 0; k < 3; ++k) {
+      const double want = source[k] * clear + fogColour[k] * (1.0 - clear);
+      EXPECT_EQ(got[k], static_cast<std::uint8_t>(std::lround(want * 255.0))) << "channel " << k;
+    }
+    EXPECT_EQ(got[3], 128);
+  }
+  state.Reset();
 }
 
 }  // namespace
