@@ -12,6 +12,7 @@
 #include "src/Dw/ScreenDebug.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
+#include "src/UlkaVfx/Draw/DefaultProgramRestore.h"
 #include "src/UlkaVfx/Draw/RadialBlurPrograms.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
@@ -44,27 +45,6 @@ struct SavedPassState {
     colourWriteMask = extra.colourWriteMask;
   }
 };
-
-// The default-set index of a bound default program; -1 when none matches.
-int DefaultVertexIndex(const RI::DefaultVertexProgramBlock* block) {
-  const RI::DefaultShader* set = RI::DefaultShader::GetInstance();
-  if (set == nullptr || block == nullptr) return -1;
-  for (int i = 0; i < RI::DefaultShader::kProgramCount; ++i) {
-    const RI::DefaultShader::VertexProgram* program = set->GetVertexProgram(i);
-    if (program != nullptr && &program->GetBlock() == block) return i;
-  }
-  return -1;
-}
-
-int DefaultPixelIndex(const RI::DefaultPixelProgramBlock* block) {
-  const RI::DefaultShader* set = RI::DefaultShader::GetInstance();
-  if (set == nullptr || block == nullptr) return -1;
-  for (int i = 0; i < RI::DefaultShader::kProgramCount; ++i) {
-    const RI::DefaultShader::PixelProgram* program = set->GetPixelProgram(i);
-    if (program != nullptr && &program->GetBlock() == block) return i;
-  }
-  return -1;
-}
 
 void SetPassState() {
   GRC::SetAlphaToCoverage(false);
@@ -100,16 +80,7 @@ void Restore(const SavedPassState& saved) {
     GRC::SetAlphaToCoverage(true);
     GRC::GetImmediateState().states.alphaToCoverage = 1;
   }
-  const int vertexIndex = DefaultVertexIndex(saved.shaders.defaultVertex);
-  if (vertexIndex >= 0)
-    GRC::SetDefaultVertexShader(vertexIndex);
-  else
-    GRC::SetVertexShader(saved.shaders.vertexShader);
-  const int pixelIndex = DefaultPixelIndex(saved.shaders.defaultPixel);
-  if (pixelIndex >= 0)
-    GRC::SetDefaultPixelShader(pixelIndex);
-  else
-    GRC::SetPixelShader(saved.shaders.pixelShader);
+  RestorePrograms(saved.shaders);
   for (int slot = 0; slot < 3; ++slot) GRC::SetTransform(slot, saved.transforms[slot]);
 }
 

@@ -1,6 +1,7 @@
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "src/Dw/RenderDevice.h"
 
@@ -40,7 +41,8 @@ constexpr const char* kDefaultParameters[] = {"controlColor",
 
 // The radial blur the modules and the post-effect chain reach: the shader
 // manager's (scene thread).
-RadialBlurShader* g_radialBlur = nullptr;
+// Read by the unit drawable factory, which effect threads may run.
+std::atomic<RadialBlurShader*> g_radialBlur{nullptr};
 
 }  // namespace
 
@@ -125,15 +127,16 @@ ShaderManager::ShaderManager() {
   ShaderParameterRegistry& registry = ShaderParameterRegistry::Instance();
   for (const char* name : kDefaultParameters) registry.Register(name);
   ResetTextureTransforms(kTextureStages);
-  g_radialBlur = &radialBlur_;
+  g_radialBlur.store(&radialBlur_);
 }
 
 ShaderManager::~ShaderManager() {
-  if (g_radialBlur == &radialBlur_) g_radialBlur = nullptr;
+  RadialBlurShader* mine = &radialBlur_;
+  g_radialBlur.compare_exchange_strong(mine, nullptr);
 }
 
 RadialBlurShader* ShaderManager::GetRadialBlurInstance() {
-  return g_radialBlur;
+  return g_radialBlur.load();
 }
 
 bool ShaderManager::CreateDeviceResources() {

@@ -86,8 +86,9 @@ class BaseModel : public BaseResource {
   virtual VfxModelResource* GetModelResource() = 0;
   virtual const void* GetInstanceResource() const = 0;
   virtual const void* CreateInstanceObject(std::int32_t arg) = 0;
-  // Appends a copy of each vertex buffer; answers how many.
-  virtual std::uint32_t CloneVertexBuffers(std::vector<std::vector<ModelVertex>>& list) const = 0;
+  // Appends a clone of each vertex buffer (`VfxVertexBuffer::CreateClone`);
+  // answers how many were appended.
+  virtual std::uint32_t CloneVertexBuffers(std::vector<std::unique_ptr<VfxVertexBuffer>>& list) const = 0;
   virtual bool HasMaterialFlag100() const = 0;
   virtual bool HasMaterialFlag200() const = 0;
 };

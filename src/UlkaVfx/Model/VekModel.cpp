@@ -36,6 +36,8 @@ bool VekModel::Load(const VekModelDescription& description) {
   kind_ = description.kind;
   materialFlags_ = 0;
   model_.reset();
+  animation_.reset();
+  instance_.reset();
   if (description.model == nullptr) return false;
   std::unique_ptr<VfxModelResource> model(new (std::nothrow) VfxModelResource());
   if (!model || !model->Load(description.device, *description.model, description.core)) return false;
@@ -45,7 +47,23 @@ bool VekModel::Load(const VekModelDescription& description) {
     const BaseTexture* texture = i < description.textures.size() ? description.textures[i] : nullptr;
     model->SetTexture(i, texture != nullptr ? texture : description.fallback);
   }
+  // The animation and instance sections, when the model has them; either
+  // one damaged stops the load (the model stays empty).
+  std::unique_ptr<VfxAnimationResource> animation;
+  if (description.animationSection != nullptr) {
+    animation.reset(new (std::nothrow) VfxAnimationResource());
+    if (!animation || !animation->LoadFromSection(description.animationSection, description.animationSize))
+      return false;
+  }
+  std::unique_ptr<VfxModelInstanceResource> instance;
+  if (description.instanceSection != nullptr) {
+    instance.reset(new (std::nothrow) VfxModelInstanceResource());
+    if (!instance || !instance->LoadFromSection(description.instanceSection, description.instanceSize))
+      return false;
+  }
   device_ = description.device;
+  animation_ = std::move(animation);
+  instance_ = std::move(instance);
   AddExtraMemory(static_cast<std::uint32_t>(sizeof(VfxModelResource) +
                                             description.model->vertices.size() * sizeof(ModelVertex) * 2 +
                                             description.model->indices.size() * sizeof(std::uint16_t)));
@@ -230,9 +248,11 @@ void VekModel::ApplyFog(float scale) {
   Draw::ShaderParameterRegistry::Instance().SetVector(Draw::kFogColourParameter, kNoFogColour);
 }
 
-std::uint32_t VekModel::CloneVertexBuffers(std::vector<std::vector<ModelVertex>>& list) const {
+std::uint32_t VekModel::CloneVertexBuffers(std::vector<std::unique_ptr<VfxVertexBuffer>>& list) const {
   if (!model_) return 0;
-  list.push_back(model_->GetSourceVertices());
+  std::unique_ptr<VfxVertexBuffer> clone = model_->GetVertexBufferSource().CreateClone();
+  if (!clone) return 0;
+  list.push_back(std::move(clone));
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/UlkaVfx/Model/BaseModel.h"
+#include "src/UlkaVfx/Model/VfxAnimationResource.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 class ShaderManager;
@@ -27,6 +28,12 @@ struct VekModelDescription {
   const BaseTexture* fallback = nullptr;
   IResourceCore* core = nullptr;
   D3D::IDirect3DDevice9* device = nullptr;
+  // The model's animation and instance sections (null: none); a damaged
+  // one fails the load.
+  const std::uint8_t* animationSection = nullptr;
+  std::size_t animationSize = 0;
+  const std::uint8_t* instanceSection = nullptr;
+  std::size_t instanceSize = 0;
 };
 
 class VekModel final : public BaseModel {
@@ -59,11 +66,14 @@ class VekModel final : public BaseModel {
   void SetFogSource(const ModelFogSource* source) { fogSource_ = source; }
 
   void SetWorldAndLights(const Dw::Renderer::LightSet* lightSet, const Math::Matrix& world) override;
-  void SetAnimationFrame(float) override {}
+  void SetAnimationFrame(float frame) override {
+    if (animation_) animation_->SetFrame(frame);
+  }
   void DrawWithMaterial(std::uint32_t index) override;
   void Draw() override;
   void SetControlColor(const float color[4]) override;
-  const void* GetAnimation() const override { return nullptr; }
+  // The animation resource (a `VfxAnimationResource`), null without one.
+  const void* GetAnimation() const override { return animation_.get(); }
   void SetBlendMode(std::uint8_t mode) override;
   void SetCullMode(std::uint8_t mode) override;
   void SetTextureAddressMode(std::uint32_t mode) override;
@@ -93,9 +103,12 @@ class VekModel final : public BaseModel {
   void SetMaterialFlagBit7(bool on) override;
   void ApplyFog(float scale) override;
   VfxModelResource* GetModelResource() override { return model_.get(); }
-  const void* GetInstanceResource() const override { return nullptr; }
-  const void* CreateInstanceObject(std::int32_t) override { return nullptr; }
-  std::uint32_t CloneVertexBuffers(std::vector<std::vector<ModelVertex>>& list) const override;
+  // The instance resource (a `VfxModelInstanceResource`), null without one.
+  const void* GetInstanceResource() const override { return instance_.get(); }
+  const void* CreateInstanceObject(std::int32_t arg) override {
+    return instance_ ? instance_->CreateInstanceObject(arg) : nullptr;
+  }
+  std::uint32_t CloneVertexBuffers(std::vector<std::unique_ptr<VfxVertexBuffer>>& list) const override;
   bool HasMaterialFlag100() const override { return (materialFlags_ & 0x01) != 0; }
   bool HasMaterialFlag200() const override { return (materialFlags_ & 0x02) != 0; }
 
@@ -104,6 +117,8 @@ class VekModel final : public BaseModel {
 
  private:
   std::unique_ptr<VfxModelResource> model_;
+  std::unique_ptr<VfxAnimationResource> animation_;
+  std::unique_ptr<VfxModelInstanceResource> instance_;
   std::uint32_t kind_ = 0;
   std::uint8_t materialFlags_ = 0;
   D3D::IDirect3DDevice9* device_ = nullptr;
@@ -169,7 +184,9 @@ class VekDummyModel final : public BaseModel {
   VfxModelResource* GetModelResource() override { return nullptr; }
   const void* GetInstanceResource() const override { return nullptr; }
   const void* CreateInstanceObject(std::int32_t) override { return nullptr; }
-  std::uint32_t CloneVertexBuffers(std::vector<std::vector<ModelVertex>>&) const override { return 0; }
+  std::uint32_t CloneVertexBuffers(std::vector<std::unique_ptr<VfxVertexBuffer>>&) const override {
+    return 0;
+  }
   bool HasMaterialFlag100() const override { return false; }
   bool HasMaterialFlag200() const override { return false; }
 

@@ -124,7 +124,7 @@ bool VfxModelResource::Load(D3D::IDirect3DDevice9* device, const ModelDescriptio
   loadedStates_.clear();
   for (const ModelMaterialDescription& material : materials_) loadedStates_.push_back(material.drawState);
   currentTextures_.assign(materials_.size(), nullptr);
-  sourceVertices_ = description.vertices;
+  source_ = VfxVertexBuffer(description.vertices);
   std::copy(description.boundsMinimum, description.boundsMinimum + 3, boundsMinimum_);
   std::copy(description.boundsMaximum, description.boundsMaximum + 3, boundsMaximum_);
 
@@ -216,8 +216,8 @@ void VfxModelResource::SetMaterialFlags(std::uint8_t bits, bool on) {
 }
 
 bool VfxModelResource::WriteTexCoords(const std::vector<std::array<float, 2>>& uv) {
-  if (vertexBuffer_ == nullptr || uv.size() != sourceVertices_.size()) return false;
-  const auto bytes = static_cast<D3D::UINT>(sourceVertices_.size() * sizeof(ModelVertex));
+  if (vertexBuffer_ == nullptr || uv.size() != source_.GetVertices().size()) return false;
+  const auto bytes = static_cast<D3D::UINT>(source_.GetVertices().size() * sizeof(ModelVertex));
   void* data = nullptr;
   if (vertexBuffer_->Lock(0, bytes, &data, 0) != D3D::S_OK || data == nullptr) return false;
   auto* vertices = static_cast<ModelVertex*>(data);

@@ -13,18 +13,13 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "src/Math/Matrix.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
+#include "src/UlkaVfx/Model/VfxVertexBuffer.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 class ShaderManager;
 }
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
-
-struct ModelVertex {
-  float x, y, z;
-  float nx, ny, nz;
-  float u, v;
-};
 
 // A material's draw state.
 struct VfxDrawStateRecord {
@@ -128,7 +123,9 @@ class VfxModelResource {
   void SetTextureAddressMode(std::uint32_t mode) { addressMode_ = mode; }
   std::uint32_t GetTextureAddressMode() const { return addressMode_; }
   // The vertices as loaded (positions, normals, texture coordinates).
-  const std::vector<ModelVertex>& GetSourceVertices() const { return sourceVertices_; }
+  const std::vector<ModelVertex>& GetSourceVertices() const { return source_.GetVertices(); }
+  // The source copies of the model's vertex buffers (this model has one).
+  const VfxVertexBuffer& GetVertexBufferSource() const { return source_; }
   // Writes new texture coordinates (one pair a vertex, in vertex order) into
   // the device buffer; false when the count differs or the buffer cannot be
   // written.
@@ -170,7 +167,7 @@ class VfxModelResource {
   // Per material: its current texture when set apart from its default.
   std::vector<const BaseTexture*> currentTextures_;
   std::vector<const BaseTexture*> textures_;
-  std::vector<ModelVertex> sourceVertices_;
+  VfxVertexBuffer source_;
   float boundsMinimum_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float boundsMaximum_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   std::uint32_t addressMode_ = 0;

@@ -11,14 +11,17 @@
 #include <vector>
 
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/UlkaVfx/Draw/DrawTimings.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/FrameStatistics.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
+#include "tools/EffectData/SampleParticleEffects.h"
 
 namespace {
 
@@ -110,6 +113,26 @@ TEST_F(EffectDrawablesTest, DrawingUnitsEnterTheEffectLayerAndLeaveWithTheirEffe
   Frame(5000);
   EXPECT_EQ(drawables.GetLiveCount(), 2);
   EXPECT_EQ(InLayer(effectLayer), 2u);
+}
+
+// The program's billboards draw through the render layer: the factory the
+// program installs points a particle effect's billboard module at the
+// render layer's renderer before the unit's drawable is made.
+TEST_F(EffectDrawablesTest, TheProgramsBillboardsDrawThroughTheRenderLayer) {
+  ASSERT_TRUE(drawables.Install(context, &draws));
+  const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(Tool::SampleSparksEffect(1000000));
+  std::string error;
+  data = context->CreateEffectData(image.data(), image.size(), &error);  // no effect of the old data lives
+  ASSERT_NE(data, nullptr) << error;
+  VV::Effect* sparks = Make();
+  ASSERT_NE(sparks, nullptr);
+  ASSERT_EQ(sparks->DrawOrder().size(), 1u);
+  const auto& controls = sparks->DrawOrder()[0]->DrawControls();
+  ASSERT_EQ(controls.size(), 1u);
+  const auto* billboard =
+      static_cast<const Engine::Vfx::VekControl::Controls::BillboardData*>(controls[0]->Data());
+  EXPECT_EQ(billboard->renderer, &Engine::UlkaVfx::Draw::RenderLayerBillboards::Instance());
+  EXPECT_EQ(InLayer(effectLayer), 1u);
 }
 
 TEST_F(EffectDrawablesTest, DetachEmptiesTheLayerAndLaterUnitsStayOutOfIt) {

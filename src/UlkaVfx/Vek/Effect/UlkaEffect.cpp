@@ -1,5 +1,7 @@
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -7,6 +9,7 @@
 #include "src/Vfx/Common/MathConstants.h"
 #include "src/Vfx/IVfxObject/IEffectResolver.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 namespace {
@@ -202,6 +205,25 @@ bool UlkaSingleEffect::SetActorById(Vfx::IVfxObject::IActor* actor, std::uint32_
   return slot >= 0 && effect_->SetActorSlot(static_cast<std::uint32_t>(slot), actor, true);
 }
 
+std::int32_t FindActorSlotByKey(const VV::Data::BaseLeaf& leaf, std::int32_t key, std::int32_t slot) {
+  const VV::Data::ObjectIdTable* table = leaf.GetActorIds();
+  if (table == nullptr || slot < 0) return -1;
+  if (slot < table->GetCount() && table->GetId(slot) != nullptr) return slot;
+  const std::int64_t tag =
+      ((static_cast<std::int64_t>(key) << 8) | (slot & 0xFF)) + VV::Data::ObjectIdTable::kAddedTagBase;
+  if (tag < std::numeric_limits<std::int16_t>::min() || tag > std::numeric_limits<std::int16_t>::max())
+    return -1;
+  for (std::int32_t i = slot; i < table->GetCount(); ++i)
+    if (table->GetEntry(i)->tag == tag) return i;
+  return -1;
+}
+
+bool UlkaSingleEffect::SetActorByKey(Vfx::IVfxObject::IActor* actor, std::int32_t key, std::int32_t slot) {
+  if (effect_ == nullptr || !effect_->IsLive() || effect_->GetLeaf() == nullptr) return false;
+  const std::int32_t found = FindActorSlotByKey(*effect_->GetLeaf(), key, slot);
+  return found >= 0 && effect_->SetActorSlot(static_cast<std::uint32_t>(found), actor, true);
+}
+
 bool UlkaSingleEffect::SetActorAt(Vfx::IVfxObject::IActor* actor, std::uint8_t slot) {
   return effect_ != nullptr && effect_->SetActorAt(slot, actor);
 }
@@ -290,9 +312,11 @@ UlkaGroupEffect* UlkaGroupEffect::Create(const VV::Data::BaseLeaf* const* leaves
     if (leaf == nullptr || !leaf->IsUsable() || leaf->GetDefinition() == nullptr) continue;
     const VV::Effect::Kind kind =
         leaf->GetDefinition()->hasUnits != 0 ? VV::Effect::Kind::Full : VV::Effect::Kind::Unconformable;
-    VV::Effect* member = VV::Effect::CreateForLeaf(*leaf, nullptr, kind);
+    // Through the resolver, as a single effect of the leaf would be made:
+    // the member's actor slots fill from the leaf's actor ids.
+    VV::Effect* member = VV::Effect::CreateResolved(*leaf, nullptr, kind, resolver, nullptr);
     if (member == nullptr) continue;
-    member->memoryCategory = category;
+    if (kind == VV::Effect::Kind::Full) member->memoryCategory = category;
     group->group_->AddMember(member);
   }
   return group;

@@ -17,6 +17,13 @@ class IEffectResolver;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
+// The actor slot a leaf knows for the pair (key, slot) an actor is bound by:
+// `slot` itself when the leaf's entry there has an id, else the entry a
+// resolution added for the pair (tagged (key << 8 | slot) + 0x4000, searched
+// from `slot` on); -1 when the leaf has no ids or names no such slot. Only
+// looks: unlike the leaf's `ResolveActorId` it adds nothing.
+std::int32_t FindActorSlotByKey(const Vfx::Vek::Data::BaseLeaf& leaf, std::int32_t key, std::int32_t slot);
+
 // The engine face over one of the effects engine's effects. The wrapper
 // listens to the effect it wraps and tells its engine listeners each event
 // before the effect's other listeners hear it. The two go together: deleting
@@ -69,9 +76,9 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
   // The effect's actor slots (a live effect only; the controls hear of the
   // change). By id: the slot of the leaf's actor id whose first four bytes
   // are `id` (false when the leaf names none). At a slot: the slots grow to
-  // reach it (slot 255 cannot be reached). By key: the two 32-bit keys
-  // cannot carry the id bytes the lookup needs, so nothing is bound.
-  bool SetActorByKey(Vfx::IVfxObject::IActor*, std::int32_t, std::int32_t) override { return false; }
+  // reach it (slot 255 cannot be reached). By key: the slot
+  // `FindActorSlotByKey` names for (key, slot) (false when it names none).
+  bool SetActorByKey(Vfx::IVfxObject::IActor* actor, std::int32_t key, std::int32_t slot) override;
   bool SetActorById(Vfx::IVfxObject::IActor* actor, std::uint32_t id) override;
   bool SetActorAt(Vfx::IVfxObject::IActor* actor, std::uint8_t slot) override;
   void AddListener(Common::ISceneObject::IEffectListener* listener) override { listeners_.Add(listener); }

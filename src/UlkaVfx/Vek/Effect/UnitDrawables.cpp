@@ -3,13 +3,20 @@
 #include <new>
 
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/UlkaVfx/Draw/BillboardRenderer.h"
+#include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/Vfx/Common/MathConstants.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/VekControl/Controls/BillboardModule.h"
+#include "src/Vfx/VekControl/Controls/CameraShake.h"
+#include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
+#include "src/Vfx/VekControl/Controls/ModuleNumbers.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 namespace VV = Vfx::Vek;
+namespace Controls = Vfx::VekControl::Controls;
 
 namespace {
 
@@ -94,14 +101,44 @@ UnitDrawable::~UnitDrawable() = default;
 
 UnitDrawableFactory::UnitDrawableFactory(Dw::Renderer::DrawManager* drawManager,
                                          std::recursive_mutex* drawLock)
-    : drawManager_(drawManager), drawLock_(drawLock) {
+    : drawManager_(drawManager), drawLock_(drawLock), billboards_(&Draw::RenderLayerBillboards::Instance()) {
   if (drawManager_ != nullptr) {
     const std::int32_t found = drawManager_->FindLayer(kEffectLayerName);
     layer_ = found >= 0 ? found : 0;
   }
 }
 
+void UnitDrawableFactory::BindControlReferences(VV::Unit::UnitNode& unit,
+                                                Controls::IBillboardRenderer* billboards,
+                                                Controls::RadialBlurState* blur) {
+  Vfx::IVfxObject::IScreenManager* screenManager = unit.GetEffect().GetContext().GetScreenManager();
+  auto* screens = dynamic_cast<Controls::IShakeEntrySource*>(screenManager);
+  for (std::uint32_t i = 0; i < unit.ControlCount(); ++i) {
+    VV::Control::ControlNode* node = unit.ControlAt(i);
+    if (node == nullptr || node->Module() == nullptr || node->Data() == nullptr) continue;
+    switch (node->Module()->moduleNumber) {
+      case Controls::kBillboardNumber:
+        static_cast<Controls::BillboardData*>(node->Data())->renderer = billboards;
+        break;
+      case Controls::kFilterRadialBlurNumber:
+      case Controls::kFilterRadialBlurCircleNumber:
+        static_cast<Controls::FilterRadialBlurData*>(node->Data())->blur = blur;
+        break;
+      case Controls::kCameraShakeNumber:
+        static_cast<Controls::CameraShakeData*>(node->Data())->screens = screens;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 Vfx::IVfxObject::IDrawableObject* UnitDrawableFactory::CreateDrawable(VV::Unit::UnitNode& unit) {
+  Controls::RadialBlurState* blur = blur_;
+  if (blur == nullptr) {
+    if (Draw::RadialBlurShader* live = Draw::ShaderManager::GetRadialBlurInstance()) blur = &live->State();
+  }
+  BindControlReferences(unit, billboards_, blur);
   auto* drawable = new (std::nothrow) UnitDrawable(unit);
   if (drawable == nullptr) return nullptr;
   drawable->GetObject().SetDrawLock(drawLock_);

@@ -19,6 +19,11 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class DrawManager;
 }
 
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+class IBillboardRenderer;
+struct RadialBlurState;
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 // A unit as its drawable and draw tag read it.
@@ -93,7 +98,20 @@ class UnitDrawableFactory final : public Vfx::Vek::IUnitDrawableFactory {
   // `drawLock` guards their release requests (the context's draw lock).
   UnitDrawableFactory(Dw::Renderer::DrawManager* drawManager, std::recursive_mutex* drawLock);
 
+  // Before a unit's drawable is made, the reference entries of its controls
+  // that lead to the drawing side are filled: billboards draw through
+  // `SetBillboardRenderer`'s renderer (by default the render layer's), the
+  // radial blur modules write into the live shader manager's blur (none
+  // while there is none), the camera shakes mark the context's screens.
   Vfx::IVfxObject::IDrawableObject* CreateDrawable(Vfx::Vek::Unit::UnitNode& unit) override;
+  void SetBillboardRenderer(Vfx::VekControl::Controls::IBillboardRenderer* renderer) {
+    billboards_ = renderer;
+  }
+  // Null: the live shader manager's blur.
+  void SetRadialBlur(Vfx::VekControl::Controls::RadialBlurState* blur) { blur_ = blur; }
+  static void BindControlReferences(Vfx::Vek::Unit::UnitNode& unit,
+                                    Vfx::VekControl::Controls::IBillboardRenderer* billboards,
+                                    Vfx::VekControl::Controls::RadialBlurState* blur);
   void SetRegistered(Vfx::IVfxObject::IDrawableObject& drawable, bool registered) override;
   void ReleaseDrawable(Vfx::IVfxObject::IDrawableObject& drawable) override;
 
@@ -104,6 +122,8 @@ class UnitDrawableFactory final : public Vfx::Vek::IUnitDrawableFactory {
   std::recursive_mutex* drawLock_;
   std::int32_t layer_ = 0;
   std::int32_t live_ = 0;
+  Vfx::VekControl::Controls::IBillboardRenderer* billboards_;
+  Vfx::VekControl::Controls::RadialBlurState* blur_ = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

@@ -1,8 +1,11 @@
 #include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 
+#include <vector>
+
 #include "src/Dw/Renderer/Culling/AabbTreeScene.h"
 #include "src/Fw/Base/GraphicsSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
@@ -101,9 +104,31 @@ void UlkaContext::SetCommonWorld(Fw::SceneObject::IWorld* world) {
       worldReference_->BindSceneGraphRoot(graph->GetRoot());
   }
   worldReference_->AttachRoot();
+  InitializeDrawLayers(world != nullptr ? world->GetDrawLayerManager() : nullptr);
   if (Dw::Renderer::DrawManager* drawManager = GetRendererDrawManager())
     GetCullingTree().SetCuller(&drawManager->GetOcclusionCuller());
   projectionListener_.SetContext(this);
+}
+
+bool UlkaContext::InitializeDrawLayers(const Fw::SceneObject::DrawLayer::IDrawLayerManager* worldLayers) {
+  // Counts of 1: a size shift of 0.
+  constexpr std::uint8_t kCountOfOne = 0;
+  std::vector<Vfx::Vek::DrawLayer::WorldLayerInfo> layers;
+  const std::int32_t count = worldLayers != nullptr ? worldLayers->GetLayerCount() : 0;
+  if (count > 0 && count <= Vfx::Vek::DrawLayer::DrawLayerManager::kMaxLayers) {
+    layers.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+      const Fw::SceneObject::DrawLayer::DrawLayerRecord* record = worldLayers->GetLayerRecord(i);
+      Vfx::Vek::DrawLayer::WorldLayerInfo info{};
+      info.name = record != nullptr ? record->name : nullptr;
+      for (std::uint8_t& shift : info.sizeShifts) shift = kCountOfOne;
+      layers.push_back(info);
+    }
+  }
+  // A count beyond what effects address reaches the manager, which refuses
+  // it (and says so) without reading the layers.
+  const std::int32_t handed = layers.empty() && count > 0 ? count : static_cast<std::int32_t>(layers.size());
+  return GetDrawLayers().Initialize(layers.empty() ? nullptr : layers.data(), handed);
 }
 
 void UlkaContext::ReleaseCommonWorld() {

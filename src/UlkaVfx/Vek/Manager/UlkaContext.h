@@ -19,6 +19,10 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 class UlkaResourceReference;
 }
 
+namespace YORB::Ulka::Engine::Fw::SceneObject::DrawLayer {
+class IDrawLayerManager;
+}
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 // The engine's effect context: the core's default context with the external
@@ -62,6 +66,13 @@ class UlkaContext : public Vfx::Vek::DefaultContext {
   // occlusion culler for the effects' culling tree, and the projection
   // listener on the world's draw manager.
   void SetCommonWorld(Fw::SceneObject::IWorld* world);
+  // The context's draw layers after the world's layer table: one layer per
+  // world layer, in order, and the layer named "EFF" once more as the
+  // default. The world's records carry names but no priority, exclusive or
+  // size bytes, so every layer takes the neutral ones (no priority bit, no
+  // flags, counts of 1, order 0). No layer manager: no layers. False when
+  // the table cannot be taken (more layers than effects address).
+  bool InitializeDrawLayers(const Fw::SceneObject::DrawLayer::IDrawLayerManager* worldLayers);
   // Undoes what SetCommonWorld did with the world's objects (the listener
   // off the draw manager, the culler out of the culling tree); the engine
   // runs it before the world goes. The reference stays for resource nodes

@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::size_t kParticleLink[] = {offsetof(BillboardData, particles)};
 constexpr std::uint32_t kParticleLinkSize[] = {sizeof(ParticleView)};
+constexpr std::size_t kRendererReference[] = {offsetof(BillboardData, renderer)};
 // Value slot 0 tints, 1 scales.
 constexpr std::size_t kValueSlots[] = {offsetof(BillboardData, tint), offsetof(BillboardData, scale)};
 constexpr std::uint32_t kColorChannels = 4;
@@ -34,10 +35,12 @@ void InitBillboard(void* data, void*) {
   const ParticleView* particles = d.particles;
   const ValueSlot tint = d.tint;
   const ValueSlot scale = d.scale;
+  IBillboardRenderer* renderer = d.renderer;
   new (data) BillboardData();
   d.particles = particles;
   d.tint = tint;
   d.scale = scale;
+  d.renderer = renderer;
 }
 
 void FinalizeBillboard(void* data, void*) {
@@ -103,6 +106,16 @@ void PrepareBillboard(void* data, void*) {
   d.output.count = static_cast<std::uint32_t>(written);
 }
 
+// The quads face the camera the renderer draws with at this moment (a pass
+// or screen of its own), so they are built again before they are handed over.
+void DrawBillboard(void* data, void* owner) {
+  BillboardData& d = Data(data);
+  if (d.renderer == nullptr) return;
+  if (const Math::Matrix* view = d.renderer->GetView()) d.axes = AxesFromView(*view);
+  PrepareBillboard(data, owner);
+  if (d.output.vertices != nullptr && d.output.count != 0) d.renderer->DrawBillboards(d.output);
+}
+
 std::intptr_t BillboardCommand(void* data, ControlCommand& command) {
   if (data == nullptr) return 0;
   BillboardData& d = Data(data);
@@ -137,11 +150,13 @@ const ControlModuleDescriptor& BillboardDescriptor() {
     r.valueSlotTable = {kValueSlots, 2};
     r.linkTable = {kParticleLink, 1};
     r.linkSizes = kParticleLinkSize;
+    r.referenceTable = {kRendererReference, 1};
     r.classPath = kBillboardPath;
     r.moduleNumber = kBillboardNumber;
     r.functions.initialize = InitBillboard;
     r.functions.finalize = FinalizeBillboard;
     r.functions.drawPrepare = PrepareBillboard;
+    r.functions.draw = DrawBillboard;
     r.functions.parameterBlock = BillboardParameters;
     r.functions.command = BillboardCommand;
     return r;

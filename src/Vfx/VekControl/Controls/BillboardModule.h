@@ -34,11 +34,23 @@ struct BillboardOutput {
 
 struct BillboardStore;
 
+// Who draws the quads: the renderer side implements it and the runtime
+// points the module's reference entry at it. `GetView` is the camera the
+// quads are to face (null: keep the last one set).
+class IBillboardRenderer {
+ public:
+  virtual ~IBillboardRenderer() = default;
+  virtual const Math::Matrix* GetView() const = 0;
+  virtual void DrawBillboards(const BillboardOutput& output) = 0;
+};
+
 // Camera-facing quads of a particle emitter's particles. Link 0 is the
 // emitter (its ParticleView); value slot 0 tints the particles' colours
 // (1 float: every channel, 3: red, green, blue, 4: with alpha), value slot 1
 // scales their sizes (its first float). Draw preparation builds the
-// vertices with the camera set by command kBillboardSetView.
+// vertices with the camera set by command kBillboardSetView. The draw faces
+// the renderer's camera, builds the vertices again and hands them to the
+// renderer (reference entry `renderer`; nothing is drawn without one).
 struct BillboardData {
   BillboardOutput output;
   const ParticleView* particles = nullptr;  // link 0
@@ -48,6 +60,7 @@ struct BillboardData {
   BillboardBlend blend = BillboardBlend::Additive;
   BillboardAxes axes{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
   BillboardStore* store = nullptr;
+  IBillboardRenderer* renderer = nullptr;  // reference entry
 };
 
 enum BillboardCode : std::int32_t {

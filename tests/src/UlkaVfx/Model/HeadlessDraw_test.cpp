@@ -9,12 +9,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/D3D9/DeviceSelection.h"
+#include "platform/D3D9/GlContext.h"
+#include "src/Dw/DefaultShader.h"
+#include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
+#include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/BillboardDraw.h"
@@ -24,6 +31,7 @@
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 #include "tests/platform/D3D9/GlDeviceFixture.h"
+#include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/UlkaVfx/Model/WrittenModel.h"
 #include "tools/EffectModelData/StandardModelFiles.h"
 
@@ -170,37 +178,116 @@ class HeadlessDrawTest : public Platform::D3D9::GlDeviceTest {
   Math::Matrix identity_;
 };
 
-TEST_F(HeadlessDrawTest, BillboardEffectMatchesTheCpuRendering) {
-  // Two overlapping particles, alpha blended over black in draw order.
-  Controls::BillboardParticle particles[2] = {};
-  particles[0] = {{-0.6f, 0.2f, 0.0f}, {0, 0, 0}, 2.4f, 0.0f, {1.0f, 0.25f, 0.0f, 1.0f}, 0};
-  particles[1] = {{0.7f, -0.4f, 0.5f}, {0, 0, 0}, 2.0f, 0.6f, {0.0f, 0.5f, 1.0f, 0.5f}, 0};
-  const Controls::BillboardAxes axes = Controls::AxesFromView(VfxDrawState::Instance().camera.view);
+// Two overlapping particles, alpha blended over black in draw order, and
+// their CPU rendering.
+struct TwoBillboards {
   Controls::BillboardVertex vertices[8];
-  ASSERT_EQ(Controls::BuildBillboardVertices(particles, 2, axes, Controls::BillboardSettings{}, vertices, 8),
-            8u);
-
-  EXPECT_EQ(DrawBillboards(device_, vertices, 8, nullptr, false), 2u);
-
   Reference reference;
-  for (int q = 0; q < 2; ++q) {
-    const Controls::BillboardVertex* c = vertices + q * 4;
-    ScreenPoint s[4];
-    for (int i = 0; i < 4; ++i) {
-      const float p[3] = {c[i].x, c[i].y, c[i].z};
-      s[i] = Reference::Project(identity_, p);
+
+  TwoBillboards() {
+    Controls::BillboardParticle particles[2] = {};
+    particles[0] = {{-0.6f, 0.2f, 0.0f}, {0, 0, 0}, 2.4f, 0.0f, {1.0f, 0.25f, 0.0f, 1.0f}, 0};
+    particles[1] = {{0.7f, -0.4f, 0.5f}, {0, 0, 0}, 2.0f, 0.6f, {0.0f, 0.5f, 1.0f, 0.5f}, 0};
+    const Controls::BillboardAxes axes = Controls::AxesFromView(VfxDrawState::Instance().camera.view);
+    EXPECT_EQ(
+        Controls::BuildBillboardVertices(particles, 2, axes, Controls::BillboardSettings{}, vertices, 8), 8u);
+    Math::Matrix identity;
+    identity.SetIdentity();
+    for (int q = 0; q < 2; ++q) {
+      const Controls::BillboardVertex* c = vertices + q * 4;
+      ScreenPoint s[4];
+      for (int i = 0; i < 4; ++i) {
+        const float p[3] = {c[i].x, c[i].y, c[i].z};
+        s[i] = Reference::Project(identity, p);
+      }
+      const Colour source = Unpack(c[0].color);
+      auto blend = [&](const Colour& d) {
+        return Colour{source.r * source.a + d.r * (1 - source.a), source.g * source.a + d.g * (1 - source.a),
+                      source.b * source.a + d.b * (1 - source.a), 1.0};
+      };
+      const ScreenPoint first[3] = {s[0], s[1], s[2]};
+      const ScreenPoint second[3] = {s[0], s[2], s[3]};
+      reference.Fill(first, blend);
+      reference.Fill(second, blend);
     }
-    const Colour source = Unpack(c[0].color);
-    auto blend = [&](const Colour& d) {
-      return Colour{source.r * source.a + d.r * (1 - source.a), source.g * source.a + d.g * (1 - source.a),
-                    source.b * source.a + d.b * (1 - source.a), 1.0};
-    };
-    const ScreenPoint first[3] = {s[0], s[1], s[2]};
-    const ScreenPoint second[3] = {s[0], s[2], s[3]};
-    reference.Fill(first, blend);
-    reference.Fill(second, blend);
   }
-  reference.Compare(ReadBackBuffer(), 40);
+};
+
+TEST_F(HeadlessDrawTest, BillboardEffectMatchesTheCpuRendering) {
+  TwoBillboards billboards;
+  EXPECT_EQ(DrawBillboards(device_, billboards.vertices, 8, nullptr, false), 2u);
+  billboards.reference.Compare(ReadBackBuffer(), 40);
+}
+
+// The program's billboard path: the render interface started on the drawing
+// device for a window of the same size, the default shader set made, and the
+// quads drawn through the render layer (its records, cache and default
+// programs, colour bytes reordered for it) match the same CPU rendering.
+class RenderLayerDrawTest : public Dw::RenderInterface::RenderInterfaceFixture {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    if (!Platform::D3D9::GlDrawingAvailable(&reason))
+      GTEST_SKIP() << "no OpenGL through EGL here: " << reason;
+    RenderInterfaceFixture::SetUp();
+    Platform::D3D9::SetDeviceKind(Platform::D3D9::DeviceKind::Drawing);
+    StartWithWindow(Reference::kSize, Reference::kSize, 0);
+    programs_.reset(Dw::RenderInterface::DefaultShader::Create());
+    VfxDrawState& state = VfxDrawState::Instance();
+    state.Reset();
+    state.camera.view.SetLookAt(Math::Vector{0.0f, 0.0f, 6.0f, 1.0f}, Math::Vector{0.0f, 0.0f, 0.0f, 1.0f},
+                                Math::Vector{0.0f, 1.0f, 0.0f, 0.0f});
+    state.camera.projection.SetPerspective(0.9f, 1.0f, 1.0f, 100.0f);
+  }
+  // The base's teardown counts the recording device's objects; this device
+  // draws.
+  void TearDown() override {
+    VfxDrawState::Instance().Reset();
+    programs_.reset();
+    if (Dw::RenderInterface::GRC::GetDevice() != nullptr) Dw::RenderInterface::FinalizeRenderInterface();
+    Dw::RenderInterface::RenderInterfaceState::Reset();
+    Platform::D3D9::SetDeviceKind(Platform::D3D9::DeviceKind::Recording);
+  }
+
+  std::vector<std::uint32_t> ReadBack() {
+    namespace P = Platform::D3D9;
+    P::IDirect3DSurface9* back = nullptr;
+    EXPECT_EQ(device_->GetBackBuffer(0, 0, P::D3DBACKBUFFER_TYPE_MONO, &back), P::S_OK);
+    if (back == nullptr) return {};
+    P::D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    P::IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, P::D3DPOOL_SYSTEMMEM,
+                                                   &copy, nullptr),
+              P::S_OK);
+    std::vector<std::uint32_t> pixels;
+    if (copy != nullptr && device_->GetRenderTargetData(back, copy) == P::S_OK) {
+      P::D3DLOCKED_RECT locked{};
+      if (copy->LockRect(&locked, nullptr, P::D3DLOCK_READONLY) == P::S_OK) {
+        pixels.resize(static_cast<std::size_t>(desc.Width) * desc.Height);
+        for (P::UINT y = 0; y < desc.Height; ++y)
+          std::memcpy(
+              &pixels[static_cast<std::size_t>(y) * desc.Width],
+              static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+              desc.Width * 4);
+        copy->UnlockRect();
+      }
+    }
+    if (copy != nullptr) copy->Release();
+    back->Release();
+    return pixels;
+  }
+
+  std::unique_ptr<Dw::RenderInterface::DefaultShader> programs_;
+};
+
+TEST_F(RenderLayerDrawTest, BillboardsThroughTheRenderLayerMatchTheCpuRendering) {
+  ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
+            Platform::D3D9::S_OK);
+  Dw::RenderInterface::GRC::SetDepthTest(false);
+  TwoBillboards billboards;
+  EXPECT_EQ(Draw::DrawBillboardsOnRenderLayer(billboards.vertices, 8, nullptr, false), 2u);
+  billboards.reference.Compare(ReadBack(), 40);
 }
 
 // Draws `drawn` textured with one texel under a rotation and a control

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,6 +19,8 @@
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Model/SpriteSource.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
+#include "src/UlkaVfx/Model/VfxAnimationResource.h"
+#include "tools/EffectData/EffectFileWriter.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 namespace {
@@ -228,6 +233,102 @@ TEST_F(VekModelTest, ProjectedTexCoordsFollowTheProjection) {
     EXPECT_EQ(vertices[i].x, v.x);
   }
   buffer->Unlock();
+}
+
+// Cloned vertex buffers are the caller's own copies: as loaded, and
+// independent of the model and of each other; the element table names the
+// position and the two elements the texture projection reads and writes.
+TEST_F(VekModelTest, VertexBufferClonesAreIndependentCopies) {
+  const ModelDescription data = MakeCubeModel();
+  VekModel model;
+  ASSERT_TRUE(model.Load(Describe(data, {first_.get()})));
+  std::vector<std::unique_ptr<VfxVertexBuffer>> clones;
+  ASSERT_EQ(model.CloneVertexBuffers(clones), 1u);
+  ASSERT_EQ(model.CloneVertexBuffers(clones), 1u);
+  ASSERT_EQ(clones.size(), 2u);
+  ASSERT_EQ(clones[0]->GetVertices().size(), data.vertices.size());
+  for (std::size_t i = 0; i < data.vertices.size(); ++i) {
+    EXPECT_EQ(clones[0]->GetVertices()[i].x, data.vertices[i].x) << i;
+    EXPECT_EQ(clones[0]->GetVertices()[i].v, data.vertices[i].v) << i;
+  }
+  clones[0]->GetVertices()[0].x = 1000.0f;
+  EXPECT_EQ(clones[1]->GetVertices()[0].x, data.vertices[0].x);
+  EXPECT_EQ(model.GetModelResource()->GetSourceVertices()[0].x, data.vertices[0].x);
+  const auto& elements = VfxVertexBuffer::GetElements();
+  EXPECT_EQ(elements[0].usage, VfxVertexBuffer::kPosition);
+  EXPECT_EQ(elements[1].offset, offsetof(ModelVertex, nx));
+  EXPECT_EQ(elements[2].components, 2);
+  VekDummyModel placeholder;
+  EXPECT_EQ(placeholder.CloneVertexBuffers(clones), 0u);
+  EXPECT_EQ(clones.size(), 2u);
+}
+
+// A model with animation and instance sections owns a resource for each
+// (as the section loaders index them); without the sections it has none,
+// and a damaged section fails the whole load. Instance objects are the
+// instance records, none beyond them.
+TEST_F(VekModelTest, AnimationAndInstanceSectionsBecomeTheModelsResources) {
+  namespace W = Corvane::Tools::EffectData;
+  W::AnimationSection animation;
+  animation.names = {"spin", "fade"};
+  animation.records2 = {{7, {{{1, 2, 3, 4}, 9}}}, {8, {}}, {9, {}}};
+  animation.records3 = {W::AnimationRecord3{}};
+  const std::vector<std::uint8_t> animationBytes = W::WriteAnimationSection(animation, false);
+  W::InstanceSection instances;
+  instances.names = {{1, {"unit"}}};
+  W::InstanceRecord8 record;
+  record.values[0] = 2.5f;
+  instances.records8 = {record, record};
+  const std::vector<std::uint8_t> instanceBytes = W::WriteInstanceSection(instances, true);
+
+  const ModelDescription data = MakeCubeModel();
+  VekModel model;
+  VekModelDescription description = Describe(data, {first_.get()});
+  ASSERT_TRUE(model.Load(description));
+  EXPECT_EQ(model.GetAnimation(), nullptr);
+  EXPECT_EQ(model.GetInstanceResource(), nullptr);
+  EXPECT_EQ(model.CreateInstanceObject(0), nullptr);
+
+  description.animationSection = animationBytes.data();
+  description.animationSize = animationBytes.size();
+  description.instanceSection = instanceBytes.data();
+  description.instanceSize = instanceBytes.size();
+  ASSERT_TRUE(model.Load(description));
+  const auto* loadedAnimation = static_cast<const VfxAnimationResource*>(model.GetAnimation());
+  ASSERT_NE(loadedAnimation, nullptr);
+  EXPECT_EQ(loadedAnimation->GetNameCount(), 2u);
+  EXPECT_EQ(loadedAnimation->GetTrackCount(), 3u);
+  EXPECT_EQ(loadedAnimation->GetChannelCount(), 1u);
+  model.SetAnimationFrame(12.5f);
+  EXPECT_EQ(loadedAnimation->GetFrame(), 12.5f);
+  const auto* loadedInstances = static_cast<const VfxModelInstanceResource*>(model.GetInstanceResource());
+  ASSERT_NE(loadedInstances, nullptr);
+  EXPECT_EQ(loadedInstances->GetInstanceCount(), 2u);
+  // The byte-reversed section reads in this machine's order.
+  const auto* object = static_cast<const std::uint8_t*>(model.CreateInstanceObject(1));
+  ASSERT_NE(object, nullptr);
+  float first = 0.0f;
+  std::memcpy(&first, object, sizeof first);
+  EXPECT_EQ(first, 2.5f);
+  EXPECT_EQ(model.CreateInstanceObject(2), nullptr);
+  EXPECT_EQ(model.CreateInstanceObject(-1), nullptr);
+
+  const struct {
+    const char* name;
+    bool animationDamaged;
+  } damaged[] = {{"animation cut short", true}, {"instances cut short", false}};
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.name);
+    VekModelDescription broken = description;
+    if (c.animationDamaged)
+      broken.animationSize = 20;
+    else
+      broken.instanceSize = instanceBytes.size() - 7;
+    EXPECT_FALSE(model.Load(broken));
+    EXPECT_EQ(model.GetModelResource(), nullptr);
+    EXPECT_EQ(model.GetAnimation(), nullptr);
+    EXPECT_EQ(model.GetInstanceResource(), nullptr);
+  }
 }
 
 // The placeholder cube: six faces of four corners, each face's normal

@@ -13,6 +13,7 @@
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
@@ -60,7 +61,8 @@ struct World : SO::IWorld {
   Engine::Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override { return nullptr; }
   SO::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
   SO::IDrawManager* GetDrawManager() override { return draws; }
-  SO::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
+  SO::DrawLayer::IDrawLayerManager* layers = nullptr;
+  SO::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return layers; }
   SO::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
 };
 
@@ -177,6 +179,50 @@ TEST(UlkaContext, TheListenerWithoutAContextDoesNothing) {
   listener.OnAfterLayers();
   EXPECT_EQ(listener.GetContext(), nullptr);
   EXPECT_EQ(listener.GetDrawManager(), nullptr);
+}
+
+// The context's draw layers follow the world's layer table: one per world
+// layer, in order, the layer named "EFF" once more as the default; the
+// world's records carry no priority, flag or size bytes, so every layer has
+// the neutral ones. Without a layer manager the context has no layers.
+TEST(UlkaContext, DrawLayersFollowTheWorldsLayerTable) {
+  SO::DrawLayer::DrawLayerRecord background{}, effects{}, overlay{};
+  background.name = "BG";
+  effects.name = "EFF";
+  overlay.name = "UI";
+  const SO::DrawLayer::DrawLayerRecord* records[] = {&background, &effects, &overlay};
+  SO::DrawLayer::DrawLayerTable table{3, 0, records, nullptr, 0};
+  SO::DrawLayer::DrawLayerManager worldLayers;
+  worldLayers.Initialize(&table, nullptr);
+  Graph graph;
+  World world;
+  world.graph = &graph;
+  world.layers = &worldLayers;
+  UV::UlkaManager engine;
+  engine.InitializeAfterWorld(&world);
+  UV::UlkaContext* context = engine.GetContext();
+  ASSERT_NE(context, nullptr);
+  const VV::DrawLayer::DrawLayerManager& layers = context->GetDrawLayers();
+  ASSERT_EQ(layers.GetLayerCount(), 3);
+  for (std::int8_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const VV::DrawLayer::DrawLayerRecord* layer = layers.GetLayer(i);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->index, i);
+    EXPECT_EQ(layer->isDefault, 0);
+    EXPECT_EQ(layer->priorityBit, 8);
+    EXPECT_EQ(layer->counts[1], 1u);
+    EXPECT_EQ(layer->width, 1280u);
+  }
+  const VV::DrawLayer::DrawLayerRecord* fallback = layers.GetLayer(-1);
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->index, 255);
+  EXPECT_EQ(fallback->isDefault, 1);
+
+  world.layers = nullptr;
+  EXPECT_TRUE(context->InitializeDrawLayers(nullptr));
+  EXPECT_EQ(layers.GetLayerCount(), 0);
+  engine.Finalize();
 }
 
 class UlkaContextDraw : public Engine::Dw::RenderInterface::RenderInterfaceFixture {

@@ -30,6 +30,7 @@
 #include "src/Vfx/Vek/BaseActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/Effect/GroupEffect.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
@@ -359,7 +360,10 @@ TEST_F(Running, ActorsBindToTheEffectsSlots) {
       {"at slot 1", [&] { return effect->SetActorAt(&third, 1); }, true, 1, &third},
       {"at slot 5 (grown)", [&] { return effect->SetActorAt(&first, 5); }, true, 5, &first},
       {"at slot 255", [&] { return effect->SetActorAt(&second, 255); }, false, 255, nullptr},
-      {"by key", [&] { return effect->SetActorByKey(&second, 1, 2); }, false, 4, nullptr},
+      {"by key at a slot with an id", [&] { return effect->SetActorByKey(&third, 5, 2); }, true, 2, &third},
+      {"by key at a slot without one", [&] { return effect->SetActorByKey(&second, 0, 1); }, false, 1,
+       &third},
+      {"by key at a negative slot", [&] { return effect->SetActorByKey(&second, 0, -1); }, false, 4, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -367,6 +371,14 @@ TEST_F(Running, ActorsBindToTheEffectsSlots) {
     EXPECT_EQ(core->GetActor(c.slot), c.actor);
   }
   EXPECT_EQ(core->GetActorSlotCount(), 6u);
+  // An id resolved for (key 0, slot 1) is added at the end, tagged with the
+  // pair: the same pair now names it.
+  ASSERT_EQ(withIds->ResolveActorId(*withIds, 0, 1), 3);
+  EXPECT_EQ(UV::FindActorSlotByKey(*withIds, 0, 1), 3);
+  EXPECT_EQ(UV::FindActorSlotByKey(*withIds, 1, 1), -1);
+  EXPECT_EQ(UV::FindActorSlotByKey(*withIds, 0x7FFFFF, 1), -1);  // a tag no entry can carry
+  EXPECT_TRUE(effect->SetActorByKey(&second, 0, 1));
+  EXPECT_EQ(core->GetActor(3), &second);
   const VV::Data::BaseLeaf* one[] = {leaf.get()};
   ISO::IEffect* group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, one, 0, nullptr);
   EXPECT_EQ(group, nullptr);  // no leaves: no group
@@ -376,6 +388,45 @@ TEST_F(Running, ActorsBindToTheEffectsSlots) {
   EXPECT_FALSE(group->SetActorById(&first, 7));
   delete group;
   delete effect;  // before the actors and the leaf
+}
+
+// A group's members are made through the group's resolver, as single
+// effects of their leaves are: their actor slots fill from the leaves'
+// actor ids through the context's actor finder.
+TEST_F(Running, AGroupsMembersTakeTheirActorsThroughTheResolver) {
+  struct OwnerResolver final : Engine::Vfx::IVfxObject::IEffectResolver {
+    std::uint32_t ResolveAttachment(const std::uint8_t* id, std::int32_t) override {
+      return id[0] == 'A' ? 7u : 0u;
+    }
+    std::int32_t GetEffectMemoryCategory() const override { return 97; }
+    void* ResolverQuery3() const override { return nullptr; }
+    std::int32_t ResolverQuery4() const override { return 0; }
+    bool ResolverQuery5() const override { return false; }
+  } resolver;
+  VV::Data::LeafDescription first, second;  // outlive their leaves
+  first.controls.push_back({"Test/Life", -3, 0});
+  first.actorIds = {{'A', '1'}};
+  second.controls.push_back({"Test/Life", -3, 0});
+  second.actorIds = {{'B', '1'}, {'A', '2'}};
+  std::string error;
+  auto a = VV::Data::Leaf::Create(*context, *data, &first, &error);
+  ASSERT_NE(a, nullptr) << error;
+  auto b = VV::Data::Leaf::Create(*context, *data, &second, &error);
+  ASSERT_NE(b, nullptr) << error;
+  VV::BaseActor actor;
+  context->SetActorFinder(
+      [&](std::uint32_t owner) -> Engine::Vfx::IVfxObject::IActor* { return owner == 7 ? &actor : nullptr; });
+  const VV::Data::BaseLeaf* leaves[] = {a.get(), b.get()};
+  ISO::IEffect* group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, leaves, 2, &resolver);
+  ASSERT_NE(group, nullptr);
+  const VV::GroupEffect& members = static_cast<UV::UlkaGroupEffect*>(group)->GetVekGroup();
+  ASSERT_EQ(members.GetMemberCount(), 2u);
+  EXPECT_EQ(members.GetMember(0)->GetActor(0), &actor);
+  EXPECT_EQ(members.GetMember(0)->memoryCategory, 97);
+  EXPECT_EQ(members.GetMember(1)->GetActor(0), nullptr);  // owner 0 names nobody
+  EXPECT_EQ(members.GetMember(1)->GetActor(1), &actor);
+  delete group;  // before the actor and the leaves
+  context->SetActorFinder(nullptr);
 }
 
 TEST_F(Running, AListenerThatDestroysTheEffectStopsTheDelivery) {

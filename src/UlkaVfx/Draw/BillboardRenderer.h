@@ -1,0 +1,49 @@
+#pragma once
+
+// The billboard module's quads drawn through the render layer: its state
+// records and cache, the default shader set and its client-memory draw, so
+// the effects draw in order with everything else the frame draws (and
+// through the deferred back end when it runs). The quads face the effect
+// renderer's camera block (`VfxDrawState`).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "src/Vfx/VekControl/Controls/BillboardModule.h"
+
+namespace YORB::Ulka::Engine::Dw::RenderInterface {
+class BaseTexture;
+}
+
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+
+// The render layer's vertex format code of the quads' vertices: position,
+// colour 0 (four bytes in R, G, B, A order) and one set of two texture
+// coordinates, 24 bytes.
+inline constexpr std::uint32_t kBillboardVertexFormat = 0x2 | 0x20 | (1u << 8);
+
+// Draws `vertexCount / 4` quads as two triangles each (corners 0, 1, 2 and
+// 0, 2, 3) in world space with the camera block's view and projection:
+// vertex colour, times the texture when one is given, moved towards the
+// draw state's fog colour by the linear fog of the vertex's view depth
+// (none when the fog's far is not beyond its near); alpha or additive
+// blending, no depth writes, no culling. What it changes on the render layer
+// (transforms, blend, depth write, culling, programs, stage 0's texture) is
+// given back afterwards. Answers the number of quads drawn.
+std::size_t DrawBillboardsOnRenderLayer(const Vfx::VekControl::Controls::BillboardVertex* vertices,
+                                        std::size_t vertexCount, Dw::RenderInterface::BaseTexture* texture,
+                                        bool additive);
+
+// The renderer the billboard modules' reference entries point at.
+class RenderLayerBillboards final : public Vfx::VekControl::Controls::IBillboardRenderer {
+ public:
+  // The camera block's view.
+  const Math::Matrix* GetView() const override;
+  void DrawBillboards(const Vfx::VekControl::Controls::BillboardOutput& output) override;
+
+  // The renderer of the process (stateless).
+  static RenderLayerBillboards& Instance();
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw
