@@ -101,7 +101,7 @@ void UlkaContext::SetCommonWorld(Fw::SceneObject::IWorld* world) {
   worldReference_ = std::make_unique<Resource::UlkaResourceReference>(*resources_, true);
   if (world != nullptr) {
     if (Fw::SceneObject::IResourceSceneGraph* graph = world->GetResourceSceneGraph())
-      worldReference_->BindSceneGraphRoot(graph->GetRoot());
+      worldReference_->BindSceneGraph(graph);
   }
   worldReference_->AttachRoot();
   InitializeDrawLayers(world != nullptr ? world->GetDrawLayerManager() : nullptr);
