@@ -21,6 +21,7 @@
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaActionController.h"
 #include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
+#include "Application/Scene/Actor/Chara/CharaActorMotions.h"
 #include "Application/Scene/Actor/Chara/CharaBattleReactionController.h"
 #include "Application/Scene/Actor/Chara/CharaColorController.h"
 #include "Application/Scene/Actor/Chara/CharaCommand.h"
@@ -241,6 +242,24 @@ class CharaActor : public UlkaActor,
   // scheduled-effect controller with that actor as caster and this one as
   // target; false when the actor, its schedule or the controller is missing.
   bool PlayScheduleFrom(const char* name, std::uint32_t actorId);
+  // --- Motion schedules ---------------------------------------------------
+  // The resource of that type and name (16 bytes) among the character's
+  // loaded resources, then among those lent to it; null when none.
+  ResourceNode* FindCharaResource(std::uint32_t type, const char* name) const;
+  // The 'bcm' motion of that name; null when the character has none.
+  ResourceNode* FindMotionResource(const char* name) const;
+  bool HasMotionResource(const char* name) const { return FindMotionResource(name) != nullptr; }
+  // The 'bcm' resource of that name started as a schedule; null when it is
+  // missing.
+  CharaSchedule* StartMotionSchedule(const char* name);
+  // A resource started as a schedule; null for a null resource.
+  CharaSchedule* PlayHandle(ResourceNode* resource);
+  // Stops a handle (nothing for null) and clears it.
+  void StopHandle(CharaSchedule*& handle);
+  // Null: the actor's own schedule controller.
+  void SetScheduleRunner(CharaScheduleRunner* runner) { scheduleRunner_ = runner; }
+  // The two magic action requests a falling character sends.
+  void MagicPair();
   // The character controller's ground access; null: no ground collision.
   void SetGround(CharaGround* ground) { ground_ = ground; }
   CharaGround* GetGround() const { return ground_; }
@@ -503,6 +522,8 @@ class CharaActor : public UlkaActor,
   CharaLipController lip_{this};
   CharaBlinkController blink_{this};
   CharaFaceOverlay faceOverlay_{this};
+  CharaActorMotionHost motionHost_{*this};
+  CharaScheduleRunner* scheduleRunner_ = nullptr;
   CharaMotionController motion_{this};
   std::unique_ptr<CharaSchEffectData> schEffectData_;
   CharaMainStatusController mainStatus_{this};

@@ -48,7 +48,8 @@ class ActorStatusHost final : public CharaStatusHost {
   void SetStanceKind(std::uint32_t kind) override { owner_.SetStanceKind(kind); }
   void SetMainStatusKind(std::uint32_t kind) override { owner_.SetMainStatusKind(kind); }
   std::int32_t GetModelKind() const override { return owner_.GetCharacterType(); }
-  void CancelTargetMotion() override {}
+  void CancelTargetMotion() override { owner_.GetTargetMotion().Cancel(); }
+  void RequestMagicPair() override { owner_.MagicPair(); }
   void RefreshCondition() override { owner_.GetCondition().Refresh(); }
   // After a weapon-pose change the templates and base speeds of the new pose.
   void MoveReloadTemplates() override { owner_.LoadMoveTemplates(); }
