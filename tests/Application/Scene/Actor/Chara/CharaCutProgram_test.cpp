@@ -20,14 +20,19 @@
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
+#include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "tests/Application/Scene/Actor/Chara/CharaScheduleDoubles.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CharacterClipRecords.h"
+#include "tools/CutData/DirectionClipRecords.h"
 
 namespace {
 
@@ -575,6 +580,58 @@ TEST_F(ProgramCutClips, TheQuakeClipShakesTheWorldsCameraAndTheFocusCharactersPa
   EXPECT_FLOAT_EQ(camera->quakes[0].amplitude, static_cast<float>(6 * static_cast<double>(0.002f) * 0.5));
   EXPECT_EQ(camera->quakes[0].period, 2.0f);
   EXPECT_EQ(camera->quakes[0].duration, 40);
+}
+
+// A cut's "MotionClip" on a bound character plays the character's motion of
+// the cut resource's name as a schedule through its motion controller, and
+// the clip's end gives the schedule back once its layer has faded out.
+TEST_F(ProgramCutClips, ACutsMotionClipPlaysTheCharactersMotionSchedule) {
+  Register([](Sch::ClipFactory& registry) {
+    registry.Unregist("MotionClip");
+    registry.Regist("MotionClip", &Sch::CreateClip<AppClip::TalmereMotionClip>);
+  });
+  CharaScheduleTest::RecordingRunner runner;
+  caster_->SetScheduleRunner(&runner);
+  // Whatever still plays goes back to this runner before it goes.
+  struct GiveBack {
+    CharaActor* chara;
+    ~GiveBack() {
+      chara->GetMotion().Reset();
+      chara->SetScheduleRunner(nullptr);
+    }
+  } giveBack{caster_};
+  caster_->GetResourceRoot()->AddChild(
+      YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(
+          new Res::DefaultResourceNode("cbnm_bow", CharaScheduleTest::kTypeMotionCurve, "x", 1)));
+
+  CutDataFiles::MotionClipSpec spec;
+  spec.resource = 0;
+  spec.loop = 1;
+  spec.end = 6 * kFrameTicks;
+  spec.blendIn = 4 * kFrameTicks;
+  spec.blendOut = 2 * kFrameTicks;
+  auto writer =
+      OneClipCut("MotionClip", 0, CutDataFiles::MotionRecord(spec), 20 * kFrameTicks, 0, kBoundActor);
+  writer.resourceTable = {{"cbnm_bow", 0}};
+  Start(writer);
+  Frame(1);
+  Chara::CharaMotionController& motion = caster_->GetMotion();
+  motion.Update(1.0f);
+  ASSERT_EQ(runner.started, std::vector<std::string>{"cbnm_bow"});
+  const CharaScheduleTest::FakeSchedule* bow = runner.Last("cbnm_bow");
+  EXPECT_EQ(bow->state, CharaScheduleTest::ISO::IScheduleObject::kPlaying);
+  EXPECT_EQ(bow->priority, 16);
+  EXPECT_FLOAT_EQ(bow->weight, 1.0f);  // the only layer: no fade in
+  EXPECT_STREQ(motion.GetCurrentName(), "cbnm_bow");
+
+  // The clip ends at frame 6: its layer fades out over the blend-out and
+  // is given back.
+  for (int i = 0; i < 12; ++i) {
+    Frame(1);
+    motion.Update(1.0f);
+  }
+  EXPECT_EQ(runner.stopped, std::vector<std::string>{"cbnm_bow"});
+  EXPECT_EQ(motion.GetLayerCount(), 0u);
 }
 
 }  // namespace
