@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,9 +19,11 @@
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
 #include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
+#include "Application/Scene/Cut/Clip/Direction/SoundClips.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
@@ -30,6 +33,7 @@
 #include "tests/Application/Scene/Actor/Chara/CharaScheduleDoubles.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
+#include "tools/CharaData/CharaDataFiles.h"
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CharacterClipRecords.h"
 #include "tools/CutData/DirectionClipRecords.h"
@@ -632,6 +636,65 @@ TEST_F(ProgramCutClips, ACutsMotionClipPlaysTheCharactersMotionSchedule) {
   }
   EXPECT_EQ(runner.stopped, std::vector<std::string>{"cbnm_bow"});
   EXPECT_EQ(motion.GetLayerCount(), 0u);
+}
+
+// Plays nothing; keeps the ids it is asked to play.
+class RecordingSoundPlayer final : public Actor::TalmereActorSoundPlayer {
+ public:
+  bool RequestLoad(std::uint32_t) override { return true; }
+  bool Play(Component::Sound::Sound&, std::uint32_t soundId, float volume, std::int32_t, const float (&)[4],
+            float) override {
+    played.push_back(soundId);
+    volumes.push_back(volume);
+    return true;
+  }
+  void Stop(Component::Sound::Sound&, std::uint32_t, std::int32_t) override {}
+  Component::Sound::Sound& GetScratchSound() override { return scratch_; }
+  std::vector<std::uint32_t> played;
+  std::vector<float> volumes;
+
+ private:
+  Component::Sound::Sound scratch_;
+};
+
+// The actor-sound clip's 8-byte request is the key of one of the
+// character's sound resources ("sri?"); the cut manager actor plays the id
+// that resource starts with.
+TEST_F(ProgramCutClips, TheActorSoundClipPlaysTheCharactersSoundResourceThroughTheCutManager) {
+  Register([](Sch::ClipFactory& registry) {
+    registry.Regist("TalmereActorSoundClip", &Sch::CreateClip<AppClip::TalmereActorSoundClip>);
+  });
+  RecordingSoundPlayer player;
+  cutManager_.SetSoundPlayer(&player);
+  constexpr std::uint32_t kTypeSound = 0x7372693F;
+  const auto own = [this](const char* name, const Bytes& data) {
+    caster_->GetResourceRoot()->AddChild(
+        YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(
+            new Res::DefaultResourceNode(name, kTypeSound, data.data(),
+                                         static_cast<std::uint32_t>(data.size()))));
+  };
+  own("vo_hi", CharaDataFiles::WriteSoundIdFile({0x01020304u, 9u}));
+  own("vo_hello", CharaDataFiles::WriteSoundIdFile({77u}));
+  own("vo_half", Bytes{1, 2});  // no whole word
+  struct Case {
+    const char* name;
+    std::array<std::uint8_t, 8> request;
+    std::vector<std::uint32_t> played;
+  };
+  const Case cases[] = {
+      {"a short name", {'v', 'o', '_', 'h', 'i', 0, 0, 0}, {0x01020304u}},
+      {"eight characters fill the request", {'v', 'o', '_', 'h', 'e', 'l', 'l', 'o'}, {77u}},
+      {"a resource without a whole word", {'v', 'o', '_', 'h', 'a', 'l', 'f', 0}, {}},
+      {"no such resource", {'v', 'o', '_', 'b', 'y', 'e', 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player.played.clear();
+    Play("TalmereActorSoundClip", CutDataFiles::ActorSoundRecord(c.request), kBoundActor);
+    EXPECT_EQ(player.played, c.played);
+  }
+  EXPECT_EQ(player.volumes.front(), 1.0f);
+  cutManager_.SetSoundPlayer(nullptr);
 }
 
 }  // namespace
