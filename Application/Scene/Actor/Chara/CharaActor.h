@@ -260,6 +260,12 @@ class CharaActor : public UlkaActor,
   void SetScheduleRunner(CharaScheduleRunner* runner) { scheduleRunner_ = runner; }
   // The two magic action requests a falling character sends.
   void MagicPair();
+  // 'cibb' option bytes 53 (the sub-motion split; 0 unless a 'cibc' record
+  // is held too) and 59 (the sub-motion mask); 0 without the record.
+  std::uint32_t GetSubMotionSplit() const;
+  std::uint32_t GetSubMotionMask() const;
+  // The 'cibc' idle name at (row, column); false without the record.
+  bool GetIdleName(std::uint32_t row, std::uint32_t column, MotionName& out) const;
   // The character controller's ground access; null: no ground collision.
   void SetGround(CharaGround* ground) { ground_ = ground; }
   CharaGround* GetGround() const { return ground_; }
@@ -528,6 +534,7 @@ class CharaActor : public UlkaActor,
   std::unique_ptr<CharaSchEffectData> schEffectData_;
   CharaMainStatusController mainStatus_{this};
   CharaConditionController condition_{this};
+  std::unique_ptr<CharaSubStatusHost> subStatusHost_;
   CharaSubStatusController subStatus_{this};
   CharaMoveController move_{this};
   CharaBattleReactionController battleReaction_{this};

@@ -5,6 +5,7 @@
 
 #include "Application/Scene/Actor/Chara/CharaActionRequest.h"
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Cib/CibBody.h"
 #include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
@@ -194,6 +195,23 @@ void CharaActor::StopHandle(CharaSchedule*& handle) {
     schedules->DestroyScheduleObject(handle);
   }
   handle = nullptr;
+}
+
+std::uint32_t CharaActor::GetSubMotionSplit() const {
+  if (cibb_ == nullptr || cibc_ == nullptr) return 0;
+  return cibb_->GetOption(Cib::Cibb::Option::kSubMotionSplit);
+}
+
+std::uint32_t CharaActor::GetSubMotionMask() const {
+  return cibb_ != nullptr ? cibb_->GetOption(Cib::Cibb::Option::kSubMotionMask) : 0;
+}
+
+bool CharaActor::GetIdleName(std::uint32_t row, std::uint32_t column, MotionName& out) const {
+  if (cibc_ == nullptr) return false;
+  Cib::NameText text{};
+  if (!cibc_->GetIdleName(row, column, text)) return false;
+  out = MakeMotionName(text);
+  return true;
 }
 
 void CharaActor::MagicPair() {
