@@ -697,4 +697,29 @@ TEST_F(ProgramCutClips, TheActorSoundClipPlaysTheCharactersSoundResourceThroughT
   cutManager_.SetSoundPlayer(nullptr);
 }
 
+// The sub-status controller plays the character's own pose-blend schedules
+// with the character as caster and target; the pose-blend bits land on its
+// main status controller.
+TEST_F(ProgramCutClips, PoseBlendsPlayTheCharactersOwnSchedules) {
+  GiveSchedule(targetA_, "pb06");
+  GiveSchedule(targetA_, "pb_07_67");
+  // Word bit 2 is pose-blend slot 5.
+  EXPECT_TRUE(targetA_->GetSubStatus().PlayPoseBlends(4, false));
+  auto* effects = dynamic_cast<RecordingSchEffects*>(targetA_->GetSchEffectController());
+  ASSERT_NE(effects, nullptr);
+  ASSERT_EQ(effects->direct.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(effects->direct[i].caster, kTargetA);
+    EXPECT_EQ(effects->direct[i].schedule, schedules_[i].Get());
+    EXPECT_EQ(effects->direct[i].targets, (std::vector<std::uint32_t>{kTargetA}));
+  }
+  EXPECT_TRUE(targetA_->GetMainStatus().TestPoseBlendBit(5));
+  EXPECT_FALSE(targetA_->GetMainStatus().TestPoseBlendBit(6));
+  // Again: slot 5 is blended already and the mixed schedule is now
+  // "pb_67_67", which the character does not have: nothing is taken.
+  EXPECT_FALSE(targetA_->GetSubStatus().PlayPoseBlends(4, false));
+  EXPECT_EQ(effects->direct.size(), 2u);
+}
+
 }  // namespace
