@@ -252,6 +252,8 @@ class CharaActor : public UlkaActor,
   // The 'bcm' resource of that name started as a schedule; null when it is
   // missing.
   CharaSchedule* StartMotionSchedule(const char* name);
+  // A resource made a schedule, not yet playing; null for a null resource.
+  CharaSchedule* MakeSchedule(ResourceNode* resource);
   // A resource started as a schedule; null for a null resource.
   CharaSchedule* PlayHandle(ResourceNode* resource);
   // Stops a handle (nothing for null) and clears it.

@@ -177,12 +177,15 @@ CharaSchedule* CharaActor::StartMotionSchedule(const char* name) {
   return PlayHandle(FindMotionResource(name));
 }
 
-CharaSchedule* CharaActor::PlayHandle(ResourceNode* resource) {
+CharaSchedule* CharaActor::MakeSchedule(ResourceNode* resource) {
   if (resource == nullptr) return nullptr;
-  if (scheduleRunner_ != nullptr) return scheduleRunner_->Start(resource);
+  if (scheduleRunner_ != nullptr) return scheduleRunner_->Make(resource);
   ScheduleController* schedules = CreateTalmereScheduleController();
-  if (schedules == nullptr) return nullptr;
-  CharaSchedule* schedule = schedules->CreateScheduleObject(resource);
+  return schedules != nullptr ? schedules->CreateScheduleObject(resource) : nullptr;
+}
+
+CharaSchedule* CharaActor::PlayHandle(ResourceNode* resource) {
+  CharaSchedule* schedule = MakeSchedule(resource);
   if (schedule != nullptr) schedule->SetState(CharaSchedule::kPlaying);
   return schedule;
 }

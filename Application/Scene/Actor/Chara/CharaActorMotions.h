@@ -27,8 +27,9 @@ using CharaSchedule = YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject;
 class CharaScheduleRunner {
  public:
   virtual ~CharaScheduleRunner() = default;
-  // A playing schedule of the resource; null when none could be made.
-  virtual CharaSchedule* Start(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* resource) = 0;
+  // A schedule of the resource, not yet playing; null when none could be
+  // made.
+  virtual CharaSchedule* Make(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* resource) = 0;
   // Stops the schedule and gives it back.
   virtual void Stop(CharaSchedule* schedule) = 0;
 };

@@ -83,15 +83,15 @@ struct FakeSchedule final : ISO::IScheduleObject, ISO::IMccObject {
   void SetWeight(float value) override { weight = value; }
 };
 
-// Starts a schedule per resource with the length given for its name.
+// Makes a schedule per resource with the length given for its name (the
+// character then sets it playing) and keeps what it made and stopped.
 class RecordingRunner final : public Chara::CharaScheduleRunner {
  public:
-  Chara::CharaSchedule* Start(R::ResourceNode* resource) override {
+  Chara::CharaSchedule* Make(R::ResourceNode* resource) override {
     auto schedule = std::make_unique<FakeSchedule>();
     schedule->name = resource->GetName();
     const auto it = lengthFrames.find(schedule->name);
     schedule->length = (it != lengthFrames.end() ? it->second : 30) * kTicksPerFrame;
-    schedule->state = ISO::IScheduleObject::kPlaying;
     started.push_back(schedule->name);
     live.push_back(std::move(schedule));
     return live.back().get();
