@@ -10,6 +10,7 @@
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Fw/SceneObject/CurveObject.h"
 #include "src/Fw/SceneObject/ScheduleController.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -19,6 +20,8 @@ namespace {
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
 using ScheduleController = YORB::Ulka::Engine::Fw::SceneObject::Controllers::ScheduleController;
+using MotionCurve = YORB::Ulka::Engine::Fw::SceneObject::Controllers::MccObject;
+constexpr std::int32_t kMaxPriority = 255;
 
 // The type of motion-curve schedules: the constant 'mcb', whose bytes read "bcm".
 constexpr std::uint32_t kTypeMotionSchedule = ScheduleController::kMotionCurveType;
@@ -46,11 +49,14 @@ CharaScheduleMotion::CharaScheduleMotion(CharaSchedule* schedule)
     : schedule_(schedule), motion_(dynamic_cast<ISO::IMccObject*>(schedule)) {}
 
 void CharaScheduleMotion::SetPriority(std::int32_t priority) {
-  if (motion_ != nullptr) {
-    motion_->SetPriority(priority);
-  } else {
-    schedule_->SetPriority(static_cast<std::uint8_t>(std::clamp(priority, 0, 255)));
-  }
+  const auto order = static_cast<std::uint8_t>(std::clamp(priority, 0, kMaxPriority));
+  if (order == schedule_->GetPriority()) return;
+  schedule_->SetPriority(order);
+  // The engine's motion curve hands its blend order to the motion when it
+  // starts playing: a playing one is played again under the new order.
+  auto* curve = dynamic_cast<MotionCurve*>(schedule_);
+  if (curve != nullptr && schedule_->GetState() == CharaSchedule::kPlaying)
+    curve->ChangePriorityOffset(curve->GetPriorityOffset());
 }
 
 void CharaScheduleMotion::SetWeight(float weight) {

@@ -15,9 +15,11 @@
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/ScheduleController.h"
 #include "tests/Application/Scene/Actor/Chara/CharaScheduleDoubles.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 
 namespace CharaActorMotionsTest {
 
@@ -176,6 +178,75 @@ TEST(CharaActorMotions, TheStatusHostSendsTheMagicPair) {
   EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetActionId(), (112u << 24) | 2u);
   host->CancelTargetMotion();
   EXPECT_EQ(h.trace.Count("TargetMotion.Cancel"), 1u);
+}
+
+// The program's path: without a runner the actor's own schedule controller
+// makes the motion curve (the engine's motion object over the model's motion
+// controller), the layer plays it with its priority, and the reset gives it
+// back.
+class MotionCurveFactory final : public ControllerTest::C::ISchedulerFactory {
+ public:
+  ControllerTest::C::IScheduler* CreateActionScheduler(ControllerTest::ResourceNode*,
+                                                       ControllerTest::SO::Actor*) override {
+    return nullptr;
+  }
+  ControllerTest::C::IScheduler* CreateMotionScheduler(ControllerTest::ResourceNode*,
+                                                       ControllerTest::SO::Actor*) override {
+    auto* scheduler = new ControllerTest::SchedulerDouble();
+    scheduler->resources = {motion};
+    const std::vector<std::uint8_t> layer(12, 0);
+    scheduler->SetActors({ControllerTest::HeaderRecord(0, 2, true), layer, layer});
+    ++made;
+    return scheduler;
+  }
+  ControllerTest::ResourceNode* motion = nullptr;
+  int made = 0;
+};
+
+TEST(CharaActorMotions, TheActorsScheduleControllerPlaysTheMotionCurve) {
+  namespace C = ControllerTest::C;
+  MotionCurveFactory factory;
+  factory.motion = ControllerTest::MakeMotion(30.0f);
+  C::SetSchedulerFactory(&factory);
+  C::InitializeScheduleSystem(nullptr, 0);
+  {
+    ControllerTest::SkeletonDouble skeleton;
+    Harness h;
+    ASSERT_NE(h.chara, nullptr);
+    ControllerTest::SO::MotionController* motions =
+        h.chara->GetModelObject()->CreateMotionController(&skeleton);
+    ASSERT_NE(motions, nullptr);
+    h.chara->GetResourceRoot()->AddChild(
+        SG::Held<SG::DagNode>(new R::DefaultResourceNode("cbnm_idle", kTypeMotion, "x", 1)));
+    Chara::CharaMotionController& motion = h.chara->GetMotion();
+    ASSERT_TRUE(motion.Play("cbnm_idle", 1, 0, 0, true, false, nullptr, 0));
+    motion.Update(1.0f);
+    EXPECT_EQ(factory.made, 1);
+    ASSERT_EQ(motion.GetLayerCount(), 1u);
+    Chara::CharaMotionObject* body = motion.GetLayerMotion(0, 0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->GetLength(), 30.0f);
+    ASSERT_EQ(motions->GetPlayingCount(), 1);
+    EXPECT_EQ(motions->GetFirstList()[0].priority, Chara::CharaMotionController::kLayerPriorityBase);
+
+    // A cross-fade: the new layer plays above the old one, which holds its
+    // pose until it goes; the remaining layer then plays at the base order.
+    h.chara->GetResourceRoot()->AddChild(
+        SG::Held<SG::DagNode>(new R::DefaultResourceNode("cbnm_walk", kTypeMotion, "x", 1)));
+    ASSERT_TRUE(motion.Play("cbnm_walk", 1, 4, 0, true, false, nullptr, 0));
+    motion.Update(1.0f);
+    ASSERT_EQ(motions->GetPlayingCount(), 2);
+    EXPECT_EQ(motions->GetFirstList()[0].priority, 16);
+    EXPECT_EQ(motions->GetFirstList()[1].priority, 17);
+    for (int i = 0; i < 8; ++i) motion.Update(1.0f);
+    EXPECT_EQ(motion.GetLayerCount(), 1u);
+    ASSERT_EQ(motions->GetPlayingCount(), 1);
+    EXPECT_EQ(motions->GetFirstList()[0].priority, 16);
+    motion.Reset();
+    EXPECT_EQ(motions->GetPlayingCount(), 0);
+  }
+  factory.motion->Release();
+  C::ShutdownScheduleSystem();
 }
 
 }  // namespace CharaActorMotionsTest
