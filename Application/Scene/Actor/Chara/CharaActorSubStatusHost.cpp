@@ -36,6 +36,13 @@ class ActorSubStatusHost final : public CharaSubStatusHost {
     owner_.GetMainStatus().Refresh(false);
   }
   void SetPendingChannelsPacked(std::uint16_t word) override { owner_.SetPendingChannelsPacked(word); }
+  // The weapon controller's two 2-bit values handed to the slot's weapon.
+  void SetWeaponFirstState(std::uint32_t slot, std::uint32_t state) override {
+    owner_.GetWeapons().SetHandOverValueA(slot, state);
+  }
+  void SetWeaponSecondState(std::uint32_t slot, std::uint32_t state) override {
+    owner_.GetWeapons().SetHandOverValueB(slot, state);
+  }
 
  private:
   CharaActor& owner_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "Application/Scene/Actor/Chara/CharaFaceControllers.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
@@ -29,6 +30,20 @@ constexpr std::uint32_t kBattleIdleBit = 1U << 16;
 constexpr std::uint32_t kLowIdleShift = 8;
 constexpr std::uint32_t kHighIdleShift = 12;
 constexpr std::uint32_t kIdleFieldMask = 0xFU;
+// Weapon slots and the word's fields of their first 2-bit state; the field
+// of slot 5 also selects the second states of slots 1 and 6.
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 4> kFirstStateFields{
+    {{0, 30}, {1, 28}, {5, 26}, {6, 24}}};
+constexpr std::uint32_t kStateMask = 3U;
+constexpr std::uint32_t kSelectorShift = 26;
+constexpr std::uint32_t kSelectedSlotA = 1;
+constexpr std::uint32_t kSelectedSlotB = 6;
+// Selector values and the second states they give.
+constexpr std::uint32_t kSelectorKeep = 1;
+constexpr std::uint32_t kSelectorSlotA = 2;
+constexpr std::uint32_t kSecondStateRest = 3;
+constexpr std::uint32_t kSecondStateSelected = 1;
+constexpr std::uint32_t kSecondStatePaired = 2;
 // The pose-blend bits the mixed "pb_" schedule reads before the change.
 constexpr std::int32_t kMixedBitA = 5;
 constexpr std::int32_t kMixedBitB = 6;
@@ -133,6 +148,7 @@ void CharaSubStatusController::SetSubStatus(std::int32_t word) {
   const auto bits = static_cast<std::uint32_t>(word);
   packed_ = static_cast<std::uint16_t>(bits & 0xFFFFu);
   if (host_ == nullptr) return;
+  ApplyWeaponStates(bits);
   PlayPoseBlends(bits, false);
   const std::uint32_t status = host_->GetMainStatus();
   const auto among = [status](const auto& list) {
@@ -142,6 +158,20 @@ void CharaSubStatusController::SetSubStatus(std::int32_t word) {
     ApplyIdleVariant(bits);
   } else if (among(kPendingChannelStatuses)) {
     host_->SetPendingChannelsPacked(packed_);
+  }
+}
+
+void CharaSubStatusController::ApplyWeaponStates(std::uint32_t word) {
+  for (const auto& [slot, shift] : kFirstStateFields)
+    host_->SetWeaponFirstState(slot, (word >> shift) & kStateMask);
+  const std::uint32_t selector = (word >> kSelectorShift) & kStateMask;
+  if (selector <= kSelectorKeep) {
+    host_->SetWeaponSecondState(kSelectedSlotA, kSecondStateRest);
+  } else if (selector == kSelectorSlotA) {
+    host_->SetWeaponSecondState(kSelectedSlotA, kSecondStateSelected);
+  } else {
+    host_->SetWeaponSecondState(kSelectedSlotA, kSecondStateSelected);
+    host_->SetWeaponSecondState(kSelectedSlotB, kSecondStatePaired);
   }
 }
 

@@ -90,6 +90,9 @@ class CharaSubStatusHost {
   virtual void RemoveIdleOverride() {}
   // The pending actions of channels 19-21 from their packed word.
   virtual void SetPendingChannelsPacked(std::uint16_t /*word*/) {}
+  // A weapon slot's first and second 2-bit states.
+  virtual void SetWeaponFirstState(std::uint32_t /*slot*/, std::uint32_t /*state*/) {}
+  virtual void SetWeaponSecondState(std::uint32_t /*slot*/, std::uint32_t /*state*/) {}
 };
 
 class CharaSubStatusController {
@@ -107,7 +110,7 @@ class CharaSubStatusController {
   void Setup() { TraceCharaCall(owner_, "SubStatus.Setup"); }
   void Reset();
   void Update() { TraceCharaCall(owner_, "SubStatus.Update"); }
-  // Ignored when equal to the last word: pose blends, then by the main
+  // Ignored when equal to the last word: weapon-slot states, pose blends, then by the main
   // status the idle variant (2, 4, 5, 13) or the pending actions of channels
   // 19-21 (7, 8, 9).
   void SetSubStatus(std::int32_t word);
@@ -139,6 +142,7 @@ class CharaSubStatusController {
   bool PlayFirst(Slot& slot, const std::string& body, const std::string& part1, const std::string& part2);
   bool PlayFirstOf(Slot& slot, std::initializer_list<std::pair<std::string, std::int32_t>> candidates);
   void ApplyIdleVariant(std::uint32_t word);
+  void ApplyWeaponStates(std::uint32_t word);
 
   CharaActor* owner_;
   CharaSubStatusHost* host_ = nullptr;

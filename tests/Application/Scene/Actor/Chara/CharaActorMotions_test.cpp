@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaActorMotions.h"
@@ -247,6 +248,23 @@ TEST(CharaActorMotions, TheActorsScheduleControllerPlaysTheMotionCurve) {
   }
   factory.motion->Release();
   C::ShutdownScheduleSystem();
+}
+
+// The character's sub-status word reaches its weapon controller's two 2-bit
+// values per slot (bits 20-21 and 22-23 of the slot's flags).
+TEST(CharaActorMotions, TheSubStatusWordSetsTheWeaponSlotValues) {
+  Harness h;
+  ASSERT_NE(h.chara, nullptr);
+  h.chara->GetSubStatus().SetSubStatus(static_cast<std::int32_t>(0xED000000u));
+  const auto values = [&](std::uint32_t slot) {
+    const std::uint32_t flags = h.chara->GetWeapons().GetSlotFlags(slot);
+    return std::pair<std::uint32_t, std::uint32_t>{(flags >> 20) & 3u, (flags >> 22) & 3u};
+  };
+  // Bits 30-31 = 3, 28-29 = 2, 26-27 = 3, 24-25 = 1.
+  EXPECT_EQ(values(0), (std::pair<std::uint32_t, std::uint32_t>{3, 3}));
+  EXPECT_EQ(values(1), (std::pair<std::uint32_t, std::uint32_t>{2, 1}));
+  EXPECT_EQ(values(5), (std::pair<std::uint32_t, std::uint32_t>{3, 3}));
+  EXPECT_EQ(values(6), (std::pair<std::uint32_t, std::uint32_t>{1, 2}));
 }
 
 }  // namespace CharaActorMotionsTest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class SubHost final : public CharaSubStatusHost {
   void SetIdleOverride(const char* name) override { overrides.push_back(name); }
   void RemoveIdleOverride() override { overrides.emplace_back("-"); }
   void SetPendingChannelsPacked(std::uint16_t word) override { packed.push_back(word); }
+  void SetWeaponFirstState(std::uint32_t slot, std::uint32_t state) override { first[slot] = state; }
+  void SetWeaponSecondState(std::uint32_t slot, std::uint32_t state) override { second[slot] = state; }
+  std::map<std::uint32_t, std::uint32_t> first;
+  std::map<std::uint32_t, std::uint32_t> second;
   FakeMotionHost motions;
   std::vector<std::string> schedules;
   std::uint32_t split = 2;
@@ -167,6 +172,32 @@ TEST(CharaSubStatus, TheWordPicksIdleVariantsOrPendingChannelsByMainStatus) {
     EXPECT_EQ(host.overrides, step.overrides);
     EXPECT_EQ(host.packed, step.packed);
     EXPECT_EQ(c.GetPackedChannelWord(), static_cast<std::uint16_t>(step.word & 0xFFFFu));
+  }
+}
+
+// Bits 30-31, 28-29, 26-27 and 24-25 are the first states of weapon slots
+// 0, 1, 5 and 6; bits 26-27 also choose the second states of slots 1 and 6.
+TEST(CharaSubStatus, TheWordSetsTheWeaponSlotStates) {
+  struct Case {
+    const char* name;
+    std::uint32_t word;
+    std::map<std::uint32_t, std::uint32_t> first;
+    std::map<std::uint32_t, std::uint32_t> second;
+  };
+  const Case cases[] = {
+      {"selector 1", 0xE4000000u, {{0, 3}, {1, 2}, {5, 1}, {6, 0}}, {{1, 3}}},
+      {"selector 0", 0x01000001u, {{0, 0}, {1, 0}, {5, 0}, {6, 1}}, {{1, 3}}},
+      {"selector 2", 0x08000000u, {{0, 0}, {1, 0}, {5, 2}, {6, 0}}, {{1, 1}}},
+      {"selector 3", 0x0D000000u, {{0, 0}, {1, 0}, {5, 3}, {6, 1}}, {{1, 1}, {6, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubHost host;
+    CharaSubStatusController controller{nullptr};
+    controller.SetHost(&host);
+    controller.SetSubStatus(static_cast<std::int32_t>(c.word));
+    EXPECT_EQ(host.first, c.first);
+    EXPECT_EQ(host.second, c.second);
   }
 }
 
