@@ -107,6 +107,14 @@ class RecordingSchEffects final : public Chara::TalmereSchEffectController {
     log_.push_back(std::move(entry));
     return log_.back().handle.get();
   }
+  std::uint8_t Play(const char* name, const Application::Scene::MotionSlot::MotionPlayParams&) override {
+    played.emplace_back(name);
+    return kPlayedHandle;
+  }
+  void MakeCurrent(std::uint8_t handle) override { current = handle; }
+  static constexpr std::uint8_t kPlayedHandle = 7;
+  std::vector<std::string> played;
+  std::uint8_t current = 0;
   struct Direct {
     std::uint32_t caster;
     const void* schedule;
@@ -720,6 +728,20 @@ TEST_F(ProgramCutClips, PoseBlendsPlayTheCharactersOwnSchedules) {
   // "pb_67_67", which the character does not have: nothing is taken.
   EXPECT_FALSE(targetA_->GetSubStatus().PlayPoseBlends(4, false));
   EXPECT_EQ(effects->direct.size(), 2u);
+}
+
+// The status controller's schedules reach the character's own
+// scheduled-effect controller.
+TEST_F(ProgramCutClips, TheStatusHostPlaysTheCharactersSchedules) {
+  const auto host = Chara::MakeCharaStatusHost(*targetA_);
+  auto* effects = dynamic_cast<RecordingSchEffects*>(targetA_->GetSchEffectController());
+  ASSERT_NE(effects, nullptr);
+  EXPECT_TRUE(host->PlaySchEffect("cbbm_threat0", false));
+  EXPECT_EQ(effects->current, 0);
+  EXPECT_TRUE(host->PlaySchEffect("cbnm_dedpose", true));
+  EXPECT_EQ(effects->current, RecordingSchEffects::kPlayedHandle);
+  EXPECT_EQ(effects->played, (std::vector<std::string>{"cbbm_threat0", "cbnm_dedpose"}));
+  EXPECT_EQ(host->GetHangFrames(), 0) << "no 'cibb' record";
 }
 
 }  // namespace
