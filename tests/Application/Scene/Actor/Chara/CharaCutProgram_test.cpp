@@ -616,14 +616,14 @@ TEST_F(ProgramCutClips, ACutsMotionClipPlaysTheCharactersMotionSchedule) {
       YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(
           new Res::DefaultResourceNode("cbnm_bow", CharaScheduleTest::kTypeMotionCurve, "x", 1)));
 
-  CutDataFiles::MotionClipSpec spec;
-  spec.resource = 0;
-  spec.loop = 1;
-  spec.end = 6 * kFrameTicks;
-  spec.blendIn = 4 * kFrameTicks;
-  spec.blendOut = 2 * kFrameTicks;
+  CutDataFiles::MotionClipSpec record;
+  record.resource = 0;
+  record.loop = 1;
+  record.end = 6 * kFrameTicks;
+  record.blendIn = 4 * kFrameTicks;
+  record.blendOut = 2 * kFrameTicks;
   auto writer =
-      OneClipCut("MotionClip", 0, CutDataFiles::MotionRecord(spec), 20 * kFrameTicks, 0, kBoundActor);
+      OneClipCut("MotionClip", 0, CutDataFiles::MotionRecord(record), 20 * kFrameTicks, 0, kBoundActor);
   writer.resourceTable = {{"cbnm_bow", 0}};
   Start(writer);
   Frame(1);
