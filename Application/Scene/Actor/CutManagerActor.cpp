@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Application/Scene/Interfaces/ICharaActor.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Scheduler/Scheduler.h"
@@ -468,6 +469,15 @@ TalmereActor* CutManagerActor::CreateNumberedCutCharacter(const char* name, std:
   }
   if (number == kMainCutActorNumber) mainCutActor_ = actor;
   return actor;
+}
+
+std::int32_t CutManagerActor::SetUpCharacter(Interfaces::ICharaActor* character, const char* name) {
+  return character != nullptr ? character->SetUpForCut(cutName_, name) : 0;
+}
+
+std::int32_t CutManagerActor::SetUpCharacterResources(Interfaces::ICharaActor* character, const char* name,
+                                                      bool isCaster, bool isTarget) {
+  return character != nullptr ? character->SetUpCutResources(this, name, isCaster, isTarget) : 0;
 }
 
 void CutManagerActor::RegisterCutActor(const char* name, std::int32_t value) {

@@ -31,6 +31,10 @@
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Fw/SceneObject/ReferenceResource.h"
 
+namespace Application::Scene::Interfaces {
+class ICharaActor;
+}
+
 namespace Application::Scene::Actor {
 
 class CutManagerActor : public TalmereActor,
@@ -185,6 +189,12 @@ class CutManagerActor : public TalmereActor,
   // `data` (at most seven characters) is the character's short code.
   TalmereActor* CreateNumberedCutCharacter(const char* name, std::int32_t value, const char* data);
   void RegisterCutActor(const char* name, std::int32_t value) override;
+  // A bound character's cut set-up with this cut's name and `name`, and its
+  // resource set-up with this actor; each answers the character's result (0
+  // for a null character).
+  std::int32_t SetUpCharacter(Interfaces::ICharaActor* character, const char* name);
+  std::int32_t SetUpCharacterResources(Interfaces::ICharaActor* character, const char* name, bool isCaster,
+                                       bool isTarget);
   // The actor of this name goes at the next tick (once).
   void QueueRelease(const char* name);
   const std::vector<std::string>& GetQueuedReleases() const { return releases_; }

@@ -7,19 +7,24 @@
 namespace Application::Scene::SchEffect {
 
 MotionSlot::MotionPlayer* CharaActorMotionSlotHost::FindMotion(const char* name) {
-  (void)name;
+  Actor::Chara::CharaSchedule* schedule = owner_.MakeSchedule(owner_.FindMotionResource(name));
+  if (schedule == nullptr) return nullptr;
+  if (auto* player = dynamic_cast<MotionSlot::MotionPlayer*>(schedule)) return player;
+  // Not a motion curve: no player; the schedule goes back at once.
+  owner_.StopHandle(schedule);
   return nullptr;
 }
 
 void CharaActorMotionSlotHost::ReleaseMotion(MotionSlot::MotionPlayer* player) {
-  (void)player;
+  auto* schedule = dynamic_cast<Actor::Chara::CharaSchedule*>(player);
+  owner_.StopHandle(schedule);
 }
 
 bool CharaActorMotionSlotHost::IsCutInProgress() const {
   return owner_.IsCutPlaying();
 }
 
-CharaMotionSchEffectData::CharaMotionSchEffectData(const Actor::Chara::CharaActor& owner)
+CharaMotionSchEffectData::CharaMotionSchEffectData(Actor::Chara::CharaActor& owner)
     : ownHost_(std::make_unique<CharaActorMotionSlotHost>(owner)), slots_(*ownHost_) {}
 
 void CharaMotionSchEffectData::StopWave(bool end) {

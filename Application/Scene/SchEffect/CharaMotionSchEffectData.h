@@ -14,12 +14,13 @@
 
 namespace Application::Scene::SchEffect {
 
-// What the slots ask of a character actor. The character has no motion
-// players of its own yet, so no motion is found; the cut state is the
-// world's, and the motion-hold switch is kept.
+// What the slots ask of a character actor: its 'bcm' motions made as
+// schedules of its schedule controller, not yet playing (the slots start
+// them), and given back through it; the cut state is the world's, and the
+// motion-hold switch is kept.
 class CharaActorMotionSlotHost final : public MotionSlot::CharaMotionSlotHost {
  public:
-  explicit CharaActorMotionSlotHost(const Actor::Chara::CharaActor& owner) : owner_(owner) {}
+  explicit CharaActorMotionSlotHost(Actor::Chara::CharaActor& owner) : owner_(owner) {}
   MotionSlot::MotionPlayer* FindMotion(const char* name) override;
   void ReleaseMotion(MotionSlot::MotionPlayer* player) override;
   bool IsCutInProgress() const override;
@@ -27,7 +28,7 @@ class CharaActorMotionSlotHost final : public MotionSlot::CharaMotionSlotHost {
   bool IsMotionHeld() const { return hold_; }
 
  private:
-  const Actor::Chara::CharaActor& owner_;
+  Actor::Chara::CharaActor& owner_;
   bool hold_ = false;
 };
 
@@ -37,7 +38,7 @@ class CharaMotionSchEffectData final : public Actor::Chara::CharaSchEffectData {
   // through it when they go).
   explicit CharaMotionSchEffectData(MotionSlot::CharaMotionSlotHost& host) : slots_(host) {}
   // Over the character itself.
-  explicit CharaMotionSchEffectData(const Actor::Chara::CharaActor& owner);
+  explicit CharaMotionSchEffectData(Actor::Chara::CharaActor& owner);
 
   void Setup() override {}
   void Reset() override { slots_.Reset(); }

@@ -82,6 +82,10 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
       visual_(this, ResourcesOf(GetWorld())),
       cutVisual_(this, ResourcesOf(GetWorld())) {
   schEffectFactory_ = services.schEffects != nullptr ? services.schEffects : &CharaSchEffectFactory::NoOp();
+  // The layers and the face play the character's own 'bcm' schedules.
+  motion_.SetHost(&motionHost_);
+  subStatusHost_ = MakeCharaSubStatusHost(*this);
+  subStatus_.SetHost(subStatusHost_.get());
 }
 
 CharaActor::~CharaActor() {

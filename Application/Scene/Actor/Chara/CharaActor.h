@@ -21,6 +21,7 @@
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaActionController.h"
 #include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
+#include "Application/Scene/Actor/Chara/CharaActorMotions.h"
 #include "Application/Scene/Actor/Chara/CharaBattleReactionController.h"
 #include "Application/Scene/Actor/Chara/CharaColorController.h"
 #include "Application/Scene/Actor/Chara/CharaCommand.h"
@@ -241,6 +242,32 @@ class CharaActor : public UlkaActor,
   // scheduled-effect controller with that actor as caster and this one as
   // target; false when the actor, its schedule or the controller is missing.
   bool PlayScheduleFrom(const char* name, std::uint32_t actorId);
+  // --- Motion schedules ---------------------------------------------------
+  // The resource of that type and name (16 bytes) among the character's
+  // loaded resources, then among those lent to it; null when none.
+  ResourceNode* FindCharaResource(std::uint32_t type, const char* name) const;
+  // The 'bcm' motion of that name; null when the character has none.
+  ResourceNode* FindMotionResource(const char* name) const;
+  bool HasMotionResource(const char* name) const { return FindMotionResource(name) != nullptr; }
+  // The 'bcm' resource of that name started as a schedule; null when it is
+  // missing.
+  CharaSchedule* StartMotionSchedule(const char* name);
+  // A resource made a schedule, not yet playing; null for a null resource.
+  CharaSchedule* MakeSchedule(ResourceNode* resource);
+  // A resource started as a schedule; null for a null resource.
+  CharaSchedule* PlayHandle(ResourceNode* resource);
+  // Stops a handle (nothing for null) and clears it.
+  void StopHandle(CharaSchedule*& handle);
+  // Null: the actor's own schedule controller.
+  void SetScheduleRunner(CharaScheduleRunner* runner) { scheduleRunner_ = runner; }
+  // The two magic action requests a falling character sends.
+  void MagicPair();
+  // 'cibb' option bytes 53 (the sub-motion split; 0 unless a 'cibc' record
+  // is held too) and 59 (the sub-motion mask); 0 without the record.
+  std::uint32_t GetSubMotionSplit() const;
+  std::uint32_t GetSubMotionMask() const;
+  // The 'cibc' idle name at (row, column); false without the record.
+  bool GetIdleName(std::uint32_t row, std::uint32_t column, MotionName& out) const;
   // The character controller's ground access; null: no ground collision.
   void SetGround(CharaGround* ground) { ground_ = ground; }
   CharaGround* GetGround() const { return ground_; }
@@ -503,10 +530,13 @@ class CharaActor : public UlkaActor,
   CharaLipController lip_{this};
   CharaBlinkController blink_{this};
   CharaFaceOverlay faceOverlay_{this};
+  CharaActorMotionHost motionHost_{*this};
+  CharaScheduleRunner* scheduleRunner_ = nullptr;
   CharaMotionController motion_{this};
   std::unique_ptr<CharaSchEffectData> schEffectData_;
   CharaMainStatusController mainStatus_{this};
   CharaConditionController condition_{this};
+  std::unique_ptr<CharaSubStatusHost> subStatusHost_;
   CharaSubStatusController subStatus_{this};
   CharaMoveController move_{this};
   CharaBattleReactionController battleReaction_{this};

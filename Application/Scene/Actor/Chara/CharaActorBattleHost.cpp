@@ -162,12 +162,9 @@ class ActorBattleHost final : public ICharaBattleHost {
   void KnockBack(const Vector& delta, std::int32_t mode) override {
     owner_.GetMove().StartDisplacement(mode, delta, 0);
   }
-  // No pose-blend controller on the character yet: no pose is taken, so the
-  // additive damage motions play.
-  bool BlendPose(std::uint32_t kind) override {
-    (void)kind;
-    return false;
-  }
+  // The sub-status controller's pose blends with the kind as their word:
+  // taken when one of the character's pose-blend schedules played.
+  bool BlendPose(std::uint32_t kind) override { return owner_.GetSubStatus().PlayPoseBlends(kind, false); }
 
   void TellPerformed(const CharaActionResult&) override { TraceCharaCall(&owner_, "Battle.Performed"); }
   void TellApplied(const CharaActionResult&) override { TraceCharaCall(&owner_, "Battle.Applied"); }

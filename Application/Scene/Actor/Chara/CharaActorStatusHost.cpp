@@ -48,7 +48,23 @@ class ActorStatusHost final : public CharaStatusHost {
   void SetStanceKind(std::uint32_t kind) override { owner_.SetStanceKind(kind); }
   void SetMainStatusKind(std::uint32_t kind) override { owner_.SetMainStatusKind(kind); }
   std::int32_t GetModelKind() const override { return owner_.GetCharacterType(); }
-  void CancelTargetMotion() override {}
+  void CancelTargetMotion() override { owner_.GetTargetMotion().Cancel(); }
+  bool IsCutActive() const override { return owner_.IsCutPlaying(); }
+  // Default play parameters; a handle of 0 is no schedule.
+  bool PlaySchEffect(const char* name, bool makeCurrent) override {
+    TalmereSchEffectController* effects = owner_.GetSchEffectController();
+    if (effects == nullptr) return false;
+    const std::uint8_t handle = effects->Play(name);
+    if (handle == 0) return false;
+    if (makeCurrent) effects->MakeCurrent(handle);
+    return true;
+  }
+  void SetAlphaScale(float scale) override { owner_.GetColor().SetAlphaScale(scale); }
+  std::int32_t GetHangFrames() const override {
+    const Cib::Cibb* body = owner_.GetCibb();
+    return body != nullptr ? body->GetOption(Cib::Cibb::Option::kDeathHangFrames) : 0;
+  }
+  void RequestMagicPair() override { owner_.MagicPair(); }
   void RefreshCondition() override { owner_.GetCondition().Refresh(); }
   // After a weapon-pose change the templates and base speeds of the new pose.
   void MoveReloadTemplates() override { owner_.LoadMoveTemplates(); }

@@ -165,8 +165,11 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
   void OnReceiveEvent(std::int32_t kind, const void* payload, std::size_t size) override;
   std::int32_t GetSoundType() const override;
   std::int32_t GetBodyType() const override;
-  // The actor-sound request names a sound resource the character does not
-  // carry yet (no sound-resource reader): nothing plays.
+  // The actor-sound request is the key of a sound resource ("sri?") among
+  // the character's resources, its first 8 bytes (the rest zero); the world's
+  // cut manager actor plays the sound whose id is that resource's first
+  // little-endian word. Nothing plays without a cut manager actor, without
+  // such a resource or when it holds no whole word.
   void PlayActorSound(const std::uint8_t (&request)[8]) override;
   // The weapon controller's scale fade of the slot to (s, s, s, 1); slots
   // above 8 are ignored.

@@ -3,6 +3,7 @@
 // blend, queued actions, events, sound types and the equipment scale.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "Application/Scene/Actor/Chara/CharaActionRequest.h"
@@ -11,6 +12,10 @@
 #include "Application/Scene/Actor/Chara/CharaCutServices.h"
 #include "Application/Scene/Actor/Chara/CharaMovePath.h"
 #include "Application/Scene/Actor/Chara/FootLoopStack.h"
+#include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "src/Dw/SceneGraph/BindResourceNode.h"
+#include "src/Memory/ISpace.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -23,6 +28,13 @@ constexpr std::size_t kTargetEntrySize = 20;
 constexpr std::size_t kTargetWordCount = 4;
 // Weapon slots that take a scale fade.
 constexpr std::int32_t kLastScaledSlot = 8;
+// A character's sound resources: the type code whose characters, most
+// significant byte first, are "sri?".
+constexpr std::uint32_t kTypeActorSound = 0x7372693F;
+constexpr std::int32_t kUnfollowedSlot = 0;
+constexpr float kFullVolume = 1.0f;
+constexpr float kNormalPitch = 1.0f;
+using BoundResource = YORB::Ulka::Engine::Dw::SceneGraph::Resource::BindResourceNode;
 
 }  // namespace
 
@@ -135,7 +147,25 @@ std::int32_t CharaCutClipParts::GetBodyType() const {
   return Self()->GetCameraFacing().bodyType;
 }
 
-void CharaCutClipParts::PlayActorSound(const std::uint8_t (&)[8]) {}
+void CharaCutClipParts::PlayActorSound(const std::uint8_t (&request)[8]) {
+  CharaActor* self = Self();
+  TalmereActorContainer* container = self->GetContainer();
+  CutManagerActor* cuts = container != nullptr ? container->GetCutManagerActor() : nullptr;
+  if (cuts == nullptr) return;
+  // The key's bytes past the request are zero: only the request is the clip's.
+  char key[sizeof request + 1] = {};
+  std::memcpy(key, request, sizeof request);
+  auto* node = dynamic_cast<BoundResource*>(self->FindCharaResource(kTypeActorSound, key));
+  if (node == nullptr || node->GetDataSize() < sizeof(std::uint32_t) || !node->HasData()) return;
+  std::array<std::uint8_t, sizeof(std::uint32_t)> bytes{};
+  node->LockData();
+  std::memcpy(bytes.data(), node->GetDataHandle()->Address(), bytes.size());
+  node->UnlockData();
+  const std::uint32_t soundId =
+      static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+      (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+  cuts->PlaySound(kUnfollowedSlot, soundId, kFullVolume, 0, false, kNormalPitch);
+}
 
 void CharaCutClipParts::ScaleEquip(std::int32_t slot, float scale, std::int32_t frames, bool option) {
   if (slot < 0 || slot > kLastScaledSlot) return;

@@ -7,9 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "Application/Scene/Actor/Chara/CharaMotionHost.h"
+#include "Application/Scene/Actor/Chara/CharaMotionNames.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -71,6 +75,24 @@ class CharaSubStatusHost {
   // 'cibb' option bytes 53 (sub-motion split, 0-7) and 59 (mask).
   virtual std::uint32_t GetSubMotionSplit() const = 0;
   virtual std::uint32_t GetSubMotionMask() const = 0;
+  // The main status controller's eight pose-blend bits.
+  virtual bool TestPoseBlendBit(std::int32_t /*n*/) const { return false; }
+  virtual void SetPoseBlendBit(std::int32_t /*n*/, bool /*on*/) {}
+  // The main status kind now.
+  virtual std::uint32_t GetMainStatus() const { return 0; }
+  // The 'cibc' idle name at (row, column); false without one.
+  virtual bool GetIdleName(std::uint32_t /*row*/, std::uint32_t /*column*/, MotionName& /*out*/) const {
+    return false;
+  }
+  // The override of "cbbm_id0" in name-override table 0, set or removed,
+  // followed by the status controller's refresh.
+  virtual void SetIdleOverride(const char* /*name*/) {}
+  virtual void RemoveIdleOverride() {}
+  // The pending actions of channels 19-21 from their packed word.
+  virtual void SetPendingChannelsPacked(std::uint16_t /*word*/) {}
+  // A weapon slot's first and second 2-bit states.
+  virtual void SetWeaponFirstState(std::uint32_t /*slot*/, std::uint32_t /*state*/) {}
+  virtual void SetWeaponSecondState(std::uint32_t /*slot*/, std::uint32_t /*state*/) {}
 };
 
 class CharaSubStatusController {
@@ -88,10 +110,14 @@ class CharaSubStatusController {
   void Setup() { TraceCharaCall(owner_, "SubStatus.Setup"); }
   void Reset();
   void Update() { TraceCharaCall(owner_, "SubStatus.Update"); }
-  void SetSubStatus(std::int32_t word) {
-    TraceCharaCall(owner_, "SubStatus.SetSubStatus");
-    word_ = word;
-  }
+  // Ignored when equal to the last word: weapon-slot states, pose blends, then by the main
+  // status the idle variant (2, 4, 5, 13) or the pending actions of channels
+  // 19-21 (7, 8, 9).
+  void SetSubStatus(std::int32_t word);
+  // The pose-blend schedules and part motions of the word's flags (bit 6
+  // slot 1 ... bit 0 slot 7); true when a schedule played.
+  bool PlayPoseBlends(std::uint32_t word, bool init);
+  const char* GetPoseBlendName(std::size_t slot) const { return poseBlends_[slot].name.c_str(); }
   std::int32_t GetSubStatus() const { return word_; }
   // The 16-bit word from which the pending actions of channels 19-21 are set.
   std::uint16_t GetPackedChannelWord() const { return packed_; }
@@ -114,14 +140,25 @@ class CharaSubStatusController {
   };
   void Release(Slot& slot);
   bool PlayFirst(Slot& slot, const std::string& body, const std::string& part1, const std::string& part2);
+  bool PlayFirstOf(Slot& slot, std::initializer_list<std::pair<std::string, std::int32_t>> candidates);
+  void ApplyIdleVariant(std::uint32_t word);
+  void ApplyWeaponStates(std::uint32_t word);
 
   CharaActor* owner_;
   CharaSubStatusHost* host_ = nullptr;
   std::int32_t word_ = 0;
   std::uint16_t packed_ = 0;
   std::array<Slot, kSlots> slots_{};
+  std::array<Slot, kSlots> poseBlends_{};
+  // The idle flags of the last word: bit 16, bits 8-11 and bits 12-15 set.
+  bool battleIdleOn_ = false;
+  bool lowIdleOn_ = false;
+  bool highIdleOn_ = false;
   Slot numbered_;
   std::uint32_t lastSubMotion_ = 0;
 };
+
+// The character actor's answers to its sub-status controller.
+std::unique_ptr<CharaSubStatusHost> MakeCharaSubStatusHost(CharaActor& owner);
 
 }  // namespace Application::Scene::Actor::Chara

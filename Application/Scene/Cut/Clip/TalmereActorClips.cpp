@@ -162,9 +162,9 @@ bool TalmereActorBindClip::StepPhase(const Sch::ClipParameter& parameter, const 
     case kPhaseObject:
       if (object != nullptr && readiness != nullptr && !readiness->IsReady()) return false;
       if (boundHere && character != nullptr) {
-        character->SetUpForCut(scene.cutManager->GetCutName(), name);
-        character->SetUpCutResources(scene.cutManager, name, proxy != nullptr && proxy->IsCaster(),
-                                     proxy != nullptr && proxy->IsTarget());
+        scene.cutManager->SetUpCharacter(character, name);
+        scene.cutManager->SetUpCharacterResources(character, name, proxy != nullptr && proxy->IsCaster(),
+                                                  proxy != nullptr && proxy->IsTarget());
       }
       return true;
     case kPhaseResources:

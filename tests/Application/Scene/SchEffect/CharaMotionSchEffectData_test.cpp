@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
@@ -14,6 +15,10 @@
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/SchEffect/CharaSchEffectController.h"
 #include "Application/Scene/SchEffect/CharaSchEffectHost.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "tests/Application/Scene/Actor/Chara/CharaScheduleDoubles.h"
+#include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Application/Scene/MotionSlot/MotionSlotDoubles.h"
 
 namespace Application::Scene::SchEffect {
@@ -166,6 +171,30 @@ TEST(CharaSchEffectParts, ACharacterPlaysReactionsOnTheLayersOfItsOwnData) {
   chara->GetSchEffectData().StartWave(1.0f);
   EXPECT_TRUE(chara->GetSchEffectData().AllowsAdditiveMotion());
   chara->GetSchEffectData().Update(1.0f);
+}
+
+// The slots' players are the character's 'bcm' motions made as schedules,
+// not yet playing, and given back through the character.
+TEST(CharaActorMotionSlotHost, PlayersAreTheCharactersMotionSchedules) {
+  CharaScheduleTest::RecordingRunner runner;
+  CharaTest::Harness h;
+  ASSERT_NE(h.chara, nullptr);
+  h.chara->SetScheduleRunner(&runner);
+  h.chara->GetResourceRoot()->AddChild(
+      YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(
+          new YORB::Ulka::Engine::Dw::SceneGraph::Resource::DefaultResourceNode(
+              "cbbm_hit", CharaScheduleTest::kTypeMotionCurve, "x", 1)));
+  CharaActorMotionSlotHost host(*h.chara);
+  EXPECT_EQ(host.FindMotion("cbbm_none"), nullptr);
+  MotionSlot::MotionPlayer* player = host.FindMotion("cbbm_hit");
+  ASSERT_NE(player, nullptr);
+  CharaScheduleTest::FakeSchedule* made = runner.Last("cbbm_hit");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(player, static_cast<MotionSlot::MotionPlayer*>(made));
+  EXPECT_EQ(made->state, CharaScheduleTest::ISO::IScheduleObject::kStopped) << "the slots start it";
+  host.ReleaseMotion(player);
+  EXPECT_EQ(runner.stopped, std::vector<std::string>{"cbbm_hit"});
+  h.chara->SetScheduleRunner(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,16 +19,24 @@
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
+#include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
+#include "Application/Scene/Cut/Clip/Direction/SoundClips.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "tests/Application/Scene/Actor/Chara/CharaScheduleDoubles.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
+#include "tools/CharaData/CharaDataFiles.h"
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CharacterClipRecords.h"
+#include "tools/CutData/DirectionClipRecords.h"
 
 namespace {
 
@@ -98,6 +107,14 @@ class RecordingSchEffects final : public Chara::TalmereSchEffectController {
     log_.push_back(std::move(entry));
     return log_.back().handle.get();
   }
+  std::uint8_t Play(const char* name, const Application::Scene::MotionSlot::MotionPlayParams&) override {
+    played.emplace_back(name);
+    return kPlayedHandle;
+  }
+  void MakeCurrent(std::uint8_t handle) override { current = handle; }
+  static constexpr std::uint8_t kPlayedHandle = 7;
+  std::vector<std::string> played;
+  std::uint8_t current = 0;
   struct Direct {
     std::uint32_t caster;
     const void* schedule;
@@ -575,6 +592,156 @@ TEST_F(ProgramCutClips, TheQuakeClipShakesTheWorldsCameraAndTheFocusCharactersPa
   EXPECT_FLOAT_EQ(camera->quakes[0].amplitude, static_cast<float>(6 * static_cast<double>(0.002f) * 0.5));
   EXPECT_EQ(camera->quakes[0].period, 2.0f);
   EXPECT_EQ(camera->quakes[0].duration, 40);
+}
+
+// A cut's "MotionClip" on a bound character plays the character's motion of
+// the cut resource's name as a schedule through its motion controller, and
+// the clip's end gives the schedule back once its layer has faded out.
+TEST_F(ProgramCutClips, ACutsMotionClipPlaysTheCharactersMotionSchedule) {
+  Register([](Sch::ClipFactory& registry) {
+    registry.Unregist("MotionClip");
+    registry.Regist("MotionClip", &Sch::CreateClip<AppClip::TalmereMotionClip>);
+  });
+  CharaScheduleTest::RecordingRunner runner;
+  caster_->SetScheduleRunner(&runner);
+  // Whatever still plays goes back to this runner before it goes.
+  struct GiveBack {
+    CharaActor* chara;
+    ~GiveBack() {
+      chara->GetMotion().Reset();
+      chara->SetScheduleRunner(nullptr);
+    }
+  } giveBack{caster_};
+  caster_->GetResourceRoot()->AddChild(
+      YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(
+          new Res::DefaultResourceNode("cbnm_bow", CharaScheduleTest::kTypeMotionCurve, "x", 1)));
+
+  CutDataFiles::MotionClipSpec record;
+  record.resource = 0;
+  record.loop = 1;
+  record.end = 6 * kFrameTicks;
+  record.blendIn = 4 * kFrameTicks;
+  record.blendOut = 2 * kFrameTicks;
+  auto writer =
+      OneClipCut("MotionClip", 0, CutDataFiles::MotionRecord(record), 20 * kFrameTicks, 0, kBoundActor);
+  writer.resourceTable = {{"cbnm_bow", 0}};
+  Start(writer);
+  Frame(1);
+  Chara::CharaMotionController& motion = caster_->GetMotion();
+  motion.Update(1.0f);
+  ASSERT_EQ(runner.started, std::vector<std::string>{"cbnm_bow"});
+  const CharaScheduleTest::FakeSchedule* bow = runner.Last("cbnm_bow");
+  EXPECT_EQ(bow->state, CharaScheduleTest::ISO::IScheduleObject::kPlaying);
+  EXPECT_EQ(bow->priority, 16);
+  EXPECT_FLOAT_EQ(bow->weight, 1.0f);  // the only layer: no fade in
+  EXPECT_STREQ(motion.GetCurrentName(), "cbnm_bow");
+
+  // The clip ends at frame 6: its layer fades out over the blend-out and
+  // is given back.
+  for (int i = 0; i < 12; ++i) {
+    Frame(1);
+    motion.Update(1.0f);
+  }
+  EXPECT_EQ(runner.stopped, std::vector<std::string>{"cbnm_bow"});
+  EXPECT_EQ(motion.GetLayerCount(), 0u);
+}
+
+// Plays nothing; keeps the ids it is asked to play.
+class RecordingSoundPlayer final : public Actor::TalmereActorSoundPlayer {
+ public:
+  bool RequestLoad(std::uint32_t) override { return true; }
+  bool Play(Component::Sound::Sound&, std::uint32_t soundId, float volume, std::int32_t, const float (&)[4],
+            float) override {
+    played.push_back(soundId);
+    volumes.push_back(volume);
+    return true;
+  }
+  void Stop(Component::Sound::Sound&, std::uint32_t, std::int32_t) override {}
+  Component::Sound::Sound& GetScratchSound() override { return scratch_; }
+  std::vector<std::uint32_t> played;
+  std::vector<float> volumes;
+
+ private:
+  Component::Sound::Sound scratch_;
+};
+
+// The actor-sound clip's 8-byte request is the key of one of the
+// character's sound resources ("sri?"); the cut manager actor plays the id
+// that resource starts with.
+TEST_F(ProgramCutClips, TheActorSoundClipPlaysTheCharactersSoundResourceThroughTheCutManager) {
+  Register([](Sch::ClipFactory& registry) {
+    registry.Regist("TalmereActorSoundClip", &Sch::CreateClip<AppClip::TalmereActorSoundClip>);
+  });
+  RecordingSoundPlayer player;
+  cutManager_.SetSoundPlayer(&player);
+  constexpr std::uint32_t kTypeSound = 0x7372693F;
+  const auto own = [this](const char* name, const Bytes& data) {
+    caster_->GetResourceRoot()->AddChild(
+        YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(
+            new Res::DefaultResourceNode(name, kTypeSound, data.data(),
+                                         static_cast<std::uint32_t>(data.size()))));
+  };
+  own("vo_hi", CharaDataFiles::WriteSoundIdFile({0x01020304u, 9u}));
+  own("vo_hello", CharaDataFiles::WriteSoundIdFile({77u}));
+  own("vo_half", Bytes{1, 2});  // no whole word
+  struct Case {
+    const char* name;
+    std::array<std::uint8_t, 8> request;
+    std::vector<std::uint32_t> played;
+  };
+  const Case cases[] = {
+      {"a short name", {'v', 'o', '_', 'h', 'i', 0, 0, 0}, {0x01020304u}},
+      {"eight characters fill the request", {'v', 'o', '_', 'h', 'e', 'l', 'l', 'o'}, {77u}},
+      {"a resource without a whole word", {'v', 'o', '_', 'h', 'a', 'l', 'f', 0}, {}},
+      {"no such resource", {'v', 'o', '_', 'b', 'y', 'e', 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player.played.clear();
+    Play("TalmereActorSoundClip", CutDataFiles::ActorSoundRecord(c.request), kBoundActor);
+    EXPECT_EQ(player.played, c.played);
+  }
+  EXPECT_EQ(player.volumes.front(), 1.0f);
+  cutManager_.SetSoundPlayer(nullptr);
+}
+
+// The sub-status controller plays the character's own pose-blend schedules
+// with the character as caster and target; the pose-blend bits land on its
+// main status controller.
+TEST_F(ProgramCutClips, PoseBlendsPlayTheCharactersOwnSchedules) {
+  GiveSchedule(targetA_, "pb06");
+  GiveSchedule(targetA_, "pb_07_67");
+  // Word bit 2 is pose-blend slot 5.
+  EXPECT_TRUE(targetA_->GetSubStatus().PlayPoseBlends(4, false));
+  auto* effects = dynamic_cast<RecordingSchEffects*>(targetA_->GetSchEffectController());
+  ASSERT_NE(effects, nullptr);
+  ASSERT_EQ(effects->direct.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(effects->direct[i].caster, kTargetA);
+    EXPECT_EQ(effects->direct[i].schedule, schedules_[i].Get());
+    EXPECT_EQ(effects->direct[i].targets, (std::vector<std::uint32_t>{kTargetA}));
+  }
+  EXPECT_TRUE(targetA_->GetMainStatus().TestPoseBlendBit(5));
+  EXPECT_FALSE(targetA_->GetMainStatus().TestPoseBlendBit(6));
+  // Again: slot 5 is blended already and the mixed schedule is now
+  // "pb_67_67", which the character does not have: nothing is taken.
+  EXPECT_FALSE(targetA_->GetSubStatus().PlayPoseBlends(4, false));
+  EXPECT_EQ(effects->direct.size(), 2u);
+}
+
+// The status controller's schedules reach the character's own
+// scheduled-effect controller.
+TEST_F(ProgramCutClips, TheStatusHostPlaysTheCharactersSchedules) {
+  const auto host = Chara::MakeCharaStatusHost(*targetA_);
+  auto* effects = dynamic_cast<RecordingSchEffects*>(targetA_->GetSchEffectController());
+  ASSERT_NE(effects, nullptr);
+  EXPECT_TRUE(host->PlaySchEffect("cbbm_threat0", false));
+  EXPECT_EQ(effects->current, 0);
+  EXPECT_TRUE(host->PlaySchEffect("cbnm_dedpose", true));
+  EXPECT_EQ(effects->current, RecordingSchEffects::kPlayedHandle);
+  EXPECT_EQ(effects->played, (std::vector<std::string>{"cbbm_threat0", "cbnm_dedpose"}));
+  EXPECT_EQ(host->GetHangFrames(), 0) << "no 'cibb' record";
 }
 
 }  // namespace

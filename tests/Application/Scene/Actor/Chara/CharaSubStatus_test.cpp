@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,32 @@ class SubHost final : public CharaSubStatusHost {
   }
   std::uint32_t GetSubMotionSplit() const override { return split; }
   std::uint32_t GetSubMotionMask() const override { return mask; }
+  bool TestPoseBlendBit(std::int32_t n) const override { return (poseBits >> n) & 1U; }
+  void SetPoseBlendBit(std::int32_t n, bool on) override {
+    poseBits = on ? (poseBits | (1U << n)) : (poseBits & ~(1U << n));
+  }
+  std::uint32_t GetMainStatus() const override { return status; }
+  bool GetIdleName(std::uint32_t row, std::uint32_t column, MotionName& out) const override {
+    if (column != 0 || row >= idleNames.size()) return false;
+    out = MakeMotionName(idleNames[row].c_str());
+    return true;
+  }
+  void SetIdleOverride(const char* name) override { overrides.push_back(name); }
+  void RemoveIdleOverride() override { overrides.emplace_back("-"); }
+  void SetPendingChannelsPacked(std::uint16_t word) override { packed.push_back(word); }
+  void SetWeaponFirstState(std::uint32_t slot, std::uint32_t state) override { first[slot] = state; }
+  void SetWeaponSecondState(std::uint32_t slot, std::uint32_t state) override { second[slot] = state; }
+  std::map<std::uint32_t, std::uint32_t> first;
+  std::map<std::uint32_t, std::uint32_t> second;
   FakeMotionHost motions;
   std::vector<std::string> schedules;
   std::uint32_t split = 2;
   std::uint32_t mask = 0xFF;
+  std::uint32_t poseBits = 0;
+  std::uint32_t status = 0;
+  std::vector<std::string> idleNames{"cbbm_idA", "cbbm_idB", "cbbm_idC"};
+  std::vector<std::string> overrides;
+  std::vector<std::uint16_t> packed;
 };
 
 TEST(CharaSubStatus, SubMotionValueSplitsIntoNumberAndFlags) {
@@ -60,6 +83,121 @@ TEST(CharaSubStatus, PoseBlendScheduleNames) {
                {false, true, 4, "pb_00_67"}};
   for (const Case& c : cases) {
     EXPECT_EQ(CharaSubStatusController::PoseBlendScheduleName(c.bit5, c.bit6, c.word), c.name);
+  }
+}
+
+// Word bit 6 is slot 1 ... bit 0 slot 7; a slot whose pose-blend bit is
+// already set plays no schedule again; the mixed "pb_" schedule reads bits 5
+// and 6 as they were; the part motions follow the flags and the bits take them.
+TEST(CharaSubStatus, PoseBlendsPlaySchedulesAndPartMotions) {
+  SubHost host;
+  for (const char* n : {"cbbp_2_pb01", "cbbp_1_pb06", "cbbp_1_pb02"}) host.motions.Add(n);
+  CharaSubStatusController c{nullptr};
+  c.SetHost(&host);
+  host.poseBits = 1U << 6;
+  struct Step {
+    const char* name;
+    std::uint32_t word;
+    bool init;
+    std::vector<std::string> schedules;
+    std::uint32_t bitsAfter;
+    std::vector<std::string> slotNames;  // slots 0-7
+  };
+  const Step steps[] = {
+      {"slots 1 and 6 on, 6 already blended",
+       0x42,
+       false,
+       {"pb02", "pb_00_00"},
+       0x42,
+       {"", "cbbp_2_pb01", "", "", "", "", "cbbp_1_pb06", ""}},
+      {"slot 6 off", 0x40, false, {"pb_00_07"}, 0x02, {"", "cbbp_2_pb01", "", "", "", "", "", ""}},
+      {"slot 2 on at set-up",
+       0x60,
+       true,
+       {"init_pb03", "pb_07_07"},
+       0x06,
+       {"", "cbbp_2_pb01", "cbbp_1_pb02", "", "", "", "", ""}},
+      {"slot 5 and 7 on, nothing to show",
+       0x05,
+       false,
+       {"pb06", "pb08", "pb_07_67"},
+       0xA0,
+       {"", "", "", "", "", "", "", ""}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    host.schedules.clear();
+    EXPECT_TRUE(c.PlayPoseBlends(step.word, step.init));
+    EXPECT_EQ(host.schedules, step.schedules);
+    EXPECT_EQ(host.poseBits, step.bitsAfter);
+    for (std::size_t i = 0; i < CharaSubStatusController::kSlots; ++i)
+      EXPECT_EQ(c.GetPoseBlendName(i), step.slotNames[i]) << i;
+  }
+  EXPECT_EQ(host.motions.Last("cbbp_2_pb01")->priority, CharaSubStatusController::kPartPriority);
+  EXPECT_TRUE(host.motions.Last("cbbp_2_pb01")->stopped);
+  EXPECT_TRUE(host.motions.Last("cbbp_1_pb06")->stopped);
+}
+
+// The word's idle fields pick the 'cibc' idle name while the main status is
+// 2, 4, 5 or 13 (the newest switch-on wins: bits 12-15, then 8-11, then
+// bit 16); in 7, 8 and 9 the word's low half sets the pending channels.
+TEST(CharaSubStatus, TheWordPicksIdleVariantsOrPendingChannelsByMainStatus) {
+  SubHost host;
+  CharaSubStatusController c{nullptr};
+  c.SetHost(&host);
+  struct Step {
+    const char* name;
+    std::uint32_t status;
+    std::uint32_t word;
+    std::vector<std::string> overrides;
+    std::vector<std::uint16_t> packed;
+  };
+  const Step steps[] = {
+      {"bits 8-11 switch on: row 3 - 1", 2, 0x0300, {"cbbm_idC"}, {}},
+      {"the same word again: nothing", 2, 0x0300, {}, {}},
+      {"bit 16 switches on: row 0", 4, 0x10300, {"cbbm_idA"}, {}},
+      {"bits 12-15 switch on over the others: row 2 - 1", 13, 0x12300, {"cbbm_idB"}, {}},
+      {"bits 12-15 switch off: the override goes", 5, 0x10300, {"-"}, {}},
+      {"a row past the record: no name", 5, 0x1F300, {}, {}},
+      {"all off: the override goes", 2, 0x0000, {"-"}, {}},
+      {"seated: the packed channels", 8, 0x5A07, {}, {0x5A07}},
+      {"another status: nothing", 3, 0x0100, {}, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    host.overrides.clear();
+    host.packed.clear();
+    host.status = step.status;
+    c.SetSubStatus(static_cast<std::int32_t>(step.word));
+    EXPECT_EQ(host.overrides, step.overrides);
+    EXPECT_EQ(host.packed, step.packed);
+    EXPECT_EQ(c.GetPackedChannelWord(), static_cast<std::uint16_t>(step.word & 0xFFFFu));
+  }
+}
+
+// Bits 30-31, 28-29, 26-27 and 24-25 are the first states of weapon slots
+// 0, 1, 5 and 6; bits 26-27 also choose the second states of slots 1 and 6.
+TEST(CharaSubStatus, TheWordSetsTheWeaponSlotStates) {
+  struct Case {
+    const char* name;
+    std::uint32_t word;
+    std::map<std::uint32_t, std::uint32_t> first;
+    std::map<std::uint32_t, std::uint32_t> second;
+  };
+  const Case cases[] = {
+      {"selector 1", 0xE4000000u, {{0, 3}, {1, 2}, {5, 1}, {6, 0}}, {{1, 3}}},
+      {"selector 0", 0x01000001u, {{0, 0}, {1, 0}, {5, 0}, {6, 1}}, {{1, 3}}},
+      {"selector 2", 0x08000000u, {{0, 0}, {1, 0}, {5, 2}, {6, 0}}, {{1, 1}}},
+      {"selector 3", 0x0D000000u, {{0, 0}, {1, 0}, {5, 3}, {6, 1}}, {{1, 1}, {6, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubHost host;
+    CharaSubStatusController controller{nullptr};
+    controller.SetHost(&host);
+    controller.SetSubStatus(static_cast<std::int32_t>(c.word));
+    EXPECT_EQ(host.first, c.first);
+    EXPECT_EQ(host.second, c.second);
   }
 }
 

@@ -298,6 +298,7 @@ class ReadyingCharacter : public TalmereActor,
     return 1;
   }
   std::int32_t SetUpCutResources(void* cutManager, const char* name, bool caster, bool target) override {
+    resourceManager = cutManager;
     setUps.push_back(std::string("resources:") + (name != nullptr ? name : "") +
                      (cutManager != nullptr ? "+" : "-") + (caster ? "c" : "") + (target ? "t" : ""));
     return 1;
@@ -315,6 +316,7 @@ class ReadyingCharacter : public TalmereActor,
   bool resourcesReady = false;
   bool motionReady = false;
   std::vector<std::string> setUps;
+  void* resourceManager = nullptr;
 };
 
 // The set-up phases follow the character: object, resources, motion; the
@@ -339,6 +341,9 @@ TEST_F(ActorClips, TheBindClipHoldsThroughTheCharactersReadinessPhases) {
   Frames(1);
   EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseResources);
   EXPECT_EQ(hero->setUps, (std::vector<std::string>{"cut:hero", "resources:hero+"}));
+  // The resource set-up goes through the world's cut manager actor, which
+  // hands itself on.
+  EXPECT_EQ(hero->resourceManager, static_cast<void*>(&cutManager_));
   Frames(2);
   EXPECT_EQ(clip->GetPhase(), AppClip::TalmereActorBindClip::kPhaseResources);
 
