@@ -194,6 +194,14 @@ std::vector<IMapInstance*> InstanceVectorContainer::Entries() const {
   return out;
 }
 
+void InstanceVectorContainer::ApplyDrawEnvironment(bool reset) const {
+  for (const InstanceEntry& entry : entries_) entry.instance->ApplyDrawEnvironment(reset);
+}
+
+void InstanceVectorContainer::SetLightSet(Layout::MapLightSet* lightSet) const {
+  for (const InstanceEntry& entry : entries_) entry.instance->SetLightSet(lightSet);
+}
+
 bool KindContainers::HasList(std::int32_t kind) {
   return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }

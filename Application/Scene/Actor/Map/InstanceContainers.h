@@ -96,6 +96,10 @@ class InstanceVectorContainer : public InstanceSearches {
   // Per kind byte: every entry in `all`, those with a type object in `withTypeObject`.
   void CountByKind(KindCounters& all, KindCounters& withTypeObject) const;
   std::vector<IMapInstance*> Entries() const;
+  // The draw-environment passes of the background model and effect lists:
+  // every entry rebinds its environment, or takes the light set.
+  void ApplyDrawEnvironment(bool reset) const;
+  void SetLightSet(Layout::MapLightSet* lightSet) const;
 
  private:
   std::size_t Count() const override { return entries_.size(); }

@@ -66,6 +66,8 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   void SetBlockId(std::int32_t id) { blockId_ = id; }
   const std::vector<std::unique_ptr<BaseObjectResourceBindInfo>>& BindList() const { return binds_; }
   const std::vector<IMapInstance*>& Instances() const { return instances_; }
+  // The block's per-kind lists (built once its instances are).
+  const Instance::KindContainers& GetKindContainers() const { return kinds_; }
 
   // Container searches answer nothing while the block is idle.
   IMapInstance* FindInstance(std::int32_t type, const char* name) const override;

@@ -14,6 +14,11 @@ namespace Application::Scene::Actor::Map::Layout {
 namespace {
 
 constexpr std::uint16_t kMaxPriority = 960;
+// Base-object kinds with their own per-kind lists.
+constexpr std::int32_t kLayoutBgPlateKind = 1;
+constexpr std::int32_t kLayoutBgObjectKind = 2;
+constexpr std::int32_t kLayoutBgEffectKind = 15;
+constexpr std::int32_t kLayoutUnitTreeKind = 18;
 
 }  // namespace
 
@@ -414,6 +419,68 @@ IMapInstance* TalmereLayoutManager::FindInstance(std::int32_t type, const char* 
     if (IMapInstance* found = block->FindInstance(type, name)) return found;
   }
   return nullptr;
+}
+
+template <class Visit>
+void TalmereLayoutManager::ForEachKindList(std::int32_t kind, const Visit& visit) const {
+  for (const auto& [key, containers] : kindMaps_) {
+    if (const Instance::InstanceVectorContainer* list = containers->ForKind(kind)) visit(*list);
+  }
+}
+
+void TalmereLayoutManager::CollectByTypeAndUnitOwner(std::vector<IMapInstance*>& out, const char* name,
+                                                     std::int32_t type, std::int32_t unitPosition) const {
+  if (loadState_ <= kRegisterLayout) return;
+  if (Instance::KindContainers::HasList(type)) {
+    ForEachKindList(type, [&](const Instance::InstanceVectorContainer& list) {
+      list.CollectByTypeAndUnitOwner(out, name, type, unitPosition);
+    });
+    return;
+  }
+  InstanceMapContainer::CollectByTypeAndUnitOwner(out, name, type, unitPosition);
+  if (!out.empty()) return;
+  for (const auto& block : blocks_.List()) block->CollectByTypeAndUnitOwner(out, name, type, unitPosition);
+}
+
+void TalmereLayoutManager::CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
+                                                    std::int32_t type) const {
+  if (loadState_ <= kRegisterLayout) return;
+  if (Instance::KindContainers::HasList(type)) {
+    ForEachKindList(type, [&](const Instance::InstanceVectorContainer& list) {
+      list.CollectByTypeAndBaseName(out, name, type);
+    });
+    return;
+  }
+  InstanceMapContainer::CollectByTypeAndBaseName(out, name, type);
+  if (!out.empty()) return;
+  for (const auto& block : blocks_.List()) block->CollectByTypeAndBaseName(out, name, type);
+}
+
+void TalmereLayoutManager::CollectByUnitOwner(std::vector<IMapInstance*>& out, const char* name) const {
+  if (loadState_ <= kRegisterLayout) return;
+  ForEachKindList(kLayoutUnitTreeKind, [&](const Instance::InstanceVectorContainer& list) {
+    list.CollectByTypeAndUnitOwner(out, name, Instance::InstanceSearches::kAnyType, 0);
+  });
+}
+
+void TalmereLayoutManager::ApplyDrawEnvironmentOnModels(bool reset) const {
+  for (const std::int32_t kind : {kLayoutBgPlateKind, kLayoutBgObjectKind})
+    ForEachKindList(kind, [reset](const Instance::InstanceVectorContainer& list) { list.ApplyDrawEnvironment(reset); });
+}
+
+void TalmereLayoutManager::SetLightSetOnModels(MapLightSet* lightSet) const {
+  for (const std::int32_t kind : {kLayoutBgPlateKind, kLayoutBgObjectKind})
+    ForEachKindList(kind, [lightSet](const Instance::InstanceVectorContainer& list) { list.SetLightSet(lightSet); });
+}
+
+void TalmereLayoutManager::ApplyDrawEnvironmentOnEffects(bool reset) const {
+  ForEachKindList(kLayoutBgEffectKind,
+                  [reset](const Instance::InstanceVectorContainer& list) { list.ApplyDrawEnvironment(reset); });
+}
+
+void TalmereLayoutManager::SetLightSetOnEffects(MapLightSet* lightSet) const {
+  ForEachKindList(kLayoutBgEffectKind,
+                  [lightSet](const Instance::InstanceVectorContainer& list) { list.SetLightSet(lightSet); });
 }
 
 const char* TalmereLayoutManager::FindBlockNameOfInstance(std::int32_t kind, const char* name) const {

@@ -101,6 +101,22 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   std::size_t GetTotalBlockCount() const;
   const char* FindBlockNameOfInstance(std::int32_t kind, const char* name) const;
   IMapInstance* FindInstance(std::int32_t type, const char* name) const override;
+  // Searched over the per-kind lists of the type when it has them, else over
+  // the resident instances and, when those give nothing, every block; nothing
+  // before the layout is registered.
+  void CollectByUnitOwner(std::vector<IMapInstance*>& out, const char* name) const override;
+  void CollectByTypeAndUnitOwner(std::vector<IMapInstance*>& out, const char* name, std::int32_t type,
+                                 std::int32_t unitPosition) const override;
+  void CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
+                                std::int32_t type) const override;
+  // Blocks made plus folders waiting to become blocks.
+  std::size_t GetCreatedOrQueuedBlockCount() const { return blocks_.List().size() + blocks_.DeferredCount(); }
+  // The map-wide draw-environment passes: every list of the background plates
+  // and then objects (models), or of the effects, in list-name order.
+  void ApplyDrawEnvironmentOnModels(bool reset) const;
+  void SetLightSetOnModels(MapLightSet* lightSet) const;
+  void ApplyDrawEnvironmentOnEffects(bool reset) const;
+  void SetLightSetOnEffects(MapLightSet* lightSet) const;
 
   // Services used by the blocks.
   Resource::ResourceLoader& Loader() const { return *services_.loader; }
@@ -150,6 +166,8 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void FailLoad(std::int32_t state, const std::string& reason);
   void ReleaseLoadRequest();
   bool Setup(const std::uint8_t* image, std::uint32_t size);
+  template <class Visit>
+  void ForEachKindList(std::int32_t kind, const Visit& visit) const;
   std::uint16_t DistancePriority(const MapVector& position, const BlockAABB& box) const;
 
   // Streaming.

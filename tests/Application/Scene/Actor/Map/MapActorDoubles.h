@@ -40,6 +40,8 @@ class HostDouble : public M::IMapActorHost {
     out = focus;
     return hasFocus;
   }
+  std::int32_t GetFocusLayoutId() const override { return focusLayoutId; }
+  std::string GetFocusName() const override { return focusName; }
   float GetLowNearDistance() const override { return lowNear; }
   void GetCullDistances(float (&out)[4]) const override {
     for (int i = 0; i < 4; ++i) out[i] = cull[i];
@@ -83,6 +85,8 @@ class HostDouble : public M::IMapActorHost {
   L::MapVector camera;
   L::MapVector focus;
   float viewAngle = 0.0f;
+  std::int32_t focusLayoutId = -2;
+  std::string focusName;
   float lowNear = 300.0f;
   int refreshes = 0;
 };
