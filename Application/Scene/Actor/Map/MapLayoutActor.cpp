@@ -417,13 +417,11 @@ void MapLayoutActor::ChangeRegion(std::uint32_t region, std::uint32_t weather, s
       pendingWeather_ = weather;
       break;
     case 3:
-      if (regionManager_ != nullptr)
-        regionManager_->RefreshBlocksAll();
+      if (regionManager_ != nullptr) regionManager_->RefreshBlocksAll();
       pendingWeather_ = weather;
       break;
     case 4:
-      if (regionManager_ != nullptr)
-        regionManager_->ResetStreamingAll();
+      if (regionManager_ != nullptr) regionManager_->ResetStreamingAll();
       pendingWeather_ = weather;
       break;
     default:  // 1 and 5: another region

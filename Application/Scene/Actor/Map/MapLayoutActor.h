@@ -237,7 +237,8 @@ class MapLayoutActor : public Layout::IMapActorView {
     kTimeLineToggleLoop = 118
   };
   static std::int32_t RunTimeLineCommand(std::uint32_t code, Instance::IMapTimeLine& manipulator);
-  std::int32_t RunTimeLineCommandOnList(std::uint32_t code, const std::vector<Layout::IMapInstance*>& list) const;
+  std::int32_t RunTimeLineCommandOnList(std::uint32_t code,
+                                        const std::vector<Layout::IMapInstance*>& list) const;
   std::int32_t ControlTimeLinesOfUnit(std::vector<Layout::IMapInstance*>& out, std::uint32_t code,
                                       const std::string& layoutName, const std::string& unitOwner,
                                       std::int32_t unitPosition) const;
@@ -250,8 +251,9 @@ class MapLayoutActor : public Layout::IMapActorView {
   // one instance of the type and name. With a part name only background
   // parts show or hide that part of their drawable.
   std::int32_t SetInstanceVisibility(std::vector<Layout::IMapInstance*>& out, bool visible,
-                                     const std::string& layoutName, std::int32_t type, const std::string& name,
-                                     bool byUnit, std::int32_t unitPosition, const std::string& partName) const;
+                                     const std::string& layoutName, std::int32_t type,
+                                     const std::string& name, bool byUnit, std::int32_t unitPosition,
+                                     const std::string& partName) const;
 
   // Map-wide draw-environment passes over every loaded layout (the weather
   // manager's mode changes).

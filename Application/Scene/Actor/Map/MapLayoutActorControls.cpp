@@ -53,7 +53,8 @@ bool MapLayoutActor::FindFocusActor() const {
 }
 
 std::int32_t MapLayoutActor::GetFocusLayoutId() const {
-  if (loadMode_ == kCutMode) return currentLayout_ != nullptr ? currentLayout_->GetLayoutId() : kNoCurrentLayout;
+  if (loadMode_ == kCutMode)
+    return currentLayout_ != nullptr ? currentLayout_->GetLayoutId() : kNoCurrentLayout;
   return host_.GetFocusLayoutId();
 }
 
@@ -97,7 +98,8 @@ bool MapLayoutActor::AreAttributeBodiesReadyAt(const Layout::MapVector& position
   const Layout::TalmereLayoutBlock* block =
       layout != nullptr ? layout->Blocks().FindByFolder(best.box->folder) : nullptr;
   if (block == nullptr || !block->GetKindContainers().IsBuilt()) return false;
-  const Instance::InstanceVectorContainer* attributes = block->GetKindContainers().ForKind(kControlAttributeKind);
+  const Instance::InstanceVectorContainer* attributes =
+      block->GetKindContainers().ForKind(kControlAttributeKind);
   if (attributes == nullptr) return false;
   for (const Layout::IMapInstance* instance : attributes->Entries()) {
     if (!instance->HasTypeObject()) return false;
@@ -141,8 +143,9 @@ std::int32_t MapLayoutActor::RunTimeLineCommandOnList(std::uint32_t code,
   return result;
 }
 
-std::int32_t MapLayoutActor::ControlTimeLinesOfUnit(std::vector<Layout::IMapInstance*>& out, std::uint32_t code,
-                                                    const std::string& layoutName, const std::string& unitOwner,
+std::int32_t MapLayoutActor::ControlTimeLinesOfUnit(std::vector<Layout::IMapInstance*>& out,
+                                                    std::uint32_t code, const std::string& layoutName,
+                                                    const std::string& unitOwner,
                                                     std::int32_t unitPosition) const {
   const Layout::TalmereLayoutManager* layout = FindLayoutByName(layoutName);
   if (layout == nullptr) return kControlNoLayout;
@@ -150,8 +153,8 @@ std::int32_t MapLayoutActor::ControlTimeLinesOfUnit(std::vector<Layout::IMapInst
   return RunTimeLineCommandOnList(code, out);
 }
 
-std::int32_t MapLayoutActor::ControlTimeLinesByName(std::vector<Layout::IMapInstance*>& out, std::uint32_t code,
-                                                    const std::string& layoutName,
+std::int32_t MapLayoutActor::ControlTimeLinesByName(std::vector<Layout::IMapInstance*>& out,
+                                                    std::uint32_t code, const std::string& layoutName,
                                                     const std::string& baseName) const {
   const Layout::TalmereLayoutManager* layout = FindLayoutByName(layoutName);
   if (layout == nullptr) return kControlNoLayout;
@@ -173,7 +176,8 @@ std::int32_t MapLayoutActor::SetInstancesVisible(std::vector<Layout::IMapInstanc
 std::int32_t MapLayoutActor::SetInstanceVisibility(std::vector<Layout::IMapInstance*>& out, bool visible,
                                                    const std::string& layoutName, std::int32_t type,
                                                    const std::string& name, bool byUnit,
-                                                   std::int32_t unitPosition, const std::string& partName) const {
+                                                   std::int32_t unitPosition,
+                                                   const std::string& partName) const {
   const Layout::TalmereLayoutManager* layout = FindLayoutByName(layoutName);
   if (layout == nullptr) return kControlNoLayout;
   if (byUnit) {
@@ -189,7 +193,8 @@ std::int32_t MapLayoutActor::SetInstanceVisibility(std::vector<Layout::IMapInsta
       continue;
     }
     const Layout::IMapBaseObject* base = instance->GetBaseObject();
-    if (base != nullptr && base->GetKind() == kControlBgPartsKind) instance->SetPartVisible(partName.c_str(), visible);
+    if (base != nullptr && base->GetKind() == kControlBgPartsKind)
+      instance->SetPartVisible(partName.c_str(), visible);
   }
   return kControlDone;
 }
@@ -197,19 +202,23 @@ std::int32_t MapLayoutActor::SetInstanceVisibility(std::vector<Layout::IMapInsta
 // --- Map-wide draw-environment passes --------------------------------------
 
 void MapLayoutActor::SetLightSetOnAllModels(Layout::MapLightSet* lightSet) const {
-  ForEachLayout([lightSet](const Layout::TalmereLayoutManager& layout) { layout.SetLightSetOnModels(lightSet); });
+  ForEachLayout(
+      [lightSet](const Layout::TalmereLayoutManager& layout) { layout.SetLightSetOnModels(lightSet); });
 }
 
 void MapLayoutActor::SetLightSetOnAllEffects(Layout::MapLightSet* lightSet) const {
-  ForEachLayout([lightSet](const Layout::TalmereLayoutManager& layout) { layout.SetLightSetOnEffects(lightSet); });
+  ForEachLayout(
+      [lightSet](const Layout::TalmereLayoutManager& layout) { layout.SetLightSetOnEffects(lightSet); });
 }
 
 void MapLayoutActor::ApplyDrawEnvironmentOnAllModels(bool reset) const {
-  ForEachLayout([reset](const Layout::TalmereLayoutManager& layout) { layout.ApplyDrawEnvironmentOnModels(reset); });
+  ForEachLayout(
+      [reset](const Layout::TalmereLayoutManager& layout) { layout.ApplyDrawEnvironmentOnModels(reset); });
 }
 
 void MapLayoutActor::ApplyDrawEnvironmentOnAllEffects(bool reset) const {
-  ForEachLayout([reset](const Layout::TalmereLayoutManager& layout) { layout.ApplyDrawEnvironmentOnEffects(reset); });
+  ForEachLayout(
+      [reset](const Layout::TalmereLayoutManager& layout) { layout.ApplyDrawEnvironmentOnEffects(reset); });
 }
 
 void MapLayoutActor::ResetDrawEnvironmentOnAllModels() const {

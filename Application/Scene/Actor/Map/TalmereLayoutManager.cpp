@@ -465,17 +465,20 @@ void TalmereLayoutManager::CollectByUnitOwner(std::vector<IMapInstance*>& out, c
 
 void TalmereLayoutManager::ApplyDrawEnvironmentOnModels(bool reset) const {
   for (const std::int32_t kind : {kLayoutBgPlateKind, kLayoutBgObjectKind})
-    ForEachKindList(kind, [reset](const Instance::InstanceVectorContainer& list) { list.ApplyDrawEnvironment(reset); });
+    ForEachKindList(
+        kind, [reset](const Instance::InstanceVectorContainer& list) { list.ApplyDrawEnvironment(reset); });
 }
 
 void TalmereLayoutManager::SetLightSetOnModels(MapLightSet* lightSet) const {
   for (const std::int32_t kind : {kLayoutBgPlateKind, kLayoutBgObjectKind})
-    ForEachKindList(kind, [lightSet](const Instance::InstanceVectorContainer& list) { list.SetLightSet(lightSet); });
+    ForEachKindList(
+        kind, [lightSet](const Instance::InstanceVectorContainer& list) { list.SetLightSet(lightSet); });
 }
 
 void TalmereLayoutManager::ApplyDrawEnvironmentOnEffects(bool reset) const {
-  ForEachKindList(kLayoutBgEffectKind,
-                  [reset](const Instance::InstanceVectorContainer& list) { list.ApplyDrawEnvironment(reset); });
+  ForEachKindList(kLayoutBgEffectKind, [reset](const Instance::InstanceVectorContainer& list) {
+    list.ApplyDrawEnvironment(reset);
+  });
 }
 
 void TalmereLayoutManager::SetLightSetOnEffects(MapLightSet* lightSet) const {

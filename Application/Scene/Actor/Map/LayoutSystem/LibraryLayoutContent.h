@@ -81,6 +81,8 @@ class LibraryLayoutContent : public IMapLayoutContent {
                                 const std::uint8_t* image, std::uint32_t size) const;
   LibraryBaseObjectView* ViewOf(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* object);
   void ForgetBlock(const Coordinate& coordinate);
+  void AddUnitMemberViews(LibraryInstanceView& owner,
+                          std::vector<std::unique_ptr<LibraryInstanceView>>& views);
 
   std::uint32_t fileKey_;
   LibraryBlockHooks hooks_;

@@ -58,7 +58,9 @@ class ControlInstance : public FakeInstance {
     return true;
   }
   void ApplyDrawEnvironment(bool reset) override { log.push_back(id + (reset ? " env reset" : " env")); }
-  void SetLightSet(L::MapLightSet* set) override { log.push_back(id + (set != nullptr ? " lights" : " no lights")); }
+  void SetLightSet(L::MapLightSet* set) override {
+    log.push_back(id + (set != nullptr ? " lights" : " no lights"));
+  }
 
   std::vector<std::string>& log;
   L::IMapInstance* owner = nullptr;
@@ -96,9 +98,12 @@ class ControlsTest : public MapFixture {
   }
   // Loads the region and frames until the field's block "blk_a" is loaded.
   void Load() {
-    Write(R::kRegionTableFileKey,
-          Tools::MapData::WriteRegionTable(
-              {{kRegion, 1, 2, "region_a", {{11, 8192, kFieldKey, 0, "a_fld"}, {12, 4096, kLowKey, 0, "a_low"}}}}));
+    Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable({{kRegion,
+                                                                     1,
+                                                                     2,
+                                                                     "region_a",
+                                                                     {{11, 8192, kFieldKey, 0, "a_fld"},
+                                                                      {12, 4096, kLowKey, 0, "a_low"}}}}));
     Write(kFieldKey, Tools::MapData::WriteLayoutFile(
                          {}, TestImage({Folder("blk_a", 0, 0, 64), Folder("blk_b", 64, 0, 64)}, true)));
     Write(kLowKey, Tools::MapData::WriteLayoutFile({}, TestImage({Folder("far", 5000, 5000, 64)}, true)));
@@ -177,9 +182,9 @@ TEST_F(ControlsTest, TimeLineControlsAnswerAsATable) {
   };
   for (const Case& c : cases) {
     std::vector<L::IMapInstance*> out;
-    const std::int32_t result =
-        c.byUnit ? map->ControlTimeLinesOfUnit(out, c.code, c.layout, c.target, c.position)
-                 : map->ControlTimeLinesByName(out, c.code, c.layout, c.target);
+    const std::int32_t result = c.byUnit
+                                    ? map->ControlTimeLinesOfUnit(out, c.code, c.layout, c.target, c.position)
+                                    : map->ControlTimeLinesByName(out, c.code, c.layout, c.target);
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(out.size(), c.collected) << c.name;
   }
@@ -216,30 +221,46 @@ TEST_F(ControlsTest, VisibilityControlsTouchWhatTheyCollect) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"by base name", [&](auto& out) { return map->SetInstancesVisible(out, false, "a_fld", 2, "rock"); }, 0,
+      {"by base name",
+       [&](auto& out) { return map->SetInstancesVisible(out, false, "a_fld", 2, "rock"); },
+       0,
        {"rock_1 hidden", "rock_2 hidden"}},
       {"no layout", [&](auto& out) { return map->SetInstancesVisible(out, false, "zz", 2, "rock"); }, 7, {}},
-      {"nothing matched", [&](auto& out) { return map->SetInstancesVisible(out, true, "a_fld", 1, "rock"); },
-       8, {}},
+      {"nothing matched",
+       [&](auto& out) { return map->SetInstancesVisible(out, true, "a_fld", 1, "rock"); },
+       8,
+       {}},
       {"one instance",
-       [&](auto& out) { return map->SetInstanceVisibility(out, true, "a_fld", 1, "plate_1", false, 0, ""); }, 0,
+       [&](auto& out) { return map->SetInstanceVisibility(out, true, "a_fld", 1, "plate_1", false, 0, ""); },
+       0,
        {"plate_1 shown"}},
       {"a unit's members",
-       [&](auto& out) { return map->SetInstanceVisibility(out, false, "a_fld", 18, "grp_1", true, 0, ""); }, 0,
+       [&](auto& out) { return map->SetInstanceVisibility(out, false, "a_fld", 18, "grp_1", true, 0, ""); },
+       0,
        {"tree_1 hidden", "lamp_1 hidden"}},
       {"one unit position",
-       [&](auto& out) { return map->SetInstanceVisibility(out, true, "a_fld", 18, "grp_1", true, 2, ""); }, 0,
+       [&](auto& out) { return map->SetInstanceVisibility(out, true, "a_fld", 18, "grp_1", true, 2, ""); },
+       0,
        {"lamp_1 shown"}},
       {"by unit needs a unit tree",
-       [&](auto& out) { return map->SetInstanceVisibility(out, true, "a_fld", 2, "grp_1", true, 0, ""); }, 5, {}},
+       [&](auto& out) { return map->SetInstanceVisibility(out, true, "a_fld", 2, "grp_1", true, 0, ""); },
+       5,
+       {}},
       {"a part of background parts",
-       [&](auto& out) { return map->SetInstanceVisibility(out, false, "a_fld", 2, "rock_2", false, 0, "door"); },
-       0, {"rock_2 part door hidden"}},
+       [&](auto& out) {
+         return map->SetInstanceVisibility(out, false, "a_fld", 2, "rock_2", false, 0, "door");
+       },
+       0,
+       {"rock_2 part door hidden"}},
       {"parts only on background parts",
-       [&](auto& out) { return map->SetInstanceVisibility(out, false, "a_fld", 1, "plate_1", false, 0, "door"); },
-       0, {}},
+       [&](auto& out) {
+         return map->SetInstanceVisibility(out, false, "a_fld", 1, "plate_1", false, 0, "door");
+       },
+       0,
+       {}},
       {"no such instance",
-       [&](auto& out) { return map->SetInstanceVisibility(out, false, "a_fld", 1, "plate_9", false, 0, ""); }, 8,
+       [&](auto& out) { return map->SetInstanceVisibility(out, false, "a_fld", 1, "plate_9", false, 0, ""); },
+       8,
        {}},
   };
   for (const Case& c : cases) {
@@ -266,12 +287,16 @@ TEST_F(ControlsTest, MapWidePassesReachTheModelAndEffectListsOnly) {
   const Case cases[] = {
       {"light set on models", [&] { map->SetLightSetOnAllModels(set); }, {"plate_1 lights", "rock_1 lights"}},
       {"light set on effects", [&] { map->SetLightSetOnAllEffects(set); }, {"fire_1 lights"}},
-      {"environment on models", [&] { map->ApplyDrawEnvironmentOnAllModels(false); }, {"plate_1 env", "rock_1 env"}},
+      {"environment on models",
+       [&] { map->ApplyDrawEnvironmentOnAllModels(false); },
+       {"plate_1 env", "rock_1 env"}},
       {"environment on effects", [&] { map->ApplyDrawEnvironmentOnAllEffects(false); }, {"fire_1 env"}},
       {"reset models",
        [&] { map->ResetDrawEnvironmentOnAllModels(); },
        {"plate_1 env reset", "rock_1 env reset", "plate_1 no lights", "rock_1 no lights"}},
-      {"reset effects", [&] { map->ResetDrawEnvironmentOnAllEffects(); }, {"fire_1 env reset", "fire_1 no lights"}},
+      {"reset effects",
+       [&] { map->ResetDrawEnvironmentOnAllEffects(); },
+       {"fire_1 env reset", "fire_1 no lights"}},
   };
   for (const Case& c : cases) {
     log.clear();
