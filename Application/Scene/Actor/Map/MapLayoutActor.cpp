@@ -961,7 +961,15 @@ void MapLayoutActor::RunTimeLineCommand(const std::uint8_t* payload) {
     }
     if (block == nullptr) return;
   }
-  host_.RunTimeLineCommand(*layout, block, handle, code);
+  if (host_.RunTimeLineCommand(*layout, block, handle, code)) return;
+  // Otherwise the handle is the time line's position (1 the first) in the
+  // block's time-line list, or in the layout's resident one for block 0.
+  const Instance::KindContainers* kinds =
+      block != nullptr ? &block->GetKindContainers()
+                       : layout->FindKindContainers(Layout::TalmereLayoutManager::kResidentObjects);
+  if (kinds == nullptr) return;
+  if (Instance::IMapTimeLine* timeLine = kinds->GetTimeLines().ManipulatorAt(handle))
+    (void)RunTimeLineCommand(code, *timeLine);
 }
 
 Layout::TalmereLayoutManager* MapLayoutActor::FindRegionLayout(const std::string& name) const {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kNullName[] = "null";
 constexpr std::int32_t kNoCurrentLayout = -3;
-constexpr std::int32_t kControlTimeLineKind = 7;
+constexpr std::int32_t kControlTimeLineKind = Instance::TimeLine::kType;
 constexpr std::int32_t kControlAttributeKind = 11;
 constexpr std::int32_t kControlUnitTreeKind = 18;
 constexpr std::int32_t kControlBgPartsKind = 2;
@@ -23,18 +23,6 @@ constexpr std::int32_t kPlayToEnd = -1;
 
 std::string NameOrNull(const Layout::TalmereLayoutManager* layout) {
   return layout != nullptr ? layout->GetName() : std::string(kNullName);
-}
-
-// The time-line manipulator of an instance: a time line whose property is
-// a time line with its scheduler made.
-Instance::IMapTimeLine* ControlledTimeLineOf(const Layout::IMapInstance* instance) {
-  const Layout::IMapBaseObject* base = instance->GetBaseObject();
-  if (base == nullptr || base->GetKind() != kControlTimeLineKind) return nullptr;
-  const Layout::IMapInstanceProperty* property = instance->GetProperty();
-  if (property == nullptr || property->GetType() != Layout::IMapInstanceProperty::kTypeTimeLine ||
-      !property->HasTypeObject())
-    return nullptr;
-  return property->GetSchedulerManipulator();
 }
 
 }  // namespace
@@ -136,7 +124,7 @@ std::int32_t MapLayoutActor::RunTimeLineCommandOnList(std::uint32_t code,
                                                       const std::vector<Layout::IMapInstance*>& list) const {
   std::int32_t result = kControlNothingMatched;
   for (const Layout::IMapInstance* instance : list) {
-    Instance::IMapTimeLine* manipulator = ControlledTimeLineOf(instance);
+    Instance::IMapTimeLine* manipulator = Instance::TimeLine::GetTimeLineManipulator(instance);
     if (manipulator == nullptr) return kControlNotATimeLine;
     result = RunTimeLineCommand(code, *manipulator);
   }

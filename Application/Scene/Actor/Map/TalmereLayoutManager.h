@@ -134,6 +134,11 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void RegisterKindContainers(const std::string& name, const Instance::KindContainers* containers);
   void UnregisterKindContainers(const std::string& name, const Instance::KindContainers* containers);
   static constexpr char kResidentObjects[] = "ResidentObjects";
+  // The per-kind lists registered under the name; null without.
+  const Instance::KindContainers* FindKindContainers(const std::string& name) const {
+    const auto it = kindMaps_.find(name);
+    return it != kindMaps_.end() ? it->second : nullptr;
+  }
 
   // A failure that does not stop the layout (a block's resource); each
   // message is reported once.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -388,6 +389,62 @@ TEST_F(ControlsTest, AttributeBodiesAreReadyWhenEveryAttributeHasOne) {
     wall.hasBody = c.wallBody;
     EXPECT_EQ(map->AreAttributeBodiesReadyAt(c.position), c.ready) << c.name;
   }
+}
+
+// The time-line list answers a time line's scheduler only for its own
+// entries, and only a time line with its scheduler made; command 27 names a
+// time line by its position in the block's list when the host does not know
+// the handle.
+TEST_F(ControlsTest, TimeLineListsAndTheTimeLineCommand) {
+  TimeLineDouble doorA;
+  TimeLineDouble doorB;
+  ControlInstance& a = AddTimeLine("blk_a", "tl_door", "door_a", &doorA);
+  AddTimeLine("blk_a", "tl_door", "door_b", &doorB);
+  ControlInstance& unmade = AddTimeLine("blk_a", "tl_broken", "broken", nullptr, false);
+  ControlInstance& rock = Add("blk_a", 2, "rock", "rock_1");
+  rock.property = std::make_unique<PropertyDouble>(7, true, &doorA);  // a time line's property on a rock
+  Load();
+  const L::TalmereLayoutBlock* block = field->GetBlockByName("blk_a");
+  const M::Instance::TimeLine& list = block->GetKindContainers().GetTimeLines();
+  ASSERT_EQ(list.Size(), 3u);
+  struct Case {
+    const char* name;
+    const L::IMapInstance* instance;
+    M::Instance::IMapTimeLine* manipulator;
+  };
+  const Case cases[] = {
+      {"a made time line", &a, &doorA},
+      {"scheduler not made", &unmade, nullptr},
+      {"not a time line", &rock, nullptr},
+      {"not in the list", nullptr, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(list.FindManipulator(c.instance), c.manipulator) << c.name;
+  PropertyDouble light(4, true, nullptr);
+  EXPECT_EQ(M::Instance::TimeLine::AsTimeLineProperty(&light), nullptr);
+  EXPECT_EQ(M::Instance::TimeLine::AsTimeLineProperty(a.property.get()), a.property.get());
+
+  host.answerTimeLines = false;
+  auto command = [&](std::uint32_t blockId, std::uint32_t handle, std::uint32_t code) {
+    std::vector<std::uint8_t> payload(16, 0);
+    const auto layoutId = static_cast<std::uint32_t>(field->GetLayoutId());
+    payload[0] = static_cast<std::uint8_t>(layoutId);
+    payload[1] = static_cast<std::uint8_t>(layoutId >> 8);
+    payload[2] = static_cast<std::uint8_t>(blockId);
+    payload[3] = static_cast<std::uint8_t>(blockId >> 8);
+    std::memcpy(payload.data() + 4, &handle, 4);
+    std::memcpy(payload.data() + 12, &code, 4);
+    map->OnReceiveEvent(27, payload.data(), static_cast<std::uint32_t>(payload.size()));
+  };
+  const auto blockId = static_cast<std::uint32_t>(block->GetBlockId());
+  const std::vector<L::IMapInstance*> entries = list.Entries();
+  const auto position =
+      static_cast<std::uint32_t>(std::find(entries.begin(), entries.end(), &a) - entries.begin() + 1);
+  command(blockId, position, 111);
+  command(blockId, 0, 110);  // no position 0
+  command(blockId, 9, 110);  // past the list
+  command(0, 1, 110);        // the layout's resident list is empty
+  EXPECT_EQ(doorA.calls, (std::vector<std::string>{"Pause"}));
+  EXPECT_TRUE(doorB.calls.empty());
 }
 
 }  // namespace

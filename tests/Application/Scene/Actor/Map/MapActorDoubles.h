@@ -52,7 +52,7 @@ class HostDouble : public M::IMapActorHost {
   bool RunTimeLineCommand(L::TalmereLayoutManager& layout, const L::TalmereLayoutBlock* block,
                           std::uint32_t handle, std::uint32_t code) override {
     timeLineCommands.push_back({&layout, block, handle, code});
-    return true;
+    return answerTimeLines;
   }
   std::vector<std::int32_t> Codes() const {
     std::vector<std::int32_t> out;
@@ -80,6 +80,7 @@ class HostDouble : public M::IMapActorHost {
   std::vector<SentEvent> events;
   std::vector<TimeLineCall> timeLineCommands;
   bool accept = true;
+  bool answerTimeLines = true;
   bool hasCamera = true;
   bool hasFocus = false;
   L::MapVector camera;
