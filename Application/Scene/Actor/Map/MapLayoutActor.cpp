@@ -114,8 +114,8 @@ void MapLayoutActor::Update(float frameUnits) {
   }
   if (mapObjects_ != nullptr) mapObjects_->UpdateAll();
   for (const auto& sound : soundLayouts_) sound->Poll();
-  world_.NotifyPreUpdate(frameTicks_);
-  world_.NotifyPostUpdate(frameTicks_);
+  world_.NotifyListenersPreUpdate(frameTicks_);
+  world_.NotifyListenersPostUpdate(frameTicks_);
   if (managers_.weather != nullptr) managers_.weather->Update(frameTicks_);
   if (managers_.effectGraph != nullptr) managers_.effectGraph->Update(frameTicks_);
   if (managers_.environmentSound != nullptr) managers_.environmentSound->Update(frameTicks_);

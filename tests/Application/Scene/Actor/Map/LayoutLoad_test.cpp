@@ -9,6 +9,7 @@ namespace {
 
 using L::TalmereLayoutBlock;
 using L::TalmereLayoutManager;
+using L::TalmereLayoutWorld;
 using Tools::MapData::ResourceEntry;
 
 constexpr std::uint32_t kLayoutKey = 0x03C10000u;
@@ -429,6 +430,38 @@ TEST_F(LayoutLoadTest, StartedFromAnExistingNodeBindsOnlyExistingNodes) {
   }
   loader.Flush(2);
   EXPECT_EQ(static_cast<FakeNode*>(layoutNode)->refs, 1);  // kept: the node is its builder's
+}
+
+// The world makes a layout from a node another part built: listed, named and
+// past its file states at once; it asks for no file and keeps the node.
+TEST_F(LayoutLoadTest, TheWorldStartsALayoutFromAnExistingNode) {
+  const auto image = TestImage({Folder("blk_a", 0, 0, 64)}, false);
+  const std::uint8_t byte = 1;
+  auto* layoutNode = graph.BuildFromMemory(R::MapRoot::kBgCommon, "lay", R::kTypeLayout, &byte, 1);
+  TalmereLayoutWorld world(services);
+  ASSERT_TRUE(world.Initialize(files, graph));
+  TalmereLayoutManager* byNode = world.CreateLayoutWithNode(
+      kLayoutKey, 8192, layoutNode, image.data(), static_cast<std::uint32_t>(image.size()), "from_node");
+  ASSERT_NE(byNode, nullptr);
+  TalmereLayoutManager* byFile = world.CreateLayout(kLayoutKey + 1, 8193);
+  ASSERT_NE(byFile, nullptr);
+  EXPECT_EQ(world.Layouts(), (std::vector<TalmereLayoutManager*>{byNode, byFile}));
+  EXPECT_NE(byNode->GetLayoutId(), byFile->GetLayoutId());
+  EXPECT_TRUE(byNode->IsStartedFromNode());
+  EXPECT_FALSE(byFile->IsStartedFromNode());
+  EXPECT_EQ(byNode->GetName(), "from_node");
+  EXPECT_EQ(byNode->GetKind(), 8192);
+  EXPECT_EQ(byNode->GetLoadState(), TalmereLayoutManager::kRegisterLayout);
+  EXPECT_EQ(byFile->GetLoadState(), TalmereLayoutManager::kCheckDisableList);
+  Frames(*byNode, 4);
+  EXPECT_EQ(files.starts, 0);
+  EXPECT_GE(byNode->GetLoadState(), TalmereLayoutManager::kWaitForActor);
+  world.SetClosing(true);
+  EXPECT_EQ(world.CreateLayoutWithNode(kLayoutKey, 8192, layoutNode, image.data(), 1, "closing"), nullptr);
+  world.SetClosing(false);
+  EXPECT_TRUE(world.DestroyLayoutManager(byNode));
+  EXPECT_TRUE(world.DestroyLayoutManager(byFile));
+  EXPECT_EQ(static_cast<FakeNode*>(layoutNode)->refs, 1);  // the builder's
 }
 
 TEST(LoadOrder, CurrentLayoutFirstThenRank) {
