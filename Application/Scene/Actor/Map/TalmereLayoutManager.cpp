@@ -731,14 +731,25 @@ void TalmereLayoutManager::StreamSeamless() {
   std::int32_t width = 0;
   std::int32_t second = 0;
   seamless_.GetWidths(width, second);
+  RefillSeamlessTable(camera, width);
+  blocks_.SortByPriority();
+}
+
+void TalmereLayoutManager::RefillSeamlessTable(const MapVector& camera, std::int32_t width) {
+  const MapVector local{camera.x - setup_.position.x, camera.y - setup_.position.y,
+                        camera.z - setup_.position.z};
+  FillSeamlessTable(GridCellOf(local), width);
+}
+
+void TalmereLayoutManager::FillSeamlessTable(const std::array<std::int16_t, 3>& centre, std::int32_t width) {
   // Blocks of an undivided layout are found by their grid coordinate.
   const std::vector<RingOffset> order = SeamlessRingOrder(width);
   for (std::size_t slot = 0; slot < SeamlessBlocks::kSlotCount; ++slot) {
     TalmereLayoutBlock* block = nullptr;
     std::int32_t ring = 0;
     if (slot < order.size()) {
-      block = blocks_.FindByCoordinate(static_cast<std::int16_t>(cell[0] + order[slot].dx), cell[1],
-                                       static_cast<std::int16_t>(cell[2] + order[slot].dz));
+      block = blocks_.FindByCoordinate(static_cast<std::int16_t>(centre[0] + order[slot].dx), centre[1],
+                                       static_cast<std::int16_t>(centre[2] + order[slot].dz));
       ring = order[slot].ring;
     }
     seamless_.SetSlot(slot, block, ring);
@@ -749,7 +760,6 @@ void TalmereLayoutManager::StreamSeamless() {
       block->SetPriority(static_cast<std::uint16_t>(slot));
     }
   }
-  blocks_.SortByPriority();
 }
 
 void TalmereLayoutManager::StreamBlocks() {

@@ -193,6 +193,12 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void StreamAroundCamera(bool force);
   void LoadAllDivideBlocks();
   void StreamSeamless();
+  // The seamless table around the camera's grid cell.
+  void RefillSeamlessTable(const MapVector& camera, std::int32_t width);
+  // The blocks around the centre cell in ring order (the rest of the 961
+  // slots cleared); the window's blocks are asked to load, their slot as
+  // priority.
+  void FillSeamlessTable(const std::array<std::int16_t, 3>& centre, std::int32_t width);
   void CloseStreamingPass();
   bool IsDeferredBlockCreation() const;
   std::array<std::int16_t, 3> GridCellOf(const MapVector& position) const;
