@@ -204,7 +204,9 @@ bool TalmereLayoutManager::Setup(const std::uint8_t* image, std::uint32_t size) 
     }
   }
   if (setup_.divided) boxTree_.Build(kind_ == Resource::kKindLow ? kLowLayoutMargin : farDistance_);
-  ResolveBlockLinks();
+  blockLinks_.clear();
+  for (const LayoutSetup::BlockLink& link : setup_.blockLinks) RegisterBlockLink(link);
+  if (!blockLinks_.empty() && boxTree_.BoxCount() >= 2) ResolveBlockLinks();
   return true;
 }
 
@@ -278,18 +280,30 @@ void TalmereLayoutManager::StartStreaming() {
 
 void TalmereLayoutManager::Finalize() {
   if (finalized_) return;
+  // Set before anything is cleared: the clearing tells the actor, which must
+  // not finalise the layout again.
   finalized_ = true;
   ReleaseLoadRequest();
-  Clear();
-  residentKinds_.Clear(Actor());
-  UnregisterKindContainers(kResidentObjects, &residentKinds_);
-  blocks_.Clear();
-  Content().Clear();
+  ClearContainers();
+  ClearLayoutContents();
   resources_.Clear();
   Actor().RemoveLayout(this);
   if (node_ != nullptr && !startedFromNode_) Loader().ReleaseNode(node_);
   node_ = nullptr;
   residentFolders_.clear();
+  blockLinks_.clear();
+}
+
+void TalmereLayoutManager::ClearContainers() {
+  // Clearing the resident lists unbinds this layout's map objects.
+  Clear();
+  residentKinds_.Clear(Actor());
+  UnregisterKindContainers(kResidentObjects, &residentKinds_);
+}
+
+void TalmereLayoutManager::ClearLayoutContents() {
+  blocks_.Clear();
+  Content().Clear();
 }
 
 void TalmereLayoutManager::RefreshBlocks() {
@@ -513,15 +527,18 @@ std::uint16_t TalmereLayoutManager::DistancePriority(const MapVector& position, 
   return static_cast<std::uint16_t>(d);
 }
 
+void TalmereLayoutManager::RegisterBlockLink(const LayoutSetup::BlockLink& link) {
+  // The first link of a name wins.
+  blockLinks_.try_emplace(link.name, BlockLinkEntry{&link, {}});
+}
+
 void TalmereLayoutManager::ResolveBlockLinks() {
-  blockLinks_.clear();
-  for (const LayoutSetup::BlockLink& link : setup_.blockLinks) {
-    auto [entry, added] = blockLinks_.try_emplace(link.name);
-    if (!added || boxTree_.BoxCount() < 2) continue;  // the first link of a name wins
-    for (const std::string& name : link.folderNames) {
+  for (auto& [name, link] : blockLinks_) {
+    link.folders.clear();
+    for (const std::string& folderName : link.record->folderNames) {
       for (std::size_t i = 0; i < boxTree_.BoxCount(); ++i) {
-        if (boxTree_.GetBlockBox(i)->folder->name == name) {
-          entry->second.push_back(boxTree_.GetBlockBox(i)->folder);
+        if (boxTree_.GetBlockBox(i)->folder->name == folderName) {
+          link.folders.push_back(boxTree_.GetBlockBox(i)->folder);
           break;
         }
       }
@@ -607,7 +624,7 @@ void TalmereLayoutManager::LoadBlockLink(const AreaEntry& entry, const MapVector
   }
   const auto link = blockLinks_.find(entry.linkName);
   if (link == blockLinks_.end()) return;
-  for (const DivideFolder* folder : link->second) {
+  for (const DivideFolder* folder : link->second.folders) {
     const BlockAABB box(*folder);
     if (IsMapLayoutKind(kind_) && box.Distance(position) > radius) continue;
     RequestBlockForFolder(*folder, DistancePriority(position, box));

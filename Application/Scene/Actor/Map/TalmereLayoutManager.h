@@ -184,7 +184,14 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void StreamByArea(bool force);
   void StreamByAreaList(bool force);
   bool IsInCurrentArea() const;
+  // Enters a link under its name unless one of that name exists.
+  void RegisterBlockLink(const LayoutSetup::BlockLink& link);
+  // Each link's folders, found among the box tree's folders by name.
   void ResolveBlockLinks();
+  // The finalisation's steps: the containers (resident lists and searches),
+  // then the layout's contents (blocks, the library set-up).
+  void ClearContainers();
+  void ClearLayoutContents();
   MapVector CameraInLayout() const;
   float LoadRadius() const;
   void MarkBlocksForUnload();
@@ -224,7 +231,11 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   bool finalized_ = false;
   std::optional<Cell> cameraCell_;
   std::map<std::uint32_t, std::optional<Cell>> trackedCells_;
-  std::map<std::string, std::vector<const DivideFolder*>> blockLinks_;
+  struct BlockLinkEntry {
+    const LayoutSetup::BlockLink* record = nullptr;
+    std::vector<const DivideFolder*> folders;
+  };
+  std::map<std::string, BlockLinkEntry> blockLinks_;
   const DivideFolder* lastArea_ = nullptr;
   std::int32_t lastStreamingMode_ = 0;
   SeamlessBlocks seamless_;
