@@ -83,7 +83,11 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   enum class Poll { kReady, kWait, kFailed };
   Poll PollBindInfo(BaseObjectResourceBindInfo& info);
   bool BuildBinds(BaseObjectResourceBindInfo& info, bool releasing);
-  void CompleteEntry(BaseObjectResourceBindInfo::Entry& entry, bool releasing);
+  void CompleteEntry(BaseObjectResourceBindInfo& info, BaseObjectResourceBindInfo::Entry& entry,
+                     bool releasing);
+  // A reference table the graph does not take names its textures, which
+  // become entries of the bind info (loaded with the block).
+  void RegisterReferenceTable(BaseObjectResourceBindInfo& info, Resource::IMapResourceNode& table);
   bool BindStep(std::uint32_t deadline);
   bool InstantiateStep(std::uint32_t deadline);
   void UpdateBlockVisibility();
