@@ -146,6 +146,9 @@ class IMapLayoutContent {
   virtual void BlockContents(const DivideFolder& folder, std::vector<IMapBaseObject*>& baseObjects,
                              std::vector<IMapInstance*>& instances) = 0;
   virtual void Clear() = 0;
+  // Applies the visibility that instances and units were given since the
+  // last call (the library layout's post-update).
+  virtual void ApplyPendingVisibility() {}
 };
 
 // A point the map keeps loaded around (a character, a cut's focus).

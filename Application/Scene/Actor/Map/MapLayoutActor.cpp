@@ -131,6 +131,8 @@ void MapLayoutActor::OnUpdateEnd() {
   if (mainLayout_ != nullptr) mainLayout_->UpdateBlocks(nullptr, 0);
   if (lowLayout_ != nullptr) lowLayout_->UpdateBlocks(nullptr, 0);
   if (managers_.weather != nullptr) managers_.weather->LateUpdate();
+  for (const auto* list : {&mapLayouts_, &weatherLayouts_})
+    for (Layout::TalmereLayoutManager* layout : *list) layout->ApplyPendingUnitVisibility();
   ++frameCounter_;
   distanceChanged_ = false;
   GetLoadResult();

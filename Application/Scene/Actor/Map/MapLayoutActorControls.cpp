@@ -153,11 +153,12 @@ std::int32_t MapLayoutActor::ControlTimeLinesByName(std::vector<Layout::IMapInst
 std::int32_t MapLayoutActor::SetInstancesVisible(std::vector<Layout::IMapInstance*>& out, bool visible,
                                                  const std::string& layoutName, std::int32_t type,
                                                  const std::string& baseName) const {
-  const Layout::TalmereLayoutManager* layout = FindLayoutByName(layoutName);
+  Layout::TalmereLayoutManager* layout = FindLayoutByName(layoutName);
   if (layout == nullptr) return kControlNoLayout;
   layout->CollectByTypeAndBaseName(out, baseName.c_str(), type);
   if (out.empty()) return kControlNothingMatched;
   for (Layout::IMapInstance* instance : out) instance->SetVisible(visible);
+  layout->RequestUnitVisibility();
   return kControlDone;
 }
 
@@ -166,7 +167,7 @@ std::int32_t MapLayoutActor::SetInstanceVisibility(std::vector<Layout::IMapInsta
                                                    const std::string& name, bool byUnit,
                                                    std::int32_t unitPosition,
                                                    const std::string& partName) const {
-  const Layout::TalmereLayoutManager* layout = FindLayoutByName(layoutName);
+  Layout::TalmereLayoutManager* layout = FindLayoutByName(layoutName);
   if (layout == nullptr) return kControlNoLayout;
   if (byUnit) {
     if (type != kControlUnitTreeKind) return kControlUnsupported;
@@ -175,6 +176,7 @@ std::int32_t MapLayoutActor::SetInstanceVisibility(std::vector<Layout::IMapInsta
     out.push_back(instance);
   }
   if (out.empty()) return kControlNothingMatched;
+  layout->RequestUnitVisibility();
   for (Layout::IMapInstance* instance : out) {
     if (partName.empty()) {
       instance->SetVisible(visible);

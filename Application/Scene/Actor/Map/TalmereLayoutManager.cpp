@@ -306,6 +306,12 @@ void TalmereLayoutManager::ClearLayoutContents() {
   Content().Clear();
 }
 
+void TalmereLayoutManager::ApplyPendingUnitVisibility() {
+  if (!visibilityPending_ || finalized_) return;
+  visibilityPending_ = false;
+  if (IMapLayoutContent* content = FindContent()) content->ApplyPendingVisibility();
+}
+
 void TalmereLayoutManager::RefreshBlocks() {
   for (const auto& block : blocks_.List()) {
     if (!block->IsResident()) block->RequestLoad();

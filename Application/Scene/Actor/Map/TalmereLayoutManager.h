@@ -68,6 +68,10 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void Finalize();
   void RefreshBlocks();
   void ResetStreaming();
+  // Visibility given to this layout's instances is applied at the end of the
+  // frame (ApplyPendingUnitVisibility), once per request.
+  void RequestUnitVisibility() { visibilityPending_ = true; }
+  void ApplyPendingUnitVisibility();
 
   std::int32_t GetLoadState() const { return loadState_; }
   bool IsBusy() const { return busy_; }
@@ -229,6 +233,7 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   bool startedFromNode_ = false;
   bool containersRegistered_ = false;
   bool finalized_ = false;
+  bool visibilityPending_ = false;
   std::optional<Cell> cameraCell_;
   std::map<std::uint32_t, std::optional<Cell>> trackedCells_;
   struct BlockLinkEntry {

@@ -160,6 +160,10 @@ void LibraryLayoutContent::AddUnitMemberViews(LibraryInstanceView& owner,
   }
 }
 
+void LibraryLayoutContent::ApplyPendingVisibility() {
+  if (layout_ != nullptr) layout_->PostUpdate();
+}
+
 void LibraryLayoutContent::Clear() {
   if (layout_ == nullptr) return;
   for (const auto& entry : coordinates_) ForgetBlock(entry.second);

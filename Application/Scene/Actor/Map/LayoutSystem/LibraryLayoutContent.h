@@ -67,6 +67,8 @@ class LibraryLayoutContent : public IMapLayoutContent {
   void BlockContents(const DivideFolder& folder, std::vector<IMapBaseObject*>& baseObjects,
                      std::vector<IMapInstance*>& instances) override;
   void Clear() override;
+  // The library layout's post-update: pending instance and unit visibility.
+  void ApplyPendingVisibility() override;
 
   // The engine layout while set up; null otherwise.
   MapLibraryLayout* GetLayout() const { return layout_; }

@@ -270,6 +270,23 @@ TEST_F(ControlsTest, VisibilityControlsTouchWhatTheyCollect) {
     EXPECT_EQ(c.run(out), c.result) << c.name;
     EXPECT_EQ(log, c.log) << c.name;
   }
+
+  // What was shown or hidden is applied once, at the end of the next frame;
+  // a request that touched nothing asks for nothing.
+  auto applied = [&] {
+    const int before = content.visibilityApplied;
+    map->OnUpdateEnd();
+    return content.visibilityApplied - before;
+  };
+  EXPECT_EQ(applied(), 1) << "the table's requests, once";
+  EXPECT_EQ(applied(), 0);
+  std::vector<L::IMapInstance*> out;
+  ASSERT_EQ(map->SetInstancesVisible(out, true, "a_fld", 2, "rock"), 0);
+  EXPECT_EQ(applied(), 1);
+  EXPECT_EQ(applied(), 0);
+  out.clear();
+  ASSERT_EQ(map->SetInstancesVisible(out, true, "a_fld", 2, "none"), MapLayoutActor::kControlNothingMatched);
+  EXPECT_EQ(applied(), 0);
 }
 
 TEST_F(ControlsTest, MapWidePassesReachTheModelAndEffectListsOnly) {

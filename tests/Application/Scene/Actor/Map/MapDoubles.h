@@ -360,6 +360,8 @@ class FakeContent : public L::IMapLayoutContent {
     }
   }
   void Clear() override { ++clears; }
+  void ApplyPendingVisibility() override { ++visibilityApplied; }
+  int visibilityApplied = 0;
   std::map<std::string, std::vector<std::unique_ptr<FakeInstance>>> blockInstances;
   std::vector<std::unique_ptr<FakeInstance>> residents;
   int setups = 0;
