@@ -54,6 +54,12 @@ struct CollisionBoxDescription {
 LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                              const CollisionBoxDescription& box);
 
+// A sound emitter (kind 6): its bank resource's name ("fcss"), sound type,
+// whether it starts when its instance is built, and the parameter block the
+// layout's sound manager reads (a sound-layout object record of that type).
+LayoutFiles::RecordRef AddSoundEmitterObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                             const SoundEmitterDescription& emitter);
+
 // Type data for `Instance::typeData`: a model instance's BG instance record,
 // a light instance's fade distances.
 LayoutFiles::PointerField BgInstanceTypeData(const BgInstanceDescription& instance);
