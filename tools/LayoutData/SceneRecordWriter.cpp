@@ -9,6 +9,7 @@ namespace {
 constexpr std::uint32_t kBodyStart = 16;  // the layout writer writes the record header before it
 constexpr std::uint32_t kFlagsWordAt = 12;
 constexpr std::uint32_t kLightTypeDataSize = 20;
+constexpr std::int32_t kSoundEmitterKind = 6;
 
 LayoutFiles::PointerField TypeDataField(LaidOutRecord laidOut) {
   LayoutFiles::PointerField field;
@@ -81,9 +82,9 @@ LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, 
 
 LayoutFiles::RecordRef AddSoundEmitterObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                              const SoundEmitterDescription& emitter) {
-  return AddKindRecord(writer, 6, name, [&emitter](LayoutImageBytes& image, std::uint32_t at) {
-    WriteSoundEmitterRecord(image, at, emitter);
-  });
+  return AddKindRecord(
+      writer, kSoundEmitterKind, name,
+      [&emitter](LayoutImageBytes& image, std::uint32_t at) { WriteSoundEmitterRecord(image, at, emitter); });
 }
 
 LayoutFiles::PointerField BgInstanceTypeData(const BgInstanceDescription& instance) {

@@ -54,8 +54,9 @@ struct CollisionBoxDescription {
 LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                              const CollisionBoxDescription& box);
 
-// A sound emitter (kind 6): its bank, sound type (10: an environment
-// sound) and parameters.
+// A sound emitter (kind 6): its bank resource's name ("fcss"), sound type,
+// whether it starts when its instance is built, and the parameter block the
+// layout's sound manager reads (a sound-layout object record of that type).
 LayoutFiles::RecordRef AddSoundEmitterObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                              const SoundEmitterDescription& emitter);
 

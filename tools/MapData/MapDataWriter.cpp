@@ -9,6 +9,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 64;
 constexpr std::size_t kRecordSize = 48;
 constexpr std::size_t kEntrySize = 32;
+constexpr std::size_t kEntryTypeSize = 4;  // the type word: letters, then zero bytes
 constexpr std::size_t kFolderRecordSize = 108;
 
 void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
@@ -81,7 +82,7 @@ std::vector<std::uint8_t> WriteLayoutFile(const std::vector<ResourceEntry>& entr
     const std::size_t at = out.size();
     out.resize(at + kEntrySize, 0);
     PutText(out, at, entry.name, 16);
-    for (std::size_t i = 0; i < 3 && i < entry.type.size(); ++i)
+    for (std::size_t i = 0; i < kEntryTypeSize && i < entry.type.size(); ++i)
       out[at + 16 + i] = static_cast<std::uint8_t>(entry.type[i]);
     PutU32(out, at + 20, entry.fileKey);
   }

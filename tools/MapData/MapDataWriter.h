@@ -33,7 +33,7 @@ std::vector<std::uint8_t> WriteRegionTable(const std::vector<RegionRecord>& regi
 // One entry of a layout's resource list; fileKey 0 makes a block header.
 struct ResourceEntry {
   std::string name;  // at most 15 characters are kept
-  std::string type;  // three letters ("bxt", "bmd", ...)
+  std::string type;  // three letters and their end ("bxt", "brt", ...), or four without an end ("fcss")
   std::uint32_t fileKey = 0;
 };
 

@@ -28,6 +28,7 @@ constexpr float kBlockSize = 64.0f;
 constexpr std::int32_t kChipKind = 1;   // BGChip: ground pieces
 constexpr std::int32_t kPartsKind = 2;  // BGParts: everything standing on them
 constexpr std::int32_t kLightKind = 4;
+constexpr std::int32_t kSoundEmitterKind = 6;
 constexpr std::int32_t kCollisionBoxKind = 9;
 // The hall's boxes: group 1 (the ground's and walls'), every character group in the mask.
 constexpr std::uint8_t kCollisionGroup = 1, kCollisionMask = 0x07;
@@ -179,6 +180,24 @@ class LayoutBuilder {
     writer_.reverbTable.push_back({drawEnvironment, level, zoneBit});
   }
 
+  // A sound emitter (its own base object) whose block's resource list names its bank.
+  void SoundEmitter(const SampleSoundEmitter& emitter) {
+    LD::SoundEmitterDescription description;
+    description.bank = emitter.bank;
+    description.soundType = emitter.soundType;
+    description.startWhenBuilt = true;
+    description.parameters = emitter.parameters;
+    LF::Instance instance;
+    instance.name = emitter.name;
+    instance.base = LD::AddSoundEmitterObject(writer_, emitter.name + "_def", description);
+    instance.translation = {emitter.position[0], emitter.position[1], emitter.position[2]};
+    ++emitters_;
+    ++instances_;
+    Block& block = BlockAt(emitter.position[0], emitter.position[2]);
+    block.children.push_back(writer_.AddInstance(instance));
+    block.sounds[emitter.bank] = emitter.bankKey;
+  }
+
   // A time line over the day (its cut data embedded) with its instance.
   void TimeLine(const std::string& name, const std::vector<std::uint8_t>& cut) {
     BlockAt(originX_, originZ_).children.push_back(WD::AddTimeLine(writer_, name, cut));
@@ -191,7 +210,7 @@ class LayoutBuilder {
   // and the layout image.
   SampleFile Finish(std::uint32_t key) {
     std::vector<ResourceEntry> entries;
-    std::vector<std::uint32_t> named;
+    std::vector<std::uint32_t> named, sounds;
     for (std::uint32_t x = 0; x < countX_; ++x) {
       for (std::uint32_t z = 0; z < countZ_; ++z) {
         const Block& block = blocks_[x * countZ_ + z];
@@ -199,11 +218,15 @@ class LayoutBuilder {
         std::snprintf(blockName, sizeof blockName, "b%02u_%02u", x, z);
         writer_.AddDivideMap(blockName, static_cast<std::int32_t>(x), 0, static_cast<std::int32_t>(z),
                              block.children);
-        if (block.packages.empty()) continue;
+        if (block.packages.empty() && block.sounds.empty()) continue;
         entries.push_back({blockName, "", 0});
         for (const std::string& package : block.packages) {
           entries.push_back({package, "brt", packages_.KeyOf(package)});
           named.push_back(packages_.KeyOf(package));
+        }
+        for (const auto& [bank, key] : block.sounds) {
+          entries.push_back({bank, "fcss", key});
+          sounds.push_back(key);
         }
       }
     }
@@ -215,8 +238,14 @@ class LayoutBuilder {
     std::sort(named.begin(), named.end());
     named.erase(std::unique(named.begin(), named.end()), named.end());
     file.namedKeys = std::move(named);
-    std::map<std::int32_t, std::int32_t> kinds = {
-        {kChipKind, 0}, {kPartsKind, 0}, {kLightKind, lights_}, {kCollisionBoxKind, boxBase_ ? 1 : 0}};
+    std::sort(sounds.begin(), sounds.end());
+    sounds.erase(std::unique(sounds.begin(), sounds.end()), sounds.end());
+    file.namedSoundKeys = std::move(sounds);
+    std::map<std::int32_t, std::int32_t> kinds = {{kChipKind, 0},
+                                                  {kPartsKind, 0},
+                                                  {kLightKind, lights_},
+                                                  {kSoundEmitterKind, emitters_},
+                                                  {kCollisionBoxKind, boxBase_ ? 1 : 0}};
     for (const auto& [model, kind] : baseKinds_) ++kinds[kind];
     file.baseObjectsOfKind.assign(kinds.begin(), kinds.end());
     file.blocks = countX_ * countZ_;
@@ -228,6 +257,7 @@ class LayoutBuilder {
   struct Block {
     std::vector<LF::RecordRef> children;
     std::set<std::string> packages;
+    std::map<std::string, std::uint32_t> sounds;  // bank resource name -> file key
   };
 
   std::string Numbered(const std::string& model) {
@@ -272,6 +302,7 @@ class LayoutBuilder {
   std::map<std::string, LF::RecordRef> bases_;
   std::map<std::string, std::int32_t> baseKinds_;
   std::int32_t lights_ = 0;
+  std::int32_t emitters_ = 0;
   std::optional<LF::RecordRef> boxBase_;
   std::map<std::string, std::uint32_t> counts_;
   std::size_t instances_ = 0;
@@ -555,22 +586,28 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
     const LF::DrawEnvDescription env =
         m == 2 ? Environment("env_" + base, true, {0.05f, 0.07f, 0.12f}, 10.0f, 140.0f)
                : Environment("env_" + base, false, {}, 0, 0);
+    // The main layout: its models and lights, then the sound emitters asked for.
+    const auto finishMain = [&](LayoutBuilder& layout) {
+      for (const SampleSoundEmitter& emitter : options.soundEmitters)
+        if (emitter.map == m) layout.SoundEmitter(emitter);
+      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+    };
     if (m == 0) {
       LayoutBuilder layout(packages, mainName, 4, 4, -128.0f, -128.0f, kBlockSize, env);
       Meadow(layout, options, packages, files);
-      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+      finishMain(layout);
     } else if (m == 1) {
       LayoutBuilder layout(packages, mainName, 2, 2, -64.0f, -64.0f, kBlockSize, env);
       Market(layout);
-      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+      finishMain(layout);
     } else if (m == 2) {
       LayoutBuilder layout(packages, mainName, 4, 4, -128.0f, -128.0f, kBlockSize, env);
       ForestCamp(layout, options, packages, files);
-      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+      finishMain(layout);
     } else {
       LayoutBuilder layout(packages, mainName, 1, 2, -32.0f, -64.0f, kBlockSize, env);
       GreatHall(layout);
-      files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
+      finishMain(layout);
     }
     region.layouts.push_back({layoutId++, row.kind, LayoutKey(m, kMainLayout), 0, mainName});
     if (m == 2) {

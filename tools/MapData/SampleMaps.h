@@ -28,16 +28,33 @@ struct SampleFile {
   SampleFileKind kind = SampleFileKind::kPackage;
   std::string name;  // the layout's or the package's name
   // Layouts: the block resource packages the resource list names, the base
-  // objects by kind (1 BG chips, 2 BG parts, 4 lights) and the block count.
+  // objects by kind (1 BG chips, 2 BG parts, 4 lights, 6 sound emitters) and
+  // the block count; the sound banks the resource list names.
   std::vector<std::uint32_t> namedKeys;
+  std::vector<std::uint32_t> namedSoundKeys;
   std::vector<std::pair<std::int32_t, std::int32_t>> baseObjectsOfKind;
   std::uint32_t blocks = 0;
   std::uint32_t instances = 0;
 };
 
+// A sound emitter a map's main layout places: its bank resource (named in
+// the resource list of the emitter's block as "fcss" under the bank's file
+// key), the sound type and the parameter block (a sound-layout object record
+// of that type), standing at a position.
+struct SampleSoundEmitter {
+  std::uint32_t map = 0;
+  std::string name;
+  std::string bank;
+  std::uint32_t bankKey = 0;
+  std::uint8_t soundType = 1;
+  std::vector<std::uint8_t> parameters;
+  float position[3] = {0, 0, 0};
+};
+
 struct SampleMapOptions {
   std::uint32_t textureSize = 32;  // the full data set uses 256
   int terrainCells = 8;            // quads along a 64-metre terrain block's edge (full: 32)
+  std::vector<SampleSoundEmitter> soundEmitters;
 };
 
 inline constexpr std::uint32_t kRegionTableKey = 0x03C00000u;

@@ -544,6 +544,8 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     const std::string key = std::string("scene_") + cut + "_";
     ASSERT_TRUE(report.count(key + "frame_cpu_ms"));
     EXPECT_GT(std::stod(report.at(key + "frame_cpu_ms")), 0.0);
+    ASSERT_TRUE(report.count(key + "fps"));
+    EXPECT_GT(std::stod(report.at(key + "fps")), 0.0);
     for (const char* group : {"effects", "physics", "sound"}) {
       ASSERT_TRUE(report.count(key + group + "_ms")) << group;
       ASSERT_TRUE(report.count(key + group + "_share")) << group;

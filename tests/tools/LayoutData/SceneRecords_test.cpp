@@ -5,6 +5,7 @@
 
 #include "Application/Scene/Actor/Map/Model/BgInstanceRecord.h"
 #include "src/Lay/Library/Kinds/BoxKinds.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/LayoutRecords.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -224,6 +225,57 @@ TEST(CollisionBoxObject, ShapeGroupAndMaskLandWhereTheBoxKindReadsThem) {
     EXPECT_EQ(base[Lay::BoxRecord::kByte15], cases[i].box.mask);
     const std::uint8_t* instance = image.data() + writer.RecordOffset(placed[i]);
     EXPECT_EQ(WordAt(instance, 60), writer.RecordOffset(bases[i]));
+  }
+}
+
+}  // namespace
+}  // namespace Tools::LayoutData
+
+namespace Tools::LayoutData {
+namespace {
+
+// A sound emitter object: of the sound-emitter class, its bank name, sound
+// type, start flag and parameter block where the emitter kind reads them.
+TEST(SoundEmitterObject, BankTypeFlagAndParametersLandWhereTheEmitterKindReadsThem) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  SoundEmitterDescription wind;
+  wind.bank = "amb_wind";
+  wind.soundType = 1;
+  wind.parameters = {1, 2, 3, 4, 5, 6, 7, 8};
+  SoundEmitterDescription room;
+  room.bank = "amb_room";
+  room.soundType = 10;
+  room.startWhenBuilt = false;
+  const struct {
+    const char* name;
+    const SoundEmitterDescription& emitter;
+  } cases[] = {{"wind", wind}, {"room", room}};
+  std::vector<LayoutFiles::RecordRef> bases;
+  for (const auto& c : cases) bases.push_back(AddSoundEmitterObject(writer, c.name, c.emitter));
+  const LayoutFiles::Bytes file = writer.Write();
+  const LayoutFiles::Bytes image(file.begin() + LayoutFiles::kFileHeaderSize,
+                                 file.begin() + LayoutFiles::kFileHeaderSize + writer.ImageSize());
+  const Lay::ImageView view(image.data(), image.size());
+  namespace Record = Lay::SoundEmitterRecord;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const SoundEmitterDescription& emitter = cases[i].emitter;
+    const std::uint8_t* base = image.data() + writer.RecordOffset(bases[i]);
+    EXPECT_TRUE(Lay::IsRecordOfClass(view, base, "BaseObjects/SE/SEBaseObject"));
+    const char* bank = Lay::TextAt(view, WordAt(base, Record::kBankId));
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(std::string(bank), emitter.bank);
+    EXPECT_EQ(base[Record::kSoundType], emitter.soundType);
+    EXPECT_EQ((base[Record::kFlags] & Record::kStartWhenBuilt) != 0, emitter.startWhenBuilt);
+    const std::uint32_t parameters = WordAt(base, Record::kParameters);
+    if (emitter.parameters.empty()) {
+      EXPECT_EQ(parameters, 0u);
+      continue;
+    }
+    ASSERT_TRUE(view.Contains(parameters, static_cast<std::uint32_t>(emitter.parameters.size())));
+    EXPECT_EQ(std::memcmp(image.data() + parameters, emitter.parameters.data(), emitter.parameters.size()),
+              0);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -70,8 +71,60 @@ TEST(SampleMaps, EveryNamedPackageIsWrittenAndEveryPackageIsNamed) {
   EXPECT_EQ(named, packages);
 }
 
+// A sound emitter asked for stands in its map's main layout alone; the
+// resource list of the block it stands in names its bank as an "fcss"
+// resource under the bank's file key, and nothing else names the bank.
+TEST(SampleMaps, SoundEmittersStandInTheirMainLayoutWithTheirBankNamed) {
+  SampleMapOptions options{16, 4, {}};
+  SampleSoundEmitter emitter;
+  emitter.map = 1;
+  emitter.name = "crowd";
+  emitter.bank = "amb_crowd";
+  emitter.bankKey = 0x03CA0002u;
+  emitter.parameters.assign(80, 0);
+  emitter.position[0] = 10.0f;
+  emitter.position[2] = -20.0f;
+  options.soundEmitters.push_back(emitter);
+  const std::vector<SampleFile> plain = WriteSampleMaps(SampleMapOptions{16, 4, {}});
+  const std::vector<SampleFile> files = WriteSampleMaps(options);
+  ASSERT_EQ(files.size(), plain.size());
+
+  constexpr std::size_t kHeader = 64, kEntry = 32, kCountAt = 36;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const SampleFile& file = files[i];
+    if (file.kind != SampleFileKind::kLayout) continue;
+    SCOPED_TRACE(file.name);
+    const bool market = file.name == "man0l010_twn";
+    EXPECT_EQ(OfKind(file, 6), market ? 1 : 0);
+    EXPECT_EQ(file.instances, plain[i].instances + (market ? 1u : 0u));
+    EXPECT_EQ(file.namedSoundKeys,
+              market ? std::vector<std::uint32_t>{0x03CA0002u} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(file.namedKeys, plain[i].namedKeys);
+    if (!market) continue;
+    // The entries after the block header of the block holding (10, -20):
+    // the market's second block along x and first along z ("b01_00").
+    std::uint32_t count = 0;
+    std::memcpy(&count, file.bytes.data() + kCountAt, sizeof count);
+    std::string block;
+    bool found = false;
+    for (std::uint32_t e = 0; e < count; ++e) {
+      const std::uint8_t* entry = file.bytes.data() + kHeader + e * kEntry;
+      const std::string name(reinterpret_cast<const char*>(entry));
+      std::uint32_t key = 0;
+      std::memcpy(&key, entry + 20, sizeof key);
+      if (key == 0) block = name;
+      if (name != "amb_crowd") continue;
+      found = true;
+      EXPECT_EQ(block, "b01_00");
+      EXPECT_EQ(std::memcmp(entry + 16, "fcss", 4), 0);
+      EXPECT_EQ(key, 0x03CA0002u);
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST(SampleMaps, TheSameOptionsGiveTheSameBytes) {
-  const SampleMapOptions options{16, 4};
+  const SampleMapOptions options{16, 4, {}};
   const std::vector<SampleFile> first = WriteSampleMaps(options);
   const std::vector<SampleFile> second = WriteSampleMaps(options);
   ASSERT_EQ(first.size(), second.size());

@@ -30,6 +30,13 @@ std::uint64_t FrameShares::ThreadCpuNs() {
          static_cast<std::uint64_t>(now.tv_nsec);
 }
 
+std::uint64_t FrameShares::WallNs() {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return 0;
+  return static_cast<std::uint64_t>(now.tv_sec) * kNanosecondsPerSecond +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
 template <std::size_t... I>
 void FrameShares::BindAll(std::index_sequence<I...>) {
   // Every task priority is even: the markers sit on the odd ones just
@@ -72,8 +79,11 @@ void FrameShares::Unlink() {
 FrameShares::Frame FrameShares::Take() {
   Frame frame;
   const std::uint64_t now = ThreadCpuNs();
+  const std::uint64_t wall = WallNs();
   if (frameStart_ != 0 && now >= frameStart_) frame.frameNs = now - frameStart_;
+  if (wallStart_ != 0 && wall >= wallStart_) frame.wallNs = wall - wallStart_;
   frameStart_ = now;
+  wallStart_ = wall;
   frame.groupNs = pending_;
   pending_.fill(0);
   namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;

@@ -36,6 +36,7 @@ class FrameShares {
 
   struct Frame {
     std::uint64_t frameNs = 0;  // the thread's CPU time since the last Take
+    std::uint64_t wallNs = 0;   // the time passed since the last Take
     std::array<std::uint64_t, kGroupCount> groupNs{};
     // The sound mixer's CPU time since the last Take (its own thread; 0
     // without a running audio engine).
@@ -47,6 +48,8 @@ class FrameShares {
 
   // The thread's CPU clock in nanoseconds.
   static std::uint64_t ThreadCpuNs();
+  // A monotonic clock in nanoseconds.
+  static std::uint64_t WallNs();
 
  private:
   struct Range {
@@ -75,6 +78,7 @@ class FrameShares {
   std::array<std::uint64_t, kRangeCount> opened_{};
   std::array<std::uint64_t, kGroupCount> pending_{};
   std::uint64_t frameStart_ = 0;
+  std::uint64_t wallStart_ = 0;
   bool linked_ = false;
 };
 

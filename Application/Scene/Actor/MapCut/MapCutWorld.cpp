@@ -48,6 +48,7 @@ constexpr const char* kReportVariable = "CORVANE_STATE_REPORT";
 // Effects looked at per frame for the scene figures.
 constexpr std::uint32_t kEffectSnapshot = 256;
 constexpr double kNanosecondsPerMillisecond = 1e6;
+constexpr double kSecondsPerNanosecond = 1e-9;
 constexpr double kPercent = 100.0;
 constexpr const char* kGroupKeys[FrameShares::kGroupCount] = {"effects", "physics", "sound"};
 
@@ -236,6 +237,7 @@ void MapCutWorld::CountFrame() {
     figures.frameCpuNs += measured.frameNs;
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) figures.groupCpuNs[g] += measured.groupNs[g];
     figures.mixCpuNs += measured.mixNs;
+    figures.wallNs += measured.wallNs;
   }
   CountEffects(figures);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
@@ -327,6 +329,11 @@ std::string MapCutWorld::SceneReportLines() const {
     };
     const double frameMs = perFrame(figures.frameCpuNs + figures.mixCpuNs);
     lines += key + "frame_cpu_ms=" + Fixed(frameMs) + "\n";
+    // Frames a second on the device the run draws with (the measured frames
+    // over the time they took).
+    const double seconds = static_cast<double>(figures.wallNs) * kSecondsPerNanosecond;
+    lines +=
+        key + "fps=" + Fixed(seconds > 0.0 ? static_cast<double>(figures.timedFrames) / seconds : 0.0) + "\n";
     lines += key + "sound_mix_ms=" + Fixed(perFrame(figures.mixCpuNs)) + "\n";
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) {
       const std::uint64_t ns = figures.groupCpuNs[g] + (g == FrameShares::kSound ? figures.mixCpuNs : 0);

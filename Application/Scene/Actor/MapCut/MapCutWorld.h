@@ -76,6 +76,8 @@ struct SceneFigures {
   std::uint64_t frameCpuNs = 0;
   std::array<std::uint64_t, FrameShares::kGroupCount> groupCpuNs{};
   std::uint64_t mixCpuNs = 0;  // the sound mixer's thread
+  // The time the measured frames took, for the frames per second.
+  std::uint64_t wallNs = 0;
   bool shotTaken = false;
 };
 

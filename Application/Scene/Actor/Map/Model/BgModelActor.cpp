@@ -109,10 +109,18 @@ bool BgModelActor::IsPlate() const {
   return kind_ == BgPlateActor::kKind;
 }
 
-IMapLayoutInfo* BgModelActor::OwnLayout() const {
-  if (inUpdate_) return updateLayout_;
+IMapLayoutInfo* BgModelActor::GetLayoutManager() const {
   IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
   return instance != nullptr ? instance->GetLayout() : nullptr;
+}
+
+IShareGroupBlock* BgModelActor::GetBlock() const {
+  IMapModelInstance* instance = drawable_ != nullptr ? drawable_->GetInstance() : nullptr;
+  return instance != nullptr ? instance->GetBlock() : nullptr;
+}
+
+IMapLayoutInfo* BgModelActor::OwnLayout() const {
+  return inUpdate_ ? updateLayout_ : GetLayoutManager();
 }
 
 Vector BgModelActor::Position() const {

@@ -38,6 +38,13 @@ class BgModelActor {
   BgModelActor& operator=(const BgModelActor&) = delete;
 
   std::int32_t GetKind() const { return kind_; }
+  // The map actor whose camera, focus and distances the culling reads.
+  IBgCullingView& GetMapActor() const { return view_; }
+  // The layout and block of the drawable's instance; null without them.
+  IMapLayoutInfo* GetLayoutManager() const;
+  IShareGroupBlock* GetBlock() const;
+  // Background actors keep no actor value.
+  std::int32_t GetActorValue() const { return 0; }
   bool IsPlate() const;
   void SetListener(IBgActorListener* listener) { listener_ = listener; }
   IBgActorListener* GetListener() const { return listener_; }

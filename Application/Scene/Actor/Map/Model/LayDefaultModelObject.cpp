@@ -517,6 +517,10 @@ void LayDefaultModelObject::SetMotionSpeed(float speed) {
   if (IMapMotionController* motions = Motions()) motions->SetSpeedAll(speed);
 }
 
+std::int32_t LayDefaultModelObject::GetActorValue() const {
+  return ownActor_ != nullptr ? ownActor_->GetActorValue() : 0;
+}
+
 IMotionContainer* LayDefaultModelObject::GetMotionContainer() {
   return Motions();
 }

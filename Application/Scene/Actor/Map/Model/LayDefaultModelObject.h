@@ -72,7 +72,7 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
 
   DrawEnv* GetDrawEnvironment() const;
   void SetDrawEnvironment(DrawEnv* environment, std::int32_t, std::int32_t, float);
-  void SetDrawFlag(std::uint32_t index, bool on) override;  // flags 1 to 6
+  void SetDrawFlag(std::uint32_t index, bool on) override;  // flags 1 to 6; flag 6 does nothing here
   void SetDrawGroup(std::uint8_t group) override;
   void SetOptionalMode(std::uint8_t mode) override;
   void SetLightSet(LightSet* lightSet);
@@ -96,6 +96,8 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
   std::int32_t GetMotionValue(std::int32_t index) const;
   void SetMotionValue(std::int32_t index, std::int32_t value);
   void SetMotionSpeed(float speed);
+  // The own actor's value; 0 without an own actor.
+  std::int32_t GetActorValue() const;
 
   // Other parts' access.
   IMapModel* GetModelObject(bool allowShared) const;

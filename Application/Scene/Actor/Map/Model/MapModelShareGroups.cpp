@@ -22,18 +22,26 @@ std::uint32_t MapModelShareGroups::GetMemberCount(const char* name) const {
   return found != groups_.end() ? static_cast<std::uint32_t>(found->second.size()) : 0;
 }
 
+bool MapModelShareGroups::SetUp(std::vector<LayDefaultModelObject*>& members) {
+  if (members.empty()) return false;
+  IMapModel* model = members.front()->GetModelObject(false);
+  if (model == nullptr || model->GetInstanceCount() > 0) return false;
+  if (!model->CreateInstanceArray(static_cast<std::uint32_t>(members.size()))) return false;
+  for (LayDefaultModelObject* member : members) member->OnShareGroupReady();
+  // The first member's actor was hidden while its model stood for it
+  // alone; now the model draws every member (each member hides its own
+  // slot), and the distance culling draws only a visible actor's model.
+  if (BgModelActor* actor = members.front()->GetOwnActor()) actor->SetVisible(true);
+  return true;
+}
+
+bool MapModelShareGroups::SetUpShareGroup(const char* name) {
+  auto found = name != nullptr ? groups_.find(name) : groups_.end();
+  return found != groups_.end() && SetUp(found->second);
+}
+
 void MapModelShareGroups::SetUpShareGroups() {
-  for (auto& [name, members] : groups_) {
-    if (members.empty()) continue;
-    IMapModel* model = members.front()->GetModelObject(false);
-    if (model == nullptr || model->GetInstanceCount() > 0) continue;
-    if (!model->CreateInstanceArray(static_cast<std::uint32_t>(members.size()))) continue;
-    for (LayDefaultModelObject* member : members) member->OnShareGroupReady();
-    // The first member's actor was hidden while its model stood for it
-    // alone; now the model draws every member (each member hides its own
-    // slot), and the distance culling draws only a visible actor's model.
-    if (BgModelActor* actor = members.front()->GetOwnActor()) actor->SetVisible(true);
-  }
+  for (auto& entry : groups_) SetUp(entry.second);
 }
 
 }  // namespace Application::Scene::Actor::Map

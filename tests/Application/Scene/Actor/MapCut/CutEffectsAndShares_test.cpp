@@ -94,6 +94,9 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
     EXPECT_LT(frame.groupNs[g], expected[g] + kSlackNs);
   }
   EXPECT_GE(frame.frameNs, 100000000u);
+  // One thread's CPU time fits in the time that passed (the two clocks are
+  // read one after the other, so within a microsecond).
+  EXPECT_GE(frame.wallNs + 1000u, frame.frameNs);
   // Nothing ran since: the next frame is empty of groups.
   const FrameShares::Frame next = shares.Take();
   for (std::uint64_t ns : next.groupNs) EXPECT_EQ(ns, 0u);

@@ -177,6 +177,58 @@ TEST_F(ModelDrawableTest, ShareGroupAndPlacementsDrawThroughTwoActors) {
   EXPECT_TRUE(host.lit.empty());
 }
 
+// A block sets its groups up one by one as their members are built: a group
+// set up by name leaves the others alone, and no group is set up twice.
+TEST_F(ModelDrawableTest, EachShareGroupIsSetUpOnceAndAlone) {
+  BgInstanceDescription fence;
+  fence.shareName = "fence";
+  fence.drawFlags = 0x02;
+  const std::uint32_t fenceAt = AddRecord(fence);
+  BgInstanceDescription lamp;
+  lamp.shareName = "lamp";
+  lamp.drawFlags = 0x02;
+  const std::uint32_t lampAt = AddRecord(lamp);
+
+  Instance instances[4] = {MakeInstance(2, "f0", fenceAt), MakeInstance(2, "f1", fenceAt),
+                           MakeInstance(2, "l0", lampAt), MakeInstance(2, "l1", lampAt)};
+  LayDefaultModelObject drawables[4] = {LayDefaultModelObject(host), LayDefaultModelObject(host),
+                                        LayDefaultModelObject(host), LayDefaultModelObject(host)};
+  for (int i = 0; i < 4; ++i) {
+    instances[i].local = Translated(3.0f * i, 0, 0);
+    ASSERT_TRUE(drawables[i].Setup(kModelNode, &instances[i], Identity()));
+  }
+  ASSERT_EQ(host.models.size(), 2u);
+  RecordingModel* fenceModel = host.models[0];
+  RecordingModel* lampModel = host.models[1];
+
+  EXPECT_FALSE(groups.SetUpShareGroup("gate"));
+  EXPECT_FALSE(groups.SetUpShareGroup(nullptr));
+  EXPECT_TRUE(groups.SetUpShareGroup("lamp"));
+  EXPECT_EQ(lampModel->slots.size(), 2u);
+  EXPECT_TRUE(fenceModel->slots.empty());
+  EXPECT_TRUE(drawables[2].GetOwnActor()->IsVisible());
+  EXPECT_FALSE(drawables[0].GetOwnActor()->IsVisible());
+  EXPECT_FALSE(groups.SetUpShareGroup("lamp"));
+  ExpectNear(lampModel->slots[1], ToEigen(Translated(9, 0, 0)), 1e-6, "second lamp");
+
+  groups.SetUpShareGroups();
+  ASSERT_EQ(fenceModel->slots.size(), 2u);
+  EXPECT_EQ(lampModel->slots.size(), 2u);
+  ExpectNear(fenceModel->slots[1], ToEigen(Translated(3, 0, 0)), 1e-6, "second fence post");
+
+  // The group's actor answers for the map, layout and block of its first
+  // member; background actors carry no actor value, and neither does a
+  // member without an own actor.
+  BgModelActor* actor = drawables[0].GetOwnActor();
+  EXPECT_EQ(&actor->GetMapActor(), static_cast<IBgCullingView*>(&view));
+  EXPECT_EQ(actor->GetLayoutManager(), &layout);
+  EXPECT_EQ(actor->GetBlock(), &groups);
+  EXPECT_EQ(drawables[0].GetActorValue(), 0);
+  EXPECT_EQ(drawables[1].GetActorValue(), 0);
+  for (auto& drawable : drawables) drawable.Release();
+  EXPECT_TRUE(host.actors.empty());
+}
+
 // A named part hides or shows its own slot alone; names outside the table,
 // and placements beyond the instance array, are never written.
 TEST_F(ModelDrawableTest, SetPartVisibleCollapsesOnlyTheNamedPlacement) {
