@@ -1599,6 +1599,78 @@ TEST_F(Passes, LinksAndReservedControls) {
   EXPECT_NE(Vek::Control::GetWorldMatrix(e->MatrixControl()), nullptr);
 }
 
+// A module with two links and three references.
+struct ReferringData {
+  const void* links[2] = {};
+  const void* references[3] = {};
+};
+const std::size_t kReferringLinks[] = {offsetof(ReferringData, links[0]), offsetof(ReferringData, links[1])};
+const std::size_t kReferringReferences[] = {offsetof(ReferringData, references[0]),
+                                            offsetof(ReferringData, references[1]),
+                                            offsetof(ReferringData, references[2])};
+const int kReferenceMark = 0;
+
+VC::ControlModuleDescriptor ReferringModule() {
+  VC::ControlModuleDescriptor d;
+  d.classPath = "Test/Referring";
+  d.dataSize = d.instanceSize = sizeof(ReferringData);
+  d.dataAlignment = alignof(ReferringData);
+  d.linkTable = {kReferringLinks, 2};
+  d.referenceTable = {kReferringReferences, 3};
+  // Entries the core leaves alone keep what the module put there.
+  d.functions.initialize = [](void* data, void*) {
+    auto* r = static_cast<ReferringData*>(data);
+    if (r->references[2] == nullptr) r->references[2] = &kReferenceMark;
+  };
+  return d;
+}
+
+// A leaf parameter link names the root unit's control with that id (and its
+// module); references reach controls of the control's own unit only, a
+// module reference is cleared and any other entry is left as it was; the
+// option word and the link table are the node's.
+TEST_F(Passes, LeafParameterLinksReferenceTablesAndOptionWords) {
+  static const VC::ControlModuleDescriptor kReferring[] = {ReferringModule()};
+  context->SetControlModules_(kReferring, 1);
+  auto d = Tree({Unit(100000, {1, 3})}, {{0, 1}});
+  d.controls.push_back(Control(VC::Controls::kMatrixLeafPath, -1));  // 2
+  Tool::ControlDescription referring = Control("Test/Referring");   // 3
+  referring.optionWord = 0xBEEF;
+  referring.links = {{CodeForm::Parameter, 0, static_cast<std::uint16_t>(-1), "Test/Probe", 0, false},
+                     {CodeForm::Parameter, 0, 77, "Test/Probe", 0, false}};
+  referring.references = {{CodeForm::Control, 1, 0, "", 0, false},
+                          {CodeForm::Module, 0, 0, "Test/Probe", 0, false},
+                          {CodeForm::Control, 0, 0, "", 0, false}};
+  d.controls.push_back(referring);
+  d.units[0].controls = {0, 2};
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  Vek::Control::ControlNode* node = unit->ControlAt(1);
+  const auto* r = static_cast<const ReferringData*>(node->Data());
+  const Vek::Control::ControlNode* matrix = e->Root()->ControlAt(1);
+  // Parameter -1 is the root's matrix leaf; parameter 77 is no control and
+  // links like its module (the nearest probe: this unit's own).
+  EXPECT_EQ(r->links[0], matrix->Data());
+  EXPECT_EQ(node->GetLinkModule(0), matrix->Module());
+  EXPECT_EQ(r->links[1], unit->ControlAt(0)->Data());
+  EXPECT_EQ(node->GetLinkModule(1), unit->ControlAt(0)->Module());
+  EXPECT_EQ(node->GetLinkModule(2), nullptr);
+  EXPECT_EQ(node->unresolvedLinks, 0u);
+  EXPECT_EQ(node->GetLinkTable(), static_cast<const void*>(&r->links[0]));
+  EXPECT_EQ(r->references[0], unit->ControlAt(0)->Data());
+  EXPECT_EQ(r->references[1], nullptr);
+  EXPECT_EQ(r->references[2], &kReferenceMark);
+  EXPECT_EQ(node->GetReferenceModule(0), unit->ControlAt(0)->Module());
+  EXPECT_EQ(node->GetReferenceModule(1), nullptr);
+  EXPECT_EQ(node->GetOptionWord(), 0xBEEF);
+  EXPECT_EQ(unit->ControlAt(0)->GetOptionWord(), 0);
+  EXPECT_EQ(unit->ControlAt(0)->GetLinkTable(), unit->ControlAt(0)->Data());
+  e->Kill();
+  Frame();
+}
+
 // A link reaches a control only when that control's module has at least the
 // bytes the linking module reads through it: a matrix root's parent link to
 // a position (a vector) stays at its default instead of reading a matrix
