@@ -576,16 +576,71 @@ void Effect::FreeExclusiveSlot(std::uint8_t slot) {
 void Effect::AddUnitToList(UnitList list, Unit::UnitNode* unit) {
   auto& units = unitLists_[static_cast<int>(list)];
   if (std::find(units.begin(), units.end(), unit) != units.end()) return;
-  if (list == UnitList::Prepare && !IsListed(static_cast<int>(EffectList::Prepare)))
-    GetContext().InsertOrdered(static_cast<int>(EffectList::Prepare), this, true);
-  units.push_back(unit);
+  Unit::UnitNode* parent = unit->GetParent();
+  const auto insertAfter = [&units](Unit::UnitNode* at, Unit::UnitNode* u) {
+    const auto it = std::find(units.begin(), units.end(), at);
+    if (it == units.end() || it + 1 == units.end())
+      units.push_back(u);
+    else
+      units.insert(it + 1, u);
+  };
+  switch (list) {
+    case UnitList::Active: {
+      if (parent != nullptr) {
+        parent->linkedChildren.push_back(unit);
+        unit->SetLinkParent(parent);
+      }
+      if (parent != nullptr && parent != root_)
+        unit->flags |= Unit::UnitFlags::kNotRootChild;
+      else
+        unit->flags &= ~Unit::UnitFlags::kNotRootChild;
+      if (unit->HasGenesisWork()) unitLists_[static_cast<int>(UnitList::Genesis)].push_back(unit);
+      if (parent == nullptr || parent == root_)
+        units.insert(units.begin(), unit);
+      else
+        insertAfter(parent, unit);
+      return;
+    }
+    case UnitList::Prepare:
+      if (!IsListed(static_cast<int>(EffectList::Prepare)))
+        GetContext().InsertOrdered(static_cast<int>(EffectList::Prepare), this, true);
+      units.insert(units.begin(), unit);
+      return;
+    default:
+      if (parent == nullptr)
+        units.insert(units.begin(), unit);
+      else
+        insertAfter(FindListedAncestor(list, unit), unit);
+      return;
+  }
 }
 
 void Effect::RemoveUnitFromList(UnitList list, Unit::UnitNode* unit) {
-  std::erase(unitLists_[static_cast<int>(list)], unit);
+  auto& units = unitLists_[static_cast<int>(list)];
+  if (list == UnitList::Active) {
+    const auto it = std::find(units.begin(), units.end(), unit);
+    if (it != units.end() && (unit->flags & Unit::UnitFlags::kNotRootChild) == 0 && it + 1 != units.end())
+      (*(it + 1))->flags &= ~Unit::UnitFlags::kNotRootChild;
+    if (Unit::UnitNode* up = unit->linkParent; up != nullptr) {
+      std::erase(up->linkedChildren, unit);
+      unit->linkParent = nullptr;
+      for (Unit::UnitNode* linked : unit->linkedChildren) {
+        linked->SetLinkParent(up);
+        up->linkedChildren.push_back(linked);
+      }
+      unit->linkedChildren.clear();
+    }
+    std::erase(unitLists_[static_cast<int>(UnitList::Genesis)], unit);
+  }
+  std::erase(units, unit);
 }
 
 void Effect::RemoveUnitFromLists(Unit::UnitNode* unit) {
+  RemoveUnitFromList(UnitList::Active, unit);
+  // Units still linked here (a unit that left the active list keeps none)
+  // lose their link.
+  for (Unit::UnitNode* linked : unit->linkedChildren) linked->SetLinkParent(nullptr);
+  unit->linkedChildren.clear();
   for (auto& units : unitLists_) std::erase(units, unit);
   std::erase(drawOrder_, unit);
 }
@@ -842,15 +897,12 @@ void Effect::AdvanceUnitAnimations() {
 
 bool Effect::HasGenesisNodes() const {
   if (kind_ == Kind::Unconformable) return false;
-  for (const Unit::UnitNode* unit : UnitsIn(UnitList::Active))
-    if (unit->HasGenesisWork()) return true;
-  return false;
+  return !UnitsIn(UnitList::Genesis).empty();
 }
 
 void Effect::AdvanceGenesis(std::int64_t) {
   if (kind_ == Kind::Unconformable) return;
-  for (Unit::UnitNode* unit : UnitsIn(UnitList::Active)) {
-    if (!unit->HasGenesisWork()) continue;
+  for (Unit::UnitNode* unit : UnitsIn(UnitList::Genesis)) {
     unit->AdvanceAnimationsLocked(lastAdvance, unit->clock + unit->ScaleFrames(lastAdvance));
     unit->RunUnitDeferredBirths(lastAdvance, true);
   }

@@ -45,7 +45,9 @@ inline constexpr std::uint16_t kHidden = 0x100;
 }  // namespace VisibilityMask
 
 // Indices of an effect's unit lists.
-enum class UnitList : int { All = 0, Pending = 1, Active = 3, Prepare = 7 };
+// Unit lists of an effect: every unit, units not started or ended, active
+// units, active units with genesis work, units to prepare.
+enum class UnitList : int { All = 0, Pending = 1, Active = 3, Genesis = 4, Prepare = 7 };
 
 // The full effect: a tree of units built from effect data, born, started,
 // advanced and released by the context's passes. An unconformable effect
@@ -205,7 +207,12 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void FreeExclusiveSlot(std::uint8_t slot);
   Control::ControlNode* ExclusiveSlot(int i) const { return exclusiveSlots_[i]; }
 
-  // Unit lists and draw order (the tree keeps them).
+  // Unit lists and draw order (the tree keeps them). A unit joins a list
+  // right after its nearest listed ancestor (a unit without parent at the
+  // front): a subtree stays together, its newest branch first. An active
+  // unit links to its parent (and joins the genesis list when it has
+  // genesis work); leaving the active list hands its linked units to its
+  // own link parent.
   void AddUnitToList(UnitList list, Unit::UnitNode* unit);
   void RemoveUnitFromList(UnitList list, Unit::UnitNode* unit);
   void RemoveUnitFromLists(Unit::UnitNode* unit);

@@ -289,6 +289,14 @@ void UnitNode::AdvanceAnimationsLocked(std::int64_t frames, std::int64_t time) {
   AdvanceAnimationPass(frames, time, true);
 }
 
+void UnitNode::SetLinkParent(UnitNode* unit) {
+  linkParent = unit;
+  if (unit != nullptr && unit != effect_->Root())
+    flags |= UnitFlags::kLinkedBelowRoot;
+  else
+    flags &= ~UnitFlags::kLinkedBelowRoot;
+}
+
 bool UnitNode::HasGenesisWork() const {
   return (entry_->unit->moduleFlags & VekControl::kModuleFlagGenesis) != 0;
 }

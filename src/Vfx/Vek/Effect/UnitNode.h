@@ -23,6 +23,7 @@ inline constexpr std::uint32_t kEnded = 0x4;
 inline constexpr std::uint32_t kReleasable = 0x8;
 inline constexpr std::uint32_t kTimeScaled = 0x40;
 inline constexpr std::uint32_t kNotRootChild = 0x200;
+inline constexpr std::uint32_t kLinkedBelowRoot = 0x400;
 inline constexpr std::uint32_t kDrawableEnabled = 0x800;
 inline constexpr std::uint32_t kDrawableParameters = 0x1000;
 inline constexpr std::uint32_t kDeferredBirths = 0x4000;
@@ -142,6 +143,13 @@ class UnitNode final : public ISnapshotUnit {
   // The same over the children except `skip`, then upwards through the parents.
   UnitNode* FindUnitWithInfoFrom(std::uint32_t unit, const UnitNode* skip);
   void RedirectControlLinks(const void* from, const void* to, bool recursive);
+  // The active unit this one is linked to (its parent when it became
+  // active; the parent's own link parent once the parent leaves the active
+  // list); marks whether that is a unit other than the root.
+  void SetLinkParent(UnitNode* unit);
+  UnitNode* linkParent = nullptr;
+  // Active units linked to this one, in the order they were linked.
+  std::vector<UnitNode*> linkedChildren;
   std::uint32_t CountUnits() const;
 
   Effect& GetEffect() const { return *effect_; }

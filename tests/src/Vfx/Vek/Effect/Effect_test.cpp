@@ -917,6 +917,77 @@ TEST_F(Passes, CreationFunctionsByKindAndParent) {
   context->DestroyAllEffects();
 }
 
+// Units join a list right after their nearest listed ancestor, so a subtree
+// stays together with its newest branch first; active units link to their
+// parents, and a unit leaving the active list hands its linked units to its
+// own link parent.
+TEST_F(Passes, UnitListsKeepSubtreesTogetherAndLinksMoveUp) {
+  static const VC::ControlModuleDescriptor kEmitters[] = {EmitterModule()};
+  context->SetControlModules_(kEmitters, 1);
+  auto d = Tree({Unit(12000), Unit(100000), Unit(100000, {2})}, {{0, 1}, {0, 2}});
+  d.controls.push_back(Control("Test/Emitter"));  // 2
+  d.units[1].children = {{0, 3}};
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  using Vek::UnitList;
+  using Flags = std::uint32_t;
+  namespace UF = Vek::Unit::UnitFlags;
+  Vek::Unit::UnitNode* root = e->Root();
+  ASSERT_EQ(root->ChildCount(), 2u);
+  Vek::Unit::UnitNode* a = root->Children()[0];
+  Vek::Unit::UnitNode* b = root->Children()[1];
+  ASSERT_EQ(a->ChildCount(), 1u);
+  Vek::Unit::UnitNode* a1 = a->Children()[0];
+  using Units = std::vector<Vek::Unit::UnitNode*>;
+  const struct {
+    const char* name;
+    UnitList list;
+    Units units;
+  } lists[] = {
+      {"every unit", UnitList::All, {root, b, a, a1}},
+      {"active", UnitList::Active, {b, a, a1}},
+      {"genesis", UnitList::Genesis, {a1}},
+      {"pending", UnitList::Pending, {}},
+  };
+  for (const auto& l : lists) EXPECT_EQ(e->UnitsIn(l.list), l.units) << l.name;
+  const struct {
+    const char* name;
+    Vek::Unit::UnitNode* unit;
+    Vek::Unit::UnitNode* linkParent;
+    Units linked;
+    Flags flags;  // of kNotRootChild | kLinkedBelowRoot
+  } links[] = {
+      {"root", root, nullptr, {a, b}, 0},
+      {"first child", a, root, {a1}, 0},
+      {"second child", b, root, {}, 0},
+      {"grandchild", a1, a, {}, UF::kNotRootChild | UF::kLinkedBelowRoot},
+  };
+  for (const auto& l : links) {
+    EXPECT_EQ(l.unit->linkParent, l.linkParent) << l.name;
+    EXPECT_EQ(l.unit->linkedChildren, l.linked) << l.name;
+    EXPECT_EQ(l.unit->flags & (UF::kNotRootChild | UF::kLinkedBelowRoot), l.flags) << l.name;
+  }
+  // The first child ends; its child lives on, linked to the root now.
+  for (int i = 0; i < 3 && !a->IsEnded(); ++i) Frame();
+  ASSERT_TRUE(a->IsEnded());
+  ASSERT_EQ(a->ChildCount(), 1u);
+  EXPECT_EQ(e->UnitsIn(UnitList::Active), (Units{b, a1}));
+  EXPECT_EQ(e->UnitsIn(UnitList::Genesis), (Units{a1}));
+  EXPECT_EQ(a1->linkParent, root);
+  EXPECT_EQ(root->linkedChildren, (Units{b, a1}));
+  EXPECT_TRUE(a->linkedChildren.empty());
+  EXPECT_EQ(a->linkParent, nullptr);
+  // The ended unit followed a direct child of the root: the unit after it
+  // counts as one from now on.
+  EXPECT_EQ(a1->flags & (UF::kNotRootChild | UF::kLinkedBelowRoot), 0u);
+  EXPECT_TRUE(e->HasGenesisNodes());
+  e->Kill();
+  Frame();
+}
+
 // Tree lookups: index references resolve through the effect data to a
 // control definition and are searched like one (out-of-range parts name
 // nothing); units are found by their entry, ancestry is strict.
