@@ -71,6 +71,9 @@ class BaseUpdatableEffect {
   virtual void BeginFrame() {}
   virtual UpdateResult Update(std::int64_t ticks);
   virtual UpdateResult UpdateUnits() { return UpdateResult::Running; }
+  // Closes a unit update: what the update queued for this frame only is
+  // dropped.
+  virtual void EndUpdate() {}
   virtual void RunPostUpdate() {}
   virtual void RunRootPostUpdate(bool /*perScreen*/) {}
   virtual void AdvanceUnitAnimations() {}

@@ -290,12 +290,17 @@ void Effect::OnActorReleased(IVfxObject::IActor* actor) {
     if (i == 0) actorCapabilities = 0;
     held = true;
   }
-  if (held) SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
+  if (!held) return;
+  SetDrawValueB(0);
+  SetDrawValueA(0);
+  SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
 }
 
 void Effect::OnDefinitionChanged(const Data::Effect* definition, std::int32_t value, bool recursive) {
-  if (definition == definition_)
+  if (definition == definition_) {
+    if (root_ != nullptr) root_->ApplyToAnimations(value, true);
     SendEvent({static_cast<std::int32_t>(EffectEventNumber::DefinitionChanged), value});
+  }
   if (recursive)
     for (Effect* child : childEffects_) child->OnDefinitionChanged(definition, value, true);
 }
@@ -852,8 +857,15 @@ UpdateResult Effect::UpdateUnits() {
     }
   }
   UpdateResult result = failed ? UpdateResult::Failed : StartNewUnits();
+  if (result != UpdateResult::Failed) EndUpdate();
   inUnitWalk_ = false;
   return result;
+}
+
+void Effect::EndUpdate() {
+  if (kind_ == Kind::Unconformable) return;
+  Context::ContextLock lock(GetContext());
+  GetContext().GetGenesisManager().ResetChains(genesisChains_);
 }
 
 UpdateResult Effect::StartNewUnits() {

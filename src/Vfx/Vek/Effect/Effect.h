@@ -257,6 +257,9 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void BeginFrame() override;
   UpdateResult Update(std::int64_t ticks) override;
   UpdateResult UpdateUnits() override;
+  // Empties the effect's spawn-request chains (an unconformable effect has
+  // none).
+  void EndUpdate() override;
   void RunPostUpdate() override;
   void RunRootPostUpdate(bool accumulate) override;
   void AdvanceUnitAnimations() override;
@@ -309,7 +312,13 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   std::uint32_t previousState = 0;
   std::int32_t userValue = 0;
   std::uint16_t actorCapabilities = 0;  // bits 0-2: what the actor of slot 0 can do
+  // Values the effect's unit drawables carry (they read them every frame):
+  // A is taken from the actor of slot 0 when it is set; both become 0 when
+  // an actor the effect holds goes away.
   std::int32_t drawValueA = 0;
+  std::int32_t drawValueB = 0;
+  void SetDrawValueA(std::int32_t value) { drawValueA = value; }
+  void SetDrawValueB(std::int32_t value) { drawValueB = value; }
 
  private:
   Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind);

@@ -17,6 +17,8 @@
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Graph/CurveHeader.h"
+#include "src/Vfx/Vek/Graph/GenesisManager.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
@@ -685,6 +687,62 @@ TEST_F(Passes, GenesisCurvesGiveDeferredBirths) {
   }
 }
 
+// The image an effect's players read moved: every player of the tree follows
+// by the displacement when the move names the effect's data (a move of other
+// data leaves them), the births go on as before once the image is back, and
+// each unit update leaves no spawn request behind. A unit's controls are
+// finalised once, whoever asks first.
+TEST_F(Passes, PlayersFollowAMovedImageAndControlsFinaliseOnce) {
+  static const VC::ControlModuleDescriptor kEmitter[] = {EmitterModule()};
+  context->SetControlModules_(kEmitter, 1);
+  auto d = Tree({Unit(1000000, {2, 1})}, {{0, 1}});
+  d.controls.push_back(Control("Test/Emitter"));
+  d.controls[2].valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.units[1].playersA = {GenesisPlayer(0.0f, 2.0f)};
+  auto data = Data(d);
+  Vek::Data::Effect* other = Data(Tree({}, {}));
+  gBirths = {};
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  Frame();
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  const Vek::Graph::CurveHeader* curve = unit->PlayerA(0)->Curve(0);
+  const std::byte* keys = curve->keys;
+  const std::int32_t* times = curve->keyTimes;
+  const struct {
+    const char* name;
+    const Vek::Data::Effect* definition;
+    std::int32_t displacement;
+    std::ptrdiff_t keysMoved;  // from the original image
+  } moves[] = {
+      {"moved away", data, 4096, 4096},
+      {"other data moved", other, 64, 4096},
+      {"moved back", data, -4096, 0},
+  };
+  for (const auto& m : moves) {
+    e->OnDefinitionChanged(m.definition, m.displacement, false);
+    EXPECT_EQ(curve->keys - keys, m.keysMoved) << m.name;
+    EXPECT_EQ(reinterpret_cast<const std::byte*>(curve->keyTimes) - reinterpret_cast<const std::byte*>(times),
+              m.keysMoved)
+        << m.name;
+  }
+  Frame();
+  Frame();
+  EXPECT_EQ(gBirths.times.size(), 6u);
+  EXPECT_FALSE(Vek::Graph::GenesisManager::HasRequests(e->GenesisChains()));
+
+  const int before = gFinalised;
+  unit->FinaliseControls(false);
+  EXPECT_EQ(gFinalised - before, 2);
+  EXPECT_TRUE(unit->DrawControls().empty());
+  unit->FinaliseControls(false);
+  e->Kill();
+  Frame(1);
+  EXPECT_EQ(gFinalised - before, 3);  // the root's life control only
+}
+
 std::vector<std::pair<std::int32_t, std::int32_t>> gEvents;  // {number, value}
 
 VC::ControlModuleDescriptor EventModule() {
@@ -729,9 +787,12 @@ TEST_F(Passes, ActorSlotsAndEffectEvents) {
   EXPECT_EQ(e->actorCapabilities, 0x2);
   EXPECT_EQ(e->drawValueA, 42);
   EXPECT_EQ(gEvents, (Events{{0, 0}, {0, 0}}));
+  e->SetDrawValueB(9);
   delete capable;  // goes away: leaves slot 0
   EXPECT_EQ(e->GetPrimaryActor(), nullptr);
   EXPECT_EQ(e->actorCapabilities, 0);
+  EXPECT_EQ(e->drawValueA, 0);
+  EXPECT_EQ(e->drawValueB, 0);
   EXPECT_EQ(gEvents.size(), 3u);
   e->OnDefinitionChanged(data, 7, false);
   Vek::Data::Effect* other = Data(Tree({}, {}));
