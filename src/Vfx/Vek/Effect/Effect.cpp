@@ -6,6 +6,7 @@
 #include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"
+#include "src/Vfx/Vek/Effect/UnconformableEffect.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
@@ -76,10 +77,16 @@ void Effect::Install(Context& context) {
   if (context.GetRootEffect() != nullptr) context.RecreateRootEffect();
 }
 
+std::unique_ptr<Effect> Effect::MakeOfKind(Context& context, Data::Effect& data, BaseUpdatableEffect* parent,
+                                           Kind kind) {
+  if (kind == Kind::Unconformable) return std::make_unique<UnconformableEffect>(context, data, parent);
+  return std::unique_ptr<Effect>(new Effect(context, data, parent, kind));
+}
+
 Effect* Effect::Create(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind,
                        std::string* error) {
   if (parent == nullptr) parent = context.GetRootEffect();
-  std::unique_ptr<Effect> effect(new Effect(context, data, parent, kind));
+  std::unique_ptr<Effect> effect = MakeOfKind(context, data, parent, kind);
   if (!effect->Build(error)) return nullptr;
   effect->TakePrerollFromRoot();
   effect->Register();
@@ -104,7 +111,7 @@ Effect* Effect::CreateResolved(const Data::BaseLeaf& leaf, BaseUpdatableEffect* 
   }
   Context& context = leaf.GetContext();
   if (parent == nullptr) parent = context.GetRootEffect();
-  std::unique_ptr<Effect> effect(new Effect(context, *data, parent, kind));
+  std::unique_ptr<Effect> effect = MakeOfKind(context, *data, parent, kind);
   effect->leaf_ = &leaf;
   effect->creator = creator;
   if (resolver != nullptr && kind != Kind::Unconformable)

@@ -320,8 +320,13 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void SetDrawValueA(std::int32_t value) { drawValueA = value; }
   void SetDrawValueB(std::int32_t value) { drawValueB = value; }
 
- private:
+ protected:
   Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind);
+
+ private:
+  // A new effect of the kind's class, not built yet.
+  static std::unique_ptr<Effect> MakeOfKind(Context& context, Data::Effect& data, BaseUpdatableEffect* parent,
+                                            Kind kind);
   bool Build(std::string* error);
   void Release();
   void DestroyChildren(const std::function<bool(const Effect&)>& which);

@@ -1,5 +1,6 @@
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"
+#include "src/Vfx/Vek/Effect/UnconformableEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -966,6 +967,7 @@ TEST_F(Passes, CreationFunctionsByKindAndParent) {
     Effect* under = c.make(parent, nullptr, *leaf, nullptr);
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->GetKind(), c.kind);
+    EXPECT_EQ(dynamic_cast<Vek::UnconformableEffect*>(under) != nullptr, c.kind == Effect::Kind::Unconformable);
     EXPECT_EQ(under->GetParent(), parent);
     Effect* top = c.makeForLeaf(nullptr, *leaf, nullptr);
     ASSERT_NE(top, nullptr);
