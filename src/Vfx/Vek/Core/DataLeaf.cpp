@@ -7,6 +7,7 @@
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
+#include "src/Vfx/Vek/Data/InstanceRecord.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Data {
 
@@ -130,6 +131,12 @@ bool BaseLeaf::BuildLeafUnit(Effect& definition, std::string* error) {
   leafUnitOwner_ = &definition;
   memoryUsed_ += static_cast<std::int32_t>(leafUnit_->unit.instanceSize);
   return true;
+}
+
+void BaseLeaf::RefreshSourceValue() {
+  const Effect* definition = GetDefinition();
+  if (definition == nullptr) return;
+  sourceValue_ = static_cast<std::int32_t>(std::min<std::uint32_t>(definition->lifeLength, kLifeNever));
 }
 
 bool BaseLeaf::SameControls(const BaseLeaf& other) const {
@@ -273,6 +280,7 @@ std::unique_ptr<Leaf> Leaf::Create(Context& context, Effect& definition, const L
                                    std::string* error) {
   std::unique_ptr<Leaf> leaf(new Leaf(context, definition));
   if (!leaf->Init(description, error) || !leaf->BuildLeafUnit(definition, error)) return nullptr;
+  leaf->RefreshSourceValue();
   return leaf;
 }
 
@@ -286,6 +294,7 @@ std::unique_ptr<Leafins> Leafins::Create(BaseLeaf& parent, const LeafDescription
     return nullptr;
   }
   if (!leaf->SameControls(parent) && !leaf->BuildLeafUnit(*definition, error)) return nullptr;
+  leaf->RefreshSourceValue();
   return leaf;
 }
 

@@ -98,7 +98,12 @@ class BaseLeaf {
   virtual Effect* GetDefinition() const = 0;
   BaseLeaf* GetParentLeaf() const { return parent_; }
   virtual const LeafRoot* GetLeafUnit() const { return leafUnit_; }
+  // The source information effects of this leaf hand out: the definition's
+  // life length in ticks (kLifeNever for an effect that never ends by life),
+  // taken when the leaf is built and again by RefreshSourceValue (after the
+  // definition changed).
   std::int32_t GetSourceInfo() const { return sourceValue_; }
+  void RefreshSourceValue();
   std::int32_t GetMemorySize() const { return memoryUsed_ + 4; }
 
   const ObjectIdTable* GetActorIds() const { return actorIds_.get(); }

@@ -137,6 +137,10 @@ Effect* Effect::CreateResolved(const Data::BaseLeaf& leaf, BaseUpdatableEffect* 
   return effect.release();
 }
 
+std::int32_t Effect::GetSourceInfo() const {
+  return leaf_ != nullptr ? leaf_->GetSourceInfo() : 0;
+}
+
 const Data::ControlDefinition& Effect::ControlOf(const Data::UnitDefinition& unit,
                                                  const Data::ControlSlot& slot) const {
   if (leaf_ != nullptr && &unit == &leaf_->GetLeafUnit()->unit) return leafControls_[slot.control];

@@ -148,6 +148,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
                                            const Data::ControlSlot& slot) const;
   bool IsRecordControl(const Data::ControlDefinition& definition) const;
   const Data::BaseLeaf* GetLeaf() const { return leaf_; }
+  // The leaf's source information (0 for an effect made without a leaf).
+  std::int32_t GetSourceInfo() const;
 
   // Effect events to every control of the tree whose module handles them.
   void SendEvent(const VekControl::EffectEvent& event);

@@ -58,6 +58,45 @@ TEST_F(Leaves, WithoutDescriptionTheThreeDefaultControls) {
   EXPECT_EQ(b, -1.0f);
 }
 
+// Leaves and leaf instances hand out their definition's life length as
+// their source information; a refresh reads it again.
+TEST_F(Leaves, SourceInformationIsTheDefinitionsLifeLength) {
+  const struct {
+    const char* name;
+    std::uint32_t life;
+    std::int32_t expected;
+  } cases[] = {
+      {"ten seconds", 3000000, 3000000},
+      {"never ends by life", Data::kLifeNever, 0x7FFFFFFF},
+      {"no life", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tool::EffectDescription d = Tool::SampleEffect();
+    d.lifeLength = c.life;
+    const std::vector<std::uint8_t> bytes = Tool::WriteInstanceRecord(d);
+    auto data = context->CreateEffectData(bytes.data(), bytes.size(), nullptr);
+    ASSERT_NE(data, nullptr);
+    auto leaf = Data::Leaf::Create(*context, *data, nullptr, nullptr);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetSourceInfo(), c.expected);
+    Data::LeafDescription description;
+    std::vector<Data::LeafParameter> parameters;
+    leaf->GetParameters(parameters);
+    for (const Data::LeafParameter& p : parameters)
+      description.controls.push_back({p.module->classPath, p.id, p.value});
+    auto instance = Data::Leafins::Create(*leaf, description, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetSourceInfo(), c.expected);
+    data->lifeLength = 12345;
+    EXPECT_EQ(leaf->GetSourceInfo(), c.expected);
+    leaf->RefreshSourceValue();
+    instance->RefreshSourceValue();
+    EXPECT_EQ(leaf->GetSourceInfo(), 12345);
+    EXPECT_EQ(instance->GetSourceInfo(), 12345);
+  }
+}
+
 // The control list by class path, the id headers, and the placement of a
 // usable leaf only (a leaf instance's only over data with units).
 TEST_F(Leaves, ControlPathsHeadersAndPlacementIfUsable) {

@@ -969,6 +969,7 @@ TEST_F(Passes, CreationFunctionsByKindAndParent) {
     EXPECT_EQ(under->GetKind(), c.kind);
     EXPECT_EQ(dynamic_cast<Vek::UnconformableEffect*>(under) != nullptr, c.kind == Effect::Kind::Unconformable);
     EXPECT_EQ(under->GetParent(), parent);
+    EXPECT_EQ(under->GetSourceInfo(), static_cast<std::int32_t>(data->lifeLength));
     Effect* top = c.makeForLeaf(nullptr, *leaf, nullptr);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->GetKind(), c.kind);
