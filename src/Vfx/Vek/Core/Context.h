@@ -203,6 +203,8 @@ class Context : public Thread::IWorkTarget {
   Thread::ThreadManager& GetThreadManager() { return threads_; }
   void SuspendThreads() { threads_.Suspend(); }
   void ResumeThreads() { threads_.Resume(); }
+  // Every effect thread back to the state of a new one.
+  void ResetThreadStates() { threads_.ResetThreadStates(); }
 
   Manager* GetManager() const { return manager_; }
   // The world's draw layers as the effect data place units in them (empty
