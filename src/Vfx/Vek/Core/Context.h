@@ -211,6 +211,10 @@ class Context : public Thread::IWorkTarget {
   // until whoever binds the world initialises them from its layer table).
   DrawLayer::DrawLayerManager& GetDrawLayers() { return drawLayers_; }
   const DrawLayer::DrawLayerManager& GetDrawLayers() const { return drawLayers_; }
+  // The world's layer table, for the effect data built from now on.
+  bool InitializeDrawLayers(const DrawLayer::WorldLayerInfo* layers, std::int32_t count) {
+    return drawLayers_.Initialize(layers, count);
+  }
   // The manager's frame statistics (null without a manager).
   FrameStatistics* GetFrameStatistics() const;
   std::uint16_t GetUpdateCount() const { return updateCount_; }

@@ -207,7 +207,7 @@ TEST_F(EffectData, UnitEntriesTakeTheirDrawLayerOrderAndSlotFromTheEnd) {
       {"EFF", 0, 0, {0, 0, 0}, {0, 1, 2}, 1},  // 2 slots, 4 orders
       {"HUD", 0, 0, {1, 0, 0}, {0, 0, 0}, 0},  // exclusive, 1 slot, 1 order
   };
-  ASSERT_TRUE(context->GetDrawLayers().Initialize(world, 3));
+  ASSERT_TRUE(context->InitializeDrawLayers(world, 3));
   const DL::DrawLayerRecord* map = context->GetDrawLayers().GetLayer(0);
   const DL::DrawLayerRecord* fallback = context->GetDrawLayers().GetLayer(-1);
   const struct {
@@ -464,6 +464,48 @@ TEST_F(Passes, PhasesRunInOrderAndCountUpdatesAndDraws) {
   // Update(0) still advances updating effects by 0 ticks.
   Frame(0);
   EXPECT_EQ(shown->steps.back(), 0);
+}
+
+// The debug phases reach the installed hooks in the frame's order: the
+// player's step after the external-resource finish (with the frame's ticks),
+// the overlay's end of frame after the settle, the 3D step only while the
+// hooks want it, the 2D step, which leaves the manager idle at phase 0.
+TEST_F(Passes, DebugPhasesReachTheHooks) {
+  struct Hooks : Vek::IDebugHooks {
+    void Update(std::int64_t ticks) override { log.push_back("update " + std::to_string(ticks)); }
+    void EndOfFrame() override { log.push_back("end"); }
+    bool Wants3D() const override { return wants3D; }
+    void Draw3D() override { log.push_back("3d"); }
+    void Draw2D() override { log.push_back("2d"); }
+    bool wants3D = false;
+    std::vector<std::string> log;
+  } hooks;
+  const struct {
+    const char* name;
+    bool installed;
+    bool wants3D;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"no hooks", false, false, {}},
+      {"bounds off", true, false, {"end", "update 5000", "2d"}},
+      {"bounds on", true, true, {"end", "update 5000", "3d", "2d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hooks.log.clear();
+    hooks.wants3D = c.wants3D;
+    manager.SetDebugHooks(c.installed ? &hooks : nullptr);
+    Frame(5000);
+    manager.FinishExResources();
+    EXPECT_EQ(manager.GetPhase(), Vek::Phase::kFinishExResources + 1);
+    manager.DrawDebug3D();
+    EXPECT_EQ(manager.GetPhase(), Vek::Phase::kDrawDebug3D + 1);
+    manager.DrawDebug2D();
+    EXPECT_EQ(manager.GetPhase(), Vek::Phase::kIdle);
+    EXPECT_TRUE(manager.IsIdle());
+    EXPECT_EQ(hooks.log, c.log);
+  }
+  manager.SetDebugHooks(nullptr);
 }
 
 TEST_F(Passes, DelayedStartsTable) {

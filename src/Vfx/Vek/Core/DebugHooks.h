@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+// The effects debug aids as the manager's frame phases run them. The aids
+// live above the core; whoever switches them on installs their hooks
+// (Manager::SetDebugHooks). Without hooks the debug phases only mark the
+// phase.
+class IDebugHooks {
+ public:
+  virtual ~IDebugHooks() = default;
+  // After the external-resource finish phase: the debug player's step.
+  virtual void Update(std::int64_t elapsedTicks) = 0;
+  // After the settle phase: the overlay's end-of-frame step.
+  virtual void EndOfFrame() = 0;
+  // The 3D phase works only while this answers true (the bounds switches).
+  virtual bool Wants3D() const = 0;
+  virtual void Draw3D() = 0;
+  virtual void Draw2D() = 0;
+};
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek
