@@ -112,15 +112,18 @@ bool BaseLeaf::Init(const LeafDescription* description, std::string* error) {
     if (module == nullptr) return FailLeaf(error, "module not registered: " + c.classPath);
     controls_.push_back({c.id, c.value, module});
   }
-  auto table = [&](const std::vector<std::vector<std::uint8_t>>& ids, std::unique_ptr<ObjectIdTable>& out) {
-    if (ids.empty()) return;
-    out = std::make_unique<ObjectIdTable>();
-    for (std::size_t i = 0; i < ids.size(); ++i) out->Add(ids[i], static_cast<std::int16_t>(i));
-    memoryUsed_ += kHeaderBytes + kEntryBytes * static_cast<std::int32_t>(ids.size());
-  };
-  table(description->actorIds, actorIds_);
-  table(description->targetIds, targetIds_);
+  actorIds_ = CreateObjectIdInfoHeader_(description->actorIds);
+  targetIds_ = CreateObjectIdInfoHeader_(description->targetIds);
   return true;
+}
+
+std::unique_ptr<ObjectIdTable> BaseLeaf::CreateObjectIdInfoHeader_(
+    const std::vector<std::vector<std::uint8_t>>& ids) {
+  if (ids.empty()) return nullptr;
+  auto table = std::make_unique<ObjectIdTable>();
+  for (std::size_t i = 0; i < ids.size(); ++i) table->Add(ids[i], static_cast<std::int16_t>(i));
+  memoryUsed_ += kHeaderBytes + kEntryBytes * static_cast<std::int32_t>(ids.size());
+  return table;
 }
 
 bool BaseLeaf::BuildLeafUnit(Effect& definition, std::string* error) {

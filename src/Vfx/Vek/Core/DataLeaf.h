@@ -163,6 +163,9 @@ class BaseLeaf {
   BaseLeaf(Context& context, BaseLeaf* parent);
   bool Init(const LeafDescription* description, std::string* error);
   bool BuildLeafUnit(Effect& definition, std::string* error);
+  // The id table of a list of ids, entry i tagged i (null for no ids); its
+  // size counts in the leaf's memory.
+  std::unique_ptr<ObjectIdTable> CreateObjectIdInfoHeader_(const std::vector<std::vector<std::uint8_t>>& ids);
   bool SameControls(const BaseLeaf& other) const;
 
   std::uint32_t flags_ = kUsable;
