@@ -97,6 +97,38 @@ TEST_F(Leaves, SourceInformationIsTheDefinitionsLifeLength) {
   }
 }
 
+// A leaf's memory counts its id tables: a 4-byte header and 8 bytes per id,
+// none for a list without ids (a leaf instance with its parent's controls
+// builds no leaf unit of its own).
+TEST_F(Leaves, IdTablesCountInTheLeafsMemory) {
+  ASSERT_NE(definition, nullptr);
+  auto leaf = Data::Leaf::Create(*context, *definition, nullptr, nullptr);
+  ASSERT_NE(leaf, nullptr);
+  std::vector<Data::LeafParameter> parameters;
+  leaf->GetParameters(parameters);
+  const struct {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> actors, targets;
+    std::int32_t memory;
+  } cases[] = {
+      {"no ids", {}, {}, 4},
+      {"two actors", {{'A'}, {'B', 'C'}}, {}, 4 + 4 + 2 * 8},
+      {"two actors and a target", {{'A'}, {'B', 'C'}}, {{'T'}}, 4 + 4 + 2 * 8 + 4 + 8},
+  };
+  for (const auto& c : cases) {
+    Data::LeafDescription description;
+    for (const Data::LeafParameter& p : parameters)
+      description.controls.push_back({p.module->classPath, p.id, p.value});
+    description.actorIds = c.actors;
+    description.targetIds = c.targets;
+    auto instance = Data::Leafins::Create(*leaf, description, nullptr);
+    ASSERT_NE(instance, nullptr) << c.name;
+    EXPECT_EQ(instance->GetMemorySize(), c.memory) << c.name;
+    EXPECT_EQ(instance->GetActorIdHeader() == nullptr, c.actors.empty()) << c.name;
+    EXPECT_EQ(instance->GetTargetIdCount(), static_cast<std::int32_t>(c.targets.size())) << c.name;
+  }
+}
+
 // The control list by class path, the id headers, and the placement of a
 // usable leaf only (a leaf instance's only over data with units).
 TEST_F(Leaves, ControlPathsHeadersAndPlacementIfUsable) {
