@@ -9,6 +9,7 @@
 
 #include "src/Vfx/IVfxObject/ICamera.h"
 #include "src/Vfx/IVfxObject/IScreenManager.h"
+#include "src/Vfx/Vek/Core/ContextSprite.h"
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/EffectFactory.h"
@@ -118,6 +119,9 @@ class Context : public Thread::IWorkTarget {
   // first (the cameras it handed out go with it), so binding a world twice
   // leaves one.
   void SetScreenManagerMaker(ScreenManagerMaker maker) { screenMaker_ = std::move(maker); }
+  // The context's sprite (null: none); the late update advances its clock.
+  void SetSprite(IContextSprite* sprite) { sprite_ = sprite; }
+  IContextSprite* GetSprite() const { return sprite_; }
   void SetWorld(IVfxObject::IObject* world);
   IVfxObject::IObject* GetWorld() const { return world_; }
   IVfxObject::IScreenManager* GetScreenManager() const { return screens_.get(); }
@@ -283,6 +287,7 @@ class Context : public Thread::IWorkTarget {
   std::unique_ptr<IEffectFactory> effectFactory_;
   ActorFinder actorFinder_;
   ScreenManagerMaker screenMaker_;
+  IContextSprite* sprite_ = nullptr;
   IVfxObject::ICamera* currentCamera_ = nullptr;
   IVfxObject::ICamera* drawCamera_ = nullptr;
   // The camera of the screen the running pass culls for (shared by the

@@ -508,6 +508,23 @@ TEST_F(Passes, DebugPhasesReachTheHooks) {
   manager.SetDebugHooks(nullptr);
 }
 
+// The context's sprite advances by each frame's ticks in the late update,
+// while it is the context's sprite.
+TEST_F(Passes, TheContextsSpriteAdvancesInTheLateUpdate) {
+  struct Sprite : Vek::IContextSprite {
+    void AdvanceClock(std::int32_t frames) override { steps.push_back(frames); }
+    std::vector<std::int32_t> steps;
+  } sprite;
+  EXPECT_EQ(context->GetSprite(), nullptr);
+  context->SetSprite(&sprite);
+  EXPECT_EQ(context->GetSprite(), &sprite);
+  Frame(5000);
+  Frame(2500);
+  context->SetSprite(nullptr);
+  Frame(5000);
+  EXPECT_EQ(sprite.steps, (std::vector<std::int32_t>{5000, 2500}));
+}
+
 TEST_F(Passes, DelayedStartsTable) {
   struct Case {
     const char* name;
