@@ -304,6 +304,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void UpdateScreenCamera();
 
   float speed = 1.0f;
+  // A value the effect's control modules read and write.
+  float sharedValue = 1.0f;
   float alphaSum = 0.0f;
   std::uint32_t endRequest = 0;
   std::int64_t lastAdvance = 0;

@@ -970,6 +970,7 @@ TEST_F(Passes, CreationFunctionsByKindAndParent) {
     EXPECT_EQ(dynamic_cast<Vek::UnconformableEffect*>(under) != nullptr, c.kind == Effect::Kind::Unconformable);
     EXPECT_EQ(under->GetParent(), parent);
     EXPECT_EQ(under->GetSourceInfo(), static_cast<std::int32_t>(data->lifeLength));
+    EXPECT_EQ(under->sharedValue, 1.0f);
     Effect* top = c.makeForLeaf(nullptr, *leaf, nullptr);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->GetKind(), c.kind);
