@@ -186,7 +186,8 @@ const ControlNode* ControlNode::LinkTarget(std::uint32_t code) const {
   // one it links like a module reference.
   if (form == static_cast<std::uint32_t>(CodeForm::Parameter))
     if (const ControlNode* c = ParameterControl(code)) return c;
-  if (form == static_cast<std::uint32_t>(CodeForm::Module) || form == static_cast<std::uint32_t>(CodeForm::Parameter)) {
+  if (form == static_cast<std::uint32_t>(CodeForm::Module) ||
+      form == static_cast<std::uint32_t>(CodeForm::Parameter)) {
     const std::uint32_t module = Data::CodeMiddle(code);
     for (Unit::UnitNode* u = unit_; u != nullptr; u = u->GetParent())
       for (std::uint32_t i = 0; i < u->ControlCount(); ++i) {
@@ -214,7 +215,8 @@ const VekControl::ControlModuleDescriptor* ControlNode::LinkModule(std::uint32_t
   const std::uint32_t form = Data::CodeFormOf(code);
   if (form == static_cast<std::uint32_t>(CodeForm::Parameter))
     if (const ControlNode* c = ParameterControl(code)) return c->Module();
-  if (form == static_cast<std::uint32_t>(CodeForm::Module) || form == static_cast<std::uint32_t>(CodeForm::Parameter))
+  if (form == static_cast<std::uint32_t>(CodeForm::Module) ||
+      form == static_cast<std::uint32_t>(CodeForm::Parameter))
     return effect.GetContext().GetModule(Data::CodeMiddle(code));
   if (form != static_cast<std::uint32_t>(CodeForm::Control)) return nullptr;
   // The module the linked control would have, from the effect data.
@@ -282,7 +284,8 @@ const VekControl::ControlModuleDescriptor* ControlNode::GetLinkModule(std::uint3
 
 const VekControl::ControlModuleDescriptor* ControlNode::GetReferenceModule(std::uint32_t index) const {
   const std::vector<std::uint32_t>& codes = definition_->references;
-  if (index >= codes.size() || Data::CodeFormOf(codes[index]) != static_cast<std::uint32_t>(CodeForm::Control))
+  if (index >= codes.size() ||
+      Data::CodeFormOf(codes[index]) != static_cast<std::uint32_t>(CodeForm::Control))
     return nullptr;
   return LinkModule(codes[index]);
 }

@@ -871,8 +871,7 @@ TEST(EffectThreads, WorkCyclesRunOnceOnEveryEffectThread) {
     threads.WaitWork();
     std::vector<std::int32_t> order = target.seen;
     std::sort(order.begin(), order.end());
-    for (std::int32_t i = 0; i < c.threads; ++i)
-      EXPECT_EQ(std::count(order.begin(), order.end(), i), 6) << i;
+    for (std::int32_t i = 0; i < c.threads; ++i) EXPECT_EQ(std::count(order.begin(), order.end(), i), 6) << i;
     EXPECT_EQ(order.size(), static_cast<std::size_t>(6 * c.threads));
     EXPECT_TRUE(std::all_of(target.counts.begin(), target.counts.end(),
                             [&](std::int32_t n) { return n == c.threads; }));

@@ -967,7 +967,8 @@ TEST_F(Passes, CreationFunctionsByKindAndParent) {
     Effect* under = c.make(parent, nullptr, *leaf, nullptr);
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->GetKind(), c.kind);
-    EXPECT_EQ(dynamic_cast<Vek::UnconformableEffect*>(under) != nullptr, c.kind == Effect::Kind::Unconformable);
+    EXPECT_EQ(dynamic_cast<Vek::UnconformableEffect*>(under) != nullptr,
+              c.kind == Effect::Kind::Unconformable);
     EXPECT_EQ(under->GetParent(), parent);
     EXPECT_EQ(under->GetSourceInfo(), static_cast<std::int32_t>(data->lifeLength));
     EXPECT_EQ(under->sharedValue, 1.0f);
@@ -1770,7 +1771,7 @@ TEST_F(Passes, LeafParameterLinksReferenceTablesAndOptionWords) {
   context->SetControlModules_(kReferring, 1);
   auto d = Tree({Unit(100000, {1, 3})}, {{0, 1}});
   d.controls.push_back(Control(VC::Controls::kMatrixLeafPath, -1));  // 2
-  Tool::ControlDescription referring = Control("Test/Referring");   // 3
+  Tool::ControlDescription referring = Control("Test/Referring");    // 3
   referring.optionWord = 0xBEEF;
   referring.links = {{CodeForm::Parameter, 0, static_cast<std::uint16_t>(-1), "Test/Probe", 0, false},
                      {CodeForm::Parameter, 0, 77, "Test/Probe", 0, false}};
