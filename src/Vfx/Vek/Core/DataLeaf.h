@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/IVfxObject/ILeaf.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 
 namespace YORB::Ulka::Engine::Vfx::IVfxObject {
@@ -81,13 +82,16 @@ class ObjectIdTable {
   std::vector<Entry> entries_;
 };
 
+// The effects core's leaf interface (the engine's, nothing added).
+class ILeaf : public IVfxObject::ILeaf {};
+
 // An effect definition bound to a context, with what an instance needs from
 // outside: the control list of the root unit with its parameters, and the
 // actor and target ids. Construction answers null and a reason instead of
 // setting a flag.
-class BaseLeaf {
+class BaseLeaf : public ILeaf {
  public:
-  virtual ~BaseLeaf();
+  ~BaseLeaf() override;
   BaseLeaf(const BaseLeaf&) = delete;
   BaseLeaf& operator=(const BaseLeaf&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "src/Vfx/Vek/Core/Context.h"
@@ -127,6 +128,28 @@ TEST_F(Leaves, IdTablesCountInTheLeafsMemory) {
     EXPECT_EQ(instance->GetActorIdHeader() == nullptr, c.actors.empty()) << c.name;
     EXPECT_EQ(instance->GetTargetIdCount(), static_cast<std::int32_t>(c.targets.size())) << c.name;
   }
+}
+
+// Leaves and leaf instances go through the engine's leaf interface, whose
+// one operation is their destruction (checked by the address sanitizer).
+TEST_F(Leaves, DestroyedThroughTheEnginesLeafInterface) {
+  static_assert(std::is_base_of_v<YORB::Ulka::Engine::Vfx::IVfxObject::ILeaf, Data::Leafins>);
+  static_assert(std::is_base_of_v<Data::ILeaf, Data::Leaf>);
+  ASSERT_NE(definition, nullptr);
+  auto leaf = Data::Leaf::Create(*context, *definition, nullptr, nullptr);
+  ASSERT_NE(leaf, nullptr);
+  Data::LeafDescription description;
+  std::vector<Data::LeafParameter> parameters;
+  leaf->GetParameters(parameters);
+  for (const Data::LeafParameter& p : parameters)
+    description.controls.push_back({p.module->classPath, p.id, p.value});
+  description.actorIds = {{'A', '1'}};
+  std::unique_ptr<YORB::Ulka::Engine::Vfx::IVfxObject::ILeaf> instance(
+      Data::Leafins::Create(*leaf, description, nullptr).release());
+  ASSERT_NE(instance, nullptr);
+  instance.reset();
+  std::unique_ptr<YORB::Ulka::Engine::Vfx::IVfxObject::ILeaf> plain(leaf.release());
+  plain.reset();
 }
 
 // The control list by class path, the id headers, and the placement of a
