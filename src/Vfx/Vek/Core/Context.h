@@ -99,6 +99,10 @@ class Context : public Thread::IWorkTarget {
   bool CreateRootEffect_();
   bool RecreateRootEffect();
   BaseUpdatableEffect* GetRootEffect() const { return rootEffect_.get(); }
+  // The root effect's debug draw (nothing without a root effect).
+  void DrawDebug(IBoundsDrawer* drawer, bool forceBounds) {
+    if (rootEffect_ != nullptr) rootEffect_->Draw(drawer, forceBounds);
+  }
   Data::Effect* GetRootEffectData() const { return rootData_.get(); }
   const RootTemplate* GetRootTemplate() const { return rootTemplate_.get(); }
 

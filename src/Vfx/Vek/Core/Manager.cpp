@@ -135,8 +135,10 @@ void Manager::FinishExResources() {
 }
 
 void Manager::DrawDebug3D() {
-  RunPhase(Phase::kDrawDebug3D, FrameStatistics::kNoSlot, [this](Context&) {
-    if (debugHooks_ != nullptr && debugHooks_->Wants3D()) debugHooks_->Draw3D();
+  RunPhase(Phase::kDrawDebug3D, FrameStatistics::kNoSlot, [this](Context& c) {
+    if (debugHooks_ == nullptr || !debugHooks_->Wants3D()) return;
+    debugHooks_->Draw3D();
+    c.DrawDebug(debugHooks_->GetBoundsDrawer(), debugHooks_->ForcesBounds());
   });
 }
 

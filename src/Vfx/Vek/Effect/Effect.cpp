@@ -1074,6 +1074,25 @@ void Effect::ReleaseEndedUnits() {
   }
 }
 
+void Effect::Draw(IBoundsDrawer* drawer, bool forceBounds) {
+  if (drawer != nullptr) {
+    const Data::Effect& data = *definition_;
+    const Math::Vector min{data.boxMin[0], data.boxMin[1], data.boxMin[2], 1.0f};
+    const Math::Vector max{data.boxMax[0], data.boxMax[1], data.boxMax[2], 1.0f};
+    Math::Matrix world;
+    std::memcpy(&world.m[0][0], Control::GetWorldMatrix(MatrixControl()), sizeof(world.m));
+    const bool full = kind_ == Kind::Full;
+    if (forceBounds || (full && data.screenOption != 0))
+      drawer->DrawBox(min, max, world, Math::Vector{1.0f, 1.0f, 1.0f, 1.0f});
+    if (full && (FrameState() & EffectState::kDebugBoundsA) != 0)
+      drawer->DrawBox(min, max, world, Math::Vector{1.0f, 1.0f, 0.0f, 1.0f});
+    else if (full && (FrameState() & EffectState::kDebugBoundsB) != 0)
+      drawer->DrawBox(min, max, world, Math::Vector{0.0f, 1.0f, 0.0f, 1.0f});
+  }
+  if (kind_ == Kind::Full && root_ != nullptr) root_->PrepareDrawing();
+  for (Effect* child : childEffects_) child->Draw(drawer, forceBounds);
+}
+
 bool Effect::PrepareUnits() {
   if (kind_ == Kind::Unconformable) return false;
   auto& units = unitLists_[static_cast<int>(UnitList::Prepare)];

@@ -283,6 +283,11 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void ReleaseTree(bool all) override;
   void ReleaseEndedUnits() override;
   bool PrepareUnits() override;
+  // With the data's screen option or forced bounds, the data's box in white
+  // under the world matrix, again in yellow (DebugBoundsA) or green
+  // (DebugBoundsB); then the units' draw preparation (a full effect only)
+  // and the child effects' draw.
+  void Draw(IBoundsDrawer* drawer, bool forceBounds) override;
   void Reset(bool immediate) override;
   void StartClock(std::int64_t elapsedTicks) override;
   std::uint32_t CommittedVisibility() const override { return visibleMask; }

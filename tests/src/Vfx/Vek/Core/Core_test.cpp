@@ -477,6 +477,11 @@ TEST_F(Passes, DebugPhasesReachTheHooks) {
     bool Wants3D() const override { return wants3D; }
     void Draw3D() override { log.push_back("3d"); }
     void Draw2D() override { log.push_back("2d"); }
+    Vek::IBoundsDrawer* GetBoundsDrawer() override {
+      log.push_back("drawer");
+      return nullptr;
+    }
+    bool ForcesBounds() const override { return false; }
     bool wants3D = false;
     std::vector<std::string> log;
   } hooks;
@@ -488,7 +493,7 @@ TEST_F(Passes, DebugPhasesReachTheHooks) {
   } cases[] = {
       {"no hooks", false, false, {}},
       {"bounds off", true, false, {"end", "update 5000", "2d"}},
-      {"bounds on", true, true, {"end", "update 5000", "3d", "2d"}},
+      {"bounds on", true, true, {"end", "update 5000", "3d", "drawer", "2d"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -744,6 +744,80 @@ TEST_F(Passes, PlayersFollowAMovedImageAndControlsFinaliseOnce) {
   EXPECT_EQ(gFinalised - before, 3);  // the root's life control only
 }
 
+std::atomic<int> gDrawPrepared{0};
+
+// The debug draw: the data's box in white with the screen option or forced
+// bounds, once more in yellow (debug bounds A, which wins) or green (B); the
+// units whose control definitions ask for it prepare their drawing; an
+// unconformable effect boxes itself only when forced and prepares nothing.
+TEST_F(Passes, DebugDrawBoxesAndPreparesDrawing) {
+  struct Drawer : Vek::IBoundsDrawer {
+    void DrawBox(const YORB::Ulka::Engine::Math::Vector& min, const YORB::Ulka::Engine::Math::Vector& max,
+                 const YORB::Ulka::Engine::Math::Matrix&,
+                 const YORB::Ulka::Engine::Math::Vector& c) override {
+      EXPECT_EQ(min.x, -2.0f);
+      EXPECT_EQ(max.y, 3.0f);
+      colours.push_back(c.x == 1.0f && c.y == 1.0f && c.z == 1.0f ? "white"
+                        : c.x == 1.0f                             ? "yellow"
+                                                                  : "green");
+    }
+    std::vector<std::string> colours;
+  };
+  static const VC::ControlModuleDescriptor kPreparing[] = {[] {
+    VC::ControlModuleDescriptor d = ProbeModule("Test/Preparing", 0);
+    d.functions.drawPrepare = [](void*, void*) { ++gDrawPrepared; };
+    return d;
+  }()};
+  context->SetControlModules_(kPreparing, 1);
+  const struct {
+    const char* name;
+    Effect::Kind kind;
+    std::uint8_t option;
+    bool force;
+    std::uint32_t debugBits;
+    std::vector<std::string> colours;
+    int prepared;
+  } cases[] = {
+      {"plain", Effect::Kind::Full, 0, false, 0, {}, 1},
+      {"screen option", Effect::Kind::Full, 1, false, 0, {"white"}, 1},
+      {"forced", Effect::Kind::Full, 0, true, 0, {"white"}, 1},
+      {"debug bounds B", Effect::Kind::Full, 0, false, Vek::EffectState::kDebugBoundsB, {"green"}, 1},
+      {"debug bounds A and B",
+       Effect::Kind::Full,
+       1,
+       false,
+       Vek::EffectState::kDebugBoundsA | Vek::EffectState::kDebugBoundsB,
+       {"white", "yellow"},
+       1},
+      {"unconformable", Effect::Kind::Unconformable, 1, false, Vek::EffectState::kDebugBoundsA, {}, 0},
+      {"unconformable forced", Effect::Kind::Unconformable, 0, true, 0, {"white"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = Tree({Unit(100000, {2})}, {{0, 1}});
+    Tool::ControlDescription preparing = Control("Test/Preparing");
+    preparing.definitionFlags = 0x2;  // always prepare drawing
+    d.controls.push_back(preparing);
+    d.option = c.option;
+    d.boxMin = {-2.0f, -3.0f, -4.0f, 1.0f};
+    d.boxMax = {2.0f, 3.0f, 4.0f, 1.0f};
+    auto* data = Data(d);
+    std::string error;
+    Effect* e = Effect::Create(*context, *data, nullptr, c.kind, &error);
+    ASSERT_NE(e, nullptr) << error;
+    e->Play();
+    Frame();
+    e->SetState(c.debugBits);
+    Drawer drawer;
+    gDrawPrepared = 0;
+    e->Draw(&drawer, c.force);
+    EXPECT_EQ(drawer.colours, c.colours);
+    EXPECT_EQ(gDrawPrepared.load(), c.prepared);
+    e->Kill();
+    Frame();
+  }
+}
+
 std::vector<std::pair<std::int32_t, std::int32_t>> gEvents;  // {number, value}
 
 VC::ControlModuleDescriptor EventModule() {
