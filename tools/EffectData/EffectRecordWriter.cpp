@@ -87,6 +87,7 @@ class Writer {
       def.moduleReference = ModuleIndex(c.classPath, c.versionBytes, c.versionWord);
       def.exclusion = c.exclusion;
       def.flags = c.definitionFlags;
+      def.optionWord = c.optionWord;
       def.parameterSize = static_cast<std::uint32_t>(c.parameters.size());
       def.parameters = b_.AppendArray(c.parameters);
       definitions.push_back(def);

@@ -46,6 +46,7 @@ struct ControlDescription {
   std::int16_t id = 0;
   std::int16_t exclusion = 0;
   std::uint8_t definitionFlags = 0;
+  std::uint16_t optionWord = 0;
   std::uint8_t entryFlags = 0;
   // Written in the record's extension; a record without any value slot has
   // no extension (and is byte for byte what earlier writers wrote).

@@ -38,6 +38,10 @@ std::int32_t UnitDrawSource::GetDrawValueA() const {
   return unit_.GetEffect().drawValueA;
 }
 
+std::int32_t UnitDrawSource::GetDrawValueB() const {
+  return unit_.GetEffect().drawValueB;
+}
+
 std::uint32_t UnitDrawSource::GetEffectState() const {
   return unit_.GetEffect().FrameState();
 }

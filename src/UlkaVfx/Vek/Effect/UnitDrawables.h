@@ -59,8 +59,9 @@ class UnitDrawSource final : public Draw::IUnitDrawSource {
   }
   void DrawControl(std::int32_t index) override;
   bool IsControlDrawPending(std::int32_t index) const override;
-  // The effect's draw value A (its actor's, taken when the effect started).
+  // The effect's draw values (A is its actor's, taken when the effect started).
   std::int32_t GetDrawValueA() const override;
+  std::int32_t GetDrawValueB() const override;
   // The draw timings' keys: the effect as the core's frame statistics watch
   // it (its updatable-effect address) and the control's node.
   const void* GetEffectKey() const override;

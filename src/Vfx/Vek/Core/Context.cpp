@@ -580,8 +580,9 @@ std::int32_t Context::GraphPass(std::int32_t thread, std::int32_t participants) 
   return handled;
 }
 
-void Context::UpdateLate(std::int64_t /*elapsedTicks*/) {
+void Context::UpdateLate(std::int64_t elapsedTicks) {
   threads_.Run(Thread::WorkKind::Late, 0);
+  if (sprite_ != nullptr) sprite_->AdvanceClock(static_cast<std::int32_t>(elapsedTicks));
 }
 
 std::int32_t Context::LatePass(std::int32_t thread, std::int32_t participants) {

@@ -9,6 +9,7 @@
 
 #include "src/Vfx/IVfxObject/ICamera.h"
 #include "src/Vfx/IVfxObject/IScreenManager.h"
+#include "src/Vfx/Vek/Core/ContextSprite.h"
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/EffectFactory.h"
@@ -98,6 +99,10 @@ class Context : public Thread::IWorkTarget {
   bool CreateRootEffect_();
   bool RecreateRootEffect();
   BaseUpdatableEffect* GetRootEffect() const { return rootEffect_.get(); }
+  // The root effect's debug draw (nothing without a root effect).
+  void DrawDebug(IBoundsDrawer* drawer, bool forceBounds) {
+    if (rootEffect_ != nullptr) rootEffect_->Draw(drawer, forceBounds);
+  }
   Data::Effect* GetRootEffectData() const { return rootData_.get(); }
   const RootTemplate* GetRootTemplate() const { return rootTemplate_.get(); }
 
@@ -118,6 +123,9 @@ class Context : public Thread::IWorkTarget {
   // first (the cameras it handed out go with it), so binding a world twice
   // leaves one.
   void SetScreenManagerMaker(ScreenManagerMaker maker) { screenMaker_ = std::move(maker); }
+  // The context's sprite (null: none); the late update advances its clock.
+  void SetSprite(IContextSprite* sprite) { sprite_ = sprite; }
+  IContextSprite* GetSprite() const { return sprite_; }
   void SetWorld(IVfxObject::IObject* world);
   IVfxObject::IObject* GetWorld() const { return world_; }
   IVfxObject::IScreenManager* GetScreenManager() const { return screens_.get(); }
@@ -203,12 +211,18 @@ class Context : public Thread::IWorkTarget {
   Thread::ThreadManager& GetThreadManager() { return threads_; }
   void SuspendThreads() { threads_.Suspend(); }
   void ResumeThreads() { threads_.Resume(); }
+  // Every effect thread back to the state of a new one.
+  void ResetThreadStates() { threads_.ResetThreadStates(); }
 
   Manager* GetManager() const { return manager_; }
   // The world's draw layers as the effect data place units in them (empty
   // until whoever binds the world initialises them from its layer table).
   DrawLayer::DrawLayerManager& GetDrawLayers() { return drawLayers_; }
   const DrawLayer::DrawLayerManager& GetDrawLayers() const { return drawLayers_; }
+  // The world's layer table, for the effect data built from now on.
+  bool InitializeDrawLayers(const DrawLayer::WorldLayerInfo* layers, std::int32_t count) {
+    return drawLayers_.Initialize(layers, count);
+  }
   // The manager's frame statistics (null without a manager).
   FrameStatistics* GetFrameStatistics() const;
   std::uint16_t GetUpdateCount() const { return updateCount_; }
@@ -277,6 +291,7 @@ class Context : public Thread::IWorkTarget {
   std::unique_ptr<IEffectFactory> effectFactory_;
   ActorFinder actorFinder_;
   ScreenManagerMaker screenMaker_;
+  IContextSprite* sprite_ = nullptr;
   IVfxObject::ICamera* currentCamera_ = nullptr;
   IVfxObject::ICamera* drawCamera_ = nullptr;
   // The camera of the screen the running pass culls for (shared by the

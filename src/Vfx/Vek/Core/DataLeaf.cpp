@@ -7,6 +7,7 @@
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
+#include "src/Vfx/Vek/Data/InstanceRecord.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Data {
 
@@ -111,15 +112,18 @@ bool BaseLeaf::Init(const LeafDescription* description, std::string* error) {
     if (module == nullptr) return FailLeaf(error, "module not registered: " + c.classPath);
     controls_.push_back({c.id, c.value, module});
   }
-  auto table = [&](const std::vector<std::vector<std::uint8_t>>& ids, std::unique_ptr<ObjectIdTable>& out) {
-    if (ids.empty()) return;
-    out = std::make_unique<ObjectIdTable>();
-    for (std::size_t i = 0; i < ids.size(); ++i) out->Add(ids[i], static_cast<std::int16_t>(i));
-    memoryUsed_ += kHeaderBytes + kEntryBytes * static_cast<std::int32_t>(ids.size());
-  };
-  table(description->actorIds, actorIds_);
-  table(description->targetIds, targetIds_);
+  actorIds_ = CreateObjectIdInfoHeader_(description->actorIds);
+  targetIds_ = CreateObjectIdInfoHeader_(description->targetIds);
   return true;
+}
+
+std::unique_ptr<ObjectIdTable> BaseLeaf::CreateObjectIdInfoHeader_(
+    const std::vector<std::vector<std::uint8_t>>& ids) {
+  if (ids.empty()) return nullptr;
+  auto table = std::make_unique<ObjectIdTable>();
+  for (std::size_t i = 0; i < ids.size(); ++i) table->Add(ids[i], static_cast<std::int16_t>(i));
+  memoryUsed_ += kHeaderBytes + kEntryBytes * static_cast<std::int32_t>(ids.size());
+  return table;
 }
 
 bool BaseLeaf::BuildLeafUnit(Effect& definition, std::string* error) {
@@ -130,6 +134,12 @@ bool BaseLeaf::BuildLeafUnit(Effect& definition, std::string* error) {
   leafUnitOwner_ = &definition;
   memoryUsed_ += static_cast<std::int32_t>(leafUnit_->unit.instanceSize);
   return true;
+}
+
+void BaseLeaf::RefreshSourceValue() {
+  const Effect* definition = GetDefinition();
+  if (definition == nullptr) return;
+  sourceValue_ = static_cast<std::int32_t>(std::min<std::uint32_t>(definition->lifeLength, kLifeNever));
 }
 
 bool BaseLeaf::SameControls(const BaseLeaf& other) const {
@@ -273,6 +283,7 @@ std::unique_ptr<Leaf> Leaf::Create(Context& context, Effect& definition, const L
                                    std::string* error) {
   std::unique_ptr<Leaf> leaf(new Leaf(context, definition));
   if (!leaf->Init(description, error) || !leaf->BuildLeafUnit(definition, error)) return nullptr;
+  leaf->RefreshSourceValue();
   return leaf;
 }
 
@@ -286,6 +297,7 @@ std::unique_ptr<Leafins> Leafins::Create(BaseLeaf& parent, const LeafDescription
     return nullptr;
   }
   if (!leaf->SameControls(parent) && !leaf->BuildLeafUnit(*definition, error)) return nullptr;
+  leaf->RefreshSourceValue();
   return leaf;
 }
 

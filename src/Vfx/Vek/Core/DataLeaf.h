@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/IVfxObject/ILeaf.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 
 namespace YORB::Ulka::Engine::Vfx::IVfxObject {
@@ -81,13 +82,16 @@ class ObjectIdTable {
   std::vector<Entry> entries_;
 };
 
+// The effects core's leaf interface (the engine's, nothing added).
+class ILeaf : public IVfxObject::ILeaf {};
+
 // An effect definition bound to a context, with what an instance needs from
 // outside: the control list of the root unit with its parameters, and the
 // actor and target ids. Construction answers null and a reason instead of
 // setting a flag.
-class BaseLeaf {
+class BaseLeaf : public ILeaf {
  public:
-  virtual ~BaseLeaf();
+  ~BaseLeaf() override;
   BaseLeaf(const BaseLeaf&) = delete;
   BaseLeaf& operator=(const BaseLeaf&) = delete;
 
@@ -98,7 +102,12 @@ class BaseLeaf {
   virtual Effect* GetDefinition() const = 0;
   BaseLeaf* GetParentLeaf() const { return parent_; }
   virtual const LeafRoot* GetLeafUnit() const { return leafUnit_; }
+  // The source information effects of this leaf hand out: the definition's
+  // life length in ticks (kLifeNever for an effect that never ends by life),
+  // taken when the leaf is built and again by RefreshSourceValue (after the
+  // definition changed).
   std::int32_t GetSourceInfo() const { return sourceValue_; }
+  void RefreshSourceValue();
   std::int32_t GetMemorySize() const { return memoryUsed_ + 4; }
 
   const ObjectIdTable* GetActorIds() const { return actorIds_.get(); }
@@ -158,6 +167,9 @@ class BaseLeaf {
   BaseLeaf(Context& context, BaseLeaf* parent);
   bool Init(const LeafDescription* description, std::string* error);
   bool BuildLeafUnit(Effect& definition, std::string* error);
+  // The id table of a list of ids, entry i tagged i (null for no ids); its
+  // size counts in the leaf's memory.
+  std::unique_ptr<ObjectIdTable> CreateObjectIdInfoHeader_(const std::vector<std::vector<std::uint8_t>>& ids);
   bool SameControls(const BaseLeaf& other) const;
 
   std::uint32_t flags_ = kUsable;

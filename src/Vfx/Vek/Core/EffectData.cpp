@@ -71,6 +71,7 @@ bool Effect::Build(bool fromResourceRecord, std::string* error) {
     d.id = e.id;
     d.module = modules[r.ControlDefinition(e.binding).moduleReference];
     d.parameterBlock = r.ControlParameters(e.binding);
+    d.optionWord = r.ControlDefinition(e.binding).optionWord;
     d.parameterSize = d.parameterBlock == nullptr ? 0 : r.ControlDefinition(e.binding).parameterSize;
     if (!rewrite(r.LinkCodes(i), e.links.count, d.links) ||
         !rewrite(r.ReferenceCodes(i), e.references.count, d.references))

@@ -46,6 +46,8 @@ struct ControlDefinition {
   // the record); null when it has none.
   const std::uint8_t* parameterBlock = nullptr;
   std::uint32_t parameterSize = 0;
+  // The record control definition's option word.
+  std::uint16_t optionWord = 0;
 };
 
 // Where one control of a unit keeps its node and data inside the unit block.

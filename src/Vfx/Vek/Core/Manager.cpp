@@ -117,7 +117,10 @@ void Manager::ConstructDraw() {
   RunPhase(Phase::kConstructDraw, FrameStatistics::kConstructDraw, [](Context& c) { c.ConstructDraw(); });
 }
 void Manager::Settle() {
-  RunPhase(Phase::kSettle, FrameStatistics::kSettle, [](Context& c) { c.Settle(); });
+  RunPhase(Phase::kSettle, FrameStatistics::kSettle, [this](Context& c) {
+    c.Settle();
+    if (debugHooks_ != nullptr) debugHooks_->EndOfFrame();
+  });
 }
 void Manager::ProcessExResources() {
   RunPhase(Phase::kProcessExResources, FrameStatistics::kNoSlot, [this](Context& c) {
@@ -125,7 +128,25 @@ void Manager::ProcessExResources() {
   });
 }
 void Manager::FinishExResources() {
-  RunPhase(Phase::kFinishExResources, FrameStatistics::kNoSlot, [](Context& c) { c.FinishExResources(); });
+  RunPhase(Phase::kFinishExResources, FrameStatistics::kNoSlot, [this](Context& c) {
+    c.FinishExResources();
+    if (debugHooks_ != nullptr) debugHooks_->Update(elapsedTicks_);
+  });
+}
+
+void Manager::DrawDebug3D() {
+  RunPhase(Phase::kDrawDebug3D, FrameStatistics::kNoSlot, [this](Context& c) {
+    if (debugHooks_ == nullptr || !debugHooks_->Wants3D()) return;
+    debugHooks_->Draw3D();
+    c.DrawDebug(debugHooks_->GetBoundsDrawer(), debugHooks_->ForcesBounds());
+  });
+}
+
+void Manager::DrawDebug2D() {
+  RunPhase(Phase::kDrawDebug2D, FrameStatistics::kNoSlot, [this](Context&) {
+    if (debugHooks_ != nullptr) debugHooks_->Draw2D();
+  });
+  phase_ = Phase::kIdle;
 }
 
 bool Manager::IsFinalizing(const BaseUpdatableEffect* effect) const {

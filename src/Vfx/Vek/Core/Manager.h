@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "src/Vfx/Vek/Core/DebugHooks.h"
 #include "src/Vfx/Vek/Core/FrameStatistics.h"
 
 namespace YORB::Ulka::Engine::Vfx::IVfxObject {
@@ -49,6 +50,8 @@ inline constexpr std::int32_t kConstructDraw = 13;
 inline constexpr std::int32_t kSettle = 15;
 inline constexpr std::int32_t kProcessExResources = 17;
 inline constexpr std::int32_t kFinishExResources = 19;
+inline constexpr std::int32_t kDrawDebug3D = 23;
+inline constexpr std::int32_t kDrawDebug2D = 25;
 }  // namespace Phase
 
 // The one effects manager: options, the default context, the bookkeeping
@@ -88,6 +91,14 @@ class Manager {
   // set; no frame task calls either.
   void ProcessExResources();
   void FinishExResources();
+  // The debug phases: the 3D one works while the hooks want it, the 2D one
+  // whenever there are hooks; both need a current context. The 2D phase
+  // ends the frame (the phase goes back to idle).
+  void DrawDebug3D();
+  void DrawDebug2D();
+  // Null takes them out; they must outlive their installation.
+  void SetDebugHooks(IDebugHooks* hooks) { debugHooks_ = hooks; }
+  IDebugHooks* GetDebugHooks() const { return debugHooks_; }
 
   // The frame statistics (the switch is process-wide, see
   // `FrameStatistics`): each phase above times itself in its slot, the root
@@ -133,6 +144,7 @@ class Manager {
   void* temporalBuffer_ = nullptr;
   std::uint32_t temporalBufferSize_ = 0;
   FrameStatistics statistics_;
+  IDebugHooks* debugHooks_ = nullptr;
 };
 
 // The process-wide manager (the latest constructed; cleared by its

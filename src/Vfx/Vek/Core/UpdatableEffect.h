@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "src/Vfx/Vek/Core/DebugHooks.h"
 #include "src/Vfx/Vek/List/Tag.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -31,6 +32,8 @@ inline constexpr std::uint32_t kKilled = 0x40000;
 inline constexpr std::uint32_t kTreeReleased = 0x80000;
 inline constexpr std::uint32_t kSkipThisFrame = 0x200000;
 inline constexpr std::uint32_t kWaitMask = 0x40404c2;
+inline constexpr std::uint32_t kDebugBoundsA = 0x10000000;
+inline constexpr std::uint32_t kDebugBoundsB = 0x20000000;
 inline constexpr std::uint32_t kAutoReplay = 0x40000000;
 }  // namespace EffectState
 
@@ -71,6 +74,9 @@ class BaseUpdatableEffect {
   virtual void BeginFrame() {}
   virtual UpdateResult Update(std::int64_t ticks);
   virtual UpdateResult UpdateUnits() { return UpdateResult::Running; }
+  // Closes a unit update: what the update queued for this frame only is
+  // dropped.
+  virtual void EndUpdate() {}
   virtual void RunPostUpdate() {}
   virtual void RunRootPostUpdate(bool /*perScreen*/) {}
   virtual void AdvanceUnitAnimations() {}
@@ -87,6 +93,9 @@ class BaseUpdatableEffect {
   virtual void ReleaseTree(bool /*now*/) {}
   virtual void ReleaseEndedUnits() {}
   virtual bool PrepareUnits() { return true; }
+  // The debug draw: the effect's bounds (when asked) and its units' draw
+  // preparation; the base draws nothing.
+  virtual void Draw(IBoundsDrawer* /*drawer*/, bool /*forceBounds*/) {}
   virtual void Reset(bool /*replay*/) {}
   // Start of the clock at a root update: the root unit's clock follows.
   virtual void StartClock(std::int64_t elapsedTicks) { elapsed = elapsedTicks; }

@@ -124,7 +124,10 @@ struct ControlDefinitionRecord {
   std::uint16_t moduleReference;
   std::int16_t exclusion;
   std::uint8_t flags;  // bit 1: always prepare drawing
-  std::uint8_t spare[3];
+  std::uint8_t spare;
+  // Handed to the module with its data (ControlNode::GetOptionWord); 0 in
+  // records written before the word was given a meaning.
+  std::uint16_t optionWord;
   std::uint32_t parameterSize;
   std::uint32_t parameters;
 };

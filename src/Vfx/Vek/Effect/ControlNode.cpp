@@ -182,7 +182,12 @@ const ControlNode* ControlNode::LinkTarget(std::uint32_t code) const {
     if (found == nullptr) return nullptr;
     return found->ControlAt(Data::CodeLow(code));
   }
-  if (form == static_cast<std::uint32_t>(CodeForm::Module)) {
+  // A leaf parameter links to the root unit's control with that id; without
+  // one it links like a module reference.
+  if (form == static_cast<std::uint32_t>(CodeForm::Parameter))
+    if (const ControlNode* c = ParameterControl(code)) return c;
+  if (form == static_cast<std::uint32_t>(CodeForm::Module) ||
+      form == static_cast<std::uint32_t>(CodeForm::Parameter)) {
     const std::uint32_t module = Data::CodeMiddle(code);
     for (Unit::UnitNode* u = unit_; u != nullptr; u = u->GetParent())
       for (std::uint32_t i = 0; i < u->ControlCount(); ++i) {
@@ -190,14 +195,30 @@ const ControlNode* ControlNode::LinkTarget(std::uint32_t code) const {
         if (c != this && DerivesFrom(c->Module(), module)) return c;
       }
   }
-  // Leaf parameters are filled by the leaf's parameter list, not linked.
+  return nullptr;
+}
+
+const ControlNode* ControlNode::ParameterControl(std::uint32_t code) const {
+  // The top of this unit's tree: the root unit, also while it is built.
+  const Unit::UnitNode* root = unit_;
+  while (root->GetParent() != nullptr) root = root->GetParent();
+  const auto id = static_cast<std::int16_t>(Data::CodeLow(code));
+  for (std::uint32_t i = 0; i < root->ControlCount(); ++i) {
+    const ControlNode* c = root->ControlAt(i);
+    if (c != this && c->Definition().id == id) return c;
+  }
   return nullptr;
 }
 
 const VekControl::ControlModuleDescriptor* ControlNode::LinkModule(std::uint32_t code) const {
   const Effect& effect = unit_->GetEffect();
-  if (Data::CodeFormOf(code) != static_cast<std::uint32_t>(CodeForm::Control))
+  const std::uint32_t form = Data::CodeFormOf(code);
+  if (form == static_cast<std::uint32_t>(CodeForm::Parameter))
+    if (const ControlNode* c = ParameterControl(code)) return c->Module();
+  if (form == static_cast<std::uint32_t>(CodeForm::Module) ||
+      form == static_cast<std::uint32_t>(CodeForm::Parameter))
     return effect.GetContext().GetModule(Data::CodeMiddle(code));
+  if (form != static_cast<std::uint32_t>(CodeForm::Control)) return nullptr;
   // The module the linked control would have, from the effect data.
   const auto& units = effect.Definition().Units();
   const std::uint32_t unit = Data::CodeMiddle(code);
@@ -233,7 +254,46 @@ std::uint32_t ControlNode::ResolveLinks() {
     }
     std::memcpy(static_cast<std::uint8_t*>(data_) + table.offsets[i], &target, sizeof target);
   }
+  ResolveReferences();
   return resolved;
+}
+
+void ControlNode::ResolveReferences() {
+  const VekControl::ControlOffsetTable& table = Module()->referenceTable;
+  const std::vector<std::uint32_t>& codes = definition_->references;
+  for (std::uint32_t i = 0; i < table.count && i < codes.size(); ++i) {
+    const std::uint32_t form = Data::CodeFormOf(codes[i]);
+    const void* target = nullptr;
+    if (form == static_cast<std::uint32_t>(CodeForm::Control)) {
+      // Only controls of this unit are referred to.
+      if (Data::CodeMiddle(codes[i]) != unit_->RecordUnit()) continue;
+      const ControlNode* c = unit_->ControlAt(Data::CodeLow(codes[i]));
+      if (c == nullptr) continue;
+      target = c->Data();
+    } else if (form != static_cast<std::uint32_t>(CodeForm::Module)) {
+      continue;  // other forms leave the entry as the module set it
+    }
+    std::memcpy(static_cast<std::uint8_t*>(data_) + table.offsets[i], &target, sizeof target);
+  }
+}
+
+const VekControl::ControlModuleDescriptor* ControlNode::GetLinkModule(std::uint32_t index) const {
+  const std::vector<std::uint32_t>& codes = definition_->links;
+  return index < codes.size() ? LinkModule(codes[index]) : nullptr;
+}
+
+const VekControl::ControlModuleDescriptor* ControlNode::GetReferenceModule(std::uint32_t index) const {
+  const std::vector<std::uint32_t>& codes = definition_->references;
+  if (index >= codes.size() ||
+      Data::CodeFormOf(codes[index]) != static_cast<std::uint32_t>(CodeForm::Control))
+    return nullptr;
+  return LinkModule(codes[index]);
+}
+
+void* ControlNode::GetLinkTable() const {
+  const VekControl::ControlOffsetTable& table = Module()->linkTable;
+  if (table.count == 0 || table.offsets == nullptr) return nullptr;
+  return static_cast<std::uint8_t*>(data_) + table.offsets[0];
 }
 
 void ControlNode::RedirectLinks(const void* from, const void* to) {

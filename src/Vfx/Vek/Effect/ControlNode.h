@@ -82,6 +82,19 @@ class ControlNode final : public Graph::IGenesisTarget {
   // nothing takes the module's link default or the target module's default
   // output and is marked in `unresolvedLinks`. Returns the count resolved.
   std::uint32_t ResolveLinks();
+  // The module that link `index` of the control's first code list names: a
+  // control's module, a named module, or the module of the root unit's
+  // control with the leaf parameter id; null for an index beyond the list
+  // or a code that names nothing.
+  const VekControl::ControlModuleDescriptor* GetLinkModule(std::uint32_t index) const;
+  // The same for entry `index` of the second code list, which names
+  // controls only.
+  const VekControl::ControlModuleDescriptor* GetReferenceModule(std::uint32_t index) const;
+  // The start of the module's link table in this node's data (the first
+  // entry); null when the module has no links.
+  void* GetLinkTable() const;
+  // The record control definition's option word, for the module functions.
+  std::uint16_t GetOptionWord() const { return definition_->optionWord; }
   // Replaces every link to `from` with `to` in this node's link table.
   void RedirectLinks(const void* from, const void* to);
 
@@ -98,6 +111,11 @@ class ControlNode final : public Graph::IGenesisTarget {
 
  private:
   const ControlNode* LinkTarget(std::uint32_t code) const;
+  // The root unit's control built over a definition with this leaf
+  // parameter id, or null.
+  const ControlNode* ParameterControl(std::uint32_t code) const;
+  // Fills the module's reference table from the second code list.
+  void ResolveReferences();
   // The module a link code names (for a control: that control's module).
   const VekControl::ControlModuleDescriptor* LinkModule(std::uint32_t code) const;
 

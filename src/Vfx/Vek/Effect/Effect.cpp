@@ -6,6 +6,7 @@
 #include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"
+#include "src/Vfx/Vek/Effect/UnconformableEffect.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
@@ -76,10 +77,16 @@ void Effect::Install(Context& context) {
   if (context.GetRootEffect() != nullptr) context.RecreateRootEffect();
 }
 
+std::unique_ptr<Effect> Effect::MakeOfKind(Context& context, Data::Effect& data, BaseUpdatableEffect* parent,
+                                           Kind kind) {
+  if (kind == Kind::Unconformable) return std::make_unique<UnconformableEffect>(context, data, parent);
+  return std::unique_ptr<Effect>(new Effect(context, data, parent, kind));
+}
+
 Effect* Effect::Create(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind,
                        std::string* error) {
   if (parent == nullptr) parent = context.GetRootEffect();
-  std::unique_ptr<Effect> effect(new Effect(context, data, parent, kind));
+  std::unique_ptr<Effect> effect = MakeOfKind(context, data, parent, kind);
   if (!effect->Build(error)) return nullptr;
   effect->TakePrerollFromRoot();
   effect->Register();
@@ -104,7 +111,7 @@ Effect* Effect::CreateResolved(const Data::BaseLeaf& leaf, BaseUpdatableEffect* 
   }
   Context& context = leaf.GetContext();
   if (parent == nullptr) parent = context.GetRootEffect();
-  std::unique_ptr<Effect> effect(new Effect(context, *data, parent, kind));
+  std::unique_ptr<Effect> effect = MakeOfKind(context, *data, parent, kind);
   effect->leaf_ = &leaf;
   effect->creator = creator;
   if (resolver != nullptr && kind != Kind::Unconformable)
@@ -128,6 +135,10 @@ Effect* Effect::CreateResolved(const Data::BaseLeaf& leaf, BaseUpdatableEffect* 
     p->AddChildEffect(effect.get());
   context.RecountLiveEffects();
   return effect.release();
+}
+
+std::int32_t Effect::GetSourceInfo() const {
+  return leaf_ != nullptr ? leaf_->GetSourceInfo() : 0;
 }
 
 const Data::ControlDefinition& Effect::ControlOf(const Data::UnitDefinition& unit,
@@ -290,12 +301,17 @@ void Effect::OnActorReleased(IVfxObject::IActor* actor) {
     if (i == 0) actorCapabilities = 0;
     held = true;
   }
-  if (held) SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
+  if (!held) return;
+  SetDrawValueB(0);
+  SetDrawValueA(0);
+  SendEvent({static_cast<std::int32_t>(EffectEventNumber::ActorsChanged), 0});
 }
 
 void Effect::OnDefinitionChanged(const Data::Effect* definition, std::int32_t value, bool recursive) {
-  if (definition == definition_)
+  if (definition == definition_) {
+    if (root_ != nullptr) root_->ApplyToAnimations(value, true);
     SendEvent({static_cast<std::int32_t>(EffectEventNumber::DefinitionChanged), value});
+  }
   if (recursive)
     for (Effect* child : childEffects_) child->OnDefinitionChanged(definition, value, true);
 }
@@ -576,16 +592,71 @@ void Effect::FreeExclusiveSlot(std::uint8_t slot) {
 void Effect::AddUnitToList(UnitList list, Unit::UnitNode* unit) {
   auto& units = unitLists_[static_cast<int>(list)];
   if (std::find(units.begin(), units.end(), unit) != units.end()) return;
-  if (list == UnitList::Prepare && !IsListed(static_cast<int>(EffectList::Prepare)))
-    GetContext().InsertOrdered(static_cast<int>(EffectList::Prepare), this, true);
-  units.push_back(unit);
+  Unit::UnitNode* parent = unit->GetParent();
+  const auto insertAfter = [&units](Unit::UnitNode* at, Unit::UnitNode* u) {
+    const auto it = std::find(units.begin(), units.end(), at);
+    if (it == units.end() || it + 1 == units.end())
+      units.push_back(u);
+    else
+      units.insert(it + 1, u);
+  };
+  switch (list) {
+    case UnitList::Active: {
+      if (parent != nullptr) {
+        parent->linkedChildren.push_back(unit);
+        unit->SetLinkParent(parent);
+      }
+      if (parent != nullptr && parent != root_)
+        unit->flags |= Unit::UnitFlags::kNotRootChild;
+      else
+        unit->flags &= ~Unit::UnitFlags::kNotRootChild;
+      if (unit->HasGenesisWork()) unitLists_[static_cast<int>(UnitList::Genesis)].push_back(unit);
+      if (parent == nullptr || parent == root_)
+        units.insert(units.begin(), unit);
+      else
+        insertAfter(parent, unit);
+      return;
+    }
+    case UnitList::Prepare:
+      if (!IsListed(static_cast<int>(EffectList::Prepare)))
+        GetContext().InsertOrdered(static_cast<int>(EffectList::Prepare), this, true);
+      units.insert(units.begin(), unit);
+      return;
+    default:
+      if (parent == nullptr)
+        units.insert(units.begin(), unit);
+      else
+        insertAfter(FindListedAncestor(list, unit), unit);
+      return;
+  }
 }
 
 void Effect::RemoveUnitFromList(UnitList list, Unit::UnitNode* unit) {
-  std::erase(unitLists_[static_cast<int>(list)], unit);
+  auto& units = unitLists_[static_cast<int>(list)];
+  if (list == UnitList::Active) {
+    const auto it = std::find(units.begin(), units.end(), unit);
+    if (it != units.end() && (unit->flags & Unit::UnitFlags::kNotRootChild) == 0 && it + 1 != units.end())
+      (*(it + 1))->flags &= ~Unit::UnitFlags::kNotRootChild;
+    if (Unit::UnitNode* up = unit->linkParent; up != nullptr) {
+      std::erase(up->linkedChildren, unit);
+      unit->linkParent = nullptr;
+      for (Unit::UnitNode* linked : unit->linkedChildren) {
+        linked->SetLinkParent(up);
+        up->linkedChildren.push_back(linked);
+      }
+      unit->linkedChildren.clear();
+    }
+    std::erase(unitLists_[static_cast<int>(UnitList::Genesis)], unit);
+  }
+  std::erase(units, unit);
 }
 
 void Effect::RemoveUnitFromLists(Unit::UnitNode* unit) {
+  RemoveUnitFromList(UnitList::Active, unit);
+  // Units still linked here (a unit that left the active list keeps none)
+  // lose their link.
+  for (Unit::UnitNode* linked : unit->linkedChildren) linked->SetLinkParent(nullptr);
+  unit->linkedChildren.clear();
   for (auto& units : unitLists_) std::erase(units, unit);
   std::erase(drawOrder_, unit);
 }
@@ -797,8 +868,15 @@ UpdateResult Effect::UpdateUnits() {
     }
   }
   UpdateResult result = failed ? UpdateResult::Failed : StartNewUnits();
+  if (result != UpdateResult::Failed) EndUpdate();
   inUnitWalk_ = false;
   return result;
+}
+
+void Effect::EndUpdate() {
+  if (kind_ == Kind::Unconformable) return;
+  Context::ContextLock lock(GetContext());
+  GetContext().GetGenesisManager().ResetChains(genesisChains_);
 }
 
 UpdateResult Effect::StartNewUnits() {
@@ -842,15 +920,12 @@ void Effect::AdvanceUnitAnimations() {
 
 bool Effect::HasGenesisNodes() const {
   if (kind_ == Kind::Unconformable) return false;
-  for (const Unit::UnitNode* unit : UnitsIn(UnitList::Active))
-    if (unit->HasGenesisWork()) return true;
-  return false;
+  return !UnitsIn(UnitList::Genesis).empty();
 }
 
 void Effect::AdvanceGenesis(std::int64_t) {
   if (kind_ == Kind::Unconformable) return;
-  for (Unit::UnitNode* unit : UnitsIn(UnitList::Active)) {
-    if (!unit->HasGenesisWork()) continue;
+  for (Unit::UnitNode* unit : UnitsIn(UnitList::Genesis)) {
     unit->AdvanceAnimationsLocked(lastAdvance, unit->clock + unit->ScaleFrames(lastAdvance));
     unit->RunUnitDeferredBirths(lastAdvance, true);
   }
@@ -997,6 +1072,25 @@ void Effect::ReleaseEndedUnits() {
       break;
     }
   }
+}
+
+void Effect::Draw(IBoundsDrawer* drawer, bool forceBounds) {
+  if (drawer != nullptr) {
+    const Data::Effect& data = *definition_;
+    const Math::Vector min{data.boxMin[0], data.boxMin[1], data.boxMin[2], 1.0f};
+    const Math::Vector max{data.boxMax[0], data.boxMax[1], data.boxMax[2], 1.0f};
+    Math::Matrix world;
+    std::memcpy(&world.m[0][0], Control::GetWorldMatrix(MatrixControl()), sizeof(world.m));
+    const bool full = kind_ == Kind::Full;
+    if (forceBounds || (full && data.screenOption != 0))
+      drawer->DrawBox(min, max, world, Math::Vector{1.0f, 1.0f, 1.0f, 1.0f});
+    if (full && (FrameState() & EffectState::kDebugBoundsA) != 0)
+      drawer->DrawBox(min, max, world, Math::Vector{1.0f, 1.0f, 0.0f, 1.0f});
+    else if (full && (FrameState() & EffectState::kDebugBoundsB) != 0)
+      drawer->DrawBox(min, max, world, Math::Vector{0.0f, 1.0f, 0.0f, 1.0f});
+  }
+  if (kind_ == Kind::Full && root_ != nullptr) root_->PrepareDrawing();
+  for (Effect* child : childEffects_) child->Draw(drawer, forceBounds);
 }
 
 bool Effect::PrepareUnits() {

@@ -45,7 +45,9 @@ inline constexpr std::uint16_t kHidden = 0x100;
 }  // namespace VisibilityMask
 
 // Indices of an effect's unit lists.
-enum class UnitList : int { All = 0, Pending = 1, Active = 3, Prepare = 7 };
+// Unit lists of an effect: every unit, units not started or ended, active
+// units, active units with genesis work, units to prepare.
+enum class UnitList : int { All = 0, Pending = 1, Active = 3, Genesis = 4, Prepare = 7 };
 
 // The full effect: a tree of units built from effect data, born, started,
 // advanced and released by the context's passes. An unconformable effect
@@ -146,6 +148,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
                                            const Data::ControlSlot& slot) const;
   bool IsRecordControl(const Data::ControlDefinition& definition) const;
   const Data::BaseLeaf* GetLeaf() const { return leaf_; }
+  // The leaf's source information (0 for an effect made without a leaf).
+  std::int32_t GetSourceInfo() const;
 
   // Effect events to every control of the tree whose module handles them.
   void SendEvent(const VekControl::EffectEvent& event);
@@ -205,7 +209,12 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void FreeExclusiveSlot(std::uint8_t slot);
   Control::ControlNode* ExclusiveSlot(int i) const { return exclusiveSlots_[i]; }
 
-  // Unit lists and draw order (the tree keeps them).
+  // Unit lists and draw order (the tree keeps them). A unit joins a list
+  // right after its nearest listed ancestor (a unit without parent at the
+  // front): a subtree stays together, its newest branch first. An active
+  // unit links to its parent (and joins the genesis list when it has
+  // genesis work); leaving the active list hands its linked units to its
+  // own link parent.
   void AddUnitToList(UnitList list, Unit::UnitNode* unit);
   void RemoveUnitFromList(UnitList list, Unit::UnitNode* unit);
   void RemoveUnitFromLists(Unit::UnitNode* unit);
@@ -250,6 +259,9 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void BeginFrame() override;
   UpdateResult Update(std::int64_t ticks) override;
   UpdateResult UpdateUnits() override;
+  // Empties the effect's spawn-request chains (an unconformable effect has
+  // none).
+  void EndUpdate() override;
   void RunPostUpdate() override;
   void RunRootPostUpdate(bool accumulate) override;
   void AdvanceUnitAnimations() override;
@@ -271,6 +283,11 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void ReleaseTree(bool all) override;
   void ReleaseEndedUnits() override;
   bool PrepareUnits() override;
+  // With the data's screen option or forced bounds, the data's box in white
+  // under the world matrix, again in yellow (DebugBoundsA) or green
+  // (DebugBoundsB); then the units' draw preparation (a full effect only)
+  // and the child effects' draw.
+  void Draw(IBoundsDrawer* drawer, bool forceBounds) override;
   void Reset(bool immediate) override;
   void StartClock(std::int64_t elapsedTicks) override;
   std::uint32_t CommittedVisibility() const override { return visibleMask; }
@@ -292,6 +309,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void UpdateScreenCamera();
 
   float speed = 1.0f;
+  // A value the effect's control modules read and write.
+  float sharedValue = 1.0f;
   float alphaSum = 0.0f;
   std::uint32_t endRequest = 0;
   std::int64_t lastAdvance = 0;
@@ -302,10 +321,21 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   std::uint32_t previousState = 0;
   std::int32_t userValue = 0;
   std::uint16_t actorCapabilities = 0;  // bits 0-2: what the actor of slot 0 can do
+  // Values the effect's unit drawables carry (they read them every frame):
+  // A is taken from the actor of slot 0 when it is set; both become 0 when
+  // an actor the effect holds goes away.
   std::int32_t drawValueA = 0;
+  std::int32_t drawValueB = 0;
+  void SetDrawValueA(std::int32_t value) { drawValueA = value; }
+  void SetDrawValueB(std::int32_t value) { drawValueB = value; }
+
+ protected:
+  Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind);
 
  private:
-  Effect(Context& context, Data::Effect& data, BaseUpdatableEffect* parent, Kind kind);
+  // A new effect of the kind's class, not built yet.
+  static std::unique_ptr<Effect> MakeOfKind(Context& context, Data::Effect& data, BaseUpdatableEffect* parent,
+                                            Kind kind);
   bool Build(std::string* error);
   void Release();
   void DestroyChildren(const std::function<bool(const Effect&)>& which);

@@ -117,10 +117,9 @@ void UnitNode::Destroy(UnitNode* unit, bool teardown) {
 void UnitNode::FinaliseUnit(bool teardown) {
   if ((flags & UnitFlags::kFinalised) != 0) return;
   flags |= UnitFlags::kFinalised;
-  for (Vek::Control::ControlNode* c : controlLists_[0]) c->Finalise(teardown);
+  FinaliseControls(teardown);
   for (std::uint32_t i = 0; i < playerCountA_; ++i) PlayerAt(i)->Release();
   for (std::uint32_t i = 0; i < playerCountB_; ++i) PlayerB(i)->Release();
-  for (auto& list : controlLists_) list.clear();
   ReleaseChildren(true);
   if (parent_ != nullptr) parent_->RemoveChild(this);
   effect_->RemoveUnitFromLists(this);
@@ -135,6 +134,18 @@ void UnitNode::FinaliseUnit(bool teardown) {
     }
     drawable = nullptr;
   }
+}
+
+void UnitNode::FinaliseControls(bool teardown) {
+  for (Vek::Control::ControlNode* c : controlLists_[0]) c->Finalise(teardown);
+  for (auto& list : controlLists_) list.clear();
+}
+
+void UnitNode::ApplyToAnimations(std::ptrdiff_t displacement, bool recursive) {
+  for (std::uint32_t i = 0; i < playerCountA_; ++i) PlayerAt(i)->Relocate(displacement);
+  for (std::uint32_t i = 0; i < playerCountB_; ++i) PlayerB(i)->Relocate(displacement);
+  if (recursive)
+    for (UnitNode* child : children_) child->ApplyToAnimations(displacement, true);
 }
 
 void UnitNode::ChooseTimeScale() {
@@ -271,7 +282,7 @@ void UnitNode::AdvancePlayers(std::int64_t step, std::int64_t now, bool locked) 
       PlayerB(i)->Advance(static_cast<std::int32_t>(step), static_cast<std::int32_t>(now));
 }
 
-void UnitNode::RestartPlayers(bool locked) {
+void UnitNode::ResetAnimations(bool locked) {
   const Data::InstanceRecordView& record = effect_->Definition().Record();
   const Data::UnitRecord& unit = record.Unit(RecordUnit());
   const Data::PlayerRecord* players = record.UnitPlayers(RecordUnit(), false);
@@ -287,6 +298,14 @@ void UnitNode::RestartPlayers(bool locked) {
 void UnitNode::AdvanceAnimationsLocked(std::int64_t frames, std::int64_t time) {
   Context::ContextLock lock(effect_->GetContext());
   AdvanceAnimationPass(frames, time, true);
+}
+
+void UnitNode::SetLinkParent(UnitNode* unit) {
+  linkParent = unit;
+  if (unit != nullptr && unit != effect_->Root())
+    flags |= UnitFlags::kLinkedBelowRoot;
+  else
+    flags &= ~UnitFlags::kLinkedBelowRoot;
 }
 
 bool UnitNode::HasGenesisWork() const {
@@ -317,10 +336,10 @@ void UnitNode::AdvanceAnimationPass(std::int64_t frames, std::int64_t time, bool
     const bool endless = unit.loopCount == Data::kLoopEndless;
     if (endless ? (effect_->endRequest & 1u) == 0 : n < unit.loopCount) {
       if (loopEnd - clock > 0) AdvancePlayers(loopEnd - clock, loopEnd, locked);
-      RestartPlayers(locked);
+      ResetAnimations(locked);
       for (std::int64_t whole = (time - loopEnd) / length; whole > 0; --whole) {
         AdvancePlayers(length, loopEnd, locked);
-        RestartPlayers(locked);
+        ResetAnimations(locked);
       }
       const std::int64_t rest = (time - loopEnd) % length;
       AdvancePlayers(rest, start + rest, locked);

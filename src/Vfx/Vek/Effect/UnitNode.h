@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,7 @@ inline constexpr std::uint32_t kEnded = 0x4;
 inline constexpr std::uint32_t kReleasable = 0x8;
 inline constexpr std::uint32_t kTimeScaled = 0x40;
 inline constexpr std::uint32_t kNotRootChild = 0x200;
+inline constexpr std::uint32_t kLinkedBelowRoot = 0x400;
 inline constexpr std::uint32_t kDrawableEnabled = 0x800;
 inline constexpr std::uint32_t kDrawableParameters = 0x1000;
 inline constexpr std::uint32_t kDeferredBirths = 0x4000;
@@ -79,6 +81,15 @@ class UnitNode final : public ISnapshotUnit {
   // The same for the players of the locked pass (pass bit 3: the genesis
   // curves), under the context lock.
   void AdvanceAnimationsLocked(std::int64_t frames, std::int64_t time);
+  // Rewinds the players of one pass (the locked one with `locked`) to the
+  // unit's loop start.
+  void ResetAnimations(bool locked);
+  // The effect image the players read moved by `displacement` bytes: every
+  // player of the unit (and, with recursive, of its subtree) follows.
+  void ApplyToAnimations(std::ptrdiff_t displacement, bool recursive);
+  // Every control that runs finalises itself (handing back an exclusive
+  // slot it holds) and the unit's control lists empty; once per unit.
+  void FinaliseControls(bool teardown);
   // Runs the births queued for the unit's controls (flag kDeferredBirths):
   // with `inFrame` those asked within the step, else the others, clearing
   // the flag. False when a module refused a birth.
@@ -142,6 +153,13 @@ class UnitNode final : public ISnapshotUnit {
   // The same over the children except `skip`, then upwards through the parents.
   UnitNode* FindUnitWithInfoFrom(std::uint32_t unit, const UnitNode* skip);
   void RedirectControlLinks(const void* from, const void* to, bool recursive);
+  // The active unit this one is linked to (its parent when it became
+  // active; the parent's own link parent once the parent leaves the active
+  // list); marks whether that is a unit other than the root.
+  void SetLinkParent(UnitNode* unit);
+  UnitNode* linkParent = nullptr;
+  // Active units linked to this one, in the order they were linked.
+  std::vector<UnitNode*> linkedChildren;
   std::uint32_t CountUnits() const;
 
   Effect& GetEffect() const { return *effect_; }
@@ -201,7 +219,6 @@ class UnitNode final : public ISnapshotUnit {
   void InitialisePlayers();
   void AdvanceAnimationPass(std::int64_t frames, std::int64_t time, bool locked);
   void AdvancePlayers(std::int64_t step, std::int64_t now, bool locked);
-  void RestartPlayers(bool locked);
   void UpdateBounds();
   // Controls that run (list 0), with a post-update function (1), with a draw
   // function (2), with a bounds function (3).

@@ -15,40 +15,39 @@ ThreadManager::~ThreadManager() {
 void ThreadManager::StartThreads(std::uint32_t mask) {
   StopThreads();
   mask_ = mask == 0 ? 1u : mask;
-  started_ = true;
-  if ((mode_.load() & kThreaded) != 0) CreateThreads(mask_);
+  CreateEffectThread_(mask_);
 }
 
-void ThreadManager::CreateThreads(std::uint32_t mask) {
+void ThreadManager::CreateEffectThread_(std::uint32_t mask) {
+  started_ = true;
+  if (threadCount_.load(std::memory_order_relaxed) != 0) return;
+  if ((mode_.load() & kThreaded) == 0 || mask == 0) return;
+  sync_.Reopen();
   const int count = std::min(std::popcount(mask), kMaxThreads);
-  std::uint64_t generation = 0;
-  {
-    std::lock_guard lock(cycleMutex_);
-    quit_ = false;
-    generation = generation_;
+  int made = 0;
+  for (int k = 0; k < count; ++k) {
+    // A thread joins the cycles from the one after its creation on.
+    auto thread = std::make_unique<EffectThread>(*this, made);
+    if (!thread->ActivateTrueThread()) continue;  // not counted: detaches as it goes
+    threads_[static_cast<std::size_t>(made++)] = std::move(thread);
   }
-  threadCount_.store(count, std::memory_order_relaxed);
-  // Each thread starts from the generation current now, so that a cycle
-  // started before it runs is not missed.
-  for (int k = 0; k < count; ++k) threads_.emplace_back([this, k, generation] { Body(k, generation); });
+  syncInUse_ |= kSyncInUse;
+  threadCount_.store(made, std::memory_order_relaxed);
 }
 
 void ThreadManager::StopThreads() {
-  if (threads_.empty()) return;
-  {
-    std::lock_guard lock(cycleMutex_);
-    quit_ = true;
-  }
-  wake_.notify_all();
-  for (std::thread& t : threads_) t.join();
-  threads_.clear();
+  if ((syncInUse_ & kSyncInUse) != 0) sync_.Quit();
+  for (auto& thread : threads_) thread.reset();
+  syncInUse_ = 0;
   threadCount_.store(0, std::memory_order_relaxed);
+  cyclePending_ = false;
 }
 
 void ThreadManager::SetThreadMode(std::uint8_t mode) {
+  const bool wasStarted = started_;
   StopThreads();
   mode_ = mode;
-  if (started_ && (mode_.load() & kThreaded) != 0) CreateThreads(mask_);
+  if (wasStarted) CreateEffectThread_(mask_);
 }
 
 void ThreadManager::SetThreadModeIndex(std::int32_t index) {
@@ -70,38 +69,49 @@ void ThreadManager::FormatThreadName(char (&out)[32], const char* name, std::int
   std::snprintf(out, sizeof out, "%s", name);  // cut to 31 characters
 }
 
+void ThreadManager::SignalWorkDone(void* self) {
+  auto* manager = static_cast<ThreadManager*>(self);
+  {
+    std::lock_guard lock(manager->doneMutex_);
+    manager->done_ = true;
+  }
+  manager->workDone_.notify_all();
+}
+
+void ThreadManager::StartWork(WorkKind kind, std::int64_t value) {
+  const auto k = static_cast<std::int32_t>(kind);
+  if (k < 0 || k >= kWorkKindCount || !target_.HasWork(kind) || GetThreadCount() == 0) return;
+  workKind_ = kind;
+  workValue = value;
+  {
+    std::lock_guard lock(doneMutex_);
+    done_ = false;
+  }
+  cyclePending_ = true;
+  sync_.StartCycle(0);
+}
+
+void ThreadManager::WaitWork() {
+  if (!cyclePending_) return;
+  cyclePending_ = false;
+  std::unique_lock lock(doneMutex_);
+  workDone_.wait(lock, [this] { return done_; });
+}
+
 std::int32_t ThreadManager::Run(WorkKind kind, std::int64_t value) {
   if (!target_.HasWork(kind)) return 0;
   if (!IsThreaded()) return target_.RunWork(kind, 0, 1, value);
-  std::unique_lock lock(cycleMutex_);
-  kind_ = kind;
-  value_ = value;
-  remaining_ = threadCount_.load(std::memory_order_relaxed);
-  result_.store(0, std::memory_order_relaxed);
-  ++generation_;
-  wake_.notify_all();
-  done_.wait(lock, [this] { return remaining_ == 0; });
-  return result_.load(std::memory_order_relaxed);
+  StartWork(kind, value);
+  WaitWork();
+  std::int32_t sum = 0;
+  for (const auto& thread : threads_)
+    if (thread != nullptr) sum += thread->GetResult(static_cast<std::int32_t>(kind));
+  return sum;
 }
 
-void ThreadManager::Body(std::int32_t index, std::uint64_t seen) {
-  for (;;) {
-    WorkKind kind;
-    std::int64_t value;
-    std::int32_t count;
-    {
-      std::unique_lock lock(cycleMutex_);
-      wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-      if (quit_) return;
-      seen = generation_;
-      kind = kind_;
-      value = value_;
-      count = threadCount_.load(std::memory_order_relaxed);
-    }
-    result_.fetch_add(target_.RunWork(kind, index, count, value), std::memory_order_relaxed);
-    std::lock_guard lock(cycleMutex_);
-    if (--remaining_ == 0) done_.notify_all();
-  }
+void ThreadManager::ResetThreadStates() {
+  for (auto& thread : threads_)
+    if (thread != nullptr) thread->ResetState();
 }
 
 bool ThreadManager::EnterExclusive(std::int32_t participants) {

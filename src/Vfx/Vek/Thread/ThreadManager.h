@@ -1,12 +1,15 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
+
+#include "src/Vfx/Vek/Thread/EffectThread.h"
+#include "src/Vfx/Vek/Thread/SyncObject.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Thread {
 
@@ -35,6 +38,7 @@ class ThreadManager {
   static constexpr std::uint8_t kThreaded = 0x01;
   static constexpr std::uint8_t kSuspended = 0x80;
   static constexpr int kMaxThreads = 16;
+  static constexpr std::uint8_t kSyncInUse = 0x01;
 
   explicit ThreadManager(IWorkTarget& target);
   ~ThreadManager();
@@ -53,17 +57,35 @@ class ThreadManager {
   // Work on the calling thread until Resume (the threads stay).
   void Suspend();
   void Resume();
+  // What new effect threads ask for (kept; see BaseThread).
+  void SetEffectThreadParameters(std::int32_t priority, std::int32_t stackSize) {
+    threadPriority_ = priority;
+    threadStackSize_ = stackSize;
+  }
+  std::int32_t GetEffectThreadPriority() const { return threadPriority_; }
+  std::int32_t GetEffectThreadStackSize() const { return threadStackSize_; }
 
   std::int32_t GetThreadCount() const { return threadCount_.load(std::memory_order_relaxed); }
   bool IsThreaded() const {
     return GetThreadCount() > 0 && (mode_.load(std::memory_order_relaxed) & kSuspended) == 0;
   }
   bool IsStarted() const { return started_; }
+  std::uint8_t GetSyncInUse() const { return syncInUse_; }
+  EffectThread* GetThread(std::int32_t i) const {
+    return i >= 0 && i < kMaxThreads ? threads_[static_cast<std::size_t>(i)].get() : nullptr;
+  }
 
-  // Runs one cycle of `kind`: on every effect thread when threaded, else
-  // here; returns the sum of the participants' results (0 when the kind's
-  // list is empty).
+  // Starts a work cycle of `kind` on every effect thread (nothing when the
+  // kind's list is empty or the kind is unknown); WaitWork returns when
+  // every thread has finished it (at once when none was started).
+  void StartWork(WorkKind kind, std::int64_t value);
+  void WaitWork();
+  // StartWork and WaitWork when threaded, else the pass body here as
+  // participant 0 of 1; the sum of the participants' results (0 when the
+  // kind's list is empty).
   std::int32_t Run(WorkKind kind, std::int64_t value);
+  // Every effect thread back to the state of a new one (between cycles).
+  void ResetThreadStates();
 
   // The barrier the pass bodies use: EnterExclusive elects one participant
   // (true), LeaveExclusive returns when every participant has arrived.
@@ -85,9 +107,20 @@ class ThreadManager {
   // Thread names as a debugger would see them.
   static void FormatThreadName(char (&out)[32], const char* name, std::int32_t index);
 
+  // The effect threads' side.
+  SyncObject& Sync() { return sync_; }
+  WorkKind GetWorkKind() const { return workKind_; }
+  std::int32_t RunWorkOn(WorkKind kind, std::int32_t thread, std::int32_t participants) {
+    return target_.RunWork(kind, thread, participants, kind == WorkKind::DrawData ? 0 : workValue);
+  }
+
+  // The value handed to the current cycle's pass body.
+  std::int64_t workValue = 0;
+
  private:
-  void CreateThreads(std::uint32_t mask);
-  void Body(std::int32_t index, std::uint64_t seen);
+  // One effect thread per set bit of `mask` (at most 16), in threaded mode.
+  void CreateEffectThread_(std::uint32_t mask);
+  static void SignalWorkDone(void* self);
 
   IWorkTarget& target_;
   std::recursive_mutex contextLock_;
@@ -95,19 +128,19 @@ class ThreadManager {
   std::atomic<std::uint8_t> mode_{0};
   std::atomic<std::int32_t> threadCount_{0};
   bool started_ = false;
+  std::uint8_t syncInUse_ = 0;
   std::uint32_t mask_ = 1;
-  std::vector<std::thread> threads_;
+  std::int32_t threadPriority_ = 0;
+  std::int32_t threadStackSize_ = BaseThread::kDefaultStackSize;
+  SyncObject sync_{&ThreadManager::SignalWorkDone, this};
+  std::array<std::unique_ptr<EffectThread>, kMaxThreads> threads_;
 
   // Work cycle.
-  std::mutex cycleMutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::uint64_t generation_ = 0;
-  bool quit_ = false;
-  WorkKind kind_ = WorkKind::Running;
-  std::int64_t value_ = 0;
-  std::int32_t remaining_ = 0;
-  std::atomic<std::int32_t> result_{0};
+  WorkKind workKind_ = WorkKind::Running;
+  bool cyclePending_ = false;
+  std::mutex doneMutex_;
+  std::condition_variable workDone_;
+  bool done_ = false;
 
   // Barrier.
   std::atomic<std::int32_t> exclusiveTaken_{0};

@@ -99,6 +99,12 @@ TEST_F(UnitDrawables, DrawingUnitsHaveDrawablesInTheDrawManagerWhileRegistered) 
   Frame(5000);
   first->GetObject().UpdateBounds();
   EXPECT_NE(first->GetObject().GetCullFlags() & Engine::UlkaVfx::Draw::VekDrawableObject::kVisible, 0u);
+  // The effect's draw values reach its units' drawables at their next update.
+  e->SetDrawValueA(41);
+  e->SetDrawValueB(-7);
+  second->GetObject().UpdateBounds();
+  EXPECT_EQ(second->GetObject().GetDrawValueA(), 41);
+  EXPECT_EQ(second->GetObject().GetDrawValueB(), -7);
 
   e->UnregisterDrawables();
   EXPECT_EQ(draws.GetDrawableCount(), 0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Graph/CurveLayout.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
+#include "src/Vfx/Vek/Thread/ThreadManager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
@@ -204,7 +207,7 @@ TEST_F(EffectData, UnitEntriesTakeTheirDrawLayerOrderAndSlotFromTheEnd) {
       {"EFF", 0, 0, {0, 0, 0}, {0, 1, 2}, 1},  // 2 slots, 4 orders
       {"HUD", 0, 0, {1, 0, 0}, {0, 0, 0}, 0},  // exclusive, 1 slot, 1 order
   };
-  ASSERT_TRUE(context->GetDrawLayers().Initialize(world, 3));
+  ASSERT_TRUE(context->InitializeDrawLayers(world, 3));
   const DL::DrawLayerRecord* map = context->GetDrawLayers().GetLayer(0);
   const DL::DrawLayerRecord* fallback = context->GetDrawLayers().GetLayer(-1);
   const struct {
@@ -461,6 +464,70 @@ TEST_F(Passes, PhasesRunInOrderAndCountUpdatesAndDraws) {
   // Update(0) still advances updating effects by 0 ticks.
   Frame(0);
   EXPECT_EQ(shown->steps.back(), 0);
+}
+
+// The debug phases reach the installed hooks in the frame's order: the
+// player's step after the external-resource finish (with the frame's ticks),
+// the overlay's end of frame after the settle, the 3D step only while the
+// hooks want it, the 2D step, which leaves the manager idle at phase 0.
+TEST_F(Passes, DebugPhasesReachTheHooks) {
+  struct Hooks : Vek::IDebugHooks {
+    void Update(std::int64_t ticks) override { log.push_back("update " + std::to_string(ticks)); }
+    void EndOfFrame() override { log.push_back("end"); }
+    bool Wants3D() const override { return wants3D; }
+    void Draw3D() override { log.push_back("3d"); }
+    void Draw2D() override { log.push_back("2d"); }
+    Vek::IBoundsDrawer* GetBoundsDrawer() override {
+      log.push_back("drawer");
+      return nullptr;
+    }
+    bool ForcesBounds() const override { return false; }
+    bool wants3D = false;
+    std::vector<std::string> log;
+  } hooks;
+  const struct {
+    const char* name;
+    bool installed;
+    bool wants3D;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"no hooks", false, false, {}},
+      {"bounds off", true, false, {"end", "update 5000", "2d"}},
+      {"bounds on", true, true, {"end", "update 5000", "3d", "drawer", "2d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hooks.log.clear();
+    hooks.wants3D = c.wants3D;
+    manager.SetDebugHooks(c.installed ? &hooks : nullptr);
+    Frame(5000);
+    manager.FinishExResources();
+    EXPECT_EQ(manager.GetPhase(), Vek::Phase::kFinishExResources + 1);
+    manager.DrawDebug3D();
+    EXPECT_EQ(manager.GetPhase(), Vek::Phase::kDrawDebug3D + 1);
+    manager.DrawDebug2D();
+    EXPECT_EQ(manager.GetPhase(), Vek::Phase::kIdle);
+    EXPECT_TRUE(manager.IsIdle());
+    EXPECT_EQ(hooks.log, c.log);
+  }
+  manager.SetDebugHooks(nullptr);
+}
+
+// The context's sprite advances by each frame's ticks in the late update,
+// while it is the context's sprite.
+TEST_F(Passes, TheContextsSpriteAdvancesInTheLateUpdate) {
+  struct Sprite : Vek::IContextSprite {
+    void AdvanceClock(std::int32_t frames) override { steps.push_back(frames); }
+    std::vector<std::int32_t> steps;
+  } sprite;
+  EXPECT_EQ(context->GetSprite(), nullptr);
+  context->SetSprite(&sprite);
+  EXPECT_EQ(context->GetSprite(), &sprite);
+  Frame(5000);
+  Frame(2500);
+  context->SetSprite(nullptr);
+  Frame(5000);
+  EXPECT_EQ(sprite.steps, (std::vector<std::int32_t>{5000, 2500}));
 }
 
 TEST_F(Passes, DelayedStartsTable) {
@@ -755,6 +822,74 @@ TEST(EffectThreads, ModeSwitchAndNames) {
   EXPECT_STREQ(name, "Vfx-Vek-Thread.3");
   Vek::Thread::ThreadManager::FormatThreadName(name, "0123456789012345678901234567890123456789", 0);
   EXPECT_EQ(std::strlen(name), 31u);
+}
+
+// A work cycle runs the pass body once on every effect thread, each with its
+// own index and the thread count; the caller waits for all of them and gets
+// the sum of their results. Threads are named after their index and keep
+// their last result per kind until their states are reset.
+TEST(EffectThreads, WorkCyclesRunOnceOnEveryEffectThread) {
+  struct Recorder : Vek::Thread::IWorkTarget {
+    std::int32_t RunWork(Vek::Thread::WorkKind, std::int32_t thread, std::int32_t participants,
+                         std::int64_t value) override {
+      std::lock_guard lock(mutex);
+      seen.push_back(thread);
+      counts.push_back(participants);
+      values.push_back(value);
+      return thread + 1;
+    }
+    bool HasWork(Vek::Thread::WorkKind kind) const override { return kind != Vek::Thread::WorkKind::Graph; }
+    std::mutex mutex;
+    std::vector<std::int32_t> seen, counts;
+    std::vector<std::int64_t> values;
+  };
+  const struct {
+    const char* name;
+    std::uint32_t mask;
+    std::int32_t threads;
+  } cases[] = {{"one", 0x1u, 1}, {"four", 0xF0u, 4}, {"sixteen of twenty", 0xFFFFFu, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder target;
+    Vek::Thread::ThreadManager threads(target);
+    threads.SetThreadMode(Vek::Thread::ThreadManager::kThreaded);
+    threads.SetEffectThreadParameters(2, 0x20000);
+    threads.StartThreads(c.mask);
+    ASSERT_EQ(threads.GetThreadCount(), c.threads);
+    EXPECT_EQ(threads.GetSyncInUse(), Vek::Thread::ThreadManager::kSyncInUse);
+    for (std::int32_t i = 0; i < c.threads; ++i) {
+      const Vek::Thread::EffectThread* t = threads.GetThread(i);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->GetName(), "vfx-vek-effect-thread-" + std::to_string(i));
+      EXPECT_EQ(t->GetStackSize(), 0x20000);
+      EXPECT_EQ(t->GetPriority(), 2);
+    }
+    EXPECT_EQ(threads.GetThread(c.threads), nullptr);
+    std::int32_t expectedSum = 0;
+    for (std::int32_t i = 0; i < c.threads; ++i) expectedSum += i + 1;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      EXPECT_EQ(threads.Run(Vek::Thread::WorkKind::Late, 77), expectedSum);
+      EXPECT_EQ(threads.Run(Vek::Thread::WorkKind::DrawData, 77), expectedSum);
+    }
+    // An empty list starts no cycle; waiting then returns at once.
+    threads.StartWork(Vek::Thread::WorkKind::Graph, 1);
+    threads.WaitWork();
+    std::vector<std::int32_t> order = target.seen;
+    std::sort(order.begin(), order.end());
+    for (std::int32_t i = 0; i < c.threads; ++i) EXPECT_EQ(std::count(order.begin(), order.end(), i), 6) << i;
+    EXPECT_EQ(order.size(), static_cast<std::size_t>(6 * c.threads));
+    EXPECT_TRUE(std::all_of(target.counts.begin(), target.counts.end(),
+                            [&](std::int32_t n) { return n == c.threads; }));
+    // The draw-data pass gets no value.
+    EXPECT_EQ(std::count(target.values.begin(), target.values.end(), 77), 3 * c.threads);
+    const Vek::Thread::EffectThread* last = threads.GetThread(c.threads - 1);
+    EXPECT_EQ(last->GetResult(static_cast<std::int32_t>(Vek::Thread::WorkKind::Late)), c.threads);
+    threads.ResetThreadStates();
+    EXPECT_EQ(last->GetResult(static_cast<std::int32_t>(Vek::Thread::WorkKind::Late)), 0);
+    threads.StopThreads();
+    EXPECT_EQ(threads.GetThreadCount(), 0);
+    EXPECT_EQ(threads.GetSyncInUse(), 0);
+  }
 }
 
 // ---- default context ----

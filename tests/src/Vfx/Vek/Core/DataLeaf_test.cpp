@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "src/Vfx/Vek/Core/Context.h"
@@ -56,6 +57,99 @@ TEST_F(Leaves, WithoutDescriptionTheThreeDefaultControls) {
   EXPECT_FLOAT_EQ(box[1][2], 3.0f);
   EXPECT_EQ(a, -1.0f);
   EXPECT_EQ(b, -1.0f);
+}
+
+// Leaves and leaf instances hand out their definition's life length as
+// their source information; a refresh reads it again.
+TEST_F(Leaves, SourceInformationIsTheDefinitionsLifeLength) {
+  const struct {
+    const char* name;
+    std::uint32_t life;
+    std::int32_t expected;
+  } cases[] = {
+      {"ten seconds", 3000000, 3000000},
+      {"never ends by life", Data::kLifeNever, 0x7FFFFFFF},
+      {"no life", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tool::EffectDescription d = Tool::SampleEffect();
+    d.lifeLength = c.life;
+    const std::vector<std::uint8_t> bytes = Tool::WriteInstanceRecord(d);
+    auto data = context->CreateEffectData(bytes.data(), bytes.size(), nullptr);
+    ASSERT_NE(data, nullptr);
+    auto leaf = Data::Leaf::Create(*context, *data, nullptr, nullptr);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetSourceInfo(), c.expected);
+    Data::LeafDescription description;
+    std::vector<Data::LeafParameter> parameters;
+    leaf->GetParameters(parameters);
+    for (const Data::LeafParameter& p : parameters)
+      description.controls.push_back({p.module->classPath, p.id, p.value});
+    auto instance = Data::Leafins::Create(*leaf, description, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetSourceInfo(), c.expected);
+    data->lifeLength = 12345;
+    EXPECT_EQ(leaf->GetSourceInfo(), c.expected);
+    leaf->RefreshSourceValue();
+    instance->RefreshSourceValue();
+    EXPECT_EQ(leaf->GetSourceInfo(), 12345);
+    EXPECT_EQ(instance->GetSourceInfo(), 12345);
+  }
+}
+
+// A leaf's memory counts its id tables: a 4-byte header and 8 bytes per id,
+// none for a list without ids (a leaf instance with its parent's controls
+// builds no leaf unit of its own).
+TEST_F(Leaves, IdTablesCountInTheLeafsMemory) {
+  ASSERT_NE(definition, nullptr);
+  auto leaf = Data::Leaf::Create(*context, *definition, nullptr, nullptr);
+  ASSERT_NE(leaf, nullptr);
+  std::vector<Data::LeafParameter> parameters;
+  leaf->GetParameters(parameters);
+  const struct {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> actors, targets;
+    std::int32_t memory;
+  } cases[] = {
+      {"no ids", {}, {}, 4},
+      {"two actors", {{'A'}, {'B', 'C'}}, {}, 4 + 4 + 2 * 8},
+      {"two actors and a target", {{'A'}, {'B', 'C'}}, {{'T'}}, 4 + 4 + 2 * 8 + 4 + 8},
+  };
+  for (const auto& c : cases) {
+    Data::LeafDescription description;
+    for (const Data::LeafParameter& p : parameters)
+      description.controls.push_back({p.module->classPath, p.id, p.value});
+    description.actorIds = c.actors;
+    description.targetIds = c.targets;
+    auto instance = Data::Leafins::Create(*leaf, description, nullptr);
+    ASSERT_NE(instance, nullptr) << c.name;
+    EXPECT_EQ(instance->GetMemorySize(), c.memory) << c.name;
+    EXPECT_EQ(instance->GetActorIdHeader() == nullptr, c.actors.empty()) << c.name;
+    EXPECT_EQ(instance->GetTargetIdCount(), static_cast<std::int32_t>(c.targets.size())) << c.name;
+  }
+}
+
+// Leaves and leaf instances go through the engine's leaf interface, whose
+// one operation is their destruction (checked by the address sanitizer).
+TEST_F(Leaves, DestroyedThroughTheEnginesLeafInterface) {
+  static_assert(std::is_base_of_v<YORB::Ulka::Engine::Vfx::IVfxObject::ILeaf, Data::Leafins>);
+  static_assert(std::is_base_of_v<Data::ILeaf, Data::Leaf>);
+  ASSERT_NE(definition, nullptr);
+  auto leaf = Data::Leaf::Create(*context, *definition, nullptr, nullptr);
+  ASSERT_NE(leaf, nullptr);
+  Data::LeafDescription description;
+  std::vector<Data::LeafParameter> parameters;
+  leaf->GetParameters(parameters);
+  for (const Data::LeafParameter& p : parameters)
+    description.controls.push_back({p.module->classPath, p.id, p.value});
+  description.actorIds = {{'A', '1'}};
+  std::unique_ptr<YORB::Ulka::Engine::Vfx::IVfxObject::ILeaf> instance(
+      Data::Leafins::Create(*leaf, description, nullptr).release());
+  ASSERT_NE(instance, nullptr);
+  instance.reset();
+  std::unique_ptr<YORB::Ulka::Engine::Vfx::IVfxObject::ILeaf> plain(leaf.release());
+  plain.reset();
 }
 
 // The control list by class path, the id headers, and the placement of a

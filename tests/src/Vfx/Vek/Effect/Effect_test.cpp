@@ -1,5 +1,6 @@
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"
+#include "src/Vfx/Vek/Effect/UnconformableEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Graph/CurveHeader.h"
+#include "src/Vfx/Vek/Graph/GenesisManager.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
@@ -685,6 +688,136 @@ TEST_F(Passes, GenesisCurvesGiveDeferredBirths) {
   }
 }
 
+// The image an effect's players read moved: every player of the tree follows
+// by the displacement when the move names the effect's data (a move of other
+// data leaves them), the births go on as before once the image is back, and
+// each unit update leaves no spawn request behind. A unit's controls are
+// finalised once, whoever asks first.
+TEST_F(Passes, PlayersFollowAMovedImageAndControlsFinaliseOnce) {
+  static const VC::ControlModuleDescriptor kEmitter[] = {EmitterModule()};
+  context->SetControlModules_(kEmitter, 1);
+  auto d = Tree({Unit(1000000, {2, 1})}, {{0, 1}});
+  d.controls.push_back(Control("Test/Emitter"));
+  d.controls[2].valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  d.units[1].playersA = {GenesisPlayer(0.0f, 2.0f)};
+  auto data = Data(d);
+  Vek::Data::Effect* other = Data(Tree({}, {}));
+  gBirths = {};
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame(1);
+  Frame();
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  const Vek::Graph::CurveHeader* curve = unit->PlayerA(0)->Curve(0);
+  const std::byte* keys = curve->keys;
+  const std::int32_t* times = curve->keyTimes;
+  const struct {
+    const char* name;
+    const Vek::Data::Effect* definition;
+    std::int32_t displacement;
+    std::ptrdiff_t keysMoved;  // from the original image
+  } moves[] = {
+      {"moved away", data, 4096, 4096},
+      {"other data moved", other, 64, 4096},
+      {"moved back", data, -4096, 0},
+  };
+  for (const auto& m : moves) {
+    e->OnDefinitionChanged(m.definition, m.displacement, false);
+    EXPECT_EQ(curve->keys - keys, m.keysMoved) << m.name;
+    EXPECT_EQ(reinterpret_cast<const std::byte*>(curve->keyTimes) - reinterpret_cast<const std::byte*>(times),
+              m.keysMoved)
+        << m.name;
+  }
+  Frame();
+  Frame();
+  EXPECT_EQ(gBirths.times.size(), 6u);
+  EXPECT_FALSE(Vek::Graph::GenesisManager::HasRequests(e->GenesisChains()));
+
+  const int before = gFinalised;
+  unit->FinaliseControls(false);
+  EXPECT_EQ(gFinalised - before, 2);
+  EXPECT_TRUE(unit->DrawControls().empty());
+  unit->FinaliseControls(false);
+  e->Kill();
+  Frame(1);
+  EXPECT_EQ(gFinalised - before, 3);  // the root's life control only
+}
+
+std::atomic<int> gDrawPrepared{0};
+
+// The debug draw: the data's box in white with the screen option or forced
+// bounds, once more in yellow (debug bounds A, which wins) or green (B); the
+// units whose control definitions ask for it prepare their drawing; an
+// unconformable effect boxes itself only when forced and prepares nothing.
+TEST_F(Passes, DebugDrawBoxesAndPreparesDrawing) {
+  struct Drawer : Vek::IBoundsDrawer {
+    void DrawBox(const YORB::Ulka::Engine::Math::Vector& min, const YORB::Ulka::Engine::Math::Vector& max,
+                 const YORB::Ulka::Engine::Math::Matrix&,
+                 const YORB::Ulka::Engine::Math::Vector& c) override {
+      EXPECT_EQ(min.x, -2.0f);
+      EXPECT_EQ(max.y, 3.0f);
+      colours.push_back(c.x == 1.0f && c.y == 1.0f && c.z == 1.0f ? "white"
+                        : c.x == 1.0f                             ? "yellow"
+                                                                  : "green");
+    }
+    std::vector<std::string> colours;
+  };
+  static const VC::ControlModuleDescriptor kPreparing[] = {[] {
+    VC::ControlModuleDescriptor d = ProbeModule("Test/Preparing", 0);
+    d.functions.drawPrepare = [](void*, void*) { ++gDrawPrepared; };
+    return d;
+  }()};
+  context->SetControlModules_(kPreparing, 1);
+  const struct {
+    const char* name;
+    Effect::Kind kind;
+    std::uint8_t option;
+    bool force;
+    std::uint32_t debugBits;
+    std::vector<std::string> colours;
+    int prepared;
+  } cases[] = {
+      {"plain", Effect::Kind::Full, 0, false, 0, {}, 1},
+      {"screen option", Effect::Kind::Full, 1, false, 0, {"white"}, 1},
+      {"forced", Effect::Kind::Full, 0, true, 0, {"white"}, 1},
+      {"debug bounds B", Effect::Kind::Full, 0, false, Vek::EffectState::kDebugBoundsB, {"green"}, 1},
+      {"debug bounds A and B",
+       Effect::Kind::Full,
+       1,
+       false,
+       Vek::EffectState::kDebugBoundsA | Vek::EffectState::kDebugBoundsB,
+       {"white", "yellow"},
+       1},
+      {"unconformable", Effect::Kind::Unconformable, 1, false, Vek::EffectState::kDebugBoundsA, {}, 0},
+      {"unconformable forced", Effect::Kind::Unconformable, 0, true, 0, {"white"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = Tree({Unit(100000, {2})}, {{0, 1}});
+    Tool::ControlDescription preparing = Control("Test/Preparing");
+    preparing.definitionFlags = 0x2;  // always prepare drawing
+    d.controls.push_back(preparing);
+    d.option = c.option;
+    d.boxMin = {-2.0f, -3.0f, -4.0f, 1.0f};
+    d.boxMax = {2.0f, 3.0f, 4.0f, 1.0f};
+    auto* data = Data(d);
+    std::string error;
+    Effect* e = Effect::Create(*context, *data, nullptr, c.kind, &error);
+    ASSERT_NE(e, nullptr) << error;
+    e->Play();
+    Frame();
+    e->SetState(c.debugBits);
+    Drawer drawer;
+    gDrawPrepared = 0;
+    e->Draw(&drawer, c.force);
+    EXPECT_EQ(drawer.colours, c.colours);
+    EXPECT_EQ(gDrawPrepared.load(), c.prepared);
+    e->Kill();
+    Frame();
+  }
+}
+
 std::vector<std::pair<std::int32_t, std::int32_t>> gEvents;  // {number, value}
 
 VC::ControlModuleDescriptor EventModule() {
@@ -729,9 +862,12 @@ TEST_F(Passes, ActorSlotsAndEffectEvents) {
   EXPECT_EQ(e->actorCapabilities, 0x2);
   EXPECT_EQ(e->drawValueA, 42);
   EXPECT_EQ(gEvents, (Events{{0, 0}, {0, 0}}));
+  e->SetDrawValueB(9);
   delete capable;  // goes away: leaves slot 0
   EXPECT_EQ(e->GetPrimaryActor(), nullptr);
   EXPECT_EQ(e->actorCapabilities, 0);
+  EXPECT_EQ(e->drawValueA, 0);
+  EXPECT_EQ(e->drawValueB, 0);
   EXPECT_EQ(gEvents.size(), 3u);
   e->OnDefinitionChanged(data, 7, false);
   Vek::Data::Effect* other = Data(Tree({}, {}));
@@ -905,7 +1041,11 @@ TEST_F(Passes, CreationFunctionsByKindAndParent) {
     Effect* under = c.make(parent, nullptr, *leaf, nullptr);
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->GetKind(), c.kind);
+    EXPECT_EQ(dynamic_cast<Vek::UnconformableEffect*>(under) != nullptr,
+              c.kind == Effect::Kind::Unconformable);
     EXPECT_EQ(under->GetParent(), parent);
+    EXPECT_EQ(under->GetSourceInfo(), static_cast<std::int32_t>(data->lifeLength));
+    EXPECT_EQ(under->sharedValue, 1.0f);
     Effect* top = c.makeForLeaf(nullptr, *leaf, nullptr);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->GetKind(), c.kind);
@@ -915,6 +1055,77 @@ TEST_F(Passes, CreationFunctionsByKindAndParent) {
     leaf->SetUsable(true);
   }
   context->DestroyAllEffects();
+}
+
+// Units join a list right after their nearest listed ancestor, so a subtree
+// stays together with its newest branch first; active units link to their
+// parents, and a unit leaving the active list hands its linked units to its
+// own link parent.
+TEST_F(Passes, UnitListsKeepSubtreesTogetherAndLinksMoveUp) {
+  static const VC::ControlModuleDescriptor kEmitters[] = {EmitterModule()};
+  context->SetControlModules_(kEmitters, 1);
+  auto d = Tree({Unit(12000), Unit(100000), Unit(100000, {2})}, {{0, 1}, {0, 2}});
+  d.controls.push_back(Control("Test/Emitter"));  // 2
+  d.units[1].children = {{0, 3}};
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  e->Play();
+  Frame();
+  using Vek::UnitList;
+  using Flags = std::uint32_t;
+  namespace UF = Vek::Unit::UnitFlags;
+  Vek::Unit::UnitNode* root = e->Root();
+  ASSERT_EQ(root->ChildCount(), 2u);
+  Vek::Unit::UnitNode* a = root->Children()[0];
+  Vek::Unit::UnitNode* b = root->Children()[1];
+  ASSERT_EQ(a->ChildCount(), 1u);
+  Vek::Unit::UnitNode* a1 = a->Children()[0];
+  using Units = std::vector<Vek::Unit::UnitNode*>;
+  const struct {
+    const char* name;
+    UnitList list;
+    Units units;
+  } lists[] = {
+      {"every unit", UnitList::All, {root, b, a, a1}},
+      {"active", UnitList::Active, {b, a, a1}},
+      {"genesis", UnitList::Genesis, {a1}},
+      {"pending", UnitList::Pending, {}},
+  };
+  for (const auto& l : lists) EXPECT_EQ(e->UnitsIn(l.list), l.units) << l.name;
+  const struct {
+    const char* name;
+    Vek::Unit::UnitNode* unit;
+    Vek::Unit::UnitNode* linkParent;
+    Units linked;
+    Flags flags;  // of kNotRootChild | kLinkedBelowRoot
+  } links[] = {
+      {"root", root, nullptr, {a, b}, 0},
+      {"first child", a, root, {a1}, 0},
+      {"second child", b, root, {}, 0},
+      {"grandchild", a1, a, {}, UF::kNotRootChild | UF::kLinkedBelowRoot},
+  };
+  for (const auto& l : links) {
+    EXPECT_EQ(l.unit->linkParent, l.linkParent) << l.name;
+    EXPECT_EQ(l.unit->linkedChildren, l.linked) << l.name;
+    EXPECT_EQ(l.unit->flags & (UF::kNotRootChild | UF::kLinkedBelowRoot), l.flags) << l.name;
+  }
+  // The first child ends; its child lives on, linked to the root now.
+  for (int i = 0; i < 3 && !a->IsEnded(); ++i) Frame();
+  ASSERT_TRUE(a->IsEnded());
+  ASSERT_EQ(a->ChildCount(), 1u);
+  EXPECT_EQ(e->UnitsIn(UnitList::Active), (Units{b, a1}));
+  EXPECT_EQ(e->UnitsIn(UnitList::Genesis), (Units{a1}));
+  EXPECT_EQ(a1->linkParent, root);
+  EXPECT_EQ(root->linkedChildren, (Units{b, a1}));
+  EXPECT_TRUE(a->linkedChildren.empty());
+  EXPECT_EQ(a->linkParent, nullptr);
+  // The ended unit followed a direct child of the root: the unit after it
+  // counts as one from now on.
+  EXPECT_EQ(a1->flags & (UF::kNotRootChild | UF::kLinkedBelowRoot), 0u);
+  EXPECT_TRUE(e->HasGenesisNodes());
+  e->Kill();
+  Frame();
 }
 
 // Tree lookups: index references resolve through the effect data to a
@@ -1597,6 +1808,78 @@ TEST_F(Passes, LinksAndReservedControls) {
   EXPECT_EQ(unit->ControlAt(1)->unresolvedLinks, 0u);
   // The matrix command reaches the bound control.
   EXPECT_NE(Vek::Control::GetWorldMatrix(e->MatrixControl()), nullptr);
+}
+
+// A module with two links and three references.
+struct ReferringData {
+  const void* links[2] = {};
+  const void* references[3] = {};
+};
+const std::size_t kReferringLinks[] = {offsetof(ReferringData, links[0]), offsetof(ReferringData, links[1])};
+const std::size_t kReferringReferences[] = {offsetof(ReferringData, references[0]),
+                                            offsetof(ReferringData, references[1]),
+                                            offsetof(ReferringData, references[2])};
+const int kReferenceMark = 0;
+
+VC::ControlModuleDescriptor ReferringModule() {
+  VC::ControlModuleDescriptor d;
+  d.classPath = "Test/Referring";
+  d.dataSize = d.instanceSize = sizeof(ReferringData);
+  d.dataAlignment = alignof(ReferringData);
+  d.linkTable = {kReferringLinks, 2};
+  d.referenceTable = {kReferringReferences, 3};
+  // Entries the core leaves alone keep what the module put there.
+  d.functions.initialize = [](void* data, void*) {
+    auto* r = static_cast<ReferringData*>(data);
+    if (r->references[2] == nullptr) r->references[2] = &kReferenceMark;
+  };
+  return d;
+}
+
+// A leaf parameter link names the root unit's control with that id (and its
+// module); references reach controls of the control's own unit only, a
+// module reference is cleared and any other entry is left as it was; the
+// option word and the link table are the node's.
+TEST_F(Passes, LeafParameterLinksReferenceTablesAndOptionWords) {
+  static const VC::ControlModuleDescriptor kReferring[] = {ReferringModule()};
+  context->SetControlModules_(kReferring, 1);
+  auto d = Tree({Unit(100000, {1, 3})}, {{0, 1}});
+  d.controls.push_back(Control(VC::Controls::kMatrixLeafPath, -1));  // 2
+  Tool::ControlDescription referring = Control("Test/Referring");    // 3
+  referring.optionWord = 0xBEEF;
+  referring.links = {{CodeForm::Parameter, 0, static_cast<std::uint16_t>(-1), "Test/Probe", 0, false},
+                     {CodeForm::Parameter, 0, 77, "Test/Probe", 0, false}};
+  referring.references = {{CodeForm::Control, 1, 0, "", 0, false},
+                          {CodeForm::Module, 0, 0, "Test/Probe", 0, false},
+                          {CodeForm::Control, 0, 0, "", 0, false}};
+  d.controls.push_back(referring);
+  d.units[0].controls = {0, 2};
+  auto data = Data(d);
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  Vek::Unit::UnitNode* unit = e->Root()->Children()[0];
+  Vek::Control::ControlNode* node = unit->ControlAt(1);
+  const auto* r = static_cast<const ReferringData*>(node->Data());
+  const Vek::Control::ControlNode* matrix = e->Root()->ControlAt(1);
+  // Parameter -1 is the root's matrix leaf; parameter 77 is no control and
+  // links like its module (the nearest probe: this unit's own).
+  EXPECT_EQ(r->links[0], matrix->Data());
+  EXPECT_EQ(node->GetLinkModule(0), matrix->Module());
+  EXPECT_EQ(r->links[1], unit->ControlAt(0)->Data());
+  EXPECT_EQ(node->GetLinkModule(1), unit->ControlAt(0)->Module());
+  EXPECT_EQ(node->GetLinkModule(2), nullptr);
+  EXPECT_EQ(node->unresolvedLinks, 0u);
+  EXPECT_EQ(node->GetLinkTable(), static_cast<const void*>(&r->links[0]));
+  EXPECT_EQ(r->references[0], unit->ControlAt(0)->Data());
+  EXPECT_EQ(r->references[1], nullptr);
+  EXPECT_EQ(r->references[2], &kReferenceMark);
+  EXPECT_EQ(node->GetReferenceModule(0), unit->ControlAt(0)->Module());
+  EXPECT_EQ(node->GetReferenceModule(1), nullptr);
+  EXPECT_EQ(node->GetOptionWord(), 0xBEEF);
+  EXPECT_EQ(unit->ControlAt(0)->GetOptionWord(), 0);
+  EXPECT_EQ(unit->ControlAt(0)->GetLinkTable(), unit->ControlAt(0)->Data());
+  e->Kill();
+  Frame();
 }
 
 // A link reaches a control only when that control's module has at least the
