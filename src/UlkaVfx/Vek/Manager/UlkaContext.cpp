@@ -128,7 +128,7 @@ bool UlkaContext::InitializeDrawLayers(const Fw::SceneObject::DrawLayer::IDrawLa
   // A count beyond what effects address reaches the manager, which refuses
   // it (and says so) without reading the layers.
   const std::int32_t handed = layers.empty() && count > 0 ? count : static_cast<std::int32_t>(layers.size());
-  return GetDrawLayers().Initialize(layers.empty() ? nullptr : layers.data(), handed);
+  return InitializeDrawLayers(layers.empty() ? nullptr : layers.data(), handed);
 }
 
 void UlkaContext::ReleaseCommonWorld() {

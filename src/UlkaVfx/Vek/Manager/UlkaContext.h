@@ -73,6 +73,7 @@ class UlkaContext : public Vfx::Vek::DefaultContext {
   // flags, counts of 1, order 0). No layer manager: no layers. False when
   // the table cannot be taken (more layers than effects address).
   bool InitializeDrawLayers(const Fw::SceneObject::DrawLayer::IDrawLayerManager* worldLayers);
+  using Vfx::Vek::Context::InitializeDrawLayers;
   // Undoes what SetCommonWorld did with the world's objects (the listener
   // off the draw manager, the culler out of the culling tree); the engine
   // runs it before the world goes. The reference stays for resource nodes
