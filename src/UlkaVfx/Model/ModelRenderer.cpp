@@ -80,11 +80,13 @@ class ModelVertexColour {
       float p[3];
       for (int k = 0; k < 3; ++k)
         p[k] = v.x * world_.m[0][k] + v.y * world_.m[1][k] + v.z * world_.m[2][k] + world_.m[3][k];
-      const float depth = -(p[0] * view_.m[0][2] + p[1] * view_.m[1][2] + p[2] * view_.m[2][2] + view_.m[3][2]);
+      const float depth =
+          -(p[0] * view_.m[0][2] + p[1] * view_.m[1][2] + p[2] * view_.m[2][2] + view_.m[3][2]);
       const float clear = std::clamp((far_ - depth) / (far_ - near_), 0.0f, 1.0f);
       for (int c = 0; c < 3; ++c) rgb[c] = rgb[c] * clear + fog_[c] * (1.0f - clear);
     }
-    return ColourChannelByte(rgb[0]) | (ColourChannelByte(rgb[1]) << 8) | (ColourChannelByte(rgb[2]) << 16) | (ColourChannelByte(color_[3]) << 24);
+    return ColourChannelByte(rgb[0]) | (ColourChannelByte(rgb[1]) << 8) | (ColourChannelByte(rgb[2]) << 16) |
+           (ColourChannelByte(color_[3]) << 24);
   }
 
  private:

@@ -103,7 +103,9 @@ UnitDrawable::~UnitDrawable() = default;
 
 UnitDrawableFactory::UnitDrawableFactory(Dw::Renderer::DrawManager* drawManager,
                                          std::recursive_mutex* drawLock)
-    : drawManager_(drawManager), drawLock_(drawLock), billboards_(&Draw::RenderLayerBillboards::Instance()),
+    : drawManager_(drawManager),
+      drawLock_(drawLock),
+      billboards_(&Draw::RenderLayerBillboards::Instance()),
       models_(&Model::RenderLayerModels::Instance()) {
   if (drawManager_ != nullptr) {
     const std::int32_t found = drawManager_->FindLayer(kEffectLayerName);

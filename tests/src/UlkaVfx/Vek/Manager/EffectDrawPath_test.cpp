@@ -474,5 +474,4 @@ TEST_F(EffectDrawPath, AnEffectModelDrawsThroughTheRenderLayer) {
   drawState.Reset();
 }
 
-
 }  // namespace
