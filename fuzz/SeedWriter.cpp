@@ -1254,6 +1254,9 @@ void WindowSeeds() {
   Write("effect_record", "candle.vins",
         Corvane::Tools::EffectData::WriteInstanceRecord(
             Corvane::Tools::EffectData::SampleCandleEffect(100000)));
+  Write("effect_record", "glowcube.vins",
+        Corvane::Tools::EffectData::WriteInstanceRecord(
+            Corvane::Tools::EffectData::SampleGlowCubeEffect(100000)));
   EffectResourceSeeds();
   EffectSectionSeeds();
 

@@ -8,6 +8,7 @@
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
+#include "src/Vfx/VekControl/Controls/ModelModule.h"
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/ParticleModules.h"
 #include "src/Vfx/VekControl/Controls/Wander.h"
@@ -257,6 +258,38 @@ EffectDescription SampleCandleEffect(std::int32_t lengthTicks) {
       {{0.0f, {1.0f, 0.9f, 0.5f, 1.0f}}, {0.6f, {1.0f, 0.5f, 0.1f, 0.8f}}, {1.0f, {0.6f, 0.1f, 0.0f, 0.0f}}});
   e.overLife.size = Keys({{0.0f, {0.05f, 0, 0, 0}}, {1.0f, {0.01f, 0, 0, 0}}});
   return Effect({e}, lengthTicks);
+}
+
+EffectDescription SampleGlowCubeEffect(std::int32_t lengthTicks) {
+  EffectDescription d;
+  UnitDescription root;
+  root.length = lengthTicks;
+  root.children.push_back({0, 1});
+  d.units.push_back(root);
+  d.attributes.push_back(AttributeFor(0));
+
+  UnitDescription u;
+  u.flags = kDrawableUnit;
+  u.length = lengthTicks;
+  u.controls = {0, 1, 2};
+  u.playersA.push_back(LinearPlayer(false, {0.0f, 0.5f, 0.0f}, {0, 0, 0}));
+  ControlDescription anchor;
+  anchor.classPath = Path("Position3D:CoordRoot");
+  anchor.valueSlots = {{0, 0, kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  ControlDescription matrix;
+  matrix.classPath = Path("MatrixRoot:MatrixRoot");
+  matrix.links = {ControlCode(1, kSampleGlowAnchor), ModuleCode("Angle3D:CoordRoot"),
+                  ModuleCode("Scale3D:CoordRoot"), ModuleCode("AbstractMatrix3D")};
+  ControlDescription model;
+  model.classPath = Path("Model");
+  model.links = {ControlCode(1, kSampleGlowMatrix)};
+  model.parameters = Bytes(Fx::ModelBlock{static_cast<std::uint32_t>(Fx::ModelShape::Cube),
+                                          static_cast<std::uint32_t>(Fx::ModelBlend::Additive)});
+  d.controls = {anchor, matrix, model};
+  d.units.push_back(u);
+  d.attributes.push_back(AttributeFor(1));
+  d.lifeLength = static_cast<std::uint32_t>(lengthTicks);
+  return d;
 }
 
 }  // namespace Corvane::Tools::EffectData

@@ -52,4 +52,14 @@ EffectDescription SampleFirefliesEffect(std::int32_t lengthTicks);
 // rising a little, yellow to red.
 EffectDescription SampleCandleEffect(std::int32_t lengthTicks);
 
+// The controls of the glow cube's one drawing unit (unit 1).
+enum SampleGlowControl : std::uint16_t {
+  kSampleGlowAnchor = 0,  // Position3D:CoordRoot at (0, 0.5, 0)
+  kSampleGlowMatrix = 1,  // MatrixRoot:MatrixRoot linked to the anchor
+  kSampleGlowModel = 2,   // Model: the unit cube, additive, linked to the matrix
+};
+// A white unit cube glowing (additive) at (0, 0.5, 0), drawn by the model
+// module.
+EffectDescription SampleGlowCubeEffect(std::int32_t lengthTicks);
+
 }  // namespace Corvane::Tools::EffectData

@@ -13,6 +13,7 @@
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/UlkaVfx/Draw/DrawTimings.h"
+#include "src/UlkaVfx/Model/ModelRenderer.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/FrameStatistics.h"
@@ -20,6 +21,8 @@
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "src/Vfx/VekControl/Controls/ModelModule.h"
+#include "src/Vfx/VekControl/Controls/ModuleNumbers.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/EffectData/SampleParticleEffects.h"
 
@@ -132,6 +135,33 @@ TEST_F(EffectDrawablesTest, TheProgramsBillboardsDrawThroughTheRenderLayer) {
   const auto* billboard =
       static_cast<const Engine::Vfx::VekControl::Controls::BillboardData*>(controls[0]->Data());
   EXPECT_EQ(billboard->renderer, &Engine::UlkaVfx::Draw::RenderLayerBillboards::Instance());
+  EXPECT_EQ(InLayer(effectLayer), 1u);
+}
+
+// The program's effect models draw through the render layer: the factory the
+// program installs points the written glow cube's model module at the render
+// layer's model renderer; the module draws where its linked matrix puts it.
+TEST_F(EffectDrawablesTest, TheProgramsEffectModelsDrawThroughTheRenderLayer) {
+  namespace Controls = Engine::Vfx::VekControl::Controls;
+  ASSERT_TRUE(drawables.Install(context, &draws));
+  const std::vector<std::uint8_t> image = Tool::WriteInstanceRecord(Tool::SampleGlowCubeEffect(1000000));
+  std::string error;
+  data = context->CreateEffectData(image.data(), image.size(), &error);  // no effect of the old data lives
+  ASSERT_NE(data, nullptr) << error;
+  VV::Effect* glow = Make();
+  ASSERT_NE(glow, nullptr);
+  glow->Play();
+  Frame(5000);
+  ASSERT_EQ(glow->DrawOrder().size(), 1u);
+  const auto& controls = glow->DrawOrder()[0]->DrawControls();
+  ASSERT_EQ(controls.size(), 1u);
+  ASSERT_EQ(controls[0]->Module()->moduleNumber, Controls::kModelNumber);
+  const auto* model = static_cast<const Controls::ModelData*>(controls[0]->Data());
+  EXPECT_EQ(model->renderer, &Engine::UlkaVfx::Model::RenderLayerModels::Instance());
+  EXPECT_EQ(model->shape, Controls::ModelShape::Cube);
+  EXPECT_EQ(model->blend, Controls::ModelBlend::Additive);
+  ASSERT_NE(model->world, nullptr);
+  EXPECT_FLOAT_EQ(model->world->m[3][1], 0.5f);
   EXPECT_EQ(InLayer(effectLayer), 1u);
 }
 

@@ -5,12 +5,14 @@
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
+#include "src/UlkaVfx/Model/ModelRenderer.h"
 #include "src/Vfx/Common/MathConstants.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/CameraShake.h"
 #include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
+#include "src/Vfx/VekControl/Controls/ModelModule.h"
 #include "src/Vfx/VekControl/Controls/ModuleNumbers.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
@@ -105,7 +107,10 @@ UnitDrawable::~UnitDrawable() = default;
 
 UnitDrawableFactory::UnitDrawableFactory(Dw::Renderer::DrawManager* drawManager,
                                          std::recursive_mutex* drawLock)
-    : drawManager_(drawManager), drawLock_(drawLock), billboards_(&Draw::RenderLayerBillboards::Instance()) {
+    : drawManager_(drawManager),
+      drawLock_(drawLock),
+      billboards_(&Draw::RenderLayerBillboards::Instance()),
+      models_(&Model::RenderLayerModels::Instance()) {
   if (drawManager_ != nullptr) {
     const std::int32_t found = drawManager_->FindLayer(kEffectLayerName);
     layer_ = found >= 0 ? found : 0;
@@ -114,7 +119,8 @@ UnitDrawableFactory::UnitDrawableFactory(Dw::Renderer::DrawManager* drawManager,
 
 void UnitDrawableFactory::BindControlReferences(VV::Unit::UnitNode& unit,
                                                 Controls::IBillboardRenderer* billboards,
-                                                Controls::RadialBlurState* blur) {
+                                                Controls::RadialBlurState* blur,
+                                                Controls::IModelRenderer* models) {
   Vfx::IVfxObject::IScreenManager* screenManager = unit.GetEffect().GetContext().GetScreenManager();
   auto* screens = dynamic_cast<Controls::IShakeEntrySource*>(screenManager);
   for (std::uint32_t i = 0; i < unit.ControlCount(); ++i) {
@@ -123,6 +129,9 @@ void UnitDrawableFactory::BindControlReferences(VV::Unit::UnitNode& unit,
     switch (node->Module()->moduleNumber) {
       case Controls::kBillboardNumber:
         static_cast<Controls::BillboardData*>(node->Data())->renderer = billboards;
+        break;
+      case Controls::kModelNumber:
+        static_cast<Controls::ModelData*>(node->Data())->renderer = models;
         break;
       case Controls::kFilterRadialBlurNumber:
       case Controls::kFilterRadialBlurCircleNumber:
@@ -142,7 +151,7 @@ Vfx::IVfxObject::IDrawableObject* UnitDrawableFactory::CreateDrawable(VV::Unit::
   if (blur == nullptr) {
     if (Draw::RadialBlurShader* live = Draw::ShaderManager::GetRadialBlurInstance()) blur = &live->State();
   }
-  BindControlReferences(unit, billboards_, blur);
+  BindControlReferences(unit, billboards_, blur, models_);
   auto* drawable = new (std::nothrow) UnitDrawable(unit);
   if (drawable == nullptr) return nullptr;
   drawable->GetObject().SetDrawLock(drawLock_);

@@ -21,6 +21,7 @@ class DrawManager;
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 class IBillboardRenderer;
+class IModelRenderer;
 struct RadialBlurState;
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
 
@@ -101,18 +102,21 @@ class UnitDrawableFactory final : public Vfx::Vek::IUnitDrawableFactory {
 
   // Before a unit's drawable is made, the reference entries of its controls
   // that lead to the drawing side are filled: billboards draw through
-  // `SetBillboardRenderer`'s renderer (by default the render layer's), the
+  // `SetBillboardRenderer`'s renderer, models through `SetModelRenderer`'s
+  // (both by default the render layer's), the
   // radial blur modules write into the live shader manager's blur (none
   // while there is none), the camera shakes mark the context's screens.
   Vfx::IVfxObject::IDrawableObject* CreateDrawable(Vfx::Vek::Unit::UnitNode& unit) override;
   void SetBillboardRenderer(Vfx::VekControl::Controls::IBillboardRenderer* renderer) {
     billboards_ = renderer;
   }
+  void SetModelRenderer(Vfx::VekControl::Controls::IModelRenderer* renderer) { models_ = renderer; }
   // Null: the live shader manager's blur.
   void SetRadialBlur(Vfx::VekControl::Controls::RadialBlurState* blur) { blur_ = blur; }
   static void BindControlReferences(Vfx::Vek::Unit::UnitNode& unit,
                                     Vfx::VekControl::Controls::IBillboardRenderer* billboards,
-                                    Vfx::VekControl::Controls::RadialBlurState* blur);
+                                    Vfx::VekControl::Controls::RadialBlurState* blur,
+                                    Vfx::VekControl::Controls::IModelRenderer* models = nullptr);
   void SetRegistered(Vfx::IVfxObject::IDrawableObject& drawable, bool registered) override;
   void ReleaseDrawable(Vfx::IVfxObject::IDrawableObject& drawable) override;
 
@@ -125,6 +129,7 @@ class UnitDrawableFactory final : public Vfx::Vek::IUnitDrawableFactory {
   std::int32_t live_ = 0;
   Vfx::VekControl::Controls::IBillboardRenderer* billboards_;
   Vfx::VekControl::Controls::RadialBlurState* blur_ = nullptr;
+  Vfx::VekControl::Controls::IModelRenderer* models_;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

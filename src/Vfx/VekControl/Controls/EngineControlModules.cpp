@@ -7,6 +7,7 @@
 #include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
+#include "src/Vfx/VekControl/Controls/ModelModule.h"
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/ParticleModules.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
@@ -16,7 +17,7 @@
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 const ControlModuleTable& EngineControlModuleTable() {
-  static const std::array<ControlModuleDescriptor, 20> descriptors = {AbstractLeafLifeDescriptor(),
+  static const std::array<ControlModuleDescriptor, 21> descriptors = {AbstractLeafLifeDescriptor(),
                                                                       LeafLifeDescriptor(),
                                                                       AbstractMatrix3DDescriptor(),
                                                                       MatrixLeafDescriptor(),
@@ -35,7 +36,8 @@ const ControlModuleTable& EngineControlModuleTable() {
                                                                       BillboardDescriptor(),
                                                                       ParticleMotionDescriptor(),
                                                                       ParticleOverLifeDescriptor(),
-                                                                      ValueReportDescriptor()};
+                                                                      ValueReportDescriptor(),
+                                                                      ModelDescriptor()};
   static const ControlModuleTable table{descriptors.data(), static_cast<std::uint32_t>(descriptors.size()),
                                         TransformFamilies(), kTransformFamilyCount};
   return table;

@@ -25,6 +25,7 @@ inline constexpr std::int32_t kJointMatrixNumber = 1030;
 inline constexpr std::int32_t kWanderNumber = 1040;
 inline constexpr std::int32_t kParticleEmitterNumber = 1050;
 inline constexpr std::int32_t kBillboardNumber = 1060;
+inline constexpr std::int32_t kModelNumber = 1070;
 inline constexpr std::int32_t kParticleMotionNumber = 1051;
 inline constexpr std::int32_t kParticleOverLifeNumber = 1052;
 inline constexpr std::int32_t kValueReportNumber = 1100;

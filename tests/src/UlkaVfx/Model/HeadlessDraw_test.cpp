@@ -25,6 +25,7 @@
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/BillboardDraw.h"
+#include "src/UlkaVfx/Model/ModelRenderer.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
@@ -77,6 +78,9 @@ class Reference {
     const double x = v[0] / v[3], y = v[1] / v[3];
     return {(x + 1.0) * 0.5 * kSize - 0.5, (1.0 - y) * 0.5 * kSize - 0.5};
   }
+
+  // Every pixel's colour before the first triangle (black otherwise).
+  void FillBackground(const Colour& colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
   // Fills a triangle: colour = blend(source, destination).
   template <typename Shade>
@@ -288,6 +292,115 @@ TEST_F(RenderLayerDrawTest, BillboardsThroughTheRenderLayerMatchTheCpuRendering)
   TwoBillboards billboards;
   EXPECT_EQ(Draw::DrawBillboardsOnRenderLayer(billboards.vertices, 8, nullptr, false), 2u);
   billboards.reference.Compare(ReadBack(), 40);
+}
+
+// The program's model path: written model files, read through the section
+// loader, drawn through the render layer as the model module's renderer
+// draws them (colour on every vertex, the module's blend, the draw state's
+// fog per vertex), against the CPU rendering of the models they were written
+// from, blended over grey in draw order. The fogged quad faces the camera,
+// so its fog is one share for every pixel.
+TEST_F(RenderLayerDrawTest, EffectModelsThroughTheRenderLayerMatchTheCpuRendering) {
+  namespace S = Corvane::Tools::EffectModelData;
+  using Blend = Controls::ModelBlend;
+  struct Fog {
+    float colour[3];
+    float nearDistance, farDistance;
+  };
+  const struct Case {
+    const char* name;
+    bool cube;
+    Blend blend;
+    float colour[4];
+    bool fogged;
+    Fog fog;
+    // Pixels clear of every edge; the see-through cube's overlapping faces
+    // leave few of them in the 16 x 16 frame.
+    int compared = 40;
+  } cases[] = {
+      {"alpha quad", false, Blend::Alpha, {1.0f, 0.5f, 0.25f, 0.6f}, false, {}},
+      {"additive cube", true, Blend::Additive, {0.2f, 0.3f, 0.1f, 0.5f}, false, {}, 12},
+      {"additive quad", false, Blend::Additive, {0.2f, 0.3f, 0.1f, 0.5f}, false, {}},
+      {"opaque cube", true, Blend::Opaque, {0.1f, 0.8f, 0.6f, 0.3f}, false, {}},
+      {"alpha quad half fogged",
+       false,
+       Blend::Alpha,
+       {1.0f, 1.0f, 1.0f, 1.0f},
+       true,
+       {{0.0f, 0.25f, 1.0f}, 2.0f, 10.0f}},
+  };
+  constexpr double kGrey = 64.0 / 255.0;
+  Dw::RenderInterface::GRC::SetDepthTest(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF404040u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+    const auto file = S::WriteStandardModelFile(c.cube ? S::StandardModel::Cube : S::StandardModel::Quad,
+                                                "mdl", "tex", false, c.cube);
+    ModelDescription drawn;
+    ASSERT_TRUE(Testing::DescribeModelFile(file, drawn));
+    const ModelDescription reference = c.cube ? MakeCubeModel() : MakeQuadModel();
+
+    VfxDrawState& state = VfxDrawState::Instance();
+    std::fill(std::begin(state.fogParameters), std::end(state.fogParameters), 0.0f);
+    if (c.fogged) {
+      std::copy(c.fog.colour, c.fog.colour + 3, state.fogColour);
+      state.fogParameters[0] = c.fog.nearDistance;
+      state.fogParameters[1] = c.fog.farDistance;
+    }
+    Math::Matrix world;
+    world.SetRotation(c.fogged ? Math::Vector{0.0f, 0.0f, 0.3f, 0.0f} : Math::Vector{0.5f, 0.7f, 0.0f, 0.0f});
+    Math::Matrix scale;
+    scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
+    scale.Multiply(world, world);  // world = scale * rotation
+    EXPECT_EQ(DrawModelOnRenderLayer(drawn, world, c.colour, c.blend), reference.indices.size() / 3);
+
+    // The source colour in double precision: the fog's share at the quad's
+    // view depth (views look down -z), from its first vertex.
+    double source[3] = {c.colour[0], c.colour[1], c.colour[2]};
+    if (c.fogged) {
+      const ModelVertex& v = reference.vertices.front();
+      double p[4] = {v.x, v.y, v.z, 1.0};
+      for (const Math::Matrix* m : {&world, &state.camera.view}) {
+        double out[4] = {};
+        for (int col = 0; col < 4; ++col)
+          for (int row = 0; row < 4; ++row) out[col] += p[row] * m->m[row][col];
+        std::copy(out, out + 4, p);
+      }
+      const double clear =
+          std::clamp((c.fog.farDistance + p[2]) / (c.fog.farDistance - c.fog.nearDistance), 0.0, 1.0);
+      for (int k = 0; k < 3; ++k) source[k] = source[k] * clear + c.fog.colour[k] * (1.0 - clear);
+    }
+    const double alpha = c.colour[3];
+    // Opaque faces shade alike: a pixel inside any of them is certain.
+    Reference cpu(c.blend == Blend::Opaque);
+    auto blend = [&](const Colour& d) {
+      const double under[3] = {d.r, d.g, d.b};
+      double out[3];
+      for (int k = 0; k < 3; ++k) {
+        if (c.blend == Blend::Opaque)
+          out[k] = source[k];
+        else if (c.blend == Blend::Additive)
+          out[k] = std::min(1.0, source[k] * alpha + under[k]);
+        else
+          out[k] = source[k] * alpha + under[k] * (1.0 - alpha);
+      }
+      return Colour{out[0], out[1], out[2], 1.0};
+    };
+    cpu.FillBackground(Colour{kGrey, kGrey, kGrey, 1.0});
+    for (std::size_t i = 0; i + 2 < reference.indices.size(); i += 3) {
+      ScreenPoint s[3];
+      for (int k = 0; k < 3; ++k) {
+        const ModelVertex& v = reference.vertices[reference.indices[i + static_cast<std::size_t>(k)]];
+        const float p[3] = {v.x, v.y, v.z};
+        s[k] = Reference::Project(world, p);
+      }
+      cpu.Fill(s, blend);
+    }
+    cpu.Compare(ReadBack(), c.compared);
+  }
+  std::fill(std::begin(VfxDrawState::Instance().fogColour), std::end(VfxDrawState::Instance().fogColour),
+            0.0f);
 }
 
 // Draws `drawn` textured with one texel under a rotation and a control

@@ -13,8 +13,8 @@
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kReportNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kReportInf = std::numeric_limits<float>::infinity();
 
 // An actor that keeps a copy of every notification it hears (the record is
 // only valid during the call).
@@ -89,9 +89,9 @@ TEST(ValueReport, TheReportBufferFollowsTheCurveByKind) {
       {"more than four components read four", 1, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, {1.0f, 2.0f, 3.0f, 0.0f}},
       {"a word value sits in the second word", 5, {6.5f}, {0.0f, 6.5f, 0.0f, 0.0f}},
       {"a word value takes the first of several", 5, {-1.25f, 9.0f, 9.0f}, {0.0f, -1.25f, 0.0f, 0.0f}},
-      {"no number: nothing changes", 1, {kNaN}, {0.0f, 0.0f, 0.0f, 0.0f}},
-      {"one bad component spoils the vector", 3, {1.0f, kInf, 3.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
-      {"no number as a word", 5, {-kInf}, {0.0f, 0.0f, 0.0f, 0.0f}},
+      {"no number: nothing changes", 1, {kReportNaN}, {0.0f, 0.0f, 0.0f, 0.0f}},
+      {"one bad component spoils the vector", 3, {1.0f, kReportInf, 3.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
+      {"no number as a word", 5, {-kReportInf}, {0.0f, 0.0f, 0.0f, 0.0f}},
   };
   for (const Case& c : cases) {
     Control control(c.curve.data(), static_cast<std::uint32_t>(c.curve.size()), c.kind);
@@ -102,7 +102,7 @@ TEST(ValueReport, TheReportBufferFollowsTheCurveByKind) {
   float curve[3] = {1.0f, 2.0f, 3.0f};
   Control control(curve, 3, 1);
   control.Update();
-  curve[1] = kNaN;
+  curve[1] = kReportNaN;
   control.Update();
   EXPECT_EQ(control.data.report[1], 2.0f);
   Control idle(nullptr, 0, 1);
@@ -139,7 +139,8 @@ TEST(ValueReport, ParameterBlocksAreCheckedWhole) {
 // when both references are set (a graph answers only its own effect).
 TEST(ValueReport, TheActorHearsTheValueWithItsReporter) {
   float curve[3] = {0.25f, 0.5f, 0.75f};
-  auto* reporter = reinterpret_cast<::YORB::Ulka::Engine::Common::ISceneObject::IEffect*>(std::uintptr_t{0x1000});
+  auto* reporter =
+      reinterpret_cast<::YORB::Ulka::Engine::Common::ISceneObject::IEffect*>(std::uintptr_t{0x1000});
   RecordingActor actor;
   struct Case {
     const char* name;

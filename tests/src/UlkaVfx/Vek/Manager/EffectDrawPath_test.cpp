@@ -20,6 +20,8 @@
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
+#include "src/UlkaVfx/Model/ModelRenderer.h"
+#include "src/UlkaVfx/Model/StandardModels.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
@@ -27,6 +29,7 @@
 #include "src/Vfx/VekControl/Controls/CameraShake.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "src/Vfx/VekControl/Controls/FilterRadialBlur.h"
+#include "src/Vfx/VekControl/Controls/ModelModule.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tools/EffectData/SampleParticleEffects.h"
 
@@ -45,6 +48,7 @@ using Engine::Math::Vector;
 constexpr std::int64_t kFrameTicks = 5000;
 // Direct3D 9 render-state values.
 constexpr std::int64_t kDeviceBlendOne = 2;
+constexpr std::int64_t kDeviceBlendInverseSourceAlpha = 6;
 constexpr std::int64_t kDeviceBlendSourceAlpha = 5;
 constexpr std::int64_t kDeviceCullNone = 1;
 
@@ -346,6 +350,128 @@ TEST_F(EffectDrawPath, BillboardColoursTakeTheDrawStatesFogByViewDepth) {
     EXPECT_EQ(got[3], 128);
   }
   state.Reset();
+}
+
+// An effect whose drawing unit carries a model module (the cube, alpha
+// blended): the factory points the module at the render layer's model
+// renderer, and the unit's tag draws the cube's twelve triangles through the
+// render layer (default colour program, the layer's vertex declaration,
+// alpha blending without depth writes, the camera block's transforms), then
+// gives back what it changed.
+TEST_F(EffectDrawPath, AnEffectModelDrawsThroughTheRenderLayer) {
+  Tool::EffectDescription d;
+  Tool::UnitDescription root;
+  root.length = 1000000;
+  root.children = {{0, 1}};
+  Tool::UnitDescription unit;
+  unit.flags = 0x3;  // enabled, drawable
+  unit.length = 1000000;
+  unit.controls = {0};
+  d.units = {root, unit};
+  for (std::uint16_t i = 0; i < d.units.size(); ++i) d.attributes.push_back(Tool::AttributeFor(i));
+  Tool::ControlDescription model;
+  model.classPath = Controls::kModelPath;
+  const Controls::ModelBlock block{static_cast<std::uint32_t>(Controls::ModelShape::Cube),
+                                   static_cast<std::uint32_t>(Controls::ModelBlend::Alpha)};
+  model.parameters.resize(sizeof block);
+  std::memcpy(model.parameters.data(), &block, sizeof block);
+  d.controls = {model};
+
+  VV::Effect* effect = Play(d, 2);
+  ASSERT_NE(effect, nullptr);
+  const std::vector<UV::UnitDrawable*> units = DrawingUnits(*effect);
+  ASSERT_EQ(units.size(), 1u);
+  const auto* data =
+      static_cast<const Controls::ModelData*>(effect->DrawOrder()[0]->DrawControls()[0]->Data());
+  EXPECT_EQ(data->renderer, &Engine::UlkaVfx::Model::RenderLayerModels::Instance());
+  EXPECT_EQ(data->shape, Controls::ModelShape::Cube);
+
+  Engine::UlkaVfx::Draw::VfxDrawState& drawState = Engine::UlkaVfx::Draw::VfxDrawState::Instance();
+  drawState.Reset();
+  drawState.camera.view.SetLookAt(Vector{0.0f, 0.0f, 5.0f, 1.0f}, Vector{0.0f, 0.0f, 0.0f, 1.0f},
+                                  Vector{0.0f, 1.0f, 0.0f, 0.0f});
+  drawState.camera.projection.SetPerspective(0.8f, 1.0f, 0.1f, 100.0f);
+  Engine::UlkaVfx::Draw::UnitDrawContext pass;
+  pass.view = drawState.camera.view;
+  pass.projection = drawState.camera.projection;
+  pass.farDistance = 100.0f;
+
+  RI::GRC::SetAlphaBlend(false);
+  RI::GRC::SetDepthWrite(true);
+  RI::GRC::SetCullMode(2);
+  RI::GRC::SetDefaultVertexShader(2);
+  RI::GRC::SetDefaultPixelShader(2);
+  const RI::ImmediateState before = RI::GRC::GetImmediateState();
+  const Matrix worldBefore = RI::GRC::GetTransform(0);
+
+  P::RecordingDevice* device = P::AsRecording(RI::GRC::GetDevice());
+  device->ClearCallLog();
+  device->EnableCallLog(true);
+  units[0]->GetObject().GetTag().DrawUnitTag(pass);
+  device->EnableCallLog(false);
+  const P::CallRecords log = device->CallLog();
+
+  const Engine::UlkaVfx::Model::ModelDescription cube = Engine::UlkaVfx::Model::MakeCubeModel();
+  const P::CallRecords drawn = log.Of(P::DeviceMethod::DrawPrimitiveUP);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].Int(0), P::D3DPT_TRIANGLELIST);
+  EXPECT_EQ(drawn[0].Int(1), static_cast<std::int64_t>(cube.indices.size() / 3));
+  EXPECT_EQ(drawn[0].Int(3), 24);
+  EXPECT_EQ(log.Count(P::DeviceMethod::SetFVF), 0);
+  EXPECT_GE(log.Count(P::DeviceMethod::SetVertexDeclaration), 1);
+  EXPECT_EQ(log.Count(P::DeviceMethod::DrawIndexedPrimitive), 0);  // nothing past the layer
+
+  // The vertices handed over are the cube's, by its indices, in opaque white
+  // (no tint, no fog).
+  const auto& bytes = drawn[0].Arg(2).Bytes();
+  ASSERT_EQ(bytes.size(), cube.indices.size() * 24);
+  for (std::size_t i = 0; i < cube.indices.size(); ++i) {
+    float position[3];
+    std::uint32_t colour = 0;
+    std::memcpy(position, bytes.data() + i * 24, sizeof position);
+    std::memcpy(&colour, bytes.data() + i * 24 + 12, sizeof colour);
+    const auto& v = cube.vertices[cube.indices[i]];
+    EXPECT_EQ(position[0], v.x);
+    EXPECT_EQ(position[1], v.y);
+    EXPECT_EQ(position[2], v.z);
+    EXPECT_EQ(colour, 0xFFFFFFFFu) << i;
+  }
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> atDraw;
+  for (const P::CallRecord& r : log) {
+    if (r.method == P::DeviceMethod::DrawPrimitiveUP) break;
+    if (r.method == P::DeviceMethod::SetRenderState) atDraw.emplace_back(r.Int(0), r.Int(1));
+  }
+  auto stateAtDraw = [&](std::int64_t state) {
+    std::int64_t value = -1;
+    for (const auto& [s, v] : atDraw)
+      if (s == state) value = v;
+    return value;
+  };
+  EXPECT_EQ(stateAtDraw(P::D3DRS_ALPHABLENDENABLE), 1);
+  EXPECT_EQ(stateAtDraw(P::D3DRS_SRCBLEND), kDeviceBlendSourceAlpha);
+  EXPECT_EQ(stateAtDraw(P::D3DRS_DESTBLEND), kDeviceBlendInverseSourceAlpha);
+  EXPECT_EQ(stateAtDraw(P::D3DRS_ZWRITEENABLE), 0);
+  EXPECT_EQ(stateAtDraw(P::D3DRS_CULLMODE), kDeviceCullNone);
+
+  const RI::ImmediateState& after = RI::GRC::GetImmediateState();
+  EXPECT_EQ(after.states.alphaBlend, before.states.alphaBlend);
+  EXPECT_EQ(after.states.depthWrite, before.states.depthWrite);
+  EXPECT_EQ(after.states.cull, before.states.cull);
+  EXPECT_EQ(after.shaders.defaultVertex, before.shaders.defaultVertex);
+  EXPECT_EQ(after.shaders.defaultPixel, before.shaders.defaultPixel);
+  const Matrix worldAfter = RI::GRC::GetTransform(0);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(worldAfter.m[r][c], worldBefore.m[r][c]);
+
+  // Without a renderer in its reference the module draws nothing.
+  UV::UnitDrawableFactory::BindControlReferences(*effect->DrawOrder()[0], nullptr, nullptr, nullptr);
+  device->ClearCallLog();
+  device->EnableCallLog(true);
+  units[0]->GetObject().GetTag().DrawUnitTag(pass);
+  device->EnableCallLog(false);
+  EXPECT_EQ(device->CallLog().Count(P::DeviceMethod::DrawPrimitiveUP), 0);
+  drawState.Reset();
 }
 
 }  // namespace

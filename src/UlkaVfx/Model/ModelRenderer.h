@@ -1,0 +1,50 @@
+#pragma once
+
+// The model module's models drawn through the render layer: its state
+// records and cache, the default shader set and its client-memory draw, so
+// effect models draw in order with everything else the frame draws (and
+// through the deferred back end when it runs), with the effect renderer's
+// camera block (`Draw::VfxDrawState`).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "src/Math/Matrix.h"
+#include "src/UlkaVfx/Model/VfxModelResource.h"
+#include "src/Vfx/VekControl/Controls/ModelModule.h"
+
+namespace YORB::Ulka::Engine::UlkaVfx::Model {
+
+// The render layer's vertex format code of the model vertices handed over:
+// position, colour 0 (four bytes in R, G, B, A order), one pair of texture
+// coordinates; 24 bytes.
+inline constexpr std::uint32_t kModelLayerVertexFormat = 0x2 | 0x20 | (1u << 8);
+
+// Draws the model's triangles (its indices, every material) placed by
+// `world`, seen through the camera block's view and projection: the colour
+// (red, green, blue, alpha in 0..1) on every vertex, moved towards the draw
+// state's fog colour by the linear fog of the vertex's view depth (none when
+// the fog's far is not beyond its near); additive or alpha blending without
+// depth writes, opaque with them; no culling. What it changes on the render
+// layer (transforms, blend, depth write, culling, programs) is given back.
+// Answers the number of triangles drawn.
+std::size_t DrawModelOnRenderLayer(const ModelDescription& model, const Math::Matrix& world,
+                                   const float color[4], Vfx::VekControl::Controls::ModelBlend blend);
+
+// The renderer the model modules' reference entries point at: the shapes
+// are the effect writer's quad and cube.
+class RenderLayerModels final : public Vfx::VekControl::Controls::IModelRenderer {
+ public:
+  RenderLayerModels();
+  void DrawModel(const Vfx::VekControl::Controls::ModelOutput& output) override;
+  const ModelDescription& Shape(Vfx::VekControl::Controls::ModelShape shape) const;
+
+  // The renderer of the process (its shapes never change after it is made).
+  static RenderLayerModels& Instance();
+
+ private:
+  ModelDescription quad_;
+  ModelDescription cube_;
+};
+
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Model

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "src/Vfx/VekControl/Controls/ModelModule.h"
+
+namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
+namespace {
+
+// Keeps what each draw handed over.
+class RecordingModels final : public IModelRenderer {
+ public:
+  void DrawModel(const ModelOutput& output) override { drawn.push_back(output); }
+  std::vector<ModelOutput> drawn;
+};
+
+std::vector<std::uint8_t> BlockBytes(std::uint32_t shape, std::uint32_t blend) {
+  const ModelBlock block{shape, blend};
+  std::vector<std::uint8_t> bytes(sizeof block);
+  std::memcpy(bytes.data(), &block, sizeof block);
+  return bytes;
+}
+
+TEST(ModelModule, ParameterBlocksAreTakenWholeOrRefused) {
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool taken;
+    ModelShape shape;
+    ModelBlend blend;
+  } cases[] = {
+      {"quad, additive", BlockBytes(0, 0), true, ModelShape::Quad, ModelBlend::Additive},
+      {"cube, alpha", BlockBytes(1, 1), true, ModelShape::Cube, ModelBlend::Alpha},
+      {"cube, opaque", BlockBytes(1, 2), true, ModelShape::Cube, ModelBlend::Opaque},
+      {"unknown shape", BlockBytes(2, 1), false, ModelShape::Quad, ModelBlend::Additive},
+      {"unknown blend", BlockBytes(1, 3), false, ModelShape::Quad, ModelBlend::Additive},
+      {"short block", std::vector<std::uint8_t>(7, 0), false, ModelShape::Quad, ModelBlend::Additive},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelData data;
+    const ControlModuleDescriptor& d = ModelDescriptor();
+    EXPECT_EQ(d.functions.parameterBlock(&data, c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size())),
+              c.taken);
+    EXPECT_EQ(data.shape, c.shape);
+    EXPECT_EQ(data.blend, c.blend);
+  }
+  ModelData data;
+  EXPECT_FALSE(ReadModelBlock(data, nullptr, sizeof(ModelBlock)));
+}
+
+// The draw hands the renderer the shape, blend, linked world and the tint
+// of value slot 0 (white without one; non-finite values ignored whole).
+TEST(ModelModule, DrawsHandTheRendererShapeWorldAndTint) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct Case {
+    const char* name;
+    std::vector<float> tint;  // empty: no slot
+    float colour[4];
+  } cases[] = {
+      {"no tint", {}, {1.0f, 1.0f, 1.0f, 1.0f}},
+      {"one value", {0.5f}, {0.5f, 0.5f, 0.5f, 1.0f}},
+      {"three values", {0.25f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.75f, 1.0f}},
+      {"four values", {0.25f, 0.5f, 0.75f, 0.4f}, {0.25f, 0.5f, 0.75f, 0.4f}},
+      {"a value that is no number", {0.25f, nan, 0.75f, 0.4f}, {1.0f, 1.0f, 1.0f, 1.0f}},
+  };
+  Math::Matrix world;
+  world.SetIdentity();
+  world.m[3][0] = 2.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingModels models;
+    const ControlModuleDescriptor& d = ModelDescriptor();
+    ModelData data;
+    // What the core writes before initialising: link, slot, reference.
+    data.world = &world;
+    if (!c.tint.empty()) data.tint = {c.tint.data(), static_cast<std::uint32_t>(c.tint.size())};
+    data.renderer = &models;
+    d.functions.initialize(&data, nullptr);
+    const std::vector<std::uint8_t> block = BlockBytes(1, 1);
+    ASSERT_TRUE(d.functions.parameterBlock(&data, block.data(), static_cast<std::uint32_t>(block.size())));
+    d.functions.draw(&data, nullptr);
+    ASSERT_EQ(models.drawn.size(), 1u);
+    const ModelOutput& out = models.drawn[0];
+    EXPECT_EQ(out.shape, ModelShape::Cube);
+    EXPECT_EQ(out.blend, ModelBlend::Alpha);
+    EXPECT_EQ(out.world, &world);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(out.color[k], c.colour[k]) << k;
+
+    // The output is what the get command answers.
+    ControlCommand get{};
+    get.code = kModelGet;
+    d.functions.command(&data, get);
+    EXPECT_EQ(get.words[0].Pointer<const ModelOutput>(), &data.output);
+  }
+}
+
+TEST(ModelModule, WithoutARendererNothingIsDrawn) {
+  ModelData data;
+  ModelDescriptor().functions.initialize(&data, nullptr);
+  ModelDescriptor().functions.draw(&data, nullptr);  // no renderer: no call, no fault
+  EXPECT_EQ(data.renderer, nullptr);
+  EXPECT_EQ(data.output.world, nullptr);
+}
+
+}  // namespace
+}  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls
