@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: map_data_write <folder>\n");
     return 2;
   }
-  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({256, 32})) {
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({256, 32, {}})) {
     char name[16];
     std::snprintf(name, sizeof(name), "%08X.dat", file.fileKey);
     const std::string path = std::string(argv[1]) + "/" + name;

@@ -928,7 +928,7 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
 // extra alpha and the sun's colour, a night weather's the moon's; each sky
 // has the sun and a reverb entry for its map's draw environment.
 TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
-  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2}))
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
     Write(file.fileKey, file.bytes);
   struct Case {
     const char* name;
