@@ -21,6 +21,7 @@
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaActionController.h"
 #include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
+#include "Application/Scene/Actor/Chara/CharaBodyHit.h"
 #include "Application/Scene/Actor/Chara/CharaBattleReactionController.h"
 #include "Application/Scene/Actor/Chara/CharaColorController.h"
 #include "Application/Scene/Actor/Chara/CharaCommand.h"
@@ -234,6 +235,15 @@ class CharaActor : public UlkaActor,
   void MoveOnGround(const Vector& position);
   void SetOnGround(const Vector& position);
   bool GroundTest(const Vector& position, CharaGroundHit& hit);
+  // Body radius and the radius of hit point 0-7 from the 'cibb' record,
+  // scaled by the y of the actor's scale; 0 without the record.
+  float GetBodyRadius() const;
+  float GetHitPointRadius(std::uint32_t index) const;
+  // Whether the point lies within this character's body or one of its hit
+  // points grown by the margin; the nearest overlap below `bestGap` (a
+  // negative gap) replaces it and its part (a hit point index, or
+  // CharaBodyHit::kBodyPart) is written to `hit`.
+  void HitTest(const Vector& point, float margin, float& bestGap, CharaBodyHit& hit) const;
   // An action ended or was refused: the deferred status changes up to its
   // ticket are applied and the element gets event 63.
   void ReportActionFinished(const CharaActionRequest& request);

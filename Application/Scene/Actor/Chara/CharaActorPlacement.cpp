@@ -2,6 +2,10 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 
+#include <cmath>
+
+#include "Application/Scene/Actor/Chara/CharaBodyHit.h"
+
 namespace Application::Scene::Actor::Chara {
 
 namespace {
@@ -89,6 +93,66 @@ void CharaActor::SetProbeRangeAndSnap(float range) {
   Vector position{};
   GetPosition(position);
   SetOnGround(position);
+}
+
+float CharaActor::GetBodyRadius() const {
+  if (cibb_ == nullptr) return 0.0f;
+  Vector scale{};
+  GetScale(scale);
+  return cibb_->GetBodyRadius() * scale.y;
+}
+
+float CharaActor::GetHitPointRadius(std::uint32_t index) const {
+  if (cibb_ == nullptr) return 0.0f;
+  Vector scale{};
+  GetScale(scale);
+  return cibb_->GetHitPointRadius(index) * scale.y;
+}
+
+namespace {
+
+float PointDistance(const CharaActor::Vector& a, const CharaActor::Vector& b) {
+  const float dx = b.x - a.x;
+  const float dy = b.y - a.y;
+  const float dz = b.z - a.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// A part of radius r at distance d overlaps with the margin s when
+// (r + s)^2 > d^2; the nearer overlap (the smaller gap d - (r + s)) wins.
+void TakeNearer(float radius, float distance, float margin, std::uint32_t part, const CharaActor* chara,
+                float& bestGap, CharaBodyHit& hit) {
+  const float reach = radius + margin;
+  if (!(reach * reach > distance * distance)) return;
+  const float gap = distance - reach;
+  if (gap < bestGap) {
+    bestGap = gap;
+    hit.part = part;
+    hit.chara = chara;
+  }
+}
+
+}  // namespace
+
+void CharaActor::HitTest(const Vector& point, float margin, float& bestGap, CharaBodyHit& hit) const {
+  if (cibb_ == nullptr) return;
+  const float body = GetBodyRadius();
+  if (body > 0.0f) {
+    Vector position{};
+    GetPosition(position);
+    TakeNearer(body, PointDistance(point, position), margin, CharaBodyHit::kBodyPart, this, bestGap, hit);
+  }
+  for (std::uint32_t i = 0; i < kHitPointCount; ++i) {
+    const std::int32_t locator = hitPoints_[i];
+    const float radius = GetHitPointRadius(i);
+    // Locator ids count joints from 0; a hit point the model lacks is missing
+    // (negative) and is skipped whatever its radius.
+    if (locator < 0 || !(radius > 0.0f)) continue;
+    Matrix world{};
+    hierarchy_.GetLocatorWorldMatrix(world, locator);
+    const Vector at{world.m[3][0], world.m[3][1], world.m[3][2], 1.0f};
+    TakeNearer(radius, PointDistance(point, at), margin, i, this, bestGap, hit);
+  }
 }
 
 }  // namespace Application::Scene::Actor::Chara
