@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Application/Scene/Actor/Chara/CharaScreenPlacement.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
+#include "src/Math/Vector.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -28,10 +30,27 @@ class CharaNamePlateController {
   CharaNamePlateController(const CharaNamePlateController&) = delete;
   CharaNamePlateController& operator=(const CharaNamePlateController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "NamePlate.Setup"); }
+  // Plates nearer than this are drawn at full size, farther than
+  // kSmallFrom at kSmallest; in between the size falls linearly.
+  static constexpr float kFullUpTo = 5.0f;
+  static constexpr float kSmallFrom = 100.0f;
+  static constexpr float kSmallest = 0.3f;
+  // Without the "EID_NAME" locator the plate floats this far above the feet.
+  static constexpr float kAboveFeet = 1.8f;
+
+  // Finds the "EID_NAME" locator.
+  void Setup();
   void Reset() { TraceCharaCall(owner_, "NamePlate.Reset"); }
   void Update() { TraceCharaCall(owner_, "NamePlate.Update"); }
-  void Refresh() { TraceCharaCall(owner_, "NamePlate.Refresh"); }
+  // Takes the plate's position: the name locator's, else above the feet.
+  void Refresh();
+  // Before the character's draw: the plate's position on the screen as a
+  // transform of the 2D drawing (scaled by distance), or the 2D drawing
+  // suppressed when the plate is not shown or lies outside the depth range.
+  void PlaceOnScreen(const CharaScreenView& view, CharaScreen2D& screen) const;
+  // After the character's draw: the identity transform, nothing suppressed.
+  static void EndScreenPlacement(CharaScreen2D& screen);
+  const YORB::Ulka::Engine::Math::Vector& GetPosition() const { return position_; }
   void PreDraw() { TraceCharaCall(owner_, "NamePlate.PreDraw"); }
   void PostDraw() { TraceCharaCall(owner_, "NamePlate.PostDraw"); }
   void SetShown(bool on) { flags_ = SetFlagBit(flags_, kShownBit, on); }
@@ -42,6 +61,8 @@ class CharaNamePlateController {
   CharaActor* owner_;
   void* entry_;
   std::uint32_t flags_ = 0;
+  std::int32_t nameLocator_ = -1;
+  YORB::Ulka::Engine::Math::Vector position_{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class CharaPhysicsController {
@@ -84,22 +105,36 @@ class CharaOcclusionController {
  public:
   static constexpr std::uint32_t kQueryBit = 0;
 
-  explicit CharaOcclusionController(CharaActor* owner) : owner_(owner) {}
+  static constexpr std::uint32_t kResetBit = 1;
+
+  // The query is enabled from the start.
+  explicit CharaOcclusionController(CharaActor* owner) : owner_(owner), flags_(1u << kQueryBit) {}
   CharaOcclusionController(const CharaOcclusionController&) = delete;
   CharaOcclusionController& operator=(const CharaOcclusionController&) = delete;
 
   void Setup() { TraceCharaCall(owner_, "Occlusion.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "Occlusion.Reset"); }
+  void Reset() {
+    TraceCharaCall(owner_, "Occlusion.Reset");
+    flags_ = SetFlagBit(flags_, kResetBit, false);
+    counter_ = 0;
+  }
   void Update() { TraceCharaCall(owner_, "Occlusion.Update"); }
   void Refresh() { TraceCharaCall(owner_, "Occlusion.Refresh"); }
-  void SetQueryEnabled(bool on) { flags_ = SetFlagBit(flags_, kQueryBit, on); }
+  // Whether the bit changed.
+  bool SetQueryEnabled(bool on) {
+    const std::uint32_t before = flags_;
+    flags_ = SetFlagBit(flags_, kQueryBit, on);
+    return flags_ != before;
+  }
+  bool IsQueryEnabled() const { return (flags_ & (1u << kQueryBit)) != 0; }
   // Always 1 (visible).
   std::int32_t GetResult() const { return 1; }
   std::uint32_t GetFlags() const { return flags_; }
 
  private:
   CharaActor* owner_;
-  std::uint32_t flags_ = 0;
+  std::uint32_t flags_;
+  std::int32_t counter_ = 0;
 };
 
 class CharaVisibleController {

@@ -1,7 +1,10 @@
 // The visible controller: requests, override, alpha and occlusion, and the
-// drawn-state event of paired characters.
+// drawn-state event of paired characters; the name plate's place on the
+// screen against a double-precision projection; the occlusion query switch.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaFlagControllers.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
@@ -65,3 +68,103 @@ TEST(CharaVisibleController, APairedCharacterReportsItsDrawnStateOnChange) {
 }
 
 }  // namespace
+
+namespace NamePlateScreen {
+
+using Plate = Application::Scene::Actor::Chara::CharaNamePlateController;
+using CharaTest::Vector;
+using Application::Scene::Actor::Chara::CharaOcclusionController;
+using Application::Scene::Actor::Chara::CharaScreen2D;
+using Application::Scene::Actor::Chara::CharaScreenView;
+using Matrix = YORB::Ulka::Engine::Math::Matrix;
+
+class RecordingScreen : public CharaScreen2D {
+ public:
+  void Set2DSuppress(bool on) override { suppressed = on; }
+  void Push2DTransform(const Matrix& m) override { pushed.push_back(m); }
+  void Reset2DTransform() override { reset = true; }
+  bool suppressed = false;
+  bool reset = false;
+  std::vector<Matrix> pushed;
+};
+
+// A camera at the origin looking down -z (row vectors), depth 0..1 between
+// near 1 and far 200, 90 degrees high, 800 x 600.
+CharaScreenView Camera() {
+  CharaScreenView v;
+  v.view.SetIdentity();
+  const float n = 1.0f;
+  const float f = 200.0f;
+  const float aspect = 800.0f / 600.0f;
+  Matrix& p = v.projection;
+  p = Matrix{};
+  p.m[0][0] = 1.0f / aspect;
+  p.m[1][1] = 1.0f;
+  p.m[2][2] = f / (n - f);
+  p.m[2][3] = -1.0f;
+  p.m[3][2] = n * f / (n - f);
+  v.width = 800.0f;
+  v.height = 600.0f;
+  return v;
+}
+
+TEST(CharaNamePlateController, PlacedOnTheScreenScaledByDistanceOrSuppressed) {
+  struct Case {
+    const char* name;
+    double x, feetY, z;  // the character's position; the plate is 1.8 above
+    bool shown;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"near: full size", 1.0, -1.0, -3.0, true, true},
+      {"half-way: smaller", -10.0, 2.0, -50.0, true, true},
+      {"far: smallest", 20.0, 0.0, -150.0, true, true},
+      {"behind the camera", 0.0, 0.0, 5.0, true, false},
+      {"beyond the far plane", 0.0, 0.0, -300.0, true, false},
+      {"not shown", 1.0, -1.0, -3.0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharaTest::Harness h;
+    h.chara->GetMove().SetPosition(
+        Vector{static_cast<float>(c.x), static_cast<float>(c.feetY), static_cast<float>(c.z), 1.0f});
+    Plate& plate = h.chara->GetNamePlate();
+    plate.SetShown(c.shown);
+    plate.Setup();
+    plate.Refresh();
+    RecordingScreen screen;
+    plate.PlaceOnScreen(Camera(), screen);
+    EXPECT_EQ(screen.suppressed, !c.placed);
+    ASSERT_EQ(screen.pushed.size(), c.placed ? 1u : 0u);
+    if (c.placed) {
+      // The same camera in double precision: clip w is the distance along -z.
+      const double y = c.feetY + 1.8;
+      const double w = -c.z;
+      const double sx = (c.x * 600.0 / 800.0 / w * 0.5 + 0.5) * 800.0;
+      const double sy = (-y / w * 0.5 + 0.5) * 600.0;
+      const double size = w > 100.0 ? 0.3 : w < 5.0 ? 1.0 : 1.0 - (w - 5.0) / 95.0 * 0.7;
+      const Matrix& m = screen.pushed[0];
+      EXPECT_NEAR(m.m[0][0], size, 1e-5);
+      EXPECT_NEAR(m.m[1][1], size, 1e-5);
+      EXPECT_NEAR(m.m[3][0], sx, 1e-3);
+      EXPECT_NEAR(m.m[3][1], sy, 1e-3);
+    }
+    Plate::EndScreenPlacement(screen);
+    EXPECT_FALSE(screen.suppressed);
+    EXPECT_TRUE(screen.reset);
+  }
+}
+
+TEST(CharaOcclusionController, TheQueryStartsEnabledAndReportsItsChanges) {
+  CharaOcclusionController o(nullptr);
+  EXPECT_TRUE(o.IsQueryEnabled());
+  EXPECT_FALSE(o.SetQueryEnabled(true)) << "unchanged";
+  EXPECT_TRUE(o.SetQueryEnabled(false));
+  EXPECT_FALSE(o.IsQueryEnabled());
+  EXPECT_TRUE(o.SetQueryEnabled(true));
+  o.Reset();
+  EXPECT_TRUE(o.IsQueryEnabled()) << "a reset keeps the query switch";
+  EXPECT_EQ(o.GetResult(), 1);
+}
+
+}  // namespace NamePlateScreen
