@@ -200,6 +200,9 @@ class CharaActor : public UlkaActor,
 
   // A pad vibration (strength, duration in frames), for the focus actor only.
   void RequestPadVibration(std::uint16_t strength, std::uint16_t duration) override;
+  // Queues one of the character's own actions (the deferred sends, the
+  // footstep actions).
+  bool RequestOwnAction(std::uint32_t channel, std::uint32_t actionId);
 
   // --- State ----------------------------------------------------------
   std::uint32_t GetStateFlags() const { return state_; }
@@ -492,7 +495,6 @@ class CharaActor : public UlkaActor,
   void GateLookAt();
   void SendReports(float delta);
   void SendPositionReport();
-  bool RequestOwnAction(std::uint32_t channel, std::uint32_t actionId);
   void RefreshCameraLocatorMatrices(bool frameOrder);
   void SendPadVibration();
   TalmereActor* GetCameraActor() const;

@@ -1,10 +1,15 @@
 #include "Application/Scene/Actor/Chara/CharaFootController.h"
 
+#include <cmath>
+
 #include "Application/Misc/TalmereSoundModule.h"
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaLayoutLighting.h"
 #include "Application/Scene/Actor/Chara/TalmereCharacterController.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/System/GameManagerActor.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -19,6 +24,13 @@ constexpr std::array<std::int32_t, CharaFootController::kGroundTypes> kLayeredCl
 constexpr std::array<std::int32_t, 5> kWetWeathers{8005, 8007, 8008, 8009, 8010};
 constexpr std::string_view kOutdoorMark = "_00";
 constexpr std::int32_t kSoundKind = 0;
+constexpr float kRumbleFade = 0.7f;
+constexpr float kShakeFromWeight = 4.0f;
+constexpr float kShakePerWeight = 0.003f;
+constexpr std::uint32_t kFootstepActionKind = 126;
+constexpr std::int32_t kFootActionStride = 500;
+constexpr std::uint32_t kRightFootChannel = 16;
+constexpr std::uint32_t kLeftFootChannel = 15;
 
 using Matrix = YORB::Ulka::Engine::Math::Matrix;
 
@@ -82,6 +94,54 @@ bool CharaFootController::PlayLayeredFootstep(const FootstepContext& context, co
                                f->shoe, f->speed2);
 }
 
+std::optional<CharaFootController::Rumble> CharaFootController::RumbleFor(std::uint8_t weight, float cameraDistance) {
+  if (weight == 0 || !(cameraDistance < kRumbleReach)) return std::nullopt;
+  const float f = 1.0f - cameraDistance / kRumbleReach * kRumbleFade;
+  const float w = static_cast<float>(weight);
+  Rumble r{};
+  r.strength = static_cast<std::uint8_t>(static_cast<std::int32_t>(w / 10.0f * f * 9.0f + 1.0f));
+  r.shake = w > kShakeFromWeight ? (w - kShakeFromWeight) * kShakePerWeight * f : 0.0f;
+  return r;
+}
+
+std::optional<CharaFootController::FootstepAction> CharaFootController::FootstepActionFor(std::int32_t foot,
+                                                                                        std::int32_t surfaceKind) {
+  if ((foot != 0 && foot != 1) || surfaceKind <= 0) return std::nullopt;
+  const auto value = static_cast<std::uint32_t>(surfaceKind + foot * kFootActionStride) & 0xFFFu;
+  return FootstepAction{foot == 0 ? kRightFootChannel : kLeftFootChannel, (kFootstepActionKind << 24) | value};
+}
+
+void CharaFootController::CheckRumble() {
+  TalmereWorld* world = owner_->GetWorld();
+  if (world == nullptr) return;
+  auto* player = dynamic_cast<CharaActor*>(world->GetPlayerCharacter());
+  TalmereActor* camera = world->GetCameraActor();
+  const Cib::Cibb* body = owner_->GetCibb();
+  if (player == nullptr || camera == nullptr || body == nullptr) return;
+  CharaActor::Vector here{};
+  CharaActor::Vector eye{};
+  owner_->GetPosition(here);
+  camera->GetPosition(eye);
+  const float dx = eye.x - here.x;
+  const float dy = eye.y - here.y;
+  const float dz = eye.z - here.z;
+  const std::optional<Rumble> rumble =
+      RumbleFor(body->GetOption(Cib::Cibb::Option::kFootstepWeight), std::sqrt(dx * dx + dy * dy + dz * dz));
+  if (!rumble) return;
+  player->RequestPadVibration(rumble->strength, kRumbleFrames);
+  if (rumble->shake > 0.0f) {
+    if (auto* shaker = dynamic_cast<Interfaces::ICameraActor*>(camera))
+      shaker->StartQuake(rumble->shake, kShakeCycles, kShakeFrames);
+  }
+}
+
+void CharaFootController::QueueFootstepAction(std::int32_t foot) {
+  const Controllers::TalmereCharacterController* controller = owner_->GetTalmereCharacterController();
+  if (controller == nullptr || !System::GameManagerActor::GetCharacterSwitches(owner_->GetWorld()).foot) return;
+  if (const auto action = FootstepActionFor(foot, controller->GetProbe(0).surfaceKind))
+    owner_->RequestOwnAction(action->channel, action->actionId);
+}
+
 void CharaFootController::Setup() {
   TraceCharaCall(owner_, "Foot.Setup");
   contacts_.Reset();
@@ -124,6 +184,7 @@ FootstepContext CharaFootController::MakeContext() const {
 }
 
 void CharaFootController::PlayPlain(std::int32_t foot, std::int32_t soundIndex) {
+  CheckRumble();
   owner_->GetSound().PlaySound(kSoundKind, soundIndex, LocatorOf(foot), CharaSoundController::kOneShot);
 }
 
@@ -131,7 +192,10 @@ void CharaFootController::PlayLayered(std::int32_t foot) {
   Matrix at{};
   owner_->GetHierarchy().GetLocatorWorldMatrix(at, LocatorOf(foot));
   const float position[4] = {at.m[3][0], at.m[3][1], at.m[3][2], 1.0f};
-  PlayLayeredFootstep(MakeContext(), position);
+  const FootstepContext context = MakeContext();
+  if (!MakeLayeredFootstep(context)) return;
+  CheckRumble();
+  PlayLayeredFootstep(context, position);
 }
 
 void CharaFootController::Update(float delta) {
@@ -163,6 +227,7 @@ void CharaFootController::Update(float delta) {
     } else if (const std::int32_t t = CurrentGroundType(); t >= 0) {
       PlayPlain(touched, PlainSound(t));
     }
+    QueueFootstepAction(touched);
   }
 
   if (motionFeet_[0] >= 0 && motionFeet_[1] >= 0) {
@@ -176,7 +241,6 @@ void CharaFootController::Update(float delta) {
 
 void CharaFootController::PlayFootSound(std::int32_t sound, std::int32_t foot, bool withAction) {
   TraceCharaCall(owner_, "Foot.PlayFootSound");
-  (void)withAction;
   if (owner_ == nullptr) return;
   const std::int32_t group = owner_->GetVisual().GetModelGroupIndex();
   if (group == kPlainGroupA || group == kPlainGroupB) {
@@ -190,15 +254,18 @@ void CharaFootController::PlayFootSound(std::int32_t sound, std::int32_t foot, b
   } else if (owner_->GetTalmereCharacterController() != nullptr) {
     PlayLayered(foot);
   }
+  if (withAction) QueueFootstepAction(foot);
 }
 
 void CharaFootController::StartFootLoop(std::uint8_t sound, std::uint8_t foot) {
   if (owner_ == nullptr) return;
+  CheckRumble();
   owner_->GetSound().PlaySound(kSoundKind, sound, LocatorOf(foot), CharaSoundController::kHeldChannel);
 }
 
 void CharaFootController::EndFootLoop(std::uint8_t sound) {
   if (owner_ == nullptr) return;
+  CheckRumble();
   owner_->GetSound().ReleaseSound(kSoundKind, sound);
 }
 

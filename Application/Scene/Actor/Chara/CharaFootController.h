@@ -96,12 +96,35 @@ class CharaFootController {
   // Plays it at the position through the sound module; false without one.
   bool PlayLayeredFootstep(const FootstepContext& context, const float position[4]) const;
 
+  // A heavy character's step near the camera: the player's pad vibration
+  // strength (duration kRumbleFrames) and, for weights above 4, the camera
+  // shake's amplitude (0 for none); nothing for weight 0 or from 30 units on.
+  struct Rumble {
+    std::uint8_t strength;
+    float shake;
+  };
+  static constexpr float kRumbleReach = 30.0f;
+  static constexpr std::uint16_t kRumbleFrames = 5;
+  static constexpr float kShakeCycles = 2.0f;
+  static constexpr std::int32_t kShakeFrames = 6;
+  static std::optional<Rumble> RumbleFor(std::uint8_t weight, float cameraDistance);
+  // The footstep action of foot 0 (right, channel 16) or 1 (left, channel
+  // 15) on a surface kind: action kind 126 with (surface + foot x 500) &
+  // 0xFFF; nothing for other feet or a surface kind not above 0.
+  struct FootstepAction {
+    std::uint32_t channel;
+    std::uint32_t actionId;
+  };
+  static std::optional<FootstepAction> FootstepActionFor(std::int32_t foot, std::int32_t surfaceKind);
+
  private:
   std::int32_t LocatorOf(std::int32_t foot) const;
   std::int32_t CurrentGroundType() const;
   FootstepContext MakeContext() const;
   void PlayPlain(std::int32_t foot, std::int32_t soundIndex);
   void PlayLayered(std::int32_t foot);
+  void CheckRumble();
+  void QueueFootstepAction(std::int32_t foot);
 
   CharaActor* owner_;
   Misc::TalmereSoundModule* sounds_;

@@ -149,4 +149,52 @@ TEST(CharaFootController, FootLoopSetsPlayAndReleaseTheCharactersHeldSounds) {
   EXPECT_EQ(h.trace.Count("Sound.ReleaseSound"), releases + 1);
 }
 
+TEST(CharaFootController, RumbleNearTheCameraByWeight) {
+  struct Case {
+    const char* name;
+    std::uint8_t weight;
+    double distance;
+  };
+  const Case cases[] = {
+      {"no weight", 0, 1.0},     {"at the camera", 10, 0.0}, {"half-way, light", 3, 15.0},
+      {"half-way, heavy", 9, 15.0}, {"just inside", 20, 29.9}, {"at the reach", 20, 30.0},
+      {"far", 20, 100.0},        {"weight 5", 5, 6.0},       {"heaviest", 255, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = CharaFootController::RumbleFor(c.weight, static_cast<float>(c.distance));
+    const bool expected = c.weight != 0 && c.distance < 30.0;
+    ASSERT_EQ(r.has_value(), expected);
+    if (!r) continue;
+    const double f = 1.0 - c.distance / 30.0 * 0.7;
+    const auto strength = static_cast<std::uint8_t>(static_cast<int>(c.weight / 10.0 * f * 9.0 + 1.0));
+    EXPECT_EQ(r->strength, strength);
+    const double shake = c.weight > 4 ? (c.weight - 4) * 0.003 * f : 0.0;
+    EXPECT_NEAR(r->shake, shake, 1e-6);
+  }
+}
+
+TEST(CharaFootController, FootstepActionsByFootAndSurface) {
+  struct Case {
+    const char* name;
+    std::int32_t foot, surface;
+    bool queued;
+    std::uint32_t channel, value;
+  };
+  const Case cases[] = {
+      {"right foot", 0, 42, true, 16, 42},          {"left foot", 1, 42, true, 15, 542},
+      {"left foot wraps to 12 bits", 1, 3700, true, 15, (3700 + 500) & 0xFFF},
+      {"no surface", 0, 0, false, 0, 0},           {"negative surface", 1, -5, false, 0, 0},
+      {"second pair", 2, 42, false, 0, 0},         {"body foot", 8, 42, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto action = CharaFootController::FootstepActionFor(c.foot, c.surface);
+    ASSERT_EQ(action.has_value(), c.queued);
+    if (!action) continue;
+    EXPECT_EQ(action->channel, c.channel);
+    EXPECT_EQ(action->actionId, (126u << 24) | c.value);
+  }
+}
+
 }  // namespace
