@@ -263,7 +263,7 @@ class CharaActor : public UlkaActor,
   void SetScale(const Vector& scale);
   void SetProbeRangeAndSnap(float range);
   float GetProbeRange() const { return probeRange_; }
-  void SetScaleValue(std::uint32_t value) { scale_.SetScaleValue(value); }
+  void SetScaleValue(std::uint32_t value) { scale_.SetScaleEntry(static_cast<std::int32_t>(value)); }
 
   // --- Visibility, collision, physics, shadows ------------------------
   // The visible request (the actor's Show).
