@@ -2,6 +2,14 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Scene/Actor/System/GameManagerActor.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Model/ActorModelSetters.h"
+
 namespace Application::Scene::Actor::Chara {
 
 namespace {
@@ -20,6 +28,99 @@ Vector TransformRow(const Vector& v, const Matrix& m) {
 }
 
 }  // namespace
+
+namespace {
+
+// "character_shadow_type": 0 no character shadows, 1 (the default) shadows.
+constexpr Misc::SystemConfigKey kCharacterShadowType{5, 29};
+constexpr std::int32_t kShadowTypeDefault = 1;
+
+System::CharacterSwitches SwitchesOf(const CharaActor* owner) {
+  return System::GameManagerActor::GetCharacterSwitches(owner != nullptr ? owner->GetWorld() : nullptr);
+}
+
+}  // namespace
+
+bool CharaPhysicsController::Physics(PhysicsMode mode, float value) {
+  if (owner_ == nullptr) return false;
+  ICharaPhysicsSource* source = owner_->GetPhysicsSwitches().GetPhysicsSource();
+  auto* instance = source != nullptr ? source->GetPhysicsInstance() : nullptr;
+  if (instance == nullptr) return false;
+  if (mode == kStep) {
+    instance->Step(value);
+    return true;
+  }
+  const std::size_t prefix = std::strlen(kChainPrefix);
+  for (std::int32_t i = 0; i < instance->GetEntryCount(); ++i) {
+    const char* name = instance->GetEntryName(i);
+    if (name == nullptr || std::strncmp(name, kChainPrefix, prefix) != 0) continue;
+    if (mode == kFadeIn)
+      instance->FadeIn(i, value, kChainCurve);
+    else
+      instance->FadeOut(i, value, kChainCurve);
+  }
+  return true;
+}
+
+void CharaPhysicsController::Update() {
+  TraceCharaCall(owner_, "Physics.Update");
+  const bool wanted = (flags_ & (1u << kWantedBit)) != 0 && SwitchesOf(owner_).physics;
+  const bool on = (flags_ & (1u << kOnBit)) != 0;
+  if (wanted == on) return;
+  bool done = false;
+  if (wanted) {
+    done = Physics(kFadeIn, 0.0f);
+    if (done) Physics(kStep, 0.0f);
+  } else {
+    done = Physics(kFadeOut, 0.0f);
+  }
+  if (done) flags_ = SetFlagBit(flags_, kOnBit, wanted);
+}
+
+void CharaPhysicsController::Settle() {
+  TraceCharaCall(owner_, "Physics.Settle");
+  if (settle_ <= 0) return;
+  Physics(kStep, static_cast<float>(settle_));
+  --settle_;
+}
+
+void CharaShadowController::Update(bool cut) {
+  TraceCharaCall(owner_, "Shadow.Update");
+  if (owner_ == nullptr) return;
+  std::int32_t type = kShadowTypeDefault;
+  if (const TalmereWorld* world = owner_->GetWorld())
+    if (const Misc::SystemConfig* config = world->GetConfiguration())
+      type = config->GetInt(kCharacterShadowType, kShadowTypeDefault);
+  const bool configured = type != 0;
+  const auto request = [this](std::uint32_t bit) { return ((switches_ >> bit) & 1u) != 0; };
+  bool second = request(2) && configured;
+  bool cast = false;
+  if (owner_->GetVisible().GetAlpha() > 0.0f) {
+    cast = request(0) && configured;
+    if (!cut) {
+      bool near = false;
+      if (const TalmereWorld* world = owner_->GetWorld()) {
+        if (const TalmereActor* camera = world->GetCameraActor()) {
+          CharaActor::Vector here{};
+          CharaActor::Vector eye{};
+          owner_->GetPosition(here);
+          camera->GetPosition(eye);
+          const float dx = eye.x - here.x;
+          const float dy = eye.y - here.y;
+          const float dz = eye.z - here.z;
+          near = std::sqrt(dx * dx + dy * dy + dz * dz) < kCastReach;
+        }
+      }
+      cast = cast && near;
+    }
+    if (!SwitchesOf(owner_).shadow) cast = second = false;
+  }
+  applied_ = {cast, request(1), second, request(3)};
+  Model::SetShadowSwitch1(owner_, cast);
+  Model::SetShadowSwitch3(owner_, second);
+  Model::SetShadowSwitch2(owner_, request(1));
+  Model::SetShadowSwitch4(owner_, request(3));
+}
 
 void CharaNamePlateController::Setup() {
   TraceCharaCall(owner_, "NamePlate.Setup");

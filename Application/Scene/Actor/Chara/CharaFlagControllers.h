@@ -7,6 +7,7 @@
 // are not built yet; their flag words are kept.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "Application/Scene/Actor/Chara/CharaScreenPlacement.h"
@@ -76,21 +77,31 @@ class CharaPhysicsController {
   CharaPhysicsController(const CharaPhysicsController&) = delete;
   CharaPhysicsController& operator=(const CharaPhysicsController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "Physics.Setup"); }
+  // Chains whose entry names begin with this are the character's own.
+  static constexpr const char* kChainPrefix = "b_";
+  static constexpr std::int32_t kChainCurve = 1;
+
+  void Setup() {
+    TraceCharaCall(owner_, "Physics.Setup");
+    Update();
+  }
   void Reset() {
     TraceCharaCall(owner_, "Physics.Reset");
     settle_ = 0;
+    flags_ = (flags_ & ~0x1Cu) | (1u << kOnBit);
   }
-  void Update() { TraceCharaCall(owner_, "Physics.Update"); }
+  // Switches the chains on or off when the wish (bit 0 and the world's
+  // character-physics switch) differs from their state (bit 1).
+  void Update();
   void Refresh() { TraceCharaCall(owner_, "Physics.Refresh"); }
   // Raises the settle count, saturating at kMaxSettle.
   void RaiseSettle(std::int32_t count) { settle_ = std::min(kMaxSettle, settle_ + std::max(0, count)); }
   // The chains are stepped by the settle count, which then falls by 1.
-  void Settle() {
-    TraceCharaCall(owner_, "Physics.Settle");
-    if (settle_ > 0) --settle_;
-  }
-  void Physics(PhysicsMode, float = 0.0f) { TraceCharaCall(owner_, "Physics.Physics"); }
+  void Settle();
+  // Every "b_" chain of the model's physics instance faded in or out over
+  // `value` seconds, or the instance stepped by `value`; false without a
+  // physics instance.
+  bool Physics(PhysicsMode mode, float value = 0.0f);
   void SetPhysicsWanted(bool on) { flags_ = SetFlagBit(flags_, kWantedBit, on); }
   std::int32_t GetSettleCount() const { return settle_; }
   std::uint32_t GetFlags() const { return flags_; }
@@ -197,9 +208,20 @@ class CharaShadowController {
   CharaShadowController(const CharaShadowController&) = delete;
   CharaShadowController& operator=(const CharaShadowController&) = delete;
 
+  // Characters farther than this from the camera cast no shadow outside cuts.
+  static constexpr float kCastReach = 24.0f;
+
   void Setup() { TraceCharaCall(owner_, "Shadow.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "Shadow.Reset"); }
-  void Update(bool) { TraceCharaCall(owner_, "Shadow.Update"); }
+  void Reset() {
+    TraceCharaCall(owner_, "Shadow.Reset");
+    switches_ = 0;
+  }
+  // The model's four shadow switches from the requests, the configuration,
+  // the actor's alpha, the camera distance (outside cuts) and the world's
+  // character-shadow switch.
+  void Update(bool cut);
+  // What the last update applied (switches 1-4 of the model instance).
+  const std::array<bool, 4>& GetApplied() const { return applied_; }
   void Refresh() { TraceCharaCall(owner_, "Shadow.Refresh"); }
   // Switches 0-3; others are ignored.
   void SetSwitch(std::uint32_t index, bool on) {
@@ -212,6 +234,7 @@ class CharaShadowController {
  private:
   CharaActor* owner_;
   std::uint32_t switches_ = 0;
+  std::array<bool, 4> applied_{};
 };
 
 class CharaTrgBoxController {

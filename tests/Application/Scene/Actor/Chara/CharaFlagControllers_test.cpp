@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaFlagControllers.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/Application/Scene/Actor/Chara/PhysicsInstanceDouble.h"
 
 namespace {
 
@@ -168,3 +171,80 @@ TEST(CharaOcclusionController, TheQueryStartsEnabledAndReportsItsChanges) {
 }
 
 }  // namespace NamePlateScreen
+
+namespace PhysicsAndShadow {
+
+namespace Chara = Application::Scene::Actor::Chara;
+using PhysicsInstance = YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsInstance;
+
+// The shared physics double, which also records steps.
+class RecordingChains : public CharaControllerTest::PhysicsInstanceDouble {
+ public:
+  RecordingChains() { entries = {"b_hair", "cape", "b_skirt"}; }
+  void Step(float seconds) override { fades.push_back("step " + std::to_string(static_cast<int>(seconds))); }
+};
+
+class Source : public Chara::ICharaPhysicsSource {
+ public:
+  explicit Source(PhysicsInstance* instance) : instance_(instance) {}
+  PhysicsInstance* GetPhysicsInstance() override { return instance_; }
+
+ private:
+  PhysicsInstance* instance_;
+};
+
+TEST(CharaPhysicsController, ChainsFollowTheWishOnlyWhenTheSwitchSucceeds) {
+  CharaTest::Harness h;
+  Chara::CharaPhysicsController& physics = h.chara->GetPhysics();
+  physics.Reset();  // chains counted as on
+  // No physics instance: switching off fails and the state stays on.
+  physics.Update();
+  EXPECT_TRUE(h.chara->IsPhysicsOn());
+
+  RecordingChains chains;
+  Source source(&chains);
+  h.chara->GetPhysicsSwitches().SetPhysicsSource(&source);
+  physics.Update();
+  EXPECT_FALSE(h.chara->IsPhysicsOn());
+  EXPECT_EQ(chains.fades, (std::vector<std::string>{"out b_hair 0.000", "out b_skirt 0.000"}));
+  chains.fades.clear();
+  physics.SetPhysicsWanted(true);
+  physics.Update();
+  EXPECT_TRUE(h.chara->IsPhysicsOn());
+  EXPECT_EQ(chains.fades, (std::vector<std::string>{"in b_hair 0.000", "in b_skirt 0.000", "step 0"}));
+  chains.fades.clear();
+  physics.Update();
+  EXPECT_TRUE(chains.fades.empty()) << "nothing while the wish is met";
+  physics.RaiseSettle(3);
+  physics.Settle();
+  EXPECT_EQ(chains.fades, (std::vector<std::string>{"step 3"}));
+  EXPECT_EQ(physics.GetSettleCount(), 2);
+  h.chara->GetPhysicsSwitches().SetPhysicsSource(nullptr);
+}
+
+TEST(CharaShadowController, SwitchesByRequestAlphaAndCut) {
+  struct Case {
+    const char* name;
+    float alpha;
+    bool cut;
+    std::array<bool, 4> applied;  // switches 1-4
+  };
+  // Requests 0-3 on (cast, 2, second, 4); no world: no camera (outside a cut
+  // nothing is near), the configuration's default and the switches' defaults.
+  const Case cases[] = {
+      {"in a cut", 1.0f, true, {true, true, true, true}},
+      {"outside a cut without a camera", 1.0f, false, {false, true, true, true}},
+      {"invisible", 0.0f, true, {false, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharaTest::Harness h;
+    Chara::CharaShadowController& shadow = h.chara->GetShadow();
+    for (std::uint32_t i = 0; i < 4; ++i) shadow.SetSwitch(i, true);
+    h.chara->GetVisible().SetAlpha(c.alpha);
+    shadow.Update(c.cut);
+    EXPECT_EQ(shadow.GetApplied(), c.applied);
+  }
+}
+
+}  // namespace PhysicsAndShadow
