@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Chara/CharaFlagControllers.h"
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/TalmereCharacterController.h"
 
 #include <cmath>
 #include <cstring>
@@ -82,6 +83,35 @@ void CharaPhysicsController::Settle() {
   if (settle_ <= 0) return;
   Physics(kStep, static_cast<float>(settle_));
   --settle_;
+}
+
+void CharaCollisionController::Setup() {
+  TraceCharaCall(owner_, "Collision.Setup");
+  flags_ = SetFlagBit(flags_, kAppliedBit, !IsEnabled());
+  Update();
+}
+
+void CharaCollisionController::Update() {
+  TraceCharaCall(owner_, "Collision.Update");
+  if (owner_ == nullptr) return;
+  Controllers::TalmereCharacterController* controller = owner_->GetTalmereCharacterController();
+  const bool request = IsEnabled();
+  if (((flags_ >> kAppliedBit) & 1u) != (request ? 1u : 0u)) {
+    if (controller == nullptr) return;
+    controller->SetGravityEnabled(request);
+    controller->SetCollisionEnabled(request);
+    controller->SetCollisionGroup(request ? kGroupCharacter : kGroupNone);
+    flags_ = SetFlagBit(flags_, kAppliedBit, request);
+  }
+  if (controller == nullptr) return;
+  if (owner_->IsFocusActor()) {
+    controller->SetCollisionFlag(true);
+    if (controller->GetCollisionGroup() == kGroupCharacter) controller->SetCollisionGroup(kGroupPlayer);
+  } else {
+    controller->SetCollisionFlag(false);
+    if (controller->GetCollisionGroup() == kGroupPlayer) controller->SetCollisionGroup(kGroupCharacter);
+  }
+  controller->SetStepValue(kStepDegrees * 3.14159265358979323846f / 180.0f);
 }
 
 void CharaShadowController::Update(bool cut) {

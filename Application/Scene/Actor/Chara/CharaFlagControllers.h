@@ -261,9 +261,21 @@ class CharaCollisionController {
   CharaCollisionController(const CharaCollisionController&) = delete;
   CharaCollisionController& operator=(const CharaCollisionController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "Collision.Setup"); }
+  static constexpr std::uint32_t kAppliedBit = 0;
+  // Collision groups of the character's capsule: colliding, colliding as the
+  // player's own character, and colliding with nothing.
+  static constexpr std::uint32_t kGroupCharacter = 7;
+  static constexpr std::uint32_t kGroupPlayer = 6;
+  static constexpr std::uint32_t kGroupNone = 31;
+  // The character controller's step value: 70 degrees in radians.
+  static constexpr float kStepDegrees = 70.0f;
+
+  // The request is applied once more after every model change.
+  void Setup();
   void Reset() { TraceCharaCall(owner_, "Collision.Reset"); }
-  void Update() { TraceCharaCall(owner_, "Collision.Update"); }
+  // Applies a changed request to the character controller (gravity,
+  // collision and group), the player's group and flag, and the step value.
+  void Update();
   // Nothing to refresh.
   void Refresh() { TraceCharaCall(owner_, "Collision.Refresh"); }
   void SetEnabled(bool on) { flags_ = SetFlagBit(flags_, kEnabledBit, on); }
