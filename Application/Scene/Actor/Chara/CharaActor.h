@@ -247,6 +247,22 @@ class CharaActor : public UlkaActor,
   // negative gap) replaces it and its part (a hit point index, or
   // CharaBodyHit::kBodyPart) is written to `hit`.
   void HitTest(const Vector& point, float margin, float& bestGap, CharaBodyHit& hit) const;
+  // Camera points: the character's position plus a camera locator's offset
+  // turned by the character's rotation (the position itself when the model
+  // lacks the locator). Eye and interest points pick their locator by the
+  // main status; the interest point lies between "EID_CAMINT_HI" (t = 0) and
+  // "EID_CAMINT_LOW" (t = 1), and is the position before the set-up.
+  Vector GetFacePoint() const;
+  Vector GetHeadPoint() const;
+  Vector GetEyePoint() const;
+  Vector GetInterestPoint(float t) const;
+  // Camera locator slots (in member order: interest high, interest low,
+  // head, face, eye, sitting, ground) by main status; -1 for the interest
+  // point's blend of the two interest locators.
+  static std::int32_t EyeLocatorSlot(std::uint32_t status);
+  static std::int32_t InterestLocatorSlot(std::uint32_t status);
+  // The offset turned by rotation angles (x, y, z) and added to the position.
+  static Vector TurnedOffset(const Vector& position, const Vector& angles, const Vector& offset);
   // An action ended or was refused: the deferred status changes up to its
   // ticket are applied and the element gets event 63.
   void ReportActionFinished(const CharaActionRequest& request);

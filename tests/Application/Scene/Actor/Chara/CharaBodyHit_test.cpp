@@ -1,10 +1,12 @@
 // Characters' bodies: radii from the 'cibb' record, the character hit query
 // against distances and gaps worked out in double precision, and what the
 // move controller makes of its target actor: the side class, the auto-turn,
-// keeping its distance and standing still after touching another character.
+// keeping its distance and standing still after touching another character;
+// the camera points by main status and the character's rotation.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -305,3 +307,71 @@ TEST(CharaMoveTarget, ThePlayerKeepsItsDistanceAndStandsAfterTouchingAnother) {
 }
 
 }  // namespace
+
+namespace camera_points {
+
+namespace Chara = Application::Scene::Actor::Chara;
+using CharaTest::CharaActor;
+using CharaTest::Vector;
+
+// Locator slots: 0 interest high, 1 interest low, 2 head, 3 face, 4 eye,
+// 5 sitting, 6 ground; -1 the blend of the two interest locators.
+TEST(CharaCameraPoints, EyeAndInterestLocatorsByMainStatus) {
+  const struct {
+    std::uint32_t status;
+    std::int32_t eye, interest;
+  } cases[] = {{0, 4, -1}, {1, 6, 6},  {2, 4, -1}, {3, 5, 2},   {4, 6, 6},  {5, 4, -1},
+               {7, 5, 2},  {8, 5, 2},  {9, 5, 2},  {10, 4, -1}, {12, 6, 6}, {15, 4, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    EXPECT_EQ(CharaActor::EyeLocatorSlot(c.status), c.eye);
+    EXPECT_EQ(CharaActor::InterestLocatorSlot(c.status), c.interest);
+  }
+}
+
+// The offset as a row vector times RotationX(ax) RotationY(ay) RotationZ(az)
+// in double precision.
+TEST(CharaCameraPoints, TheLocatorOffsetTurnsWithTheCharacter) {
+  const struct {
+    const char* name;
+    double ax, ay, az;
+  } cases[] = {{"unturned", 0, 0, 0}, {"quarter turn about y", 0, 1.5707963267948966, 0},
+               {"all three", 0.3, -1.2, 0.7}};
+  const double offset[3] = {0.2, 1.6, 0.5};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double cx = std::cos(c.ax), sx = std::sin(c.ax), cy = std::cos(c.ay), sy = std::sin(c.ay);
+    const double cz = std::cos(c.az), sz = std::sin(c.az);
+    const double rx[3][3] = {{1, 0, 0}, {0, cx, sx}, {0, -sx, cx}};
+    const double ry[3][3] = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
+    const double rz[3][3] = {{cz, sz, 0}, {-sz, cz, 0}, {0, 0, 1}};
+    double v[3] = {offset[0], offset[1], offset[2]};
+    for (const auto* m : {&rx, &ry, &rz}) {
+      double w[3] = {0, 0, 0};
+      for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) w[col] += v[row] * (*m)[row][col];
+      std::copy(w, w + 3, v);
+    }
+    const Vector p = CharaActor::TurnedOffset({10.0f, 0.0f, -4.0f, 1.0f},
+                                              {static_cast<float>(c.ax), static_cast<float>(c.ay),
+                                               static_cast<float>(c.az), 0.0f},
+                                              {0.2f, 1.6f, 0.5f, 0.0f});
+    EXPECT_NEAR(p.x, 10.0 + v[0], 1e-5);
+    EXPECT_NEAR(p.y, v[1], 1e-5);
+    EXPECT_NEAR(p.z, -4.0 + v[2], 1e-5);
+  }
+}
+
+TEST(CharaCameraPoints, WithoutLocatorsOrSetUpThePointsAreThePosition) {
+  CharaTest::Harness h;
+  h.chara->GetMove().SetPosition({3.0f, 1.0f, 2.0f, 1.0f});
+  EXPECT_FALSE(h.chara->IsSetUpComplete());
+  for (const Vector& p : {h.chara->GetInterestPoint(0.5f), h.chara->GetFacePoint(), h.chara->GetHeadPoint(),
+                          h.chara->GetEyePoint()}) {
+    EXPECT_EQ(p.x, 3.0f);
+    EXPECT_EQ(p.y, 1.0f);
+    EXPECT_EQ(p.z, 2.0f);
+  }
+}
+
+}  // namespace camera_points
