@@ -52,10 +52,12 @@ bool TalmereSoundModule::PlayFootstep(const float* position, std::int32_t a, std
                                       std::int32_t d, std::int32_t e, std::int32_t stepIndex, std::int32_t f,
                                       std::int32_t g) {
   if (stepIndex < 0 || stepIndex >= kFootstepStepCount) return false;
-  const std::uint32_t first = kFootstepBase + static_cast<std::uint32_t>(a * 64 + b * 32 + c * 16 + d * 8 + e);
-  if (!PlayCached(&interface_, first, kFootstepVolume, 0, position, kFootstepFactors[stepIndex])) return false;
-  const std::uint32_t second = kFootstepShoeBase + static_cast<std::uint32_t>(f) * kShoeClassStride +
-                               static_cast<std::uint32_t>(g);
+  const std::uint32_t first =
+      kFootstepBase + static_cast<std::uint32_t>(a * 64 + b * 32 + c * 16 + d * 8 + e);
+  if (!PlayCached(&interface_, first, kFootstepVolume, 0, position, kFootstepFactors[stepIndex]))
+    return false;
+  const std::uint32_t second =
+      kFootstepShoeBase + static_cast<std::uint32_t>(f) * kShoeClassStride + static_cast<std::uint32_t>(g);
   return PlayCached(&interface_, second, kFootstepVolume, 0, position, kNormalPitch);
 }
 

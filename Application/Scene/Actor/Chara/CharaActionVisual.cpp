@@ -307,9 +307,7 @@ bool CharaActionVisual::LoadVfxData(std::uint32_t kind, std::uint32_t number, st
     if (category == 10) requested = Request(kFirstAttemptSlot, root_ + "act/cmn/em1/base/4001") || requested;
     return requested;
   }
-  const char* folder = category == 6 || category == 7 ? "itm"
-                       : category == 12               ? "abl"
-                                                      : GetFolderCode(kind);
+  const char* folder = category == 6 || category == 7 ? "itm" : category == 12 ? "abl" : GetFolderCode(kind);
   if (folder == nullptr) return false;
   // Only a request counts: an action whose files are all missing loads nothing.
   return Request(0, Format("/client/vfx/%s/%04u", folder, number));

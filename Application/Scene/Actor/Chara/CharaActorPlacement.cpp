@@ -189,7 +189,8 @@ std::int32_t CharaActor::InterestLocatorSlot(std::uint32_t status) {
   return kInterestBlend;
 }
 
-CharaActor::Vector CharaActor::TurnedOffset(const Vector& position, const Vector& angles, const Vector& offset) {
+CharaActor::Vector CharaActor::TurnedOffset(const Vector& position, const Vector& angles,
+                                            const Vector& offset) {
   Matrix turn{};
   turn.SetRotation({angles.x, angles.y, angles.z, 0.0f});
   Vector out{position.x, position.y, position.z, 1.0f};
@@ -240,7 +241,8 @@ CharaActor::Vector CharaActor::GetInterestPoint(float t) const {
     return position;
   }
   const std::int32_t slot = InterestLocatorSlot(mainStatus_.GetCurrentStatus());
-  if (slot != kInterestBlend) return CameraPointOf(*this, hierarchy_, cameraLocators_[static_cast<std::size_t>(slot)]);
+  if (slot != kInterestBlend)
+    return CameraPointOf(*this, hierarchy_, cameraLocators_[static_cast<std::size_t>(slot)]);
   const Vector high = CameraPointOf(*this, hierarchy_, cameraLocators_[kSlotInterestHigh]);
   const Vector low = CameraPointOf(*this, hierarchy_, cameraLocators_[kSlotInterestLow]);
   return {high.x + t * (low.x - high.x), high.y + t * (low.y - high.y), high.z + t * (low.z - high.z), 1.0f};

@@ -8,9 +8,9 @@
 #include "Application/Scene/Actor/Chara/TalmereCharacterController.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/System/GameManagerActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
-#include "Application/Scene/Actor/TalmereActorContainer.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -18,8 +18,10 @@ namespace {
 
 // Sound indexes of the plain footstep and classes of the layered one, by
 // ground type.
-constexpr std::array<std::int32_t, CharaFootController::kGroundTypes> kPlainSounds{1, 3, 4, 7, 0, 6, 9, 8, 5, 11};
-constexpr std::array<std::int32_t, CharaFootController::kGroundTypes> kLayeredClasses{9, 1, 3, 7, 8, 2, 10, 5, 0, 11};
+constexpr std::array<std::int32_t, CharaFootController::kGroundTypes> kPlainSounds{1, 3, 4, 7, 0,
+                                                                                   6, 9, 8, 5, 11};
+constexpr std::array<std::int32_t, CharaFootController::kGroundTypes> kLayeredClasses{9, 1,  3, 7, 8,
+                                                                                      2, 10, 5, 0, 11};
 // Weathers in which an outdoor ("_00") draw environment muffles the step.
 constexpr std::array<std::int32_t, 5> kWetWeathers{8005, 8007, 8008, 8009, 8010};
 constexpr std::string_view kOutdoorMark = "_00";
@@ -90,11 +92,12 @@ std::optional<LayeredFootstep> CharaFootController::MakeLayeredFootstep(const Fo
 bool CharaFootController::PlayLayeredFootstep(const FootstepContext& context, const float position[4]) const {
   const std::optional<LayeredFootstep> f = MakeLayeredFootstep(context);
   if (!f || sounds_ == nullptr) return false;
-  return sounds_->PlayFootstep(position, f->soundClass, f->bodyClass, f->equipment, f->weather, f->speed, f->step,
-                               f->shoe, f->speed2);
+  return sounds_->PlayFootstep(position, f->soundClass, f->bodyClass, f->equipment, f->weather, f->speed,
+                               f->step, f->shoe, f->speed2);
 }
 
-std::optional<CharaFootController::Rumble> CharaFootController::RumbleFor(std::uint8_t weight, float cameraDistance) {
+std::optional<CharaFootController::Rumble> CharaFootController::RumbleFor(std::uint8_t weight,
+                                                                          float cameraDistance) {
   if (weight == 0 || !(cameraDistance < kRumbleReach)) return std::nullopt;
   const float f = 1.0f - cameraDistance / kRumbleReach * kRumbleFade;
   const float w = static_cast<float>(weight);
@@ -104,11 +107,12 @@ std::optional<CharaFootController::Rumble> CharaFootController::RumbleFor(std::u
   return r;
 }
 
-std::optional<CharaFootController::FootstepAction> CharaFootController::FootstepActionFor(std::int32_t foot,
-                                                                                        std::int32_t surfaceKind) {
+std::optional<CharaFootController::FootstepAction> CharaFootController::FootstepActionFor(
+    std::int32_t foot, std::int32_t surfaceKind) {
   if ((foot != 0 && foot != 1) || surfaceKind <= 0) return std::nullopt;
   const auto value = static_cast<std::uint32_t>(surfaceKind + foot * kFootActionStride) & 0xFFFu;
-  return FootstepAction{foot == 0 ? kRightFootChannel : kLeftFootChannel, (kFootstepActionKind << 24) | value};
+  return FootstepAction{foot == 0 ? kRightFootChannel : kLeftFootChannel,
+                        (kFootstepActionKind << 24) | value};
 }
 
 void CharaFootController::CheckRumble() {
@@ -137,7 +141,8 @@ void CharaFootController::CheckRumble() {
 
 void CharaFootController::QueueFootstepAction(std::int32_t foot) {
   const Controllers::TalmereCharacterController* controller = owner_->GetTalmereCharacterController();
-  if (controller == nullptr || !System::GameManagerActor::GetCharacterSwitches(owner_->GetWorld()).foot) return;
+  if (controller == nullptr || !System::GameManagerActor::GetCharacterSwitches(owner_->GetWorld()).foot)
+    return;
   if (const auto action = FootstepActionFor(foot, controller->GetProbe(0).surfaceKind))
     owner_->RequestOwnAction(action->channel, action->actionId);
 }
@@ -148,7 +153,8 @@ void CharaFootController::Setup() {
   if (owner_ == nullptr) return;
   for (std::int32_t i = 0; i < kFootCount; ++i)
     locators_[static_cast<std::size_t>(i)] = owner_->FindLocator(CharaFootContacts::kSoundFootNames[i]);
-  for (std::size_t i = 0; i < motionFeet_.size(); ++i) motionFeet_[i] = owner_->FindLocator(kMotionFootNames[i]);
+  for (std::size_t i = 0; i < motionFeet_.size(); ++i)
+    motionFeet_[i] = owner_->FindLocator(kMotionFootNames[i]);
 }
 
 void CharaFootController::Reset() {
@@ -176,7 +182,8 @@ FootstepContext CharaFootController::MakeContext() const {
   c.bodyClass = visual.GetBodyClass();
   c.dominantEquipment = visual.GetDominantEquipmentCategory();
   c.shoeCategory = visual.GetShoeCategory();
-  if (const auto* controller = owner_->GetTalmereCharacterController()) c.drawEnvName = controller->GetSourceName();
+  if (const auto* controller = owner_->GetTalmereCharacterController())
+    c.drawEnvName = controller->GetSourceName();
   c.weatherId = Controllers::GetCurrentWeatherId();
   c.speed = speed_;
   c.modelGroup = visual.GetModelGroupIndex();
@@ -219,7 +226,8 @@ void CharaFootController::Update(float delta) {
     heights[i] = local.m[3][1];
     present[i] = true;
   }
-  const std::int32_t touched = contacts_.Detect(heights, present, owner_->IsVisible() || owner_->IsFocusActor());
+  const std::int32_t touched =
+      contacts_.Detect(heights, present, owner_->IsVisible() || owner_->IsFocusActor());
   if (allowed && touched >= 0 && owner_->GetTalmereCharacterController() != nullptr) {
     const std::int32_t group = owner_->GetVisual().GetModelGroupIndex();
     if (group != kPlainGroupA && group != kPlainGroupB) {

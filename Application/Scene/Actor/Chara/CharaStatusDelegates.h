@@ -26,8 +26,8 @@ using Delegate03 = std::function<void(const char* name, std::int32_t tag, std::i
 // side (an eTargetMoveDirection), the heading to the target, whether the
 // requested index differs from the current one). Headings are 24-bit turn
 // fractions.
-using Delegate07 = std::function<void(const YORB::Ulka::Engine::Math::Vector& direction, std::int32_t requested,
-                                      std::uint32_t walkHeading, bool hasTarget, std::int32_t side,
-                                      std::uint32_t targetHeading, bool changed)>;
+using Delegate07 = std::function<void(const YORB::Ulka::Engine::Math::Vector& direction,
+                                      std::int32_t requested, std::uint32_t walkHeading, bool hasTarget,
+                                      std::int32_t side, std::uint32_t targetHeading, bool changed)>;
 
 }  // namespace Application::Scene::Actor::Chara::Status

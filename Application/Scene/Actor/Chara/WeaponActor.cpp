@@ -218,7 +218,8 @@ Cib::RecordNode* WeaponActor::FindOwnWeaponRecord() const {
 }
 
 void WeaponActor::SetWeaponSoundData(const std::string& path) {
-  sounds_.SetSoundTable(path, services_.readSoundTable != nullptr ? services_.readSoundTable : &ReadSoundIdFile);
+  sounds_.SetSoundTable(path,
+                        services_.readSoundTable != nullptr ? services_.readSoundTable : &ReadSoundIdFile);
 }
 
 void RegisterWeaponActorCreator(TalmereActorFactory& factory, const WeaponActorServices& services) {

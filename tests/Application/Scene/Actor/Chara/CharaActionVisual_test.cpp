@@ -207,9 +207,10 @@ TEST(CharaActionVisual, RequestsOfMoreThan18EntriesAreRefused) {
 
 TEST(CharaActionVisual, FolderCodesOfEveryKind) {
   // The kind table's folder column, kinds 0-33, as listed for the actions.
-  const char* const expected[34] = {"cmn", "mgc", "sys", "etc", "lib", "emt", "em1", "em2", "em3", "em4", "kao", "glx",
-                                    "gly", "cbi", "mgc", "pop", "cft", "btl", "wsc", "wss", "pic", "liu", "lin", "lif",
-                                    "lil", "cmn", "cmn", "cmn", "cmn", "cmn", "cmn", "cmn", "cmn", "wss"};
+  const char* const expected[34] = {"cmn", "mgc", "sys", "etc", "lib", "emt", "em1", "em2", "em3",
+                                    "em4", "kao", "glx", "gly", "cbi", "mgc", "pop", "cft", "btl",
+                                    "wsc", "wss", "pic", "liu", "lin", "lif", "lil", "cmn", "cmn",
+                                    "cmn", "cmn", "cmn", "cmn", "cmn", "cmn", "wss"};
   for (std::uint32_t kind = 0; kind < 34; ++kind) {
     SCOPED_TRACE(kind);
     ASSERT_NE(Chara::GetFolderCode(kind), nullptr);

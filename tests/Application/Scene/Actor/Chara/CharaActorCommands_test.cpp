@@ -164,7 +164,8 @@ std::vector<CommandCase> Cases() {
                    nullptr, [](CharaActor& c) { return c.GetAnalogX() == -50 && c.GetAnalogY() == 100; }});
   cases.push_back({"stop keep moving", C::kStopKeepMoving, {}, "Move.SetKeepMoving.Off", {}});
   cases.push_back({"scale", C::kScale, Bytes().Vec(2, 2, 2, 1), "Scale.SetTargetScale", [](CharaActor& c) {
-                     return c.GetPhysics().GetSettleCount() == 7 && c.GetScaleController().GetTarget().x == 2.0f &&
+                     return c.GetPhysics().GetSettleCount() == 7 &&
+                            c.GetScaleController().GetTarget().x == 2.0f &&
                             c.GetScaleController().GetFramesLeft() == 1;
                    }});
   cases.push_back({"heading", C::kHeading, Bytes().Vec(0, 1.25f, 0, 0), "Move.SetHeading", [](CharaActor& c) {

@@ -66,9 +66,7 @@ struct Crowd {
     chara.GetResourceRoot()->AddChild(SceneGraph::Held<SceneGraph::DagNode>(node));
     chara.OnModelReady();
   }
-  static void Place(CharaActor& chara, float x, float z) {
-    chara.GetMove().SetPosition({x, 0.0f, z, 1.0f});
-  }
+  static void Place(CharaActor& chara, float x, float z) { chara.GetMove().SetPosition({x, 0.0f, z, 1.0f}); }
 
   // The handles outlive the characters that hold nodes over them.
   std::vector<std::unique_ptr<SceneGraphTest::FakeHandle>> handles;
@@ -99,8 +97,8 @@ TEST(CharaBodyHit, RadiiComeFromTheBodyRecordScaledByHeight) {
 TEST(CharaBodyHit, TheNearestOverlappingBodyOfAnotherCharacterIsTheHit) {
   struct Case {
     const char* name;
-    float otherX, thirdX;            // on the x axis, the player at 0
-    std::uint8_t otherR, thirdR;     // tenths
+    float otherX, thirdX;         // on the x axis, the player at 0
+    std::uint8_t otherR, thirdR;  // tenths
     bool otherIsTarget;
   };
   const Case cases[] = {
@@ -126,7 +124,8 @@ TEST(CharaBodyHit, TheNearestOverlappingBodyOfAnotherCharacterIsTheHit) {
       std::uint32_t id;
       double x, r;
       bool skipped;
-    } parts[] = {{kOther, c.otherX, c.otherR / 10.0, c.otherIsTarget}, {kThird, c.thirdX, c.thirdR / 10.0, false}};
+    } parts[] = {{kOther, c.otherX, c.otherR / 10.0, c.otherIsTarget},
+                 {kThird, c.thirdX, c.thirdR / 10.0, false}};
     for (const auto& p : parts) {
       const double gap = std::abs(p.x) - (p.r + 0.3);
       if (!p.skipped && gap < 0.0 && gap < best) {
@@ -161,11 +160,16 @@ TEST(CharaMoveTarget, SideClassesByTheUnsignedDifference) {
     double degrees;
     std::int32_t side;
   } cases[] = {
-      {"ahead", 0.0, Chara::kTargetAhead},         {"44 degrees", 44.0, Chara::kTargetAhead},
-      {"45 degrees", 45.0, Chara::kTargetAtPlus90}, {"134 degrees", 134.0, Chara::kTargetAtPlus90},
-      {"135 degrees", 135.0, Chara::kTargetBehind}, {"224 degrees", 224.0, Chara::kTargetBehind},
-      {"225 degrees", 225.0, Chara::kTargetAtMinus90}, {"314 degrees", 314.0, Chara::kTargetAtMinus90},
-      {"315 degrees", 315.0, Chara::kTargetAhead},  {"-10 degrees", -10.0, Chara::kTargetAhead},
+      {"ahead", 0.0, Chara::kTargetAhead},
+      {"44 degrees", 44.0, Chara::kTargetAhead},
+      {"45 degrees", 45.0, Chara::kTargetAtPlus90},
+      {"134 degrees", 134.0, Chara::kTargetAtPlus90},
+      {"135 degrees", 135.0, Chara::kTargetBehind},
+      {"224 degrees", 224.0, Chara::kTargetBehind},
+      {"225 degrees", 225.0, Chara::kTargetAtMinus90},
+      {"314 degrees", 314.0, Chara::kTargetAtMinus90},
+      {"315 degrees", 315.0, Chara::kTargetAhead},
+      {"-10 degrees", -10.0, Chara::kTargetAhead},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,10 +223,8 @@ TEST(CharaMoveTarget, ThePlayerTurnsToATargetBehindItWhenIdleOrAfterTheDelay) {
     bool turns;
   };
   const Case cases[] = {
-      {"behind and idle", 0.0f, -3.0f, true, true},
-      {"behind but busy", 0.0f, -3.0f, false, false},
-      {"90 degrees away", 3.0f, 0.0f, true, true},
-      {"60 degrees away", 2.6f, 1.5f, true, false},
+      {"behind and idle", 0.0f, -3.0f, true, true}, {"behind but busy", 0.0f, -3.0f, false, false},
+      {"90 degrees away", 3.0f, 0.0f, true, true},  {"60 degrees away", 2.6f, 1.5f, true, false},
       {"ahead", 0.0f, 3.0f, true, false},
   };
   for (const Case& c : cases) {
@@ -320,8 +322,8 @@ TEST(CharaCameraPoints, EyeAndInterestLocatorsByMainStatus) {
   const struct {
     std::uint32_t status;
     std::int32_t eye, interest;
-  } cases[] = {{0, 4, -1}, {1, 6, 6},  {2, 4, -1}, {3, 5, 2},   {4, 6, 6},  {5, 4, -1},
-               {7, 5, 2},  {8, 5, 2},  {9, 5, 2},  {10, 4, -1}, {12, 6, 6}, {15, 4, -1}};
+  } cases[] = {{0, 4, -1}, {1, 6, 6}, {2, 4, -1}, {3, 5, 2},   {4, 6, 6},  {5, 4, -1},
+               {7, 5, 2},  {8, 5, 2}, {9, 5, 2},  {10, 4, -1}, {12, 6, 6}, {15, 4, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     EXPECT_EQ(CharaActor::EyeLocatorSlot(c.status), c.eye);
@@ -335,7 +337,8 @@ TEST(CharaCameraPoints, TheLocatorOffsetTurnsWithTheCharacter) {
   const struct {
     const char* name;
     double ax, ay, az;
-  } cases[] = {{"unturned", 0, 0, 0}, {"quarter turn about y", 0, 1.5707963267948966, 0},
+  } cases[] = {{"unturned", 0, 0, 0},
+               {"quarter turn about y", 0, 1.5707963267948966, 0},
                {"all three", 0.3, -1.2, 0.7}};
   const double offset[3] = {0.2, 1.6, 0.5};
   for (const auto& c : cases) {
@@ -352,10 +355,10 @@ TEST(CharaCameraPoints, TheLocatorOffsetTurnsWithTheCharacter) {
         for (int row = 0; row < 3; ++row) w[col] += v[row] * (*m)[row][col];
       std::copy(w, w + 3, v);
     }
-    const Vector p = CharaActor::TurnedOffset({10.0f, 0.0f, -4.0f, 1.0f},
-                                              {static_cast<float>(c.ax), static_cast<float>(c.ay),
-                                               static_cast<float>(c.az), 0.0f},
-                                              {0.2f, 1.6f, 0.5f, 0.0f});
+    const Vector p = CharaActor::TurnedOffset(
+        {10.0f, 0.0f, -4.0f, 1.0f},
+        {static_cast<float>(c.ax), static_cast<float>(c.ay), static_cast<float>(c.az), 0.0f},
+        {0.2f, 1.6f, 0.5f, 0.0f});
     EXPECT_NEAR(p.x, 10.0 + v[0], 1e-5);
     EXPECT_NEAR(p.y, v[1], 1e-5);
     EXPECT_NEAR(p.z, -4.0 + v[2], 1e-5);

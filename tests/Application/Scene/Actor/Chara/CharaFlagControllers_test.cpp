@@ -75,10 +75,10 @@ TEST(CharaVisibleController, APairedCharacterReportsItsDrawnStateOnChange) {
 namespace NamePlateScreen {
 
 using Plate = Application::Scene::Actor::Chara::CharaNamePlateController;
-using CharaTest::Vector;
 using Application::Scene::Actor::Chara::CharaOcclusionController;
 using Application::Scene::Actor::Chara::CharaScreen2D;
 using Application::Scene::Actor::Chara::CharaScreenView;
+using CharaTest::Vector;
 using Matrix = YORB::Ulka::Engine::Math::Matrix;
 
 class RecordingScreen : public CharaScreen2D {

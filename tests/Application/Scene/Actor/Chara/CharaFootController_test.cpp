@@ -26,9 +26,16 @@ TEST(CharaFootController, GroundTypesAndPlainSoundsBySurfaceKind) {
     std::int32_t surface;
     std::optional<std::int32_t> type;
     std::int32_t plain;
-  } cases[] = {{-1, std::nullopt, -1}, {0, std::nullopt, -1}, {9, std::nullopt, -1}, {10, 0, 1},
-               {19, 0, 1},          {20, 1, 3},           {55, 4, 0},           {99, 8, 5},
-               {109, 9, 11},        {110, std::nullopt, -1}};
+  } cases[] = {{-1, std::nullopt, -1},
+               {0, std::nullopt, -1},
+               {9, std::nullopt, -1},
+               {10, 0, 1},
+               {19, 0, 1},
+               {20, 1, 3},
+               {55, 4, 0},
+               {99, 8, 5},
+               {109, 9, 11},
+               {110, std::nullopt, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.surface);
     EXPECT_EQ(CharaFootController::GroundType(c.surface), c.type);
@@ -156,9 +163,9 @@ TEST(CharaFootController, RumbleNearTheCameraByWeight) {
     double distance;
   };
   const Case cases[] = {
-      {"no weight", 0, 1.0},     {"at the camera", 10, 0.0}, {"half-way, light", 3, 15.0},
-      {"half-way, heavy", 9, 15.0}, {"just inside", 20, 29.9}, {"at the reach", 20, 30.0},
-      {"far", 20, 100.0},        {"weight 5", 5, 6.0},       {"heaviest", 255, 1.0},
+      {"no weight", 0, 1.0},        {"at the camera", 10, 0.0}, {"half-way, light", 3, 15.0},
+      {"half-way, heavy", 9, 15.0}, {"just inside", 20, 29.9},  {"at the reach", 20, 30.0},
+      {"far", 20, 100.0},           {"weight 5", 5, 6.0},       {"heaviest", 255, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,10 +189,13 @@ TEST(CharaFootController, FootstepActionsByFootAndSurface) {
     std::uint32_t channel, value;
   };
   const Case cases[] = {
-      {"right foot", 0, 42, true, 16, 42},          {"left foot", 1, 42, true, 15, 542},
+      {"right foot", 0, 42, true, 16, 42},
+      {"left foot", 1, 42, true, 15, 542},
       {"left foot wraps to 12 bits", 1, 3700, true, 15, (3700 + 500) & 0xFFF},
-      {"no surface", 0, 0, false, 0, 0},           {"negative surface", 1, -5, false, 0, 0},
-      {"second pair", 2, 42, false, 0, 0},         {"body foot", 8, 42, false, 0, 0},
+      {"no surface", 0, 0, false, 0, 0},
+      {"negative surface", 1, -5, false, 0, 0},
+      {"second pair", 2, 42, false, 0, 0},
+      {"body foot", 8, 42, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
