@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
 #include "Application/Scene/Actor/Chara/CharaBodyHit.h"
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
@@ -378,3 +379,22 @@ TEST(CharaCameraPoints, WithoutLocatorsOrSetUpThePointsAreThePosition) {
 }
 
 }  // namespace camera_points
+
+namespace view_depth {
+
+// The preparation pass takes the view depth through the container's camera:
+// with the camera's starting (identity) view and projection it is the
+// position's z; without a camera it stays as it was.
+TEST(CharaViewDepth, ThePreparationPassTakesZOverWThroughTheCamera) {
+  CharaTest::Harness h;
+  h.chara->GetMove().SetPosition({1.0f, 2.0f, -7.0f, 1.0f});
+  h.chara->OnTick({});
+  EXPECT_EQ(h.chara->GetViewDepth(), 0.0f) << "no camera";
+  Application::Scene::Actor::System::RegisterCameraActorCreator(h.container.GetFactory(), nullptr);
+  ASSERT_NE(h.container.CreateActorWithId(CharaTest::TalmereActorFactory::kCamera, 0xC0000001u, "camera"),
+            nullptr);
+  h.chara->OnTick({});
+  EXPECT_FLOAT_EQ(h.chara->GetViewDepth(), -7.0f);
+}
+
+}  // namespace view_depth
