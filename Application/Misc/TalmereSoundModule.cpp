@@ -9,6 +9,13 @@ constexpr std::int32_t kCategoryA = 5;
 constexpr std::int32_t kCategoryB = 7;
 constexpr float kMusicVolume = 1.0f;
 constexpr float kNormalPitch = 1.0f;
+constexpr float kFootstepVolume = 1.0f;
+constexpr std::uint32_t kFootstepBase = 0x08070002u;
+constexpr std::uint32_t kFootstepShoeBase = 0x1A460000u;
+constexpr std::uint32_t kShoeClassStride = 9;
+// Pitch factors of the first footstep sound by step index.
+constexpr float kFootstepFactors[TalmereSoundModule::kFootstepStepCount] = {
+    0.0f, 1.0f, 1.0f, 0.87f, 0.87f, 1.38f, 1.45f, 0.73f, 0.73f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
 
 TalmereSoundModule::TalmereSoundModule(Component::Resource::ResourceModuleInterface* resources,
@@ -39,6 +46,19 @@ bool TalmereSoundModule::StartSound(Component::Sound::Sound* owner, std::uint32_
 bool TalmereSoundModule::PlaySound(Component::Sound::Sound* sound, std::uint32_t id, float a, std::int32_t b,
                                    const float* position, float c) {
   return PlayCached(sound, id, a, b, position, c);
+}
+
+bool TalmereSoundModule::PlayFootstep(const float* position, std::int32_t a, std::int32_t b, std::int32_t c,
+                                      std::int32_t d, std::int32_t e, std::int32_t stepIndex, std::int32_t f,
+                                      std::int32_t g) {
+  if (stepIndex < 0 || stepIndex >= kFootstepStepCount) return false;
+  const std::uint32_t first =
+      kFootstepBase + static_cast<std::uint32_t>(a * 64 + b * 32 + c * 16 + d * 8 + e);
+  if (!PlayCached(&interface_, first, kFootstepVolume, 0, position, kFootstepFactors[stepIndex]))
+    return false;
+  const std::uint32_t second =
+      kFootstepShoeBase + static_cast<std::uint32_t>(f) * kShoeClassStride + static_cast<std::uint32_t>(g);
+  return PlayCached(&interface_, second, kFootstepVolume, 0, position, kNormalPitch);
 }
 
 void TalmereSoundModule::FadeMasterVolume(float volume) {

@@ -37,6 +37,16 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   // Plays (b, a, position, c) through the sound object; false without sound.
   bool PlaySound(Component::Sound::Sound* sound, std::uint32_t id, float a, std::int32_t b,
                  const float* position, float c);
+  // Step indexes of the footstep factor table.
+  static constexpr std::int32_t kFootstepStepCount = 16;
+  // A layered footstep at the position (x, y, z, w): the first sound made
+  // from (a, b, c, d, e), its pitch factor picked by the step index, the
+  // second from (f, g) at factor 1.0, both at volume 1.0 through the
+  // interface sound. False when the first does not start (the second is then
+  // not played), when the second does not start, or for a step index outside
+  // the table.
+  bool PlayFootstep(const float* position, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                    std::int32_t e, std::int32_t stepIndex, std::int32_t f, std::int32_t g);
   // Starts loading an uncached sound; whether it is ready.
   bool RequestLoad(std::uint32_t id) { return Preload(id); }
 
@@ -63,6 +73,8 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
 
  private:
   Component::Sound::Sound music_[kSlotCount];
+  // Interface and footstep sounds.
+  Component::Sound::Sound interface_;
   std::uint32_t musicId_[kSlotCount] = {0, 0};
   std::int32_t slot_ = 0;
   bool hold_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Application/Misc/TalmereSoundModule.h"
 #include "Component/source/Sound/Sound.h"
 #include "tests/Component/source/Sound/RecordingSoundDriver.h"
@@ -61,6 +63,85 @@ TEST(TalmereSoundModule, MasterVolumeChangesAreSpacedByTwoSeconds) {
   EXPECT_FLOAT_EQ(driver.master, 0.5f);
   module.Tick(1000);
   EXPECT_FLOAT_EQ(driver.master, 0.25f);
+}
+
+// The module's plays as the footstep asks them, answered by the test.
+class FootstepModule : public TalmereSoundModule {
+ public:
+  using TalmereSoundModule::TalmereSoundModule;
+  struct Play {
+    std::uint32_t id;
+    float volume;
+    std::int32_t fade;
+    float factor;
+  };
+  bool PlayCached(Component::Sound::Sound*, std::uint32_t id, float volume, std::int32_t fadeMs, const float*,
+                  float pitch) override {
+    plays.push_back({id, volume, fadeMs, pitch});
+    return answers.empty() ? true : answers[plays.size() - 1];
+  }
+  std::vector<Play> plays;
+  std::vector<bool> answers;
+};
+
+TEST(TalmereSoundModule, FootstepsPlayTheirTwoLayeredSounds) {
+  struct Case {
+    const char* name;
+    std::int32_t a, b, c, d, e, step, f, g;
+    std::vector<bool> answers;
+    bool result;
+    std::vector<std::uint32_t> ids;
+    float factor;
+  };
+  // Ids: 0x08070002 + 64a + 32b + 16c + 8d + e, then 0x1A460000 + 9f + g.
+  const Case cases[] = {
+      {"all zero", 0, 0, 0, 0, 0, 1, 0, 0, {}, true, {0x08070002u, 0x1A460000u}, 1.0f},
+      {"every field",
+       9,
+       1,
+       1,
+       1,
+       6,
+       6,
+       4,
+       7,
+       {},
+       true,
+       {0x08070002u + 576 + 32 + 16 + 8 + 6, 0x1A460000u + 43},
+       1.45f},
+      {"walking step",
+       2,
+       0,
+       1,
+       0,
+       3,
+       3,
+       3,
+       4,
+       {},
+       true,
+       {0x08070002u + 128 + 16 + 3, 0x1A460000u + 31},
+       0.87f},
+      {"the first fails: no second", 1, 0, 0, 0, 0, 7, 0, 0, {false}, false, {0x08070042u}, 0.73f},
+      {"the second fails", 1, 0, 0, 0, 0, 5, 2, 0, {true, false}, false, {0x08070042u, 0x1A460012u}, 1.38f},
+      {"step index past the table", 1, 0, 0, 0, 0, 16, 2, 0, {}, false, {}, 0.0f},
+      {"negative step index", 1, 0, 0, 0, 0, -1, 2, 0, {}, false, {}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundTest::RecordingSoundDriver driver;
+    FootstepModule module(nullptr, &driver);
+    module.answers = c.answers;
+    const float position[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+    EXPECT_EQ(module.PlayFootstep(position, c.a, c.b, c.c, c.d, c.e, c.step, c.f, c.g), c.result);
+    ASSERT_EQ(module.plays.size(), c.ids.size());
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
+      EXPECT_EQ(module.plays[i].id, c.ids[i]);
+      EXPECT_EQ(module.plays[i].volume, 1.0f);
+      EXPECT_EQ(module.plays[i].fade, 0);
+      EXPECT_FLOAT_EQ(module.plays[i].factor, i == 0 ? c.factor : 1.0f);
+    }
+  }
 }
 
 }  // namespace

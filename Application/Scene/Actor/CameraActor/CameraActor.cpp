@@ -46,8 +46,11 @@ CameraVector Lerp(const CameraVector& goal, const CameraVector& current, float k
 CameraActor::CameraActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
                          TalmereWorld* world, ICameraActorServices* services)
     : TalmereActor(name, kCameraKind, container, id, world),
+      schedulerListener_(this),
       services_(services != nullptr ? services : &defaultServices_),
       mainCameraName_(name != nullptr ? name : "") {
+  SetClipListener(&clipListener_);
+  SetSchedulerListener(&schedulerListener_);
   services_->GetScreenSize(screenWidth_, screenHeight_);
   if (!(screenHeight_ > 0.0f)) screenHeight_ = 1.0f;
   projection_.SetIdentity();
@@ -71,6 +74,8 @@ CameraActor::CameraActor(const char* name, TalmereActorContainer* container, std
 }
 
 CameraActor::~CameraActor() {
+  SetClipListener(nullptr);
+  SetSchedulerListener(nullptr);
   services_->ReleaseCamera(kCutCameraName);
   services_->ReleaseCamera(mainCameraName_.c_str());
   if (listenerId_ >= 0) services_->DestroyListener(listenerId_);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Application/Scene/Actor/Camera/CameraContextSet.h"
+#include "Application/Scene/Actor/CameraActor/CameraActorListeners.h"
 #include "Application/Scene/Actor/CameraActor/CameraActorServices.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
@@ -137,6 +138,8 @@ class CameraActor : public TalmereActor, public Interfaces::ICameraActor, public
   Camera::CamerarContext* CurrentContext() const { return contexts_.Get(mode_); }
   void ReadControlBlock(const std::uint8_t* bytes);
 
+  CameraActorClipListener clipListener_;
+  CameraActorSchedulerListener schedulerListener_;
   ICameraActorServices defaultServices_;
   ICameraActorServices* services_;
   std::string mainCameraName_;

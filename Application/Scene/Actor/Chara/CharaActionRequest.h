@@ -12,8 +12,9 @@ namespace Application::Scene::Actor::Chara {
 
 // An action id: kind in bits 24-31, group in bits 12-23, number in bits 0-11;
 // kind 11 uses bits 0-23 for the number and has no group.
+using ActionId = std::uint32_t;
 constexpr std::uint32_t kActionKindWide = 11;
-constexpr std::uint32_t MakeActionId(std::uint32_t kind, std::uint32_t group, std::uint32_t number) {
+constexpr ActionId MakeActionId(std::uint32_t kind, std::uint32_t group, std::uint32_t number) {
   if (kind == kActionKindWide) return (kind << 24) | (number & 0xFFFFFFu);
   return (kind << 24) | ((group & 0xFFFu) << 12) | (number & 0xFFFu);
 }

@@ -114,7 +114,11 @@ ActionKindInfo GetActionKindInfo(std::uint32_t kind) {
   return {nullptr, false, false, kOtherCategory};
 }
 
-DecodedActionId DecodeActionId(std::uint32_t id) {
+const char* GetFolderCode(std::uint32_t kind) {
+  return GetActionKindInfo(kind).folder;
+}
+
+DecodedActionId DecodeActionId(ActionId id) {
   const std::uint32_t kind = id >> 24;
   if (kind == kActionKindWide) return {kind, 0, id & 0xFFFFFFu};
   return {kind, (id >> 12) & 0xFFFu, id & 0xFFFu};
@@ -303,9 +307,7 @@ bool CharaActionVisual::LoadVfxData(std::uint32_t kind, std::uint32_t number, st
     if (category == 10) requested = Request(kFirstAttemptSlot, root_ + "act/cmn/em1/base/4001") || requested;
     return requested;
   }
-  const char* folder = category == 6 || category == 7 ? "itm"
-                       : category == 12               ? "abl"
-                                                      : GetActionKindInfo(kind).folder;
+  const char* folder = category == 6 || category == 7 ? "itm" : category == 12 ? "abl" : GetFolderCode(kind);
   if (folder == nullptr) return false;
   // Only a request counts: an action whose files are all missing loads nothing.
   return Request(0, Format("/client/vfx/%s/%04u", folder, number));

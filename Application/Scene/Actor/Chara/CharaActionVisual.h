@@ -24,13 +24,15 @@ struct ActionKindInfo {
   std::int32_t category;
 };
 ActionKindInfo GetActionKindInfo(std::uint32_t kind);
+// The kind's folder code ("cmn", "mgc", ...); null for kinds above 33.
+const char* GetFolderCode(std::uint32_t kind);
 
 struct DecodedActionId {
   std::uint32_t kind;
   std::uint32_t subNumber;
   std::uint32_t number;
 };
-DecodedActionId DecodeActionId(std::uint32_t id);
+DecodedActionId DecodeActionId(ActionId id);
 
 struct CueName {
   std::string name;

@@ -97,6 +97,9 @@ CharaActor::~CharaActor() {
 
 void CharaActor::OnCreate() {
   SetClipListener(&clipListener_);
+  footLoops_.SetLoopHandlers(
+      [this](std::uint8_t sound, std::uint8_t foot) { foot_.StartFootLoop(sound, foot); },
+      [this](std::uint8_t sound) { foot_.EndFootLoop(sound); });
   UlkaActor::OnCreate();
   schEffectController_ = schEffectFactory_->CreateController(*this);
   MakeCharacterController();

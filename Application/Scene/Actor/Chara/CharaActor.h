@@ -23,6 +23,7 @@
 #include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
 #include "Application/Scene/Actor/Chara/CharaActorMotions.h"
 #include "Application/Scene/Actor/Chara/CharaBattleReactionController.h"
+#include "Application/Scene/Actor/Chara/CharaBodyHit.h"
 #include "Application/Scene/Actor/Chara/CharaColorController.h"
 #include "Application/Scene/Actor/Chara/CharaCommand.h"
 #include "Application/Scene/Actor/Chara/CharaCutClipParts.h"
@@ -200,6 +201,9 @@ class CharaActor : public UlkaActor,
 
   // A pad vibration (strength, duration in frames), for the focus actor only.
   void RequestPadVibration(std::uint16_t strength, std::uint16_t duration) override;
+  // Queues one of the character's own actions (the deferred sends, the
+  // footstep actions).
+  bool RequestOwnAction(std::uint32_t channel, std::uint32_t actionId);
 
   // --- State ----------------------------------------------------------
   std::uint32_t GetStateFlags() const { return state_; }
@@ -235,6 +239,31 @@ class CharaActor : public UlkaActor,
   void MoveOnGround(const Vector& position);
   void SetOnGround(const Vector& position);
   bool GroundTest(const Vector& position, CharaGroundHit& hit);
+  // Body radius and the radius of hit point 0-7 from the 'cibb' record,
+  // scaled by the y of the actor's scale; 0 without the record.
+  float GetBodyRadius() const;
+  float GetHitPointRadius(std::uint32_t index) const;
+  // Whether the point lies within this character's body or one of its hit
+  // points grown by the margin; the nearest overlap below `bestGap` (a
+  // negative gap) replaces it and its part (a hit point index, or
+  // CharaBodyHit::kBodyPart) is written to `hit`.
+  void HitTest(const Vector& point, float margin, float& bestGap, CharaBodyHit& hit) const;
+  // Camera points: the character's position plus a camera locator's offset
+  // turned by the character's rotation (the position itself when the model
+  // lacks the locator). Eye and interest points pick their locator by the
+  // main status; the interest point lies between "EID_CAMINT_HI" (t = 0) and
+  // "EID_CAMINT_LOW" (t = 1), and is the position before the set-up.
+  Vector GetFacePoint() const;
+  Vector GetHeadPoint() const;
+  Vector GetEyePoint() const;
+  Vector GetInterestPoint(float t) const;
+  // Camera locator slots (in member order: interest high, interest low,
+  // head, face, eye, sitting, ground) by main status; -1 for the interest
+  // point's blend of the two interest locators.
+  static std::int32_t EyeLocatorSlot(std::uint32_t status);
+  static std::int32_t InterestLocatorSlot(std::uint32_t status);
+  // The offset turned by rotation angles (x, y, z) and added to the position.
+  static Vector TurnedOffset(const Vector& position, const Vector& angles, const Vector& offset);
   // An action ended or was refused: the deferred status changes up to its
   // ticket are applied and the element gets event 63.
   void ReportActionFinished(const CharaActionRequest& request);
@@ -277,7 +306,7 @@ class CharaActor : public UlkaActor,
   void SetScale(const Vector& scale);
   void SetProbeRangeAndSnap(float range);
   float GetProbeRange() const { return probeRange_; }
-  void SetScaleValue(std::uint32_t value) { scale_.SetScaleValue(value); }
+  void SetScaleValue(std::uint32_t value) { scale_.SetScaleEntry(static_cast<std::int32_t>(value)); }
 
   // --- Visibility, collision, physics, shadows ------------------------
   // The visible request (the actor's Show).
@@ -509,7 +538,6 @@ class CharaActor : public UlkaActor,
   void GateLookAt();
   void SendReports(float delta);
   void SendPositionReport();
-  bool RequestOwnAction(std::uint32_t channel, std::uint32_t actionId);
   void RefreshCameraLocatorMatrices(bool frameOrder);
   void SendPadVibration();
   TalmereActor* GetCameraActor() const;

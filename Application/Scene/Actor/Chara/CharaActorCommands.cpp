@@ -407,7 +407,7 @@ std::uint32_t CharaActor::OnStopKeepMoving(const std::uint8_t*, std::uint32_t) {
 }
 
 std::uint32_t CharaActor::OnScale(const std::uint8_t* p, std::uint32_t) {
-  scale_.FadeTo(Vec(p, 0), 0);
+  scale_.SetTargetScale(Vec(p, 0), 0);
   physics_.RaiseSettle(CharaActor::kSettleAfterWarp);
   return 1;
 }

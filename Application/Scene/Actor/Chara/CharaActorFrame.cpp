@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/CameraActor/CameraActor.h"
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -55,8 +57,25 @@ void CharaActor::OnTick(const TickRecord& /*tick*/) {
   collision_.Refresh();
   magicFormation_.Refresh();
   weapons_.Refresh();
-  // The view depth from the camera's view-projection comes with the camera
-  // actor.
+  // The view depth: z / w of the position through the camera's view and
+  // projection.
+  const TalmereActorContainer* container = GetContainer();
+  const auto* camera =
+      container != nullptr
+          ? dynamic_cast<const System::CameraActor*>(container->GetFactory().GetCameraActor())
+          : nullptr;
+  if (camera != nullptr) {
+    Vector position{};
+    GetPosition(position);
+    const float in[4] = {position.x, position.y, position.z, 1.0f};
+    float view[4] = {};
+    float clip[4] = {};
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) view[c] += in[r] * camera->GetViewMatrix().m[r][c];
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) clip[c] += view[r] * camera->GetProjectionMatrix().m[r][c];
+    if (clip[3] != 0.0f) SetViewDepth(clip[2] / clip[3]);
+  }
 }
 
 void CharaActor::OnDrawBegin() {

@@ -7,9 +7,12 @@
 // are not built yet; their flag words are kept.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
+#include "Application/Scene/Actor/Chara/CharaScreenPlacement.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
+#include "src/Math/Vector.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -28,10 +31,27 @@ class CharaNamePlateController {
   CharaNamePlateController(const CharaNamePlateController&) = delete;
   CharaNamePlateController& operator=(const CharaNamePlateController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "NamePlate.Setup"); }
+  // Plates nearer than this are drawn at full size, farther than
+  // kSmallFrom at kSmallest; in between the size falls linearly.
+  static constexpr float kFullUpTo = 5.0f;
+  static constexpr float kSmallFrom = 100.0f;
+  static constexpr float kSmallest = 0.3f;
+  // Without the "EID_NAME" locator the plate floats this far above the feet.
+  static constexpr float kAboveFeet = 1.8f;
+
+  // Finds the "EID_NAME" locator.
+  void Setup();
   void Reset() { TraceCharaCall(owner_, "NamePlate.Reset"); }
   void Update() { TraceCharaCall(owner_, "NamePlate.Update"); }
-  void Refresh() { TraceCharaCall(owner_, "NamePlate.Refresh"); }
+  // Takes the plate's position: the name locator's, else above the feet.
+  void Refresh();
+  // Before the character's draw: the plate's position on the screen as a
+  // transform of the 2D drawing (scaled by distance), or the 2D drawing
+  // suppressed when the plate is not shown or lies outside the depth range.
+  void PlaceOnScreen(const CharaScreenView& view, CharaScreen2D& screen) const;
+  // After the character's draw: the identity transform, nothing suppressed.
+  static void EndScreenPlacement(CharaScreen2D& screen);
+  const YORB::Ulka::Engine::Math::Vector& GetPosition() const { return position_; }
   void PreDraw() { TraceCharaCall(owner_, "NamePlate.PreDraw"); }
   void PostDraw() { TraceCharaCall(owner_, "NamePlate.PostDraw"); }
   void SetShown(bool on) { flags_ = SetFlagBit(flags_, kShownBit, on); }
@@ -42,6 +62,8 @@ class CharaNamePlateController {
   CharaActor* owner_;
   void* entry_;
   std::uint32_t flags_ = 0;
+  std::int32_t nameLocator_ = -1;
+  YORB::Ulka::Engine::Math::Vector position_{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class CharaPhysicsController {
@@ -55,21 +77,31 @@ class CharaPhysicsController {
   CharaPhysicsController(const CharaPhysicsController&) = delete;
   CharaPhysicsController& operator=(const CharaPhysicsController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "Physics.Setup"); }
+  // Chains whose entry names begin with this are the character's own.
+  static constexpr const char* kChainPrefix = "b_";
+  static constexpr std::int32_t kChainCurve = 1;
+
+  void Setup() {
+    TraceCharaCall(owner_, "Physics.Setup");
+    Update();
+  }
   void Reset() {
     TraceCharaCall(owner_, "Physics.Reset");
     settle_ = 0;
+    flags_ = (flags_ & ~0x1Cu) | (1u << kOnBit);
   }
-  void Update() { TraceCharaCall(owner_, "Physics.Update"); }
+  // Switches the chains on or off when the wish (bit 0 and the world's
+  // character-physics switch) differs from their state (bit 1).
+  void Update();
   void Refresh() { TraceCharaCall(owner_, "Physics.Refresh"); }
   // Raises the settle count, saturating at kMaxSettle.
   void RaiseSettle(std::int32_t count) { settle_ = std::min(kMaxSettle, settle_ + std::max(0, count)); }
   // The chains are stepped by the settle count, which then falls by 1.
-  void Settle() {
-    TraceCharaCall(owner_, "Physics.Settle");
-    if (settle_ > 0) --settle_;
-  }
-  void Physics(PhysicsMode, float = 0.0f) { TraceCharaCall(owner_, "Physics.Physics"); }
+  void Settle();
+  // Every "b_" chain of the model's physics instance faded in or out over
+  // `value` seconds, or the instance stepped by `value`; false without a
+  // physics instance.
+  bool Physics(PhysicsMode mode, float value = 0.0f);
   void SetPhysicsWanted(bool on) { flags_ = SetFlagBit(flags_, kWantedBit, on); }
   std::int32_t GetSettleCount() const { return settle_; }
   std::uint32_t GetFlags() const { return flags_; }
@@ -84,22 +116,36 @@ class CharaOcclusionController {
  public:
   static constexpr std::uint32_t kQueryBit = 0;
 
-  explicit CharaOcclusionController(CharaActor* owner) : owner_(owner) {}
+  static constexpr std::uint32_t kResetBit = 1;
+
+  // The query is enabled from the start.
+  explicit CharaOcclusionController(CharaActor* owner) : owner_(owner), flags_(1u << kQueryBit) {}
   CharaOcclusionController(const CharaOcclusionController&) = delete;
   CharaOcclusionController& operator=(const CharaOcclusionController&) = delete;
 
   void Setup() { TraceCharaCall(owner_, "Occlusion.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "Occlusion.Reset"); }
+  void Reset() {
+    TraceCharaCall(owner_, "Occlusion.Reset");
+    flags_ = SetFlagBit(flags_, kResetBit, false);
+    counter_ = 0;
+  }
   void Update() { TraceCharaCall(owner_, "Occlusion.Update"); }
   void Refresh() { TraceCharaCall(owner_, "Occlusion.Refresh"); }
-  void SetQueryEnabled(bool on) { flags_ = SetFlagBit(flags_, kQueryBit, on); }
+  // Whether the bit changed.
+  bool SetQueryEnabled(bool on) {
+    const std::uint32_t before = flags_;
+    flags_ = SetFlagBit(flags_, kQueryBit, on);
+    return flags_ != before;
+  }
+  bool IsQueryEnabled() const { return (flags_ & (1u << kQueryBit)) != 0; }
   // Always 1 (visible).
   std::int32_t GetResult() const { return 1; }
   std::uint32_t GetFlags() const { return flags_; }
 
  private:
   CharaActor* owner_;
-  std::uint32_t flags_ = 0;
+  std::uint32_t flags_;
+  std::int32_t counter_ = 0;
 };
 
 class CharaVisibleController {
@@ -162,9 +208,20 @@ class CharaShadowController {
   CharaShadowController(const CharaShadowController&) = delete;
   CharaShadowController& operator=(const CharaShadowController&) = delete;
 
+  // Characters farther than this from the camera cast no shadow outside cuts.
+  static constexpr float kCastReach = 24.0f;
+
   void Setup() { TraceCharaCall(owner_, "Shadow.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "Shadow.Reset"); }
-  void Update(bool) { TraceCharaCall(owner_, "Shadow.Update"); }
+  void Reset() {
+    TraceCharaCall(owner_, "Shadow.Reset");
+    switches_ = 0;
+  }
+  // The model's four shadow switches from the requests, the configuration,
+  // the actor's alpha, the camera distance (outside cuts) and the world's
+  // character-shadow switch.
+  void Update(bool cut);
+  // What the last update applied (switches 1-4 of the model instance).
+  const std::array<bool, 4>& GetApplied() const { return applied_; }
   void Refresh() { TraceCharaCall(owner_, "Shadow.Refresh"); }
   // Switches 0-3; others are ignored.
   void SetSwitch(std::uint32_t index, bool on) {
@@ -177,6 +234,7 @@ class CharaShadowController {
  private:
   CharaActor* owner_;
   std::uint32_t switches_ = 0;
+  std::array<bool, 4> applied_{};
 };
 
 class CharaTrgBoxController {
@@ -203,9 +261,21 @@ class CharaCollisionController {
   CharaCollisionController(const CharaCollisionController&) = delete;
   CharaCollisionController& operator=(const CharaCollisionController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "Collision.Setup"); }
+  static constexpr std::uint32_t kAppliedBit = 0;
+  // Collision groups of the character's capsule: colliding, colliding as the
+  // player's own character, and colliding with nothing.
+  static constexpr std::uint32_t kGroupCharacter = 7;
+  static constexpr std::uint32_t kGroupPlayer = 6;
+  static constexpr std::uint32_t kGroupNone = 31;
+  // The character controller's step value: 70 degrees in radians.
+  static constexpr float kStepDegrees = 70.0f;
+
+  // The request is applied once more after every model change.
+  void Setup();
   void Reset() { TraceCharaCall(owner_, "Collision.Reset"); }
-  void Update() { TraceCharaCall(owner_, "Collision.Update"); }
+  // Applies a changed request to the character controller (gravity,
+  // collision and group), the player's group and flag, and the step value.
+  void Update();
   // Nothing to refresh.
   void Refresh() { TraceCharaCall(owner_, "Collision.Refresh"); }
   void SetEnabled(bool on) { flags_ = SetFlagBit(flags_, kEnabledBit, on); }

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaBodyHit.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -52,6 +54,13 @@ constexpr float kDestinationMoved = 0.01f;
 constexpr float kStuckDistance = 0.01f;
 constexpr float kStuckFrames = 30.0f;
 constexpr float kRestartDistance = 1.5f;
+// An auto-turn faces a target lying 80 to 280 degrees away.
+constexpr std::uint32_t kAutoTurnFrom = 3728271;
+constexpr std::uint32_t kAutoTurnSpan = 9320674;
+// The character hit query's margin and the frames the player's character
+// stands after touching another character.
+constexpr float kHitMargin = 0.3f;
+constexpr float kCollisionSlowDown = 10.0f;
 
 constexpr std::uint32_t kBaseSpeedDefaults = 4;
 constexpr float kDefaultSpeeds[kBaseSpeedDefaults] = {
@@ -120,6 +129,29 @@ bool CharaMoveController::IsFocus() const {
   return owner_->IsFocusActor();
 }
 
+bool CharaMoveController::FindTargetPosition(Vector& out) const {
+  if (targetActor_ == kNoTarget) return false;
+  const TalmereActorContainer* container = owner_->GetContainer();
+  if (container == nullptr) return false;
+  const TalmereActor* target = container->FindActor(targetActor_);
+  if (target == nullptr || target == owner_) return false;
+  target->GetPosition(out);
+  return true;
+}
+
+std::uint32_t CharaMoveController::HeadingTo(const Vector& to) const {
+  return HeadingOf({to.x - position_.x, 0.0f, to.z - position_.z, 0.0f});
+}
+
+std::int32_t CharaMoveController::SideClass(std::uint32_t difference) {
+  const std::uint32_t d = difference & Heading24::kMask;
+  if (d < kSide45) return kTargetAhead;
+  if (d < kSide135) return kTargetAtPlus90;
+  if (d < kSide225) return kTargetBehind;
+  if (d < kSide315) return kTargetAtMinus90;
+  return kTargetAhead;
+}
+
 bool CharaMoveController::AskMayMove() const {
   if (!callbacks_.mayMove) return false;
   bool mayMove = true;
@@ -146,6 +178,9 @@ void CharaMoveController::FullReset() {
   lockTimerA_ = lockTimerB_ = 0.0f;
   stopDuringTurn_ = false;
   moveEndIndex_ = 0;
+  collisionPair_ = 0;
+  slowDown_ = 0.0f;
+  targetDistance_ = 0.0f;
 }
 
 void CharaMoveController::PartialReset() {
@@ -233,6 +268,9 @@ void CharaMoveController::Step(float step) {
   // 4. Turning.
   StepTurn(step);
 
+  // 5. Auto-turn toward the target.
+  StepAutoTurn();
+
   // 6. Walking.
   if (owner_->GetMovePath().IsActive()) {
     WalkPath(step);
@@ -244,6 +282,66 @@ void CharaMoveController::Step(float step) {
     position_.y += velocity.y;
     position_.z += velocity.z;
   }
+
+  // 7.
+  KeepDistance(step);
+}
+
+void CharaMoveController::StepAutoTurn() {
+  if (!IsFocus() || owner_->GetMainStatus().IsChanging() || (flags_ & kFlagAutoTurn) != 0) return;
+  autoTurnWait_ += motionRate_;
+  Vector target{};
+  if (!FindTargetPosition(target)) return;
+  const std::uint32_t toTarget = HeadingTo(target);
+  const std::uint32_t away =
+      Heading24::Difference(toTarget, static_cast<std::uint32_t>(heading_) & Heading24::kMask);
+  if (away <= kAutoTurnFrom || away >= kAutoTurnFrom + kAutoTurnSpan) return;
+  bool turn = false;
+  if (autoTurnDelay_ > 0.0f) {
+    turn = autoTurnWait_ >= autoTurnDelay_;
+  } else if (callbacks_.isIdle) {
+    callbacks_.isIdle(turn);
+  }
+  if (turn) AutoTurn(toTarget);
+}
+
+void CharaMoveController::KeepDistance(float step) {
+  if (!IsFocus()) return;
+  collisionFactor_ = 1.0f;
+  Vector target{};
+  const bool hasTarget = FindTargetPosition(target);
+  if (hasTarget) {
+    const float distance = MoveHorizontal(position_, target);
+    const TalmereActor* actor = owner_->GetContainer()->FindActor(targetActor_);
+    const auto* chara = dynamic_cast<const CharaActor*>(actor);
+    const float reach = owner_->GetBodyRadius() + (chara != nullptr ? chara->GetBodyRadius() : 0.0f);
+    if (reach > distance && distance < targetDistance_ && distance > 0.0f) {
+      const float back = targetDistance_ / distance;
+      position_.x = target.x + (position_.x - target.x) * back;
+      position_.z = target.z + (position_.z - target.z) * back;
+    } else {
+      targetDistance_ = distance;
+    }
+  }
+  const TalmereActor* other = hasTarget ? owner_->GetContainer()->FindActor(targetActor_) : nullptr;
+  const std::uint64_t pair = FindCharacterHit(*owner_, other, kHitMargin);
+  if (pair == 0) {
+    collisionPair_ = 0;
+    slowDown_ = 0.0f;
+  } else if (pair != collisionPair_) {
+    collisionPair_ = pair;
+    slowDown_ = kCollisionSlowDown;
+  }
+  if (slowDown_ > 0.0f) {
+    collisionFactor_ = 0.0f;
+    slowDown_ -= motionRate_ * step;
+  }
+}
+
+void CharaMoveController::SetTargetActor(std::uint32_t id) {
+  targetActor_ = id;
+  Vector target{};
+  targetDistance_ = FindTargetPosition(target) ? MoveHorizontal(position_, target) : 0.0f;
 }
 
 void CharaMoveController::StepTurn(float step) {
@@ -321,9 +419,15 @@ void CharaMoveController::Reevaluate() {
   // 5.
   if (MoveLength(inputDirection_) > kInputMinLength) moveDirection_ = MoveNormalized(inputDirection_);
   const std::uint32_t walkHeading = HeadingOf(moveDirection_);
-  // 6-7. Without a target actor in reach the side class is 0.
-  const bool hasTarget = false;
-  const std::int32_t side = 0;
+  // 6. The target actor's heading and side.
+  Vector target{};
+  const bool hasTarget = FindTargetPosition(target);
+  std::int32_t side = kTargetAhead;
+  if (hasTarget) {
+    targetHeading_ = static_cast<std::int32_t>(HeadingTo(target));
+    side = SideClass(Heading24::Difference(static_cast<std::uint32_t>(targetHeading_), walkHeading));
+  }
+  // 7.
   const bool changed = requestedIndex_ != currentIndex_;
   if (callbacks_.move) {
     callbacks_.move(moveDirection_, requestedIndex_, walkHeading, hasTarget, side,
@@ -380,7 +484,9 @@ void CharaMoveController::Reevaluate() {
 void CharaMoveController::StopInPlace() {
   requestedIndex_ = lastRequestedIndex_ = 0;
   const std::uint32_t heading = HeadingOf(moveDirection_);
-  if (callbacks_.move) callbacks_.move(moveDirection_, 0, heading, false, 0, heading, currentIndex_ != 0);
+  if (callbacks_.move) {
+    callbacks_.move(moveDirection_, kGearStand, heading, false, kTargetAhead, heading, currentIndex_ != 0);
+  }
   if (currentIndex_ == 0) return;
   currentIndex_ = 0;
   targetSpeed_ = speeds_[0];
@@ -445,7 +551,7 @@ void CharaMoveController::BeginTurn(std::uint32_t heading, bool flag, bool waitF
   const auto current = static_cast<std::uint32_t>(heading_) & Heading24::kMask;
   const std::uint32_t d = Heading24::Difference(heading, current);
   const std::int32_t turnClass = Heading24::TurnClass(d);
-  if (callbacks_.turn) callbacks_.turn(turnClass, flag);
+  if (callbacks_.turn) callbacks_.turn(turnClass, flag ? kTurnTypeMode2 : kTurnTypePlain);
   // Negative classes turn forward by d, positive ones backward by a full
   // turn less d.
   turnStart_ = static_cast<std::int32_t>(current);

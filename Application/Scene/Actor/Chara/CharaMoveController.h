@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaMoveKinds.h"
+#include "Application/Scene/Actor/Chara/CharaStatusDelegates.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
 #include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "src/Math/Vector.h"
@@ -64,10 +66,8 @@ class CharaMoveController {
 
   // The eight callbacks, in the order they are held.
   struct Callbacks {
-    std::function<void(std::int32_t turnClass, bool flag)> turn;
-    std::function<void(const Vector& direction, std::int32_t requested, std::uint32_t walkHeading,
-                       bool hasTarget, std::int32_t side, std::uint32_t targetHeading, bool changed)>
-        move;
+    Status::Delegate02 turn;
+    Status::Delegate07 move;
     std::function<void()> unused3;
     std::function<void(bool& idle)> isIdle;
     std::function<void(bool& mayMove)> mayMove;
@@ -139,7 +139,19 @@ class CharaMoveController {
   bool FindAlternateName(const char* name, char (&out)[Cib::kNameFieldSize]) const;
   bool FindTemplate(const char* name, Cib::MotionTemplate& out) const;
   void SetArrivalDistance(float distance) { arrivalDistance_ = distance; }
-  void SetTargetActor(std::uint32_t id) { targetActor_ = id; }
+  // Stores the id and the horizontal distance to that actor (0 when it is
+  // not found).
+  void SetTargetActor(std::uint32_t id);
+  std::uint32_t GetTargetActor() const { return targetActor_; }
+  float GetTargetDistance() const { return targetDistance_; }
+  // The last character hit (0 for none), the frames of standing still left
+  // after it, and the factor on the player's speed.
+  std::uint64_t GetCollisionPair() const { return collisionPair_; }
+  float GetCollisionSlowDown() const { return slowDown_; }
+  float GetCollisionFactor() const { return collisionFactor_; }
+  // The class of the target's side by the difference (target heading -
+  // walking heading) mod 0x1000000 (an eTargetMoveDirection).
+  static std::int32_t SideClass(std::uint32_t difference);
   void SetMotionSetNumber(std::uint16_t number) { motionSet_ = number; }
 
   Callbacks& GetCallbacks() { return callbacks_; }
@@ -177,6 +189,13 @@ class CharaMoveController {
   static constexpr std::uint8_t kFlagKeepMoving = 1U << 3;
 
   bool AskMayMove() const;
+  // The target actor's position; false without a target actor in the
+  // container (or with the character itself as target).
+  bool FindTargetPosition(Vector& out) const;
+  // The 24-bit heading from the character's position to the point.
+  std::uint32_t HeadingTo(const Vector& to) const;
+  void StepAutoTurn();
+  void KeepDistance(float step);
   bool IsFocus() const;
   void BeginTurn(std::uint32_t heading, bool flag, bool waitForEnd);
   void StepTurn(float step);
@@ -193,6 +212,9 @@ class CharaMoveController {
   Vector position_{0.0f, 0.0f, 0.0f, 1.0f};
   float autoTurnWait_ = -1.0f;
   float autoTurnDelay_ = -1.0f;
+  std::uint64_t collisionPair_ = 0;
+  float slowDown_ = 0.0f;
+  float targetDistance_ = 0.0f;
   std::uint16_t motionSet_ = 0;
   float moveEndWait_ = 0.0f;
   Vector destination_{0.0f, 0.0f, 0.0f, 1.0f};

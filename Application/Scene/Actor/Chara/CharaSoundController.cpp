@@ -124,6 +124,7 @@ void CharaSoundController::PlaySound(std::int32_t kind, std::int32_t index, std:
 }
 
 void CharaSoundController::ReleaseSound(std::int32_t kind, std::int32_t index) {
+  TraceCharaCall(owner_, "Sound.ReleaseSound");
   held_->Release(ids_.GetSoundId(kind, index));
 }
 

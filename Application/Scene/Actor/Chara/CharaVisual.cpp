@@ -590,33 +590,42 @@ void CharaVisual::SetAppearanceValue(std::int32_t category, std::int32_t index, 
   }
 }
 
-std::uint32_t CharaVisual::GetAppearanceAttribute(std::int32_t attribute) const {
-  using VP::Bits;
-  struct Field {
+std::optional<AppearanceAttributeField> MapAppearanceAttribute(std::int32_t attribute) {
+  constexpr std::uint32_t kWhole = 32;
+  struct Bits {
     std::uint32_t first, count;
   };
-  if (attribute == 6) return base_[0];
-  if (attribute == 7) return base_[1];
+  // Category 0 holds the model code (0), the id of index 1, the colour triple
+  // (2), the face (3), the hair (4) and the id of index 5.
+  if (attribute == 6) return AppearanceAttributeField{0, 0, 0, kWhole};
+  if (attribute == 7) return AppearanceAttributeField{0, 1, 0, kWhole};
   if (attribute >= 8 && attribute <= 10) {
-    constexpr std::array<Field, 3> kHair{{{10, 10}, {0, 5}, {5, 5}}};
-    const Field f = kHair[static_cast<std::size_t>(attribute - 8)];
-    return Bits(base_[4], f.first, f.count);
+    constexpr std::array<Bits, 3> kHair{{{10, 10}, {0, 5}, {5, 5}}};
+    const Bits b = kHair[static_cast<std::size_t>(attribute - 8)];
+    return AppearanceAttributeField{0, 4, b.first, b.count};
   }
   if (attribute >= 11 && attribute <= 20) {
-    constexpr std::array<Field, 10> kFace{
+    constexpr std::array<Bits, 10> kFace{
         {{8, 6}, {0, 5}, {5, 3}, {27, 3}, {26, 1}, {23, 3}, {20, 3}, {18, 2}, {16, 2}, {14, 2}}};
-    const Field f = kFace[static_cast<std::size_t>(attribute - 11)];
-    return Bits(base_[3], f.first, f.count);
+    const Bits b = kFace[static_cast<std::size_t>(attribute - 11)];
+    return AppearanceAttributeField{0, 3, b.first, b.count};
   }
   if (attribute >= 21 && attribute <= 23) {
     constexpr std::array<std::uint32_t, 3> kColour{10, 0, 20};
-    return Bits(base_[2], kColour[static_cast<std::size_t>(attribute - 21)], 10);
+    return AppearanceAttributeField{0, 2, kColour[static_cast<std::size_t>(attribute - 21)], 10};
   }
-  if (attribute == 24) return base_[5];
-  if (attribute >= 25 && attribute <= 31) return weapons_[static_cast<std::size_t>(attribute - 25)];
-  if (attribute >= 32 && attribute <= 37) return equipment_[static_cast<std::size_t>(attribute - 32)];
-  if (attribute >= 38 && attribute <= 46) return accessories_[static_cast<std::size_t>(attribute - 38)];
-  return kNoValue;
+  if (attribute == 24) return AppearanceAttributeField{0, 5, 0, kWhole};
+  if (attribute >= 25 && attribute <= 31) return AppearanceAttributeField{1, attribute - 25, 0, kWhole};
+  if (attribute >= 32 && attribute <= 37) return AppearanceAttributeField{2, attribute - 32, 0, kWhole};
+  if (attribute >= 38 && attribute <= 46) return AppearanceAttributeField{3, attribute - 38, 0, kWhole};
+  return std::nullopt;
+}
+
+std::uint32_t CharaVisual::GetAppearanceAttribute(std::int32_t attribute) const {
+  const std::optional<AppearanceAttributeField> field = MapAppearanceAttribute(attribute);
+  if (!field) return kNoValue;
+  const std::uint32_t id = GetAppearanceValue(field->category, field->index);
+  return field->count >= 32 ? id : VP::Bits(id, field->first, field->count);
 }
 
 std::string CharaVisual::GetTextAttribute(std::int32_t index) const {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ class TalmereResourceContext;
 namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
+
+// Where an appearance attribute lives: the (category, index) of the id that
+// holds it and the bits it takes of that id (32 from bit 0: the whole id).
+struct AppearanceAttributeField {
+  std::int32_t category;
+  std::int32_t index;
+  std::uint32_t first;
+  std::uint32_t count;
+};
+// Attributes 6-46; nothing for other numbers.
+std::optional<AppearanceAttributeField> MapAppearanceAttribute(std::int32_t attribute);
 
 class CharaVisual : public CharaVisualPhaseListener {
  public:
@@ -108,6 +120,8 @@ class CharaVisual : public CharaVisualPhaseListener {
 
   std::uint32_t GetAppearanceValue(std::int32_t category, std::int32_t index) const;
   void SetAppearanceValue(std::int32_t category, std::int32_t index, std::uint32_t value);
+  // The field of the id that MapAppearanceAttribute names; 0xFFFFFFFF for
+  // an attribute it does not know.
   std::uint32_t GetAppearanceAttribute(std::int32_t attribute) const;
   // The attributes a pack list's character paths take: value attribute i is
   // appearance attribute i (6: the model code); text attribute 1 is the face

@@ -18,6 +18,15 @@ bool WeaponSoundController::GetSoundId(std::uint32_t index, std::uint32_t& id) c
   return true;
 }
 
+bool WeaponSoundController::SetSoundTable(const std::string& path, Reader read) {
+  table_.clear();
+  if (read == nullptr) return false;
+  std::vector<std::uint32_t> ids;
+  if (!read(path, ids)) return false;
+  table_ = std::move(ids);
+  return true;
+}
+
 WeaponActor::WeaponActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
                          TalmereWorld* world, const WeaponActorServices& services)
     : UlkaActor(name, kWeaponKind, container, id, world), services_(services) {
@@ -209,10 +218,8 @@ Cib::RecordNode* WeaponActor::FindOwnWeaponRecord() const {
 }
 
 void WeaponActor::SetWeaponSoundData(const std::string& path) {
-  sounds_.Clear();
-  const auto read = services_.readSoundTable != nullptr ? services_.readSoundTable : &ReadSoundIdFile;
-  std::vector<std::uint32_t> ids;
-  if (read(path, ids)) sounds_.SetTable(std::move(ids));
+  sounds_.SetSoundTable(path,
+                        services_.readSoundTable != nullptr ? services_.readSoundTable : &ReadSoundIdFile);
 }
 
 void RegisterWeaponActorCreator(TalmereActorFactory& factory, const WeaponActorServices& services) {

@@ -62,6 +62,10 @@ struct WeaponActorServices {
 // The weapon's sound id table: 32-bit ids, one per sound index.
 class WeaponSoundController {
  public:
+  using Reader = bool (*)(const std::string& path, std::vector<std::uint32_t>& ids);
+  // Drops the current table, then reads the sound-id file at the path;
+  // false (no table) when it cannot be read.
+  bool SetSoundTable(const std::string& path, Reader read);
   void SetTable(std::vector<std::uint32_t> ids) { table_ = std::move(ids); }
   void Clear() { table_.clear(); }
   bool HasTable() const { return !table_.empty(); }

@@ -267,6 +267,21 @@ TEST_F(CameraActorTest, ConstructionMakesBothCamerasAndADisabledListenerAndLeave
   EXPECT_EQ(services_.calls.back(), "destroy listener 7");
 }
 
+TEST_F(CameraActorTest, ClipsAndSchedulersReachTheCameraThroughItsOwnListeners) {
+  using Application::Scene::Actor::System::CameraActorClipListener;
+  using Application::Scene::Actor::System::CameraActorSchedulerListener;
+  auto* clips = dynamic_cast<CameraActorClipListener*>(camera_->GetClipListener());
+  ASSERT_NE(clips, nullptr);
+  auto* scheduler = dynamic_cast<CameraActorSchedulerListener*>(camera_->GetSchedulerListener());
+  ASSERT_NE(scheduler, nullptr);
+  EXPECT_EQ(scheduler->GetOwnerActor(), camera_.get());
+  // With the actor's default answers: visibility is the actor's Show.
+  clips->SetVisible(camera_.get(), false);
+  EXPECT_FALSE(camera_->IsVisible());
+  clips->SetVisible(camera_.get(), true);
+  EXPECT_TRUE(camera_->IsVisible());
+}
+
 TEST_F(CameraActorTest, ModeRulesFollowTheSubTargetAndTheHeldCharacter) {
   StillCharacter someone;
   services_.defaultCharacter = &someone;

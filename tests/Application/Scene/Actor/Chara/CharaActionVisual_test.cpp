@@ -205,4 +205,43 @@ TEST(CharaActionVisual, RequestsOfMoreThan18EntriesAreRefused) {
   EXPECT_FALSE(fresh.LoadActionEffects());
 }
 
+TEST(CharaActionVisual, FolderCodesOfEveryKind) {
+  // The kind table's folder column, kinds 0-33, as listed for the actions.
+  const char* const expected[34] = {"cmn", "mgc", "sys", "etc", "lib", "emt", "em1", "em2", "em3",
+                                    "em4", "kao", "glx", "gly", "cbi", "mgc", "pop", "cft", "btl",
+                                    "wsc", "wss", "pic", "liu", "lin", "lif", "lil", "cmn", "cmn",
+                                    "cmn", "cmn", "cmn", "cmn", "cmn", "cmn", "wss"};
+  for (std::uint32_t kind = 0; kind < 34; ++kind) {
+    SCOPED_TRACE(kind);
+    ASSERT_NE(Chara::GetFolderCode(kind), nullptr);
+    EXPECT_STREQ(Chara::GetFolderCode(kind), expected[kind]);
+  }
+  for (std::uint32_t kind : {34u, 111u, 120u, 255u}) EXPECT_EQ(Chara::GetFolderCode(kind), nullptr) << kind;
+}
+
+TEST(CharaActionVisual, ActionIdsPackAndDecodeByKind) {
+  struct Case {
+    const char* name;
+    std::uint32_t kind, sub, number;
+    Chara::ActionId packed;
+    std::uint32_t decodedSub, decodedNumber;
+  };
+  const Case cases[] = {
+      {"plain kind", 4, 12, 34, 0x0400C022u, 12, 34},
+      {"sub-number and number cut to their fields", 5, 0x1234, 0x5678, 0x05234678u, 0x234, 0x678},
+      {"kind 11 carries 24 bits of number", 11, 7, 0xABCDEF, 0x0BABCDEFu, 0, 0xABCDEF},
+      {"kind 11 cuts the number to 24 bits", 11, 0, 0x1ABCDEF, 0x0BABCDEFu, 0, 0xABCDEF},
+      {"the highest kind", 255, 0xFFF, 0xFFF, 0xFFFFFFFFu, 0xFFF, 0xFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Chara::ActionId id = Chara::MakeActionId(c.kind, c.sub, c.number);
+    EXPECT_EQ(id, c.packed);
+    const auto d = Chara::DecodeActionId(id);
+    EXPECT_EQ(d.kind, c.kind);
+    EXPECT_EQ(d.subNumber, c.decodedSub);
+    EXPECT_EQ(d.number, c.decodedNumber);
+  }
+}
+
 }  // namespace

@@ -156,14 +156,18 @@ std::vector<CommandCase> Cases() {
                    [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 2)); }});
   cases.push_back({"colour pulse option", C::kColorPulse, Bytes().Put(std::uint8_t{0}), "Color.SetOption",
                    [](CharaActor& c) { return c.GetColor().GetOptions() == (0x3Fu & ~(1u << 5)); }});
-  cases.push_back({"occlusion query", C::kOcclusionQuery, Bytes().Put(std::uint8_t{1}), nullptr,
-                   [](CharaActor& c) { return c.GetOcclusion().GetFlags() == 1u; }});
+  // The query starts enabled; the command switches it off.
+  cases.push_back({"occlusion query", C::kOcclusionQuery, Bytes().Put(std::uint8_t{0}), nullptr,
+                   [](CharaActor& c) { return !c.GetOcclusion().IsQueryEnabled(); }});
   cases.push_back({"reset", C::kReset, {}, "Action.Reset", {}});
   cases.push_back({"analog move", C::kAnalogMove, Bytes().Put(std::int32_t{-50}).Put(std::int32_t{100}),
                    nullptr, [](CharaActor& c) { return c.GetAnalogX() == -50 && c.GetAnalogY() == 100; }});
   cases.push_back({"stop keep moving", C::kStopKeepMoving, {}, "Move.SetKeepMoving.Off", {}});
-  cases.push_back({"scale", C::kScale, Bytes().Vec(2, 2, 2, 1), "Scale.FadeTo",
-                   [](CharaActor& c) { return c.GetPhysics().GetSettleCount() == 7; }});
+  cases.push_back({"scale", C::kScale, Bytes().Vec(2, 2, 2, 1), "Scale.SetTargetScale", [](CharaActor& c) {
+                     return c.GetPhysics().GetSettleCount() == 7 &&
+                            c.GetScaleController().GetTarget().x == 2.0f &&
+                            c.GetScaleController().GetFramesLeft() == 1;
+                   }});
   cases.push_back({"heading", C::kHeading, Bytes().Vec(0, 1.25f, 0, 0), "Move.SetHeading", [](CharaActor& c) {
                      return std::fabs(c.GetHeading() - 1.25f) < 1e-6f && c.GetPhysics().GetSettleCount() == 7;
                    }});

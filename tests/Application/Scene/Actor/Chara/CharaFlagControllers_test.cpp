@@ -1,10 +1,16 @@
 // The visible controller: requests, override, alpha and occlusion, and the
-// drawn-state event of paired characters.
+// drawn-state event of paired characters; the name plate's place on the
+// screen against a double-precision projection; the occlusion query switch.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "Application/Scene/Actor/Chara/CharaFlagControllers.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/Application/Scene/Actor/Chara/PhysicsInstanceDouble.h"
 
 namespace {
 
@@ -65,3 +71,180 @@ TEST(CharaVisibleController, APairedCharacterReportsItsDrawnStateOnChange) {
 }
 
 }  // namespace
+
+namespace NamePlateScreen {
+
+using Plate = Application::Scene::Actor::Chara::CharaNamePlateController;
+using Application::Scene::Actor::Chara::CharaOcclusionController;
+using Application::Scene::Actor::Chara::CharaScreen2D;
+using Application::Scene::Actor::Chara::CharaScreenView;
+using CharaTest::Vector;
+using Matrix = YORB::Ulka::Engine::Math::Matrix;
+
+class RecordingScreen : public CharaScreen2D {
+ public:
+  void Set2DSuppress(bool on) override { suppressed = on; }
+  void Push2DTransform(const Matrix& m) override { pushed.push_back(m); }
+  void Reset2DTransform() override { reset = true; }
+  bool suppressed = false;
+  bool reset = false;
+  std::vector<Matrix> pushed;
+};
+
+// A camera at the origin looking down -z (row vectors), depth 0..1 between
+// near 1 and far 200, 90 degrees high, 800 x 600.
+CharaScreenView Camera() {
+  CharaScreenView v;
+  v.view.SetIdentity();
+  const float n = 1.0f;
+  const float f = 200.0f;
+  const float aspect = 800.0f / 600.0f;
+  Matrix& p = v.projection;
+  p = Matrix{};
+  p.m[0][0] = 1.0f / aspect;
+  p.m[1][1] = 1.0f;
+  p.m[2][2] = f / (n - f);
+  p.m[2][3] = -1.0f;
+  p.m[3][2] = n * f / (n - f);
+  v.width = 800.0f;
+  v.height = 600.0f;
+  return v;
+}
+
+TEST(CharaNamePlateController, PlacedOnTheScreenScaledByDistanceOrSuppressed) {
+  struct Case {
+    const char* name;
+    double x, feetY, z;  // the character's position; the plate is 1.8 above
+    bool shown;
+    bool placed;
+  };
+  const Case cases[] = {
+      {"near: full size", 1.0, -1.0, -3.0, true, true},
+      {"half-way: smaller", -10.0, 2.0, -50.0, true, true},
+      {"far: smallest", 20.0, 0.0, -150.0, true, true},
+      {"behind the camera", 0.0, 0.0, 5.0, true, false},
+      {"beyond the far plane", 0.0, 0.0, -300.0, true, false},
+      {"not shown", 1.0, -1.0, -3.0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharaTest::Harness h;
+    h.chara->GetMove().SetPosition(
+        Vector{static_cast<float>(c.x), static_cast<float>(c.feetY), static_cast<float>(c.z), 1.0f});
+    Plate& plate = h.chara->GetNamePlate();
+    plate.SetShown(c.shown);
+    plate.Setup();
+    plate.Refresh();
+    RecordingScreen screen;
+    plate.PlaceOnScreen(Camera(), screen);
+    EXPECT_EQ(screen.suppressed, !c.placed);
+    ASSERT_EQ(screen.pushed.size(), c.placed ? 1u : 0u);
+    if (c.placed) {
+      // The same camera in double precision: clip w is the distance along -z.
+      const double y = c.feetY + 1.8;
+      const double w = -c.z;
+      const double sx = (c.x * 600.0 / 800.0 / w * 0.5 + 0.5) * 800.0;
+      const double sy = (-y / w * 0.5 + 0.5) * 600.0;
+      const double size = w > 100.0 ? 0.3 : w < 5.0 ? 1.0 : 1.0 - (w - 5.0) / 95.0 * 0.7;
+      const Matrix& m = screen.pushed[0];
+      EXPECT_NEAR(m.m[0][0], size, 1e-5);
+      EXPECT_NEAR(m.m[1][1], size, 1e-5);
+      EXPECT_NEAR(m.m[3][0], sx, 1e-3);
+      EXPECT_NEAR(m.m[3][1], sy, 1e-3);
+    }
+    Plate::EndScreenPlacement(screen);
+    EXPECT_FALSE(screen.suppressed);
+    EXPECT_TRUE(screen.reset);
+  }
+}
+
+TEST(CharaOcclusionController, TheQueryStartsEnabledAndReportsItsChanges) {
+  CharaOcclusionController o(nullptr);
+  EXPECT_TRUE(o.IsQueryEnabled());
+  EXPECT_FALSE(o.SetQueryEnabled(true)) << "unchanged";
+  EXPECT_TRUE(o.SetQueryEnabled(false));
+  EXPECT_FALSE(o.IsQueryEnabled());
+  EXPECT_TRUE(o.SetQueryEnabled(true));
+  o.Reset();
+  EXPECT_TRUE(o.IsQueryEnabled()) << "a reset keeps the query switch";
+  EXPECT_EQ(o.GetResult(), 1);
+}
+
+}  // namespace NamePlateScreen
+
+namespace PhysicsAndShadow {
+
+namespace Chara = Application::Scene::Actor::Chara;
+using PhysicsInstance = YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsInstance;
+
+// The shared physics double, which also records steps.
+class RecordingChains : public CharaControllerTest::PhysicsInstanceDouble {
+ public:
+  RecordingChains() { entries = {"b_hair", "cape", "b_skirt"}; }
+  void Step(float seconds) override { fades.push_back("step " + std::to_string(static_cast<int>(seconds))); }
+};
+
+class Source : public Chara::ICharaPhysicsSource {
+ public:
+  explicit Source(PhysicsInstance* instance) : instance_(instance) {}
+  PhysicsInstance* GetPhysicsInstance() override { return instance_; }
+
+ private:
+  PhysicsInstance* instance_;
+};
+
+TEST(CharaPhysicsController, ChainsFollowTheWishOnlyWhenTheSwitchSucceeds) {
+  CharaTest::Harness h;
+  Chara::CharaPhysicsController& physics = h.chara->GetPhysics();
+  physics.Reset();  // chains counted as on
+  // No physics instance: switching off fails and the state stays on.
+  physics.Update();
+  EXPECT_TRUE(h.chara->IsPhysicsOn());
+
+  RecordingChains chains;
+  Source source(&chains);
+  h.chara->GetPhysicsSwitches().SetPhysicsSource(&source);
+  physics.Update();
+  EXPECT_FALSE(h.chara->IsPhysicsOn());
+  EXPECT_EQ(chains.fades, (std::vector<std::string>{"out b_hair 0.000", "out b_skirt 0.000"}));
+  chains.fades.clear();
+  physics.SetPhysicsWanted(true);
+  physics.Update();
+  EXPECT_TRUE(h.chara->IsPhysicsOn());
+  EXPECT_EQ(chains.fades, (std::vector<std::string>{"in b_hair 0.000", "in b_skirt 0.000", "step 0"}));
+  chains.fades.clear();
+  physics.Update();
+  EXPECT_TRUE(chains.fades.empty()) << "nothing while the wish is met";
+  physics.RaiseSettle(3);
+  physics.Settle();
+  EXPECT_EQ(chains.fades, (std::vector<std::string>{"step 3"}));
+  EXPECT_EQ(physics.GetSettleCount(), 2);
+  h.chara->GetPhysicsSwitches().SetPhysicsSource(nullptr);
+}
+
+TEST(CharaShadowController, SwitchesByRequestAlphaAndCut) {
+  struct Case {
+    const char* name;
+    float alpha;
+    bool cut;
+    std::array<bool, 4> applied;  // switches 1-4
+  };
+  // Requests 0-3 on (cast, 2, second, 4); no world: no camera (outside a cut
+  // nothing is near), the configuration's default and the switches' defaults.
+  const Case cases[] = {
+      {"in a cut", 1.0f, true, {true, true, true, true}},
+      {"outside a cut without a camera", 1.0f, false, {false, true, true, true}},
+      {"invisible", 0.0f, true, {false, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharaTest::Harness h;
+    Chara::CharaShadowController& shadow = h.chara->GetShadow();
+    for (std::uint32_t i = 0; i < 4; ++i) shadow.SetSwitch(i, true);
+    h.chara->GetVisible().SetAlpha(c.alpha);
+    shadow.Update(c.cut);
+    EXPECT_EQ(shadow.GetApplied(), c.applied);
+  }
+}
+
+}  // namespace PhysicsAndShadow

@@ -181,4 +181,23 @@ TEST(CharaSoundIdFile, TheTopsFileFillsItsPartAndTheCharacterPlaysFromIt) {
   EXPECT_EQ(output.calls.size(), before);
 }
 
+bool ReadTwoIds(const std::string& path, std::vector<std::uint32_t>& ids) {
+  if (path != "/client/wep/w001.sri") return false;
+  ids = {0x11u, 0x22u};
+  return true;
+}
+
+TEST(WeaponSoundController, ATableIsReplacedOrDroppedByTheNextPath) {
+  Chara::WeaponSoundController sounds;
+  std::uint32_t id = 0;
+  EXPECT_TRUE(sounds.SetSoundTable("/client/wep/w001.sri", &ReadTwoIds));
+  ASSERT_TRUE(sounds.GetSoundId(1, id));
+  EXPECT_EQ(id, 0x22u);
+  EXPECT_FALSE(sounds.SetSoundTable("/client/wep/w002.sri", &ReadTwoIds));
+  EXPECT_FALSE(sounds.HasTable()) << "an unreadable path leaves no table, not the old one";
+  EXPECT_TRUE(sounds.SetSoundTable("/client/wep/w001.sri", &ReadTwoIds));
+  EXPECT_FALSE(sounds.SetSoundTable("/client/wep/w001.sri", nullptr));
+  EXPECT_FALSE(sounds.HasTable());
+}
+
 }  // namespace chara_sound_id_file_test

@@ -494,4 +494,33 @@ TEST(CharaVisual, AppearanceValuesAttributesAndClasses) {
   EXPECT_EQ(f.visual.GetTextAttribute(3), "");
 }
 
+TEST(CharaVisual, AppearanceAttributesMapToTheirIdAndBits) {
+  using Application::Scene::Actor::Chara::MapAppearanceAttribute;
+  struct Case {
+    std::int32_t attribute;
+    std::int32_t category, index;
+    std::uint32_t first, count;
+  };
+  // The attribute table: whole ids (32 bits from 0), hair, face and colour
+  // fields of category 0's ids 4, 3 and 2.
+  const Case cases[] = {
+      {6, 0, 0, 0, 32},   {7, 0, 1, 0, 32},  {8, 0, 4, 10, 10},  {9, 0, 4, 0, 5},   {10, 0, 4, 5, 5},
+      {11, 0, 3, 8, 6},   {12, 0, 3, 0, 5},  {13, 0, 3, 5, 3},   {14, 0, 3, 27, 3}, {15, 0, 3, 26, 1},
+      {16, 0, 3, 23, 3},  {17, 0, 3, 20, 3}, {18, 0, 3, 18, 2},  {19, 0, 3, 16, 2}, {20, 0, 3, 14, 2},
+      {21, 0, 2, 10, 10}, {22, 0, 2, 0, 10}, {23, 0, 2, 20, 10}, {24, 0, 5, 0, 32}, {25, 1, 0, 0, 32},
+      {31, 1, 6, 0, 32},  {32, 2, 0, 0, 32}, {37, 2, 5, 0, 32},  {38, 3, 0, 0, 32}, {46, 3, 8, 0, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    const auto field = MapAppearanceAttribute(c.attribute);
+    ASSERT_TRUE(field.has_value());
+    EXPECT_EQ(field->category, c.category);
+    EXPECT_EQ(field->index, c.index);
+    EXPECT_EQ(field->first, c.first);
+    EXPECT_EQ(field->count, c.count);
+  }
+  for (std::int32_t none : {-1, 0, 5, 47, 1000})
+    EXPECT_FALSE(MapAppearanceAttribute(none).has_value()) << none;
+}
+
 }  // namespace

@@ -262,7 +262,20 @@ TEST_F(CharaWorldPhysics, ACharacterOfTheProgramWorldGetsItsControllerAndProbesT
   ASSERT_NE(controller, nullptr) << "the world's physics gives characters their controller";
   chara->OnModelReady();
   ASSERT_NE(controller->GetProxy()->GetBody(), nullptr) << "the capsule is a body of the world's scene";
+  // The collision controller applies its request (on) after the model: the
+  // capsule leaves the group that collides with nothing.
+  using Collision = Application::Scene::Actor::Chara::CharaCollisionController;
+  EXPECT_EQ(controller->GetCollisionGroup(), Collision::kGroupCharacter);
+  EXPECT_TRUE(controller->IsGravityEnabled());
+  chara->SetCollisionEnabled(false);
+  chara->GetCollision().Update();
   EXPECT_EQ(controller->GetCollisionGroup(), TalmereCharacterController::kCapsuleGroup);
+  EXPECT_FALSE(controller->IsGravityEnabled());
+  chara->SetCollisionEnabled(true);
+  world_->GetTalmereActorContainer()->OnScenePacket(
+      Application::Scene::Actor::TalmereActorContainer::kPacketFocus, kId, nullptr, 0);
+  chara->GetCollision().Update();
+  EXPECT_EQ(controller->GetCollisionGroup(), Collision::kGroupPlayer) << "the player's own character";
   chara->SetPosition({2.0f, 0.0f, 2.0f, 1.0f});
   PhysicsFrame();
   const FrameTicks ticks(kFrameTicks);
