@@ -70,7 +70,11 @@ BlockAABB::BlockAABB(const DivideFolder& f)
       exclusion2((f.flags & DivideFolder::kExclusion2) != 0),
       min{f.boxMin.x - kPadding, f.boxMin.y - kPadding, f.boxMin.z - kPadding},
       max{f.boxMax.x + kPadding, f.boxMax.y + kPadding, f.boxMax.z + kPadding} {
-  if (f.orientedBox) orientedBox = std::make_unique<NormalBoundingBox>(*f.orientedBox);
+  if (f.orientedBox) SetOrientedBox(*f.orientedBox);
+}
+
+void BlockAABB::SetOrientedBox(const OrientedBoxRecord& record) {
+  orientedBox = std::make_unique<NormalBoundingBox>(record);
 }
 
 bool BlockAABB::Contains(const MapVector& p) const {

@@ -33,6 +33,8 @@ class BlockAABB {
  public:
   static constexpr float kPadding = 0.01f;
   explicit BlockAABB(const DivideFolder& folder);
+  // Containment and distance are then measured in the oriented box.
+  void SetOrientedBox(const OrientedBoxRecord& record);
 
   bool Contains(const MapVector& p) const;
   float Distance(const MapVector& p) const;

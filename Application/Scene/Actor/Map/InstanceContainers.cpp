@@ -194,16 +194,50 @@ std::vector<IMapInstance*> InstanceVectorContainer::Entries() const {
   return out;
 }
 
+void InstanceVectorContainer::ApplyDrawEnvironment(bool reset) const {
+  for (const InstanceEntry& entry : entries_) entry.instance->ApplyDrawEnvironment(reset);
+}
+
+void InstanceVectorContainer::SetLightSet(Layout::MapLightSet* lightSet) const {
+  for (const InstanceEntry& entry : entries_) entry.instance->SetLightSet(lightSet);
+}
+
+IMapTimeLine* TimeLine::FindManipulator(const IMapInstance* instance) const {
+  for (const IMapInstance* entry : Entries()) {
+    if (entry == instance) return GetTimeLineManipulator(entry);
+  }
+  return nullptr;
+}
+
+IMapTimeLine* TimeLine::ManipulatorAt(std::size_t position) const {
+  const std::vector<IMapInstance*> entries = Entries();
+  if (position == 0 || position > entries.size()) return nullptr;
+  return GetTimeLineManipulator(entries[position - 1]);
+}
+
+IMapTimeLine* TimeLine::GetTimeLineManipulator(const IMapInstance* instance) {
+  if (instance == nullptr || TypeOf(instance) != kType) return nullptr;
+  Layout::IMapInstanceProperty* property = AsTimeLineProperty(instance->GetProperty());
+  return property != nullptr && property->HasTypeObject() ? property->GetSchedulerManipulator() : nullptr;
+}
+
+Layout::IMapInstanceProperty* TimeLine::AsTimeLineProperty(Layout::IMapInstanceProperty* property) {
+  return property != nullptr && property->GetType() == Layout::IMapInstanceProperty::kTypeTimeLine ? property
+                                                                                                   : nullptr;
+}
+
 bool KindContainers::HasList(std::int32_t kind) {
   return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
 InstanceVectorContainer* KindContainers::ForKind(std::int32_t kind) {
+  if (kind == TimeLine::kType) return &timeLines_;
   const auto it = std::find(std::begin(kKinds), std::end(kKinds), kind);
   return it == std::end(kKinds) ? nullptr : &lists_[static_cast<std::size_t>(it - std::begin(kKinds))];
 }
 
 const InstanceVectorContainer* KindContainers::ForKind(std::int32_t kind) const {
+  if (kind == TimeLine::kType) return &timeLines_;
   const auto it = std::find(std::begin(kKinds), std::end(kKinds), kind);
   return it == std::end(kKinds) ? nullptr : &lists_[static_cast<std::size_t>(it - std::begin(kKinds))];
 }
@@ -259,6 +293,7 @@ void KindContainers::Clear(Layout::IMapActorView& actor) {
     actor.SendMarkerEvent(kMarkerCleared, event.data(), event.size());
   }
   for (InstanceVectorContainer& list : lists_) list.Clear();
+  timeLines_.Clear();
   built_ = false;
 }
 

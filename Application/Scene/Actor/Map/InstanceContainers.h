@@ -14,6 +14,7 @@
 namespace Application::Scene::Actor::Map::Instance {
 
 using Layout::IMapInstance;
+class IMapTimeLine;
 
 // One indexed instance with the unit-tree owner it had when it was added.
 struct InstanceEntry {
@@ -96,11 +97,33 @@ class InstanceVectorContainer : public InstanceSearches {
   // Per kind byte: every entry in `all`, those with a type object in `withTypeObject`.
   void CountByKind(KindCounters& all, KindCounters& withTypeObject) const;
   std::vector<IMapInstance*> Entries() const;
+  // The draw-environment passes of the background model and effect lists:
+  // every entry rebinds its environment, or takes the light set.
+  void ApplyDrawEnvironment(bool reset) const;
+  void SetLightSet(Layout::MapLightSet* lightSet) const;
 
  private:
   std::size_t Count() const override { return entries_.size(); }
   const InstanceEntry& EntryAt(std::size_t index) const override { return entries_[index]; }
   std::vector<InstanceEntry> entries_;
+};
+
+// The time-line list of a block or of a layout's resident instances (type
+// 7), on which the element's time-line command acts.
+class TimeLine : public InstanceVectorContainer {
+ public:
+  static constexpr std::int32_t kType = 7;
+
+  // The manipulator of the instance when the list holds it, else null.
+  IMapTimeLine* FindManipulator(const IMapInstance* instance) const;
+  // The manipulator of the entry at the position (1 the first); null
+  // outside the list or without one.
+  IMapTimeLine* ManipulatorAt(std::size_t position) const;
+  // A time line's scheduler: the instance is of type 7, its property is a
+  // time line and its scheduler is made; else null.
+  static IMapTimeLine* GetTimeLineManipulator(const IMapInstance* instance);
+  // The property when it is a time line's, else null.
+  static Layout::IMapInstanceProperty* AsTimeLineProperty(Layout::IMapInstanceProperty* property);
 };
 
 // Where a set of per-kind lists belongs, for the events they send.
@@ -131,11 +154,14 @@ class KindContainers {
   void Clear(Layout::IMapActorView& actor);
   static bool HasList(std::int32_t kind);
   const InstanceVectorContainer* ForKind(std::int32_t kind) const;
+  const TimeLine& GetTimeLines() const { return timeLines_; }
   bool IsBuilt() const { return built_; }
 
  private:
   InstanceVectorContainer* ForKind(std::int32_t kind);
+  // The time lines' list stands in the place of kind 7.
   std::array<InstanceVectorContainer, std::size(kKinds)> lists_;
+  TimeLine timeLines_;
   ContainerOwner owner_;
   std::uint32_t triggerHandle_ = 0;
   bool built_ = false;

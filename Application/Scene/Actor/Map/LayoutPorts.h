@@ -16,6 +16,11 @@
 
 namespace Application::Scene::Actor::Map::Instance {
 class DisableObjectManager;
+class IMapTimeLine;
+}  // namespace Application::Scene::Actor::Map::Instance
+
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightSet;
 }
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -54,6 +59,22 @@ class IMapBaseObject {
   virtual std::int32_t GetSoundType() const { return 0; }
 };
 
+// The property a layout instance holds (its drawable, light, time line ...).
+class IMapInstanceProperty {
+ public:
+  static constexpr std::int32_t kTypeTimeLine = 7;
+
+  virtual ~IMapInstanceProperty() = default;
+  // The base-object type the property belongs to.
+  virtual std::int32_t GetType() const = 0;
+  // The per-instance object is made (drawable, scheduler ...).
+  virtual bool HasTypeObject() const = 0;
+  // A time line's scheduler manipulator; null for other kinds or before it exists.
+  virtual Instance::IMapTimeLine* GetSchedulerManipulator() const { return nullptr; }
+};
+
+using MapLightSet = YORB::Ulka::Engine::Dw::Renderer::LightSet;
+
 // A layout instance object as the blocks build it.
 class IMapInstance {
  public:
@@ -79,6 +100,21 @@ class IMapInstance {
   // The instance's property reports a type object (its drawable, sound or
   // effect is made).
   virtual bool HasTypeObject() const { return false; }
+  // The instance's property, null without one.
+  virtual IMapInstanceProperty* GetProperty() const { return nullptr; }
+  virtual void SetVisible(bool visible) { (void)visible; }
+  // Shows or hides one named part of the drawable (background parts); false
+  // when the instance draws no such part.
+  virtual bool SetPartVisible(const char* part, bool visible) {
+    (void)part;
+    (void)visible;
+    return false;
+  }
+  // The draw-environment binding of instances that draw (background models,
+  // effects): rebinds the environment (reset: drop the weather's override)
+  // or hands over a light set (null: none).
+  virtual void ApplyDrawEnvironment(bool reset) { (void)reset; }
+  virtual void SetLightSet(MapLightSet* lightSet) { (void)lightSet; }
 };
 
 // What the layout image set-up gives the application layout.
@@ -110,6 +146,9 @@ class IMapLayoutContent {
   virtual void BlockContents(const DivideFolder& folder, std::vector<IMapBaseObject*>& baseObjects,
                              std::vector<IMapInstance*>& instances) = 0;
   virtual void Clear() = 0;
+  // Applies the visibility that instances and units were given since the
+  // last call (the library layout's post-update).
+  virtual void ApplyPendingVisibility() {}
 };
 
 // A point the map keeps loaded around (a character, a cut's focus).

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 
@@ -51,6 +52,9 @@ class IMapActorHost {
   virtual bool GetFocusPosition(Layout::MapVector& out) const = 0;
   // The layout id the focus character (or the camera's target) recorded; -2 without.
   virtual std::int32_t GetFocusLayoutId() const { return -2; }
+  // The name the focus character's controller holds, else the camera
+  // target's name; empty when neither has one.
+  virtual std::string GetFocusName() const { return {}; }
   // The world's culling distances of the low-detail layouts.
   virtual float GetLowNearDistance() const = 0;
   virtual void SetLowNearDistance(float distance) = 0;

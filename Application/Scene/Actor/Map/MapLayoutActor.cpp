@@ -114,8 +114,8 @@ void MapLayoutActor::Update(float frameUnits) {
   }
   if (mapObjects_ != nullptr) mapObjects_->UpdateAll();
   for (const auto& sound : soundLayouts_) sound->Poll();
-  world_.NotifyPreUpdate(frameTicks_);
-  world_.NotifyPostUpdate(frameTicks_);
+  world_.NotifyListenersPreUpdate(frameTicks_);
+  world_.NotifyListenersPostUpdate(frameTicks_);
   if (managers_.weather != nullptr) managers_.weather->Update(frameTicks_);
   if (managers_.effectGraph != nullptr) managers_.effectGraph->Update(frameTicks_);
   if (managers_.environmentSound != nullptr) managers_.environmentSound->Update(frameTicks_);
@@ -131,6 +131,8 @@ void MapLayoutActor::OnUpdateEnd() {
   if (mainLayout_ != nullptr) mainLayout_->UpdateBlocks(nullptr, 0);
   if (lowLayout_ != nullptr) lowLayout_->UpdateBlocks(nullptr, 0);
   if (managers_.weather != nullptr) managers_.weather->LateUpdate();
+  for (const auto* list : {&mapLayouts_, &weatherLayouts_})
+    for (Layout::TalmereLayoutManager* layout : *list) layout->ApplyPendingUnitVisibility();
   ++frameCounter_;
   distanceChanged_ = false;
   GetLoadResult();
@@ -417,13 +419,11 @@ void MapLayoutActor::ChangeRegion(std::uint32_t region, std::uint32_t weather, s
       pendingWeather_ = weather;
       break;
     case 3:
-      if (regionManager_ != nullptr)
-        for (Layout::TalmereLayoutManager* layout : regionManager_->Layouts()) layout->RefreshBlocks();
+      if (regionManager_ != nullptr) regionManager_->RefreshBlocksAll();
       pendingWeather_ = weather;
       break;
     case 4:
-      if (regionManager_ != nullptr)
-        for (Layout::TalmereLayoutManager* layout : regionManager_->Layouts()) layout->ResetStreaming();
+      if (regionManager_ != nullptr) regionManager_->ResetStreamingAll();
       pendingWeather_ = weather;
       break;
     default:  // 1 and 5: another region
@@ -710,33 +710,28 @@ void MapLayoutActor::ClassifyFocus() {
   }
   Layout::MapVector position;
   host_.GetFocusPosition(position);
-  auto search = [&position](auto&& layouts, bool low, const Layout::TalmereLayoutManager*& layoutOut,
-                            const Layout::DivideFolder*& areaOut) {
-    Layout::BestBlockRecord best;
-    for (const Layout::TalmereLayoutManager* layout : layouts) {
-      if (layout == nullptr || IsLowLayout(layout) != low) continue;
-      layout->FindBlockAt(position, best, false);
-    }
+  auto take = [](const Layout::BestBlockRecord& best, const Layout::TalmereLayoutManager*& layoutOut,
+                 const Layout::DivideFolder*& areaOut) {
     layoutOut = static_cast<const Layout::TalmereLayoutManager*>(best.layout);
     areaOut = best.box != nullptr ? best.box->folder : nullptr;
   };
   if (regionManager_ != nullptr) {
-    search(regionManager_->Layouts(), false, currentLayout_, currentArea_);
-    search(regionManager_->Layouts(), true, currentLowLayout_, secondArea_);
+    Layout::BestBlockRecord best;
+    regionManager_->FindBlockAt(position, best, false);
+    take(best, currentLayout_, currentArea_);
+    Layout::BestBlockRecord bestLow;
+    regionManager_->FindBlockAt(position, bestLow, true);
+    take(bestLow, currentLowLayout_, secondArea_);
   } else {
-    const std::vector<const Layout::TalmereLayoutManager*> low{lowLayout_};
-    const std::vector<const Layout::TalmereLayoutManager*> main{mainLayout_};
     Layout::BestBlockRecord best;
     if (lowLayout_ != nullptr) {
       lowLayout_->FindBlockAt(position, best, false);
-      currentLowLayout_ = static_cast<const Layout::TalmereLayoutManager*>(best.layout);
-      secondArea_ = best.box != nullptr ? best.box->folder : nullptr;
+      take(best, currentLowLayout_, secondArea_);
     }
     Layout::BestBlockRecord bestMain;
     if (mainLayout_ != nullptr) {
       mainLayout_->FindBlockAt(position, bestMain, false);
-      currentLayout_ = static_cast<const Layout::TalmereLayoutManager*>(bestMain.layout);
-      currentArea_ = bestMain.box != nullptr ? bestMain.box->folder : nullptr;
+      take(bestMain, currentLayout_, currentArea_);
     }
   }
   bool self = false;
@@ -814,8 +809,7 @@ void MapLayoutActor::SetDrawDistance(float distance, bool alsoDefault) {
   SetLowNearDistance(distance);
   farDistance_ = distance;
   if (alsoDefault) defaultFarDistance_ = distance;
-  if (regionManager_ != nullptr)
-    for (Layout::TalmereLayoutManager* layout : regionManager_->Layouts()) layout->SetFarDistance(distance);
+  if (regionManager_ != nullptr) regionManager_->SetFarDistanceAll(distance);
   if (mainLayout_ != nullptr) mainLayout_->SetFarDistance(distance);
   if (lowLayout_ != nullptr) lowLayout_->SetFarDistance(distance);
 }
@@ -902,11 +896,8 @@ bool MapLayoutActor::FindBlockAtPosition(const Layout::MapVector& position,
   if (regionManager_ != nullptr) {
     // The map layouts first, as the focus search does; the low-detail
     // layouts only where no map layout has a block.
-    for (const bool low : {false, true}) {
-      for (const Layout::TalmereLayoutManager* layout : regionManager_->Layouts())
-        if (IsLowLayout(layout) == low) layout->FindBlockAt(position, result, false);
-      if (result.box != nullptr) break;
-    }
+    regionManager_->FindBlockAt(position, result, false);
+    if (result.box == nullptr) regionManager_->FindBlockAt(position, result, true);
   } else if (mainLayout_ != nullptr) {
     mainLayout_->FindBlockAt(position, result, false);
   }
@@ -972,7 +963,15 @@ void MapLayoutActor::RunTimeLineCommand(const std::uint8_t* payload) {
     }
     if (block == nullptr) return;
   }
-  host_.RunTimeLineCommand(*layout, block, handle, code);
+  if (host_.RunTimeLineCommand(*layout, block, handle, code)) return;
+  // Otherwise the handle is the time line's position (1 the first) in the
+  // block's time-line list, or in the layout's resident one for block 0.
+  const Instance::KindContainers* kinds =
+      block != nullptr ? &block->GetKindContainers()
+                       : layout->FindKindContainers(Layout::TalmereLayoutManager::kResidentObjects);
+  if (kinds == nullptr) return;
+  if (Instance::IMapTimeLine* timeLine = kinds->GetTimeLines().ManipulatorAt(handle))
+    (void)RunTimeLineCommand(code, *timeLine);
 }
 
 Layout::TalmereLayoutManager* MapLayoutActor::FindRegionLayout(const std::string& name) const {

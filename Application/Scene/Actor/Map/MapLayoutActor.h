@@ -32,7 +32,8 @@ namespace Application::Scene::Actor::Map {
 
 namespace Instance {
 class MapObjectManager;
-}
+class IMapTimeLine;
+}  // namespace Instance
 
 // How the map's current load stands, for the set-up clip and the benchmark.
 struct MapLoadResult {
@@ -171,6 +172,18 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   void UpdateFocus();
   void ResetFocus();
   void ClassifyFocus();
+  // Whether there is an actor to follow (the host keeps which: the camera's
+  // ready target, or in cut mode the cut's background focus).
+  bool FindFocusActor() const;
+  // The loaded layout whose id the focus recorded; null without.
+  const Layout::TalmereLayoutManager* FindFocusLayout() const;
+  // In cut mode the current layout's id (-3 without); else the id the focus
+  // recorded (-2 without).
+  std::int32_t GetFocusLayoutId() const;
+  // "null" without a focus actor or a name.
+  std::string GetFocusName() const;
+  std::string GetCurrentLayoutName() const;
+  std::string GetCurrentLowLayoutName() const;
   std::int32_t GetBlockStreamingMode() const { return streamingMode_; }
   static const char* GetLinkModeName(std::int32_t mode);
   const Layout::TalmereLayoutManager* GetCurrentLowLayout() const { return currentLowLayout_; }
@@ -201,6 +214,56 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   void ClearTrackedPoints() { trackedPoints_.clear(); }
 
   bool FindBlockAtPosition(const Layout::MapVector& position, Layout::BestBlockRecord& result) const;
+  // The same search in the loaded layout of that id only.
+  bool FindBlockInLayout(std::int32_t layoutId, const Layout::MapVector& position,
+                         Layout::BestBlockRecord& result) const;
+  // Every attribute instance of the block at the position has its body;
+  // false without a block or before the block's lists are built.
+  bool AreAttributeBodiesReadyAt(const Layout::MapVector& position) const;
+
+  // Instance controls for cut scenes; each collects into `out` and answers
+  // one of the control results.
+  enum ControlResult : std::int32_t {
+    kControlDone = 0,
+    kControlUnsupported = 5,
+    kControlNoLayout = 7,
+    kControlNothingMatched = 8,
+    kControlNotATimeLine = 10
+  };
+  enum TimeLineCode : std::uint32_t {
+    kTimeLineRestart = 109,
+    kTimeLineStop = 110,
+    kTimeLinePause = 111,
+    kTimeLineResume = 112,
+    kTimeLineToggleLoop = 118
+  };
+  static std::int32_t RunTimeLineCommand(std::uint32_t code, Instance::IMapTimeLine& manipulator);
+  std::int32_t RunTimeLineCommandOnList(std::uint32_t code,
+                                        const std::vector<Layout::IMapInstance*>& list) const;
+  std::int32_t ControlTimeLinesOfUnit(std::vector<Layout::IMapInstance*>& out, std::uint32_t code,
+                                      const std::string& layoutName, const std::string& unitOwner,
+                                      std::int32_t unitPosition) const;
+  std::int32_t ControlTimeLinesByName(std::vector<Layout::IMapInstance*>& out, std::uint32_t code,
+                                      const std::string& layoutName, const std::string& baseName) const;
+  std::int32_t SetInstancesVisible(std::vector<Layout::IMapInstance*>& out, bool visible,
+                                   const std::string& layoutName, std::int32_t type,
+                                   const std::string& baseName) const;
+  // By unit: the members of the unit tree `name` (type 18 only); else the
+  // one instance of the type and name. With a part name only background
+  // parts show or hide that part of their drawable.
+  std::int32_t SetInstanceVisibility(std::vector<Layout::IMapInstance*>& out, bool visible,
+                                     const std::string& layoutName, std::int32_t type,
+                                     const std::string& name, bool byUnit, std::int32_t unitPosition,
+                                     const std::string& partName) const;
+
+  // Map-wide draw-environment passes over every loaded layout (the weather
+  // manager's mode changes).
+  void SetLightSetOnAllModels(Layout::MapLightSet* lightSet) const;
+  void SetLightSetOnAllEffects(Layout::MapLightSet* lightSet) const;
+  void ApplyDrawEnvironmentOnAllModels(bool reset) const;
+  void ApplyDrawEnvironmentOnAllEffects(bool reset) const;
+  void ResetDrawEnvironmentOnAllModels() const;
+  void ResetDrawEnvironmentOnAllEffects() const;
 
   // Layout look-ups.
   Layout::TalmereLayoutManager* FindRegionLayout(const std::string& name) const;
@@ -293,7 +356,9 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   void StartSoundLayouts(const Resource::RegionInfo* info);
   void AnswerPositionQuery(const std::uint8_t* payload);
   void RunTimeLineCommand(const std::uint8_t* payload);
-  void ForEachLoadedLayout(void (*step)(Layout::TalmereLayoutManager&)) const;
+  // Every layout of both lists, in list order.
+  template <class Visit>
+  void ForEachLayout(const Visit& visit) const;
   void FailLoad(const std::string& reason);
   void ReportWeatherFailures();
   std::int32_t KindOfLayoutId(std::uint32_t id) const;

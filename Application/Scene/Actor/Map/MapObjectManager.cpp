@@ -18,7 +18,7 @@ constexpr std::int32_t kUnitTreeType = 18;
 constexpr std::size_t kCreateNameOffset = 8;
 constexpr std::size_t kCreateNameSize = 32;
 
-std::uint32_t ReadWord(const std::uint8_t* at) {
+std::uint32_t ReadRecordWord(const std::uint8_t* at) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
   return value;
@@ -40,7 +40,7 @@ void MapObjectManager::HandleCommand(std::int32_t code, const void* payload, std
       if (bytes != nullptr && size >= kCreateRecordSize) CreateMapObject(bytes);
       break;
     case kDelete:
-      if (bytes != nullptr && size >= kDeleteRecordSize) DeleteMapObject(ReadWord(bytes));
+      if (bytes != nullptr && size >= kDeleteRecordSize) DeleteMapObject(ReadRecordWord(bytes));
       break;
     case kTrigger:
     case kCommand: {
@@ -61,23 +61,25 @@ void MapObjectManager::SendAnswer(std::int32_t event, std::uint32_t id, std::uin
   events_.SendEvent(event, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
+bool MapObjectManager::CanCreate(std::uint32_t id, std::int32_t group, const std::string& name) {
+  for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+    if ((*it)->GetId() == id) return false;
+    if ((*it)->GetGroupNumber() == group && (*it)->GetName() == name) {
+      // A new object of the same group and layout replaces the old one.
+      objects_.erase(it);
+      return true;
+    }
+  }
+  return true;
+}
+
 void MapObjectManager::CreateMapObject(const std::uint8_t* record) {
-  const std::uint32_t id = ReadWord(record);
-  const auto group = static_cast<std::int32_t>(ReadWord(record + 4));
+  const std::uint32_t id = ReadRecordWord(record);
+  const auto group = static_cast<std::int32_t>(ReadRecordWord(record + 4));
   const char* text = reinterpret_cast<const char*>(record + kCreateNameOffset);
   const std::string name(text, strnlen(text, kCreateNameSize - 1));
 
-  bool accepted = true;
-  for (auto it = objects_.begin(); it != objects_.end(); ++it) {
-    if ((*it)->GetId() == id) {
-      accepted = false;
-      break;
-    }
-    if ((*it)->GetGroupNumber() == group && (*it)->GetName() == name) {
-      objects_.erase(it);
-      break;
-    }
-  }
+  const bool accepted = CanCreate(id, group, name);
   MapObject* created = nullptr;
   if (accepted) {
     objects_.push_back(std::make_unique<MapObject>(id, group, name, events_, scene_));

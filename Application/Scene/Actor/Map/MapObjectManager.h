@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Map/MapCommandParam.h"
@@ -45,6 +46,9 @@ class MapObjectManager : public Listener::TriggerBoxEventListener, public MapCom
   void OnTriggerCrossing(const ITriggerBody* other, Layout::IMapInstance* box, std::int32_t side) override;
 
  private:
+  // Refuses a used id; a map object of the same group number and layout
+  // name is deleted to make room.
+  bool CanCreate(std::uint32_t id, std::int32_t group, const std::string& name);
   void CreateMapObject(const std::uint8_t* record);
   void DeleteMapObject(std::uint32_t id);
   void ForwardCommand(std::int32_t code, const MapObjectMessage& message);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Application::Scene::Actor::Map::Resource {
 
@@ -23,6 +25,9 @@ class IMapResourceNode {
   // The low 30 bits of the node's count word.
   virtual std::uint32_t GetRefCount() const = 0;
   virtual std::uint32_t GetTypeCode() const = 0;
+  // A reference table ("brt"): the resources it names that it does not
+  // carry itself, as {name, type code}; nothing for other nodes.
+  virtual void CollectReferences(std::vector<std::pair<std::string, std::uint32_t>>& out) const { (void)out; }
 };
 
 // Roots of the resource scene graph that hold the background's nodes, in the
@@ -55,6 +60,12 @@ class IMapResourceGraph {
   virtual void ReleaseNode(IMapResourceNode* node) = 0;
   // Releases every child of the root.
   virtual void PurgeRoot(MapRoot root) = 0;
+  // Takes a reference table's resources into the graph; false when the
+  // table's references must be loaded as the block's own resources.
+  virtual bool AcceptReferenceTable(IMapResourceNode& table) {
+    (void)table;
+    return true;
+  }
 };
 
 // States of a file request in the resource module that the loader tells apart.

@@ -84,13 +84,15 @@ std::int32_t ResourceLoader::Release(std::uint32_t fileKey, bool handOver, bool 
   (void)handOver;
   if (record.handle != IMapFileSource::kNoHandle) files_.Release(record.handle, discard);
   record.handle = IMapFileSource::kNoHandle;
-  if (record.nodeManager && record.nodeManager->GetNode() != nullptr &&
-      inUse_.find(record.nodeManager->GetNode()) == inUse_.end()) {
-    IMapResourceNode* node = record.nodeManager->GetNode();
-    inUse_.emplace(node, std::move(record.nodeManager));
-  }
+  RetainNodeManager(record);
   requests_.erase(it);
   return 0;
+}
+
+void ResourceLoader::RetainNodeManager(ResourceLoaderInterface& record) {
+  if (!record.nodeManager || record.nodeManager->GetNode() == nullptr) return;
+  IMapResourceNode* node = record.nodeManager->GetNode();
+  if (inUse_.find(node) == inUse_.end()) inUse_.emplace(node, std::move(record.nodeManager));
 }
 
 void ResourceLoader::ReleaseNode(IMapResourceNode* node) {
@@ -132,10 +134,12 @@ void ResourceLoader::Flush(int level) {
   }
   // Class 0 first: effect instances before effects, textures last.
   while (!deletionQueue_.empty()) deletionQueue_.erase(deletionQueue_.begin());
-  if (level >= 2) {
-    for (std::uint8_t root = 0; root < static_cast<std::uint8_t>(MapRoot::kCount); ++root) {
-      graph_.PurgeRoot(static_cast<MapRoot>(root));
-    }
+  if (level >= 2) PurgeBackgroundRoots();
+}
+
+void ResourceLoader::PurgeBackgroundRoots() {
+  for (std::uint8_t root = 0; root < static_cast<std::uint8_t>(MapRoot::kCount); ++root) {
+    graph_.PurgeRoot(static_cast<MapRoot>(root));
   }
 }
 

@@ -68,6 +68,11 @@ class ResourceLoader {
  private:
   void Start(ResourceLoaderInterface& record, std::uint32_t fileKey);
   void ClassifyForDeletion(std::unique_ptr<ResourceNodeManager> manager);
+  // A released request's node manager whose node was built moves to the
+  // nodes in use (unless that node is there already).
+  void RetainNodeManager(ResourceLoaderInterface& record);
+  // Every child of every background root goes, "BgCommonRoot" first.
+  void PurgeBackgroundRoots();
 
   IMapFileSource& files_;
   IMapResourceGraph& graph_;

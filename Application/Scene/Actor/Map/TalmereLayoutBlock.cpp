@@ -187,6 +187,7 @@ bool TalmereLayoutBlock::AddResourceBind(IMapBaseObject* baseObject, const char*
     node->AddRef();
     ++boundCount_;
     info->AddEntry(key, {}, name, typeCode, node);
+    if (typeCode == Resource::kTypeReferenceTable) RegisterReferenceTable(*info, *node);
     return false;
   }
   if (key != 0) loader.Request(key, &parent, false);
@@ -285,7 +286,16 @@ bool TalmereLayoutBlock::LoadResourcesStep(std::uint32_t deadline) {
   return true;
 }
 
-void TalmereLayoutBlock::CompleteEntry(BaseObjectResourceBindInfo::Entry& entry, bool releasing) {
+void TalmereLayoutBlock::RegisterReferenceTable(BaseObjectResourceBindInfo& info,
+                                                Resource::IMapResourceNode& table) {
+  if (layout_->Loader().Graph().AcceptReferenceTable(table)) return;
+  std::vector<std::pair<std::string, std::uint32_t>> references;
+  table.CollectReferences(references);
+  for (const auto& [name, typeCode] : references) (void)info.OnReferenceRequest(name.c_str(), typeCode);
+}
+
+void TalmereLayoutBlock::CompleteEntry(BaseObjectResourceBindInfo& info,
+                                       BaseObjectResourceBindInfo::Entry& entry, bool releasing) {
   Resource::ResourceLoader& loader = layout_->Loader();
   if (Resource::ResourceLoaderInterface* record = loader.Find(entry.fileKey);
       record != nullptr && record->busy) {
@@ -294,7 +304,8 @@ void TalmereLayoutBlock::CompleteEntry(BaseObjectResourceBindInfo::Entry& entry,
   ++boundCount_;
   entry.pending = false;
   loader.Release(entry.fileKey, false, false);
-  (void)releasing;
+  if (!releasing && entry.resource != nullptr && entry.typeCode == Resource::kTypeReferenceTable)
+    RegisterReferenceTable(info, *entry.resource);
 }
 
 bool TalmereLayoutBlock::BuildBinds(BaseObjectResourceBindInfo& info, bool releasing) {
@@ -317,7 +328,7 @@ bool TalmereLayoutBlock::BuildBinds(BaseObjectResourceBindInfo& info, bool relea
       loader.ReuseNode(existing);
       existing->AddRef();
       entry.resource = existing;
-      CompleteEntry(entry, releasing);
+      CompleteEntry(info, entry, releasing);
       continue;
     }
     if (releasing) continue;
@@ -336,7 +347,7 @@ bool TalmereLayoutBlock::BuildBinds(BaseObjectResourceBindInfo& info, bool relea
     record->RecordBuiltNode(node, entry.name.data(), entry.typeCode, extra);
     if (record->nodeManager) record->nodeManager->FreeMainBuffer();
     entry.resource = node;
-    CompleteEntry(entry, releasing);
+    CompleteEntry(info, entry, releasing);
   }
   if (info.AllEntriesHaveNodes()) info.complete = true;
   return true;

@@ -66,6 +66,8 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   void SetBlockId(std::int32_t id) { blockId_ = id; }
   const std::vector<std::unique_ptr<BaseObjectResourceBindInfo>>& BindList() const { return binds_; }
   const std::vector<IMapInstance*>& Instances() const { return instances_; }
+  // The block's per-kind lists (built once its instances are).
+  const Instance::KindContainers& GetKindContainers() const { return kinds_; }
 
   // Container searches answer nothing while the block is idle.
   IMapInstance* FindInstance(std::int32_t type, const char* name) const override;
@@ -81,7 +83,11 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   enum class Poll { kReady, kWait, kFailed };
   Poll PollBindInfo(BaseObjectResourceBindInfo& info);
   bool BuildBinds(BaseObjectResourceBindInfo& info, bool releasing);
-  void CompleteEntry(BaseObjectResourceBindInfo::Entry& entry, bool releasing);
+  void CompleteEntry(BaseObjectResourceBindInfo& info, BaseObjectResourceBindInfo::Entry& entry,
+                     bool releasing);
+  // A reference table the graph does not take names its textures, which
+  // become entries of the bind info (loaded with the block).
+  void RegisterReferenceTable(BaseObjectResourceBindInfo& info, Resource::IMapResourceNode& table);
   bool BindStep(std::uint32_t deadline);
   bool InstantiateStep(std::uint32_t deadline);
   void UpdateBlockVisibility();

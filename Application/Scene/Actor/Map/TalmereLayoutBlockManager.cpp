@@ -35,6 +35,11 @@ bool TalmereLayoutBlockManager::IsQueued(const DivideFolder& folder) const {
 }
 
 void TalmereLayoutBlockManager::ProcessDeferred(bool noResourceList, bool oneAtATime) {
+  ProcessDeferredCreations(noResourceList, oneAtATime);
+  ProcessDeferredDestructions(oneAtATime);
+}
+
+void TalmereLayoutBlockManager::ProcessDeferredCreations(bool noResourceList, bool oneAtATime) {
   if (clearing_) return;
   while (!deferred_.empty()) {
     // The nearest waiting folder first.
@@ -49,6 +54,10 @@ void TalmereLayoutBlockManager::ProcessDeferred(bool noResourceList, bool oneAtA
     }
     if (oneAtATime) break;
   }
+}
+
+void TalmereLayoutBlockManager::ProcessDeferredDestructions(bool oneAtATime) {
+  if (clearing_) return;
   while (!doomed_.empty()) {
     doomed_.erase(doomed_.begin());
     if (oneAtATime) break;

@@ -26,6 +26,10 @@ class TalmereLayoutBlockManager {
   // Deferred creations, then deferred destructions; one of each per call
   // when `oneAtATime` (the map loads in the background).
   void ProcessDeferred(bool noResourceList, bool oneAtATime);
+  // The nearest waiting folders become blocks (one when `oneAtATime`).
+  void ProcessDeferredCreations(bool noResourceList, bool oneAtATime);
+  // Released blocks are destroyed (one when `oneAtATime`).
+  void ProcessDeferredDestructions(bool oneAtATime);
   // Takes the non-resident blocks with an unload request out of the list
   // (with force every non-resident block); they are destroyed now, or one per
   // frame through the deferred destructions when `deferDestruction`.

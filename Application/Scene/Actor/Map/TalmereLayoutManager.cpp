@@ -14,6 +14,11 @@ namespace Application::Scene::Actor::Map::Layout {
 namespace {
 
 constexpr std::uint16_t kMaxPriority = 960;
+// Base-object kinds with their own per-kind lists.
+constexpr std::int32_t kLayoutBgPlateKind = 1;
+constexpr std::int32_t kLayoutBgObjectKind = 2;
+constexpr std::int32_t kLayoutBgEffectKind = 15;
+constexpr std::int32_t kLayoutUnitTreeKind = 18;
 
 }  // namespace
 
@@ -199,7 +204,9 @@ bool TalmereLayoutManager::Setup(const std::uint8_t* image, std::uint32_t size) 
     }
   }
   if (setup_.divided) boxTree_.Build(kind_ == Resource::kKindLow ? kLowLayoutMargin : farDistance_);
-  ResolveBlockLinks();
+  blockLinks_.clear();
+  for (const LayoutSetup::BlockLink& link : setup_.blockLinks) RegisterBlockLink(link);
+  if (!blockLinks_.empty() && boxTree_.BoxCount() >= 2) ResolveBlockLinks();
   return true;
 }
 
@@ -273,18 +280,36 @@ void TalmereLayoutManager::StartStreaming() {
 
 void TalmereLayoutManager::Finalize() {
   if (finalized_) return;
+  // Set before anything is cleared: the clearing tells the actor, which must
+  // not finalise the layout again.
   finalized_ = true;
   ReleaseLoadRequest();
-  Clear();
-  residentKinds_.Clear(Actor());
-  UnregisterKindContainers(kResidentObjects, &residentKinds_);
-  blocks_.Clear();
-  Content().Clear();
+  ClearContainers();
+  ClearLayoutContents();
   resources_.Clear();
   Actor().RemoveLayout(this);
   if (node_ != nullptr && !startedFromNode_) Loader().ReleaseNode(node_);
   node_ = nullptr;
   residentFolders_.clear();
+  blockLinks_.clear();
+}
+
+void TalmereLayoutManager::ClearContainers() {
+  // Clearing the resident lists unbinds this layout's map objects.
+  Clear();
+  residentKinds_.Clear(Actor());
+  UnregisterKindContainers(kResidentObjects, &residentKinds_);
+}
+
+void TalmereLayoutManager::ClearLayoutContents() {
+  blocks_.Clear();
+  Content().Clear();
+}
+
+void TalmereLayoutManager::ApplyPendingUnitVisibility() {
+  if (!visibilityPending_ || finalized_) return;
+  visibilityPending_ = false;
+  if (IMapLayoutContent* content = FindContent()) content->ApplyPendingVisibility();
 }
 
 void TalmereLayoutManager::RefreshBlocks() {
@@ -416,6 +441,71 @@ IMapInstance* TalmereLayoutManager::FindInstance(std::int32_t type, const char* 
   return nullptr;
 }
 
+template <class Visit>
+void TalmereLayoutManager::ForEachKindList(std::int32_t kind, const Visit& visit) const {
+  for (const auto& [key, containers] : kindMaps_) {
+    if (const Instance::InstanceVectorContainer* list = containers->ForKind(kind)) visit(*list);
+  }
+}
+
+void TalmereLayoutManager::CollectByTypeAndUnitOwner(std::vector<IMapInstance*>& out, const char* name,
+                                                     std::int32_t type, std::int32_t unitPosition) const {
+  if (loadState_ <= kRegisterLayout) return;
+  if (Instance::KindContainers::HasList(type)) {
+    ForEachKindList(type, [&](const Instance::InstanceVectorContainer& list) {
+      list.CollectByTypeAndUnitOwner(out, name, type, unitPosition);
+    });
+    return;
+  }
+  InstanceMapContainer::CollectByTypeAndUnitOwner(out, name, type, unitPosition);
+  if (!out.empty()) return;
+  for (const auto& block : blocks_.List()) block->CollectByTypeAndUnitOwner(out, name, type, unitPosition);
+}
+
+void TalmereLayoutManager::CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
+                                                    std::int32_t type) const {
+  if (loadState_ <= kRegisterLayout) return;
+  if (Instance::KindContainers::HasList(type)) {
+    ForEachKindList(type, [&](const Instance::InstanceVectorContainer& list) {
+      list.CollectByTypeAndBaseName(out, name, type);
+    });
+    return;
+  }
+  InstanceMapContainer::CollectByTypeAndBaseName(out, name, type);
+  if (!out.empty()) return;
+  for (const auto& block : blocks_.List()) block->CollectByTypeAndBaseName(out, name, type);
+}
+
+void TalmereLayoutManager::CollectByUnitOwner(std::vector<IMapInstance*>& out, const char* name) const {
+  if (loadState_ <= kRegisterLayout) return;
+  ForEachKindList(kLayoutUnitTreeKind, [&](const Instance::InstanceVectorContainer& list) {
+    list.CollectByTypeAndUnitOwner(out, name, Instance::InstanceSearches::kAnyType, 0);
+  });
+}
+
+void TalmereLayoutManager::ApplyDrawEnvironmentOnModels(bool reset) const {
+  for (const std::int32_t kind : {kLayoutBgPlateKind, kLayoutBgObjectKind})
+    ForEachKindList(
+        kind, [reset](const Instance::InstanceVectorContainer& list) { list.ApplyDrawEnvironment(reset); });
+}
+
+void TalmereLayoutManager::SetLightSetOnModels(MapLightSet* lightSet) const {
+  for (const std::int32_t kind : {kLayoutBgPlateKind, kLayoutBgObjectKind})
+    ForEachKindList(
+        kind, [lightSet](const Instance::InstanceVectorContainer& list) { list.SetLightSet(lightSet); });
+}
+
+void TalmereLayoutManager::ApplyDrawEnvironmentOnEffects(bool reset) const {
+  ForEachKindList(kLayoutBgEffectKind, [reset](const Instance::InstanceVectorContainer& list) {
+    list.ApplyDrawEnvironment(reset);
+  });
+}
+
+void TalmereLayoutManager::SetLightSetOnEffects(MapLightSet* lightSet) const {
+  ForEachKindList(kLayoutBgEffectKind,
+                  [lightSet](const Instance::InstanceVectorContainer& list) { list.SetLightSet(lightSet); });
+}
+
 const char* TalmereLayoutManager::FindBlockNameOfInstance(std::int32_t kind, const char* name) const {
   if (loadState_ <= kRegisterLayout) return nullptr;
   if (Instance::KindContainers::HasList(kind)) {
@@ -443,15 +533,18 @@ std::uint16_t TalmereLayoutManager::DistancePriority(const MapVector& position, 
   return static_cast<std::uint16_t>(d);
 }
 
+void TalmereLayoutManager::RegisterBlockLink(const LayoutSetup::BlockLink& link) {
+  // The first link of a name wins.
+  blockLinks_.try_emplace(link.name, BlockLinkEntry{&link, {}});
+}
+
 void TalmereLayoutManager::ResolveBlockLinks() {
-  blockLinks_.clear();
-  for (const LayoutSetup::BlockLink& link : setup_.blockLinks) {
-    auto [entry, added] = blockLinks_.try_emplace(link.name);
-    if (!added || boxTree_.BoxCount() < 2) continue;  // the first link of a name wins
-    for (const std::string& name : link.folderNames) {
+  for (auto& [name, link] : blockLinks_) {
+    link.folders.clear();
+    for (const std::string& folderName : link.record->folderNames) {
       for (std::size_t i = 0; i < boxTree_.BoxCount(); ++i) {
-        if (boxTree_.GetBlockBox(i)->folder->name == name) {
-          entry->second.push_back(boxTree_.GetBlockBox(i)->folder);
+        if (boxTree_.GetBlockBox(i)->folder->name == folderName) {
+          link.folders.push_back(boxTree_.GetBlockBox(i)->folder);
           break;
         }
       }
@@ -537,7 +630,7 @@ void TalmereLayoutManager::LoadBlockLink(const AreaEntry& entry, const MapVector
   }
   const auto link = blockLinks_.find(entry.linkName);
   if (link == blockLinks_.end()) return;
-  for (const DivideFolder* folder : link->second) {
+  for (const DivideFolder* folder : link->second.folders) {
     const BlockAABB box(*folder);
     if (IsMapLayoutKind(kind_) && box.Distance(position) > radius) continue;
     RequestBlockForFolder(*folder, DistancePriority(position, box));
@@ -661,14 +754,25 @@ void TalmereLayoutManager::StreamSeamless() {
   std::int32_t width = 0;
   std::int32_t second = 0;
   seamless_.GetWidths(width, second);
+  RefillSeamlessTable(camera, width);
+  blocks_.SortByPriority();
+}
+
+void TalmereLayoutManager::RefillSeamlessTable(const MapVector& camera, std::int32_t width) {
+  const MapVector local{camera.x - setup_.position.x, camera.y - setup_.position.y,
+                        camera.z - setup_.position.z};
+  FillSeamlessTable(GridCellOf(local), width);
+}
+
+void TalmereLayoutManager::FillSeamlessTable(const std::array<std::int16_t, 3>& centre, std::int32_t width) {
   // Blocks of an undivided layout are found by their grid coordinate.
   const std::vector<RingOffset> order = SeamlessRingOrder(width);
   for (std::size_t slot = 0; slot < SeamlessBlocks::kSlotCount; ++slot) {
     TalmereLayoutBlock* block = nullptr;
     std::int32_t ring = 0;
     if (slot < order.size()) {
-      block = blocks_.FindByCoordinate(static_cast<std::int16_t>(cell[0] + order[slot].dx), cell[1],
-                                       static_cast<std::int16_t>(cell[2] + order[slot].dz));
+      block = blocks_.FindByCoordinate(static_cast<std::int16_t>(centre[0] + order[slot].dx), centre[1],
+                                       static_cast<std::int16_t>(centre[2] + order[slot].dz));
       ring = order[slot].ring;
     }
     seamless_.SetSlot(slot, block, ring);
@@ -679,7 +783,6 @@ void TalmereLayoutManager::StreamSeamless() {
       block->SetPriority(static_cast<std::uint16_t>(slot));
     }
   }
-  blocks_.SortByPriority();
 }
 
 void TalmereLayoutManager::StreamBlocks() {

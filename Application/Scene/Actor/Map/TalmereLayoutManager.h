@@ -68,6 +68,10 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void Finalize();
   void RefreshBlocks();
   void ResetStreaming();
+  // Visibility given to this layout's instances is applied at the end of the
+  // frame (ApplyPendingUnitVisibility), once per request.
+  void RequestUnitVisibility() { visibilityPending_ = true; }
+  void ApplyPendingUnitVisibility();
 
   std::int32_t GetLoadState() const { return loadState_; }
   bool IsBusy() const { return busy_; }
@@ -101,6 +105,22 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   std::size_t GetTotalBlockCount() const;
   const char* FindBlockNameOfInstance(std::int32_t kind, const char* name) const;
   IMapInstance* FindInstance(std::int32_t type, const char* name) const override;
+  // Searched over the per-kind lists of the type when it has them, else over
+  // the resident instances and, when those give nothing, every block; nothing
+  // before the layout is registered.
+  void CollectByUnitOwner(std::vector<IMapInstance*>& out, const char* name) const override;
+  void CollectByTypeAndUnitOwner(std::vector<IMapInstance*>& out, const char* name, std::int32_t type,
+                                 std::int32_t unitPosition) const override;
+  void CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
+                                std::int32_t type) const override;
+  // Blocks made plus folders waiting to become blocks.
+  std::size_t GetCreatedOrQueuedBlockCount() const { return blocks_.List().size() + blocks_.DeferredCount(); }
+  // The map-wide draw-environment passes: every list of the background plates
+  // and then objects (models), or of the effects, in list-name order.
+  void ApplyDrawEnvironmentOnModels(bool reset) const;
+  void SetLightSetOnModels(MapLightSet* lightSet) const;
+  void ApplyDrawEnvironmentOnEffects(bool reset) const;
+  void SetLightSetOnEffects(MapLightSet* lightSet) const;
 
   // Services used by the blocks.
   Resource::ResourceLoader& Loader() const { return *services_.loader; }
@@ -118,6 +138,11 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void RegisterKindContainers(const std::string& name, const Instance::KindContainers* containers);
   void UnregisterKindContainers(const std::string& name, const Instance::KindContainers* containers);
   static constexpr char kResidentObjects[] = "ResidentObjects";
+  // The per-kind lists registered under the name; null without.
+  const Instance::KindContainers* FindKindContainers(const std::string& name) const {
+    const auto it = kindMaps_.find(name);
+    return it != kindMaps_.end() ? it->second : nullptr;
+  }
 
   // A failure that does not stop the layout (a block's resource); each
   // message is reported once.
@@ -150,6 +175,8 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void FailLoad(std::int32_t state, const std::string& reason);
   void ReleaseLoadRequest();
   bool Setup(const std::uint8_t* image, std::uint32_t size);
+  template <class Visit>
+  void ForEachKindList(std::int32_t kind, const Visit& visit) const;
   std::uint16_t DistancePriority(const MapVector& position, const BlockAABB& box) const;
 
   // Streaming.
@@ -161,7 +188,14 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void StreamByArea(bool force);
   void StreamByAreaList(bool force);
   bool IsInCurrentArea() const;
+  // Enters a link under its name unless one of that name exists.
+  void RegisterBlockLink(const LayoutSetup::BlockLink& link);
+  // Each link's folders, found among the box tree's folders by name.
   void ResolveBlockLinks();
+  // The finalisation's steps: the containers (resident lists and searches),
+  // then the layout's contents (blocks, the library set-up).
+  void ClearContainers();
+  void ClearLayoutContents();
   MapVector CameraInLayout() const;
   float LoadRadius() const;
   void MarkBlocksForUnload();
@@ -170,6 +204,12 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void StreamAroundCamera(bool force);
   void LoadAllDivideBlocks();
   void StreamSeamless();
+  // The seamless table around the camera's grid cell.
+  void RefillSeamlessTable(const MapVector& camera, std::int32_t width);
+  // The blocks around the centre cell in ring order (the rest of the 961
+  // slots cleared); the window's blocks are asked to load, their slot as
+  // priority.
+  void FillSeamlessTable(const std::array<std::int16_t, 3>& centre, std::int32_t width);
   void CloseStreamingPass();
   bool IsDeferredBlockCreation() const;
   std::array<std::int16_t, 3> GridCellOf(const MapVector& position) const;
@@ -193,9 +233,14 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   bool startedFromNode_ = false;
   bool containersRegistered_ = false;
   bool finalized_ = false;
+  bool visibilityPending_ = false;
   std::optional<Cell> cameraCell_;
   std::map<std::uint32_t, std::optional<Cell>> trackedCells_;
-  std::map<std::string, std::vector<const DivideFolder*>> blockLinks_;
+  struct BlockLinkEntry {
+    const LayoutSetup::BlockLink* record = nullptr;
+    std::vector<const DivideFolder*> folders;
+  };
+  std::map<std::string, BlockLinkEntry> blockLinks_;
   const DivideFolder* lastArea_ = nullptr;
   std::int32_t lastStreamingMode_ = 0;
   SeamlessBlocks seamless_;

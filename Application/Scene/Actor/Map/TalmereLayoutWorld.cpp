@@ -26,7 +26,7 @@ void TalmereLayoutWorld::Finalize() {
   services_.loader = nullptr;
 }
 
-TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, std::int32_t kind) {
+TalmereLayoutManager* TalmereLayoutWorld::MakeLayout(std::uint32_t fileKey, std::int32_t kind) {
   if (closing_ || loader_ == nullptr) return nullptr;
   LayoutServices services = services_;
   std::unique_ptr<IMapLayoutContent> content;
@@ -41,7 +41,25 @@ TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, st
   if (layout == nullptr) return nullptr;
   if (content != nullptr) contents_.emplace(layout, std::move(content));
   ++nextLayoutId_;
+  return layout;
+}
+
+TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, std::int32_t kind) {
+  TalmereLayoutManager* layout = MakeLayout(fileKey, kind);
+  if (layout == nullptr) return nullptr;
   layout->StartLoad(fileKey, kind);
+  layouts_.push_back(layout);
+  return layout;
+}
+
+TalmereLayoutManager* TalmereLayoutWorld::CreateLayoutWithNode(std::uint32_t fileKey, std::int32_t kind,
+                                                               Resource::IMapResourceNode* node,
+                                                               const std::uint8_t* image,
+                                                               std::uint32_t imageSize,
+                                                               const std::string& name) {
+  TalmereLayoutManager* layout = MakeLayout(fileKey, kind);
+  if (layout == nullptr) return nullptr;
+  layout->StartFromResourceNode(fileKey, kind, node, image, imageSize, name);
   layouts_.push_back(layout);
   return layout;
 }
@@ -97,11 +115,11 @@ void TalmereLayoutWorld::RemoveListener(Listener::LayoutWorldListener* listener)
   std::erase(listeners_, listener);
 }
 
-void TalmereLayoutWorld::NotifyPreUpdate(std::uint32_t frameTicks) const {
+void TalmereLayoutWorld::NotifyListenersPreUpdate(std::uint32_t frameTicks) const {
   for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPreUpdate(frameTicks);
 }
 
-void TalmereLayoutWorld::NotifyPostUpdate(std::uint32_t frameTicks) const {
+void TalmereLayoutWorld::NotifyListenersPostUpdate(std::uint32_t frameTicks) const {
   for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPostUpdate(frameTicks);
 }
 

@@ -46,6 +46,11 @@ class TalmereLayoutWorld {
 
   // Null while closing or when the creation fails.
   TalmereLayoutManager* CreateLayout(std::uint32_t fileKey, std::int32_t kind);
+  // The same, starting from a node another part built and keeps (its image
+  // and name given); the layout does not load its file.
+  TalmereLayoutManager* CreateLayoutWithNode(std::uint32_t fileKey, std::int32_t kind,
+                                             Resource::IMapResourceNode* node, const std::uint8_t* image,
+                                             std::uint32_t imageSize, const std::string& name);
   bool DestroyLayoutManager(TalmereLayoutManager* layout);
   void DestroyAllLayouts();
   const std::vector<TalmereLayoutManager*>& Layouts() const { return layouts_; }
@@ -61,13 +66,16 @@ class TalmereLayoutWorld {
   // a listener removes itself before it goes).
   void AddListener(Listener::LayoutWorldListener* listener);
   void RemoveListener(Listener::LayoutWorldListener* listener);
-  void NotifyPreUpdate(std::uint32_t frameTicks) const;
-  void NotifyPostUpdate(std::uint32_t frameTicks) const;
+  void NotifyListenersPreUpdate(std::uint32_t frameTicks) const;
+  void NotifyListenersPostUpdate(std::uint32_t frameTicks) const;
   void NotifyLayoutReleased(std::int32_t layoutId) const;
   // A copy of the text that stays valid as long as the world.
   const std::string& InternName(const std::string& text) { return *names_.insert(text).first; }
 
  private:
+  // A new layout of the kind with its content, not started or listed.
+  TalmereLayoutManager* MakeLayout(std::uint32_t fileKey, std::int32_t kind);
+
   LayoutServices services_;
   std::unique_ptr<Resource::ResourceLoader> loader_;
   std::vector<TalmereLayoutManager*> layouts_;

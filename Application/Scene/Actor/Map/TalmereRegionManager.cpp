@@ -29,6 +29,13 @@ TalmereLayoutManager* TalmereRegionManager::FindLayoutByName(const std::string& 
   return nullptr;
 }
 
+TalmereLayoutManager* TalmereRegionManager::FindLayoutById(std::int32_t layoutId) const {
+  for (TalmereLayoutManager* layout : layouts_) {
+    if (layout->GetLayoutId() == layoutId) return layout;
+  }
+  return nullptr;
+}
+
 TalmereLayoutManager* TalmereRegionManager::FindLowLayout() const {
   for (TalmereLayoutManager* layout : layouts_) {
     if (layout->GetKind() == Resource::kKindLow) return layout;
@@ -59,6 +66,24 @@ std::vector<const LayoutLoadResult*> TalmereRegionManager::Failures() const {
 
 void TalmereRegionManager::SetAllBusy() {
   for (TalmereLayoutManager* layout : layouts_) layout->SetBusy(true);
+}
+
+void TalmereRegionManager::ResetStreamingAll() {
+  for (TalmereLayoutManager* layout : layouts_) layout->ResetStreaming();
+}
+
+void TalmereRegionManager::RefreshBlocksAll() {
+  for (TalmereLayoutManager* layout : layouts_) layout->RefreshBlocks();
+}
+
+void TalmereRegionManager::SetFarDistanceAll(float distance) {
+  for (TalmereLayoutManager* layout : layouts_) layout->SetFarDistance(distance);
+}
+
+void TalmereRegionManager::FindBlockAt(const MapVector& position, BestBlockRecord& best, bool low) const {
+  for (const TalmereLayoutManager* layout : layouts_) {
+    if ((layout->GetKind() == Resource::kKindLow) == low) layout->FindBlockAt(position, best, false);
+  }
 }
 
 void TalmereRegionManager::StepAll() {

@@ -20,6 +20,8 @@ class TalmereRegionManager {
   TalmereRegionManager& operator=(const TalmereRegionManager&) = delete;
 
   TalmereLayoutManager* FindLayoutByName(const std::string& name) const;
+  // By the layout's own (engine) layout id.
+  TalmereLayoutManager* FindLayoutById(std::int32_t layoutId) const;
   TalmereLayoutManager* FindLowLayout() const;
   // Every layout has reached state 5 or higher (failed ones included); an
   // empty list is ready.
@@ -28,6 +30,12 @@ class TalmereRegionManager {
   // The layouts that failed, with their load results.
   std::vector<const LayoutLoadResult*> Failures() const;
   void SetAllBusy();
+  void ResetStreamingAll();
+  void RefreshBlocksAll();
+  void SetFarDistanceAll(float distance);
+  // The nearest block containing the position over the low-detail layouts
+  // (low) or the other layouts, into one record.
+  void FindBlockAt(const MapVector& position, BestBlockRecord& best, bool low) const;
   void StepAll();
   void UpdateBlocks(const TalmereLayoutManager* current);
   const std::vector<TalmereLayoutManager*>& Layouts() const { return layouts_; }

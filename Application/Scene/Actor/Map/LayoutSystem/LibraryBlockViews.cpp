@@ -5,6 +5,9 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
+#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 
@@ -106,6 +109,29 @@ bool LibraryInstanceView::BuildInstance(const MapVector& /*layoutPosition*/) {
   const bool worked = base != nullptr && base->BuildInstance(&instance_, nullptr);
   if (last_ && blockBuilt_) blockBuilt_(instance_.GetBlock());
   return worked;
+}
+
+IMapInstanceProperty* LibraryInstanceView::GetProperty() const {
+  return instance_.GetInstanceProperty() != nullptr ? &property_ : nullptr;
+}
+
+bool LibraryInstanceView::SetPartVisible(const char* part, bool visible) {
+  auto* property = instance_.GetInstanceProperty();
+  if (property == nullptr || property->GetTypeObjectCount() == 0) return false;
+  auto* model = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0));
+  if (model == nullptr) return false;
+  model->SetPartVisible(visible, part);
+  return true;
+}
+
+void LibraryInstanceView::ApplyDrawEnvironment(bool reset) {
+  if (auto* binding = dynamic_cast<TalmereDrawEnvInterface*>(instance_.GetInstanceProperty()))
+    binding->ApplyDrawEnvironment(reset);
+}
+
+void LibraryInstanceView::SetLightSet(MapLightSet* lightSet) {
+  if (auto* binding = dynamic_cast<TalmereDrawEnvInterface*>(instance_.GetInstanceProperty()))
+    binding->SetLightSet(lightSet);
 }
 
 void LibraryInstanceView::UpdateVisibility() {

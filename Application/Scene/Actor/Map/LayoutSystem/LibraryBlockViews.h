@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryPropertyView.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutBlock.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
@@ -76,8 +77,33 @@ class LibraryInstanceView final : public IMapInstance {
   void UpdateVisibility() override;
   void Detach() override {}
 
+  // The unit tree this instance is a member of: the tree instance's view and
+  // the member's id in the tree (set by the content with the block's views).
+  void SetUnitOwner(IMapInstance* owner, std::int32_t position) {
+    unitOwner_ = owner;
+    unitPosition_ = position;
+  }
+  void AddUnitMember(IMapInstance* member) { unitMembers_.push_back(member); }
+  IMapInstance* GetUnitOwner() const override { return unitOwner_; }
+  std::int32_t GetUnitPosition() const override { return unitPosition_; }
+  void CollectUnitMembers(std::vector<IMapInstance*>& out) const override {
+    out.insert(out.end(), unitMembers_.begin(), unitMembers_.end());
+  }
+  bool HasTypeObject() const override { return property_.HasTypeObject(); }
+  IMapInstanceProperty* GetProperty() const override;
+  void SetVisible(bool visible) override { instance_.SetVisible(visible); }
+  // Background parts: the part placement of that name in the model drawable.
+  bool SetPartVisible(const char* part, bool visible) override;
+  // Through the property's draw-environment binding, when it has one.
+  void ApplyDrawEnvironment(bool reset) override;
+  void SetLightSet(MapLightSet* lightSet) override;
+
  private:
   LibraryInstance& instance_;
+  mutable LibraryPropertyView property_{instance_};
+  IMapInstance* unitOwner_ = nullptr;
+  std::vector<IMapInstance*> unitMembers_;
+  std::int32_t unitPosition_ = 0;
   LibraryBaseObjectView* base_;
   bool last_;
   bool built_ = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "src/Lay/Library/ILayoutBlock.h"
+#include "src/Lay/Library/ILayoutUnitInfo.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "yorb/Misc/InPlace.h"
@@ -130,6 +131,37 @@ void LibraryLayoutContent::BlockContents(const DivideFolder& folder,
     views.push_back(std::make_unique<LibraryInstanceView>(*instance, base, i + 1 == count, hooks_.built));
     instances.push_back(views.back().get());
   }
+  const std::size_t placed = views.size();
+  for (std::size_t i = 0; i < placed; ++i) AddUnitMemberViews(*views[i], views);
+}
+
+void LibraryLayoutContent::AddUnitMemberViews(LibraryInstanceView& owner,
+                                              std::vector<std::unique_ptr<LibraryInstanceView>>& views) {
+  // The members of every unit of the tree, parent units first; each knows
+  // the tree's instance as its owner and its member id as its position. The
+  // tree's own build makes them, so they are not handed to the block.
+  std::vector<EngineLayout::ILayoutUnitInfo*> units;
+  if (EngineLayout::ILayoutUnitInfo* root = owner.GetInstance().GetUnitInfo()) units.push_back(root);
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    EngineLayout::ILayoutUnitInfo* unit = units[u];
+    for (std::uint32_t i = 0; i < unit->GetInstanceObjectCount(); ++i) {
+      EngineLayout::ILayoutInstanceObject* member = unit->GetInstanceObject(i);
+      if (member == nullptr || member == &owner.GetInstance()) continue;
+      views.push_back(
+          std::make_unique<LibraryInstanceView>(*member, ViewOf(member->GetBaseObject()), false, nullptr));
+      const EngineLayout::ILayoutUnitInfo* root = member->GetUnitRoot();
+      const std::uint32_t id = root != nullptr ? root->GetMemberIdOf(member) : 0;
+      views.back()->SetUnitOwner(&owner, static_cast<std::int32_t>(id));
+      owner.AddUnitMember(views.back().get());
+    }
+    for (std::uint32_t c = 0; c < unit->GetChildUnitInfoCount(); ++c) {
+      if (EngineLayout::ILayoutUnitInfo* child = unit->GetChildUnitInfo(c)) units.push_back(child);
+    }
+  }
+}
+
+void LibraryLayoutContent::ApplyPendingVisibility() {
+  if (layout_ != nullptr) layout_->PostUpdate();
 }
 
 void LibraryLayoutContent::Clear() {

@@ -67,6 +67,8 @@ class LibraryLayoutContent : public IMapLayoutContent {
   void BlockContents(const DivideFolder& folder, std::vector<IMapBaseObject*>& baseObjects,
                      std::vector<IMapInstance*>& instances) override;
   void Clear() override;
+  // The library layout's post-update: pending instance and unit visibility.
+  void ApplyPendingVisibility() override;
 
   // The engine layout while set up; null otherwise.
   MapLibraryLayout* GetLayout() const { return layout_; }
@@ -81,6 +83,8 @@ class LibraryLayoutContent : public IMapLayoutContent {
                                 const std::uint8_t* image, std::uint32_t size) const;
   LibraryBaseObjectView* ViewOf(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* object);
   void ForgetBlock(const Coordinate& coordinate);
+  void AddUnitMemberViews(LibraryInstanceView& owner,
+                          std::vector<std::unique_ptr<LibraryInstanceView>>& views);
 
   std::uint32_t fileKey_;
   LibraryBlockHooks hooks_;

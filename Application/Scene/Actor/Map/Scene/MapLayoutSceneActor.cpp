@@ -1,5 +1,8 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 
+#include <string>
+#include <vector>
+
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
@@ -106,25 +109,25 @@ void MapLayoutSceneActor::CancelLoad(std::int32_t id) {
 
 std::int32_t MapLayoutSceneActor::ShowHideObjects(const char* name, std::int32_t kind, const char* secondName,
                                                   bool byValue, std::int32_t value, std::int32_t option) {
-  (void)kind;
-  (void)secondName;
-  (void)byValue;
-  (void)value;
-  (void)option;
-  // The instance controls over a layout's containers are not built: a
-  // loaded layout answers that nothing matched.
-  return name != nullptr && map_->FindLayoutByName(name) != nullptr ? kObjectsNoneMatched
-                                                                    : kObjectsNoSuchName;
+  if (name == nullptr) return kObjectsNoSuchName;
+  const std::string target = secondName != nullptr ? secondName : "";
+  std::vector<Layout::IMapInstance*> objects;
+  // By value: the members of the unit tree of that name (unit trees only),
+  // the value picking one unit position; otherwise every instance of the
+  // kind made from the named base object.
+  if (byValue && value != 0)
+    return map_->SetInstanceVisibility(objects, option != 0, name, kind, target, true, value, "");
+  return map_->SetInstancesVisible(objects, option != 0, name, kind, target);
 }
 
 std::int32_t MapLayoutSceneActor::PlayObjectAction(const char* name, const char* actionName, bool byValue,
                                                    std::int32_t value, std::int32_t actionKind) {
-  (void)actionName;
-  (void)byValue;
-  (void)value;
-  (void)actionKind;
-  return name != nullptr && map_->FindLayoutByName(name) != nullptr ? kObjectsNoneMatched
-                                                                    : kObjectsNoSuchName;
+  if (name == nullptr) return kObjectsNoSuchName;
+  const std::string target = actionName != nullptr ? actionName : "";
+  std::vector<Layout::IMapInstance*> objects;
+  const auto code = static_cast<std::uint32_t>(actionKind);
+  if (byValue && value != 0) return map_->ControlTimeLinesOfUnit(objects, code, name, target, value);
+  return map_->ControlTimeLinesByName(objects, code, name, target);
 }
 
 Cut::Clip::IBackgroundMap::LoadResult MapLayoutSceneActor::GetLoadResult() const {

@@ -9,6 +9,7 @@ namespace {
 
 using L::TalmereLayoutBlock;
 using L::TalmereLayoutManager;
+using L::TalmereLayoutWorld;
 using Tools::MapData::ResourceEntry;
 
 constexpr std::uint32_t kLayoutKey = 0x03C10000u;
@@ -336,6 +337,54 @@ TEST_F(LayoutLoadTest, ReferencedTexturesAreTakenOnce) {
   EXPECT_NE(loader.Find(0x13), nullptr);
 }
 
+// A block package ("brt") the scene graph does not take names its textures:
+// each listed texture becomes an entry of the bind info and loads with the
+// block; unlisted names and other types add nothing.
+TEST_F(LayoutLoadTest, AReferenceTableTheGraphRefusesBringsItsTexturesIntoTheBlock) {
+  struct Case {
+    const char* name;
+    bool accepted;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"the graph takes the table", true, {"tree"}},
+      {"the graph refuses it", false, {"tree", "bark"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(kLayoutKey,
+          Tools::MapData::WriteLayoutFile({{"blk_a", "", 0}, {"tree", "brt", 0x20}, {"bark", "bxt", 0x21}},
+                                          TestImage({Folder("blk_a", 0, 0, 64)}, false)));
+    Write(0x20, std::vector<std::uint8_t>(32, 5));
+    Write(0x21, std::vector<std::uint8_t>(32, 6));
+    graph.acceptTables = c.accepted;
+    graph.tableReferences["tree"] = {
+        {"bark", R::kTypeTexture}, {"unlisted", R::kTypeTexture}, {"tree_mot", R::TypeCode("btm")}};
+    FakeBaseObject tree(2, "tree_obj", {{"tree", R::kTypeReferenceTable}});
+    content.blockInstances["blk_a"].clear();
+    content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&tree, "tree_1"));
+    {
+      auto layout = Start();
+      Frames(*layout, 24);
+      TalmereLayoutBlock* block = layout->GetBlockByName("blk_a");
+      ASSERT_NE(block, nullptr);
+      ASSERT_EQ(block->GetState(), TalmereLayoutBlock::kLoaded);
+      ASSERT_EQ(block->BindList().size(), 1u);
+      const L::BaseObjectResourceBindInfo& info = *block->BindList()[0];
+      std::vector<std::string> names;
+      for (std::size_t i = 0; i < info.EntryCount(); ++i) {
+        names.emplace_back(info.EntryAt(i)->name.data());
+        EXPECT_NE(info.EntryAt(i)->resource, nullptr) << names.back();
+      }
+      EXPECT_EQ(names, c.entries);
+      EXPECT_EQ(tree.resolves, 1);
+      EXPECT_EQ(tree.resolvedNodes.size(), c.entries.size());
+    }
+    loader.Flush(2);
+  }
+  EXPECT_EQ(graph.tablesOffered, 2);
+}
+
 TEST_F(LayoutLoadTest, RegionBudgetEndsTheFrameAtTheLayoutThatSpentIt) {
   WriteTwoBlockLayout();
   std::filesystem::copy_file(FileOfKey(folder.Path(), kLayoutKey), FileOfKey(folder.Path(), kLayoutKey + 1));
@@ -429,6 +478,38 @@ TEST_F(LayoutLoadTest, StartedFromAnExistingNodeBindsOnlyExistingNodes) {
   }
   loader.Flush(2);
   EXPECT_EQ(static_cast<FakeNode*>(layoutNode)->refs, 1);  // kept: the node is its builder's
+}
+
+// The world makes a layout from a node another part built: listed, named and
+// past its file states at once; it asks for no file and keeps the node.
+TEST_F(LayoutLoadTest, TheWorldStartsALayoutFromAnExistingNode) {
+  const auto image = TestImage({Folder("blk_a", 0, 0, 64)}, false);
+  const std::uint8_t byte = 1;
+  auto* layoutNode = graph.BuildFromMemory(R::MapRoot::kBgCommon, "lay", R::kTypeLayout, &byte, 1);
+  TalmereLayoutWorld world(services);
+  ASSERT_TRUE(world.Initialize(files, graph));
+  TalmereLayoutManager* byNode = world.CreateLayoutWithNode(
+      kLayoutKey, 8192, layoutNode, image.data(), static_cast<std::uint32_t>(image.size()), "from_node");
+  ASSERT_NE(byNode, nullptr);
+  TalmereLayoutManager* byFile = world.CreateLayout(kLayoutKey + 1, 8193);
+  ASSERT_NE(byFile, nullptr);
+  EXPECT_EQ(world.Layouts(), (std::vector<TalmereLayoutManager*>{byNode, byFile}));
+  EXPECT_NE(byNode->GetLayoutId(), byFile->GetLayoutId());
+  EXPECT_TRUE(byNode->IsStartedFromNode());
+  EXPECT_FALSE(byFile->IsStartedFromNode());
+  EXPECT_EQ(byNode->GetName(), "from_node");
+  EXPECT_EQ(byNode->GetKind(), 8192);
+  EXPECT_EQ(byNode->GetLoadState(), TalmereLayoutManager::kRegisterLayout);
+  EXPECT_EQ(byFile->GetLoadState(), TalmereLayoutManager::kCheckDisableList);
+  Frames(*byNode, 4);
+  EXPECT_EQ(files.starts, 0);
+  EXPECT_GE(byNode->GetLoadState(), TalmereLayoutManager::kWaitForActor);
+  world.SetClosing(true);
+  EXPECT_EQ(world.CreateLayoutWithNode(kLayoutKey, 8192, layoutNode, image.data(), 1, "closing"), nullptr);
+  world.SetClosing(false);
+  EXPECT_TRUE(world.DestroyLayoutManager(byNode));
+  EXPECT_TRUE(world.DestroyLayoutManager(byFile));
+  EXPECT_EQ(static_cast<FakeNode*>(layoutNode)->refs, 1);  // the builder's
 }
 
 TEST(LoadOrder, CurrentLayoutFirstThenRank) {

@@ -40,6 +40,8 @@ class HostDouble : public M::IMapActorHost {
     out = focus;
     return hasFocus;
   }
+  std::int32_t GetFocusLayoutId() const override { return focusLayoutId; }
+  std::string GetFocusName() const override { return focusName; }
   float GetLowNearDistance() const override { return lowNear; }
   void GetCullDistances(float (&out)[4]) const override {
     for (int i = 0; i < 4; ++i) out[i] = cull[i];
@@ -50,7 +52,7 @@ class HostDouble : public M::IMapActorHost {
   bool RunTimeLineCommand(L::TalmereLayoutManager& layout, const L::TalmereLayoutBlock* block,
                           std::uint32_t handle, std::uint32_t code) override {
     timeLineCommands.push_back({&layout, block, handle, code});
-    return true;
+    return answerTimeLines;
   }
   std::vector<std::int32_t> Codes() const {
     std::vector<std::int32_t> out;
@@ -78,11 +80,14 @@ class HostDouble : public M::IMapActorHost {
   std::vector<SentEvent> events;
   std::vector<TimeLineCall> timeLineCommands;
   bool accept = true;
+  bool answerTimeLines = true;
   bool hasCamera = true;
   bool hasFocus = false;
   L::MapVector camera;
   L::MapVector focus;
   float viewAngle = 0.0f;
+  std::int32_t focusLayoutId = -2;
+  std::string focusName;
   float lowNear = 300.0f;
   int refreshes = 0;
 };

@@ -32,9 +32,13 @@ class FakeNode : public R::IMapResourceNode {
   void Release() override { --refs; }
   std::uint32_t GetRefCount() const override { return static_cast<std::uint32_t>(refs); }
   std::uint32_t GetTypeCode() const override { return type; }
+  void CollectReferences(std::vector<std::pair<std::string, std::uint32_t>>& out) const override {
+    out.insert(out.end(), references.begin(), references.end());
+  }
   std::string name;
   std::uint32_t type;
   int refs = 1;
+  std::vector<std::pair<std::string, std::uint32_t>> references;
 };
 
 class FakeGraph : public R::IMapResourceGraph {
@@ -54,7 +58,14 @@ class FakeGraph : public R::IMapResourceGraph {
     if (data == nullptr || size == 0 || failBuilds) return nullptr;
     const std::uint32_t nodeType = layoutNodeType != 0 && type == R::kTypeLayout ? layoutNodeType : type;
     nodes.emplace_back(root, std::make_unique<FakeNode>(std::string(name).substr(0, 15), nodeType));
-    return std::get<1>(nodes.back()).get();
+    FakeNode* built = std::get<1>(nodes.back()).get();
+    if (const auto it = tableReferences.find(built->name); it != tableReferences.end())
+      built->references = it->second;
+    return built;
+  }
+  bool AcceptReferenceTable(R::IMapResourceNode&) override {
+    ++tablesOffered;
+    return acceptTables;
   }
   void ReleaseNode(R::IMapResourceNode* node) override {
     released.push_back(static_cast<FakeNode*>(node)->name);
@@ -73,6 +84,9 @@ class FakeGraph : public R::IMapResourceGraph {
   int purges = 0;
   bool failBuilds = false;
   std::uint32_t layoutNodeType = 0;
+  bool acceptTables = true;
+  int tablesOffered = 0;
+  std::map<std::string, std::vector<std::pair<std::string, std::uint32_t>>> tableReferences;
 };
 
 class FileReader : public R::IMapFileReader {
@@ -346,6 +360,8 @@ class FakeContent : public L::IMapLayoutContent {
     }
   }
   void Clear() override { ++clears; }
+  void ApplyPendingVisibility() override { ++visibilityApplied; }
+  int visibilityApplied = 0;
   std::map<std::string, std::vector<std::unique_ptr<FakeInstance>>> blockInstances;
   std::vector<std::unique_ptr<FakeInstance>> residents;
   int setups = 0;

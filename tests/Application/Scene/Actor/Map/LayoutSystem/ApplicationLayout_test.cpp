@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/DisableObjectManager.h"
+#include "Application/Scene/Actor/Map/InstanceContainers.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
@@ -410,6 +411,94 @@ TEST_F(ApplicationLayoutTest, GridBlocksAreFoldersWhoseModelsAskForTheirPackages
   content.Clear();
   EXPECT_EQ(heard, (std::vector<std::string>{"gone", "gone"}));
   EXPECT_EQ(content.GetLayout(), nullptr);
+}
+
+// A unit tree placed in a grid block: the block hands out the tree's
+// instance, whose view brings the members of every unit (parent units first)
+// with the tree as their owner and their member id as their position; the
+// views answer the map's controls through the library instances.
+TEST_F(ApplicationLayoutTest, UnitTreeMembersOfABlockKnowTheirOwnerAndAnswerTheControls) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockSize = {64.0f, 64.0f, 64.0f};
+  settings.blockCount = {1, 1, 1};
+  writer.AddSettings(settings);
+  const LayoutFiles::RecordRef crate = writer.AddBaseObject(1, "crate");
+  const LayoutFiles::RecordRef lamp = writer.AddLight("lamp", 0);
+  Tools::LayoutData::UnitDescription root;
+  root.unitId = 1;
+  Tools::LayoutData::UnitMemberDescription door;
+  door.id = "door";
+  door.definitionRecord = crate.index;
+  door.memberId = 7;
+  root.members.push_back(door);
+  Tools::LayoutData::UnitDescription room;
+  room.unitId = 2;
+  Tools::LayoutData::UnitMemberDescription bulb;
+  bulb.id = "bulb";
+  bulb.definitionRecord = lamp.index;
+  bulb.memberId = 8;
+  room.members.push_back(bulb);
+  root.children.push_back(room);
+  LayoutFiles::Instance house;
+  house.name = "house";
+  house.base = writer.AddUnitTree("house_tree", root);
+  house.translation = {10.0f, 0.0f, 10.0f};
+  house.members = {{0, 0x05, 0, 7}, {0, 0x05, 0, 8}};
+  const LayoutFiles::RecordRef placed = writer.AddInstance(house);
+  writer.AddDivideMap("b00_00", 0, 0, 0, {placed});
+  const LayoutFiles::Bytes file = writer.Write();
+  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+
+  L::LibraryLayoutContent content(0x03C10002, {});
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  ASSERT_EQ(setup.folders.size(), 1u);
+  std::vector<L::IMapBaseObject*> bases;
+  std::vector<L::IMapInstance*> instances;
+  content.BlockContents(setup.folders[0], bases, instances);
+  ASSERT_EQ(instances.size(), 1u) << "the members come with their tree";
+  L::IMapInstance* tree = instances[0];
+  EXPECT_STREQ(tree->GetId(), "house");
+  EXPECT_EQ(tree->GetUnitOwner(), nullptr);
+
+  std::vector<L::IMapInstance*> members;
+  tree->CollectUnitMembers(members);
+  struct Member {
+    const char* id;
+    std::int32_t position;
+  };
+  const Member expected[] = {{"door", 7}, {"bulb", 8}};
+  ASSERT_EQ(members.size(), std::size(expected));
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    EXPECT_STREQ(members[i]->GetId(), expected[i].id);
+    EXPECT_EQ(members[i]->GetUnitOwner(), tree) << expected[i].id;
+    EXPECT_EQ(members[i]->GetUnitPosition(), expected[i].position) << expected[i].id;
+  }
+
+  // The map's containers search them by owner and position.
+  M::Instance::InstanceMapContainer container;
+  container.AddBlockInstances(instances);
+  std::vector<L::IMapInstance*> found;
+  container.CollectByTypeAndUnitOwner(found, "house", M::Instance::InstanceSearches::kAnyType, 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_STREQ(found[0]->GetId(), "bulb");
+
+  // Visibility reaches the library instance; a light has no scheduler.
+  auto* view = dynamic_cast<L::LibraryInstanceView*>(members[1]);
+  ASSERT_NE(view, nullptr);
+  view->SetVisible(false);
+  EXPECT_FALSE(view->GetInstance().IsVisible());
+  view->SetVisible(true);
+  EXPECT_TRUE(view->GetInstance().IsVisible());
+  ASSERT_NE(view->GetProperty(), nullptr);
+  EXPECT_EQ(view->GetProperty()->GetType(),
+            static_cast<std::int32_t>(view->GetInstance().GetInstanceProperty()->GetType()));
+  EXPECT_EQ(view->GetProperty()->GetSchedulerManipulator(), nullptr);
+  EXPECT_FALSE(view->SetPartVisible("door", false)) << "only a model drawable has parts";
+  content.Clear();
 }
 
 }  // namespace

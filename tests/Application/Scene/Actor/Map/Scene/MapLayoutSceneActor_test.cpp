@@ -188,5 +188,62 @@ TEST_F(MapSceneActorTest, AHeadlessSceneEndsTheMapsLoading) {
   container.FlushReleasedActors();
 }
 
+// The cut's show/hide and action requests name a layout and reach its
+// instances through the map's instance controls.
+TEST_F(MapSceneActorTest, CutObjectRequestsReachTheLayoutsInstances) {
+  Write(R::kRegionTableFileKey,
+        Tools::MapData::WriteRegionTable({{7, 1, 2, "region_a", {{11, 8192, 0x100, 0, "a_fld"}}}}));
+  Write(0x100, Tools::MapData::WriteLayoutFile({}, TestImage({Folder("blk_a", 0, 0, 64)}, false)));
+  FakeBaseObject rock(2, "rock", {});
+  content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&rock, "rock_1"));
+  services.nameOfKey = [](std::uint32_t key, void*) {
+    return key == 0x100 ? std::string("a_fld") : std::string();
+  };
+  L::TalmereLayoutWorld world(services);
+  world.Initialize(files, graph);
+  TalmereActorContainer container;
+  M::MapSceneServices map;
+  map.world = &world;
+  map.log = &log;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), map);
+  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000005, "map"));
+  ASSERT_NE(actor, nullptr);
+  auto frame = [&] {
+    files.Pump();
+    actor->Update(1.0f);
+    actor->OnUpdateEnd();
+    M::MapLayoutSceneActor::RunQueuePasses();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  actor->RunMapCommand(5, 7, Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+  for (int i = 0; i < 30 && actor->IsLoading(); ++i) frame();
+  ASSERT_FALSE(actor->IsLoading());
+
+  using Map = Application::Scene::Interfaces::IMapLayoutActor;
+  struct Case {
+    const char* name;
+    std::int32_t answer;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"show by base name", actor->ShowHideObjects("a_fld", 2, "rock", false, 0, 1), 0},
+      {"no such layout", actor->ShowHideObjects("b_fld", 2, "rock", false, 0, 1), Map::kObjectsNoSuchName},
+      {"nothing of that name", actor->ShowHideObjects("a_fld", 2, "tree", false, 0, 1),
+       Map::kObjectsNoneMatched},
+      {"by value only for unit trees", actor->ShowHideObjects("a_fld", 2, "rock", true, 3, 1),
+       Map::kObjectsWrongKind},
+      {"no unit of that name", actor->ShowHideObjects("a_fld", 18, "grp", true, 3, 1),
+       Map::kObjectsNoneMatched},
+      {"action without a layout", actor->PlayObjectAction("b_fld", "tl_door", false, 0, 109),
+       Map::kObjectsNoSuchName},
+      {"no time line of that name", actor->PlayObjectAction("a_fld", "tl_door", false, 0, 109),
+       Map::kObjectsNoneMatched},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected) << c.name;
+  actor->Release();
+  container.FlushReleasedActors();
+}
+
 }  // namespace
 }  // namespace MapTest
