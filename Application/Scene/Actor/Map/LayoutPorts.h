@@ -149,6 +149,9 @@ class IMapLayoutContent {
   // Applies the visibility that instances and units were given since the
   // last call (the library layout's post-update).
   virtual void ApplyPendingVisibility() {}
+  // Runs the layout's material clips once a frame, whatever its load state
+  // (the material manager's `UpdateMaterialClips`); nothing without one.
+  virtual void UpdateMaterialClips() {}
 };
 
 // A point the map keeps loaded around (a character, a cut's focus).

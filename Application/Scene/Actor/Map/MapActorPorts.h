@@ -12,6 +12,13 @@
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 
+namespace YORB::Ulka::Engine::Common::ISceneObject {
+class ICharacterController;
+}
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class DrawEnv;
+}
+
 namespace Application::Scene::Actor::Map {
 
 namespace Weather {
@@ -55,6 +62,15 @@ class IMapActorHost {
   // The name the focus character's controller holds, else the camera
   // target's name; empty when neither has one.
   virtual std::string GetFocusName() const { return {}; }
+  // The focus actor's character controller when the focus is a character;
+  // null otherwise.
+  virtual YORB::Ulka::Engine::Common::ISceneObject::ICharacterController* GetFocusCharacterController()
+      const {
+    return nullptr;
+  }
+  // The scene's current draw environment (what instances without one of
+  // their own draw with); null without a scene.
+  virtual YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const { return nullptr; }
   // The world's culling distances of the low-detail layouts.
   virtual float GetLowNearDistance() const = 0;
   virtual void SetLowNearDistance(float distance) = 0;

@@ -182,6 +182,14 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   std::int32_t GetFocusLayoutId() const;
   // "null" without a focus actor or a name.
   std::string GetFocusName() const;
+  // The focus character's controller; null without a focus actor or when it
+  // is not a character.
+  YORB::Ulka::Engine::Common::ISceneObject::ICharacterController* GetFocusCharacterController() const {
+    return host_.GetFocusCharacterController();
+  }
+  // The scene's current draw environment, for instances drawn with the
+  // default one; null without a scene.
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const { return host_.GetDefaultDrawEnv(); }
   std::string GetCurrentLayoutName() const;
   std::string GetCurrentLowLayoutName() const;
   std::int32_t GetBlockStreamingMode() const { return streamingMode_; }

@@ -86,6 +86,9 @@ void TalmereLayoutManager::StepLoadState() {
     default:
       break;
   }
+  // Material clips follow the frame in every state, also while the layout
+  // loads or after it failed.
+  if (IMapLayoutContent* content = FindContent()) content->UpdateMaterialClips();
 }
 
 void TalmereLayoutManager::FailLoad(std::int32_t state, const std::string& reason) {

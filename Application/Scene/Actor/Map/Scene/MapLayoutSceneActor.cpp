@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/CameraActor/CameraActor.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "src/Fw/Base/ICharacterController.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 
 namespace Application::Scene::Actor::Map {
@@ -182,9 +185,50 @@ bool MapLayoutSceneActor::GetViewCameraPosition(Layout::MapVector& out) const {
   return true;
 }
 
+TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
+  const TalmereActorContainer* container = GetContainer();
+  if (container == nullptr) return nullptr;
+  const TalmereActor* camera = container->GetFactory().GetCameraActor();
+  if (camera == nullptr) return nullptr;
+  TalmereActor* focus = nullptr;
+  if (const auto* cameraActor = dynamic_cast<const System::CameraActor*>(camera);
+      cameraActor != nullptr && cameraActor->GetFollowedId() != System::CameraActor::kNoActor)
+    focus = container->FindCharacter(cameraActor->GetFollowedId());
+  if (focus == nullptr) focus = container->GetFocusActor();
+  return focus != nullptr && focus->IsPrepared() ? focus : nullptr;
+}
+
 bool MapLayoutSceneActor::GetFocusPosition(Layout::MapVector& out) const {
-  // The camera stands for the focus until the camera's target is reachable.
+  if (const TalmereActor* focus = FindFocusActor()) {
+    Vector position{};
+    focus->GetPosition(position);
+    out = {position.x, position.y, position.z};
+    return true;
+  }
+  // A scene without an actor to follow (the benchmark's cuts move the
+  // camera alone) streams around the camera.
   return GetCameraPosition(out);
+}
+
+std::string MapLayoutSceneActor::GetFocusName() const {
+  const TalmereActor* focus = FindFocusActor();
+  return focus != nullptr && focus->GetName() != nullptr ? std::string(focus->GetName()) : std::string();
+}
+
+YORB::Ulka::Engine::Common::ISceneObject::ICharacterController*
+MapLayoutSceneActor::GetFocusCharacterController() const {
+  const TalmereActor* focus = FindFocusActor();
+  if (focus == nullptr || focus->GetKind() != TalmereActorFactory::kCharacter) return nullptr;
+  return focus->GetCharacterController();
+}
+
+YORB::Ulka::Engine::Dw::Renderer::DrawEnv* MapLayoutSceneActor::GetDefaultDrawEnv() const {
+  TalmereWorld* world = GetWorld();
+  YORB::Ulka::Engine::Fw::SceneObject::IDrawManager* draw =
+      world != nullptr ? world->GetDrawManager() : nullptr;
+  if (draw == nullptr) return nullptr;
+  // The draw manager hands its default environment out by address.
+  return reinterpret_cast<YORB::Ulka::Engine::Dw::Renderer::DrawEnv*>(draw->GetDrawEnvironment());
 }
 
 void RegisterMapLayoutActorCreator(TalmereActorFactory& factory, const MapSceneServices& services) {

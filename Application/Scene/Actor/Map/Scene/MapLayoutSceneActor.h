@@ -131,7 +131,15 @@ class MapLayoutSceneActor : public TalmereActor,
   bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
   bool GetCameraPosition(Layout::MapVector& out) const override;
   bool GetFocusPosition(Layout::MapVector& out) const override;
+  std::string GetFocusName() const override;
+  YORB::Ulka::Engine::Common::ISceneObject::ICharacterController* GetFocusCharacterController()
+      const override;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const override;
   bool GetViewCameraPosition(Layout::MapVector& out) const;
+  // The actor the map follows: the character the camera actor follows, else
+  // the scene's focus (the element's focus packet), once it reports itself
+  // ready; null without a camera actor or such an actor.
+  TalmereActor* FindFocusActor() const;
   float GetLowNearDistance() const override { return lowNear_; }
   void GetCullDistances(float (&out)[4]) const override {
     out[0] = near_;

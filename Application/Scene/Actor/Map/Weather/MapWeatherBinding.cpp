@@ -3,11 +3,8 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <set>
 #include <string>
-#include <vector>
 
-#include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/RegionInfo.h"
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
@@ -15,16 +12,10 @@
 #include "Application/Scene/Actor/Map/Weather/LayoutSchedulerClips.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
-#include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "Application/Scene/Vfx/VfxGraphManager.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Library/ILayoutInstanceSharedFolder.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace Application::Scene::Actor::Map::Weather {
-
-namespace LayoutApi = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
 
@@ -34,37 +25,6 @@ const Resource::RegionInfo* FindRegion(const MapLayoutActor* map, WeatherLayoutI
   if (map == nullptr || region > kMostKey) return nullptr;
   const Resource::RegionInfoListener* listener = map->FindRegionListener();
   return listener != nullptr ? listener->FindRegion(static_cast<std::uint32_t>(region)) : nullptr;
-}
-
-// The instances of a map layout that draw with a draw environment.
-void ForEachDrawEnvBinding(Layout::TalmereLayoutManager& layout,
-                           void (*apply)(Layout::TalmereDrawEnvInterface&, bool), bool reset) {
-  const auto* content = dynamic_cast<const Layout::LibraryLayoutContent*>(&layout.Content());
-  const LayoutApi::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
-  if (library == nullptr) return;
-  // The blocks' instances and those made at set-up (in the shared folders).
-  std::vector<LayoutApi::ILayoutInstanceObject*> instances;
-  library->CollectInstanceObjects(instances);
-  std::vector<LayoutApi::ILayoutInstanceSharedFolder*> folders{library->GetRootSharedFolder()};
-  for (std::int32_t i = 0; i < library->GetSharedFolderCount(); ++i)
-    folders.push_back(library->GetSharedFolder(i));
-  for (LayoutApi::ILayoutInstanceSharedFolder* folder : folders) {
-    if (folder == nullptr) continue;
-    for (std::uint32_t i = 0; i < folder->GetInstanceObjectCount(); ++i)
-      instances.push_back(folder->GetInstanceObject(i));
-  }
-  std::set<LayoutApi::ILayoutInstanceObject*> applied;
-  for (LayoutApi::ILayoutInstanceObject* instance : instances) {
-    if (instance == nullptr || !applied.insert(instance).second) continue;
-    if (auto* binding = dynamic_cast<Layout::TalmereDrawEnvInterface*>(instance->GetInstanceProperty()))
-      apply(*binding, reset);
-  }
-}
-
-void ApplyBinding(Layout::TalmereDrawEnvInterface& binding, bool reset) {
-  binding.ApplyDrawEnvironment(reset);
-  // Without weather the instances' light sets are dropped.
-  if (reset) binding.SetLightSet(nullptr);
 }
 
 }  // namespace
@@ -200,9 +160,15 @@ void MapWeatherBinding::SendEvent(std::int32_t kind, const void* payload, std::s
 
 void MapWeatherBinding::ApplyDrawEnvironments(bool reset) {
   if (map_ == nullptr) return;
-  for (std::size_t i = 0; i < map_->GetLayoutManagerCount(false); ++i) {
-    if (Layout::TalmereLayoutManager* layout = map_->GetLayoutManager(i, false))
-      ForEachDrawEnvBinding(*layout, &ApplyBinding, reset);
+  // The map's passes over the model and effect lists of every loaded layout:
+  // without weather the instances take their own environments and drop their
+  // light sets; with weather they look theirs up in the weather's outputs.
+  if (reset) {
+    map_->ResetDrawEnvironmentOnAllModels();
+    map_->ResetDrawEnvironmentOnAllEffects();
+  } else {
+    map_->ApplyDrawEnvironmentOnAllModels(false);
+    map_->ApplyDrawEnvironmentOnAllEffects(false);
   }
 }
 

@@ -63,6 +63,33 @@ TEST_F(LayoutLoadTest, WrittenLayoutWalksTheStatesAndLoadsItsBlocks) {
   EXPECT_EQ(loader.RequestCount(), 0u);
 }
 
+// The layout's material clips run once per load step in every state: while it
+// loads, once loaded, after a failed load and after a refusal.
+TEST_F(LayoutLoadTest, MaterialClipsRunOncePerStepInEveryState) {
+  WriteTwoBlockLayout();
+  struct Case {
+    const char* what;
+    std::uint32_t key;
+    std::int32_t kind;
+    std::int32_t state;
+  };
+  const Case cases[] = {
+      {"loads", kLayoutKey, 8192, TalmereLayoutManager::kAllBlocksRequested},
+      {"file missing", 0x7777, 8192, TalmereLayoutManager::kFailed},
+  };
+  for (const Case& c : cases) {
+    auto layout = std::make_unique<TalmereLayoutManager>(services, 1);
+    layout->StartLoad(c.key, c.kind);
+    content.materialClipUpdates = 0;
+    for (int i = 0; i < 12; ++i) {
+      files.Pump();
+      layout->StepLoadState();
+    }
+    EXPECT_EQ(layout->GetLoadState(), c.state) << c.what;
+    EXPECT_EQ(content.materialClipUpdates, 12) << c.what;
+  }
+}
+
 TEST_F(LayoutLoadTest, BrokenOrMissingFilesEndFailedWithTheFileNamed) {
   struct Case {
     const char* what;

@@ -361,7 +361,9 @@ class FakeContent : public L::IMapLayoutContent {
   }
   void Clear() override { ++clears; }
   void ApplyPendingVisibility() override { ++visibilityApplied; }
+  void UpdateMaterialClips() override { ++materialClipUpdates; }
   int visibilityApplied = 0;
+  int materialClipUpdates = 0;
   std::map<std::string, std::vector<std::unique_ptr<FakeInstance>>> blockInstances;
   std::vector<std::unique_ptr<FakeInstance>> residents;
   int setups = 0;

@@ -247,3 +247,92 @@ TEST_F(MapSceneActorTest, CutObjectRequestsReachTheLayoutsInstances) {
 
 }  // namespace
 }  // namespace MapTest
+
+namespace MapTest::FocusCases {
+
+class FocusActor : public TalmereActor {
+ public:
+  FocusActor(const char* name, std::int32_t kind, TalmereActorContainer* container, std::uint32_t id)
+      : TalmereActor(name, kind, container, id) {}
+  bool IsPrepared() const override { return ready; }
+  bool ready = true;
+};
+
+using Vector = YORB::Ulka::Engine::Math::Vector;
+
+// The map follows the scene's focus actor (the element's focus packet) once it
+// is ready, answers its name and, for a character, its controller; without
+// one it streams around the camera and has no name or controller.
+TEST_F(MapSceneActorTest, TheMapFollowsTheScenesReadyFocusActor) {
+  L::TalmereLayoutWorld world(services);
+  world.Initialize(files, graph);
+  TalmereActorContainer container;
+  TalmereActorFactory& factory = container.GetFactory();
+  for (const std::int32_t kind : {TalmereActorFactory::kCamera, TalmereActorFactory::kCharacter}) {
+    factory.RegisterCreator(kind,
+                            [kind](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                                   Application::Scene::Actor::TalmereWorld*) -> TalmereActor* {
+                              return new FocusActor(name, kind, &owner, id);
+                            });
+  }
+  M::MapSceneServices mapServices;
+  mapServices.world = &world;
+  mapServices.log = &log;
+  M::RegisterMapLayoutActorCreator(factory, mapServices);
+  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
+  ASSERT_NE(scene, nullptr);
+  const M::MapLayoutActor& map = scene->GetMap();
+  EXPECT_EQ(map.GetDefaultDrawEnv(), nullptr) << "an actor outside a world has no scene draw environment";
+
+  struct Expect {
+    bool found;
+    Vector position;
+    std::string name;
+    bool controller;
+  };
+  auto check = [&](const char* step, const Expect& e) {
+    L::MapVector position{};
+    EXPECT_EQ(map.GetFocusPosition(position), e.found) << step;
+    if (e.found) {
+      EXPECT_EQ(position.x, e.position.x) << step;
+      EXPECT_EQ(position.y, e.position.y) << step;
+      EXPECT_EQ(position.z, e.position.z) << step;
+    }
+    EXPECT_EQ(map.GetFocusName(), e.name) << step;
+    EXPECT_EQ(map.GetFocusCharacterController() != nullptr, e.controller) << step;
+  };
+  check("no camera, no focus", {false, {}, "null", false});
+
+  TalmereActor* camera = container.CreateActorWithId(TalmereActorFactory::kCamera, 0xC3000011, "camera");
+  ASSERT_NE(camera, nullptr);
+  camera->SetPosition(Vector{1.0f, 2.0f, 3.0f, 1.0f});
+  check("the camera stands in", {true, {1.0f, 2.0f, 3.0f, 1.0f}, "null", false});
+
+  auto* chara = static_cast<FocusActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kCharacter, 0xC3000012, "chara_a"));
+  ASSERT_NE(chara, nullptr);
+  chara->SetPosition(Vector{40.0f, 0.5f, -8.0f, 1.0f});
+  container.OnScenePacket(TalmereActorContainer::kPacketFocus, 0xC3000012, nullptr, 0);
+  ASSERT_EQ(container.GetFocusActor(), chara);
+  check("a ready character without controller", {true, {40.0f, 0.5f, -8.0f, 1.0f}, "chara_a", false});
+  ASSERT_NE(chara->CreateCharacterController(), nullptr);
+  EXPECT_EQ(map.GetFocusCharacterController(), chara->GetCharacterController());
+  check("a ready character", {true, {40.0f, 0.5f, -8.0f, 1.0f}, "chara_a", true});
+  chara->ready = false;
+  check("a character not ready yet", {true, {1.0f, 2.0f, 3.0f, 1.0f}, "null", false});
+  chara->ready = true;
+
+  // The map's own focus pass takes the character's position for its block search.
+  scene->GetMap().ResetFocus();
+  EXPECT_TRUE(scene->GetMap().FindFocusActor());
+
+  chara->Release();
+  container.FlushReleasedActors();
+  check("the focus released", {true, {1.0f, 2.0f, 3.0f, 1.0f}, "null", false});
+  scene->Release();
+  camera->Release();
+  container.FlushReleasedActors();
+}
+
+}  // namespace MapTest::FocusCases
