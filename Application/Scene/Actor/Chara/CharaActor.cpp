@@ -86,6 +86,8 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
   motion_.SetHost(&motionHost_);
   subStatusHost_ = MakeCharaSubStatusHost(*this);
   subStatus_.SetHost(subStatusHost_.get());
+  orientationHost_ = MakeCharaOrientationHost(*this);
+  orientation_.SetHost(orientationHost_.get());
 }
 
 CharaActor::~CharaActor() {

@@ -525,6 +525,8 @@ class CharaActor : public UlkaActor,
   std::uint16_t vibrationStrength_ = 0;
   float vibrationTimeLeft_ = 0.0f;
   float vibrationResend_ = 0.0f;
+  // Goes after the controller that asks it.
+  std::unique_ptr<CharaOrientationHost> orientationHost_;
   CharaOrientationController orientation_{this};
   CharaFacialController facial_{this};
   CharaLipController lip_{this};

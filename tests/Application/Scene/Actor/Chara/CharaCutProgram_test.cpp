@@ -768,8 +768,9 @@ TEST_F(ProgramCutClips, DeathCutsPlayThroughTheCharactersCutCreator) {
   ASSERT_EQ(Player().GetCutSceneObjectCount(), 2);
   EXPECT_EQ(status.GetDeathPhase(), 3u);
   for (int i = 0; i < 2; ++i) {
-    const auto* parameter = Application::Scene::Cut::Register::ParameterCast<Vfx>(Application::Scene::Cut::Register::LoadScheduleParameter(
-        Player().GetCutSceneObject(i)->GetScheduler()->GetRegisters()));
+    const auto* parameter = Application::Scene::Cut::Register::ParameterCast<Vfx>(
+        Application::Scene::Cut::Register::LoadScheduleParameter(
+            Player().GetCutSceneObject(i)->GetScheduler()->GetRegisters()));
     ASSERT_NE(parameter, nullptr) << i;
     EXPECT_EQ(parameter->GetCaster().targetId, kTargetA) << i;
     EXPECT_EQ(parameter->FindTargetByKey(Application::Scene::Vfx::ParameterKey::kTarget).targetId, kTargetA)
