@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Application/Scene/Actor/Chara/CharaActorTargetMotion.h"
 #include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
@@ -86,6 +87,10 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
   motion_.SetHost(&motionHost_);
   subStatusHost_ = MakeCharaSubStatusHost(*this);
   subStatus_.SetHost(subStatusHost_.get());
+  orientationHost_ = MakeCharaOrientationHost(*this);
+  orientation_.SetHost(orientationHost_.get());
+  targetMotionHost_ = MakeCharaTargetMotionHost(*this);
+  targetMotion_.SetHost(targetMotionHost_.get());
 }
 
 CharaActor::~CharaActor() {

@@ -67,6 +67,7 @@ namespace Application::Scene::Actor::Chara {
 namespace Cib {
 class Cibc;
 }
+class CharaRootMotionPlayer;
 
 // What the creator hands every character it makes. Null members take their
 // defaults; the pointed-to objects outlive the characters.
@@ -395,6 +396,10 @@ class CharaActor : public UlkaActor,
   CharaBattleReactionController& GetBattleReaction() { return battleReaction_; }
   TargetMotion& GetTargetMotion() { return targetMotion_; }
   const TargetMotion& GetTargetMotion() const { return targetMotion_; }
+  // The player of the target motion's root motions; none by default (the
+  // target motion then plays nothing).
+  void SetRootMotionPlayer(CharaRootMotionPlayer* player) { rootMotionPlayer_ = player; }
+  CharaRootMotionPlayer* GetRootMotionPlayer() const { return rootMotionPlayer_; }
   CharaMovePath& GetMovePath() { return movePath_; }
   StatusChangeQueue& GetStatusQueue() { return statusQueue_; }
   CharaActorClipListener& GetCharaClipListener() { return clipListener_; }
@@ -553,6 +558,8 @@ class CharaActor : public UlkaActor,
   std::uint16_t vibrationStrength_ = 0;
   float vibrationTimeLeft_ = 0.0f;
   float vibrationResend_ = 0.0f;
+  // Goes after the controller that asks it.
+  std::unique_ptr<CharaOrientationHost> orientationHost_;
   CharaOrientationController orientation_{this};
   CharaFacialController facial_{this};
   CharaLipController lip_{this};
@@ -568,6 +575,9 @@ class CharaActor : public UlkaActor,
   CharaSubStatusController subStatus_{this};
   CharaMoveController move_{this};
   CharaBattleReactionController battleReaction_{this};
+  // Goes after the target motion that asks it.
+  std::unique_ptr<TargetMotionHost> targetMotionHost_;
+  CharaRootMotionPlayer* rootMotionPlayer_ = nullptr;
   TargetMotion targetMotion_{this};
   CharaMovePath movePath_{this};
   StatusChangeQueue statusQueue_{this};

@@ -5,10 +5,81 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
+#include "Application/Scene/Actor/Chara/CharaVisual.h"
+#include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
+#include "Application/Scene/Cut/Control/CutSceneCreator.h"
+#include "Application/Scene/Vfx/VfxTalmereParameter.h"
+#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/Scheduler/Block.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Cut/Scheduler/ScheduleTimer.h"
+#include "src/Cut/Scheduler/Scheduler.h"
 
 namespace Application::Scene::Actor::Chara {
 
 namespace {
+
+namespace EngineCut = YORB::Ulka::Engine::Cut;
+using CutHandle = EngineCut::CutScenePlayer::CutSceneObject;
+constexpr std::int32_t kCutStopped = 4;
+
+// A death cut of the character's cut-scene creator. Its parameter names the
+// character as caster and target. A cut the player has stopped or let go
+// answers its end frame, so that the death sequence does not wait on it.
+class ActorStatusCut final : public CharaStatusCut {
+ public:
+  ActorStatusCut(Cut::Scheduler::CutSceneCreator& creator, CutHandle* handle, std::uint32_t ownerId)
+      : creator_(creator), handle_(handle) {
+    parameter_.SetCaster({Vfx::ParameterKey::kCaster, ownerId, 0});
+    parameter_.AddTargetKey(Vfx::ParameterKey::kTarget);
+    parameter_.AddTarget({Vfx::ParameterKey::kTarget, ownerId, 0});
+  }
+  ~ActorStatusCut() override {
+    if (EngineCut::Scheduler::Scheduler* scheduler = Scheduler())
+      Cut::Register::StoreScheduleParameter(scheduler->GetRegisters(), nullptr);
+    creator_.Release(handle_);
+  }
+  ActorStatusCut(const ActorStatusCut&) = delete;
+  ActorStatusCut& operator=(const ActorStatusCut&) = delete;
+
+  void Start() override {
+    if (EngineCut::Scheduler::Scheduler* scheduler = Scheduler())
+      Cut::Register::StoreScheduleParameter(scheduler->GetRegisters(), &parameter_);
+    handle_->Play();
+  }
+  void Stop() override {
+    if (handle_->IsValid()) handle_->Stop();
+  }
+  float GetFrame() const override {
+    const EngineCut::Scheduler::Scheduler* scheduler = Scheduler();
+    if (scheduler == nullptr || Ended()) return GetEndFrame();
+    return static_cast<float>(scheduler->GetBlockTime()) /
+           static_cast<float>(EngineCut::Scheduler::GetTicksPerFrame());
+  }
+  // The length of the cut's current block; the frame counts from its start.
+  // A cut without blocks ends at frame 0.
+  float GetEndFrame() const override {
+    const EngineCut::Scheduler::Scheduler* scheduler = Scheduler();
+    if (scheduler == nullptr) return 0.0f;
+    // Before its first frame the cut has no current block: its first.
+    const EngineCut::Scheduler::Block* block = scheduler->GetCurrentBlock();
+    if (block == nullptr) block = scheduler->GetBlockAtTime(0);
+    if (block == nullptr) return 0.0f;
+    return static_cast<float>(block->GetLength()) /
+           static_cast<float>(EngineCut::Scheduler::GetTicksPerFrame());
+  }
+  const Vfx::VfxTalmereParameter& GetParameter() const { return parameter_; }
+
+ private:
+  EngineCut::Scheduler::Scheduler* Scheduler() const {
+    return handle_->IsValid() ? handle_->GetScheduler() : nullptr;
+  }
+  bool Ended() const { return !handle_->IsValid() || handle_->GetState() == kCutStopped; }
+
+  Cut::Scheduler::CutSceneCreator& creator_;
+  CutHandle* handle_;
+  Vfx::VfxTalmereParameter parameter_;
+};
 
 class ActorStatusHost final : public CharaStatusHost {
  public:
@@ -66,6 +137,25 @@ class ActorStatusHost final : public CharaStatusHost {
   }
   void RequestMagicPair() override { owner_.MagicPair(); }
   void RefreshCondition() override { owner_.GetCondition().Refresh(); }
+  // A cut data node of the character's resources ("bcs") of that name, made
+  // through the character's cut-scene creator.
+  std::unique_ptr<CharaStatusCut> CreateCut(const char* name) override {
+    auto* data = dynamic_cast<EngineCut::Scheduler::CutDataResourceNode*>(
+        owner_.FindCharaResource(EngineCut::Scheduler::kTypeCutScene, name));
+    Cut::Scheduler::CutSceneCreator* creator = owner_.GetCharaCutSceneManager().GetCutSceneCreator();
+    if (data == nullptr || creator == nullptr) return nullptr;
+    CutHandle* handle = creator->Create(data, 0, nullptr);
+    if (handle == nullptr) return nullptr;
+    return std::make_unique<ActorStatusCut>(*creator, handle, owner_.GetId());
+  }
+  // The weapon pose is the visual's action set: its change ends with the
+  // visual's report that the action set changed. Only a loaded visual
+  // applies a new set; before that the wanted set waits for the first load
+  // and nothing is started that the status machine would wait for.
+  bool StartWeaponPose(std::int32_t pose) override {
+    CharaVisual& visual = owner_.GetVisual();
+    return visual.RequestActionSet(pose) && visual.IsLoaded();
+  }
   // After a weapon-pose change the templates and base speeds of the new pose.
   void MoveReloadTemplates() override { owner_.LoadMoveTemplates(); }
 

@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/Chara/CharaOrientationController.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Application::Scene::Actor::Chara {
@@ -50,6 +51,10 @@ CharaOrientationController::~CharaOrientationController() {
 }
 
 void CharaOrientationController::ReleaseMotions() {
+  // The host is asked only when there is something to give back (at the
+  // character's end its motion host may be gone already).
+  if (std::all_of(motions_.begin(), motions_.end(), [](const CharaMotionObject* m) { return m == nullptr; }))
+    return;
   CharaMotionHost* motions = host_ != nullptr ? host_->Motions() : nullptr;
   for (CharaMotionObject*& motion : motions_) {
     if (motion != nullptr && motions != nullptr) motions->StopMotion(motion);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "Application/Scene/Actor/Chara/CharaMotionHost.h"
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
@@ -81,5 +82,8 @@ class CharaOrientationController {
   float back_ = 0.0f;
   float tail_ = 0.0f;
 };
+
+// The character actor's own host (rays through its ground).
+std::unique_ptr<CharaOrientationHost> MakeCharaOrientationHost(CharaActor& owner);
 
 }  // namespace Application::Scene::Actor::Chara

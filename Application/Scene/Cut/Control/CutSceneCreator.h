@@ -41,6 +41,14 @@ class CutSceneCreator {
   }
   static void Release(Player* player, Handle* handle);
 
+  // Makes later cuts with `player` (null: the process-wide one). Refused
+  // once a cut was made: those cuts are released through the player that
+  // made them.
+  bool SetPlayer(Player* player) {
+    if (used_ != nullptr) return false;
+    player_ = player;
+    return true;
+  }
   Player* GetPlayer() const { return player_ != nullptr ? player_ : Player::GetGlobalInstance(); }
   // The player this creator made its cuts with; null before the first (the
   // process-wide player is not made by asking).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaActorMotions.h"
+#include "Application/Scene/Actor/Chara/CharaGround.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
+#include "Application/Scene/Actor/Chara/CharaOrientationController.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
@@ -265,6 +268,92 @@ TEST(CharaActorMotions, TheSubStatusWordSetsTheWeaponSlotValues) {
   EXPECT_EQ(values(1), (std::pair<std::uint32_t, std::uint32_t>{2, 1}));
   EXPECT_EQ(values(5), (std::pair<std::uint32_t, std::uint32_t>{3, 3}));
   EXPECT_EQ(values(6), (std::pair<std::uint32_t, std::uint32_t>{1, 2}));
+}
+
+// A ground that records its rays and answers a fixed hit.
+class RecordingGround final : public Chara::CharaGround {
+ public:
+  bool CanProbe(const Vector& position) const override {
+    probedAt = position;
+    return probe;
+  }
+  bool CastRay(const Vector& origin, const Vector& direction, float length,
+               Chara::CharaGroundHit& hit) override {
+    rays.push_back({origin, direction, length});
+    if (!answer) return false;
+    hit.position = answerAt;
+    return true;
+  }
+  struct Ray {
+    Vector origin, direction;
+    float length;
+  };
+  mutable Vector probedAt{};
+  bool probe = true;
+  bool answer = true;
+  Vector answerAt{1.0f, -0.5f, 2.0f, 1.0f};
+  std::vector<Ray> rays;
+};
+
+// The orientation's rays are segments; the character's ground casts them as
+// an origin, a unit direction and a length (against a double-precision
+// reference), and its hit point is the ground point.
+TEST(CharaActorMotions, TheGroundOrientationCastsSegmentsThroughTheCharactersGround) {
+  Harness h;
+  RecordingGround ground;
+  const auto host = Chara::MakeCharaOrientationHost(*h.chara);
+  const Vector above{0.0f, 3.0f, 0.0f, 1.0f};
+  const Vector below{0.0f, -3.0f, 0.0f, 1.0f};
+  Vector hit{};
+  EXPECT_FALSE(host->CanCastGround()) << "no ground";
+  EXPECT_FALSE(host->CastGround(above, below, hit));
+
+  h.chara->SetGround(&ground);
+  h.chara->SetPosition(Vector{4.0f, 1.0f, -2.0f, 1.0f});
+  EXPECT_TRUE(host->CanCastGround());
+  EXPECT_FLOAT_EQ(ground.probedAt.x, 4.0f);
+  EXPECT_FLOAT_EQ(ground.probedAt.z, -2.0f);
+  ground.probe = false;
+  EXPECT_FALSE(host->CanCastGround()) << "outside a region, or no body";
+
+  struct Case {
+    const char* name;
+    Vector from, to;
+  };
+  const Case cases[] = {
+      {"straight down six units", {1.0f, 3.5f, 2.0f, 1.0f}, {1.0f, -2.5f, 2.0f, 1.0f}},
+      {"slanted", {0.0f, 0.0f, 0.0f, 1.0f}, {3.0f, -4.0f, 12.0f, 1.0f}},
+      {"short", {0.25f, 0.5f, -0.75f, 1.0f}, {0.25f, 0.375f, -0.75f, 1.0f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ground.rays.clear();
+    ASSERT_TRUE(host->CastGround(k.from, k.to, hit));
+    ASSERT_EQ(ground.rays.size(), 1u);
+    const double d[3] = {double(k.to.x) - k.from.x, double(k.to.y) - k.from.y, double(k.to.z) - k.from.z};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const RecordingGround::Ray& ray = ground.rays[0];
+    EXPECT_FLOAT_EQ(ray.origin.x, k.from.x);
+    EXPECT_FLOAT_EQ(ray.origin.y, k.from.y);
+    EXPECT_FLOAT_EQ(ray.origin.z, k.from.z);
+    EXPECT_NEAR(ray.direction.x, d[0] / length, 1e-6);
+    EXPECT_NEAR(ray.direction.y, d[1] / length, 1e-6);
+    EXPECT_NEAR(ray.direction.z, d[2] / length, 1e-6);
+    EXPECT_NEAR(ray.length, length, 1e-5 * length);
+    EXPECT_FLOAT_EQ(hit.y, -0.5f);
+  }
+  ground.rays.clear();
+  EXPECT_FALSE(host->CastGround(above, above, hit)) << "an empty segment";
+  EXPECT_TRUE(ground.rays.empty());
+  ground.answer = false;
+  EXPECT_FALSE(host->CastGround(above, below, hit)) << "no ground under it";
+
+  // Without a 'cibb' record or a skeleton the character stays upright.
+  EXPECT_EQ(host->GetOrientationMode(), 0);
+  EXPECT_EQ(host->FindLocator("EID_ORI_F_L"), -1);
+  EXPECT_FALSE(host->GetLocatorPosition(-1, hit));
+  EXPECT_EQ(host->Motions(), h.chara->GetMotion().GetHost());
+  h.chara->SetGround(nullptr);
 }
 
 }  // namespace CharaActorMotionsTest

@@ -18,9 +18,11 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
 #include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
 #include "Application/Scene/Cut/Clip/Direction/SoundClips.h"
@@ -742,6 +744,88 @@ TEST_F(ProgramCutClips, TheStatusHostPlaysTheCharactersSchedules) {
   EXPECT_EQ(effects->current, RecordingSchEffects::kPlayedHandle);
   EXPECT_EQ(effects->played, (std::vector<std::string>{"cbbm_threat0", "cbnm_dedpose"}));
   EXPECT_EQ(host->GetHangFrames(), 0) << "no 'cibb' record";
+}
+
+// The death cuts are the character's own cut data nodes, made through its
+// cut-scene creator (here given the harness's player): "dead1" plays with a
+// parameter naming the character as caster and target, the missing "dead2"
+// is skipped, "dead" follows once the character lies on the ground, and the
+// end of "dead" releases both and plays the lying pose.
+TEST_F(ProgramCutClips, DeathCutsPlayThroughTheCharactersCutCreator) {
+  GiveSchedule(targetA_, "dead1");
+  GiveSchedule(targetA_, "dead");
+  ASSERT_TRUE(targetA_->GetCharaCutSceneManager().GetCutSceneCreator()->SetPlayer(&Player()));
+  Chara::CharaMainStatusController& status = targetA_->GetMainStatus();
+  status.SetMainStatus(0);  // standing normally first
+  for (int i = 0; i < 10 && status.GetCurrentStatus() != 2; ++i) status.Update(1.0f);
+  ASSERT_EQ(status.GetCurrentStatus(), 2u);
+  status.SetMainStatus(1);
+  for (int i = 0; i < 10 && !status.IsDying(); ++i) {
+    EXPECT_EQ(Player().GetCutSceneObjectCount(), 0);
+    status.Update(1.0f);
+  }
+  // Death starts with "dead1"; grounded, it goes straight on to "dead".
+  ASSERT_EQ(Player().GetCutSceneObjectCount(), 2);
+  EXPECT_EQ(status.GetDeathPhase(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    const auto* parameter = Application::Scene::Cut::Register::ParameterCast<Vfx>(
+        Application::Scene::Cut::Register::LoadScheduleParameter(
+            Player().GetCutSceneObject(i)->GetScheduler()->GetRegisters()));
+    ASSERT_NE(parameter, nullptr) << i;
+    EXPECT_EQ(parameter->GetCaster().targetId, kTargetA) << i;
+    EXPECT_EQ(parameter->FindTargetByKey(Application::Scene::Vfx::ParameterKey::kTarget).targetId, kTargetA)
+        << i;
+  }
+  // A player once used is kept: its cuts are released through it.
+  EXPECT_FALSE(targetA_->GetCharaCutSceneManager().GetCutSceneCreator()->SetPlayer(nullptr));
+
+  // The ten-frame "dead" ends two frames early: at its frame 8, which the
+  // player reaches on its ninth frame (the first starts it at 0).
+  int frames = 0;
+  while (status.GetDeathPhase() == 3 && frames < 20) {
+    Frame(1);
+    status.Update(1.0f);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 9);
+  EXPECT_EQ(status.GetDeathPhase(), 6u) << "not a monster";
+  EXPECT_EQ(Player().GetCutSceneObjectCount(), 0);
+  EXPECT_EQ(targetA_->GetMainStatusKind(), 1u);
+  auto* effects = dynamic_cast<RecordingSchEffects*>(targetA_->GetSchEffectController());
+  ASSERT_NE(effects, nullptr);
+  EXPECT_EQ(effects->played, (std::vector<std::string>{"cbnm_dedpose"}));
+}
+
+// Without a creator's player or without the nodes nothing is made, and the
+// death sequence goes on without cuts.
+TEST_F(ProgramCutClips, DeathWithoutCutsMakesNone) {
+  const auto host = Chara::MakeCharaStatusHost(*targetA_);
+  EXPECT_EQ(host->CreateCut("dead1"), nullptr) << "no such node";
+  GiveSchedule(targetA_, "dead1");
+  ASSERT_TRUE(targetA_->GetCharaCutSceneManager().GetCutSceneCreator()->SetPlayer(&Player()));
+  EXPECT_EQ(host->CreateCut("dead2"), nullptr);
+  auto cut = host->CreateCut("dead1");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(Player().GetCutSceneObjectCount(), 1);
+  EXPECT_FLOAT_EQ(cut->GetEndFrame(), 10.0f);
+  cut->Start();
+  Frame(3);
+  EXPECT_GT(cut->GetFrame(), 0.0f);
+  cut->Stop();
+  Frame(1);
+  EXPECT_FLOAT_EQ(cut->GetFrame(), cut->GetEndFrame()) << "a stopped cut counts as ended";
+  cut.reset();
+  EXPECT_EQ(Player().GetCutSceneObjectCount(), 0);
+}
+
+// The weapon pose is the visual's action set; an unloaded visual keeps the
+// wanted set for its first load and starts nothing the status would wait on.
+TEST_F(ProgramCutClips, TheWeaponPoseIsTheVisualsActionSet) {
+  const auto host = Chara::MakeCharaStatusHost(*targetA_);
+  for (const std::int32_t pose : {0, 1, 2, 3, 4, 5}) {
+    EXPECT_FALSE(host->StartWeaponPose(pose)) << pose;
+    EXPECT_EQ(targetA_->GetVisual().GetWantedActionSet(), pose);
+  }
 }
 
 }  // namespace
