@@ -118,6 +118,8 @@ CharaWeaponController::~CharaWeaponController() {
   for (std::uint32_t i = 0; i < kSlotCount; ++i) {
     WeaponActor* weapon = GetWeaponActor(i);
     if (weapon == nullptr) continue;
+    // The owner's light set goes with the owner: the weapon keeps no pointer to it.
+    if (auto* model = weapon->GetModelObject()) model->SetLightSet(0);
     weapon->Detach();
     if (container != nullptr) container->ReleaseActor(weapon);
   }
@@ -160,6 +162,10 @@ void CharaWeaponController::Reset() {
   for (std::uint32_t i = 0; i < kSlotCount; ++i) {
     Slot& slot = slots_[i];
     if (WeaponActor* weapon = GetWeaponActor(i)) {
+      if (auto* model = weapon->GetModelObject()) {
+        model->SetDrawParameter(0);
+        model->SetLightSet(0);
+      }
       weapon->ClearLightSlots();
       weapon->SetAppearance(0, (slot.flags & kModelOption) != 0 ? 1u : 0u);
     }
