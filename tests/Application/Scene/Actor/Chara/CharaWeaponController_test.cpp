@@ -12,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaColorController.h"
 #include "Application/Scene/Actor/Chara/CharaWeaponAttach.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
 #include "Application/Scene/Actor/Chara/Cib/Ciba.h"
@@ -383,16 +384,21 @@ TEST(CharaWeaponController, EachWeaponIsHandedItsValuesEffectDepthAndTheOwnersLo
   EXPECT_FLOAT_EQ(sword->GetSortDepth(), 10.0f);
   EXPECT_FLOAT_EQ(shield->GetSortDepth(), 11.0f) << "the owner's depth plus the slot";
 
-  for (int frame = 0; frame < 60; ++frame) h.chara->Update(1.0f);
+  // A shade of the owner's own that differs from white: its first tint.
+  h.chara->GetColor().SetChannelFade(Chara::CharaColorController::kShadeFade, {}, {0.25f, 0.5f, 0.75f, 1.0f},
+                                     7, 0);
+  for (int frame = 0; frame < 10; ++frame) h.chara->Update(1.0f);
+  // The weapons take the colours as they stand when the controller runs.
+  weapons.Update();
   const auto& colour = h.chara->GetColor();
+  ASSERT_NE(colour.GetTint(0).x, colour.GetTint(0).z) << "the case needs a shaded owner";
   ASSERT_NE(sword->GetModelObject(), nullptr);
-  {
-    const auto rgb = Application::Scene::Model::GetModelColor(sword);
-    EXPECT_FLOAT_EQ(rgb.x, colour.GetModelColor().x);
-    EXPECT_FLOAT_EQ(rgb.z, colour.GetModelColor().z);
-    EXPECT_FLOAT_EQ(Application::Scene::Model::GetModelTint1(sword).y, colour.GetTint(0).y);
-  }
-  EXPECT_FLOAT_EQ(sword->GetFadeValue(), h.chara->GetColor().GetAlpha());
+  const auto tint = Application::Scene::Model::GetModelTint1(sword);
+  EXPECT_FLOAT_EQ(tint.x, colour.GetTint(0).x);
+  EXPECT_FLOAT_EQ(tint.y, colour.GetTint(0).y);
+  EXPECT_FLOAT_EQ(tint.z, colour.GetTint(0).z);
+  EXPECT_FLOAT_EQ(Application::Scene::Model::GetModelTint1(shield).z, colour.GetTint(0).z);
+  EXPECT_FLOAT_EQ(sword->GetFadeValue(), colour.GetAlpha() * weapons.GetSlotAlpha(0));
 }
 
 }  // namespace chara_weapon_controller_test
