@@ -81,8 +81,9 @@ void CharaActorClipListener::SetWeaponEffectRequest(TalmereActor* actor, std::in
 
 void CharaActorClipListener::StartWeaponVisualScaleFade(TalmereActor* actor, std::int32_t slot,
                                                         std::int32_t frames, std::int32_t value) {
-  if (CharaActor* chara = AsChara(actor))
-    chara->GetWeapons().StartVisualScaleFade(SlotOf(slot), frames, value);
+  // The scale comes from the character's attach table, not from the clip.
+  (void)value;
+  if (CharaActor* chara = AsChara(actor)) chara->GetWeapons().StartVisualScaleFade(SlotOf(slot), frames);
 }
 
 void CharaActorClipListener::SetWeaponShowWithOwner(TalmereActor* actor, std::int32_t slot, bool on) {

@@ -4,8 +4,9 @@
 // with their layered requests. The requests, holds and enables feed the
 // entries' arbitration and state machine (CharaLookAtEntries); the joints
 // turn once the physics instance's look-at side is handed in (SetJoints).
-// Targets: world points; the character, relative-point and walking kinds
-// wait for the actor's locators and history.
+// Targets: a world point, a point in the character's frame, another
+// character (a locator of it, or its position) and the walking direction,
+// which follows a short history of the character's positions and headings.
 
 #include <array>
 #include <cstdint>
@@ -44,11 +45,16 @@ class CharaLookAtController {
   CharaLookAtController(const CharaLookAtController&) = delete;
   CharaLookAtController& operator=(const CharaLookAtController&) = delete;
 
-  void Setup() { TraceCharaCall(owner_, "LookAt.Setup"); }
-  void Reset() { TraceCharaCall(owner_, "LookAt.Reset"); }
+  // Looks the joints up again in the physics instance's look-at side.
+  void Setup();
+  // Every entry back to its defaults (no joint), the walking history cleared.
+  void Reset();
   void Update();
   // The physics instance's look-at side (null: no joint turns).
-  void SetJoints(ILookAtJoints* joints) { entries_.Setup(joints); }
+  void SetJoints(ILookAtJoints* joints) {
+    joints_ = joints;
+    entries_.Setup(joints);
+  }
   const CharaLookAtEntries& GetEntries() const { return entries_; }
   void Refresh() { TraceCharaCall(owner_, "LookAt.Refresh"); }
   void EnableJoints(bool j0, bool j1, bool j2) {
@@ -67,11 +73,24 @@ class CharaLookAtController {
                        float blend, const Vector& offset);
   void LookAtPoint(std::int32_t joint, bool valid, const Vector& point, bool follow, float blend);
   void LookAtLocalPoint(std::int32_t joint, bool valid, const Vector& point, bool follow, float blend);
-  void RecordHistory(std::int32_t, const Vector&, float, bool, std::int32_t) {
-    TraceCharaCall(owner_, "LookAt.RecordHistory");
+  // Every few frames the position and heading (the previous ones while
+  // `enable` is off) enter the three-slot history; joints above 2 are ignored.
+  void RecordHistory(std::int32_t joint, const Vector& position, float heading, bool enable,
+                     std::int32_t frames);
+  // The walking-direction entries' angles from the two newest history slots.
+  void UpdateWalkDirection(float delta);
+  // Layer 0: look along the walk; also enters the position and heading
+  // into the history. The short form is the actor's reset request (valid,
+  // following, blend time 1).
+  void LookAlongWalk(std::int32_t joint, bool valid, const Vector& position, float heading, bool follow,
+                     float blend);
+  void LookAlongWalk(std::int32_t joint, const Vector& position, float heading) {
+    LookAlongWalk(joint, true, position, heading, true, 1.0f);
   }
-  void UpdateWalkDirection(float) { TraceCharaCall(owner_, "LookAt.UpdateWalkDirection"); }
-  void LookAlongWalk(std::int32_t, const Vector&, float) { TraceCharaCall(owner_, "LookAt.LookAlongWalk"); }
+  // The target point of an entry this frame; false when it has none.
+  bool ComputeTarget(const LookAtEntry& entry, Vector& out) const;
+  // Angles wrapped to -pi..pi.
+  static float WrapAngle(float angle);
   // The hold bit of the layer-0 entry of joints 0-2; higher joints are ignored.
   void SetHold(std::uint32_t joint, bool on) {
     if (joint < kJointCount) hold_[joint] = on;
@@ -88,9 +107,21 @@ class CharaLookAtController {
  private:
   // Layer-0 requests stand at this priority.
   static constexpr std::int32_t kStandingPriority = 100;
+  static constexpr std::uint8_t kHistoryFrames = 3;
+  static constexpr float kStillFrames = 20.0f;
+  struct HistorySlot {
+    Vector position{0.0f, 0.0f, 1.0f, 0.0f};
+    float heading = 0.0f;
+  };
   void Keep(Request request, std::uint32_t kind);
+  void AdvanceHistory(const HistorySlot& slot);
 
   CharaActor* owner_;
+  ILookAtJoints* joints_ = nullptr;
+  std::array<HistorySlot, kJointCount> history_{};
+  std::uint8_t historyIndex_ = 0;
+  std::uint8_t historyCountdown_ = 0;
+  float holdTimer_ = 0.0f;
   std::array<bool, kJointCount> enabled_{};
   std::array<bool, kJointCount> hold_{};
   CharaLookAtEntries entries_;

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Application/Scene/Actor/ActorIdPools.h"
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaColorController.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
+#include "Application/Scene/Actor/Chara/CharaWeaponAttach.h"
 #include "Application/Scene/Actor/Chara/WeaponActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Environment/TalmereConstraintController.h"
+#include "Application/Scene/Model/ActorModelSetters.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -82,20 +87,23 @@ class CharaWeaponController::OwnerTarget final : public Controllers::IConstraint
 };
 
 Vector CharaWeaponController::Fade::Value() const {
-  if (frames == 0 || step >= frames) return start;
-  const float t = static_cast<float>(step) / static_cast<float>(frames);
+  if (frames == 0) return start;
+  const float t = static_cast<float>(std::min(step, frames)) / static_cast<float>(frames);
   return Vector{start.x + (target.x - start.x) * t, start.y + (target.y - start.y) * t,
                 start.z + (target.z - start.z) * t, 1.0f};
 }
 
+// The value of step k is used, then k + 1; once k passes the frame count
+// the target becomes the start and the fade ends. The last step thus
+// shows the target, never the start again.
 bool CharaWeaponController::Fade::Step() {
   if (frames == 0) return false;
   if (step >= frames) {
     start = target;
     frames = step = 0;
-    return false;
+  } else {
+    ++step;
   }
-  ++step;
   return true;
 }
 
@@ -110,6 +118,8 @@ CharaWeaponController::~CharaWeaponController() {
   for (std::uint32_t i = 0; i < kSlotCount; ++i) {
     WeaponActor* weapon = GetWeaponActor(i);
     if (weapon == nullptr) continue;
+    // The owner's light set goes with the owner: the weapon keeps no pointer to it.
+    if (auto* model = weapon->GetModelObject()) model->SetLightSet(0);
     weapon->Detach();
     if (container != nullptr) container->ReleaseActor(weapon);
   }
@@ -152,6 +162,10 @@ void CharaWeaponController::Reset() {
   for (std::uint32_t i = 0; i < kSlotCount; ++i) {
     Slot& slot = slots_[i];
     if (WeaponActor* weapon = GetWeaponActor(i)) {
+      if (auto* model = weapon->GetModelObject()) {
+        model->SetDrawParameter(0);
+        model->SetLightSet(0);
+      }
       weapon->ClearLightSlots();
       weapon->SetAppearance(0, (slot.flags & kModelOption) != 0 ? 1u : 0u);
     }
@@ -183,19 +197,67 @@ void CharaWeaponController::RunModelCommand(std::uint32_t index) {
   }
 }
 
+bool CharaWeaponController::FindAttach(std::uint32_t index, WeaponAttach& out) const {
+  if (owner_ == nullptr) return false;
+  const std::string code = GetWeaponCode(index);
+  return FindWeaponAttach(owner_->GetCiba(), index, (slots_[index].flags & kVisualVariant) != 0, code.c_str(),
+                          out);
+}
+
 void CharaWeaponController::RunPlacement(std::uint32_t index, WeaponActor& weapon) {
   Slot& slot = slots_[index];
-  const std::uint32_t command = (slot.flags & kPlacementMask) >> kPlacementShift;
+  std::uint32_t command = (slot.flags & kPlacementMask) >> kPlacementShift;
   if (command == 0) return;
   if (command == kPlacementReplace) {
     weapon.OnResetPhysics();
-  } else if (command == kPlacementFromVisual || command == kPlacementAttach) {
-    // The character visual has no attach table here: the stored joint
-    // (from SetAttach) is used for both.
+    SetPlacement(index, 0);
+    return;
+  }
+  if (command == kPlacementFromVisual) {
+    // The joint and offsets of the attach table; without an entry the
+    // slot keeps the joint a clip stored.
+    WeaponAttach attach;
+    if (FindAttach(index, attach)) {
+      slot.joint.fill('\0');
+      std::strncpy(slot.joint.data(), attach.joint, kJointNameSize - 1);
+      slot.position = attach.position;
+      slot.rotation = attach.rotation;
+    }
+    SetPlacement(index, kPlacementAttach);
+    command = kPlacementAttach;
+  }
+  if (command == kPlacementAttach) {
     if (owner_ == nullptr || !owner_->IsCharaReady() || slot.joint[0] == '\0') return;  // retried next frame
+    if ((slot.flags & kOffsetsFromVisual) != 0) {
+      WeaponAttach attach;
+      if (FindAttach(index, attach)) {
+        slot.position = attach.position;
+        slot.rotation = attach.rotation;
+      }
+    }
     weapon.AttachTo(target_.get(), slot.joint.data(), slot.position, slot.rotation);
   }
   SetPlacement(index, 0);
+}
+
+// The owner's colour, tints, alpha, draw parameter and light set on the
+// weapon's model.
+void CharaWeaponController::HandOwnerLooks(std::uint32_t index, WeaponActor& weapon, float ownerAlpha) {
+  const Slot& slot = slots_[index];
+  const float alpha = ownerAlpha * slot.alpha;
+  weapon.SetFadeValue(alpha);
+  Model::SetModelAlpha(&weapon, alpha);
+  if (owner_ == nullptr) return;
+  CharaColorController& colour = owner_->GetColor();
+  Model::SetModelColor(&weapon, colour.GetModelColor());
+  Model::SetModelTint1(&weapon, colour.GetTint(0));
+  Model::SetModelTint2(&weapon, colour.GetTint(1));
+  const YORB::Ulka::Engine::Fw::SceneObject::ModelObject* own = owner_->GetModelObject();
+  YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = weapon.GetModelObject();
+  if (model == nullptr) return;
+  model->SetDrawParameter(own != nullptr ? own->GetDrawParameter() : 0);
+  // The weapon is lit as its owner is: the owner's light set, or none.
+  if (model->HasModel()) model->SetLightSet(own != nullptr ? own->GetLightSet() : 0);
 }
 
 void CharaWeaponController::RequestSheath(std::uint32_t index, const WeaponActor& weapon) {
@@ -246,8 +308,14 @@ void CharaWeaponController::Update() {
     WeaponActor* weapon = GetWeaponActor(i);
     if (weapon == nullptr || !weapon->IsPrepared()) continue;
     Slot& slot = slots_[i];
-    slot.flags &= ~kHandOver;
-    slot.effect.fill('\0');
+    if ((slot.flags & kHandOver) != 0) {
+      weapon->SetHandOverValues((slot.flags & kHandOverValues) >> kValueAShift);
+      slot.flags &= ~kHandOver;
+    }
+    if (slot.effect[0] != '\0') {
+      weapon->RequestEffect(slot.effect.data(), slot.effectA, slot.effectB);
+      slot.effect.fill('\0');
+    }
     if ((slot.flags & kVisibilityApplied) == 0) {
       const std::uint32_t mode = (slot.flags & kVisibilityMask) >> kVisibilityShift;
       bool applied = true;
@@ -266,12 +334,14 @@ void CharaWeaponController::Update() {
     }
     RunPlacement(i, *weapon);
     if (i == 0 || i == 1) RequestSheath(i, *weapon);
+    const Vector scale = GetSlotScale(i);
     if (slot.first.Step()) slot.flags |= kFirstFadeRan;
     slot.second.Step();
-    weapon->SetAttachScale(GetSlotScale(i));
+    weapon->SetAttachScale(scale);
+    weapon->SetSlotBits(slot.flags & kPassedBits);
     slot.alpha = (slot.flags & kAlphaFadingIn) != 0 ? std::min(1.0f, slot.alpha + kAlphaStep)
                                                     : std::max(0.0f, slot.alpha - kAlphaStep);
-    weapon->SetFadeValue(ownerAlpha * slot.alpha);
+    HandOwnerLooks(i, *weapon, ownerAlpha);
   }
   // 7. The hand value of slot 0's weapon after a mode change.
   if (((mode_ >> 20) & 0xFu) != ((mode_ >> 16) & 0xFu)) {
@@ -281,6 +351,14 @@ void CharaWeaponController::Update() {
     }
   }
   UpdateVisibility();
+}
+
+void CharaWeaponController::Refresh() {
+  TraceCharaCall(owner_, "Weapon.Refresh");
+  if (owner_ == nullptr) return;
+  const float depth = owner_->GetSortDepth();
+  for (std::uint32_t i = 0; i < kSlotCount; ++i)
+    if (WeaponActor* weapon = GetWeaponActor(i)) weapon->SetSortDepth(depth + static_cast<float>(i));
 }
 
 void CharaWeaponController::UpdateVisibility() {
@@ -320,14 +398,13 @@ void CharaWeaponController::StartScaleFade(std::uint32_t slot, const Vector& tar
   SetBit(slot, kPassedBit, passed);
 }
 
-void CharaWeaponController::StartVisualScaleFade(std::uint32_t slot, std::int32_t frames,
-                                                 std::int32_t value) {
+void CharaWeaponController::StartVisualScaleFade(std::uint32_t slot, std::int32_t frames) {
   TraceCharaCall(owner_, "Weapon.StartVisualScaleFade");
   if (slot >= kSlotCount) return;
   Fade& fade = slots_[slot].first;
-  const auto v = static_cast<float>(value);
   fade.start = fade.Value();
-  fade.target = Vector{v, v, v, 1.0f};
+  WeaponAttach attach;
+  if (FindAttach(slot, attach)) fade.target = Vector{attach.scale, attach.scale, attach.scale, 0.0f};
   fade.step = 0;
   fade.frames = frames >= 1 ? static_cast<std::uint16_t>(std::min<std::int32_t>(frames, 0xFFFF)) : 0;
   if (frames < 1) fade.start = fade.target;

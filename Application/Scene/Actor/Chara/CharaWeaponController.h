@@ -23,6 +23,7 @@ namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
 class WeaponActor;
+struct WeaponAttach;
 
 class CharaWeaponController {
  public:
@@ -59,6 +60,9 @@ class CharaWeaponController {
   static constexpr std::uint32_t kValueAShift = 20;
   static constexpr std::uint32_t kValueBShift = 22;
   static constexpr std::uint32_t kHandOver = 1u << 24;
+  static constexpr std::uint32_t kHandOverValues = 0xFu << kValueAShift;
+  // Passed to the weapon actor every frame: bit 15 and bits 23-31.
+  static constexpr std::uint32_t kPassedBits = kPassedBit | 0xFF800000u;
   static constexpr std::uint32_t kInitialFlags = (3u << kValueBShift) | kShownWithOwner;
 
   // Mode word.
@@ -92,9 +96,9 @@ class CharaWeaponController {
   // (the next Update applies its table again).
   void Reset();
   void Update();
-  // Each weapon's sort depth follows the owner's (kept: the actors have no
-  // sort depth of their own yet).
-  void Refresh() { TraceCharaCall(owner_, "Weapon.Refresh"); }
+  // Each weapon's sort depth is the owner's plus its slot index, so the
+  // weapons draw in slot order right after their owner.
+  void Refresh();
   // Each loaded weapon is visible while its slot is shown and the owner is drawn.
   void UpdateVisibility();
   // Every slot that has a model applied has a ready weapon actor.
@@ -126,9 +130,10 @@ class CharaWeaponController {
   // The second fade: from its current value to the target over the frames
   // (at once for frames <= 0); `passed` is bit 15 of the slot.
   void StartScaleFade(std::uint32_t slot, const Vector& target, std::int32_t frames, bool passed);
-  // The first fade to (v, v, v, 0); the character visual's attach value
-  // is not available, so `value` stands for it.
-  void StartVisualScaleFade(std::uint32_t slot, std::int32_t frames, std::int32_t value);
+  // The first fade, to (v, v, v) with the scale v of the slot's entry in
+  // the character's attach table (the target stays without an entry); at
+  // once for frames < 1.
+  void StartVisualScaleFade(std::uint32_t slot, std::int32_t frames);
   void UseVisualOffsets(std::uint32_t slot, std::int32_t variant);
   void SetAttach(std::uint32_t slot, const char* joint, const Vector& position, const Vector& rotation,
                  const Vector& scale, std::int32_t variant, bool keepOldScale);
@@ -165,6 +170,13 @@ class CharaWeaponController {
   Vector GetSlotScale(std::uint32_t slot) const;
   const char* GetAttachJoint(std::uint32_t slot) const {
     return slot < kSlotCount ? slots_[slot].joint.data() : "";
+  }
+  // The offsets the slot's weapon is attached with (zero above 8).
+  Vector GetAttachPosition(std::uint32_t slot) const {
+    return slot < kSlotCount ? slots_[slot].position : Vector{};
+  }
+  Vector GetAttachRotation(std::uint32_t slot) const {
+    return slot < kSlotCount ? slots_[slot].rotation : Vector{};
   }
   WeaponActor* GetWeaponActor(std::uint32_t slot) const;
   void RequestReplace(std::uint32_t slot) { SetPlacement(slot, kPlacementReplace); }
@@ -214,6 +226,10 @@ class CharaWeaponController {
   WeaponActor* MakeWeaponActor(std::uint32_t slot);
   void RunModelCommand(std::uint32_t index);
   void RunPlacement(std::uint32_t index, WeaponActor& weapon);
+  // The slot's entry in the owner's attach table (its weapon code, the
+  // variant of bit 13).
+  bool FindAttach(std::uint32_t index, WeaponAttach& out) const;
+  void HandOwnerLooks(std::uint32_t index, WeaponActor& weapon, float ownerAlpha);
   void RequestSheath(std::uint32_t index, const WeaponActor& weapon);
   bool OwnerDrawn() const;
   bool OwnerWeaponsDrawn() const;

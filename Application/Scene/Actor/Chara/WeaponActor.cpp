@@ -137,6 +137,13 @@ void WeaponActor::SetModelVariant(std::uint32_t variant) {
     model->SetModelVariant(variant);
 }
 
+void WeaponActor::RequestEffect(const char* name, std::int32_t a, std::int32_t b) {
+  effect_ = EffectRequest{};
+  if (name != nullptr) std::strncpy(effect_.name.data(), name, kEffectNameSize - 1);
+  effect_.a = a;
+  effect_.b = b;
+}
+
 void WeaponActor::SetColourBlock(std::int32_t block) {
   if (visual_ != nullptr) visual_->ChangeColourBlock(std::min(block, kMaxColourBlock));
 }

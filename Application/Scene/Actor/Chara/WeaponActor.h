@@ -6,6 +6,7 @@
 // the weapon's short motions (blending the new one in over a number of
 // frame units) and its sounds from the weapon's sound id table.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -109,6 +110,22 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   // the drawing (the model object has no alpha of its own).
   void SetFadeValue(float value) { fade_ = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
   float GetFadeValue() const { return fade_; }
+  // What the weapon controller hands over for the weapon's drawing and
+  // effects, kept for them: the two 2-bit values (bits 0-1 and 2-3), the
+  // slot's passed bits (bit 15 and bits 23-31 of its flag word) and the
+  // last effect request (a name of up to 15 characters and two values).
+  static constexpr std::size_t kEffectNameSize = 16;
+  struct EffectRequest {
+    std::array<char, kEffectNameSize> name{};
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+  };
+  void SetHandOverValues(std::uint32_t values) { handOver_ = values & 0xFu; }
+  std::uint32_t GetHandOverValues() const { return handOver_; }
+  void SetSlotBits(std::uint32_t bits) { slotBits_ = bits; }
+  std::uint32_t GetSlotBits() const { return slotBits_; }
+  void RequestEffect(const char* name, std::int32_t a, std::int32_t b);
+  const EffectRequest& GetEffectRequest() const { return effect_; }
   // False when the actor is not active or has no table; true otherwise,
   // also for an index past the table (which plays nothing).
   bool PlayWeaponSound(std::uint32_t index);
@@ -188,6 +205,9 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   WeaponActorServices services_;
   WeaponSoundController sounds_;
   float fade_ = 0.0f;
+  std::uint32_t handOver_ = 0;
+  std::uint32_t slotBits_ = 0;
+  EffectRequest effect_;
   // Made before the visual and gone after it.
   std::unique_ptr<CharaVisualEvent> ownHost_;
   std::unique_ptr<WeaponVisual> visual_;
