@@ -14,6 +14,7 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/CharaEquipmentDressing.h"
 #include "Application/Scene/Actor/Chara/CharaModelDrawable.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
@@ -350,6 +351,50 @@ TEST_F(CharaModelDrawableTest, ShapeFadesWriteTheDrawablesWeights) {
   for (std::size_t i = 0; i < names.size(); ++i) drawn.SetShapeWeight(i, 0.0f);
   drawn.CommitShapeWeights();
   for (const std::string& name : names) EXPECT_FLOAT_EQ(drawable->GetShapeWeight(name.c_str()), 0.0f) << name;
+}
+
+// A sheet row: column c holds the value of its entry, others 999.0 (keep).
+struct Row : CharaSheetRow {
+  std::int32_t GetInt(std::uint32_t column) const override { return column == 76 ? 1 : 0; }
+  float GetFloat(std::uint32_t column) const override {
+    for (const auto& [c, v] : values) {
+      if (c == column) return v;
+    }
+    return 999.0f;
+  }
+  std::vector<std::pair<std::uint32_t, float>> values;
+};
+
+// Without an equipment table or records the application step still runs on
+// the built model: every attribute ends hidden, no object is hidden and
+// every shape weighs 0; the top's sheet row colours the material ending in
+// "tc_a" (diffuse G from column 1; 999.0 keeps) and its first attribute
+// switch shows "atr_tv_a" when the model has it (it has not).
+TEST_F(CharaModelDrawableTest, TheLoadedModelIsDressedByTheRulesAndTheSheetColours) {
+  EXPECT_FALSE(ApplyEquipmentAttributes(*chara, nullptr, 0)) << "no built model, nothing dressed";
+  R::DrawableObject* drawable = Build();
+  ASSERT_NE(drawable, nullptr);
+  CharaModelDrawable drawn(chara->GetModelObject());
+  Row top;
+  top.values = {{1, 0.75f}, {2, 999.0f}, {0, 998.9f}};
+  CharaRowSet equip;
+  equip.rows = {&top};
+  const CharaRowSet* sets[3] = {&equip, nullptr, nullptr};
+  ASSERT_TRUE(ApplyEquipmentAttributes(*chara, sets, 3));
+
+  EXPECT_FALSE(drawn.IsAttributeShown("atr_kod"));
+  EXPECT_FALSE(drawn.IsAttributeShown("atr_skt"));
+  EXPECT_EQ(DrawnTriangles(*drawable), (std::vector<std::uint32_t>{0u, 1u}))
+      << "the hidden attributes are committed; the trousers' triangle of no attribute stays";
+  EXPECT_TRUE(drawn.IsObjectShown(0));
+  EXPECT_TRUE(drawn.IsObjectShown(1));
+  EXPECT_FLOAT_EQ(drawable->GetShapeWeight("shp_kos"), 0.0f) << "the mesh's own weight was 0.25";
+  EXPECT_FLOAT_EQ(drawable->GetShapeWeight("shp_sso"), 0.0f);
+  R::MaterialInstanceNode* cloth = FindMaterialBySuffix(*drawable, "tc_a");
+  ASSERT_NE(cloth, nullptr);
+  ASSERT_EQ(cloth->GetOverrides().size(), 1u) << "one diffuse colour parameter";
+  EXPECT_FLOAT_EQ(cloth->GetOverrides()[0].values[0], 998.9f);
+  EXPECT_FLOAT_EQ(cloth->GetOverrides()[0].values[1], 0.75f);
 }
 
 }  // namespace
