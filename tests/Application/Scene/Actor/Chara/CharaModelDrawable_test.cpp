@@ -18,6 +18,7 @@
 #include "Application/Scene/Actor/Chara/CharaModelDrawable.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
+#include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
@@ -29,8 +30,10 @@
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tests/src/Dw/Renderer/Materials/PlainMaterial.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
+#include "tools/CutData/CharacterClipRecords.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
@@ -395,6 +398,60 @@ TEST_F(CharaModelDrawableTest, TheLoadedModelIsDressedByTheRulesAndTheSheetColou
   ASSERT_EQ(cloth->GetOverrides().size(), 1u) << "one diffuse colour parameter";
   EXPECT_FLOAT_EQ(cloth->GetOverrides()[0].values[0], 998.9f);
   EXPECT_FLOAT_EQ(cloth->GetOverrides()[0].values[1], 0.75f);
+}
+
+// The cut player of the clip tests, run inside this fixture's renderer.
+class AttributeClipPlayer : public ClipHarness::ClipHarnessTest {
+ public:
+  void TestBody() override {}
+  void Open(CharaActor* chara) {
+    SetUp();
+    ClipHarness::SceneObjectStandIn() = chara;
+    Register([](ClipHarness::Sch::ClipFactory& registry) {
+      auto& catalog = Cut::Clip::GetTalmereClipClasses();
+      const char* name = "TalmereCharaAttrShowHideClip";
+      registry.Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
+    });
+  }
+  void Close() { TearDown(); }
+  void Play(std::uint8_t version, const CutDataFiles::Bytes& record) {
+    Start(ClipHarness::OneClipCut("TalmereCharaAttrShowHideClip", version, record,
+                                  20 * ClipHarness::kFrameTicks, 0, ClipHarness::kBoundActor));
+    Frame(1);
+  }
+};
+
+// The attribute clip's records from the cut-file writer, played on the
+// character whose model was built from the written model.
+TEST_F(CharaModelDrawableTest, TheAttributeClipShowsAndHidesTheBuiltModelsAttributes) {
+  R::DrawableObject* drawable = Build();
+  ASSERT_NE(drawable, nullptr);
+  CharaModelDrawable drawn(chara->GetModelObject());
+  AttributeClipPlayer player;
+  player.Open(chara);
+  struct Step {
+    const char* name;
+    std::uint8_t version;
+    const char* attribute;
+    std::int32_t value;
+    bool refresh;
+    bool kodShown, sktShown;
+    std::vector<std::uint32_t> drawn;
+  };
+  const Step steps[] = {
+      {"version 1 hides and refreshes", 1, "atr_kod", 1, true, false, true, {1u, 1u}},
+      {"version 1 without its refresh byte", 1, "atr_skt", -1, false, false, false, {1u, 1u}},
+      {"version 0 shows and never refreshes", 0, "atr_kod", 0, true, true, false, {1u, 1u}},
+      {"version 1 shows and refreshes", 1, "atr_skt", 0, true, true, true, {2u, 2u}},
+  };
+  for (const Step& step : steps) {
+    player.Play(step.version, CutDataFiles::Chara::AttrShowHideRecord(step.version, step.attribute,
+                                                                      step.value, step.refresh));
+    EXPECT_EQ(drawn.IsAttributeShown("atr_kod"), step.kodShown) << step.name;
+    EXPECT_EQ(drawn.IsAttributeShown("atr_skt"), step.sktShown) << step.name;
+    EXPECT_EQ(DrawnTriangles(*drawable), step.drawn) << step.name;
+  }
+  player.Close();
 }
 
 }  // namespace
