@@ -27,7 +27,7 @@ constexpr std::int32_t kAccessoryCategory = 3;
 constexpr std::int32_t kNeckAccessory = 0;
 constexpr std::int32_t kBaseCategory = 0;
 constexpr std::int32_t kFaceField = 3;
-constexpr std::int32_t kEquipmentPieces = 6;
+constexpr std::int32_t kEquipmentFields = 6;
 
 // The record of that type among the actor's resources; null without one.
 Cib::RecordNode* FindRecord(CharaActor& actor, std::uint32_t type) {
@@ -65,7 +65,7 @@ bool ApplyEquipmentAttributes(CharaActor& actor, const CharaRowSet* const* sets,
   DressCharacterInput input;
   input.modelKind = visual.GetVisualKind();
   input.rules.modelNumber = visual.GetModelNumber();
-  for (std::int32_t i = 0; i < kEquipmentPieces; ++i)
+  for (std::int32_t i = 0; i < kEquipmentFields; ++i)
     input.rules.equipment[static_cast<std::size_t>(i)] = visual.GetAppearanceValue(kEquipmentCategory, i);
   input.rules.neckAccessory = visual.GetAppearanceValue(kAccessoryCategory, kNeckAccessory);
   input.faceId = visual.GetAppearanceValue(kBaseCategory, kFaceField);
