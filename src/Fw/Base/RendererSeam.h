@@ -15,6 +15,7 @@ class ResourceNode;
 }
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
+class DrawableObject;
 class LightSet;
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
 
@@ -131,6 +132,9 @@ class IModelNode {
   virtual void ReapplyMaterialParameters() {}
   // The skeleton a motion controller drives; null for a node without one.
   virtual IMotionSkeleton* GetMotionSkeleton() { return nullptr; }
+  // The renderer's drawable behind the node (its mesh attributes, shape
+  // weights, instances and materials); null for a node that is not one.
+  virtual Dw::Renderer::DrawableObject* GetDrawable() { return nullptr; }
 
   // The instance's joint data for model classes that apply their own joint
   // rules: its skeleton (null without one), its named attach points (null

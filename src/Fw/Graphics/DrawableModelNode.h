@@ -59,6 +59,7 @@ class DrawableModelNode final : public Dw::Renderer::DrawableObject, public IMod
   void UpdateSkeletonMatrices() override;
   void SetSkinning(bool on) override;
   Dw::SceneGraph::Skeleton* GetJointSkeleton() const override { return GetSkeleton(); }
+  Dw::Renderer::DrawableObject* GetDrawable() override { return this; }
   bool GetInstanceMatrix(Math::Matrix& out) const override {
     out = GetMatrix();
     return true;

@@ -5,6 +5,7 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaCutServices.h"
+#include "Application/Scene/Actor/Chara/CharaModelDrawable.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 
@@ -112,8 +113,13 @@ void CharaCutClipParts::StartColorFade(const Vector& from, const Vector& to, std
   Chara::StartColorFade(Self(), from, to, static_cast<std::uint32_t>(mode),
                         static_cast<std::int32_t>(frames));
 }
-void CharaCutClipParts::SetAttributeVisible(const char*, std::int32_t) {}
-void CharaCutClipParts::RefreshAttributes() {}
+// The clip's value is a hide flag: zero shows the attribute.
+void CharaCutClipParts::SetAttributeVisible(const char* name, std::int32_t value) {
+  CharaModelDrawable(Self()->GetModelObject()).SetAttributeVisible(name, value == 0);
+}
+void CharaCutClipParts::RefreshAttributes() {
+  CharaModelDrawable(Self()->GetModelObject()).CommitAttributes();
+}
 void CharaCutClipParts::SetShadowSwitchA(bool on) {
   Self()->SetShadowSwitch(0, on);
 }

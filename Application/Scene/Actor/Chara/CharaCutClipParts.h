@@ -54,8 +54,9 @@ class CharaCutClipParts : public Cut::Clip::ICharaPlacement,
   // field change: the selector is the appearance attribute number of a
   // whole field (6, 7 and 24 of category 0, 25-31 weapons, 32-37 equipment,
   // 38-46 accessories); selectors of parts of a field (8-23) and unknown
-  // ones are ignored. Named attributes are not reachable: the model's
-  // drawable has no mesh-attribute list.
+  // ones are ignored. A named attribute is shown or hidden (the value is a
+  // hide flag) on the model's drawable, and the refresh rebuilds the drawn
+  // meshes; without a built model both do nothing.
   void ScaleToPreset(std::int32_t index, std::uint32_t duration) override;
   void ScaleTo(const Vector& factor, std::uint32_t duration, bool alternate) override;
   void ResetScale(std::uint32_t duration) override;

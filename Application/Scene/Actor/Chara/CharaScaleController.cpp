@@ -4,8 +4,23 @@
 #include <cstring>
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaModelDrawable.h"
 
 namespace Application::Scene::Actor::Chara {
+
+namespace {
+
+const YORB::Ulka::Engine::Fw::SceneObject::ModelObject* ModelOf(const CharaActor* owner) {
+  return owner != nullptr ? owner->GetModelObject() : nullptr;
+}
+
+// Without a shape set of its own the fader works on the character's built
+// model; a character whose model is not built has none.
+CharaShapeSet* ModelShapes(const CharaActor* owner, CharaModelDrawable& model) {
+  return owner != nullptr && model.GetDrawable() != nullptr ? &model : nullptr;
+}
+
+}  // namespace
 
 bool CharaScaleController::RecordScale(float& out) const {
   const Cib::Cibb* body = owner_ != nullptr ? owner_->GetCibb() : nullptr;
@@ -86,7 +101,9 @@ void ShapeWeightFader::AddShapeWeightFade(const char* name, float target, std::i
   TraceCharaCall(owner_, "ShapeWeight.AddFade");
   Fade fade;
   if (name != nullptr) fade.name.assign(name, std::min(std::strlen(name), kNameLength));
-  fade.start = shapes_ != nullptr ? shapes_->GetShapeWeight(fade.name.c_str()) : 0.0f;
+  CharaModelDrawable model(ModelOf(owner_));
+  CharaShapeSet* shapes = shapes_ != nullptr ? shapes_ : ModelShapes(owner_, model);
+  fade.start = shapes != nullptr ? shapes->GetShapeWeight(fade.name.c_str()) : 0.0f;
   fade.target = target;
   fade.step = frames == 0 ? 1 : 0;
   fade.frames = frames == 0 ? 1 : frames;
@@ -95,6 +112,8 @@ void ShapeWeightFader::AddShapeWeightFade(const char* name, float target, std::i
 
 void ShapeWeightFader::Update() {
   TraceCharaCall(owner_, "ShapeWeight.Update");
+  CharaModelDrawable model(ModelOf(owner_));
+  CharaShapeSet* shapes = shapes_ != nullptr ? shapes_ : ModelShapes(owner_, model);
   bool changed = false;
   for (auto it = fades_.begin(); it != fades_.end();) {
     if (it->step > it->frames) {
@@ -104,11 +123,11 @@ void ShapeWeightFader::Update() {
     const double ratio = static_cast<double>(it->step) / static_cast<double>(it->frames);
     it->current = static_cast<float>(it->start + (it->target - it->start) * ratio);
     ++it->step;
-    if (shapes_ != nullptr) shapes_->SetShapeWeight(it->name.c_str(), it->current);
+    if (shapes != nullptr) shapes->SetShapeWeight(it->name.c_str(), it->current);
     changed = true;
     ++it;
   }
-  if (changed && shapes_ != nullptr) shapes_->CommitShapeWeights();
+  if (changed && shapes != nullptr) shapes->CommitShapeWeights();
 }
 
 }  // namespace Application::Scene::Actor::Chara

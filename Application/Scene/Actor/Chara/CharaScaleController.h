@@ -79,6 +79,8 @@ class ShapeWeightFader {
   ShapeWeightFader& operator=(const ShapeWeightFader&) = delete;
 
   // The model's shape set; null: the model has none.
+  // A shape set of its own (null: the character's built model's shape
+  // weights, looked up at each call).
   void SetShapeSet(CharaShapeSet* shapes) { shapes_ = shapes; }
   CharaShapeSet* GetShapeSet() const { return shapes_; }
 

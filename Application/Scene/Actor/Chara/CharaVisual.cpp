@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaEquipmentDressing.h"
 #include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
 #include "Application/Scene/Actor/Chara/CharaVisualPaths.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
@@ -123,13 +124,16 @@ class ActorVisualOwner : public CharaVisualOwner {
   // the character does not reach its visual from there).
   void DropModelAndSchedule() override { actor_->ReleaseModel(); }
   // The model-part nodes become the character's model, built on its model
-  // object (hidden until the set-up shows it). The equipment rules are not
-  // applied: the drawable has no mesh-attribute list to apply them to.
-  void DressModel(const CharaRowSet* const*, std::int32_t) override {
+  // object (hidden until the set-up shows it), then dressed by the
+  // equipment rules and the sheet colours.
+  void DressModel(const CharaRowSet* const* sets, std::int32_t sheetCount) override {
     YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = actor_->GetModelObject();
     const auto nodes = actor_->GetVisual().GetModelPartNodes();
     if (model == nullptr || nodes.empty()) return;
-    model->CreateModel(nodes.data(), static_cast<std::int32_t>(nodes.size()), false, kAllDrawLayers, false);
+    if (!model->CreateModel(nodes.data(), static_cast<std::int32_t>(nodes.size()), false, kAllDrawLayers,
+                            false))
+      return;
+    ApplyEquipmentAttributes(*actor_, sets, sheetCount);
   }
 
  private:

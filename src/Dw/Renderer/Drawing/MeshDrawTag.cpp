@@ -450,7 +450,14 @@ bool MeshDrawTag::IsGroupHidden(const char* name, bool* hidden) const {
 }
 
 void MeshDrawTag::RebuildGroupIndexBuffer() {
-  if (mesh == nullptr || hiddenGroups.empty() || !mesh->HasHiddenGroups(hiddenGroups.data())) return;
+  if (mesh == nullptr || hiddenGroups.empty()) return;
+  // Every group shown again: the whole mesh draws from its own buffer, not
+  // from the one built while some group was hidden.
+  if (!mesh->HasHiddenGroups(hiddenGroups.data())) {
+    delete indexBufferOverride;
+    indexBufferOverride = nullptr;
+    return;
+  }
   IndexBuffer* built = mesh->CreateGroupIndexBuffer(hiddenGroups.data());
   delete indexBufferOverride;
   indexBufferOverride = built;

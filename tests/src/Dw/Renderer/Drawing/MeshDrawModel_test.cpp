@@ -803,6 +803,9 @@ TEST_F(MeshDrawModelTest, HiddenGroupsWithTriangleNumbersPastTheBufferKeepTheOth
   tag.RebuildGroupIndexBuffer();
   ASSERT_NE(tag.indexBufferOverride, nullptr);
   EXPECT_EQ(tag.indexBufferOverride->GetSize(), 6u) << "triangle 1 stays, triangle 0 goes, 900 names nothing";
+  EXPECT_TRUE(tag.SetGroupHidden("left", false));
+  tag.RebuildGroupIndexBuffer();
+  EXPECT_EQ(tag.indexBufferOverride, nullptr) << "every group shown again draws the mesh's own buffer";
 }
 
 TEST_F(MeshDrawModelTest, DepthPassOfATransparentObjectDrawsNothingAndFadeEases) {
