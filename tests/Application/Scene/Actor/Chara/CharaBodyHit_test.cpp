@@ -19,6 +19,7 @@
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/CharaData/CharaDataFiles.h"
@@ -27,7 +28,7 @@ namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;
 namespace Cib = Chara::Cib;
-namespace Files = CharaDataFiles;
+namespace CharaFiles = CharaDataFiles;
 namespace SceneGraph = YORB::Ulka::Engine::Dw::SceneGraph;
 using Chara::CharaBodyHit;
 using Chara::CharaMoveController;
@@ -57,10 +58,10 @@ struct Crowd {
   CharaActor& Third() { return *characters[2]; }
 
   void GiveBody(CharaActor& chara, std::uint8_t bodyTenths, std::uint8_t hitPoint0Tenths = 0) {
-    Files::BodyRecord body;
+    CharaFiles::BodyRecord body;
     body.bodyRadius = bodyTenths;
     body.hitPointRadii[0] = hitPoint0Tenths;
-    Files::Bytes bytes = Files::WriteCibb(body);
+    CharaFiles::Bytes bytes = CharaFiles::WriteCibb(body);
     const auto size = static_cast<std::uint32_t>(bytes.size());
     handles.push_back(std::make_unique<SceneGraphTest::FakeHandle>(std::move(bytes)));
     auto* node = new DefaultResourceNode("c001", Cib::kTypeCibb, handles.back().get(), size);

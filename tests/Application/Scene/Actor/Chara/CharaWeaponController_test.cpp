@@ -20,6 +20,7 @@
 #include "Application/Scene/Actor/Chara/WeaponVisual.h"
 #include "Application/Scene/Model/ActorModelSetters.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/CharaData/CharaDataFiles.h"
