@@ -314,6 +314,10 @@ TEST_F(Running, EffectsTheLeavesMakeHaveTheirEngineFace) {
   // Asking the face again (a resource node wrapping what it made) gives the
   // same wrapper, not a second one.
   EXPECT_EQ(UV::WrapResourceEffect(static_cast<VV::Effect*>(made), nullptr), face);
+  // The face answers its leaf's source information (the definition's life
+  // length), as the time-of-day effects read it.
+  EXPECT_NE(leaf->GetSourceInfo(), 0);
+  EXPECT_EQ(face->GetSourceInfo(), leaf->GetSourceInfo());
   Log log;
   EngineRecorder engineSide(log, "engine");
   face->AddListener(&engineSide);
