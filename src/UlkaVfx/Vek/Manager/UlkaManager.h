@@ -56,8 +56,11 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
 
   // Fw::Framework::Vek::IEffectsEngine
   std::uint32_t& StateWord() override { return manager_.flags; }
-  void Draw3DDebug() override {}
-  void Draw2DDebug() override {}
+  // The effects manager's debug phases: what they draw comes from the
+  // debug hooks installed on it (GetVekManager().SetDebugHooks); without
+  // hooks they only mark the phase.
+  void Draw3DDebug() override { manager_.DrawDebug3D(); }
+  void Draw2DDebug() override { manager_.DrawDebug2D(); }
   void BeginUpdate() override {}
   void UpdateDebugState() override {}
   void UpdateRoot(const Common::FrameTicks* elapsedTicks) override;
