@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "src/UlkaVfx/Vek/DebugAdapters/ContextAdapter.h"
 #include "src/Vfx/Vek/Debug/DebugDraw.h"
 #include "src/Vfx/Vek/Debug/Printer.h"
 
@@ -27,6 +28,10 @@ void EffectsDebugHooks::Draw3D() {
 
 void EffectsDebugHooks::Draw2D() {
   phases_.Draw2D(timings_);
+}
+
+bool EffectsDebugHooks::SelectsForDrawing(const Vfx::Vek::Control::ControlNode& node) const {
+  return overlay_ != nullptr && DebugAdapters::IsUnitHighlighted(*overlay_, node);
 }
 
 void EffectsDebugHooks::DrawBox(const Math::Vector& min, const Math::Vector& max, const Math::Matrix& world,

@@ -21,6 +21,9 @@ class EffectsDebugHooks final : public Vfx::Vek::IDebugHooks, public Vfx::Vek::I
       : phases_(phases), core_(core), printer_(printer) {}
 
   void SetTimings(const Vfx::Vek::Debug::FrameTimings& timings) { timings_ = timings; }
+  // The overlay whose selected unit and control the draw preparation
+  // follows (null: none selects).
+  void SetOverlay(const Vfx::Vek::Debug::StateManager* overlay) { overlay_ = overlay; }
 
   void Update(std::int64_t elapsedTicks) override;
   void EndOfFrame() override;
@@ -29,6 +32,7 @@ class EffectsDebugHooks final : public Vfx::Vek::IDebugHooks, public Vfx::Vek::I
   Vfx::Vek::IBoundsDrawer* GetBoundsDrawer() override { return this; }
   bool ForcesBounds() const override { return false; }
   void Draw2D() override;
+  bool SelectsForDrawing(const Vfx::Vek::Control::ControlNode& node) const override;
   void DrawBox(const Math::Vector& min, const Math::Vector& max, const Math::Matrix& world,
                const Math::Vector& colour) override;
 
@@ -36,6 +40,7 @@ class EffectsDebugHooks final : public Vfx::Vek::IDebugHooks, public Vfx::Vek::I
   Vfx::Vek::Debug::DebugPhases& phases_;
   Vfx::Vek::Debug::IDebugRenderCore& core_;
   const Vfx::Vek::Debug::Printer* printer_;
+  const Vfx::Vek::Debug::StateManager* overlay_ = nullptr;
   Vfx::Vek::Debug::FrameTimings timings_{};
   std::int32_t ticks_ = 0;
 };

@@ -144,6 +144,14 @@ TEST_F(DebugHooksFixture, TheBoundsSwitchesDecideWhatTheThreeDPhaseDraws) {
   }
   printer_->showEffectBounds = 0;
   printer_->forceEffectBounds = 0;
+
+  // The draw preparation follows the overlay's selection: no overlay or no
+  // selected unit selects no control.
+  const VekCore::Control::ControlNode* node = effect->DrawOrder()[0]->DrawControls()[0];
+  EXPECT_FALSE(hooks_->SelectsForDrawing(*node));
+  hooks_->SetOverlay(overlay_.get());
+  EXPECT_EQ(overlay_->selectedUnit(), nullptr);
+  EXPECT_FALSE(hooks_->SelectsForDrawing(*node));
 }
 
 }  // namespace
