@@ -14,6 +14,10 @@ namespace YORB::Ulka::Engine::Vfx::Vek {
 class Context;
 }
 
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
+class EffectsDebugAids;
+}
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 class EffectsDrawSide;
@@ -116,6 +120,10 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void DestroyEffects();
 
   EngineManager manager_;
+  // The effects debug aids over the context, installed as the manager's
+  // debug hooks (made with the context when the render core exists; gone
+  // before the effects).
+  std::unique_ptr<DebugAdapters::EffectsDebugAids> debugAids_;
   EffectsDrawSide* drawSide_ = nullptr;
   Fw::SceneObject::IWorld* commonWorld_ = nullptr;
   // This engine made the published adapters (and destroys them).

@@ -278,6 +278,12 @@ struct RecordingHooks final : VV::IDebugHooks, VV::IBoundsDrawer {
 // 3D one only while the hooks want it, and then the effects box themselves
 // through the hooks' drawer; the 2D one leaves the manager idle.
 TEST_F(Running, TheFrameworksDebugTasksRunTheEffectsDebugPhases) {
+  // The engine installs the effects debug aids with its context; they stay
+  // quiet while the printer's bounds switches are off.
+  VV::IDebugHooks* installed = engine->GetVekManager().GetDebugHooks();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_FALSE(installed->Wants3D());
+  EXPECT_FALSE(installed->ForcesBounds());
   RecordingHooks hooks;
   engine->GetVekManager().SetDebugHooks(&hooks);
   ISO::IEffect* effect = Make();
@@ -308,7 +314,10 @@ TEST_F(Running, TheFrameworksDebugTasksRunTheEffectsDebugPhases) {
     EXPECT_EQ(hooks.calls, c.calls);
     EXPECT_EQ(hooks.boxes > 0, c.boxes);
   }
-  engine->GetVekManager().SetDebugHooks(nullptr);
+  engine->GetVekManager().SetDebugHooks(installed);
+  // The aids leave with the engine's world, before the effects go.
+  engine->Finalize();
+  EXPECT_EQ(engine->GetVekManager().GetDebugHooks(), nullptr);
 }
 
 void PlaysLoopsEndsAndIsReleased(Running& t) {
