@@ -81,6 +81,10 @@ class ProjectionMappingCollector {
   std::uint32_t GetPoolSize() const { return static_cast<std::uint32_t>(casters_.size()); }
   std::uint32_t GetUsedCount() const { return usedCount_; }
   std::uint32_t GetRequestedCount() const { return requestedCount_; }
+  // The caster handed out `index`-th this frame; null beyond the used ones.
+  const ProjectionMappingCaster* GetUsed(std::uint32_t index) const {
+    return index < usedCount_ ? casters_[index].get() : nullptr;
+  }
 
  private:
   // Casters are linked into their receivers' lists: their addresses stay put.

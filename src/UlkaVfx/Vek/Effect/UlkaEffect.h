@@ -60,7 +60,8 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
   void Hook17(std::intptr_t) override {}
   void Hook18() override {}
   std::int32_t GetElapsedFrames() const override;
-  std::int32_t GetSourceInfo() const override { return 0; }
+  // The source information of the effect's leaf (0 without one).
+  std::int32_t GetSourceInfo() const override { return effect_->GetSourceInfo(); }
   void SetRootValue(std::intptr_t value) override;
   const Math::Vector* GetRootVector() const override;
   const Math::Vector* GetRootState() const override;

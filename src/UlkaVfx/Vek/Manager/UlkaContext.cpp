@@ -1,11 +1,15 @@
 #include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 
+#include <bit>
 #include <vector>
 
 #include "src/Dw/Renderer/Culling/AabbTreeScene.h"
+#include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "src/Fw/Base/GraphicsSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
+#include "src/UlkaVfx/Draw/VekDrawTag.h"
+#include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
@@ -56,9 +60,11 @@ UlkaContext::UlkaContext(Vfx::Vek::Manager* manager)
   // the base made (before any effect exists).
   SetResourceManager(std::make_unique<Resource::UlkaResourceManager>(*this));
   SetEffectFactory(std::make_unique<Factory::EffectFactory>());
+  SetProjectionCollector(this);
 }
 
 UlkaContext::~UlkaContext() {
+  SetProjectionCollector(nullptr);
   // The world may be gone by now: only what the context owns is touched.
   worldReference_.reset();
   resources_.reset();
@@ -135,6 +141,28 @@ void UlkaContext::ReleaseCommonWorld() {
   projectionListener_.SetContext(nullptr);
   GetCullingTree().SetCuller(nullptr);
   commonWorld_ = nullptr;
+}
+
+Draw::ProjectionMappingParameters UlkaContext::ParametersOf(const Vfx::Vek::ProjectionRecord& record) {
+  Draw::ProjectionMappingParameters parameters;
+  parameters.projection = record.matrix;
+  parameters.valueA = static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(record.rangeNear)) |
+                      static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(record.rangeFar)) << 32;
+  parameters.valueB = record.reserved;
+  return parameters;
+}
+
+bool UlkaContext::PushProjection(const Vfx::Vek::Control::ControlNode& caster,
+                                 Dw::Renderer::CullingObject& receiver,
+                                 const Vfx::Vek::ProjectionRecord& record) {
+  auto* receiving = dynamic_cast<Dw::Renderer::DrawableNode*>(&receiver);
+  if (receiving == nullptr) return false;
+  auto* drawable = dynamic_cast<UnitDrawable*>(caster.GetUnit().drawable);
+  if (drawable == nullptr) return false;
+  Draw::ProjectionMappingCaster* entry = projection_.Push(&drawable->GetObject(), ParametersOf(record));
+  if (entry == nullptr) return false;
+  receiving->AddTagOwner(entry);
+  return true;
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

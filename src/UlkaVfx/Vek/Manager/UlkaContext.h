@@ -30,7 +30,7 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 // through which effects find the engine world's resources, and the
 // projection-mapping casters the world's draw manager asks it to prepare and
 // release around its layers.
-class UlkaContext : public Vfx::Vek::DefaultContext {
+class UlkaContext : public Vfx::Vek::DefaultContext, private Vfx::Vek::IProjectionCollector {
  public:
   // Registered with the world's draw manager: prepares the context's
   // projection mappings before the layers and releases them after.
@@ -93,11 +93,22 @@ class UlkaContext : public Vfx::Vek::DefaultContext {
   // layers, grown to the frame's demand).
   Draw::ProjectionMappingCollector& GetProjectionCollector() { return projection_; }
   const VfxSetupProjectionMappingListner& GetProjectionListener() const { return projectionListener_; }
-  // Before the layers: the casters pushed this frame are already handed to
-  // their receivers, so there is nothing left to prepare here.
-  void SetupProjectionMapping() {}
+  // The projection set-up (the core's) runs before the layers: it hands
+  // each caster found to its receiving drawable through this context's
+  // collector.
+
+  // Packs a projection's depth range into the two caster values: the
+  // near and far floats' bits into the first (near in the low half), the
+  // record's spare word into the second.
+  static Draw::ProjectionMappingParameters ParametersOf(const Vfx::Vek::ProjectionRecord& record);
 
  private:
+  // A caster of the node's unit drawable for a receiving scene drawable;
+  // false for a receiver that draws nothing, a unit without an engine
+  // drawable, or a pool used up for this frame.
+  bool PushProjection(const Vfx::Vek::Control::ControlNode& caster, Dw::Renderer::CullingObject& receiver,
+                      const Vfx::Vek::ProjectionRecord& record) override;
+
   Fw::SceneObject::IWorld* commonWorld_ = nullptr;
   std::unique_ptr<Vfx::Vek::ExResource::ExResourceManager> resources_;
   // After the resource manager it refers to.

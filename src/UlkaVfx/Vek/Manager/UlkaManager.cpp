@@ -4,11 +4,14 @@
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/UlkaVfx/Model/VfxResourceModelManager.h"
 #include "src/UlkaVfx/RenderInterface/AdapterInstances.h"
+#include "src/UlkaVfx/RenderInterface/Core.h"
+#include "src/UlkaVfx/Vek/DebugAdapters/EffectsDebugAids.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 #include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Debug/Printer.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
@@ -90,6 +93,7 @@ UlkaManager::~UlkaManager() {
   // Effects go before the factory, world and resource manager they were
   // made with. The drawing side is not touched: the program may have
   // destroyed it already.
+  debugAids_.reset();
   DestroyEffects();
   ReleaseDummies(manager_.GetDefaultContext());
   // The model resources must not reach the world's adapter once it is gone.
@@ -143,9 +147,14 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
       context->GetExResourceManager());
   if (auto* effectsWorld = dynamic_cast<IEffectsWorld*>(world))
     effectsWorld->OnEffectsContextCreated(context->GetExResourceManager());
+  if (auto* core = dynamic_cast<RenderInterface::Core*>(Vfx::RenderInterface::GetAdapters().core))
+    debugAids_ = std::make_unique<DebugAdapters::EffectsDebugAids>(manager_, *context, *core,
+                                                                   Vfx::Vek::Debug::Printer::Instance());
 }
 
 void UlkaManager::Finalize() {
+  // The debug aids watch the effects: they go first.
+  debugAids_.reset();
   // Every effect and the dummy resources go before the world.
   manager_.ReleaseWorld();
   if (UlkaContext* context = GetContext()) context->ReleaseCommonWorld();

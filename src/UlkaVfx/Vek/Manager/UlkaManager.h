@@ -14,6 +14,10 @@ namespace YORB::Ulka::Engine::Vfx::Vek {
 class Context;
 }
 
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
+class EffectsDebugAids;
+}
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
 class EffectsDrawSide;
@@ -56,8 +60,11 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
 
   // Fw::Framework::Vek::IEffectsEngine
   std::uint32_t& StateWord() override { return manager_.flags; }
-  void Draw3DDebug() override {}
-  void Draw2DDebug() override {}
+  // The effects manager's debug phases: what they draw comes from the
+  // debug hooks installed on it (GetVekManager().SetDebugHooks); without
+  // hooks they only mark the phase.
+  void Draw3DDebug() override { manager_.DrawDebug3D(); }
+  void Draw2DDebug() override { manager_.DrawDebug2D(); }
   void BeginUpdate() override {}
   void UpdateDebugState() override {}
   void UpdateRoot(const Common::FrameTicks* elapsedTicks) override;
@@ -113,6 +120,10 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void DestroyEffects();
 
   EngineManager manager_;
+  // The effects debug aids over the context, installed as the manager's
+  // debug hooks (made with the context when the render core exists; gone
+  // before the effects).
+  std::unique_ptr<DebugAdapters::EffectsDebugAids> debugAids_;
   EffectsDrawSide* drawSide_ = nullptr;
   Fw::SceneObject::IWorld* commonWorld_ = nullptr;
   // This engine made the published adapters (and destroys them).

@@ -43,6 +43,7 @@ Context::Context(Manager* manager)
       resourceManager_(std::make_unique<Resource::Manager>(*this)),
       builtInRecord_(Data::BuiltInRecord()),
       threads_(*this),
+      projectionTree_(std::make_unique<Dw::Renderer::AabbTreeScene>()),
       cullingTree_(std::make_unique<Dw::Renderer::AabbTreeScene>()) {
   if (manager_ != nullptr) {
     const ManagerStartOptions& options = manager_->GetOptions();
@@ -733,6 +734,37 @@ bool Context::HasWork(Thread::WorkKind kind) const {
       return !lists_[kDraw].IsEmpty();
   }
   return false;
+}
+
+std::int32_t Context::SetupProjectionMapping() {
+  if (!projectionTree_) return 0;
+  projectionTree_->Update();
+  if (projectionCollector_ == nullptr) return 0;
+  std::int32_t handed = 0;
+  for (const EffectLink* l = lists_[kDraw].GetHead(); l != nullptr; l = l->next) {
+    const BaseUpdatableEffect* effect = l->owner;
+    bool computed = false;
+    ProjectionRecord record;
+    std::vector<Dw::Renderer::CullingObject*> receivers;
+    for (const ProjectionCaster& caster : effect->GetProjectionCasters()) {
+      if ((caster.controlFlags & ProjectionCaster::kEnabled) == 0 || caster.node == nullptr) continue;
+      if (!computed) {
+        Math::AABB box;
+        Math::Matrix world;
+        // An effect without a box of some size has nothing to project.
+        if (!effect->GetProjectionBounds(box, world) || !ComputeCasterProjection(box, world, record)) break;
+        // The query answers into the tree's own result: keep a copy, the
+        // collector may reach the tree.
+        receivers = projectionTree_->Query(record.matrix, kProjectionQueryMask);
+        computed = true;
+      }
+      for (Dw::Renderer::CullingObject* receiver : receivers) {
+        if (receiver != nullptr && projectionCollector_->PushProjection(*caster.node, *receiver, record))
+          ++handed;
+      }
+    }
+  }
+  return handed;
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

@@ -13,6 +13,7 @@
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/EffectFactory.h"
+#include "src/Vfx/Vek/Core/ProjectionMapping.h"
 #include "src/Vfx/Vek/Core/ResourceManager.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
 #include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
@@ -41,6 +42,8 @@ inline constexpr const char* kColorLeafPath = "YORB/Ulka/Engine/Vfx/VekControl/C
 class Context : public Thread::IWorkTarget {
  public:
   static constexpr std::int64_t kMaxStepTicks = 5000;
+  // The receiver tree's query mode of a caster's projection.
+  static constexpr std::uint32_t kProjectionQueryMask = 9;
 
   // Makes the root effect from the root effect data (the effect kinds
   // install one; without it the root is a neutral effect).
@@ -143,6 +146,16 @@ class Context : public Thread::IWorkTarget {
   // pass, taken out when the effect goes).
   Dw::Renderer::AabbTreeScene& GetCullingTree() { return *cullingTree_; }
   void UnregisterCulling(BaseUpdatableEffect* effect);
+  // The receivers of projection mappings (the drawing side files them).
+  Dw::Renderer::AabbTreeScene& GetProjectionTree() { return *projectionTree_; }
+  // The drawing side's caster pool (not owned; null: nothing is cast).
+  void SetProjectionCollector(IProjectionCollector* collector) { projectionCollector_ = collector; }
+  IProjectionCollector* GetProjectionCollector() const { return projectionCollector_; }
+  // Before the renderer's layers: refreshes the receiver tree, then for
+  // every drawn effect with an enabled caster, finds the receivers inside
+  // the effect's projection and hands each (caster, receiver) pair to the
+  // collector. Answers the number of pairs handed.
+  std::int32_t SetupProjectionMapping();
 
   // The factory of the effects leaves are asked for (owned; the effect
   // kinds install theirs, an adapter may replace it). Null: leaves make no
@@ -297,6 +310,9 @@ class Context : public Thread::IWorkTarget {
   // The camera of the screen the running pass culls for (shared by the
   // participants between two exclusive sections).
   IVfxObject::ICamera* screenCamera_ = nullptr;
+  IProjectionCollector* projectionCollector_ = nullptr;
+  // Declared first so that it goes after the culling tree.
+  std::unique_ptr<Dw::Renderer::AabbTreeScene> projectionTree_;
   std::unique_ptr<Dw::Renderer::AabbTreeScene> cullingTree_;
   // Before the thread manager: the passes are over by the time it goes.
   std::unique_ptr<IVfxObject::IScreenManager> screens_;

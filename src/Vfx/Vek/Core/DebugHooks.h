@@ -7,6 +7,10 @@
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 
+namespace Control {
+class ControlNode;
+}
+
 // Draws an effect's bounding box (the effect data's box under a world
 // matrix) in one colour, for the effects' debug draw.
 class IBoundsDrawer {
@@ -35,6 +39,10 @@ class IDebugHooks {
   virtual IBoundsDrawer* GetBoundsDrawer() = 0;
   virtual bool ForcesBounds() const = 0;
   virtual void Draw2D() = 0;
+  // Whether the debug state has selected this control's unit (and, when it
+  // restricts the selection to one control, this control): the unit's draw
+  // preparation then runs the control's preparation too.
+  virtual bool SelectsForDrawing(const Control::ControlNode& /*node*/) const { return false; }
 };
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

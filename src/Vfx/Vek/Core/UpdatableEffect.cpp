@@ -1,5 +1,7 @@
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
 
+#include <algorithm>
+
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
@@ -49,6 +51,21 @@ void BaseUpdatableEffect::MarkListed(int list, bool in) {
     listed_.fetch_or(1u << list, std::memory_order_release);
   else
     listed_.fetch_and(~(1u << list), std::memory_order_release);
+}
+
+void BaseUpdatableEffect::SetProjectionCaster(const Control::ControlNode* node, std::uint16_t controlFlags) {
+  if (node == nullptr) return;
+  for (ProjectionCaster& caster : projectionCasters_) {
+    if (caster.node == node) {
+      caster.controlFlags = controlFlags;
+      return;
+    }
+  }
+  projectionCasters_.push_back(ProjectionCaster{node, controlFlags});
+}
+
+void BaseUpdatableEffect::RemoveProjectionCaster(const Control::ControlNode* node) {
+  std::erase_if(projectionCasters_, [node](const ProjectionCaster& caster) { return caster.node == node; });
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek

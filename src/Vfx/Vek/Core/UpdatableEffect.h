@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "src/Math/Aabb.h"
+#include "src/Math/Matrix.h"
 #include "src/Vfx/Vek/Core/DebugHooks.h"
 #include "src/Vfx/Vek/List/Tag.h"
 
@@ -12,6 +15,17 @@ namespace YORB::Ulka::Engine::Vfx::Vek {
 class Context;
 class BaseUpdatableEffect;
 class EffectCullingObject;
+namespace Control {
+class ControlNode;
+}
+
+// A control node that projects its effect's drawable onto the scene; only
+// an enabled one casts.
+struct ProjectionCaster {
+  static constexpr std::uint16_t kEnabled = 0x2;
+  const Control::ControlNode* node = nullptr;
+  std::uint16_t controlFlags = 0;
+};
 
 // Bits of an effect's two state words (the standing copy and the frame copy).
 namespace EffectState {
@@ -108,6 +122,15 @@ class BaseUpdatableEffect {
   virtual void RefreshBounds() {}
   EffectCullingObject* GetCullingObject() const { return cullingObject_.get(); }
 
+  // The projection casters of this effect, registered by the modules of
+  // their controls (a second registration of a node updates its flags).
+  void SetProjectionCaster(const Control::ControlNode* node, std::uint16_t controlFlags);
+  void RemoveProjectionCaster(const Control::ControlNode* node);
+  const std::vector<ProjectionCaster>& GetProjectionCasters() const { return projectionCasters_; }
+  // The local box and world matrix the casters project from (the effect
+  // kinds know both); the base has none and casts nothing.
+  virtual bool GetProjectionBounds(Math::AABB& /*box*/, Math::Matrix& /*world*/) const { return false; }
+
   // Frames (ticks) to fast-forward once the effect is first seen; they move
   // into remainingFrames, which the context's pre-roll runs.
   std::int64_t GetPrerollFrames() const { return prerollFrames_; }
@@ -151,6 +174,7 @@ class BaseUpdatableEffect {
   std::uint32_t state_[2] = {0, 0};
   std::int64_t prerollFrames_ = 0;
   std::unique_ptr<EffectCullingObject> cullingObject_;
+  std::vector<ProjectionCaster> projectionCasters_;
   EffectLink links_[kEffectListCount];
   std::atomic<std::uint32_t> listed_{0};
 };

@@ -979,6 +979,14 @@ void Effect::RefreshBounds() {
                     Math::Vector{data.boxMax[0], data.boxMax[1], data.boxMax[2], 1.0f});
 }
 
+bool Effect::GetProjectionBounds(Math::AABB& box, Math::Matrix& world) const {
+  std::memcpy(&world.m[0][0], Control::GetWorldMatrix(MatrixControl()), sizeof(world.m));
+  const Data::Effect& data = *definition_;
+  box.min = Math::VectorA(data.boxMin[0], data.boxMin[1], data.boxMin[2], 1.0f);
+  box.max = Math::VectorA(data.boxMax[0], data.boxMax[1], data.boxMax[2], 1.0f);
+  return true;
+}
+
 void Effect::SetScreenPosition(const Math::Vector& position) {
   SetState(EffectState::kScreenPositionSet);
   screenPosition_ = position;

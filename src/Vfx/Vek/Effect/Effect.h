@@ -296,6 +296,9 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   // The culling object takes the matrix control's world matrix and the
   // effect data's box.
   void RefreshBounds() override;
+  // The effect data's box under the effect's world matrix (its matrix
+  // control's).
+  bool GetProjectionBounds(Math::AABB& box, Math::Matrix& world) const override;
 
   // Screen space: an effect whose data has a unit on an exclusive draw layer
   // (bit 0 of the data's layer flags) draws through its own 2D camera, one

@@ -6,7 +6,9 @@
 
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "src/Vfx/Common/Random/MersenneTwister.h"
+#include "src/Vfx/Vek/Core/DebugHooks.h"
 #include "src/Vfx/Vek/Core/DefaultContext.h"
+#include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Unit {
@@ -398,12 +400,14 @@ void UnitNode::RunPostUpdate() {
 void UnitNode::PrepareDrawing() {
   const Data::InstanceRecordView& record = effect_->Definition().Record();
   const bool always = (record.Attribute(entry_->attribute).drawFlags & 0x4) != 0;
+  const Manager* manager = effect_->GetContext().GetManager();
+  const IDebugHooks* hooks = manager != nullptr ? manager->GetDebugHooks() : nullptr;
   for (Vek::Control::ControlNode* c : controlLists_[0]) {
     // Leaf controls of a root have no record definition to ask.
     const bool asked =
         effect_->IsRecordControl(c->Definition()) &&
         (record.ControlDefinition(record.ControlEntry(c->Definition().entry).binding).flags & 0x2) != 0;
-    if (always || asked) c->PrepareDraw();
+    if (always || asked || (hooks != nullptr && hooks->SelectsForDrawing(*c))) c->PrepareDraw();
   }
   for (UnitNode* child : children_) child->PrepareDrawing();
 }

@@ -30,6 +30,8 @@
 #include "src/Vfx/Vek/BaseActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"
+#include "src/Vfx/Vek/Core/DebugHooks.h"
+#include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
@@ -254,6 +256,70 @@ TEST_F(Running, TheFrameworkRunsThePhasesInOrderAndIdleBetween) {
   }
 }
 
+// Debug hooks that record what the debug phases asked of them.
+struct RecordingHooks final : VV::IDebugHooks, VV::IBoundsDrawer {
+  void Update(std::int64_t) override { calls.push_back("update"); }
+  void EndOfFrame() override { calls.push_back("end of frame"); }
+  bool Wants3D() const override { return wants3D; }
+  void Draw3D() override { calls.push_back("3D"); }
+  VV::IBoundsDrawer* GetBoundsDrawer() override { return this; }
+  bool ForcesBounds() const override { return true; }
+  void Draw2D() override { calls.push_back("2D"); }
+  void DrawBox(const Engine::Math::Vector&, const Engine::Math::Vector&, const Engine::Math::Matrix&,
+               const Engine::Math::Vector&) override {
+    ++boxes;
+  }
+  bool wants3D = false;
+  int boxes = 0;
+  std::vector<std::string> calls;
+};
+
+// The framework's debug tasks run the effects manager's debug phases: the
+// 3D one only while the hooks want it, and then the effects box themselves
+// through the hooks' drawer; the 2D one leaves the manager idle.
+TEST_F(Running, TheFrameworksDebugTasksRunTheEffectsDebugPhases) {
+  // The engine installs the effects debug aids with its context; they stay
+  // quiet while the printer's bounds switches are off.
+  VV::IDebugHooks* installed = engine->GetVekManager().GetDebugHooks();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_FALSE(installed->Wants3D());
+  EXPECT_FALSE(installed->ForcesBounds());
+  RecordingHooks hooks;
+  engine->GetVekManager().SetDebugHooks(&hooks);
+  ISO::IEffect* effect = Make();
+  ASSERT_NE(effect, nullptr);
+  effect->Play();
+  Frame();
+  const struct {
+    const char* name;
+    bool wants3D;
+    std::vector<std::string> calls;
+    bool boxes;
+  } cases[] = {
+      {"BoundsOff", false, {"2D"}, false},
+      {"BoundsOn", true, {"3D", "2D"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hooks.calls.clear();
+    hooks.boxes = 0;
+    hooks.wants3D = c.wants3D;
+    FrameTicks elapsed(kFrame);
+    tasks.RunRange(Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D3_DEBUG,
+                   Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D3_DEBUG, &elapsed);
+    EXPECT_EQ(engine->GetVekManager().GetPhase(), VV::Phase::kDrawDebug3D + 1);
+    tasks.RunRange(Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D2_DEBUG,
+                   Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D2_DEBUG, &elapsed);
+    EXPECT_TRUE(engine->GetVekManager().IsIdle());
+    EXPECT_EQ(hooks.calls, c.calls);
+    EXPECT_EQ(hooks.boxes > 0, c.boxes);
+  }
+  engine->GetVekManager().SetDebugHooks(installed);
+  // The aids leave with the engine's world, before the effects go.
+  engine->Finalize();
+  EXPECT_EQ(engine->GetVekManager().GetDebugHooks(), nullptr);
+}
+
 void PlaysLoopsEndsAndIsReleased(Running& t) {
   ISO::IEffect* effect = t.Make();
   ASSERT_NE(effect, nullptr);
@@ -314,6 +380,10 @@ TEST_F(Running, EffectsTheLeavesMakeHaveTheirEngineFace) {
   // Asking the face again (a resource node wrapping what it made) gives the
   // same wrapper, not a second one.
   EXPECT_EQ(UV::WrapResourceEffect(static_cast<VV::Effect*>(made), nullptr), face);
+  // The face answers its leaf's source information (the definition's life
+  // length), as the time-of-day effects read it.
+  EXPECT_NE(leaf->GetSourceInfo(), 0);
+  EXPECT_EQ(face->GetSourceInfo(), leaf->GetSourceInfo());
   Log log;
   EngineRecorder engineSide(log, "engine");
   face->AddListener(&engineSide);

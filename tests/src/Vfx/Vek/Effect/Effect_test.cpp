@@ -818,6 +818,72 @@ TEST_F(Passes, DebugDrawBoxesAndPreparesDrawing) {
   }
 }
 
+// The debug state's selection makes a unit's controls prepare their drawing
+// though their definitions do not ask: the selected control only, or every
+// control of the selected unit.
+TEST_F(Passes, TheDebugSelectionPreparesDrawing) {
+  struct Hooks final : Vek::IDebugHooks {
+    void Update(std::int64_t) override {}
+    void EndOfFrame() override {}
+    bool Wants3D() const override { return false; }
+    void Draw3D() override {}
+    Vek::IBoundsDrawer* GetBoundsDrawer() override { return nullptr; }
+    bool ForcesBounds() const override { return false; }
+    void Draw2D() override {}
+    bool SelectsForDrawing(const Vek::Control::ControlNode& node) const override {
+      return selectAll || &node == selected;
+    }
+    const Vek::Control::ControlNode* selected = nullptr;
+    bool selectAll = false;
+  };
+  static const VC::ControlModuleDescriptor kPreparing[] = {[] {
+    VC::ControlModuleDescriptor d = ProbeModule("Test/Preparing", 0);
+    d.functions.drawPrepare = [](void*, void*) { ++gDrawPrepared; };
+    return d;
+  }()};
+  context->SetControlModules_(kPreparing, 1);
+  auto d = Tree({Unit(100000, {2, 3})}, {{0, 1}});
+  d.controls.push_back(Control("Test/Preparing"));  // asks for nothing
+  d.controls.push_back(Control("Test/Preparing"));
+  auto* data = Data(d);
+  std::string error;
+  Effect* e = Effect::Create(*context, *data, nullptr, Effect::Kind::Full, &error);
+  ASSERT_NE(e, nullptr) << error;
+  e->Play();
+  Frame();
+  Hooks hooks;
+  context->GetManager()->SetDebugHooks(&hooks);
+  const Vek::Control::ControlNode* first = nullptr;
+  for (Vek::Unit::UnitNode* unit : e->UnitsIn(Vek::UnitList::All)) {
+    for (std::uint32_t i = 0; first == nullptr && i < unit->ControlCount(); ++i) {
+      const Vek::Control::ControlNode* node = unit->ControlAt(i);
+      if (std::string(node->Module()->classPath) == "Test/Preparing") first = node;
+    }
+  }
+  ASSERT_NE(first, nullptr);
+  const struct {
+    const char* name;
+    const Vek::Control::ControlNode* selected;
+    bool selectAll;
+    int prepared;
+  } cases[] = {
+      {"NothingSelected", nullptr, false, 0},
+      {"OneControlSelected", first, false, 1},
+      {"TheWholeUnitSelected", nullptr, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hooks.selected = c.selected;
+    hooks.selectAll = c.selectAll;
+    gDrawPrepared = 0;
+    e->Draw(nullptr, false);
+    EXPECT_EQ(gDrawPrepared.load(), c.prepared);
+  }
+  context->GetManager()->SetDebugHooks(nullptr);
+  e->Kill();
+  Frame();
+}
+
 std::vector<std::pair<std::int32_t, std::int32_t>> gEvents;  // {number, value}
 
 VC::ControlModuleDescriptor EventModule() {
