@@ -147,9 +147,12 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
       context->GetExResourceManager());
   if (auto* effectsWorld = dynamic_cast<IEffectsWorld*>(world))
     effectsWorld->OnEffectsContextCreated(context->GetExResourceManager());
-  if (auto* core = dynamic_cast<RenderInterface::Core*>(Vfx::RenderInterface::GetAdapters().core))
-    debugAids_ = std::make_unique<DebugAdapters::EffectsDebugAids>(manager_, *context, *core,
-                                                                   Vfx::Vek::Debug::Printer::Instance());
+  if (auto* core = dynamic_cast<RenderInterface::Core*>(Vfx::RenderInterface::GetAdapters().core)) {
+    debugAids_.reset();
+    if (debugPrinter_ == nullptr) debugPrinter_ = Vfx::Vek::Debug::Printer::Create();
+    debugAids_ =
+        std::make_unique<DebugAdapters::EffectsDebugAids>(manager_, *context, *core, debugPrinter_.get());
+  }
 }
 
 void UlkaManager::Finalize() {

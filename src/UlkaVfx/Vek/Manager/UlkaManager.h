@@ -8,6 +8,7 @@
 #include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaWorld.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Debug/Printer.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -120,6 +121,10 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void DestroyEffects();
 
   EngineManager manager_;
+  // The debug aids' text pages. The engine owns them (not a process-wide
+  // instance) because they live in engine memory, which is torn down before
+  // the program's static objects go.
+  Vfx::Vek::Debug::Printer::Owned debugPrinter_;
   // The effects debug aids over the context, installed as the manager's
   // debug hooks (made with the context when the render core exists; gone
   // before the effects).

@@ -94,9 +94,12 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
     EXPECT_LT(frame.groupNs[g], expected[g] + kSlackNs);
   }
   EXPECT_GE(frame.frameNs, 100000000u);
-  // One thread's CPU time fits in the time that passed (the two clocks are
-  // read one after the other, so within a microsecond).
-  EXPECT_GE(frame.wallNs + 1000u, frame.frameNs);
+  // One thread's CPU time fits in the time that passed. The thread's CPU
+  // clock is the scheduler's, which can run a little ahead of the monotonic
+  // clock when the thread moves between cores (seen: 0.1 ms on a loaded
+  // machine), so a millisecond in 100 is allowed.
+  constexpr std::uint64_t kClockSkewNs = 1000000;
+  EXPECT_GE(frame.wallNs + kClockSkewNs, frame.frameNs);
   // Nothing ran since: the next frame is empty of groups.
   const FrameShares::Frame next = shares.Take();
   for (std::uint64_t ns : next.groupNs) EXPECT_EQ(ns, 0u);
