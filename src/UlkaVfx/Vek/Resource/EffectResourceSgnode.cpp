@@ -76,6 +76,7 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
     FailOwn(kNoResource);
     return;
   }
+  resource_->SetOwner(this);
   reference_->AddListener(this);
   // A leaf-instance table is referred to by nothing that keeps it.
   if (tag != ExR::kTagLeafins) resource_->AddObserver(this);
@@ -113,12 +114,30 @@ BaseResourceSgnode::~BaseResourceSgnode() {
 }
 
 void BaseResourceSgnode::OnReferrerAdded(ExR::ExBaseResource&, ExR::ExBaseResource&) {
+  ++referrerHolds_;
   AddRef();
 }
 
 // May let the node go: the resource touches nothing of itself after telling.
 void BaseResourceSgnode::OnReferrerRemoved(ExR::ExBaseResource&, ExR::ExBaseResource&) {
+  if (referrerHolds_ > 0) --referrerHolds_;
   Release();
+}
+
+void BaseResourceSgnode::ReleaseResource(ExR::ExBaseResource& resource) {
+  if (&resource == resource_.get()) ReleaseCore();
+}
+
+void BaseResourceSgnode::ReleaseCore() {
+  // Not told while the resource goes: the holds are given back below, once
+  // nothing of the node is needed any more.
+  if (resource_ != nullptr) resource_->RemoveObserver(this);
+  resource_.reset();
+  if (reference_ != nullptr) reference_->RemoveListener(this);
+  reference_ = nullptr;
+  const std::uint32_t holds = referrerHolds_;
+  referrerHolds_ = 0;
+  for (std::uint32_t i = 0; i < holds; ++i) Release();  // the last may delete the node
 }
 
 void BaseResourceSgnode::Rebuild() {

@@ -36,7 +36,12 @@ namespace Res = Dw::SceneGraph::Resource;
 // While the external resource manager notifies referrer changes, every node
 // but the leaf-instance table's holds itself once per resource that refers
 // to its resource, so a referenced node stays alive while it is referred to.
-class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObserver {
+//
+// The node owns its resource; the external resource manager's ReleaseAll
+// has it released through ReleaseCore.
+class BaseResourceSgnode : public Res::ResourceNode,
+                           private ExR::IResourceObserver,
+                           private ExR::IResourceOwner {
  public:
   static const Dw::SceneGraph::NodeType kType;
   static constexpr const char* kCategory = "Ulka.Engine.Vfx.Sgnode";
@@ -92,6 +97,11 @@ class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObser
   // reference changes nothing.
   void OnReferenceResourceDestroyed(const UlkaResourceReference* reference);
   void OnReferenceGone();
+  // The resource goes (its referrers are told) and the node stops looking
+  // resources up through its reference; every operation then answers as a
+  // node without a resource. The holds the node kept for its resource's
+  // referrers are given back last, so the node may go with them.
+  void ReleaseCore();
 
  protected:
   // A node that carries no data and makes no external resource.
@@ -107,8 +117,11 @@ class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObser
   void FailOwn(OwnCode code);
   void OnReferrerAdded(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
   void OnReferrerRemoved(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
+  void ReleaseResource(ExR::ExBaseResource& resource) override;
 
   std::uint32_t kindTag_;
+  // Holds taken for the resource's referrers (OnReferrerAdded).
+  std::uint32_t referrerHolds_ = 0;
   std::uint8_t ownResult_ = 0;
 };
 
