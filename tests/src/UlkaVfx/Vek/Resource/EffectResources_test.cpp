@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/Cut/Scheduler/CutLeaf.h"
+#include "src/UlkaVfx/Vek/TempLeaf.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ResourceText.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
@@ -97,6 +98,54 @@ TEST_F(Resources, CutLeafMakesEffectsFromWrittenFiles) {
   manager->UpdateLate();
   EXPECT_TRUE(e->core->IsPlaying());
   e->core->Kill();
+}
+
+// The tool link's temporary leaf: made by its factory, bound to a written
+// leaf-instance table as the preview binds it, it makes the instance items'
+// effects (the tool lists the tables' leaves first, leaf tables before
+// instance tables), is their resolver and resolves no attachment; it answers
+// the creator's constants.
+TEST_F(Resources, TheToolLinksTemporaryLeafMakesPreviewEffects) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(2));
+  auto* ins = Make<UR::LeafinsResourceSgnode>(LeafinsFile());
+  UR::LeafTableSgnode::ProcessAllLeafNodes(*reference);
+  UR::LeafTableSgnode::ProcessAllLeafinsNodes(*reference);
+  const Vek::Data::BaseLeaf* leaves[4] = {};
+  EXPECT_EQ(leaf->ListLeafData(leaves, 4), 2);
+  EXPECT_EQ(ins->ListLeafData(leaves, 4), 2);
+
+  YORB::Ulka::Engine::UlkaVfx::Vek::TempLeafFactory factory;
+  std::unique_ptr<YORB::Ulka::Engine::UlkaVfx::Vek::TempLeaf> temp = factory.Create();
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(temp->CreateEffect(static_cast<std::int32_t>(W::LeafinsItemId(1))), nullptr);  // unbound
+  temp->Initialize(static_cast<ILeafTableNode*>(ins));
+  std::vector<YORB::Ulka::Engine::Common::ISceneObject::IEffect*> preview;
+  const std::int32_t ids[] = {static_cast<std::int32_t>(W::LeafinsItemId(1)), 99,
+                              static_cast<std::int32_t>(W::LeafinsItemId(2))};
+  temp->AppendEffectsForIds(ids, 0, preview);
+  EXPECT_TRUE(preview.empty());
+  temp->AppendEffectsForIds(ids, 3, preview);
+  ASSERT_EQ(preview.size(), 2u);  // the unknown id makes none
+  const std::uint8_t reference0[4] = {};
+  for (auto* e : preview) {
+    WrappedEffect* w = Keep(e);
+    EXPECT_EQ(w->resolver, temp.get());
+    EXPECT_EQ(w->resolver->ResolveAttachment(reference0, 0), 0u);
+  }
+  EXPECT_EQ(&static_cast<WrappedEffect*>(preview[0])->core->Definition(),
+            As<ExR::ExEffectResource>(static_cast<UR::BaseResourceSgnode*>(
+                                          reference->FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0"))))
+                ->GetEffectData()
+                .get());
+  EXPECT_EQ(temp->GetEffectMemoryCategory(), EffectCreator::kCreatedEffectCategory);
+  EXPECT_EQ(temp->ResolverQuery4(), 128);
+  EXPECT_FALSE(temp->ResolverQuery5());
+  EXPECT_EQ(temp->ResolverQuery6(0, 0), 0);
+  EXPECT_FALSE(temp->ResolverQuery7());
+  EXPECT_FALSE(temp->ResolverQuery8());
+  for (auto* e : preview) static_cast<WrappedEffect*>(e)->core->Kill();
 }
 
 // Effects by item id and by position in item-id order; a position at the
