@@ -129,6 +129,7 @@ void BaseResourceSgnode::ReleaseResource(ExR::ExBaseResource& resource) {
 }
 
 void BaseResourceSgnode::ReleaseCore() {
+  DropObjects();
   // Not told while the resource goes: the holds are given back below, once
   // nothing of the node is needed any more.
   if (resource_ != nullptr) resource_->RemoveObserver(this);
@@ -213,6 +214,8 @@ void BaseResourceSgnode::SetResult(std::uint8_t code) {
 
 bool BaseResourceSgnode::ReplaceData(const void* data, std::uint32_t size) {
   if (resource_ == nullptr || data == nullptr || size == 0) return false;
+  // What was made of the old data is made again when next needed.
+  DropObjects();
   return resource_->ReplaceData(data, size);
 }
 
@@ -296,19 +299,6 @@ void EffectResourceSgnode::DisableLeaf() {
   const auto* effect = static_cast<const ExR::ExEffectResource*>(resource_.get());
   if (effect != nullptr && effect->GetLeaf() != nullptr) effect->GetLeaf()->SetUsable(false);
 }
-
-ModelResourceSgnode::ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
-                                         UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagModel, data, size, reference) {}
-
-bool ModelResourceSgnode::IsPlaceholder() const {
-  const auto* model = static_cast<const ExR::ExModelResource*>(resource_.get());
-  return model == nullptr || model->IsPlaceholder();
-}
-
-TextureResourceSgnode::TextureResourceSgnode(const char* name, const void* data, std::uint32_t size,
-                                             UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagTexture, data, size, reference) {}
 
 LeafResourceSgnode::LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                        UlkaResourceReference* reference)

@@ -989,8 +989,8 @@ TEST(UlkaManager, TheRootUpdateAppliesMovedModelsAndTheContextReleasesResources)
   W::ModelSection section;
   section.records9 = {{1, 2, 3, {0, 1, 2}}};
   const auto bytes = W::WriteModelFile({"mdl", W::WriteModelSection(section, false), 1, 0});
-  auto* node = new UV::Resource::ModelResourceSgnode("mdl", bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                                     context->GetWorldResourceReference());
+  auto* node = new UV::Resource::ModelResourceSgnode(
+      "mdl", bytes.data(), static_cast<std::uint32_t>(bytes.size()), context->GetWorldResourceReference());
   node->AddRef();
   ExR::ExBaseResource* model = node->GetExResource();
   ASSERT_NE(model, nullptr);

@@ -135,8 +135,8 @@ TEST_F(Resources, TheToolLinksTemporaryLeafMakesPreviewEffects) {
     EXPECT_EQ(w->resolver->ResolveAttachment(reference0, 0), 0u);
   }
   EXPECT_EQ(&static_cast<WrappedEffect*>(preview[0])->core->Definition(),
-            As<ExR::ExEffectResource>(static_cast<UR::BaseResourceSgnode*>(
-                                          reference->FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0"))))
+            As<ExR::ExEffectResource>(static_cast<UR::BaseResourceSgnode*>(reference->FindResource(
+                                          ExR::kTagEffect, ExR::ResourceId::FromText("fx0"))))
                 ->GetEffectData()
                 .get());
   EXPECT_EQ(temp->GetEffectMemoryCategory(), EffectCreator::kCreatedEffectCategory);

@@ -452,7 +452,8 @@ TEST_F(Resources, ReleaseAllReleasesOwnedResourcesKindByKind) {
     for (const ExR::Kind kind : c.madeInOrder) {
       switch (kind) {
         case ExR::Kind::Texture:
-          owner.Own(ExR::ExTextureResource::Create(*exManager, reference.get(), texture.data(), texture.size()));
+          owner.Own(
+              ExR::ExTextureResource::Create(*exManager, reference.get(), texture.data(), texture.size()));
           break;
         case ExR::Kind::Model:
           owner.Own(ExR::ExModelResource::Create(*exManager, reference.get(), model.data(), model.size()));
@@ -466,7 +467,8 @@ TEST_F(Resources, ReleaseAllReleasesOwnedResourcesKindByKind) {
           owner.Own(ExR::ExLeafResource::Create(*exManager, reference.get(), leaf.data(), leaf.size()));
           break;
         default:
-          owner.Own(ExR::ExLeafinsResource::Create(*exManager, reference.get(), leafins.data(), leafins.size()));
+          owner.Own(
+              ExR::ExLeafinsResource::Create(*exManager, reference.get(), leafins.data(), leafins.size()));
           break;
       }
     }
@@ -478,13 +480,14 @@ TEST_F(Resources, ReleaseAllReleasesOwnedResourcesKindByKind) {
     const ExR::Kind order[] = {ExR::Kind::Texture, ExR::Kind::Model, ExR::Kind::Effect, ExR::Kind::Leaf,
                                ExR::Kind::Leafins};
     std::stable_sort(expected.begin(), expected.end(), [&order](ExR::Kind a, ExR::Kind b) {
-      return std::find(std::begin(order), std::end(order), a) < std::find(std::begin(order), std::end(order), b);
+      return std::find(std::begin(order), std::end(order), a) <
+             std::find(std::begin(order), std::end(order), b);
     });
     EXPECT_EQ(exManager->ReleaseAll(), c.madeInOrder.size());
     EXPECT_EQ(owner.released, expected);
     for (const auto& r : owner.owned) EXPECT_EQ(r, nullptr);
     EXPECT_EQ(exManager->CountOfKind(ExR::Kind::Effect), 1u);  // the unowned one
-    EXPECT_EQ(exManager->ReleaseAll(), 0u);                     // nothing owned is left
+    EXPECT_EQ(exManager->ReleaseAll(), 0u);                    // nothing owned is left
   }
 }
 
@@ -505,14 +508,14 @@ TEST_F(Resources, ReleaseAllLeavesNodesWithoutResources) {
   ASSERT_TRUE(tb3->IsBuilt());
   reference->RemoveResource(fx2);
   EXPECT_EQ(fx2->GetReferenceCount(), 1u);  // tb3's
-  fx0->AddRef();                             // the test's, to watch the node
+  fx0->AddRef();                            // the test's, to watch the node
   tbl->AddRef();
   const std::uint32_t fx0Holders = fx0->GetReferenceCount();
 
   EXPECT_EQ(exManager->ReleaseAll(), 6u);
-  for (UR::BaseResourceSgnode* node : {static_cast<UR::BaseResourceSgnode*>(fx0),
-                                       static_cast<UR::BaseResourceSgnode*>(tbl),
-                                       static_cast<UR::BaseResourceSgnode*>(ins)}) {
+  for (UR::BaseResourceSgnode* node :
+       {static_cast<UR::BaseResourceSgnode*>(fx0), static_cast<UR::BaseResourceSgnode*>(tbl),
+        static_cast<UR::BaseResourceSgnode*>(ins)}) {
     EXPECT_EQ(node->GetExResource(), nullptr);
     EXPECT_FALSE(node->IsBuilt());
     EXPECT_TRUE(node->HasFailed());
