@@ -264,14 +264,29 @@ bool BaseResourceSgnode::ReplaceNodeData(BaseResourceSgnode* node, const void* i
   }
 }
 
-bool BaseResourceSgnode::ReplaceNodeImage(BaseResourceSgnode* node, Memory::Alternative::IHandle* handle) {
-  if (node == nullptr || handle == nullptr) return false;
+namespace {
+// Runs `replace` over the block's bytes while the block is pinned.
+template <class Replace>
+bool WithPinnedBlock(Memory::Alternative::IHandle* handle, Replace replace) {
+  if (handle == nullptr) return false;
   const void* image = handle->Lock();
   const std::size_t size = handle->Size();
-  const bool replaced = image != nullptr && size <= UINT32_MAX &&
-                        ReplaceNodeData(node, image, static_cast<std::uint32_t>(size));
+  const bool replaced =
+      image != nullptr && size <= UINT32_MAX && replace(image, static_cast<std::uint32_t>(size));
   handle->Unlock();
   return replaced;
+}
+}  // namespace
+
+bool BaseResourceSgnode::ReplaceNodeImage(BaseResourceSgnode* node, Memory::Alternative::IHandle* handle) {
+  if (node == nullptr) return false;
+  return WithPinnedBlock(
+      handle, [node](const void* image, std::uint32_t size) { return ReplaceNodeData(node, image, size); });
+}
+
+bool BaseResourceSgnode::Replace(Memory::Alternative::IHandle* handle) {
+  return WithPinnedBlock(handle,
+                         [this](const void* image, std::uint32_t size) { return ReplaceData(image, size); });
 }
 
 EffectResourceSgnode::EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,

@@ -84,6 +84,12 @@ class BaseResourceSgnode : public Res::ResourceNode,
   void RequestProcess();
   // Swaps the data for a copy of other bytes; the resource stays.
   bool ReplaceData(const void* data, std::uint32_t size);
+  // The same with the bytes in a relocatable block (pinned while copied).
+  bool Replace(Memory::Alternative::IHandle* handle);
+  // The node has an own code (it failed before its resource could work).
+  bool HasError() const { return ownResult_ != 0; }
+  // Nothing is waiting to be built (true without a resource).
+  bool IsIdle() const { return resource_ == nullptr || resource_->IsIdle(); }
   UlkaResourceReference* GetReference() const { return reference_; }
   // The resources the data names: ids and type tags in table order, and
   // how many (not GetReferenceCount, which counts the node's holders).

@@ -188,10 +188,12 @@ TEST_F(Resources, LeafTableBuildsUnderBudgetAndResumes) {
     EXPECT_EQ(table->GetBuiltCount(), static_cast<std::size_t>(k + 1));
     EXPECT_EQ(table->GetResumeIndex(), k + 1);
     EXPECT_FALSE(table->IsBuilt());
+    EXPECT_FALSE(leaf->IsIdle());  // the node answers as its resource
   }
   EXPECT_TRUE(exManager->Process(1));
   EXPECT_TRUE(table->IsBuilt());
   EXPECT_TRUE(table->IsIdle());
+  EXPECT_TRUE(leaf->IsIdle());
 }
 
 // A moved image is read at its new place: ids, items and builds follow.
@@ -380,6 +382,11 @@ TEST_F(Resources, ResultLevelRule) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(empty->GetResourceId().bytes), 16),
             std::string(15, ' ') + '\0');
   EXPECT_EQ(empty->ReportResult(), 1);
+  // Without a resource: an error, idle, and nothing to replace.
+  EXPECT_TRUE(empty->HasError());
+  EXPECT_TRUE(empty->IsIdle());
+  const auto file = EffectFile("fx9");
+  EXPECT_FALSE(empty->ReplaceData(file.data(), static_cast<std::uint32_t>(file.size())));
 }
 
 std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> b, std::size_t at, std::uint32_t value) {

@@ -343,6 +343,16 @@ TEST_F(Resources, HandleFormsCopyThePinnedBlock) {
   EXPECT_EQ(As<ExR::ExEffectResource>(node)->GetEffectData()->lifeLength, 777u);
   EXPECT_FALSE(UR::BaseResourceSgnode::ReplaceNodeImage(node, nullptr));
   EXPECT_FALSE(UR::BaseResourceSgnode::ReplaceNodeImage(nullptr, &replacement));
+  // The node's own form: pinned, copied and unpinned the same way.
+  other.lifeLength = 555;
+  BlockHandle again(W::WriteEffectFile({"fx0", W::WriteInstanceRecord(other), {}, 0}));
+  EXPECT_TRUE(node->Replace(&again));
+  EXPECT_EQ(again.locks, 0);
+  EXPECT_EQ(again.lockCalls, 1);
+  EXPECT_EQ(As<ExR::ExEffectResource>(node)->GetEffectData()->lifeLength, 555u);
+  EXPECT_FALSE(node->Replace(nullptr));
+  EXPECT_TRUE(node->IsIdle());
+  EXPECT_FALSE(node->HasError());
 }
 
 // A reference bound to a world's scene graph asks the graph's own look-up
