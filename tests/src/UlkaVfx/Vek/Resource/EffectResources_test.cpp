@@ -680,3 +680,41 @@ TEST(ResourceTexts, TypesAndLinesAsATable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A type tag from its four characters, first character highest.
+std::uint32_t TagOf(const char (&text)[5]) {
+  return std::uint32_t{static_cast<std::uint8_t>(text[0])} << 24 |
+         std::uint32_t{static_cast<std::uint8_t>(text[1])} << 16 |
+         std::uint32_t{static_cast<std::uint8_t>(text[2])} << 8 | static_cast<std::uint8_t>(text[3]);
+}
+
+}  // namespace
+
+// Every node kind names its kind by its tag, also when its data failed.
+TEST_F(Resources, NodesNameTheirKind) {
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  struct Case {
+    const char* name;
+    UR::BaseResourceSgnode* node;
+    char tag[5];
+  };
+  const Case cases[] = {
+      {"effect", Make<UR::EffectResourceSgnode>(EffectFile("fx0")), "veff"},
+      {"leaf table", Make<UR::LeafResourceSgnode>(LeafFile(1)), "leaf"},
+      {"leaf-instance table", Make<UR::LeafinsResourceSgnode>(LeafinsFile()), "vins"},
+      {"model",
+       Make<UR::ModelResourceSgnode>(W::WriteModelFile({"m", W::WriteModelSection(section, false), 1, 0})),
+       "vmdl"},
+      {"texture", Make<UR::TextureResourceSgnode>(W::WriteTextureFile({"t", {1, 2, 3, 4}, 1})), "vtex"},
+      {"leaf table without data", Make<UR::LeafResourceSgnode>({}), "leaf"},
+      {"leaf-instance table without data", Make<UR::LeafinsResourceSgnode>({}), "vins"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.node, nullptr);
+    EXPECT_EQ(c.node->GetKindTag(), TagOf(c.tag));
+  }
+}
