@@ -38,6 +38,9 @@ class IEffectObjectMaker {
 // Objects drawn on a Direct3D 9 device directly: textures from one-level
 // 32-bit BGRA DDS images (level 0 of the first face of any other 32-bit
 // BGRA image; other formats make none), models from their model sections.
+// Its objects bind its placeholder texture, so it (and the device) must
+// outlive every object it made: take the nodes' objects back first
+// (ReleaseCore, or the nodes going).
 class DeviceEffectObjectMaker final : public IEffectObjectMaker {
  public:
   explicit DeviceEffectObjectMaker(Model::D3D::IDirect3DDevice9* device);
