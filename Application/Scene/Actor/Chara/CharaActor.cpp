@@ -90,6 +90,8 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
   subStatus_.SetHost(subStatusHost_.get());
   orientationHost_ = MakeCharaOrientationHost(*this);
   orientation_.SetHost(orientationHost_.get());
+  faceOverlayHost_ = MakeCharaFaceOverlayHost(*this);
+  faceOverlay_.SetHost(faceOverlayHost_.get());
   targetMotionHost_ = MakeCharaTargetMotionHost(*this);
   targetMotion_.SetHost(targetMotionHost_.get());
   modelRootMotion_ = std::make_unique<CharaModelRootMotionPlayer>(

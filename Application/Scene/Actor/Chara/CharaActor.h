@@ -567,7 +567,8 @@ class CharaActor : public UlkaActor,
   // it (the orientation and the face controllers, the motion controller).
   CharaActorMotionHost motionHost_{*this};
   CharaScheduleRunner* scheduleRunner_ = nullptr;
-  // Goes after the controller that asks it.
+  // Go after the controllers that ask them.
+  std::unique_ptr<CharaFaceOverlayHost> faceOverlayHost_;
   std::unique_ptr<CharaOrientationHost> orientationHost_;
   CharaOrientationController orientation_{this};
   CharaFacialController facial_{this};

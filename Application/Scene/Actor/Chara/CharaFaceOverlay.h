@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
@@ -45,6 +46,9 @@ class CharaFaceOverlayHost {
   virtual CharaOverlayMotion* MakeMotion(const char* name) = 0;
   virtual void ReleaseMotion(CharaOverlayMotion* motion) = 0;
 };
+
+// The character actor's host (CharaActorFaceOverlayHost.cpp).
+std::unique_ptr<CharaFaceOverlayHost> MakeCharaFaceOverlayHost(CharaActor& owner);
 
 class CharaFaceOverlay {
  public:
