@@ -9,15 +9,26 @@ namespace Application::Scene::SchEffect {
 MotionSlot::MotionPlayer* CharaActorMotionSlotHost::FindMotion(const char* name) {
   Actor::Chara::CharaSchedule* schedule = owner_.MakeSchedule(owner_.FindMotionResource(name));
   if (schedule == nullptr) return nullptr;
-  if (auto* player = dynamic_cast<MotionSlot::MotionPlayer*>(schedule)) return player;
+  if (auto* player = dynamic_cast<MotionSlot::MotionPlayer*>(schedule)) {
+    names_[player] = name;
+    return player;
+  }
   // Not a motion curve: no player; the schedule goes back at once.
   owner_.StopHandle(schedule);
   return nullptr;
 }
 
 void CharaActorMotionSlotHost::ReleaseMotion(MotionSlot::MotionPlayer* player) {
+  // The expression overlay lets go of a motion that goes away.
+  owner_.GetFaceOverlay().ForgetMotion(player);
+  names_.erase(player);
   auto* schedule = dynamic_cast<Actor::Chara::CharaSchedule*>(player);
   owner_.StopHandle(schedule);
+}
+
+const char* CharaActorMotionSlotHost::NameOf(const MotionSlot::MotionPlayer* player) const {
+  const auto found = names_.find(player);
+  return found != names_.end() ? found->second.c_str() : nullptr;
 }
 
 bool CharaActorMotionSlotHost::IsCutInProgress() const {

@@ -6,7 +6,9 @@
 // itself and cancels a finished action's motions through it.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
 #include "Application/Scene/MotionSlot/CharaMotionSlotController.h"
@@ -26,10 +28,14 @@ class CharaActorMotionSlotHost final : public MotionSlot::CharaMotionSlotHost {
   bool IsCutInProgress() const override;
   void SetMotionHold(bool on) override { hold_ = on; }
   bool IsMotionHeld() const { return hold_; }
+  // The name a player was made under; null for a player not made here.
+  const char* NameOf(const MotionSlot::MotionPlayer* player) const;
 
  private:
   Actor::Chara::CharaActor& owner_;
   bool hold_ = false;
+  // The players made and not yet given back, with their names.
+  std::map<const MotionSlot::MotionPlayer*, std::string> names_;
 };
 
 class CharaMotionSchEffectData final : public Actor::Chara::CharaSchEffectData {
@@ -57,6 +63,9 @@ class CharaMotionSchEffectData final : public Actor::Chara::CharaSchEffectData {
   bool AllowsAdditiveMotion() const override { return slots_.GetAdditiveState() == 1; }
   bool RequestAdditiveMotion(const char* name) override;
   MotionSlot::CharaMotionSlotController* GetMotionLayers() override { return &slots_; }
+  const char* GetMotionName(const MotionSlot::MotionPlayer* player) const override {
+    return ownHost_ != nullptr ? ownHost_->NameOf(player) : nullptr;
+  }
 
  private:
   std::unique_ptr<CharaActorMotionSlotHost> ownHost_;  // before the slots, which use it until they go

@@ -1,6 +1,7 @@
 #include "src/Fw/SceneObject/MotionController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "src/Common/FrameTicks.h"
@@ -370,6 +371,17 @@ void MotionController::Wait(const Common::FrameTicks*) {
   submitted_ = false;
 }
 
+void MotionController::TurnTowardRootDirection(A::Float4& t) const {
+  const float length = std::sqrt(rootDirection_.x * rootDirection_.x + rootDirection_.z * rootDirection_.z);
+  if (!(length > 0.0f)) return;
+  const float sine = rootDirection_.x / length;
+  const float cosine = rootDirection_.z / length;
+  const float x = t.x * cosine + t.z * sine;
+  const float z = t.z * cosine - t.x * sine;
+  t.x = x;
+  t.z = z;
+}
+
 void MotionController::RootMove(Common::FrameTicks ticks) {
   if (!IsUpdateEnabled() || skeleton_ == nullptr || first_.empty()) return;
   float frames = ticks.GetMotionFrames();
@@ -392,6 +404,7 @@ void MotionController::RootMove(Common::FrameTicks ticks) {
   A::Quaternion r;
   A::Float4 s;
   set.Combine(&t, &r, &s);
+  TurnTowardRootDirection(t);
   skeleton_->SetRootDriven(true);
   skeleton_->SetRootTransform(
       Math::Vector{t.x + rootOffset_.x, t.y + rootOffset_.y, t.z + rootOffset_.z, 1.0f},

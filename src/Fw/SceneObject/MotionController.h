@@ -148,6 +148,11 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   void SetRootOffset(const Math::Vector& v) override { rootOffset_ = v; }
   void SetRootScale(const Math::Vector& v) override { rootScale_ = v; }
   void SetRootTranslationScale(const Math::Vector& v) override { rootTranslationScale_ = v; }
+  // The heading of the root translation in the model's frame: the motion's
+  // forward axis (+z) is turned onto (x, z) about the vertical. (0, 0, 1),
+  // and any direction without a horizontal part, leaves it as it is.
+  void SetRootDirection(const Math::Vector& v) { rootDirection_ = v; }
+  const Math::Vector& GetRootDirection() const { return rootDirection_; }
   const Math::Vector* GetRootScale() const override { return &rootScale_; }
   const Math::Vector* GetRootTranslationScale() const override { return &rootTranslationScale_; }
   void SetUniformRootScale(float s) override;
@@ -200,6 +205,7 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   MotionLayerController* Handle(std::int32_t index) const;
   void DeactivateRootSlots();
   void AssignRootSlot(std::int32_t index, MotionLayerController* motion, std::uint8_t priority);
+  void TurnTowardRootDirection(Dw::Animation::Float4& t) const;
   void RebuildPlayList();
   void SetFlag(std::uint32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
 
@@ -217,6 +223,7 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   Math::Vector rootOffset_{0.0f, 0.0f, 0.0f, 0.0f};
   Math::Vector rootScale_{1.0f, 1.0f, 1.0f, 1.0f};
   Math::Vector rootTranslationScale_{1.0f, 1.0f, 1.0f, 1.0f};
+  Math::Vector rootDirection_{0.0f, 0.0f, 1.0f, 0.0f};
   std::uint32_t flags_ = kDefaultFlags;
   bool motionsCreated_ = false;
   bool motionsCreatedSecond_ = false;

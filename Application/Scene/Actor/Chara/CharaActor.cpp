@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Application/Scene/Actor/Chara/CharaActorTargetMotion.h"
+#include "Application/Scene/Actor/Chara/CharaModelRootMotionPlayer.h"
 #include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
@@ -89,8 +90,17 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
   subStatus_.SetHost(subStatusHost_.get());
   orientationHost_ = MakeCharaOrientationHost(*this);
   orientation_.SetHost(orientationHost_.get());
+  faceOverlayHost_ = MakeCharaFaceOverlayHost(*this);
+  faceOverlay_.SetHost(faceOverlayHost_.get());
   targetMotionHost_ = MakeCharaTargetMotionHost(*this);
   targetMotion_.SetHost(targetMotionHost_.get());
+  modelRootMotion_ = std::make_unique<CharaModelRootMotionPlayer>(
+      [this]() -> YORB::Ulka::Engine::Fw::SceneObject::MotionController* {
+        ModelObject* model = GetModelObject();
+        return model != nullptr ? model->GetMotionController() : nullptr;
+      },
+      [this] { return move_.GetHeading(); });
+  rootMotionPlayer_ = modelRootMotion_.get();
 }
 
 CharaActor::~CharaActor() {
@@ -494,12 +504,17 @@ std::int32_t CharaActor::SetUpForCut(const char* cutName, const char* name) {
   return LoadCutVisual(cutName, name) ? 1 : 0;
 }
 
-std::int32_t CharaActor::SetUpCutResources(void*, const char*, bool, bool) {
-  return 0;
+std::int32_t CharaActor::SetUpCutResources(void* cutManager, const char*, bool isCaster, bool isTarget) {
+  if (cutManager == nullptr) return 0;
+  cutCaster_ = isCaster;
+  cutTarget_ = isTarget;
+  return setupComplete_ ? 1 : 0;
 }
 
 void CharaActor::DetachFromCut() {
   cutVisual_.Reset();
+  cutCaster_ = false;
+  cutTarget_ = false;
 }
 
 }  // namespace Application::Scene::Actor::Chara

@@ -354,7 +354,12 @@ class CharaActor : public UlkaActor,
   void ApplyCutObject(std::int32_t group, void* object) override;
   void ResetCutGroup(std::int32_t group) override;
   std::int32_t SetUpForCut(const char* cutName, const char* name) override;
+  // The character's roles in the cut binding it (caster, target), kept
+  // until it leaves the cut; 1 when its own resources are set up (the cut's
+  // next phase waits for them), else 0.
   std::int32_t SetUpCutResources(void* cutManager, const char* name, bool isCaster, bool isTarget) override;
+  bool IsCutCaster() const { return cutCaster_; }
+  bool IsCutTarget() const { return cutTarget_; }
   void DetachFromCut() override;
   std::uint32_t GetControllerFlags() const { return controllerFlags_; }
   const char* GetShortCode() const { return shortCode_.data(); }
@@ -396,8 +401,8 @@ class CharaActor : public UlkaActor,
   CharaBattleReactionController& GetBattleReaction() { return battleReaction_; }
   TargetMotion& GetTargetMotion() { return targetMotion_; }
   const TargetMotion& GetTargetMotion() const { return targetMotion_; }
-  // The player of the target motion's root motions; none by default (the
-  // target motion then plays nothing).
+  // The player of the target motion's root motions: by default the model's
+  // motion controller; null: none (the target motion then plays nothing).
   void SetRootMotionPlayer(CharaRootMotionPlayer* player) { rootMotionPlayer_ = player; }
   CharaRootMotionPlayer* GetRootMotionPlayer() const { return rootMotionPlayer_; }
   CharaMovePath& GetMovePath() { return movePath_; }
@@ -558,15 +563,18 @@ class CharaActor : public UlkaActor,
   std::uint16_t vibrationStrength_ = 0;
   float vibrationTimeLeft_ = 0.0f;
   float vibrationResend_ = 0.0f;
-  // Goes after the controller that asks it.
+  // The motion host goes after every component that gives motions back to
+  // it (the orientation and the face controllers, the motion controller).
+  CharaActorMotionHost motionHost_{*this};
+  CharaScheduleRunner* scheduleRunner_ = nullptr;
+  // Go after the controllers that ask them.
+  std::unique_ptr<CharaFaceOverlayHost> faceOverlayHost_;
   std::unique_ptr<CharaOrientationHost> orientationHost_;
   CharaOrientationController orientation_{this};
   CharaFacialController facial_{this};
   CharaLipController lip_{this};
   CharaBlinkController blink_{this};
   CharaFaceOverlay faceOverlay_{this};
-  CharaActorMotionHost motionHost_{*this};
-  CharaScheduleRunner* scheduleRunner_ = nullptr;
   CharaMotionController motion_{this};
   std::unique_ptr<CharaSchEffectData> schEffectData_;
   CharaMainStatusController mainStatus_{this};
@@ -577,6 +585,8 @@ class CharaActor : public UlkaActor,
   CharaBattleReactionController battleReaction_{this};
   // Goes after the target motion that asks it.
   std::unique_ptr<TargetMotionHost> targetMotionHost_;
+  // The default player: the model's motion controller.
+  std::unique_ptr<CharaRootMotionPlayer> modelRootMotion_;
   CharaRootMotionPlayer* rootMotionPlayer_ = nullptr;
   TargetMotion targetMotion_{this};
   CharaMovePath movePath_{this};
@@ -646,6 +656,8 @@ class CharaActor : public UlkaActor,
   std::uint32_t controllerFlags_ = 0;
   std::array<char, kShortCodeLength + 1> shortCode_{};
   std::int32_t cutLightMode_ = 0;
+  bool cutCaster_ = false;
+  bool cutTarget_ = false;
   CameraFacing camera_;
   bool lastUpdateResult_ = true;
 };

@@ -3,9 +3,13 @@
 #include <cstring>
 #include <memory>
 
+#include "Application/Scene/Actor/CameraActor/CameraActor.h"
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
 #include "Application/Scene/Actor/Chara/CharaVisual.h"
+#include "Application/Scene/Actor/Chara/TargetActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
 #include "Application/Scene/Cut/Control/CutSceneCreator.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
@@ -116,6 +120,23 @@ class ActorStatusHost final : public CharaStatusHost {
   bool IsReactionBusy() const override { return owner_.GetBattleReaction().IsBusy(); }
   bool IsSchEffectBusy() const override { return owner_.GetSchEffectData().IsBusy(); }
   bool IsPlayerCharacter() const override { return owner_.IsFocusActor(); }
+  // The right foot is the one that last moved forward.
+  bool FootTest() const override { return owner_.GetFoot().GetLeadFoot() == 1; }
+  // Only with a camera actor (see ChooseLookTarget).
+  void UpdateLookTarget() override {
+    TalmereActorContainer* container = owner_.GetContainer();
+    const auto* camera =
+        container != nullptr
+            ? dynamic_cast<const System::CameraActor*>(container->GetFactory().GetCameraActor())
+            : nullptr;
+    if (camera == nullptr) return;
+    const auto* target = dynamic_cast<const System::TargetActor*>(container->GetFactory().GetTargetActor());
+    const std::uint32_t main = target != nullptr ? target->GetMainTargetId() : kNoLookTarget;
+    const std::uint32_t id =
+        ChooseLookTarget(camera->IsLockedMode(), owner_.IsFocusActor(), owner_.GetId(), main,
+                         main != kNoLookTarget && container->FindActor(main) != nullptr);
+    owner_.GetMove().SetTargetActor(id);
+  }
   void SetStanceKind(std::uint32_t kind) override { owner_.SetStanceKind(kind); }
   void SetMainStatusKind(std::uint32_t kind) override { owner_.SetMainStatusKind(kind); }
   std::int32_t GetModelKind() const override { return owner_.GetCharacterType(); }

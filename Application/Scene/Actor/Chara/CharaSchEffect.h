@@ -53,6 +53,11 @@ class CharaSchEffectData {
   virtual void StopPendingWork() {}
   // The character's eight layered motions; null when it has none.
   virtual MotionSlot::CharaMotionSlotController* GetMotionLayers() { return nullptr; }
+  // The name a layered motion's player was made under; null when unknown.
+  virtual const char* GetMotionName(const MotionSlot::MotionPlayer* player) const {
+    (void)player;
+    return nullptr;
+  }
 };
 
 class TalmereSchEffectController {

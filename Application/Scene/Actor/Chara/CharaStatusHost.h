@@ -26,6 +26,18 @@ class CharaStatusCut {
   virtual float GetEndFrame() const = 0;
 };
 
+// No look target.
+inline constexpr std::uint32_t kNoLookTarget = 0xC0000000u;
+
+// The look target the status update hands the move controller: the main
+// target of the world's target actor when the camera is in a locked mode,
+// this is the player's character and the target is another character the
+// actor map knows; none in every other case.
+constexpr std::uint32_t ChooseLookTarget(bool lockedCamera, bool player, std::uint32_t ownId,
+                                         std::uint32_t mainTarget, bool targetKnown) {
+  return lockedCamera && player && mainTarget != ownId && targetKnown ? mainTarget : kNoLookTarget;
+}
+
 class CharaStatusHost {
  public:
   virtual ~CharaStatusHost() = default;
@@ -50,7 +62,8 @@ class CharaStatusHost {
   virtual void MoveTurnToward(std::uint32_t heading) = 0;
   virtual void MoveSetFacingTarget(std::uint32_t heading) = 0;
   virtual void MoveReloadTemplates() {}
-  // Step 1 of the update: the player's look target.
+  // Step 1 of the update: the player's look target (ChooseLookTarget); the
+  // character's host does nothing without a camera actor.
   virtual void UpdateLookTarget() {}
 
   virtual bool IsPlayerCharacter() const { return false; }

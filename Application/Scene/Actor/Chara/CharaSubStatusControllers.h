@@ -126,6 +126,7 @@ class CharaSubStatusController {
   // Numbered sub-motion and on-flags from one value (init: the "init_"
   // schedules of a change applied at set-up).
   void SetSubMotion(std::uint32_t value, bool init);
+  std::uint32_t GetSubMotion() const { return lastSubMotion_; }
   const char* GetSlotName(std::size_t slot) const { return slots_[slot].name.c_str(); }
   const char* GetNumberedName() const { return numbered_.name.c_str(); }
 

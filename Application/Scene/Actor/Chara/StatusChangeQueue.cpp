@@ -61,9 +61,9 @@ void StatusChangeQueue::PushPoseTable(const void* table, std::uint32_t size) {
 }
 
 void StatusChangeQueue::Apply(const Record& record, bool applyPose) {
-  // The pose blender's stance, pose and table inputs come with the
-  // sub-status controller; the last applied values are kept for it.
-  (void)applyPose;
+  // The pose blender is the sub-status and condition pair: the stance value
+  // is the sub-status word, the pose value the sub-motion value (the apply
+  // flag plays its set-up forms), the pose table the twenty condition ids.
   switch (record.kind) {
     case kStatus:
       status_ = record.value;
@@ -71,17 +71,23 @@ void StatusChangeQueue::Apply(const Record& record, bool applyPose) {
       break;
     case kStance:
       stance_ = record.value;
+      owner_->GetSubStatus().SetSubStatus(record.value);
       break;
     case kPose:
       pose_ = static_cast<std::uint16_t>(record.value);
+      owner_->GetSubStatus().SetSubMotion(pose_, applyPose);
       break;
     case kMove:
       move_ = static_cast<std::uint16_t>(record.value);
       owner_->GetMove().SetMotionSetNumber(move_);
       break;
-    case kPoseTable:
+    case kPoseTable: {
       poseTable_ = record.table;
+      // An entry of -1 keeps the condition it stands for.
+      static_assert(kPoseTableValues == CharaConditionController::kConditionCount);
+      owner_->GetCondition().SetConditions(poseTable_, true);
       break;
+    }
     default:
       break;
   }

@@ -197,5 +197,52 @@ TEST(CharaActorMotionSlotHost, PlayersAreTheCharactersMotionSchedules) {
   h.chara->SetScheduleRunner(nullptr);
 }
 
+// A real character's expression overlay over its layered motions: the
+// trigger is found by the name it was made under, the start overlay plays
+// just below it in the blend order, a trigger the layers give back is let
+// go, and the character's reset gives the overlay back.
+TEST(CharaActorFaceOverlayHost, OverlaysPlayUnderTheCharactersLayeredMotions) {
+  namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
+  CharaScheduleTest::RecordingRunner runner;
+  Actor::TalmereActorContainer container;
+  Actor::Chara::RegisterCharaActorCreator(container.GetFactory(), {&CharaSchEffectParts::Instance()});
+  auto* chara = dynamic_cast<Actor::Chara::CharaActor*>(
+      container.CreateActorWithId(Actor::TalmereActorFactory::kCharacter, 0x11000001u, "pc"));
+  ASSERT_NE(chara, nullptr);
+  chara->Initialize();
+  chara->SetScheduleRunner(&runner);
+  for (const char* name : {"cbfm_talk01", "cbfm_smile_st"}) {
+    chara->GetResourceRoot()->AddChild(SG::Held<SG::DagNode>(
+        new SG::Resource::DefaultResourceNode(name, CharaScheduleTest::kTypeMotionCurve, "x", 1)));
+  }
+  Slots* layers = chara->GetSchEffectData().GetMotionLayers();
+  ASSERT_NE(layers, nullptr);
+  Actor::Chara::CharaFaceOverlay& overlay = chara->GetFaceOverlay();
+  overlay.SetExpressionName("cfxf_smile");
+
+  const std::uint8_t serial = layers->PlayMotion("cbfm_talk01");
+  ASSERT_NE(serial, 0);
+  CharaScheduleTest::FakeSchedule* trigger = runner.Last("cbfm_talk01");
+  ASSERT_NE(trigger, nullptr);
+  overlay.RequestStart("cbfm_talk01");
+  overlay.Update(1.0f);
+  CharaScheduleTest::FakeSchedule* made = runner.Last("cbfm_smile_st");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->priority, trigger->priority - 1);
+  EXPECT_FLOAT_EQ(made->weight, 1.0f / 5.0f);
+  EXPECT_EQ(overlay.GetSlot(0).trigger, static_cast<MotionSlot::MotionPlayer*>(trigger));
+
+  // The layers give the trigger back: the overlay no longer follows it.
+  layers->StopMotion(serial, true);
+  for (int i = 0; i < 40 && overlay.GetSlot(0).trigger != nullptr; ++i) chara->GetSchEffectData().Update(1.0f);
+  EXPECT_EQ(overlay.GetSlot(0).trigger, nullptr);
+  EXPECT_NE(overlay.GetSlot(0).motion, nullptr);
+
+  chara->ResetCharacter();
+  EXPECT_EQ(overlay.GetSlot(0).motion, nullptr);
+  EXPECT_NE(std::find(runner.stopped.begin(), runner.stopped.end(), "cbfm_smile_st"), runner.stopped.end());
+  chara->SetScheduleRunner(nullptr);
+}
+
 }  // namespace
 }  // namespace Application::Scene::SchEffect

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ControllerDoubles.h"
@@ -185,6 +186,44 @@ TEST_F(MotionControllerTest, RootMoveFollowsTheRootCurve) {
   controller->Update(&ticks);
   controller->RootMove(ticks);
   EXPECT_NEAR(skeleton.translation.x, 0.1f, 1e-3f);  // one frame's movement
+}
+
+// The root translation turned onto a direction in the model's frame: the
+// motion moves 0.1 a frame along x; the expected turn is worked in double
+// precision from the angle of the direction.
+TEST_F(MotionControllerTest, TheRootDirectionTurnsTheRootTranslation) {
+  struct Case {
+    const char* name;
+    float x, z;
+    double scaleX, scaleZ;
+  };
+  const Case cases[] = {
+      {"forward leaves it", 0.0f, 1.0f, 1.0, 1.0},
+      {"right", 1.0f, 0.0f, 1.0, 1.0},
+      {"back", 0.0f, -2.0f, 1.0, 1.0},
+      {"a diagonal, not unit", -3.0f, 4.0f, 1.0, 1.0},
+      {"scaled translation too", 1.0f, 1.0f, 2.5, 2.5},
+      {"no horizontal part leaves it", 0.0f, 0.0f, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t a = Create(30);
+    controller->SetRootDirection(Math::Vector{c.x, 0.0f, c.z, 0.0f});
+    controller->SetRootTranslationScale(
+        Math::Vector{static_cast<float>(c.scaleX), 1.0f, static_cast<float>(c.scaleZ), 1.0f});
+    controller->PlayMotion(a, 1);
+    YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
+    controller->Update(&ticks);
+    controller->Update(&ticks);
+    controller->RootMove(ticks);
+    controller->Update(&ticks);
+    controller->RootMove(ticks);
+    const double tx = 0.1 * c.scaleX;  // one frame along x, scaled
+    const double angle = (c.x == 0.0f && c.z == 0.0f) ? 0.0 : std::atan2(double{c.x}, double{c.z});
+    EXPECT_NEAR(skeleton.translation.x, tx * std::cos(angle), 1e-3);
+    EXPECT_NEAR(skeleton.translation.z, -tx * std::sin(angle), 1e-3);
+    controller->DestroyMotion(a);
+  }
 }
 
 TEST_F(MotionControllerTest, LayerKeysAndEndMarks) {

@@ -12,7 +12,15 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaModelRootMotionPlayer.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/Animation/AnimationStartUp.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
+#include "tools/Animation/AnimationFiles.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
@@ -181,6 +189,7 @@ TEST(CharaActorTargetMotion, AFoeInItsOwnTargetMotionIsMetInPlace) {
 // Without a root-motion player the request plays nothing, and says so once.
 TEST(CharaActorTargetMotion, WithoutAPlayerNothingPlaysAndTheCharacterSaysSoOnce) {
   Fixture f;
+  f.h.chara->SetRootMotionPlayer(nullptr);
   f.foe->SetPosition(Vector{0.0f, 0.0f, 5.0f, 1.0f});
   Chara::TargetMotion& motion = f.h.chara->GetTargetMotion();
   for (int i = 0; i < 2; ++i) {
@@ -190,6 +199,184 @@ TEST(CharaActorTargetMotion, WithoutAPlayerNothingPlaysAndTheCharacterSaysSoOnce
     EXPECT_FALSE(motion.IsActive());
   }
   EXPECT_EQ(f.h.trace.Count("TargetMotion.NoRootMotionPlayer"), 1u);
+}
+
+// The player of a real character: the model's motion controller by default
+// (its model is not built here, so nothing plays), and no trace of a missing
+// player; setting none still means none.
+TEST(CharaActorTargetMotion, TheDefaultPlayerIsTheModelsMotionController) {
+  Fixture f;
+  f.foe->SetPosition(Vector{0.0f, 0.0f, 5.0f, 1.0f});
+  ASSERT_NE(dynamic_cast<Chara::CharaModelRootMotionPlayer*>(f.h.chara->GetRootMotionPlayer()), nullptr);
+  Chara::TargetMotion& motion = f.h.chara->GetTargetMotion();
+  motion.SetTarget(static_cast<std::int32_t>(kFoeId));
+  EXPECT_TRUE(motion.Request("bt_rush", 1));
+  EXPECT_FALSE(motion.IsActive());
+  EXPECT_EQ(f.h.trace.Count("TargetMotion.NoRootMotionPlayer"), 0u);
+}
+
+namespace A = YORB::Ulka::Engine::Dw::Animation;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+namespace Anim = AnimationFiles;
+
+// A root motion of 30 frames moving the root 0.1 a frame along +z (the
+// motion's forward axis).
+A::AnimationResourceNode* ForwardMotion() {
+  A::InitializeAnimation();
+  Anim::AnimationFileWriter w;
+  w.SetEndFrame(30.0f);
+  w.SetNodeNames({"root"});
+  Anim::Group g;
+  g.id = 0;
+  Anim::Curve c;
+  c.name = "tz";
+  c.kind = Anim::Kind::kLinear16;
+  c.keys = {{0, 0.0f}, {30.0f, 3.0f}};
+  g.curves = {c};
+  w.SetCurveGroups({g});
+  const Anim::Bytes bytes = w.Build();
+  auto* node = new A::AnimationResourceNode("bt_rush", A::kTypeAnimation, bytes.data(),
+                                            static_cast<std::uint32_t>(bytes.size()));
+  node->AddRef();
+  return node;
+}
+
+class RootSkeleton final : public SO::IMotionSkeleton {
+ public:
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::IAttributeAccessor*> GetJoints() override { return {}; }
+  std::uint16_t GetJointCount() const override { return 0; }
+  void RequestUpdate() override {}
+  void SetRootDriven(bool) override {}
+  void SetRootTransform(const Vector& t, const Vector&) override { translation = t; }
+  Vector translation{};
+};
+
+struct ModelFixture {
+  ModelFixture() { controller = actor.GetModelObject()->CreateMotionController(&skeleton); }
+  ~ModelFixture() {
+    actor.GetModelObject()->GetMotionController()->DestroyAllMotions();
+    motion->Release();
+  }
+  SO::Actor actor{"m", 0, nullptr};
+  RootSkeleton skeleton;
+  SO::MotionController* controller = nullptr;
+  SO::MotionController* offered = nullptr;  // what the player's source answers
+  float heading = 0.0f;
+  Chara::CharaModelRootMotionPlayer player{[this] { return offered; }, [this] { return heading; }};
+  A::AnimationResourceNode* motion = ForwardMotion();
+};
+
+// The root translation is stretched by the scale and pointed along the world
+// direction as seen from a model turned by the heading: one frame's move
+// against a double-precision reference.
+TEST(CharaModelRootMotionPlayer, TheRootMovesAlongTheDirectionInTheModelsFrame) {
+  struct Case {
+    const char* name;
+    float heading;  // radians
+    float x, z;     // world direction (unit)
+    float gap;
+  };
+  const Case cases[] = {
+      {"facing +z, straight ahead", 0.0f, 0.0f, 1.0f, 1.0f},
+      {"facing +z, target to the right", 0.0f, 1.0f, 0.0f, 2.0f},
+      {"facing +x, target ahead", 1.5707964f, 1.0f, 0.0f, 3.0f},
+      {"turned 0.5, target at 0.6/-0.8", 0.5f, 0.6f, -0.8f, 1.5f},
+      {"turned back, target behind", -3.0f, -0.28f, 0.96f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelFixture m;
+    m.offered = m.controller;
+    m.heading = c.heading;
+    const std::int32_t handle = m.player.Load(m.motion);
+    ASSERT_GE(handle, 0);
+    m.player.SetRoot(handle, Vector{c.x, 0.0f, c.z, 0.0f}, Vector{c.gap, c.gap, c.gap, 1.0f},
+                     Vector{1.0f, 1.0f, 1.0f, 1.0f});
+    m.player.Play(handle);
+    EXPECT_EQ(m.controller->GetRootMode(), SO::MotionController::kRootMoves);
+    YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
+    m.controller->Update(&ticks);
+    m.controller->Update(&ticks);
+    m.controller->RootMove(ticks);
+    m.controller->Update(&ticks);
+    m.controller->RootMove(ticks);
+    // The world direction seen from the model: turned back by the heading.
+    const double h = c.heading;
+    const double lx = c.x * std::cos(h) - c.z * std::sin(h);
+    const double lz = c.x * std::sin(h) + c.z * std::cos(h);
+    const double n = std::hypot(lx, lz);
+    EXPECT_NEAR(m.skeleton.translation.x, 0.1 * c.gap * lx / n, 2e-3);
+    EXPECT_NEAR(m.skeleton.translation.z, 0.1 * c.gap * lz / n, 2e-3);
+    m.player.Release(handle);
+  }
+}
+
+// Frames, the end, the hold at the end and the release, which gives the
+// controller its root settings back; a motion of a controller that went
+// away counts as finished and is left alone.
+TEST(CharaModelRootMotionPlayer, HandlesFollowTheControllersMotions) {
+  ModelFixture m;
+  m.offered = m.controller;
+  EXPECT_EQ(m.player.Load(nullptr), -1);
+  const std::int32_t handle = m.player.Load(m.motion);
+  ASSERT_GE(handle, 0);
+  m.player.SetRoot(handle, Vector{0.0f, 0.0f, 1.0f, 0.0f}, Vector{2.0f, 2.0f, 2.0f, 1.0f},
+                   Vector{0.5f, 0.5f, 0.5f, 1.0f});
+  m.player.Play(handle);
+  EXPECT_FLOAT_EQ(m.player.GetEndFrame(handle), 30.0f);
+  EXPECT_FALSE(m.player.IsFinished(handle));
+  m.player.SetFrame(handle, 29.0f);
+  EXPECT_FLOAT_EQ(m.player.GetFrame(handle), 29.0f);
+  EXPECT_FLOAT_EQ(m.controller->GetRootTranslationScale()->x, 2.0f);
+  EXPECT_FLOAT_EQ(m.controller->GetRootScale()->y, 0.5f);
+
+  m.player.Release(handle);
+  EXPECT_EQ(m.player.GetHeldCount(), 0u);
+  EXPECT_TRUE(m.player.IsFinished(handle));
+  EXPECT_EQ(m.controller->GetRootMode(), SO::MotionController::kRootOff);
+  EXPECT_FLOAT_EQ(m.controller->GetRootTranslationScale()->x, 1.0f);
+  EXPECT_FLOAT_EQ(m.controller->GetRootScale()->y, 1.0f);
+  EXPECT_FLOAT_EQ(m.controller->GetRootDirection().z, 1.0f);
+  EXPECT_EQ(m.controller->GetPlayingCount(), 0);
+
+  const std::int32_t again = m.player.Load(m.motion);
+  ASSERT_GE(again, 0);
+  m.player.Play(again);
+  m.offered = nullptr;  // the model was rebuilt without motions
+  EXPECT_TRUE(m.player.IsFinished(again));
+  EXPECT_FLOAT_EQ(m.player.GetEndFrame(again), 0.0f);
+  m.player.Release(again);  // nothing to touch
+  EXPECT_EQ(m.controller->GetPlayingCount(), 1);
+  EXPECT_EQ(m.player.Load(m.motion), -1);
+}
+
+// Through the target motion: the go request plays the motion on the model
+// with the gap and turn it measured, and the update holds it at its end.
+TEST(CharaModelRootMotionPlayer, TheTargetMotionPlaysThroughIt) {
+  Fixture f;
+  ModelFixture m;
+  m.offered = m.controller;
+  f.h.chara->SetRootMotionPlayer(&m.player);
+  // The motion among the character's resources is the real animation node.
+  auto* real = m.motion;
+  f.h.chara->GetResourceRoot()->RemoveChild(f.rush);
+  f.h.chara->GetResourceRoot()->AddChild(SG::Held<SG::DagNode>(real));
+  f.foe->SetPosition(Vector{3.0f, 0.0f, 4.0f, 1.0f});
+  Chara::TargetMotion& motion = f.h.chara->GetTargetMotion();
+  motion.SetTarget(static_cast<std::int32_t>(kFoeId));
+  ASSERT_TRUE(motion.Request("bt_rush", 1));
+  ASSERT_TRUE(motion.IsActive());
+  EXPECT_EQ(m.controller->GetPlayingCount(), 1);
+  EXPECT_NEAR(m.controller->GetRootTranslationScale()->x, 5.0 - 1.5, 1e-5);
+  EXPECT_NEAR(m.controller->GetRootDirection().x, 0.6, 1e-5);
+  EXPECT_NEAR(m.controller->GetRootDirection().z, 0.8, 1e-5);
+  m.controller->GetMotion(m.controller->GetPlayingMotion(0))->SetFrame(29.5f);
+  motion.Update();
+  EXPECT_TRUE(motion.IsActive());
+  EXPECT_FLOAT_EQ(m.controller->GetMotion(m.controller->GetPlayingMotion(0))->GetFrame(), 29.0f);
+  motion.Cancel();
+  EXPECT_EQ(m.controller->GetPlayingCount(), 0);
+  f.h.chara->SetRootMotionPlayer(nullptr);
 }
 
 }  // namespace CharaActorTargetMotionTest

@@ -17,6 +17,7 @@
 #include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
 #include "Application/Scene/Actor/Chara/CharaBodyHit.h"
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
+#include "Application/Scene/Actor/Chara/CharaStatusHost.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
@@ -396,6 +397,46 @@ TEST(CharaViewDepth, ThePreparationPassTakesZOverWThroughTheCamera) {
             nullptr);
   h.chara->OnTick({});
   EXPECT_FLOAT_EQ(h.chara->GetViewDepth(), -7.0f);
+}
+
+// The status update's first step: without a camera actor the move
+// controller's target stays; with one whose mode is not locked it becomes
+// none.
+TEST(CharaLookTarget, TheStatusUpdateAsksTheCameraActor) {
+  CharaTest::Harness h;
+  constexpr std::uint32_t kOther = 0x10000002u;
+  h.chara->GetMove().SetTargetActor(kOther);
+  h.chara->GetMainStatus().Update(1.0f);
+  EXPECT_EQ(h.chara->GetMove().GetTargetActor(), kOther) << "no camera";
+  Application::Scene::Actor::System::RegisterCameraActorCreator(h.container.GetFactory(), nullptr);
+  ASSERT_NE(h.container.CreateActorWithId(CharaTest::TalmereActorFactory::kCamera, 0xC0000001u, "camera"),
+            nullptr);
+  h.chara->GetMainStatus().Update(1.0f);
+  EXPECT_EQ(h.chara->GetMove().GetTargetActor(), Application::Scene::Actor::Chara::kNoLookTarget)
+      << "camera in mode 0";
+}
+
+TEST(CharaLookTarget, OnlyThePlayersCharacterWithALockedCameraFollowsAnotherKnownTarget) {
+  using Application::Scene::Actor::Chara::ChooseLookTarget;
+  using Application::Scene::Actor::Chara::kNoLookTarget;
+  constexpr std::uint32_t kOwn = 0x10000001u;
+  constexpr std::uint32_t kFoe = 0x10000005u;
+  struct Case {
+    const char* name;
+    bool locked, player;
+    std::uint32_t main;
+    bool known;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"all hold", true, true, kFoe, true, kFoe},
+      {"camera not locked", false, true, kFoe, true, kNoLookTarget},
+      {"not the player's character", true, false, kFoe, true, kNoLookTarget},
+      {"the target is the character itself", true, true, kOwn, true, kNoLookTarget},
+      {"the actor map does not know it", true, true, kFoe, false, kNoLookTarget},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseLookTarget(c.locked, c.player, kOwn, c.main, c.known), c.expected) << c.name;
 }
 
 }  // namespace view_depth

@@ -392,4 +392,34 @@ TEST(CharaActorLife, ACharacterWithoutFilesSendsEvent61AfterItsAppearanceAndStat
   EXPECT_EQ(h.sink.Of(CharaCommand::kEventStanceChanged).size(), 1u);
 }
 
+// The bind clip's resource set-up: the roles are kept until the character
+// leaves the cut; the answer says whether its own resources are set up.
+TEST(CharaCutServices, TheCutResourceSetUpKeepsTheRolesAndAnswersReadiness) {
+  Harness h;
+  int cutManager = 0;  // only its presence counts
+  struct Step {
+    const char* name;
+    bool setUp;
+    void* manager;
+    bool caster, target;
+    std::int32_t answer;
+    bool keptCaster, keptTarget;
+  };
+  const Step steps[] = {
+      {"before the set-up: roles kept, not ready", false, &cutManager, true, false, 0, true, false},
+      {"no cut manager: nothing changes", false, nullptr, false, true, 0, true, false},
+      {"after the set-up: ready", true, &cutManager, false, true, 1, false, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.setUp && !h.chara->IsSetUpComplete()) h.chara->OnModelReady();
+    EXPECT_EQ(h.chara->SetUpCutResources(s.manager, "pc", s.caster, s.target), s.answer);
+    EXPECT_EQ(h.chara->IsCutCaster(), s.keptCaster);
+    EXPECT_EQ(h.chara->IsCutTarget(), s.keptTarget);
+  }
+  h.chara->DetachFromCut();
+  EXPECT_FALSE(h.chara->IsCutCaster());
+  EXPECT_FALSE(h.chara->IsCutTarget());
+}
+
 }  // namespace

@@ -63,6 +63,50 @@ TEST(StatusChangeQueue, RecordsApplyInArrivalOrder) {
   EXPECT_EQ(q.GetAppliedPoseTable()[0], 0xFFFFu);
 }
 
+// The pose blender's three inputs: the stance value is the sub-status word,
+// the pose value the sub-motion value, the pose table the twenty condition
+// ids (an entry of -1 keeps the id) followed by the conditions' refresh.
+TEST(StatusChangeQueue, StanceValuesPoseValuesAndPoseTablesReachTheSubStatusAndConditions) {
+  Harness h;
+  StatusChangeQueue& q = h.chara->GetStatusQueue();
+  std::array<std::uint16_t, 20> first{};
+  first.fill(0xFFFF);
+  first[0] = 28005;
+  first[7] = 23004;
+  std::array<std::uint16_t, 20> second{};
+  second.fill(0xFFFF);
+  second[7] = 0;
+  second[19] = 31001;
+  struct Step {
+    const char* name;
+    std::int32_t stance;
+    std::uint16_t pose;
+    const std::array<std::uint16_t, 20>* table;
+    std::array<std::uint16_t, 3> ids;  // conditions 0, 7 and 19 after the step
+  };
+  const Step steps[] = {
+      {"first words and ids", 0x40000000, 0x0A, &first, {28005, 23004, 0}},
+      {"a second table clears one id and keeps the rest", 0x00000300, 0x01, &second, {28005, 0, 31001}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    q.PushStance(s.stance);
+    q.PushPose(s.pose);
+    q.PushPoseTable(s.table->data(), 40);
+    const std::size_t refreshes = h.trace.Count("Condition.SetConditions.Refresh");
+    q.ApplyAll();
+    EXPECT_EQ(h.chara->GetSubStatus().GetSubStatus(), s.stance);
+    EXPECT_EQ(h.chara->GetSubStatus().GetSubMotion(), s.pose);
+    const auto& ids = h.chara->GetCondition().GetConditions();
+    EXPECT_EQ(ids[0], s.ids[0]);
+    EXPECT_EQ(ids[7], s.ids[1]);
+    EXPECT_EQ(ids[19], s.ids[2]);
+    EXPECT_EQ(h.trace.Count("Condition.SetConditions.Refresh"), refreshes + 1);
+  }
+  // 31001 blocks movement, as the condition controller reads the ids.
+  EXPECT_TRUE(h.chara->GetCondition().BlocksMovement());
+}
+
 TEST(StatusChangeQueue, MarkedStancesAreFoundBeforeTheTicket) {
   Harness h;
   StatusChangeQueue& q = h.chara->GetStatusQueue();
