@@ -395,9 +395,11 @@ TEST_F(ApplicationLayoutTest, GridBlocksAreFoldersWhoseModelsAskForTheirPackages
       EXPECT_EQ(base->GetResourceType(0), R::kTypeReferenceTable);
       EXPECT_FALSE(base->AreResourcesReady()) << "no package bound yet";
     }
-    // Built without a package: the instances make no drawable, the block is reported once.
+    // Built without a package: the instances make no drawable, and are built once.
     for (L::IMapInstance* instance : instances) (void)instance->BuildInstance({});
     for (L::IMapInstance* instance : instances) EXPECT_FALSE(instance->BuildInstance({}));
+    // The map block's last step: the drawing side learns the block is built.
+    content.SetUpShareGroups(setup.folders[c.folder]);
   }
   EXPECT_EQ(heard, (std::vector<std::string>{"built 0", "built 1"}));
 
