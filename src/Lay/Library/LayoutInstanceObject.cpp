@@ -26,7 +26,6 @@ const ImageView kNoImage;
 // The environment position an object in follow mode takes.
 constexpr std::uint32_t kFollowVectorIndex = 1;
 
-
 Math::Vector Point(float x, float y, float z) {
   return Math::Vector{x, y, z, 1.0f};
 }

@@ -51,10 +51,10 @@ struct BgPartsQuery {
   static constexpr float kPartInstancingRadius = 32.0f;
   static constexpr float kSharedRadius = 64.0f;
 
-  bool lowLayout = false;        // the whole-map low layout
+  bool lowLayout = false;           // the whole-map low layout
   bool actorShowsLowParts = false;  // the actor's low-layout flag
-  bool baseHidesOnLow = false;   // the base object asks to be hidden on the low layout
-  bool inBlock = false;          // false without block or in a resident block
+  bool baseHidesOnLow = false;      // the base object asks to be hidden on the low layout
+  bool inBlock = false;             // false without block or in a resident block
   bool divided = false;
   // The definition's near and far values; a 0 takes the layout's far
   // distance as below, positive values are bounded by the actor's limits.
@@ -71,8 +71,8 @@ struct BgPartsQuery {
   MapVector position;           // the instance's world position (undivided)
   MapVector boundsMin;          // the parts' bounds (divided)
   MapVector boundsMax;
-  bool viewTest = false;        // the actor's view test may hide the parts
-  bool viewRejects = false;     // and it rejects the bounds
+  bool viewTest = false;     // the actor's view test may hide the parts
+  bool viewRejects = false;  // and it rejects the bounds
 };
 // Hide by near distance (too far away) or far distance (too close: the far
 // value marks where a nearer model takes over).

@@ -232,7 +232,8 @@ EffectFadeLayouts TalmereLayoutManager::GetEffectFadeLayouts() const {
   EffectFadeLayouts layouts;
   layouts.layoutKind = kind_;
   layouts.ownFarDistance = farDistance_;
-  const TalmereLayoutManager* current = services_.actor != nullptr ? services_.actor->GetCurrentLayout() : nullptr;
+  const TalmereLayoutManager* current =
+      services_.actor != nullptr ? services_.actor->GetCurrentLayout() : nullptr;
   if (current != nullptr) layouts.currentFarDistance = current->GetFarDistance();
   return layouts;
 }

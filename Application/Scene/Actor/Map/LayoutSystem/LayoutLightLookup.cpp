@@ -23,9 +23,10 @@ EngineLayout::ILayoutInstanceObject* LibraryInstanceOf(IMapInstance* instance) {
 }
 
 LightNode* LightNodeOf(EngineLayout::ILayoutInstanceObject* instance) {
-  auto* light = instance != nullptr
-                    ? dynamic_cast<EngineLayout::ILightInstanceObjectProperty*>(instance->GetInstanceProperty())
-                    : nullptr;
+  auto* light =
+      instance != nullptr
+          ? dynamic_cast<EngineLayout::ILightInstanceObjectProperty*>(instance->GetInstanceProperty())
+          : nullptr;
   return light != nullptr ? light->GetLightNode() : nullptr;
 }
 
@@ -61,8 +62,9 @@ LightNode* FindLightNode(const Instance::InstanceSearches* layout, const char* p
   return LightNodeOf(FindInUnit(tree->GetUnitInfo(), text.c_str() + slash + 1));
 }
 
-void AddNamedLightsToSet(YORB::Ulka::Engine::Dw::Renderer::LightSet& set, const Instance::InstanceSearches* layout,
-                         int count, const char* first, const char* second) {
+void AddNamedLightsToSet(YORB::Ulka::Engine::Dw::Renderer::LightSet& set,
+                         const Instance::InstanceSearches* layout, int count, const char* first,
+                         const char* second) {
   if (count != 1 && count != 2) return;
   if (LightNode* light = FindLightNode(layout, first)) set.AddLight(light, false);
   if (count != 2) return;

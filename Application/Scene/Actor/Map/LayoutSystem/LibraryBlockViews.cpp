@@ -119,8 +119,8 @@ bool LibraryInstanceView::BuildInstance(const MapVector& /*layoutPosition*/) {
   // built here all the same (its resources are bound by now), unless the
   // distance rules keep it detached.
   const auto* property = instance_.GetInstanceProperty();
-  if (base != nullptr && property != nullptr && !property->HasTypeObject() && application->IsPropertyAttached() &&
-      base->GetType() != EngineLayout::BaseObjectType::kUnitTree)
+  if (base != nullptr && property != nullptr && !property->HasTypeObject() &&
+      application->IsPropertyAttached() && base->GetType() != EngineLayout::BaseObjectType::kUnitTree)
     (void)base->BuildInstance(&instance_, &parent);
   return worked;
 }

@@ -147,8 +147,7 @@ void LibraryLayoutContent::AddUnitMemberViews(LibraryInstanceView& owner,
     for (std::uint32_t i = 0; i < unit->GetInstanceObjectCount(); ++i) {
       EngineLayout::ILayoutInstanceObject* member = unit->GetInstanceObject(i);
       if (member == nullptr || member == &owner.GetInstance()) continue;
-      views.push_back(
-          std::make_unique<LibraryInstanceView>(*member, ViewOf(member->GetBaseObject())));
+      views.push_back(std::make_unique<LibraryInstanceView>(*member, ViewOf(member->GetBaseObject())));
       const EngineLayout::ILayoutUnitInfo* root = member->GetUnitRoot();
       const std::uint32_t id = root != nullptr ? root->GetMemberIdOf(member) : 0;
       views.back()->SetUnitOwner(&owner, static_cast<std::int32_t>(id));

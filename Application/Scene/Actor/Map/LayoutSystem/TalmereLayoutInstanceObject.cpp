@@ -6,9 +6,9 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
-#include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+#include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Library/ILayoutBlock.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
@@ -23,12 +23,12 @@ namespace Application::Scene::Actor::Map::Layout {
 
 namespace {
 
-using YORB::Ulka::Engine::Math::Matrix;
-using YORB::Ulka::Engine::Math::Vector;
 using EngineLayout::BaseObjectType::kBGChip;
 using EngineLayout::BaseObjectType::kBGParts;
 using EngineLayout::BaseObjectType::kUnitTree;
 using EngineLayout::BaseObjectType::kVfx;
+using YORB::Ulka::Engine::Math::Matrix;
+using YORB::Ulka::Engine::Math::Vector;
 
 constexpr std::uint32_t kSound = 6;
 constexpr std::uint32_t kCollisionBox = 9;
@@ -43,7 +43,8 @@ const EngineLayout::ModelInstanceObjectProperty<kBGParts, false>* PartsProperty(
 
 bool UsesPartPlacements(const EngineLayout::ILayoutInstanceObjectProperty* property) {
   if (const auto* parts = PartsProperty(property)) return parts->UsesPartPlacements();
-  if (const auto* chip = dynamic_cast<const EngineLayout::ModelInstanceObjectProperty<kBGChip, false>*>(property))
+  if (const auto* chip =
+          dynamic_cast<const EngineLayout::ModelInstanceObjectProperty<kBGChip, false>*>(property))
     return chip->UsesPartPlacements();
   return false;
 }
@@ -306,10 +307,11 @@ void TalmereLayoutInstanceObject::UpdateModelDrawEnvironment() {
     }
     if (!weather || !map.hasWeather || map.currentEnvironmentName.empty()) return;
     const auto* parts = PartsProperty(instance.GetInstanceProperty());
-    const auto* chip =
-        dynamic_cast<const EngineLayout::ModelInstanceObjectProperty<kBGChip, false>*>(instance.GetInstanceProperty());
-    const char* name = parts != nullptr ? parts->GetDrawEnvironmentName()
-                                        : chip != nullptr ? chip->GetDrawEnvironmentName() : nullptr;
+    const auto* chip = dynamic_cast<const EngineLayout::ModelInstanceObjectProperty<kBGChip, false>*>(
+        instance.GetInstanceProperty());
+    const char* name = parts != nullptr  ? parts->GetDrawEnvironmentName()
+                       : chip != nullptr ? chip->GetDrawEnvironmentName()
+                                         : nullptr;
     if (map.currentEnvironmentName == (name != nullptr ? name : "")) binding->ApplyDrawEnvironment(false);
   };
   if (TypeOf(*this) != kUnitTree) {
@@ -353,7 +355,8 @@ InstanceMapState TalmereLayoutInstanceObject::ReadMap() const {
   const EngineLayout::ILayoutBlock* block = GetBlock();
   const EngineLayout::ILayoutManager* library = GetLayoutManager();
   const auto* coordinate = block != nullptr ? block->GetCoordinate() : nullptr;
-  const char* name = coordinate != nullptr && library != nullptr ? library->GetBlockName(*coordinate) : nullptr;
+  const char* name =
+      coordinate != nullptr && library != nullptr ? library->GetBlockName(*coordinate) : nullptr;
   if (const TalmereLayoutBlock* mapBlock = name != nullptr ? layout.GetBlockByName(name) : nullptr) {
     if (const DivideFolder* folder = mapBlock->GetFolder()) {
       state.residentBlock = folder->IsResident();

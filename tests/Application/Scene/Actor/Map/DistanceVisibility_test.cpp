@@ -138,7 +138,8 @@ TEST(DistanceVisibility, BackgroundPartsRanges) {
       // Undivided: near 100 + radius 10.
       {"undivided inside near", q(109.9f, false), false},
       {"undivided beyond near", q(110.1f, false), true},
-      {"part instancing widens by 32", with(q(141.9f, false), [](auto& d) { d.partInstancing = true; }), false},
+      {"part instancing widens by 32", with(q(141.9f, false), [](auto& d) { d.partInstancing = true; }),
+       false},
       {"shared widens by 64", with(q(173.9f, false), [](auto& d) { d.shared = true; }), false},
       {"shared beyond", with(q(174.1f, false), [](auto& d) { d.shared = true; }), true},
       // A far value hides what is nearer than far - radius.
@@ -156,39 +157,51 @@ TEST(DistanceVisibility, BackgroundPartsRanges) {
       {"near 0 takes the layout far", with(q(305.0f, false), [](auto& d) { d.nearValue = 0.0f; }), false},
       {"near 0 beyond the layout far", with(q(311.0f, false), [](auto& d) { d.nearValue = 0.0f; }), true},
       {"near bounded by the actor", with(q(60.1f, false), [](auto& d) { d.actorNearLimit = 50.0f; }), true},
-      {"far raised by the actor", with(q(60.0f, false), [](auto& d) {
-         d.farValue = 20.0f;
-         d.actorFarLimit = 80.0f;
-       }),
+      {"far raised by the actor",
+       with(q(60.0f, false),
+            [](auto& d) {
+              d.farValue = 20.0f;
+              d.actorFarLimit = 80.0f;
+            }),
        true},
-      {"negative values are off", with(q(5000.0f, false), [](auto& d) {
-         d.nearValue = -1.0f;
-         d.lowLayout = true;
-         d.currentLayoutFar = 0.0f;
-       }),
+      {"negative values are off",
+       with(q(5000.0f, false),
+            [](auto& d) {
+              d.nearValue = -1.0f;
+              d.lowLayout = true;
+              d.currentLayoutFar = 0.0f;
+            }),
        false},
       // The low layout: far 0 takes the current layout's far distance, near stays.
-      {"low layout hides nearer than the current far", with(q(150.0f, false), [](auto& d) {
-         d.lowLayout = true;
-         d.nearValue = 0.0f;
-       }),
+      {"low layout hides nearer than the current far",
+       with(q(150.0f, false),
+            [](auto& d) {
+              d.lowLayout = true;
+              d.nearValue = 0.0f;
+            }),
        true},
-      {"low layout shows past the current far", with(q(195.0f, false), [](auto& d) {
-         d.lowLayout = true;
-         d.nearValue = 0.0f;
-       }),
+      {"low layout shows past the current far",
+       with(q(195.0f, false),
+            [](auto& d) {
+              d.lowLayout = true;
+              d.nearValue = 0.0f;
+            }),
        false},
-      {"low layout base hides", with(q(0.0f, false), [](auto& d) {
-         d.lowLayout = true;
-         d.baseHidesOnLow = true;
-       }),
+      {"low layout base hides",
+       with(q(0.0f, false),
+            [](auto& d) {
+              d.lowLayout = true;
+              d.baseHidesOnLow = true;
+            }),
        true},
-      {"low layout shown by the actor", with(q(195.0f, false), [](auto& d) {
-         d.lowLayout = true;
-         d.baseHidesOnLow = true;
-         d.actorShowsLowParts = true;
-         d.nearValue = 0.0f;
-       }),
+      {"low layout shown by the actor",
+       with(q(195.0f, false),
+            [](auto& d) {
+              d.lowLayout = true;
+              d.baseHidesOnLow = true;
+              d.actorShowsLowParts = true;
+              d.nearValue = 0.0f;
+            }),
        false},
       {"resident never", with(q(5000.0f, false), [](auto& d) { d.inBlock = false; }), false},
       {"both 0 never", with(q(5000.0f, true), [](auto& d) { d.nearValue = -5.0f; }), false},

@@ -636,7 +636,8 @@ TEST_F(ApplicationLayoutTest, UnitTreeMembersOfABlockKnowTheirOwnerAndAnswerTheC
   EXPECT_TRUE(tree->BuildInstance({}));
   EXPECT_FALSE(tree->BuildInstance({}));
   EXPECT_TRUE(applicationOf(tree)->IsInstantiated());
-  for (L::IMapInstance* member : members) EXPECT_TRUE(applicationOf(member)->IsInstantiated()) << member->GetId();
+  for (L::IMapInstance* member : members)
+    EXPECT_TRUE(applicationOf(member)->IsInstantiated()) << member->GetId();
   for (std::size_t i = 0; i < members.size(); ++i) {
     EXPECT_STREQ(members[i]->GetId(), expected[i].id);
     EXPECT_EQ(members[i]->GetUnitOwner(), tree) << expected[i].id;
@@ -721,9 +722,10 @@ TEST_F(ApplicationLayoutTest, LightsNamedByPathAreFoundInInstancesAndUnitTrees) 
   auto lightOf = [&](const char* id) -> YORB::Ulka::Engine::Dw::Renderer::LightNode* {
     L::IMapInstance* found = layout.FindInstanceByName(id);
     auto* view = dynamic_cast<L::LibraryInstanceView*>(found);
-    auto* light = view != nullptr ? dynamic_cast<EL::ILightInstanceObjectProperty*>(
-                                        view->GetInstance().GetInstanceProperty())
-                                  : nullptr;
+    auto* light =
+        view != nullptr
+            ? dynamic_cast<EL::ILightInstanceObjectProperty*>(view->GetInstance().GetInstanceProperty())
+            : nullptr;
     return light != nullptr ? light->GetLightNode() : nullptr;
   };
   ASSERT_NE(lightOf("street_lamp"), nullptr);
@@ -738,8 +740,8 @@ TEST_F(ApplicationLayoutTest, LightsNamedByPathAreFoundInInstancesAndUnitTrees) 
       {"house/porch", "porch"},
       {"house/room/bulb", "bulb"},
       {"house/any/bulb", "bulb"},
-      {"house/bulb", nullptr},        // not in the tree's own unit
-      {"house/door", nullptr},        // no light
+      {"house/bulb", nullptr},            // not in the tree's own unit
+      {"house/door", nullptr},            // no light
       {"house/room/deep/bulb", nullptr},  // no further child units: "deep/bulb" is no id there
       {"nowhere/porch", nullptr},
       {"porch", "porch"},  // the layout's searches hold the trees' members
