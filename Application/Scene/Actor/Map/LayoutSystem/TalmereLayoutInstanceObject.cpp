@@ -6,6 +6,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
@@ -297,12 +298,10 @@ void TalmereLayoutInstanceObject::UpdateModelDrawEnvironment() {
   if (map.layoutKind != kWeatherLayoutKind && map.layoutKind != kSkyLayoutKind) return;
   const bool weather = map.areaSwitchesDrawEnvironment;
   auto apply = [&](EngineLayout::ILayoutInstanceObject& instance, bool& switched) {
-    auto* binding = dynamic_cast<TalmereDrawEnvInterface*>(instance.GetInstanceProperty());
-    if (binding == nullptr) return;
     if (switched != weather) {
       // The weather's environment while the area asks for it, the model's own otherwise.
       switched = weather;
-      binding->ApplyDrawEnvironment(!weather);
+      ApplyModelDrawEnvironment(instance, !weather);
       return;
     }
     if (!weather || !map.hasWeather || map.currentEnvironmentName.empty()) return;
@@ -312,7 +311,8 @@ void TalmereLayoutInstanceObject::UpdateModelDrawEnvironment() {
     const char* name = parts != nullptr  ? parts->GetDrawEnvironmentName()
                        : chip != nullptr ? chip->GetDrawEnvironmentName()
                                          : nullptr;
-    if (map.currentEnvironmentName == (name != nullptr ? name : "")) binding->ApplyDrawEnvironment(false);
+    if (map.currentEnvironmentName == (name != nullptr ? name : ""))
+      ApplyModelDrawEnvironment(instance, false);
   };
   if (TypeOf(*this) != kUnitTree) {
     apply(*this, weatherEnvironment_);
@@ -324,6 +324,17 @@ void TalmereLayoutInstanceObject::UpdateModelDrawEnvironment() {
     auto* member = dynamic_cast<TalmereLayoutInstanceObject*>(unit->GetInstanceObject(i));
     if (member != nullptr && member->GetBlock() == GetBlock()) apply(*member, member->weatherEnvironment_);
   }
+}
+
+void TalmereLayoutInstanceObject::ApplyModelDrawEnvironment(EngineLayout::ILayoutInstanceObject& model,
+                                                            bool reset) {
+  EngineLayout::ILayoutInstanceObjectProperty* property = model.GetInstanceProperty();
+  auto* binding = dynamic_cast<TalmereDrawEnvInterface*>(property);
+  if (binding == nullptr && property != nullptr && property->GetTypeObjectCount() != 0) {
+    if (auto* drawable = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0)))
+      binding = drawable->GetDrawEnvInterface();
+  }
+  if (binding != nullptr) binding->ApplyDrawEnvironment(reset);
 }
 
 InstanceMapState TalmereLayoutInstanceObject::ReadMap() const {

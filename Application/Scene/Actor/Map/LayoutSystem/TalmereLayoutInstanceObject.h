@@ -104,6 +104,9 @@ class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {
   // The share group's first member of this instance's share name, and the
   // number of members (the drawing side keeps the groups); none by default.
   virtual TalmereLayoutInstanceObject* FindShareGroupLeader(std::size_t& members) const;
+  // Rebinds a model's draw environment (reset: its own, else the weather's
+  // of its name) through its property's or its drawable's binding.
+  virtual void ApplyModelDrawEnvironment(EngineLayout::ILayoutInstanceObject& model, bool reset);
 
  private:
   bool ShouldHideParts(const InstanceMapState& map) const;

@@ -345,13 +345,18 @@ class CountingBaseObject : public Kind {
   int builds = 0;
 };
 
-// The application instance object over a map that the test describes.
+// The application instance object over a map that the test describes; the
+// models' draw-environment rebinding is recorded.
 class MapInstance : public L::TalmereLayoutInstanceObject {
  public:
   L::InstanceMapState map;
+  std::vector<bool> rebinds;  // the reset value of each
 
  protected:
   L::InstanceMapState ReadMap() const override { return map; }
+  void ApplyModelDrawEnvironment(EL::ILayoutInstanceObject&, bool reset) override {
+    rebinds.push_back(reset);
+  }
 };
 
 L::InstanceMapState StreamingMap() {
@@ -466,6 +471,44 @@ TEST_F(ApplicationLayoutTest, InstanceObjectsBuildInTheirBlockAndFollowTheDistan
     }
     instance.Reset();
     EXPECT_FALSE(instance.IsInstantiated());
+  }
+}
+
+// Weather and sky models follow the current area's choice of the weather's
+// draw environment: rebound when the choice changes, not every frame; the
+// models of other layouts never.
+TEST_F(ApplicationLayoutTest, WeatherModelsFollowTheAreasDrawEnvironmentSwitch) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  CountingBaseObject<EL::BGChipModelBaseObject> chip;
+  struct Step {
+    bool areaSwitches;
+    std::vector<bool> rebinds;  // after the step
+  };
+  struct Case {
+    const char* what;
+    std::int32_t layoutKind;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"weather layout", 0, {{false, {}}, {true, {false}}, {true, {false}}, {false, {false, true}}}},
+      {"sky layout", 1, {{true, {false}}, {false, {false, true}}}},
+      {"map layout", 8192, {{true, {}}, {false, {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapInstance instance;
+    instance.map = StreamingMap();
+    instance.map.layoutKind = c.layoutKind;
+    instance.map.hasWeather = true;
+    EL::LayoutInstanceSetupInfo info;
+    info.baseObject = &chip;
+    ASSERT_TRUE(instance.Setup(info));
+    for (const Step& step : c.steps) {
+      instance.map.areaSwitchesDrawEnvironment = step.areaSwitches;
+      instance.UpdateModelDrawEnvironment();
+      EXPECT_EQ(instance.rebinds, step.rebinds);
+    }
   }
 }
 
