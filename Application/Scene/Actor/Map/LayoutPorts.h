@@ -169,6 +169,9 @@ class IMapLayoutContent {
   // the block's share groups (one instanced drawable per group of shared
   // background parts). Nothing by default.
   virtual void SetUpShareGroups(const DivideFolder& folder) { (void)folder; }
+  // Then every instance of the block is told its owner (block and layout)
+  // again, now that the block's lists are built. Nothing by default.
+  virtual void PropagateOwner(const DivideFolder& folder) { (void)folder; }
 };
 
 // A point the map keeps loaded around (a character, a cut's focus).

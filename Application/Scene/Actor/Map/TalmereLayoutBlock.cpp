@@ -379,7 +379,9 @@ bool TalmereLayoutBlock::InstantiateStep(std::uint32_t deadline) {
 }
 
 void TalmereLayoutBlock::SetUpShareGroups() {
-  if (folder_ != nullptr) layout_->Content().SetUpShareGroups(*folder_);
+  if (folder_ == nullptr) return;
+  layout_->Content().SetUpShareGroups(*folder_);
+  layout_->Content().PropagateOwner(*folder_);
 }
 
 void TalmereLayoutBlock::UpdateBlockVisibility() {

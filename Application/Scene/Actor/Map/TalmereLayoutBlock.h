@@ -91,7 +91,7 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   bool BindStep(std::uint32_t deadline);
   bool InstantiateStep(std::uint32_t deadline);
   // Once every instance is built: the layout's content sets the block's
-  // share groups up.
+  // share groups up, then tells every instance its owner again.
   void SetUpShareGroups();
   void UpdateBlockVisibility();
   bool UnloadBlock();

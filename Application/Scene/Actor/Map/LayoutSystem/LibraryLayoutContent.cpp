@@ -165,6 +165,12 @@ void LibraryLayoutContent::SetUpShareGroups(const DivideFolder& folder) {
   if (const LibraryBlock* block = layout_->GetBlockAt(found->second)) hooks_.built(block);
 }
 
+void LibraryLayoutContent::PropagateOwner(const DivideFolder& folder) {
+  const auto found = coordinates_.find(folder.name);
+  if (layout_ == nullptr || found == coordinates_.end()) return;
+  if (LibraryBlock* block = layout_->GetBlockAt(found->second)) block->PropagateOwner(layout_);
+}
+
 void LibraryLayoutContent::ApplyPendingVisibility() {
   if (layout_ != nullptr) layout_->PostUpdate();
 }

@@ -73,6 +73,8 @@ class LibraryLayoutContent : public IMapLayoutContent {
   // Tells the drawing side (`LibraryBlockHooks::built`) that the folder's
   // library block is built.
   void SetUpShareGroups(const DivideFolder& folder) override;
+  // The library block's `PropagateOwner` with the library layout.
+  void PropagateOwner(const DivideFolder& folder) override;
 
   // The engine layout while set up; null otherwise.
   MapLibraryLayout* GetLayout() const { return layout_; }

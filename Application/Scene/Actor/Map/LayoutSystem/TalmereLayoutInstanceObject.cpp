@@ -55,7 +55,23 @@ std::uint32_t TypeOf(const EngineLayout::ILayoutInstanceObject& instance) {
   return base != nullptr ? base->GetType() : 0;
 }
 
+// The map block of the instance's library block (named alike) in the layout.
+const TalmereLayoutBlock* MapBlockIn(const TalmereLayoutManager& layout,
+                                     const EngineLayout::ILayoutInstanceObject& instance) {
+  const EngineLayout::ILayoutBlock* block = instance.GetBlock();
+  const EngineLayout::ILayoutManager* library = instance.GetLayoutManager();
+  const auto* coordinate = block != nullptr ? block->GetCoordinate() : nullptr;
+  const char* name =
+      coordinate != nullptr && library != nullptr ? library->GetBlockName(*coordinate) : nullptr;
+  return name != nullptr ? layout.GetBlockByName(name) : nullptr;
+}
+
 }  // namespace
+
+const TalmereLayoutBlock* FindMapBlockOf(const EngineLayout::ILayoutInstanceObject& instance) {
+  const KindMapContext context = FindKindMapContext(instance.GetLayoutManager());
+  return context.layout != nullptr ? MapBlockIn(*context.layout, instance) : nullptr;
+}
 
 void TalmereLayoutInstanceObject::Reset() {
   LayoutInstanceObject::Reset();
@@ -362,13 +378,7 @@ InstanceMapState TalmereLayoutInstanceObject::ReadMap() const {
   if (const DivideFolder* area = actor.GetCurrentArea())
     state.areaSwitchesDrawEnvironment = (area->flags & kAreaSwitchesDrawEnvironment) != 0;
   state.hasWeather = context.weather != nullptr;
-  // The map block of the instance's library block (named alike).
-  const EngineLayout::ILayoutBlock* block = GetBlock();
-  const EngineLayout::ILayoutManager* library = GetLayoutManager();
-  const auto* coordinate = block != nullptr ? block->GetCoordinate() : nullptr;
-  const char* name =
-      coordinate != nullptr && library != nullptr ? library->GetBlockName(*coordinate) : nullptr;
-  if (const TalmereLayoutBlock* mapBlock = name != nullptr ? layout.GetBlockByName(name) : nullptr) {
+  if (const TalmereLayoutBlock* mapBlock = MapBlockIn(layout, *this)) {
     if (const DivideFolder* folder = mapBlock->GetFolder()) {
       state.residentBlock = folder->IsResident();
       state.folderMin = folder->boxMin;

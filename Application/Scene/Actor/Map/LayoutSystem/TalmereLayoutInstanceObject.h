@@ -118,6 +118,12 @@ class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {
   bool weatherEnvironment_ = false;
 };
 
+class TalmereLayoutBlock;
+
+// The map block whose library block holds the instance (named alike), in the
+// map layout of the current map actor; null outside a map.
+const TalmereLayoutBlock* FindMapBlockOf(const EngineLayout::ILayoutInstanceObject& instance);
+
 // The application's unit info: a member inside a block is built by its
 // tree's instantiation, not by the unit's build.
 class TalmereLayoutUnitInfo : public EngineLayout::LayoutUnitInfo {

@@ -484,7 +484,7 @@ TEST_F(LayoutLoadTest, PerKindListsOfResidentAndBlockInstances) {
 
 // A block asks its content to set its share groups up once, after its last
 // instance is built (not before: the groups need every member's drawable),
-// and again after a reload.
+// then to tell its instances their owner; again after a reload.
 TEST_F(LayoutLoadTest, BlocksSetUpTheirShareGroupsOnceEveryInstanceIsBuilt) {
   WriteTwoBlockLayout();
   FakeBaseObject parts(2, "parts", {});
@@ -503,7 +503,7 @@ TEST_F(LayoutLoadTest, BlocksSetUpTheirShareGroupsOnceEveryInstanceIsBuilt) {
   Frames(*layout, 16);
   std::vector<std::string> heard = content.shareGroupSetUps;
   std::sort(heard.begin(), heard.end());
-  EXPECT_EQ(heard, (std::vector<std::string>{"blk_a", "blk_b"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"blk_a", "blk_b", "owner blk_a", "owner blk_b"}));
   for (const auto& instance : content.blockInstances["blk_b"]) EXPECT_TRUE(instance->built);
   content.shareGroupSetUps.clear();
   block->MarkForUnload();
@@ -513,7 +513,8 @@ TEST_F(LayoutLoadTest, BlocksSetUpTheirShareGroupsOnceEveryInstanceIsBuilt) {
   block->RequestLoad();
   for (int i = 0; i < 8 && block->GetState() != TalmereLayoutBlock::kLoaded; ++i) block->StepBlock(0);
   EXPECT_EQ(block->GetState(), TalmereLayoutBlock::kLoaded);
-  EXPECT_EQ(content.shareGroupSetUps, (std::vector<std::string>{"blk_b"}));
+  EXPECT_EQ(content.shareGroupSetUps, (std::vector<std::string>{"blk_b", "owner blk_b"}))
+      << "the groups first, then the owners";
 }
 
 // The background model lists keep their type and reach only their own kind;

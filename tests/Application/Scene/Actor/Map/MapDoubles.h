@@ -367,6 +367,9 @@ class FakeContent : public L::IMapLayoutContent {
   void ApplyPendingVisibility() override { ++visibilityApplied; }
   void UpdateMaterialClips() override { ++materialClipUpdates; }
   void SetUpShareGroups(const L::DivideFolder& folder) override { shareGroupSetUps.push_back(folder.name); }
+  void PropagateOwner(const L::DivideFolder& folder) override {
+    shareGroupSetUps.push_back("owner " + folder.name);
+  }
   std::vector<std::string> shareGroupSetUps;
   int visibilityApplied = 0;
   int materialClipUpdates = 0;

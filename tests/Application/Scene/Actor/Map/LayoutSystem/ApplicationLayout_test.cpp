@@ -16,6 +16,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LayoutLightLookup.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
@@ -796,6 +797,123 @@ TEST_F(ApplicationLayoutTest, LightsNamedByPathAreFoundInInstancesAndUnitTrees) 
   }
   EXPECT_EQ(L::FindLightNode(&layout, nullptr), nullptr);
   EXPECT_EQ(L::FindLightNode(nullptr, "street_lamp"), nullptr);
+  content.Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// An instance of the map's lists as the time-line search sees it.
+class ListedInstance : public L::IMapInstance {
+ public:
+  ListedInstance(std::int32_t kind, std::string id, L::IMapInstance* owner)
+      : base_(kind), id_(std::move(id)), owner_(owner) {}
+  L::IMapBaseObject* GetBaseObject() const override { return const_cast<Base*>(&base_); }
+  const char* GetId() const override { return id_.c_str(); }
+  bool BuildInstance(const L::MapVector&) override { return false; }
+  bool NeedsUpdate() const override { return false; }
+  void Update(std::uint32_t) override {}
+  void UpdateVisibility() override {}
+  void Detach() override {}
+  L::IMapInstance* GetUnitOwner() const override { return owner_; }
+
+ private:
+  class Base : public L::IMapBaseObject {
+   public:
+    explicit Base(std::int32_t kind) : kind_(kind) {}
+    std::int32_t GetKind() const override { return kind_; }
+    const char* GetName() const override { return ""; }
+    std::int32_t GetResourceCount() const override { return 0; }
+    const char* GetResourceId(std::int32_t) const override { return nullptr; }
+    std::uint32_t GetResourceType(std::int32_t) const override { return 0; }
+    bool AreResourcesReady() const override { return true; }
+    void ResolveResources(const L::IMapBindInfo&, bool) override {}
+    std::int32_t GetRefCount() const override { return 1; }
+    void ReleaseResources() override {}
+
+   private:
+    std::int32_t kind_;
+  };
+  Base base_;
+  std::string id_;
+  L::IMapInstance* owner_;
+};
+
+// A background part records whether its unit tree has a time line among its
+// block's instances: outside trees, or with no time line owned by the tree,
+// it has none.
+TEST_F(ApplicationLayoutTest, BackgroundPartsKnowWhetherTheirTreeHasATimeLine) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockSize = {64.0f, 64.0f, 64.0f};
+  settings.blockCount = {1, 1, 1};
+  writer.AddSettings(settings);
+  const LayoutFiles::RecordRef pillar = writer.AddBaseObject(2, "pillar");
+  Tools::LayoutData::UnitDescription root;
+  root.unitId = 1;
+  Tools::LayoutData::UnitMemberDescription column;
+  column.id = "column";
+  column.definitionRecord = pillar.index;
+  column.memberId = 3;
+  root.members.push_back(column);
+  LayoutFiles::Instance hall;
+  hall.name = "hall";
+  hall.base = writer.AddUnitTree("hall_tree", root);
+  hall.members = {{0, 0x05, 0, 3}};
+  LayoutFiles::Instance alone;
+  alone.name = "alone";
+  alone.base = pillar;
+  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(hall), writer.AddInstance(alone)});
+  const LayoutFiles::Bytes file = writer.Write();
+  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+
+  L::LibraryLayoutContent content(0x03C10004, {});
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  std::vector<L::IMapBaseObject*> bases;
+  std::vector<L::IMapInstance*> instances;
+  content.BlockContents(setup.folders[0], bases, instances);
+  M::Instance::InstanceMapContainer lists;
+  lists.AddBlockInstances(instances);
+  auto libraryOf = [&](const char* id) -> EL::ILayoutInstanceObject* {
+    auto* view = dynamic_cast<L::LibraryInstanceView*>(lists.FindInstanceByName(id));
+    return view != nullptr ? &view->GetInstance() : nullptr;
+  };
+  EL::ILayoutInstanceObject* member = libraryOf("column");
+  EL::ILayoutInstanceObject* single = libraryOf("alone");
+  ASSERT_NE(member, nullptr);
+  ASSERT_NE(single, nullptr);
+  auto* property = dynamic_cast<K::TalmereBGPartsInstanceObjectProperty*>(member->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  content.PropagateOwner(setup.folders[0]);
+  EXPECT_TRUE(property->UnitTreeLacksTimeLines()) << "outside a map no block lists hold a time line";
+
+  ListedInstance house(18, "hall", nullptr);
+  ListedInstance otherHouse(18, "annex", nullptr);
+  ListedInstance timeLine(7, "clock", &house);
+  ListedInstance otherTimeLine(7, "bell", &otherHouse);
+  ListedInstance notATimeLine(4, "lamp", &house);
+  struct Case {
+    const char* what;
+    std::vector<L::IMapInstance*> listed;
+    bool memberLacks;
+  };
+  const Case cases[] = {
+      {"no time line", {&notATimeLine}, true},
+      {"another tree's time line", {&otherTimeLine}, true},
+      {"the tree's time line", {&otherTimeLine, &timeLine}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    M::Instance::InstanceMapContainer block;
+    block.AddBlockInstances(c.listed);
+    EXPECT_EQ(K::UnitTreeLacksTimeLines(*member, &block), c.memberLacks);
+    EXPECT_TRUE(K::UnitTreeLacksTimeLines(*single, &block)) << "outside trees";
+    EXPECT_TRUE(K::UnitTreeLacksTimeLines(*member, nullptr)) << "no lists";
+  }
   content.Clear();
 }
 
