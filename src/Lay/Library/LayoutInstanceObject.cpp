@@ -26,23 +26,18 @@ const ImageView kNoImage;
 // The environment position an object in follow mode takes.
 constexpr std::uint32_t kFollowVectorIndex = 1;
 
-class UnitInfoUnderSetupScope {
- public:
-  explicit UnitInfoUnderSetupScope(ILayoutUnitInfo* unitInfo) : previous_(tUnitInfoUnderSetup) {
-    tUnitInfoUnderSetup = unitInfo;
-  }
-  ~UnitInfoUnderSetupScope() { tUnitInfoUnderSetup = previous_; }
-  UnitInfoUnderSetupScope(const UnitInfoUnderSetupScope&) = delete;
-  UnitInfoUnderSetupScope& operator=(const UnitInfoUnderSetupScope&) = delete;
-
- private:
-  ILayoutUnitInfo* previous_;
-};
-
 Math::Vector Point(float x, float y, float z) {
   return Math::Vector{x, y, z, 1.0f};
 }
 }  // namespace
+
+UnitInfoUnderSetupScope::UnitInfoUnderSetupScope(ILayoutUnitInfo* unitInfo) : previous_(tUnitInfoUnderSetup) {
+  tUnitInfoUnderSetup = unitInfo;
+}
+
+UnitInfoUnderSetupScope::~UnitInfoUnderSetupScope() {
+  tUnitInfoUnderSetup = previous_;
+}
 
 LayoutInstanceObject::LayoutInstanceObject() = default;
 
@@ -97,10 +92,14 @@ bool LayoutInstanceObject::Setup(const LayoutInstanceSetupInfo& info) {
     SetupInstanceTableScope table(dynamic_cast<ILayoutUnitInstanceTable*>(unitInfo_));
     if (unitRoot_ != nullptr) unitRoot_->Setup(data, this, info.manager, info.setupListener);
   } else if (base_ != nullptr) {
-    base_->OnInstanceBound(this, &parent);
+    BindOnSetup(info, parent);
   }
   ApplyParentTransform(parent);
   return true;
+}
+
+void LayoutInstanceObject::BindOnSetup(const LayoutInstanceSetupInfo&, const Math::Matrix& parent) {
+  if (base_ != nullptr) base_->OnInstanceBound(this, &parent);
 }
 
 void LayoutInstanceObject::Reset() {

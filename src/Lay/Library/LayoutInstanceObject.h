@@ -67,6 +67,19 @@ inline constexpr std::uint32_t kVfx = 15;
 inline constexpr std::uint32_t kUnitTree = 18;
 }  // namespace BaseObjectType
 
+// Makes a unit info the one under set-up (`GetUnitInfoUnderSetup`) for the
+// scope's life, the previous one restored after (scene thread).
+class UnitInfoUnderSetupScope {
+ public:
+  explicit UnitInfoUnderSetupScope(ILayoutUnitInfo* unitInfo);
+  ~UnitInfoUnderSetupScope();
+  UnitInfoUnderSetupScope(const UnitInfoUnderSetupScope&) = delete;
+  UnitInfoUnderSetupScope& operator=(const UnitInfoUnderSetupScope&) = delete;
+
+ private:
+  ILayoutUnitInfo* previous_;
+};
+
 class LayoutInstanceObject : public LayoutMemoryObject,
                              public ILayoutInstanceObject,
                              public ILayoutBaseObjectListener {
@@ -193,6 +206,12 @@ class LayoutInstanceObject : public LayoutMemoryObject,
   bool IsInstanceObject() const override { return true; }
   const ILayoutInstanceObject* GetInstanceObject() const override { return this; }
   ILayoutInstanceObject* GetInstanceObject() override { return this; }
+
+ protected:
+  // Set-up's build of a placement that is not a unit tree: the base object
+  // learns the instance is bound (and builds it when it builds on binding).
+  // A subclass may leave the build to a later step.
+  virtual void BindOnSetup(const LayoutInstanceSetupInfo& info, const Math::Matrix& parent);
 
  private:
   static constexpr std::uint8_t kTransformChanged = 0x01;

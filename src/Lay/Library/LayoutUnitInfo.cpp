@@ -179,10 +179,15 @@ void LayoutUnitInfo::BuildMember(Record member, ILayoutManager* manager, ILayout
     object->SetVisible((flags & TypeDataReference::kVisible) != 0);
     object->SetInitTypeSpecOnResBound((flags & TypeDataReference::kInitTypeSpecOnResBound) != 0);
   }
-  if (base->GetType() != BaseObjectType::kUnitTree) base->OnInstanceBound(object, &world);
+  if (base->GetType() != BaseObjectType::kUnitTree) BindMember(object, world);
   AddInstanceObject(object);
   object->Release();
   if (root != nullptr) root->RegisterMember(memberId, object);
+}
+
+void LayoutUnitInfo::BindMember(ILayoutInstanceObject* member, const Math::Matrix& world) {
+  if (ILayoutBaseObject* base = member != nullptr ? member->GetBaseObject() : nullptr)
+    base->OnInstanceBound(member, &world);
 }
 
 std::int32_t LayoutUnitInfo::GetUnitId() const {

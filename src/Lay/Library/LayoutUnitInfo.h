@@ -124,6 +124,11 @@ class LayoutUnitInfo : public LayoutMemoryObject, public ILayoutUnitInfo, public
   // Empty; the name is kept for subclasses that give units names.
   const char* GetName() const { return name_; }
 
+ protected:
+  // Build's binding of a member that is not a unit tree: its base object
+  // learns the member is bound. A subclass may leave the build to a later step.
+  virtual void BindMember(ILayoutInstanceObject* member, const Math::Matrix& world);
+
  private:
   static constexpr std::uint8_t kTransformChanged = 0x01;
   static constexpr std::uint8_t kVisible = 0x02;

@@ -57,6 +57,44 @@ bool IsBeyondDistance(const DistanceQuery& q, DistanceLimit which) {
   return distance > limit;
 }
 
+bool ShouldHideBgParts(const BgPartsQuery& q) {
+  if (q.lowLayout && !q.actorShowsLowParts && q.baseHidesOnLow) return true;
+  if (!q.inBlock) return false;
+  float nearDistance = q.nearValue;
+  float farDistance = q.farValue;
+  if (q.lowLayout) {
+    if (farDistance == 0.0f) farDistance = q.currentLayoutFar;
+  } else if (nearDistance == 0.0f) {
+    nearDistance = q.ownLayoutFar;
+  }
+  nearDistance = nearDistance > 0.0f ? std::min(nearDistance, q.actorNearLimit) : 0.0f;
+  farDistance = farDistance > 0.0f ? std::max(farDistance, q.actorFarLimit) : 0.0f;
+  if (nearDistance == 0.0f && farDistance == 0.0f) return false;
+  if (!q.divided) {
+    float radius = BgPartsQuery::kUndividedMargin;
+    if (q.partInstancing)
+      radius += BgPartsQuery::kPartInstancingRadius;
+    else if (q.shared)
+      radius += BgPartsQuery::kSharedRadius;
+    const float dx = q.camera.x - q.position.x;
+    const float dy = q.camera.y - q.position.y;
+    const float dz = q.camera.z - q.position.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return (nearDistance > 0.0f && d > radius + nearDistance) ||
+           (farDistance > 0.0f && d < std::max(farDistance - radius, 0.0f));
+  }
+  const float gap = DistanceToBox(q.camera, q.boundsMin, q.boundsMax);
+  if (nearDistance > 0.0f && gap > nearDistance + q.radiusBias) return true;
+  if (farDistance > 0.0f) {
+    const float dx = q.boundsMax.x - q.boundsMin.x;
+    const float dy = q.boundsMax.y - q.boundsMin.y;
+    const float dz = q.boundsMax.z - q.boundsMin.z;
+    const float diagonal = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (std::max(farDistance - q.radiusBias, 0.0f) > gap + diagonal) return true;
+  }
+  return q.viewTest && q.viewRejects;
+}
+
 bool ShouldHideByKind(std::int32_t kind, const DistanceQuery& query, bool bgPartsHide,
                       bool effectOutOfRange) {
   switch (kind) {

@@ -226,18 +226,43 @@ Layout::IMapInstanceProperty* TimeLine::AsTimeLineProperty(Layout::IMapInstanceP
                                                                                                    : nullptr;
 }
 
+void BgModel::Build(const std::vector<IMapInstance*>& instances) {
+  Clear();
+  for (IMapInstance* instance : instances) AddIfOfType(type_, instance);
+}
+
+void BgModel::ApplyDrawEnvironment(bool reset) const {
+  for (IMapInstance* instance : Entries()) {
+    const std::int32_t type = TypeOf(instance);
+    if (type == kTypePlate || type == kTypeObject) instance->ApplyDrawEnvironment(reset);
+  }
+}
+
+void BgEffect::AdaptFadeDistances(const Layout::EffectFadeLayouts& layouts) const {
+  if (layouts.layoutKind == kWeatherLayoutKind || layouts.layoutKind == kSkyLayoutKind) return;
+  for (IMapInstance* instance : Entries()) {
+    if (TypeOf(instance) == kType) instance->AdaptEffectFade(layouts);
+  }
+}
+
 bool KindContainers::HasList(std::int32_t kind) {
   return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 
 InstanceVectorContainer* KindContainers::ForKind(std::int32_t kind) {
   if (kind == TimeLine::kType) return &timeLines_;
+  if (kind == BgModel::kTypePlate) return &plates_;
+  if (kind == BgModel::kTypeObject) return &objects_;
+  if (kind == BgEffect::kType) return &effects_;
   const auto it = std::find(std::begin(kKinds), std::end(kKinds), kind);
   return it == std::end(kKinds) ? nullptr : &lists_[static_cast<std::size_t>(it - std::begin(kKinds))];
 }
 
 const InstanceVectorContainer* KindContainers::ForKind(std::int32_t kind) const {
   if (kind == TimeLine::kType) return &timeLines_;
+  if (kind == BgModel::kTypePlate) return &plates_;
+  if (kind == BgModel::kTypeObject) return &objects_;
+  if (kind == BgEffect::kType) return &effects_;
   const auto it = std::find(std::begin(kKinds), std::end(kKinds), kind);
   return it == std::end(kKinds) ? nullptr : &lists_[static_cast<std::size_t>(it - std::begin(kKinds))];
 }
@@ -247,9 +272,13 @@ void KindContainers::Build(const std::vector<IMapInstance*>& instances, Layout::
   Clear(actor);
   owner_ = owner;
   for (std::int32_t kind : kKinds) {
+    if (kind == BgModel::kTypePlate || kind == BgModel::kTypeObject) continue;
     InstanceVectorContainer& list = *ForKind(kind);
     for (IMapInstance* instance : instances) list.AddIfOfType(kind, instance);
   }
+  plates_.Build(instances);
+  objects_.Build(instances);
+  effects_.AdaptFadeDistances(owner.fade);
   const auto& markers = ForKind(kKindPositionMarker)->Entries();
   for (std::size_t i = 0; i < markers.size(); ++i) {
     MarkerEventFields fields;
@@ -294,6 +323,9 @@ void KindContainers::Clear(Layout::IMapActorView& actor) {
   }
   for (InstanceVectorContainer& list : lists_) list.Clear();
   timeLines_.Clear();
+  plates_.Clear();
+  objects_.Clear();
+  effects_.Clear();
   built_ = false;
 }
 

@@ -126,11 +126,48 @@ class TimeLine : public InstanceVectorContainer {
   static Layout::IMapInstanceProperty* AsTimeLineProperty(Layout::IMapInstanceProperty* property);
 };
 
-// Where a set of per-kind lists belongs, for the events they send.
+// The background model lists: BgPlate (BGChip, type 1) and BgObject
+// (BGParts, type 2).
+class BgModel : public InstanceVectorContainer {
+ public:
+  static constexpr std::int32_t kTypePlate = 1;
+  static constexpr std::int32_t kTypeObject = 2;
+
+  explicit BgModel(std::int32_t type) : type_(type) {}
+  virtual ~BgModel() = default;
+  BgModel(const BgModel&) = delete;
+  BgModel& operator=(const BgModel&) = delete;
+
+  std::int32_t GetType() const { return type_; }
+  // Fills the list with the instances of its type (and their unit members
+  // of that type).
+  virtual void Build(const std::vector<IMapInstance*>& instances);
+  virtual void Clear() { InstanceVectorContainer::Clear(); }
+  // Rebinds the draw environment of every BGChip and BGParts entry.
+  virtual void ApplyDrawEnvironment(bool reset) const;
+
+ private:
+  std::int32_t type_;
+};
+
+// The effect list (type 15): its entries' fade distances are fitted to the
+// layout when it is built, except on weather and sky layouts.
+class BgEffect : public InstanceVectorContainer {
+ public:
+  static constexpr std::int32_t kType = 15;
+  static constexpr std::int32_t kWeatherLayoutKind = 0;
+  static constexpr std::int32_t kSkyLayoutKind = 1;
+
+  void AdaptFadeDistances(const Layout::EffectFadeLayouts& layouts) const;
+};
+
+// Where a set of per-kind lists belongs, for the events they send, and the
+// layouts its effects fit their fade distances to.
 struct ContainerOwner {
   std::int32_t layoutId = 0;
   std::int32_t blockId = 0;  // 0 for a whole layout
   std::uint32_t loadKey = 0;
+  Layout::EffectFadeLayouts fade;
 };
 
 // The twelve per-kind lists of a layout (resident instances) or a block.
@@ -159,9 +196,13 @@ class KindContainers {
 
  private:
   InstanceVectorContainer* ForKind(std::int32_t kind);
-  // The time lines' list stands in the place of kind 7.
+  // The time lines', background models' and effects' own lists stand in
+  // the places of kinds 7, 1, 2 and 15.
   std::array<InstanceVectorContainer, std::size(kKinds)> lists_;
   TimeLine timeLines_;
+  BgModel plates_{BgModel::kTypePlate};
+  BgModel objects_{BgModel::kTypeObject};
+  BgEffect effects_;
   ContainerOwner owner_;
   std::uint32_t triggerHandle_ = 0;
   bool built_ = false;

@@ -75,6 +75,16 @@ class IMapInstanceProperty {
 
 using MapLightSet = YORB::Ulka::Engine::Dw::Renderer::LightSet;
 
+// What an effect's fade distances are fitted to: the kind of the layout it
+// belongs to, that layout's far distance and the far distance of the map
+// actor's current layout (128 when there is none or it is not set up).
+struct EffectFadeLayouts {
+  static constexpr float kDefaultFarDistance = 128.0f;
+  std::int32_t layoutKind = 0;
+  float ownFarDistance = kDefaultFarDistance;
+  float currentFarDistance = kDefaultFarDistance;
+};
+
 // A layout instance object as the blocks build it.
 class IMapInstance {
  public:
@@ -115,6 +125,9 @@ class IMapInstance {
   // or hands over a light set (null: none).
   virtual void ApplyDrawEnvironment(bool reset) { (void)reset; }
   virtual void SetLightSet(MapLightSet* lightSet) { (void)lightSet; }
+  // Effects: fits the fade parameter block of the effect resource to the
+  // layouts (nothing for other kinds or a resource without a block).
+  virtual void AdaptEffectFade(const EffectFadeLayouts& layouts) { (void)layouts; }
 };
 
 // What the layout image set-up gives the application layout.
@@ -152,6 +165,13 @@ class IMapLayoutContent {
   // Runs the layout's material clips once a frame, whatever its load state
   // (the material manager's `UpdateMaterialClips`); nothing without one.
   virtual void UpdateMaterialClips() {}
+  // Every instance of the folder's block is built: the drawing side sets up
+  // the block's share groups (one instanced drawable per group of shared
+  // background parts). Nothing by default.
+  virtual void SetUpShareGroups(const DivideFolder& folder) { (void)folder; }
+  // Then every instance of the block is told its owner (block and layout)
+  // again, now that the block's lists are built. Nothing by default.
+  virtual void PropagateOwner(const DivideFolder& folder) { (void)folder; }
 };
 
 // A point the map keeps loaded around (a character, a cut's focus).

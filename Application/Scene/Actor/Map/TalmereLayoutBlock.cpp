@@ -97,7 +97,8 @@ bool TalmereLayoutBlock::StartBlock() {
     if (instance->NeedsUpdate()) updateList_.push_back(instance);
     AddInstance(instance);
   }
-  kinds_.Build(instances_, layout_->Actor(), {layout_->GetLayoutId(), blockId_, layout_->GetFileKey()});
+  kinds_.Build(instances_, layout_->Actor(),
+               {layout_->GetLayoutId(), blockId_, layout_->GetFileKey(), layout_->GetEffectFadeLayouts()});
   layout_->RegisterKindContainers(GetName(), &kinds_);
   nextInstance_ = 0;
   state_ = baseObjects_.empty() ? kInstantiate : kCollectBinds;
@@ -372,8 +373,15 @@ bool TalmereLayoutBlock::InstantiateStep(std::uint32_t deadline) {
     const bool worked = instances_[nextInstance_++]->BuildInstance(position);
     if (worked && DeadlinePassed(deadline)) return true;
   }
+  SetUpShareGroups();
   state_ = kLoaded;
   return true;
+}
+
+void TalmereLayoutBlock::SetUpShareGroups() {
+  if (folder_ == nullptr) return;
+  layout_->Content().SetUpShareGroups(*folder_);
+  layout_->Content().PropagateOwner(*folder_);
 }
 
 void TalmereLayoutBlock::UpdateBlockVisibility() {

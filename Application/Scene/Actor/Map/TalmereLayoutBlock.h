@@ -90,6 +90,9 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   void RegisterReferenceTable(BaseObjectResourceBindInfo& info, Resource::IMapResourceNode& table);
   bool BindStep(std::uint32_t deadline);
   bool InstantiateStep(std::uint32_t deadline);
+  // Once every instance is built: the layout's content sets the block's
+  // share groups up, then tells every instance its owner again.
+  void SetUpShareGroups();
   void UpdateBlockVisibility();
   bool UnloadBlock();
   void ReleaseContents();

@@ -228,10 +228,20 @@ std::int32_t TalmereLayoutManager::ChooseBlockMode() const {
   return count > 1 ? kStartStreaming : kLoadAllBlocks;
 }
 
+EffectFadeLayouts TalmereLayoutManager::GetEffectFadeLayouts() const {
+  EffectFadeLayouts layouts;
+  layouts.layoutKind = kind_;
+  layouts.ownFarDistance = farDistance_;
+  const TalmereLayoutManager* current =
+      services_.actor != nullptr ? services_.actor->GetCurrentLayout() : nullptr;
+  if (current != nullptr) layouts.currentFarDistance = current->GetFarDistance();
+  return layouts;
+}
+
 void TalmereLayoutManager::RegisterContainers() {
   if (containersRegistered_) return;
   for (IMapInstance* instance : setup_.residentInstances) AddInstance(instance);
-  residentKinds_.Build(setup_.residentInstances, Actor(), {layoutId_, 0, fileKey_});
+  residentKinds_.Build(setup_.residentInstances, Actor(), {layoutId_, 0, fileKey_, GetEffectFadeLayouts()});
   RegisterKindContainers(kResidentObjects, &residentKinds_);
   containersRegistered_ = true;
   CreateResidentFolderBlocks();

@@ -86,6 +86,9 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   bool IsDivided() const { return setup_.divided; }
   float GetFarDistance() const { return farDistance_; }
   void SetFarDistance(float distance) { farDistance_ = distance; }
+  // This layout's kind and far distance and the far distance of the actor's
+  // current layout, which the effects of its lists fit their fades to.
+  EffectFadeLayouts GetEffectFadeLayouts() const;
   // The far distance of the layout's settings record (the initial one without).
   float GetSettingsFarDistance() const {
     return setup_.hasSettings ? setup_.farDistance : kInitialFarDistance;

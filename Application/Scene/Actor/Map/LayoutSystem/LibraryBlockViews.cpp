@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutInstanceObject.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
@@ -10,6 +11,7 @@
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
+#include "src/Lay/Library/LayoutTransform.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
@@ -90,9 +92,8 @@ void LibraryBaseObjectView::ReleaseResources() {
   (void)object_.ReleaseResources(nodes);
 }
 
-LibraryInstanceView::LibraryInstanceView(LibraryInstance& instance, LibraryBaseObjectView* base, bool last,
-                                         std::function<void(LibraryBlock*)> built)
-    : instance_(instance), base_(base), last_(last), blockBuilt_(std::move(built)) {}
+LibraryInstanceView::LibraryInstanceView(LibraryInstance& instance, LibraryBaseObjectView* base)
+    : instance_(instance), base_(base) {}
 
 LibraryInstanceView::~LibraryInstanceView() = default;
 
@@ -105,9 +106,22 @@ bool LibraryInstanceView::BuildInstance(const MapVector& /*layoutPosition*/) {
   if (built_) return false;
   built_ = true;
   EngineLayout::ILayoutBaseObject* base = instance_.GetBaseObject();
-  // The library layout sits at the map's origin: no parent transform.
-  const bool worked = base != nullptr && base->BuildInstance(&instance_, nullptr);
-  if (last_ && blockBuilt_) blockBuilt_(instance_.GetBlock());
+  auto* application = dynamic_cast<TalmereLayoutInstanceObject*>(&instance_);
+  if (application == nullptr) {
+    // The library layout sits at the map's origin: no parent transform.
+    return base != nullptr && base->BuildInstance(&instance_, nullptr);
+  }
+  // At the place the library's set-up gave it (the library layout's offset).
+  YORB::Ulka::Engine::Math::Matrix parent = YORB::Ulka::Engine::Lay::Parvel::Layout::IdentityMatrix();
+  if (const auto* property = instance_.GetInstanceProperty()) property->GetParentTransform(parent);
+  const bool worked = application->Instantiate(instance_.GetBlock(), parent);
+  // A kind whose base object builds only on binding when its record asks is
+  // built here all the same (its resources are bound by now), unless the
+  // distance rules keep it detached.
+  const auto* property = instance_.GetInstanceProperty();
+  if (base != nullptr && property != nullptr && !property->HasTypeObject() &&
+      application->IsPropertyAttached() && base->GetType() != EngineLayout::BaseObjectType::kUnitTree)
+    (void)base->BuildInstance(&instance_, &parent);
   return worked;
 }
 
@@ -134,7 +148,24 @@ void LibraryInstanceView::SetLightSet(MapLightSet* lightSet) {
     binding->SetLightSet(lightSet);
 }
 
+void LibraryInstanceView::AdaptEffectFade(const EffectFadeLayouts& layouts) {
+  auto* resource = dynamic_cast<IKindEffectResource*>(instance_.GetBaseObject());
+  if (resource == nullptr) return;
+  EffectRangeLayouts range;
+  range.ownKind = layouts.layoutKind;
+  range.ownFarDistance = layouts.ownFarDistance;
+  range.currentFarDistance = layouts.currentFarDistance;
+  AdaptEffectFadeDistances(resource, range);
+}
+
 void LibraryInstanceView::UpdateVisibility() {
+  auto* application = dynamic_cast<TalmereLayoutInstanceObject*>(&instance_);
+  if (application != nullptr && application->IsDistanceManaged()) {
+    application->UpdateInstanceVisibility();
+    return;
+  }
+  // Not managed by distance (set up before the map had a view): an effect
+  // still keeps to its range.
   if (auto* effect =
           YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::PropertyOf<Kinds::TalmereVfxInstanceObjectProperty>(
               &instance_))

@@ -55,10 +55,7 @@ class LibraryInstanceView final : public IMapInstance {
   using LibraryInstance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject;
   using LibraryBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock;
 
-  // `built` is told the instance's block once the last instance of the
-  // block has been built (`last`).
-  LibraryInstanceView(LibraryInstance& instance, LibraryBaseObjectView* base, bool last,
-                      std::function<void(LibraryBlock*)> built);
+  LibraryInstanceView(LibraryInstance& instance, LibraryBaseObjectView* base);
   ~LibraryInstanceView() override;
   LibraryInstanceView(const LibraryInstanceView&) = delete;
   LibraryInstanceView& operator=(const LibraryInstanceView&) = delete;
@@ -97,6 +94,9 @@ class LibraryInstanceView final : public IMapInstance {
   // Through the property's draw-environment binding, when it has one.
   void ApplyDrawEnvironment(bool reset) override;
   void SetLightSet(MapLightSet* lightSet) override;
+  // An effect's fade block, kept on its application base object, fitted to
+  // the layouts.
+  void AdaptEffectFade(const EffectFadeLayouts& layouts) override;
 
  private:
   LibraryInstance& instance_;
@@ -105,9 +105,7 @@ class LibraryInstanceView final : public IMapInstance {
   std::vector<IMapInstance*> unitMembers_;
   std::int32_t unitPosition_ = 0;
   LibraryBaseObjectView* base_;
-  bool last_;
   bool built_ = false;
-  std::function<void(LibraryBlock*)> blockBuilt_;
 };
 
 }  // namespace Application::Scene::Actor::Map::Layout

@@ -128,7 +128,7 @@ void LibraryLayoutContent::BlockContents(const DivideFolder& folder,
     if (instance == nullptr) continue;
     LibraryBaseObjectView* base = ViewOf(instance->GetBaseObject());
     if (base != nullptr) baseObjects.push_back(base);
-    views.push_back(std::make_unique<LibraryInstanceView>(*instance, base, i + 1 == count, hooks_.built));
+    views.push_back(std::make_unique<LibraryInstanceView>(*instance, base));
     instances.push_back(views.back().get());
   }
   const std::size_t placed = views.size();
@@ -147,8 +147,7 @@ void LibraryLayoutContent::AddUnitMemberViews(LibraryInstanceView& owner,
     for (std::uint32_t i = 0; i < unit->GetInstanceObjectCount(); ++i) {
       EngineLayout::ILayoutInstanceObject* member = unit->GetInstanceObject(i);
       if (member == nullptr || member == &owner.GetInstance()) continue;
-      views.push_back(
-          std::make_unique<LibraryInstanceView>(*member, ViewOf(member->GetBaseObject()), false, nullptr));
+      views.push_back(std::make_unique<LibraryInstanceView>(*member, ViewOf(member->GetBaseObject())));
       const EngineLayout::ILayoutUnitInfo* root = member->GetUnitRoot();
       const std::uint32_t id = root != nullptr ? root->GetMemberIdOf(member) : 0;
       views.back()->SetUnitOwner(&owner, static_cast<std::int32_t>(id));
@@ -158,6 +157,18 @@ void LibraryLayoutContent::AddUnitMemberViews(LibraryInstanceView& owner,
       if (EngineLayout::ILayoutUnitInfo* child = unit->GetChildUnitInfo(c)) units.push_back(child);
     }
   }
+}
+
+void LibraryLayoutContent::SetUpShareGroups(const DivideFolder& folder) {
+  const auto found = coordinates_.find(folder.name);
+  if (layout_ == nullptr || found == coordinates_.end() || !hooks_.built) return;
+  if (const LibraryBlock* block = layout_->GetBlockAt(found->second)) hooks_.built(block);
+}
+
+void LibraryLayoutContent::PropagateOwner(const DivideFolder& folder) {
+  const auto found = coordinates_.find(folder.name);
+  if (layout_ == nullptr || found == coordinates_.end()) return;
+  if (LibraryBlock* block = layout_->GetBlockAt(found->second)) block->PropagateOwner(layout_);
 }
 
 void LibraryLayoutContent::ApplyPendingVisibility() {

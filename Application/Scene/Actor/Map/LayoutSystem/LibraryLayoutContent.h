@@ -45,7 +45,8 @@ class MapLibraryLayout : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutM
 };
 
 // What the drawing side learns of the library blocks: a block's instances are
-// all built (its share groups can be set up), a block goes.
+// all built (its share groups can be set up: the map block's last load step
+// asks for it), a block goes.
 struct LibraryBlockHooks {
   std::function<void(const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock*)> built;
   std::function<void(const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock*)> gone;
@@ -69,6 +70,11 @@ class LibraryLayoutContent : public IMapLayoutContent {
   void Clear() override;
   // The library layout's post-update: pending instance and unit visibility.
   void ApplyPendingVisibility() override;
+  // Tells the drawing side (`LibraryBlockHooks::built`) that the folder's
+  // library block is built.
+  void SetUpShareGroups(const DivideFolder& folder) override;
+  // The library block's `PropagateOwner` with the library layout.
+  void PropagateOwner(const DivideFolder& folder) override;
 
   // The engine layout while set up; null otherwise.
   MapLibraryLayout* GetLayout() const { return layout_; }

@@ -5,18 +5,15 @@
 // application creator of its kind. Layouts are made by the map's layout
 // world, never through the factory's generic layout creation.
 
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutBaseObjectManager.h"
-#include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutInstanceSharedFolder.h"
-#include "src/Lay/Library/LayoutUnitInfo.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
-class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {};
-class TalmereLayoutUnitInfo : public EngineLayout::LayoutUnitInfo {};
 class TalmereLayoutInstanceSharedFolder : public EngineLayout::LayoutInstanceSharedFolder {};
 // In the map actor's cut mode, kinds on its disable list are not created.
 class TalmereLayoutBaseObjectManager : public EngineLayout::LayoutBaseObjectManager {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/Map/TalmereRegionManager.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
@@ -478,6 +480,97 @@ TEST_F(LayoutLoadTest, PerKindListsOfResidentAndBlockInstances) {
   EXPECT_EQ(actor.unregistered, (std::vector<std::uint32_t>{1}));
   EXPECT_TRUE(actor.environmentSounds.empty());
   EXPECT_NE(layout->FindInstance(5, "start_point"), nullptr);
+}
+
+// A block asks its content to set its share groups up once, after its last
+// instance is built (not before: the groups need every member's drawable),
+// then to tell its instances their owner; again after a reload.
+TEST_F(LayoutLoadTest, BlocksSetUpTheirShareGroupsOnceEveryInstanceIsBuilt) {
+  WriteTwoBlockLayout();
+  FakeBaseObject parts(2, "parts", {});
+  content.blockInstances["blk_b"].push_back(std::make_unique<FakeInstance>(&parts, "pillar_0"));
+  content.blockInstances["blk_b"].push_back(std::make_unique<FakeInstance>(&parts, "pillar_1"));
+  auto layout = Start();
+  for (int i = 0; i < 20 && layout->GetLoadState() != TalmereLayoutManager::kAllBlocksRequested; ++i) {
+    files.Pump();
+    layout->StepLoadState();
+  }
+  TalmereLayoutBlock* block = layout->GetBlockByName("blk_b");
+  ASSERT_NE(block, nullptr);
+  for (int i = 0; i < 8 && block->GetState() != TalmereLayoutBlock::kInstantiate; ++i) block->StepBlock(0);
+  ASSERT_EQ(block->GetState(), TalmereLayoutBlock::kInstantiate);
+  EXPECT_TRUE(content.shareGroupSetUps.empty()) << "not before the instances are built";
+  Frames(*layout, 16);
+  std::vector<std::string> heard = content.shareGroupSetUps;
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"blk_a", "blk_b", "owner blk_a", "owner blk_b"}));
+  for (const auto& instance : content.blockInstances["blk_b"]) EXPECT_TRUE(instance->built);
+  content.shareGroupSetUps.clear();
+  block->MarkForUnload();
+  block->StepBlock(0);
+  EXPECT_EQ(block->GetState(), TalmereLayoutBlock::kIdle);
+  for (const auto& instance : content.blockInstances["blk_b"]) instance->built = false;
+  block->RequestLoad();
+  for (int i = 0; i < 8 && block->GetState() != TalmereLayoutBlock::kLoaded; ++i) block->StepBlock(0);
+  EXPECT_EQ(block->GetState(), TalmereLayoutBlock::kLoaded);
+  EXPECT_EQ(content.shareGroupSetUps, (std::vector<std::string>{"blk_b", "owner blk_b"}))
+      << "the groups first, then the owners";
+}
+
+// The background model lists keep their type and reach only their own kind;
+// the effect list fits its effects' fades to the layouts except on weather
+// and sky layouts.
+TEST(InstanceLists, BgModelAndBgEffectLists) {
+  namespace I = Application::Scene::Actor::Map::Instance;
+  FakeActor actor;
+  FakeBaseObject chip(1, "chip", {});
+  FakeBaseObject parts(2, "parts", {});
+  FakeBaseObject effect(15, "effect", {});
+  FakeBaseObject light(4, "light", {});
+  struct Case {
+    const char* what;
+    std::int32_t layoutKind;
+    bool fitted;
+  };
+  const Case cases[] = {{"weather layout", 0, false},
+                        {"sky layout", 1, false},
+                        {"low layout", 4096, true},
+                        {"map layout", 8192, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeInstance ground(&chip, "ground"), tree(&parts, "tree"), smoke(&effect, "smoke"), lamp(&light, "lamp");
+    I::KindContainers lists;
+    I::ContainerOwner owner{7, 3, 0x03C10000u, {}};
+    owner.fade.layoutKind = c.layoutKind;
+    owner.fade.ownFarDistance = 300.0f;
+    owner.fade.currentFarDistance = 96.0f;
+    lists.Build({&ground, &tree, &smoke, &lamp}, actor, owner);
+    ASSERT_EQ(smoke.fades.size(), c.fitted ? 1u : 0u);
+    if (c.fitted) {
+      EXPECT_EQ(smoke.fades[0].layoutKind, c.layoutKind);
+      EXPECT_FLOAT_EQ(smoke.fades[0].ownFarDistance, 300.0f);
+      EXPECT_FLOAT_EQ(smoke.fades[0].currentFarDistance, 96.0f);
+    }
+    EXPECT_TRUE(ground.fades.empty());
+    const I::KindContainers& built = lists;
+    const auto* plates = dynamic_cast<const I::BgModel*>(built.ForKind(1));
+    const auto* objects = dynamic_cast<const I::BgModel*>(built.ForKind(2));
+    ASSERT_NE(plates, nullptr);
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(plates->GetType(), 1);
+    EXPECT_EQ(objects->GetType(), 2);
+    EXPECT_EQ(plates->Entries(), (std::vector<L::IMapInstance*>{&ground}));
+    EXPECT_EQ(objects->Entries(), (std::vector<L::IMapInstance*>{&tree}));
+    plates->ApplyDrawEnvironment(true);
+    objects->ApplyDrawEnvironment(false);
+    EXPECT_EQ(ground.drawEnvironments, (std::vector<bool>{true}));
+    EXPECT_EQ(tree.drawEnvironments, (std::vector<bool>{false}));
+    EXPECT_TRUE(smoke.drawEnvironments.empty());
+    EXPECT_TRUE(lamp.drawEnvironments.empty());
+    lists.Clear(actor);
+    EXPECT_TRUE(plates->Entries().empty());
+    EXPECT_TRUE(built.ForKind(15)->Entries().empty());
+  }
 }
 
 TEST_F(LayoutLoadTest, StartedFromAnExistingNodeBindsOnlyExistingNodes) {

@@ -326,6 +326,10 @@ class FakeInstance : public L::IMapInstance {
   void UpdateVisibility() override { ++visibilityUpdates; }
   void Detach() override { built = false; }
   L::MapVector GetWorldPosition() const override { return position; }
+  void ApplyDrawEnvironment(bool reset) override { drawEnvironments.push_back(reset); }
+  void AdaptEffectFade(const L::EffectFadeLayouts& layouts) override { fades.push_back(layouts); }
+  std::vector<bool> drawEnvironments;
+  std::vector<L::EffectFadeLayouts> fades;
   L::MapVector position{1, 2, 3};
   L::IMapBaseObject* base;
   std::string id;
@@ -362,6 +366,11 @@ class FakeContent : public L::IMapLayoutContent {
   void Clear() override { ++clears; }
   void ApplyPendingVisibility() override { ++visibilityApplied; }
   void UpdateMaterialClips() override { ++materialClipUpdates; }
+  void SetUpShareGroups(const L::DivideFolder& folder) override { shareGroupSetUps.push_back(folder.name); }
+  void PropagateOwner(const L::DivideFolder& folder) override {
+    shareGroupSetUps.push_back("owner " + folder.name);
+  }
+  std::vector<std::string> shareGroupSetUps;
   int visibilityApplied = 0;
   int materialClipUpdates = 0;
   std::map<std::string, std::vector<std::unique_ptr<FakeInstance>>> blockInstances;

@@ -14,7 +14,9 @@
 #include "Application/Scene/Actor/Map/DisableObjectManager.h"
 #include "Application/Scene/Actor/Map/InstanceContainers.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LayoutLightLookup.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
@@ -22,7 +24,14 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "src/Lay/Library/Kinds/AttributeKind.h"
+#include "src/Lay/Library/Kinds/BoxKinds.h"
+#include "src/Lay/Library/Kinds/LightKind.h"
+#include "src/Lay/Library/Kinds/ModelKinds.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
+#include "src/Lay/Library/LayoutBlock.h"
 #include "src/Lay/Library/LayoutLibrary.h"
+#include "src/Lay/Library/LayoutTransform.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
@@ -321,6 +330,189 @@ TEST_F(ApplicationLayoutTest, AFailedWindApplicationIsNotTakenAsApplied) {
   EXPECT_FALSE(wind.ApplyWind(EL::WindParameters{}));
 }
 
+// A base object of a library kind that counts what the instance objects ask
+// of it instead of building.
+template <class Kind>
+class CountingBaseObject : public Kind {
+ public:
+  void OnInstanceBound(EL::ILayoutInstanceObject*, const YORB::Ulka::Engine::Math::Matrix*) override {
+    ++bound;
+  }
+  bool BuildInstance(EL::ILayoutInstanceObject*, const YORB::Ulka::Engine::Math::Matrix*) override {
+    ++builds;
+    return true;
+  }
+  int bound = 0;
+  int builds = 0;
+};
+
+// The application instance object over a map that the test describes; the
+// models' draw-environment rebinding is recorded.
+class MapInstance : public L::TalmereLayoutInstanceObject {
+ public:
+  L::InstanceMapState map;
+  std::vector<bool> rebinds;  // the reset value of each
+
+ protected:
+  L::InstanceMapState ReadMap() const override { return map; }
+  void ApplyModelDrawEnvironment(EL::ILayoutInstanceObject&, bool reset) override {
+    rebinds.push_back(reset);
+  }
+};
+
+L::InstanceMapState StreamingMap() {
+  L::InstanceMapState map;
+  map.inMap = true;
+  map.layoutKind = 8192;
+  map.streaming = true;
+  map.distance.layoutKind = 8192;
+  map.distance.blockCount = 4;
+  map.distance.farDistance = 128.0f;
+  map.distance.nearLoadDistance = 64.0f;
+  return map;
+}
+
+YORB::Ulka::Engine::Math::Matrix At(float x) {
+  YORB::Ulka::Engine::Math::Matrix m = EL::IdentityMatrix();
+  m.m[3][0] = x;
+  return m;
+}
+
+// Set-up builds an instance outside blocks at once and leaves one in a block
+// to the block's instantiation, which skips what the distance rules hide;
+// the visibility turn attaches and detaches distance-managed instances as
+// the camera moves. Undivided layout: collision boxes 64 + 10 away, parts
+// (no near value: the layout's 128) 128 + 10.
+TEST_F(ApplicationLayoutTest, InstanceObjectsBuildInTheirBlockAndFollowTheDistanceRules) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  EL::LayoutBlock block;
+  struct Case {
+    const char* what;
+    std::uint32_t kind;
+    float x;
+    bool inBlock;
+    bool streaming;
+    bool managed;
+    int boundAtSetup;
+    int boundAtInstantiate;
+    bool attached;
+  };
+  const Case cases[] = {
+      {"box in range", 9, 50.0f, true, true, true, 0, 1, true},
+      {"box out of range", 9, 80.0f, true, true, true, 0, 0, false},
+      {"resident box", 9, 80.0f, false, true, true, 1, 0, true},
+      {"box of a layout that does not stream", 9, 500.0f, true, false, false, 0, 1, true},
+      {"parts in range", 2, 130.0f, true, true, true, 0, 1, true},
+      {"parts out of range", 2, 140.0f, true, true, true, 0, 0, false},
+      {"chip of an undivided layout", 1, 500.0f, true, true, false, 0, 1, true},
+      {"attribute out of range", 11, 80.0f, true, true, true, 0, 0, false},
+      {"sound out of range", 6, 80.0f, true, true, true, 0, 0, false},
+      {"light", 4, 500.0f, true, true, false, 0, 1, true},
+  };
+  CountingBaseObject<EL::CollisionBoxBaseObject> box;
+  CountingBaseObject<EL::BGPartsModelBaseObject> parts;
+  CountingBaseObject<EL::BGChipModelBaseObject> chip;
+  CountingBaseObject<EL::AttributeBaseObject> attribute;
+  CountingBaseObject<EL::SEBaseObject> sound;
+  CountingBaseObject<EL::LightBaseObject> light;
+  auto countsOf = [&](std::uint32_t kind) -> std::pair<EL::ILayoutBaseObject*, const int*> {
+    switch (kind) {
+      case 9:
+        return {&box, &box.bound};
+      case 2:
+        return {&parts, &parts.bound};
+      case 1:
+        return {&chip, &chip.bound};
+      case 11:
+        return {&attribute, &attribute.bound};
+      case 6:
+        return {&sound, &sound.bound};
+      default:
+        return {&light, &light.bound};
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [base, bound] = countsOf(c.kind);
+    const int before = *bound;
+    MapInstance instance;
+    instance.map = StreamingMap();
+    instance.map.streaming = c.streaming;
+    const YORB::Ulka::Engine::Math::Matrix place = At(c.x);
+    EL::LayoutInstanceSetupInfo info;
+    info.baseObject = base;
+    info.parentTransform = &place;
+    info.block = c.inBlock ? &block : nullptr;
+    ASSERT_TRUE(instance.Setup(info));
+    EXPECT_EQ(instance.IsDistanceManaged(), c.managed);
+    EXPECT_EQ(*bound - before, c.boundAtSetup);
+    EXPECT_EQ(instance.IsInstantiated(), !c.inBlock);
+    EXPECT_FLOAT_EQ(instance.GetWorldPosition().x, c.x);
+    EXPECT_EQ(instance.Instantiate(&block, place), c.inBlock);
+    EXPECT_EQ(*bound - before, c.boundAtSetup + c.boundAtInstantiate);
+    EXPECT_FALSE(instance.Instantiate(&block, place)) << "built once";
+    EXPECT_EQ(instance.IsPropertyAttached(), c.attached);
+    EXPECT_EQ(instance.IsHidden(), !c.attached);
+    EXPECT_FALSE(instance.JoinsShareGroup()) << "no share name";
+    if (c.kind == 2) EXPECT_EQ(instance.ShouldHideShared(), !c.attached);
+
+    // The camera comes next to it, then goes far away.
+    instance.map.distance.camera = {c.x - 5.0f, 0.0f, 0.0f};
+    instance.UpdateInstanceVisibility();
+    EXPECT_TRUE(instance.IsPropertyAttached()) << "near";
+    instance.map.distance.camera = {c.x - 1000.0f, 0.0f, 0.0f};
+    instance.UpdateInstanceVisibility();
+    // A resident instance is never too far.
+    const bool follows = c.managed && c.inBlock;
+    EXPECT_EQ(instance.IsPropertyAttached(), !follows) << "far";
+    if (follows) {
+      ASSERT_NE(instance.GetInstanceProperty(), nullptr);
+      EXPECT_FALSE(instance.GetInstanceProperty()->IsVisible()) << "a detached property is hidden";
+    }
+    instance.Reset();
+    EXPECT_FALSE(instance.IsInstantiated());
+  }
+}
+
+// Weather and sky models follow the current area's choice of the weather's
+// draw environment: rebound when the choice changes, not every frame; the
+// models of other layouts never.
+TEST_F(ApplicationLayoutTest, WeatherModelsFollowTheAreasDrawEnvironmentSwitch) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  CountingBaseObject<EL::BGChipModelBaseObject> chip;
+  struct Step {
+    bool areaSwitches;
+    std::vector<bool> rebinds;  // after the step
+  };
+  struct Case {
+    const char* what;
+    std::int32_t layoutKind;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"weather layout", 0, {{false, {}}, {true, {false}}, {true, {false}}, {false, {false, true}}}},
+      {"sky layout", 1, {{true, {false}}, {false, {false, true}}}},
+      {"map layout", 8192, {{true, {}}, {false, {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapInstance instance;
+    instance.map = StreamingMap();
+    instance.map.layoutKind = c.layoutKind;
+    instance.map.hasWeather = true;
+    EL::LayoutInstanceSetupInfo info;
+    info.baseObject = &chip;
+    ASSERT_TRUE(instance.Setup(info));
+    for (const Step& step : c.steps) {
+      instance.map.areaSwitchesDrawEnvironment = step.areaSwitches;
+      instance.UpdateModelDrawEnvironment();
+      EXPECT_EQ(instance.rebinds, step.rebinds);
+    }
+  }
+}
+
 // A grid layout as the sample maps write it: two blocks, BG models placed in
 // them. Each grid block is a folder of the map layout at its coordinate; a
 // folder's contents are its instances and their base objects, a background
@@ -395,9 +587,11 @@ TEST_F(ApplicationLayoutTest, GridBlocksAreFoldersWhoseModelsAskForTheirPackages
       EXPECT_EQ(base->GetResourceType(0), R::kTypeReferenceTable);
       EXPECT_FALSE(base->AreResourcesReady()) << "no package bound yet";
     }
-    // Built without a package: the instances make no drawable, the block is reported once.
+    // Built without a package: the instances make no drawable, and are built once.
     for (L::IMapInstance* instance : instances) (void)instance->BuildInstance({});
     for (L::IMapInstance* instance : instances) EXPECT_FALSE(instance->BuildInstance({}));
+    // The map block's last step: the drawing side learns the block is built.
+    content.SetUpShareGroups(setup.folders[c.folder]);
   }
   EXPECT_EQ(heard, (std::vector<std::string>{"built 0", "built 1"}));
 
@@ -472,6 +666,22 @@ TEST_F(ApplicationLayoutTest, UnitTreeMembersOfABlockKnowTheirOwnerAndAnswerTheC
   };
   const Member expected[] = {{"door", 7}, {"bulb", 8}};
   ASSERT_EQ(members.size(), std::size(expected));
+  // Set-up left the members of a block's tree unbuilt; the tree's
+  // instantiation (the map block's step 5) builds every unit's members once.
+  auto applicationOf = [](L::IMapInstance* instance) {
+    auto* view = dynamic_cast<L::LibraryInstanceView*>(instance);
+    return view != nullptr ? dynamic_cast<L::TalmereLayoutInstanceObject*>(&view->GetInstance()) : nullptr;
+  };
+  ASSERT_NE(applicationOf(tree), nullptr);
+  for (L::IMapInstance* member : members) {
+    ASSERT_NE(applicationOf(member), nullptr);
+    EXPECT_FALSE(applicationOf(member)->IsInstantiated()) << member->GetId();
+  }
+  EXPECT_TRUE(tree->BuildInstance({}));
+  EXPECT_FALSE(tree->BuildInstance({}));
+  EXPECT_TRUE(applicationOf(tree)->IsInstantiated());
+  for (L::IMapInstance* member : members)
+    EXPECT_TRUE(applicationOf(member)->IsInstantiated()) << member->GetId();
   for (std::size_t i = 0; i < members.size(); ++i) {
     EXPECT_STREQ(members[i]->GetId(), expected[i].id);
     EXPECT_EQ(members[i]->GetUnitOwner(), tree) << expected[i].id;
@@ -498,6 +708,212 @@ TEST_F(ApplicationLayoutTest, UnitTreeMembersOfABlockKnowTheirOwnerAndAnswerTheC
             static_cast<std::int32_t>(view->GetInstance().GetInstanceProperty()->GetType()));
   EXPECT_EQ(view->GetProperty()->GetSchedulerManipulator(), nullptr);
   EXPECT_FALSE(view->SetPartVisible("door", false)) << "only a model drawable has parts";
+  content.Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Lights named by path: a light instance's id, or a unit tree's id and the
+// member's path in it (each further "/" goes into the first child unit).
+TEST_F(ApplicationLayoutTest, LightsNamedByPathAreFoundInInstancesAndUnitTrees) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockSize = {64.0f, 64.0f, 64.0f};
+  settings.blockCount = {1, 1, 1};
+  writer.AddSettings(settings);
+  const LayoutFiles::RecordRef crate = writer.AddBaseObject(1, "crate");
+  const LayoutFiles::RecordRef lamp = writer.AddLight("lamp", 0);
+  auto member = [](const char* id, const LayoutFiles::RecordRef& definition, std::uint32_t memberId) {
+    Tools::LayoutData::UnitMemberDescription m;
+    m.id = id;
+    m.definitionRecord = definition.index;
+    m.memberId = memberId;
+    return m;
+  };
+  Tools::LayoutData::UnitDescription root;
+  root.unitId = 1;
+  root.members = {member("door", crate, 7), member("porch", lamp, 9)};
+  Tools::LayoutData::UnitDescription room;
+  room.unitId = 2;
+  room.members = {member("bulb", lamp, 8)};
+  root.children.push_back(room);
+  LayoutFiles::Instance house;
+  house.name = "house";
+  house.base = writer.AddUnitTree("house_tree", root);
+  house.members = {{0, 0x05, 0, 7}, {0, 0x05, 0, 8}, {0, 0x05, 0, 9}};
+  LayoutFiles::Instance street;
+  street.name = "street_lamp";
+  street.base = lamp;
+  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(house), writer.AddInstance(street)});
+  const LayoutFiles::Bytes file = writer.Write();
+  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+
+  L::LibraryLayoutContent content(0x03C10003, {});
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  ASSERT_EQ(setup.folders.size(), 1u);
+  std::vector<L::IMapBaseObject*> bases;
+  std::vector<L::IMapInstance*> instances;
+  content.BlockContents(setup.folders[0], bases, instances);
+  for (L::IMapInstance* instance : instances) (void)instance->BuildInstance({});
+  M::Instance::InstanceMapContainer layout;
+  layout.AddBlockInstances(instances);
+
+  auto lightOf = [&](const char* id) -> YORB::Ulka::Engine::Dw::Renderer::LightNode* {
+    L::IMapInstance* found = layout.FindInstanceByName(id);
+    auto* view = dynamic_cast<L::LibraryInstanceView*>(found);
+    auto* light =
+        view != nullptr
+            ? dynamic_cast<EL::ILightInstanceObjectProperty*>(view->GetInstance().GetInstanceProperty())
+            : nullptr;
+    return light != nullptr ? light->GetLightNode() : nullptr;
+  };
+  ASSERT_NE(lightOf("street_lamp"), nullptr);
+  ASSERT_NE(lightOf("porch"), nullptr);
+  ASSERT_NE(lightOf("bulb"), nullptr);
+  struct Case {
+    const char* path;
+    const char* light;  // the instance whose light is found; null: none
+  };
+  const Case cases[] = {
+      {"street_lamp", "street_lamp"},
+      {"house/porch", "porch"},
+      {"house/room/bulb", "bulb"},
+      {"house/any/bulb", "bulb"},
+      {"house/bulb", nullptr},            // not in the tree's own unit
+      {"house/door", nullptr},            // no light
+      {"house/room/deep/bulb", nullptr},  // no further child units: "deep/bulb" is no id there
+      {"nowhere/porch", nullptr},
+      {"porch", "porch"},  // the layout's searches hold the trees' members
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(L::FindLightNode(&layout, c.path), c.light != nullptr ? lightOf(c.light) : nullptr);
+  }
+  EXPECT_EQ(L::FindLightNode(&layout, nullptr), nullptr);
+  EXPECT_EQ(L::FindLightNode(nullptr, "street_lamp"), nullptr);
+  content.Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// An instance of the map's lists as the time-line search sees it.
+class ListedInstance : public L::IMapInstance {
+ public:
+  ListedInstance(std::int32_t kind, std::string id, L::IMapInstance* owner)
+      : base_(kind), id_(std::move(id)), owner_(owner) {}
+  L::IMapBaseObject* GetBaseObject() const override { return const_cast<Base*>(&base_); }
+  const char* GetId() const override { return id_.c_str(); }
+  bool BuildInstance(const L::MapVector&) override { return false; }
+  bool NeedsUpdate() const override { return false; }
+  void Update(std::uint32_t) override {}
+  void UpdateVisibility() override {}
+  void Detach() override {}
+  L::IMapInstance* GetUnitOwner() const override { return owner_; }
+
+ private:
+  class Base : public L::IMapBaseObject {
+   public:
+    explicit Base(std::int32_t kind) : kind_(kind) {}
+    std::int32_t GetKind() const override { return kind_; }
+    const char* GetName() const override { return ""; }
+    std::int32_t GetResourceCount() const override { return 0; }
+    const char* GetResourceId(std::int32_t) const override { return nullptr; }
+    std::uint32_t GetResourceType(std::int32_t) const override { return 0; }
+    bool AreResourcesReady() const override { return true; }
+    void ResolveResources(const L::IMapBindInfo&, bool) override {}
+    std::int32_t GetRefCount() const override { return 1; }
+    void ReleaseResources() override {}
+
+   private:
+    std::int32_t kind_;
+  };
+  Base base_;
+  std::string id_;
+  L::IMapInstance* owner_;
+};
+
+// A background part records whether its unit tree has a time line among its
+// block's instances: outside trees, or with no time line owned by the tree,
+// it has none.
+TEST_F(ApplicationLayoutTest, BackgroundPartsKnowWhetherTheirTreeHasATimeLine) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockSize = {64.0f, 64.0f, 64.0f};
+  settings.blockCount = {1, 1, 1};
+  writer.AddSettings(settings);
+  const LayoutFiles::RecordRef pillar = writer.AddBaseObject(2, "pillar");
+  Tools::LayoutData::UnitDescription root;
+  root.unitId = 1;
+  Tools::LayoutData::UnitMemberDescription column;
+  column.id = "column";
+  column.definitionRecord = pillar.index;
+  column.memberId = 3;
+  root.members.push_back(column);
+  LayoutFiles::Instance hall;
+  hall.name = "hall";
+  hall.base = writer.AddUnitTree("hall_tree", root);
+  hall.members = {{0, 0x05, 0, 3}};
+  LayoutFiles::Instance alone;
+  alone.name = "alone";
+  alone.base = pillar;
+  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(hall), writer.AddInstance(alone)});
+  const LayoutFiles::Bytes file = writer.Write();
+  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+
+  L::LibraryLayoutContent content(0x03C10004, {});
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  std::vector<L::IMapBaseObject*> bases;
+  std::vector<L::IMapInstance*> instances;
+  content.BlockContents(setup.folders[0], bases, instances);
+  M::Instance::InstanceMapContainer lists;
+  lists.AddBlockInstances(instances);
+  auto libraryOf = [&](const char* id) -> EL::ILayoutInstanceObject* {
+    auto* view = dynamic_cast<L::LibraryInstanceView*>(lists.FindInstanceByName(id));
+    return view != nullptr ? &view->GetInstance() : nullptr;
+  };
+  EL::ILayoutInstanceObject* member = libraryOf("column");
+  EL::ILayoutInstanceObject* single = libraryOf("alone");
+  ASSERT_NE(member, nullptr);
+  ASSERT_NE(single, nullptr);
+  auto* property = dynamic_cast<K::TalmereBGPartsInstanceObjectProperty*>(member->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  content.PropagateOwner(setup.folders[0]);
+  EXPECT_TRUE(property->UnitTreeLacksTimeLines()) << "outside a map no block lists hold a time line";
+
+  ListedInstance house(18, "hall", nullptr);
+  ListedInstance otherHouse(18, "annex", nullptr);
+  ListedInstance timeLine(7, "clock", &house);
+  ListedInstance otherTimeLine(7, "bell", &otherHouse);
+  ListedInstance notATimeLine(4, "lamp", &house);
+  struct Case {
+    const char* what;
+    std::vector<L::IMapInstance*> listed;
+    bool memberLacks;
+  };
+  const Case cases[] = {
+      {"no time line", {&notATimeLine}, true},
+      {"another tree's time line", {&otherTimeLine}, true},
+      {"the tree's time line", {&otherTimeLine, &timeLine}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    M::Instance::InstanceMapContainer block;
+    block.AddBlockInstances(c.listed);
+    EXPECT_EQ(K::UnitTreeLacksTimeLines(*member, &block), c.memberLacks);
+    EXPECT_TRUE(K::UnitTreeLacksTimeLines(*single, &block)) << "outside trees";
+    EXPECT_TRUE(K::UnitTreeLacksTimeLines(*member, nullptr)) << "no lists";
+  }
   content.Clear();
 }
 
