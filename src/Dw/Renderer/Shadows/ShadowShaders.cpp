@@ -158,8 +158,10 @@ Code VarianceDepth() {
 // The texel's colour with the masked alpha; with depth, texcoord2.z / .w too.
 Code MaskedColour(bool withDepth) {
   InstructionWriter w;
-  DepthPrologue(w);
+  // Every declaration comes before the first instruction (the prologue's
+  // texture reads): a program that declares later does not load.
   if (withDepth) w.Declare(Usage::TexCoord, 2, VD(2));
+  DepthPrologue(w);
   w.Emit(Opcode::Mov, R(5, kMaskXYZ), {Rs(0)});
   w.Emit(Opcode::Mov, OC0(), {Rs(5)});
   if (withDepth) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/D3D9/GlShaderTranslator.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/ShaderCode/ShaderInterpreter.h"
 #include "src/Dw/ImmediateLayer.h"
@@ -702,6 +703,31 @@ TEST_F(ShadowProgramsTest, FlatColourOutputsTheContextColour) {
   const SC::ShaderRegisters out = Run(program, context, {}, CoordinateTexel);
   const float expected[4] = {0.25f, 0.5f, 0.125f, 0.75f};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(out.colorOut[0][i], expected[i]);
+}
+
+// Each program the draw manager makes loads on a device that checks its byte
+// code as Direct3D does; MojoShader (the drawing device's translator) stands
+// in for that check. The depth-draw program with depth output once declared
+// its depth input after the prologue's instructions and did not load.
+TEST_F(ShadowProgramsTest, EveryProgramOfTheDrawManagerIsValidByteCode) {
+  R::DrawManager dm;
+  const std::pair<const char*, R::PixelShader*> programs[] = {
+      {"depth buffer", R::GetDepthBufferShader()},
+      {"depth buffer trapezoid", R::GetDepthBufferTrapezoidShader()},
+      {"variance depth", R::GetVarianceDepthShader()},
+      {"depth draw", R::GetDepthDrawShader()},
+      {"depth draw with depth", R::GetDepthDrawDepthShader()},
+      {"flat colour", R::GetFlatColorShader()},
+      {"texture projection 0", R::GetTextureProjectionShader(0)},
+      {"texture projection 1", R::GetTextureProjectionShader(1)},
+  };
+  for (const auto& [name, program] : programs) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(program, nullptr);
+    const std::vector<std::uint32_t>& code = CodeOf(program);
+    const D3D::TranslatedShader translated = D3D::TranslateShader(code.data(), code.size());
+    EXPECT_TRUE(translated.ok) << translated.error;
+  }
 }
 
 }  // namespace
