@@ -13,6 +13,7 @@
 #include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+#include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/ControlNode.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/UnitNode.h"
@@ -54,8 +55,17 @@ void UlkaContext::VfxSetupProjectionMappingListner::SetContext(UlkaContext* cont
 
 // ---- context ----
 
-UlkaContext::UlkaContext(Vfx::Vek::Manager* manager)
-    : DefaultContext(manager), resources_(std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*this)) {
+UlkaContext::UlkaContext(Vfx::Vek::Manager* manager) : DefaultContext(manager) {
+  // A manager that makes no external resource managers (a bare core one),
+  // or makes another kind, still leaves this context with the library's:
+  // its resource nodes build with it.
+  if (dynamic_cast<Vfx::Vek::ExResource::ExResourceManager*>(Vfx::Vek::Context::GetExResourceManager()) ==
+      nullptr) {
+    const std::uint32_t capacity = manager != nullptr
+                                       ? manager->GetOptions().externalResourceCapacity
+                                       : Vfx::Vek::ManagerStartOptions{}.externalResourceCapacity;
+    SetExResourceManager(Vfx::Vek::ExResource::ExResourceManager::Create(*this, capacity));
+  }
   // The engine's drawing resources and effects in place of the plain ones
   // the base made (before any effect exists).
   SetResourceManager(std::make_unique<Resource::UlkaResourceManager>(*this));
@@ -67,7 +77,10 @@ UlkaContext::~UlkaContext() {
   SetProjectionCollector(nullptr);
   // The world may be gone by now: only what the context owns is touched.
   worldReference_.reset();
-  resources_.reset();
+}
+
+Vfx::Vek::ExResource::ExResourceManager& UlkaContext::GetExResourceManager() const {
+  return static_cast<Vfx::Vek::ExResource::ExResourceManager&>(*Vfx::Vek::Context::GetExResourceManager());
 }
 
 Dw::Renderer::DrawManager* UlkaContext::GetRendererDrawManager() const {
@@ -104,7 +117,7 @@ void UlkaContext::SetCommonWorld(Fw::SceneObject::IWorld* world) {
   commonWorld_ = world;
   // A fresh reference that holds no resource of its own.
   worldReference_.reset();
-  worldReference_ = std::make_unique<Resource::UlkaResourceReference>(*resources_, true);
+  worldReference_ = std::make_unique<Resource::UlkaResourceReference>(GetExResourceManager(), true);
   if (world != nullptr) {
     if (Fw::SceneObject::IResourceSceneGraph* graph = world->GetResourceSceneGraph())
       worldReference_->BindSceneGraph(graph);

@@ -85,7 +85,9 @@ class UlkaContext : public Vfx::Vek::DefaultContext, private Vfx::Vek::IProjecti
   // The light environment of that draw manager's draw environment, or null.
   Dw::Renderer::LightEnv* GetLightEnvironment() const;
 
-  Vfx::Vek::ExResource::ExResourceManager& GetExResourceManager() const { return *resources_; }
+  // The context's external resource manager (the core's, which is always
+  // the external resource library's in this context).
+  Vfx::Vek::ExResource::ExResourceManager& GetExResourceManager() const;
   // Null before SetCommonWorld.
   Resource::UlkaResourceReference* GetWorldResourceReference() const { return worldReference_.get(); }
 
@@ -110,7 +112,6 @@ class UlkaContext : public Vfx::Vek::DefaultContext, private Vfx::Vek::IProjecti
                       const Vfx::Vek::ProjectionRecord& record) override;
 
   Fw::SceneObject::IWorld* commonWorld_ = nullptr;
-  std::unique_ptr<Vfx::Vek::ExResource::ExResourceManager> resources_;
   // After the resource manager it refers to.
   std::unique_ptr<Resource::UlkaResourceReference> worldReference_;
   Draw::ProjectionMappingCollector projection_;

@@ -55,6 +55,11 @@ void UlkaManager::EngineManager::ReleaseWorld() {
   ReleaseDummies(GetDefaultContext());
 }
 
+UlkaManager::EngineManager::EngineManager(const Vfx::Vek::ManagerStartOptions* options)
+    : Vfx::Vek::Manager(options) {
+  SetExResourceManagerMaker(&Vfx::Vek::ExResource::ExResourceManager::Create);
+}
+
 Vfx::Vek::Context* UlkaManager::EngineManager::CreateDefaultContext() {
   if (Vfx::Vek::Context* existing = GetDefaultContext()) return existing;
   return InstallDefaultContext(std::make_unique<UlkaContext>(this));

@@ -111,7 +111,8 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   // The effects manager whose default context is the engine's own.
   class EngineManager final : public Vfx::Vek::Manager {
    public:
-    using Vfx::Vek::Manager::Manager;
+    // Its contexts get the external resource library's manager.
+    explicit EngineManager(const Vfx::Vek::ManagerStartOptions* options);
     Vfx::Vek::Context* CreateDefaultContext() override;
     // The base's, then the dummy model and texture resources this engine's
     // context made.

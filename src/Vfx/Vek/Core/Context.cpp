@@ -49,7 +49,22 @@ Context::Context(Manager* manager)
     const ManagerStartOptions& options = manager_->GetOptions();
     threads_.SetThreadMode(options.effectThreads ? Thread::ThreadManager::kThreaded : 0);
     threads_.StartThreads(options.processorMask);
+    if (ExResourceManagerMaker maker = manager_->GetExResourceManagerMaker()) {
+      exResourceManager_ = maker(*this, options.externalResourceCapacity);
+      if (exResourceManager_ != nullptr) {
+        exResourceManager_->SetTimeBudget(manager_->GetExResourceBudget());
+        exResourceManager_->SetNotifyReferrers((manager_->flags & Manager::kNotifyReferrers) != 0);
+      }
+    }
   }
+}
+
+bool Context::ProcessExResources() {
+  return exResourceManager_ == nullptr || exResourceManager_->RunQueuePass();
+}
+
+void Context::FinishExResources() {
+  if (exResourceManager_ != nullptr) exResourceManager_->ApplyModelChanges();
 }
 
 Context::~Context() {
