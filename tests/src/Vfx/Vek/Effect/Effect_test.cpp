@@ -1,5 +1,6 @@
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"
+#include "src/Vfx/Vek/Effect/IVekEffect.h"
 #include "src/Vfx/Vek/Effect/UnconformableEffect.h"
 
 #include <gtest/gtest.h>
@@ -1302,8 +1303,7 @@ TEST_F(Passes, VisibilityBitsBeyondLifeAndAutoReplay) {
   EXPECT_TRUE(e->IsAutoReplay());
   e->SetAutoReplay(false);
   EXPECT_FALSE(e->IsAutoReplay());
-  EXPECT_FALSE(Effect::IsGroup());
-  EXPECT_TRUE(Vek::GroupEffect::IsGroup());
+  EXPECT_FALSE(e->IsGroup());
 }
 
 // Group effects through the factory: one member per usable leaf, made by
@@ -2467,6 +2467,79 @@ TEST_F(Passes, GroupActorListenerReachesEveryMember) {
   }
   group->GetActorListener().OnActorReleased(&actor);
   for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(group->GetMember(i)->GetActor(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Single effects of both kinds and groups are held through one face: the
+// same script through `IVekEffect` plays each to its end, tells its
+// listener, hides it and kills it, each kind answering by its own rules.
+TEST_F(Passes, EveryKindOfEffectIsDrivenThroughTheEffectFace) {
+  auto life = Data(Tree({}, {}, true));
+  struct Case {
+    const char* name;
+    std::function<Vek::IVekEffect*(Passes&)> make;
+    std::int32_t type;
+    bool group;
+    std::vector<std::string> events;
+  };
+  std::vector<std::unique_ptr<Vek::GroupEffect>> groups;
+  const Case cases[] = {
+      {"full effect",
+       [&](Passes& p) { return Effect::Create(*p.context, *life, nullptr, Effect::Kind::Full); },
+       1,
+       false,
+       {"started", "ended"}},
+      {"unconformable effect",
+       [&](Passes& p) { return Effect::Create(*p.context, *life, nullptr, Effect::Kind::Unconformable); },
+       0,
+       false,
+       {"started", "ended"}},
+      {"group of two",
+       [&](Passes& p) {
+         groups.push_back(Vek::GroupEffect::Create(*p.context, {life, life}));
+         return groups.back().get();
+       },
+       2,
+       true,
+       {"started", "ended"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vek::IVekEffect* e = c.make(*this);
+    ASSERT_NE(e, nullptr);
+    Recorder r;
+    EXPECT_EQ(e->GetEffectType(), c.type);
+    EXPECT_EQ(e->IsGroup(), c.group);
+    EXPECT_TRUE(e->IsLive());
+    EXPECT_FALSE(e->IsPlaying());
+    e->AddListener(&r);
+    e->SetVisible(true);
+    e->Play();
+    Frame();
+    EXPECT_TRUE(e->IsPlaying());
+    EXPECT_FALSE(e->IsFinished());
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_TRUE(e->IsFinished());
+    EXPECT_EQ(r.events, c.events);
+    // A group has no drawables of its own; a single effect lists its units'
+    // (none drawable here) only while they are not registered.
+    YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject* drawables[4] = {};
+    e->UnregisterDrawables();
+    EXPECT_EQ(e->ListDrawables(drawables, 4, 0), 0u);
+    EXPECT_EQ(e->ListDrawablesReverse(drawables, 4, 0), 0u);
+    e->RegisterDrawables();
+    e->RemoveListener(&r);
+    e->Replay();
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_EQ(r.events, c.events);  // no longer told
+    e->Kill(false);
+    Frame();
+  }
+  groups.clear();
+  EXPECT_EQ(life->GetUseCount(), 0u);
 }
 
 }  // namespace
