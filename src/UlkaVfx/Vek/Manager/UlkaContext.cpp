@@ -9,6 +9,7 @@
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/UlkaVfx/Draw/VekDrawTag.h"
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
@@ -81,6 +82,12 @@ UlkaContext::~UlkaContext() {
 
 Vfx::Vek::ExResource::ExResourceManager& UlkaContext::GetExResourceManager() const {
   return static_cast<Vfx::Vek::ExResource::ExResourceManager&>(*Vfx::Vek::Context::GetExResourceManager());
+}
+
+void UlkaContext::ConstructDraw() {
+  if (const Dw::Renderer::DrawManager* drawManager = GetRendererDrawManager())
+    Draw::VfxDrawState::Instance().drawTime = drawManager->GetTotalTime();
+  Vfx::Vek::DefaultContext::ConstructDraw();
 }
 
 Dw::Renderer::DrawManager* UlkaContext::GetRendererDrawManager() const {
