@@ -226,6 +226,11 @@ class Context : public Thread::IWorkTarget {
   std::uint32_t GetListLength(int index) const;
   void DestroyAllEffects();
   void StopAllEffects();
+  // The root effect destroys its child effects made from `leaf` (with
+  // `sameResource`, also every child on the leaf's effect data; null: none),
+  // or built on `data`.
+  void DestroyEffectsOfLeaf(const Data::BaseLeaf* leaf, bool sameResource);
+  void DestroyEffectsOfData(const Data::Effect* data);
 
   void Lock() { threads_.LockContext(); }
   void Unlock() { threads_.UnlockContext(); }
@@ -273,6 +278,7 @@ class Context : public Thread::IWorkTarget {
   void PushBackListed(int index, BaseUpdatableEffect* effect);
   void RemoveListed(int index, BaseUpdatableEffect* effect);
   void DestroyRoot();
+  void DestroyRootChildrenWhere(const std::function<bool(const BaseUpdatableEffect&)>& which);
   void RegisterCulling(BaseUpdatableEffect* effect);
   // The running pass's per-screen step and its fallback without screens.
   void CullForScreens(std::int32_t participants);

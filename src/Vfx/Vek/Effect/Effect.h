@@ -148,7 +148,8 @@ class Effect : public BaseUpdatableEffect, public IVekEffect, public IVfxObject:
   const Data::ControlDefinition& ControlOf(const Data::UnitDefinition& unit,
                                            const Data::ControlSlot& slot) const;
   bool IsRecordControl(const Data::ControlDefinition& definition) const;
-  const Data::BaseLeaf* GetLeaf() const { return leaf_; }
+  const Data::BaseLeaf* GetLeaf() const override { return leaf_; }
+  const Data::Effect* GetEffectData() const override { return definition_; }
   // The leaf's source information (0 for an effect made without a leaf).
   std::int32_t GetSourceInfo() const;
 

@@ -2543,3 +2543,57 @@ TEST_F(Passes, EveryKindOfEffectIsDrivenThroughTheEffectFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The context's effect-wide destruction by leaf or by data: the root
+// effect destroys exactly the matching children (the address sanitizer
+// checks nothing is destroyed twice or left behind).
+TEST_F(Passes, TheContextDestroysTheEffectsOfALeafOrOfData) {
+  auto dataA = Data(Tree({}, {}));
+  auto dataB = Data(Tree({}, {}));
+  std::string error;
+  auto leafA1 = Vek::Data::Leaf::Create(*context, *dataA, nullptr, &error);
+  auto leafA2 = Vek::Data::Leaf::Create(*context, *dataA, nullptr, &error);
+  auto leafB = Vek::Data::Leaf::Create(*context, *dataB, nullptr, &error);
+  ASSERT_TRUE(leafA1 && leafA2 && leafB) << error;
+  struct Case {
+    const char* name;
+    std::function<void(Passes&)> destroy;
+    std::vector<const Vek::Data::BaseLeaf*> remaining;
+  };
+  const Case cases[] = {
+      {"a null leaf destroys nothing",
+       [](Passes& p) { p.context->DestroyEffectsOfLeaf(nullptr, true); },
+       {leafA1.get(), leafA2.get(), leafB.get()}},
+      {"one leaf",
+       [&](Passes& p) { p.context->DestroyEffectsOfLeaf(leafA1.get(), false); },
+       {leafA2.get(), leafB.get()}},
+      {"a leaf and every leaf on its data",
+       [&](Passes& p) { p.context->DestroyEffectsOfLeaf(leafA1.get(), true); },
+       {leafB.get()}},
+      {"by data", [&](Passes& p) { p.context->DestroyEffectsOfData(dataB); }, {leafA1.get(), leafA2.get()}},
+      {"null data destroys nothing",
+       [](Passes& p) { p.context->DestroyEffectsOfData(nullptr); },
+       {leafA1.get(), leafA2.get(), leafB.get()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Vek::Data::BaseLeaf* leaf : {leafA1.get(), leafA2.get(), leafB.get()})
+      ASSERT_NE(Effect::CreateForLeaf(*leaf, nullptr, Effect::Kind::Full, &error), nullptr) << error;
+    Frame();
+    c.destroy(*this);
+    std::vector<const Vek::Data::BaseLeaf*> left;
+    Vek::BaseUpdatableEffect* all[8];
+    const std::uint32_t count = context->GetEffects(all, 8, 0);
+    for (std::uint32_t i = 0; i < count; ++i) left.push_back(all[i]->GetLeaf());
+    std::vector<const Vek::Data::BaseLeaf*> want = c.remaining;
+    std::sort(left.begin(), left.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(left, want);
+    context->DestroyAllEffects();
+    Frame();
+  }
+}
+
+}  // namespace
