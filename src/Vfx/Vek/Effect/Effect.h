@@ -131,6 +131,9 @@ class Effect : public BaseUpdatableEffect, public IVekEffect, public IVfxObject:
   bool IsPlaying() const override;
   bool IsFinished() const override { return (FrameState() & EffectState::kFinished) != 0; }
   bool IsLive() const override { return (State() & EffectState::kAlive) != 0; }
+  // Whether the effect still exists for its context (it is in the context's
+  // list of all effects).
+  bool IsRegistered() const { return GetContext().IsInList(static_cast<int>(EffectList::All), this); }
   std::uint8_t SetControlValue(const char* name, std::intptr_t a, std::intptr_t b);
 
   // The reserved controls of the root unit (-1 matrix, -2 root, -3 life):

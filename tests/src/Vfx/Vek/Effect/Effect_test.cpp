@@ -2597,3 +2597,55 @@ TEST_F(Passes, TheContextDestroysTheEffectsOfALeafOrOfData) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit's drawable can be handed over and dropped: the old one leaves the
+// draw manager and goes back to the factory, a new one enters it while the
+// effect's drawables are registered; an effect is registered while its
+// context lists it.
+TEST_F(Passes, UnitsTakeAndDropTheirDrawables) {
+  Drawables factory;
+  context->SetUnitDrawableFactory(&factory);
+  std::vector<Tool::UnitDescription> units(1, Unit(100000));
+  units[0].flags = 3;
+  auto data = Data(Tree(units, {{0, 1}}));
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->IsRegistered());
+  ASSERT_EQ(factory.made.size(), 1u);
+  auto* unit = e->Root()->Children()[0];
+  EXPECT_EQ(unit->GetDrawable(), factory.made[0].get());
+  const struct {
+    const char* name;
+    bool registered;  // the effect's drawables in the draw manager
+  } cases[] = {{"registered", true}, {"unregistered", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.registered)
+      e->RegisterDrawables();
+    else
+      e->UnregisterDrawables();
+    Drawables::Drawable* old = static_cast<Drawables::Drawable*>(unit->GetDrawable());
+    const int releasedBefore = factory.released;
+    auto* next = factory.CreateDrawable(*unit);
+    unit->SetDrawable(next);
+    EXPECT_EQ(unit->GetDrawable(), next);
+    EXPECT_EQ(factory.released, releasedBefore + 1);
+    EXPECT_FALSE(old->registered);
+    EXPECT_EQ(static_cast<Drawables::Drawable*>(next)->registered, c.registered);
+    unit->SetDrawable(next);  // the same one again changes nothing
+    EXPECT_EQ(factory.released, releasedBefore + 1);
+  }
+  e->RegisterDrawables();
+  auto* last = static_cast<Drawables::Drawable*>(unit->GetDrawable());
+  unit->UnregisterDrawable();
+  EXPECT_EQ(unit->GetDrawable(), nullptr);
+  EXPECT_FALSE(last->registered);
+  EXPECT_EQ(factory.released, static_cast<int>(factory.made.size()));
+  context->DestroyAllEffects();
+  EXPECT_EQ(factory.released, static_cast<int>(factory.made.size()));  // nothing released twice
+  context->SetUnitDrawableFactory(nullptr);
+}
+
+}  // namespace
