@@ -85,8 +85,8 @@ Vfx::Vek::ExResource::ExResourceManager& UlkaContext::GetExResourceManager() con
 }
 
 void UlkaContext::ConstructDraw() {
-  if (const Dw::Renderer::DrawManager* drawManager = GetRendererDrawManager())
-    Draw::VfxDrawState::Instance().drawTime = drawManager->GetTotalTime();
+  if (Dw::Renderer::DrawManager* drawManager = GetRendererDrawManager())
+    Draw::VfxDrawState::Instance().latitude = drawManager->GetContext().latitudeBase;
   Vfx::Vek::DefaultContext::ConstructDraw();
 }
 

@@ -74,9 +74,9 @@ class UlkaContext : public Vfx::Vek::DefaultContext, private Vfx::Vek::IProjecti
   // the table cannot be taken (more layers than effects address).
   bool InitializeDrawLayers(const Fw::SceneObject::DrawLayer::IDrawLayerManager* worldLayers);
   using Vfx::Vek::Context::InitializeDrawLayers;
-  // First hands the world draw manager's clock to the effect model drawing
-  // (`Draw::VfxDrawState::drawTime`; left as it is without a renderer draw
-  // manager), then the core's draw construction.
+  // First hands the world draw manager's latitude to the effect model
+  // drawing (`Draw::VfxDrawState::latitude`; left as it is without a
+  // renderer draw manager), then the core's draw construction.
   void ConstructDraw() override;
   // Undoes what SetCommonWorld did with the world's objects (the listener
   // off the draw manager, the culler out of the culling tree); the engine

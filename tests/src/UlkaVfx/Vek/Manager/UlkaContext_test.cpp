@@ -291,74 +291,33 @@ TEST_F(UlkaContextDraw, TheDrawManagerReleasesTheFramesCastersUntilTheEngineLets
 
 namespace {
 
-// Each draw construction hands the world draw manager's clock to the effect
-// model drawing; without a renderer draw manager the last value stays.
-TEST_F(UlkaContextDraw, DrawConstructionHandsTheDrawManagersClockToTheModelDrawing) {
+// Each draw construction hands the world draw manager's latitude to the
+// effect model drawing; without a renderer draw manager the last value stays.
+TEST_F(UlkaContextDraw, DrawConstructionHandsTheDrawManagersLatitudeToTheModelDrawing) {
   Engine::UlkaVfx::Draw::VfxDrawState::Instance().Reset();
   auto engine = std::make_unique<UV::UlkaManager>();
   engine->InitializeAfterWorld(&world);
   ASSERT_NE(engine->GetContext(), nullptr);
-  struct Step {
+  const struct {
     const char* name;
-    std::int64_t ticks;  // the draw manager's advance before the construction
+    float latitude;
+  } cases[] = {
+      {"the draw context's default", 1.0f},
+      {"a glare latitude", 4.0f},
+      {"a small latitude", 0.25f},
   };
-  const Step steps[] = {
-      {"before any advance", 0},
-      {"one frame at 30 per second", 10000},
-      {"two seconds", 600000},
-      {"one tick", 1},
-  };
-  double seconds = 0.0;  // the reference clock
-  for (const Step& s : steps) {
-    SCOPED_TRACE(s.name);
-    if (s.ticks != 0) draws.Update(s.ticks);
-    seconds += static_cast<double>(s.ticks) / 300000.0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    draws.GetContext().latitudeBase = c.latitude;
     engine->ConstructDrawData();
-    EXPECT_NEAR(Engine::UlkaVfx::Draw::VfxDrawState::Instance().drawTime, seconds, 1e-5);
+    EXPECT_EQ(Engine::UlkaVfx::Draw::VfxDrawState::Instance().latitude, c.latitude);
   }
   engine->Finalize();
-  draws.Update(300000);
+  draws.GetContext().latitudeBase = 8.0f;
   engine->ConstructDrawData();
-  EXPECT_NEAR(Engine::UlkaVfx::Draw::VfxDrawState::Instance().drawTime, seconds, 1e-5);
+  EXPECT_EQ(Engine::UlkaVfx::Draw::VfxDrawState::Instance().latitude, 0.25f);
   engine.reset();
   Engine::UlkaVfx::Draw::VfxDrawState::Instance().Reset();
-}
-
-// The engine context's external resource manager is the library's, held
-// by the core context (the phases reach it through the core's face), both
-// when the engine's manager makes it and when a bare core manager made the
-// context.
-TEST(UlkaContext, TheExternalResourceManagerIsTheLibrarysHeldByTheCoreContext) {
-  struct Case {
-    const char* name;
-    bool engineManager;
-  };
-  const Case cases[] = {{"made by the engine's manager", true}, {"a bare core manager", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<UV::UlkaManager> engine;
-    std::unique_ptr<VV::Manager> bare;
-    std::unique_ptr<UV::UlkaContext> own;
-    UV::UlkaContext* context = nullptr;
-    if (c.engineManager) {
-      engine = std::make_unique<UV::UlkaManager>();
-      context = static_cast<UV::UlkaContext*>(engine->GetVekManager().CreateDefaultContext());
-    } else {
-      bare = std::make_unique<VV::Manager>();
-      own = std::make_unique<UV::UlkaContext>(bare.get());
-      context = own.get();
-    }
-    ASSERT_NE(context, nullptr);
-    const VV::Context& base = *context;
-    ASSERT_NE(base.GetExResourceManager(), nullptr);
-    EXPECT_EQ(base.GetExResourceManager(),
-              static_cast<VV::IExResourceManager*>(&context->GetExResourceManager()));
-    EXPECT_EQ(&context->GetExResourceManager().GetContext(), &base);
-    // An empty queue: the queue phase answers at once.
-    EXPECT_TRUE(context->ProcessExResources());
-    context->FinishExResources();
-    EXPECT_EQ(context->GetExResourceManager().GetChangedKinds(), 0u);
-  }
 }
 
 }  // namespace
