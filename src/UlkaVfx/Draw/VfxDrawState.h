@@ -60,6 +60,11 @@ struct VfxDrawState {
   const Dw::Renderer::LightSlots* lightSlots = nullptr;
   // The effect's colour for the controls to multiply in.
   float effectColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // The world draw manager's latitude (its draw context's `latitudeBase`,
+  // the scale of the bright colours the glare keeps), copied by the engine
+  // context at each draw construction for the model drawing's pixel shader
+  // ("latitudeMax").
+  float latitude = 1.0f;
 
   // The process-wide state.
   static VfxDrawState& Instance();

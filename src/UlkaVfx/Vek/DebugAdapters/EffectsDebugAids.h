@@ -4,6 +4,7 @@
 
 #include "src/UlkaVfx/Vek/DebugAdapters/ContextAdapter.h"
 #include "src/UlkaVfx/Vek/DebugAdapters/EffectsDebugHooks.h"
+#include "src/UlkaVfx/Vek/DebugAdapters/PadRecordAdapter.h"
 #include "src/UlkaVfx/Vek/DebugAdapters/RenderCoreAdapter.h"
 #include "src/Vfx/Vek/Debug/DebugPhases.h"
 #include "src/Vfx/Vek/Debug/StateManager.h"
@@ -17,23 +18,30 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 
 // The effects debug aids of one engine context, installed as its effects
 // manager's debug hooks while they live: the context's debug faces, the
-// overlay (disabled, without pad input until someone hands it a record),
-// its frame steps over the render-interface core, and the hooks. Made after
-// the context, destroyed before its effects go.
+// overlay (disabled until switched on; its input is the framework's debug
+// pad record when one is handed, its pages go to the renderer's debug text
+// routine), its frame steps over the render-interface core, and the hooks.
+// Made after the context, destroyed before its effects go.
 class EffectsDebugAids {
  public:
+  // `pad` (may be null: no pad input) must outlive the aids.
   EffectsDebugAids(Vfx::Vek::Manager& manager, Vfx::Vek::Context& context, RenderInterface::Core& core,
-                   const Debug::Printer* printer);
+                   const Debug::Printer* printer, Fw::Framework::Vek::PadRepeatRecord* pad = nullptr);
   ~EffectsDebugAids();
   EffectsDebugAids(const EffectsDebugAids&) = delete;
   EffectsDebugAids& operator=(const EffectsDebugAids&) = delete;
 
   Debug::StateManager& GetOverlay() { return *overlay_; }
+  // The overlay's pad input, or null.
+  PadRecordAdapter* GetPadInput() { return pad_.get(); }
+  Debug::ITextOutput& GetTextOutput() { return text_; }
   EffectsDebugHooks& GetHooks() { return *hooks_; }
 
  private:
   Vfx::Vek::Manager& manager_;
   DebugRenderCoreAdapter core_;
+  std::unique_ptr<PadRecordAdapter> pad_;
+  DebugTextOutput text_;
   std::unique_ptr<DebugContextAdapter> context_;
   std::unique_ptr<Debug::StateManager> overlay_;
   std::unique_ptr<Debug::DebugPhases> phases_;

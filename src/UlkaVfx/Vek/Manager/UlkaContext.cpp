@@ -9,10 +9,12 @@
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/UlkaVfx/Draw/VekDrawTag.h"
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+#include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/ControlNode.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/UnitNode.h"
@@ -54,8 +56,17 @@ void UlkaContext::VfxSetupProjectionMappingListner::SetContext(UlkaContext* cont
 
 // ---- context ----
 
-UlkaContext::UlkaContext(Vfx::Vek::Manager* manager)
-    : DefaultContext(manager), resources_(std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*this)) {
+UlkaContext::UlkaContext(Vfx::Vek::Manager* manager) : DefaultContext(manager) {
+  // A manager that makes no external resource managers (a bare core one),
+  // or makes another kind, still leaves this context with the library's:
+  // its resource nodes build with it.
+  if (dynamic_cast<Vfx::Vek::ExResource::ExResourceManager*>(Vfx::Vek::Context::GetExResourceManager()) ==
+      nullptr) {
+    const std::uint32_t capacity = manager != nullptr
+                                       ? manager->GetOptions().externalResourceCapacity
+                                       : Vfx::Vek::ManagerStartOptions{}.externalResourceCapacity;
+    SetExResourceManager(Vfx::Vek::ExResource::ExResourceManager::Create(*this, capacity));
+  }
   // The engine's drawing resources and effects in place of the plain ones
   // the base made (before any effect exists).
   SetResourceManager(std::make_unique<Resource::UlkaResourceManager>(*this));
@@ -67,17 +78,20 @@ UlkaContext::~UlkaContext() {
   SetProjectionCollector(nullptr);
   // The world may be gone by now: only what the context owns is touched.
   worldReference_.reset();
-  // Resources still owned by nodes go now, while their manager exists.
-  resources_->ReleaseAll();
-  resources_.reset();
+  // Resources still owned by nodes go now, while their manager (the core
+  // context's) exists.
+  if (auto* resources = Vfx::Vek::Context::GetExResourceManager())
+    static_cast<Vfx::Vek::ExResource::ExResourceManager*>(resources)->ReleaseAll();
 }
 
-void UlkaContext::ProcessExResources() {
-  (void)resources_->RunQueuePass();
+Vfx::Vek::ExResource::ExResourceManager& UlkaContext::GetExResourceManager() const {
+  return static_cast<Vfx::Vek::ExResource::ExResourceManager&>(*Vfx::Vek::Context::GetExResourceManager());
 }
 
-void UlkaContext::FinishExResources() {
-  resources_->ApplyModelChanges();
+void UlkaContext::ConstructDraw() {
+  if (Dw::Renderer::DrawManager* drawManager = GetRendererDrawManager())
+    Draw::VfxDrawState::Instance().latitude = drawManager->GetContext().latitudeBase;
+  Vfx::Vek::DefaultContext::ConstructDraw();
 }
 
 Dw::Renderer::DrawManager* UlkaContext::GetRendererDrawManager() const {
@@ -114,7 +128,7 @@ void UlkaContext::SetCommonWorld(Fw::SceneObject::IWorld* world) {
   commonWorld_ = world;
   // A fresh reference that holds no resource of its own.
   worldReference_.reset();
-  worldReference_ = std::make_unique<Resource::UlkaResourceReference>(*resources_, true);
+  worldReference_ = std::make_unique<Resource::UlkaResourceReference>(GetExResourceManager(), true);
   if (world != nullptr) {
     if (Fw::SceneObject::IResourceSceneGraph* graph = world->GetResourceSceneGraph())
       worldReference_->BindSceneGraph(graph);

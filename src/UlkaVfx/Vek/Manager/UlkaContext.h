@@ -74,6 +74,10 @@ class UlkaContext : public Vfx::Vek::DefaultContext, private Vfx::Vek::IProjecti
   // the table cannot be taken (more layers than effects address).
   bool InitializeDrawLayers(const Fw::SceneObject::DrawLayer::IDrawLayerManager* worldLayers);
   using Vfx::Vek::Context::InitializeDrawLayers;
+  // First hands the world draw manager's latitude to the effect model
+  // drawing (`Draw::VfxDrawState::latitude`; left as it is without a
+  // renderer draw manager), then the core's draw construction.
+  void ConstructDraw() override;
   // Undoes what SetCommonWorld did with the world's objects (the listener
   // off the draw manager, the culler out of the culling tree); the engine
   // runs it before the world goes. The reference stays for resource nodes
@@ -85,11 +89,9 @@ class UlkaContext : public Vfx::Vek::DefaultContext, private Vfx::Vek::IProjecti
   // The light environment of that draw manager's draw environment, or null.
   Dw::Renderer::LightEnv* GetLightEnvironment() const;
 
-  Vfx::Vek::ExResource::ExResourceManager& GetExResourceManager() const { return *resources_; }
-  // The external resources' frame phases: the queue pass (bounded as the
-  // resource manager is set) and the model pass.
-  void ProcessExResources() override;
-  void FinishExResources() override;
+  // The context's external resource manager (the core's, which is always
+  // the external resource library's in this context).
+  Vfx::Vek::ExResource::ExResourceManager& GetExResourceManager() const;
   // Null before SetCommonWorld.
   Resource::UlkaResourceReference* GetWorldResourceReference() const { return worldReference_.get(); }
 
@@ -114,7 +116,6 @@ class UlkaContext : public Vfx::Vek::DefaultContext, private Vfx::Vek::IProjecti
                       const Vfx::Vek::ProjectionRecord& record) override;
 
   Fw::SceneObject::IWorld* commonWorld_ = nullptr;
-  std::unique_ptr<Vfx::Vek::ExResource::ExResourceManager> resources_;
   // After the resource manager it refers to.
   std::unique_ptr<Resource::UlkaResourceReference> worldReference_;
   Draw::ProjectionMappingCollector projection_;

@@ -2,6 +2,7 @@
 
 #include "src/Common/FrameTicks.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Services/VekManager.h"
 #include "src/UlkaVfx/Model/VfxResourceModelManager.h"
 #include "src/UlkaVfx/RenderInterface/AdapterInstances.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
@@ -53,6 +54,11 @@ void ReleaseDummies(Vfx::Vek::Context* context) {
 void UlkaManager::EngineManager::ReleaseWorld() {
   Vfx::Vek::Manager::ReleaseWorld();
   ReleaseDummies(GetDefaultContext());
+}
+
+UlkaManager::EngineManager::EngineManager(const Vfx::Vek::ManagerStartOptions* options)
+    : Vfx::Vek::Manager(options) {
+  SetExResourceManagerMaker(&Vfx::Vek::ExResource::ExResourceManager::Create);
 }
 
 Vfx::Vek::Context* UlkaManager::EngineManager::CreateDefaultContext() {
@@ -152,9 +158,29 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   if (auto* core = dynamic_cast<RenderInterface::Core*>(Vfx::RenderInterface::GetAdapters().core)) {
     debugAids_.reset();
     if (debugPrinter_ == nullptr) debugPrinter_ = Vfx::Vek::Debug::Printer::Create();
-    debugAids_ =
-        std::make_unique<DebugAdapters::EffectsDebugAids>(manager_, *context, *core, debugPrinter_.get());
+    // The overlay reads the framework's debug pad record.
+    Fw::Framework::Vek::VekManager* framework = Fw::Framework::Vek::VekManager::Instance();
+    Fw::Framework::Vek::PadRepeatRecord* pad =
+        framework != nullptr ? framework->GetPadRepeatRecord(Fw::Framework::Vek::VekManager::kDebugPadRecord)
+                             : nullptr;
+    debugAids_ = std::make_unique<DebugAdapters::EffectsDebugAids>(manager_, *context, *core,
+                                                                   debugPrinter_.get(), pad);
+    if (debugEnabled_) debugAids_->GetOverlay().Enable();
   }
+}
+
+bool UlkaManager::IsDebugStateEnabled() {
+  return debugAids_ != nullptr ? debugAids_->GetOverlay().IsEnabled() : debugEnabled_;
+}
+
+void UlkaManager::EnableDebugState() {
+  debugEnabled_ = true;
+  if (debugAids_ != nullptr) debugAids_->GetOverlay().Enable();
+}
+
+void UlkaManager::DisableDebugState() {
+  debugEnabled_ = false;
+  if (debugAids_ != nullptr) debugAids_->GetOverlay().Disable();
 }
 
 void UlkaManager::Finalize() {

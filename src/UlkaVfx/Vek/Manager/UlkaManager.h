@@ -99,9 +99,14 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void SetScreenSizes(std::int32_t first, std::int32_t second) override;
   void SetProcessingModeFlag(bool on) override { processingMode_ = on; }
   void AddDebugStateFlags(std::uint32_t bits) override { debugFlags_ |= bits; }
-  bool IsDebugStateEnabled() override { return debugEnabled_; }
-  void EnableDebugState() override { debugEnabled_ = true; }
-  void DisableDebugState() override { debugEnabled_ = false; }
+  // The switch of the debug overlay (kept until the overlay exists, which
+  // takes it when it is made).
+  bool IsDebugStateEnabled() override;
+  void EnableDebugState() override;
+  void DisableDebugState() override;
+  // The effects debug aids (overlay, hooks), or null before the world and
+  // after Finalize.
+  DebugAdapters::EffectsDebugAids* GetDebugAids() const { return debugAids_.get(); }
   const char* GetVersionText() override { return kVersionText; }
   std::int32_t GetDepthPrepassCount() override { return 0; }
   // The manager keeps no debug printer of its own.
@@ -111,7 +116,8 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   // The effects manager whose default context is the engine's own.
   class EngineManager final : public Vfx::Vek::Manager {
    public:
-    using Vfx::Vek::Manager::Manager;
+    // Its contexts get the external resource library's manager.
+    explicit EngineManager(const Vfx::Vek::ManagerStartOptions* options);
     Vfx::Vek::Context* CreateDefaultContext() override;
     // The base's, then the dummy model and texture resources this engine's
     // context made.

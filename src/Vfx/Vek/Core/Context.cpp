@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/Dw/Renderer/Culling/AabbTreeScene.h"
+#include "src/Vfx/Vek/Core/DataLeaf.h"
 #include "src/Vfx/Vek/Core/EffectCullingObject.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 
@@ -49,7 +50,22 @@ Context::Context(Manager* manager)
     const ManagerStartOptions& options = manager_->GetOptions();
     threads_.SetThreadMode(options.effectThreads ? Thread::ThreadManager::kThreaded : 0);
     threads_.StartThreads(options.processorMask);
+    if (ExResourceManagerMaker maker = manager_->GetExResourceManagerMaker()) {
+      exResourceManager_ = maker(*this, options.externalResourceCapacity);
+      if (exResourceManager_ != nullptr) {
+        exResourceManager_->SetTimeBudget(manager_->GetExResourceBudget());
+        exResourceManager_->SetNotifyReferrers((manager_->flags & Manager::kNotifyReferrers) != 0);
+      }
+    }
   }
+}
+
+bool Context::ProcessExResources() {
+  return exResourceManager_ == nullptr || exResourceManager_->RunQueuePass();
+}
+
+void Context::FinishExResources() {
+  if (exResourceManager_ != nullptr) exResourceManager_->ApplyModelChanges();
 }
 
 Context::~Context() {
@@ -354,6 +370,35 @@ void Context::DestroyAllEffects() {
     if (victim == nullptr) return;
     delete victim->owner;
   }
+}
+
+void Context::DestroyRootChildrenWhere(const std::function<bool(const BaseUpdatableEffect&)>& which) {
+  // The root's children are the effects whose parent is the root; one that
+  // goes takes its own children with it, so the walk starts again after
+  // every destruction.
+  BaseUpdatableEffect* root = rootEffect_.get();
+  if (root == nullptr) return;
+  for (;;) {
+    EffectLink* victim = lists_[kAll].GetHead();
+    while (victim != nullptr &&
+           (victim->owner == root || victim->owner->GetParent() != root || !which(*victim->owner)))
+      victim = victim->next;
+    if (victim == nullptr) return;
+    delete victim->owner;
+  }
+}
+
+void Context::DestroyEffectsOfLeaf(const Data::BaseLeaf* leaf, bool sameResource) {
+  if (leaf == nullptr) return;
+  const Data::Effect* data = leaf->GetDefinition();
+  DestroyRootChildrenWhere([&](const BaseUpdatableEffect& e) {
+    return e.GetLeaf() == leaf || (sameResource && data != nullptr && e.GetEffectData() == data);
+  });
+}
+
+void Context::DestroyEffectsOfData(const Data::Effect* data) {
+  if (data == nullptr) return;
+  DestroyRootChildrenWhere([&](const BaseUpdatableEffect& e) { return e.GetEffectData() == data; });
 }
 
 void Context::StopAllEffects() {

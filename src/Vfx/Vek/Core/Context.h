@@ -13,6 +13,7 @@
 #include "src/Vfx/Vek/Core/ControlModuleMap.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/EffectFactory.h"
+#include "src/Vfx/Vek/Core/ExResourceHost.h"
 #include "src/Vfx/Vek/Core/ProjectionMapping.h"
 #include "src/Vfx/Vek/Core/ResourceManager.h"
 #include "src/Vfx/Vek/Core/RootTemplate.h"
@@ -186,10 +187,17 @@ class Context : public Thread::IWorkTarget {
   virtual void ConstructDraw();
   virtual void Settle();
   virtual void BuildDrawData();
-  // The external-resource phases; a context without external resources has
-  // nothing to do in them.
-  virtual void ProcessExResources() {}
-  virtual void FinishExResources() {}
+  // The external-resource phases: a queue pass of the external resource
+  // manager (true when its queue is empty) and the frame's model changes. A
+  // context without one has nothing to do in them.
+  virtual bool ProcessExResources();
+  virtual void FinishExResources();
+  // Made with the context through the manager's maker; a host may install
+  // its own (null keeps the current one).
+  void SetExResourceManager(std::unique_ptr<IExResourceManager> resources) {
+    if (resources != nullptr) exResourceManager_ = std::move(resources);
+  }
+  IExResourceManager* GetExResourceManager() const { return exResourceManager_.get(); }
 
   // Lists (the lock argument: take the context lock while threads run).
   bool IsInList(int index, const BaseUpdatableEffect* effect) const;
@@ -218,6 +226,11 @@ class Context : public Thread::IWorkTarget {
   std::uint32_t GetListLength(int index) const;
   void DestroyAllEffects();
   void StopAllEffects();
+  // The root effect destroys its child effects made from `leaf` (with
+  // `sameResource`, also every child on the leaf's effect data; null: none),
+  // or built on `data`.
+  void DestroyEffectsOfLeaf(const Data::BaseLeaf* leaf, bool sameResource);
+  void DestroyEffectsOfData(const Data::Effect* data);
 
   void Lock() { threads_.LockContext(); }
   void Unlock() { threads_.UnlockContext(); }
@@ -265,6 +278,7 @@ class Context : public Thread::IWorkTarget {
   void PushBackListed(int index, BaseUpdatableEffect* effect);
   void RemoveListed(int index, BaseUpdatableEffect* effect);
   void DestroyRoot();
+  void DestroyRootChildrenWhere(const std::function<bool(const BaseUpdatableEffect&)>& which);
   void RegisterCulling(BaseUpdatableEffect* effect);
   // The running pass's per-screen step and its fallback without screens.
   void CullForScreens(std::int32_t participants);
@@ -274,6 +288,8 @@ class Context : public Thread::IWorkTarget {
   // First member after the manager: it goes after everything the effects
   // and their units use.
   std::unique_ptr<Resource::Manager> resourceManager_;
+  // Goes before the resource manager, after every effect.
+  std::unique_ptr<IExResourceManager> exResourceManager_;
   std::vector<VekControl::ControlModuleDescriptor> modules_;
   std::vector<VekControl::FamilyControlInfo> families_;
   std::unique_ptr<Map::ControlModuleMap> moduleMap_;

@@ -83,12 +83,24 @@ std::int32_t ObjectIdTable::AddOwnedCopy(const Entry& source, std::int16_t tag) 
   return GetCount() - 1;
 }
 
+void ObjectIdTable::Relocate(std::ptrdiff_t delta) {
+  for (Entry& e : entries_)
+    if (e.flags == kBorrowed && e.bytes != nullptr)
+      e.bytes = reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(e.bytes) +
+                                                      static_cast<std::uintptr_t>(delta));
+}
+
 // ---- leaves ----
 
 BaseLeaf::BaseLeaf(Context& context, BaseLeaf* parent) : context_(context), parent_(parent) {}
 
 BaseLeaf::~BaseLeaf() {
   if (leafUnitOwner_ != nullptr) leafUnitOwner_->ReleaseLeafRoot(leafUnit_);
+}
+
+void BaseLeaf::Relocate(std::ptrdiff_t delta) {
+  if (actorIds_ != nullptr) actorIds_->Relocate(delta);
+  if (targetIds_ != nullptr) targetIds_->Relocate(delta);
 }
 
 bool BaseLeaf::IsUsable() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +77,9 @@ class ObjectIdTable {
 
   void Add(const std::vector<std::uint8_t>& id, std::int16_t tag);
   std::int32_t AddOwnedCopy(const Entry& source, std::int16_t tag);
+  // The bytes borrowed ids point into moved by `delta` bytes: every borrowed
+  // entry follows them; owned entries and entries without id stay.
+  void Relocate(std::ptrdiff_t delta);
   std::vector<Entry>& Entries() { return entries_; }
 
  private:
@@ -108,6 +112,11 @@ class BaseLeaf : public ILeaf {
   // definition changed).
   std::int32_t GetSourceInfo() const { return sourceValue_; }
   void RefreshSourceValue();
+  // The description whose id bytes the leaf borrows was moved whole by
+  // `delta` bytes (its owner copied it and lets the old copy go): the
+  // borrowed ids of both tables follow it. The controls and parameters are
+  // the leaf's own copies and stay.
+  void Relocate(std::ptrdiff_t delta);
   std::int32_t GetMemorySize() const { return memoryUsed_ + 4; }
 
   const ObjectIdTable* GetActorIds() const { return actorIds_.get(); }

@@ -122,9 +122,20 @@ void Manager::Settle() {
     if (debugHooks_ != nullptr) debugHooks_->EndOfFrame();
   });
 }
+IExResourceManager* Manager::GetExResourceManager() const {
+  return currentContext_ != nullptr ? currentContext_->GetExResourceManager() : nullptr;
+}
+
+void Manager::SetExResourceBudget(std::uint64_t budget) {
+  exResourceBudget_ = budget;
+  if (defaultContext_ != nullptr)
+    if (IExResourceManager* resources = defaultContext_->GetExResourceManager())
+      resources->SetTimeBudget(budget);
+}
+
 void Manager::ProcessExResources() {
   RunPhase(Phase::kProcessExResources, FrameStatistics::kNoSlot, [this](Context& c) {
-    if ((flags & kRunExResources) != 0) c.ProcessExResources();
+    if ((flags & kRunExResources) != 0) (void)c.ProcessExResources();
   });
 }
 void Manager::FinishExResources() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "src/Vfx/Vek/Core/DebugHooks.h"
+#include "src/Vfx/Vek/Core/ExResourceHost.h"
 #include "src/Vfx/Vek/Core/FrameStatistics.h"
 
 namespace YORB::Ulka::Engine::Vfx::IVfxObject {
@@ -114,7 +115,21 @@ class Manager {
   void EndRelease(BaseUpdatableEffect* effect);
   EffectLink* GetSettleCursor() const { return settleCursor_; }
 
+  // External resources: every context made from now on gets its manager
+  // from `maker` (null: contexts have none), with the budget below and, while
+  // flag kNotifyReferrers is set, referrer notices on.
+  void SetExResourceManagerMaker(ExResourceManagerMaker maker) { exResourceMaker_ = maker; }
+  ExResourceManagerMaker GetExResourceManagerMaker() const { return exResourceMaker_; }
+  // The current context's external resource manager, or null.
+  IExResourceManager* GetExResourceManager() const;
+  // Stores the time budget of one external-resource pass (microseconds)
+  // and hands it to the default context's manager.
+  void SetExResourceBudget(std::uint64_t budget);
+  std::uint64_t GetExResourceBudget() const { return exResourceBudget_; }
+  static constexpr std::uint64_t kDefaultExResourceBudget = 5000;
+
   std::uint32_t flags = 0;
+  static constexpr std::uint32_t kNotifyReferrers = 0x4;
   static constexpr std::uint32_t kRunExResources = 0x8;
 
  protected:
@@ -145,6 +160,8 @@ class Manager {
   std::uint32_t temporalBufferSize_ = 0;
   FrameStatistics statistics_;
   IDebugHooks* debugHooks_ = nullptr;
+  ExResourceManagerMaker exResourceMaker_ = nullptr;
+  std::uint64_t exResourceBudget_ = kDefaultExResourceBudget;
 };
 
 // The process-wide manager (the latest constructed; cleared by its

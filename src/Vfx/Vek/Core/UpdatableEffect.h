@@ -18,6 +18,10 @@ class EffectCullingObject;
 namespace Control {
 class ControlNode;
 }
+namespace Data {
+class BaseLeaf;
+class Effect;
+}  // namespace Data
 
 // A control node that projects its effect's drawable onto the scene; only
 // an enabled one casts.
@@ -120,6 +124,10 @@ class BaseUpdatableEffect {
   // Hands the culling object the effect's world matrix and box (the
   // effect kinds know both; the base leaves the object where it is).
   virtual void RefreshBounds() {}
+  // The leaf the effect was made from and the effect data it is built on
+  // (the effect kinds know them; the base has neither).
+  virtual const Data::BaseLeaf* GetLeaf() const { return nullptr; }
+  virtual const Data::Effect* GetEffectData() const { return nullptr; }
   EffectCullingObject* GetCullingObject() const { return cullingObject_.get(); }
 
   // The projection casters of this effect, registered by the modules of

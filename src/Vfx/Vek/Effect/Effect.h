@@ -18,6 +18,7 @@
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/UpdatableEffect.h"
 #include "src/Vfx/Vek/Effect/EffectListener.h"
+#include "src/Vfx/Vek/Effect/IVekEffect.h"
 #include "src/Vfx/Vek/Effect/UnitNode.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -52,7 +53,7 @@ enum class UnitList : int { All = 0, Pending = 1, Active = 3, Genesis = 4, Prepa
 // The full effect: a tree of units built from effect data, born, started,
 // advanced and released by the context's passes. An unconformable effect
 // runs only its root unit's controls.
-class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
+class Effect : public BaseUpdatableEffect, public IVekEffect, public IVfxObject::IActorListener {
  public:
   enum class Kind : std::int32_t { Unconformable = 0, Full = 1 };
   static constexpr std::uint8_t kDefaultCategory = 11;
@@ -88,34 +89,34 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   ~Effect() override;
 
   Kind GetKind() const { return kind_; }
-  std::int32_t GetEffectType() const { return static_cast<std::int32_t>(kind_); }
+  std::int32_t GetEffectType() const override { return static_cast<std::int32_t>(kind_); }
   Data::Effect& Definition() const { return *definition_; }
   Unit::UnitNode* Root() const { return root_; }
 
   // Listeners.
-  void AddListener(IEffectListener* listener);
-  void RemoveListener(IEffectListener* listener);
+  void AddListener(IEffectListener* listener) override;
+  void RemoveListener(IEffectListener* listener) override;
 
   // Owner operations (live: they do nothing once the effect is killed).
   void Play() override;
-  void Pause();
+  void Pause() override;
   void Kill() override { Kill(false); }
-  void Kill(bool releaseNow);
-  void Replay() {
+  void Kill(bool releaseNow) override;
+  void Replay() override {
     if (IsLive()) Reset(false);
   }
-  void Suspend();
-  void Resume();
-  void Delay(std::int64_t ticks);
-  void RequestEnd(std::uint32_t mask);
-  void SetSpeed(float value);
-  void SetVisible(bool visible);
-  bool IsVisible() const { return (visibleMask & VisibilityMask::kHidden) == 0; }
+  void Suspend() override;
+  void Resume() override;
+  void Delay(std::int64_t ticks) override;
+  void RequestEnd(std::uint32_t mask) override;
+  void SetSpeed(float value) override;
+  void SetVisible(bool visible) override;
+  bool IsVisible() const override { return (visibleMask & VisibilityMask::kHidden) == 0; }
   void SetLifeVisible(bool visible);
   void FadeOut(std::int64_t ticks);
   void SetAutoReplay(bool on);
   bool IsAutoReplay() const { return ((State() | FrameState()) & EffectState::kAutoReplay) != 0; }
-  static constexpr bool IsGroup() { return false; }
+  bool IsGroup() const override { return false; }
   // Clears BeyondLife in the frame copy unless `keep`.
   void ClearBeyondLife(bool keep);
   // The committed mask shifted right by 7, XOR 1, as the debug pages read
@@ -127,9 +128,12 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   // Changes the requested mask; the change is committed at once only for
   // the life bit (0x80) and bit 0x04, else with the next frame.
   void RequestVisibilityBits(bool set, std::uint16_t bits);
-  bool IsPlaying() const;
-  bool IsFinished() const { return (FrameState() & EffectState::kFinished) != 0; }
-  bool IsLive() const { return (State() & EffectState::kAlive) != 0; }
+  bool IsPlaying() const override;
+  bool IsFinished() const override { return (FrameState() & EffectState::kFinished) != 0; }
+  bool IsLive() const override { return (State() & EffectState::kAlive) != 0; }
+  // Whether the effect still exists for its context (it is in the context's
+  // list of all effects).
+  bool IsRegistered() const { return GetContext().IsInList(static_cast<int>(EffectList::All), this); }
   std::uint8_t SetControlValue(const char* name, std::intptr_t a, std::intptr_t b);
 
   // The reserved controls of the root unit (-1 matrix, -2 root, -3 life):
@@ -147,7 +151,8 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   const Data::ControlDefinition& ControlOf(const Data::UnitDefinition& unit,
                                            const Data::ControlSlot& slot) const;
   bool IsRecordControl(const Data::ControlDefinition& definition) const;
-  const Data::BaseLeaf* GetLeaf() const { return leaf_; }
+  const Data::BaseLeaf* GetLeaf() const override { return leaf_; }
+  const Data::Effect* GetEffectData() const override { return definition_; }
   // The leaf's source information (0 for an effect made without a leaf).
   std::int32_t GetSourceInfo() const;
 
@@ -228,15 +233,15 @@ class Effect : public BaseUpdatableEffect, public IVfxObject::IActorListener {
   void InsertDrawOrder(Unit::UnitNode* unit);
   // The unit drawables enter (leave) the renderer's draw manager; nothing
   // when they already are in (out).
-  void RegisterDrawables();
-  void UnregisterDrawables();
+  void RegisterDrawables() override;
+  void UnregisterDrawables() override;
   // The unit drawables in draw order (from its end with Reverse), the first
   // `skip` left out, at most `capacity`; answers the count written. None
   // while the drawables are registered (the renderer draws them then).
   std::uint32_t ListDrawables(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
-                              std::uint32_t skip) const;
+                              std::uint32_t skip) const override;
   std::uint32_t ListDrawablesReverse(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
-                                     std::uint32_t skip) const;
+                                     std::uint32_t skip) const override;
   const std::vector<Unit::UnitNode*>& DrawOrder() const { return drawOrder_; }
   std::uint32_t CountUnits() const;
   // Statistics: the n-th unit depth first, root first (null beyond the

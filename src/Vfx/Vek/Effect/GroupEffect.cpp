@@ -154,3 +154,23 @@ void GroupEffect::GroupVfxActorListener::OnActorReleased(IVfxObject::IActor* act
 }
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek
+
+namespace YORB::Ulka::Engine::Vfx::Vek {
+
+std::uint32_t GroupEffect::ListDrawables(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                         std::uint32_t skip) const {
+  (void)out;
+  (void)capacity;
+  (void)skip;
+  return 0;
+}
+
+std::uint32_t GroupEffect::ListDrawablesReverse(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                                std::uint32_t skip) const {
+  (void)out;
+  (void)capacity;
+  (void)skip;
+  return 0;
+}
+
+}  // namespace YORB::Ulka::Engine::Vfx::Vek

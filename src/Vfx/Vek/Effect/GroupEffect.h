@@ -17,7 +17,7 @@ namespace YORB::Ulka::Engine::Vfx::Vek {
 // it with the live effects); the context deletes a group it made through its
 // effect factory once the group is killed, other groups belong to their
 // maker.
-class GroupEffect final : public IEffectListener, public IGroupEffect {
+class GroupEffect final : public IVekEffect, public IEffectListener, public IGroupEffect {
  public:
   static constexpr std::uint32_t kAlive = 0x1;
   static constexpr std::uint32_t kVisible = 0x10;
@@ -38,31 +38,44 @@ class GroupEffect final : public IEffectListener, public IGroupEffect {
   GroupEffect(const GroupEffect&) = delete;
   GroupEffect& operator=(const GroupEffect&) = delete;
 
-  std::int32_t GetEffectType() const { return 2; }
-  static constexpr bool IsGroup() { return true; }
+  std::int32_t GetEffectType() const override { return 2; }
+  bool IsGroup() const override { return true; }
   void AddMember(Effect* member);
   void RemoveMember(Effect* member);
   std::size_t GetMemberCount() const { return members_.size(); }
   Effect* GetMember(std::size_t i) const { return members_[i]; }
 
-  void AddListener(IEffectListener* listener);
-  void RemoveListener(IEffectListener* listener);
+  void AddListener(IEffectListener* listener) override;
+  void RemoveListener(IEffectListener* listener) override;
 
-  void Play();
-  void Pause();
+  void Play() override;
+  void Pause() override;
+  // Sets the killed flag only (members go with the group).
   void Kill() { flags_ |= kKilled; }
+  void Kill(bool releaseNow) override {
+    (void)releaseNow;
+    Kill();
+  }
   bool IsKilled() const override { return (flags_ & kKilled) != 0; }
-  void Replay();
-  void Suspend();
-  void Resume();
-  void Delay(std::int64_t ticks);
-  void RequestEnd(std::uint32_t mask);
-  void SetSpeed(float value);
-  void SetVisible(bool visible);
-  bool IsVisible() const { return (flags_ & kVisible) != 0; }
-  bool IsPlaying() const;
-  bool IsFinished() const;
-  bool IsLive() const { return (flags_ & kAlive) != 0; }
+  void Replay() override;
+  void Suspend() override;
+  void Resume() override;
+  void Delay(std::int64_t ticks) override;
+  void RequestEnd(std::uint32_t mask) override;
+  void SetSpeed(float value) override;
+  void SetVisible(bool visible) override;
+  bool IsVisible() const override { return (flags_ & kVisible) != 0; }
+  bool IsPlaying() const override;
+  bool IsFinished() const override;
+  bool IsLive() const override { return (flags_ & kAlive) != 0; }
+  // A group has no drawables of its own: registering does nothing and the
+  // lists are empty (its members' are theirs).
+  void UnregisterDrawables() override {}
+  void RegisterDrawables() override {}
+  std::uint32_t ListDrawables(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                              std::uint32_t skip) const override;
+  std::uint32_t ListDrawablesReverse(IVfxObject::IDrawableObject** out, std::uint32_t capacity,
+                                     std::uint32_t skip) const override;
 
   // The group's actor listener: an actor that goes away leaves the actor
   // slots of every member.

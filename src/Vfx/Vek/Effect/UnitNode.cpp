@@ -125,17 +125,26 @@ void UnitNode::FinaliseUnit(bool teardown) {
   ReleaseChildren(true);
   if (parent_ != nullptr) parent_->RemoveChild(this);
   effect_->RemoveUnitFromLists(this);
-  if (drawable != nullptr) {
-    // The factory that made it is the context's still (it outlives every
-    // effect of the context).
-    IUnitDrawableFactory* factory = effect_->GetContext().GetUnitDrawableFactory();
-    if (factory != nullptr) {
-      if ((effect_->FrameState() & EffectState::kDrawablesRegistered) != 0)
-        factory->SetRegistered(*drawable, false);
-      factory->ReleaseDrawable(*drawable);
-    }
-    drawable = nullptr;
+  UnregisterDrawable();
+}
+
+void UnitNode::SetDrawable(IVfxObject::IDrawableObject* next) {
+  if (next == drawable) return;
+  // The factory that made it is the context's still (it outlives every
+  // effect of the context).
+  IUnitDrawableFactory* factory = effect_->GetContext().GetUnitDrawableFactory();
+  const bool registered = (effect_->FrameState() & EffectState::kDrawablesRegistered) != 0;
+  if (drawable != nullptr && factory != nullptr) {
+    if (registered) factory->SetRegistered(*drawable, false);
+    factory->ReleaseDrawable(*drawable);
   }
+  drawable = next;
+  if (drawable != nullptr && factory != nullptr && registered) factory->SetRegistered(*drawable, true);
+}
+
+void UnitNode::UnregisterDrawable() {
+  flags &= ~UnitFlags::kDrawableEnabled;
+  SetDrawable(nullptr);
 }
 
 void UnitNode::FinaliseControls(bool teardown) {

@@ -113,6 +113,16 @@ class UnitNode final : public ISnapshotUnit {
   // the value to the drawable now.
   void PushDrawableParameterA(bool value);
   void PushDrawableParameterB(bool value);
+  // The unit's drawable (null: none; no reference is taken).
+  IVfxObject::IDrawableObject* GetDrawable() const { return drawable; }
+  // Takes `next` (made by the context's drawable factory, or null) in place
+  // of the current drawable, which leaves the draw manager and goes back to
+  // the factory; the new one enters the draw manager while the effect's
+  // drawables are registered.
+  void SetDrawable(IVfxObject::IDrawableObject* next);
+  // The unit stops drawing: flag kDrawableEnabled off, its drawable out of
+  // the draw manager and back to the factory.
+  void UnregisterDrawable();
 
   // Ends the unit; with move it leaves the active list for the pending one.
   void MarkEnded(bool move);

@@ -25,6 +25,11 @@ ExResourceManager::ExResourceManager(Context& context, Clock clock)
 
 ExResourceManager::~ExResourceManager() = default;
 
+std::unique_ptr<IExResourceManager> ExResourceManager::Create(Context& context, std::uint32_t capacity) {
+  (void)capacity;
+  return std::make_unique<ExResourceManager>(context);
+}
+
 std::size_t ExResourceManager::ListOf(Kind kind) {
   return static_cast<std::size_t>(kind);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "src/Vfx/Vek/Core/ExResourceHost.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
@@ -22,14 +23,20 @@ class ExBaseResource;
 
 // Lists the external resources of one context by kind, queues the ones to
 // build and builds them under a time budget (microseconds), a build that
-// runs out of time going on in a later call where it stopped.
-class ExResourceManager {
+// runs out of time going on in a later call where it stopped. A context
+// holds its manager through the core's face; the context's two
+// external-resource phases run the queue pass and the model pass.
+class ExResourceManager final : public IExResourceManager {
  public:
   using Clock = std::function<std::int64_t()>;  // microseconds
 
+  // The core's maker (`Manager::SetExResourceManagerMaker`). The capacity
+  // sizes nothing: the kind lists and the queue grow as needed.
+  static std::unique_ptr<IExResourceManager> Create(Context& context, std::uint32_t capacity);
+
   // `clock` null: the steady clock.
   explicit ExResourceManager(Context& context, Clock clock = nullptr);
-  ~ExResourceManager();
+  ~ExResourceManager() override;
   ExResourceManager(const ExResourceManager&) = delete;
   ExResourceManager& operator=(const ExResourceManager&) = delete;
 
@@ -41,7 +48,7 @@ class ExResourceManager {
   // Whether resources tell their observers when referrers come and go. On
   // from the start when the effects manager's flags have kNotifyReferrers.
   static constexpr std::uint32_t kNotifyReferrers = 0x4;
-  void SetNotifyReferrers(bool notify) { notifyReferrers_ = notify; }
+  void SetNotifyReferrers(bool notify) override { notifyReferrers_ = notify; }
   bool NotifiesReferrers() const { return notifyReferrers_; }
 
   void Register(ExBaseResource* resource);
@@ -52,7 +59,7 @@ class ExResourceManager {
   // image); ApplyModelChanges applies the models' and clears every bit.
   void MarkKindChanged(const ExBaseResource& resource);
   std::uint32_t GetChangedKinds() const { return changedKinds_; }
-  void ApplyModelChanges();
+  void ApplyModelChanges() override;
 
   // Has every listed resource that has an owner released by it, textures
   // first, then models, effects, leaf tables and leaf-instance tables (the
@@ -76,11 +83,11 @@ class ExResourceManager {
   // (null: none). Setting one mode leaves the other; without a mode a pass
   // builds the whole queue.
   using ContinueCallback = std::function<bool(ExResourceManager&)>;
-  void SetTimeBudget(std::uint64_t budget);
+  void SetTimeBudget(std::uint64_t budget) override;
   void SetContinueCallback(ContinueCallback callback);
   // One pass under the set mode; true when the queue is empty. An empty
   // queue answers at once without reading the clock.
-  bool RunQueuePass();
+  bool RunQueuePass() override;
   // Whether the pass running now may go on (leaf tables ask between items).
   bool HasTimeLeft() const;
 

@@ -15,6 +15,7 @@
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
@@ -284,6 +285,39 @@ TEST_F(UlkaContextDraw, TheDrawManagerReleasesTheFramesCastersUntilTheEngineLets
   EXPECT_EQ(context->GetProjectionCollector().GetUsedCount(), 1u);  // not told any more
   engine.reset();
   draws.Draw();  // the context is gone; the draw manager holds nothing of it
+}
+
+}  // namespace
+
+namespace {
+
+// Each draw construction hands the world draw manager's latitude to the
+// effect model drawing; without a renderer draw manager the last value stays.
+TEST_F(UlkaContextDraw, DrawConstructionHandsTheDrawManagersLatitudeToTheModelDrawing) {
+  Engine::UlkaVfx::Draw::VfxDrawState::Instance().Reset();
+  auto engine = std::make_unique<UV::UlkaManager>();
+  engine->InitializeAfterWorld(&world);
+  ASSERT_NE(engine->GetContext(), nullptr);
+  const struct {
+    const char* name;
+    float latitude;
+  } cases[] = {
+      {"the draw context's default", 1.0f},
+      {"a glare latitude", 4.0f},
+      {"a small latitude", 0.25f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    draws.GetContext().latitudeBase = c.latitude;
+    engine->ConstructDrawData();
+    EXPECT_EQ(Engine::UlkaVfx::Draw::VfxDrawState::Instance().latitude, c.latitude);
+  }
+  engine->Finalize();
+  draws.GetContext().latitudeBase = 8.0f;
+  engine->ConstructDrawData();
+  EXPECT_EQ(Engine::UlkaVfx::Draw::VfxDrawState::Instance().latitude, 0.25f);
+  engine.reset();
+  Engine::UlkaVfx::Draw::VfxDrawState::Instance().Reset();
 }
 
 }  // namespace

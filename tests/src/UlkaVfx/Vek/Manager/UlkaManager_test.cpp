@@ -21,6 +21,7 @@
 #include "src/Fw/SceneObject/VfxContainer.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
+#include "src/UlkaVfx/Vek/DebugAdapters/EffectsDebugAids.h"
 #include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
@@ -321,6 +322,60 @@ TEST_F(Running, TheFrameworksDebugTasksRunTheEffectsDebugPhases) {
   // The aids leave with the engine's world, before the effects go.
   engine->Finalize();
   EXPECT_EQ(engine->GetVekManager().GetDebugHooks(), nullptr);
+}
+
+// The overlay reads the framework's debug pad record: L1 held while R3 is
+// pressed twice within the window switches it on, and again off; the
+// engine's switch is the overlay's once it exists. Its pages go to the
+// renderer's debug text routine.
+TEST_F(Running, TheOverlayReadsTheFrameworksDebugPadRecord) {
+  UV::DebugAdapters::EffectsDebugAids* aids = engine->GetDebugAids();
+  ASSERT_NE(aids, nullptr);
+  ASSERT_NE(aids->GetPadInput(), nullptr);
+  FwVek::PadRepeatRecord* pad = framework->GetPadRepeatRecord(FwVek::VekManager::kDebugPadRecord);
+  ASSERT_NE(pad, nullptr);
+  EXPECT_FALSE(engine->IsDebugStateEnabled());
+  EXPECT_FALSE(aids->GetOverlay().IsEnabled());
+  // The adapter reads the framework's record itself.
+  pad->MarkDown(FwVek::PadRepeatRecord::kButtonL1);
+  EXPECT_TRUE(aids->GetPadInput()->IsHeld(FwVek::PadRepeatRecord::kButtonL1));
+  pad->EndFrame();
+
+  // One frame of input: L1 held and R3 pressed (R3 released between).
+  auto frame = [&](bool r3) {
+    pad->MarkDown(FwVek::PadRepeatRecord::kButtonL1);
+    if (r3) pad->MarkDown(FwVek::PadRepeatRecord::kButtonR3);
+    const bool switched = framework->ToggleDebugStateByPad();
+    Frame();
+    pad->EndFrame();
+    return switched;
+  };
+  const struct {
+    const char* name;
+    std::vector<bool> r3;  // R3 pressed in each frame
+    bool switched;         // the last frame switched the overlay
+    bool enabled;
+  } cases[] = {
+      {"one press switches nothing", {true, false}, false, false},
+      {"a double press switches on", {true, false, true}, true, true},
+      {"a second double press switches off", {true, false, true}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool switched = false;
+    for (bool r3 : c.r3) switched = frame(r3);
+    EXPECT_EQ(switched, c.switched);
+    EXPECT_EQ(aids->GetOverlay().IsEnabled(), c.enabled);
+    EXPECT_EQ(engine->IsDebugStateEnabled(), c.enabled);
+    // Let the double-press window close before the next case.
+    for (int i = 0; i < 12; ++i) frame(false);
+  }
+  // The switch set through the engine reaches the overlay as well.
+  engine->EnableDebugState();
+  EXPECT_TRUE(aids->GetOverlay().IsEnabled());
+  Frame();  // the enabled overlay draws its pages through the text output
+  engine->DisableDebugState();
+  EXPECT_FALSE(aids->GetOverlay().IsEnabled());
 }
 
 void PlaysLoopsEndsAndIsReleased(Running& t) {

@@ -130,6 +130,54 @@ TEST_F(Leaves, IdTablesCountInTheLeafsMemory) {
   }
 }
 
+// A leaf borrows its description's id bytes: when the owner moves the
+// description (a copy in a new place, the old one freed), the borrowed ids
+// follow the displacement; reading the old place would be a use after free.
+TEST_F(Leaves, BorrowedIdsFollowAMovedDescription) {
+  ASSERT_NE(definition, nullptr);
+  auto leaf = Data::Leaf::Create(*context, *definition, nullptr, nullptr);
+  ASSERT_NE(leaf, nullptr);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> actor, target;  // one id at most, so one block moves
+  } cases[] = {
+      {"an actor id", {'A', '1', 'x', 'y'}, {}},
+      {"a target id", {}, {'T', '9'}},
+      {"no ids", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto original = std::make_unique<Data::LeafDescription>();
+    if (!c.actor.empty()) original->actorIds.push_back(c.actor);
+    if (!c.target.empty()) original->targetIds.push_back(c.target);
+    auto instance = Data::Leafins::Create(*leaf, *original, nullptr);
+    ASSERT_NE(instance, nullptr);
+    const Data::LeafDescription moved = *original;
+    const std::vector<std::uint8_t>* from = !c.actor.empty()    ? &original->actorIds[0]
+                                            : !c.target.empty() ? &original->targetIds[0]
+                                                                : nullptr;
+    const std::vector<std::uint8_t>* to = !c.actor.empty()    ? &moved.actorIds[0]
+                                          : !c.target.empty() ? &moved.targetIds[0]
+                                                              : nullptr;
+    const std::ptrdiff_t delta = from != nullptr ? reinterpret_cast<std::intptr_t>(to->data()) -
+                                                       reinterpret_cast<std::intptr_t>(from->data())
+                                                 : 64;
+    original.reset();
+    instance->Relocate(delta);
+    if (!c.actor.empty()) {
+      ASSERT_NE(instance->GetActorIds(), nullptr);
+      EXPECT_EQ(instance->GetActorIds()->GetId(0), moved.actorIds[0].data());
+      EXPECT_EQ(instance->GetActorIds()->FindBytes(c.actor.data(), c.actor.size()), 0);
+    }
+    if (!c.target.empty()) {
+      ASSERT_NE(instance->GetTargetIds(), nullptr);
+      EXPECT_EQ(instance->GetTargetIds()->GetId(0), moved.targetIds[0].data());
+      EXPECT_EQ(instance->GetTargetIds()->FindBytes(c.target.data(), c.target.size()), 0);
+    }
+    if (c.actor.empty()) EXPECT_EQ(instance->GetActorIds(), nullptr);
+  }
+}
+
 // Leaves and leaf instances go through the engine's leaf interface, whose
 // one operation is their destruction (checked by the address sanitizer).
 TEST_F(Leaves, DestroyedThroughTheEnginesLeafInterface) {

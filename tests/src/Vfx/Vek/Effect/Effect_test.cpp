@@ -1,5 +1,6 @@
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"
+#include "src/Vfx/Vek/Effect/IVekEffect.h"
 #include "src/Vfx/Vek/Effect/UnconformableEffect.h"
 
 #include <gtest/gtest.h>
@@ -1302,8 +1303,7 @@ TEST_F(Passes, VisibilityBitsBeyondLifeAndAutoReplay) {
   EXPECT_TRUE(e->IsAutoReplay());
   e->SetAutoReplay(false);
   EXPECT_FALSE(e->IsAutoReplay());
-  EXPECT_FALSE(Effect::IsGroup());
-  EXPECT_TRUE(Vek::GroupEffect::IsGroup());
+  EXPECT_FALSE(e->IsGroup());
 }
 
 // Group effects through the factory: one member per usable leaf, made by
@@ -2467,6 +2467,185 @@ TEST_F(Passes, GroupActorListenerReachesEveryMember) {
   }
   group->GetActorListener().OnActorReleased(&actor);
   for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(group->GetMember(i)->GetActor(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Single effects of both kinds and groups are held through one face: the
+// same script through `IVekEffect` plays each to its end, tells its
+// listener, hides it and kills it, each kind answering by its own rules.
+TEST_F(Passes, EveryKindOfEffectIsDrivenThroughTheEffectFace) {
+  auto life = Data(Tree({}, {}, true));
+  struct Case {
+    const char* name;
+    std::function<Vek::IVekEffect*(Passes&)> make;
+    std::int32_t type;
+    bool group;
+    std::vector<std::string> events;
+  };
+  std::vector<std::unique_ptr<Vek::GroupEffect>> groups;
+  const Case cases[] = {
+      {"full effect",
+       [&](Passes& p) { return Effect::Create(*p.context, *life, nullptr, Effect::Kind::Full); },
+       1,
+       false,
+       {"started", "ended"}},
+      {"unconformable effect",
+       [&](Passes& p) { return Effect::Create(*p.context, *life, nullptr, Effect::Kind::Unconformable); },
+       0,
+       false,
+       {"started", "ended"}},
+      {"group of two",
+       [&](Passes& p) {
+         groups.push_back(Vek::GroupEffect::Create(*p.context, {life, life}));
+         return groups.back().get();
+       },
+       2,
+       true,
+       {"started", "ended"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vek::IVekEffect* e = c.make(*this);
+    ASSERT_NE(e, nullptr);
+    Recorder r;
+    EXPECT_EQ(e->GetEffectType(), c.type);
+    EXPECT_EQ(e->IsGroup(), c.group);
+    EXPECT_TRUE(e->IsLive());
+    EXPECT_FALSE(e->IsPlaying());
+    e->AddListener(&r);
+    e->SetVisible(true);
+    e->Play();
+    Frame();
+    EXPECT_TRUE(e->IsPlaying());
+    EXPECT_FALSE(e->IsFinished());
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_TRUE(e->IsFinished());
+    EXPECT_EQ(r.events, c.events);
+    // A group has no drawables of its own; a single effect lists its units'
+    // (none drawable here) only while they are not registered.
+    YORB::Ulka::Engine::Vfx::IVfxObject::IDrawableObject* drawables[4] = {};
+    e->UnregisterDrawables();
+    EXPECT_EQ(e->ListDrawables(drawables, 4, 0), 0u);
+    EXPECT_EQ(e->ListDrawablesReverse(drawables, 4, 0), 0u);
+    e->RegisterDrawables();
+    e->RemoveListener(&r);
+    e->Replay();
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_EQ(r.events, c.events);  // no longer told
+    e->Kill(false);
+    Frame();
+  }
+  groups.clear();
+  EXPECT_EQ(life->GetUseCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The context's effect-wide destruction by leaf or by data: the root
+// effect destroys exactly the matching children (the address sanitizer
+// checks nothing is destroyed twice or left behind).
+TEST_F(Passes, TheContextDestroysTheEffectsOfALeafOrOfData) {
+  auto dataA = Data(Tree({}, {}));
+  auto dataB = Data(Tree({}, {}));
+  std::string error;
+  auto leafA1 = Vek::Data::Leaf::Create(*context, *dataA, nullptr, &error);
+  auto leafA2 = Vek::Data::Leaf::Create(*context, *dataA, nullptr, &error);
+  auto leafB = Vek::Data::Leaf::Create(*context, *dataB, nullptr, &error);
+  ASSERT_TRUE(leafA1 && leafA2 && leafB) << error;
+  struct Case {
+    const char* name;
+    std::function<void(Passes&)> destroy;
+    std::vector<const Vek::Data::BaseLeaf*> remaining;
+  };
+  const Case cases[] = {
+      {"a null leaf destroys nothing",
+       [](Passes& p) { p.context->DestroyEffectsOfLeaf(nullptr, true); },
+       {leafA1.get(), leafA2.get(), leafB.get()}},
+      {"one leaf",
+       [&](Passes& p) { p.context->DestroyEffectsOfLeaf(leafA1.get(), false); },
+       {leafA2.get(), leafB.get()}},
+      {"a leaf and every leaf on its data",
+       [&](Passes& p) { p.context->DestroyEffectsOfLeaf(leafA1.get(), true); },
+       {leafB.get()}},
+      {"by data", [&](Passes& p) { p.context->DestroyEffectsOfData(dataB); }, {leafA1.get(), leafA2.get()}},
+      {"null data destroys nothing",
+       [](Passes& p) { p.context->DestroyEffectsOfData(nullptr); },
+       {leafA1.get(), leafA2.get(), leafB.get()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Vek::Data::BaseLeaf* leaf : {leafA1.get(), leafA2.get(), leafB.get()})
+      ASSERT_NE(Effect::CreateForLeaf(*leaf, nullptr, Effect::Kind::Full, &error), nullptr) << error;
+    Frame();
+    c.destroy(*this);
+    std::vector<const Vek::Data::BaseLeaf*> left;
+    Vek::BaseUpdatableEffect* all[8];
+    const std::uint32_t count = context->GetEffects(all, 8, 0);
+    for (std::uint32_t i = 0; i < count; ++i) left.push_back(all[i]->GetLeaf());
+    std::vector<const Vek::Data::BaseLeaf*> want = c.remaining;
+    std::sort(left.begin(), left.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(left, want);
+    context->DestroyAllEffects();
+    Frame();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A unit's drawable can be handed over and dropped: the old one leaves the
+// draw manager and goes back to the factory, a new one enters it while the
+// effect's drawables are registered; an effect is registered while its
+// context lists it.
+TEST_F(Passes, UnitsTakeAndDropTheirDrawables) {
+  Drawables factory;
+  context->SetUnitDrawableFactory(&factory);
+  std::vector<Tool::UnitDescription> units(1, Unit(100000));
+  units[0].flags = 3;
+  auto data = Data(Tree(units, {{0, 1}}));
+  Effect* e = Make(*data);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->IsRegistered());
+  ASSERT_EQ(factory.made.size(), 1u);
+  auto* unit = e->Root()->Children()[0];
+  EXPECT_EQ(unit->GetDrawable(), factory.made[0].get());
+  const struct {
+    const char* name;
+    bool registered;  // the effect's drawables in the draw manager
+  } cases[] = {{"registered", true}, {"unregistered", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.registered)
+      e->RegisterDrawables();
+    else
+      e->UnregisterDrawables();
+    Drawables::Drawable* old = static_cast<Drawables::Drawable*>(unit->GetDrawable());
+    const int releasedBefore = factory.released;
+    auto* next = factory.CreateDrawable(*unit);
+    unit->SetDrawable(next);
+    EXPECT_EQ(unit->GetDrawable(), next);
+    EXPECT_EQ(factory.released, releasedBefore + 1);
+    EXPECT_FALSE(old->registered);
+    EXPECT_EQ(static_cast<Drawables::Drawable*>(next)->registered, c.registered);
+    unit->SetDrawable(next);  // the same one again changes nothing
+    EXPECT_EQ(factory.released, releasedBefore + 1);
+  }
+  e->RegisterDrawables();
+  auto* last = static_cast<Drawables::Drawable*>(unit->GetDrawable());
+  unit->UnregisterDrawable();
+  EXPECT_EQ(unit->GetDrawable(), nullptr);
+  EXPECT_FALSE(last->registered);
+  EXPECT_EQ(factory.released, static_cast<int>(factory.made.size()));
+  context->DestroyAllEffects();
+  EXPECT_EQ(factory.released, static_cast<int>(factory.made.size()));  // nothing released twice
+  context->SetUnitDrawableFactory(nullptr);
 }
 
 }  // namespace
