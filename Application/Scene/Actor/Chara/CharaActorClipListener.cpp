@@ -19,6 +19,45 @@ CharaActor* CharaActorClipListener::AsChara(TalmereActor* actor) {
   return dynamic_cast<CharaActor*>(actor);
 }
 
+std::int32_t CharaActorClipListener::StatusValue(std::int32_t state) {
+  constexpr std::int32_t kUnknownState = -1;
+  switch (state) {
+    case 0:
+      return 0;
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    default:
+      return kUnknownState;
+  }
+}
+
+void CharaActorClipListener::CallStatus(TalmereActor* actor, std::int32_t state) {
+  constexpr std::int32_t kStatusEvent = 50;
+  if (actor == nullptr) return;
+  const std::int32_t value = StatusValue(state);
+  actor->OnReceiveEvent(kStatusEvent, &value, sizeof value);
+}
+
+void CharaActorClipListener::StartAutoMove(TalmereActor* actor, const CharaMovePathRequest& route) {
+  if (CharaActor* chara = AsChara(actor)) (void)chara->GetMovePath().Start(route);
+}
+
+void CharaActorClipListener::StopAutoMove(TalmereActor* actor) {
+  CharaActor* chara = AsChara(actor);
+  if (chara == nullptr) return;
+  chara->GetMovePath().Clear();
+  // Index 0 is standing; the movement takes its motion again from its state.
+  chara->GetMove().RequestMove(0);
+  chara->GetMove().Reevaluate();
+}
+
+bool CharaActorClipListener::IsAutoMoving(TalmereActor* actor) {
+  CharaActor* chara = AsChara(actor);
+  return chara != nullptr && chara->GetMovePath().IsActive();
+}
+
 void CharaActorClipListener::SetVisible(TalmereActor* actor, bool visible) {
   if (CharaActor* chara = AsChara(actor)) chara->SetVisibleFlagA(visible);
 }
