@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -19,6 +20,8 @@ TalmereEngineLayoutWorld::TalmereEngineLayoutWorld(MapLayoutSources sources) : s
   services.log = sources_.log.get();
   services.makeContent = sources_.makeContent ? sources_.makeContent : &MakeLibraryContent;
   map_ = std::make_unique<TalmereLayoutWorld>(services);
+  // The installed factory makes every map layout by kind.
+  map_->SetObjectFactory(&FindLayoutManagerFactory);
 }
 
 TalmereEngineLayoutWorld::~TalmereEngineLayoutWorld() {

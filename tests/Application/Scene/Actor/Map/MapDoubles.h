@@ -35,6 +35,7 @@ class FakeNode : public R::IMapResourceNode {
   void CollectReferences(std::vector<std::pair<std::string, std::uint32_t>>& out) const override {
     out.insert(out.end(), references.begin(), references.end());
   }
+  void SetName(const char* newName) override { name = std::string(newName).substr(0, 15); }
   std::string name;
   std::uint32_t type;
   int refs = 1;

@@ -26,6 +26,7 @@
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
+#include "tests/Application/Scene/Actor/Map/MapDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -95,8 +96,83 @@ TEST_F(ApplicationLayoutTest, InstallReplacesSystemFactoryAndWorldAndTheFrameDoe
   EXPECT_EQ(API::GetLayoutSystem()->CreateLayoutManager(), nullptr);
   EXPECT_EQ(world->CreateLayoutManager(), nullptr);
   EXPECT_EQ(factory->CreateLayoutManager(world), nullptr);
-  factory->DestroyLayoutManager(nullptr);  // ignored
+  factory->DestroyLayoutManager(static_cast<EL::ILayoutManager*>(nullptr));  // ignored
+  factory->DestroyLayoutManager(static_cast<L::TalmereLayoutManager*>(nullptr));  // ignored
   EXPECT_TRUE(world->RemoveWorldListener(&listener));
+}
+
+// A layout class of its own, as the weather binding's maker gives for the
+// weather and sky kinds.
+class OwnKindLayout : public L::TalmereLayoutManager {
+ public:
+  using TalmereLayoutManager::TalmereLayoutManager;
+};
+
+// The map world asks the installed factory for every layout: the weather (0)
+// and sky (1) kinds are the maker's class while the world has a maker and
+// plain layouts without one, every other kind is a plain layout. The factory
+// counts each layout in its "LayoutMgr" statistics and counts it down when the
+// world destroys it; destroying the second of three leaves first, third.
+TEST_F(ApplicationLayoutTest, TheFactoryMakesEachKindsLayoutForTheMapWorld) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  auto* factory = dynamic_cast<L::TalmereLayoutObjectFactory*>(API::GetLayoutObjectFactory());
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(L::FindLayoutManagerFactory(), factory);
+  L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+  ASSERT_NE(world, nullptr);
+  MapTest::FakeActor actor;
+  world->SetActorView(&actor);
+  auto liveLayouts = [factory] {
+    EL::FactoryStatistics statistics;
+    return factory->GetStatistics("LayoutMgr", &statistics) ? statistics.current : -1;
+  };
+  const std::int32_t before = liveLayouts();
+
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    bool maker;
+    bool ownClass;
+  };
+  const Case cases[] = {
+      {"weather with the binding", R::kKindWeather, true, true},
+      {"sky with the binding", R::kKindSky, true, true},
+      {"low-detail layout", R::kKindLow, true, false},
+      {"field layout", 8192, true, false},
+      {"weather without a binding", R::kKindWeather, false, false},
+      {"sky without a binding", R::kKindSky, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.maker) {
+      world->SetLayoutMaker([](const L::LayoutServices& services, std::int32_t id,
+                               std::int32_t) -> std::unique_ptr<L::TalmereLayoutManager> {
+        return std::make_unique<OwnKindLayout>(services, id);
+      });
+    } else {
+      world->SetLayoutMaker(nullptr);
+    }
+    L::TalmereLayoutManager* layout = world->CreateLayout(0x03C10000u, c.kind);
+    ASSERT_NE(layout, nullptr) << c.name;
+    EXPECT_EQ(dynamic_cast<OwnKindLayout*>(layout) != nullptr, c.ownClass) << c.name;
+    EXPECT_EQ(liveLayouts(), before + 1) << c.name;
+    EXPECT_TRUE(world->DestroyLayoutManager(layout)) << c.name;
+    EXPECT_EQ(liveLayouts(), before) << c.name;
+  }
+  world->SetLayoutMaker(nullptr);
+
+  L::TalmereLayoutManager* first = world->CreateLayout(0x03C10000u, 8192);
+  L::TalmereLayoutManager* second = world->CreateLayout(0x03C10001u, 8192);
+  L::TalmereLayoutManager* third = world->CreateLayout(0x03C10002u, 8192);
+  ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
+  EXPECT_EQ(liveLayouts(), before + 3);
+  EXPECT_TRUE(world->DestroyLayoutManager(second));
+  EXPECT_FALSE(world->DestroyLayoutManager(second)) << "no longer listed";
+  const std::vector<L::TalmereLayoutManager*> left = {first, third};
+  EXPECT_EQ(world->Layouts(), left);
+  world->DestroyAllLayouts();
+  EXPECT_EQ(liveLayouts(), before);
+  world->SetActorView(nullptr);
 }
 
 TEST_F(ApplicationLayoutTest, WithoutSourcesTheWorldMakesNoLoader) {
