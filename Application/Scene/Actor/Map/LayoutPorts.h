@@ -25,6 +25,8 @@ class LightSet;
 
 namespace Application::Scene::Actor::Map::Layout {
 
+class TalmereMaterialManager;
+
 class TalmereLayoutManager;
 
 // What a base object takes its resources through.
@@ -152,6 +154,9 @@ class IMapLayoutContent {
   // Runs the layout's material clips once a frame, whatever its load state
   // (the material manager's `UpdateMaterialClips`); nothing without one.
   virtual void UpdateMaterialClips() {}
+  // The layout's material manager (its map models' materials by name); null
+  // without one.
+  virtual TalmereMaterialManager* GetMaterialManager() { return nullptr; }
 };
 
 // A point the map keeps loaded around (a character, a cut's focus).

@@ -73,6 +73,8 @@ class TalmereLayoutWorld {
   const std::string& AddMaterialReference(const std::string& name, std::int32_t slot);
   void ReleaseMaterialReference(const std::string& name, std::int32_t slot);
   bool HasMaterialEntry(const std::string& name) const { return materials_.count(name) != 0; }
+  // Material name to its references by clips of kind 0 and kind 1, in name order.
+  const std::map<std::string, std::array<std::int32_t, 2>>& MaterialEntries() const { return materials_; }
   // Listeners told before and after the map's per-frame update (not owned;
   // a listener removes itself before it goes).
   void AddListener(Listener::LayoutWorldListener* listener);

@@ -15,6 +15,8 @@
 #include "Application/Scene/Actor/Map/InstanceContainers.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialWorld.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
@@ -292,6 +294,71 @@ TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
   const std::vector<std::uint8_t> damaged(image.begin(), image.begin() + 8);
   EXPECT_FALSE(content.Setup(damaged.data(), static_cast<std::uint32_t>(damaged.size()), setup));
   EXPECT_EQ(content.GetLayout(), nullptr);
+}
+
+// The map world's material side: the names material clips register are the
+// world's material references in name order (a name goes with its last
+// reference); every set-up library content of the world has a material
+// manager (none before its set-up), kept across a Clear, which the material
+// world lists in layout order.
+TEST_F(ApplicationLayoutTest, TheMaterialWorldListsTheClipsNamesAndTheLayoutsManagers) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  auto* engineWorld = dynamic_cast<L::TalmereEngineLayoutWorld*>(API::GetLayoutWorld());
+  ASSERT_NE(engineWorld, nullptr);
+  L::TalmereLayoutWorld& world = engineWorld->GetMapWorld();
+  L::MapMaterialWorld& materials = engineWorld->GetMaterialWorld();
+  MapTest::FakeActor actor;
+  world.SetActorView(&actor);
+  L::TalmereLayoutManager* field = world.CreateLayout(0x03C10000u, 8192);
+  ASSERT_NE(world.CreateLayout(0x03C10001u, 8193), nullptr);
+  ASSERT_NE(field, nullptr);
+  auto* content = dynamic_cast<L::LibraryLayoutContent*>(field->FindContent());
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->GetMaterialManager(), nullptr) << "not set up yet";
+  EXPECT_EQ(materials.GetMaterialManagerCount(), 0u);
+  const std::vector<std::uint8_t> image = CameraAndNullImage();
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content->Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  L::TalmereMaterialManager* manager = content->GetMaterialManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(materials.GetMaterialManagerCount(), 1u);
+  EXPECT_EQ(materials.GetMaterialManager(0), manager);
+  EXPECT_EQ(materials.GetMaterialManager(1), nullptr);
+  EXPECT_EQ(materials.GetSkyMaterialManager(), nullptr);
+  EXPECT_EQ(materials.GetTimeOfDayFraction(), 0.0f) << "no map, no weather clock";
+
+  struct Step {
+    const char* name;
+    bool add;
+    const char* material;
+    std::int32_t target;
+    std::vector<std::string> names;
+  };
+  const Step steps[] = {
+      {"water for kind 1", true, "water", 1, {"water"}},
+      {"glass for kind 0", true, "glass", 0, {"glass", "water"}},
+      {"water for kind 0 too", true, "water", 0, {"glass", "water"}},
+      {"water's kind 1 goes", false, "water", 1, {"glass", "water"}},
+      {"water's last goes", false, "water", 0, {"glass"}},
+      {"an unknown name changes nothing", false, "stone", 0, {"glass"}},
+      {"glass goes", false, "glass", 0, {}},
+  };
+  for (const Step& step : steps) {
+    if (step.add)
+      materials.RegisterMaterialClip(step.material, step.target);
+    else
+      materials.UnregisterMaterialClip(step.material, step.target);
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < materials.GetParameterNameCount(); ++i) names.push_back(materials.GetParameterName(i));
+    EXPECT_EQ(names, step.names) << step.name;
+    EXPECT_EQ(materials.GetParameterName(materials.GetParameterNameCount()), "") << step.name;
+  }
+  content->UpdateMaterialClips();
+  content->Clear();
+  EXPECT_EQ(content->GetMaterialManager(), manager) << "kept for the drawables that still unregister";
+  world.DestroyAllLayouts();
+  world.SetActorView(nullptr);
 }
 
 // The layout's draw distance is its settings record's far distance; a record
