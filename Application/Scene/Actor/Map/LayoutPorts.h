@@ -157,6 +157,10 @@ class IMapLayoutContent {
   // The layout's material manager (its map models' materials by name); null
   // without one.
   virtual TalmereMaterialManager* GetMaterialManager() { return nullptr; }
+  // A material name a clip references now, or no longer: the material
+  // manager (re)indexes its models for it. Nothing without one.
+  virtual void OnMaterialNameReferenced(const std::string& name) { (void)name; }
+  virtual void OnMaterialNameReleased(const std::string& name) { (void)name; }
 };
 
 // A point the map keeps loaded around (a character, a cut's focus).

@@ -116,12 +116,19 @@ const std::string& TalmereLayoutWorld::AddMaterialReference(const std::string& n
   auto it = materials_.find(name);
   if (it == materials_.end()) it = materials_.try_emplace(name, std::array<std::int32_t, 2>{0, 0}).first;
   ++it->second[static_cast<std::size_t>(slot & 1)];
+  // Every layout's material manager learns of the name, in layout order.
+  for (TalmereLayoutManager* layout : layouts_) {
+    if (IMapLayoutContent* content = layout->FindContent()) content->OnMaterialNameReferenced(it->first);
+  }
   return it->first;
 }
 
 void TalmereLayoutWorld::ReleaseMaterialReference(const std::string& name, std::int32_t slot) {
   const auto it = materials_.find(name);
   if (it == materials_.end()) return;
+  for (TalmereLayoutManager* layout : layouts_) {
+    if (IMapLayoutContent* content = layout->FindContent()) content->OnMaterialNameReleased(it->first);
+  }
   --it->second[static_cast<std::size_t>(slot & 1)];
   if (it->second[0] == 0 && it->second[1] == 0) materials_.erase(it);
 }

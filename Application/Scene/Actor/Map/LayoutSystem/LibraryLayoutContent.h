@@ -78,6 +78,12 @@ class LibraryLayoutContent : public IMapLayoutContent {
   // with it unregister when their blocks go, which may be after a Clear.
   TalmereMaterialManager* GetMaterialManager() override;
   void UpdateMaterialClips() override;
+  void OnMaterialNameReferenced(const std::string& name) override {
+    if (TalmereMaterialManager* materials = GetMaterialManager()) materials->OnParameterNameAdded(name);
+  }
+  void OnMaterialNameReleased(const std::string& name) override {
+    if (TalmereMaterialManager* materials = GetMaterialManager()) materials->OnParameterNameRemoved(name);
+  }
 
   // The engine layout while set up; null otherwise.
   MapLibraryLayout* GetLayout() const { return layout_; }

@@ -31,20 +31,13 @@ const std::string& MapMaterialWorld::GetParameterName(std::uint32_t index) const
 
 void MapMaterialWorld::RegisterMaterialClip(const char* parameterName, std::int32_t target) {
   if (parameterName == nullptr) return;
-  const std::string& name = world_.EnsureMaterialEntry(parameterName);
-  world_.AddMaterialReference(name, target);
-  for (TalmereLayoutManager* layout : world_.Layouts()) {
-    if (TalmereMaterialManager* manager = ManagerOf(layout)) manager->OnParameterNameAdded(name);
-  }
+  // The world tells every layout's manager.
+  world_.AddMaterialReference(world_.EnsureMaterialEntry(parameterName), target);
 }
 
 void MapMaterialWorld::UnregisterMaterialClip(const char* parameterName, std::int32_t target) {
   if (parameterName == nullptr || !world_.HasMaterialEntry(parameterName)) return;
-  const std::string name = parameterName;
-  for (TalmereLayoutManager* layout : world_.Layouts()) {
-    if (TalmereMaterialManager* manager = ManagerOf(layout)) manager->OnParameterNameRemoved(name);
-  }
-  world_.ReleaseMaterialReference(name, target);
+  world_.ReleaseMaterialReference(parameterName, target);
 }
 
 std::uint32_t MapMaterialWorld::GetMaterialManagerCount() const {

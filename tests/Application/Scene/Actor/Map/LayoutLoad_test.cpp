@@ -316,9 +316,17 @@ TEST_F(LayoutLoadTest, WorldDestroyKeepsOthersAndMaterialEntriesGo) {
   EXPECT_EQ(world.Layouts(), (std::vector<TalmereLayoutManager*>{a, c}));
   EXPECT_FALSE(world.DestroyLayoutManager(b));
   world.EnsureMaterialEntry("mat");
+  content.materialCalls.clear();
   world.AddMaterialReference("mat", 1);
+  world.AddMaterialReference("mat", 0);
   world.ReleaseMaterialReference("mat", 1);
+  EXPECT_TRUE(world.HasMaterialEntry("mat")) << "kind 0 still references it";
+  world.ReleaseMaterialReference("mat", 0);
   EXPECT_FALSE(world.HasMaterialEntry("mat"));
+  // Each of the two layouts' contents (here one shared content) hears every
+  // reference and release.
+  const std::vector<std::string> heard = {"+mat", "+mat", "+mat", "+mat", "-mat", "-mat", "-mat", "-mat"};
+  EXPECT_EQ(content.materialCalls, heard);
   const std::string& interned = world.InternName("name");
   EXPECT_EQ(&world.InternName(std::string("na") + "me"), &interned);
 }

@@ -338,6 +338,9 @@ class FakeInstance : public L::IMapInstance {
 // records (as the map data writer lays them out).
 class FakeContent : public L::IMapLayoutContent {
  public:
+  void OnMaterialNameReferenced(const std::string& name) override { materialCalls.push_back("+" + name); }
+  void OnMaterialNameReleased(const std::string& name) override { materialCalls.push_back("-" + name); }
+  std::vector<std::string> materialCalls;
   bool Setup(const std::uint8_t* image, std::uint32_t size, L::LayoutSetup& out) override {
     ++setups;
     if (size < 12 || std::memcmp(image, "FOLD", 4) != 0) return false;
