@@ -442,4 +442,45 @@ TEST_F(MapSceneActorTest, InCutModeTheMapFollowsTheCutsBackgroundFocus) {
   container.FlushReleasedActors();
 }
 
+// The world's draw manager as the map reaches it: only its draw environment.
+class DrawManagerDouble final : public YORB::Ulka::Engine::Fw::SceneObject::IDrawManager {
+ public:
+  void RegisterNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode*) override {}
+  void UnregisterNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode*) override {}
+  std::uintptr_t GetDrawEnvironment() override { return reinterpret_cast<std::uintptr_t>(&environment); }
+  void SetView(const YORB::Ulka::Engine::Math::Matrix&) override {}
+  void ClearLayers() override {}
+  void AddRule(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+  void AddLayer(const char*, std::uint8_t) override {}
+  std::int32_t GetLayerCount() const override { return 0; }
+  void SetLayerSwitches(std::int32_t, const LayerSwitches&) override {}
+  void SetLayerActive(std::int32_t, bool) override {}
+  std::int32_t FindLayer(const char*) const override { return -1; }
+  std::int32_t CountActiveItems() const override { return 0; }
+  alignas(16) std::uint8_t environment[64] = {};
+};
+
+// Inside a world with a draw manager the map's default draw environment is
+// the one the draw manager hands its model objects.
+TEST_F(MapSceneActorTest, TheDefaultDrawEnvironmentIsTheWorldDrawManagers) {
+  L::TalmereLayoutWorld layouts(services);
+  layouts.Initialize(files, graph);
+  DrawManagerDouble draw;
+  Application::Scene::Actor::TalmereWorldSetup setup;
+  setup.drawManager = &draw;
+  Application::Scene::Actor::TalmereWorld world(setup);
+  TalmereActorContainer& container = *world.GetTalmereActorContainer();
+  M::MapSceneServices mapServices;
+  mapServices.world = &layouts;
+  mapServices.log = &log;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
+  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(world.GetDrawManager(), &draw);
+  EXPECT_EQ(static_cast<const void*>(scene->GetMap().GetDefaultDrawEnv()), static_cast<const void*>(draw.environment));
+  scene->Release();
+  container.FlushReleasedActors();
+}
+
 }  // namespace MapTest::FocusCases
