@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Cut/Clip/Direction/CharacterClips.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -20,17 +21,8 @@ CharaActor* CharaActorClipListener::AsChara(TalmereActor* actor) {
 }
 
 std::int32_t CharaActorClipListener::StatusValue(std::int32_t state) {
-  constexpr std::int32_t kUnknownState = -1;
-  switch (state) {
-    case 0:
-      return 0;
-    case 1:
-      return 2;
-    case 2:
-      return 1;
-    default:
-      return kUnknownState;
-  }
+  // The status clip's own table: states 0, 1, 2 become 0, 2, 1; others -1.
+  return Cut::Clip::TalmereStatusCallClip::MapStatus(state);
 }
 
 void CharaActorClipListener::CallStatus(TalmereActor* actor, std::int32_t state) {
