@@ -20,7 +20,8 @@ class ILayoutManagerFactory {
   // layout id the world gives (neither started nor listed); null when it
   // cannot be made.
   virtual TalmereLayoutManager* CreateLayoutManager(TalmereLayoutWorld& world, std::int32_t kind,
-                                                    const LayoutServices& services, std::int32_t layoutId) = 0;
+                                                    const LayoutServices& services,
+                                                    std::int32_t layoutId) = 0;
   // Deletes a layout the world made; null is ignored.
   virtual void DestroyLayoutManager(TalmereLayoutManager* layout) = 0;
 };

@@ -52,7 +52,7 @@ TalmereLayoutManager* TalmereLayoutWorld::MakeLayout(std::uint32_t fileKey, std:
 }
 
 TalmereLayoutManager* TalmereLayoutWorld::MakeOwnKindLayout(const LayoutServices& services,
-                                                           std::int32_t layoutId, std::int32_t kind) const {
+                                                            std::int32_t layoutId, std::int32_t kind) const {
   if (!maker_ || !Resource::IsWeatherKind(kind)) return nullptr;
   return maker_(services, layoutId, kind).release();
 }

@@ -43,7 +43,8 @@ void MapCutServices::PlayMapObjectAction(const char* name, const char* actionNam
     (void)actor->PlayObjectAction(name, actionName, false, value, actionKind);
 }
 
-void MapCutServices::FocusOnValue(const char* name, float distance, std::int32_t value, bool flag, bool option) {
+void MapCutServices::FocusOnValue(const char* name, float distance, std::int32_t value, bool flag,
+                                  bool option) {
   (void)background_.FocusOnValue(name, distance, value, flag, option);
 }
 
@@ -108,7 +109,8 @@ bool MapCutServices::MapSeam::SetFocusOption(bool option) {
   return actor != nullptr && actor->SetFocusOption(option);
 }
 
-std::int32_t MapCutServices::MapSeam::RequestLoad(const char* name, const YORB::Ulka::Engine::Math::Vector& offset,
+std::int32_t MapCutServices::MapSeam::RequestLoad(const char* name,
+                                                  const YORB::Ulka::Engine::Math::Vector& offset,
                                                   float radius) {
   Interfaces::IMapLayoutActor* actor = Map();
   return actor != nullptr ? actor->RequestLoad(name, offset, radius) : kUnknownName;
@@ -118,18 +120,21 @@ void MapCutServices::MapSeam::CancelLoad(std::int32_t id) {
   if (Interfaces::IMapLayoutActor* actor = Map()) actor->CancelLoad(id);
 }
 
-std::int32_t MapCutServices::MapSeam::ShowHideObjects(const char* name, std::int32_t kind, const char* secondName,
-                                                      bool byValue, std::int32_t value, std::int32_t option,
+std::int32_t MapCutServices::MapSeam::ShowHideObjects(const char* name, std::int32_t kind,
+                                                      const char* secondName, bool byValue,
+                                                      std::int32_t value, std::int32_t option,
                                                       Cut::Scheduler::MapObjectList& /*objects*/) {
   Interfaces::IMapLayoutActor* actor = Map();
-  return actor != nullptr ? actor->ShowHideObjects(name, kind, secondName, byValue, value, option) : kNameNotHeld;
+  return actor != nullptr ? actor->ShowHideObjects(name, kind, secondName, byValue, value, option)
+                          : kNameNotHeld;
 }
 
 std::int32_t MapCutServices::MapSeam::PlayObjectAction(const char* name, const char* actionName, bool byValue,
                                                        std::int32_t value, std::int32_t actionKind,
                                                        Cut::Scheduler::MapObjectList& /*objects*/) {
   Interfaces::IMapLayoutActor* actor = Map();
-  return actor != nullptr ? actor->PlayObjectAction(name, actionName, byValue, value, actionKind) : kNameNotHeld;
+  return actor != nullptr ? actor->PlayObjectAction(name, actionName, byValue, value, actionKind)
+                          : kNameNotHeld;
 }
 
 // CharacterSeam ----------------------------------------------------------------

@@ -24,7 +24,7 @@ namespace Application::Scene::Actor {
 class CutManagerActor;
 class TalmereActor;
 class TalmereActorContainer;
-}
+}  // namespace Application::Scene::Actor
 
 namespace Application::Scene::Actor::MapCut {
 

@@ -23,7 +23,8 @@ LibraryLayoutContent::~LibraryLayoutContent() {
 
 TalmereMaterialManager* LibraryLayoutContent::GetMaterialManager() {
   if (materials_ == nullptr && materialWorld_ != nullptr && layout_ != nullptr)
-    materials_ = std::make_unique<TalmereMaterialManager>(*materialWorld_, FindKindMapContext(layout_).layoutKind);
+    materials_ =
+        std::make_unique<TalmereMaterialManager>(*materialWorld_, FindKindMapContext(layout_).layoutKind);
   return materials_.get();
 }
 

@@ -66,7 +66,8 @@ TalmereLayoutObjectFactory::TalmereLayoutObjectFactory() {
   }
 }
 
-TalmereLayoutManager* TalmereLayoutObjectFactory::CreateLayoutManager(TalmereLayoutWorld& world, std::int32_t kind,
+TalmereLayoutManager* TalmereLayoutObjectFactory::CreateLayoutManager(TalmereLayoutWorld& world,
+                                                                      std::int32_t kind,
                                                                       const LayoutServices& services,
                                                                       std::int32_t layoutId) {
   auto* core = dynamic_cast<TalmereLayoutObjectFactoryCore*>(GetCore());
@@ -86,7 +87,8 @@ void TalmereLayoutObjectFactory::DestroyLayoutManager(TalmereLayoutManager* layo
 }
 
 ILayoutManagerFactory* FindLayoutManagerFactory() {
-  return dynamic_cast<TalmereLayoutObjectFactory*>(YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutObjectFactory());
+  return dynamic_cast<TalmereLayoutObjectFactory*>(
+      YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutObjectFactory());
 }
 
 void TalmereLayoutObjectFactory::DestroyLayoutManager(EngineLayout::ILayoutManager* manager) {

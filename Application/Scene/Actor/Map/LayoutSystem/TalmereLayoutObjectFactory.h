@@ -7,11 +7,11 @@
 // application CreateLayoutManager), never through the generic layout
 // creation of the engine's world.
 
+#include "Application/Scene/Actor/Map/LayoutManagerFactory.h"
 #include "src/Lay/Library/LayoutBaseObjectManager.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutInstanceSharedFolder.h"
 #include "src/Lay/Library/LayoutUnitInfo.h"
-#include "Application/Scene/Actor/Map/LayoutManagerFactory.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
 
 namespace Application::Scene::Actor::Map::Layout {

@@ -203,8 +203,8 @@ TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
 bool MapLayoutSceneActor::GetCutFocus(Layout::MapVector& out) const {
   if (map_ == nullptr || map_->GetLoadMode() != MapLayoutActor::kCutMode) return false;
   auto* links = dynamic_cast<Cut::Clip::ICutSceneWorld*>(GetWorld());
-  auto* focus = links != nullptr ? dynamic_cast<Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices())
-                                 : nullptr;
+  auto* focus =
+      links != nullptr ? dynamic_cast<Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices()) : nullptr;
   Cut::Clip::BgVector position{};
   if (focus == nullptr || !focus->GetBackgroundFocus(position)) return false;
   out = {position.x, position.y, position.z};

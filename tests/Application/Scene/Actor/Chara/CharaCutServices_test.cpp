@@ -424,8 +424,8 @@ TEST(CharaClipListenerServices, CallStatusSendsTheStatusEvent) {
     std::int32_t state;
     std::int32_t value;
   };
-  const Case cases[] = {{"state 0", 0, 0}, {"state 1", 1, 2}, {"state 2", 2, 1},
-                        {"state 3", 3, -1}, {"state -5", -5, -1}};
+  const Case cases[] = {
+      {"state 0", 0, 0}, {"state 1", 1, 2}, {"state 2", 2, 1}, {"state 3", 3, -1}, {"state -5", -5, -1}};
   Chara::CharaActorClipListener listener;
   listener.CallStatus(nullptr, 1);
   for (const Case& c : cases) {
@@ -451,7 +451,8 @@ TEST(CharaClipListenerServices, AutoMoveStartsAndStopsTheCharactersPath) {
 
   EXPECT_FALSE(listener.IsAutoMoving(h.chara));
   Chara::CharaMovePathRequest route;
-  route.points = {Vector{0.0f, 0.0f, 0.0f, 1.0f}, Vector{0.0f, 0.0f, 10.0f, 1.0f}, Vector{5.0f, 0.0f, 10.0f, 1.0f}};
+  route.points = {Vector{0.0f, 0.0f, 0.0f, 1.0f}, Vector{0.0f, 0.0f, 10.0f, 1.0f},
+                  Vector{5.0f, 0.0f, 10.0f, 1.0f}};
   route.moveIndex = 2;
   route.speed = 3.0f;
   listener.StartAutoMove(h.chara, route);

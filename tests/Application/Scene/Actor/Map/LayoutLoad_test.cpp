@@ -465,7 +465,8 @@ TEST_F(LayoutLoadTest, AnEffectsNodesTakeTheNamesOfTheirNextEntriesBeforeBinding
       ASSERT_EQ(info.EntryCount(), c.resources.size());
       // The entries keep their names; each node is built under its entry's.
       std::vector<std::string> entryNames;
-      for (std::size_t i = 0; i < info.EntryCount(); ++i) entryNames.emplace_back(info.EntryAt(i)->name.data());
+      for (std::size_t i = 0; i < info.EntryCount(); ++i)
+        entryNames.emplace_back(info.EntryAt(i)->name.data());
       std::vector<std::string> expected = entryNames;
       if (c.renamed) {
         expected[0] = entryNames[1];

@@ -216,11 +216,11 @@ TEST(MapCutServices, TheFocusClipsChooseTheMapsCutFocus) {
                               camera);
   TalmereActorContainer container;
   constexpr std::int32_t kCharacter = Application::Scene::Actor::TalmereActorFactory::kCharacter;
-  container.GetFactory().RegisterCreator(kCharacter, [](const char* name, TalmereActorContainer& owner,
-                                                        std::uint32_t id,
-                                                        Application::Scene::Actor::TalmereWorld*) -> TalmereActor* {
-    return new TalmereActor(name, kCharacter, &owner, id);
-  });
+  container.GetFactory().RegisterCreator(kCharacter,
+                                         [](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                                            Application::Scene::Actor::TalmereWorld*) -> TalmereActor* {
+                                           return new TalmereActor(name, kCharacter, &owner, id);
+                                         });
   TalmereActor* chara = container.CreateActorWithId(kCharacter, 0xC3000020, "chara_c");
   ASSERT_NE(chara, nullptr);
   chara->SetPosition(Vector{5.0f, 0.0f, 6.0f, 1.0f});
@@ -237,22 +237,45 @@ TEST(MapCutServices, TheFocusClipsChooseTheMapsCutFocus) {
       {"before any map command", [&] { services.FocusOnPosition("plaza", 30, spot, false); }, false, {}},
       {"the map command", [&] { services.SetMapCommand(5, 1010, 0); }, false, {}},
       {"value 0, no camera yet", [&] { services.FocusOnValue("plaza", 30, 0, false, false); }, false, {}},
-      {"value 0 takes the look-at", [&] { services.SetCutCamera(eye1, at1, {0, 1, 0, 0}); }, true, at1},
-      {"not following keeps it", [&] { services.SetCutCamera(eye2, at2, {0, 1, 0, 0}); }, true, at1},
+      {"value 0 takes the look-at",
+       [&] {
+         services.SetCutCamera(eye1, at1, {0, 1, 0, 0});
+       },
+       true, at1},
+      {"not following keeps it",
+       [&] {
+         services.SetCutCamera(eye2, at2, {0, 1, 0, 0});
+       },
+       true, at1},
       {"value 1 following", [&] { services.FocusOnValue("plaza", 30, 1, true, false); }, false, {}},
-      {"takes the eye", [&] { services.SetCutCamera(eye1, at1, {0, 1, 0, 0}); }, true, eye1},
-      {"and the next eye", [&] { services.SetCutCamera(eye2, at2, {0, 1, 0, 0}); }, true, eye2},
+      {"takes the eye",
+       [&] {
+         services.SetCutCamera(eye1, at1, {0, 1, 0, 0});
+       },
+       true, eye1},
+      {"and the next eye",
+       [&] {
+         services.SetCutCamera(eye2, at2, {0, 1, 0, 0});
+       },
+       true, eye2},
       {"a position", [&] { services.FocusOnPosition("plaza", 30, spot, false); }, true, spot},
-      {"a character", [&] { services.FocusOnCharacter("plaza", 30, chara, true, false); }, true,
+      {"a character",
+       [&] { services.FocusOnCharacter("plaza", 30, chara, true, false); },
+       true,
        {5, 0, 6, 1}},
-      {"followed as it moves", [&] { chara->SetPosition(Vector{9.0f, 1.0f, -3.0f, 1.0f}); }, true,
+      {"followed as it moves",
+       [&] {
+         chara->SetPosition(Vector{9.0f, 1.0f, -3.0f, 1.0f});
+       },
+       true,
        {9, 1, -3, 1}},
       {"gone, its last position stays",
        [&] {
          chara->Release();
          container.FlushReleasedActors();
        },
-       true, {9, 1, -3, 1}},
+       true,
+       {9, 1, -3, 1}},
       {"a new map command drops the focus", [&] { services.SetMapCommand(5, 1020, 0); }, false, {}},
   };
   for (const Step& step : steps) {

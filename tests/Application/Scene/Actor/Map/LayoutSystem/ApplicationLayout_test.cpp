@@ -16,8 +16,8 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialWorld.h"
-#include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
@@ -98,7 +98,7 @@ TEST_F(ApplicationLayoutTest, InstallReplacesSystemFactoryAndWorldAndTheFrameDoe
   EXPECT_EQ(API::GetLayoutSystem()->CreateLayoutManager(), nullptr);
   EXPECT_EQ(world->CreateLayoutManager(), nullptr);
   EXPECT_EQ(factory->CreateLayoutManager(world), nullptr);
-  factory->DestroyLayoutManager(static_cast<EL::ILayoutManager*>(nullptr));  // ignored
+  factory->DestroyLayoutManager(static_cast<EL::ILayoutManager*>(nullptr));       // ignored
   factory->DestroyLayoutManager(static_cast<L::TalmereLayoutManager*>(nullptr));  // ignored
   EXPECT_TRUE(world->RemoveWorldListener(&listener));
 }
@@ -350,7 +350,8 @@ TEST_F(ApplicationLayoutTest, TheMaterialWorldListsTheClipsNamesAndTheLayoutsMan
     else
       materials.UnregisterMaterialClip(step.material, step.target);
     std::vector<std::string> names;
-    for (std::uint32_t i = 0; i < materials.GetParameterNameCount(); ++i) names.push_back(materials.GetParameterName(i));
+    for (std::uint32_t i = 0; i < materials.GetParameterNameCount(); ++i)
+      names.push_back(materials.GetParameterName(i));
     EXPECT_EQ(names, step.names) << step.name;
     EXPECT_EQ(materials.GetParameterName(materials.GetParameterNameCount()), "") << step.name;
   }

@@ -344,7 +344,8 @@ class CutFocus final : public Application::Scene::Cut::Clip::ICutManagerServices
                        public Application::Scene::Cut::Clip::IBackgroundFocus {
  public:
   void SetCutCamera(const Vector&, const Vector&, const Vector&) override {}
-  void QueueCameraRequest(Application::Scene::Cut::Clip::Sch::IClip*, Application::Scene::Cut::Clip::Sch::Scheduler*,
+  void QueueCameraRequest(Application::Scene::Cut::Clip::Sch::IClip*,
+                          Application::Scene::Cut::Clip::Sch::Scheduler*,
                           const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord&) override {}
   YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char*) override { return nullptr; }
   void QueueRelease(const char*) override {}
@@ -478,7 +479,8 @@ TEST_F(MapSceneActorTest, TheDefaultDrawEnvironmentIsTheWorldDrawManagers) {
       container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(world.GetDrawManager(), &draw);
-  EXPECT_EQ(static_cast<const void*>(scene->GetMap().GetDefaultDrawEnv()), static_cast<const void*>(draw.environment));
+  EXPECT_EQ(static_cast<const void*>(scene->GetMap().GetDefaultDrawEnv()),
+            static_cast<const void*>(draw.environment));
   scene->Release();
   container.FlushReleasedActors();
 }
