@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Cut/Clip/Direction/CharacterClips.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -17,6 +18,36 @@ std::uint32_t SlotOf(std::int32_t slot) {
 
 CharaActor* CharaActorClipListener::AsChara(TalmereActor* actor) {
   return dynamic_cast<CharaActor*>(actor);
+}
+
+std::int32_t CharaActorClipListener::StatusValue(std::int32_t state) {
+  // The status clip's own table: states 0, 1, 2 become 0, 2, 1; others -1.
+  return Cut::Clip::TalmereStatusCallClip::MapStatus(state);
+}
+
+void CharaActorClipListener::CallStatus(TalmereActor* actor, std::int32_t state) {
+  constexpr std::int32_t kStatusEvent = 50;
+  if (actor == nullptr) return;
+  const std::int32_t value = StatusValue(state);
+  actor->OnReceiveEvent(kStatusEvent, &value, sizeof value);
+}
+
+void CharaActorClipListener::StartAutoMove(TalmereActor* actor, const CharaMovePathRequest& route) {
+  if (CharaActor* chara = AsChara(actor)) (void)chara->GetMovePath().Start(route);
+}
+
+void CharaActorClipListener::StopAutoMove(TalmereActor* actor) {
+  CharaActor* chara = AsChara(actor);
+  if (chara == nullptr) return;
+  chara->GetMovePath().Clear();
+  // Index 0 is standing; the movement takes its motion again from its state.
+  chara->GetMove().RequestMove(0);
+  chara->GetMove().Reevaluate();
+}
+
+bool CharaActorClipListener::IsAutoMoving(TalmereActor* actor) {
+  CharaActor* chara = AsChara(actor);
+  return chara != nullptr && chara->GetMovePath().IsActive();
 }
 
 void CharaActorClipListener::SetVisible(TalmereActor* actor, bool visible) {

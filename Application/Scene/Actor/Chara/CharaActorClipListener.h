@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "Application/Scene/Actor/Chara/CharaMovePath.h"
 #include "Application/Scene/Actor/TalmereActorListeners.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
@@ -66,6 +67,19 @@ class CharaActorClipListener : public TalmereActorClipListener {
   // the hand-over bit 24; used by the sub-status controller.
   virtual void SetWeaponValueA(TalmereActor* actor, std::int32_t slot, std::int32_t value);
   virtual void SetWeaponValueB(TalmereActor* actor, std::int32_t slot, std::int32_t value);
+
+  // The status and auto-move clips' services. CallStatus sends the
+  // character event 50 with 0, 2 and 1 for the states 0, 1 and 2 and -1 for
+  // any other. StartAutoMove starts the character's path over the route;
+  // StopAutoMove ends it, asks the movement for index 0 and has it take its
+  // motion again; IsAutoMoving answers whether the path is active (false for
+  // a null actor).
+  virtual void CallStatus(TalmereActor* actor, std::int32_t state);
+  virtual void StartAutoMove(TalmereActor* actor, const CharaMovePathRequest& route);
+  virtual void StopAutoMove(TalmereActor* actor);
+  virtual bool IsAutoMoving(TalmereActor* actor);
+  // The event value of a status state.
+  static std::int32_t StatusValue(std::int32_t state);
 
   // A character, or null.
   static CharaActor* AsChara(TalmereActor* actor);

@@ -54,15 +54,16 @@ void CharaCutClipParts::StartMove(const Cut::Clip::MovePath& path) {
   request.endMotion = path.target;
   request.faceStart = path.absolute;
   request.fullDirection = path.option;
-  (void)Self()->GetMovePath().Start(request);
+  Self()->GetCharaClipListener().StartAutoMove(Self(), request);
 }
 
 bool CharaCutClipParts::IsMoving() const {
-  return const_cast<CharaActor*>(Self())->GetMovePath().IsActive();
+  auto* self = const_cast<CharaActor*>(Self());
+  return self->GetCharaClipListener().IsAutoMoving(self);
 }
 
 void CharaCutClipParts::StopMove() {
-  Self()->GetMovePath().Clear();
+  Self()->GetCharaClipListener().StopAutoMove(Self());
 }
 
 CharaCutClipParts::Vector CharaCutClipParts::GetPosition() const {

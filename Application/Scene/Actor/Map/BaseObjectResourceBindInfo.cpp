@@ -63,4 +63,12 @@ bool BaseObjectResourceBindInfo::OnReferenceRequest(const char* name, std::uint3
   return block_->AddReferencedTexture(*this, key);
 }
 
+void BaseObjectResourceBindInfo::RenameEffectEntries() {
+  constexpr std::size_t kFewestRenamed = 3;
+  if (entries_.size() < kFewestRenamed) return;
+  // The names come from the entries, so the order of the two does not matter.
+  if (Resource::IMapResourceNode* node = entries_[1]->resource) node->SetName(entries_[2]->name.data());
+  if (Resource::IMapResourceNode* node = entries_[0]->resource) node->SetName(entries_[1]->name.data());
+}
+
 }  // namespace Application::Scene::Actor::Map::Layout

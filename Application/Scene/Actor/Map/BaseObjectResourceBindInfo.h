@@ -53,6 +53,11 @@ class BaseObjectResourceBindInfo : public IMapBindInfo {
     return index < entries_.size() ? entries_[index].get() : nullptr;
   }
   bool AllEntriesHaveNodes() const;
+  // An effect's entries before they are bound (more than two entries): the
+  // node of entry 1 takes the name of entry 2 and the node of entry 0 the
+  // name of entry 1, so that the effect finds its parts by the names the
+  // effect data uses. Entries without a node are skipped.
+  void RenameEffectEntries();
 
   // The block's entry operations by index; an index without an entry
   // answers none, 0 or false and changes nothing.

@@ -25,6 +25,8 @@ class LightSet;
 
 namespace Application::Scene::Actor::Map::Layout {
 
+class TalmereMaterialManager;
+
 class TalmereLayoutManager;
 
 // What a base object takes its resources through.
@@ -172,6 +174,13 @@ class IMapLayoutContent {
   // Then every instance of the block is told its owner (block and layout)
   // again, now that the block's lists are built. Nothing by default.
   virtual void PropagateOwner(const DivideFolder& folder) { (void)folder; }
+  // The layout's material manager (its map models' materials by name); null
+  // without one.
+  virtual TalmereMaterialManager* GetMaterialManager() { return nullptr; }
+  // A material name a clip references now, or no longer: the material
+  // manager (re)indexes its models for it. Nothing without one.
+  virtual void OnMaterialNameReferenced(const std::string& name) { (void)name; }
+  virtual void OnMaterialNameReleased(const std::string& name) { (void)name; }
 };
 
 // A point the map keeps loaded around (a character, a cut's focus).

@@ -28,6 +28,9 @@ class IMapResourceNode {
   // A reference table ("brt"): the resources it names that it does not
   // carry itself, as {name, type code}; nothing for other nodes.
   virtual void CollectReferences(std::vector<std::pair<std::string, std::uint32_t>>& out) const { (void)out; }
+  // The name the node is found by from now on (an effect's resources are
+  // looked up by node name); nothing for a node without a name of its own.
+  virtual void SetName(const char* name) { (void)name; }
 };
 
 // Roots of the resource scene graph that hold the background's nodes, in the

@@ -358,6 +358,7 @@ bool TalmereLayoutBlock::BindStep(std::uint32_t deadline) {
   for (auto& info : binds_) {
     if (info->bound) continue;
     IMapBaseObject* baseObject = info->GetBaseObject();
+    if (baseObject->GetKind() == IMapBaseObject::kKindVfx) info->RenameEffectEntries();
     if (!baseObject->AreResourcesReady())
       baseObject->ResolveResources(*info, HoldsExtraReference(baseObject));
     info->bound = true;

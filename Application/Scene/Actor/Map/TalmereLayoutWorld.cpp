@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "Application/Scene/Actor/Map/RegionInfo.h"
 #include "Application/Scene/Actor/Map/TriggerBoxEventManager.h"
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -35,13 +36,32 @@ TalmereLayoutManager* TalmereLayoutWorld::MakeLayout(std::uint32_t fileKey, std:
     if (content == nullptr) return nullptr;
     services.content = content.get();
   }
-  // Kinds with a class of their own (weather and sky) come from the maker.
-  TalmereLayoutManager* layout = maker_ ? maker_(services, nextLayoutId_, kind).release() : nullptr;
-  if (layout == nullptr) layout = new (std::nothrow) TalmereLayoutManager(services, nextLayoutId_);
+  // The object factory makes the per-kind choice; without one the world
+  // makes the same choice itself.
+  TalmereLayoutManager* layout = nullptr;
+  if (ILayoutManagerFactory* factory = Factory()) {
+    layout = factory->CreateLayoutManager(*this, kind, services, nextLayoutId_);
+  } else {
+    layout = MakeOwnKindLayout(services, nextLayoutId_, kind);
+    if (layout == nullptr) layout = new (std::nothrow) TalmereLayoutManager(services, nextLayoutId_);
+  }
   if (layout == nullptr) return nullptr;
   if (content != nullptr) contents_.emplace(layout, std::move(content));
   ++nextLayoutId_;
   return layout;
+}
+
+TalmereLayoutManager* TalmereLayoutWorld::MakeOwnKindLayout(const LayoutServices& services,
+                                                            std::int32_t layoutId, std::int32_t kind) const {
+  if (!maker_ || !Resource::IsWeatherKind(kind)) return nullptr;
+  return maker_(services, layoutId, kind).release();
+}
+
+void TalmereLayoutWorld::DeleteLayout(TalmereLayoutManager* layout) {
+  if (ILayoutManagerFactory* factory = Factory())
+    factory->DestroyLayoutManager(layout);
+  else
+    delete layout;
 }
 
 TalmereLayoutManager* TalmereLayoutWorld::CreateLayout(std::uint32_t fileKey, std::int32_t kind) {
@@ -74,7 +94,7 @@ bool TalmereLayoutWorld::DestroyLayoutManager(TalmereLayoutManager* layout) {
   // The layout's content goes after the layout.
   auto content = contents_.extract(layout);
   layout->Finalize();
-  delete layout;
+  DeleteLayout(layout);
   return true;
 }
 
@@ -82,7 +102,7 @@ void TalmereLayoutWorld::DestroyAllLayouts() {
   for (TalmereLayoutManager* layout : layouts_) {
     NotifyLayoutReleased(layout->GetLayoutId());
     layout->Finalize();
-    delete layout;
+    DeleteLayout(layout);
   }
   layouts_.clear();
   contents_.clear();
@@ -96,12 +116,19 @@ const std::string& TalmereLayoutWorld::AddMaterialReference(const std::string& n
   auto it = materials_.find(name);
   if (it == materials_.end()) it = materials_.try_emplace(name, std::array<std::int32_t, 2>{0, 0}).first;
   ++it->second[static_cast<std::size_t>(slot & 1)];
+  // Every layout's material manager learns of the name, in layout order.
+  for (TalmereLayoutManager* layout : layouts_) {
+    if (IMapLayoutContent* content = layout->FindContent()) content->OnMaterialNameReferenced(it->first);
+  }
   return it->first;
 }
 
 void TalmereLayoutWorld::ReleaseMaterialReference(const std::string& name, std::int32_t slot) {
   const auto it = materials_.find(name);
   if (it == materials_.end()) return;
+  for (TalmereLayoutManager* layout : layouts_) {
+    if (IMapLayoutContent* content = layout->FindContent()) content->OnMaterialNameReleased(it->first);
+  }
   --it->second[static_cast<std::size_t>(slot & 1)];
   if (it->second[0] == 0 && it->second[1] == 0) materials_.erase(it);
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/LayoutManagerFactory.h"
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
@@ -41,8 +42,18 @@ class TalmereLayoutWorld {
   Resource::ResourceLoader* GetResourceLoader() { return loader_.get(); }
   // The map actor the layouts created from now on report to.
   void SetActorView(IMapActorView* actor) { services_.actor = actor; }
-  // The maker asked first by CreateLayout (empty: none).
+  // The maker of the kinds with a class of their own (empty: none).
   void SetLayoutMaker(LayoutMaker maker) { maker_ = std::move(maker); }
+  // The weather or sky layout of the maker; null without a maker, for
+  // another kind or when it makes none.
+  TalmereLayoutManager* MakeOwnKindLayout(const LayoutServices& services, std::int32_t layoutId,
+                                          std::int32_t kind) const;
+  // Finds the object factory that makes and destroys the layouts, asked at
+  // each creation and destruction (it may go before the world); without one,
+  // or when it answers null, the world makes them itself: the maker's class
+  // for weather and sky, otherwise a plain TalmereLayoutManager.
+  using FactoryLookup = ILayoutManagerFactory* (*)();
+  void SetObjectFactory(FactoryLookup lookup) { factory_ = lookup; }
 
   // Null while closing or when the creation fails.
   TalmereLayoutManager* CreateLayout(std::uint32_t fileKey, std::int32_t kind);
@@ -62,6 +73,8 @@ class TalmereLayoutWorld {
   const std::string& AddMaterialReference(const std::string& name, std::int32_t slot);
   void ReleaseMaterialReference(const std::string& name, std::int32_t slot);
   bool HasMaterialEntry(const std::string& name) const { return materials_.count(name) != 0; }
+  // Material name to its references by clips of kind 0 and kind 1, in name order.
+  const std::map<std::string, std::array<std::int32_t, 2>>& MaterialEntries() const { return materials_; }
   // Listeners told before and after the map's per-frame update (not owned;
   // a listener removes itself before it goes).
   void AddListener(Listener::LayoutWorldListener* listener);
@@ -75,6 +88,8 @@ class TalmereLayoutWorld {
  private:
   // A new layout of the kind with its content, not started or listed.
   TalmereLayoutManager* MakeLayout(std::uint32_t fileKey, std::int32_t kind);
+  void DeleteLayout(TalmereLayoutManager* layout);
+  ILayoutManagerFactory* Factory() const { return factory_ != nullptr ? factory_() : nullptr; }
 
   LayoutServices services_;
   std::unique_ptr<Resource::ResourceLoader> loader_;
@@ -84,6 +99,7 @@ class TalmereLayoutWorld {
   std::set<std::string> names_;
   std::vector<Listener::LayoutWorldListener*> listeners_;
   LayoutMaker maker_;
+  FactoryLookup factory_ = nullptr;
   std::int32_t nextLayoutId_ = 1;
   bool closing_ = false;
 };

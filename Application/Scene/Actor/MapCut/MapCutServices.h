@@ -6,22 +6,33 @@
 // requests to the map, the character and weather switches to the world's
 // cut manager actor. What the benchmark scenes do not use (camera requests
 // of bound cameras, cut lights) does nothing.
+//
+// The map command, focus and load-slot requests go through the cut's
+// background control, which keeps the focus the clips chose (a value picking
+// the cut camera's eye or look-at, a character, a position) and the load
+// slots; the map reads that focus in cut mode (Cut::Clip::IBackgroundFocus).
 
 #include <cstdint>
 #include <functional>
 
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "Application/Scene/Cut/Scheduler/CutBackgroundControl.h"
+#include "Application/Scene/Cut/Scheduler/CutBackgroundSeams.h"
 
 namespace Application::Scene::Actor {
 class CutManagerActor;
-}
+class TalmereActor;
+class TalmereActorContainer;
+}  // namespace Application::Scene::Actor
 
 namespace Application::Scene::Actor::MapCut {
 
 class MapCutCamera;
 
-class MapCutServices final : public Cut::Clip::ICutManagerServices, public Cut::Clip::IBackgroundCutControl {
+class MapCutServices final : public Cut::Clip::ICutManagerServices,
+                             public Cut::Clip::IBackgroundCutControl,
+                             public Cut::Clip::IBackgroundFocus {
  public:
   using MapLookup = std::function<Interfaces::IMapLayoutActor*()>;
   using CutManagerLookup = std::function<CutManagerActor*()>;
@@ -30,7 +41,7 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices, public Cut::
   // is the scene's view (not owned); `cutManager` answers the world's cut
   // manager actor (null without one).
   MapCutServices(MapLookup map, MapCutCamera& camera, CutManagerLookup cutManager = {})
-      : map_(std::move(map)), camera_(camera), cutManager_(std::move(cutManager)) {}
+      : map_(std::move(map)), mapSeam_(map_), camera_(camera), cutManager_(std::move(cutManager)) {}
 
   // The last map command the cuts asked for, and how many.
   std::int32_t GetLastMapCommand() const { return lastCommand_; }
@@ -67,11 +78,63 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices, public Cut::
   void SetCutWeather(bool on) override;
   void SetCharacterFlag3B(std::int32_t value) override;
 
+  // Cut::Clip::IBackgroundFocus (a followed character's position is taken anew).
+  bool GetBackgroundFocus(Cut::Clip::BgVector& out) override;
+  const Cut::Scheduler::CutBackgroundControl& GetBackgroundControl() const { return background_; }
+
  private:
-  void Focus(const char* name, float distance, bool option);
+  // The current map actor as the background control reaches it (looked up
+  // at every call: the map actor may go while the services live). It hands
+  // out no weather manager: the program's cuts never end their map command,
+  // so a weather hold taken at the start would stop the clock for good.
+  class MapSeam final : public Cut::Scheduler::IMapLayoutActorSeam {
+   public:
+    explicit MapSeam(const MapLookup& map) : map_(map) {}
+    Cut::Scheduler::MapCommand GetMapCommand() const override;
+    void RunMapCommand(const Cut::Scheduler::MapCommand& command, std::int32_t mode) override;
+    void EndMapCommand(std::int32_t command, bool release) override;
+    void SetMapValue(std::int32_t value) override;
+    Cut::Scheduler::IWeatherManagerSeam* GetWeatherManager() override { return nullptr; }
+    bool FocusOn(const char* name, float distance) override;
+    bool SetFocusOption(bool option) override;
+    std::int32_t RequestLoad(const char* name, const YORB::Ulka::Engine::Math::Vector& offset,
+                             float radius) override;
+    void CancelLoad(std::int32_t id) override;
+    std::int32_t ShowHideObjects(const char* name, std::int32_t kind, const char* secondName, bool byValue,
+                                 std::int32_t value, std::int32_t option,
+                                 Cut::Scheduler::MapObjectList& objects) override;
+    std::int32_t PlayObjectAction(const char* name, const char* actionName, bool byValue, std::int32_t value,
+                                  std::int32_t actionKind, Cut::Scheduler::MapObjectList& objects) override;
+
+   private:
+    Interfaces::IMapLayoutActor* Map() const { return map_ ? map_() : nullptr; }
+    const MapLookup& map_;
+  };
+
+  // The focused character, kept by its container and id (it may go while
+  // focused: its last position stays).
+  class CharacterSeam final : public Cut::Scheduler::IFocusCharacterSeam {
+   public:
+    void Track(YORB::Ulka::Engine::Fw::SceneObject::Actor* actor);
+    std::int32_t FindBone(const char* name) const override;
+    bool GetBoneWorldPosition(std::int32_t bone, YORB::Ulka::Engine::Math::Vector& out) const override;
+    YORB::Ulka::Engine::Math::Vector GetPosition() const override;
+
+   private:
+    TalmereActor* Find() const;
+    TalmereActorContainer* container_ = nullptr;
+    std::uint32_t id_ = 0;
+    mutable YORB::Ulka::Engine::Math::Vector last_{0.0f, 0.0f, 0.0f, 1.0f};
+  };
+
   CutManagerActor* GetCutManager() const { return cutManager_ ? cutManager_() : nullptr; }
+  // The control starts on the map seam at the cut's first map command.
+  void BeginBackground();
 
   MapLookup map_;
+  MapSeam mapSeam_;
+  CharacterSeam character_;
+  Cut::Scheduler::CutBackgroundControl background_;
   MapCutCamera& camera_;
   CutManagerLookup cutManager_;
   std::int32_t lastCommand_ = 0;

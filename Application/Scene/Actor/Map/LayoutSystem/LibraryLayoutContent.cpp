@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "src/Lay/Library/ILayoutBlock.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
@@ -18,6 +19,17 @@ EngineLayout::ILayoutWorld* MapLibraryLayout::GetWorld() const {
 
 LibraryLayoutContent::~LibraryLayoutContent() {
   Clear();
+}
+
+TalmereMaterialManager* LibraryLayoutContent::GetMaterialManager() {
+  if (materials_ == nullptr && materialWorld_ != nullptr && layout_ != nullptr)
+    materials_ =
+        std::make_unique<TalmereMaterialManager>(*materialWorld_, FindKindMapContext(layout_).layoutKind);
+  return materials_.get();
+}
+
+void LibraryLayoutContent::UpdateMaterialClips() {
+  if (TalmereMaterialManager* materials = GetMaterialManager()) materials->UpdateMaterialClips();
 }
 
 bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, LayoutSetup& out) {

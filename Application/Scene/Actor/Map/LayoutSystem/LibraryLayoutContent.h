@@ -20,6 +20,7 @@
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
+#include "Application/Scene/Actor/Map/Model/TalmereMaterialManager.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Parvel/LayoutManager.h"
@@ -75,6 +76,20 @@ class LibraryLayoutContent : public IMapLayoutContent {
   void SetUpShareGroups(const DivideFolder& folder) override;
   // The library block's `PropagateOwner` with the library layout.
   void PropagateOwner(const DivideFolder& folder) override;
+  // The material world the layout's material manager belongs to (null: no
+  // manager); set before the layout is set up.
+  void SetMaterialWorld(IMaterialWorld* world) { materialWorld_ = world; }
+  // Made at the first call once the layout is set up (with its map layout's
+  // kind) and kept for the content's life: the drawables that registered
+  // with it unregister when their blocks go, which may be after a Clear.
+  TalmereMaterialManager* GetMaterialManager() override;
+  void UpdateMaterialClips() override;
+  void OnMaterialNameReferenced(const std::string& name) override {
+    if (TalmereMaterialManager* materials = GetMaterialManager()) materials->OnParameterNameAdded(name);
+  }
+  void OnMaterialNameReleased(const std::string& name) override {
+    if (TalmereMaterialManager* materials = GetMaterialManager()) materials->OnParameterNameRemoved(name);
+  }
 
   // The engine layout while set up; null otherwise.
   MapLibraryLayout* GetLayout() const { return layout_; }
@@ -94,6 +109,9 @@ class LibraryLayoutContent : public IMapLayoutContent {
 
   std::uint32_t fileKey_;
   LibraryBlockHooks hooks_;
+  IMaterialWorld* materialWorld_ = nullptr;
+  // Kept until the content goes, after Clear took the library layout down.
+  std::unique_ptr<TalmereMaterialManager> materials_;
   MapLibraryLayout* layout_ = nullptr;
   // The layout's resource node, whose image the library layout reads.
   YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node_;

@@ -64,6 +64,9 @@ class MapMemoryGraph : public IMapResourceGraph {
     }
     std::uint32_t GetRefCount() const override { return refs_; }
     std::uint32_t GetTypeCode() const override { return type_; }
+    void SetName(const char* name) override {
+      if (name != nullptr) name_ = name;
+    }
     const std::string& Name() const { return name_; }
     EngineNode* GetPackage() const { return package_.Get(); }
     void SetPackage(EngineNode* package) { package_ = package; }

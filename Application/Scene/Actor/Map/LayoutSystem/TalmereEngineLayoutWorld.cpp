@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
 namespace Application::Scene::Actor::Map::Layout {
@@ -17,13 +18,25 @@ TalmereEngineLayoutWorld::TalmereEngineLayoutWorld(MapLayoutSources sources) : s
   LayoutServices services;
   services.ticks = sources_.ticks.get();
   services.log = sources_.log.get();
-  services.makeContent = sources_.makeContent ? sources_.makeContent : &MakeLibraryContent;
+  // Library contents get the material world for their material managers.
+  std::function<std::unique_ptr<IMapLayoutContent>(std::uint32_t)> make =
+      sources_.makeContent ? sources_.makeContent : &MakeLibraryContent;
+  services.makeContent = [this, make](std::uint32_t fileKey) {
+    std::unique_ptr<IMapLayoutContent> content = make(fileKey);
+    if (auto* library = dynamic_cast<LibraryLayoutContent*>(content.get()))
+      library->SetMaterialWorld(materials_.get());
+    return content;
+  };
   map_ = std::make_unique<TalmereLayoutWorld>(services);
+  materials_ = std::make_unique<MapMaterialWorld>(*map_);
+  // The installed factory makes every map layout by kind.
+  map_->SetObjectFactory(&FindLayoutManagerFactory);
 }
 
 TalmereEngineLayoutWorld::~TalmereEngineLayoutWorld() {
   map_->Finalize();
   map_.reset();
+  materials_.reset();
 }
 
 bool TalmereEngineLayoutWorld::Initialize(const EngineLayout::LayoutWorldConfig* config) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/LayoutWorldNameTable.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialWorld.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "src/Lay/Parvel/LayoutWorld.h"
@@ -45,12 +46,16 @@ class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout:
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* CreateLayoutManager() override { return nullptr; }
 
   TalmereLayoutWorld& GetMapWorld() { return *map_; }
+  // The map world's material side, which every library content's material
+  // manager belongs to.
+  MapMaterialWorld& GetMaterialWorld() { return *materials_; }
   // The world's name table: the material clips' base names.
   const char* Intern(const char* text) override { return names_.Intern(text); }
 
  private:
   MapLayoutSources sources_;
   std::unique_ptr<TalmereLayoutWorld> map_;
+  std::unique_ptr<MapMaterialWorld> materials_;
   LayoutWorldNameTable names_;
 };
 

@@ -1,8 +1,14 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 
+#include <new>
+
 #include "Application/Scene/Actor/Map/DisableObjectManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/RegionInfo.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 
@@ -21,6 +27,20 @@ EngineLayout::ILayoutInstanceSharedFolder* TalmereLayoutObjectFactoryCore::Creat
 
 EngineLayout::ILayoutBaseObjectManager* TalmereLayoutObjectFactoryCore::CreateBaseObjectManager() {
   return new (EngineLayout::LayoutBaseObjectManager::kCategory) TalmereLayoutBaseObjectManager();
+}
+
+TalmereLayoutManager* TalmereLayoutObjectFactoryCore::CreateLayoutManager(TalmereLayoutWorld& world,
+                                                                          std::int32_t kind,
+                                                                          const LayoutServices& services,
+                                                                          std::int32_t layoutId) {
+  if (Resource::IsWeatherKind(kind)) {
+    if (TalmereLayoutManager* own = world.MakeOwnKindLayout(services, layoutId, kind)) return own;
+  }
+  return new (std::nothrow) TalmereLayoutManager(services, layoutId);
+}
+
+void TalmereLayoutObjectFactoryCore::DestroyLayoutManager(TalmereLayoutManager* layout) {
+  delete layout;
 }
 
 EngineLayout::ILayoutBaseObject* TalmereLayoutBaseObjectManager::CreateBaseObject(std::uint32_t type) {
@@ -44,6 +64,31 @@ TalmereLayoutObjectFactory::TalmereLayoutObjectFactory() {
     EngineLayout::ILayoutBaseObjectCreator* creator = CreateApplicationCreator(type);
     if (creator != nullptr && !RegisterCreator(creator)) delete creator;
   }
+}
+
+TalmereLayoutManager* TalmereLayoutObjectFactory::CreateLayoutManager(TalmereLayoutWorld& world,
+                                                                      std::int32_t kind,
+                                                                      const LayoutServices& services,
+                                                                      std::int32_t layoutId) {
+  auto* core = dynamic_cast<TalmereLayoutObjectFactoryCore*>(GetCore());
+  if (core == nullptr) return nullptr;
+  TalmereLayoutManager* layout = core->CreateLayoutManager(world, kind, services, layoutId);
+  if (layout != nullptr) CountCreated(EngineLayout::FactoryPart::kLayoutManager);
+  return layout;
+}
+
+void TalmereLayoutObjectFactory::DestroyLayoutManager(TalmereLayoutManager* layout) {
+  if (layout == nullptr) return;
+  CountDestroyed(EngineLayout::FactoryPart::kLayoutManager);
+  if (auto* core = dynamic_cast<TalmereLayoutObjectFactoryCore*>(GetCore()))
+    core->DestroyLayoutManager(layout);
+  else
+    delete layout;
+}
+
+ILayoutManagerFactory* FindLayoutManagerFactory() {
+  return dynamic_cast<TalmereLayoutObjectFactory*>(
+      YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutObjectFactory());
 }
 
 void TalmereLayoutObjectFactory::DestroyLayoutManager(EngineLayout::ILayoutManager* manager) {

@@ -3,8 +3,11 @@
 // The application's object factory: its core builds the application classes
 // of the layout parts, and every engine creator is replaced by the
 // application creator of its kind. Layouts are made by the map's layout
-// world, never through the factory's generic layout creation.
+// world, which asks the factory for the layout of each kind (the factory's
+// application CreateLayoutManager), never through the generic layout
+// creation of the engine's world.
 
+#include "Application/Scene/Actor/Map/LayoutManagerFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutBaseObjectManager.h"
 #include "src/Lay/Library/LayoutInstanceSharedFolder.h"
@@ -33,9 +36,18 @@ class TalmereLayoutObjectFactoryCore : public EngineLayout::DefaultLayoutObjectF
   EngineLayout::ILayoutBaseObjectManager* CreateBaseObjectManager() override;
   // Layouts come only from the map's layout world.
   EngineLayout::ILayoutManager* CreateLayoutManager(EngineLayout::ILayoutWorld*) override { return nullptr; }
+  // The map layout of a kind: the weather (0) and sky (1) layouts of the
+  // world's weather binding (the weather module, which builds on this one,
+  // gives their classes through the world's maker), a plain
+  // TalmereLayoutManager for every other kind and for weather kinds without
+  // a binding. Null when it cannot be made.
+  TalmereLayoutManager* CreateLayoutManager(TalmereLayoutWorld& world, std::int32_t kind,
+                                            const LayoutServices& services, std::int32_t layoutId);
+  void DestroyLayoutManager(TalmereLayoutManager* layout);
+  using DefaultLayoutObjectFactoryCore::DestroyLayoutManager;
 };
 
-class TalmereLayoutObjectFactory : public EngineLayout::LayoutObjectFactory {
+class TalmereLayoutObjectFactory : public EngineLayout::LayoutObjectFactory, public ILayoutManagerFactory {
  public:
   // The engine factory, then this factory's core in place of the default one
   // and the application creator of every kind in place of the engine's.
@@ -43,6 +55,17 @@ class TalmereLayoutObjectFactory : public EngineLayout::LayoutObjectFactory {
 
   // Null is ignored; otherwise counted and handed to the core.
   void DestroyLayoutManager(EngineLayout::ILayoutManager* manager) override;
+
+  // ILayoutManagerFactory: the core's layout of the kind, counted in the
+  // factory's layout statistics ("LayoutMgr") as the engine's layouts are.
+  TalmereLayoutManager* CreateLayoutManager(TalmereLayoutWorld& world, std::int32_t kind,
+                                            const LayoutServices& services, std::int32_t layoutId) override;
+  void DestroyLayoutManager(TalmereLayoutManager* layout) override;
+  using LayoutObjectFactory::CreateLayoutManager;
 };
+
+// The installed object factory when it is the application's (null
+// otherwise): what the map's layout world asks for its layouts.
+ILayoutManagerFactory* FindLayoutManagerFactory();
 
 }  // namespace Application::Scene::Actor::Map::Layout

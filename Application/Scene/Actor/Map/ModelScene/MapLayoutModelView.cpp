@@ -129,6 +129,13 @@ IMapLayoutInfo* MapLayoutModelView::FindLayout(
   return view.get();
 }
 
+Layout::TalmereMaterialManager* MapLayoutModelView::FindMaterialManager(
+    YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) {
+  const Layout::TalmereLayoutManager* layout = LibraryLayoutInfoView::Find(manager);
+  Layout::IMapLayoutContent* content = layout != nullptr ? layout->FindContent() : nullptr;
+  return content != nullptr ? content->GetMaterialManager() : nullptr;
+}
+
 bool MapLayoutModelView::IsDistanceChanged() const {
   const MapLayoutActor* map = Actor();
   return map != nullptr && map->IsDistanceChanged();

@@ -92,6 +92,10 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   // The map layout (weather and sky included) whose library layout is
   // `manager`; null for a library layout of no map layout.
   IMapLayoutInfo* FindLayout(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) override;
+  // The material manager of the map layout whose content set the library
+  // layout up; null for a layout no map holds.
+  Layout::TalmereMaterialManager* FindMaterialManager(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) override;
 
  private:
   const MapLayoutActor* Actor() const;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "Application/Scene/Actor/CameraActor/CameraActor.h"
+#include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "src/Fw/Base/ICharacterController.h"
 #include "src/Fw/Base/RendererSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
@@ -198,7 +200,19 @@ TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
   return focus != nullptr && focus->IsPrepared() ? focus : nullptr;
 }
 
+bool MapLayoutSceneActor::GetCutFocus(Layout::MapVector& out) const {
+  if (map_ == nullptr || map_->GetLoadMode() != MapLayoutActor::kCutMode) return false;
+  auto* links = dynamic_cast<Cut::Clip::ICutSceneWorld*>(GetWorld());
+  auto* focus =
+      links != nullptr ? dynamic_cast<Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices()) : nullptr;
+  Cut::Clip::BgVector position{};
+  if (focus == nullptr || !focus->GetBackgroundFocus(position)) return false;
+  out = {position.x, position.y, position.z};
+  return true;
+}
+
 bool MapLayoutSceneActor::GetFocusPosition(Layout::MapVector& out) const {
+  if (GetCutFocus(out)) return true;
   if (const TalmereActor* focus = FindFocusActor()) {
     Vector position{};
     focus->GetPosition(position);
@@ -211,12 +225,24 @@ bool MapLayoutSceneActor::GetFocusPosition(Layout::MapVector& out) const {
 }
 
 std::string MapLayoutSceneActor::GetFocusName() const {
+  // The cut's focus has no name of its own.
+  Layout::MapVector ignored;
+  if (GetCutFocus(ignored)) return {};
   const TalmereActor* focus = FindFocusActor();
   return focus != nullptr && focus->GetName() != nullptr ? std::string(focus->GetName()) : std::string();
 }
 
+std::int32_t MapLayoutSceneActor::GetFocusLayoutId() const {
+  constexpr std::int32_t kNoLayout = -2;
+  const auto* chara = dynamic_cast<const Chara::CharaActor*>(FindFocusActor());
+  const std::int32_t id = chara != nullptr ? chara->GetGroundLayoutId() : -1;
+  return id >= 0 ? id : kNoLayout;
+}
+
 YORB::Ulka::Engine::Common::ISceneObject::ICharacterController*
 MapLayoutSceneActor::GetFocusCharacterController() const {
+  Layout::MapVector ignored;
+  if (GetCutFocus(ignored)) return nullptr;
   const TalmereActor* focus = FindFocusActor();
   if (focus == nullptr || focus->GetKind() != TalmereActorFactory::kCharacter) return nullptr;
   return focus->GetCharacterController();

@@ -130,12 +130,20 @@ class MapLayoutSceneActor : public TalmereActor,
  private:
   bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
   bool GetCameraPosition(Layout::MapVector& out) const override;
+  // In cut mode the cut's background focus comes first (once a focus clip
+  // set it); otherwise the focus actor, else the camera standing in.
   bool GetFocusPosition(Layout::MapVector& out) const override;
   std::string GetFocusName() const override;
+  // The layout the focus character last stood in (its ground probe), -2
+  // without a focus character or before it stood in one.
+  std::int32_t GetFocusLayoutId() const override;
   YORB::Ulka::Engine::Common::ISceneObject::ICharacterController* GetFocusCharacterController()
       const override;
   YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const override;
   bool GetViewCameraPosition(Layout::MapVector& out) const;
+  // The cut's background focus while the map is in cut mode and a focus clip
+  // set one; false otherwise.
+  bool GetCutFocus(Layout::MapVector& out) const;
   // The actor the map follows: the character the camera actor follows, else
   // the scene's focus (the element's focus packet), once it reports itself
   // ready; null without a camera actor or such an actor.

@@ -82,4 +82,16 @@ class IBackgroundCutControl {
   virtual void SetCharacterFlag3B(std::int32_t value) = 0;
 };
 
+// The cut's background focus as the map reads it in cut mode: the position
+// the focus clips chose (a value picking the cut camera's eye or look-at, a
+// character, or a position). Found on the cut manager services by a run-time
+// type test.
+class IBackgroundFocus {
+ public:
+  virtual ~IBackgroundFocus() = default;
+  // False while no focus clip has set a position since the cut's map
+  // command; otherwise the position, a followed character's current one.
+  virtual bool GetBackgroundFocus(BgVector& out) = 0;
+};
+
 }  // namespace Application::Scene::Cut::Clip

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
 #include "Application/Scene/Actor/Chara/CharaCutServices.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
@@ -423,3 +428,69 @@ TEST(CharaCutServices, TheCutResourceSetUpKeepsTheRolesAndAnswersReadiness) {
 }
 
 }  // namespace
+
+namespace chara_clip_listener_moves {
+
+using namespace CharaTest;
+namespace Chara = Application::Scene::Actor::Chara;
+
+// An actor that records the events it receives.
+class EventRecorder : public Application::Scene::Actor::TalmereActor {
+ public:
+  EventRecorder() : TalmereActor("recorder", 26, nullptr, 2) {}
+  void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) override {
+    std::int32_t value = 0;
+    if (size == sizeof value) std::memcpy(&value, payload, sizeof value);
+    events.emplace_back(code, value);
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> events;
+};
+
+// The status clip's call: states 0, 1 and 2 reach the actor as event 50 with
+// 0, 2 and 1; any other state as -1; a null actor gets nothing.
+TEST(CharaClipListenerServices, CallStatusSendsTheStatusEvent) {
+  struct Case {
+    const char* name;
+    std::int32_t state;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"state 0", 0, 0}, {"state 1", 1, 2}, {"state 2", 2, 1}, {"state 3", 3, -1}, {"state -5", -5, -1}};
+  Chara::CharaActorClipListener listener;
+  listener.CallStatus(nullptr, 1);
+  for (const Case& c : cases) {
+    EventRecorder actor;
+    listener.CallStatus(&actor, c.state);
+    ASSERT_EQ(actor.events.size(), 1u) << c.name;
+    EXPECT_EQ(actor.events[0].first, 50) << c.name;
+    EXPECT_EQ(actor.events[0].second, c.value) << c.name;
+  }
+}
+
+// The auto-move clip's calls: a route starts the character's path, stopping
+// ends it and leaves the movement standing (index 0); a null actor or one
+// that is not a character is never moving.
+TEST(CharaClipListenerServices, AutoMoveStartsAndStopsTheCharactersPath) {
+  Harness h;
+  Chara::CharaActorClipListener& listener = h.chara->GetCharaClipListener();
+  EXPECT_FALSE(listener.IsAutoMoving(nullptr));
+  Application::Scene::Actor::TalmereActor plain("plain", 26, nullptr, 1);
+  EXPECT_FALSE(listener.IsAutoMoving(&plain));
+  listener.StopAutoMove(nullptr);
+  listener.StartAutoMove(nullptr, {});
+
+  EXPECT_FALSE(listener.IsAutoMoving(h.chara));
+  Chara::CharaMovePathRequest route;
+  route.points = {Vector{0.0f, 0.0f, 0.0f, 1.0f}, Vector{0.0f, 0.0f, 10.0f, 1.0f},
+                  Vector{5.0f, 0.0f, 10.0f, 1.0f}};
+  route.moveIndex = 2;
+  route.speed = 3.0f;
+  listener.StartAutoMove(h.chara, route);
+  EXPECT_TRUE(listener.IsAutoMoving(h.chara));
+  EXPECT_TRUE(h.chara->GetMovePath().IsActive());
+  listener.StopAutoMove(h.chara);
+  EXPECT_FALSE(listener.IsAutoMoving(h.chara));
+  EXPECT_EQ(h.chara->GetMove().GetRequestedIndex(), 0);
+}
+
+}  // namespace chara_clip_listener_moves

@@ -316,9 +316,17 @@ TEST_F(LayoutLoadTest, WorldDestroyKeepsOthersAndMaterialEntriesGo) {
   EXPECT_EQ(world.Layouts(), (std::vector<TalmereLayoutManager*>{a, c}));
   EXPECT_FALSE(world.DestroyLayoutManager(b));
   world.EnsureMaterialEntry("mat");
+  content.materialCalls.clear();
   world.AddMaterialReference("mat", 1);
+  world.AddMaterialReference("mat", 0);
   world.ReleaseMaterialReference("mat", 1);
+  EXPECT_TRUE(world.HasMaterialEntry("mat")) << "kind 0 still references it";
+  world.ReleaseMaterialReference("mat", 0);
   EXPECT_FALSE(world.HasMaterialEntry("mat"));
+  // Each of the two layouts' contents (here one shared content) hears every
+  // reference and release.
+  const std::vector<std::string> heard = {"+mat", "+mat", "+mat", "+mat", "-mat", "-mat", "-mat", "-mat"};
+  EXPECT_EQ(content.materialCalls, heard);
   const std::string& interned = world.InternName("name");
   EXPECT_EQ(&world.InternName(std::string("na") + "me"), &interned);
 }
@@ -412,6 +420,70 @@ TEST_F(LayoutLoadTest, AReferenceTableTheGraphRefusesBringsItsTexturesIntoTheBlo
     loader.Flush(2);
   }
   EXPECT_EQ(graph.tablesOffered, 2);
+}
+
+// Before an effect's resources are bound, the node of entry 1 takes the name
+// of entry 2 and the node of entry 0 the name of entry 1 (effects look their
+// parts up by those names); other kinds and effects of two entries keep the
+// names their nodes were built with.
+TEST_F(LayoutLoadTest, AnEffectsNodesTakeTheNamesOfTheirNextEntriesBeforeBinding) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    std::vector<std::string> resources;
+    bool renamed;
+  };
+  const Case cases[] = {
+      {"an effect of three entries", 15, {"fx_a", "fx_b", "fx_c"}, true},
+      {"an effect of two entries", 15, {"fx_a", "fx_b"}, false},
+      {"a model of three entries", 2, {"fx_a", "fx_b", "fx_c"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An effect's resources are the entries of the list's block named after
+    // it; a model names its own.
+    std::vector<Tools::MapData::ResourceEntry> list = {{"blk_a", "", 0}, {"fx_obj", "", 0}};
+    std::vector<FakeBaseObject::Res> resources;
+    std::uint32_t key = 0x30;
+    for (const std::string& id : c.resources) {
+      list.push_back({id, "bxt", key});
+      Write(key++, std::vector<std::uint8_t>(32, 7));
+      resources.push_back({id, R::kTypeTexture});
+    }
+    Write(kLayoutKey, Tools::MapData::WriteLayoutFile(list, TestImage({Folder("blk_a", 0, 0, 64)}, false)));
+    FakeBaseObject object(c.kind, "fx_obj", resources);
+    content.blockInstances["blk_a"].clear();
+    content.blockInstances["blk_a"].push_back(std::make_unique<FakeInstance>(&object, "fx_1"));
+    {
+      auto layout = Start();
+      Frames(*layout, 24);
+      TalmereLayoutBlock* block = layout->GetBlockByName("blk_a");
+      ASSERT_NE(block, nullptr);
+      ASSERT_EQ(block->GetState(), TalmereLayoutBlock::kLoaded);
+      ASSERT_EQ(block->BindList().size(), 1u);
+      const L::BaseObjectResourceBindInfo& info = *block->BindList()[0];
+      ASSERT_EQ(info.EntryCount(), c.resources.size());
+      // The entries keep their names; each node is built under its entry's.
+      std::vector<std::string> entryNames;
+      for (std::size_t i = 0; i < info.EntryCount(); ++i)
+        entryNames.emplace_back(info.EntryAt(i)->name.data());
+      std::vector<std::string> expected = entryNames;
+      if (c.renamed) {
+        expected[0] = entryNames[1];
+        expected[1] = entryNames[2];
+      }
+      for (std::size_t i = 0; i < info.EntryCount(); ++i) {
+        const auto* node = dynamic_cast<const FakeNode*>(info.EntryAt(i)->resource);
+        ASSERT_NE(node, nullptr) << i;
+        EXPECT_EQ(node->name, expected[i]) << i;
+      }
+      std::vector<std::string> sortedNames = entryNames;
+      std::sort(sortedNames.begin(), sortedNames.end());
+      EXPECT_EQ(sortedNames, c.resources);
+      EXPECT_EQ(object.resolves, 1);
+    }
+    loader.Flush(2);
+  }
 }
 
 TEST_F(LayoutLoadTest, RegionBudgetEndsTheFrameAtTheLayoutThatSpentIt) {

@@ -35,6 +35,7 @@ class FakeNode : public R::IMapResourceNode {
   void CollectReferences(std::vector<std::pair<std::string, std::uint32_t>>& out) const override {
     out.insert(out.end(), references.begin(), references.end());
   }
+  void SetName(const char* newName) override { name = std::string(newName).substr(0, 15); }
   std::string name;
   std::uint32_t type;
   int refs = 1;
@@ -341,6 +342,9 @@ class FakeInstance : public L::IMapInstance {
 // records (as the map data writer lays them out).
 class FakeContent : public L::IMapLayoutContent {
  public:
+  void OnMaterialNameReferenced(const std::string& name) override { materialCalls.push_back("+" + name); }
+  void OnMaterialNameReleased(const std::string& name) override { materialCalls.push_back("-" + name); }
+  std::vector<std::string> materialCalls;
   bool Setup(const std::uint8_t* image, std::uint32_t size, L::LayoutSetup& out) override {
     ++setups;
     if (size < 12 || std::memcmp(image, "FOLD", 4) != 0) return false;

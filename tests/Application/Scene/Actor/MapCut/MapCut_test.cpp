@@ -7,6 +7,7 @@
 #include <Eigen/Dense>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "Application/Scene/Actor/MapCut/MapCutCamera.h"
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
 #include "Application/Scene/Actor/MapCut/MapCutWorld.h"
+#include "Application/Scene/Actor/TalmereActor.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "src/Fw/SceneObject/CameraContainer.h"
 
 namespace {
@@ -120,9 +124,9 @@ class MapDouble : public Application::Scene::Interfaces::IMapLayoutActor {
   bool SetFocusOption(bool on) override { return on; }
   std::int32_t RequestLoad(const char* name, const Vector&, float radius) override {
     calls.push_back(std::string("Load ") + name + " " + std::to_string(int(radius)));
-    return 1;
+    return ++lastLoad;
   }
-  void CancelLoad(std::int32_t) override {}
+  void CancelLoad(std::int32_t id) override { calls.push_back("Cancel " + std::to_string(id)); }
   std::int32_t ShowHideObjects(const char*, std::int32_t, const char*, bool, std::int32_t,
                                std::int32_t) override {
     return 0;
@@ -132,6 +136,7 @@ class MapDouble : public Application::Scene::Interfaces::IMapLayoutActor {
   }
   void SetEnvironmentChanged() override {}
   std::vector<std::string> calls;
+  std::int32_t lastLoad = 0;
 };
 
 // The cut manager actor's switches as its mode services hear them.
@@ -194,6 +199,104 @@ TEST(MapCutServices, TheSetUpsMapCommandRunsInCutModeAndTheCutCameraDrivesTheVie
   services.SetCutCamera({3, 4, 5, 1}, {3, 4, 15, 1}, {0, 1, 0, 0});
   EXPECT_FLOAT_EQ(camera.GetEye().z, 5.0f);
   EXPECT_FLOAT_EQ(camera.GetLookAt().z, 15.0f);
+}
+
+// The focus clips' arguments reach the map through the cut's background
+// focus: a value picks the cut camera's look-at (0) or eye (1), once or, when
+// following, at every camera; a position stays; a character is followed
+// (its position without an "EID_BODY_DYN" joint) and, once gone, its last
+// position stays. Nothing holds before the cut's map command, and a new map
+// command drops the focus. A load slot asked again cancels its request.
+TEST(MapCutServices, TheFocusClipsChooseTheMapsCutFocus) {
+  using Application::Scene::Actor::TalmereActor;
+  using Application::Scene::Actor::TalmereActorContainer;
+  MapDouble map;
+  MC::MapCutCamera camera;
+  MC::MapCutServices services([&map]() -> Application::Scene::Interfaces::IMapLayoutActor* { return &map; },
+                              camera);
+  TalmereActorContainer container;
+  constexpr std::int32_t kCharacter = Application::Scene::Actor::TalmereActorFactory::kCharacter;
+  container.GetFactory().RegisterCreator(kCharacter,
+                                         [](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                                            Application::Scene::Actor::TalmereWorld*) -> TalmereActor* {
+                                           return new TalmereActor(name, kCharacter, &owner, id);
+                                         });
+  TalmereActor* chara = container.CreateActorWithId(kCharacter, 0xC3000020, "chara_c");
+  ASSERT_NE(chara, nullptr);
+  chara->SetPosition(Vector{5.0f, 0.0f, 6.0f, 1.0f});
+
+  const Vector eye1{1, 2, 3, 1}, at1{1, 2, 13, 1}, eye2{7, 8, 9, 1}, at2{7, 8, 19, 1};
+  const Vector spot{-40, 1, 22, 1};
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool valid;
+    Vector expected;
+  };
+  const std::vector<Step> steps = {
+      {"before any map command", [&] { services.FocusOnPosition("plaza", 30, spot, false); }, false, {}},
+      {"the map command", [&] { services.SetMapCommand(5, 1010, 0); }, false, {}},
+      {"value 0, no camera yet", [&] { services.FocusOnValue("plaza", 30, 0, false, false); }, false, {}},
+      {"value 0 takes the look-at",
+       [&] {
+         services.SetCutCamera(eye1, at1, {0, 1, 0, 0});
+       },
+       true, at1},
+      {"not following keeps it",
+       [&] {
+         services.SetCutCamera(eye2, at2, {0, 1, 0, 0});
+       },
+       true, at1},
+      {"value 1 following", [&] { services.FocusOnValue("plaza", 30, 1, true, false); }, false, {}},
+      {"takes the eye",
+       [&] {
+         services.SetCutCamera(eye1, at1, {0, 1, 0, 0});
+       },
+       true, eye1},
+      {"and the next eye",
+       [&] {
+         services.SetCutCamera(eye2, at2, {0, 1, 0, 0});
+       },
+       true, eye2},
+      {"a position", [&] { services.FocusOnPosition("plaza", 30, spot, false); }, true, spot},
+      {"a character",
+       [&] { services.FocusOnCharacter("plaza", 30, chara, true, false); },
+       true,
+       {5, 0, 6, 1}},
+      {"followed as it moves",
+       [&] {
+         chara->SetPosition(Vector{9.0f, 1.0f, -3.0f, 1.0f});
+       },
+       true,
+       {9, 1, -3, 1}},
+      {"gone, its last position stays",
+       [&] {
+         chara->Release();
+         container.FlushReleasedActors();
+       },
+       true,
+       {9, 1, -3, 1}},
+      {"a new map command drops the focus", [&] { services.SetMapCommand(5, 1020, 0); }, false, {}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    Vector focus{};
+    EXPECT_EQ(services.GetBackgroundFocus(focus), step.valid) << step.name;
+    if (!step.valid) continue;
+    EXPECT_EQ(focus.x, step.expected.x) << step.name;
+    EXPECT_EQ(focus.y, step.expected.y) << step.name;
+    EXPECT_EQ(focus.z, step.expected.z) << step.name;
+  }
+  using Focus = Application::Scene::Cut::Scheduler::CutBackgroundControl::FocusMode;
+  EXPECT_EQ(services.GetBackgroundControl().GetFocusMode(), Focus::kNone);
+
+  map.calls.clear();
+  services.LoadSlot("plaza", 3, 64.0f, {});
+  services.LoadSlot("plaza", 3, 80.0f, {});
+  services.LoadSlot("plaza", 32, 80.0f, {});
+  const std::vector<std::string> expected = {"Load plaza 64", "Cancel 1", "Load plaza 80"};
+  EXPECT_EQ(map.calls, expected);
+  EXPECT_EQ(services.GetBackgroundControl().GetLoadSlot(3), 2);
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LayoutLightLookup.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialWorld.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
@@ -35,6 +37,7 @@
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
+#include "tests/Application/Scene/Actor/Map/MapDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -104,8 +107,83 @@ TEST_F(ApplicationLayoutTest, InstallReplacesSystemFactoryAndWorldAndTheFrameDoe
   EXPECT_EQ(API::GetLayoutSystem()->CreateLayoutManager(), nullptr);
   EXPECT_EQ(world->CreateLayoutManager(), nullptr);
   EXPECT_EQ(factory->CreateLayoutManager(world), nullptr);
-  factory->DestroyLayoutManager(nullptr);  // ignored
+  factory->DestroyLayoutManager(static_cast<EL::ILayoutManager*>(nullptr));       // ignored
+  factory->DestroyLayoutManager(static_cast<L::TalmereLayoutManager*>(nullptr));  // ignored
   EXPECT_TRUE(world->RemoveWorldListener(&listener));
+}
+
+// A layout class of its own, as the weather binding's maker gives for the
+// weather and sky kinds.
+class OwnKindLayout : public L::TalmereLayoutManager {
+ public:
+  using TalmereLayoutManager::TalmereLayoutManager;
+};
+
+// The map world asks the installed factory for every layout: the weather (0)
+// and sky (1) kinds are the maker's class while the world has a maker and
+// plain layouts without one, every other kind is a plain layout. The factory
+// counts each layout in its "LayoutMgr" statistics and counts it down when the
+// world destroys it; destroying the second of three leaves first, third.
+TEST_F(ApplicationLayoutTest, TheFactoryMakesEachKindsLayoutForTheMapWorld) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  auto* factory = dynamic_cast<L::TalmereLayoutObjectFactory*>(API::GetLayoutObjectFactory());
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(L::FindLayoutManagerFactory(), factory);
+  L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+  ASSERT_NE(world, nullptr);
+  MapTest::FakeActor actor;
+  world->SetActorView(&actor);
+  auto liveLayouts = [factory] {
+    EL::FactoryStatistics statistics;
+    return factory->GetStatistics("LayoutMgr", &statistics) ? statistics.current : -1;
+  };
+  const std::int32_t before = liveLayouts();
+
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    bool maker;
+    bool ownClass;
+  };
+  const Case cases[] = {
+      {"weather with the binding", R::kKindWeather, true, true},
+      {"sky with the binding", R::kKindSky, true, true},
+      {"low-detail layout", R::kKindLow, true, false},
+      {"field layout", 8192, true, false},
+      {"weather without a binding", R::kKindWeather, false, false},
+      {"sky without a binding", R::kKindSky, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.maker) {
+      world->SetLayoutMaker([](const L::LayoutServices& services, std::int32_t id,
+                               std::int32_t) -> std::unique_ptr<L::TalmereLayoutManager> {
+        return std::make_unique<OwnKindLayout>(services, id);
+      });
+    } else {
+      world->SetLayoutMaker(nullptr);
+    }
+    L::TalmereLayoutManager* layout = world->CreateLayout(0x03C10000u, c.kind);
+    ASSERT_NE(layout, nullptr) << c.name;
+    EXPECT_EQ(dynamic_cast<OwnKindLayout*>(layout) != nullptr, c.ownClass) << c.name;
+    EXPECT_EQ(liveLayouts(), before + 1) << c.name;
+    EXPECT_TRUE(world->DestroyLayoutManager(layout)) << c.name;
+    EXPECT_EQ(liveLayouts(), before) << c.name;
+  }
+  world->SetLayoutMaker(nullptr);
+
+  L::TalmereLayoutManager* first = world->CreateLayout(0x03C10000u, 8192);
+  L::TalmereLayoutManager* second = world->CreateLayout(0x03C10001u, 8192);
+  L::TalmereLayoutManager* third = world->CreateLayout(0x03C10002u, 8192);
+  ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
+  EXPECT_EQ(liveLayouts(), before + 3);
+  EXPECT_TRUE(world->DestroyLayoutManager(second));
+  EXPECT_FALSE(world->DestroyLayoutManager(second)) << "no longer listed";
+  const std::vector<L::TalmereLayoutManager*> left = {first, third};
+  EXPECT_EQ(world->Layouts(), left);
+  world->DestroyAllLayouts();
+  EXPECT_EQ(liveLayouts(), before);
+  world->SetActorView(nullptr);
 }
 
 TEST_F(ApplicationLayoutTest, WithoutSourcesTheWorldMakesNoLoader) {
@@ -225,6 +303,72 @@ TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
   const std::vector<std::uint8_t> damaged(image.begin(), image.begin() + 8);
   EXPECT_FALSE(content.Setup(damaged.data(), static_cast<std::uint32_t>(damaged.size()), setup));
   EXPECT_EQ(content.GetLayout(), nullptr);
+}
+
+// The map world's material side: the names material clips register are the
+// world's material references in name order (a name goes with its last
+// reference); every set-up library content of the world has a material
+// manager (none before its set-up), kept across a Clear, which the material
+// world lists in layout order.
+TEST_F(ApplicationLayoutTest, TheMaterialWorldListsTheClipsNamesAndTheLayoutsManagers) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  auto* engineWorld = dynamic_cast<L::TalmereEngineLayoutWorld*>(API::GetLayoutWorld());
+  ASSERT_NE(engineWorld, nullptr);
+  L::TalmereLayoutWorld& world = engineWorld->GetMapWorld();
+  L::MapMaterialWorld& materials = engineWorld->GetMaterialWorld();
+  MapTest::FakeActor actor;
+  world.SetActorView(&actor);
+  L::TalmereLayoutManager* field = world.CreateLayout(0x03C10000u, 8192);
+  ASSERT_NE(world.CreateLayout(0x03C10001u, 8193), nullptr);
+  ASSERT_NE(field, nullptr);
+  auto* content = dynamic_cast<L::LibraryLayoutContent*>(field->FindContent());
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->GetMaterialManager(), nullptr) << "not set up yet";
+  EXPECT_EQ(materials.GetMaterialManagerCount(), 0u);
+  const std::vector<std::uint8_t> image = CameraAndNullImage();
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content->Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  L::TalmereMaterialManager* manager = content->GetMaterialManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(materials.GetMaterialManagerCount(), 1u);
+  EXPECT_EQ(materials.GetMaterialManager(0), manager);
+  EXPECT_EQ(materials.GetMaterialManager(1), nullptr);
+  EXPECT_EQ(materials.GetSkyMaterialManager(), nullptr);
+  EXPECT_EQ(materials.GetTimeOfDayFraction(), 0.0f) << "no map, no weather clock";
+
+  struct Step {
+    const char* name;
+    bool add;
+    const char* material;
+    std::int32_t target;
+    std::vector<std::string> names;
+  };
+  const Step steps[] = {
+      {"water for kind 1", true, "water", 1, {"water"}},
+      {"glass for kind 0", true, "glass", 0, {"glass", "water"}},
+      {"water for kind 0 too", true, "water", 0, {"glass", "water"}},
+      {"water's kind 1 goes", false, "water", 1, {"glass", "water"}},
+      {"water's last goes", false, "water", 0, {"glass"}},
+      {"an unknown name changes nothing", false, "stone", 0, {"glass"}},
+      {"glass goes", false, "glass", 0, {}},
+  };
+  for (const Step& step : steps) {
+    if (step.add)
+      materials.RegisterMaterialClip(step.material, step.target);
+    else
+      materials.UnregisterMaterialClip(step.material, step.target);
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < materials.GetParameterNameCount(); ++i)
+      names.push_back(materials.GetParameterName(i));
+    EXPECT_EQ(names, step.names) << step.name;
+    EXPECT_EQ(materials.GetParameterName(materials.GetParameterNameCount()), "") << step.name;
+  }
+  content->UpdateMaterialClips();
+  content->Clear();
+  EXPECT_EQ(content->GetMaterialManager(), manager) << "kept for the drawables that still unregister";
+  world.DestroyAllLayouts();
+  world.SetActorView(nullptr);
 }
 
 // The layout's draw distance is its settings record's far distance; a record

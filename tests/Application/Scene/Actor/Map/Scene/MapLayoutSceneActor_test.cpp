@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
+#include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 
 namespace MapTest {
@@ -332,6 +336,152 @@ TEST_F(MapSceneActorTest, TheMapFollowsTheScenesReadyFocusActor) {
   check("the focus released", {true, {1.0f, 2.0f, 3.0f, 1.0f}, "null", false});
   scene->Release();
   camera->Release();
+  container.FlushReleasedActors();
+}
+
+// The cut's background focus as the cut services hold it: set or not.
+class CutFocus final : public Application::Scene::Cut::Clip::ICutManagerServices,
+                       public Application::Scene::Cut::Clip::IBackgroundFocus {
+ public:
+  void SetCutCamera(const Vector&, const Vector&, const Vector&) override {}
+  void QueueCameraRequest(Application::Scene::Cut::Clip::Sch::IClip*,
+                          Application::Scene::Cut::Clip::Sch::Scheduler*,
+                          const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord&) override {}
+  YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char*) override { return nullptr; }
+  void QueueRelease(const char*) override {}
+  bool GetBackgroundFocus(Vector& out) override {
+    if (valid) out = position;
+    return valid;
+  }
+  bool valid = false;
+  Vector position{};
+};
+
+// A scene world whose cut services carry the background focus.
+class CutWorld final : public Application::Scene::Actor::TalmereWorld,
+                       public Application::Scene::Cut::Clip::ICutSceneWorld {
+ public:
+  Application::Scene::Interfaces::ICameraActor* GetCameraActor() override { return nullptr; }
+  Application::Scene::Interfaces::IMapLayoutActor* GetMapLayoutActor() override { return nullptr; }
+  Application::Scene::Cut::Clip::ICutManagerServices* GetCutManagerServices() override { return &focus; }
+  CutFocus focus;
+};
+
+// In cut mode the cut's background focus (once a focus clip set one) comes
+// before the scene's focus actor, and has no name or controller; outside cut
+// mode, or while the cut has no focus, the focus actor (else the camera)
+// stays. The focus character's recorded ground layout is the focus layout id.
+TEST_F(MapSceneActorTest, InCutModeTheMapFollowsTheCutsBackgroundFocus) {
+  L::TalmereLayoutWorld layouts(services);
+  layouts.Initialize(files, graph);
+  CutWorld world;
+  TalmereActorContainer& container = *world.GetTalmereActorContainer();
+  TalmereActorFactory& factory = container.GetFactory();
+  factory.RegisterCreator(TalmereActorFactory::kCamera,
+                          [](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                             Application::Scene::Actor::TalmereWorld*) -> TalmereActor* {
+                            return new FocusActor(name, TalmereActorFactory::kCamera, &owner, id);
+                          });
+  factory.RegisterCreator(TalmereActorFactory::kCharacter,
+                          [](const char* name, TalmereActorContainer& owner, std::uint32_t id,
+                             Application::Scene::Actor::TalmereWorld* w) -> TalmereActor* {
+                            return new Application::Scene::Actor::Chara::CharaActor(name, &owner, id, w);
+                          });
+  M::MapSceneServices mapServices;
+  mapServices.world = &layouts;
+  mapServices.log = &log;
+  M::RegisterMapLayoutActorCreator(factory, mapServices);
+  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->GetWorld(), &world);
+  M::MapLayoutActor& map = scene->GetMap();
+  TalmereActor* camera = container.CreateActorWithId(TalmereActorFactory::kCamera, 0xC3000011, "camera");
+  ASSERT_NE(camera, nullptr);
+  camera->SetPosition(Vector{1.0f, 2.0f, 3.0f, 1.0f});
+  auto* chara = dynamic_cast<Application::Scene::Actor::Chara::CharaActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kCharacter, 0xC3000012, "chara_b"));
+  ASSERT_NE(chara, nullptr);
+  chara->SetPosition(Vector{40.0f, 0.5f, -8.0f, 1.0f});
+  chara->SetPrepared(true);
+  container.OnScenePacket(TalmereActorContainer::kPacketFocus, 0xC3000012, nullptr, 0);
+
+  struct Case {
+    const char* name;
+    bool cutMode;
+    bool cutFocus;
+    std::int32_t groundLayout;  // -1: none recorded
+    Vector expected;
+    std::string focusName;
+    std::int32_t focusLayoutId;  // outside cut mode: the character's record
+  };
+  const Vector cutPoint{-12.0f, 3.0f, 250.0f, 1.0f};
+  const Vector charaPoint{40.0f, 0.5f, -8.0f, 1.0f};
+  const Case cases[] = {
+      {"region mode, no cut focus, no layout recorded", false, false, -1, charaPoint, "chara_b", -2},
+      {"region mode, a cut focus is not read", false, true, 7, charaPoint, "chara_b", 7},
+      {"cut mode without a cut focus", true, false, 7, charaPoint, "chara_b", -3},
+      {"cut mode with a cut focus", true, true, 7, cutPoint, "null", -3},
+  };
+  for (const Case& c : cases) {
+    world.focus.valid = c.cutFocus;
+    world.focus.position = cutPoint;
+    if (c.groundLayout >= 0) chara->TellGroundLayout(c.groundLayout, 0, Vector{0.0f, 0.0f, 0.0f, 1.0f});
+    map.SetLoadMode(c.cutMode ? M::MapLayoutActor::kCutMode : M::MapLayoutActor::kRegionMode, 0);
+    L::MapVector position{};
+    ASSERT_TRUE(map.GetFocusPosition(position)) << c.name;
+    EXPECT_EQ(position.x, c.expected.x) << c.name;
+    EXPECT_EQ(position.y, c.expected.y) << c.name;
+    EXPECT_EQ(position.z, c.expected.z) << c.name;
+    EXPECT_EQ(map.GetFocusName(), c.focusName) << c.name;
+    EXPECT_EQ(map.GetFocusLayoutId(), c.focusLayoutId) << c.name;
+    if (c.cutMode && c.cutFocus) EXPECT_EQ(map.GetFocusCharacterController(), nullptr) << c.name;
+  }
+  scene->Release();
+  chara->Release();
+  camera->Release();
+  container.FlushReleasedActors();
+}
+
+// The world's draw manager as the map reaches it: only its draw environment.
+class DrawManagerDouble final : public YORB::Ulka::Engine::Fw::SceneObject::IDrawManager {
+ public:
+  void RegisterNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode*) override {}
+  void UnregisterNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode*) override {}
+  std::uintptr_t GetDrawEnvironment() override { return reinterpret_cast<std::uintptr_t>(&environment); }
+  void SetView(const YORB::Ulka::Engine::Math::Matrix&) override {}
+  void ClearLayers() override {}
+  void AddRule(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+  void AddLayer(const char*, std::uint8_t) override {}
+  std::int32_t GetLayerCount() const override { return 0; }
+  void SetLayerSwitches(std::int32_t, const LayerSwitches&) override {}
+  void SetLayerActive(std::int32_t, bool) override {}
+  std::int32_t FindLayer(const char*) const override { return -1; }
+  std::int32_t CountActiveItems() const override { return 0; }
+  alignas(16) std::uint8_t environment[64] = {};
+};
+
+// Inside a world with a draw manager the map's default draw environment is
+// the one the draw manager hands its model objects.
+TEST_F(MapSceneActorTest, TheDefaultDrawEnvironmentIsTheWorldDrawManagers) {
+  L::TalmereLayoutWorld layouts(services);
+  layouts.Initialize(files, graph);
+  DrawManagerDouble draw;
+  Application::Scene::Actor::TalmereWorldSetup setup;
+  setup.drawManager = &draw;
+  Application::Scene::Actor::TalmereWorld world(setup);
+  TalmereActorContainer& container = *world.GetTalmereActorContainer();
+  M::MapSceneServices mapServices;
+  mapServices.world = &layouts;
+  mapServices.log = &log;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
+  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(world.GetDrawManager(), &draw);
+  EXPECT_EQ(static_cast<const void*>(scene->GetMap().GetDefaultDrawEnv()),
+            static_cast<const void*>(draw.environment));
+  scene->Release();
   container.FlushReleasedActors();
 }
 
