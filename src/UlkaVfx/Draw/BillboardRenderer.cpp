@@ -140,7 +140,10 @@ const Math::Matrix* RenderLayerBillboards::GetView() const {
 }
 
 void RenderLayerBillboards::DrawBillboards(const Controls::BillboardOutput& output) {
-  DrawBillboardsOnRenderLayer(output.vertices, output.count, nullptr,
+  RI::BaseTexture* texture = nullptr;
+  if (output.texture >= 0 && textures_ != nullptr)
+    texture = textures_->FindTexture(static_cast<std::uint32_t>(output.texture));
+  DrawBillboardsOnRenderLayer(output.vertices, output.count, texture,
                               output.blend == Controls::BillboardBlend::Additive);
 }
 

@@ -6,6 +6,7 @@
 
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Texture.h"
 #include "src/UlkaVfx/Draw/DefaultProgramRestore.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
@@ -23,8 +24,9 @@ constexpr std::uint32_t kModelCullNone = 0;
 constexpr std::uint32_t kModelBlendOne = 1;
 constexpr std::uint32_t kModelBlendSourceAlpha = 6;
 constexpr std::uint32_t kModelBlendInverseSourceAlpha = 7;
-// Default-set program: position and colour.
+// Default-set programs: position and colour; position, colour and texture.
 constexpr int kModelColourProgram = 0;
+constexpr int kModelTexturedProgram = 1;
 constexpr int kModelTransformSlots = 3;
 
 struct ModelLayerVertex {
@@ -38,15 +40,18 @@ struct SavedModelLayerState {
   Math::Matrix transforms[kModelTransformSlots];
   RI::RenderStateRecords states;
   RI::ShaderBindings shaders;
+  RI::BaseTexture* texture = nullptr;
 
   SavedModelLayerState() {
     for (int slot = 0; slot < kModelTransformSlots; ++slot) transforms[slot] = GRC::GetTransform(slot);
     const RI::ImmediateState& immediate = GRC::GetImmediateState();
     states = immediate.states;
     shaders = immediate.shaders;
+    texture = immediate.samplers[0].texture;
   }
 
   void Restore() const {
+    GRC::SetTexture(0, texture);
     GRC::SetAlphaBlend(states.alphaBlend != 0);
     GRC::SetDepthWrite(states.depthWrite != 0);
     GRC::SetCullMode(states.cull);
@@ -64,8 +69,10 @@ std::uint32_t ColourChannelByte(float value) {
 // depth (views look down -z), in the layer's byte order.
 class ModelVertexColour {
  public:
-  ModelVertexColour(const Draw::VfxDrawState& state, const Math::Matrix& world, const float color[4])
-      : world_(world),
+  ModelVertexColour(const Draw::VfxDrawState& state, const Math::Matrix& world, const float color[4],
+                    const Draw::VfxLightBlock* lights)
+      : lights_(lights),
+        world_(world),
         view_(state.camera.view),
         near_(state.fogParameters[0]),
         far_(state.fogParameters[1]),
@@ -76,10 +83,19 @@ class ModelVertexColour {
 
   std::uint32_t Of(const ModelVertex& v) const {
     float rgb[3] = {color_[0], color_[1], color_[2]};
+    float p[3];
+    for (int k = 0; k < 3; ++k)
+      p[k] = v.x * world_.m[0][k] + v.y * world_.m[1][k] + v.z * world_.m[2][k] + world_.m[3][k];
+    if (lights_ != nullptr) {
+      // Normals move with the world's upper 3 x 3 (effect worlds scale
+      // uniformly, so no inverse transpose is needed).
+      float n[3];
+      for (int k = 0; k < 3; ++k) n[k] = v.nx * world_.m[0][k] + v.ny * world_.m[1][k] + v.nz * world_.m[2][k];
+      const Math::Vector light = Draw::LightAt(*lights_, p, n);
+      const float received[3] = {light.x, light.y, light.z};
+      for (int c = 0; c < 3; ++c) rgb[c] *= std::clamp(received[c], 0.0f, 1.0f);
+    }
     if (on_) {
-      float p[3];
-      for (int k = 0; k < 3; ++k)
-        p[k] = v.x * world_.m[0][k] + v.y * world_.m[1][k] + v.z * world_.m[2][k] + world_.m[3][k];
       const float depth =
           -(p[0] * view_.m[0][2] + p[1] * view_.m[1][2] + p[2] * view_.m[2][2] + view_.m[3][2]);
       const float clear = std::clamp((far_ - depth) / (far_ - near_), 0.0f, 1.0f);
@@ -90,6 +106,7 @@ class ModelVertexColour {
   }
 
  private:
+  const Draw::VfxLightBlock* lights_;
   Math::Matrix world_;
   Math::Matrix view_;
   float near_;
@@ -102,9 +119,10 @@ class ModelVertexColour {
 }  // namespace
 
 std::size_t DrawModelOnRenderLayer(const ModelDescription& model, const Math::Matrix& world,
-                                   const float color[4], Controls::ModelBlend blend) {
+                                   const float color[4], Controls::ModelBlend blend, RI::BaseTexture* texture,
+                                   const Draw::VfxLightBlock* lights) {
   const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
-  const ModelVertexColour colour(state, world, color);
+  const ModelVertexColour colour(state, world, color, lights);
   std::vector<ModelLayerVertex> triangles;
   triangles.reserve(model.indices.size() - model.indices.size() % 3);
   for (std::size_t i = 0; i + 3 <= model.indices.size(); i += 3) {
@@ -122,8 +140,10 @@ std::size_t DrawModelOnRenderLayer(const ModelDescription& model, const Math::Ma
   GRC::SetTransform(GRC::kWorld, world);
   GRC::SetTransform(GRC::kView, state.camera.view);
   GRC::SetTransform(GRC::kProjection, state.camera.projection);
-  GRC::SetDefaultVertexShader(kModelColourProgram);
-  GRC::SetDefaultPixelShader(kModelColourProgram);
+  const int program = texture != nullptr ? kModelTexturedProgram : kModelColourProgram;
+  GRC::SetDefaultVertexShader(program);
+  GRC::SetDefaultPixelShader(program);
+  if (texture != nullptr) GRC::SetTexture(0, texture);
   GRC::SetCullMode(kModelCullNone);
   if (blend == Controls::ModelBlend::Opaque) {
     GRC::SetAlphaBlend(false);
@@ -151,8 +171,20 @@ const ModelDescription& RenderLayerModels::Shape(Controls::ModelShape shape) con
 void RenderLayerModels::DrawModel(const Controls::ModelOutput& output) {
   Math::Matrix identity;
   identity.SetIdentity();
+  const Draw::VfxLightBlock* lights = nullptr;
+  if (output.lit) {
+    const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
+    if (state.lightSlots != nullptr) {
+      Draw::VfxLightBlock& block = Draw::VfxLightBlock::Instance();
+      Draw::SetLights(block, state.lightSlots);
+      lights = &block;
+    }
+  }
+  RI::BaseTexture* texture = nullptr;
+  if (output.texture >= 0 && textures_ != nullptr)
+    texture = textures_->FindTexture(static_cast<std::uint32_t>(output.texture));
   DrawModelOnRenderLayer(Shape(output.shape), output.world != nullptr ? *output.world : identity,
-                         output.color, output.blend);
+                         output.color, output.blend, texture, lights);
 }
 
 RenderLayerModels& RenderLayerModels::Instance() {

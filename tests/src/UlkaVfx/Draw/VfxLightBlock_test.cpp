@@ -54,7 +54,7 @@ TEST(VfxLightBlock, LightRecordsFollowTheirTypes) {
 
   VfxLightBlock block;
   block.uploadedLights = 7;
-  SetLights(block, nullptr);  // nothing without a set
+  SetLights(block, static_cast<const Engine::Dw::Renderer::LightSet*>(nullptr));  // nothing without a set
   EXPECT_EQ(block.uploadedLights, 7u);
   SetLights(block, &set);
   EXPECT_EQ(block.changeFlags, VfxLightBlock::kAllChanged);

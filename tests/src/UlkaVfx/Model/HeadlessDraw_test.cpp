@@ -151,6 +151,7 @@ class HeadlessDrawTest : public Platform::D3D9::GlDeviceTest {
   void SetUp() override {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    Dw::RenderInterface::GRC::SetDevice(device_, d3d_);  // renderer textures are made on it
     ResetCamera();
     identity_.SetIdentity();
     ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
@@ -167,6 +168,7 @@ class HeadlessDrawTest : public Platform::D3D9::GlDeviceTest {
 
   void TearDown() override {
     VfxDrawState::Instance().Reset();
+    Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
     GlDeviceTest::TearDown();
   }
 
@@ -414,9 +416,9 @@ void HeadlessDrawTest::DrawModelAndCompare(const ModelDescription& drawn, const 
   VfxModelResource model;
   ASSERT_TRUE(model.Load(device_, drawn, nullptr));
   const std::uint32_t texel = 0xFF40C080u;
-  VekDummyTexture placeholder(device_);
+  VekDummyTexture placeholder;
   VekTexture texture(&placeholder);
-  ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
+  ASSERT_TRUE(texture.Load(TextureImage{1, 1, &texel}));
   model.SetTexture(0, &texture);
   VfxDrawState& state = VfxDrawState::Instance();
   double fogShare = 1.0;

@@ -4,6 +4,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "src/Dw/RenderDevice.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
 
@@ -41,8 +42,11 @@ class RecordingDeviceTest : public ::testing::Test {
     pp.BackBufferCount = 1;
     pp.Windowed = P::TRUE;
     ASSERT_EQ(d3d_->CreateDevice(0, P::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device_), P::S_OK);
+    // Renderer textures are made on the render layer's device.
+    Dw::RenderInterface::GRC::SetDevice(device_, d3d_);
   }
   void TearDown() override {
+    Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
     if (device_ != nullptr) EXPECT_EQ(device_->Release(), 0u);
     if (d3d_ != nullptr) d3d_->Release();
   }
@@ -125,26 +129,26 @@ TEST_F(RecordingDeviceTest, BlendAndCullModesReachEveryMaterial) {
 }
 
 TEST_F(RecordingDeviceTest, ATextureWithoutItsOwnRendererTextureShowsThePlaceholder) {
-  VekDummyTexture placeholder(device_);
+  VekDummyTexture placeholder;
   ASSERT_NE(placeholder.GetVfxTexture(), nullptr);
   EXPECT_TRUE(placeholder.IsPlaceholder());
   VekTexture texture(&placeholder);
   EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());  // not loaded yet
   const std::uint32_t texel = 0xFF102030u;
-  ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
+  ASSERT_TRUE(texture.Load(TextureImage{1, 1, &texel}));
   EXPECT_NE(texture.GetVfxTexture(), placeholder.GetVfxTexture());
-  EXPECT_FALSE(texture.Load(device_, TextureImage{0, 0, nullptr}));  // a failed reload
+  EXPECT_FALSE(texture.Load(TextureImage{0, 0, nullptr}));  // a failed reload
   EXPECT_FALSE(texture.HasOwnTexture());
   EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());
   EXPECT_FALSE(texture.IsPlaceholder());
   // A reload of a texture without its own only loads; the bytes are the
   // texels'.
   const std::uint32_t four[4] = {1, 2, 3, 4};
-  EXPECT_TRUE(texture.Reload(device_, TextureImage{2, 2, four}));
+  EXPECT_TRUE(texture.Reload(TextureImage{2, 2, four}));
   EXPECT_TRUE(texture.HasOwnTexture());
-  EXPECT_EQ(texture.LoadFromImage(device_, TextureImage{2, 2, four}), sizeof(VfxTexture) + 16);
+  EXPECT_EQ(texture.LoadFromImage(TextureImage{2, 2, four}), sizeof(VfxTexture) + 16);
   EXPECT_EQ(texture.GetMemorySize(), sizeof(VekTexture) + sizeof(VfxTexture) + 16);
-  EXPECT_EQ(texture.LoadFromImage(device_, TextureImage{0, 0, nullptr}), 0u);
+  EXPECT_EQ(texture.LoadFromImage(TextureImage{0, 0, nullptr}), 0u);
 
   // The placeholder's texel: memory bytes 0, 0, 255, 255.
   P::D3DLOCKED_RECT locked{};
