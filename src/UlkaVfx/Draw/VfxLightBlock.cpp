@@ -114,7 +114,8 @@ Math::Vector LightAt(const VfxLightBlock& block, const float position[3], const 
         l[1] = -r.direction.y;
         l[2] = -r.direction.z;
       } else if (r.type == kPoint || r.type == kSpot) {
-        const float to[3] = {r.position.x - position[0], r.position.y - position[1], r.position.z - position[2]};
+        const float to[3] = {r.position.x - position[0], r.position.y - position[1],
+                             r.position.z - position[2]};
         const float distance = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
         if (distance <= 0.0f) continue;
         for (int k = 0; k < 3; ++k) l[k] = to[k] / distance;

@@ -12,7 +12,7 @@
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightSet;
 class LightSlots;
-}
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 

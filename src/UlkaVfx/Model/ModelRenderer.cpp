@@ -90,7 +90,8 @@ class ModelVertexColour {
       // Normals move with the world's upper 3 x 3 (effect worlds scale
       // uniformly, so no inverse transpose is needed).
       float n[3];
-      for (int k = 0; k < 3; ++k) n[k] = v.nx * world_.m[0][k] + v.ny * world_.m[1][k] + v.nz * world_.m[2][k];
+      for (int k = 0; k < 3; ++k)
+        n[k] = v.nx * world_.m[0][k] + v.ny * world_.m[1][k] + v.nz * world_.m[2][k];
       const Math::Vector light = Draw::LightAt(*lights_, p, n);
       const float received[3] = {light.x, light.y, light.z};
       for (int c = 0; c < 3; ++c) rgb[c] *= std::clamp(received[c], 0.0f, 1.0f);

@@ -18,7 +18,8 @@ D3D::IDirect3DTexture9* VfxTexture::GetTexture() const {
 
 bool VfxTexture::Create(std::uint32_t width, std::uint32_t height, const std::uint32_t* argb) {
   if (width == 0 || height == 0 || argb == nullptr) return false;
-  RI::BaseTexture* texture = RI::BaseTexture::Create(width, height, 1, 0, kLayerFormatArgb, kLayerPoolManaged);
+  RI::BaseTexture* texture =
+      RI::BaseTexture::Create(width, height, 1, 0, kLayerFormatArgb, kLayerPoolManaged);
   if (texture == nullptr) return false;  // no device on the render layer, or it refused
   // ARGB words are the format's memory order on this little-endian target.
   texture->UploadLevel(0, 0, kLayerFormatArgb, false, argb, 0);

@@ -19,6 +19,8 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderDevice.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
@@ -403,6 +405,151 @@ TEST_F(RenderLayerDrawTest, EffectModelsThroughTheRenderLayerMatchTheCpuRenderin
   }
   std::fill(std::begin(VfxDrawState::Instance().fogColour), std::end(VfxDrawState::Instance().fogColour),
             0.0f);
+}
+
+// The program's model renderer with what a model control may ask for: its
+// texture (found through the renderer's texture source by the control's
+// index) and light (the unit's gathered lights, published in the draw
+// state). The quad turns about its normal only, so every pixel receives the
+// same light; the CPU rendering lights it in double precision from the
+// case's own description of the light.
+TEST_F(RenderLayerDrawTest, TexturedAndLitEffectModelsMatchTheCpuRendering) {
+  using Blend = Controls::ModelBlend;
+  class OneTexture final : public Draw::IEffectTextureSource {
+   public:
+    explicit OneTexture(const VfxTexture& texture) : texture_(texture) {}
+    Dw::RenderInterface::BaseTexture* FindTexture(std::uint32_t index) const override {
+      return index == 0 ? texture_.GetLayerTexture() : nullptr;
+    }
+
+   private:
+    const VfxTexture& texture_;
+  };
+  constexpr std::uint32_t kTexel = 0xFF40C080u;
+  VfxTexture texture;
+  ASSERT_TRUE(texture.Create(1, 1, &kTexel));
+  ASSERT_NE(texture.GetLayerTexture(), nullptr);
+  const OneTexture source(texture);
+  RenderLayerModels renderer;
+  renderer.SetTextureSource(&source);
+
+  const double kSin60 = std::sqrt(3.0) / 2.0;
+  const struct Case {
+    const char* name;
+    Blend blend;
+    float colour[4];
+    std::int32_t texture;  // the control's index; only 0 has a texture
+    bool lit;
+    bool gathered;  // the unit has light slots
+    double ambient[3];
+    double lightColour[3];  // a directional light at 60 degrees to the normal
+  } cases[] = {
+      {"textured, unlit, opaque", Blend::Opaque, {1.0f, 0.5f, 1.0f, 1.0f}, 0, false, false, {}, {}},
+      {"lit, untextured, opaque",
+       Blend::Opaque,
+       {1.0f, 0.5f, 0.25f, 1.0f},
+       -1,
+       true,
+       true,
+       {0.1, 0.2, 0.0},
+       {0.8, 0.2, 1.0}},
+      {"lit and textured, alpha over grey",
+       Blend::Alpha,
+       {1.0f, 1.0f, 0.5f, 0.6f},
+       0,
+       true,
+       true,
+       {0.25, 0.0, 0.1},
+       {0.5, 1.0, 0.4}},
+      {"lit without gathered lights draws unlit",
+       Blend::Opaque,
+       {0.5f, 0.75f, 1.0f, 1.0f},
+       -1,
+       true,
+       false,
+       {},
+       {}},
+      {"a texture the source lacks draws untextured",
+       Blend::Opaque,
+       {0.25f, 0.5f, 0.75f, 1.0f},
+       4,
+       false,
+       false,
+       {},
+       {}},
+  };
+  constexpr double kGrey = 64.0 / 255.0;
+  Dw::RenderInterface::GRC::SetDepthTest(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF404040u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+    Dw::Renderer::LightNode ambient, directional;
+    ambient.SetType(Dw::Renderer::LightType::AMBIENT);
+    ambient.SetColor(Math::Vector{static_cast<float>(c.ambient[0]), static_cast<float>(c.ambient[1]),
+                                  static_cast<float>(c.ambient[2]), 1.0f});
+    ambient.SetIntensity(1.0f);
+    directional.SetType(Dw::Renderer::LightType::DIRECTIONAL);
+    directional.SetColor(Math::Vector{static_cast<float>(c.lightColour[0]),
+                                      static_cast<float>(c.lightColour[1]),
+                                      static_cast<float>(c.lightColour[2]), 1.0f});
+    directional.SetIntensity(1.0f);
+    // Travelling down and into the quad's face: 60 degrees from its normal.
+    directional.SetDirection(Math::Vector{0.0f, -static_cast<float>(kSin60), -0.5f, 0.0f});
+    Dw::Renderer::LightSlots slots;
+    slots.Add(&ambient, Dw::Renderer::LightSlots::kPerVertex);
+    ASSERT_TRUE(slots.Add(&directional, Dw::Renderer::LightSlots::kPerVertex));
+    VfxDrawState& state = VfxDrawState::Instance();
+    state.lightSlots = c.gathered ? &slots : nullptr;
+
+    Math::Matrix world;
+    world.SetRotation(Math::Vector{0.0f, 0.0f, 0.3f, 0.0f});
+    Math::Matrix scale;
+    scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
+    scale.Multiply(world, world);  // world = scale * rotation
+    Controls::ModelOutput output;
+    output.shape = Controls::ModelShape::Quad;
+    output.blend = c.blend;
+    output.world = &world;
+    std::copy(c.colour, c.colour + 4, output.color);
+    output.lit = c.lit;
+    output.texture = c.texture;
+    renderer.DrawModel(output);
+    state.lightSlots = nullptr;
+
+    // The reference: colour x the light received (ambient + light colour x
+    // cos 60, at most 1) x the texel.
+    double source[4] = {c.colour[0], c.colour[1], c.colour[2], c.colour[3]};
+    if (c.lit && c.gathered)
+      for (int k = 0; k < 3; ++k) source[k] *= std::min(1.0, c.ambient[k] + c.lightColour[k] * 0.5);
+    if (c.texture == 0) {
+      const Colour texel = Unpack(kTexel);
+      const double t[4] = {texel.r, texel.g, texel.b, texel.a};
+      for (int k = 0; k < 4; ++k) source[k] *= t[k];
+    }
+    Reference cpu(true);
+    cpu.FillBackground(Colour{kGrey, kGrey, kGrey, 1.0});
+    auto blend = [&](const Colour& d) {
+      const double under[3] = {d.r, d.g, d.b};
+      double out[3];
+      for (int k = 0; k < 3; ++k)
+        out[k] = c.blend == Blend::Opaque ? source[k] : source[k] * source[3] + under[k] * (1.0 - source[3]);
+      return Colour{out[0], out[1], out[2], 1.0};
+    };
+    const ModelDescription quad = MakeQuadModel();
+    for (std::size_t i = 0; i + 2 < quad.indices.size(); i += 3) {
+      ScreenPoint s[3];
+      for (int k = 0; k < 3; ++k) {
+        const ModelVertex& v = quad.vertices[quad.indices[i + static_cast<std::size_t>(k)]];
+        const float p[3] = {v.x, v.y, v.z};
+        s[k] = Reference::Project(world, p);
+      }
+      cpu.Fill(s, blend);
+    }
+    cpu.Compare(ReadBack(), 40);
+  }
+  // Everything the draws changed was given back.
+  EXPECT_EQ(Dw::RenderInterface::GRC::GetImmediateState().samplers[0].texture, nullptr);
 }
 
 // Draws `drawn` textured with one texel under a rotation and a control
