@@ -141,8 +141,10 @@ const Math::Matrix* RenderLayerBillboards::GetView() const {
 
 void RenderLayerBillboards::DrawBillboards(const Controls::BillboardOutput& output) {
   RI::BaseTexture* texture = nullptr;
-  if (output.texture >= 0 && textures_ != nullptr)
-    texture = textures_->FindTexture(static_cast<std::uint32_t>(output.texture));
+  const IEffectTextureSource* source =
+      VfxDrawState::Instance().textures != nullptr ? VfxDrawState::Instance().textures : textures_;
+  if (output.texture >= 0 && source != nullptr)
+    texture = source->FindTexture(static_cast<std::uint32_t>(output.texture));
   DrawBillboardsOnRenderLayer(output.vertices, output.count, texture,
                               output.blend == Controls::BillboardBlend::Additive);
 }

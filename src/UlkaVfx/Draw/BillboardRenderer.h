@@ -37,11 +37,12 @@ std::size_t DrawBillboardsOnRenderLayer(const Vfx::VekControl::Controls::Billboa
                                         bool additive);
 
 // The renderer the billboard modules' reference entries point at. Quads
-// naming a texture draw with the texture source's texture (untextured
-// without a source or texture).
+// naming a texture draw with that texture of the unit's effect (the draw
+// state's texture source), else of the source set here; untextured
+// without either or without that texture.
 class RenderLayerBillboards final : public Vfx::VekControl::Controls::IBillboardRenderer {
  public:
-  // Not owned; null: billboards draw untextured.
+  // Not owned; null: none.
   void SetTextureSource(const IEffectTextureSource* source) { textures_ = source; }
   // The camera block's view.
   const Math::Matrix* GetView() const override;

@@ -182,8 +182,11 @@ void RenderLayerModels::DrawModel(const Controls::ModelOutput& output) {
     }
   }
   RI::BaseTexture* texture = nullptr;
-  if (output.texture >= 0 && textures_ != nullptr)
-    texture = textures_->FindTexture(static_cast<std::uint32_t>(output.texture));
+  const Draw::IEffectTextureSource* source = Draw::VfxDrawState::Instance().textures != nullptr
+                                                 ? Draw::VfxDrawState::Instance().textures
+                                                 : textures_;
+  if (output.texture >= 0 && source != nullptr)
+    texture = source->FindTexture(static_cast<std::uint32_t>(output.texture));
   DrawModelOnRenderLayer(Shape(output.shape), output.world != nullptr ? *output.world : identity,
                          output.color, output.blend, texture, lights);
 }

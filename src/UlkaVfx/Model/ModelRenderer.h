@@ -43,13 +43,14 @@ std::size_t DrawModelOnRenderLayer(const ModelDescription& model, const Math::Ma
 // are the effect writer's quad and cube. A lit model is lit by the lights
 // the unit draw published in the draw state (the process's light block is
 // filled from them first; unlit without any); a textured model draws with
-// the texture source's texture (untextured without a source or texture).
+// that texture of the unit's effect (the draw state's texture source), else
+// of the source set here (untextured without either or that texture).
 class RenderLayerModels final : public Vfx::VekControl::Controls::IModelRenderer {
  public:
   RenderLayerModels();
   void DrawModel(const Vfx::VekControl::Controls::ModelOutput& output) override;
   const ModelDescription& Shape(Vfx::VekControl::Controls::ModelShape shape) const;
-  // Not owned; null: models draw untextured.
+  // Not owned; null: none.
   void SetTextureSource(const Draw::IEffectTextureSource* source) { textures_ = source; }
 
   // The renderer of the process (its shapes never change after it is made).

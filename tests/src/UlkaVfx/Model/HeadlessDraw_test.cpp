@@ -430,7 +430,7 @@ TEST_F(RenderLayerDrawTest, TexturedAndLitEffectModelsMatchTheCpuRendering) {
   ASSERT_TRUE(texture.Create(1, 1, &kTexel));
   ASSERT_NE(texture.GetLayerTexture(), nullptr);
   const OneTexture source(texture);
-  RenderLayerModels renderer;
+  RenderLayerModels renderer, bare;  // bare: no source of its own
   renderer.SetTextureSource(&source);
 
   const double kSin60 = std::sqrt(3.0) / 2.0;
@@ -442,7 +442,8 @@ TEST_F(RenderLayerDrawTest, TexturedAndLitEffectModelsMatchTheCpuRendering) {
     bool lit;
     bool gathered;  // the unit has light slots
     double ambient[3];
-    double lightColour[3];  // a directional light at 60 degrees to the normal
+    double lightColour[3];   // a directional light at 60 degrees to the normal
+    bool viaEffect = false;  // the unit's effect hands the source, not the renderer
   } cases[] = {
       {"textured, unlit, opaque", Blend::Opaque, {1.0f, 0.5f, 1.0f, 1.0f}, 0, false, false, {}, {}},
       {"lit, untextured, opaque",
@@ -477,6 +478,15 @@ TEST_F(RenderLayerDrawTest, TexturedAndLitEffectModelsMatchTheCpuRendering) {
        false,
        {},
        {}},
+      {"textured through the effect's source",
+       Blend::Opaque,
+       {0.5f, 1.0f, 1.0f, 1.0f},
+       0,
+       false,
+       false,
+       {},
+       {},
+       true},
   };
   constexpr double kGrey = 64.0 / 255.0;
   Dw::RenderInterface::GRC::SetDepthTest(false);
@@ -514,8 +524,10 @@ TEST_F(RenderLayerDrawTest, TexturedAndLitEffectModelsMatchTheCpuRendering) {
     std::copy(c.colour, c.colour + 4, output.color);
     output.lit = c.lit;
     output.texture = c.texture;
-    renderer.DrawModel(output);
+    state.textures = c.viaEffect ? &source : nullptr;
+    (c.viaEffect ? bare : renderer).DrawModel(output);
     state.lightSlots = nullptr;
+    state.textures = nullptr;
 
     // The reference: colour x the light received (ambient + light colour x
     // cos 60, at most 1) x the texel.
