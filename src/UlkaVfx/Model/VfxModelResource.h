@@ -149,7 +149,7 @@ class VfxModelResource {
   void Release();
   // One vertex and one index buffer handle per material from the resource
   // core, each kept until the model is reloaded or goes.
-  void SetupBuffers(std::uint32_t vertexBytes, std::uint32_t indexBytes);
+  void SetupBuffersFromSection(std::uint32_t vertexBytes, std::uint32_t indexBytes);
   void DrawFixedFunction(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord* forced) const;
   void DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
                          const VfxDrawStateRecord* forced) const;

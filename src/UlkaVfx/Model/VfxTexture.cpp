@@ -30,6 +30,17 @@ bool VfxTexture::Create(std::uint32_t width, std::uint32_t height, const std::ui
   return true;
 }
 
+bool VfxTexture::CreateFromImage(const void* image, std::uint32_t size) {
+  if (image == nullptr || size == 0) return false;
+  RI::BaseTexture* texture = RI::BaseTexture::CreateFromMemory(image, kLayerPoolManaged, size);
+  if (texture == nullptr) return false;
+  delete layer_;
+  layer_ = texture;
+  width_ = texture->GetWidth();
+  height_ = texture->GetHeight();
+  return true;
+}
+
 VekDummyTexture::VekDummyTexture() {
   std::unique_ptr<VfxTexture> texture(new (std::nothrow) VfxTexture());
   if (!texture) return;
@@ -42,7 +53,15 @@ bool VekTexture::Load(const TextureImage& image) {
   texture_.reset();
   SetExtraMemory(0);
   std::unique_ptr<VfxTexture> texture(new (std::nothrow) VfxTexture());
-  if (!texture || !texture->Create(image.width, image.height, image.argb)) return false;
+  if (!texture) return false;
+  if (image.image != nullptr) {
+    if (!texture->CreateFromImage(image.image, image.imageSize)) return false;
+    // The texture holds what the image's levels held.
+    texture_ = std::move(texture);
+    SetExtraMemory(static_cast<std::uint32_t>(sizeof(VfxTexture) + image.imageSize));
+    return true;
+  }
+  if (!texture->Create(image.width, image.height, image.argb)) return false;
   texture_ = std::move(texture);
   SetExtraMemory(
       static_cast<std::uint32_t>(sizeof(VfxTexture) + std::size_t{image.width} * image.height * 4));

@@ -37,6 +37,11 @@ class VfxTexture {
   // false (and no texture) when the layer has no device, refuses, or the
   // size is 0.
   bool Create(std::uint32_t width, std::uint32_t height, const std::uint32_t* argb);
+  // From an engine texture image in memory (DDS or GTEX, every level and
+  // face it holds, managed pool); false (and no texture) when the render
+  // layer has no device or the image is refused (its readers check every
+  // size and offset against `size`).
+  bool CreateFromImage(const void* image, std::uint32_t size);
   Dw::RenderInterface::BaseTexture* GetLayerTexture() const { return layer_; }
   D3D::IDirect3DTexture9* GetTexture() const;
   std::uint32_t GetWidth() const { return width_; }
@@ -48,11 +53,14 @@ class VfxTexture {
   std::uint32_t height_ = 0;
 };
 
-// What a texture resource's load is given.
+// What a texture resource's load is given: an engine texture image (when
+// `image` is set; the texel fields are then not read), or texels.
 struct TextureImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   const std::uint32_t* argb = nullptr;
+  const void* image = nullptr;
+  std::uint32_t imageSize = 0;
 };
 
 class BaseTexture : public BaseResource {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/D3D9/D3D9Device.h"
@@ -7,6 +8,7 @@
 #include "src/Dw/RenderDevice.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
+#include "tools/Image/ImageFiles.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 namespace {
@@ -159,6 +161,58 @@ TEST_F(RecordingDeviceTest, ATextureWithoutItsOwnRendererTextureShowsThePlacehol
   EXPECT_EQ(bytes[2], 255);
   EXPECT_EQ(bytes[3], 255);
   placeholder.GetVfxTexture()->GetTexture()->UnlockRect(0);
+}
+
+// Effect textures from engine texture images: a written DDS image's texels
+// reach the render-layer texture as written; images the readers refuse
+// leave the placeholder standing in.
+TEST_F(RecordingDeviceTest, TexturesLoadFromEngineTextureImages) {
+  namespace Image = ::ImageFiles;
+  Image::DdsDescription dds = Image::DdsBgra32(2, 2, 1);
+  dds.payload = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x80,
+                 0x70, 0x80, 0x90, 0x00, 0xA0, 0xB0, 0xC0, 0x7F};
+  const Image::Bytes written = Image::WriteDds(dds);
+  Image::Bytes truncated = written;
+  truncated.resize(written.size() - 4);  // the last texel is missing
+  const Image::Bytes notAnImage(64, 0x5A);
+
+  const struct Case {
+    const char* name;
+    const Image::Bytes* bytes;
+    bool loaded;
+  } cases[] = {
+      {"a 2 x 2 DDS image", &written, true},
+      {"its last texel cut off", &truncated, false},
+      {"no image signature", &notAnImage, false},
+  };
+  VekDummyTexture placeholder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VekTexture texture(&placeholder);
+    TextureImage image;
+    image.image = c.bytes->data();
+    image.imageSize = static_cast<std::uint32_t>(c.bytes->size());
+    EXPECT_EQ(texture.Load(image), c.loaded);
+    EXPECT_EQ(texture.HasOwnTexture(), c.loaded);
+    if (!c.loaded) {
+      EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());
+      continue;
+    }
+    const VfxTexture* loaded = texture.GetVfxTexture();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetLayerTexture(), nullptr);
+    EXPECT_EQ(loaded->GetWidth(), 2u);
+    EXPECT_EQ(loaded->GetHeight(), 2u);
+    EXPECT_EQ(texture.GetExtraMemory(), sizeof(VfxTexture) + c.bytes->size());
+    P::D3DLOCKED_RECT locked{};
+    ASSERT_EQ(loaded->GetTexture()->LockRect(0, &locked, nullptr, 0), P::S_OK);
+    for (std::uint32_t y = 0; y < 2; ++y)
+      EXPECT_EQ(std::memcmp(static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                            dds.payload.data() + y * 8, 8),
+                0)
+          << "row " << y;
+    loaded->GetTexture()->UnlockRect(0);
+  }
 }
 
 }  // namespace
