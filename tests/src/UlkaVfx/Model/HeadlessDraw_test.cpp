@@ -27,6 +27,7 @@
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/BillboardDraw.h"
+#include "src/UlkaVfx/Model/EffectTextureTable.h"
 #include "src/UlkaVfx/Model/ModelRenderer.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
@@ -37,6 +38,7 @@
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/UlkaVfx/Model/WrittenModel.h"
 #include "tools/EffectModelData/StandardModelFiles.h"
+#include "tools/Image/ImageFiles.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 namespace {
@@ -192,7 +194,8 @@ struct TwoBillboards {
   Controls::BillboardVertex vertices[8];
   Reference reference;
 
-  TwoBillboards() {
+  // texel: what every pixel's colour is multiplied by (a one-texel texture).
+  explicit TwoBillboards(const Colour& texel = Colour{1.0, 1.0, 1.0, 1.0}) {
     Controls::BillboardParticle particles[2] = {};
     particles[0] = {{-0.6f, 0.2f, 0.0f}, {0, 0, 0}, 2.4f, 0.0f, {1.0f, 0.25f, 0.0f, 1.0f}, 0};
     particles[1] = {{0.7f, -0.4f, 0.5f}, {0, 0, 0}, 2.0f, 0.6f, {0.0f, 0.5f, 1.0f, 0.5f}, 0};
@@ -208,7 +211,8 @@ struct TwoBillboards {
         const float p[3] = {c[i].x, c[i].y, c[i].z};
         s[i] = Reference::Project(identity, p);
       }
-      const Colour source = Unpack(c[0].color);
+      const Colour vertex = Unpack(c[0].color);
+      const Colour source{vertex.r * texel.r, vertex.g * texel.g, vertex.b * texel.b, vertex.a * texel.a};
       auto blend = [&](const Colour& d) {
         return Colour{source.r * source.a + d.r * (1 - source.a), source.g * source.a + d.g * (1 - source.a),
                       source.b * source.a + d.b * (1 - source.a), 1.0};
@@ -296,6 +300,50 @@ TEST_F(RenderLayerDrawTest, BillboardsThroughTheRenderLayerMatchTheCpuRendering)
   TwoBillboards billboards;
   EXPECT_EQ(Draw::DrawBillboardsOnRenderLayer(billboards.vertices, 8, nullptr, false), 2u);
   billboards.reference.Compare(ReadBack(), 40);
+}
+
+// Billboards naming a texture of their effect: the effect's texture table
+// (its references' images loaded, published in the draw state as the unit
+// draw does) gives the renderer the texture; a refused image shows the
+// placeholder's red texel, an index past the table draws untextured.
+TEST_F(RenderLayerDrawTest, BillboardsDrawWithTheirEffectsTextures) {
+  ImageFiles::DdsDescription dds = ImageFiles::DdsBgra32(1, 1, 1);
+  dds.payload = {0x80, 0xC0, 0x40, 0xFF};  // memory order B, G, R, A
+  const ImageFiles::Bytes image = ImageFiles::WriteDds(dds);
+  const ImageFiles::Bytes refused(32, 0x11);
+  VekDummyTexture placeholder;
+  EffectTextureTable table(&placeholder);
+  ASSERT_TRUE(table.Load(0, image.data(), static_cast<std::uint32_t>(image.size())));
+  EXPECT_FALSE(table.Load(2, refused.data(), static_cast<std::uint32_t>(refused.size())));
+  EXPECT_EQ(table.GetCount(), 3u);
+  EXPECT_EQ(table.FindTexture(1), nullptr);  // nothing loaded there
+
+  const struct Case {
+    const char* name;
+    std::int32_t texture;
+    Colour texel;
+  } cases[] = {
+      {"its texture", 0, Colour{0x40 / 255.0, 0xC0 / 255.0, 0x80 / 255.0, 1.0}},
+      {"a refused image: the placeholder", 2, Colour{1.0, 0.0, 0.0, 1.0}},
+      {"past the table: untextured", 7, Colour{1.0, 1.0, 1.0, 1.0}},
+  };
+  Dw::RenderInterface::GRC::SetDepthTest(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+    TwoBillboards billboards(c.texel);
+    Controls::BillboardOutput output;
+    output.vertices = billboards.vertices;
+    output.count = 8;
+    output.blend = Controls::BillboardBlend::Alpha;
+    output.texture = c.texture;
+    VfxDrawState::Instance().textures = &table;
+    Draw::RenderLayerBillboards::Instance().DrawBillboards(output);
+    VfxDrawState::Instance().textures = nullptr;
+    billboards.reference.Compare(ReadBack(), 40);
+  }
+  EXPECT_EQ(Dw::RenderInterface::GRC::GetImmediateState().samplers[0].texture, nullptr);
 }
 
 // The program's model path: written model files, read through the section
