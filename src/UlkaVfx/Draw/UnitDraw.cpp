@@ -41,6 +41,7 @@ void PublishSurroundings(const UnitDrawContext& context, const IUnitDrawSource& 
   }
   state.lightSlots = context.lightSlots;
   state.textures = unit.GetDrawSurroundings().textures;
+  state.models = unit.GetDrawSurroundings().models;
   state.effectColour[0] = context.colour.x;
   state.effectColour[1] = context.colour.y;
   state.effectColour[2] = context.colour.z;

@@ -16,6 +16,7 @@ class LightSlots;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
+class IEffectModelSource;
 class IEffectTextureSource;
 
 inline Math::Matrix IdentityMatrix() {
@@ -62,6 +63,8 @@ struct VfxDrawState {
   const Dw::Renderer::LightSlots* lightSlots = nullptr;
   // The texture references of the unit's effect (null: none).
   const IEffectTextureSource* textures = nullptr;
+  // The model references of the unit's effect (null: none).
+  const IEffectModelSource* models = nullptr;
   // The effect's colour for the controls to multiply in.
   float effectColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 

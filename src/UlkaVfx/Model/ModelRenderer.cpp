@@ -122,16 +122,25 @@ class ModelVertexColour {
 std::size_t DrawModelOnRenderLayer(const ModelDescription& model, const Math::Matrix& world,
                                    const float color[4], Controls::ModelBlend blend, RI::BaseTexture* texture,
                                    const Draw::VfxLightBlock* lights) {
+  return DrawTrianglesOnRenderLayer(model.vertices, model.indices.data(), model.indices.size(), world, color,
+                                    blend, texture, lights);
+}
+
+std::size_t DrawTrianglesOnRenderLayer(const std::vector<ModelVertex>& vertices, const std::uint16_t* indices,
+                                       std::size_t indexCount, const Math::Matrix& world,
+                                       const float color[4], Controls::ModelBlend blend,
+                                       RI::BaseTexture* texture, const Draw::VfxLightBlock* lights) {
   const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
   const ModelVertexColour colour(state, world, color, lights);
   std::vector<ModelLayerVertex> triangles;
-  triangles.reserve(model.indices.size() - model.indices.size() % 3);
-  for (std::size_t i = 0; i + 3 <= model.indices.size(); i += 3) {
+  if (indices == nullptr) indexCount = 0;
+  triangles.reserve(indexCount - indexCount % 3);
+  for (std::size_t i = 0; i + 3 <= indexCount; i += 3) {
     bool inside = true;
-    for (std::size_t k = 0; k < 3; ++k) inside = inside && model.indices[i + k] < model.vertices.size();
+    for (std::size_t k = 0; k < 3; ++k) inside = inside && indices[i + k] < vertices.size();
     if (!inside) continue;  // a triangle naming a vertex the model lacks is skipped whole
     for (std::size_t k = 0; k < 3; ++k) {
-      const ModelVertex& v = model.vertices[model.indices[i + k]];
+      const ModelVertex& v = vertices[indices[i + k]];
       triangles.push_back({v.x, v.y, v.z, colour.Of(v), v.u, v.v});
     }
   }
@@ -187,8 +196,22 @@ void RenderLayerModels::DrawModel(const Controls::ModelOutput& output) {
                                                  : textures_;
   if (output.texture >= 0 && source != nullptr)
     texture = source->FindTexture(static_cast<std::uint32_t>(output.texture));
-  DrawModelOnRenderLayer(Shape(output.shape), output.world != nullptr ? *output.world : identity,
-                         output.color, output.blend, texture, lights);
+  const Math::Matrix& world = output.world != nullptr ? *output.world : identity;
+  const Draw::IEffectModelSource* models =
+      Draw::VfxDrawState::Instance().models != nullptr ? Draw::VfxDrawState::Instance().models : models_;
+  if (output.model >= 0 && models != nullptr) {
+    if (const Draw::IEffectModel* loaded = models->FindModel(static_cast<std::uint32_t>(output.model))) {
+      Draw::EffectModelDraw draw;
+      draw.world = world;
+      std::copy(output.color, output.color + 4, draw.color);
+      draw.blend = output.blend;
+      draw.texture = texture;
+      draw.lights = lights;
+      loaded->DrawOnRenderLayer(draw);
+      return;
+    }
+  }
+  DrawModelOnRenderLayer(Shape(output.shape), world, output.color, output.blend, texture, lights);
 }
 
 RenderLayerModels& RenderLayerModels::Instance() {

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "src/Math/Matrix.h"
+#include "src/UlkaVfx/Draw/EffectModelSource.h"
 #include "src/UlkaVfx/Draw/EffectTextureSource.h"
 #include "src/UlkaVfx/Draw/VfxLightBlock.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
@@ -38,13 +40,23 @@ std::size_t DrawModelOnRenderLayer(const ModelDescription& model, const Math::Ma
                                    const float color[4], Vfx::VekControl::Controls::ModelBlend blend,
                                    Dw::RenderInterface::BaseTexture* texture = nullptr,
                                    const Draw::VfxLightBlock* lights = nullptr);
+// The same for `indexCount` indices of `vertices` (a loaded model's
+// material draws its range this way).
+std::size_t DrawTrianglesOnRenderLayer(const std::vector<ModelVertex>& vertices, const std::uint16_t* indices,
+                                       std::size_t indexCount, const Math::Matrix& world,
+                                       const float color[4], Vfx::VekControl::Controls::ModelBlend blend,
+                                       Dw::RenderInterface::BaseTexture* texture,
+                                       const Draw::VfxLightBlock* lights);
 
 // The renderer the model modules' reference entries point at: the shapes
 // are the effect writer's quad and cube. A lit model is lit by the lights
 // the unit draw published in the draw state (the process's light block is
 // filled from them first; unlit without any); a textured model draws with
 // that texture of the unit's effect (the draw state's texture source), else
-// of the source set here (untextured without either or that texture).
+// of the source set here (untextured without either or that texture). A
+// control naming one of its effect's model references draws that loaded
+// model instead of its shape (the draw state's model source, else the one
+// set here; the shape stands in while neither has it).
 class RenderLayerModels final : public Vfx::VekControl::Controls::IModelRenderer {
  public:
   RenderLayerModels();
@@ -52,6 +64,8 @@ class RenderLayerModels final : public Vfx::VekControl::Controls::IModelRenderer
   const ModelDescription& Shape(Vfx::VekControl::Controls::ModelShape shape) const;
   // Not owned; null: none.
   void SetTextureSource(const Draw::IEffectTextureSource* source) { textures_ = source; }
+  // Not owned; null: none.
+  void SetModelSource(const Draw::IEffectModelSource* source) { models_ = source; }
 
   // The renderer of the process (its shapes never change after it is made).
   static RenderLayerModels& Instance();
@@ -60,6 +74,7 @@ class RenderLayerModels final : public Vfx::VekControl::Controls::IModelRenderer
   ModelDescription quad_;
   ModelDescription cube_;
   const Draw::IEffectTextureSource* textures_ = nullptr;
+  const Draw::IEffectModelSource* models_ = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Model

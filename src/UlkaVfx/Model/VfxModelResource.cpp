@@ -121,6 +121,7 @@ bool VfxModelResource::Load(D3D::IDirect3DDevice9* device, const ModelDescriptio
   if (device->CreateVertexDeclaration(kModelElements, &declaration_) != D3D::S_OK) declaration_ = nullptr;
   vertexCount_ = static_cast<std::uint32_t>(description.vertices.size());
   materials_ = description.materials;
+  indices_ = description.indices;
   loadedStates_.clear();
   for (const ModelMaterialDescription& material : materials_) loadedStates_.push_back(material.drawState);
   currentTextures_.assign(materials_.size(), nullptr);

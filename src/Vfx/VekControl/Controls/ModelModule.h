@@ -20,8 +20,11 @@ enum class ModelBlend : std::uint32_t { Additive = 0, Alpha = 1, Opaque = 2 };
 // The model module's parameter block as effect files hold it (native order):
 // the shape and the blend (8 bytes), optionally followed by the look (8
 // more): flags (bit 0: lit by the unit's lights) and the texture, an index
-// among the effect's texture references (-1: none). An 8-byte block draws
-// unlit and untextured.
+// among the effect's texture references (-1: none), and optionally by the
+// model (8 more): an index among the effect's model references (-1: none;
+// the loaded model draws in place of the shape, the shape standing in while
+// the effect has no such model) and a spare word that must be 0. An 8-byte
+// block draws unlit and untextured.
 inline constexpr std::uint32_t kModelFlagLit = 0x1;
 inline constexpr std::uint32_t kModelKnownFlags = kModelFlagLit;
 inline constexpr std::int32_t kModelNoTexture = -1;
@@ -38,6 +41,13 @@ struct ModelLookBlock {
 };
 static_assert(sizeof(ModelLookBlock) == 8);
 
+inline constexpr std::int32_t kModelNoModel = -1;
+struct ModelSourceBlock {
+  std::int32_t model = kModelNoModel;
+  std::uint32_t spare = 0;
+};
+static_assert(sizeof(ModelSourceBlock) == 8);
+
 // What the draw side reads (the module's output): which model, where (the
 // linked matrix; null: the effect's space as it stands, identity), its
 // colour (red, green, blue, alpha; the tint, white without one) and blend.
@@ -48,6 +58,7 @@ struct ModelOutput {
   float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   bool lit = false;
   std::int32_t texture = kModelNoTexture;
+  std::int32_t model = kModelNoModel;
 };
 
 // Who draws the model: the renderer side implements it and the runtime
@@ -70,6 +81,7 @@ struct ModelData {
   ModelBlend blend = ModelBlend::Additive;
   bool lit = false;
   std::int32_t texture = kModelNoTexture;
+  std::int32_t model = kModelNoModel;
   IModelRenderer* renderer = nullptr;  // reference entry
 };
 
@@ -78,8 +90,8 @@ enum ModelCode : std::int32_t {
 };
 
 // Reads a parameter block into `data` (all or nothing: an unknown shape,
-// blend or flag, a texture index below -1, or a size other than 8 or 16
-// refuses it).
+// blend or flag, a texture or model index below -1, a spare word not 0, or
+// a size other than 8, 16 or 24 refuses it).
 bool ReadModelBlock(ModelData& data, const std::uint8_t* block, std::uint32_t size);
 const ControlModuleDescriptor& ModelDescriptor();
 

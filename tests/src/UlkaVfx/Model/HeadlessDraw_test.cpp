@@ -27,6 +27,7 @@
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/BillboardDraw.h"
+#include "src/UlkaVfx/Model/EffectModelTable.h"
 #include "src/UlkaVfx/Model/EffectTextureTable.h"
 #include "src/UlkaVfx/Model/ModelRenderer.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
@@ -609,6 +610,118 @@ TEST_F(RenderLayerDrawTest, TexturedAndLitEffectModelsMatchTheCpuRendering) {
     cpu.Compare(ReadBack(), 40);
   }
   // Everything the draws changed was given back.
+  EXPECT_EQ(Dw::RenderInterface::GRC::GetImmediateState().samplers[0].texture, nullptr);
+}
+
+// A model control naming one of its effect's model references draws that
+// loaded model (the effect's model source, published in the draw state),
+// not its named shape: the control names the cube while the effect's model
+// 0 is the written quad, whose one material samples texture reference 0. A
+// refused model draws the placeholder cube; an index the effect lacks draws
+// the shape. Each against a double-precision CPU rendering of the triangles
+// that should be drawn.
+TEST_F(RenderLayerDrawTest, ControlsDrawTheirEffectsLoadedModels) {
+  namespace S = Corvane::Tools::EffectModelData;
+  using Blend = Controls::ModelBlend;
+  constexpr std::uint32_t kTexel = 0xFF40C080u;
+  VekDummyTexture placeholderTexture;
+  VekTexture texture(&placeholderTexture);
+  ASSERT_TRUE(texture.Load(TextureImage{1, 1, &kTexel}));
+  ASSERT_NE(texture.GetVfxTexture(), nullptr);
+
+  EffectModelTable models;
+  Testing::WrittenModel quadFile;
+  ASSERT_TRUE(Testing::ReadModelFile(
+      S::WriteStandardModelFile(S::StandardModel::Quad, "mdl", "tex", false, true), quadFile));
+  std::string reason;
+  ASSERT_TRUE(models.Load(0, quadFile.section.data(), quadFile.section.size(), {&texture}, nullptr, &reason))
+      << reason;
+  std::vector<std::uint8_t> broken(quadFile.section.begin(), quadFile.section.begin() + 40);
+  EXPECT_FALSE(models.Load(1, broken.data(), broken.size(), {&texture}, nullptr, &reason));
+  EXPECT_FALSE(reason.empty());
+  ASSERT_EQ(models.GetCount(), 2u);
+  EXPECT_EQ(models.FindModel(2), nullptr);
+
+  // The placeholder cube's triangles, as the reference for the refused one.
+  ModelDescription placeholder;
+  {
+    const VekDummyModel cube;
+    for (const VekDummyModel::Vertex& v : cube.GetVertices())
+      placeholder.vertices.push_back({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v});
+    for (std::uint16_t first = 0; first < VekDummyModel::kVertexCount; first += 4)
+      for (std::uint16_t k : {0, 1, 2, 0, 2, 3}) placeholder.indices.push_back(first + k);
+  }
+  const struct Case {
+    const char* name;
+    Controls::ModelShape shape;
+    std::int32_t model;
+    bool viaEffect;  // the source is the unit's effect's, not the renderer's own
+    const ModelDescription reference;
+    bool textured;
+    Blend blend;
+  } cases[] = {
+      {"the effect's loaded quad with its material's texture", Controls::ModelShape::Cube, 0, true,
+       MakeQuadModel(), true, Blend::Opaque},
+      {"the renderer's own source, alpha", Controls::ModelShape::Cube, 0, false, MakeQuadModel(), true,
+       Blend::Alpha},
+      {"a refused model draws the placeholder cube", Controls::ModelShape::Quad, 1, true, placeholder, false,
+       Blend::Opaque},
+      {"a model the effect lacks draws the shape", Controls::ModelShape::Quad, 5, true, MakeQuadModel(),
+       false, Blend::Opaque},
+      {"no model named draws the shape", Controls::ModelShape::Quad, Controls::kModelNoModel, true,
+       MakeQuadModel(), false, Blend::Opaque},
+  };
+  constexpr double kGrey = 64.0 / 255.0;
+  const float colour[4] = {1.0f, 0.75f, 0.5f, 0.6f};
+  Dw::RenderInterface::GRC::SetDepthTest(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF404040u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+    RenderLayerModels renderer;
+    if (!c.viaEffect) renderer.SetModelSource(&models);
+    VfxDrawState& state = VfxDrawState::Instance();
+    state.models = c.viaEffect ? &models : nullptr;
+    Math::Matrix world;
+    world.SetRotation(Math::Vector{0.0f, 0.0f, 0.3f, 0.0f});
+    Math::Matrix scale;
+    scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
+    scale.Multiply(world, world);  // world = scale * rotation
+    Controls::ModelOutput output;
+    output.shape = c.shape;
+    output.blend = c.blend;
+    output.world = &world;
+    std::copy(colour, colour + 4, output.color);
+    output.model = c.model;
+    renderer.DrawModel(output);
+    state.models = nullptr;
+
+    double source[4] = {colour[0], colour[1], colour[2], colour[3]};
+    if (c.textured) {
+      const Colour texel = Unpack(kTexel);
+      const double t[4] = {texel.r, texel.g, texel.b, texel.a};
+      for (int k = 0; k < 4; ++k) source[k] *= t[k];
+    }
+    Reference cpu(true);
+    cpu.FillBackground(Colour{kGrey, kGrey, kGrey, 1.0});
+    auto blend = [&](const Colour& d) {
+      const double under[3] = {d.r, d.g, d.b};
+      double out[3];
+      for (int k = 0; k < 3; ++k)
+        out[k] = c.blend == Blend::Opaque ? source[k] : source[k] * source[3] + under[k] * (1.0 - source[3]);
+      return Colour{out[0], out[1], out[2], 1.0};
+    };
+    for (std::size_t i = 0; i + 2 < c.reference.indices.size(); i += 3) {
+      ScreenPoint s[3];
+      for (int k = 0; k < 3; ++k) {
+        const ModelVertex& v = c.reference.vertices[c.reference.indices[i + static_cast<std::size_t>(k)]];
+        const float p[3] = {v.x, v.y, v.z};
+        s[k] = Reference::Project(world, p);
+      }
+      cpu.Fill(s, blend);
+    }
+    cpu.Compare(ReadBack(), 40);
+  }
   EXPECT_EQ(Dw::RenderInterface::GRC::GetImmediateState().samplers[0].texture, nullptr);
 }
 

@@ -32,6 +32,16 @@ std::vector<std::uint8_t> BlockBytes(std::uint32_t shape, std::uint32_t blend, s
   return bytes;
 }
 
+std::vector<std::uint8_t> BlockBytes(std::uint32_t shape, std::uint32_t blend, std::uint32_t flags,
+                                     std::int32_t texture, std::int32_t model, std::uint32_t spare = 0) {
+  std::vector<std::uint8_t> bytes = BlockBytes(shape, blend, flags, texture);
+  const ModelSourceBlock source{model, spare};
+  const std::size_t at = bytes.size();
+  bytes.resize(at + sizeof source);
+  std::memcpy(bytes.data() + at, &source, sizeof source);
+  return bytes;
+}
+
 // Blocks are taken whole or refused whole; what a taken block chose reaches
 // the renderer at the draw.
 TEST(ModelModule, ParameterBlocksAreTakenWholeOrRefused) {
@@ -43,6 +53,7 @@ TEST(ModelModule, ParameterBlocksAreTakenWholeOrRefused) {
     ModelBlend blend;
     bool lit = false;
     std::int32_t texture = kModelNoTexture;
+    std::int32_t model = kModelNoModel;
   } cases[] = {
       {"quad, additive", BlockBytes(0, 0), true, ModelShape::Quad, ModelBlend::Additive},
       {"cube, alpha", BlockBytes(1, 1), true, ModelShape::Cube, ModelBlend::Alpha},
@@ -60,6 +71,14 @@ TEST(ModelModule, ParameterBlocksAreTakenWholeOrRefused) {
       {"look cut short", std::vector<std::uint8_t>(12, 0), false, ModelShape::Quad, ModelBlend::Additive},
       {"bytes past the look", std::vector<std::uint8_t>(20, 0), false, ModelShape::Quad,
        ModelBlend::Additive},
+      {"cube standing in for model 3", BlockBytes(1, 1, 0, 0, 3), true, ModelShape::Cube, ModelBlend::Alpha,
+       false, 0, 3},
+      {"no model", BlockBytes(0, 2, kModelFlagLit, -1, kModelNoModel), true, ModelShape::Quad,
+       ModelBlend::Opaque, true},
+      {"model below -1", BlockBytes(1, 1, 0, 0, -2), false, ModelShape::Quad, ModelBlend::Additive},
+      {"spare word not 0", BlockBytes(1, 1, 0, 0, 0, 1), false, ModelShape::Quad, ModelBlend::Additive},
+      {"bytes past the model", std::vector<std::uint8_t>(28, 0), false, ModelShape::Quad,
+       ModelBlend::Additive},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +95,7 @@ TEST(ModelModule, ParameterBlocksAreTakenWholeOrRefused) {
     ASSERT_EQ(models.drawn.size(), 1u);
     EXPECT_EQ(models.drawn[0].lit, c.lit);
     EXPECT_EQ(models.drawn[0].texture, c.texture);
+    EXPECT_EQ(models.drawn[0].model, c.model);
   }
   ModelData data;
   EXPECT_FALSE(ReadModelBlock(data, nullptr, sizeof(ModelBlock)));
