@@ -3,37 +3,14 @@
 #include <new>
 
 #include "src/Dw/RenderDevice.h"
-#include "src/UlkaVfx/Model/SectionModel.h"
-#include "src/Vfx/ResourceLoader/ModelLoader.h"
-#include "src/Vfx/ResourceLoader/SectionLayout.h"
+#include "src/UlkaVfx/Model/ImageModel.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 namespace {
 
-namespace Loader = Vfx::ResourceLoader;
-
 void Say(std::string* reason, const std::string& text) {
   if (reason != nullptr) *reason = text;
-}
-
-// The model a section image describes (its own copy is indexed, so the
-// caller's bytes stay as they are).
-bool DescribeSections(const std::uint8_t* data, std::size_t size, std::uint32_t textureReferences,
-                      ModelDescription& out, std::string* reason) {
-  std::vector<std::uint8_t> copy(data, data + size);
-  std::string error;
-  const std::unique_ptr<Loader::Model::ModelBlock> block =
-      Loader::Model::LoadFromMemory(copy.data(), copy.size(), 0, &error);
-  if (block == nullptr) {
-    Say(reason, "model section refused: " + error);
-    return false;
-  }
-  if (!DescribeModelSection(*block, textureReferences, out, &error)) {
-    Say(reason, "not a drawable model: " + error);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -49,15 +26,9 @@ bool EffectModelTable::Load(std::uint32_t index, const std::uint8_t* data, std::
     return false;
   }
   slot->ReleaseModelResource();
-  Loader::FileInfo header;
-  bool native = true;
-  if (data == nullptr || !header.Load(data, size, native)) {
-    Say(reason, "shorter than its file header");
-    return false;
-  }
   ModelDescription model;
-  const auto references = static_cast<std::uint32_t>(textures.size());
-  if (!DescribeSections(data, size, references, model, reason)) return false;
+  if (!DescribeModelData(data, size, static_cast<std::uint32_t>(textures.size()), model, reason))
+    return false;
   VekModelDescription description;
   description.model = &model;
   description.textures = textures;

@@ -19,8 +19,9 @@ namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 class EffectModelTable final : public Draw::IEffectModelSource {
  public:
-  // Loads reference `index` from its model data (the model file's section
-  // image: a 16-byte file header, then sections), growing the table to it.
+  // Loads reference `index` from its model data (what the model file holds
+  // as its section: a 16-byte file header, then sections below format
+  // version 3, the in-place image from 3 on), growing the table to it.
   // `textures` are the texture resources of the model's texture references
   // (null where none was found: `fallback` is bound there). False, with a
   // one-line reason, when the data is refused; the placeholder cube then

@@ -618,7 +618,8 @@ TEST_F(RenderLayerDrawTest, TexturedAndLitEffectModelsMatchTheCpuRendering) {
 // not its named shape: the control names the cube while the effect's model
 // 0 is the written quad, whose one material samples texture reference 0. A
 // refused model draws the placeholder cube; an index the effect lacks draws
-// the shape. Each against a double-precision CPU rendering of the triangles
+// the shape. The quad loads from its version-2 section and from an
+// in-place image alike. Each against a double-precision CPU rendering of the triangles
 // that should be drawn.
 TEST_F(RenderLayerDrawTest, ControlsDrawTheirEffectsLoadedModels) {
   namespace S = Corvane::Tools::EffectModelData;
@@ -641,6 +642,9 @@ TEST_F(RenderLayerDrawTest, ControlsDrawTheirEffectsLoadedModels) {
   EXPECT_FALSE(reason.empty());
   ASSERT_EQ(models.GetCount(), 2u);
   EXPECT_EQ(models.FindModel(2), nullptr);
+  const std::vector<std::uint8_t> image =
+      Corvane::Tools::EffectData::WriteModelImage(S::MeshFromDescription(MakeQuadModel(), "quad"));
+  ASSERT_TRUE(models.Load(2, image.data(), image.size(), {&texture}, nullptr, &reason)) << reason;
 
   // The placeholder cube's triangles, as the reference for the refused one.
   ModelDescription placeholder;
@@ -664,6 +668,8 @@ TEST_F(RenderLayerDrawTest, ControlsDrawTheirEffectsLoadedModels) {
        MakeQuadModel(), true, Blend::Opaque},
       {"the renderer's own source, alpha", Controls::ModelShape::Cube, 0, false, MakeQuadModel(), true,
        Blend::Alpha},
+      {"the quad from an in-place image", Controls::ModelShape::Cube, 2, true, MakeQuadModel(), true,
+       Blend::Opaque},
       {"a refused model draws the placeholder cube", Controls::ModelShape::Quad, 1, true, placeholder, false,
        Blend::Opaque},
       {"a model the effect lacks draws the shape", Controls::ModelShape::Quad, 5, true, MakeQuadModel(),
