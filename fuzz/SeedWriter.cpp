@@ -1194,6 +1194,22 @@ void EffectResourceSeeds() {
   Write("effect_resources", "actor_ids.bin", run({{0, &effect}, {1, &idTable}, {2, &idIns}}));
   const Bytes idTableBig = E::ToBigEndian(idTable), idInsBig = E::ToBigEndian(idIns);
   Write("effect_resources", "actor_ids_big.bin", run({{0, &effect}, {2, &idInsBig}, {1, &idTableBig}}));
+  // A drawable triangle sampling a 2x2 32-bit BGRA texture, and a second
+  // texture it does not name: the nodes make drawing objects of them.
+  E::ModelMesh triangle;
+  triangle.name = "tri";
+  triangle.vertices.resize(3);
+  triangle.vertices[1].position[0] = 1.0f;
+  triangle.vertices[2].position[1] = 1.0f;
+  triangle.indices = {0, 1, 2};
+  triangle.materials = {{0, 3, 0, 1, 0, 0}};
+  const Bytes drawable = E::WriteModelFile(
+      {"tri", E::WriteModelSection(E::MeshSection(triangle, true), false), 1, 0}, {{"glow", "vtex"}});
+  ImageFiles::DdsDescription texels = ImageFiles::DdsBgra32(2, 2, 1);
+  ImageFiles::FillDdsPayload(texels, 1, 1, 9);
+  const Bytes glow = E::WriteTextureFile({"glow", ImageFiles::WriteDds(texels), 1});
+  const Bytes other = E::WriteTextureFile({"oth", ImageFiles::WriteDds(texels), 1});
+  Write("effect_resources", "drawing_objects.bin", run({{4, &glow}, {4, &other}, {3, &drawable}}));
 }
 
 // Sections of format version 2 behind the loader byte (0 model, 1 instance,

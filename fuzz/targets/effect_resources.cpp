@@ -4,15 +4,22 @@
 // references linked, built), then effects are made by item id and by
 // position from the tables (groups through a group wrapper), the item
 // operations (usable bits, actor ids, leaf lists, the item tree) and loose
-// instance items run, and everything is released.
+// instance items run, model and texture nodes make their drawing objects on
+// a headless device (texture use, replacement, sprites), and everything is
+// released (every third input through the manager's ReleaseAll first).
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/Direct3D9.h"
+#include "src/UlkaVfx/Draw/Sprite.h"
+#include "src/UlkaVfx/Model/BaseModel.h"
 #include "src/UlkaVfx/Vek/EffectCreator.h"
 #include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 #include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
@@ -74,6 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Odd sizes run with referred nodes holding themselves.
   exManager->SetNotifyReferrers(size % 2 == 1);
   auto reference = std::make_unique<UR::UlkaResourceReference>(*exManager);
+  namespace P = ::Platform::D3D9;
+  P::IDirect3D9* d3d = P::Direct3DCreate9(P::D3D_SDK_VERSION);
+  P::IDirect3DDevice9* device = nullptr;
+  P::D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 8;
+  pp.BackBufferHeight = 8;
+  pp.BackBufferFormat = P::D3DFMT_A8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.Windowed = P::TRUE;
+  if (d3d != nullptr && d3d->CreateDevice(0, P::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device) != P::S_OK)
+    device = nullptr;
+  auto maker = std::make_unique<UR::DeviceEffectObjectMaker>(device);
+  reference->SetObjectMaker(maker.get());
   std::vector<std::unique_ptr<FuzzGroup>> groups;
   groupsMade = &groups;
   reference->SetGroupEffectWrapper(&MakeGroup);
@@ -162,7 +182,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r->MoveImage();
     node->Rebuild();
   }
+  // Drawing objects: every model against every texture.
+  YORB::Ulka::Engine::UlkaVfx::Draw::SpriteContext sprites;
+  for (std::int32_t i = 0; i < reference->GetResourceCount(); ++i) {
+    auto* model = dynamic_cast<UR::ModelResourceSgnode*>(reference->GetResource(i));
+    if (model == nullptr) continue;
+    model->GetModelObject();
+    model->CreateSprite(sprites);
+    for (std::int32_t j = 0; j < reference->GetResourceCount(); ++j) {
+      auto* texture = dynamic_cast<UR::TextureResourceSgnode*>(reference->GetResource(j));
+      if (texture == nullptr) continue;
+      if (model->UsesTexture(texture)) {
+        auto info = model->CreateTextureReplacement(texture);
+        model->ApplyTextureReplacement(info.get(), texture);
+      }
+    }
+  }
+  if (size % 3 == 0) exManager->ReleaseAll();
   reference.reset();
+  maker.reset();
+  if (device != nullptr) device->Release();
+  if (d3d != nullptr) d3d->Release();
   manager.reset();
   exManager.reset();
   return 0;

@@ -67,7 +67,17 @@ UlkaContext::~UlkaContext() {
   SetProjectionCollector(nullptr);
   // The world may be gone by now: only what the context owns is touched.
   worldReference_.reset();
+  // Resources still owned by nodes go now, while their manager exists.
+  resources_->ReleaseAll();
   resources_.reset();
+}
+
+void UlkaContext::ProcessExResources() {
+  (void)resources_->RunQueuePass();
+}
+
+void UlkaContext::FinishExResources() {
+  resources_->ApplyModelChanges();
 }
 
 Dw::Renderer::DrawManager* UlkaContext::GetRendererDrawManager() const {

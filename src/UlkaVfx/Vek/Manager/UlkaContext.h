@@ -86,6 +86,10 @@ class UlkaContext : public Vfx::Vek::DefaultContext, private Vfx::Vek::IProjecti
   Dw::Renderer::LightEnv* GetLightEnvironment() const;
 
   Vfx::Vek::ExResource::ExResourceManager& GetExResourceManager() const { return *resources_; }
+  // The external resources' frame phases: the queue pass (bounded as the
+  // resource manager is set) and the model pass.
+  void ProcessExResources() override;
+  void FinishExResources() override;
   // Null before SetCommonWorld.
   Resource::UlkaResourceReference* GetWorldResourceReference() const { return worldReference_.get(); }
 

@@ -112,6 +112,8 @@ void UlkaManager::UpdateRoot(const Common::FrameTicks* elapsedTicks) {
   manager_.UpdateRoot(&ticks);
   if (Vfx::Vek::ExResource::ExResourceManager* resources = GetExResourceManager())
     (void)resources->Process(kResourceBuildBudget);
+  // Models whose images moved are applied once the frame's builds are done.
+  if (UlkaContext* context = GetContext()) context->FinishExResources();
 }
 
 void* UlkaManager::GetScreenManager() {

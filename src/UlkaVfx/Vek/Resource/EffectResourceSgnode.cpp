@@ -76,6 +76,7 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
     FailOwn(kNoResource);
     return;
   }
+  resource_->SetOwner(this);
   reference_->AddListener(this);
   // A leaf-instance table is referred to by nothing that keeps it.
   if (tag != ExR::kTagLeafins) resource_->AddObserver(this);
@@ -113,12 +114,31 @@ BaseResourceSgnode::~BaseResourceSgnode() {
 }
 
 void BaseResourceSgnode::OnReferrerAdded(ExR::ExBaseResource&, ExR::ExBaseResource&) {
+  ++referrerHolds_;
   AddRef();
 }
 
 // May let the node go: the resource touches nothing of itself after telling.
 void BaseResourceSgnode::OnReferrerRemoved(ExR::ExBaseResource&, ExR::ExBaseResource&) {
+  if (referrerHolds_ > 0) --referrerHolds_;
   Release();
+}
+
+void BaseResourceSgnode::ReleaseResource(ExR::ExBaseResource& resource) {
+  if (&resource == resource_.get()) ReleaseCore();
+}
+
+void BaseResourceSgnode::ReleaseCore() {
+  DropObjects();
+  // Not told while the resource goes: the holds are given back below, once
+  // nothing of the node is needed any more.
+  if (resource_ != nullptr) resource_->RemoveObserver(this);
+  resource_.reset();
+  if (reference_ != nullptr) reference_->RemoveListener(this);
+  reference_ = nullptr;
+  const std::uint32_t holds = referrerHolds_;
+  referrerHolds_ = 0;
+  for (std::uint32_t i = 0; i < holds; ++i) Release();  // the last may delete the node
 }
 
 void BaseResourceSgnode::Rebuild() {
@@ -194,6 +214,8 @@ void BaseResourceSgnode::SetResult(std::uint8_t code) {
 
 bool BaseResourceSgnode::ReplaceData(const void* data, std::uint32_t size) {
   if (resource_ == nullptr || data == nullptr || size == 0) return false;
+  // What was made of the old data is made again when next needed.
+  DropObjects();
   return resource_->ReplaceData(data, size);
 }
 
@@ -242,14 +264,29 @@ bool BaseResourceSgnode::ReplaceNodeData(BaseResourceSgnode* node, const void* i
   }
 }
 
-bool BaseResourceSgnode::ReplaceNodeImage(BaseResourceSgnode* node, Memory::Alternative::IHandle* handle) {
-  if (node == nullptr || handle == nullptr) return false;
+namespace {
+// Runs `replace` over the block's bytes while the block is pinned.
+template <class Replace>
+bool WithPinnedBlock(Memory::Alternative::IHandle* handle, Replace replace) {
+  if (handle == nullptr) return false;
   const void* image = handle->Lock();
   const std::size_t size = handle->Size();
-  const bool replaced = image != nullptr && size <= UINT32_MAX &&
-                        ReplaceNodeData(node, image, static_cast<std::uint32_t>(size));
+  const bool replaced =
+      image != nullptr && size <= UINT32_MAX && replace(image, static_cast<std::uint32_t>(size));
   handle->Unlock();
   return replaced;
+}
+}  // namespace
+
+bool BaseResourceSgnode::ReplaceNodeImage(BaseResourceSgnode* node, Memory::Alternative::IHandle* handle) {
+  if (node == nullptr) return false;
+  return WithPinnedBlock(
+      handle, [node](const void* image, std::uint32_t size) { return ReplaceNodeData(node, image, size); });
+}
+
+bool BaseResourceSgnode::Replace(Memory::Alternative::IHandle* handle) {
+  return WithPinnedBlock(handle,
+                         [this](const void* image, std::uint32_t size) { return ReplaceData(image, size); });
 }
 
 EffectResourceSgnode::EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
@@ -277,19 +314,6 @@ void EffectResourceSgnode::DisableLeaf() {
   const auto* effect = static_cast<const ExR::ExEffectResource*>(resource_.get());
   if (effect != nullptr && effect->GetLeaf() != nullptr) effect->GetLeaf()->SetUsable(false);
 }
-
-ModelResourceSgnode::ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
-                                         UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagModel, data, size, reference) {}
-
-bool ModelResourceSgnode::IsPlaceholder() const {
-  const auto* model = static_cast<const ExR::ExModelResource*>(resource_.get());
-  return model == nullptr || model->IsPlaceholder();
-}
-
-TextureResourceSgnode::TextureResourceSgnode(const char* name, const void* data, std::uint32_t size,
-                                             UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagTexture, data, size, reference) {}
 
 LeafResourceSgnode::LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                        UlkaResourceReference* reference)

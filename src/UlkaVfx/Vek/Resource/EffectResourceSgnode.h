@@ -7,12 +7,24 @@
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
+#include "src/Vfx/Vek/Core/ContextSprite.h"
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 
 namespace YORB::Ulka::Engine::Memory::Alternative {
 class IHandle;
 }
+namespace YORB::Ulka::Engine::UlkaVfx::Model {
+class BaseModel;
+class BaseTexture;
+class ModelTextureReplacementInfo;
+class SpriteSource;
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Model
+namespace YORB::Ulka::Engine::UlkaVfx::Draw {
+class Sprite;
+struct SpriteContext;
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Draw
 namespace YORB::Ulka::Engine::Vfx::Vek {
+class Context;
 class Effect;
 namespace Data {
 class BaseLeaf;
@@ -36,7 +48,12 @@ namespace Res = Dw::SceneGraph::Resource;
 // While the external resource manager notifies referrer changes, every node
 // but the leaf-instance table's holds itself once per resource that refers
 // to its resource, so a referenced node stays alive while it is referred to.
-class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObserver {
+//
+// The node owns its resource; the external resource manager's ReleaseAll
+// has it released through ReleaseCore.
+class BaseResourceSgnode : public Res::ResourceNode,
+                           private ExR::IResourceObserver,
+                           private ExR::IResourceOwner {
  public:
   static const Dw::SceneGraph::NodeType kType;
   static constexpr const char* kCategory = "Ulka.Engine.Vfx.Sgnode";
@@ -67,6 +84,12 @@ class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObser
   void RequestProcess();
   // Swaps the data for a copy of other bytes; the resource stays.
   bool ReplaceData(const void* data, std::uint32_t size);
+  // The same with the bytes in a relocatable block (pinned while copied).
+  bool Replace(Memory::Alternative::IHandle* handle);
+  // The node has an own code (it failed before its resource could work).
+  bool HasError() const { return ownResult_ != 0; }
+  // Nothing is waiting to be built (true without a resource).
+  bool IsIdle() const { return resource_ == nullptr || resource_->IsIdle(); }
   UlkaResourceReference* GetReference() const { return reference_; }
   // The resources the data names: ids and type tags in table order, and
   // how many (not GetReferenceCount, which counts the node's holders).
@@ -92,11 +115,20 @@ class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObser
   // reference changes nothing.
   void OnReferenceResourceDestroyed(const UlkaResourceReference* reference);
   void OnReferenceGone();
+  // The resource goes (its referrers are told) and the node stops looking
+  // resources up through its reference; every operation then answers as a
+  // node without a resource. The holds the node kept for its resource's
+  // referrers are given back last, so the node may go with them.
+  void ReleaseCore();
 
  protected:
   // A node that carries no data and makes no external resource.
   struct NoData {};
   BaseResourceSgnode(const char* name, std::uint32_t tag, UlkaResourceReference* reference, NoData);
+
+  // The drawing objects made of the resource go (it was replaced or
+  // released); the model and texture nodes have some.
+  virtual void DropObjects() {}
 
   std::unique_ptr<ExR::ExBaseResource> resource_;
   UlkaResourceReference* reference_;
@@ -107,8 +139,11 @@ class BaseResourceSgnode : public Res::ResourceNode, private ExR::IResourceObser
   void FailOwn(OwnCode code);
   void OnReferrerAdded(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
   void OnReferrerRemoved(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
+  void ReleaseResource(ExR::ExBaseResource& resource) override;
 
   std::uint32_t kindTag_;
+  // Holds taken for the resource's referrers (OnReferrerAdded).
+  std::uint32_t referrerHolds_ = 0;
   std::uint8_t ownResult_ = 0;
 };
 
@@ -139,14 +174,61 @@ class EffectResourceSgnode final : public BaseResourceSgnode {
   void DisableLeaf();
 };
 
+class TextureResourceSgnode;
+
+// The model node's drawing object is made on first need through the
+// reference's object maker, over the texture objects of the texture nodes
+// its references name; a model the maker does not make (or a placeholder
+// resource) is the placeholder cube. It is made again when the model's data
+// is replaced or a texture node's object changed.
 class ModelResourceSgnode final : public BaseResourceSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
   ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
                       UlkaResourceReference* reference);
+  ~ModelResourceSgnode() override;
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   // The model or the placeholder (true) in its place.
   bool IsPlaceholder() const;
+  // The drawing object; null without a resource or before it is built.
+  Model::BaseModel* GetModelObject();
+
+  // For the effect tool link. A new sprite source over the model object
+  // replaces the previous one (its sprites go with it) and a sprite is made
+  // over it; the sprite becomes `context`'s sprite and the effects
+  // context's sprite (its clock advances with the frames). `context` must
+  // outlive the sprite. Null without a model object.
+  Draw::Sprite* CreateSprite(Draw::SpriteContext& context);
+  // Whether the model binds the texture node's texture object; false when
+  // either node has no resource or object.
+  bool UsesTexture(TextureResourceSgnode* texture);
+  // A handle for replacing the texture node's texture in the model (null as
+  // above, and for a texture the model does not bind).
+  std::unique_ptr<Model::ModelTextureReplacementInfo> CreateTextureReplacement(
+      TextureResourceSgnode* texture);
+  // Binds the texture node's texture where the handle's texture was bound;
+  // nothing as above. The texture is kept while the model shows it.
+  void ApplyTextureReplacement(Model::ModelTextureReplacementInfo* info, TextureResourceSgnode* texture);
+
+ private:
+  // The effects context's sprite slot, forwarding to the node's sprite.
+  struct ContextSpriteLink final : Vfx::Vek::IContextSprite {
+    void AdvanceClock(std::int32_t frames) override;
+    Draw::Sprite* sprite = nullptr;
+  };
+  void DropObjects() override;
+  void ReleaseSprites();
+  // The texture objects of the model's references now, in reference order.
+  std::vector<std::shared_ptr<const Model::BaseTexture>> CurrentTextures() const;
+
+  // Kept while the model binds them (the textures outlive the model, the
+  // model its sprite source).
+  std::vector<std::shared_ptr<const Model::BaseTexture>> boundTextures_;
+  std::vector<std::shared_ptr<const Model::BaseTexture>> appliedTextures_;
+  std::unique_ptr<Model::BaseModel> model_;
+  std::unique_ptr<Model::SpriteSource> spriteSource_;
+  ContextSpriteLink link_;
+  Vfx::Vek::Context* spriteContext_ = nullptr;
 };
 
 class TextureResourceSgnode final : public BaseResourceSgnode {
@@ -155,6 +237,15 @@ class TextureResourceSgnode final : public BaseResourceSgnode {
   TextureResourceSgnode(const char* name, const void* data, std::uint32_t size,
                         UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  // The drawing object, made on first need through the reference's object
+  // maker; null without a resource, maker or object. A new one is made
+  // after the data is replaced (models holding the old one keep it until
+  // they are made again).
+  std::shared_ptr<const Model::BaseTexture> GetTextureObject();
+
+ private:
+  void DropObjects() override { object_.reset(); }
+  std::shared_ptr<const Model::BaseTexture> object_;
 };
 
 // Leaf and leaf-instance table nodes: what effect creators are bound to.

@@ -27,6 +27,7 @@ class BaseLeaf;
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 class BaseResourceSgnode;
+class IEffectObjectMaker;
 class RootResourceSgnode;
 namespace ExR = Vfx::Vek::ExResource;
 using Dw::SceneGraph::Resource::ResourceNode;
@@ -59,6 +60,10 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   EffectWrapper GetEffectWrapper() const { return wrapper_; }
   void SetGroupEffectWrapper(GroupEffectWrapper wrapper) { groupWrapper_ = wrapper; }
   GroupEffectWrapper GetGroupEffectWrapper() const { return groupWrapper_; }
+  // What the model and texture nodes make their drawing objects with (not
+  // owned; null: none, the nodes then have placeholders or nothing).
+  void SetObjectMaker(IEffectObjectMaker* maker) { objectMaker_ = maker; }
+  IEffectObjectMaker* GetObjectMaker() const { return objectMaker_; }
 
   std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(heldNodes_.size()); }
   ResourceNode* GetResource(std::int32_t index) const;
@@ -102,6 +107,7 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   bool destroying_ = false;
   EffectWrapper wrapper_ = nullptr;
   GroupEffectWrapper groupWrapper_ = nullptr;
+  IEffectObjectMaker* objectMaker_ = nullptr;
   ResourceNode* root_ = nullptr;
   Fw::SceneObject::IResourceSceneGraph* sceneGraph_ = nullptr;
   RootResourceSgnode* rootNode_ = nullptr;  // one reference held

@@ -37,6 +37,17 @@ class IResourceObserver {
   ~IResourceObserver() = default;
 };
 
+// What owns a resource (its resource node): asked by the manager's
+// ReleaseAll to delete it. The owner may go with it (referrer holds given
+// back), so nothing of the owner is touched afterwards.
+class IResourceOwner {
+ public:
+  virtual void ReleaseResource(ExBaseResource& resource) = 0;
+
+ protected:
+  ~IResourceOwner() = default;
+};
+
 // One entry of a kind's result table.
 struct ResultEntry {
   std::uint8_t level;
@@ -162,6 +173,9 @@ class ExBaseResource {
 
   IResourceProvider* GetProvider() const { return provider_; }
   void ForgetProvider() { provider_ = nullptr; }
+  // Null: whoever made it keeps it (the manager's ReleaseAll leaves it).
+  IResourceOwner* GetOwner() const { return owner_; }
+  void SetOwner(IResourceOwner* owner) { owner_ = owner; }
   ExResourceManager& GetManager() const { return manager_; }
 
  protected:
@@ -206,6 +220,7 @@ class ExBaseResource {
 
   ExResourceManager& manager_;
   IResourceProvider* provider_;
+  IResourceOwner* owner_ = nullptr;
   std::uint32_t kindTag_;
   std::uint32_t type_ = 0;
   ResourceId id_{};

@@ -97,6 +97,10 @@ bool ExModelResource::ReadRoot() {
   return true;
 }
 
+std::uint32_t ExModelResource::GetModelKind() const {
+  return image_.Root<std::uint32_t>(ModelRoot::kModelKindAt);
+}
+
 bool ExModelResource::ProcessStep(ExResourceManager*) {
   if (IsBuilt() || (flags_ & kAccepted) == 0) return true;
   ResolveReferences();

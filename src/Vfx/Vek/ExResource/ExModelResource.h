@@ -33,6 +33,9 @@ class ExModelResource final : public ExBaseResource {
   // The model's section index; null while the placeholder stands in.
   const ResourceLoader::Model::ModelBlock* GetModel() const { return model_.get(); }
   bool IsPlaceholder() const { return model_ == nullptr; }
+  // The root's model kind (0 or 1 for a model that is built; 0 without an
+  // image).
+  std::uint32_t GetModelKind() const;
   const std::string& GetLoadError() const { return loadError_; }
 
  protected:

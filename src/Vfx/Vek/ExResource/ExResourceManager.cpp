@@ -62,6 +62,32 @@ void ExResourceManager::ApplyModelChanges() {
   changedKinds_ = 0;
 }
 
+std::size_t ExResourceManager::ReleaseAll() {
+  std::size_t released = 0;
+  std::vector<const ExBaseResource*> passed;
+  for (const Kind kind : {Kind::Texture, Kind::Model, Kind::Effect, Kind::Leaf, Kind::Leafins}) {
+    // A release may take other resources with it (a node let go by its
+    // last referrer deletes its own), so the live list is searched again
+    // each time; resources nobody owns are passed over (no resource is made
+    // meanwhile, so a passed address stays that resource's).
+    const std::vector<ExBaseResource*>& list = lists_[ListOf(kind)];
+    for (;;) {
+      const auto next = std::find_if(list.begin(), list.end(), [&passed](const ExBaseResource* r) {
+        return std::find(passed.begin(), passed.end(), r) == passed.end();
+      });
+      if (next == list.end()) break;
+      ExBaseResource* resource = *next;
+      passed.push_back(resource);
+      IResourceOwner* owner = resource->GetOwner();
+      if (owner == nullptr) continue;
+      resource->SetOwner(nullptr);
+      owner->ReleaseResource(*resource);
+      ++released;
+    }
+  }
+  return released;
+}
+
 // A resource asked for again while queued goes to the end of the queue.
 void ExResourceManager::Enqueue(ExBaseResource* resource) {
   if ((resource->flags_ & ExBaseResource::kQueued) != 0)

@@ -54,6 +54,13 @@ class ExResourceManager {
   std::uint32_t GetChangedKinds() const { return changedKinds_; }
   void ApplyModelChanges();
 
+  // Has every listed resource that has an owner released by it, textures
+  // first, then models, effects, leaf tables and leaf-instance tables (the
+  // "other" list is left, as are resources nobody owns: their makers keep
+  // them). Answers how many went. Run before the manager goes, so no
+  // resource outlives it.
+  std::size_t ReleaseAll();
+
   void Enqueue(ExBaseResource* resource);
   void Dequeue(ExBaseResource* resource);
   std::size_t QueueLength() const { return queue_.size(); }

@@ -25,7 +25,9 @@
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsDrawSide.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
+#include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
+#include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 #include "src/Vfx/IVfxObject/IHandleAdapter.h"
 #include "src/Vfx/Vek/BaseActor.h"
 #include "src/Vfx/Vek/Core/Context.h"
@@ -36,6 +38,7 @@
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
+#include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
 namespace {
@@ -969,6 +972,41 @@ TEST(UlkaManager, TheWorldItsResourcesAndTheDummies) {
               keeper.GetExResourceManager());
   }
   EXPECT_NE(ExR::ExModelResource::GetDummyExModelResource_Static(), nullptr);
+}
+
+// Each root update applies the models whose images moved after building the
+// queue; the context, when it goes, has the resources its nodes still own
+// released while their manager exists (the nodes stay, without one).
+TEST(UlkaManager, TheRootUpdateAppliesMovedModelsAndTheContextReleasesResources) {
+  namespace ExR = Engine::Vfx::Vek::ExResource;
+  namespace W = Corvane::Tools::EffectData;
+  ConfiguredWorld world;
+  auto manager = std::make_unique<UV::UlkaManager>();
+  manager->InitializeAfterWorld(&world);
+  UV::UlkaContext* context = manager->GetContext();
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->GetWorldResourceReference(), nullptr);
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  const auto bytes = W::WriteModelFile({"mdl", W::WriteModelSection(section, false), 1, 0});
+  auto* node = new UV::Resource::ModelResourceSgnode(
+      "mdl", bytes.data(), static_cast<std::uint32_t>(bytes.size()), context->GetWorldResourceReference());
+  node->AddRef();
+  ExR::ExBaseResource* model = node->GetExResource();
+  ASSERT_NE(model, nullptr);
+  model->MoveImage();
+  EXPECT_NE(model->GetFlags() & ExR::ExBaseResource::kChanged, 0u);
+  EXPECT_EQ(manager->GetExResourceManager()->GetChangedKinds(), ExR::KindBit(ExR::Kind::Model));
+  const FrameTicks elapsed(100);
+  manager->UpdateRoot(&elapsed);
+  EXPECT_EQ(model->GetFlags() & ExR::ExBaseResource::kChanged, 0u);
+  EXPECT_EQ(manager->GetExResourceManager()->GetChangedKinds(), 0u);
+
+  manager->Finalize();
+  manager.reset();
+  EXPECT_EQ(node->GetExResource(), nullptr);
+  EXPECT_FALSE(node->IsBuilt());
+  node->Release();
 }
 
 // A plain context keeps the plain resource manager its base made; a

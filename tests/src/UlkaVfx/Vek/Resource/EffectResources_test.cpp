@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/Cut/Scheduler/CutLeaf.h"
+#include "src/UlkaVfx/Vek/TempLeaf.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ResourceText.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
@@ -99,6 +100,54 @@ TEST_F(Resources, CutLeafMakesEffectsFromWrittenFiles) {
   e->core->Kill();
 }
 
+// The tool link's temporary leaf: made by its factory, bound to a written
+// leaf-instance table as the preview binds it, it makes the instance items'
+// effects (the tool lists the tables' leaves first, leaf tables before
+// instance tables), is their resolver and resolves no attachment; it answers
+// the creator's constants.
+TEST_F(Resources, TheToolLinksTemporaryLeafMakesPreviewEffects) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  auto* leaf = Make<UR::LeafResourceSgnode>(LeafFile(2));
+  auto* ins = Make<UR::LeafinsResourceSgnode>(LeafinsFile());
+  UR::LeafTableSgnode::ProcessAllLeafNodes(*reference);
+  UR::LeafTableSgnode::ProcessAllLeafinsNodes(*reference);
+  const Vek::Data::BaseLeaf* leaves[4] = {};
+  EXPECT_EQ(leaf->ListLeafData(leaves, 4), 2);
+  EXPECT_EQ(ins->ListLeafData(leaves, 4), 2);
+
+  YORB::Ulka::Engine::UlkaVfx::Vek::TempLeafFactory factory;
+  std::unique_ptr<YORB::Ulka::Engine::UlkaVfx::Vek::TempLeaf> temp = factory.Create();
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(temp->CreateEffect(static_cast<std::int32_t>(W::LeafinsItemId(1))), nullptr);  // unbound
+  temp->Initialize(static_cast<ILeafTableNode*>(ins));
+  std::vector<YORB::Ulka::Engine::Common::ISceneObject::IEffect*> preview;
+  const std::int32_t ids[] = {static_cast<std::int32_t>(W::LeafinsItemId(1)), 99,
+                              static_cast<std::int32_t>(W::LeafinsItemId(2))};
+  temp->AppendEffectsForIds(ids, 0, preview);
+  EXPECT_TRUE(preview.empty());
+  temp->AppendEffectsForIds(ids, 3, preview);
+  ASSERT_EQ(preview.size(), 2u);  // the unknown id makes none
+  const std::uint8_t reference0[4] = {};
+  for (auto* e : preview) {
+    WrappedEffect* w = Keep(e);
+    EXPECT_EQ(w->resolver, temp.get());
+    EXPECT_EQ(w->resolver->ResolveAttachment(reference0, 0), 0u);
+  }
+  EXPECT_EQ(&static_cast<WrappedEffect*>(preview[0])->core->Definition(),
+            As<ExR::ExEffectResource>(static_cast<UR::BaseResourceSgnode*>(reference->FindResource(
+                                          ExR::kTagEffect, ExR::ResourceId::FromText("fx0"))))
+                ->GetEffectData()
+                .get());
+  EXPECT_EQ(temp->GetEffectMemoryCategory(), EffectCreator::kCreatedEffectCategory);
+  EXPECT_EQ(temp->ResolverQuery4(), 128);
+  EXPECT_FALSE(temp->ResolverQuery5());
+  EXPECT_EQ(temp->ResolverQuery6(0, 0), 0);
+  EXPECT_FALSE(temp->ResolverQuery7());
+  EXPECT_FALSE(temp->ResolverQuery8());
+  for (auto* e : preview) static_cast<WrappedEffect*>(e)->core->Kill();
+}
+
 // Effects by item id and by position in item-id order; a position at the
 // entry count sets the index code.
 TEST_F(Resources, EffectsByIdAndByPosition) {
@@ -139,10 +188,12 @@ TEST_F(Resources, LeafTableBuildsUnderBudgetAndResumes) {
     EXPECT_EQ(table->GetBuiltCount(), static_cast<std::size_t>(k + 1));
     EXPECT_EQ(table->GetResumeIndex(), k + 1);
     EXPECT_FALSE(table->IsBuilt());
+    EXPECT_FALSE(leaf->IsIdle());  // the node answers as its resource
   }
   EXPECT_TRUE(exManager->Process(1));
   EXPECT_TRUE(table->IsBuilt());
   EXPECT_TRUE(table->IsIdle());
+  EXPECT_TRUE(leaf->IsIdle());
 }
 
 // A moved image is read at its new place: ids, items and builds follow.
@@ -331,6 +382,11 @@ TEST_F(Resources, ResultLevelRule) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(empty->GetResourceId().bytes), 16),
             std::string(15, ' ') + '\0');
   EXPECT_EQ(empty->ReportResult(), 1);
+  // Without a resource: an error, idle, and nothing to replace.
+  EXPECT_TRUE(empty->HasError());
+  EXPECT_TRUE(empty->IsIdle());
+  const auto file = EffectFile("fx9");
+  EXPECT_FALSE(empty->ReplaceData(file.data(), static_cast<std::uint32_t>(file.size())));
 }
 
 std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> b, std::size_t at, std::uint32_t value) {
@@ -624,3 +680,41 @@ TEST(ResourceTexts, TypesAndLinesAsATable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A type tag from its four characters, first character highest.
+std::uint32_t TagOf(const char (&text)[5]) {
+  return std::uint32_t{static_cast<std::uint8_t>(text[0])} << 24 |
+         std::uint32_t{static_cast<std::uint8_t>(text[1])} << 16 |
+         std::uint32_t{static_cast<std::uint8_t>(text[2])} << 8 | static_cast<std::uint8_t>(text[3]);
+}
+
+}  // namespace
+
+// Every node kind names its kind by its tag, also when its data failed.
+TEST_F(Resources, NodesNameTheirKind) {
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  struct Case {
+    const char* name;
+    UR::BaseResourceSgnode* node;
+    char tag[5];
+  };
+  const Case cases[] = {
+      {"effect", Make<UR::EffectResourceSgnode>(EffectFile("fx0")), "veff"},
+      {"leaf table", Make<UR::LeafResourceSgnode>(LeafFile(1)), "leaf"},
+      {"leaf-instance table", Make<UR::LeafinsResourceSgnode>(LeafinsFile()), "vins"},
+      {"model",
+       Make<UR::ModelResourceSgnode>(W::WriteModelFile({"m", W::WriteModelSection(section, false), 1, 0})),
+       "vmdl"},
+      {"texture", Make<UR::TextureResourceSgnode>(W::WriteTextureFile({"t", {1, 2, 3, 4}, 1})), "vtex"},
+      {"leaf table without data", Make<UR::LeafResourceSgnode>({}), "leaf"},
+      {"leaf-instance table without data", Make<UR::LeafinsResourceSgnode>({}), "vins"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.node, nullptr);
+    EXPECT_EQ(c.node->GetKindTag(), TagOf(c.tag));
+  }
+}

@@ -343,6 +343,16 @@ TEST_F(Resources, HandleFormsCopyThePinnedBlock) {
   EXPECT_EQ(As<ExR::ExEffectResource>(node)->GetEffectData()->lifeLength, 777u);
   EXPECT_FALSE(UR::BaseResourceSgnode::ReplaceNodeImage(node, nullptr));
   EXPECT_FALSE(UR::BaseResourceSgnode::ReplaceNodeImage(nullptr, &replacement));
+  // The node's own form: pinned, copied and unpinned the same way.
+  other.lifeLength = 555;
+  BlockHandle again(W::WriteEffectFile({"fx0", W::WriteInstanceRecord(other), {}, 0}));
+  EXPECT_TRUE(node->Replace(&again));
+  EXPECT_EQ(again.locks, 0);
+  EXPECT_EQ(again.lockCalls, 1);
+  EXPECT_EQ(As<ExR::ExEffectResource>(node)->GetEffectData()->lifeLength, 555u);
+  EXPECT_FALSE(node->Replace(nullptr));
+  EXPECT_TRUE(node->IsIdle());
+  EXPECT_FALSE(node->HasError());
 }
 
 // A reference bound to a world's scene graph asks the graph's own look-up
@@ -400,3 +410,137 @@ TEST_F(Resources, BoundSceneGraphIsAskedAfterTheHeldNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Owns resources the way a node does, and notes the order in which the
+// manager has them released.
+struct RecordingOwner : ExR::IResourceOwner {
+  std::vector<std::unique_ptr<ExR::ExBaseResource>> owned;
+  std::vector<ExR::Kind> released;
+  void Own(std::unique_ptr<ExR::ExBaseResource> r) {
+    ASSERT_NE(r, nullptr);
+    r->SetOwner(this);
+    owned.push_back(std::move(r));
+  }
+  void ReleaseResource(ExR::ExBaseResource& resource) override {
+    released.push_back(resource.GetKind());
+    for (auto& r : owned)
+      if (r.get() == &resource) r.reset();
+  }
+};
+
+}  // namespace
+
+// Every owned resource goes through its owner, textures first, then models,
+// effects, leaf tables and leaf-instance tables, whatever order they were
+// made in; what nobody owns is left to its maker.
+TEST_F(Resources, ReleaseAllReleasesOwnedResourcesKindByKind) {
+  W::ModelSection section;
+  section.records9 = {{1, 2, 3, {0, 1, 2}}};
+  const auto model = W::WriteModelFile({"mdl", W::WriteModelSection(section, false), 1, 0});
+  const auto texture = W::WriteTextureFile({"tex", {1, 2, 3, 4}, 1});
+  const auto effect = EffectFile("fx0");
+  const auto leaf = LeafFile(1);
+  const auto leafins = LeafinsFile();
+  struct Case {
+    const char* name;
+    std::vector<ExR::Kind> madeInOrder;
+  };
+  const Case cases[] = {
+      {"made in release order",
+       {ExR::Kind::Texture, ExR::Kind::Model, ExR::Kind::Effect, ExR::Kind::Leaf, ExR::Kind::Leafins}},
+      {"made in reverse order",
+       {ExR::Kind::Leafins, ExR::Kind::Leaf, ExR::Kind::Effect, ExR::Kind::Model, ExR::Kind::Texture}},
+      {"mixed, two of a kind",
+       {ExR::Kind::Effect, ExR::Kind::Texture, ExR::Kind::Leafins, ExR::Kind::Model, ExR::Kind::Effect}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingOwner owner;
+    int effects = 0;
+    for (const ExR::Kind kind : c.madeInOrder) {
+      switch (kind) {
+        case ExR::Kind::Texture:
+          owner.Own(
+              ExR::ExTextureResource::Create(*exManager, reference.get(), texture.data(), texture.size()));
+          break;
+        case ExR::Kind::Model:
+          owner.Own(ExR::ExModelResource::Create(*exManager, reference.get(), model.data(), model.size()));
+          break;
+        case ExR::Kind::Effect: {
+          const auto bytes = EffectFile("fx" + std::to_string(effects++));
+          owner.Own(ExR::ExEffectResource::Create(*exManager, reference.get(), bytes.data(), bytes.size()));
+          break;
+        }
+        case ExR::Kind::Leaf:
+          owner.Own(ExR::ExLeafResource::Create(*exManager, reference.get(), leaf.data(), leaf.size()));
+          break;
+        default:
+          owner.Own(
+              ExR::ExLeafinsResource::Create(*exManager, reference.get(), leafins.data(), leafins.size()));
+          break;
+      }
+    }
+    // One nobody owns: its maker keeps it.
+    auto unowned = ExR::ExEffectResource::Create(*exManager, reference.get(), effect.data(), effect.size());
+    ASSERT_NE(unowned, nullptr);
+
+    std::vector<ExR::Kind> expected = c.madeInOrder;
+    const ExR::Kind order[] = {ExR::Kind::Texture, ExR::Kind::Model, ExR::Kind::Effect, ExR::Kind::Leaf,
+                               ExR::Kind::Leafins};
+    std::stable_sort(expected.begin(), expected.end(), [&order](ExR::Kind a, ExR::Kind b) {
+      return std::find(std::begin(order), std::end(order), a) <
+             std::find(std::begin(order), std::end(order), b);
+    });
+    EXPECT_EQ(exManager->ReleaseAll(), c.madeInOrder.size());
+    EXPECT_EQ(owner.released, expected);
+    for (const auto& r : owner.owned) EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(exManager->CountOfKind(ExR::Kind::Effect), 1u);  // the unowned one
+    EXPECT_EQ(exManager->ReleaseAll(), 0u);                    // nothing owned is left
+  }
+}
+
+// Released through their nodes: the nodes stay (their holders keep them)
+// and answer as nodes without a resource; the holds a node kept for its
+// resource's referrers are given back, so a node only referrers kept goes.
+TEST_F(Resources, ReleaseAllLeavesNodesWithoutResources) {
+  exManager->SetNotifyReferrers(true);
+  auto* fx0 = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  Make<UR::EffectResourceSgnode>(EffectFile("fx1"));
+  auto* tbl = Make<UR::LeafResourceSgnode>(LeafFile(2));
+  auto* ins = Make<UR::LeafinsResourceSgnode>(LeafinsFile());
+  ASSERT_TRUE(ins->IsBuilt());
+  // A second effect node only its referrer keeps.
+  auto* fx2 = Make<UR::EffectResourceSgnode>(EffectFile("fx2"));
+  W::LeafFile lone{"tb3", 8, {{W::LeafItemId(1), "fx2", {}}}};
+  auto* tb3 = Make<UR::LeafResourceSgnode>(W::WriteLeafFile(lone));
+  ASSERT_TRUE(tb3->IsBuilt());
+  reference->RemoveResource(fx2);
+  EXPECT_EQ(fx2->GetReferenceCount(), 1u);  // tb3's
+  fx0->AddRef();                            // the test's, to watch the node
+  tbl->AddRef();
+  const std::uint32_t fx0Holders = fx0->GetReferenceCount();
+
+  EXPECT_EQ(exManager->ReleaseAll(), 6u);
+  for (UR::BaseResourceSgnode* node :
+       {static_cast<UR::BaseResourceSgnode*>(fx0), static_cast<UR::BaseResourceSgnode*>(tbl),
+        static_cast<UR::BaseResourceSgnode*>(ins)}) {
+    EXPECT_EQ(node->GetExResource(), nullptr);
+    EXPECT_FALSE(node->IsBuilt());
+    EXPECT_TRUE(node->HasFailed());
+    node->ProcessNow();  // nothing to process
+    node->Rebuild();
+  }
+  EXPECT_EQ(tbl->CreateEffect(1, nullptr), nullptr);
+  EXPECT_EQ(fx0->CreateEffect(nullptr), nullptr);
+  // fx0's hold for its referrer tbl went with the resources.
+  EXPECT_EQ(fx0->GetReferenceCount(), fx0Holders - 1u);
+  for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(exManager->CountOfKind(static_cast<ExR::Kind>(k)), 0u) << k;
+  // A second release finds nothing; the node's own ReleaseCore again is
+  // harmless.
+  EXPECT_EQ(exManager->ReleaseAll(), 0u);
+  fx0->ReleaseCore();
+  fx0->Release();
+  tbl->Release();
+}
