@@ -663,6 +663,9 @@ TEST_F(RenderLayerDrawTest, ControlsDrawTheirEffectsLoadedModels) {
     const ModelDescription reference;
     bool textured;
     Blend blend;
+    // Turned so that its depth shows (a cube seen face-on covers nearly what
+    // a quad does).
+    bool tilted = false;
   } cases[] = {
       {"the effect's loaded quad with its material's texture", Controls::ModelShape::Cube, 0, true,
        MakeQuadModel(), true, Blend::Opaque},
@@ -671,7 +674,7 @@ TEST_F(RenderLayerDrawTest, ControlsDrawTheirEffectsLoadedModels) {
       {"the quad from an in-place image", Controls::ModelShape::Cube, 2, true, MakeQuadModel(), true,
        Blend::Opaque},
       {"a refused model draws the placeholder cube", Controls::ModelShape::Quad, 1, true, placeholder, false,
-       Blend::Opaque},
+       Blend::Opaque, true},
       {"a model the effect lacks draws the shape", Controls::ModelShape::Quad, 5, true, MakeQuadModel(),
        false, Blend::Opaque},
       {"no model named draws the shape", Controls::ModelShape::Quad, Controls::kModelNoModel, true,
@@ -689,7 +692,7 @@ TEST_F(RenderLayerDrawTest, ControlsDrawTheirEffectsLoadedModels) {
     VfxDrawState& state = VfxDrawState::Instance();
     state.models = c.viaEffect ? &models : nullptr;
     Math::Matrix world;
-    world.SetRotation(Math::Vector{0.0f, 0.0f, 0.3f, 0.0f});
+    world.SetRotation(c.tilted ? Math::Vector{0.5f, 0.7f, 0.0f, 0.0f} : Math::Vector{0.0f, 0.0f, 0.3f, 0.0f});
     Math::Matrix scale;
     scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
     scale.Multiply(world, world);  // world = scale * rotation
