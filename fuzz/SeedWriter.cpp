@@ -1246,6 +1246,13 @@ void EffectSectionSeeds() {
   animation.records2 = {{1, {{{0, 1, 2, 3}, 1}}}};
   animation.records3 = {{2, {}, {0.1f, 0.2f, 0.3f}, {1, 2, 3, 4}, {5, 6}}};
   Write("effect_sections", "animation_big.bin", with(2, E::WriteAnimationSection(animation, true)));
+  // Model data behind its file's texture reference count: the in-place
+  // image, and the same mesh's section.
+  Write("effect_model_image", "triangle.bin", with(1, E::WriteModelImage(mesh)));
+  mesh.materials = {{0, 3, -1, 2, 1, 0x20}, {0, 3, 0, 1, 0, 0}};
+  Write("effect_model_image", "two_materials.bin", with(1, E::WriteModelImage(mesh)));
+  Write("effect_model_image", "section.bin",
+        with(1, E::WriteModelSection(E::MeshSection(mesh, true), false)));
 }
 
 void WindowSeeds() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "src/Vfx/ResourceLoader/ModelImageLayout.h"
 #include "src/Vfx/ResourceLoader/ModelRecords.h"
 #include "src/Vfx/ResourceLoader/SectionLayout.h"
 #include "src/Vfx/Vek/ExResource/ByteOrder.h"
@@ -593,6 +594,64 @@ std::vector<std::uint8_t> WriteAnimationSection(const AnimationSection& section,
       }
     });
   return s.Take();
+}
+
+std::vector<std::uint8_t> WriteModelImage(const ModelMesh& mesh) {
+  namespace I = YORB::Ulka::Engine::Vfx::ResourceLoader::ModelImage;
+  namespace L = YORB::Ulka::Engine::Vfx::ResourceLoader;
+  const auto vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
+  const auto indexCount = static_cast<std::uint32_t>(mesh.indices.size());
+  const auto materialCount = static_cast<std::uint32_t>(mesh.materials.size());
+  const std::uint32_t verticesAt = I::kHeaderSize;
+  const std::uint32_t indicesAt = verticesAt + vertexCount * I::kVertexSize;
+  // Materials start on a 4-byte boundary behind the 16-bit indices.
+  const std::uint32_t materialsAt = (indicesAt + indexCount * I::kIndexSize + 3u) & ~3u;
+  const std::uint32_t byteSize = materialsAt + materialCount * I::Material::kSize;
+  std::vector<std::uint8_t> out(I::kAttributeAt + byteSize, 0);
+  auto put = [&out](std::uint32_t at, const auto& value) {
+    std::memcpy(out.data() + at, &value, sizeof value);
+  };
+  const L::FileInfo header{1, static_cast<std::uint32_t>(L::SectionKind::Model), I::kFormatVersion, 0};
+  put(0, header);
+  const std::uint32_t a = I::kAttributeAt;
+  std::int32_t highestTexture = -1;
+  for (const ModelMeshMaterial& m : mesh.materials) highestTexture = std::max(highestTexture, m.texture);
+  float minimum[3] = {0.0f, 0.0f, 0.0f}, maximum[3] = {0.0f, 0.0f, 0.0f};
+  for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      const float p = mesh.vertices[i].position[k];
+      minimum[k] = i == 0 ? p : std::min(minimum[k], p);
+      maximum[k] = i == 0 ? p : std::max(maximum[k], p);
+    }
+  put(a + I::kByteSizeAt, byteSize);
+  put(a + I::kVertexCountAt, vertexCount);
+  put(a + I::kVerticesAt, verticesAt);
+  put(a + I::kIndexCountAt, indexCount);
+  put(a + I::kIndicesAt, indicesAt);
+  put(a + I::kMaterialCountAt, materialCount);
+  put(a + I::kMaterialsAt, materialsAt);
+  put(a + I::kTextureCountAt, static_cast<std::uint32_t>(highestTexture + 1));
+  put(a + I::kBoundsMinimumAt, minimum);
+  put(a + I::kBoundsMaximumAt, maximum);
+  for (std::uint32_t i = 0; i < vertexCount; ++i) {
+    const ModelMeshVertex& v = mesh.vertices[i];
+    const std::uint32_t at = a + verticesAt + i * I::kVertexSize;
+    put(at, v.position);
+    put(at + 12, v.normal);
+    put(at + 24, v.uv);
+  }
+  for (std::uint32_t i = 0; i < indexCount; ++i) put(a + indicesAt + i * I::kIndexSize, mesh.indices[i]);
+  for (std::uint32_t i = 0; i < materialCount; ++i) {
+    const ModelMeshMaterial& m = mesh.materials[i];
+    const std::uint32_t at = a + materialsAt + i * I::Material::kSize;
+    put(at + I::Material::kFirstIndexAt, m.firstIndex);
+    put(at + I::Material::kIndexCountAt, m.indexCount);
+    put(at + I::Material::kTextureAt, m.texture);
+    out[at + I::Material::kBlendModeAt] = m.blendMode;
+    out[at + I::Material::kCullModeAt] = m.cullMode;
+    out[at + I::Material::kFlagsAt] = m.drawFlags;
+  }
+  return out;
 }
 
 }  // namespace Corvane::Tools::EffectData

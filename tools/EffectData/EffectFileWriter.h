@@ -172,6 +172,13 @@ struct ModelMesh {
 // 32-byte stride), one primitive, texture-slot list and material per
 // material, the bounds of its vertices.
 ModelSection MeshSection(const ModelMesh& mesh, bool interleaved);
+// A mesh's model data in the in-place form of format version 3
+// (src/Vfx/ResourceLoader/ModelImageLayout.h): the file header, then the
+// model attribute with the vertices, indices and materials behind its
+// header; the texture reference count is one past the highest texture a
+// material names, the bounds those of the vertices. It can stand where a
+// model file holds its section.
+std::vector<std::uint8_t> WriteModelImage(const ModelMesh& mesh);
 
 struct TextureFile {
   std::string id;

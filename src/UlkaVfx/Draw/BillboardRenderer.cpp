@@ -140,7 +140,12 @@ const Math::Matrix* RenderLayerBillboards::GetView() const {
 }
 
 void RenderLayerBillboards::DrawBillboards(const Controls::BillboardOutput& output) {
-  DrawBillboardsOnRenderLayer(output.vertices, output.count, nullptr,
+  RI::BaseTexture* texture = nullptr;
+  const IEffectTextureSource* source =
+      VfxDrawState::Instance().textures != nullptr ? VfxDrawState::Instance().textures : textures_;
+  if (output.texture >= 0 && source != nullptr)
+    texture = source->FindTexture(static_cast<std::uint32_t>(output.texture));
+  DrawBillboardsOnRenderLayer(output.vertices, output.count, texture,
                               output.blend == Controls::BillboardBlend::Additive);
 }
 

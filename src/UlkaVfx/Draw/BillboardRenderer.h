@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/UlkaVfx/Draw/EffectTextureSource.h"
 #include "src/Vfx/VekControl/Controls/BillboardModule.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -35,15 +36,23 @@ std::size_t DrawBillboardsOnRenderLayer(const Vfx::VekControl::Controls::Billboa
                                         std::size_t vertexCount, Dw::RenderInterface::BaseTexture* texture,
                                         bool additive);
 
-// The renderer the billboard modules' reference entries point at.
+// The renderer the billboard modules' reference entries point at. Quads
+// naming a texture draw with that texture of the unit's effect (the draw
+// state's texture source), else of the source set here; untextured
+// without either or without that texture.
 class RenderLayerBillboards final : public Vfx::VekControl::Controls::IBillboardRenderer {
  public:
+  // Not owned; null: none.
+  void SetTextureSource(const IEffectTextureSource* source) { textures_ = source; }
   // The camera block's view.
   const Math::Matrix* GetView() const override;
   void DrawBillboards(const Vfx::VekControl::Controls::BillboardOutput& output) override;
 
-  // The renderer of the process (stateless).
+  // The renderer of the process.
   static RenderLayerBillboards& Instance();
+
+ private:
+  const IEffectTextureSource* textures_ = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

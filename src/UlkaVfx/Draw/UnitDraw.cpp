@@ -29,7 +29,7 @@ void MarkCameraChanged(VfxCameraBlock& block) {
 
 // The drawable's fog, lights and colour for the controls: the draw state's
 // copy and the two fog parameters every material reads.
-void PublishSurroundings(const UnitDrawContext& context, VfxDrawState& state) {
+void PublishSurroundings(const UnitDrawContext& context, const IUnitDrawSource& unit, VfxDrawState& state) {
   const float range = context.fogFar - context.fogNear;
   const float colour[4] = {context.fogColour.x, context.fogColour.y, context.fogColour.z,
                            context.fogColour.w};
@@ -40,6 +40,8 @@ void PublishSurroundings(const UnitDrawContext& context, VfxDrawState& state) {
     state.fogParameters[i] = parameters[i];
   }
   state.lightSlots = context.lightSlots;
+  state.textures = unit.GetDrawSurroundings().textures;
+  state.models = unit.GetDrawSurroundings().models;
   state.effectColour[0] = context.colour.x;
   state.effectColour[1] = context.colour.y;
   state.effectColour[2] = context.colour.z;
@@ -98,7 +100,7 @@ void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag) 
   else
     state.forcedOffMask |= VfxDrawState::kForcedOffRenderState;
 
-  PublishSurroundings(context, state);
+  PublishSurroundings(context, unit, state);
 
   const std::int32_t controls = unit.GetControlDrawCount();
   std::uint64_t controlTime = 0;

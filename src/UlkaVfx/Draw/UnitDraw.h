@@ -116,10 +116,9 @@ struct UnitDrawContext {
 };
 
 // Draws one unit; brackets the draw with the device's performance event
-// "Vek Draw Tag". The context's fog, lights and colour become the draw
-// state's, and the fog also the shader parameters "fogColor" (the colour)
-// and "fogParam" (near, far, density, 1 / (far - near) or 0), before the
-// controls draw.
+// "Vek Draw Tag". The context's fog, lights and colour, and the texture
+// source of the unit's effect, become the draw state's, and the fog also the shader parameters "fogColor"
+// (the colour) and "fogParam" (near, far, density, 1 / (far - near) or 0), before the controls draw.
 void DrawUnit(UnitDrawContext& context, IUnitDrawSource& unit, VekDrawTag* tag);
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

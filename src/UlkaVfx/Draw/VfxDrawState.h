@@ -16,6 +16,9 @@ class LightSlots;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
+class IEffectModelSource;
+class IEffectTextureSource;
+
 inline Math::Matrix IdentityMatrix() {
   Math::Matrix m;
   m.SetIdentity();
@@ -58,6 +61,10 @@ struct VfxDrawState {
   float fogColour[4] = {};
   float fogParameters[4] = {};
   const Dw::Renderer::LightSlots* lightSlots = nullptr;
+  // The texture references of the unit's effect (null: none).
+  const IEffectTextureSource* textures = nullptr;
+  // The model references of the unit's effect (null: none).
+  const IEffectModelSource* models = nullptr;
   // The effect's colour for the controls to multiply in.
   float effectColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   // The world draw manager's latitude (its draw context's `latitudeBase`,

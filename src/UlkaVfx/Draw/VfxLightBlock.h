@@ -11,7 +11,8 @@
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightSet;
-}
+class LightSlots;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
@@ -51,5 +52,22 @@ struct VfxLightBlock {
 // x intensity, summed, is the ambient (w 1). Range start and end are the
 // light's minimum distance and radius.
 void SetLights(VfxLightBlock& block, const Dw::Renderer::LightSet* lightSet);
+// The same from the lights a drawable gathered (the unit draw publishes them
+// in the draw state): the slots' ambient sum (w 1) and their lights in slot
+// order. Nothing without slots.
+void SetLights(VfxLightBlock& block, const Dw::Renderer::LightSlots* slots);
+
+// The light reaching a point of a surface, as the effect models are lit (red,
+// green, blue; alpha 1): the ambient colour plus, per record, colour x
+// max(n . l, 0) with l the unit vector towards the light (directional:
+// against its direction; point and spot: towards its position), times the
+// range factor of point and spot lights (1 up to the range start, falling
+// linearly to 0 at the range end; 1 within a range end not beyond its
+// start), times a spot light's cone factor (0 at or outside the outer
+// cosine, rising linearly to 1 at the inner cosine). Ambient records
+// (already in the ambient colour) and unknown types add nothing. `position`
+// and `normal` are in world space; the normal need not be unit length (a
+// zero normal receives only the ambient colour).
+Math::Vector LightAt(const VfxLightBlock& block, const float position[3], const float normal[3]);
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

@@ -10,6 +10,7 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
+#include "src/UlkaVfx/Draw/EffectModelSource.h"
 #include "src/UlkaVfx/Model/BaseResource.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
 
@@ -40,7 +41,9 @@ class IDrawStateSource {
   virtual VfxDrawStateRecord GetDrawState(std::int32_t value) const = 0;
 };
 
-class BaseModel : public BaseResource {
+// A model also draws itself through the render layer when a model control
+// names it among its effect's model references (`Draw::IEffectModel`).
+class BaseModel : public BaseResource, public Draw::IEffectModel {
  public:
   using BaseResource::BaseResource;
 

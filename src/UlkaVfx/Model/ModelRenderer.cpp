@@ -6,6 +6,7 @@
 
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Texture.h"
 #include "src/UlkaVfx/Draw/DefaultProgramRestore.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
@@ -23,8 +24,9 @@ constexpr std::uint32_t kModelCullNone = 0;
 constexpr std::uint32_t kModelBlendOne = 1;
 constexpr std::uint32_t kModelBlendSourceAlpha = 6;
 constexpr std::uint32_t kModelBlendInverseSourceAlpha = 7;
-// Default-set program: position and colour.
+// Default-set programs: position and colour; position, colour and texture.
 constexpr int kModelColourProgram = 0;
+constexpr int kModelTexturedProgram = 1;
 constexpr int kModelTransformSlots = 3;
 
 struct ModelLayerVertex {
@@ -38,15 +40,18 @@ struct SavedModelLayerState {
   Math::Matrix transforms[kModelTransformSlots];
   RI::RenderStateRecords states;
   RI::ShaderBindings shaders;
+  RI::BaseTexture* texture = nullptr;
 
   SavedModelLayerState() {
     for (int slot = 0; slot < kModelTransformSlots; ++slot) transforms[slot] = GRC::GetTransform(slot);
     const RI::ImmediateState& immediate = GRC::GetImmediateState();
     states = immediate.states;
     shaders = immediate.shaders;
+    texture = immediate.samplers[0].texture;
   }
 
   void Restore() const {
+    GRC::SetTexture(0, texture);
     GRC::SetAlphaBlend(states.alphaBlend != 0);
     GRC::SetDepthWrite(states.depthWrite != 0);
     GRC::SetCullMode(states.cull);
@@ -64,8 +69,10 @@ std::uint32_t ColourChannelByte(float value) {
 // depth (views look down -z), in the layer's byte order.
 class ModelVertexColour {
  public:
-  ModelVertexColour(const Draw::VfxDrawState& state, const Math::Matrix& world, const float color[4])
-      : world_(world),
+  ModelVertexColour(const Draw::VfxDrawState& state, const Math::Matrix& world, const float color[4],
+                    const Draw::VfxLightBlock* lights)
+      : lights_(lights),
+        world_(world),
         view_(state.camera.view),
         near_(state.fogParameters[0]),
         far_(state.fogParameters[1]),
@@ -76,10 +83,20 @@ class ModelVertexColour {
 
   std::uint32_t Of(const ModelVertex& v) const {
     float rgb[3] = {color_[0], color_[1], color_[2]};
-    if (on_) {
-      float p[3];
+    float p[3];
+    for (int k = 0; k < 3; ++k)
+      p[k] = v.x * world_.m[0][k] + v.y * world_.m[1][k] + v.z * world_.m[2][k] + world_.m[3][k];
+    if (lights_ != nullptr) {
+      // Normals move with the world's upper 3 x 3 (effect worlds scale
+      // uniformly, so no inverse transpose is needed).
+      float n[3];
       for (int k = 0; k < 3; ++k)
-        p[k] = v.x * world_.m[0][k] + v.y * world_.m[1][k] + v.z * world_.m[2][k] + world_.m[3][k];
+        n[k] = v.nx * world_.m[0][k] + v.ny * world_.m[1][k] + v.nz * world_.m[2][k];
+      const Math::Vector light = Draw::LightAt(*lights_, p, n);
+      const float received[3] = {light.x, light.y, light.z};
+      for (int c = 0; c < 3; ++c) rgb[c] *= std::clamp(received[c], 0.0f, 1.0f);
+    }
+    if (on_) {
       const float depth =
           -(p[0] * view_.m[0][2] + p[1] * view_.m[1][2] + p[2] * view_.m[2][2] + view_.m[3][2]);
       const float clear = std::clamp((far_ - depth) / (far_ - near_), 0.0f, 1.0f);
@@ -90,6 +107,7 @@ class ModelVertexColour {
   }
 
  private:
+  const Draw::VfxLightBlock* lights_;
   Math::Matrix world_;
   Math::Matrix view_;
   float near_;
@@ -102,17 +120,27 @@ class ModelVertexColour {
 }  // namespace
 
 std::size_t DrawModelOnRenderLayer(const ModelDescription& model, const Math::Matrix& world,
-                                   const float color[4], Controls::ModelBlend blend) {
+                                   const float color[4], Controls::ModelBlend blend, RI::BaseTexture* texture,
+                                   const Draw::VfxLightBlock* lights) {
+  return DrawTrianglesOnRenderLayer(model.vertices, model.indices.data(), model.indices.size(), world, color,
+                                    blend, texture, lights);
+}
+
+std::size_t DrawTrianglesOnRenderLayer(const std::vector<ModelVertex>& vertices, const std::uint16_t* indices,
+                                       std::size_t indexCount, const Math::Matrix& world,
+                                       const float color[4], Controls::ModelBlend blend,
+                                       RI::BaseTexture* texture, const Draw::VfxLightBlock* lights) {
   const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
-  const ModelVertexColour colour(state, world, color);
+  const ModelVertexColour colour(state, world, color, lights);
   std::vector<ModelLayerVertex> triangles;
-  triangles.reserve(model.indices.size() - model.indices.size() % 3);
-  for (std::size_t i = 0; i + 3 <= model.indices.size(); i += 3) {
+  if (indices == nullptr) indexCount = 0;
+  triangles.reserve(indexCount - indexCount % 3);
+  for (std::size_t i = 0; i + 3 <= indexCount; i += 3) {
     bool inside = true;
-    for (std::size_t k = 0; k < 3; ++k) inside = inside && model.indices[i + k] < model.vertices.size();
+    for (std::size_t k = 0; k < 3; ++k) inside = inside && indices[i + k] < vertices.size();
     if (!inside) continue;  // a triangle naming a vertex the model lacks is skipped whole
     for (std::size_t k = 0; k < 3; ++k) {
-      const ModelVertex& v = model.vertices[model.indices[i + k]];
+      const ModelVertex& v = vertices[indices[i + k]];
       triangles.push_back({v.x, v.y, v.z, colour.Of(v), v.u, v.v});
     }
   }
@@ -122,8 +150,10 @@ std::size_t DrawModelOnRenderLayer(const ModelDescription& model, const Math::Ma
   GRC::SetTransform(GRC::kWorld, world);
   GRC::SetTransform(GRC::kView, state.camera.view);
   GRC::SetTransform(GRC::kProjection, state.camera.projection);
-  GRC::SetDefaultVertexShader(kModelColourProgram);
-  GRC::SetDefaultPixelShader(kModelColourProgram);
+  const int program = texture != nullptr ? kModelTexturedProgram : kModelColourProgram;
+  GRC::SetDefaultVertexShader(program);
+  GRC::SetDefaultPixelShader(program);
+  if (texture != nullptr) GRC::SetTexture(0, texture);
   GRC::SetCullMode(kModelCullNone);
   if (blend == Controls::ModelBlend::Opaque) {
     GRC::SetAlphaBlend(false);
@@ -151,8 +181,37 @@ const ModelDescription& RenderLayerModels::Shape(Controls::ModelShape shape) con
 void RenderLayerModels::DrawModel(const Controls::ModelOutput& output) {
   Math::Matrix identity;
   identity.SetIdentity();
-  DrawModelOnRenderLayer(Shape(output.shape), output.world != nullptr ? *output.world : identity,
-                         output.color, output.blend);
+  const Draw::VfxLightBlock* lights = nullptr;
+  if (output.lit) {
+    const Draw::VfxDrawState& state = Draw::VfxDrawState::Instance();
+    if (state.lightSlots != nullptr) {
+      Draw::VfxLightBlock& block = Draw::VfxLightBlock::Instance();
+      Draw::SetLights(block, state.lightSlots);
+      lights = &block;
+    }
+  }
+  RI::BaseTexture* texture = nullptr;
+  const Draw::IEffectTextureSource* source = Draw::VfxDrawState::Instance().textures != nullptr
+                                                 ? Draw::VfxDrawState::Instance().textures
+                                                 : textures_;
+  if (output.texture >= 0 && source != nullptr)
+    texture = source->FindTexture(static_cast<std::uint32_t>(output.texture));
+  const Math::Matrix& world = output.world != nullptr ? *output.world : identity;
+  const Draw::IEffectModelSource* models =
+      Draw::VfxDrawState::Instance().models != nullptr ? Draw::VfxDrawState::Instance().models : models_;
+  if (output.model >= 0 && models != nullptr) {
+    if (const Draw::IEffectModel* loaded = models->FindModel(static_cast<std::uint32_t>(output.model))) {
+      Draw::EffectModelDraw draw;
+      draw.world = world;
+      std::copy(output.color, output.color + 4, draw.color);
+      draw.blend = output.blend;
+      draw.texture = texture;
+      draw.lights = lights;
+      loaded->DrawOnRenderLayer(draw);
+      return;
+    }
+  }
+  DrawModelOnRenderLayer(Shape(output.shape), world, output.color, output.blend, texture, lights);
 }
 
 RenderLayerModels& RenderLayerModels::Instance() {

@@ -9,6 +9,7 @@
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Draw/VfxLightBlock.h"
 #include "src/UlkaVfx/Model/DeviceCodes.h"
+#include "src/UlkaVfx/Model/ModelRenderer.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
@@ -84,6 +85,29 @@ void VekModel::DrawWithMaterial(std::uint32_t index) {
 
 void VekModel::Draw() {
   if (model_) model_->Draw(device_, shaders_);
+}
+
+std::size_t VekModel::DrawOnRenderLayer(const Draw::EffectModelDraw& draw) const {
+  if (!model_) return 0;
+  const std::vector<ModelVertex>& vertices = model_->GetSourceVertices();
+  const std::vector<std::uint16_t>& indices = model_->GetSourceIndices();
+  if (model_->GetMaterialCount() == 0)
+    return DrawTrianglesOnRenderLayer(vertices, indices.data(), indices.size(), draw.world, draw.color,
+                                      draw.blend, draw.texture, draw.lights);
+  std::size_t drawn = 0;
+  for (std::uint32_t m = 0; m < model_->GetMaterialCount(); ++m) {
+    // The load checked every material's range against the indices.
+    const ModelMaterialDescription& material = model_->GetMaterialDescription(m);
+    Dw::RenderInterface::BaseTexture* texture = draw.texture;
+    if (texture == nullptr) {
+      const BaseTexture* own = model_->GetMaterialTexture(m);
+      const VfxTexture* vfx = own != nullptr ? own->GetVfxTexture() : nullptr;
+      texture = vfx != nullptr ? vfx->GetLayerTexture() : nullptr;
+    }
+    drawn += DrawTrianglesOnRenderLayer(vertices, indices.data() + material.firstIndex, material.indexCount,
+                                        draw.world, draw.color, draw.blend, texture, draw.lights);
+  }
+  return drawn;
 }
 
 void VekModel::SetControlColor(const float color[4]) {
@@ -285,6 +309,20 @@ VekDummyModel::VekDummyModel(std::uint8_t category) : BaseModel(category) {
                                                            normal[2], 1.0f, 0.0f, 0.0f};
     }
   }
+}
+
+std::size_t VekDummyModel::DrawOnRenderLayer(const Draw::EffectModelDraw& draw) const {
+  std::vector<ModelVertex> vertices;
+  vertices.reserve(kVertexCount);
+  for (const Vertex& v : vertices_) vertices.push_back({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v});
+  // Each face's four corners as two triangles.
+  std::vector<std::uint16_t> indices;
+  for (std::uint16_t face = 0; face < kVertexCount / 4; ++face) {
+    const auto first = static_cast<std::uint16_t>(face * 4);
+    for (std::uint16_t k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<std::uint16_t>(first + k));
+  }
+  return DrawTrianglesOnRenderLayer(vertices, indices.data(), indices.size(), draw.world, draw.color,
+                                    draw.blend, nullptr, draw.lights);
 }
 
 void VekDummyModel::Draw() {

@@ -57,6 +57,7 @@ class VekModel final : public BaseModel {
   bool Reload(const VekModelDescription& description) { return Load(description); }
   // The model resource goes (the external resource replaces the model).
   void ReleaseModelResource() { model_.reset(); }
+  bool HasModelResource() const { return model_ != nullptr; }
   // The device and shader manager the draws use (the shader manager may be
   // null: fixed-function draws).
   void SetDrawTarget(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders) {
@@ -71,6 +72,9 @@ class VekModel final : public BaseModel {
   }
   void DrawWithMaterial(std::uint32_t index) override;
   void Draw() override;
+  // Each material's triangles with the draw's texture, else the material's
+  // current one (untextured without).
+  std::size_t DrawOnRenderLayer(const Draw::EffectModelDraw& draw) const override;
   void SetControlColor(const float color[4]) override;
   // The animation resource (a `VfxAnimationResource`), null without one.
   const void* GetAnimation() const override { return animation_.get(); }
@@ -151,6 +155,8 @@ class VekDummyModel final : public BaseModel {
   void SetAnimationFrame(float) override {}
   void DrawWithMaterial(std::uint32_t) override { Draw(); }
   void Draw() override;
+  // The cube's twelve triangles, untextured.
+  std::size_t DrawOnRenderLayer(const Draw::EffectModelDraw& draw) const override;
   void SetControlColor(const float*) override {}
   const void* GetAnimation() const override { return nullptr; }
   void SetBlendMode(std::uint8_t) override;

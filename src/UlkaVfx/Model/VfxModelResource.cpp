@@ -121,6 +121,7 @@ bool VfxModelResource::Load(D3D::IDirect3DDevice9* device, const ModelDescriptio
   if (device->CreateVertexDeclaration(kModelElements, &declaration_) != D3D::S_OK) declaration_ = nullptr;
   vertexCount_ = static_cast<std::uint32_t>(description.vertices.size());
   materials_ = description.materials;
+  indices_ = description.indices;
   loadedStates_.clear();
   for (const ModelMaterialDescription& material : materials_) loadedStates_.push_back(material.drawState);
   currentTextures_.assign(materials_.size(), nullptr);
@@ -129,7 +130,7 @@ bool VfxModelResource::Load(D3D::IDirect3DDevice9* device, const ModelDescriptio
   std::copy(description.boundsMaximum, description.boundsMaximum + 3, boundsMaximum_);
 
   core_ = core;
-  SetupBuffers(vertexBytes, indexBytes);
+  SetupBuffersFromSection(vertexBytes, indexBytes);
   return true;
 }
 
@@ -137,7 +138,7 @@ void VfxModelResource::SetTexture(std::uint32_t reference, const BaseTexture* te
   if (reference < textures_.size()) textures_[reference] = texture;
 }
 
-void VfxModelResource::SetupBuffers(std::uint32_t vertexBytes, std::uint32_t indexBytes) {
+void VfxModelResource::SetupBuffersFromSection(std::uint32_t vertexBytes, std::uint32_t indexBytes) {
   if (core_ == nullptr) return;
   for (std::size_t i = 0; i < materials_.size(); ++i) {
     const std::uintptr_t vertexBase = core_->MapRegion(vertexBytes, kRegionTag);

@@ -124,6 +124,11 @@ class VfxModelResource {
   std::uint32_t GetTextureAddressMode() const { return addressMode_; }
   // The vertices as loaded (positions, normals, texture coordinates).
   const std::vector<ModelVertex>& GetSourceVertices() const { return source_.GetVertices(); }
+  // The indices as loaded, and each material's range of them.
+  const std::vector<std::uint16_t>& GetSourceIndices() const { return indices_; }
+  const ModelMaterialDescription& GetMaterialDescription(std::uint32_t index) const {
+    return materials_[index];
+  }
   // The source copies of the model's vertex buffers (this model has one).
   const VfxVertexBuffer& GetVertexBufferSource() const { return source_; }
   // Writes new texture coordinates (one pair a vertex, in vertex order) into
@@ -149,7 +154,7 @@ class VfxModelResource {
   void Release();
   // One vertex and one index buffer handle per material from the resource
   // core, each kept until the model is reloaded or goes.
-  void SetupBuffers(std::uint32_t vertexBytes, std::uint32_t indexBytes);
+  void SetupBuffersFromSection(std::uint32_t vertexBytes, std::uint32_t indexBytes);
   void DrawFixedFunction(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord* forced) const;
   void DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
                          const VfxDrawStateRecord* forced) const;
@@ -162,6 +167,7 @@ class VfxModelResource {
   D3D::IDirect3DVertexDeclaration9* declaration_ = nullptr;
   std::uint32_t vertexCount_ = 0;
   std::vector<ModelMaterialDescription> materials_;
+  std::vector<std::uint16_t> indices_;
   // The draw states the data gave, for ResetMaterialDrawStates.
   std::vector<VfxDrawStateRecord> loadedStates_;
   // Per material: its current texture when set apart from its default.

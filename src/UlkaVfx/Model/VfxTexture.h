@@ -11,37 +11,56 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "src/UlkaVfx/Model/BaseResource.h"
 
+namespace YORB::Ulka::Engine::Dw::RenderInterface {
+class BaseTexture;
+}
+
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 namespace D3D = ::Platform::D3D9;
 
-// One device texture (A8R8G8B8, one level), owned.
+// One render-layer texture (A8R8G8B8, one level, managed pool), owned: the
+// render layer's texture stages bind it, and the device-direct draws bind
+// the Direct3D texture inside it.
 class VfxTexture {
  public:
+  // The render layer's pixel format and pool codes of these textures.
+  static constexpr std::uint32_t kLayerFormatArgb = 4;
+  static constexpr std::uint32_t kLayerPoolManaged = 2;
+
   VfxTexture() = default;
   ~VfxTexture();
   VfxTexture(const VfxTexture&) = delete;
   VfxTexture& operator=(const VfxTexture&) = delete;
 
-  // Texels as ARGB words, row by row; false (and no texture) when the device
-  // refuses or the size is 0.
-  bool Create(D3D::IDirect3DDevice9* device, std::uint32_t width, std::uint32_t height,
-              const std::uint32_t* argb);
-  D3D::IDirect3DTexture9* GetTexture() const { return texture_; }
+  // Texels as ARGB words, row by row, made on the render layer's device;
+  // false (and no texture) when the layer has no device, refuses, or the
+  // size is 0.
+  bool Create(std::uint32_t width, std::uint32_t height, const std::uint32_t* argb);
+  // From an engine texture image in memory (DDS or GTEX, every level and
+  // face it holds, managed pool); false (and no texture) when the render
+  // layer has no device or the image is refused (its readers check every
+  // size and offset against `size`).
+  bool CreateFromImage(const void* image, std::uint32_t size);
+  Dw::RenderInterface::BaseTexture* GetLayerTexture() const { return layer_; }
+  D3D::IDirect3DTexture9* GetTexture() const;
   std::uint32_t GetWidth() const { return width_; }
   std::uint32_t GetHeight() const { return height_; }
 
  private:
-  D3D::IDirect3DTexture9* texture_ = nullptr;
+  Dw::RenderInterface::BaseTexture* layer_ = nullptr;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
 };
 
-// What a texture resource's load is given.
+// What a texture resource's load is given: an engine texture image (when
+// `image` is set; the texel fields are then not read), or texels.
 struct TextureImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   const std::uint32_t* argb = nullptr;
+  const void* image = nullptr;
+  std::uint32_t imageSize = 0;
 };
 
 class BaseTexture : public BaseResource {
@@ -59,7 +78,8 @@ class VekDummyTexture final : public BaseTexture {
  public:
   static constexpr std::uint32_t kTexel = 0xFFFF0000u;
 
-  explicit VekDummyTexture(D3D::IDirect3DDevice9* device);
+  // Made on the render layer's device (no texture without one).
+  VekDummyTexture();
   bool IsPlaceholder() const override { return true; }
   const VfxTexture* GetVfxTexture() const override { return texture_ ? texture_.get() : nullptr; }
 
@@ -77,18 +97,16 @@ class VekTexture final : public BaseTexture {
 
   // Replaces the renderer texture; false when it could not be made (the
   // placeholder then stands in).
-  bool Load(D3D::IDirect3DDevice9* device, const TextureImage& image);
+  bool Load(const TextureImage& image);
   // The current renderer texture goes first; a texture that has none only
   // loads.
-  bool Reload(D3D::IDirect3DDevice9* device, const TextureImage& image) {
+  bool Reload(const TextureImage& image) {
     texture_.reset();
-    return Load(device, image);
+    return Load(image);
   }
   // As Load; answers the bytes allocated for the texture (0 when it could
   // not be made).
-  std::uint32_t LoadFromImage(D3D::IDirect3DDevice9* device, const TextureImage& image) {
-    return Load(device, image) ? GetExtraMemory() : 0;
-  }
+  std::uint32_t LoadFromImage(const TextureImage& image) { return Load(image) ? GetExtraMemory() : 0; }
   bool IsPlaceholder() const override { return false; }
   bool HasOwnTexture() const { return texture_ != nullptr; }
   const VfxTexture* GetVfxTexture() const override;

@@ -13,8 +13,7 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 namespace Dds = Dw::RenderInterface;
 
-DeviceEffectObjectMaker::DeviceEffectObjectMaker(Model::D3D::IDirect3DDevice9* device)
-    : device_(device), placeholder_(device) {}
+DeviceEffectObjectMaker::DeviceEffectObjectMaker(Model::D3D::IDirect3DDevice9* device) : device_(device) {}
 
 std::unique_ptr<Model::BaseTexture> DeviceEffectObjectMaker::MakeTexture(
     const Vfx::Vek::ExResource::ExTextureResource& resource) {
@@ -37,8 +36,7 @@ std::unique_ptr<Model::BaseTexture> DeviceEffectObjectMaker::MakeTexture(
     argb[i] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
               std::uint32_t{p[3]} << 24;
   std::unique_ptr<Model::VekTexture> texture(new (std::nothrow) Model::VekTexture(&placeholder_));
-  if (!texture || !texture->Load(device_, Model::TextureImage{level.width, level.height, argb.data()}))
-    return nullptr;
+  if (!texture || !texture->Load(Model::TextureImage{level.width, level.height, argb.data()})) return nullptr;
   texture->SetResourceId(resource.GetResourceId());
   return texture;
 }

@@ -35,7 +35,9 @@ class IEffectObjectMaker {
       const std::vector<const Model::BaseTexture*>& textures) = 0;
 };
 
-// Objects drawn on a Direct3D 9 device directly: textures from one-level
+// Objects drawn on a Direct3D 9 device directly (the textures are
+// render-layer textures, made on the render layer's device, which is to be
+// the same device): textures from one-level
 // 32-bit BGRA DDS images (level 0 of the first face of any other 32-bit
 // BGRA image; other formats make none), models from their model sections.
 // Its objects bind its placeholder texture, so it (and the device) must

@@ -81,6 +81,7 @@ void PrepareBillboard(void* data, void*) {
   d.output.vertices = nullptr;
   d.output.count = 0;
   d.output.blend = d.blend;
+  d.output.texture = d.texture;
   if (d.particles == nullptr || d.particles->particles == nullptr || d.particles->count == 0) return;
   if (d.store == nullptr) d.store = new BillboardStore();
   BillboardStore& s = *d.store;
@@ -130,14 +131,21 @@ std::intptr_t BillboardCommand(void* data, ControlCommand& command) {
 }  // namespace
 
 bool ReadBillboardBlock(BillboardData& data, const std::uint8_t* block, std::uint32_t size) {
-  if (block == nullptr || size < sizeof(BillboardBlock)) return false;
+  constexpr std::uint32_t kWithTexture = sizeof(BillboardBlock) + sizeof(std::int32_t);
+  if (block == nullptr || (size != sizeof(BillboardBlock) && size != kWithTexture)) return false;
   BillboardBlock b;
   std::memcpy(&b, block, sizeof b);
   const BillboardSettings settings{b.atlasColumns, b.atlasRows, b.stretch};
   if (!CheckBillboardSettings(settings) || b.blend > static_cast<std::uint32_t>(BillboardBlend::Alpha))
     return false;
+  std::int32_t texture = kBillboardNoTexture;
+  if (size == kWithTexture) {
+    std::memcpy(&texture, block + sizeof b, sizeof texture);
+    if (texture < kBillboardNoTexture) return false;
+  }
   data.settings = settings;
   data.blend = static_cast<BillboardBlend>(b.blend);
+  data.texture = texture;
   return true;
 }
 

@@ -14,7 +14,11 @@ enum class BillboardBlend : std::uint32_t { Additive = 0, Alpha = 1 };
 
 // The billboard module's parameter block as effect files hold it (native
 // order, 16 bytes): atlas columns and rows (1 .. 64), stretch (0: squares,
-// above 0: stretched along the screen velocity), blend (0 additive, 1 alpha).
+// above 0: stretched along the screen velocity), blend (0 additive, 1 alpha),
+// optionally followed by the texture (4 more bytes): an index among the
+// effect's texture references, -1 none (a 16-byte block draws untextured).
+inline constexpr std::int32_t kBillboardNoTexture = -1;
+
 struct BillboardBlock {
   std::uint32_t atlasColumns = 1;
   std::uint32_t atlasRows = 1;
@@ -30,6 +34,7 @@ struct BillboardOutput {
   const BillboardVertex* vertices = nullptr;
   std::uint32_t count = 0;
   BillboardBlend blend = BillboardBlend::Additive;
+  std::int32_t texture = kBillboardNoTexture;
 };
 
 struct BillboardStore;
@@ -58,6 +63,7 @@ struct BillboardData {
   ValueSlot scale;
   BillboardSettings settings;
   BillboardBlend blend = BillboardBlend::Additive;
+  std::int32_t texture = kBillboardNoTexture;
   BillboardAxes axes{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
   BillboardStore* store = nullptr;
   IBillboardRenderer* renderer = nullptr;  // reference entry
@@ -68,7 +74,9 @@ enum BillboardCode : std::int32_t {
   kBillboardSetView = 2,  // word 0: a view matrix (world to view); null ignored
 };
 
-// Reads a parameter block into `data` (all or nothing).
+// Reads a parameter block into `data` (all or nothing: bad settings, an
+// unknown blend, a texture index below -1 or a size other than 16 or 20
+// refuse it).
 bool ReadBillboardBlock(BillboardData& data, const std::uint8_t* block, std::uint32_t size);
 const ControlModuleDescriptor& BillboardDescriptor();
 

@@ -61,6 +61,9 @@ void PrepareModel(void* data, void*) {
   d.output.shape = d.shape;
   d.output.blend = d.blend;
   d.output.world = d.world;
+  d.output.lit = d.lit;
+  d.output.texture = d.texture;
+  d.output.model = d.model;
   ReadModelTint(d.tint, d.output.color);
 }
 
@@ -80,12 +83,28 @@ std::intptr_t ModelCommand(void* data, ControlCommand& command) {
 }  // namespace
 
 bool ReadModelBlock(ModelData& data, const std::uint8_t* block, std::uint32_t size) {
-  if (block == nullptr || size < sizeof(ModelBlock)) return false;
+  constexpr std::uint32_t kWithLook = sizeof(ModelBlock) + sizeof(ModelLookBlock);
+  constexpr std::uint32_t kWithModel = kWithLook + sizeof(ModelSourceBlock);
+  if (block == nullptr || (size != sizeof(ModelBlock) && size != kWithLook && size != kWithModel))
+    return false;
   ModelBlock b;
   std::memcpy(&b, block, sizeof b);
   if (b.shape >= kModelShapeCount || b.blend > static_cast<std::uint32_t>(ModelBlend::Opaque)) return false;
+  ModelLookBlock look;
+  if (size >= kWithLook) {
+    std::memcpy(&look, block + sizeof b, sizeof look);
+    if ((look.flags & ~kModelKnownFlags) != 0 || look.texture < kModelNoTexture) return false;
+  }
+  ModelSourceBlock source;
+  if (size == kWithModel) {
+    std::memcpy(&source, block + kWithLook, sizeof source);
+    if (source.model < kModelNoModel || source.spare != 0) return false;
+  }
   data.shape = static_cast<ModelShape>(b.shape);
   data.blend = static_cast<ModelBlend>(b.blend);
+  data.lit = (look.flags & kModelFlagLit) != 0;
+  data.texture = look.texture;
+  data.model = source.model;
   return true;
 }
 

@@ -21,6 +21,8 @@
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/UlkaVfx/Draw/DrawTimings.h"
+#include "src/UlkaVfx/Draw/EffectModelSource.h"
+#include "src/UlkaVfx/Draw/EffectTextureSource.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VekDrawTag.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
@@ -71,6 +73,8 @@ class FakeUnit final : public IUnitDrawSource {
     fogSeen.assign(state.fogColour, state.fogColour + 4);
     fogSeen.insert(fogSeen.end(), state.fogParameters, state.fogParameters + 4);
     lightsSeen = state.lightSlots;
+    texturesSeen = state.textures;
+    modelsSeen = state.models;
     colourSeen.assign(state.effectColour, state.effectColour + 4);
   }
   EffectDrawSurroundings GetDrawSurroundings() const override { return surroundings; }
@@ -99,6 +103,8 @@ class FakeUnit final : public IUnitDrawSource {
   EffectDrawSurroundings surroundings;
   std::vector<float> fogSeen;  // colour, then near, far, density, 1 / (far - near)
   const Dw::Renderer::LightSlots* lightsSeen = nullptr;
+  const IEffectTextureSource* texturesSeen = nullptr;
+  const IEffectModelSource* modelsSeen = nullptr;
   std::vector<float> colourSeen;
   std::function<void(std::int32_t)> onDraw;
   const void* effectKey = nullptr;
@@ -505,6 +511,36 @@ TEST_F(EffectSurroundingsTest, TheEffectColourReachesTheControlsAndAFadedOutEffe
     if (c.drawn)
       EXPECT_EQ(unit.colourSeen, (std::vector<float>{c.colour.x, c.colour.y, c.colour.z, c.colour.w}));
   }
+}
+
+// The controls of a unit find their textures through the texture source
+// of the unit's own effect, published in the draw state for their draw; a
+// unit of an effect without one leaves none there from the unit before.
+TEST_F(EffectSurroundingsTest, TheControlsSeeTheTextureAndModelSourcesOfTheirEffect) {
+  class NoTextures final : public IEffectTextureSource {
+   public:
+    Dw::RenderInterface::BaseTexture* FindTexture(std::uint32_t) const override { return nullptr; }
+  };
+  class NoModels final : public IEffectModelSource {
+   public:
+    const IEffectModel* FindModel(std::uint32_t) const override { return nullptr; }
+  };
+  const NoTextures source;
+  const NoModels models;
+  FakeUnit withSource, without;
+  withSource.pending = {true};
+  without.pending = {true};
+  withSource.surroundings.textures = &source;
+  withSource.surroundings.models = &models;
+  VekDrawableObject first(withSource), second(without);
+  Draw(first);
+  Draw(second);
+  ASSERT_EQ(withSource.drawn.size(), 1u);
+  ASSERT_EQ(without.drawn.size(), 1u);
+  EXPECT_EQ(withSource.texturesSeen, &source);
+  EXPECT_EQ(without.texturesSeen, nullptr);
+  EXPECT_EQ(withSource.modelsSeen, &models);
+  EXPECT_EQ(without.modelsSeen, nullptr);
 }
 
 TEST_F(EffectSurroundingsTest, AnUnlitDrawableGathersNoLights) {

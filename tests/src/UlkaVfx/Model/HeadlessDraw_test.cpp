@@ -19,12 +19,16 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/RenderDevice.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/BillboardDraw.h"
+#include "src/UlkaVfx/Model/EffectModelTable.h"
+#include "src/UlkaVfx/Model/EffectTextureTable.h"
 #include "src/UlkaVfx/Model/ModelRenderer.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
@@ -35,6 +39,7 @@
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/UlkaVfx/Model/WrittenModel.h"
 #include "tools/EffectModelData/StandardModelFiles.h"
+#include "tools/Image/ImageFiles.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 namespace {
@@ -151,6 +156,7 @@ class HeadlessDrawTest : public Platform::D3D9::GlDeviceTest {
   void SetUp() override {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    Dw::RenderInterface::GRC::SetDevice(device_, d3d_);  // renderer textures are made on it
     ResetCamera();
     identity_.SetIdentity();
     ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
@@ -167,6 +173,7 @@ class HeadlessDrawTest : public Platform::D3D9::GlDeviceTest {
 
   void TearDown() override {
     VfxDrawState::Instance().Reset();
+    Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
     GlDeviceTest::TearDown();
   }
 
@@ -188,7 +195,8 @@ struct TwoBillboards {
   Controls::BillboardVertex vertices[8];
   Reference reference;
 
-  TwoBillboards() {
+  // texel: what every pixel's colour is multiplied by (a one-texel texture).
+  explicit TwoBillboards(const Colour& texel = Colour{1.0, 1.0, 1.0, 1.0}) {
     Controls::BillboardParticle particles[2] = {};
     particles[0] = {{-0.6f, 0.2f, 0.0f}, {0, 0, 0}, 2.4f, 0.0f, {1.0f, 0.25f, 0.0f, 1.0f}, 0};
     particles[1] = {{0.7f, -0.4f, 0.5f}, {0, 0, 0}, 2.0f, 0.6f, {0.0f, 0.5f, 1.0f, 0.5f}, 0};
@@ -204,7 +212,8 @@ struct TwoBillboards {
         const float p[3] = {c[i].x, c[i].y, c[i].z};
         s[i] = Reference::Project(identity, p);
       }
-      const Colour source = Unpack(c[0].color);
+      const Colour vertex = Unpack(c[0].color);
+      const Colour source{vertex.r * texel.r, vertex.g * texel.g, vertex.b * texel.b, vertex.a * texel.a};
       auto blend = [&](const Colour& d) {
         return Colour{source.r * source.a + d.r * (1 - source.a), source.g * source.a + d.g * (1 - source.a),
                       source.b * source.a + d.b * (1 - source.a), 1.0};
@@ -292,6 +301,50 @@ TEST_F(RenderLayerDrawTest, BillboardsThroughTheRenderLayerMatchTheCpuRendering)
   TwoBillboards billboards;
   EXPECT_EQ(Draw::DrawBillboardsOnRenderLayer(billboards.vertices, 8, nullptr, false), 2u);
   billboards.reference.Compare(ReadBack(), 40);
+}
+
+// Billboards naming a texture of their effect: the effect's texture table
+// (its references' images loaded, published in the draw state as the unit
+// draw does) gives the renderer the texture; a refused image shows the
+// placeholder's red texel, an index past the table draws untextured.
+TEST_F(RenderLayerDrawTest, BillboardsDrawWithTheirEffectsTextures) {
+  ImageFiles::DdsDescription dds = ImageFiles::DdsBgra32(1, 1, 1);
+  dds.payload = {0x80, 0xC0, 0x40, 0xFF};  // memory order B, G, R, A
+  const ImageFiles::Bytes image = ImageFiles::WriteDds(dds);
+  const ImageFiles::Bytes refused(32, 0x11);
+  VekDummyTexture placeholder;
+  EffectTextureTable table(&placeholder);
+  ASSERT_TRUE(table.Load(0, image.data(), static_cast<std::uint32_t>(image.size())));
+  EXPECT_FALSE(table.Load(2, refused.data(), static_cast<std::uint32_t>(refused.size())));
+  EXPECT_EQ(table.GetCount(), 3u);
+  EXPECT_EQ(table.FindTexture(1), nullptr);  // nothing loaded there
+
+  const struct Case {
+    const char* name;
+    std::int32_t texture;
+    Colour texel;
+  } cases[] = {
+      {"its texture", 0, Colour{0x40 / 255.0, 0xC0 / 255.0, 0x80 / 255.0, 1.0}},
+      {"a refused image: the placeholder", 2, Colour{1.0, 0.0, 0.0, 1.0}},
+      {"past the table: untextured", 7, Colour{1.0, 1.0, 1.0, 1.0}},
+  };
+  Dw::RenderInterface::GRC::SetDepthTest(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+    TwoBillboards billboards(c.texel);
+    Controls::BillboardOutput output;
+    output.vertices = billboards.vertices;
+    output.count = 8;
+    output.blend = Controls::BillboardBlend::Alpha;
+    output.texture = c.texture;
+    VfxDrawState::Instance().textures = &table;
+    Draw::RenderLayerBillboards::Instance().DrawBillboards(output);
+    VfxDrawState::Instance().textures = nullptr;
+    billboards.reference.Compare(ReadBack(), 40);
+  }
+  EXPECT_EQ(Dw::RenderInterface::GRC::GetImmediateState().samplers[0].texture, nullptr);
 }
 
 // The program's model path: written model files, read through the section
@@ -403,6 +456,284 @@ TEST_F(RenderLayerDrawTest, EffectModelsThroughTheRenderLayerMatchTheCpuRenderin
             0.0f);
 }
 
+// The program's model renderer with what a model control may ask for: its
+// texture (found through the renderer's texture source by the control's
+// index) and light (the unit's gathered lights, published in the draw
+// state). The quad turns about its normal only, so every pixel receives the
+// same light; the CPU rendering lights it in double precision from the
+// case's own description of the light.
+TEST_F(RenderLayerDrawTest, TexturedAndLitEffectModelsMatchTheCpuRendering) {
+  using Blend = Controls::ModelBlend;
+  class OneTexture final : public Draw::IEffectTextureSource {
+   public:
+    explicit OneTexture(const VfxTexture& texture) : texture_(texture) {}
+    Dw::RenderInterface::BaseTexture* FindTexture(std::uint32_t index) const override {
+      return index == 0 ? texture_.GetLayerTexture() : nullptr;
+    }
+
+   private:
+    const VfxTexture& texture_;
+  };
+  constexpr std::uint32_t kTexel = 0xFF40C080u;
+  VfxTexture texture;
+  ASSERT_TRUE(texture.Create(1, 1, &kTexel));
+  ASSERT_NE(texture.GetLayerTexture(), nullptr);
+  const OneTexture source(texture);
+  RenderLayerModels renderer, bare;  // bare: no source of its own
+  renderer.SetTextureSource(&source);
+
+  const double kSin60 = std::sqrt(3.0) / 2.0;
+  const struct Case {
+    const char* name;
+    Blend blend;
+    float colour[4];
+    std::int32_t texture;  // the control's index; only 0 has a texture
+    bool lit;
+    bool gathered;  // the unit has light slots
+    double ambient[3];
+    double lightColour[3];   // a directional light at 60 degrees to the normal
+    bool viaEffect = false;  // the unit's effect hands the source, not the renderer
+  } cases[] = {
+      {"textured, unlit, opaque", Blend::Opaque, {1.0f, 0.5f, 1.0f, 1.0f}, 0, false, false, {}, {}},
+      {"lit, untextured, opaque",
+       Blend::Opaque,
+       {1.0f, 0.5f, 0.25f, 1.0f},
+       -1,
+       true,
+       true,
+       {0.1, 0.2, 0.0},
+       {0.8, 0.2, 1.0}},
+      {"lit and textured, alpha over grey",
+       Blend::Alpha,
+       {1.0f, 1.0f, 0.5f, 0.6f},
+       0,
+       true,
+       true,
+       {0.25, 0.0, 0.1},
+       {0.5, 1.0, 0.4}},
+      {"lit without gathered lights draws unlit",
+       Blend::Opaque,
+       {0.5f, 0.75f, 1.0f, 1.0f},
+       -1,
+       true,
+       false,
+       {},
+       {}},
+      {"a texture the source lacks draws untextured",
+       Blend::Opaque,
+       {0.25f, 0.5f, 0.75f, 1.0f},
+       4,
+       false,
+       false,
+       {},
+       {}},
+      {"textured through the effect's source",
+       Blend::Opaque,
+       {0.5f, 1.0f, 1.0f, 1.0f},
+       0,
+       false,
+       false,
+       {},
+       {},
+       true},
+  };
+  constexpr double kGrey = 64.0 / 255.0;
+  Dw::RenderInterface::GRC::SetDepthTest(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF404040u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+    Dw::Renderer::LightNode ambient, directional;
+    ambient.SetType(Dw::Renderer::LightType::AMBIENT);
+    ambient.SetColor(Math::Vector{static_cast<float>(c.ambient[0]), static_cast<float>(c.ambient[1]),
+                                  static_cast<float>(c.ambient[2]), 1.0f});
+    ambient.SetIntensity(1.0f);
+    directional.SetType(Dw::Renderer::LightType::DIRECTIONAL);
+    directional.SetColor(Math::Vector{static_cast<float>(c.lightColour[0]),
+                                      static_cast<float>(c.lightColour[1]),
+                                      static_cast<float>(c.lightColour[2]), 1.0f});
+    directional.SetIntensity(1.0f);
+    // Travelling down and into the quad's face: 60 degrees from its normal.
+    directional.SetDirection(Math::Vector{0.0f, -static_cast<float>(kSin60), -0.5f, 0.0f});
+    Dw::Renderer::LightSlots slots;
+    slots.Add(&ambient, Dw::Renderer::LightSlots::kPerVertex);
+    ASSERT_TRUE(slots.Add(&directional, Dw::Renderer::LightSlots::kPerVertex));
+    VfxDrawState& state = VfxDrawState::Instance();
+    state.lightSlots = c.gathered ? &slots : nullptr;
+
+    Math::Matrix world;
+    world.SetRotation(Math::Vector{0.0f, 0.0f, 0.3f, 0.0f});
+    Math::Matrix scale;
+    scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
+    scale.Multiply(world, world);  // world = scale * rotation
+    Controls::ModelOutput output;
+    output.shape = Controls::ModelShape::Quad;
+    output.blend = c.blend;
+    output.world = &world;
+    std::copy(c.colour, c.colour + 4, output.color);
+    output.lit = c.lit;
+    output.texture = c.texture;
+    state.textures = c.viaEffect ? &source : nullptr;
+    (c.viaEffect ? bare : renderer).DrawModel(output);
+    state.lightSlots = nullptr;
+    state.textures = nullptr;
+
+    // The reference: colour x the light received (ambient + light colour x
+    // cos 60, at most 1) x the texel.
+    double source[4] = {c.colour[0], c.colour[1], c.colour[2], c.colour[3]};
+    if (c.lit && c.gathered)
+      for (int k = 0; k < 3; ++k) source[k] *= std::min(1.0, c.ambient[k] + c.lightColour[k] * 0.5);
+    if (c.texture == 0) {
+      const Colour texel = Unpack(kTexel);
+      const double t[4] = {texel.r, texel.g, texel.b, texel.a};
+      for (int k = 0; k < 4; ++k) source[k] *= t[k];
+    }
+    Reference cpu(true);
+    cpu.FillBackground(Colour{kGrey, kGrey, kGrey, 1.0});
+    auto blend = [&](const Colour& d) {
+      const double under[3] = {d.r, d.g, d.b};
+      double out[3];
+      for (int k = 0; k < 3; ++k)
+        out[k] = c.blend == Blend::Opaque ? source[k] : source[k] * source[3] + under[k] * (1.0 - source[3]);
+      return Colour{out[0], out[1], out[2], 1.0};
+    };
+    const ModelDescription quad = MakeQuadModel();
+    for (std::size_t i = 0; i + 2 < quad.indices.size(); i += 3) {
+      ScreenPoint s[3];
+      for (int k = 0; k < 3; ++k) {
+        const ModelVertex& v = quad.vertices[quad.indices[i + static_cast<std::size_t>(k)]];
+        const float p[3] = {v.x, v.y, v.z};
+        s[k] = Reference::Project(world, p);
+      }
+      cpu.Fill(s, blend);
+    }
+    cpu.Compare(ReadBack(), 40);
+  }
+  // Everything the draws changed was given back.
+  EXPECT_EQ(Dw::RenderInterface::GRC::GetImmediateState().samplers[0].texture, nullptr);
+}
+
+// A model control naming one of its effect's model references draws that
+// loaded model (the effect's model source, published in the draw state),
+// not its named shape: the control names the cube while the effect's model
+// 0 is the written quad, whose one material samples texture reference 0. A
+// refused model draws the placeholder cube; an index the effect lacks draws
+// the shape. The quad loads from its version-2 section and from an
+// in-place image alike. Each against a double-precision CPU rendering of the triangles
+// that should be drawn.
+TEST_F(RenderLayerDrawTest, ControlsDrawTheirEffectsLoadedModels) {
+  namespace S = Corvane::Tools::EffectModelData;
+  using Blend = Controls::ModelBlend;
+  constexpr std::uint32_t kTexel = 0xFF40C080u;
+  VekDummyTexture placeholderTexture;
+  VekTexture texture(&placeholderTexture);
+  ASSERT_TRUE(texture.Load(TextureImage{1, 1, &kTexel}));
+  ASSERT_NE(texture.GetVfxTexture(), nullptr);
+
+  EffectModelTable models;
+  Testing::WrittenModel quadFile;
+  ASSERT_TRUE(Testing::ReadModelFile(
+      S::WriteStandardModelFile(S::StandardModel::Quad, "mdl", "tex", false, true), quadFile));
+  std::string reason;
+  ASSERT_TRUE(models.Load(0, quadFile.section.data(), quadFile.section.size(), {&texture}, nullptr, &reason))
+      << reason;
+  std::vector<std::uint8_t> broken(quadFile.section.begin(), quadFile.section.begin() + 40);
+  EXPECT_FALSE(models.Load(1, broken.data(), broken.size(), {&texture}, nullptr, &reason));
+  EXPECT_FALSE(reason.empty());
+  ASSERT_EQ(models.GetCount(), 2u);
+  EXPECT_EQ(models.FindModel(2), nullptr);
+  const std::vector<std::uint8_t> image =
+      Corvane::Tools::EffectData::WriteModelImage(S::MeshFromDescription(MakeQuadModel(), "quad"));
+  ASSERT_TRUE(models.Load(2, image.data(), image.size(), {&texture}, nullptr, &reason)) << reason;
+
+  // The placeholder cube's triangles, as the reference for the refused one.
+  ModelDescription placeholder;
+  {
+    const VekDummyModel cube;
+    for (const VekDummyModel::Vertex& v : cube.GetVertices())
+      placeholder.vertices.push_back({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v});
+    for (std::uint16_t first = 0; first < VekDummyModel::kVertexCount; first += 4)
+      for (std::uint16_t k : {0, 1, 2, 0, 2, 3}) placeholder.indices.push_back(first + k);
+  }
+  const struct Case {
+    const char* name;
+    Controls::ModelShape shape;
+    std::int32_t model;
+    bool viaEffect;  // the source is the unit's effect's, not the renderer's own
+    const ModelDescription reference;
+    bool textured;
+    Blend blend;
+    // Turned so that its depth shows (a cube seen face-on covers nearly what
+    // a quad does).
+    bool tilted = false;
+  } cases[] = {
+      {"the effect's loaded quad with its material's texture", Controls::ModelShape::Cube, 0, true,
+       MakeQuadModel(), true, Blend::Opaque},
+      {"the renderer's own source, alpha", Controls::ModelShape::Cube, 0, false, MakeQuadModel(), true,
+       Blend::Alpha},
+      {"the quad from an in-place image", Controls::ModelShape::Cube, 2, true, MakeQuadModel(), true,
+       Blend::Opaque},
+      {"a refused model draws the placeholder cube", Controls::ModelShape::Quad, 1, true, placeholder, false,
+       Blend::Opaque, true},
+      {"a model the effect lacks draws the shape", Controls::ModelShape::Quad, 5, true, MakeQuadModel(),
+       false, Blend::Opaque},
+      {"no model named draws the shape", Controls::ModelShape::Quad, Controls::kModelNoModel, true,
+       MakeQuadModel(), false, Blend::Opaque},
+  };
+  constexpr double kGrey = 64.0 / 255.0;
+  const float colour[4] = {1.0f, 0.75f, 0.5f, 0.6f};
+  Dw::RenderInterface::GRC::SetDepthTest(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(device_->Clear(0, nullptr, Platform::D3D9::D3DCLEAR_TARGET, 0xFF404040u, 1.0f, 0),
+              Platform::D3D9::S_OK);
+    RenderLayerModels renderer;
+    if (!c.viaEffect) renderer.SetModelSource(&models);
+    VfxDrawState& state = VfxDrawState::Instance();
+    state.models = c.viaEffect ? &models : nullptr;
+    Math::Matrix world;
+    world.SetRotation(c.tilted ? Math::Vector{0.5f, 0.7f, 0.0f, 0.0f} : Math::Vector{0.0f, 0.0f, 0.3f, 0.0f});
+    Math::Matrix scale;
+    scale.SetScaling(Math::Vector{3.0f, 3.0f, 3.0f, 1.0f});
+    scale.Multiply(world, world);  // world = scale * rotation
+    Controls::ModelOutput output;
+    output.shape = c.shape;
+    output.blend = c.blend;
+    output.world = &world;
+    std::copy(colour, colour + 4, output.color);
+    output.model = c.model;
+    renderer.DrawModel(output);
+    state.models = nullptr;
+
+    double source[4] = {colour[0], colour[1], colour[2], colour[3]};
+    if (c.textured) {
+      const Colour texel = Unpack(kTexel);
+      const double t[4] = {texel.r, texel.g, texel.b, texel.a};
+      for (int k = 0; k < 4; ++k) source[k] *= t[k];
+    }
+    Reference cpu(true);
+    cpu.FillBackground(Colour{kGrey, kGrey, kGrey, 1.0});
+    auto blend = [&](const Colour& d) {
+      const double under[3] = {d.r, d.g, d.b};
+      double out[3];
+      for (int k = 0; k < 3; ++k)
+        out[k] = c.blend == Blend::Opaque ? source[k] : source[k] * source[3] + under[k] * (1.0 - source[3]);
+      return Colour{out[0], out[1], out[2], 1.0};
+    };
+    for (std::size_t i = 0; i + 2 < c.reference.indices.size(); i += 3) {
+      ScreenPoint s[3];
+      for (int k = 0; k < 3; ++k) {
+        const ModelVertex& v = c.reference.vertices[c.reference.indices[i + static_cast<std::size_t>(k)]];
+        const float p[3] = {v.x, v.y, v.z};
+        s[k] = Reference::Project(world, p);
+      }
+      cpu.Fill(s, blend);
+    }
+    cpu.Compare(ReadBack(), 40);
+  }
+  EXPECT_EQ(Dw::RenderInterface::GRC::GetImmediateState().samplers[0].texture, nullptr);
+}
+
 // Draws `drawn` textured with one texel under a rotation and a control
 // colour, and compares with the CPU rendering of `reference`'s triangles.
 // With fog every triangle must lie at the same view depth (the fog is then
@@ -414,9 +745,9 @@ void HeadlessDrawTest::DrawModelAndCompare(const ModelDescription& drawn, const 
   VfxModelResource model;
   ASSERT_TRUE(model.Load(device_, drawn, nullptr));
   const std::uint32_t texel = 0xFF40C080u;
-  VekDummyTexture placeholder(device_);
+  VekDummyTexture placeholder;
   VekTexture texture(&placeholder);
-  ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
+  ASSERT_TRUE(texture.Load(TextureImage{1, 1, &texel}));
   model.SetTexture(0, &texture);
   VfxDrawState& state = VfxDrawState::Instance();
   double fogShare = 1.0;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "src/Dw/RenderDevice.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
+#include "tools/Image/ImageFiles.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 namespace {
@@ -41,8 +44,11 @@ class RecordingDeviceTest : public ::testing::Test {
     pp.BackBufferCount = 1;
     pp.Windowed = P::TRUE;
     ASSERT_EQ(d3d_->CreateDevice(0, P::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device_), P::S_OK);
+    // Renderer textures are made on the render layer's device.
+    Dw::RenderInterface::GRC::SetDevice(device_, d3d_);
   }
   void TearDown() override {
+    Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
     if (device_ != nullptr) EXPECT_EQ(device_->Release(), 0u);
     if (d3d_ != nullptr) d3d_->Release();
   }
@@ -125,26 +131,26 @@ TEST_F(RecordingDeviceTest, BlendAndCullModesReachEveryMaterial) {
 }
 
 TEST_F(RecordingDeviceTest, ATextureWithoutItsOwnRendererTextureShowsThePlaceholder) {
-  VekDummyTexture placeholder(device_);
+  VekDummyTexture placeholder;
   ASSERT_NE(placeholder.GetVfxTexture(), nullptr);
   EXPECT_TRUE(placeholder.IsPlaceholder());
   VekTexture texture(&placeholder);
   EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());  // not loaded yet
   const std::uint32_t texel = 0xFF102030u;
-  ASSERT_TRUE(texture.Load(device_, TextureImage{1, 1, &texel}));
+  ASSERT_TRUE(texture.Load(TextureImage{1, 1, &texel}));
   EXPECT_NE(texture.GetVfxTexture(), placeholder.GetVfxTexture());
-  EXPECT_FALSE(texture.Load(device_, TextureImage{0, 0, nullptr}));  // a failed reload
+  EXPECT_FALSE(texture.Load(TextureImage{0, 0, nullptr}));  // a failed reload
   EXPECT_FALSE(texture.HasOwnTexture());
   EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());
   EXPECT_FALSE(texture.IsPlaceholder());
   // A reload of a texture without its own only loads; the bytes are the
   // texels'.
   const std::uint32_t four[4] = {1, 2, 3, 4};
-  EXPECT_TRUE(texture.Reload(device_, TextureImage{2, 2, four}));
+  EXPECT_TRUE(texture.Reload(TextureImage{2, 2, four}));
   EXPECT_TRUE(texture.HasOwnTexture());
-  EXPECT_EQ(texture.LoadFromImage(device_, TextureImage{2, 2, four}), sizeof(VfxTexture) + 16);
+  EXPECT_EQ(texture.LoadFromImage(TextureImage{2, 2, four}), sizeof(VfxTexture) + 16);
   EXPECT_EQ(texture.GetMemorySize(), sizeof(VekTexture) + sizeof(VfxTexture) + 16);
-  EXPECT_EQ(texture.LoadFromImage(device_, TextureImage{0, 0, nullptr}), 0u);
+  EXPECT_EQ(texture.LoadFromImage(TextureImage{0, 0, nullptr}), 0u);
 
   // The placeholder's texel: memory bytes 0, 0, 255, 255.
   P::D3DLOCKED_RECT locked{};
@@ -155,6 +161,58 @@ TEST_F(RecordingDeviceTest, ATextureWithoutItsOwnRendererTextureShowsThePlacehol
   EXPECT_EQ(bytes[2], 255);
   EXPECT_EQ(bytes[3], 255);
   placeholder.GetVfxTexture()->GetTexture()->UnlockRect(0);
+}
+
+// Effect textures from engine texture images: a written DDS image's texels
+// reach the render-layer texture as written; images the readers refuse
+// leave the placeholder standing in.
+TEST_F(RecordingDeviceTest, TexturesLoadFromEngineTextureImages) {
+  namespace Image = ::ImageFiles;
+  Image::DdsDescription dds = Image::DdsBgra32(2, 2, 1);
+  dds.payload = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x80,
+                 0x70, 0x80, 0x90, 0x00, 0xA0, 0xB0, 0xC0, 0x7F};
+  const Image::Bytes written = Image::WriteDds(dds);
+  Image::Bytes truncated = written;
+  truncated.resize(written.size() - 4);  // the last texel is missing
+  const Image::Bytes notAnImage(64, 0x5A);
+
+  const struct Case {
+    const char* name;
+    const Image::Bytes* bytes;
+    bool loaded;
+  } cases[] = {
+      {"a 2 x 2 DDS image", &written, true},
+      {"its last texel cut off", &truncated, false},
+      {"no image signature", &notAnImage, false},
+  };
+  VekDummyTexture placeholder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VekTexture texture(&placeholder);
+    TextureImage image;
+    image.image = c.bytes->data();
+    image.imageSize = static_cast<std::uint32_t>(c.bytes->size());
+    EXPECT_EQ(texture.Load(image), c.loaded);
+    EXPECT_EQ(texture.HasOwnTexture(), c.loaded);
+    if (!c.loaded) {
+      EXPECT_EQ(texture.GetVfxTexture(), placeholder.GetVfxTexture());
+      continue;
+    }
+    const VfxTexture* loaded = texture.GetVfxTexture();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetLayerTexture(), nullptr);
+    EXPECT_EQ(loaded->GetWidth(), 2u);
+    EXPECT_EQ(loaded->GetHeight(), 2u);
+    EXPECT_EQ(texture.GetExtraMemory(), sizeof(VfxTexture) + c.bytes->size());
+    P::D3DLOCKED_RECT locked{};
+    ASSERT_EQ(loaded->GetTexture()->LockRect(0, &locked, nullptr, 0), P::S_OK);
+    for (std::uint32_t y = 0; y < 2; ++y)
+      EXPECT_EQ(std::memcmp(static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                            dds.payload.data() + y * 8, 8),
+                0)
+          << "row " << y;
+    loaded->GetTexture()->UnlockRect(0);
+  }
 }
 
 }  // namespace

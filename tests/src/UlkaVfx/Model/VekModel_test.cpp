@@ -16,6 +16,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "src/Dw/RenderDevice.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Model/SpriteSource.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
@@ -39,7 +40,8 @@ class VekModelTest : public ::testing::Test {
     pp.BackBufferCount = 1;
     pp.Windowed = P::TRUE;
     ASSERT_EQ(d3d_->CreateDevice(0, P::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device_), P::S_OK);
-    placeholder_ = std::make_unique<VekDummyTexture>(device_);
+    Dw::RenderInterface::GRC::SetDevice(device_, d3d_);  // renderer textures are made on it
+    placeholder_ = std::make_unique<VekDummyTexture>();
     first_ = std::make_unique<VekTexture>(placeholder_.get());
     second_ = std::make_unique<VekTexture>(placeholder_.get());
   }
@@ -47,6 +49,7 @@ class VekModelTest : public ::testing::Test {
     first_.reset();
     second_.reset();
     placeholder_.reset();
+    Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
     if (device_ != nullptr) EXPECT_EQ(device_->Release(), 0u);
     if (d3d_ != nullptr) d3d_->Release();
   }

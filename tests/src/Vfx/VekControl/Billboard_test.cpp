@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/Vfx/VekControl/Controls/Billboard.h"
+#include "src/Vfx/VekControl/Controls/BillboardModule.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 namespace {
@@ -182,6 +183,46 @@ TEST(Billboard, GroupsOfFourMatchSingleParticlesAndTheReference) {
       EXPECT_FLOAT_EQ(together[i * kBillboardCorners].u, static_cast<float>(cell % 5u) / 5.0f) << i;
       EXPECT_FLOAT_EQ(together[i * kBillboardCorners + 2].v, static_cast<float>(cell / 5u) / 3.0f) << i;
     }
+  }
+}
+
+// The billboard module's parameter block, with and without the texture that
+// follows it: taken whole (the texture reaches the output the renderer is
+// handed) or refused whole.
+TEST(BillboardModuleBlock, TakenWholeWithItsTextureOrRefused) {
+  auto bytes = [](std::uint32_t blend, const std::int32_t* texture) {
+    BillboardBlock block;
+    block.atlasColumns = 2;
+    block.atlasRows = 3;
+    block.blend = blend;
+    std::vector<std::uint8_t> out(sizeof block + (texture != nullptr ? sizeof *texture : 0));
+    std::memcpy(out.data(), &block, sizeof block);
+    if (texture != nullptr) std::memcpy(out.data() + sizeof block, texture, sizeof *texture);
+    return out;
+  };
+  const std::int32_t three = 3, none = kBillboardNoTexture, below = -2;
+  const struct Case {
+    const char* name;
+    std::vector<std::uint8_t> block;
+    bool taken;
+    std::int32_t texture;
+  } cases[] = {
+      {"no texture field", bytes(1, nullptr), true, kBillboardNoTexture},
+      {"texture 3", bytes(0, &three), true, 3},
+      {"texture field says none", bytes(1, &none), true, kBillboardNoTexture},
+      {"texture below -1", bytes(1, &below), false, kBillboardNoTexture},
+      {"unknown blend with a texture", bytes(2, &three), false, kBillboardNoTexture},
+      {"texture field cut short", std::vector<std::uint8_t>(18, 0), false, kBillboardNoTexture},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BillboardData data;
+    EXPECT_EQ(ReadBillboardBlock(data, c.block.data(), static_cast<std::uint32_t>(c.block.size())), c.taken);
+    EXPECT_EQ(data.texture, c.texture);
+    if (c.taken) EXPECT_EQ(data.settings.atlasRows, 3u);
+    // The draw preparation hands it on in the output the renderer is given.
+    BillboardDescriptor().functions.drawPrepare(&data, nullptr);
+    EXPECT_EQ(data.output.texture, c.texture);
   }
 }
 

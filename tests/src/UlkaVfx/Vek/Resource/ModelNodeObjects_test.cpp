@@ -12,6 +12,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "src/Dw/RenderDevice.h"
 #include "src/UlkaVfx/Draw/Sprite.h"
 #include "src/UlkaVfx/Model/VekModel.h"
 #include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
@@ -47,12 +48,15 @@ struct ModelNodes : Resources {
     pp.BackBufferCount = 1;
     pp.Windowed = P::TRUE;
     ASSERT_EQ(d3d->CreateDevice(0, P::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device), P::S_OK);
+    // Effect textures are render-layer textures, made on the layer's device.
+    YORB::Ulka::Engine::Dw::RenderInterface::GRC::SetDevice(device, d3d);
     maker = std::make_unique<UR::DeviceEffectObjectMaker>(device);
     reference->SetObjectMaker(maker.get());
   }
   void TearDown() override {
     reference->ClearResources();
     maker.reset();
+    YORB::Ulka::Engine::Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
     if (device != nullptr) EXPECT_EQ(device->Release(), 0u);
     if (d3d != nullptr) d3d->Release();
   }

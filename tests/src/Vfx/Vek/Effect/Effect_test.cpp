@@ -1673,8 +1673,8 @@ TEST_F(Passes, EmitterUnitsBoundsHoldTheirParticles) {
 // A billboard linked to an emitter: its draw preparation gives four
 // vertices a particle, facing the camera it was given, coloured by the
 // particle's colour times the tint its value slot follows (a linear curve of
-// four components), with the blend and atlas of its parameter block; the
-// quad's corners average to the particle's position.
+// four components), with the blend, atlas and texture of its parameter
+// block; the quad's corners average to the particle's position.
 TEST_F(Passes, BillboardDrawsTheEmittersParticlesTinted) {
   namespace Controls = VC::Controls;
   Controls::ParticleEmitterBlock block;
@@ -1692,8 +1692,10 @@ TEST_F(Passes, BillboardDrawsTheEmittersParticlesTinted) {
   std::memcpy(emitter.parameters.data(), &block, sizeof block);
   emitter.valueSlots = {{0, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
   Tool::ControlDescription billboard = Control(Controls::kBillboardPath);
-  billboard.parameters.resize(sizeof look);
+  const std::int32_t texture = 3;  // the effect's fourth texture reference
+  billboard.parameters.resize(sizeof look + sizeof texture);
   std::memcpy(billboard.parameters.data(), &look, sizeof look);
+  std::memcpy(billboard.parameters.data() + sizeof look, &texture, sizeof texture);
   billboard.links = {{CodeForm::Control, 1, 0, "", 0, false}};  // the emitter
   billboard.valueSlots = {{1, 0, Vek::Data::kNoRandomPlayer, 0, 0, 0, 0, 0}};
   billboard.definitionFlags = 0x2;  // always prepare drawing
@@ -1726,6 +1728,7 @@ TEST_F(Passes, BillboardDrawsTheEmittersParticlesTinted) {
   ASSERT_GT(particles.count, 4u);
   ASSERT_EQ(out.count, 4 * particles.count);
   EXPECT_EQ(out.blend, Controls::BillboardBlend::Alpha);
+  EXPECT_EQ(out.texture, texture);
   std::vector<Controls::BillboardParticle> tinted(particles.particles, particles.particles + particles.count);
   for (auto& p : tinted)
     for (int c = 0; c < 4; ++c) p.color[c] *= tint[c];
