@@ -125,8 +125,8 @@ KitMesh PartMesh(CharaPart part, std::uint32_t variant, const CharaBuild& build)
       }
       break;
     case CharaPart::kPouch: {
-      const float lo[3] = {0.1f, 0.82f, 0.08f};
-      const float hi[3] = {0.2f, 0.92f, 0.15f};
+      const float lo[3] = {0.1f, 0.86f, 0.08f};
+      const float hi[3] = {0.2f, 0.98f, 0.15f};
       AddBox(mesh, lo, hi, build);
       break;
     }
