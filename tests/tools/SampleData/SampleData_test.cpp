@@ -171,6 +171,10 @@ const Damage kDamages[] = {
      "package"},
     {"music bank cut short", "data/07/FE/00/02.DAT", [](std::string b) { return b.substr(0, b.size() / 2); },
      "the sound driver refuses the bank"},
+    {"character skeleton cut short", "client/chara/pc/c009/skl/0001",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "skeleton"},
+    {"character part model cut short", "client/chara/pc/c009/equ/e001/top_mdl/0001",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "package"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };
