@@ -71,7 +71,8 @@ std::vector<CharacterFileSpec> CharacterFileSet(std::uint32_t preset) {
 
 void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files) {
   std::map<std::string, CharacterFileSpec> unique;
-  for (std::uint32_t preset = 0; preset < CharacterPreset::kCount; ++preset) {
+  static_assert(CharacterPreset::kCount == kCharacterPresets);
+  for (std::uint32_t preset = 0; preset < kCharacterPresets; ++preset) {
     for (CharacterFileSpec& spec : CharacterFileSet(preset)) unique.emplace(spec.path, spec);
   }
   // Characters are small on screen: half the kit's texture size.
@@ -79,6 +80,7 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
   SceneKit::PackageOptions options;
   options.textureSize = profile.kitTextureSize / 2;
   options.cache = &cache;
+  const Bytes skeleton = SceneKit::CharacterSkeletonData();
   for (const auto& [path, spec] : unique) {
     SampleFile file;
     file.path = path;
@@ -90,9 +92,15 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
       file.kind = FileKind::kPackage;
       const std::string modelName = "c" + Digits(static_cast<std::uint32_t>(spec.model)) + "_" +
                                     SceneKit::CharaPartCode(spec.part) + Digits(spec.number);
+      // The character's model is merged from its parts and takes exactly one
+      // base skeleton: the face (which every preset has) holds it, the other
+      // parts none.
+      SceneKit::PackageOptions partOptions = options;
+      partOptions.skeleton = spec.part == SceneKit::CharaPart::kFace ? &skeleton : nullptr;
+      partOptions.withSkeleton = spec.part == SceneKit::CharaPart::kFace;
       file.bytes = SceneKit::WritePackage(
           SceneKit::CharacterPartModel(modelName, spec.part, spec.number, SceneKit::BuildOfModel(spec.model)),
-          options);
+          partOptions);
     }
     files->push_back(std::move(file));
   }

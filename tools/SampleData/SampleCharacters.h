@@ -16,6 +16,9 @@
 
 namespace SampleData {
 
+// The launcher's presets.
+inline constexpr std::uint32_t kCharacterPresets = 8;
+
 struct CharacterFileSpec {
   std::string path;            // inside the data set, no leading "/"
   bool skeleton = false;       // the skeleton, else a part model

@@ -23,6 +23,8 @@
 #include "src/Dw/Display.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderScene.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/InstanceCreator.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
@@ -485,6 +487,44 @@ std::string SelfCheck::CheckSkeleton(const Bytes& bytes, const Expectation& expe
   }
   if (skeletons != 1) return "file holds " + std::to_string(skeletons) + " skeletons, not 1";
   return std::string();
+}
+
+std::vector<std::string> SelfCheck::CheckCharacters(const std::string& root) const {
+  std::vector<std::string> problems;
+  if (renderer_ == nullptr) return {"characters cannot be checked: no render interface"};
+  for (std::uint32_t preset = 0; preset < kCharacterPresets; ++preset) {
+    const std::vector<CharacterFileSpec> files = CharacterFileSet(preset);
+    SO::ResourceSceneGraph graph;
+    std::vector<SG::ResourceNode*> parts;
+    std::string problem;
+    for (const CharacterFileSpec& spec : files) {
+      if (spec.skeleton) continue;
+      bool ok = false;
+      const Bytes bytes = ReadWhole(root + "/" + spec.path, &ok);
+      SO::ResourceNode* tree =
+          ok ? graph.CreateResourceNodeCopy(SG::ResourceUid::FromText(spec.path.c_str()), spec.path.c_str(),
+                                            bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr,
+                                            nullptr)
+             : nullptr;
+      if (tree == nullptr) {
+        problem = spec.path + " does not build";
+        break;
+      }
+      parts.push_back(tree);
+    }
+    if (problem.empty()) {
+      std::unique_ptr<R::DrawableObject> model(R::InstanceCreator::Create(
+          parts.data(), static_cast<std::int32_t>(parts.size()), "character", nullptr));
+      if (model == nullptr)
+        problem = "its " + std::to_string(parts.size()) + " parts make no model (one base skeleton needed)";
+      else if (model->GetModelInstanceCount() != static_cast<std::int32_t>(parts.size()))
+        problem = "its model has " + std::to_string(model->GetModelInstanceCount()) + " instances for " +
+                  std::to_string(parts.size()) + " parts";
+    }
+    if (!problem.empty())
+      problems.push_back(files.front().path + ": preset " + std::to_string(preset) + ": " + problem);
+  }
+  return problems;
 }
 
 }  // namespace SampleData

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/SampleData/SampleContent.h"
 
@@ -42,6 +43,12 @@ class SelfCheck {
   // Empty when the file reads back as expected, else "<path>: <what failed>".
   // `diskPath` is the file to read; `file.bytes` is not used.
   std::string Check(const SampleFile& file, const std::string& diskPath) const;
+
+  // Each benchmark preset's part models under `root`, built together into
+  // one model as the character's model object builds them (one drawable
+  // with an instance per part). One message per preset that does not
+  // assemble, starting with its skeleton's path.
+  std::vector<std::string> CheckCharacters(const std::string& root) const;
 
   // The kind a path inside the data set has (for a check from a manifest).
   static bool KindOfPath(const std::string& path, FileKind* kind);

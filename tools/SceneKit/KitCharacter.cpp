@@ -186,7 +186,7 @@ const std::vector<CharaJoint>& CharacterJoints() {
   return kJoints;
 }
 
-Bytes WriteCharacterSkeleton(const std::string& name) {
+Bytes CharacterSkeletonData() {
   const std::vector<CharaJoint>& joints = CharacterJoints();
   SceneGraphFiles::SkeletonFileWriter skeleton;
   for (std::size_t i = 0; i < joints.size(); ++i) {
@@ -203,9 +203,13 @@ Bytes WriteCharacterSkeleton(const std::string& name) {
       if (joints[p].name == joint.parent) record.parent = static_cast<std::int32_t>(p);
     skeleton.Add(record);
   }
+  return skeleton.Build();
+}
+
+Bytes WriteCharacterSkeleton(const std::string& name) {
   SceneGraphFiles::ResourceFileWriter writer;
   writer.Add(name, SceneGraphFiles::TypeCode("skl"), SceneGraphFiles::IdFromText(name + ".skl"),
-             skeleton.Build());
+             CharacterSkeletonData());
   return writer.Build();
 }
 

@@ -25,8 +25,10 @@ struct CharaJoint {
 // Root first, every parent before its children.
 const std::vector<CharaJoint>& CharacterJoints();
 
-// The skeleton resource file: one 'skl' entry named `name`, joints with
-// their translations relative to the parent.
+// The skeleton data ("SDL "): joints with their translations relative to the
+// parent, the root's first record a base skeleton's.
+Bytes CharacterSkeletonData();
+// The skeleton resource file: one 'skl' entry named `name`.
 Bytes WriteCharacterSkeleton(const std::string& name);
 
 // The part slots a character file set fills, in the program's order: face,

@@ -18,6 +18,7 @@
 #include "tests/support/ResourceTestFiles.h"
 #include "tests/support/ServeFileThread.h"
 #include "tools/SampleData/SampleCharacters.h"
+#include "tools/SampleData/SampleSelfCheck.h"
 
 namespace {
 
@@ -169,6 +170,31 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
     }
     ResourceTest::ServeUntilSettled(thread, module, 4);
   }
+}
+
+// The parts of each preset build into one model with an instance per part,
+// as the character's model object builds them: the merged model needs
+// exactly one base skeleton among its parts. A face without its skeleton
+// leaves the preset without a model, and the check says so.
+TEST(SampleCharacters, EachPresetsPartsMakeOneModelWithABaseSkeleton) {
+  std::vector<SampleData::SampleFile> files;
+  SampleData::AppendCharacterFiles(SampleData::SmokeProfile(), &files);
+  ResourceTest::DataRoot data;
+  std::string top;
+  for (const SampleData::SampleFile& file : files) {
+    data.WriteName("/" + file.path, std::string(file.bytes.begin(), file.bytes.end()));
+    if (file.path == "client/chara/pc/c009/equ/e001/top_mdl/0001")
+      top.assign(file.bytes.begin(), file.bytes.end());
+  }
+  const SampleData::SelfCheck check;
+  ASSERT_TRUE(check.IsReady());
+  EXPECT_EQ(check.CheckCharacters(data.Path()), std::vector<std::string>{});
+  ASSERT_FALSE(top.empty());
+  data.WriteName("/client/chara/pc/c009/kao/f003/fac_mdl/0001", top);
+  const std::vector<std::string> problems = check.CheckCharacters(data.Path());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("client/chara/pc/c009/skl/0001: preset 0: its 8 parts make no model", 0), 0u)
+      << problems[0];
 }
 
 }  // namespace
