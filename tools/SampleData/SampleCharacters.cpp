@@ -14,7 +14,7 @@ namespace {
 using Application::Main::CharacterPreset;
 using Application::Main::PresetWords;
 
-// The visual's folders of the face, the hair and the six pieces.
+// The visual's folders of the face, the hair and the six kinds of gear.
 struct PartFolder {
   const char* prefix;
   const char* code;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The benchmark characters' files: for each of the launcher's eight presets
-// the skeleton and the part models (face, hair and the six pieces of gear)
+// the skeleton and the part models (face, hair and six kinds of gear)
 // at the paths the character visual asks for, made by the scene kit's
 // character generator. Files the visual may also ask for (the common data,
 // the extra skeletons, textures, action data) are left out: a missing file

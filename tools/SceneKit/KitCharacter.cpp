@@ -239,11 +239,11 @@ KitModel CharacterPartModel(const std::string& name, CharaPart part, std::uint32
                             const CharaBuild& build) {
   KitModel model;
   model.name = name;
-  KitPart piece;
-  piece.name = std::string(CharaPartCode(part)) + "_0";
-  piece.mesh = PartMesh(part, variant, build);
-  piece.colour = LookOf(part, variant);
-  model.parts.push_back(std::move(piece));
+  KitPart segment;
+  segment.name = std::string(CharaPartCode(part)) + "_0";
+  segment.mesh = PartMesh(part, variant, build);
+  segment.colour = LookOf(part, variant);
+  model.parts.push_back(std::move(segment));
   return model;
 }
 

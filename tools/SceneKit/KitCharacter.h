@@ -32,7 +32,7 @@ Bytes CharacterSkeletonData();
 Bytes WriteCharacterSkeleton(const std::string& name);
 
 // The part slots a character file set fills, in the program's order: face,
-// hair, then the six pieces of equipment.
+// hair, then the six kinds of equipment.
 enum class CharaPart : std::uint8_t { kFace, kHair, kHead, kTop, kBottom, kGloves, kShoes, kPouch };
 inline constexpr int kCharaPartCount = 8;
 // "fac", "hir", "met", "top", "dwn", "glv", "sho", "pch".
