@@ -28,4 +28,12 @@ class IDirect3DDevice9 : public virtual IUnknown {
 #include "platform/D3D9/D3D9DeviceMethods.inc"
 };
 
+// The calling thread will not call the device for a while (a render thread
+// that finished its batch and waits for the next one). Direct3D 9 ties
+// nothing to threads, but the drawing device keeps its GL context current on
+// the thread that drew last, and another thread's call would otherwise wait
+// for this thread's next call: the context goes back. Nothing happens for
+// the recording device or a thread that holds nothing.
+void LeaveDevice(IDirect3DDevice9* device);
+
 }  // namespace Platform::D3D9

@@ -53,6 +53,10 @@ GlDevice* AsDrawing(IDirect3DDevice9* device) {
   return dynamic_cast<GlDevice*>(device);
 }
 
+void LeaveDevice(IDirect3DDevice9* device) {
+  if (GlDevice* drawing = AsDrawing(device)) drawing->Leave();
+}
+
 GlDevice::GlDevice(GlDirect3D9* d3d, RecordingDevice* inner, std::unique_ptr<GlContext> context)
     : d3d_(d3d), inner_(inner), context_(std::move(context)), impl_(std::make_unique<Impl>()) {
   d3d_->AddRef();
@@ -168,6 +172,11 @@ bool GlDevice::Enter(bool keep) {
 
 void GlDevice::EndCall(bool keep) {
   if (!keep || wanted_) GiveContextUp();
+}
+
+void GlDevice::Leave() {
+  Guard guard(inner_->Lock());
+  GiveContextUp();
 }
 
 void GlDevice::GiveContextUp() {

@@ -128,6 +128,8 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   }
   // The last frame Present showed (of any swap chain).
   PresentedFrame LastPresentedFrame();
+  // The calling thread lets the GL context go when it holds it (LeaveDevice).
+  void Leave();
   // Draws that reached OpenGL, and draws skipped (with the reason reported once).
   std::uint64_t DrawnCount();
   std::uint64_t SkippedDrawCount();

@@ -1,5 +1,6 @@
 #include "src/Dw/DeviceThread.h"
 
+#include "platform/D3D9/D3D9Device.h"
 #include "platform/Kernel/Sync.h"
 #include "platform/Kernel/Thread.h"
 #include "src/Dw/DeviceCommands.h"
@@ -47,6 +48,11 @@ void DeviceThread::Run() {
     for (Commands::DeviceCommand* command : *executing_) command->Execute(device_);
     // The storage is kept for the next batch: frames are alike in size.
     executing_->clear();
+    // Between batches this thread does not call the device: a device that
+    // keeps per-thread state for the thread that drew last hands it back, so
+    // the threads that load and present meanwhile do not wait for the next
+    // batch.
+    Platform::D3D9::LeaveDevice(device_);
     batches_.fetch_add(1, std::memory_order_release);
     Platform::SetEvent(doneEvent_);
   }

@@ -1,5 +1,7 @@
 #include "tools/SampleData/SampleContent.h"
 
+#include "tools/SampleData/SampleCharacters.h"
+
 #include "tools/SampleData/SampleSoundLayout.h"
 
 #include <zlib.h>
@@ -306,6 +308,7 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
   }
 
   AddEffectAndPhysicsFiles(profile, files);
+  AppendCharacterFiles(profile, files);
 
   std::sort(files->begin(), files->end(),
             [](const SampleFile& a, const SampleFile& b) { return a.path < b.path; });

@@ -29,7 +29,8 @@ enum class FileKind {
   kPhysicsData,
   kSoundBank,  // music, effects, ambience (tools/SampleData/SampleSound.h)
   kCredits,
-  kSoundLayout,  // the maps' sound emitters (tools/SampleData/SampleSoundLayout.h)
+  kSoundLayout,    // the maps' sound emitters (tools/SampleData/SampleSoundLayout.h)
+  kCharaSkeleton,  // a benchmark character's skeleton (tools/SampleData/SampleCharacters.h)
 };
 
 // What the self-check expects of a file once it is read back.
@@ -44,6 +45,7 @@ struct Expectation {
   std::vector<std::pair<std::int32_t, std::int32_t>> baseObjectsOfKind;
   std::uint32_t blocks = 0;
   std::uint32_t instances = 0;  // placed in the blocks (models and lights)
+  std::uint32_t joints = 0;     // skeletons: joints and locators; 0 when not known
 };
 
 struct SampleFile {

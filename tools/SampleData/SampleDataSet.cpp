@@ -74,6 +74,7 @@ bool WriteDataSet(const WriteOptions& options, std::vector<std::string>* problem
     const std::string problem = check.Check(file, (root / file.path).string());
     if (!problem.empty()) problems->push_back(problem);
   }
+  if (problems->empty()) *problems = check.CheckCharacters(options.root);
   if (!problems->empty()) return false;
 
   const std::string text = FormatManifest(manifest);
@@ -137,6 +138,7 @@ bool CheckDataSet(const std::string& rootText, std::vector<std::string>* problem
     const std::string problem = check.Check(file, path.string());
     if (!problem.empty()) problems->push_back(problem);
   }
+  if (problems->empty()) *problems = check.CheckCharacters(rootText);
   return problems->empty();
 }
 

@@ -23,6 +23,8 @@
 #include "src/Dw/Display.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderScene.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/InstanceCreator.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
@@ -30,6 +32,7 @@
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Dw/Texture.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Parvel/ILayoutWorld.h"
@@ -38,6 +41,7 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
+#include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
 
@@ -187,7 +191,7 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kLayout;
   } else if (StartsWith(path, "data/03/C2/")) {
     *kind = FileKind::kPackage;
-  } else if (KindOfEffectOrPhysicsPath(path, kind)) {
+  } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind)) {
     return true;
   } else {
     return SoundKindOfPath(path, kind);
@@ -229,6 +233,9 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kPackage:
         problem = CheckPackage(bytes);
+        break;
+      case FileKind::kCharaSkeleton:
+        problem = CheckSkeleton(bytes, file.expect);
         break;
       case FileKind::kEffectResource: {
         // A texture's image must also be a texture the device creates.
@@ -456,6 +463,68 @@ std::string SelfCheck::CheckPackage(const Bytes& bytes) const {
   }
   if (models != 1) return "package holds " + std::to_string(models) + " models, not 1";
   return std::string();
+}
+
+// The skeleton as the character visual's resource request builds it: one
+// skeleton node whose hierarchy data reads with every joint.
+std::string SelfCheck::CheckSkeleton(const Bytes& bytes, const Expectation& expect) {
+  SO::ResourceSceneGraph graph;
+  SO::ResourceNode* tree =
+      graph.CreateResourceNodeCopy(SG::ResourceUid::FromText("skeleton"), "skeleton", bytes.data(),
+                                   static_cast<std::uint32_t>(bytes.size()), nullptr, nullptr);
+  if (tree == nullptr)
+    return std::string("the resource scene graph refuses the skeleton: ") +
+           SO::ResourceSceneGraph::FailureText(graph.GetLastFailure());
+  int skeletons = 0;
+  for (auto* child = tree->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+    auto* skeleton = dynamic_cast<SG::SkeletonResourceNode*>(child);
+    if (skeleton == nullptr) continue;
+    ++skeletons;
+    if (skeleton->GetHierarchyData() == nullptr) return "the skeleton's hierarchy data does not read";
+    if (expect.joints != 0 && skeleton->GetRecordCount() != expect.joints)
+      return "the skeleton has " + std::to_string(skeleton->GetRecordCount()) + " joints, not " +
+             std::to_string(expect.joints);
+  }
+  if (skeletons != 1) return "file holds " + std::to_string(skeletons) + " skeletons, not 1";
+  return std::string();
+}
+
+std::vector<std::string> SelfCheck::CheckCharacters(const std::string& root) const {
+  std::vector<std::string> problems;
+  if (renderer_ == nullptr) return {"characters cannot be checked: no render interface"};
+  for (std::uint32_t preset = 0; preset < kCharacterPresets; ++preset) {
+    const std::vector<CharacterFileSpec> files = CharacterFileSet(preset);
+    SO::ResourceSceneGraph graph;
+    std::vector<SG::ResourceNode*> parts;
+    std::string problem;
+    for (const CharacterFileSpec& spec : files) {
+      if (spec.skeleton) continue;
+      bool ok = false;
+      const Bytes bytes = ReadWhole(root + "/" + spec.path, &ok);
+      SO::ResourceNode* tree =
+          ok ? graph.CreateResourceNodeCopy(SG::ResourceUid::FromText(spec.path.c_str()), spec.path.c_str(),
+                                            bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr,
+                                            nullptr)
+             : nullptr;
+      if (tree == nullptr) {
+        problem = spec.path + " does not build";
+        break;
+      }
+      parts.push_back(tree);
+    }
+    if (problem.empty()) {
+      std::unique_ptr<R::DrawableObject> model(R::InstanceCreator::Create(
+          parts.data(), static_cast<std::int32_t>(parts.size()), "character", nullptr));
+      if (model == nullptr)
+        problem = "its " + std::to_string(parts.size()) + " parts make no model (one base skeleton needed)";
+      else if (model->GetModelInstanceCount() != static_cast<std::int32_t>(parts.size()))
+        problem = "its model has " + std::to_string(model->GetModelInstanceCount()) + " instances for " +
+                  std::to_string(parts.size()) + " parts";
+    }
+    if (!problem.empty())
+      problems.push_back(files.front().path + ": preset " + std::to_string(preset) + ": " + problem);
+  }
+  return problems;
 }
 
 }  // namespace SampleData

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/SampleData/SampleContent.h"
 
@@ -43,6 +44,12 @@ class SelfCheck {
   // `diskPath` is the file to read; `file.bytes` is not used.
   std::string Check(const SampleFile& file, const std::string& diskPath) const;
 
+  // Each benchmark preset's part models under `root`, built together into
+  // one model as the character's model object builds them (one drawable
+  // with an instance per part). One message per preset that does not
+  // assemble, starting with its skeleton's path.
+  std::vector<std::string> CheckCharacters(const std::string& root) const;
+
   // The kind a path inside the data set has (for a check from a manifest).
   static bool KindOfPath(const std::string& path, FileKind* kind);
 
@@ -55,6 +62,7 @@ class SelfCheck {
   static std::string CheckRegionTable(const Bytes& bytes, const std::string& root);
   static std::string CheckLayout(const Bytes& bytes, const Expectation& expect, const std::string& root);
   std::string CheckPackage(const Bytes& bytes) const;
+  static std::string CheckSkeleton(const Bytes& bytes, const Expectation& expect);
 
   bool ready_ = false;
   // The renderer's resource factories, registered while the check lives.

@@ -172,13 +172,18 @@ Bytes WritePackage(const KitModel& model, const PackageOptions& options) {
              RendererData::WriteModel(file));
   // One root joint: the renderer places a model's instances on the joints of
   // its skeleton and makes none for a model without one.
-  SceneGraphFiles::SkeletonFileWriter skeleton;
-  SceneGraphFiles::SkeletonRecord root;
-  root.name = "Root";
-  root.parent = -1;
-  skeleton.Add(root);
-  writer.Add(model.name, SceneGraphFiles::TypeCode("skl"), SceneGraphFiles::IdFromText(model.name + ".skl"),
-             skeleton.Build());
+  if (options.skeleton != nullptr) {
+    writer.Add(model.name, SceneGraphFiles::TypeCode("skl"), SceneGraphFiles::IdFromText(model.name + ".skl"),
+               *options.skeleton);
+  } else if (options.withSkeleton) {
+    SceneGraphFiles::SkeletonFileWriter skeleton;
+    SceneGraphFiles::SkeletonRecord root;
+    root.name = "Root";
+    root.parent = -1;
+    skeleton.Add(root);
+    writer.Add(model.name, SceneGraphFiles::TypeCode("skl"), SceneGraphFiles::IdFromText(model.name + ".skl"),
+               skeleton.Build());
+  }
   std::set<TextureStyle> textures;
   for (const KitPart& part : model.parts) {
     const std::string name = MaterialName(model.name, part);

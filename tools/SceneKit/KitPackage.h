@@ -32,9 +32,15 @@ struct KitModel {
 // The package's texture size; the full profile uses 256, smoke 64.
 // `cache` (when given) keeps each style's texture file, so that packages
 // sharing a look do not make it again.
+// `skeleton` (when given) is the skeleton data ("SDL ") the package holds
+// under the model's name instead of the one-joint root; `withSkeleton` false
+// writes none (a character part whose skeleton another part holds: a model
+// made of several parts takes exactly one base skeleton).
 struct PackageOptions {
   std::uint32_t textureSize = 256;
   std::map<TextureStyle, Bytes>* cache = nullptr;
+  const Bytes* skeleton = nullptr;
+  bool withSkeleton = true;
 };
 
 // The material and texture ids a part gets inside its package.

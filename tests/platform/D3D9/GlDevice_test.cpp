@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Component/source/Draw/BatcherPrograms.h"
@@ -387,6 +389,33 @@ TEST_F(GlDeviceTest, OcclusionQueryCountsTheDrawnPixels) {
   EXPECT_EQ(event->GetData(&done, sizeof done, D3DGETDATA_FLUSH), S_OK);
   EXPECT_EQ(done, TRUE);
   event->Release();
+}
+
+// A render thread keeps the GL context between its draws; once it is done
+// with a batch and waits for the next one, another thread (one that loads
+// programs or presents) must get the context at once instead of waiting for
+// the render thread's next call and then going without GL.
+TEST_F(GlDeviceTest, AThreadThatLeavesTheDeviceHandsTheContextBack) {
+  const float colour[4] = {0, 1, 0, 1};
+  ASSERT_EQ(device_->SetPixelShaderConstantF(0, colour, 1), S_OK);
+  std::promise<void> drawn, finish;
+  std::thread render([&] {
+    DrawQuad(constantPixel_);  // a draw keeps the context on this thread
+    LeaveDevice(device_);
+    drawn.set_value();
+    finish.get_future().wait();  // idle, as between two batches
+  });
+  drawn.get_future().wait();
+  IDirect3DPixelShader9* loaded = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(kConstantPixel.data(), &loaded), S_OK);
+  ASSERT_NE(loaded, nullptr);
+  DrawQuad(loaded);  // fails when the context stayed with the idle thread
+  finish.set_value();
+  render.join();
+  const std::vector<std::uint32_t> pixels = ReadBackBuffer();
+  EXPECT_EQ(pixels[0] & 0x00FFFFFFu, 0x0000FF00u);
+  loaded->Release();
+  LeaveDevice(nullptr);  // nothing to leave
 }
 
 TEST(GlShaderTranslation, EveryBuiltInAndBatcherProgramCompilesAndLinksInOpenGL) {

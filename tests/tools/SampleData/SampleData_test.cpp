@@ -73,7 +73,7 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   ASSERT_TRUE(ParseManifest(ReadText(Root() / kManifestName), &manifest, &error)) << error;
   EXPECT_EQ(manifest.profile, "smoke");
   ASSERT_EQ(manifest.debian.size(), 1u);
-  std::vector<std::string> paths, maps, kits, sounds;
+  std::vector<std::string> paths, maps, kits, sounds, charas;
   for (const ManifestEntry& entry : manifest.entries) {
     SoundFileSpec spec;
     const bool kit = entry.path.rfind("data/00/1B/01/", 0) == 0 ||
@@ -81,6 +81,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                      entry.path.find(".vfx") != std::string::npos;
     if (FindSoundFile(entry.path, &spec) || entry.path == kCreditsPath)
       sounds.push_back(entry.path);
+    else if (entry.path.rfind("client/chara/", 0) == 0)
+      charas.push_back(entry.path);
     else
       (entry.path.rfind("data/03/", 0) == 0 ? maps : kit ? kits : paths).push_back(entry.path);
     EXPECT_EQ(entry.size, fs::file_size(Root() / entry.path)) << entry.path;
@@ -117,6 +119,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   EXPECT_EQ(paths, expected);
   // Five music banks, four ambience banks, five effect banks and the credits.
   EXPECT_EQ(sounds.size(), 15u);
+  // The eight presets' characters: a skeleton and eight part models each.
+  EXPECT_EQ(charas.size(), 72u);
   std::vector<std::string> problems;
   EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
 }
@@ -167,6 +171,10 @@ const Damage kDamages[] = {
      "package"},
     {"music bank cut short", "data/07/FE/00/02.DAT", [](std::string b) { return b.substr(0, b.size() / 2); },
      "the sound driver refuses the bank"},
+    {"character skeleton cut short", "client/chara/pc/c009/skl/0001",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "skeleton"},
+    {"character part model cut short", "client/chara/pc/c009/equ/e001/top_mdl/0001",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "package"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Application/Main/CharacterPreset.h"
+#include "Application/Scene/Actor/Chara/AppearanceRecord.h"
+#include "Application/Scene/Actor/Chara/CharaVisual.h"
+#include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
+#include "Application/Scene/Resource/ActorResourceOwner.h"
+#include "Application/Scene/Resource/TalmereResourceContext.h"
+#include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
+#include "Component/source/Resource/FileThread.h"
+#include "Component/source/Resource/ResourceModule.h"
+#include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
+#include "tests/support/ResourceTestFiles.h"
+#include "tests/support/ServeFileThread.h"
+#include "tools/SampleData/SampleCharacters.h"
+#include "tools/SampleData/SampleSelfCheck.h"
+
+namespace {
+
+namespace Chara = Application::Scene::Actor::Chara;
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+using Application::Main::CharacterPreset;
+using Application::Scene::ActorResourceOwner;
+using Application::Scene::TalmereResourceContext;
+using Application::Scene::TalmereResourceSceneGraph;
+using Res::ResourceNode;
+using SampleData::CharacterFileSpec;
+using Utf8 = Yorb::Misc::Utf8String;
+
+// The appearance the benchmark element gives its character for a preset:
+// the packed preset words, the extra-skeleton flag set, texture set 0.
+Chara::AppearanceRecord PresetAppearance(std::uint32_t preset) {
+  const Application::Main::PresetWords words = Application::Main::PackPreset(CharacterPreset::Get(preset));
+  Chara::AppearanceRecord record;
+  record.words[0] = words.word0;
+  record.words[2] = words.word2;
+  record.words[3] = words.word3;
+  record.words[4] = words.word4;
+  record.words[5] = words.word5;
+  for (int g = 0; g < CharacterPreset::kGearCount; ++g)
+    record.words[static_cast<std::size_t>(CharacterPreset::kFirstGearWord + g)] = words.gear[g];
+  record.words[Chara::AppearanceRecord::kFlagsWord] = 1u << 1;
+  return record;
+}
+
+// A host on which every file exists: it records every path the visual asks for.
+class EveryFileHost : public CharaVisualTest::RecordingHost {
+ public:
+  bool ResolvePath(const std::string& base, const char*, std::string& out) override {
+    out = base;
+    return true;
+  }
+};
+
+// The visual's own requests decide the paths: the tool's files are exactly
+// the skeleton and the "0001" part models the visual asks for.
+TEST(SampleCharacters, EachPresetsFilesAreThePathsTheCharacterVisualAsksFor) {
+  for (std::uint32_t preset = 0; preset < CharacterPreset::kCount; ++preset) {
+    SCOPED_TRACE(preset);
+    EveryFileHost host;
+    CharaVisualTest::RecordingOwner owner;
+    Chara::CharaVisual visual(&host, &owner);
+    visual.SetAppearance(PresetAppearance(preset));
+    std::set<std::string> asked;
+    for (const CharaVisualTest::Request& r : host.requests) {
+      const bool models = r.slot >= Chara::CharaVisual::kSlotFirstModel &&
+                          r.slot < Chara::CharaVisual::kSlotFirstModel + SceneKit::kCharaPartCount;
+      if (r.slot == Chara::CharaVisual::kSlotSkeleton || models) asked.insert(r.path);
+    }
+    std::set<std::string> written;
+    for (const CharacterFileSpec& spec : SampleData::CharacterFileSet(preset))
+      written.insert("/" + spec.path);
+    EXPECT_EQ(written, asked);
+    EXPECT_EQ(written.size(), 9u);
+  }
+}
+
+// The actor's side of the resource event: keeps the references it is given.
+class ActorOwner : public ActorResourceOwner {
+ public:
+  explicit ActorOwner(TalmereResourceContext* context)
+      : context_(context), root_(new Res::ResourceRoot(Res::ResourceUid::FromText("ResourceRoot"), 0)) {
+    root_->AddRef();
+  }
+  ~ActorOwner() override {
+    for (ResourceNode* node : references) node->Release();
+    root_->Release();
+  }
+  ActorOwner(const ActorOwner&) = delete;
+  ActorOwner& operator=(const ActorOwner&) = delete;
+  TalmereResourceContext* GetResourceContext() const override { return context_; }
+  ResourceNode* GetActorResourceRoot() const override { return root_; }
+  void AddResourceReference(ResourceNode* node, bool) override {
+    node->AddRef();
+    references.push_back(node);
+  }
+  void ReleaseResourceReferences(ResourceNode* node) override {
+    for (auto it = references.begin(); it != references.end();) {
+      if (*it == node) {
+        node->Release();
+        it = references.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  void AttachActorResource(ResourceNode*, std::int32_t) override {}
+  void DetachActorResource(ResourceNode*) override {}
+  bool AcceptActorResource(Component::Resource::Resource*, ResourceNode*, std::int32_t) override {
+    return true;
+  }
+  void OnActorResourceNode(ResourceNode*, std::int32_t) override {}
+  Component::Resource::Resource* RequestResourceByPath(const Utf8& path, std::int32_t user,
+                                                       Component::Resource::ResourceEvent* event,
+                                                       Component::Resource::FileEvent* fileEvent,
+                                                       std::int32_t fileUser) override {
+    return context_->RequestByPath(path, event, user, fileEvent, fileUser);
+  }
+  Component::Resource::Resource* RequestResourceById(std::uint32_t fileId, std::int32_t user,
+                                                     Component::Resource::ResourceEvent* event,
+                                                     Component::Resource::FileEvent* fileEvent,
+                                                     std::int32_t fileUser) override {
+    return context_->RequestById(fileId, event, user, fileEvent, fileUser);
+  }
+  std::vector<ResourceNode*> references;
+
+ private:
+  TalmereResourceContext* context_;
+  Res::ResourceRoot* root_;
+};
+
+// Each preset's files under a data root, loaded by the character visual
+// through the world's resource module: every file builds a node, none fails,
+// the visual completes its phases and its model is made of the eight parts.
+TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
+  SampleData::Profile profile = SampleData::SmokeProfile();
+  std::vector<SampleData::SampleFile> files;
+  SampleData::AppendCharacterFiles(profile, &files);
+  ASSERT_EQ(files.size(), 72u);
+  ResourceTest::DataRoot data;
+  for (const SampleData::SampleFile& file : files)
+    data.WriteName("/" + file.path, std::string(file.bytes.begin(), file.bytes.end()));
+  TalmereResourceSceneGraph graph;
+  Component::Resource::FileThread thread(100, 1000);
+  Component::Resource::ResourceModule module(&thread, 1000);
+  TalmereResourceContext context(&graph, &module);
+  for (std::uint32_t preset = 0; preset < CharacterPreset::kCount; ++preset) {
+    SCOPED_TRACE(preset);
+    ActorOwner actor(&context);
+    CharaVisualTest::RecordingOwner owner;
+    {
+      Chara::CharaVisualEvent event(&actor, Chara::CharaVisual::kSlotCount, nullptr,
+                                    {{"var_equip", 11}, {"var_tex_path", 6}, {"var_wep", 1}});
+      Chara::CharaVisual visual(&event, &owner);
+      visual.SetAppearance(PresetAppearance(preset));
+      ResourceTest::ServeUntilSettled(thread, module, 64);
+      ASSERT_TRUE(visual.IsLoaded());
+      EXPECT_EQ(owner.readyScale.size(), 1u);
+      for (std::int32_t slot = 0; slot < Chara::CharaVisual::kSlotCount; ++slot)
+        EXPECT_FALSE(event.HasFailed(slot)) << "slot " << slot;
+      EXPECT_NE(event.GetNode(Chara::CharaVisual::kSlotSkeleton), nullptr);
+      EXPECT_EQ(visual.GetModelPartNodes().size(), static_cast<std::size_t>(SceneKit::kCharaPartCount));
+      visual.Unload();
+      EXPECT_TRUE(actor.references.empty());
+    }
+    ResourceTest::ServeUntilSettled(thread, module, 4);
+  }
+}
+
+// The parts of each preset build into one model with an instance per part,
+// as the character's model object builds them: the merged model needs
+// exactly one base skeleton among its parts. A face without its skeleton
+// leaves the preset without a model, and the check says so.
+TEST(SampleCharacters, EachPresetsPartsMakeOneModelWithABaseSkeleton) {
+  std::vector<SampleData::SampleFile> files;
+  SampleData::AppendCharacterFiles(SampleData::SmokeProfile(), &files);
+  ResourceTest::DataRoot data;
+  std::string top;
+  for (const SampleData::SampleFile& file : files) {
+    data.WriteName("/" + file.path, std::string(file.bytes.begin(), file.bytes.end()));
+    if (file.path == "client/chara/pc/c009/equ/e001/top_mdl/0001")
+      top.assign(file.bytes.begin(), file.bytes.end());
+  }
+  const SampleData::SelfCheck check;
+  ASSERT_TRUE(check.IsReady());
+  EXPECT_EQ(check.CheckCharacters(data.Path()), std::vector<std::string>{});
+  ASSERT_FALSE(top.empty());
+  data.WriteName("/client/chara/pc/c009/kao/f003/fac_mdl/0001", top);
+  const std::vector<std::string> problems = check.CheckCharacters(data.Path());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("client/chara/pc/c009/skl/0001: preset 0: its 8 parts make no model", 0), 0u)
+      << problems[0];
+}
+
+}  // namespace

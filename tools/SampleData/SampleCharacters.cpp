@@ -1,0 +1,122 @@
+#include "tools/SampleData/SampleCharacters.h"
+
+#include <array>
+#include <cstdio>
+#include <map>
+
+#include "Application/Main/CharacterPreset.h"
+#include "tools/SceneKit/KitPackage.h"
+
+namespace SampleData {
+
+namespace {
+
+using Application::Main::CharacterPreset;
+using Application::Main::PresetWords;
+
+// The visual's folders of the face, the hair and the six kinds of gear.
+struct PartFolder {
+  const char* prefix;
+  const char* code;
+};
+constexpr std::array<PartFolder, SceneKit::kCharaPartCount> kPartFolders{{{"kao/f", "fac"},
+                                                                          {"kao/h", "hir"},
+                                                                          {"equ/e", "met"},
+                                                                          {"equ/e", "top"},
+                                                                          {"equ/e", "dwn"},
+                                                                          {"equ/e", "glv"},
+                                                                          {"equ/e", "sho"},
+                                                                          {"equ/e", "pch"}}};
+
+std::uint32_t Bits(std::uint32_t value, std::uint32_t first, std::uint32_t count) {
+  return (value >> first) & ((1u << count) - 1u);
+}
+
+// "%03u" of a number.
+std::string Digits(std::uint32_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%03u", number);
+  return text;
+}
+
+}  // namespace
+
+std::vector<CharacterFileSpec> CharacterFileSet(std::uint32_t preset) {
+  const PresetWords words = Application::Main::PackPreset(CharacterPreset::Get(preset));
+  // Player models only: the presets' codes are all below the monster range.
+  const auto model = static_cast<std::int32_t>(words.word0);
+  const std::string root = "client/chara/pc/c" + Digits(words.word0) + "/";
+  std::vector<CharacterFileSpec> files;
+  CharacterFileSpec skeleton;
+  skeleton.path = root + "skl/0001";
+  skeleton.skeleton = true;
+  skeleton.model = model;
+  files.push_back(skeleton);
+  // Face (bits 8..13 of its id), hair and gear (bits 10..19).
+  const std::array<std::uint32_t, SceneKit::kCharaPartCount> ids{words.word3,   words.word4,   words.gear[0],
+                                                                 words.gear[1], words.gear[2], words.gear[3],
+                                                                 words.gear[4], words.gear[5]};
+  for (std::size_t index = 0; index < ids.size(); ++index) {
+    if (ids[index] == 0) continue;
+    CharacterFileSpec part;
+    part.part = static_cast<SceneKit::CharaPart>(index);
+    part.number = index == 0 ? Bits(ids[index], 8, 6) : Bits(ids[index], 10, 10);
+    part.model = model;
+    part.path = root + kPartFolders[index].prefix + Digits(part.number) + "/" + kPartFolders[index].code +
+                "_mdl/0001";
+    files.push_back(part);
+  }
+  return files;
+}
+
+void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files) {
+  std::map<std::string, CharacterFileSpec> unique;
+  static_assert(CharacterPreset::kCount == kCharacterPresets);
+  for (std::uint32_t preset = 0; preset < kCharacterPresets; ++preset) {
+    for (CharacterFileSpec& spec : CharacterFileSet(preset)) unique.emplace(spec.path, spec);
+  }
+  // Characters are small on screen: half the kit's texture size.
+  std::map<SceneKit::TextureStyle, Bytes> cache;
+  SceneKit::PackageOptions options;
+  options.textureSize = profile.kitTextureSize / 2;
+  options.cache = &cache;
+  const Bytes skeleton = SceneKit::CharacterSkeletonData();
+  for (const auto& [path, spec] : unique) {
+    SampleFile file;
+    file.path = path;
+    if (spec.skeleton) {
+      file.kind = FileKind::kCharaSkeleton;
+      file.bytes = SceneKit::WriteCharacterSkeleton("c" + Digits(static_cast<std::uint32_t>(spec.model)));
+      file.expect.joints = static_cast<std::uint32_t>(SceneKit::CharacterJoints().size());
+    } else {
+      file.kind = FileKind::kPackage;
+      const std::string modelName = "c" + Digits(static_cast<std::uint32_t>(spec.model)) + "_" +
+                                    SceneKit::CharaPartCode(spec.part) + Digits(spec.number);
+      // The character's model is merged from its parts and takes exactly one
+      // base skeleton: the face (which every preset has) holds it, the other
+      // parts none.
+      SceneKit::PackageOptions partOptions = options;
+      partOptions.skeleton = spec.part == SceneKit::CharaPart::kFace ? &skeleton : nullptr;
+      partOptions.withSkeleton = spec.part == SceneKit::CharaPart::kFace;
+      file.bytes = SceneKit::WritePackage(
+          SceneKit::CharacterPartModel(modelName, spec.part, spec.number, SceneKit::BuildOfModel(spec.model)),
+          partOptions);
+    }
+    files->push_back(std::move(file));
+  }
+}
+
+bool KindOfCharacterPath(const std::string& path, FileKind* kind) {
+  if (path.rfind("client/chara/", 0) != 0) return false;
+  if (path.find("/skl/") != std::string::npos) {
+    *kind = FileKind::kCharaSkeleton;
+    return true;
+  }
+  if (path.find("_mdl/") != std::string::npos) {
+    *kind = FileKind::kPackage;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace SampleData

@@ -1,0 +1,42 @@
+#pragma once
+
+// The benchmark characters' files: for each of the launcher's eight presets
+// the skeleton and the part models (face, hair and six kinds of gear)
+// at the paths the character visual asks for, made by the scene kit's
+// character generator. Files the visual may also ask for (the common data,
+// the extra skeletons, textures, action data) are left out: a missing file
+// is skipped, while a file that is present must load.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/SampleData/SampleContent.h"
+#include "tools/SceneKit/KitCharacter.h"
+
+namespace SampleData {
+
+// The launcher's presets.
+inline constexpr std::uint32_t kCharacterPresets = 8;
+
+struct CharacterFileSpec {
+  std::string path;            // inside the data set, no leading "/"
+  bool skeleton = false;       // the skeleton, else a part model
+  SceneKit::CharaPart part{};  // the part a model file holds
+  std::uint32_t number = 0;    // the part's folder number (its variant)
+  std::int32_t model = 0;      // the character's model number (c%03d)
+};
+
+// The files of preset `preset` (0..7): the skeleton first, then the parts in
+// the visual's order (face, hair, head, top, bottom, gloves, shoes, pouch);
+// a part whose appearance id is 0 has no file.
+std::vector<CharacterFileSpec> CharacterFileSet(std::uint32_t preset);
+
+// The files of every preset (each path once), made for the profile.
+void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files);
+
+// The self-check's kind of a path under "client/chara/": skeletons and part
+// models. False for other paths.
+bool KindOfCharacterPath(const std::string& path, FileKind* kind);
+
+}  // namespace SampleData
