@@ -35,7 +35,10 @@
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/Clip.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
@@ -521,14 +524,16 @@ std::vector<std::uint8_t> TimeLineWeatherImage() {
 
 // Loads the region's weather `weatherCode` and drives its time line
 // through a day; the extra-alpha clip `expected` over `dayFrames` frames.
-// With `light`, the weather's output light of that name follows its clip's
-// colour too; with `reverbs`, the sky's reverb table reaches the map's
+// With `light`, the weather layout's light of that name follows its clip's
+// colour too, and with `outputEnv` so does the output light the weather's
+// draw environment of that name is bound to; with `reverbs`, the sky's reverb table reaches the map's
 // environment sound in that order.
 void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_t weatherCode,
                         const Tools::WeatherData::ExAlphaClipDescription& expected, std::int32_t dayFrames,
                         const float* sunAt = nullptr,
                         const Tools::WeatherData::LightClipDescription* light = nullptr,
-                        const std::vector<std::pair<std::string, float>>* reverbs = nullptr) {
+                        const std::vector<std::pair<std::string, float>>* reverbs = nullptr,
+                        const char* outputEnv = nullptr) {
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
@@ -632,6 +637,40 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
         EXPECT_NEAR(colour.x, light->colour[0].At(t, dayFrames), 1e-5);
         EXPECT_NEAR(colour.y, light->colour[1].At(t, dayFrames), 1e-5);
         EXPECT_NEAR(colour.z, light->colour[2].At(t, dayFrames), 1e-5);
+        if (outputEnv != nullptr) {
+          // The next frame blends what the clip wrote into the weather's
+          // outputs: the output light (first of three) has the clip's
+          // colour, and each of the five output draw environments of the
+          // map's environment names it (first for 0 and 3, second for 1
+          // and 4, third for 2) in its light set and its light environment.
+          frame();
+          ASSERT_EQ(clip.GetLocalTime(), set);
+          const std::string name = light->light;
+          Renderer::LightNode* first = weather->GetOutputs().FindLight(name.c_str(), 0);
+          ASSERT_NE(first, nullptr);
+          const YORB::Ulka::Engine::Math::Vector out = first->GetColor();
+          EXPECT_NEAR(out.x, light->colour[0].At(t, dayFrames), 1e-5);
+          EXPECT_NEAR(out.y, light->colour[1].At(t, dayFrames), 1e-5);
+          EXPECT_NEAR(out.z, light->colour[2].At(t, dayFrames), 1e-5);
+          constexpr int kLightOfOutput[5] = {0, 1, 2, 0, 1};
+          for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(k);
+            Renderer::DrawEnv* env = weather->FindDrawEnvironment(outputEnv, k, nullptr);
+            ASSERT_NE(env, nullptr);
+            Renderer::LightNode* expectedLight =
+                weather->GetOutputs().FindLight(name.c_str(), kLightOfOutput[k]);
+            ASSERT_NE(expectedLight, nullptr);
+            ASSERT_NE(env->GetLightSet(), nullptr);
+            ASSERT_EQ(env->GetLightSet()->GetLightCount(), 1u);
+            EXPECT_EQ(env->GetLightSet()->GetLight(0), expectedLight);
+            bool inEnvironment = false;
+            const Renderer::LightEnv* lights = env->GetLightEnv();
+            for (int slot = 0; slot < Renderer::LightEnv::kSlotCount; ++slot)
+              for (std::uint32_t i = 0; i < lights->GetLightCount(slot); ++i)
+                inEnvironment = inEnvironment || lights->GetLight(slot, i) == expectedLight;
+            EXPECT_TRUE(inEnvironment);
+          }
+        }
       }
     }
     EXPECT_EQ(seen.front() < seen.back(), expected.alpha[0].start < expected.alpha[0].end);
@@ -925,8 +964,11 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
 }
 
 // The sample data's maps: a day weather's time line carries the sky dome's
-// extra alpha and the sun's colour, a night weather's the moon's; each sky
-// has the sun and a reverb entry for its map's draw environment.
+// extra alpha and the sun's colour, a night weather's the moon's; the
+// weather's draw environment is named like the map's own and lit by that
+// light, so the clip's colour reaches the output environments the map's
+// models take; each sky has the sun and a reverb entry for its map's draw
+// environment.
 TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
   for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
     Write(file.fileKey, file.bytes);
@@ -957,7 +999,7 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
     SCOPED_TRACE(c.name);
     RunWeatherTimeLine(*this, c.region, c.weather, {"sky_dome", {c.alpha, c.alpha, c.alpha}},
                        Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun, &c.light,
-                       &c.reverbs);
+                       &c.reverbs, c.reverbs.front().first.c_str());
   }
 }
 
