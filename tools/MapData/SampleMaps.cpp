@@ -123,7 +123,11 @@ class LayoutBuilder {
     // anywhere on the map every block is within it.
     settings.value =
         std::ceil(std::hypot(static_cast<float>(countX) * blockSize, static_cast<float>(countZ) * blockSize));
-    settings.drawEnvs = {{0, LF::RecordRef{kEnvRecord}}};  // the draw environment added next
+    // The draw environment added next, under two ids: slot 0 (what the
+    // ground's face words select) and its name's code (what the BG
+    // instances naming it look it up by).
+    settings.drawEnvs = {{0, LF::RecordRef{kEnvRecord}},
+                         {static_cast<std::uint32_t>(LF::ByteSum(env.name)), LF::RecordRef{kEnvRecord}}};
     writer_.AddSettings(settings);
     writer_.AddDrawEnv(WithLights(env, envLights));
     AddEnvironmentLights(envLights);
