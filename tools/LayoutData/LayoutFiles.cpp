@@ -396,11 +396,17 @@ RecordRef LayoutWriter::AddCubeMap(const CubeMapDescription& d) {
   std::vector<PointerField> pointers;
   if (!d.entries.empty()) {
     Bytes entries(d.entries.size() * 8, 0);
+    std::vector<PointerField> names;
     for (std::size_t i = 0; i < d.entries.size(); ++i) {
       PutU32(entries, i * 8, d.entries[i].first);
-      PutU32(entries, i * 8 + 4, d.entries[i].second);
+      if (i < d.textures.size() && !d.textures[i].empty())
+        names.push_back(TextField(static_cast<std::uint32_t>(i * 8 + 4), d.textures[i]));
+      else
+        PutU32(entries, i * 8 + 4, d.entries[i].second);
     }
-    pointers.push_back(BlockField(20, std::move(entries)));
+    PointerField table = BlockField(20, std::move(entries));
+    table.blockFields = std::move(names);
+    pointers.push_back(std::move(table));
   }
   return AddRecord(BaseObjectClassPath(20), d.name, std::move(body), std::move(pointers));
 }

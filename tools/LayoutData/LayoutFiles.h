@@ -117,10 +117,13 @@ struct DrawEnvDescription {
   std::optional<std::uint32_t> fogCountOverride;
 };
 // A cube-map base object (kind 20) with its 8-byte entries {key, value}
-// (array at record byte 20, count at 24).
+// (array at record byte 20, count at 24). An entry's second word is the
+// texture it asks for (a text pointer): with a name in `textures` at the
+// entry's index the word points at that text, else it holds the value.
 struct CubeMapDescription {
   std::string name;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> entries;
+  std::vector<std::string> textures;
 };
 
 struct Settings {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -89,11 +90,21 @@ class PackageSet {
 // One layout being described: settings, its draw environment, the base
 // objects of the models it places, instances sorted into divide-map blocks
 // by position, and the resource list naming each block's packages.
+// A light of a layout's draw environment: made with the layout (whole
+// life, so the environment finds it when it is set up) and named in the
+// environment's light set and in its first light group.
+struct EnvironmentLight {
+  std::string name;
+  LD::LightDescription light;
+  LF::Vec3 at{0, 0, 0};
+  LF::Vec3 rotation{0, 0, 0};
+};
+
 class LayoutBuilder {
  public:
   LayoutBuilder(const PackageSet& packages, const std::string& name, std::uint32_t countX,
                 std::uint32_t countZ, float originX, float originZ, float blockSize,
-                const LF::DrawEnvDescription& env)
+                const LF::DrawEnvDescription& env, const std::vector<EnvironmentLight>& envLights = {})
       : packages_(packages),
         name_(name),
         countX_(countX),
@@ -112,9 +123,14 @@ class LayoutBuilder {
     // anywhere on the map every block is within it.
     settings.value =
         std::ceil(std::hypot(static_cast<float>(countX) * blockSize, static_cast<float>(countZ) * blockSize));
-    settings.drawEnvs = {{0, LF::RecordRef{1}}};  // the draw environment added next
+    // The draw environment added next, under two ids: slot 0 (what the
+    // ground's face words select) and its name's code (what the BG
+    // instances naming it look it up by).
+    settings.drawEnvs = {{0, LF::RecordRef{kEnvRecord}},
+                         {static_cast<std::uint32_t>(LF::ByteSum(env.name)), LF::RecordRef{kEnvRecord}}};
     writer_.AddSettings(settings);
-    writer_.AddDrawEnv(env);
+    writer_.AddDrawEnv(WithLights(env, envLights));
+    AddEnvironmentLights(envLights);
     blocks_.resize(static_cast<std::size_t>(countX) * countZ);
   }
 
@@ -254,6 +270,46 @@ class LayoutBuilder {
   }
 
  private:
+  // Settings first, the draw environment second, then the environment's
+  // lights: a base object and its instance each.
+  static constexpr std::int32_t kEnvRecord = 1;
+  static constexpr std::int32_t kRecordsPerLight = 2;
+  static LF::RecordRef EnvLightInstance(std::size_t i) {
+    return LF::RecordRef{kEnvRecord + 1 + kRecordsPerLight * static_cast<std::int32_t>(i) + 1};
+  }
+  // The environment naming its lights (records written right after it).
+  static LF::DrawEnvDescription WithLights(LF::DrawEnvDescription env,
+                                           const std::vector<EnvironmentLight>& lights) {
+    if (lights.empty()) return env;
+    const std::string setName = env.name + "_lights";
+    env.hasMainLightSet = true;
+    env.mainLightSet.name = setName;
+    LF::DrawEnvLightGroup group;
+    group.sets.push_back({setName, {}});
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+      env.mainLightSet.refs.push_back({EnvLightInstance(i), 0, 0, 0});
+      group.sets[0].refs.push_back({EnvLightInstance(i), 0, 0, 0});
+    }
+    env.lightGroups = {group};
+    return env;
+  }
+  void AddEnvironmentLights(const std::vector<EnvironmentLight>& lights) {
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+      LF::Instance instance;
+      instance.name = lights[i].name;
+      instance.base = LD::AddLightObject(writer_, lights[i].name + "_def", lights[i].light);
+      instance.wholeLife = true;
+      instance.translation = lights[i].at;
+      instance.rotation = lights[i].rotation;
+      if (writer_.AddInstance(instance).index != EnvLightInstance(i).index)
+        throw std::logic_error(
+            "sample maps: an environment light's record is not where its environment names it");
+      // Made with the layout, in no block: not among the instances the
+      // blocks hold.
+      ++lights_;
+    }
+  }
+
   struct Block {
     std::vector<LF::RecordRef> children;
     std::set<std::string> packages;
@@ -492,17 +548,24 @@ void GreatHall(LayoutBuilder& layout) {
                {-0.35f, 1.2f, 0.0f});
 }
 
-// A weather layout: the sun or the moon and the weather's draw environment.
-SampleFile Weather(const PackageSet& packages, const std::string& name, bool night, std::uint32_t key) {
-  const LF::DrawEnvDescription env = night ? Environment(name, true, {0.05f, 0.07f, 0.12f}, 10.0f, 140.0f)
-                                           : Environment(name, true, {0.75f, 0.82f, 0.9f}, 200.0f, 900.0f);
-  LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, env);
-  if (night)
-    layout.Light("moon", LightOf(kDirectionalLight, 0.45f, 0.55f, 0.8f, 0.35f, 0.0f), 0, 200, 0,
-                 {-0.9f, 0.6f, 0});
-  else
-    layout.Light("sun", LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, 1.4f, 0.0f), 0, 200, 0,
-                 {-0.7f, 2.2f, 0});
+// A weather layout: the weather's draw environment, named like the map's
+// own ("env_" and the map's name) so that the map's models take the
+// weather's in its place, lit by the sun or the moon.
+SampleFile Weather(const PackageSet& packages, const std::string& name, const std::string& map, bool night,
+                   std::uint32_t key) {
+  const std::string envName = "env_" + map;
+  const LF::DrawEnvDescription env = night ? Environment(envName, true, {0.05f, 0.07f, 0.12f}, 10.0f, 140.0f)
+                                           : Environment(envName, true, {0.75f, 0.82f, 0.9f}, 200.0f, 900.0f);
+  const EnvironmentLight light =
+      night ? EnvironmentLight{"moon",
+                               LightOf(kDirectionalLight, 0.45f, 0.55f, 0.8f, 0.35f, 0.0f),
+                               {0, 200, 0},
+                               {-0.9f, 0.6f, 0}}
+            : EnvironmentLight{"sun",
+                               LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, 1.4f, 0.0f),
+                               {0, 200, 0},
+                               {-0.7f, 2.2f, 0}};
+  LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, env, {light});
   // The sky dome's extra alpha over the day: brightening through a day
   // weather, dimming through a night one; the sun's or the moon's colour.
   WD::DayTimeLineDescription day;
@@ -619,7 +682,7 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
       region.layouts.push_back({layoutId++, 4096, LayoutKey(m, kLowLayout), 0, lowName});
     }
     const std::string weatherName = "wtr_" + base + (row.weather == 2 ? "_n" : "_d");
-    files.push_back(Weather(packages, weatherName, row.weather == 2, LayoutKey(m, kWeatherLayout)));
+    files.push_back(Weather(packages, weatherName, base, row.weather == 2, LayoutKey(m, kWeatherLayout)));
     region.layouts.push_back({row.weather, 0, LayoutKey(m, kWeatherLayout), 0, weatherName});
     const std::string skyName = "sky_" + base;
     files.push_back(Sky(packages, skyName, base, LayoutKey(m, kSkyLayout)));

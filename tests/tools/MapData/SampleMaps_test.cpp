@@ -28,15 +28,15 @@ TEST(SampleMaps, EachSceneHoldsWhatItShows) {
     std::int32_t lights;
     std::uint32_t blocks;
   };
-  // Instances count lights too.
+  // Instances (those the blocks hold) count lights too.
   const Case cases[] = {
       {"man0l000_fld", 16 + 480, 0, 16},           // terrain blocks, trees and rocks (and the path's stones)
       {"man0l010_twn", 4 + 24 + 300 + 20, 20, 4},  // plaza, houses, props, lamp posts with their lights
       {"man0l020_fld", 16 + 640 + 4 + 1, 7, 16},   // terrain, trees, tents, the fire; fire and six torches
       {"man0l020_low", 1, 0, 1},
       {"man0l030_ind", 3 + 24, 11, 2},  // floor, walls, columns; chandeliers, spots, the window
-      {"wtr_man0l000_d", 2, 1, 1},      // the sun and the day's time line
-      {"wtr_man0l020_n", 2, 1, 1},
+      {"wtr_man0l000_d", 1, 1, 1},      // the day's time line (the sun is made with the layout, in no block)
+      {"wtr_man0l020_n", 1, 1, 1},
       {"sky_man0l030", 2, 0, 1},  // the dome and the sun
   };
   for (const Case& c : cases) {

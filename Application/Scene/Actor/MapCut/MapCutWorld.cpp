@@ -156,6 +156,7 @@ bool MapCutWorld::InstallMapDrawables() {
   setup.drawManager = renderer != nullptr ? renderer->GetRendererDrawManager() : nullptr;
   setup.culling = &culling_;
   setup.map = &culling_;
+  setup.environment = &bgEnvironment_;
   if (display == nullptr) {
     Platform::OutputDebugStringA("MapCutWorld: no layout display manager; the maps' models are not drawn\n");
     return false;

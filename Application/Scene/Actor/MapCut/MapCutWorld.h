@@ -25,6 +25,7 @@
 
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
+#include "Application/Scene/Actor/Map/Weather/MapBgEnvironment.h"
 #include "Application/Scene/Actor/MapCut/CutEffectPackage.h"
 #include "Application/Scene/Actor/MapCut/FrameShares.h"
 #include "Application/Scene/Actor/MapCut/MapCutCamera.h"
@@ -195,6 +196,9 @@ class MapCutWorld final : private MapCutDrawParts,
   MapCutServices services_;
   MapCutSound cutSound_;
   Map::MapLayoutModelView culling_;
+  // The draw environments the map's background instances take (their
+  // layouts' own, the weather's of the same name).
+  Map::Weather::MapBgEnvironment bgEnvironment_;
   std::unique_ptr<Map::MapModelDrawables> drawables_;
   std::map<std::string, SceneFigures> figures_;
   CutEffectPackage cutEffects_;

@@ -14,6 +14,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
+#include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 
@@ -93,12 +94,15 @@ class TTalmereBaseObjectCreator : public EngineCreator {
   }
 };
 
+// The BG kinds are the map model's: every BG instance property is the
+// draw-environment binding of its drawable, which the weather's
+// draw-environment passes reach.
 using TalmereBGChipBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::BGChipBaseObjectCreator, Kinds::TalmereBGChipModelBaseObject,
-                              Kinds::TalmereBGChipInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<EngineLayout::BGChipBaseObjectCreator, TalmereBGChipModelBaseObject,
+                              TalmereBGChipInstanceObjectProperty>;
 using TalmereBGPartsBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::BGPartsBaseObjectCreator, Kinds::TalmereBGPartsModelBaseObject,
-                              Kinds::TalmereBGPartsInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<EngineLayout::BGPartsBaseObjectCreator, TalmereBGPartsModelBaseObject,
+                              TalmereBGPartsInstanceObjectProperty>;
 using TalmereEnemyPathBaseObjectCreator = TTalmereBaseObjectCreator<EngineLayout::EnemyPathBaseObjectCreator,
                                                                     Kinds::TalmereEnemyPathBaseObject, void>;
 using TalmereLightBaseObjectCreator =

@@ -215,6 +215,13 @@ void LayDefaultModelObject::Release() {
     inTree_ = false;
     ownActor_->SetListener(nullptr);
     ownActor_->SetVisible(false);
+    // The actor and its model live to the end of the frame, the draw
+    // environment (its layout's, or the weather's) and the light set (the
+    // instance property's own) may not: the model lets go of both.
+    if (IMapModel* model = OwnModel()) {
+      model->SetDrawEnvironment(nullptr);
+      model->SetLightSet(nullptr);
+    }
     ReleaseMotions();
     BgModelActor* actor = ownActor_;
     ownActor_ = nullptr;

@@ -206,8 +206,9 @@ TEST_F(ApplicationLayoutTest, EveryKindHasTheApplicationCreatorBuildingApplicati
   ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
   EL::ILayoutObjectFactory* factory = API::GetLayoutObjectFactory();
   const KindCase cases[] = {
-      {1, typeid(K::TalmereBGChipModelBaseObject), &typeid(K::TalmereBGChipInstanceObjectProperty)},
-      {2, typeid(K::TalmereBGPartsModelBaseObject), &typeid(K::TalmereBGPartsInstanceObjectProperty)},
+      // The map model's BG kinds: their properties bind their drawables' draw environments.
+      {1, typeid(L::TalmereBGChipModelBaseObject), &typeid(L::TalmereBGChipInstanceObjectProperty)},
+      {2, typeid(L::TalmereBGPartsModelBaseObject), &typeid(L::TalmereBGPartsInstanceObjectProperty)},
       {3, typeid(K::TalmereEnemyPathBaseObject), nullptr},
       {4, typeid(K::TalmereLightBaseObject), &typeid(K::TalmereLightInstanceObjectProperty)},
       {5, typeid(K::TalmerePositionMarkerBaseObject), nullptr},

@@ -319,6 +319,24 @@ TEST(MaterialManager, ActivationRegistersTheFiveGroupNames) {
   EXPECT_TRUE(manager.GetGroupMap(1)->at("stone").empty());  // the name stays, its set empties
 }
 
+// A released drawable's model lives to the end of the frame; the draw
+// environment (its layout's or the weather's) and the binding's own light
+// set may go before it, so the model keeps neither.
+TEST(DrawEnvBinding, AReleasedDrawablesModelKeepsNoEnvironmentOrLightSet) {
+  BindingScene scene;
+  scene.host.keepReleased = true;
+  ASSERT_TRUE(scene.drawable.Setup(kModelNode, &scene.instance, Identity()));
+  scene.weatherEnv = MakeEnvironment("forest");
+  scene.weatherEnv->SetLightSet(&scene.weatherLights);
+  scene.drawable.Activate();
+  ASSERT_EQ(scene.Model().environment, scene.weatherEnv.get());
+  ASSERT_EQ(scene.Model().lightSet, &scene.binding.GetOwnLightSet());
+  scene.drawable.Release();
+  ASSERT_EQ(scene.host.released.size(), 1u);
+  EXPECT_EQ(scene.Model().environment, nullptr);
+  EXPECT_EQ(scene.Model().lightSet, nullptr);
+}
+
 // An effect-like binding has no default: without an environment of its own nothing is bound.
 TEST(DrawEnvBinding, BindingsWithoutDefaultsBindNothingWithoutAnEnvironment) {
   struct EffectLike : Layout::TalmereDrawEnvInterface {

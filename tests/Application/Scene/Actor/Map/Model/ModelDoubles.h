@@ -232,6 +232,8 @@ struct Host : IMapModelHost {
   void ReleaseActor(BgModelActor* actor) override {
     for (auto it = actors.begin(); it != actors.end(); ++it)
       if (it->get() == actor) {
+        // As the scene's container does, a released actor may be kept to the frame's end.
+        if (keepReleased) released.push_back(std::move(*it));
         actors.erase(it);
         return;
       }
@@ -258,8 +260,9 @@ struct Host : IMapModelHost {
   IBgCullingView& view;
   std::int32_t loadMode = 0;
   std::set<std::string> disabled;
-  bool actorsAvailable = true, modelsAvailable = true, weather = true;
+  bool actorsAvailable = true, modelsAvailable = true, weather = true, keepReleased = false;
   std::vector<std::unique_ptr<BgModelActor>> actors;
+  std::vector<std::unique_ptr<BgModelActor>> released;
   std::map<std::string, std::int32_t> layers{{"SKY", 1}, {"BGLOW", 2}, {"BG", 3}, {"WATER", 4}};
   std::vector<RecordingModel*> models;
   std::set<IMapModel*> tree;

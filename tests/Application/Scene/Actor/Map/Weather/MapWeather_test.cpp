@@ -20,10 +20,15 @@
 #include "Application/Misc/WindowRecord.h"
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
+#include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
+#include "Application/Scene/Actor/Map/Weather/MapBgEnvironment.h"
 #include "Application/Scene/Actor/Map/Weather/MapEnvironmentSound.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
@@ -35,15 +40,22 @@
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/Clip.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
+#include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
+#include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/support/ResourceTestFiles.h"
+#include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -521,14 +533,16 @@ std::vector<std::uint8_t> TimeLineWeatherImage() {
 
 // Loads the region's weather `weatherCode` and drives its time line
 // through a day; the extra-alpha clip `expected` over `dayFrames` frames.
-// With `light`, the weather's output light of that name follows its clip's
-// colour too; with `reverbs`, the sky's reverb table reaches the map's
+// With `light`, the weather layout's light of that name follows its clip's
+// colour too, and with `outputEnv` so does the output light the weather's
+// draw environment of that name is bound to; with `reverbs`, the sky's reverb table reaches the map's
 // environment sound in that order.
 void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_t weatherCode,
                         const Tools::WeatherData::ExAlphaClipDescription& expected, std::int32_t dayFrames,
                         const float* sunAt = nullptr,
                         const Tools::WeatherData::LightClipDescription* light = nullptr,
-                        const std::vector<std::pair<std::string, float>>* reverbs = nullptr) {
+                        const std::vector<std::pair<std::string, float>>* reverbs = nullptr,
+                        const char* outputEnv = nullptr) {
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
@@ -632,6 +646,40 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
         EXPECT_NEAR(colour.x, light->colour[0].At(t, dayFrames), 1e-5);
         EXPECT_NEAR(colour.y, light->colour[1].At(t, dayFrames), 1e-5);
         EXPECT_NEAR(colour.z, light->colour[2].At(t, dayFrames), 1e-5);
+        if (outputEnv != nullptr) {
+          // The next frame blends what the clip wrote into the weather's
+          // outputs: the output light (first of three) has the clip's
+          // colour, and each of the five output draw environments of the
+          // map's environment names it (first for 0 and 3, second for 1
+          // and 4, third for 2) in its light set and its light environment.
+          frame();
+          ASSERT_EQ(clip.GetLocalTime(), set);
+          const std::string name = light->light;
+          Renderer::LightNode* first = weather->GetOutputs().FindLight(name.c_str(), 0);
+          ASSERT_NE(first, nullptr);
+          const YORB::Ulka::Engine::Math::Vector out = first->GetColor();
+          EXPECT_NEAR(out.x, light->colour[0].At(t, dayFrames), 1e-5);
+          EXPECT_NEAR(out.y, light->colour[1].At(t, dayFrames), 1e-5);
+          EXPECT_NEAR(out.z, light->colour[2].At(t, dayFrames), 1e-5);
+          constexpr int kLightOfOutput[5] = {0, 1, 2, 0, 1};
+          for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(k);
+            Renderer::DrawEnv* env = weather->FindDrawEnvironment(outputEnv, k, nullptr);
+            ASSERT_NE(env, nullptr);
+            Renderer::LightNode* expectedLight =
+                weather->GetOutputs().FindLight(name.c_str(), kLightOfOutput[k]);
+            ASSERT_NE(expectedLight, nullptr);
+            ASSERT_NE(env->GetLightSet(), nullptr);
+            ASSERT_EQ(env->GetLightSet()->GetLightCount(), 1u);
+            EXPECT_EQ(env->GetLightSet()->GetLight(0), expectedLight);
+            bool inEnvironment = false;
+            const Renderer::LightEnv* lights = env->GetLightEnv();
+            for (int slot = 0; slot < Renderer::LightEnv::kSlotCount; ++slot)
+              for (std::uint32_t i = 0; i < lights->GetLightCount(slot); ++i)
+                inEnvironment = inEnvironment || lights->GetLight(slot, i) == expectedLight;
+            EXPECT_TRUE(inEnvironment);
+          }
+        }
       }
     }
     EXPECT_EQ(seen.front() < seen.back(), expected.alpha[0].start < expected.alpha[0].end);
@@ -925,8 +973,11 @@ TEST_F(MapWeatherTest, AWeathersTimeLineFollowsTheTimeOfDay) {
 }
 
 // The sample data's maps: a day weather's time line carries the sky dome's
-// extra alpha and the sun's colour, a night weather's the moon's; each sky
-// has the sun and a reverb entry for its map's draw environment.
+// extra alpha and the sun's colour, a night weather's the moon's; the
+// weather's draw environment is named like the map's own and lit by that
+// light, so the clip's colour reaches the output environments the map's
+// models take; each sky has the sun and a reverb entry for its map's draw
+// environment.
 TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
   for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
     Write(file.fileKey, file.bytes);
@@ -957,8 +1008,194 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
     SCOPED_TRACE(c.name);
     RunWeatherTimeLine(*this, c.region, c.weather, {"sky_dome", {c.alpha, c.alpha, c.alpha}},
                        Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun, &c.light,
-                       &c.reverbs);
+                       &c.reverbs, c.reverbs.front().first.c_str());
   }
 }
 
 }  // namespace
+
+// The map's draw environments as its background instances see them, on
+// the sample meadow once its day weather is adopted: the main layout's
+// table entry of its environment is that layout's own environment, the
+// weather's outputs of the same name are the ones the manager answers,
+// and weather lighting follows the manager's character flag.
+TEST_F(MapWeatherTest, TheMapsBackgroundInstancesFindTheirOwnAndTheWeathersEnvironments) {
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
+    Write(file.fileKey, file.bytes);
+  constexpr char kMeadowEnv[] = "env_man0l000";
+  W::MapBgEnvironment environment;
+  // No map world or weather yet.
+  EXPECT_EQ(environment.FindWeatherDrawEnvironment(kMeadowEnv, 0), nullptr);
+  EXPECT_FALSE(environment.IsWeatherLightingOn());
+  EXPECT_EQ(environment.GetDefaultDrawEnvironment(), nullptr);
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  StartWithMapLayouts(impl);
+  {
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    const std::uint32_t command = 1000u | (1u << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
+    // The main layout (the world's first) and its table entry of the name.
+    L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+    ASSERT_NE(world, nullptr);
+    const YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* main = nullptr;
+    for (L::TalmereLayoutManager* layout : world->Layouts()) {
+      const auto* content =
+          layout != nullptr ? dynamic_cast<const L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+      if (content != nullptr && content->GetLayout() != nullptr &&
+          content->GetLayout()->FindDrawEnvValue(
+              YORB::Ulka::Engine::Lay::Parvel::Layout::IdCodeOf(kMeadowEnv)) != nullptr &&
+          !weather->IsWeatherLayout(dynamic_cast<W::IWeatherLayout*>(layout))) {
+        main = content->GetLayout();
+        break;
+      }
+    }
+    ASSERT_NE(main, nullptr);
+    const std::uint8_t* entry =
+        main->FindDrawEnvValue(YORB::Ulka::Engine::Lay::Parvel::Layout::IdCodeOf(kMeadowEnv));
+    const YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvObject* own =
+        main->GetDrawEnvContainer()->FindByRecord(entry);
+    ASSERT_NE(own, nullptr);
+    struct EntryCase {
+      const char* name;
+      const std::uint8_t* entry;
+      const Renderer::DrawEnv* expected;
+    };
+    const std::uint8_t outside[4] = {};
+    const EntryCase entries[] = {{"the main layout's entry", entry, own->GetDrawEnv()},
+                                 {"no entry", nullptr, nullptr},
+                                 {"bytes of no layout", outside, nullptr}};
+    for (const EntryCase& c : entries) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(environment.DrawEnvOfEntry(c.entry), c.expected);
+    }
+    ASSERT_NE(own->GetDrawEnv(), nullptr);
+    EXPECT_STREQ(own->GetDrawEnv()->GetName(), kMeadowEnv);
+    // The weather's outputs of the name, each a different environment.
+    for (int k = 0; k < 5; ++k) {
+      SCOPED_TRACE(k);
+      Renderer::DrawEnv* output = environment.FindWeatherDrawEnvironment(kMeadowEnv, k);
+      ASSERT_NE(output, nullptr);
+      EXPECT_EQ(output, weather->FindDrawEnvironment(kMeadowEnv, k, nullptr));
+      EXPECT_NE(output, own->GetDrawEnv());
+    }
+    EXPECT_EQ(environment.FindWeatherDrawEnvironment("env_nowhere", 0), nullptr);
+    EXPECT_TRUE(environment.IsWeatherLightingOn());
+    weather->SetCharacterFlag(0);
+    EXPECT_FALSE(environment.IsWeatherLightingOn());
+    weather->SetCharacterFlag(1);
+    actor->Release();
+    container.FlushReleasedActors();
+    EXPECT_FALSE(environment.IsWeatherLightingOn());
+  }
+  impl.Stop();
+  PumpFiles();
+}
+
+// A main layout with one BGParts instance drawn with the draw environment
+// of the weather's name (its layout's table entry under that name).
+std::vector<std::uint8_t> MainImageWithRock() {
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.drawEnvs = {
+      {YORB::Ulka::Engine::Lay::Parvel::Layout::IdCodeOf(kEnvName), LayoutFiles::RecordRef{1}}};
+  writer.AddSettings(settings);
+  LayoutFiles::DrawEnvDescription env;
+  env.name = kEnvName;
+  writer.AddDrawEnv(env);
+  Tools::LayoutData::ModelDescription model;
+  model.model = "rock";
+  LayoutFiles::Instance instance;
+  instance.name = "rock_a";
+  instance.base = Tools::LayoutData::AddBgModel(writer, W::kBgPartsKind, "rock", model);
+  Tools::LayoutData::BgInstanceDescription bg;
+  bg.drawEnvironment = kEnvName;
+  instance.typeData = Tools::LayoutData::BgInstanceTypeData(bg);
+  // In a block, as the map's models stand: the block's lists are what the
+  // weather's passes walk.
+  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(instance)});
+  return ImageOf(writer.Write());
+}
+
+// The weather's draw environments reach the map layout's instances: the
+// BG instance property made by the application's creators is the binding
+// of its drawable and asks the map's environments (`MapBgEnvironment`, as
+// the program hands them): its own is its layout's, applying takes the
+// weather's output of the same name, a reset drops it.
+TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
+  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable({{kRegion,
+                                                                   1,
+                                                                   0,
+                                                                   "region_a",
+                                                                   {{11, 8192, kMainKey, 0, "a_fld"},
+                                                                    {kDayWeather, 0, kDayKey, 0, "wtr_a_d"},
+                                                                    {12, 1, kSkyKey, 0, "sky_a"}}}}));
+  Write(kMainKey, Tools::MapData::WriteLayoutFile({}, MainImageWithRock()));
+  Write(kDayKey, Tools::MapData::WriteLayoutFile({}, WeatherImage(kDayFog)));
+  Write(kSkyKey, Tools::MapData::WriteLayoutFile({}, SkyImage()));
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  StartWithMapLayouts(impl);
+  {
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    const std::uint32_t command = kRegion | (kDayWeather << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
+    auto* clipMap = dynamic_cast<Application::Scene::Cut::Clip::ILayoutClipMap*>(
+        static_cast<Application::Scene::Interfaces::IMapLayoutActor*>(map));
+    ASSERT_NE(clipMap, nullptr);
+    YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* rock = nullptr;
+    for (int frame = 0; frame < kFrameLimit && rock == nullptr; ++frame) {
+      for (std::int32_t i = 0; i < clipMap->GetLayoutManagerCount() && rock == nullptr; ++i)
+        if (auto* layout = clipMap->GetLayoutManager(i)) rock = layout->FindInstanceObjectByName("rock_a");
+      if (rock == nullptr) Frame(impl, *actor);
+    }
+    ASSERT_NE(rock, nullptr);
+    auto* binding = dynamic_cast<L::TalmereBGPartsInstanceObjectProperty*>(rock->GetInstanceProperty());
+    ASSERT_NE(binding, nullptr);
+    W::MapBgEnvironment environment;
+    binding->SetEnvironment(&environment);
+    // Its own: the main layout's draw-environment object of the name.
+    const auto* main =
+        dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager*>(rock->GetLayoutManager());
+    ASSERT_NE(main, nullptr);
+    const YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvObject* own =
+        main->GetDrawEnvContainer()->FindByName(kEnvName);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->GetDrawEnv(), nullptr);
+    EXPECT_EQ(binding->GetInstanceDrawEnvironment(), own->GetDrawEnv());
+
+    W::MapWeatherBinding* weatherBinding = W::GetWeatherBinding();
+    ASSERT_NE(weatherBinding, nullptr);
+    weatherBinding->ApplyDrawEnvironments(false);
+    const auto* output =
+        weather->FindDrawEnvironment(kEnvName, L::TalmereDrawEnvBG::kWeatherEnvironmentIndex, nullptr);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(binding->GetWeatherDrawEnvironment(), output);
+    weatherBinding->ApplyDrawEnvironments(true);
+    EXPECT_EQ(binding->GetWeatherDrawEnvironment(), nullptr);
+    binding->SetEnvironment(nullptr);
+
+    actor->Release();
+    container.FlushReleasedActors();
+  }
+  impl.Stop();
+  PumpFiles();
+}

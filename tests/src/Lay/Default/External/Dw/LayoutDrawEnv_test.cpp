@@ -324,6 +324,48 @@ TEST_F(DrawEnvTest, TheFlagNeedsBitTwoOfTheFlagsWordAndCubeMapsAreBoundedToThirt
   EXPECT_EQ(object->GetDrawEnv()->GetCubeMap(0), source.GetCubeMapTexture(0));
 }
 
+// A cube map's entries name the textures it asks for when the writer is
+// given their names; an entry without a name keeps its raw word and asks
+// for no texture by name.
+TEST_F(DrawEnvTest, CubeMapEntriesNameTheTexturesTheyAskFor) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings({});
+  LayoutFiles::CubeMapDescription cube;
+  cube.name = "sky";
+  cube.entries = {{11, 0}, {12, 0}, {13, 0}};
+  cube.textures = {"sky_dawn", "", "sky_dusk_long_name"};
+  const RecordRef sky = writer.AddCubeMap(cube);
+  LayoutFiles::DrawEnvDescription lit;
+  lit.name = "lit";
+  lit.cubeMap = sky;
+  writer.AddDrawEnv(lit);
+  L::LayoutManager* manager = Load(writer);
+  ASSERT_NE(manager, nullptr);
+  Lay::LayoutDrawEnvObject* object = manager->GetDrawEnvContainer()->FindByName("lit");
+  ASSERT_NE(object, nullptr);
+  auto* cubeMap = dynamic_cast<L::CubeMapBaseObject*>(manager->FindBaseObject(object->GetCubeMapRecord()));
+  ASSERT_NE(cubeMap, nullptr);
+  ASSERT_EQ(cubeMap->GetTextureCount(), 3u);
+  struct Case {
+    std::uint32_t index;
+    std::uint32_t code;
+    const char* texture;
+  };
+  const Case cases[] = {{0, 11, "sky_dawn"}, {1, 12, nullptr}, {2, 13, "sky_dusk_long_name"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(cubeMap->GetEntryCode(c.index), c.code);
+    const char* id = cubeMap->GetTextureId(c.index);
+    if (c.texture == nullptr) {
+      EXPECT_EQ(id, nullptr);
+    } else {
+      ASSERT_NE(id, nullptr);
+      EXPECT_STREQ(id, c.texture);
+      EXPECT_STREQ(cubeMap->GetResourceId(c.index), c.texture);
+    }
+  }
+}
+
 TEST(DrawEnvContainerTest, HoldsOneReferenceEachAndFindsByRecordAndName) {
   LayoutTesting::LayoutMemoryScope memory;
   Lay::LayoutDrawEnvContainer container;
