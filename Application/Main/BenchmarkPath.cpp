@@ -6,6 +6,7 @@
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
 #include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
+#include "Application/Scene/Actor/CameraActor/FrameworkCameraActorServices.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/Chara/TargetActor.h"
 #include "Application/Scene/Actor/Chara/WeaponActor.h"
@@ -82,9 +83,12 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     map.nearDistance = Scene::Actor::MapCut::MapCutCamera::kNearPlane;
     map.farDistance = Scene::Actor::MapCut::MapCutCamera::kFarPlane;
     Scene::Actor::Map::RegisterMapLayoutActorCreator(factory, map);
-    // Camera, target marker and weapons run on their default services until
-    // the world's glue provides the camera manager, textures and motions.
-    Scene::Actor::System::RegisterCameraActorCreator(factory, nullptr);
+    // The camera switches the draw environments between their own light
+    // environment and the screen parameters'; it, the target marker and the
+    // weapons run on default services for the rest until the world's glue
+    // provides the camera manager, textures and motions.
+    Scene::Actor::System::RegisterCameraActorCreator(
+        factory, &Scene::Actor::System::FrameworkCameraActorServices::Shared());
     Scene::Actor::System::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::RegisterWeaponActorCreator(factory, {});
     // Windows draw through the process-wide batcher and the world's textures.
