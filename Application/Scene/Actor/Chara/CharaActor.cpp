@@ -91,6 +91,8 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
   orientation_.SetHost(orientationHost_.get());
   targetMotionHost_ = MakeCharaTargetMotionHost(*this);
   targetMotion_.SetHost(targetMotionHost_.get());
+  // The look-at turns the model's physics look-at entries.
+  lookAt_.SetJoints(&lookAtJoints_);
 }
 
 CharaActor::~CharaActor() {

@@ -35,6 +35,7 @@
 #include "Application/Scene/Actor/Chara/CharaGround.h"
 #include "Application/Scene/Actor/Chara/CharaHierarchyController.h"
 #include "Application/Scene/Actor/Chara/CharaLookAtController.h"
+#include "Application/Scene/Actor/Chara/CharaLookAtJoints.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
 #include "Application/Scene/Actor/Chara/CharaMotionController.h"
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
@@ -619,6 +620,8 @@ class CharaActor : public UlkaActor,
   CharaNamePlateController namePlate_;
   ShapeWeightFader shapeWeights_{this};
   CharaLookAtController lookAt_{this};
+  // The look-at entries of the model's physics instance.
+  CharaLookAtJoints lookAtJoints_{physicsSwitches_};
   CharaPhysicsController physics_{this};
   CharaActionController actions_{this};
   CharaOcclusionController occlusion_{this};
