@@ -78,7 +78,7 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
       namePlateEntry_(NamePlateEntryOf(GetWorld())),
       weapons_(this, name),
       foot_(this, SoundModuleOf(GetWorld())),
-      namePlate_(this, namePlateEntry_),
+      namePlate_(this, static_cast<CharaNamePlateDrawer*>(namePlateEntry_)),
       effectResourceEvent_(this),
       visual_(this, ResourcesOf(GetWorld())),
       cutVisual_(this, ResourcesOf(GetWorld())) {

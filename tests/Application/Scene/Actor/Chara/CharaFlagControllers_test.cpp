@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,80 @@ TEST(CharaNamePlateController, PlacedOnTheScreenScaledByDistanceOrSuppressed) {
     Plate::EndScreenPlacement(screen);
     EXPECT_FALSE(screen.suppressed);
     EXPECT_TRUE(screen.reset);
+  }
+}
+
+// The world's drawer, recording what the plate asks of it in order.
+class RecordingDrawer : public Application::Scene::Actor::Chara::CharaNamePlateDrawer {
+ public:
+  void BeginBatch(std::int32_t mode) override { calls.push_back("begin " + std::to_string(mode)); }
+  void SetBatchColour(const Vector& c) override { calls.push_back("colour " + Text(c)); }
+  void DrawName(const char* text, const Vector& at, const Vector& colour, std::int32_t kind, float sx,
+                float sy, std::uint32_t flags) override {
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " kind %d scale %.1f %.1f flags %u", kind, sx, sy, flags);
+    calls.push_back(std::string("name ") + text + " at " + Text(at) + " in " + Text(colour) + tail);
+  }
+  void FlushBatch() override { calls.push_back("flush"); }
+  bool GetScreenView(CharaScreenView& out) override {
+    if (!hasView) return false;
+    out = Camera();
+    return true;
+  }
+  Application::Scene::Actor::Chara::CharaScreen2D* GetScreen2D() override {
+    return hasScreen ? &screen : nullptr;
+  }
+
+  static std::string Text(const Vector& v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f %.2f %.2f %.2f)", v.x, v.y, v.z, v.w);
+    return text;
+  }
+  std::vector<std::string> calls;
+  RecordingScreen screen;
+  bool hasView = true;
+  bool hasScreen = true;
+};
+
+// Refresh draws the character's name at the plate's position through the
+// world's drawer: one batch of mode 5 in (0.2, 0.2, 0.4, 0), white text of
+// kind 2 at scale 1 with flag 1. Around the character's draw the plate is
+// placed on the drawer's screen and taken off again; a drawer without a
+// camera or 2D drawing, or no drawer, places nothing.
+TEST(CharaNamePlateController, TheWorldsDrawerDrawsTheNameAndHandsOverItsScreen) {
+  struct Case {
+    const char* name;
+    bool drawer, view, screen;
+    std::size_t pushed;
+    bool reset;
+  };
+  const Case cases[] = {
+      {"drawer with camera and screen", true, true, true, 1, true},
+      {"no camera this frame", true, false, true, 0, true},
+      {"no 2D drawing", true, true, false, 0, false},
+      {"no drawer", false, true, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharaTest::Harness h;
+    RecordingDrawer drawer;
+    drawer.hasView = c.view;
+    drawer.hasScreen = c.screen;
+    Plate& plate = h.chara->GetNamePlate();
+    plate.SetDrawer(c.drawer ? &drawer : nullptr);
+    h.chara->GetMove().SetPosition(Vector{1.0f, -1.0f, -3.0f, 1.0f});
+    plate.SetShown(true);
+    plate.Setup();
+    plate.Refresh();
+    const std::vector<std::string> drawn = {
+        "begin 5", "colour (0.20 0.20 0.40 0.00)",
+        "name pc at (1.00 0.80 -3.00 1.00) in (1.00 1.00 1.00 1.00) kind 2 scale 1.0 1.0 flags 1", "flush"};
+    EXPECT_EQ(drawer.calls, c.drawer ? drawn : std::vector<std::string>{});
+    plate.PreDraw();
+    EXPECT_EQ(drawer.screen.pushed.size(), c.pushed);
+    plate.PostDraw();
+    EXPECT_EQ(drawer.screen.reset, c.reset);
+    plate.SetDrawer(nullptr);
   }
 }
 
