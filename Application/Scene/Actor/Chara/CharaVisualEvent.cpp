@@ -64,6 +64,12 @@ void CharaVisualEvent::StartLoad(std::uint8_t mask, std::int32_t phase) {
   Begin(mask, phase);
 }
 
+bool CharaVisualEvent::MakeNodeName(const char* path, char* buffer, std::size_t size) {
+  if (!cutResourceNames_) return false;
+  CharaCutVisual::MakeCutResourceName(path, buffer, size);
+  return true;
+}
+
 bool CharaVisualEvent::ReadActionCode(std::int32_t slot, std::string& out) const {
   ResourceNode* node = GetNode(slot);
   if (node == nullptr) return false;
