@@ -1,5 +1,7 @@
 #include "Application/Main/BenchmarkPath.h"
 
+#include <memory>
+
 #include "Application/Main/MainModule.h"
 #include "Application/Main/MainPacket.h"
 #include "Application/Misc/SystemConfig.h"
@@ -8,6 +10,7 @@
 #include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
 #include "Application/Scene/Actor/CameraActor/FrameworkCameraActorServices.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/CharaBatcherPlateOutput.h"
 #include "Application/Scene/Actor/Chara/TargetActor.h"
 #include "Application/Scene/Actor/Chara/WeaponActor.h"
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
@@ -67,14 +70,18 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
   world_.screenWidth = static_cast<std::uint32_t>(config_.screenWidth > 0 ? config_.screenWidth : 1280);
   world_.screenHeight = static_cast<std::uint32_t>(config_.screenHeight > 0 ? config_.screenHeight : 720);
   world_.dataRoot = Yorb::File::GetDataRoot();
-  world_.registerActorCreators = [](Scene::Actor::TalmereActorFactory& factory) {
+  const float width = static_cast<float>(world_.screenWidth);
+  const float height = static_cast<float>(world_.screenHeight);
+  world_.registerActorCreators = [width, height](Scene::Actor::TalmereActorFactory& factory) {
     Scene::Actor::System::RegisterSystemActorCreators(factory);
     Scene::Actor::Light::RegisterLightActorCreator(factory);
     Scene::Actor::Effect::RegisterEffectActorCreators(factory);
     // Characters run their scheduled effects as cuts of their own cut-scene
-    // creator.
-    Scene::Actor::Chara::RegisterCharaActorCreator(factory,
-                                                   {&Scene::SchEffect::CharaSchEffectParts::Instance()});
+    // creator. Their name plates go through the 2D batcher, each shown or
+    // dropped at its character's draw.
+    Scene::Actor::Chara::RegisterCharaActorCreator(
+        factory, {&Scene::SchEffect::CharaSchEffectParts::Instance()},
+        std::make_shared<Scene::Actor::Chara::CharaBatcherPlateOutput>(), width, height);
     // The map actor finds the layout world the scene thread's layout set-up
     // makes after this registration.
     Scene::Actor::Map::MapSceneServices map;

@@ -37,6 +37,9 @@ class CharaNamePlateDrawer {
  public:
   using Vector = YORB::Ulka::Engine::Math::Vector;
   virtual ~CharaNamePlateDrawer() = default;
+  // The plate the calls that follow are for (a drawer that keeps plates
+  // until their character's draw tells them apart by it).
+  virtual void SelectPlate(const void* /*plate*/) {}
   // Opens a batch of the render mode.
   virtual void BeginBatch(std::int32_t mode) = 0;
   // The colour of the primitives that follow.

@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
 
+#include "Application/Scene/Actor/Chara/CharaCutVisual.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Resource/UlkaActorExcelWaiter.h"

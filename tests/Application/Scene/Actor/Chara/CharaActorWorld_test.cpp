@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Application/Scene/Actor/BenchmarkWorld.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
+#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
@@ -105,6 +108,54 @@ TEST(CharaActorWorld, LookAtJointsFollowTheCameraDistanceAndTheElementPairing) {
     chara->Update(1.0f);
     EXPECT_EQ(chara->GetLookAt().GetEnabledJoints(), c.joints);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class CountingPlateOutput : public Application::Scene::Actor::Chara::CharaNamePlateOutput {
+ public:
+  void DrawPlate(const Application::Scene::Actor::Chara::CharaNamePlateBatch& /*batch*/,
+                 const YORB::Ulka::Engine::Math::Matrix& /*transform*/) override {
+    ++drawn;
+  }
+  int drawn = 0;
+};
+
+// The creator given a plate output leaves its deferred list with the world
+// as the name-plate drawer (service 12) before the first character is made;
+// every character of the world draws its plate through it. Without a camera
+// actor no plate is placed, so nothing is drawn.
+TEST(CharaActorWorld, TheCreatorLeavesTheNamePlateListWithTheWorld) {
+  RecordingSink sink;
+  auto output = std::make_shared<CountingPlateOutput>();
+  BenchmarkWorldSettings settings;
+  settings.events = &sink;
+  settings.registerActorCreators = [output](TalmereActorFactory& factory) {
+    Application::Scene::Actor::Chara::RegisterCharaActorCreator(factory, {}, output, 800.0f, 600.0f);
+  };
+  TalmereWorld world(BenchmarkWorld::MakeSetup(settings));
+  using Application::Scene::World::WorldServiceRegistry;
+  EXPECT_EQ(world.GetServiceRegistry().Get(WorldServiceRegistry::kNamePlateEntry), nullptr);
+  const std::uint32_t kind = 17;
+  world.DispatchPacket(12, kId, &kind, 4);
+  world.DispatchPacket(12, kId + 1, &kind, 4);
+  auto* first = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId));
+  auto* second = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId + 1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto* drawer = first->GetNamePlate().GetDrawer();
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_EQ(static_cast<void*>(drawer), world.GetServiceRegistry().Get(WorldServiceRegistry::kNamePlateEntry));
+  EXPECT_EQ(second->GetNamePlate().GetDrawer(), drawer);
+  first->GetNamePlate().SetShown(true);
+  first->GetNamePlate().Refresh();
+  Application::Scene::Actor::Chara::CharaScreenView view;
+  EXPECT_FALSE(drawer->GetScreenView(view));
+  first->GetNamePlate().PreDraw();
+  first->GetNamePlate().PostDraw();
+  EXPECT_EQ(output->drawn, 0);
 }
 
 }  // namespace
