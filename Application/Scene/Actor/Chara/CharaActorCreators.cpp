@@ -16,13 +16,14 @@ struct NamePlates {
   CharaNamePlateList list;
 };
 
-void LeaveNamePlatesWith(TalmereWorld* world, TalmereActorContainer& container, NamePlates& plates, float width,
-                         float height) {
+void LeaveNamePlatesWith(TalmereWorld* world, TalmereActorContainer& container, NamePlates& plates,
+                         float width, float height) {
   if (world == nullptr) world = container.GetTalmereWorld();
   if (world == nullptr) return;
   World::WorldServiceRegistry& services = world->GetServiceRegistry();
   if (services.Get(World::WorldServiceRegistry::kNamePlateEntry) != nullptr) return;
-  services.Set(World::WorldServiceRegistry::kNamePlateEntry, static_cast<CharaNamePlateDrawer*>(&plates.list));
+  services.Set(World::WorldServiceRegistry::kNamePlateEntry,
+               static_cast<CharaNamePlateDrawer*>(&plates.list));
   plates.list.SetScreenSource([&container, width, height](CharaScreenView& out) {
     const auto* camera = dynamic_cast<const System::CameraActor*>(container.GetFactory().GetCameraActor());
     if (camera == nullptr) return false;

@@ -17,7 +17,8 @@ void CharaBatcherPlateOutput::DrawPlate(const CharaNamePlateBatch& batch,
       text_(text);
     } else if (!reported_) {
       reported_ = true;
-      Platform::OutputDebugStringA("CharaBatcherPlateOutput: no text drawer; the name plates' names are not drawn\n");
+      Platform::OutputDebugStringA(
+          "CharaBatcherPlateOutput: no text drawer; the name plates' names are not drawn\n");
     }
   }
   Batcher::Flush();

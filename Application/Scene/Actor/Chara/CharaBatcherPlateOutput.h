@@ -18,7 +18,8 @@ class CharaBatcherPlateOutput final : public CharaNamePlateOutput {
 
   explicit CharaBatcherPlateOutput(TextDrawer text = {}) : text_(std::move(text)) {}
 
-  void DrawPlate(const CharaNamePlateBatch& batch, const YORB::Ulka::Engine::Math::Matrix& transform) override;
+  void DrawPlate(const CharaNamePlateBatch& batch,
+                 const YORB::Ulka::Engine::Math::Matrix& transform) override;
 
  private:
   TextDrawer text_;

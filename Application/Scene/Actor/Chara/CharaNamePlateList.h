@@ -42,7 +42,8 @@ class CharaNamePlateOutput {
  public:
   virtual ~CharaNamePlateOutput() = default;
   // `transform` places the plate on the screen (scale and position).
-  virtual void DrawPlate(const CharaNamePlateBatch& batch, const YORB::Ulka::Engine::Math::Matrix& transform) = 0;
+  virtual void DrawPlate(const CharaNamePlateBatch& batch,
+                         const YORB::Ulka::Engine::Math::Matrix& transform) = 0;
 };
 
 class CharaNamePlateList final : public CharaNamePlateDrawer, public CharaScreen2D {
@@ -61,8 +62,8 @@ class CharaNamePlateList final : public CharaNamePlateDrawer, public CharaScreen
   void SelectPlate(const void* plate) override;
   void BeginBatch(std::int32_t mode) override;
   void SetBatchColour(const Vector& colour) override;
-  void DrawName(const char* text, const Vector& position, const Vector& colour, std::int32_t kind, float scaleX,
-                float scaleY, std::uint32_t flags) override;
+  void DrawName(const char* text, const Vector& position, const Vector& colour, std::int32_t kind,
+                float scaleX, float scaleY, std::uint32_t flags) override;
   // Keeps the batch for the selected plate's draw (replacing an older one).
   void FlushBatch() override;
   bool GetScreenView(CharaScreenView& out) override;

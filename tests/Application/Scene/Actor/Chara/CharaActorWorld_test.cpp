@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
-#include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
@@ -147,7 +147,8 @@ TEST(CharaActorWorld, TheCreatorLeavesTheNamePlateListWithTheWorld) {
   ASSERT_NE(second, nullptr);
   auto* drawer = first->GetNamePlate().GetDrawer();
   ASSERT_NE(drawer, nullptr);
-  EXPECT_EQ(static_cast<void*>(drawer), world.GetServiceRegistry().Get(WorldServiceRegistry::kNamePlateEntry));
+  EXPECT_EQ(static_cast<void*>(drawer),
+            world.GetServiceRegistry().Get(WorldServiceRegistry::kNamePlateEntry));
   EXPECT_EQ(second->GetNamePlate().GetDrawer(), drawer);
   first->GetNamePlate().SetShown(true);
   first->GetNamePlate().Refresh();
