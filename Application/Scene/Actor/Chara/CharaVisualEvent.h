@@ -37,6 +37,7 @@ class CharaVisualEvent : public UlkaActorSetResourceWithExcelEvent, public Chara
   void SetRow(std::int32_t sheet, std::int32_t entry, std::int32_t rowId) override;
   void StartLoad(std::uint8_t mask, std::int32_t phase) override;
   void ReleaseFrom(std::int32_t firstSlot) override { UlkaActorSetResourceEvent::ReleaseFrom(firstSlot); }
+  ResourceNode* GetNode(std::int32_t slot) const override { return UlkaActorSetResourceEvent::GetNode(slot); }
   bool HasResource(std::int32_t slot) const override { return GetNode(slot) != nullptr; }
   bool ReadActionCode(std::int32_t slot, std::string& out) const override;
   // The cut visual's nodes are named by the digest of their path's last two
