@@ -1,10 +1,14 @@
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaActorTargetMotion.h"
+#include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
 #include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
@@ -93,6 +97,29 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
   targetMotion_.SetHost(targetMotionHost_.get());
   // The look-at turns the model's physics look-at entries.
   lookAt_.SetJoints(&lookAtJoints_);
+  actions_.SetRunner(&actionRunner_);
+}
+
+CharaActionRunnerServices CharaActor::MakeActionRunnerServices() {
+  CharaActionRunnerServices services;
+  services.makeHost = [this]() -> std::unique_ptr<CharaVisualHost> {
+    return std::make_unique<CharaVisualEvent>(this, CharaActionVisual::kSlotCount, nullptr,
+                                              std::vector<CharaVisualEvent::SheetSpec>{});
+  };
+  services.controller = [this] { return GetSchEffectController(); };
+  services.mainTarget = [this] { return GetTargetMotion().GetTarget(); };
+  // The action variant stays 0 (the common folders): its source in the
+  // character is not known yet.
+  services.configure = [this](CharaActionVisual& visual) {
+    visual.SetPaths(visual_.GetRootPath(), visual_.GetBName(), visual_.GetCName(), visual_.GetDName());
+    std::array<std::string, 5> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const char* name = visual_.GetActionName(static_cast<std::int32_t>(i));
+      names[i] = name != nullptr ? name : "";
+    }
+    visual.SetActionNames(names);
+  };
+  return services;
 }
 
 CharaActor::~CharaActor() {

@@ -228,3 +228,21 @@ TEST(CharaActionVisualRunner, APreemptedActionReleasesItsScheduleOnce) {
 }
 
 }  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// A character installs its action visual as its queues' runner; without
+// the action's files (no data here) an action still ends with event 63.
+TEST(CharaActionVisualRunner, TheCharacterRunsItsActionsThroughTheActionVisual) {
+  Harness h;
+  ASSERT_NE(h.chara->GetActions().GetRunner(), nullptr);
+  EXPECT_NE(dynamic_cast<Chara::CharaActionVisualRunner*>(h.chara->GetActions().GetRunner()), nullptr);
+  CharaActionRequest r = CharaActionRequest::MakeOwn(5, CharaTest::kId, Chara::MakeActionId(4, 12, 0));
+  r.PutWord(0, 51);
+  ASSERT_TRUE(h.chara->GetActions().QueueAction(r));
+  for (int frame = 0; frame < 4; ++frame) h.chara->GetActions().Update();
+  EXPECT_EQ(h.chara->GetActions().GetEntryCount(5), 0u);
+  EXPECT_EQ(h.sink.Of(CharaCommand::kEventActionEnded).size(), 1u);
+}
+
+}  // namespace ActionVisualRunner
