@@ -23,6 +23,7 @@
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
 #include "Application/Scene/SchEffect/CharaSchEffectHost.h"
+#include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "yorb/File/DataPath.h"
 
@@ -112,6 +113,12 @@ void BenchmarkPath::InstallWorld() {
   // The world's files (cuts, result textures) come through the scene
   // thread's resource module.
   world_.resources = scene_->GetThread().GetImpl().GetResourceModule();
+  // The characters' visuals wait on the scene thread's own data sheets,
+  // loaded, stepped and read on that thread: the main module's sheets are
+  // never read across threads.
+  sheets_ =
+      std::make_unique<Scene::Actor::ExcelModuleSheetSource>(scene_->GetThread().GetImpl().GetExcelModule());
+  world_.sheets = sheets_.get();
   world_.configuration = &config_;
   // The benchmark world with its maps: the cuts' set-up clips reach the map
   // actor and the cut camera drives the view through it.

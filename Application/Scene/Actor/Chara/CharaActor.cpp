@@ -64,6 +64,10 @@ TalmereResourceContext* ResourcesOf(TalmereWorld* world) {
   return world != nullptr ? world->GetResourceContext() : nullptr;
 }
 
+ISheetSource* SheetsOf(TalmereWorld* world) {
+  return world != nullptr ? world->GetSheetSource() : nullptr;
+}
+
 template <typename Reader>
 std::unique_ptr<Reader> BindReader(ResourceNode* root, std::uint32_t type) {
   if (root == nullptr) return nullptr;
@@ -84,7 +88,7 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
       foot_(this, SoundModuleOf(GetWorld())),
       namePlate_(this, static_cast<CharaNamePlateDrawer*>(namePlateEntry_)),
       effectResourceEvent_(this),
-      visual_(this, ResourcesOf(GetWorld())),
+      visual_(this, ResourcesOf(GetWorld()), SheetsOf(GetWorld())),
       cutVisual_(this, ResourcesOf(GetWorld())) {
   schEffectFactory_ = services.schEffects != nullptr ? services.schEffects : &CharaSchEffectFactory::NoOp();
   // The layers and the face play the character's own 'bcm' schedules.

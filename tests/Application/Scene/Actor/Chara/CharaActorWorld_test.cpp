@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Resource/UlkaActorSetResourceWithExcelEvent.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
 namespace {
@@ -157,6 +161,51 @@ TEST(CharaActorWorld, TheCreatorLeavesTheNamePlateListWithTheWorld) {
   first->GetNamePlate().PreDraw();
   first->GetNamePlate().PostDraw();
   EXPECT_EQ(output->drawn, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers no sheet (the sample data has none) and records the names asked.
+class RecordingSheets : public Application::Scene::Actor::ISheetSource {
+ public:
+  Component::Excel::ExcelSheetInterface* FindSheet(const Yorb::Misc::Utf8String& name) override {
+    asked.emplace_back(name.GetBuffer());
+    return nullptr;
+  }
+  std::vector<std::string> asked;
+};
+
+// The world's sheet source (in the program the scene thread's own sheet
+// module) is the one the characters' visuals wait on; a sheet it does not
+// have completes at once, so the character still gets ready.
+TEST(CharaActorWorld, TheCharactersVisualWaitsOnTheWorldsSheets) {
+  // The visual's phase after eight frames, with and without the source.
+  auto run = [](RecordingSheets* sheets) {
+    RecordingSink sink;
+    BenchmarkWorldSettings settings = Settings(&sink);
+    settings.sheets = sheets;
+    TalmereWorld world(BenchmarkWorld::MakeSetup(settings));
+    EXPECT_EQ(world.GetSheetSource(), sheets);
+    const std::uint32_t kind = 17;
+    world.DispatchPacket(12, kId, &kind, 4);
+    const AppearanceRecord record{};
+    world.DispatchPacket(20 + CharaCommand::kAppearance, kId, &record, sizeof record);
+    for (int i = 0; i < 8; ++i) world.Update(1.0f);
+    auto* chara = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId));
+    return chara != nullptr ? chara->GetVisual().GetPhase() : -100;
+  };
+  RecordingSheets sheets;
+  const std::int32_t withSheets = run(&sheets);
+  EXPECT_EQ(withSheets, run(nullptr));
+  EXPECT_NE(withSheets, -100);
+  // Each of the visual's three sheets, asked at each phase that waits on it.
+  ASSERT_FALSE(sheets.asked.empty());
+  std::vector<std::string> distinct = sheets.asked;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  EXPECT_EQ(distinct, (std::vector<std::string>{"var_equip", "var_tex_path", "var_wep"}));
 }
 
 }  // namespace
