@@ -60,36 +60,36 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
   CharaActionVisual& GetVisual() { return visual_; }
 
   bool StartScheduleByName(const std::string& name, const CharaActionRequest& request) override {
-    // Schedules by name (cues, the ground-target main schedules) have no
-    // source in a character's resources: the action ends.
-    (void)name;
     (void)request;
-    queue_.AttachSchedule(nullptr);
+    if (queue_.GetSchedule() != nullptr) return true;
+    TalmereSchEffectController::ResourceNode* node =
+        services_.findSchedule ? services_.findSchedule(name) : nullptr;
+    if (node != nullptr && Start(node)) return true;
+    // A cue's first name may fail before its alternative is tried: inside
+    // the run the failure is settled when the run ends.
+    if (ran_) {
+      queue_.AttachSchedule(nullptr);
+    } else {
+      failed_ = true;
+    }
     return false;
   }
   bool StartScheduleFromResources(CharaVisualHost& host, const CharaActionRequest& request) override {
     (void)request;
+    // One schedule per action (a cue's is already running).
+    if (queue_.GetSchedule() != nullptr) return true;
     TalmereSchEffectController::ResourceNode* node = nullptr;
     for (std::int32_t slot = 0; slot < CharaActionVisual::kSlotCount && node == nullptr; ++slot)
       node = host.GetNode(slot);
-    TalmereSchEffectController* controller = services_.controller ? services_.controller() : nullptr;
-    Cut::Clip::IActionSchedule* schedule = nullptr;
-    if (node != nullptr && controller != nullptr) {
-      const std::int32_t target = services_.mainTarget ? services_.mainTarget() : 0;
-      schedule = controller->StartActionSchedule(target, node, parameter_);
-    }
-    if (schedule == nullptr) {
-      queue_.AttachSchedule(nullptr);
-      return false;
-    }
-    auto link = std::make_unique<ScheduleLink>(schedule, queue_, controller);
-    if (!link->Listen()) {
-      // Unheard, the schedule could be freed under the queue: it goes now.
-      link->Stop();
-      queue_.AttachSchedule(nullptr);
-      return false;
-    }
-    return queue_.AttachSchedule(std::move(link));
+    if (node != nullptr && Start(node)) return true;
+    queue_.AttachSchedule(nullptr);
+    return false;
+  }
+  // The run is over: a start that failed inside it and was not followed by
+  // a schedule ends the action.
+  void EndRun() {
+    ran_ = true;
+    if (failed_ && queue_.GetSchedule() == nullptr) queue_.AttachSchedule(nullptr);
   }
   bool PlaySound(std::int32_t kind, std::int32_t id) override {
     (void)kind;
@@ -98,11 +98,31 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
   }
 
  private:
+  // Starts the node as the action's schedule and hands it to the queue;
+  // false when nothing runs.
+  bool Start(TalmereSchEffectController::ResourceNode* node) {
+    TalmereSchEffectController* controller = services_.controller ? services_.controller() : nullptr;
+    if (controller == nullptr) return false;
+    const std::int32_t target = services_.mainTarget ? services_.mainTarget() : 0;
+    Cut::Clip::IActionSchedule* schedule = controller->StartActionSchedule(target, node, parameter_);
+    if (schedule == nullptr) return false;
+    auto link = std::make_unique<ScheduleLink>(schedule, queue_, controller);
+    if (!link->Listen()) {
+      // Unheard, the schedule could be freed under the queue: it goes now.
+      link->Stop();
+      return false;
+    }
+    failed_ = false;
+    return queue_.AttachSchedule(std::move(link));
+  }
+
   const CharaActionRunnerServices& services_;
   CharaActionQue& queue_;
   std::unique_ptr<CharaVisualHost> host_;
   CharaActionVisual visual_;
   Vfx::VfxTalmereParameter parameter_;
+  bool ran_ = false;
+  bool failed_ = false;
 };
 
 bool CharaActionVisualRunner::Run(CharaActionQue& queue) {
@@ -113,6 +133,7 @@ bool CharaActionVisualRunner::Run(CharaActionQue& queue) {
   if (services_.configure) services_.configure(load->GetVisual());
   // The files may all be there already: the schedule then starts inside.
   if (!load->GetVisual().LoadActionEffects()) return false;
+  load->EndRun();
   queue.AttachLoad(std::move(load));
   return true;
 }

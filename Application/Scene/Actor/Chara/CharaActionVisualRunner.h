@@ -10,9 +10,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Application/Scene/Actor/Chara/CharaActionQue.h"
 #include "Application/Scene/Actor/Chara/CharaActionVisual.h"
+
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+class ResourceNode;
+}
 
 namespace Application::Scene::Actor::Chara {
 
@@ -28,6 +33,10 @@ struct CharaActionRunnerServices {
   std::function<std::int32_t()> mainTarget;
   // Sets the visual's paths, action names and variant from the character.
   std::function<void(CharaActionVisual&)> configure;
+  // A schedule resource by its name (cues, the ground-target main
+  // schedules); null: none, and such actions end.
+  std::function<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*(const std::string& name)>
+      findSchedule;
 };
 
 class CharaActionVisualRunner final : public CharaActionRunner {

@@ -112,6 +112,13 @@ CharaActionRunnerServices CharaActor::MakeActionRunnerServices() {
   };
   services.controller = [this] { return GetSchEffectController(); };
   services.mainTarget = [this] { return GetTargetMotion().GetTarget(); };
+  // Named schedules among the character's resources, then the world's.
+  services.findSchedule = [this](const std::string& name) -> TalmereSchEffectController::ResourceNode* {
+    TalmereWorld* world = GetWorld();
+    if (world == nullptr) return nullptr;
+    const Cut::Clip::ActionScheduleResource found = world->FindScheduleResource(this, name.c_str());
+    return static_cast<TalmereSchEffectController::ResourceNode*>(const_cast<void*>(found.resource));
+  };
   // The action variant stays 0 (the common folders): its source in the
   // character is not known yet.
   services.configure = [this](CharaActionVisual& visual) {

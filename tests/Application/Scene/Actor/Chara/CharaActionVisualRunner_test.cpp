@@ -97,6 +97,8 @@ struct RunnerSetup {
   bool controller = true;
   bool startNothing = false;
   bool acceptListener = true;
+  // Schedules found by name.
+  std::vector<std::string> schedules;
 };
 
 // The doubles outlive the character (its queues stop their schedules).
@@ -104,6 +106,7 @@ struct RunnerDoubles {
   Controller controller;
   int hostsAlive = 0;
   std::unique_ptr<Chara::CharaActionVisualRunner> runner;
+  char scheduleNodes[4] = {};
 };
 
 struct Fixture : RunnerDoubles, Harness {
@@ -126,6 +129,11 @@ struct Fixture : RunnerDoubles, Harness {
       v.SetActionNames({"base", "kaoa", "", "", ""});
       v.SetActionVariant(6);
     };
+    services.findSchedule = [this](const std::string& name) -> ResourceNode* {
+      for (std::size_t i = 0; i < setup.schedules.size() && i < sizeof scheduleNodes; ++i)
+        if (setup.schedules[i] == name) return ScheduleNode(i);
+      return nullptr;
+    };
     runner = std::make_unique<Chara::CharaActionVisualRunner>(services);
     chara->GetActions().SetRunner(runner.get());
   }
@@ -140,6 +148,12 @@ struct Fixture : RunnerDoubles, Harness {
     return e != nullptr ? e->GetState() : -1;
   }
   std::size_t Ended() { return sink.Of(CharaCommand::kEventActionEnded).size(); }
+  ResourceNode* ScheduleNode(std::size_t i) { return reinterpret_cast<ResourceNode*>(&scheduleNodes[i]); }
+  bool QueueCue(std::uint32_t ticket, std::uint32_t channel, std::uint32_t actionId) {
+    CharaActionRequest r = CharaActionRequest::MakeOwn(channel, CharaTest::kId, actionId);
+    r.PutWord(0, ticket);
+    return chara->GetActions().QueueAction(r);
+  }
 
   RunnerSetup setup;
   NodeHost* host = nullptr;
@@ -243,6 +257,49 @@ TEST(CharaActionVisualRunner, TheCharacterRunsItsActionsThroughTheActionVisual) 
   for (int frame = 0; frame < 4; ++frame) h.chara->GetActions().Update();
   EXPECT_EQ(h.chara->GetActions().GetEntryCount(5), 0u);
   EXPECT_EQ(h.sink.Of(CharaCommand::kEventActionEnded).size(), 1u);
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// A cue action starts the schedule of its name, or of its alternative name
+// when the first is missing (and keeps running: the first name's failure
+// does not end it); with neither it ends. The files phase that follows
+// starts nothing more.
+TEST(CharaActionVisualRunner, ACueStartsTheScheduleOfItsNameOrItsAlternative) {
+  // Kind 126, number 5: "1vfx_005", alternative "1vfx_00a".
+  const std::uint32_t cue = Chara::MakeActionId(126, 0, 5);
+  struct Case {
+    const char* name;
+    std::vector<std::string> schedules;
+    int startedIndex;  // -1: nothing started
+  };
+  const std::vector<Case> cases = {
+      {"the name", {"1vfx_005"}, 0},
+      {"only the alternative", {"other", "1vfx_00a"}, 1},
+      {"neither", {"1vfx_006"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunnerSetup setup;
+    setup.schedules = c.schedules;
+    Fixture f(setup);
+    ASSERT_TRUE(f.QueueCue(61, 5, cue));
+    for (int frame = 0; frame < 3; ++frame) f.chara->GetActions().Update();
+    if (c.startedIndex >= 0) {
+      ASSERT_EQ(f.controller.starts.size(), 1u);
+      EXPECT_EQ(f.controller.starts[0].node, f.ScheduleNode(static_cast<std::size_t>(c.startedIndex)));
+      EXPECT_EQ(f.State(5), CharaActionQueBase::kRunning);
+      EXPECT_EQ(f.Ended(), 0u);
+      f.controller.schedule.Finish();
+    } else {
+      EXPECT_TRUE(f.controller.starts.empty());
+    }
+    for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+    EXPECT_EQ(f.Ended(), 1u);
+    EXPECT_EQ(f.chara->GetActions().GetEntryCount(5), 0u);
+  }
 }
 
 }  // namespace ActionVisualRunner
