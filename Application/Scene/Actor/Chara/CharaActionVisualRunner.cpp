@@ -92,9 +92,9 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
     if (failed_ && queue_.GetSchedule() == nullptr) queue_.AttachSchedule(nullptr);
   }
   bool PlaySound(std::int32_t kind, std::int32_t id) override {
-    (void)kind;
-    (void)id;
-    return false;
+    if (!services_.playSound) return false;
+    services_.playSound(kind, id);
+    return true;
   }
 
  private:

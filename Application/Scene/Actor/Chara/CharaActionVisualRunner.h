@@ -37,6 +37,9 @@ struct CharaActionRunnerServices {
   // schedules); null: none, and such actions end.
   std::function<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*(const std::string& name)>
       findSchedule;
+  // Plays a sound action's sound (kind and id) at the character; null:
+  // such actions play nothing.
+  std::function<void(std::int32_t kind, std::int32_t id)> playSound;
 };
 
 class CharaActionVisualRunner final : public CharaActionRunner {

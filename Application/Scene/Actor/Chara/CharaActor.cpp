@@ -105,6 +105,8 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
 }
 
 CharaActionRunnerServices CharaActor::MakeActionRunnerServices() {
+  // Sounds without a locator play at the character itself.
+  static constexpr std::int32_t kNoLocator = -1;
   CharaActionRunnerServices services;
   services.makeHost = [this]() -> std::unique_ptr<CharaVisualHost> {
     return std::make_unique<CharaVisualEvent>(this, CharaActionVisual::kSlotCount, nullptr,
@@ -112,6 +114,10 @@ CharaActionRunnerServices CharaActor::MakeActionRunnerServices() {
   };
   services.controller = [this] { return GetSchEffectController(); };
   services.mainTarget = [this] { return GetTargetMotion().GetTarget(); };
+  // A sound action's sound, once at the character.
+  services.playSound = [this](std::int32_t kind, std::int32_t id) {
+    PlayCharaSound(kind, id, kNoLocator, false);
+  };
   // Named schedules among the character's resources, then the world's.
   services.findSchedule = [this](const std::string& name) -> TalmereSchEffectController::ResourceNode* {
     TalmereWorld* world = GetWorld();

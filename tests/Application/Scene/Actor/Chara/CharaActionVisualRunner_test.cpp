@@ -107,6 +107,7 @@ struct RunnerDoubles {
   int hostsAlive = 0;
   std::unique_ptr<Chara::CharaActionVisualRunner> runner;
   char scheduleNodes[4] = {};
+  std::vector<std::pair<std::int32_t, std::int32_t>> sounds;
 };
 
 struct Fixture : RunnerDoubles, Harness {
@@ -134,6 +135,7 @@ struct Fixture : RunnerDoubles, Harness {
         if (setup.schedules[i] == name) return ScheduleNode(i);
       return nullptr;
     };
+    services.playSound = [this](std::int32_t kind, std::int32_t id) { sounds.emplace_back(kind, id); };
     runner = std::make_unique<Chara::CharaActionVisualRunner>(services);
     chara->GetActions().SetRunner(runner.get());
   }
@@ -300,6 +302,21 @@ TEST(CharaActionVisualRunner, ACueStartsTheScheduleOfItsNameOrItsAlternative) {
     EXPECT_EQ(f.Ended(), 1u);
     EXPECT_EQ(f.chara->GetActions().GetEntryCount(5), 0u);
   }
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// A sound action (kind 120) plays its sound once and, having no schedule,
+// ends with event 63.
+TEST(CharaActionVisualRunner, ASoundActionPlaysItsSoundAndEnds) {
+  Fixture f({});
+  ASSERT_TRUE(f.QueueCue(71, 5, Chara::MakeActionId(120, 3, 42)));
+  for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+  EXPECT_EQ(f.sounds, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 42}}));
+  EXPECT_TRUE(f.controller.starts.empty());
+  EXPECT_EQ(f.Ended(), 1u);
 }
 
 }  // namespace ActionVisualRunner
