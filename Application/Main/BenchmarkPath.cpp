@@ -1,12 +1,16 @@
 #include "Application/Main/BenchmarkPath.h"
 
+#include <memory>
+
 #include "Application/Main/MainModule.h"
 #include "Application/Main/MainPacket.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
 #include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
+#include "Application/Scene/Actor/CameraActor/FrameworkCameraActorServices.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/CharaBatcherPlateOutput.h"
 #include "Application/Scene/Actor/Chara/TargetActor.h"
 #include "Application/Scene/Actor/Chara/WeaponActor.h"
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
@@ -19,6 +23,7 @@
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
 #include "Application/Scene/SchEffect/CharaSchEffectHost.h"
+#include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "yorb/File/DataPath.h"
 
@@ -66,14 +71,18 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
   world_.screenWidth = static_cast<std::uint32_t>(config_.screenWidth > 0 ? config_.screenWidth : 1280);
   world_.screenHeight = static_cast<std::uint32_t>(config_.screenHeight > 0 ? config_.screenHeight : 720);
   world_.dataRoot = Yorb::File::GetDataRoot();
-  world_.registerActorCreators = [](Scene::Actor::TalmereActorFactory& factory) {
+  const float width = static_cast<float>(world_.screenWidth);
+  const float height = static_cast<float>(world_.screenHeight);
+  world_.registerActorCreators = [width, height](Scene::Actor::TalmereActorFactory& factory) {
     Scene::Actor::System::RegisterSystemActorCreators(factory);
     Scene::Actor::Light::RegisterLightActorCreator(factory);
     Scene::Actor::Effect::RegisterEffectActorCreators(factory);
     // Characters run their scheduled effects as cuts of their own cut-scene
-    // creator.
-    Scene::Actor::Chara::RegisterCharaActorCreator(factory,
-                                                   {&Scene::SchEffect::CharaSchEffectParts::Instance()});
+    // creator. Their name plates go through the 2D batcher, each shown or
+    // dropped at its character's draw.
+    Scene::Actor::Chara::RegisterCharaActorCreator(
+        factory, {&Scene::SchEffect::CharaSchEffectParts::Instance()},
+        std::make_shared<Scene::Actor::Chara::CharaBatcherPlateOutput>(), width, height);
     // The map actor finds the layout world the scene thread's layout set-up
     // makes after this registration.
     Scene::Actor::Map::MapSceneServices map;
@@ -82,9 +91,12 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     map.nearDistance = Scene::Actor::MapCut::MapCutCamera::kNearPlane;
     map.farDistance = Scene::Actor::MapCut::MapCutCamera::kFarPlane;
     Scene::Actor::Map::RegisterMapLayoutActorCreator(factory, map);
-    // Camera, target marker and weapons run on their default services until
-    // the world's glue provides the camera manager, textures and motions.
-    Scene::Actor::System::RegisterCameraActorCreator(factory, nullptr);
+    // The camera switches the draw environments between their own light
+    // environment and the screen parameters'; it, the target marker and the
+    // weapons run on default services for the rest until the world's glue
+    // provides the camera manager, textures and motions.
+    Scene::Actor::System::RegisterCameraActorCreator(
+        factory, &Scene::Actor::System::FrameworkCameraActorServices::Shared());
     Scene::Actor::System::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::RegisterWeaponActorCreator(factory, {});
     // Windows draw through the process-wide batcher and the world's textures.
@@ -101,6 +113,12 @@ void BenchmarkPath::InstallWorld() {
   // The world's files (cuts, result textures) come through the scene
   // thread's resource module.
   world_.resources = scene_->GetThread().GetImpl().GetResourceModule();
+  // The characters' visuals wait on the scene thread's own data sheets,
+  // loaded, stepped and read on that thread: the main module's sheets are
+  // never read across threads.
+  sheets_ =
+      std::make_unique<Scene::Actor::ExcelModuleSheetSource>(scene_->GetThread().GetImpl().GetExcelModule());
+  world_.sheets = sheets_.get();
   world_.configuration = &config_;
   // The benchmark world with its maps: the cuts' set-up clips reach the map
   // actor and the cut camera drives the view through it.

@@ -17,6 +17,7 @@
 #include "Application/Main/BenchmarkManagerElement.h"
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Resource/UlkaActorSetResourceWithExcelEvent.h"
 
 namespace Application::Misc {
 class SystemConfig;
@@ -109,6 +110,8 @@ class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEve
   Scene::SceneModule* scene_;
   Misc::SystemConfig& config_;
   Scene::Actor::BenchmarkWorldSettings world_;
+  // The scene thread's own data sheets as the world's sheet source.
+  std::unique_ptr<Scene::Actor::ExcelModuleSheetSource> sheets_;
   std::unique_ptr<BenchmarkManagerElement> element_;
   StandInCharacter character_{*this};
   bool characterMade_ = false;

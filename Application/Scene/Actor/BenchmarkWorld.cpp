@@ -48,6 +48,7 @@ void BenchmarkWorld::RegisterBenchmarkCreator(const BenchmarkWorldSettings& sett
 TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settings) {
   TalmereWorldSetup setup;
   setup.resources = settings.resources;
+  setup.sheets = settings.sheets;
   setup.configuration = settings.configuration;
   setup.mainLink = settings.events;
   setup.measureIdleFrames = true;

@@ -26,6 +26,8 @@ struct BenchmarkWorldSettings {
   Utf8String dataRoot;
   // The scene thread's resource module; null: the world has no textures.
   Component::Resource::ResourceModuleInterface* resources = nullptr;
+  // The scene thread's own data sheets (never the main thread's); null: none.
+  ISheetSource* sheets = nullptr;
   const Misc::SystemConfig* configuration = nullptr;
   // Registers the creators of the actor libraries above this one (system,
   // light, effect actors); unset: none.

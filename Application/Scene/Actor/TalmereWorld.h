@@ -72,10 +72,15 @@ class ActorEventSink;
 class TalmereActorParts;
 class TalmereActorSoundPlayer;
 class TalmereWorld;
+class ISheetSource;
 
 struct TalmereWorldSetup {
   // The scene thread's resource module (the texture manager's); null: none.
   Component::Resource::ResourceModuleInterface* resources = nullptr;
+  // The data sheets the actors' resource events wait on: the scene thread's
+  // own sheet module, read on the scene thread only; null: none (every
+  // sheet completes without rows).
+  ISheetSource* sheets = nullptr;
   const Misc::SystemConfig* configuration = nullptr;
   // Where actor events go (the main thread's packet queue).
   ActorEventSink* mainLink = nullptr;
@@ -160,6 +165,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   TalmereActorContainer* GetTalmereActorContainer() const { return container_; }
   World::WorldPhysics* GetPhysics() { return physics_; }
   Component::Resource::ResourceModuleInterface* GetResourceModule() const { return setup_.resources; }
+  ISheetSource* GetSheetSource() const { return setup_.sheets; }
   const Misc::SystemConfig* GetConfiguration() const { return setup_.configuration; }
   Misc::TalmereTextureManager* GetTextureManager() const { return textures_.get(); }
   World::LogoTextureRequests& GetLogoRequests() { return *logos_; }

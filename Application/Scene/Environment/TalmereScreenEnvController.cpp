@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+
 namespace Application::Scene::Controllers {
 
 namespace {
@@ -27,6 +29,25 @@ void TalmereScreenEnvController::ReleaseOverride(std::uint32_t groups) {
   overrideMask_ &= ~groups;
   flags_ |= kReapply;
   applyCountdown_ = 0;
+}
+
+void TalmereScreenEnvController::ApplyOverrides(const PostEffectParameter& record, std::uint32_t groups) {
+  using Group = PostEffectParameter;
+  groups &= Group::kAllGroups;
+  if (groups & Group::kLatitude) override_.latitude = record.latitude;
+  if (groups & Group::kGlare) override_.glare = record.glare;
+  if (groups & Group::kDepthOfField) override_.depthOfField = record.depthOfField;
+  if (groups & Group::kColourCorrection) override_.colourCorrection = record.colourCorrection;
+  if (groups & Group::kLookUpTable) override_.lookUpTable = record.lookUpTable;
+  if (groups & Group::kScreenBlur) override_.screenBlur = record.screenBlur;
+  if (groups & Group::kShadow) override_.shadow.Assign(record.shadow);
+  if (groups & Group::kVolumetricLight) override_.volumetricLight = record.volumetricLight;
+  if (groups & Group::kPlane) override_.plane = record.plane;
+  if (groups & Group::kLightEnvironment) {
+    override_.lightEnvironment.Assign(record.lightEnvironment);
+    YORB::Ulka::Engine::Dw::Renderer::DrawEnv::SetFogSwitch(false);
+  }
+  RaiseOverride(groups);
 }
 
 void TalmereScreenEnvController::Update(const std::int64_t* elapsedTicks) {

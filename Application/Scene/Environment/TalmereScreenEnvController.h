@@ -45,6 +45,11 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   PostEffectParameter& GetOverrideSet() override { return override_; }
   void RaiseOverride(std::uint32_t groups) override { overrideMask_ |= groups; }
   void ReleaseOverride(std::uint32_t groups) override;
+  // Copies the groups of `groups` (PostEffectParameter bits; others are
+  // ignored) from `record` into the override set and raises them. The
+  // light-environment group also makes the draw environments take the
+  // screen parameters' light environment instead of their own.
+  void ApplyOverrides(const PostEffectParameter& record, std::uint32_t groups);
 
   // Both countdowns to 0: the next update finds the area and applies at once.
   void Restart() { areaCountdown_ = applyCountdown_ = 0; }

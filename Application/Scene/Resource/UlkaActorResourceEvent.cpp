@@ -95,7 +95,9 @@ UlkaActorResourceEvent::ResourceNode* UlkaActorResourceEvent::Build(ActorResourc
     return nullptr;
   }
   std::snprintf(path, sizeof path, "%s", resourcePath.GetBuffer());
-  if (resource->GetFileId() != Resource::kNoFileId) {
+  if (MakeNodeName(path, name, sizeof name)) {
+    // The event names its nodes itself.
+  } else if (resource->GetFileId() != Resource::kNoFileId) {
     std::snprintf(name, sizeof name, "%08X", static_cast<std::uint32_t>(resource->GetFileId()));
   } else {
     std::snprintf(name, sizeof name, "%s", resourcePath.GetBuffer());
@@ -159,6 +161,10 @@ UlkaActorResourceEvent::IHandle* UlkaActorResourceEvent::GetVideoBuffer(std::int
 void UlkaActorResourceEvent::DropVideoBuffer(std::int32_t /*user*/) {}
 
 void UlkaActorResourceEvent::DropMainBuffer(std::int32_t /*user*/) {}
+
+bool UlkaActorResourceEvent::MakeNodeName(const char* /*path*/, char* /*buffer*/, std::size_t /*size*/) {
+  return false;
+}
 
 std::size_t UlkaActorResourceEvent::MakeResourceKey(const char* path, char* buffer, std::size_t size) {
   return Scene::MakeResourceKey(path, buffer, size);

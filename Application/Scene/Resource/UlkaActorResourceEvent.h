@@ -88,6 +88,10 @@ class UlkaActorResourceEvent : public Component::Resource::ResourceEvent, public
 
   // See ResourceKey.h.
   static std::size_t MakeResourceKey(const char* path, char* buffer, std::size_t size);
+  // The name a loaded file's node is registered under, written into the
+  // buffer (NUL-terminated, cut to its size); false keeps the default: the
+  // file id as eight hexadecimal digits, else the path.
+  virtual bool MakeNodeName(const char* path, char* buffer, std::size_t size);
 
   // IFileBufferAllocator, on the file thread.
   std::uint8_t* AllocateMainBuffer(Yorb::File::LocalFile& file, std::uint32_t size) override;

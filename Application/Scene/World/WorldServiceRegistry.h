@@ -1,7 +1,8 @@
 #pragma once
 
 // Numbered services that scene code leaves with the world for others to
-// find (service 12 is the name-plate entry). The world keeps the pointers
+// find (service 12 is the name-plate entry, a characters'
+// `CharaNamePlateDrawer`). The world keeps the pointers
 // only; whoever registers a service removes it before it goes.
 
 #include <cstdint>

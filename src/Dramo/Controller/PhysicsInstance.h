@@ -77,7 +77,9 @@ class PhysicsInstance : public Base::Memory::Allocatable,
   void BlendIn(std::int32_t i, float time, std::int32_t curve);
   void BlendOut(std::int32_t i, float time, std::int32_t curve);
   // The blend duration of entry i (its sub-instance is made when missing).
-  void SetBlendTime(std::int32_t i, float seconds);
+  void SetBlendTime(std::int32_t i, float seconds) override;
+  // The target of look-at entry i (its IK sub-instance's target position).
+  void SetLookAtTarget(std::int32_t i, const Math::Vector& point) override { SetIKTargetPosition(i, &point); }
   void PauseEntry(std::int32_t i);
   void ResumeEntry(std::int32_t i);
   void AdvanceEntry(std::int32_t i, float seconds);

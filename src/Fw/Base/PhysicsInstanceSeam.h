@@ -135,6 +135,10 @@ class IPhysicsInstance {
   // then one step of the given length.
   virtual void SetStepCount(float /*steps*/) {}
   virtual void Step(float /*seconds*/) {}
+  // An entry's blend time, and the point a look-at entry turns toward; a
+  // library without them ignores both.
+  virtual void SetBlendTime(std::int32_t /*index*/, float /*seconds*/) {}
+  virtual void SetLookAtTarget(std::int32_t /*index*/, const Math::Vector& /*point*/) {}
 };
 
 // The owner world's list of the entries it steps itself (kind 5); an entry

@@ -40,6 +40,7 @@ class CharaActionController {
 
   // What runs the actions (not owned); null: every action ends at once.
   void SetRunner(CharaActionRunner* runner) { runner_ = runner; }
+  CharaActionRunner* GetRunner() const { return runner_; }
 
   std::size_t GetEntryCount(std::uint32_t channel) const;
   const CharaActionQueBase* GetEntry(std::uint32_t channel, std::size_t index) const;

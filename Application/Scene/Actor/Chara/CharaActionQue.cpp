@@ -13,6 +13,7 @@ CharaActionQue::~CharaActionQue() {
     schedule_->Stop();
     schedule_.reset();
   }
+  load_.reset();
   owner_->ReportActionFinished(request_);
 }
 

@@ -34,6 +34,14 @@ class CharaActionRunner {
   virtual void Preload(const CharaActionRequest& request) = 0;
 };
 
+// What an action's runner keeps with the queue while the action loads and
+// runs (the loading visual and its host); it goes with the queue, after the
+// schedule.
+class CharaActionQueLoad {
+ public:
+  virtual ~CharaActionQueLoad() = default;
+};
+
 class CharaActionQueBase {
  public:
   enum State : std::int32_t { kQueued = 0, kRunning = 1, kStopRequested = 2, kStopping = 3 };
@@ -78,6 +86,9 @@ class CharaActionQue : public CharaActionQueBase {
   bool AttachSchedule(std::unique_ptr<CharaActionSchedule> schedule);
   // The scheduler released the schedule.
   void OnScheduleReleased();
+  // The runner's loading state, kept until the queue goes.
+  void AttachLoad(std::unique_ptr<CharaActionQueLoad> load) { load_ = std::move(load); }
+  CharaActionQueLoad* GetLoad() const { return load_.get(); }
   CharaActionSchedule* GetSchedule() const { return schedule_.get(); }
   const CharaActionRequest& GetRequest() const { return request_; }
 
@@ -94,6 +105,7 @@ class CharaActionQue : public CharaActionQueBase {
   CharaActionRequest request_;
   std::uint32_t flags_ = 0;
   std::unique_ptr<CharaActionSchedule> schedule_;
+  std::unique_ptr<CharaActionQueLoad> load_;
 };
 
 class CharaActionPreLoadQue : public CharaActionQueBase {

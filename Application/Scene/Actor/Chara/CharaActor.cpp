@@ -1,11 +1,15 @@
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaActorTargetMotion.h"
 #include "Application/Scene/Actor/Chara/CharaModelRootMotionPlayer.h"
+#include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
 #include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
@@ -61,6 +65,10 @@ TalmereResourceContext* ResourcesOf(TalmereWorld* world) {
   return world != nullptr ? world->GetResourceContext() : nullptr;
 }
 
+ISheetSource* SheetsOf(TalmereWorld* world) {
+  return world != nullptr ? world->GetSheetSource() : nullptr;
+}
+
 template <typename Reader>
 std::unique_ptr<Reader> BindReader(ResourceNode* root, std::uint32_t type) {
   if (root == nullptr) return nullptr;
@@ -79,9 +87,9 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
       namePlateEntry_(NamePlateEntryOf(GetWorld())),
       weapons_(this, name),
       foot_(this, SoundModuleOf(GetWorld())),
-      namePlate_(this, namePlateEntry_),
+      namePlate_(this, static_cast<CharaNamePlateDrawer*>(namePlateEntry_)),
       effectResourceEvent_(this),
-      visual_(this, ResourcesOf(GetWorld())),
+      visual_(this, ResourcesOf(GetWorld()), SheetsOf(GetWorld())),
       cutVisual_(this, ResourcesOf(GetWorld())) {
   schEffectFactory_ = services.schEffects != nullptr ? services.schEffects : &CharaSchEffectFactory::NoOp();
   // The layers and the face play the character's own 'bcm' schedules.
@@ -101,6 +109,44 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
       },
       [this] { return move_.GetHeading(); });
   rootMotionPlayer_ = modelRootMotion_.get();
+  // The look-at turns the model's physics look-at entries.
+  lookAt_.SetJoints(&lookAtJoints_);
+  actions_.SetRunner(&actionRunner_);
+}
+
+CharaActionRunnerServices CharaActor::MakeActionRunnerServices() {
+  // Sounds without a locator play at the character itself.
+  static constexpr std::int32_t kNoLocator = -1;
+  CharaActionRunnerServices services;
+  services.makeHost = [this]() -> std::unique_ptr<CharaVisualHost> {
+    return std::make_unique<CharaVisualEvent>(this, CharaActionVisual::kSlotCount, nullptr,
+                                              std::vector<CharaVisualEvent::SheetSpec>{});
+  };
+  services.controller = [this] { return GetSchEffectController(); };
+  services.mainTarget = [this] { return GetTargetMotion().GetTarget(); };
+  // A sound action's sound, once at the character.
+  services.playSound = [this](std::int32_t kind, std::int32_t id) {
+    PlayCharaSound(kind, id, kNoLocator, false);
+  };
+  // Named schedules among the character's resources, then the world's.
+  services.findSchedule = [this](const std::string& name) -> TalmereSchEffectController::ResourceNode* {
+    TalmereWorld* world = GetWorld();
+    if (world == nullptr) return nullptr;
+    const Cut::Clip::ActionScheduleResource found = world->FindScheduleResource(this, name.c_str());
+    return static_cast<TalmereSchEffectController::ResourceNode*>(const_cast<void*>(found.resource));
+  };
+  // The action variant stays 0 (the common folders): its source in the
+  // character is not known yet.
+  services.configure = [this](CharaActionVisual& visual) {
+    visual.SetPaths(visual_.GetRootPath(), visual_.GetBName(), visual_.GetCName(), visual_.GetDName());
+    std::array<std::string, 5> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const char* name = visual_.GetActionName(static_cast<std::int32_t>(i));
+      names[i] = name != nullptr ? name : "";
+    }
+    visual.SetActionNames(names);
+  };
+  return services;
 }
 
 CharaActor::~CharaActor() {

@@ -20,6 +20,7 @@
 
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaActionController.h"
+#include "Application/Scene/Actor/Chara/CharaActionVisualRunner.h"
 #include "Application/Scene/Actor/Chara/CharaActorClipListener.h"
 #include "Application/Scene/Actor/Chara/CharaActorMotions.h"
 #include "Application/Scene/Actor/Chara/CharaBattleReactionController.h"
@@ -35,6 +36,7 @@
 #include "Application/Scene/Actor/Chara/CharaGround.h"
 #include "Application/Scene/Actor/Chara/CharaHierarchyController.h"
 #include "Application/Scene/Actor/Chara/CharaLookAtController.h"
+#include "Application/Scene/Actor/Chara/CharaLookAtJoints.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
 #include "Application/Scene/Actor/Chara/CharaMotionController.h"
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
@@ -475,6 +477,10 @@ class CharaActor : public UlkaActor,
   CharaCallTrace* GetCallTrace() const { return trace_; }
 
  private:
+  // The action runner's view of this character: a loading host of its own
+  // per action, the scheduled-effect controller, the main target and the
+  // model visual's paths and action names.
+  CharaActionRunnerServices MakeActionRunnerServices();
   // Commands (each handler sees a payload at least as long as its layout).
   using Handler = std::uint32_t (CharaActor::*)(const std::uint8_t* payload, std::uint32_t size);
   struct CommandEntry {
@@ -629,7 +635,12 @@ class CharaActor : public UlkaActor,
   CharaNamePlateController namePlate_;
   ShapeWeightFader shapeWeights_{this};
   CharaLookAtController lookAt_{this};
+  // The look-at entries of the model's physics instance.
+  CharaLookAtJoints lookAtJoints_{physicsSwitches_};
   CharaPhysicsController physics_{this};
+  // The action visual loads and starts the queued actions; it outlives the
+  // queues, which keep its loading state.
+  CharaActionVisualRunner actionRunner_{MakeActionRunnerServices()};
   CharaActionController actions_{this};
   CharaOcclusionController occlusion_{this};
   CharaVisibleController visible_{this};

@@ -2,7 +2,10 @@
 
 // Registers the character actor's creator (kind 17) with an actor factory.
 
+#include <memory>
+
 #include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaNamePlateList.h"
 
 namespace Application::Scene::Actor {
 class TalmereActorFactory;
@@ -12,5 +15,14 @@ namespace Application::Scene::Actor::Chara {
 
 // `services` is copied; what it points to outlives the factory's actors.
 void RegisterCharaActorCreator(TalmereActorFactory& factory, const CharaActorServices& services = {});
+
+// The same, and the characters' name plates drawn through `plates`: the
+// creator keeps a deferred plate list for it and leaves the list with the
+// world it makes a character in (world service 12) when the world has no
+// name-plate drawer yet. The plates are placed with the factory's camera
+// actor on a display of the size given.
+void RegisterCharaActorCreator(TalmereActorFactory& factory, const CharaActorServices& services,
+                               std::shared_ptr<CharaNamePlateOutput> plates, float displayWidth,
+                               float displayHeight);
 
 }  // namespace Application::Scene::Actor::Chara

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Application/Scene/Actor/Chara/CharaBodyHit.h"
+#include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -16,8 +17,6 @@ constexpr float kProbeLength = 10.0f;
 constexpr float kFocusProbeLength = 5.0f;
 // The ray starts this far above the feet (and is that much longer).
 constexpr float kProbeLift = 2.0f;
-// The hover of the main status; statuses that hover come with it.
-constexpr float kHoverHeight = 0.0f;
 // Analog input magnitudes: at rest up to kAtRest, running from kFullTilt;
 // walking in between after kWalkDelay frames.
 constexpr float kAtRest = 0.01f;
@@ -59,7 +58,8 @@ void CharaActor::SetOnGround(const Vector& position) {
   placed.y = current.y;
   CharaGroundHit hit;
   const bool onGround = GroundTest(position, hit);
-  if (onGround) placed.y = hit.position.y + kHoverHeight;
+  // A hovering status keeps its height above the ground it finds.
+  if (onGround) placed.y = hit.position.y + GetMainStatus().GetHoverHeight();
   SetStateBit(kOnGround, onGround);
   TalmereActor::SetPosition(placed);
 }

@@ -40,8 +40,10 @@ class ActorCutServices : public CharaCutVisualServices {
     return size == 0 || file.Read(out.data(), size) == size;
   }
   std::unique_ptr<CharaVisualHost> CreateHost(std::int32_t slotCount) override {
-    return std::make_unique<CharaVisualEvent>(actor_, slotCount, nullptr,
-                                              std::vector<CharaVisualEvent::SheetSpec>{});
+    auto event = std::make_unique<CharaVisualEvent>(actor_, slotCount, nullptr,
+                                                    std::vector<CharaVisualEvent::SheetSpec>{});
+    event->SetCutResourceNames(true);
+    return event;
   }
 
  private:

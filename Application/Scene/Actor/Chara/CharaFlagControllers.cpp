@@ -168,6 +168,29 @@ void CharaNamePlateController::Refresh() {
     owner_->GetHierarchy().GetLocatorWorldMatrix(world, nameLocator_);
     position_ = {world.m[3][0], world.m[3][1], world.m[3][2], 1.0f};
   }
+  if (drawer_ == nullptr) return;
+  drawer_->SelectPlate(this);
+  drawer_->BeginBatch(kBatchMode);
+  drawer_->SetBatchColour({0.2f, 0.2f, 0.4f, 0.0f});
+  drawer_->DrawName(owner_->GetName(), position_, {1.0f, 1.0f, 1.0f, 1.0f}, kTextKind, kTextScale, kTextScale,
+                    kTextFlags);
+  drawer_->FlushBatch();
+}
+
+void CharaNamePlateController::PreDraw() {
+  TraceCharaCall(owner_, "NamePlate.PreDraw");
+  if (drawer_ == nullptr) return;
+  drawer_->SelectPlate(this);
+  CharaScreen2D* screen = drawer_->GetScreen2D();
+  CharaScreenView view;
+  if (screen != nullptr && drawer_->GetScreenView(view)) PlaceOnScreen(view, *screen);
+}
+
+void CharaNamePlateController::PostDraw() {
+  TraceCharaCall(owner_, "NamePlate.PostDraw");
+  if (drawer_ == nullptr) return;
+  drawer_->SelectPlate(this);
+  if (CharaScreen2D* screen = drawer_->GetScreen2D()) EndScreenPlacement(*screen);
 }
 
 void CharaNamePlateController::PlaceOnScreen(const CharaScreenView& view, CharaScreen2D& screen) const {

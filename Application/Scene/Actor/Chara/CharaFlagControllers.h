@@ -26,8 +26,10 @@ class CharaNamePlateController {
  public:
   static constexpr std::uint32_t kShownBit = 0;
 
-  // `entry` is the character's entry in the world's name-plate registry.
-  CharaNamePlateController(CharaActor* owner, void* entry) : owner_(owner), entry_(entry) {}
+  // `drawer` is the world's name-plate drawer (its name-plate entry); null:
+  // nothing is drawn or placed.
+  CharaNamePlateController(CharaActor* owner, CharaNamePlateDrawer* drawer)
+      : owner_(owner), drawer_(drawer) {}
   CharaNamePlateController(const CharaNamePlateController&) = delete;
   CharaNamePlateController& operator=(const CharaNamePlateController&) = delete;
 
@@ -38,12 +40,19 @@ class CharaNamePlateController {
   static constexpr float kSmallest = 0.3f;
   // Without the "EID_NAME" locator the plate floats this far above the feet.
   static constexpr float kAboveFeet = 1.8f;
+  // How the name is drawn: the batch's render mode and colour, then the
+  // text's colour, kind, scales and flags.
+  static constexpr std::int32_t kBatchMode = 5;
+  static constexpr std::int32_t kTextKind = 2;
+  static constexpr float kTextScale = 1.0f;
+  static constexpr std::uint32_t kTextFlags = 1;
 
   // Finds the "EID_NAME" locator.
   void Setup();
   void Reset() { TraceCharaCall(owner_, "NamePlate.Reset"); }
   void Update() { TraceCharaCall(owner_, "NamePlate.Update"); }
-  // Takes the plate's position: the name locator's, else above the feet.
+  // Takes the plate's position (the name locator's, else above the feet) and
+  // draws the character's name there.
   void Refresh();
   // Before the character's draw: the plate's position on the screen as a
   // transform of the 2D drawing (scaled by distance), or the 2D drawing
@@ -52,15 +61,17 @@ class CharaNamePlateController {
   // After the character's draw: the identity transform, nothing suppressed.
   static void EndScreenPlacement(CharaScreen2D& screen);
   const YORB::Ulka::Engine::Math::Vector& GetPosition() const { return position_; }
-  void PreDraw() { TraceCharaCall(owner_, "NamePlate.PreDraw"); }
-  void PostDraw() { TraceCharaCall(owner_, "NamePlate.PostDraw"); }
+  // Around the character's draw: the placement on the drawer's screen.
+  void PreDraw();
+  void PostDraw();
   void SetShown(bool on) { flags_ = SetFlagBit(flags_, kShownBit, on); }
   std::uint32_t GetFlags() const { return flags_; }
-  void* GetEntry() const { return entry_; }
+  CharaNamePlateDrawer* GetDrawer() const { return drawer_; }
+  void SetDrawer(CharaNamePlateDrawer* drawer) { drawer_ = drawer; }
 
  private:
   CharaActor* owner_;
-  void* entry_;
+  CharaNamePlateDrawer* drawer_;
   std::uint32_t flags_ = 0;
   std::int32_t nameLocator_ = -1;
   YORB::Ulka::Engine::Math::Vector position_{0.0f, 0.0f, 0.0f, 1.0f};

@@ -6,6 +6,10 @@
 
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaBodyHit.h"
+#include "Application/Scene/Actor/Chara/CharaMotionController.h"
+#include "Application/Scene/Actor/Chara/CharaSchEffect.h"
+#include "Application/Scene/Actor/Chara/CharaSubStatusControllers.h"
+#include "Application/Scene/Actor/Chara/TargetMotion.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -230,6 +234,8 @@ void CharaMoveController::Step(float step) {
                 baseSpeeds_[static_cast<std::size_t>(currentIndex_)];
   }
   motionRate_ = globalSpeedFactor_ * moveRate_;
+  // The body motions play at the pace the character moves.
+  owner_->GetMotion().SetSpeedFactor(motionRate_);
 
   // 2. Displacement.
   if (displacementKind_ == 4) {
@@ -276,7 +282,7 @@ void CharaMoveController::Step(float step) {
     WalkPath(step);
   } else if (!IsFocus()) {
     WalkToDestination(step);
-  } else {
+  } else if (!owner_->GetCondition().BlocksMovement()) {
     const Vector velocity = GetVelocity(step);
     position_.x += velocity.x;
     position_.y += velocity.y;
@@ -376,12 +382,15 @@ void CharaMoveController::StepTurn(float step) {
 
 void CharaMoveController::ApplyToActor() {
   TraceCharaCall(owner_, "Move.ApplyToActor");
-  if (IsFocus()) {
-    owner_->MoveOnGround(position_);
-  } else {
+  const CharaConditionController& condition = owner_->GetCondition();
+  // A held player's character keeps its place, a locked one its heading.
+  const bool focus = IsFocus();
+  if (!focus) {
     owner_->SetOnGround(position_);
+  } else if (!condition.BlocksMovement()) {
+    owner_->MoveOnGround(position_);
   }
-  owner_->SetHeading(Heading24::ToRadians(heading_));
+  if (!focus || !condition.BlocksTurning()) owner_->SetHeading(Heading24::ToRadians(heading_));
 }
 
 Vector CharaMoveController::GetVelocity(float step) const {
@@ -400,6 +409,7 @@ void CharaMoveController::Reevaluate() {
   if (displacementKind_ != 0) mayMove = false;
   const float lock = (flags_ & kFlagWalking) != 0 ? lockTimerB_ : lockTimerA_;
   if (lock > 0.0f) mayMove = false;
+  if (owner_->GetCondition().BlocksMovement()) mayMove = false;
   if (!mayMove) {
     flags_ &= static_cast<std::uint8_t>(~kFlagKeepMoving);
     requestedIndex_ = 0;
@@ -414,8 +424,14 @@ void CharaMoveController::Reevaluate() {
       stopDuringTurn_ = true;
     }
   }
-  // 4.
-  if (requestedIndex_ != 0) lastRequestedIndex_ = requestedIndex_;
+  // 4. The player's own request ends a target motion and pending effect work.
+  if (requestedIndex_ != 0) {
+    lastRequestedIndex_ = requestedIndex_;
+    if (IsFocus()) {
+      owner_->GetTargetMotion().Stop();
+      owner_->GetSchEffectData().StopPendingWork();
+    }
+  }
   // 5.
   if (MoveLength(inputDirection_) > kInputMinLength) moveDirection_ = MoveNormalized(inputDirection_);
   const std::uint32_t walkHeading = HeadingOf(moveDirection_);

@@ -142,11 +142,11 @@ class ActorVisualOwner : public CharaVisualOwner {
 
 }  // namespace
 
-CharaVisual::CharaVisual(CharaActor* owner, TalmereResourceContext* resources)
+CharaVisual::CharaVisual(CharaActor* owner, TalmereResourceContext* resources, ISheetSource* sheets)
     : actor_(owner),
       resources_(resources),
       ownedHost_(std::make_unique<CharaVisualEvent>(
-          owner, kSlotCount, nullptr,
+          owner, kSlotCount, sheets,
           std::vector<CharaVisualEvent::SheetSpec>{
               {"var_equip", kEquipRows}, {"var_tex_path", kTexPathRows}, {"var_wep", kWeaponRows}})),
       ownedOwner_(std::make_unique<ActorVisualOwner>(owner)),

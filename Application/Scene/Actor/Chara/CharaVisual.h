@@ -28,6 +28,10 @@ namespace Application::Scene {
 class TalmereResourceContext;
 }
 
+namespace Application::Scene::Actor {
+class ISheetSource;
+}
+
 namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
@@ -85,8 +89,9 @@ class CharaVisual : public CharaVisualPhaseListener {
   };
 
   // The character's visual over the world's resources (or, without them,
-  // a visual whose files never resolve).
-  CharaVisual(CharaActor* owner, TalmereResourceContext* resources);
+  // a visual whose files never resolve) and data sheets (null: every sheet
+  // completes without rows).
+  CharaVisual(CharaActor* owner, TalmereResourceContext* resources, ISheetSource* sheets = nullptr);
   // A visual over the given host and owner (not owned), for tests and tools.
   CharaVisual(CharaVisualHost* host, CharaVisualOwner* owner);
   ~CharaVisual() override;

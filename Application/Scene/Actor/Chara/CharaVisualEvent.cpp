@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
 
+#include "Application/Scene/Actor/Chara/CharaCutVisual.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "Application/Scene/Resource/UlkaActorExcelWaiter.h"
@@ -62,6 +63,12 @@ void CharaVisualEvent::SetRow(std::int32_t sheet, std::int32_t entry, std::int32
 
 void CharaVisualEvent::StartLoad(std::uint8_t mask, std::int32_t phase) {
   Begin(mask, phase);
+}
+
+bool CharaVisualEvent::MakeNodeName(const char* path, char* buffer, std::size_t size) {
+  if (!cutResourceNames_) return false;
+  CharaCutVisual::MakeCutResourceName(path, buffer, size);
+  return true;
 }
 
 bool CharaVisualEvent::ReadActionCode(std::int32_t slot, std::string& out) const {

@@ -5,6 +5,7 @@
 // from the platform's data-file resolution. It is the production form of
 // CharaVisualHost.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,8 +37,13 @@ class CharaVisualEvent : public UlkaActorSetResourceWithExcelEvent, public Chara
   void SetRow(std::int32_t sheet, std::int32_t entry, std::int32_t rowId) override;
   void StartLoad(std::uint8_t mask, std::int32_t phase) override;
   void ReleaseFrom(std::int32_t firstSlot) override { UlkaActorSetResourceEvent::ReleaseFrom(firstSlot); }
+  ResourceNode* GetNode(std::int32_t slot) const override { return UlkaActorSetResourceEvent::GetNode(slot); }
   bool HasResource(std::int32_t slot) const override { return GetNode(slot) != nullptr; }
   bool ReadActionCode(std::int32_t slot, std::string& out) const override;
+  // The cut visual's nodes are named by the digest of their path's last two
+  // components (CharaCutVisual::MakeCutResourceName); off by default.
+  void SetCutResourceNames(bool on) { cutResourceNames_ = on; }
+  bool MakeNodeName(const char* path, char* buffer, std::size_t size) override;
 
   void OnAllReady(ActorResourceOwner* actor, ResourceNode* const* nodes, std::int32_t count,
                   const std::int32_t* rowValues, std::int32_t user) override;
@@ -46,6 +52,7 @@ class CharaVisualEvent : public UlkaActorSetResourceWithExcelEvent, public Chara
   class EntryRow;
 
   CharaVisualPhaseListener* listener_ = nullptr;
+  bool cutResourceNames_ = false;
   std::vector<CharaRowSet> sets_;
   std::vector<std::unique_ptr<EntryRow>> rows_;
 };

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+class ResourceNode;
+}
+
 namespace Application::Scene::Actor::Chara {
 
 // One data-sheet row as the visuals read it; absent columns read 0.
@@ -66,6 +70,12 @@ class CharaVisualHost {
   virtual void StartLoad(std::uint8_t mask, std::int32_t phase) = 0;
   virtual void ReleaseFrom(std::int32_t firstSlot) = 0;
   virtual bool HasResource(std::int32_t slot) const = 0;
+  // The slot's loaded node; null while it has none (and for hosts that hand
+  // out no nodes).
+  virtual YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* GetNode(std::int32_t slot) const {
+    (void)slot;
+    return nullptr;
+  }
   // The code of the 'cibe' record of the slot's node (four letters at most);
   // false when the node or the record is missing.
   virtual bool ReadActionCode(std::int32_t slot, std::string& out) const = 0;

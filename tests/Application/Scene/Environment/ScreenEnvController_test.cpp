@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Scene/Environment/TalmereScreenEnvController.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 
 namespace Application::Scene::Controllers {
 namespace {
@@ -270,6 +271,67 @@ TEST_F(ScreenEnvTest, TheRampsWithoutTheirRecordsStayAtFull) {
   EXPECT_EQ(out.w, 1.0f);
   controller.GetSwitchFactor(out, &a, &b);
   EXPECT_FLOAT_EQ(out.w, 8.0f / 7.0f);
+}
+
+// One marked field per group of the record, read back from the override set:
+// each selected group is copied and raised, nothing else; only the light
+// environment takes the draw environments off their own light environment.
+TEST_F(ScreenEnvTest, ApplyOverridesCopiesAndRaisesTheSelectedGroupsOnly) {
+  using DrawEnv = YORB::Ulka::Engine::Dw::Renderer::DrawEnv;
+  using P = PostEffectParameter;
+  struct Group {
+    std::uint32_t bit;
+    float (*read)(const P&);
+  };
+  const Group groups[] = {
+      {P::kLatitude, [](const P& r) { return r.latitude.maximum; }},
+      {P::kGlare, [](const P& r) { return r.glare.threshold; }},
+      {P::kDepthOfField, [](const P& r) { return r.depthOfField.focusDistance; }},
+      {P::kColourCorrection, [](const P& r) { return r.colourCorrection.brightness; }},
+      {P::kLookUpTable, [](const P& r) { return static_cast<float>(r.lookUpTable.table[7][2]); }},
+      {P::kScreenBlur, [](const P& r) { return r.screenBlur.scale; }},
+      {P::kShadow, [](const P& r) { return r.shadow.bias; }},
+      {P::kVolumetricLight, [](const P& r) { return r.volumetricLight.values[3]; }},
+      {P::kPlane, [](const P& r) { return r.plane.values[1]; }},
+      {P::kLightEnvironment, [](const P& r) { return r.lightEnvironment.values[2]; }},
+  };
+  P record;
+  record.latitude.maximum = 11.0f;
+  record.glare.threshold = 12.0f;
+  record.depthOfField.focusDistance = 13.0f;
+  record.colourCorrection.brightness = 14.0f;
+  record.lookUpTable.table[7][2] = 15;
+  record.screenBlur.scale = 16.0f;
+  record.shadow.bias = 17.0f;
+  record.volumetricLight.values[3] = 18.0f;
+  record.plane.values[1] = 19.0f;
+  record.lightEnvironment.values[2] = 20.0f;
+  const P defaults;
+
+  struct Case {
+    const char* name;
+    std::uint32_t bits;
+  };
+  const Case cases[] = {
+      {"nothing", 0},
+      {"glare alone", P::kGlare},
+      {"latitude, colour table and shadow", P::kLatitude | P::kLookUpTable | P::kShadow},
+      {"the light environment", P::kLightEnvironment},
+      {"every group, with bits past the last", 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TalmereScreenEnvController fresh{services};
+    DrawEnv::SetFogSwitch(true);
+    fresh.ApplyOverrides(record, c.bits);
+    EXPECT_EQ(fresh.GetOverrideMask(), c.bits & P::kAllGroups);
+    for (const Group& g : groups) {
+      const bool selected = (c.bits & g.bit) != 0;
+      EXPECT_EQ(g.read(fresh.GetOverrideSet()), g.read(selected ? record : defaults)) << "group " << g.bit;
+    }
+    EXPECT_EQ(DrawEnv::GetFogSwitch(), (c.bits & P::kLightEnvironment) == 0);
+  }
+  DrawEnv::SetFogSwitch(true);
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
 #include "Application/Scene/Actor/CameraActor/CameraViewMath.h"
+#include "Application/Scene/Actor/CameraActor/FrameworkCameraActorServices.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "src/Dw/Renderer/Context/DrawContext.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 
 namespace {
 
@@ -496,6 +499,46 @@ TEST(CameraActorCreator, KindTwelveMakesTheFactorysCameraActor) {
   ASSERT_NE(actor, nullptr);
   EXPECT_EQ(container.GetFactory().GetCameraActor(), actor);
   EXPECT_NE(dynamic_cast<CameraActor*>(actor), nullptr);
+}
+
+// With the program's services a cut's light environment takes every draw
+// environment off its own fog entries, onto the screen parameters' set (the
+// renderer's default set), and leaving cut mode gives them back: a draw
+// environment with one entry of its own applied after each step.
+TEST(FrameworkCameraActorServices, TheCutsLightEnvironmentReplacesTheDrawEnvironmentsOwnUntilTheCutEnds) {
+  namespace DwR = YORB::Ulka::Engine::Dw::Renderer;
+  DwR::DrawEnv::SetFogSwitch(true);
+  auto context = std::make_unique<DwR::DrawContext>();
+  context->view.SetIdentity();
+  context->defaultFogSet.count = 1;
+  context->defaultFogSet.entries[0].nearDistance = 7.0f;
+  DwR::DrawEnv env(false);
+  env.SetFogCount(1);
+  env.SetFogParameters(0, 100.0f, 200.0f, 1.0f);
+
+  CameraActor camera("camera", nullptr, 0xC0000001u, nullptr,
+                     &Application::Scene::Actor::System::FrameworkCameraActorServices::Shared());
+  struct Step {
+    const char* name;
+    void (*run)(CameraActor&);
+    float fogNear;
+  };
+  const Step steps[] = {
+      {"before the cut: its own entry", [](CameraActor&) {}, 100.0f},
+      {"cut mode on: still its own", [](CameraActor& c) { c.EnterCutMode(); }, 100.0f},
+      {"the cut's light environment: the screen parameters'",
+       [](CameraActor& c) {
+         c.ApplyLightEnvironment(YORB::Ulka::Engine::Fw::Framework::Graphics::LightEnvParameter{});
+       },
+       7.0f},
+      {"cut mode off: its own again", [](CameraActor& c) { c.LeaveCutMode(); }, 100.0f},
+  };
+  for (const Step& step : steps) {
+    step.run(camera);
+    env.Apply(*context);
+    EXPECT_EQ(context->fogNear, step.fogNear) << step.name;
+  }
+  DwR::DrawEnv::SetFogSwitch(true);
 }
 
 }  // namespace

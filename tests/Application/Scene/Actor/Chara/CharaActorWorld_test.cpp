@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Resource/UlkaActorSetResourceWithExcelEvent.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
 namespace {
@@ -105,6 +112,100 @@ TEST(CharaActorWorld, LookAtJointsFollowTheCameraDistanceAndTheElementPairing) {
     chara->Update(1.0f);
     EXPECT_EQ(chara->GetLookAt().GetEnabledJoints(), c.joints);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class CountingPlateOutput : public Application::Scene::Actor::Chara::CharaNamePlateOutput {
+ public:
+  void DrawPlate(const Application::Scene::Actor::Chara::CharaNamePlateBatch& /*batch*/,
+                 const YORB::Ulka::Engine::Math::Matrix& /*transform*/) override {
+    ++drawn;
+  }
+  int drawn = 0;
+};
+
+// The creator given a plate output leaves its deferred list with the world
+// as the name-plate drawer (service 12) before the first character is made;
+// every character of the world draws its plate through it. Without a camera
+// actor no plate is placed, so nothing is drawn.
+TEST(CharaActorWorld, TheCreatorLeavesTheNamePlateListWithTheWorld) {
+  RecordingSink sink;
+  auto output = std::make_shared<CountingPlateOutput>();
+  BenchmarkWorldSettings settings;
+  settings.events = &sink;
+  settings.registerActorCreators = [output](TalmereActorFactory& factory) {
+    Application::Scene::Actor::Chara::RegisterCharaActorCreator(factory, {}, output, 800.0f, 600.0f);
+  };
+  TalmereWorld world(BenchmarkWorld::MakeSetup(settings));
+  using Application::Scene::World::WorldServiceRegistry;
+  EXPECT_EQ(world.GetServiceRegistry().Get(WorldServiceRegistry::kNamePlateEntry), nullptr);
+  const std::uint32_t kind = 17;
+  world.DispatchPacket(12, kId, &kind, 4);
+  world.DispatchPacket(12, kId + 1, &kind, 4);
+  auto* first = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId));
+  auto* second = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId + 1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto* drawer = first->GetNamePlate().GetDrawer();
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_EQ(static_cast<void*>(drawer),
+            world.GetServiceRegistry().Get(WorldServiceRegistry::kNamePlateEntry));
+  EXPECT_EQ(second->GetNamePlate().GetDrawer(), drawer);
+  first->GetNamePlate().SetShown(true);
+  first->GetNamePlate().Refresh();
+  Application::Scene::Actor::Chara::CharaScreenView view;
+  EXPECT_FALSE(drawer->GetScreenView(view));
+  first->GetNamePlate().PreDraw();
+  first->GetNamePlate().PostDraw();
+  EXPECT_EQ(output->drawn, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers no sheet (the sample data has none) and records the names asked.
+class RecordingSheets : public Application::Scene::Actor::ISheetSource {
+ public:
+  Component::Excel::ExcelSheetInterface* FindSheet(const Yorb::Misc::Utf8String& name) override {
+    asked.emplace_back(name.GetBuffer());
+    return nullptr;
+  }
+  std::vector<std::string> asked;
+};
+
+// The world's sheet source (in the program the scene thread's own sheet
+// module) is the one the characters' visuals wait on; a sheet it does not
+// have completes at once, so the character still gets ready.
+TEST(CharaActorWorld, TheCharactersVisualWaitsOnTheWorldsSheets) {
+  // The visual's phase after eight frames, with and without the source.
+  auto run = [](RecordingSheets* sheets) {
+    RecordingSink sink;
+    BenchmarkWorldSettings settings = Settings(&sink);
+    settings.sheets = sheets;
+    TalmereWorld world(BenchmarkWorld::MakeSetup(settings));
+    EXPECT_EQ(world.GetSheetSource(), sheets);
+    const std::uint32_t kind = 17;
+    world.DispatchPacket(12, kId, &kind, 4);
+    const AppearanceRecord record{};
+    world.DispatchPacket(20 + CharaCommand::kAppearance, kId, &record, sizeof record);
+    for (int i = 0; i < 8; ++i) world.Update(1.0f);
+    auto* chara = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId));
+    return chara != nullptr ? chara->GetVisual().GetPhase() : -100;
+  };
+  RecordingSheets sheets;
+  const std::int32_t withSheets = run(&sheets);
+  EXPECT_EQ(withSheets, run(nullptr));
+  EXPECT_NE(withSheets, -100);
+  // Each of the visual's three sheets, asked at each phase that waits on it.
+  ASSERT_FALSE(sheets.asked.empty());
+  std::vector<std::string> distinct = sheets.asked;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  EXPECT_EQ(distinct, (std::vector<std::string>{"var_equip", "var_tex_path", "var_wep"}));
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaFlagControllers.h"
+#include "Application/Scene/Actor/Chara/CharaNamePlateList.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Application/Scene/Actor/Chara/PhysicsInstanceDouble.h"
 
@@ -158,6 +160,80 @@ TEST(CharaNamePlateController, PlacedOnTheScreenScaledByDistanceOrSuppressed) {
   }
 }
 
+// The world's drawer, recording what the plate asks of it in order.
+class RecordingDrawer : public Application::Scene::Actor::Chara::CharaNamePlateDrawer {
+ public:
+  void BeginBatch(std::int32_t mode) override { calls.push_back("begin " + std::to_string(mode)); }
+  void SetBatchColour(const Vector& c) override { calls.push_back("colour " + Text(c)); }
+  void DrawName(const char* text, const Vector& at, const Vector& colour, std::int32_t kind, float sx,
+                float sy, std::uint32_t flags) override {
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " kind %d scale %.1f %.1f flags %u", kind, sx, sy, flags);
+    calls.push_back(std::string("name ") + text + " at " + Text(at) + " in " + Text(colour) + tail);
+  }
+  void FlushBatch() override { calls.push_back("flush"); }
+  bool GetScreenView(CharaScreenView& out) override {
+    if (!hasView) return false;
+    out = Camera();
+    return true;
+  }
+  Application::Scene::Actor::Chara::CharaScreen2D* GetScreen2D() override {
+    return hasScreen ? &screen : nullptr;
+  }
+
+  static std::string Text(const Vector& v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f %.2f %.2f %.2f)", v.x, v.y, v.z, v.w);
+    return text;
+  }
+  std::vector<std::string> calls;
+  RecordingScreen screen;
+  bool hasView = true;
+  bool hasScreen = true;
+};
+
+// Refresh draws the character's name at the plate's position through the
+// world's drawer: one batch of mode 5 in (0.2, 0.2, 0.4, 0), white text of
+// kind 2 at scale 1 with flag 1. Around the character's draw the plate is
+// placed on the drawer's screen and taken off again; a drawer without a
+// camera or 2D drawing, or no drawer, places nothing.
+TEST(CharaNamePlateController, TheWorldsDrawerDrawsTheNameAndHandsOverItsScreen) {
+  struct Case {
+    const char* name;
+    bool drawer, view, screen;
+    std::size_t pushed;
+    bool reset;
+  };
+  const Case cases[] = {
+      {"drawer with camera and screen", true, true, true, 1, true},
+      {"no camera this frame", true, false, true, 0, true},
+      {"no 2D drawing", true, true, false, 0, false},
+      {"no drawer", false, true, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharaTest::Harness h;
+    RecordingDrawer drawer;
+    drawer.hasView = c.view;
+    drawer.hasScreen = c.screen;
+    Plate& plate = h.chara->GetNamePlate();
+    plate.SetDrawer(c.drawer ? &drawer : nullptr);
+    h.chara->GetMove().SetPosition(Vector{1.0f, -1.0f, -3.0f, 1.0f});
+    plate.SetShown(true);
+    plate.Setup();
+    plate.Refresh();
+    const std::vector<std::string> drawn = {
+        "begin 5", "colour (0.20 0.20 0.40 0.00)",
+        "name pc at (1.00 0.80 -3.00 1.00) in (1.00 1.00 1.00 1.00) kind 2 scale 1.0 1.0 flags 1", "flush"};
+    EXPECT_EQ(drawer.calls, c.drawer ? drawn : std::vector<std::string>{});
+    plate.PreDraw();
+    EXPECT_EQ(drawer.screen.pushed.size(), c.pushed);
+    plate.PostDraw();
+    EXPECT_EQ(drawer.screen.reset, c.reset);
+    plate.SetDrawer(nullptr);
+  }
+}
+
 TEST(CharaOcclusionController, TheQueryStartsEnabledAndReportsItsChanges) {
   CharaOcclusionController o(nullptr);
   EXPECT_TRUE(o.IsQueryEnabled());
@@ -248,3 +324,101 @@ TEST(CharaShadowController, SwitchesByRequestAlphaAndCut) {
 }
 
 }  // namespace PhysicsAndShadow
+
+namespace {
+
+using namespace NamePlateScreen;
+
+// The 2D end of the program's plate list, recording each batch it is given.
+class RecordingPlateOutput : public Chara::CharaNamePlateOutput {
+ public:
+  struct Drawn {
+    std::string text;
+    std::int32_t mode;
+    Matrix transform;
+  };
+  void DrawPlate(const Chara::CharaNamePlateBatch& batch, const Matrix& transform) override {
+    for (const Chara::CharaNamePlateText& t : batch.texts) drawn.push_back({t.text, batch.mode, transform});
+  }
+  std::vector<Drawn> drawn;
+};
+
+// The program's drawer keeps each plate's name from the preparation pass
+// until its character's draw: a shown plate reaches the 2D output once,
+// under the transform it was placed with; a suppressed plate, a plate
+// without a camera, or one drawn again without a new preparation reaches
+// nothing. Plates are told apart, whatever the order of the draws.
+TEST(CharaNamePlateController, TheDeferredListDrawsANameOnlyWhenItsPlateIsShownAtItsDraw) {
+  struct Case {
+    const char* name;
+    bool shownA, shownB;
+    bool camera;
+    std::vector<std::string> drawn;  // in draw order: B first, then A
+  };
+  const std::vector<Case> cases = {
+      {"both shown", true, true, true, {"bob", "pc"}},
+      {"only the first shown", true, false, true, {"pc"}},
+      {"neither shown", false, false, true, {}},
+      {"no camera", true, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness a(CharaTest::kId, "pc");
+    Harness b(CharaTest::kId + 1, "bob");
+    RecordingPlateOutput output;
+    Chara::CharaNamePlateList list(output, [&c](CharaScreenView& out) {
+      if (!c.camera) return false;
+      out = Camera();
+      return true;
+    });
+    a.chara->GetMove().SetPosition(Vector{1.0f, -1.0f, -3.0f, 1.0f});
+    b.chara->GetMove().SetPosition(Vector{-10.0f, 2.0f, -50.0f, 1.0f});
+    Plate& plateA = a.chara->GetNamePlate();
+    Plate& plateB = b.chara->GetNamePlate();
+    plateA.SetDrawer(&list);
+    plateB.SetDrawer(&list);
+    plateA.SetShown(c.shownA);
+    plateB.SetShown(c.shownB);
+    plateA.Setup();
+    plateB.Setup();
+    // Preparation: nothing reaches the output yet.
+    plateA.Refresh();
+    plateB.Refresh();
+    EXPECT_TRUE(output.drawn.empty());
+    EXPECT_EQ(list.GetPendingCount(), 2u);
+    // The draws in the other order.
+    plateB.PreDraw();
+    plateB.PostDraw();
+    plateA.PreDraw();
+    plateA.PostDraw();
+    std::vector<std::string> texts;
+    for (const auto& d : output.drawn) texts.push_back(d.text);
+    EXPECT_EQ(texts, c.drawn);
+    EXPECT_EQ(list.GetPendingCount(), 0u);
+    // Each drawn name carries the placement the controller computed.
+    for (const auto& d : output.drawn) {
+      EXPECT_EQ(d.mode, Plate::kBatchMode);
+      RecordingScreen screen;
+      (d.text == "pc" ? plateA : plateB).PlaceOnScreen(Camera(), screen);
+      ASSERT_EQ(screen.pushed.size(), 1u);
+      for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(d.transform.m[r][k], screen.pushed[0].m[r][k]);
+    }
+    // A second draw without a new preparation draws nothing again.
+    const std::size_t before = output.drawn.size();
+    plateA.PreDraw();
+    plateA.PostDraw();
+    EXPECT_EQ(output.drawn.size(), before);
+    // A plate prepared twice before its draw is drawn once, with the latest name.
+    plateA.Refresh();
+    plateA.Refresh();
+    EXPECT_EQ(list.GetPendingCount(), 1u);
+    plateA.PreDraw();
+    plateA.PostDraw();
+    EXPECT_EQ(output.drawn.size(), before + ((c.shownA && c.camera) ? 1u : 0u));
+    plateA.SetDrawer(nullptr);
+    plateB.SetDrawer(nullptr);
+  }
+}
+
+}  // namespace

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaLookAtController.h"
+#include "Application/Scene/Actor/Chara/CharaPhysicsSwitchTable.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/Application/Scene/Actor/Chara/PhysicsInstanceDouble.h"
 
 namespace chara_look_at_targets_test {
 
@@ -229,6 +233,91 @@ TEST(CharaLookAtTargets, AnglesWrapIntoMinusPiToPi) {
   for (double a : rows) {
     SCOPED_TRACE(a);
     EXPECT_NEAR(CharaLookAtController::WrapAngle(static_cast<float>(a)), Wrapped(a), 1e-5);
+  }
+}
+
+// A physics instance whose look-at entries record their targets and blend
+// times beside the fades.
+class LookAtInstance final : public CharaControllerTest::PhysicsInstanceDouble {
+ public:
+  void SetBlendTime(std::int32_t index, float seconds) override {
+    char text[64];
+    std::snprintf(text, sizeof text, "blend %s %.3f", entries[index].c_str(), seconds);
+    fades.emplace_back(text);
+  }
+  void SetLookAtTarget(std::int32_t index, const Vector& point) override {
+    char text[64];
+    std::snprintf(text, sizeof text, "target %s %.1f %.1f %.1f", entries[index].c_str(), point.x, point.y,
+                  point.z);
+    fades.emplace_back(text);
+  }
+};
+
+class InstanceSource final : public Chara::ICharaPhysicsSource {
+ public:
+  explicit InstanceSource(LookAtInstance* instance) : instance_(instance) {}
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsInstance* GetPhysicsInstance() override {
+    return instance_;
+  }
+
+ private:
+  LookAtInstance* instance_;
+};
+
+std::vector<std::string> LookAtCalls(const std::vector<std::string>& calls) {
+  std::vector<std::string> out;
+  for (const std::string& c : calls)
+    if (c.find(" k0") != std::string::npos || c.find(" s0") != std::string::npos ||
+        c.find(" t0") != std::string::npos)
+      out.push_back(c);
+  return out;
+}
+
+// The character's own look-at joints are the look-at entries of its model's
+// physics instance: set-up finds "k0", "s0" and "t0" among the entries and
+// fades them out, and a request turns its entry toward the point through the
+// state machine (target, fade in, blend time; the target again while it is
+// followed). Without an instance no joint exists and nothing is asked.
+TEST(CharaLookAtTargets, TheModelsPhysicsLookAtEntriesAreTheJoints) {
+  struct Case {
+    const char* name;
+    bool instance;
+    std::vector<std::string> setup;
+    std::vector<std::string> request;
+  };
+  const Case cases[] = {
+      {"with the model's instance",
+       true,
+       {"out k0 0.000", "blend k0 0.000", "out s0 0.000", "blend s0 0.000", "out t0 0.000", "blend t0 0.000"},
+       // The walking-direction look of "t0" set up at reset (100 units ahead,
+       // blend time 1), then the request's joint.
+       {"target t0 0.0 0.0 100.0", "in t0 0.000", "blend t0 1.000", "target s0 1.0 2.0 3.0", "in s0 0.000",
+        "blend s0 0.500"}},
+      {"without one", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    LookAtInstance instance;
+    instance.entries = {"b_hair", "t0", "s0", "k0"};
+    InstanceSource source(&instance);
+    if (c.instance) h.chara->GetPhysicsSwitches().SetPhysicsSource(&source);
+    h.SetUp();
+    EXPECT_EQ(LookAtCalls(instance.fades), c.setup);
+    instance.fades.clear();
+    CharaLookAtController& look = h.chara->GetLookAt();
+    look.EnableJoints(true, true, true);
+    look.LookAtPoint(1, true, {1.0f, 2.0f, 3.0f, 1.0f}, true, 0.5f);
+    look.Update();
+    look.Update();
+    EXPECT_EQ(LookAtCalls(instance.fades), c.request);
+    // A followed target is handed over again each update.
+    instance.fades.clear();
+    look.Update();
+    const std::vector<std::string> after = LookAtCalls(instance.fades);
+    const bool again = std::find(after.begin(), after.end(), "target s0 1.0 2.0 3.0") != after.end();
+    EXPECT_EQ(again, c.instance);
+    h.chara->GetPhysicsSwitches().SetPhysicsSource(nullptr);
   }
 }
 

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
+#include "Application/Scene/Actor/Chara/CharaMotionController.h"
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
 #include "Application/Scene/Actor/Chara/CharaMovePath.h"
 #include "Application/Scene/Actor/Chara/CharaPathCurve.h"
+#include "Application/Scene/Actor/Chara/CharaSubStatusControllers.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
 namespace {
@@ -544,6 +548,100 @@ TEST(CharaMoveController, CallbacksOfAWalkStopTurnScript) {
                                              "may", "may", "move 2 new", "sync 2",
                                              "may", "may", "move 0 new", "turn -3"};
   EXPECT_EQ(calls, expected);
+}
+
+// The condition ids that hold the player's character in place or lock its
+// heading, as the condition list names them: a held character neither walks
+// nor shows a new heading; a locked one walks but keeps its heading.
+TEST(CharaMoveController, TheConditionHoldsOrLocksThePlayersCharacter) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint16_t> ids;
+    bool walks;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"no condition", {}, true, true},
+      {"23004 holds", {23004}, false, false},
+      {"28041 holds", {28041}, false, false},
+      {"23113 locks the heading only", {23113}, true, false},
+      {"28011 without 23078 locks", {28011}, true, false},
+      {"28011 with 23078 does not", {28011, 23078}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Walker w;
+    w.Focus();
+    std::array<std::uint16_t, Chara::CharaConditionController::kConditionCount> ids{};
+    for (std::size_t i = 0; i < c.ids.size(); ++i) ids[i] = c.ids[i];
+    w.chara->GetCondition().SetConditions(ids, false);
+    CharaMoveController& move = w.chara->GetMove();
+    move.FilterVelocity({1, 0, 0, 0});
+    move.RequestMove(2);
+    move.Reevaluate();
+    EXPECT_EQ(move.GetRequestedIndex(), c.walks ? 2 : 0);
+    move.SetTargetHeading(std::numbers::pi_v<float> / 2);
+    for (int frame = 0; frame < 3; ++frame) w.chara->Update(1.0f);
+    Vector p{};
+    w.chara->GetPosition(p);
+    EXPECT_EQ(p.x > 0.0f, c.walks);
+    // Walking turns 15 degrees a frame toward the target heading.
+    if (c.turns) {
+      EXPECT_NEAR(w.chara->GetHeading(), 45.0f * std::numbers::pi_v<float> / 180.0f, 1e-3);
+    } else {
+      EXPECT_EQ(w.chara->GetHeading(), 0.0f);
+    }
+  }
+}
+
+// The body motions play at the move's rate: the speed table entry over the
+// base speed of the current index (1 while the base speed is not known).
+TEST(CharaMoveController, TheMotionsPlayAtTheMovesRate) {
+  struct Case {
+    const char* name;
+    float speed;
+    float base;
+    double rate;
+  };
+  const Case cases[] = {
+      {"faster than its motion", 0.12f, 0.08f, 0.12 / 0.08},
+      {"slower than its motion", 0.05f, 0.1f, 0.05 / 0.1},
+      {"no base speed", 0.2f, 0.0f, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Walker w;
+    w.Focus();
+    CharaMoveController& move = w.chara->GetMove();
+    move.SetSpeed(2, c.speed, c.base);
+    move.FilterVelocity({1, 0, 0, 0});
+    move.RequestMove(2);
+    move.Reevaluate();
+    ASSERT_EQ(move.GetCurrentMoveIndex(), 2);
+    w.chara->Update(1.0f);
+    EXPECT_NEAR(move.GetMotionRate(), c.rate, 1e-6);
+    EXPECT_NEAR(w.chara->GetMotion().GetSpeedFactor(), c.rate, 1e-6);
+  }
+}
+
+// Another character stands its status's hover height above the ground.
+TEST(CharaPlacement, AHoveringStatusStandsAboveTheGround) {
+  struct Case {
+    const char* name;
+    float hover;
+  };
+  const Case cases[] = {{"on the ground", 0.0f}, {"hovering", 1.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Walker w;
+    w.ground.height = -2.0f;
+    w.chara->GetMainStatus().SetHoverTarget(c.hover, 0);
+    ASSERT_EQ(w.chara->GetMainStatus().GetHoverHeight(), c.hover);
+    w.chara->SetOnGround({1, 0, 1, 1});
+    Vector p{};
+    w.chara->GetPosition(p);
+    EXPECT_EQ(p.y, -2.0f + c.hover);
+  }
 }
 
 }  // namespace

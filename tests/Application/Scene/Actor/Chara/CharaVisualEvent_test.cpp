@@ -129,4 +129,49 @@ TEST(CharaVisualEvent, AFileThatFailsToLoadEndsItsSlotEmptyAndThePhasesComplete)
   ResourceTest::ServeUntilSettled(thread, module, 4);
 }
 
+// The cut visual's event registers each loaded file under the digest of its
+// path's last two components (the reference from md5sum and basenc
+// --base64url of "c009/mb_idle" and its NUL); any other visual's event keeps
+// the file's path (under the data root) as the name.
+TEST(CharaVisualEvent, TheCutVisualsNodesAreNamedByTheDigestOfTheirLastTwoComponents) {
+  struct Case {
+    const char* name;
+    bool cutNames;
+    const char* nodeName;
+  };
+  const Case cases[] = {
+      {"cut visual", true, "BCpgbesQmzFHO8pevsNWpg=="},
+      {"other visuals", false, "/client/cut/evt01/c009/mb_idle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResourceTest::DataRoot data;
+    data.WriteName("/client/cut/evt01/c009/mb_idle", FileBytes("motion"));
+    TalmereResourceSceneGraph graph;
+    Component::Resource::FileThread thread(100, 1000);
+    Component::Resource::ResourceModule module(&thread, 1000);
+    TalmereResourceContext context(&graph, &module);
+    ActorOwner actor(&context);
+    {
+      Chara::CharaVisualEvent event(&actor, 1, nullptr, {});
+      event.SetCutResourceNames(c.cutNames);
+      event.SetResource(0, "/client/cut/evt01/c009/mb_idle", Chara::CharaVisualHost::kActorResource);
+      event.StartLoad(1, 1);
+      ResourceTest::ServeUntilSettled(thread, module, 32);
+      ResourceNode* node = event.GetNode(0);
+      ASSERT_NE(node, nullptr);
+      const std::string name = node->GetName();
+      if (c.cutNames) {
+        EXPECT_EQ(name, c.nodeName);
+      } else {
+        const std::string ending = c.nodeName;
+        ASSERT_GE(name.size(), ending.size());
+        EXPECT_EQ(name.substr(name.size() - ending.size()), ending);
+      }
+      event.ReleaseFrom(0);
+    }
+    ResourceTest::ServeUntilSettled(thread, module, 4);
+  }
+}
+
 }  // namespace

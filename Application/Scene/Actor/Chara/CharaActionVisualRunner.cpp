@@ -1,0 +1,141 @@
+#include "Application/Scene/Actor/Chara/CharaActionVisualRunner.h"
+
+#include "Application/Scene/Actor/Chara/CharaSchEffect.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
+#include "Application/Scene/Vfx/VfxTalmereParameter.h"
+
+namespace Application::Scene::Actor::Chara {
+
+// The started schedule as the queue holds it. It listens for the schedule's
+// release; stopping releases the schedule without being told back, so the
+// queue never loses its entry while it stops it.
+class CharaActionVisualRunner::ScheduleLink final : public CharaActionSchedule,
+                                                    public Cut::Clip::IActionScheduleListener {
+ public:
+  ScheduleLink(Cut::Clip::IActionSchedule* schedule, CharaActionQue& queue,
+               TalmereSchEffectController* controller)
+      : schedule_(schedule), queue_(queue), controller_(controller) {}
+  ~ScheduleLink() override {
+    if (schedule_ != nullptr) schedule_->RemoveReleaseListener(this);
+  }
+  ScheduleLink(const ScheduleLink&) = delete;
+  ScheduleLink& operator=(const ScheduleLink&) = delete;
+
+  bool Listen() { return schedule_->AddReleaseListener(this); }
+
+  bool IsPlaying() const override { return schedule_ != nullptr; }
+  void Stop() override {
+    Cut::Clip::IActionSchedule* schedule = schedule_;
+    if (schedule == nullptr) return;
+    schedule_ = nullptr;
+    schedule->RemoveReleaseListener(this);
+    schedule->Release();
+  }
+  void SetNextActionHint(std::uint32_t link) override {
+    if (controller_ != nullptr) controller_->SetNextActionHint(link);
+  }
+  void OnScheduleReleased(Cut::Clip::IActionSchedule* schedule) override {
+    if (schedule != schedule_) return;
+    schedule_ = nullptr;
+    // The queue lets go of this link: nothing may follow.
+    queue_.OnScheduleReleased();
+  }
+
+ private:
+  Cut::Clip::IActionSchedule* schedule_;
+  CharaActionQue& queue_;
+  TalmereSchEffectController* controller_;
+};
+
+// One action's loading: its host and visual, answering the visual as its
+// handler.
+class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public CharaActionVisualHandler {
+ public:
+  Load(const CharaActionRunnerServices& services, CharaActionQue& queue,
+       std::unique_ptr<CharaVisualHost> host)
+      : services_(services), queue_(queue), host_(std::move(host)), visual_(host_.get(), this) {}
+  // The visual goes before its host.
+  ~Load() override = default;
+
+  CharaActionVisual& GetVisual() { return visual_; }
+
+  bool StartScheduleByName(const std::string& name, const CharaActionRequest& request) override {
+    (void)request;
+    if (queue_.GetSchedule() != nullptr) return true;
+    TalmereSchEffectController::ResourceNode* node =
+        services_.findSchedule ? services_.findSchedule(name) : nullptr;
+    if (node != nullptr && Start(node)) return true;
+    // A cue's first name may fail before its alternative is tried: inside
+    // the run the failure is settled when the run ends.
+    if (ran_) {
+      queue_.AttachSchedule(nullptr);
+    } else {
+      failed_ = true;
+    }
+    return false;
+  }
+  bool StartScheduleFromResources(CharaVisualHost& host, const CharaActionRequest& request) override {
+    (void)request;
+    // One schedule per action (a cue's is already running).
+    if (queue_.GetSchedule() != nullptr) return true;
+    TalmereSchEffectController::ResourceNode* node = nullptr;
+    for (std::int32_t slot = 0; slot < CharaActionVisual::kSlotCount && node == nullptr; ++slot)
+      node = host.GetNode(slot);
+    if (node != nullptr && Start(node)) return true;
+    queue_.AttachSchedule(nullptr);
+    return false;
+  }
+  // The run is over: a start that failed inside it and was not followed by
+  // a schedule ends the action.
+  void EndRun() {
+    ran_ = true;
+    if (failed_ && queue_.GetSchedule() == nullptr) queue_.AttachSchedule(nullptr);
+  }
+  bool PlaySound(std::int32_t kind, std::int32_t id) override {
+    if (!services_.playSound) return false;
+    services_.playSound(kind, id);
+    return true;
+  }
+
+ private:
+  // Starts the node as the action's schedule and hands it to the queue;
+  // false when nothing runs.
+  bool Start(TalmereSchEffectController::ResourceNode* node) {
+    TalmereSchEffectController* controller = services_.controller ? services_.controller() : nullptr;
+    if (controller == nullptr) return false;
+    const std::int32_t target = services_.mainTarget ? services_.mainTarget() : 0;
+    Cut::Clip::IActionSchedule* schedule = controller->StartActionSchedule(target, node, parameter_);
+    if (schedule == nullptr) return false;
+    auto link = std::make_unique<ScheduleLink>(schedule, queue_, controller);
+    if (!link->Listen()) {
+      // Unheard, the schedule could be freed under the queue: it goes now.
+      link->Stop();
+      return false;
+    }
+    failed_ = false;
+    return queue_.AttachSchedule(std::move(link));
+  }
+
+  const CharaActionRunnerServices& services_;
+  CharaActionQue& queue_;
+  std::unique_ptr<CharaVisualHost> host_;
+  CharaActionVisual visual_;
+  Vfx::VfxTalmereParameter parameter_;
+  bool ran_ = false;
+  bool failed_ = false;
+};
+
+bool CharaActionVisualRunner::Run(CharaActionQue& queue) {
+  std::unique_ptr<CharaVisualHost> host = services_.makeHost ? services_.makeHost() : nullptr;
+  if (host == nullptr) return false;
+  auto load = std::make_unique<Load>(services_, queue, std::move(host));
+  if (!load->GetVisual().SetRequest(queue.GetRequest())) return false;
+  if (services_.configure) services_.configure(load->GetVisual());
+  // The files may all be there already: the schedule then starts inside.
+  if (!load->GetVisual().LoadActionEffects()) return false;
+  load->EndRun();
+  queue.AttachLoad(std::move(load));
+  return true;
+}
+
+}  // namespace Application::Scene::Actor::Chara

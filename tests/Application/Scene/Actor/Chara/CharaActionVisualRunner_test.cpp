@@ -1,0 +1,322 @@
+// The action visual as the action queues' runner: each action's files load
+// through a host kept with its queue, the loaded node starts as the action's
+// schedule through the scheduled-effect controller, and the queue follows
+// the schedule's release; every missing piece ends the action with event 63.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Scene/Actor/Chara/CharaActionController.h"
+#include "Application/Scene/Actor/Chara/CharaActionVisualRunner.h"
+#include "Application/Scene/Actor/Chara/CharaSchEffect.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
+#include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
+
+namespace ActionVisualRunner {
+
+namespace Chara = Application::Scene::Actor::Chara;
+namespace Clip = Application::Scene::Cut::Clip;
+using Chara::CharaActionQueBase;
+using Chara::CharaActionRequest;
+using CharaTest::CharaCommand;
+using CharaTest::Harness;
+using ResourceNode = Chara::TalmereSchEffectController::ResourceNode;
+
+const std::string kRoot = "/client/chara/pc/c009/";
+// Kind 4 (category 1), sub-number 12, variant 6: attempt 1 in slot 5.
+const std::string kActPath = kRoot + "act/emp_emp/lib/kaoa/0012";
+constexpr std::int32_t kActSlot = 5;
+constexpr std::int32_t kMainTarget = 0x10000042;
+
+// The host of one action: the recording host handing out a node for every
+// slot it holds (the node is only passed on, never read).
+struct NodeHost : CharaVisualTest::RecordingHost {
+  explicit NodeHost(int* alive) : RecordingHost(0), alive(alive) { ++*alive; }
+  ~NodeHost() override { --*alive; }
+  ResourceNode* GetNode(std::int32_t slot) const override {
+    if (!giveNodes || slots.count(slot) == 0) return nullptr;
+    return reinterpret_cast<ResourceNode*>(const_cast<char*>(&nodes[slot]));
+  }
+  int* alive;
+  bool giveNodes = true;
+  char nodes[Chara::CharaActionVisual::kSlotCount] = {};
+};
+
+struct Schedule : Clip::IActionSchedule {
+  bool AddReleaseListener(Clip::IActionScheduleListener* l) override {
+    if (!acceptListener) return false;
+    listeners.push_back(l);
+    return true;
+  }
+  void RemoveReleaseListener(Clip::IActionScheduleListener* l) override { std::erase(listeners, l); }
+  void Release() override { ++releases; }
+  void SetStateValue(std::uint32_t) override {}
+  // The scheduler ends the schedule and tells its listeners.
+  void Finish() {
+    const auto told = listeners;
+    listeners.clear();
+    for (auto* l : told) l->OnScheduleReleased(this);
+  }
+  bool acceptListener = true;
+  int releases = 0;
+  std::vector<Clip::IActionScheduleListener*> listeners;
+};
+
+struct Controller : Chara::TalmereSchEffectController {
+  void Update(float) override {}
+  void Reset() override {}
+  bool StartScheduleDirect(std::uint32_t, std::int32_t, ResourceNode*, std::int32_t, const std::uint32_t*,
+                           std::size_t) override {
+    return false;
+  }
+  Clip::IActionSchedule* StartActionSchedule(std::int32_t target, ResourceNode* node,
+                                             const Application::Scene::Vfx::VfxTalmereParameter&) override {
+    starts.push_back({target, node});
+    return startNothing ? nullptr : &schedule;
+  }
+  void SetNextActionHint(std::uint32_t id) override { hints.push_back(id); }
+  struct Start {
+    std::int32_t target;
+    ResourceNode* node;
+  };
+  std::vector<Start> starts;
+  std::vector<std::uint32_t> hints;
+  bool startNothing = false;
+  Schedule schedule;
+};
+
+struct RunnerSetup {
+  bool file = true;        // the action's file exists
+  bool holdFiles = false;  // it arrives later
+  bool nodes = true;       // the host hands out its nodes
+  bool controller = true;
+  bool startNothing = false;
+  bool acceptListener = true;
+  // Schedules found by name.
+  std::vector<std::string> schedules;
+};
+
+// The doubles outlive the character (its queues stop their schedules).
+struct RunnerDoubles {
+  Controller controller;
+  int hostsAlive = 0;
+  std::unique_ptr<Chara::CharaActionVisualRunner> runner;
+  char scheduleNodes[4] = {};
+  std::vector<std::pair<std::int32_t, std::int32_t>> sounds;
+};
+
+struct Fixture : RunnerDoubles, Harness {
+  explicit Fixture(const RunnerSetup& s) : setup(s) {
+    controller.startNothing = s.startNothing;
+    controller.schedule.acceptListener = s.acceptListener;
+    Chara::CharaActionRunnerServices services;
+    services.makeHost = [this]() -> std::unique_ptr<Chara::CharaVisualHost> {
+      auto h = std::make_unique<NodeHost>(&hostsAlive);
+      if (setup.file) h->files = {kActPath};
+      h->holdFiles = setup.holdFiles;
+      h->giveNodes = setup.nodes;
+      host = h.get();
+      return h;
+    };
+    services.controller = [this] { return setup.controller ? &controller : nullptr; };
+    services.mainTarget = [] { return kMainTarget; };
+    services.configure = [](Chara::CharaActionVisual& v) {
+      v.SetPaths(kRoot, "emp_emp", "cc_cc", "dd_dd");
+      v.SetActionNames({"base", "kaoa", "", "", ""});
+      v.SetActionVariant(6);
+    };
+    services.findSchedule = [this](const std::string& name) -> ResourceNode* {
+      for (std::size_t i = 0; i < setup.schedules.size() && i < sizeof scheduleNodes; ++i)
+        if (setup.schedules[i] == name) return ScheduleNode(i);
+      return nullptr;
+    };
+    services.playSound = [this](std::int32_t kind, std::int32_t id) { sounds.emplace_back(kind, id); };
+    runner = std::make_unique<Chara::CharaActionVisualRunner>(services);
+    chara->GetActions().SetRunner(runner.get());
+  }
+  bool Queue(std::uint32_t ticket, std::uint32_t channel) {
+    CharaActionRequest r =
+        CharaActionRequest::MakeOwn(channel, CharaTest::kId, Chara::MakeActionId(4, 12, 0));
+    r.PutWord(0, ticket);
+    return chara->GetActions().QueueAction(r);
+  }
+  std::int32_t State(std::uint32_t channel) {
+    const CharaActionQueBase* e = chara->GetActions().GetEntry(channel, 0);
+    return e != nullptr ? e->GetState() : -1;
+  }
+  std::size_t Ended() { return sink.Of(CharaCommand::kEventActionEnded).size(); }
+  ResourceNode* ScheduleNode(std::size_t i) { return reinterpret_cast<ResourceNode*>(&scheduleNodes[i]); }
+  bool QueueCue(std::uint32_t ticket, std::uint32_t channel, std::uint32_t actionId) {
+    CharaActionRequest r = CharaActionRequest::MakeOwn(channel, CharaTest::kId, actionId);
+    r.PutWord(0, ticket);
+    return chara->GetActions().QueueAction(r);
+  }
+
+  RunnerSetup setup;
+  NodeHost* host = nullptr;
+};
+
+// Whatever is missing, the action ends through state 2 and event 63 within
+// four frames, and its host goes with its queue; with everything there the
+// schedule of the loaded node runs for the main target until released.
+TEST(CharaActionVisualRunner, TheLoadedNodeRunsAsTheActionsScheduleOrTheActionEnds) {
+  struct Case {
+    const char* name;
+    RunnerSetup setup;
+    bool started;  // a schedule was started and is held
+    int releases;  // of the schedule, by the runner
+  };
+  const std::vector<Case> cases = {
+      {"everything there", {}, true, 0},
+      {"no action file", {.file = false}, false, 0},
+      {"the file made no node", {.nodes = false}, false, 0},
+      {"no controller", {.controller = false}, false, 0},
+      {"the controller starts nothing", {.startNothing = true}, false, 0},
+      {"the release listener refused", {.acceptListener = false}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(c.setup);
+    ASSERT_TRUE(f.Queue(21, 5));
+    f.chara->GetActions().Update();  // started
+    EXPECT_EQ(f.hostsAlive, c.setup.file ? 1 : 0);
+    EXPECT_EQ(f.controller.starts.size(), c.setup.file && c.setup.nodes && c.setup.controller ? 1u : 0u);
+    if (!f.controller.starts.empty()) {
+      EXPECT_EQ(f.controller.starts[0].target, kMainTarget);
+      EXPECT_EQ(f.controller.starts[0].node, f.host->GetNode(kActSlot));
+    }
+    EXPECT_EQ(f.controller.schedule.releases, c.releases);
+    if (c.started) {
+      for (int frame = 0; frame < 5; ++frame) f.chara->GetActions().Update();
+      EXPECT_EQ(f.State(5), CharaActionQueBase::kRunning);
+      EXPECT_EQ(f.Ended(), 0u);
+      EXPECT_EQ(f.controller.schedule.listeners.size(), 1u);
+      f.controller.schedule.Finish();  // the scheduler lets it go
+      EXPECT_EQ(f.State(5), CharaActionQueBase::kStopping);
+    }
+    for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+    EXPECT_EQ(f.chara->GetActions().GetEntryCount(5), 0u);
+    EXPECT_EQ(f.Ended(), 1u);
+    EXPECT_EQ(f.hostsAlive, 0);
+    EXPECT_TRUE(f.controller.schedule.listeners.empty());
+  }
+}
+
+// Files still loading hold the action (no schedule, no end); their arrival
+// starts it.
+TEST(CharaActionVisualRunner, AnActionWaitsForItsFiles) {
+  Fixture f({.holdFiles = true});
+  ASSERT_TRUE(f.Queue(22, 5));
+  for (int frame = 0; frame < 6; ++frame) f.chara->GetActions().Update();
+  EXPECT_EQ(f.State(5), CharaActionQueBase::kRunning);
+  EXPECT_TRUE(f.controller.starts.empty());
+  EXPECT_EQ(f.Ended(), 0u);
+  ASSERT_NE(f.host, nullptr);
+  f.host->Complete();
+  ASSERT_EQ(f.controller.starts.size(), 1u);
+  f.chara->GetActions().Update();
+  EXPECT_EQ(f.State(5), CharaActionQueBase::kRunning);
+  EXPECT_EQ(f.controller.schedule.listeners.size(), 1u);
+}
+
+// A newer action on a limit-one channel stops the running one: its schedule
+// is released once, without telling the stopping queue back, the waiting
+// action's link reaches the controller as the hint, and both end in turn.
+TEST(CharaActionVisualRunner, APreemptedActionReleasesItsScheduleOnce) {
+  Fixture f({});
+  ASSERT_TRUE(f.Queue(31, 3));
+  f.chara->GetActions().Update();
+  ASSERT_EQ(f.controller.starts.size(), 1u);
+  ASSERT_TRUE(f.Queue(32, 3));
+  f.chara->GetActions().Update();
+  EXPECT_EQ(f.controller.schedule.releases, 1);
+  EXPECT_TRUE(f.controller.schedule.listeners.empty());
+  for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+  EXPECT_EQ(f.Ended(), 1u);
+  EXPECT_EQ(f.controller.starts.size(), 2u);
+  EXPECT_EQ(f.State(3), CharaActionQueBase::kRunning);
+  EXPECT_EQ(f.hostsAlive, 1);
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// A character installs its action visual as its queues' runner; without
+// the action's files (no data here) an action still ends with event 63.
+TEST(CharaActionVisualRunner, TheCharacterRunsItsActionsThroughTheActionVisual) {
+  Harness h;
+  ASSERT_NE(h.chara->GetActions().GetRunner(), nullptr);
+  EXPECT_NE(dynamic_cast<Chara::CharaActionVisualRunner*>(h.chara->GetActions().GetRunner()), nullptr);
+  CharaActionRequest r = CharaActionRequest::MakeOwn(5, CharaTest::kId, Chara::MakeActionId(4, 12, 0));
+  r.PutWord(0, 51);
+  ASSERT_TRUE(h.chara->GetActions().QueueAction(r));
+  for (int frame = 0; frame < 4; ++frame) h.chara->GetActions().Update();
+  EXPECT_EQ(h.chara->GetActions().GetEntryCount(5), 0u);
+  EXPECT_EQ(h.sink.Of(CharaCommand::kEventActionEnded).size(), 1u);
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// A cue action starts the schedule of its name, or of its alternative name
+// when the first is missing (and keeps running: the first name's failure
+// does not end it); with neither it ends. The files phase that follows
+// starts nothing more.
+TEST(CharaActionVisualRunner, ACueStartsTheScheduleOfItsNameOrItsAlternative) {
+  // Kind 126, number 5: "1vfx_005", alternative "1vfx_00a".
+  const std::uint32_t cue = Chara::MakeActionId(126, 0, 5);
+  struct Case {
+    const char* name;
+    std::vector<std::string> schedules;
+    int startedIndex;  // -1: nothing started
+  };
+  const std::vector<Case> cases = {
+      {"the name", {"1vfx_005"}, 0},
+      {"only the alternative", {"other", "1vfx_00a"}, 1},
+      {"neither", {"1vfx_006"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunnerSetup setup;
+    setup.schedules = c.schedules;
+    Fixture f(setup);
+    ASSERT_TRUE(f.QueueCue(61, 5, cue));
+    for (int frame = 0; frame < 3; ++frame) f.chara->GetActions().Update();
+    if (c.startedIndex >= 0) {
+      ASSERT_EQ(f.controller.starts.size(), 1u);
+      EXPECT_EQ(f.controller.starts[0].node, f.ScheduleNode(static_cast<std::size_t>(c.startedIndex)));
+      EXPECT_EQ(f.State(5), CharaActionQueBase::kRunning);
+      EXPECT_EQ(f.Ended(), 0u);
+      f.controller.schedule.Finish();
+    } else {
+      EXPECT_TRUE(f.controller.starts.empty());
+    }
+    for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+    EXPECT_EQ(f.Ended(), 1u);
+    EXPECT_EQ(f.chara->GetActions().GetEntryCount(5), 0u);
+  }
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// A sound action (kind 120) plays its sound once and, having no schedule,
+// ends with event 63.
+TEST(CharaActionVisualRunner, ASoundActionPlaysItsSoundAndEnds) {
+  Fixture f({});
+  ASSERT_TRUE(f.QueueCue(71, 5, Chara::MakeActionId(120, 3, 42)));
+  for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+  EXPECT_EQ(f.sounds, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 42}}));
+  EXPECT_TRUE(f.controller.starts.empty());
+  EXPECT_EQ(f.Ended(), 1u);
+}
+
+}  // namespace ActionVisualRunner
