@@ -26,7 +26,7 @@ bool UnitTreeLacksTimeLines(const EngineLayout::ILayoutInstanceObject& instance,
 void TalmereBGPartsInstanceObjectProperty::OnOwnerChanged(EngineLayout::ILayoutManager* manager,
                                                           EngineLayout::ILayoutBlock* block,
                                                           EngineLayout::ILayoutInstanceObject* instance) {
-  TalmereBGClipProperty::OnOwnerChanged(manager, block, instance);
+  Layout::TalmereBGPartsInstanceObjectProperty::OnOwnerChanged(manager, block, instance);
   lacksTimeLines_ =
       instance == nullptr || Kinds::UnitTreeLacksTimeLines(*instance, FindMapBlockOf(*instance));
 }

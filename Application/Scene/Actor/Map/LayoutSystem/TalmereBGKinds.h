@@ -5,6 +5,7 @@
 
 #include "Application/Scene/Actor/Map/InstanceContainers.h"
 #include "Application/Scene/Actor/Map/Model/BgClipModelObject.h"
+#include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
@@ -25,10 +26,10 @@ class TalmereBGClipProperty : public EngineProperty, public BgClipPropertyFace {
 
 class TalmereBGChipInstanceObjectProperty
     : public TalmereBGClipProperty<EngineLayout::BGChipInstanceObjectProperty> {};
-// Also records, whenever its owner is told, whether its instance's unit tree
-// has no time line among the instances of its map block.
-class TalmereBGPartsInstanceObjectProperty
-    : public TalmereBGClipProperty<EngineLayout::BGPartsInstanceObjectProperty> {
+// The map model's BGParts property (the draw-environment binding of its
+// drawable) that also records, whenever its owner is told, whether its
+// instance's unit tree has no time line among the instances of its map block.
+class TalmereBGPartsInstanceObjectProperty : public Layout::TalmereBGPartsInstanceObjectProperty {
  public:
   void OnOwnerChanged(EngineLayout::ILayoutManager* manager, EngineLayout::ILayoutBlock* block,
                       EngineLayout::ILayoutInstanceObject* instance) override;

@@ -96,13 +96,14 @@ class TTalmereBaseObjectCreator : public EngineCreator {
 
 // The BG kinds are the map model's: every BG instance property is the
 // draw-environment binding of its drawable, which the weather's
-// draw-environment passes reach.
+// draw-environment passes reach (the BGParts one also keeps its unit tree's
+// time-line flag).
 using TalmereBGChipBaseObjectCreator =
     TTalmereBaseObjectCreator<EngineLayout::BGChipBaseObjectCreator, TalmereBGChipModelBaseObject,
                               TalmereBGChipInstanceObjectProperty>;
 using TalmereBGPartsBaseObjectCreator =
     TTalmereBaseObjectCreator<EngineLayout::BGPartsBaseObjectCreator, TalmereBGPartsModelBaseObject,
-                              TalmereBGPartsInstanceObjectProperty>;
+                              Kinds::TalmereBGPartsInstanceObjectProperty>;
 using TalmereEnemyPathBaseObjectCreator = TTalmereBaseObjectCreator<EngineLayout::EnemyPathBaseObjectCreator,
                                                                     Kinds::TalmereEnemyPathBaseObject, void>;
 using TalmereLightBaseObjectCreator =

@@ -206,9 +206,10 @@ TEST_F(ApplicationLayoutTest, EveryKindHasTheApplicationCreatorBuildingApplicati
   ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
   EL::ILayoutObjectFactory* factory = API::GetLayoutObjectFactory();
   const KindCase cases[] = {
-      // The map model's BG kinds: their properties bind their drawables' draw environments.
+      // The map model's BG kinds: their properties bind their drawables' draw environments
+      // (the BGParts one, the map model's, also keeps its unit tree's time-line flag).
       {1, typeid(L::TalmereBGChipModelBaseObject), &typeid(L::TalmereBGChipInstanceObjectProperty)},
-      {2, typeid(L::TalmereBGPartsModelBaseObject), &typeid(L::TalmereBGPartsInstanceObjectProperty)},
+      {2, typeid(L::TalmereBGPartsModelBaseObject), &typeid(K::TalmereBGPartsInstanceObjectProperty)},
       {3, typeid(K::TalmereEnemyPathBaseObject), nullptr},
       {4, typeid(K::TalmereLightBaseObject), &typeid(K::TalmereLightInstanceObjectProperty)},
       {5, typeid(K::TalmerePositionMarkerBaseObject), nullptr},
