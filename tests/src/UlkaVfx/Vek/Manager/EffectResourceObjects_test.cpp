@@ -21,6 +21,7 @@
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
+#include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
 #include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
@@ -309,6 +310,51 @@ TEST_F(EffectResourceObjectsTest, BillboardsDrawWithTheTextureNodesObject) {
     const bool textured = !drawn.stage0.empty() && drawn.stage0.front() == bound;
     EXPECT_EQ(textured, index == 0);
   }
+}
+
+// The unit source answers its effect's draw settings (environment, light
+// set, colour, option: what the effect's engine face was given), and where
+// they name a texture or model source that one is used instead of the
+// nodes' objects. The source used to answer none of them.
+TEST_F(EffectResourceObjectsTest, UnitSourcesAnswerTheirEffectsDrawSettings) {
+  VV::Effect* effect = Load("settings", ModelEffect(0, 0), 2);
+  ASSERT_NE(effect, nullptr);
+  UV::UnitDrawable* drawable = nullptr;
+  for (VV::Unit::UnitNode* unit : effect->DrawOrder())
+    if (auto* d = static_cast<UV::UnitDrawable*>(unit->drawable)) drawable = d;
+  ASSERT_NE(drawable, nullptr);
+  auto* environment = reinterpret_cast<Engine::Dw::Renderer::DrawEnv*>(std::uintptr_t{0x1000});
+  auto* lights = reinterpret_cast<Engine::Dw::Renderer::LightSet*>(std::uintptr_t{0x2000});
+  UV::EffectDrawSettings& settings = UV::EffectDrawSettings::Instance();
+  settings.Apply(*effect, [&](Engine::UlkaVfx::Draw::EffectDrawSurroundings& s) {
+    s.option = 7;
+    s.drawEnvironment = environment;
+    s.lightSet = lights;
+    s.colour = Vector{0.5f, 0.25f, 1.0f, 0.75f};
+  });
+  Engine::UlkaVfx::Draw::EffectDrawSurroundings got = drawable->GetSource().GetDrawSurroundings();
+  EXPECT_EQ(got.option, 7u);
+  EXPECT_EQ(got.drawEnvironment, environment);
+  EXPECT_EQ(got.lightSet, lights);
+  EXPECT_EQ(got.colour.y, 0.25f);
+  EXPECT_EQ(got.colour.w, 0.75f);
+  // The record names textures and models: the nodes' objects answer them.
+  ASSERT_NE(got.textures, nullptr);
+  ASSERT_NE(got.models, nullptr);
+  EXPECT_NE(got.textures->FindTexture(0), nullptr);
+  EXPECT_EQ(got.textures->FindTexture(1), nullptr);
+  EXPECT_EQ(got.models->FindModel(0), sectionQuad->GetModelObject());
+  EXPECT_EQ(got.models->FindModel(1), imageQuad->GetModelObject());
+
+  struct NoTextures final : Engine::UlkaVfx::Draw::IEffectTextureSource {
+    RI::BaseTexture* FindTexture(std::uint32_t) const override { return nullptr; }
+  } ownTextures;
+  settings.Apply(*effect,
+                 [&](Engine::UlkaVfx::Draw::EffectDrawSurroundings& s) { s.textures = &ownTextures; });
+  got = drawable->GetSource().GetDrawSurroundings();
+  EXPECT_EQ(got.textures, &ownTextures);
+  EXPECT_NE(got.models, nullptr);
+  settings.Forget(effect);
 }
 
 }  // namespace
