@@ -1210,6 +1210,10 @@ void EffectResourceSeeds() {
   const Bytes glow = E::WriteTextureFile({"glow", ImageFiles::WriteDds(texels), 1});
   const Bytes other = E::WriteTextureFile({"oth", ImageFiles::WriteDds(texels), 1});
   Write("effect_resources", "drawing_objects.bin", run({{4, &glow}, {4, &other}, {3, &drawable}}));
+  // The same triangle as an in-place model image (format version 3): the
+  // resource accepts it by its frame, the object maker describes it whole.
+  const Bytes image = E::WriteModelFile({"img", E::WriteModelImage(triangle), 1, 0}, {{"glow", "vtex"}});
+  Write("effect_resources", "in_place_model.bin", run({{4, &glow}, {3, &image}}));
 }
 
 // Sections of format version 2 behind the loader byte (0 model, 1 instance,

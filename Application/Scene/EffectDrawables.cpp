@@ -16,12 +16,15 @@ EffectDrawables::EffectDrawables()
 EffectDrawables::~EffectDrawables() = default;
 
 bool EffectDrawables::Install(Engine::Vfx::Vek::Context* context,
-                              Engine::Dw::Renderer::DrawManager* drawManager) {
+                              Engine::Dw::Renderer::DrawManager* drawManager,
+                              Engine::UlkaVfx::Vek::Resource::UlkaResourceReference* resources) {
   if (context == nullptr || drawManager == nullptr || context_ != nullptr) return false;
   // A unit drawable's release request holds the context's draw lock.
   std::recursive_mutex* drawLock = &context->GetThreadManager().DrawLock();
   attached_ = std::make_unique<Engine::UlkaVfx::Vek::UnitDrawableFactory>(drawManager, drawLock);
   detached_ = std::make_unique<Engine::UlkaVfx::Vek::UnitDrawableFactory>(nullptr, drawLock);
+  attached_->SetResourceReference(resources);
+  detached_->SetResourceReference(resources);
   context_ = context;
   context->SetUnitDrawableFactory(this);
   statistics_ = context->GetFrameStatistics();

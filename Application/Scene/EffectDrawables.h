@@ -18,7 +18,10 @@ class Context;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 class UnitDrawableFactory;
+namespace Resource {
+class UlkaResourceReference;
 }
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek
 
 namespace Application::Scene {
 
@@ -44,9 +47,12 @@ class EffectDrawables final : public YORB::Ulka::Engine::Vfx::Vek::IUnitDrawable
 
   // Becomes `context`'s drawable factory over `drawManager`. False (nothing
   // installed) without a context or a draw manager, or when already
-  // installed.
+  // installed. The effects' controls find the textures and models their
+  // effects' references name through `resources` (the world's effect
+  // reference; not owned, it must outlive the drawables' draws; null: none).
   bool Install(YORB::Ulka::Engine::Vfx::Vek::Context* context,
-               YORB::Ulka::Engine::Dw::Renderer::DrawManager* drawManager);
+               YORB::Ulka::Engine::Dw::Renderer::DrawManager* drawManager,
+               YORB::Ulka::Engine::UlkaVfx::Vek::Resource::UlkaResourceReference* resources = nullptr);
   // The draw manager is about to go: every drawable still in it leaves it.
   void Detach();
   // The context no longer asks this factory (call only while the context

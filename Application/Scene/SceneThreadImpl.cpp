@@ -27,6 +27,7 @@
 #include "src/Media/UlkaMedia.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"
 #include "src/Sd/Resource/SoundResourceNode.h"
+#include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 
 namespace Application::Scene {
@@ -276,8 +277,13 @@ void SceneThreadImpl::InitializeAfterWorld() {
       world != nullptr
           ? YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(world->GetDrawManager())
           : nullptr;
-  if (!effectDrawables_.Install(engine != nullptr ? engine->GetContext() : nullptr,
-                                draw != nullptr ? draw->GetRendererDrawManager() : nullptr)) {
+  // Their controls find the textures and models their effects name through
+  // the world's effect reference.
+  auto* effectsWorld = dynamic_cast<YORB::Ulka::Engine::UlkaVfx::Vek::IEffectsWorld*>(world);
+  if (!effectDrawables_.Install(
+          engine != nullptr ? engine->GetContext() : nullptr,
+          draw != nullptr ? draw->GetRendererDrawManager() : nullptr,
+          effectsWorld != nullptr ? effectsWorld->GetEffectResourceReference() : nullptr)) {
     SayPendingOnce(kPendingEffectDrawables,
                    "SceneThread: the effects draw nothing (no context or draw manager)\n");
   }

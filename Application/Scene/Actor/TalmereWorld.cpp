@@ -20,6 +20,7 @@
 #include "Component/source/Font/FontModule.h"
 #include "Component/source/Font/TextureManagerIcons.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "src/Dw/RenderDevice.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/Fw/SceneObject/CameraContainer.h"
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
@@ -27,6 +28,7 @@
 #include "src/PackResource/PackResourceManager.h"
 #include "src/Sd/Layout/FwListenerManager.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
+#include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
 
 namespace Application::Scene::Actor {
 
@@ -190,6 +192,7 @@ TalmereWorld::~TalmereWorld() {
   resourceContext_.SetGraph(nullptr);
   SetResourceSceneGraph(nullptr);
   effectReference_.reset();
+  effectObjects_.reset();
   UnhookFonts();
   ownFonts_.reset();
   packs_.reset();
@@ -209,7 +212,20 @@ void TalmereWorld::OnEffectsContextCreated(
           -> YORB::Ulka::Engine::Common::ISceneObject::IEffect* {
         return YORB::Ulka::Engine::UlkaVfx::Vek::UlkaGroupEffect::Create(leaves, count, resolver);
       });
+  // Model and texture nodes make their drawing objects on the render layer's
+  // device (effect textures are render-layer textures); without one they
+  // have none, and effects draw untextured and with their named shapes.
+  if (auto* device = YORB::Ulka::Engine::Dw::RenderInterface::GRC::GetDevice()) {
+    effectObjects_ =
+        std::make_unique<YORB::Ulka::Engine::UlkaVfx::Vek::Resource::DeviceEffectObjectMaker>(device);
+    effectReference_->SetObjectMaker(effectObjects_.get());
+  }
   (void)Vfx::Vek::Resource::RegisterEffectNodeFactories(effectReference_.get());
+}
+
+YORB::Ulka::Engine::UlkaVfx::Vek::Resource::UlkaResourceReference* TalmereWorld::GetEffectResourceReference()
+    const {
+  return effectReference_.get();
 }
 
 TalmereActor* TalmereWorld::GetCameraActor() const {

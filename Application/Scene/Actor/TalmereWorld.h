@@ -56,6 +56,10 @@ class TalmereTextureManager;
 namespace Application::Scene::Vfx::Vek::Resource {
 class TalmereBaseReferenceResource;
 }
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
+class DeviceEffectObjectMaker;
+class UlkaResourceReference;
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource
 namespace YORB::Ulka::Tools::TargetViewer::PackResource {
 class PackResourceManager;
 }
@@ -282,6 +286,8 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   Vfx::Vek::Resource::TalmereBaseReferenceResource* GetEffectReference() const {
     return effectReference_.get();
   }
+  YORB::Ulka::Engine::UlkaVfx::Vek::Resource::UlkaResourceReference* GetEffectResourceReference()
+      const override;
 
  private:
   class TextureSource;
@@ -308,6 +314,10 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   World::LogoTextureRequests* logos_ = nullptr;
   World::WorldServiceRegistry services_;
   TalmereResourceContext resourceContext_;
+  // The drawing objects of the effect model and texture nodes (on the render
+  // layer's device); it outlives the reference, whose nodes bind its
+  // placeholder.
+  std::unique_ptr<YORB::Ulka::Engine::UlkaVfx::Vek::Resource::DeviceEffectObjectMaker> effectObjects_;
   std::unique_ptr<Vfx::Vek::Resource::TalmereBaseReferenceResource> effectReference_;
   World::WorldPhysics* physics_ = nullptr;
   TalmereActorContainer* container_ = nullptr;

@@ -6,6 +6,7 @@
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Model/ModelRenderer.h"
+#include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 #include "src/Vfx/Common/MathConstants.h"
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
@@ -27,6 +28,16 @@ constexpr const char* kEffectLayerName = "EFF";
 }  // namespace
 
 // ---- the draw source ----
+
+UnitDrawSource::UnitDrawSource(VV::Unit::UnitNode& unit, Resource::UlkaResourceReference* resources)
+    : unit_(unit), objects_(resources, &unit.GetEffect().Definition().Record()) {}
+
+Draw::EffectDrawSurroundings UnitDrawSource::GetDrawSurroundings() const {
+  Draw::EffectDrawSurroundings surroundings = EffectDrawSettings::Instance().Find(&unit_.GetEffect());
+  if (surroundings.textures == nullptr && objects_.HasTextures()) surroundings.textures = &objects_;
+  if (surroundings.models == nullptr && objects_.HasModels()) surroundings.models = &objects_;
+  return surroundings;
+}
 
 std::int16_t UnitDrawSource::GetSortKey() const {
   return unit_.GetEffect().Definition().Record().Attribute(unit_.Entry().attribute).order;
@@ -96,7 +107,8 @@ const void* UnitDrawSource::GetControlKey(std::int32_t index) const {
 
 // ---- the drawable ----
 
-UnitDrawable::UnitDrawable(VV::Unit::UnitNode& unit) : source_(unit), object_(source_) {
+UnitDrawable::UnitDrawable(VV::Unit::UnitNode& unit, Resource::UlkaResourceReference* resources)
+    : source_(unit, resources), object_(source_) {
   // The draw manager's references must not free a member.
   object_.SetMemoryOwned(false);
 }
@@ -152,7 +164,7 @@ Vfx::IVfxObject::IDrawableObject* UnitDrawableFactory::CreateDrawable(VV::Unit::
     if (Draw::RadialBlurShader* live = Draw::ShaderManager::GetRadialBlurInstance()) blur = &live->State();
   }
   BindControlReferences(unit, billboards_, blur, models_);
-  auto* drawable = new (std::nothrow) UnitDrawable(unit);
+  auto* drawable = new (std::nothrow) UnitDrawable(unit, resources_);
   if (drawable == nullptr) return nullptr;
   drawable->GetObject().SetDrawLock(drawLock_);
   drawable->GetObject().SetLayerIndex(layer_);

@@ -11,6 +11,7 @@
 
 #include "src/UlkaVfx/Draw/UnitDraw.h"
 #include "src/UlkaVfx/Draw/VekDrawTag.h"
+#include "src/UlkaVfx/Vek/Resource/EffectResourceObjects.h"
 #include "src/Vfx/IVfxObject/IDrawableObject.h"
 #include "src/Vfx/Vek/Core/UnitDrawableFactory.h"
 #include "src/Vfx/Vek/Effect/UnitNode.h"
@@ -27,13 +28,20 @@ struct RadialBlurState;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 
+namespace Resource {
+class UlkaResourceReference;
+}
+
 // A unit as its drawable and draw tag read it.
 class UnitDrawSource final : public Draw::IUnitDrawSource {
  public:
   // A control's flag bit: its draw is still to run.
   static constexpr std::uint16_t kDrawPending = 0x2;
 
-  explicit UnitDrawSource(Vfx::Vek::Unit::UnitNode& unit) : unit_(unit) {}
+  // `resources` (not owned; may be null) is where the effect's texture and
+  // model references are looked up.
+  explicit UnitDrawSource(Vfx::Vek::Unit::UnitNode& unit,
+                          Resource::UlkaResourceReference* resources = nullptr);
 
   // The effect record keeps no per-unit draw data bytes: all zero.
   const Draw::UnitDrawData& GetDrawData() const override { return drawData_; }
@@ -67,17 +75,22 @@ class UnitDrawSource final : public Draw::IUnitDrawSource {
   // it (its updatable-effect address) and the control's node.
   const void* GetEffectKey() const override;
   const void* GetControlKey(std::int32_t index) const override;
+  // The effect's draw settings (its own, else its parent's); where its
+  // owner set no texture or model source, the objects of the resource
+  // nodes its record's texture and model references name.
+  Draw::EffectDrawSurroundings GetDrawSurroundings() const override;
 
  private:
   Vfx::Vek::Unit::UnitNode& unit_;
   Draw::UnitDrawData drawData_;
+  Resource::EffectResourceObjects objects_;
 };
 
 // The drawable of one unit; the renderer node is its member (the draw
 // manager's counted references never free it).
 class UnitDrawable final : public Vfx::IVfxObject::IDrawableObject {
  public:
-  explicit UnitDrawable(Vfx::Vek::Unit::UnitNode& unit);
+  explicit UnitDrawable(Vfx::Vek::Unit::UnitNode& unit, Resource::UlkaResourceReference* resources = nullptr);
   ~UnitDrawable() override;
   UnitDrawable(const UnitDrawable&) = delete;
   UnitDrawable& operator=(const UnitDrawable&) = delete;
@@ -111,6 +124,10 @@ class UnitDrawableFactory final : public Vfx::Vek::IUnitDrawableFactory {
     billboards_ = renderer;
   }
   void SetModelRenderer(Vfx::VekControl::Controls::IModelRenderer* renderer) { models_ = renderer; }
+  // Where the drawables made from now on find the texture and model nodes
+  // their effects' references name (not owned; null: their controls find
+  // none and draw untextured and their named shapes).
+  void SetResourceReference(Resource::UlkaResourceReference* resources) { resources_ = resources; }
   // Null: the live shader manager's blur.
   void SetRadialBlur(Vfx::VekControl::Controls::RadialBlurState* blur) { blur_ = blur; }
   static void BindControlReferences(Vfx::Vek::Unit::UnitNode& unit,
@@ -130,6 +147,7 @@ class UnitDrawableFactory final : public Vfx::Vek::IUnitDrawableFactory {
   Vfx::VekControl::Controls::IBillboardRenderer* billboards_;
   Vfx::VekControl::Controls::RadialBlurState* blur_ = nullptr;
   Vfx::VekControl::Controls::IModelRenderer* models_;
+  Resource::UlkaResourceReference* resources_ = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek

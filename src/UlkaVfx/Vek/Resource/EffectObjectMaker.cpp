@@ -5,6 +5,7 @@
 #include <string>
 
 #include "src/Dw/DdsImage.h"
+#include "src/UlkaVfx/Model/ImageModel.h"
 #include "src/UlkaVfx/Model/SectionModel.h"
 #include "src/UlkaVfx/Model/VekModel.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
@@ -44,12 +45,21 @@ std::unique_ptr<Model::BaseTexture> DeviceEffectObjectMaker::MakeTexture(
 std::unique_ptr<Model::BaseModel> DeviceEffectObjectMaker::MakeModel(
     const Vfx::Vek::ExResource::ExModelResource& resource,
     const std::vector<const Model::BaseTexture*>& textures) {
-  const Vfx::ResourceLoader::Model::ModelBlock* block = resource.GetModel();
-  if (device_ == nullptr || block == nullptr) return nullptr;
+  if (device_ == nullptr || resource.IsPlaceholder()) return nullptr;
+  const auto references = static_cast<std::uint32_t>(resource.References().size());
   Model::ModelDescription description;
-  if (!Model::DescribeModelSection(*block, static_cast<std::uint32_t>(resource.References().size()),
-                                   description))
-    return nullptr;
+  if (resource.IsInPlaceImage()) {
+    // The resource checked the image's frame only; the description checks
+    // it whole (a refused image makes no model: the placeholder stands in).
+    const Yorb::Misc::InPlace data = resource.GetModelData();
+    if (data.Base() == nullptr ||
+        !Model::DescribeModelData(reinterpret_cast<const std::uint8_t*>(data.Base()), data.Size(), references,
+                                  description))
+      return nullptr;
+  } else {
+    const Vfx::ResourceLoader::Model::ModelBlock* block = resource.GetModel();
+    if (block == nullptr || !Model::DescribeModelSection(*block, references, description)) return nullptr;
+  }
   Model::VekModelDescription load;
   load.id = resource.GetResourceId();
   load.kind = resource.GetModelKind();

@@ -39,7 +39,8 @@ class IEffectObjectMaker {
 // render-layer textures, made on the render layer's device, which is to be
 // the same device): textures from one-level
 // 32-bit BGRA DDS images (level 0 of the first face of any other 32-bit
-// BGRA image; other formats make none), models from their model sections.
+// BGRA image; other formats make none), models from their model sections
+// or in-place model images (a refused image makes none).
 // Its objects bind its placeholder texture, so it (and the device) must
 // outlive every object it made: take the nodes' objects back first
 // (ReleaseCore, or the nodes going).

@@ -1,6 +1,10 @@
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 
+#include <cstring>
+
+#include "src/Vfx/ResourceLoader/ModelImageLayout.h"
 #include "src/Vfx/ResourceLoader/ModelLoader.h"
+#include "src/Vfx/ResourceLoader/SectionLayout.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
@@ -104,8 +108,23 @@ std::uint32_t ExModelResource::GetModelKind() const {
 bool ExModelResource::ProcessStep(ExResourceManager*) {
   if (IsBuilt() || (flags_ & kAccepted) == 0) return true;
   ResolveReferences();
+  const std::uint8_t* data = image_.Image().Bytes(section_, sectionSize_);
+  ResourceLoader::FileInfo header;
+  bool native = true;
+  if (data != nullptr && header.Load(data, sectionSize_, native) &&
+      header.version >= ResourceLoader::ModelImage::kFormatVersion) {
+    if (!AcceptImage(data, header, native)) {
+      SetResult(kRefused);
+      ReportResult();
+      return true;
+    }
+    inPlace_ = true;
+    memoryBytes_ = static_cast<std::int32_t>(sectionSize_);
+    SetBuilt(true);
+    return true;
+  }
   // The section is indexed in a copy of its own (the image stays as loaded).
-  auto* section = const_cast<std::uint8_t*>(image_.Image().Bytes(section_, sectionSize_));
+  auto* section = const_cast<std::uint8_t*>(data);
   model_ = ResourceLoader::Model::LoadFromMemory(section, sectionSize_, 1, &loadError_);
   if (model_ == nullptr) {
     SetResult(kRefused);
@@ -117,7 +136,34 @@ bool ExModelResource::ProcessStep(ExResourceManager*) {
   return true;
 }
 
+bool ExModelResource::AcceptImage(const std::uint8_t* data, const ResourceLoader::FileInfo& header,
+                                  bool native) {
+  namespace Image = ResourceLoader::ModelImage;
+  // An in-place image is read where it lies, in this machine's order only.
+  if (!native || header.version != Image::kFormatVersion ||
+      header.section != static_cast<std::uint32_t>(ResourceLoader::SectionKind::Model)) {
+    loadError_ = "in-place model image: not a native version-3 model image";
+    return false;
+  }
+  if (sectionSize_ < Image::kAttributeAt + Image::kHeaderSize) {
+    loadError_ = "in-place model image: shorter than its attribute header";
+    return false;
+  }
+  std::uint32_t attributeSize = 0;
+  std::memcpy(&attributeSize, data + Image::kAttributeAt + Image::kByteSizeAt, sizeof attributeSize);
+  if (attributeSize < Image::kHeaderSize || attributeSize > sectionSize_ - Image::kAttributeAt) {
+    loadError_ = "in-place model image: attribute size outside the data";
+    return false;
+  }
+  return true;
+}
+
+Yorb::Misc::InPlace ExModelResource::GetModelData() const {
+  return IsPlaceholder() ? Yorb::Misc::InPlace() : image_.Image().Sub(section_, sectionSize_);
+}
+
 void ExModelResource::Unload() {
+  inPlace_ = false;
   model_.reset();
   memoryBytes_ = 0;
   ExBaseResource::Unload();

@@ -4,15 +4,21 @@
 
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 
-namespace YORB::Ulka::Engine::Vfx::ResourceLoader::Model {
+namespace YORB::Ulka::Engine::Vfx::ResourceLoader {
+struct FileInfo;
+namespace Model {
 struct ModelBlock;
 }
+}  // namespace YORB::Ulka::Engine::Vfx::ResourceLoader
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
-// An effect model ("vmdl"): format 1, model kind 0 or 1, its model section
-// (format version 2) inside the image. Anything else leaves the placeholder
-// model in place with a code.
+// An effect model ("vmdl"): format 1, model kind 0 or 1, its model data
+// inside the image: a model section (format version 2, indexed here) or an
+// in-place model image (format version 3 on: its header and attribute size
+// are checked here, the whole image by the drawing side that describes it,
+// which stands in with the placeholder when it refuses it). Anything else
+// leaves the placeholder model in place with a code.
 class ExModelResource final : public ExBaseResource {
  public:
   enum Code : std::uint16_t { kNoReferenceList = 1, kRefused = 2 };
@@ -32,7 +38,12 @@ class ExModelResource final : public ExBaseResource {
   bool ProcessStep(ExResourceManager* manager) override;
   // The model's section index; null while the placeholder stands in.
   const ResourceLoader::Model::ModelBlock* GetModel() const { return model_.get(); }
-  bool IsPlaceholder() const { return model_ == nullptr; }
+  // The model data is an in-place image (no section index then).
+  bool IsInPlaceImage() const { return inPlace_; }
+  // The model data (the section or the in-place image) as the file holds
+  // it; empty while the placeholder stands in.
+  Yorb::Misc::InPlace GetModelData() const;
+  bool IsPlaceholder() const { return model_ == nullptr && !inPlace_; }
   // The root's model kind (0 or 1 for a model that is built; 0 without an
   // image).
   std::uint32_t GetModelKind() const;
@@ -46,9 +57,13 @@ class ExModelResource final : public ExBaseResource {
 
  private:
   ExModelResource(ExResourceManager& manager, IResourceProvider* provider);
+  // The in-place image's frame: native order, model kind, version 3, the
+  // attribute's byte size within the data (loadError_ says why not).
+  bool AcceptImage(const std::uint8_t* data, const ResourceLoader::FileInfo& header, bool native);
   std::uint32_t section_ = 0;
   std::uint32_t sectionSize_ = 0;
   std::unique_ptr<ResourceLoader::Model::ModelBlock> model_;
+  bool inPlace_ = false;
   std::string loadError_;
 };
 

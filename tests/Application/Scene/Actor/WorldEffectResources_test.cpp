@@ -16,18 +16,24 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Resource/ResourceNodeName.h"
 #include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/Direct3D9.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
+#include "src/Dw/RenderDevice.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/Services/VekManager.h"
+#include "src/UlkaVfx/Model/VfxTexture.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/EffectCreator.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
+#include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
+#include "tools/Image/ImageFiles.h"
 
 namespace {
 
@@ -242,6 +248,64 @@ TEST_F(WorldEffects, TheWorldsFactoriesGoWithTheWorld) {
   engine->Finalize();
   world.reset();
   for (std::uint32_t tag : kEffectTags) EXPECT_EQ(registry->GetFactory(tag), nullptr) << tag;
+}
+
+// The render layer's device, set before the world and the engine are made
+// and taken away after they went.
+struct RenderLayerDevice {
+  RenderLayerDevice() {
+    namespace P = ::Platform::D3D9;
+    d3d = P::Direct3DCreate9(P::D3D_SDK_VERSION);
+    P::D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 8;
+    pp.BackBufferHeight = 8;
+    pp.BackBufferFormat = P::D3DFMT_A8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.Windowed = P::TRUE;
+    if (d3d != nullptr) d3d->CreateDevice(0, P::D3DDEVTYPE_HAL, nullptr, 0, &pp, &device);
+    Engine::Dw::RenderInterface::GRC::SetDevice(device, d3d);
+  }
+  ~RenderLayerDevice() {
+    Engine::Dw::RenderInterface::GRC::SetDevice(nullptr, nullptr);
+    if (device != nullptr) device->Release();
+    if (d3d != nullptr) d3d->Release();
+  }
+  ::Platform::D3D9::IDirect3D9* d3d = nullptr;
+  ::Platform::D3D9::IDirect3DDevice9* device = nullptr;
+};
+struct WorldEffectsOnADevice : RenderLayerDevice, WorldEffects {};
+
+// With a render-layer device the world's effect nodes make their drawing
+// objects on it (a written texture file's node has its texture, made on that
+// device); without one no maker is installed and nodes make none. The
+// effects' drawables look their textures and models up through the world's
+// effect reference.
+TEST_F(WorldEffectsOnADevice, TheWorldsEffectNodesMakeTheirObjectsOnTheRenderLayersDevice) {
+  ASSERT_NE(device, nullptr);
+  ASSERT_NE(world->GetEffectReference(), nullptr);
+  EXPECT_EQ(world->GetEffectResourceReference(), world->GetEffectReference());
+  ASSERT_NE(world->GetEffectReference()->GetObjectMaker(), nullptr);
+  ImageFiles::DdsDescription dds = ImageFiles::DdsBgra32(1, 1, 1);
+  dds.payload = {1, 2, 3, 4};
+  Res::ResourceNode* node =
+      Load(Type::kEffectTexture, "tex", W::WriteTextureFile({"tex", ImageFiles::WriteDds(dds), 1}));
+  ASSERT_NE(node, nullptr);
+  for (int i = 0; i < 4; ++i) Frame();
+  auto* texture = dynamic_cast<UV::Resource::TextureResourceSgnode*>(node);
+  ASSERT_NE(texture, nullptr);
+  const auto object = texture->GetTextureObject();
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(object->GetVfxTexture(), nullptr);
+  ::Platform::D3D9::IDirect3DDevice9* madeOn = nullptr;
+  ASSERT_EQ(object->GetVfxTexture()->GetTexture()->GetDevice(&madeOn), ::Platform::D3D9::S_OK);
+  EXPECT_EQ(madeOn, device);
+  if (madeOn != nullptr) madeOn->Release();
+}
+
+TEST_F(WorldEffects, WithoutARenderLayerDeviceNoObjectMakerIsInstalled) {
+  ASSERT_NE(world->GetEffectReference(), nullptr);
+  EXPECT_EQ(world->GetEffectResourceReference(), world->GetEffectReference());
+  EXPECT_EQ(world->GetEffectReference()->GetObjectMaker(), nullptr);
 }
 
 }  // namespace
