@@ -1182,6 +1182,10 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
     ASSERT_NE(own->GetDrawEnv(), nullptr);
     EXPECT_EQ(binding->GetInstanceDrawEnvironment(), own->GetDrawEnv());
 
+    // The model view the program hands the drawables lights them with the
+    // map's weather.
+    const M::MapLayoutModelView modelView;
+    EXPECT_TRUE(modelView.HasWeatherManager());
     W::MapWeatherBinding* weatherBinding = W::GetWeatherBinding();
     ASSERT_NE(weatherBinding, nullptr);
     weatherBinding->ApplyDrawEnvironments(false);
@@ -1195,6 +1199,7 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
 
     actor->Release();
     container.FlushReleasedActors();
+    EXPECT_FALSE(modelView.HasWeatherManager());
   }
   impl.Stop();
   PumpFiles();
