@@ -39,11 +39,13 @@ bool MapModelLightClient::PrepareLocalLightQuery(const Weather::WeatherManager&,
 }
 
 MapModelLightPlace ReadMapModelLightPlace(const LayDefaultModelObject& drawable) {
-  MapModelLightPlace place;
   const auto* instance = dynamic_cast<const LayoutModelInstance*>(drawable.GetInstance());
-  if (instance == nullptr) return place;
-  const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& library =
-      instance->GetLibraryInstance();
+  return instance != nullptr ? ReadLibraryLightPlace(instance->GetLibraryInstance()) : MapModelLightPlace{};
+}
+
+MapModelLightPlace ReadLibraryLightPlace(
+    const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& library) {
+  MapModelLightPlace place;
   // The same keys the light instances register with: the map layout and
   // the library block.
   const Layout::KindMapContext context = Layout::FindKindMapContext(library.GetLayoutManager());

@@ -16,6 +16,10 @@
 
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 
+namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
+class ILayoutInstanceObject;
+}
+
 namespace Application::Scene::Actor::Map {
 
 class LayDefaultModelObject;
@@ -60,6 +64,9 @@ class MapModelLightClient final : public Weather::ILocalLightClient {
 // included) holding its instance's library layout, and its library block;
 // layout kind -1 and null keys for an instance of no map layout.
 MapModelLightPlace ReadMapModelLightPlace(const LayDefaultModelObject& drawable);
+// The same of a library instance.
+MapModelLightPlace ReadLibraryLightPlace(
+    const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& instance);
 
 class MapModelLitModels {
  public:
