@@ -210,7 +210,9 @@ void LayDefaultModelObject::Release() {
       if (Layout::TalmereMaterialManager* materials = instance_->GetMaterialManager())
         materials->UnregisterDrawable(this, GetMaterialGroupNames());
     materialsRegistered_ = false;
-    if (host_.HasWeatherManager()) host_.UnregisterLitModel(this);
+    // Whether or not a weather still lives: the host forgets the drawable
+    // either way.
+    host_.UnregisterLitModel(this);
     if (inTree_ && OwnModel() != nullptr) host_.RemoveFromStaticTree(OwnModel());
     inTree_ = false;
     ownActor_->SetListener(nullptr);

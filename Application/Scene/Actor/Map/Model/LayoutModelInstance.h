@@ -47,6 +47,8 @@ class LayoutModelInstance : public IMapModelInstance {
   AABB GetWorldBox() const override { return AABB{}; }
   Layout::TalmereDrawEnvInterface* GetDrawEnvInterface() override { return binding_; }
   Layout::TalmereMaterialManager* GetMaterialManager() override { return materials_; }
+  // The layout library's instance it shows.
+  LibraryInstance& GetLibraryInstance() const { return instance_; }
 
  private:
   const YORB::Ulka::Engine::Lay::Parvel::Layout::IBGModelBaseObject* Definition() const;

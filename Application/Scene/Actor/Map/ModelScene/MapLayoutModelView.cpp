@@ -55,6 +55,15 @@ const Layout::TalmereLayoutManager* LibraryLayoutInfoView::Find(const LibraryLay
   return nullptr;
 }
 
+MapLayoutModelView::MapLayoutModelView(const MapLayoutActor* fixed)
+    : fixed_(fixed), lit_([this] { return FindWeather(); }, &ReadMapModelLightPlace) {}
+
+Weather::WeatherManager* MapLayoutModelView::FindWeather() const {
+  const MapLayoutActor* map = Actor();
+  IMapWeather* weather = map != nullptr ? map->GetManagers().weather : nullptr;
+  return weather != nullptr ? weather->FindWeatherManager() : nullptr;
+}
+
 const MapLayoutActor* MapLayoutModelView::Actor() const {
   return fixed_ != nullptr ? fixed_ : MapLayoutActor::GetMapLayoutActor();
 }

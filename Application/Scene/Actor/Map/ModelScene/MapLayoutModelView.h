@@ -18,6 +18,7 @@
 
 #include "Application/Scene/Actor/Map/Model/BgCullingTable.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
+#include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
 
 namespace Application::Scene::Actor::Map {
@@ -73,7 +74,7 @@ class LibraryLayoutInfoView final : public MapLayoutInfoView {
 class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide {
  public:
   // Null: the current map actor, looked up on every call.
-  explicit MapLayoutModelView(const MapLayoutActor* fixed = nullptr) : fixed_(fixed) {}
+  explicit MapLayoutModelView(const MapLayoutActor* fixed = nullptr);
 
   // IBgCullingView: the frame is taken again on every call and stays valid
   // until the next one.
@@ -96,9 +97,17 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   // layout up; null for a layout no map holds.
   Layout::TalmereMaterialManager* FindMaterialManager(
       YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) override;
+  // The map actor's weather manager lights the map models: each registered
+  // drawable takes its local lights through the weather's choice.
+  bool HasWeatherManager() const override { return lit_.HasWeatherManager(); }
+  void RegisterLitModel(LayDefaultModelObject* drawable) override { lit_.Register(drawable); }
+  void UnregisterLitModel(LayDefaultModelObject* drawable) override { lit_.Unregister(drawable); }
+  void AssignLightSet(LayDefaultModelObject* drawable) override { lit_.AssignLightSet(drawable); }
+  const MapModelLitModels& GetLitModels() const { return lit_; }
 
  private:
   const MapLayoutActor* Actor() const;
+  Weather::WeatherManager* FindWeather() const;
 
   const MapLayoutActor* fixed_;
   bool tableOn_ = false;
@@ -106,6 +115,7 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   mutable BgCullingFrame frame_;
   mutable MapLayoutInfoView current_;
   std::unordered_map<const void*, std::unique_ptr<LibraryLayoutInfoView>> layouts_;
+  MapModelLitModels lit_;
 };
 
 }  // namespace Application::Scene::Actor::Map

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <string>
@@ -14,10 +16,12 @@
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
+#include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
 #include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"
@@ -129,7 +133,7 @@ struct KindEnvironment : Layout::IBgKindEnvironment {
   }
   DrawEnv* DrawEnvOfEntry(const std::uint8_t* at) override { return at == entry ? &dusk : nullptr; }
   DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
-  bool IsWeatherLightingOn() override { return false; }
+  bool IsWeatherLightingOn() override { return lighting; }
   DrawEnv* FindWeatherDrawEnvironment(const char*, std::int32_t index) override {
     weatherIndex = index;
     return weather ? &weatherDusk : nullptr;
@@ -139,7 +143,37 @@ struct KindEnvironment : Layout::IBgKindEnvironment {
   R::DrawEnv weatherDusk{false};
   const std::uint8_t* entry = nullptr;
   bool weather = false;
+  bool lighting = false;
   std::int32_t weatherIndex = -1;
+};
+
+// A weather manager's map side that loads nothing.
+struct NoMapHost : Weather::IWeatherMapHost {
+  Weather::IWeatherLayout* LoadLayout(Weather::WeatherLayoutId, std::int32_t) override { return nullptr; }
+  Weather::IWeatherLayout* LoadLayoutByName(const char*, std::int32_t) override { return nullptr; }
+  void ReleaseLayout(Weather::IWeatherLayout*) override {}
+  bool IsRegionKnown(Weather::WeatherLayoutId) const override { return false; }
+  Weather::WeatherLayoutId GetRegionWeatherLayout(Weather::WeatherLayoutId, std::int32_t) const override {
+    return 0;
+  }
+  Weather::WeatherLayoutId GetRegionSkyLayout(Weather::WeatherLayoutId) const override { return 0; }
+  void SetGraphTimeOfDay(float) override {}
+  void SetGraphTimeScale(std::int32_t) override {}
+  void SendEvent(std::int32_t, const void*, std::size_t) override {}
+  void ApplyDrawEnvironments(bool) override {}
+};
+
+// The map side of the drawables: the lit models over a weather the test
+// hands in (none at first), each model standing in the place the test says.
+struct LitMapSide : IMapModelMapSide {
+  bool HasWeatherManager() const override { return lit.HasWeatherManager(); }
+  void RegisterLitModel(LayDefaultModelObject* d) override { lit.Register(d); }
+  void UnregisterLitModel(LayDefaultModelObject* d) override { lit.Unregister(d); }
+  void AssignLightSet(LayDefaultModelObject* d) override { lit.AssignLightSet(d); }
+
+  Weather::WeatherManager* weather = nullptr;
+  MapModelLightPlace place;
+  MapModelLitModels lit{[this] { return weather; }, [this](const LayDefaultModelObject&) { return place; }};
 };
 
 // A layout whose draw-environment table has one entry.
@@ -217,6 +251,7 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
     setup.drawManager = &drawManager;
     setup.culling = &culling;
     setup.environment = &environment;
+    setup.map = &mapSide;
     // Without a container, a draw manager or a culling view nothing is installed.
     for (int missing = 0; missing < 3; ++missing) {
       MapModelSceneSetup partial = setup;
@@ -331,6 +366,7 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
   std::unique_ptr<TalmereActorContainer> container;
   CullingView culling;
   KindEnvironment environment;
+  LitMapSide mapSide;
   LayoutLibraryScope library;
   YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayManager* display = nullptr;
   std::unique_ptr<MapModelDrawables> drawables;
@@ -566,6 +602,153 @@ TEST_F(MapModelSceneTest, TheLayoutClipsReachTheModelsColourAndMaterials) {
   EXPECT_EQ(modelObject.GetParameterC().z, exAlpha.z);
   EXPECT_EQ(modelObject.GetParameterC().w, exAlpha.w);
   EXPECT_FALSE(Weather::ApplyExAlphaToInstance(nullptr, exAlpha));
+}
+
+// Local lights of a map model: the drawable registers with the weather at
+// set-up; activating binds its own light set (the weather environment's
+// lights) and the weather adds the two nearest local lights of its layout
+// to the centre of its world box, against double-precision distances; a
+// light added later is taken at the next late update; models of weather,
+// sky and low-detail layouts or without their own light set are skipped;
+// the release forgets the drawable.
+TEST_F(MapModelSceneTest, AMapModelTakesTheNearestLocalLightsOfItsLayout) {
+  NoMapHost host;
+  Weather::WeatherManager weather(0, host);
+  mapSide.weather = &weather;
+  const int layoutKey = 0, otherLayout = 0;
+  mapSide.place = MapModelLightPlace{7, &layoutKey, nullptr};
+  R::LightNode sun;
+  sun.SetName("sun");
+  R::LightSet weatherLights;
+  weatherLights.AddLight(&sun, false);
+  environment.weatherDusk.SetLightSet(&weatherLights);
+  environment.weather = true;
+  environment.lighting = true;
+
+  const std::uint32_t rock = Definition("BaseObjects/BG/BGPartsBaseObject", "Rock", false);
+  BgInstanceDescription bg;
+  bg.drawEnvironment = "dusk";
+  const std::uint32_t record = Instance("Rock0", {10.0f, 2.0f, -4.0f}, bg);
+  const std::uint32_t entryAt = writer.image.Append(16);
+  layout = std::make_unique<TableLayoutManager>(writer.image.Bytes(), "dusk", entryAt);
+  environment.entry = layout->GetImage().Base() + entryAt;
+  L::ILayoutInstanceObject* instance = Place(rock, record);
+  auto* property =
+      dynamic_cast<Layout::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
+  ASSERT_NE(property, nullptr);
+  LayDefaultModelObject* drawable = property->GetMapDrawable();
+  ASSERT_NE(drawable, nullptr);
+  EXPECT_EQ(mapSide.lit.GetCount(), 1u);
+  AABB box{};
+  ASSERT_TRUE(drawable->GetWorldBoundingBox(box));
+  const double centre[3] = {0.5 * (double(box.minimum.x) + box.maximum.x),
+                            0.5 * (double(box.minimum.y) + box.maximum.y),
+                            0.5 * (double(box.minimum.z) + box.maximum.z)};
+
+  struct Light {
+    const char* name;
+    float offset[3];
+    std::uint32_t flags;
+    const void* layout;
+    R::LightNode node;
+  };
+  Light lights[] = {
+      {"far", {6.0f, 0.0f, 0.0f}, Weather::LocalLightFlag::kOwnLayout, &layoutKey, {}},
+      {"above", {0.0f, 2.5f, 0.0f}, Weather::LocalLightFlag::kOwnLayout, &layoutKey, {}},
+      {"behind", {1.5f, 0.0f, -2.0f}, Weather::LocalLightFlag::kOwnLayout, &layoutKey, {}},
+      {"other layout", {0.5f, 0.0f, 0.0f}, Weather::LocalLightFlag::kOwnLayout, &otherLayout, {}},
+      {"skipped",
+       {0.2f, 0.0f, 0.0f},
+       Weather::LocalLightFlag::kOwnLayout | Weather::LocalLightFlag::kSkip,
+       &layoutKey,
+       {}},
+      {"not own layout", {0.1f, 0.0f, 0.0f}, Weather::LocalLightFlag::kAnyBlock, &layoutKey, {}},
+  };
+  auto position = [&](const Light& l) {
+    return YORB::Ulka::Engine::Math::Vector{static_cast<float>(centre[0] + l.offset[0]),
+                                            static_cast<float>(centre[1] + l.offset[1]),
+                                            static_cast<float>(centre[2] + l.offset[2]), 1.0f};
+  };
+  // The reference: the lights that pass the filter, by their distance in
+  // double precision from the box's centre.
+  auto nearestTwo = [&](std::vector<Light*> candidates) {
+    std::vector<std::pair<double, Light*>> byDistance;
+    for (Light* l : candidates) {
+      if (l->layout != &layoutKey || (l->flags & Weather::LocalLightFlag::kSkip) != 0 ||
+          (l->flags & Weather::LocalLightFlag::kOwnLayout) == 0)
+        continue;
+      const auto p = position(*l);
+      const double d = std::sqrt(std::pow(p.x - centre[0], 2) + std::pow(p.y - centre[1], 2) +
+                                 std::pow(p.z - centre[2], 2) +
+                                 std::pow(p.w - 0.5 * (double(box.minimum.w) + box.maximum.w), 2));
+      byDistance.emplace_back(d, l);
+    }
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<R::LightNode*> out;
+    for (std::size_t i = 0; i < byDistance.size() && i < 2; ++i) out.push_back(&byDistance[i].second->node);
+    return out;
+  };
+  std::vector<Light*> registered;
+  for (Light& l : lights) {
+    l.node.SetName(l.name);
+    weather.AddLocalLight({&l.node, position(l), l.flags, l.layout, nullptr});
+    if (std::string(l.name) != "behind") registered.push_back(&l);
+  }
+  weather.RemoveLocalLight(&lights[2].node);
+
+  auto expectSet = [&](const std::vector<R::LightNode*>& locals, const char* when) {
+    const R::LightSet& own = property->GetOwnLightSet();
+    ASSERT_EQ(own.GetLightCount(), 1u + locals.size()) << when;
+    EXPECT_EQ(own.GetLight(0), &sun) << when;
+    for (std::size_t i = 0; i < locals.size(); ++i)
+      EXPECT_EQ(own.GetLight(static_cast<std::uint32_t>(1 + i)), locals[i]) << when << " local " << i;
+  };
+  drawable->Activate();
+  ASSERT_EQ(property->GetLightSetMode(), Layout::TalmereDrawEnvInterface::kOwnLightSet);
+  expectSet(nearestTwo(registered), "activated");
+  EXPECT_EQ(nearestTwo(registered)[0], &lights[1].node);
+  EXPECT_EQ(nearestTwo(registered)[1], &lights[0].node);
+
+  // "behind" comes back: nearer than "far", taken at the next late update.
+  weather.AddLocalLight({&lights[2].node, position(lights[2]), lights[2].flags, &layoutKey, nullptr});
+  registered.push_back(&lights[2]);
+  weather.LateUpdate();
+  expectSet(nearestTwo(registered), "late update");
+  EXPECT_EQ(nearestTwo(registered)[1], &lights[2].node);
+
+  // Skipped: models of weather, sky and low-detail layouts keep what they had.
+  MapModelLightClient client(*drawable, [&](const LayDefaultModelObject&) { return mapSide.place; });
+  struct Kind {
+    std::int32_t kind;
+    bool lit;
+  };
+  for (const Kind k : {Kind{0, false}, Kind{1, false}, Kind{4096, false}, Kind{-1, true}, Kind{7, true}}) {
+    mapSide.place.layoutKind = k.kind;
+    Weather::LocalLightQuery query;
+    EXPECT_EQ(client.PrepareLocalLightQuery(weather, query), k.lit) << k.kind;
+    if (k.lit) {
+      EXPECT_EQ(query.target, &property->GetOwnLightSet());
+      EXPECT_EQ(query.filterMode, 0);
+      EXPECT_EQ(query.maximum, 2);
+      EXPECT_EQ(query.layout, &layoutKey);
+      EXPECT_NEAR(query.position.x, centre[0], 1e-5);
+      EXPECT_NEAR(query.position.y, centre[1], 1e-5);
+      EXPECT_NEAR(query.position.z, centre[2], 1e-5);
+    }
+  }
+  // Without its own light set bound (the weather does not light it), none.
+  mapSide.place.layoutKind = 7;
+  environment.lighting = false;
+  drawable->Activate();
+  EXPECT_NE(property->GetLightSetMode(), Layout::TalmereDrawEnvInterface::kOwnLightSet);
+  Weather::LocalLightQuery query;
+  EXPECT_FALSE(client.PrepareLocalLightQuery(weather, query));
+
+  instance->Release();
+  placed.clear();
+  EXPECT_EQ(mapSide.lit.GetCount(), 0u);
+  environment.weatherDusk.SetLightSet(nullptr);
 }
 
 }  // namespace

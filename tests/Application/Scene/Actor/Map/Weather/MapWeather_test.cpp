@@ -24,6 +24,7 @@
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
+#include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
@@ -1182,6 +1183,22 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
     ASSERT_NE(own->GetDrawEnv(), nullptr);
     EXPECT_EQ(binding->GetInstanceDrawEnvironment(), own->GetDrawEnv());
 
+    // The model view the program hands the drawables lights them with the
+    // map's weather.
+    const M::MapLayoutModelView modelView;
+    EXPECT_TRUE(modelView.HasWeatherManager());
+    // The model's place among the local lights carries the keys the light
+    // instances register with: the map layout holding the main layout and
+    // the library block.
+    const M::MapModelLightPlace place = M::ReadLibraryLightPlace(*rock);
+    const L::TalmereLayoutManager* mainLayout = M::LibraryLayoutInfoView::Find(rock->GetLayoutManager());
+    ASSERT_NE(mainLayout, nullptr);
+    EXPECT_EQ(place.layout, mainLayout);
+    EXPECT_EQ(place.layoutKind, mainLayout->GetKind());
+    EXPECT_NE(place.layoutKind, 0);
+    EXPECT_NE(place.layoutKind, 1);
+    EXPECT_NE(place.block, nullptr);
+    EXPECT_EQ(place.block, rock->GetBlock());
     W::MapWeatherBinding* weatherBinding = W::GetWeatherBinding();
     ASSERT_NE(weatherBinding, nullptr);
     weatherBinding->ApplyDrawEnvironments(false);
@@ -1195,6 +1212,7 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
 
     actor->Release();
     container.FlushReleasedActors();
+    EXPECT_FALSE(modelView.HasWeatherManager());
   }
   impl.Stop();
   PumpFiles();

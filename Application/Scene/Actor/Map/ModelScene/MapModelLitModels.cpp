@@ -1,0 +1,88 @@
+#include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"
+
+#include <utility>
+
+#include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
+#include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
+#include "src/Lay/Library/ILayoutInstanceObject.h"
+
+namespace Application::Scene::Actor::Map {
+
+bool MapModelLightClient::PrepareLocalLightQuery(const Weather::WeatherManager&,
+                                                 Weather::LocalLightQuery& query) {
+  Layout::TalmereDrawEnvInterface* binding = drawable_.GetDrawEnvInterface();
+  if (binding == nullptr || binding->GetLightSetMode() != Layout::TalmereDrawEnvInterface::kOwnLightSet)
+    return false;
+  const MapModelLightPlace place = place_ ? place_(drawable_) : MapModelLightPlace{};
+  if (place.layoutKind == kUnlitWeatherLayoutKind || place.layoutKind == kUnlitSkyLayoutKind ||
+      place.layoutKind == kUnlitLowLayoutKind)
+    return false;
+  AABB box{};
+  if (!drawable_.GetWorldBoundingBox(box)) return false;
+  // Refilled from the weather environment's set before the choice adds to it.
+  LightSet& own = binding->GetOwnLightSet();
+  own.ClearLights();
+  const DrawEnv* weatherEnv = binding->GetWeatherDrawEnvironment();
+  if (const LightSet* weatherLights = weatherEnv != nullptr ? weatherEnv->GetLightSet() : nullptr)
+    own.CopyFrom(*weatherLights);
+  query.target = &own;
+  query.position = Vector{0.5f * (box.minimum.x + box.maximum.x), 0.5f * (box.minimum.y + box.maximum.y),
+                          0.5f * (box.minimum.z + box.maximum.z), 0.5f * (box.minimum.w + box.maximum.w)};
+  query.filterMode = kModelFilterMode;
+  query.layout = place.layout;
+  query.block = place.block;
+  query.maximum = kModelLightCount;
+  query.named.clear();
+  return true;
+}
+
+MapModelLightPlace ReadMapModelLightPlace(const LayDefaultModelObject& drawable) {
+  const auto* instance = dynamic_cast<const LayoutModelInstance*>(drawable.GetInstance());
+  return instance != nullptr ? ReadLibraryLightPlace(instance->GetLibraryInstance()) : MapModelLightPlace{};
+}
+
+MapModelLightPlace ReadLibraryLightPlace(
+    const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& library) {
+  MapModelLightPlace place;
+  // The same keys the light instances register with: the map layout and
+  // the library block.
+  const Layout::KindMapContext context = Layout::FindKindMapContext(library.GetLayoutManager());
+  place.layoutKind = context.layoutKind;
+  place.layout = context.layout;
+  place.block = library.GetBlock();
+  return place;
+}
+
+MapModelLitModels::~MapModelLitModels() {
+  Weather::WeatherManager* weather = FindWeather();
+  if (weather == nullptr) return;
+  for (auto& [drawable, client] : clients_) weather->RemoveLitClient(client.get());
+}
+
+void MapModelLitModels::Register(LayDefaultModelObject* drawable) {
+  if (drawable == nullptr) return;
+  Unregister(drawable);
+  auto client = std::make_unique<MapModelLightClient>(*drawable, place_);
+  if (Weather::WeatherManager* weather = FindWeather()) weather->AddLitClient(client.get());
+  clients_.emplace(drawable, std::move(client));
+}
+
+void MapModelLitModels::Unregister(LayDefaultModelObject* drawable) {
+  auto it = clients_.find(drawable);
+  if (it == clients_.end()) return;
+  if (Weather::WeatherManager* weather = FindWeather()) weather->RemoveLitClient(it->second.get());
+  clients_.erase(it);
+}
+
+void MapModelLitModels::AssignLightSet(LayDefaultModelObject* drawable) {
+  Weather::WeatherManager* weather = FindWeather();
+  auto it = clients_.find(drawable);
+  if (weather == nullptr || it == clients_.end()) return;
+  Weather::LocalLightQuery query;
+  Weather::LocalLightChoice chosen{};
+  if (it->second->PrepareLocalLightQuery(*weather, query)) (void)weather->ChooseLocalLights(query, chosen);
+}
+
+}  // namespace Application::Scene::Actor::Map
