@@ -380,100 +380,102 @@ TEST(CharaModelRootMotionPlayer, TheTargetMotionPlaysThroughIt) {
   motion.Cancel();
   EXPECT_EQ(m.controller->GetPlayingCount(), 0);
   f.h.chara->SetRootMotionPlayer(nullptr);
-  // Pending scheduled-effect work, counted.
-  class CountingEffectData final : public Chara::CharaSchEffectData {
-   public:
-    explicit CountingEffectData(int& stops) : stops_(stops) {}
-    void Setup() override {}
-    void Reset() override {}
-    void Update(float) override {}
-    void CancelAction(std::uint32_t) override {}
-    bool IsBusy() const override { return false; }
-    void StartWave(float) override {}
-    void StopWave(bool) override {}
-    bool AllowsAdditiveMotion() const override { return false; }
-    void StopPendingWork() override { ++stops_; }
+}
 
-   private:
-    int& stops_;
+// Pending scheduled-effect work, counted.
+class CountingEffectData final : public Chara::CharaSchEffectData {
+ public:
+  explicit CountingEffectData(int& stops) : stops_(stops) {}
+  void Setup() override {}
+  void Reset() override {}
+  void Update(float) override {}
+  void CancelAction(std::uint32_t) override {}
+  bool IsBusy() const override { return false; }
+  void StartWave(float) override {}
+  void StopWave(bool) override {}
+  bool AllowsAdditiveMotion() const override { return false; }
+  void StopPendingWork() override { ++stops_; }
+
+ private:
+  int& stops_;
+};
+
+class CountingEffects final : public Chara::CharaSchEffectFactory {
+ public:
+  std::unique_ptr<Chara::CharaSchEffectData> CreateData(Chara::CharaActor&) const override {
+    return std::make_unique<CountingEffectData>(stops);
+  }
+  mutable int stops = 0;
+};
+
+void RequestWalk(Chara::CharaActor& chara, std::int32_t index) {
+  Chara::CharaMoveController& move = chara.GetMove();
+  move.GetCallbacks().mayMove = [](bool& may) { may = true; };
+  move.FilterVelocity({1, 0, 0, 0});
+  move.RequestMove(index);
+  move.Reevaluate();
+}
+
+// The player's own move request ends its target motion; another
+// character's request does not end its own.
+TEST(CharaActorTargetMotion, ThePlayersOwnMoveRequestEndsIt) {
+  struct Case {
+    const char* name;
+    bool player;
+    std::int32_t index;
+    bool active;
   };
-
-  class CountingEffects final : public Chara::CharaSchEffectFactory {
-   public:
-    std::unique_ptr<Chara::CharaSchEffectData> CreateData(Chara::CharaActor&) const override {
-      return std::make_unique<CountingEffectData>(stops);
-    }
-    mutable int stops = 0;
+  const Case cases[] = {
+      {"player walks", true, 1, false},
+      {"player stands", true, 0, true},
+      {"another character walks", false, 1, true},
   };
-
-  void RequestWalk(Chara::CharaActor & chara, std::int32_t index) {
-    Chara::CharaMoveController& move = chara.GetMove();
-    move.GetCallbacks().mayMove = [](bool& may) { may = true; };
-    move.FilterVelocity({1, 0, 0, 0});
-    move.RequestMove(index);
-    move.Reevaluate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    RecordingPlayer player;
+    f.h.chara->SetRootMotionPlayer(&player);
+    if (c.player) f.h.Focus();
+    f.foe->SetPosition(Vector{0.0f, 0.0f, 5.0f, 1.0f});
+    Chara::TargetMotion& motion = f.h.chara->GetTargetMotion();
+    motion.SetTarget(static_cast<std::int32_t>(kFoeId));
+    ASSERT_TRUE(motion.Request("bt_rush", 1));
+    ASSERT_TRUE(motion.IsActive());
+    RequestWalk(*f.h.chara, c.index);
+    EXPECT_EQ(motion.IsActive(), c.active);
+    motion.Cancel();
+    f.h.chara->SetRootMotionPlayer(nullptr);
   }
+}
 
-  // The player's own move request ends its target motion; another
-  // character's request does not end its own.
-  TEST(CharaActorTargetMotion, ThePlayersOwnMoveRequestEndsIt) {
-    struct Case {
-      const char* name;
-      bool player;
-      std::int32_t index;
-      bool active;
-    };
-    const Case cases[] = {
-        {"player walks", true, 1, false},
-        {"player stands", true, 0, true},
-        {"another character walks", false, 1, true},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      Fixture f;
-      RecordingPlayer player;
-      f.h.chara->SetRootMotionPlayer(&player);
-      if (c.player) f.h.Focus();
-      f.foe->SetPosition(Vector{0.0f, 0.0f, 5.0f, 1.0f});
-      Chara::TargetMotion& motion = f.h.chara->GetTargetMotion();
-      motion.SetTarget(static_cast<std::int32_t>(kFoeId));
-      ASSERT_TRUE(motion.Request("bt_rush", 1));
-      ASSERT_TRUE(motion.IsActive());
-      RequestWalk(*f.h.chara, c.index);
-      EXPECT_EQ(motion.IsActive(), c.active);
-      motion.Cancel();
-      f.h.chara->SetRootMotionPlayer(nullptr);
+// ... and drops the scheduled-effect work it was about to play.
+TEST(CharaActorTargetMotion, ThePlayersOwnMoveRequestDropsPendingEffectWork) {
+  struct Case {
+    const char* name;
+    bool player;
+    std::int32_t index;
+    int stops;
+  };
+  const Case cases[] = {
+      {"player walks", true, 1, 1},
+      {"player stands", true, 0, 0},
+      {"another character walks", false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingEffects effects;
+    Harness h;
+    Chara::RegisterCharaActorCreator(h.container.GetFactory(), {&effects});
+    auto* chara = dynamic_cast<Chara::CharaActor*>(h.container.CreateActorWithId(
+        Application::Scene::Actor::TalmereActorFactory::kCharacter, kFoeId, "walker"));
+    ASSERT_NE(chara, nullptr);
+    if (c.player) {
+      h.container.OnScenePacket(Application::Scene::Actor::TalmereActorContainer::kPacketFocus, kFoeId,
+                                nullptr, 0);
     }
+    RequestWalk(*chara, c.index);
+    EXPECT_EQ(effects.stops, c.stops);
   }
-
-  // ... and drops the scheduled-effect work it was about to play.
-  TEST(CharaActorTargetMotion, ThePlayersOwnMoveRequestDropsPendingEffectWork) {
-    struct Case {
-      const char* name;
-      bool player;
-      std::int32_t index;
-      int stops;
-    };
-    const Case cases[] = {
-        {"player walks", true, 1, 1},
-        {"player stands", true, 0, 0},
-        {"another character walks", false, 1, 0},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      CountingEffects effects;
-      Harness h;
-      Chara::RegisterCharaActorCreator(h.container.GetFactory(), {&effects});
-      auto* chara = dynamic_cast<Chara::CharaActor*>(h.container.CreateActorWithId(
-          Application::Scene::Actor::TalmereActorFactory::kCharacter, kFoeId, "walker"));
-      ASSERT_NE(chara, nullptr);
-      if (c.player) {
-        h.container.OnScenePacket(Application::Scene::Actor::TalmereActorContainer::kPacketFocus, kFoeId,
-                                  nullptr, 0);
-      }
-      RequestWalk(*chara, c.index);
-      EXPECT_EQ(effects.stops, c.stops);
-    }
-  }
+}
 
 }  // namespace CharaActorTargetMotionTest
