@@ -65,7 +65,7 @@ void CharaActionQue::OnScheduleReleased() {
 }
 
 void CharaActionPreLoadQue::Start() {
-  if (runner_ != nullptr) runner_->Preload(request_);
+  if (runner_ != nullptr) runner_->Preload(*this);
 }
 
 bool CharaActionPreLoadQue::CanRelease() {

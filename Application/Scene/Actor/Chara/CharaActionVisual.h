@@ -69,6 +69,7 @@ class CharaActionVisual : public CharaVisualPhaseListener {
   bool SetRequest(const CharaActionRequest& request);
   const CharaActionRequest& GetRequest() const { return request_; }
   void SetActionVariant(std::int32_t variant) { variant_ = variant; }
+  std::int32_t GetActionVariant() const { return variant_; }
   // From the character's model visual: root path and the B, C, D folder
   // names (without a trailing "/"), and the five action names.
   void SetPaths(std::string root, std::string b, std::string c, std::string d);

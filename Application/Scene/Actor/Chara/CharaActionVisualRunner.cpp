@@ -1,10 +1,33 @@
 #include "Application/Scene/Actor/Chara/CharaActionVisualRunner.h"
 
+#include <algorithm>
+
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 
 namespace Application::Scene::Actor::Chara {
+
+void MakeActionParameter(const CharaActionRequest& request, Vfx::VfxTalmereParameter& parameter) {
+  using Vfx::ParameterKey;
+  using Vfx::ParameterRecord;
+  using Vfx::VfxActionBlock;
+  parameter.Reset();
+  VfxActionBlock& block = parameter.GetActionBlock();
+  const std::uint32_t caster = request.GetActorId();
+  if (caster != 0) parameter.SetCaster(ParameterRecord{ParameterKey::kCaster, caster, 0});
+  block.casterId = caster;
+  // The count is the sender's: no more entries than the record holds.
+  const std::size_t count =
+      std::min<std::size_t>(request.Half(CharaActionRequest::kEntryCountOffset), VfxActionBlock::kMaxTargets);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t target =
+        request.Word(CharaActionRequest::kFirstTargetOffset + i * CharaActionRequest::kEntrySize);
+    parameter.AddTarget(ParameterRecord{ParameterKey::kTarget, target, 0});
+    block.targets[i] = VfxActionBlock::Target{target, 1};
+  }
+  block.targetCount = static_cast<std::uint16_t>(count);
+}
 
 // The started schedule as the queue holds it. It listens for the schedule's
 // release; stopping releases the schedule without being told back, so the
@@ -104,6 +127,7 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
     TalmereSchEffectController* controller = services_.controller ? services_.controller() : nullptr;
     if (controller == nullptr) return false;
     const std::int32_t target = services_.mainTarget ? services_.mainTarget() : 0;
+    MakeActionParameter(queue_.GetRequest(), parameter_);
     Cut::Clip::IActionSchedule* schedule = controller->StartActionSchedule(target, node, parameter_);
     if (schedule == nullptr) return false;
     auto link = std::make_unique<ScheduleLink>(schedule, queue_, controller);
@@ -124,6 +148,50 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
   bool ran_ = false;
   bool failed_ = false;
 };
+
+// A preloaded action's files: its visual answers back as a handler that
+// starts and plays nothing, so the loaded nodes just stay in their slots.
+class CharaActionVisualRunner::PreloadLoad final : public CharaActionQueLoad,
+                                                   public CharaActionVisualHandler {
+ public:
+  explicit PreloadLoad(std::unique_ptr<CharaVisualHost> host)
+      : host_(std::move(host)), visual_(host_.get(), this) {}
+  // The visual goes before its host.
+  ~PreloadLoad() override = default;
+
+  CharaActionVisual& GetVisual() { return visual_; }
+
+  bool StartScheduleByName(const std::string& name, const CharaActionRequest& request) override {
+    (void)name;
+    (void)request;
+    return false;
+  }
+  bool StartScheduleFromResources(CharaVisualHost& host, const CharaActionRequest& request) override {
+    (void)host;
+    (void)request;
+    return false;
+  }
+  bool PlaySound(std::int32_t kind, std::int32_t id) override {
+    (void)kind;
+    (void)id;
+    return false;
+  }
+
+ private:
+  std::unique_ptr<CharaVisualHost> host_;
+  CharaActionVisual visual_;
+};
+
+void CharaActionVisualRunner::Preload(CharaActionPreLoadQue& queue) {
+  std::unique_ptr<CharaVisualHost> host = services_.makeHost ? services_.makeHost() : nullptr;
+  if (host == nullptr) return;
+  auto load = std::make_unique<PreloadLoad>(std::move(host));
+  if (!load->GetVisual().SetRequest(queue.GetRequest())) return;
+  if (services_.configure) services_.configure(load->GetVisual());
+  // Nothing requested: nothing to keep.
+  if (!load->GetVisual().LoadActionEffects()) return;
+  queue.AttachLoad(std::move(load));
+}
 
 bool CharaActionVisualRunner::Run(CharaActionQue& queue) {
   std::unique_ptr<CharaVisualHost> host = services_.makeHost ? services_.makeHost() : nullptr;

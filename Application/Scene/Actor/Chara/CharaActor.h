@@ -426,6 +426,10 @@ class CharaActor : public UlkaActor,
   FootLoopStack& GetFootLoops() { return footLoops_; }
   CharaPhysicsController& GetPhysics() { return physics_; }
   CharaActionController& GetActions() { return actions_; }
+  // An action's visual as the character builds it: the model visual's root
+  // path, B, C and D folder names and five action names, and the current
+  // main status as its action variant.
+  void ConfigureActionVisual(CharaActionVisual& visual);
   CharaOcclusionController& GetOcclusion() { return occlusion_; }
   CharaVisibleController& GetVisible() { return visible_; }
   CharaShadowController& GetShadow() { return shadow_; }

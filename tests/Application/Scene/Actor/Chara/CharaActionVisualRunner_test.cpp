@@ -14,6 +14,7 @@
 #include "Application/Scene/Actor/Chara/CharaActionVisualRunner.h"
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
+#include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 
@@ -75,8 +76,9 @@ struct Controller : Chara::TalmereSchEffectController {
     return false;
   }
   Clip::IActionSchedule* StartActionSchedule(std::int32_t target, ResourceNode* node,
-                                             const Application::Scene::Vfx::VfxTalmereParameter&) override {
+                                             const Application::Scene::Vfx::VfxTalmereParameter& p) override {
     starts.push_back({target, node});
+    parameters.push_back(std::make_unique<Application::Scene::Vfx::VfxTalmereParameter>(p));
     return startNothing ? nullptr : &schedule;
   }
   void SetNextActionHint(std::uint32_t id) override { hints.push_back(id); }
@@ -85,6 +87,7 @@ struct Controller : Chara::TalmereSchEffectController {
     ResourceNode* node;
   };
   std::vector<Start> starts;
+  std::vector<std::unique_ptr<Application::Scene::Vfx::VfxTalmereParameter>> parameters;
   std::vector<std::uint32_t> hints;
   bool startNothing = false;
   Schedule schedule;
@@ -317,6 +320,180 @@ TEST(CharaActionVisualRunner, ASoundActionPlaysItsSoundAndEnds) {
   EXPECT_EQ(f.sounds, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 42}}));
   EXPECT_TRUE(f.controller.starts.empty());
   EXPECT_EQ(f.Ended(), 1u);
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+namespace Vfx = Application::Scene::Vfx;
+
+// The caster and targets a parameter record should carry, written down
+// from the request's layout: the actor id at 12, the entry count at 48 and
+// 20-byte entries from 56 whose first word is the target.
+struct Expected {
+  std::uint32_t caster;
+  std::vector<std::uint32_t> targets;
+};
+
+void ExpectParameter(const Vfx::VfxTalmereParameter& p, const Expected& e) {
+  EXPECT_EQ(p.GetCaster().kind, e.caster != 0 ? Vfx::ParameterKey::kCaster : Vfx::ParameterKey::kNone);
+  EXPECT_EQ(p.GetCaster().targetId, e.caster);
+  ASSERT_EQ(p.GetTargetCount(), e.targets.size());
+  const Vfx::VfxActionBlock& block = p.GetActionBlock();
+  EXPECT_EQ(block.casterId, e.caster);
+  EXPECT_EQ(block.targetCount, e.targets.size());
+  for (std::size_t i = 0; i < Vfx::VfxActionBlock::kMaxTargets; ++i) {
+    SCOPED_TRACE(i);
+    if (i < e.targets.size()) {
+      EXPECT_EQ(p.GetTarget(i).kind, Vfx::ParameterKey::kTarget);
+      EXPECT_EQ(p.GetTarget(i).targetId, e.targets[i]);
+      EXPECT_EQ(block.targets[i].actorId, e.targets[i]);
+      EXPECT_EQ(block.targets[i].valid, 1u);
+    } else {
+      EXPECT_EQ(block.targets[i].actorId, 0u);
+      EXPECT_EQ(block.targets[i].valid, 0u);
+    }
+  }
+}
+
+CharaActionRequest RequestWith(std::uint32_t actor, std::uint16_t count,
+                               const std::vector<std::uint32_t>& entries) {
+  CharaActionRequest r;
+  r.PutWord(12, actor);
+  r.PutWord(16, Chara::MakeActionId(4, 12, 0));
+  r.PutHalf(48, count);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    r.PutWord(56 + 20 * i, entries[i]);
+    r.PutWord(56 + 20 * i + 4, 0xEEEEEEEEu);  // the entry's other words are not targets
+  }
+  return r;
+}
+
+// The request's actor is the caster, its entries' first words the targets
+// (and the action block says the same); one record reused for every case
+// keeps nothing of the one before. A count beyond the record's 18 entries
+// reads no further.
+TEST(CharaActionVisualRunner, TheRequestsActorAndEntriesAreTheSchedulesCasterAndTargets) {
+  std::vector<std::uint32_t> eighteen;
+  for (std::uint32_t i = 0; i < 18; ++i) eighteen.push_back(0x10000100u + i);
+  struct Case {
+    const char* name;
+    CharaActionRequest request;
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {"three targets", RequestWith(0x10000001, 3, {0x20, 0x21, 0x22}), {0x10000001, {0x20, 0x21, 0x22}}},
+      {"the character's own request",
+       CharaActionRequest::MakeOwn(5, CharaTest::kId, Chara::MakeActionId(4, 12, 0)),
+       {CharaTest::kId, {CharaTest::kId}}},
+      {"no actor and no entries", RequestWith(0, 0, {}), {0, {}}},
+      {"a count of 40", RequestWith(7, 40, eighteen), {7, eighteen}},
+      {"one of two entries counted", RequestWith(9, 1, {0x30, 0x31}), {9, {0x30}}},
+  };
+  Vfx::VfxTalmereParameter parameter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chara::MakeActionParameter(c.request, parameter);
+    ExpectParameter(parameter, c.expected);
+  }
+}
+
+// The schedule an action starts gets that record.
+TEST(CharaActionVisualRunner, TheStartedScheduleCarriesTheRequestsTargets) {
+  Fixture f({});
+  CharaActionRequest r = RequestWith(CharaTest::kId, 2, {0x10000007, 0x10000008});
+  r.PutWord(4, 5);
+  ASSERT_TRUE(f.chara->GetActions().QueueAction(r));
+  f.chara->GetActions().Update();
+  ASSERT_EQ(f.controller.parameters.size(), 1u);
+  ExpectParameter(*f.controller.parameters[0], {CharaTest::kId, {0x10000007, 0x10000008}});
+}
+
+// The character gives its action visuals its current main status as the
+// action variant, which picks the emote folder of a category 7 action
+// (kind 5): none for status 0, "em1" for 2 (standing), "em2/" for 3
+// (seated).
+TEST(CharaActionVisualRunner, TheActionVariantIsTheCharactersMainStatus) {
+  struct Case {
+    const char* name;
+    std::int32_t code;  // -1: no change
+    std::uint32_t status;
+    const char* firstPath;  // null: nothing tried
+  };
+  const Case cases[] = {
+      {"before any status", -1, 0, nullptr},
+      {"standing", 0, 2, "act/cmn/em1/base/0012"},
+      {"seated", 11, 3, "act/cmn/em2//base/0012"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    Chara::CharaMainStatusController& status = h.chara->GetMainStatus();
+    status.SetMainStatus(c.code);
+    for (int i = 0; i < 200 && status.GetCurrentStatus() != c.status; ++i) status.Update(1.0f);
+    ASSERT_EQ(status.GetCurrentStatus(), c.status);
+    CharaVisualTest::RecordingHost host(0);
+    Chara::CharaActionVisual visual(&host, nullptr);
+    ASSERT_TRUE(
+        visual.SetRequest(CharaActionRequest::MakeOwn(5, CharaTest::kId, Chara::MakeActionId(5, 12, 0))));
+    h.chara->ConfigureActionVisual(visual);
+    EXPECT_EQ(visual.GetActionVariant(), static_cast<std::int32_t>(c.status));
+    EXPECT_FALSE(visual.LoadActionEffects()) << "no files here";
+    if (c.firstPath == nullptr) {
+      EXPECT_TRUE(host.resolved.empty());
+    } else {
+      ASSERT_FALSE(host.resolved.empty());
+      const std::string& first = host.resolved[0].first;
+      const std::string expected = c.firstPath;
+      ASSERT_GE(first.size(), expected.size()) << first;
+      EXPECT_EQ(first.substr(first.size() - expected.size()), expected) << first;
+    }
+  }
+}
+
+// A preload loads the action's files into a host kept by its entry, which
+// stays running without blocking its channel or starting anything, and the
+// host goes with the entry at the reset; cues and sounds load, start and
+// play nothing.
+TEST(CharaActionVisualRunner, APreloadKeepsItsFilesUntilTheReset) {
+  struct Case {
+    const char* name;
+    std::uint32_t actionId;
+    int hostsKept;
+  };
+  const Case cases[] = {
+      {"action files", Chara::MakeActionId(4, 12, 0), 1},
+      {"a cue", Chara::MakeActionId(126, 0, 5), 0},
+      // The visual answers a sound as handled: its (empty) host is kept.
+      {"a sound", Chara::MakeActionId(120, 3, 42), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunnerSetup setup;
+    setup.schedules = {"1vfx_005"};
+    Fixture f(setup);
+    CharaActionRequest r = CharaActionRequest::MakeOwn(4, CharaTest::kId, c.actionId);
+    r.PutWord(0, 81);
+    ASSERT_TRUE(f.chara->GetActions().QueuePreload(r));
+    for (int frame = 0; frame < 5; ++frame) f.chara->GetActions().Update();
+    EXPECT_EQ(f.hostsAlive, c.hostsKept);
+    if (c.hostsKept != 0) {
+      ASSERT_NE(f.host, nullptr);
+      EXPECT_EQ(f.host->HasResource(kActSlot), c.actionId == Chara::MakeActionId(4, 12, 0));
+    }
+    EXPECT_EQ(f.State(4), CharaActionQueBase::kRunning);
+    EXPECT_TRUE(f.controller.starts.empty());
+    EXPECT_TRUE(f.sounds.empty());
+    // An action behind it still runs.
+    ASSERT_TRUE(f.Queue(82, 4));
+    f.chara->GetActions().Update();
+    EXPECT_EQ(f.controller.starts.size(), 1u);
+    EXPECT_EQ(f.hostsAlive, c.hostsKept + 1);
+    f.chara->GetActions().Reset();
+    EXPECT_EQ(f.hostsAlive, 0);
+    EXPECT_EQ(f.chara->GetActions().GetEntryCount(4), 0u);
+  }
 }
 
 }  // namespace ActionVisualRunner
