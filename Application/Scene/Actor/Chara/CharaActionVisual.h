@@ -74,6 +74,8 @@ class CharaActionVisual : public CharaVisualPhaseListener {
   // names (without a trailing "/"), and the five action names.
   void SetPaths(std::string root, std::string b, std::string c, std::string d);
   void SetActionNames(const std::array<std::string, 5>& names) { names_ = names; }
+  // The B folder name: besides "main", the name an action's schedule may have.
+  const std::string& GetBName() const { return b_; }
 
   // True when something was requested or handed to the handler.
   bool LoadActionEffects();

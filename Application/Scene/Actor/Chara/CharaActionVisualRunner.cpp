@@ -5,6 +5,9 @@
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceUid.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -101,9 +104,7 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
     (void)request;
     // One schedule per action (a cue's is already running).
     if (queue_.GetSchedule() != nullptr) return true;
-    TalmereSchEffectController::ResourceNode* node = nullptr;
-    for (std::int32_t slot = 0; slot < CharaActionVisual::kSlotCount && node == nullptr; ++slot)
-      node = host.GetNode(slot);
+    TalmereSchEffectController::ResourceNode* node = FindSchedule(host);
     if (node != nullptr && Start(node)) return true;
     queue_.AttachSchedule(nullptr);
     return false;
@@ -121,6 +122,27 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
   }
 
  private:
+  // The action's schedule among the loaded files: a schedule node named
+  // "main", else one named after the B folder (names cut to their last 15
+  // characters), found below the files in slot order.
+  TalmereSchEffectController::ResourceNode* FindSchedule(const CharaVisualHost& host) const {
+    namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+    constexpr bool kSkipSelf = true;
+    const std::string* names[] = {&kMainSchedule, &visual_.GetBName()};
+    for (const std::string* name : names) {
+      const SG::ResourceUid id = SG::ResourceUid::FromText(name->c_str());
+      if (id.IsNull()) continue;
+      for (std::int32_t slot = 0; slot < CharaActionVisual::kSlotCount; ++slot) {
+        SG::ResourceNode* file = host.GetNode(slot);
+        if (file == nullptr) continue;
+        if (SG::ResourceNode* found =
+                file->FindDescendant(id, YORB::Ulka::Engine::Cut::Scheduler::kTypeCutScene, kSkipSelf))
+          return found;
+      }
+    }
+    return nullptr;
+  }
+
   // Starts the node as the action's schedule and hands it to the queue;
   // false when nothing runs.
   bool Start(TalmereSchEffectController::ResourceNode* node) {
@@ -139,6 +161,8 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
     failed_ = false;
     return queue_.AttachSchedule(std::move(link));
   }
+
+  static inline const std::string kMainSchedule = "main";
 
   const CharaActionRunnerServices& services_;
   CharaActionQue& queue_;

@@ -2,9 +2,10 @@
 
 // The action visual as the runner of a character's action queues: each
 // queued action gets its own loading host and action visual, kept with the
-// queue; when the action's files are there, the first loaded node is started
-// as the action's schedule through the scheduled-effect controller and the
-// queue holds it until the scheduler releases it. An action whose files,
+// queue; when the action's files are there, the schedule node named "main"
+// (else after the B folder) below them is started as the action's schedule
+// through the scheduled-effect controller and the queue holds it until the
+// scheduler releases it. An action whose files,
 // node, controller or schedule are missing ends (the queue's state 2).
 
 #include <cstdint>

@@ -1,10 +1,11 @@
 // The action visual as the action queues' runner: each action's files load
-// through a host kept with its queue, the loaded node starts as the action's
-// schedule through the scheduled-effect controller, and the queue follows
+// through a host kept with its queue, the schedule node found in the loaded
+// files starts as the action's schedule through the scheduled-effect controller, and the queue follows
 // the schedule's release; every missing piece ends the action with event 63.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 
@@ -34,18 +38,42 @@ const std::string kActPath = kRoot + "act/emp_emp/lib/kaoa/0012";
 constexpr std::int32_t kActSlot = 5;
 constexpr std::int32_t kMainTarget = 0x10000042;
 
-// The host of one action: the recording host handing out a node for every
-// slot it holds (the node is only passed on, never read).
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
+namespace Res = SG::Resource;
+constexpr std::uint32_t kTypeActionFile = Res::MakeTypeCode("bin");
+
+// The host of one action: the recording host handing out, for every slot it
+// holds, a file node holding schedule nodes of the names given (the
+// schedules are only passed on, never read).
 struct NodeHost : CharaVisualTest::RecordingHost {
-  explicit NodeHost(int* alive) : RecordingHost(0), alive(alive) { ++*alive; }
+  NodeHost(int* alive, const std::vector<std::string>& schedules) : RecordingHost(0), alive(alive) {
+    ++*alive;
+    for (auto& file : loaded) {
+      file = new Res::DefaultResourceNode("act0012", kTypeActionFile, static_cast<const void*>(nullptr), 0);
+      for (const std::string& name : schedules) {
+        file->AddChild(SG::Held<SG::DagNode>(
+            new Res::DefaultResourceNode(name.c_str(), YORB::Ulka::Engine::Cut::Scheduler::kTypeCutScene,
+                                         static_cast<const void*>(nullptr), 0)));
+      }
+    }
+  }
   ~NodeHost() override { --*alive; }
   ResourceNode* GetNode(std::int32_t slot) const override {
     if (!giveNodes || slots.count(slot) == 0) return nullptr;
-    return reinterpret_cast<ResourceNode*>(const_cast<char*>(&nodes[slot]));
+    return loaded[static_cast<std::size_t>(slot)].Get();
+  }
+  // The schedule node of that name in a slot's file.
+  ResourceNode* ScheduleIn(std::int32_t slot, const char* name) const {
+    for (auto* child = loaded[static_cast<std::size_t>(slot)]->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+      auto* node = dynamic_cast<ResourceNode*>(child);
+      if (node != nullptr && std::string(node->GetName()) == name) return node;
+    }
+    return nullptr;
   }
   int* alive;
   bool giveNodes = true;
-  char nodes[Chara::CharaActionVisual::kSlotCount] = {};
+  std::array<SG::Held<Res::ResourceNode>, Chara::CharaActionVisual::kSlotCount> loaded;
 };
 
 struct Schedule : Clip::IActionSchedule {
@@ -102,6 +130,8 @@ struct RunnerSetup {
   bool acceptListener = true;
   // Schedules found by name.
   std::vector<std::string> schedules;
+  // The schedules in each loaded file, in order.
+  std::vector<std::string> fileSchedules = {"main"};
 };
 
 // The doubles outlive the character (its queues stop their schedules).
@@ -119,7 +149,7 @@ struct Fixture : RunnerDoubles, Harness {
     controller.schedule.acceptListener = s.acceptListener;
     Chara::CharaActionRunnerServices services;
     services.makeHost = [this]() -> std::unique_ptr<Chara::CharaVisualHost> {
-      auto h = std::make_unique<NodeHost>(&hostsAlive);
+      auto h = std::make_unique<NodeHost>(&hostsAlive, setup.fileSchedules);
       if (setup.file) h->files = {kActPath};
       h->holdFiles = setup.holdFiles;
       h->giveNodes = setup.nodes;
@@ -166,7 +196,7 @@ struct Fixture : RunnerDoubles, Harness {
 
 // Whatever is missing, the action ends through state 2 and event 63 within
 // four frames, and its host goes with its queue; with everything there the
-// schedule of the loaded node runs for the main target until released.
+// schedule found in the loaded file runs for the main target until released.
 TEST(CharaActionVisualRunner, TheLoadedNodeRunsAsTheActionsScheduleOrTheActionEnds) {
   struct Case {
     const char* name;
@@ -191,7 +221,7 @@ TEST(CharaActionVisualRunner, TheLoadedNodeRunsAsTheActionsScheduleOrTheActionEn
     EXPECT_EQ(f.controller.starts.size(), c.setup.file && c.setup.nodes && c.setup.controller ? 1u : 0u);
     if (!f.controller.starts.empty()) {
       EXPECT_EQ(f.controller.starts[0].target, kMainTarget);
-      EXPECT_EQ(f.controller.starts[0].node, f.host->GetNode(kActSlot));
+      EXPECT_EQ(f.controller.starts[0].node, f.host->ScheduleIn(kActSlot, "main"));
     }
     EXPECT_EQ(f.controller.schedule.releases, c.releases);
     if (c.started) {
@@ -493,6 +523,44 @@ TEST(CharaActionVisualRunner, APreloadKeepsItsFilesUntilTheReset) {
     f.chara->GetActions().Reset();
     EXPECT_EQ(f.hostsAlive, 0);
     EXPECT_EQ(f.chara->GetActions().GetEntryCount(4), 0u);
+  }
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// The action's schedule is the schedule node named "main" in its loaded
+// files, else the one named after the B folder ("emp_emp" here); a file with
+// neither starts nothing and the action ends.
+TEST(CharaActionVisualRunner, TheSchedulesNameIsMainOrTheBFolders) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> inFile;
+    const char* started;  // null: nothing
+  };
+  const Case cases[] = {
+      {"main", {"main"}, "main"},
+      {"main before the B folder's", {"emp_emp", "main"}, "main"},
+      {"the B folder's", {"other", "emp_emp"}, "emp_emp"},
+      {"neither", {"other"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunnerSetup setup;
+    setup.fileSchedules = c.inFile;
+    Fixture f(setup);
+    ASSERT_TRUE(f.Queue(91, 5));
+    f.chara->GetActions().Update();
+    if (c.started != nullptr) {
+      ASSERT_EQ(f.controller.starts.size(), 1u);
+      EXPECT_EQ(f.controller.starts[0].node, f.host->ScheduleIn(kActSlot, c.started));
+      EXPECT_EQ(f.State(5), CharaActionQueBase::kRunning);
+    } else {
+      EXPECT_TRUE(f.controller.starts.empty());
+      for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+      EXPECT_EQ(f.Ended(), 1u);
+    }
   }
 }
 
