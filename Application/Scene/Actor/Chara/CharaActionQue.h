@@ -73,7 +73,8 @@ class CharaActionQue : public CharaActionQueBase {
  public:
   CharaActionQue(CharaActor* owner, CharaActionRunner* runner, const CharaActionRequest& request)
       : owner_(owner), runner_(runner), request_(request) {}
-  // Stops a held schedule and reports the action finished (event 63).
+  // Stops a held schedule, reports the action finished (event 63) and
+  // hands what the runner kept to the character.
   ~CharaActionQue() override;
 
   void Start() override;
@@ -114,6 +115,8 @@ class CharaActionPreLoadQue : public CharaActionQueBase {
  public:
   CharaActionPreLoadQue(CharaActor* owner, CharaActionRunner* runner, const CharaActionRequest& request)
       : owner_(owner), runner_(runner), request_(request) {}
+  // Hands what the runner loaded to the character, without a report.
+  ~CharaActionPreLoadQue() override;
 
   void Start() override;
   void Tick() override {}

@@ -343,6 +343,7 @@ void CharaActor::OnResourceSet(ResourceNode* resource) {
 void CharaActor::ResetCharacter() {
   cameraLocators_.fill(-1);
   actions_.Reset();
+  releasedLoads_.clear();
   orientation_.Reset();
   facial_.Reset();
   lip_.Reset();

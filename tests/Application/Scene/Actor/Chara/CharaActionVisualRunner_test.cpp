@@ -235,6 +235,9 @@ TEST(CharaActionVisualRunner, TheLoadedNodeRunsAsTheActionsScheduleOrTheActionEn
     for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
     EXPECT_EQ(f.chara->GetActions().GetEntryCount(5), 0u);
     EXPECT_EQ(f.Ended(), 1u);
+    // The host is deleted at the start of the character's next frame.
+    EXPECT_EQ(f.hostsAlive, c.setup.file ? 1 : 0);
+    f.chara->Update(1.0f);
     EXPECT_EQ(f.hostsAlive, 0);
     EXPECT_TRUE(f.controller.schedule.listeners.empty());
   }
@@ -273,6 +276,7 @@ TEST(CharaActionVisualRunner, APreemptedActionReleasesItsScheduleOnce) {
   EXPECT_EQ(f.Ended(), 1u);
   EXPECT_EQ(f.controller.starts.size(), 2u);
   EXPECT_EQ(f.State(3), CharaActionQueBase::kRunning);
+  f.chara->Update(1.0f);
   EXPECT_EQ(f.hostsAlive, 1);
 }
 
@@ -521,6 +525,7 @@ TEST(CharaActionVisualRunner, APreloadKeepsItsFilesUntilTheReset) {
     EXPECT_EQ(f.controller.starts.size(), 1u);
     EXPECT_EQ(f.hostsAlive, c.hostsKept + 1);
     f.chara->GetActions().Reset();
+    f.chara->Update(1.0f);
     EXPECT_EQ(f.hostsAlive, 0);
     EXPECT_EQ(f.chara->GetActions().GetEntryCount(4), 0u);
   }
@@ -562,6 +567,40 @@ TEST(CharaActionVisualRunner, TheSchedulesNameIsMainOrTheBFolders) {
       EXPECT_EQ(f.Ended(), 1u);
     }
   }
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// An action that goes cancels what its action id started on the character
+// (the target motion of that value, the scheduled effects and the battle
+// reactions) and leaves its visual and files with the character until the
+// character's next frame; a preload's go the same way, without event 63.
+TEST(CharaActionVisualRunner, AnEndedActionsVisualGoesAtTheCharactersNextFrame) {
+  Fixture f({.file = true});
+  CharaTest::RecordingTrace& calls = f.trace;
+  ASSERT_TRUE(f.Queue(101, 5));
+  CharaActionRequest preload = CharaActionRequest::MakeOwn(6, CharaTest::kId, Chara::MakeActionId(4, 12, 0));
+  ASSERT_TRUE(f.chara->GetActions().QueuePreload(preload));
+  f.chara->GetActions().Update();
+  EXPECT_EQ(f.hostsAlive, 2);
+  f.controller.schedule.Finish();
+  for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+  EXPECT_EQ(f.Ended(), 1u);
+  EXPECT_EQ(f.chara->GetReleasedActionLoadCount(), 1u);
+  for (const char* cancel :
+       {"TargetMotion.CancelAction", "SchEffectData.CancelAction", "BattleReaction.CancelAction"})
+    EXPECT_EQ(calls.Count(cancel), 1u) << cancel;
+  EXPECT_EQ(f.hostsAlive, 2);
+  f.chara->Update(1.0f);
+  EXPECT_EQ(f.chara->GetReleasedActionLoadCount(), 0u);
+  EXPECT_EQ(f.hostsAlive, 1) << "the preload's stays";
+  f.chara->GetActions().Reset();
+  EXPECT_EQ(f.Ended(), 1u) << "a preload reports nothing when it goes";
+  EXPECT_EQ(f.chara->GetReleasedActionLoadCount(), 1u);
+  f.chara->Update(1.0f);
+  EXPECT_EQ(f.hostsAlive, 0);
 }
 
 }  // namespace ActionVisualRunner
