@@ -163,7 +163,7 @@ struct CountdownRunner : Chara::CharaActionRunner {
     schedules.push_back(schedule.get());
     return queue.AttachSchedule(std::move(schedule));
   }
-  void Preload(const Chara::CharaActionRequest&) override {}
+  void Preload(Chara::CharaActionPreLoadQue&) override {}
   std::vector<CountdownSchedule*> schedules;
 };
 

@@ -13,8 +13,12 @@ CharaActionQue::~CharaActionQue() {
     schedule_->Stop();
     schedule_.reset();
   }
-  load_.reset();
   owner_->ReportActionFinished(request_);
+  owner_->ReleaseActionLoad(request_.GetActionId(), std::move(load_));
+}
+
+CharaActionPreLoadQue::~CharaActionPreLoadQue() {
+  if (owner_ != nullptr) owner_->ReleaseActionLoad(request_.GetActionId(), std::move(load_));
 }
 
 void CharaActionQue::Start() {
@@ -65,7 +69,7 @@ void CharaActionQue::OnScheduleReleased() {
 }
 
 void CharaActionPreLoadQue::Start() {
-  if (runner_ != nullptr) runner_->Preload(request_);
+  if (runner_ != nullptr) runner_->Preload(*this);
 }
 
 bool CharaActionPreLoadQue::CanRelease() {

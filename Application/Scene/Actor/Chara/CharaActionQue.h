@@ -12,6 +12,7 @@ namespace Application::Scene::Actor::Chara {
 
 class CharaActor;
 class CharaActionQue;
+class CharaActionPreLoadQue;
 
 // The running schedule of an action, as the queue sees it.
 class CharaActionSchedule {
@@ -31,7 +32,8 @@ class CharaActionRunner {
   virtual ~CharaActionRunner() = default;
   // False when the action could not be run.
   virtual bool Run(CharaActionQue& queue) = 0;
-  virtual void Preload(const CharaActionRequest& request) = 0;
+  // Loads the action's resources into a load kept by the preload entry.
+  virtual void Preload(CharaActionPreLoadQue& queue) = 0;
 };
 
 // What an action's runner keeps with the queue while the action loads and
@@ -71,7 +73,8 @@ class CharaActionQue : public CharaActionQueBase {
  public:
   CharaActionQue(CharaActor* owner, CharaActionRunner* runner, const CharaActionRequest& request)
       : owner_(owner), runner_(runner), request_(request) {}
-  // Stops a held schedule and reports the action finished (event 63).
+  // Stops a held schedule, reports the action finished (event 63) and
+  // hands what the runner kept to the character.
   ~CharaActionQue() override;
 
   void Start() override;
@@ -112,6 +115,8 @@ class CharaActionPreLoadQue : public CharaActionQueBase {
  public:
   CharaActionPreLoadQue(CharaActor* owner, CharaActionRunner* runner, const CharaActionRequest& request)
       : owner_(owner), runner_(runner), request_(request) {}
+  // Hands what the runner loaded to the character, without a report.
+  ~CharaActionPreLoadQue() override;
 
   void Start() override;
   void Tick() override {}
@@ -120,10 +125,16 @@ class CharaActionPreLoadQue : public CharaActionQueBase {
   bool CanRelease() override;
   std::int32_t GetKind() const override { return kPreload; }
 
+  // The runner's loaded resources, kept until the entry goes (a reset).
+  void AttachLoad(std::unique_ptr<CharaActionQueLoad> load) { load_ = std::move(load); }
+  CharaActionQueLoad* GetLoad() const { return load_.get(); }
+  const CharaActionRequest& GetRequest() const { return request_; }
+
  private:
   CharaActor* owner_;
   CharaActionRunner* runner_;
   CharaActionRequest request_;
+  std::unique_ptr<CharaActionQueLoad> load_;
 };
 
 }  // namespace Application::Scene::Actor::Chara

@@ -27,6 +27,8 @@ class CharaActionRequest {
   static constexpr std::size_t kActionIdOffset = 16;
   static constexpr std::size_t kEntryCountOffset = 48;
   static constexpr std::size_t kFirstTargetOffset = 56;
+  // An entry's first word is its target's actor id.
+  static constexpr std::size_t kEntrySize = 20;
 
   // All zero.
   CharaActionRequest() = default;

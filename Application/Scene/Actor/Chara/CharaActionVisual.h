@@ -69,10 +69,13 @@ class CharaActionVisual : public CharaVisualPhaseListener {
   bool SetRequest(const CharaActionRequest& request);
   const CharaActionRequest& GetRequest() const { return request_; }
   void SetActionVariant(std::int32_t variant) { variant_ = variant; }
+  std::int32_t GetActionVariant() const { return variant_; }
   // From the character's model visual: root path and the B, C, D folder
   // names (without a trailing "/"), and the five action names.
   void SetPaths(std::string root, std::string b, std::string c, std::string d);
   void SetActionNames(const std::array<std::string, 5>& names) { names_ = names; }
+  // The B folder name: besides "main", the name an action's schedule may have.
+  const std::string& GetBName() const { return b_; }
 
   // True when something was requested or handed to the handler.
   bool LoadActionEffects();

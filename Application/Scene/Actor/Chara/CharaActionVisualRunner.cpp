@@ -1,10 +1,36 @@
 #include "Application/Scene/Actor/Chara/CharaActionVisualRunner.h"
 
+#include <algorithm>
+
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceUid.h"
 
 namespace Application::Scene::Actor::Chara {
+
+void MakeActionParameter(const CharaActionRequest& request, Vfx::VfxTalmereParameter& parameter) {
+  using Vfx::ParameterKey;
+  using Vfx::ParameterRecord;
+  using Vfx::VfxActionBlock;
+  parameter.Reset();
+  VfxActionBlock& block = parameter.GetActionBlock();
+  const std::uint32_t caster = request.GetActorId();
+  if (caster != 0) parameter.SetCaster(ParameterRecord{ParameterKey::kCaster, caster, 0});
+  block.casterId = caster;
+  // The count is the sender's: no more entries than the record holds.
+  const std::size_t count =
+      std::min<std::size_t>(request.Half(CharaActionRequest::kEntryCountOffset), VfxActionBlock::kMaxTargets);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t target =
+        request.Word(CharaActionRequest::kFirstTargetOffset + i * CharaActionRequest::kEntrySize);
+    parameter.AddTarget(ParameterRecord{ParameterKey::kTarget, target, 0});
+    block.targets[i] = VfxActionBlock::Target{target, 1};
+  }
+  block.targetCount = static_cast<std::uint16_t>(count);
+}
 
 // The started schedule as the queue holds it. It listens for the schedule's
 // release; stopping releases the schedule without being told back, so the
@@ -78,9 +104,7 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
     (void)request;
     // One schedule per action (a cue's is already running).
     if (queue_.GetSchedule() != nullptr) return true;
-    TalmereSchEffectController::ResourceNode* node = nullptr;
-    for (std::int32_t slot = 0; slot < CharaActionVisual::kSlotCount && node == nullptr; ++slot)
-      node = host.GetNode(slot);
+    TalmereSchEffectController::ResourceNode* node = FindSchedule(host);
     if (node != nullptr && Start(node)) return true;
     queue_.AttachSchedule(nullptr);
     return false;
@@ -98,12 +122,34 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
   }
 
  private:
+  // The action's schedule among the loaded files: a schedule node named
+  // "main", else one named after the B folder (names cut to their last 15
+  // characters), found below the files in slot order.
+  TalmereSchEffectController::ResourceNode* FindSchedule(const CharaVisualHost& host) const {
+    namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+    constexpr bool kSkipSelf = true;
+    const std::string* names[] = {&kMainSchedule, &visual_.GetBName()};
+    for (const std::string* name : names) {
+      const SG::ResourceUid id = SG::ResourceUid::FromText(name->c_str());
+      if (id.IsNull()) continue;
+      for (std::int32_t slot = 0; slot < CharaActionVisual::kSlotCount; ++slot) {
+        SG::ResourceNode* file = host.GetNode(slot);
+        if (file == nullptr) continue;
+        if (SG::ResourceNode* found =
+                file->FindDescendant(id, YORB::Ulka::Engine::Cut::Scheduler::kTypeCutScene, kSkipSelf))
+          return found;
+      }
+    }
+    return nullptr;
+  }
+
   // Starts the node as the action's schedule and hands it to the queue;
   // false when nothing runs.
   bool Start(TalmereSchEffectController::ResourceNode* node) {
     TalmereSchEffectController* controller = services_.controller ? services_.controller() : nullptr;
     if (controller == nullptr) return false;
     const std::int32_t target = services_.mainTarget ? services_.mainTarget() : 0;
+    MakeActionParameter(queue_.GetRequest(), parameter_);
     Cut::Clip::IActionSchedule* schedule = controller->StartActionSchedule(target, node, parameter_);
     if (schedule == nullptr) return false;
     auto link = std::make_unique<ScheduleLink>(schedule, queue_, controller);
@@ -116,6 +162,8 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
     return queue_.AttachSchedule(std::move(link));
   }
 
+  static inline const std::string kMainSchedule = "main";
+
   const CharaActionRunnerServices& services_;
   CharaActionQue& queue_;
   std::unique_ptr<CharaVisualHost> host_;
@@ -124,6 +172,50 @@ class CharaActionVisualRunner::Load final : public CharaActionQueLoad, public Ch
   bool ran_ = false;
   bool failed_ = false;
 };
+
+// A preloaded action's files: its visual answers back as a handler that
+// starts and plays nothing, so the loaded nodes just stay in their slots.
+class CharaActionVisualRunner::PreloadLoad final : public CharaActionQueLoad,
+                                                   public CharaActionVisualHandler {
+ public:
+  explicit PreloadLoad(std::unique_ptr<CharaVisualHost> host)
+      : host_(std::move(host)), visual_(host_.get(), this) {}
+  // The visual goes before its host.
+  ~PreloadLoad() override = default;
+
+  CharaActionVisual& GetVisual() { return visual_; }
+
+  bool StartScheduleByName(const std::string& name, const CharaActionRequest& request) override {
+    (void)name;
+    (void)request;
+    return false;
+  }
+  bool StartScheduleFromResources(CharaVisualHost& host, const CharaActionRequest& request) override {
+    (void)host;
+    (void)request;
+    return false;
+  }
+  bool PlaySound(std::int32_t kind, std::int32_t id) override {
+    (void)kind;
+    (void)id;
+    return false;
+  }
+
+ private:
+  std::unique_ptr<CharaVisualHost> host_;
+  CharaActionVisual visual_;
+};
+
+void CharaActionVisualRunner::Preload(CharaActionPreLoadQue& queue) {
+  std::unique_ptr<CharaVisualHost> host = services_.makeHost ? services_.makeHost() : nullptr;
+  if (host == nullptr) return;
+  auto load = std::make_unique<PreloadLoad>(std::move(host));
+  if (!load->GetVisual().SetRequest(queue.GetRequest())) return;
+  if (services_.configure) services_.configure(load->GetVisual());
+  // Nothing requested: nothing to keep.
+  if (!load->GetVisual().LoadActionEffects()) return;
+  queue.AttachLoad(std::move(load));
+}
 
 bool CharaActionVisualRunner::Run(CharaActionQue& queue) {
   std::unique_ptr<CharaVisualHost> host = services_.makeHost ? services_.makeHost() : nullptr;

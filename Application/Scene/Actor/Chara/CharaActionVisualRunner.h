@@ -2,9 +2,10 @@
 
 // The action visual as the runner of a character's action queues: each
 // queued action gets its own loading host and action visual, kept with the
-// queue; when the action's files are there, the first loaded node is started
-// as the action's schedule through the scheduled-effect controller and the
-// queue holds it until the scheduler releases it. An action whose files,
+// queue; when the action's files are there, the schedule node named "main"
+// (else after the B folder) below them is started as the action's schedule
+// through the scheduled-effect controller and the queue holds it until the
+// scheduler releases it. An action whose files,
 // node, controller or schedule are missing ends (the queue's state 2).
 
 #include <cstdint>
@@ -19,9 +20,20 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 
+namespace Application::Scene::Vfx {
+class VfxTalmereParameter;
+}
+
 namespace Application::Scene::Actor::Chara {
 
 class TalmereSchEffectController;
+
+// The parameter record an action's schedule starts with: the request's
+// actor as the caster (none when its id is 0), the first word of each of its
+// entries as a target, in order, and the action block holding the same
+// caster and targets, each marked valid. Everything else is as a cleared
+// record has it.
+void MakeActionParameter(const CharaActionRequest& request, Vfx::VfxTalmereParameter& parameter);
 
 struct CharaActionRunnerServices {
   // A loading host of CharaActionVisual::kSlotCount slots for one action;
@@ -49,11 +61,13 @@ class CharaActionVisualRunner final : public CharaActionRunner {
   // Loads the action's files with a visual kept by the queue; false (the
   // action ends) when nothing could be requested.
   bool Run(CharaActionQue& queue) override;
-  // Preloading keeps nothing yet: the preload entry ends at its release.
-  void Preload(const CharaActionRequest& request) override { (void)request; }
+  // Loads the action's files with a visual kept by the preload entry until
+  // it goes; nothing of it starts or plays (cues and sounds load nothing).
+  void Preload(CharaActionPreLoadQue& queue) override;
 
  private:
   class Load;
+  class PreloadLoad;
   class ScheduleLink;
 
   CharaActionRunnerServices services_;

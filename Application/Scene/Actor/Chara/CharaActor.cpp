@@ -135,18 +135,21 @@ CharaActionRunnerServices CharaActor::MakeActionRunnerServices() {
     const Cut::Clip::ActionScheduleResource found = world->FindScheduleResource(this, name.c_str());
     return static_cast<TalmereSchEffectController::ResourceNode*>(const_cast<void*>(found.resource));
   };
-  // The action variant stays 0 (the common folders): its source in the
-  // character is not known yet.
-  services.configure = [this](CharaActionVisual& visual) {
-    visual.SetPaths(visual_.GetRootPath(), visual_.GetBName(), visual_.GetCName(), visual_.GetDName());
-    std::array<std::string, 5> names{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const char* name = visual_.GetActionName(static_cast<std::int32_t>(i));
-      names[i] = name != nullptr ? name : "";
-    }
-    visual.SetActionNames(names);
-  };
+  services.configure = [this](CharaActionVisual& visual) { ConfigureActionVisual(visual); };
   return services;
+}
+
+void CharaActor::ConfigureActionVisual(CharaActionVisual& visual) {
+  visual.SetPaths(visual_.GetRootPath(), visual_.GetBName(), visual_.GetCName(), visual_.GetDName());
+  std::array<std::string, 5> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const char* name = visual_.GetActionName(static_cast<std::int32_t>(i));
+    names[i] = name != nullptr ? name : "";
+  }
+  visual.SetActionNames(names);
+  // The variant picks the folders of poses that differ by status (seated,
+  // battle, ...).
+  visual.SetActionVariant(static_cast<std::int32_t>(mainStatus_.GetCurrentStatus()));
 }
 
 CharaActor::~CharaActor() {
@@ -340,6 +343,7 @@ void CharaActor::OnResourceSet(ResourceNode* resource) {
 void CharaActor::ResetCharacter() {
   cameraLocators_.fill(-1);
   actions_.Reset();
+  releasedLoads_.clear();
   orientation_.Reset();
   facial_.Reset();
   lip_.Reset();

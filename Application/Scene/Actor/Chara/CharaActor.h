@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaActionController.h"
@@ -270,6 +271,12 @@ class CharaActor : public UlkaActor,
   // An action ended or was refused: the deferred status changes up to its
   // ticket are applied and the element gets event 63.
   void ReportActionFinished(const CharaActionRequest& request);
+  // A queued action went: the target motion, scheduled effects and battle
+  // reactions of its action id are cancelled, and what its runner kept
+  // (its visual and loaded files) is deleted at the start of the
+  // character's next frame, never inside the queue pass that let it go.
+  void ReleaseActionLoad(std::uint32_t actionId, std::unique_ptr<CharaActionQueLoad> load);
+  std::size_t GetReleasedActionLoadCount() const { return releasedLoads_.size(); }
   // The other actor's own schedule of that name started on this character's
   // scheduled-effect controller with that actor as caster and this one as
   // target; false when the actor, its schedule or the controller is missing.
@@ -426,6 +433,10 @@ class CharaActor : public UlkaActor,
   FootLoopStack& GetFootLoops() { return footLoops_; }
   CharaPhysicsController& GetPhysics() { return physics_; }
   CharaActionController& GetActions() { return actions_; }
+  // An action's visual as the character builds it: the model visual's root
+  // path, B, C and D folder names and five action names, and the current
+  // main status as its action variant.
+  void ConfigureActionVisual(CharaActionVisual& visual);
   CharaOcclusionController& GetOcclusion() { return occlusion_; }
   CharaVisibleController& GetVisible() { return visible_; }
   CharaShadowController& GetShadow() { return shadow_; }
@@ -641,6 +652,8 @@ class CharaActor : public UlkaActor,
   // The action visual loads and starts the queued actions; it outlives the
   // queues, which keep its loading state.
   CharaActionVisualRunner actionRunner_{MakeActionRunnerServices()};
+  // After the runner: the loads use its services until they go.
+  std::vector<std::unique_ptr<CharaActionQueLoad>> releasedLoads_;
   CharaActionController actions_{this};
   CharaOcclusionController occlusion_{this};
   CharaVisibleController visible_{this};

@@ -179,6 +179,13 @@ void CharaActor::ReportActionFinished(const CharaActionRequest& request) {
   SendEvent(kEventActionEnded, payload, sizeof payload, EventDelivery::kMustArrive);
 }
 
+void CharaActor::ReleaseActionLoad(std::uint32_t actionId, std::unique_ptr<CharaActionQueLoad> load) {
+  targetMotion_.CancelAction(actionId);
+  if (schEffectData_ != nullptr) schEffectData_->CancelAction(actionId);
+  battleReaction_.CancelAction(actionId);
+  if (load != nullptr) releasedLoads_.push_back(std::move(load));
+}
+
 std::uint32_t CharaActor::OnPlayAction(const std::uint8_t* p, std::uint32_t size) {
   CharaActionRequest request;
   if (!request.Assign(p, size)) return 0;

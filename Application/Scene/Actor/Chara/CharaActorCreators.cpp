@@ -24,6 +24,8 @@ void LeaveNamePlatesWith(TalmereWorld* world, TalmereActorContainer& container, 
   if (services.Get(World::WorldServiceRegistry::kNamePlateEntry) != nullptr) return;
   services.Set(World::WorldServiceRegistry::kNamePlateEntry,
                static_cast<CharaNamePlateDrawer*>(&plates.list));
+  // The names are drawn in the world's fonts.
+  plates.output->SetFontModule(world->GetFontModule());
   plates.list.SetScreenSource([&container, width, height](CharaScreenView& out) {
     const auto* camera = dynamic_cast<const System::CameraActor*>(container.GetFactory().GetCameraActor());
     if (camera == nullptr) return false;

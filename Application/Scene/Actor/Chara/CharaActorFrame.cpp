@@ -91,6 +91,8 @@ void CharaActor::OnUpdateEnd() {
 }
 
 void CharaActor::Update(float delta) {
+  // The actions that went last frame are deleted before anything runs.
+  releasedLoads_.clear();
   // 1. Whole frames and the fraction kept for the next frame.
   const float accumulated = fraction_ + delta;
   const float whole = std::floor(accumulated);

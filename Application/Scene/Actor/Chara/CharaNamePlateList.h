@@ -17,6 +17,10 @@
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
+namespace Component::Font {
+class FontModuleInterface;
+}
+
 namespace Application::Scene::Actor::Chara {
 
 // One text of a plate's batch, as it was drawn.
@@ -44,6 +48,9 @@ class CharaNamePlateOutput {
   // `transform` places the plate on the screen (scale and position).
   virtual void DrawPlate(const CharaNamePlateBatch& batch,
                          const YORB::Ulka::Engine::Math::Matrix& transform) = 0;
+  // The fonts of the world the plates are drawn in (null: none); the
+  // module outlives the draws of that world's characters.
+  virtual void SetFontModule(Component::Font::FontModuleInterface* fonts) { (void)fonts; }
 };
 
 class CharaNamePlateList final : public CharaNamePlateDrawer, public CharaScreen2D {

@@ -46,7 +46,9 @@ struct FakeRunner : Chara::CharaActionRunner {
     queues.push_back(&queue);
     return queue.AttachSchedule(std::make_unique<FakeSchedule>(log));
   }
-  void Preload(const CharaActionRequest& request) override { preloads.push_back(request.Word(0)); }
+  void Preload(Chara::CharaActionPreLoadQue& queue) override {
+    preloads.push_back(queue.GetRequest().Word(0));
+  }
   bool fail = false;
   std::vector<std::shared_ptr<FakeSchedule::Log>> logs;
   std::vector<CharaActionQue*> queues;

@@ -1,10 +1,11 @@
 // The action visual as the action queues' runner: each action's files load
-// through a host kept with its queue, the loaded node starts as the action's
-// schedule through the scheduled-effect controller, and the queue follows
+// through a host kept with its queue, the schedule node found in the loaded
+// files starts as the action's schedule through the scheduled-effect controller, and the queue follows
 // the schedule's release; every missing piece ends the action with event 63.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@
 #include "Application/Scene/Actor/Chara/CharaActionVisualRunner.h"
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
+#include "Application/Scene/Vfx/VfxTalmereParameter.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 
@@ -33,18 +38,42 @@ const std::string kActPath = kRoot + "act/emp_emp/lib/kaoa/0012";
 constexpr std::int32_t kActSlot = 5;
 constexpr std::int32_t kMainTarget = 0x10000042;
 
-// The host of one action: the recording host handing out a node for every
-// slot it holds (the node is only passed on, never read).
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
+namespace Res = SG::Resource;
+constexpr std::uint32_t kTypeActionFile = Res::MakeTypeCode("bin");
+
+// The host of one action: the recording host handing out, for every slot it
+// holds, a file node holding schedule nodes of the names given (the
+// schedules are only passed on, never read).
 struct NodeHost : CharaVisualTest::RecordingHost {
-  explicit NodeHost(int* alive) : RecordingHost(0), alive(alive) { ++*alive; }
+  NodeHost(int* alive, const std::vector<std::string>& schedules) : RecordingHost(0), alive(alive) {
+    ++*alive;
+    for (auto& file : loaded) {
+      file = new Res::DefaultResourceNode("act0012", kTypeActionFile, static_cast<const void*>(nullptr), 0);
+      for (const std::string& name : schedules) {
+        file->AddChild(SG::Held<SG::DagNode>(
+            new Res::DefaultResourceNode(name.c_str(), YORB::Ulka::Engine::Cut::Scheduler::kTypeCutScene,
+                                         static_cast<const void*>(nullptr), 0)));
+      }
+    }
+  }
   ~NodeHost() override { --*alive; }
   ResourceNode* GetNode(std::int32_t slot) const override {
     if (!giveNodes || slots.count(slot) == 0) return nullptr;
-    return reinterpret_cast<ResourceNode*>(const_cast<char*>(&nodes[slot]));
+    return loaded[static_cast<std::size_t>(slot)].Get();
+  }
+  // The schedule node of that name in a slot's file.
+  ResourceNode* ScheduleIn(std::int32_t slot, const char* name) const {
+    for (auto* child = loaded[static_cast<std::size_t>(slot)]->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+      auto* node = dynamic_cast<ResourceNode*>(child);
+      if (node != nullptr && std::string(node->GetName()) == name) return node;
+    }
+    return nullptr;
   }
   int* alive;
   bool giveNodes = true;
-  char nodes[Chara::CharaActionVisual::kSlotCount] = {};
+  std::array<SG::Held<Res::ResourceNode>, Chara::CharaActionVisual::kSlotCount> loaded;
 };
 
 struct Schedule : Clip::IActionSchedule {
@@ -75,8 +104,9 @@ struct Controller : Chara::TalmereSchEffectController {
     return false;
   }
   Clip::IActionSchedule* StartActionSchedule(std::int32_t target, ResourceNode* node,
-                                             const Application::Scene::Vfx::VfxTalmereParameter&) override {
+                                             const Application::Scene::Vfx::VfxTalmereParameter& p) override {
     starts.push_back({target, node});
+    parameters.push_back(std::make_unique<Application::Scene::Vfx::VfxTalmereParameter>(p));
     return startNothing ? nullptr : &schedule;
   }
   void SetNextActionHint(std::uint32_t id) override { hints.push_back(id); }
@@ -85,6 +115,7 @@ struct Controller : Chara::TalmereSchEffectController {
     ResourceNode* node;
   };
   std::vector<Start> starts;
+  std::vector<std::unique_ptr<Application::Scene::Vfx::VfxTalmereParameter>> parameters;
   std::vector<std::uint32_t> hints;
   bool startNothing = false;
   Schedule schedule;
@@ -99,6 +130,8 @@ struct RunnerSetup {
   bool acceptListener = true;
   // Schedules found by name.
   std::vector<std::string> schedules;
+  // The schedules in each loaded file, in order.
+  std::vector<std::string> fileSchedules = {"main"};
 };
 
 // The doubles outlive the character (its queues stop their schedules).
@@ -116,7 +149,7 @@ struct Fixture : RunnerDoubles, Harness {
     controller.schedule.acceptListener = s.acceptListener;
     Chara::CharaActionRunnerServices services;
     services.makeHost = [this]() -> std::unique_ptr<Chara::CharaVisualHost> {
-      auto h = std::make_unique<NodeHost>(&hostsAlive);
+      auto h = std::make_unique<NodeHost>(&hostsAlive, setup.fileSchedules);
       if (setup.file) h->files = {kActPath};
       h->holdFiles = setup.holdFiles;
       h->giveNodes = setup.nodes;
@@ -163,7 +196,7 @@ struct Fixture : RunnerDoubles, Harness {
 
 // Whatever is missing, the action ends through state 2 and event 63 within
 // four frames, and its host goes with its queue; with everything there the
-// schedule of the loaded node runs for the main target until released.
+// schedule found in the loaded file runs for the main target until released.
 TEST(CharaActionVisualRunner, TheLoadedNodeRunsAsTheActionsScheduleOrTheActionEnds) {
   struct Case {
     const char* name;
@@ -188,7 +221,7 @@ TEST(CharaActionVisualRunner, TheLoadedNodeRunsAsTheActionsScheduleOrTheActionEn
     EXPECT_EQ(f.controller.starts.size(), c.setup.file && c.setup.nodes && c.setup.controller ? 1u : 0u);
     if (!f.controller.starts.empty()) {
       EXPECT_EQ(f.controller.starts[0].target, kMainTarget);
-      EXPECT_EQ(f.controller.starts[0].node, f.host->GetNode(kActSlot));
+      EXPECT_EQ(f.controller.starts[0].node, f.host->ScheduleIn(kActSlot, "main"));
     }
     EXPECT_EQ(f.controller.schedule.releases, c.releases);
     if (c.started) {
@@ -202,6 +235,9 @@ TEST(CharaActionVisualRunner, TheLoadedNodeRunsAsTheActionsScheduleOrTheActionEn
     for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
     EXPECT_EQ(f.chara->GetActions().GetEntryCount(5), 0u);
     EXPECT_EQ(f.Ended(), 1u);
+    // The host is deleted at the start of the character's next frame.
+    EXPECT_EQ(f.hostsAlive, c.setup.file ? 1 : 0);
+    f.chara->Update(1.0f);
     EXPECT_EQ(f.hostsAlive, 0);
     EXPECT_TRUE(f.controller.schedule.listeners.empty());
   }
@@ -240,6 +276,7 @@ TEST(CharaActionVisualRunner, APreemptedActionReleasesItsScheduleOnce) {
   EXPECT_EQ(f.Ended(), 1u);
   EXPECT_EQ(f.controller.starts.size(), 2u);
   EXPECT_EQ(f.State(3), CharaActionQueBase::kRunning);
+  f.chara->Update(1.0f);
   EXPECT_EQ(f.hostsAlive, 1);
 }
 
@@ -317,6 +354,253 @@ TEST(CharaActionVisualRunner, ASoundActionPlaysItsSoundAndEnds) {
   EXPECT_EQ(f.sounds, (std::vector<std::pair<std::int32_t, std::int32_t>>{{3, 42}}));
   EXPECT_TRUE(f.controller.starts.empty());
   EXPECT_EQ(f.Ended(), 1u);
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+namespace Vfx = Application::Scene::Vfx;
+
+// The caster and targets a parameter record should carry, written down
+// from the request's layout: the actor id at 12, the entry count at 48 and
+// 20-byte entries from 56 whose first word is the target.
+struct Expected {
+  std::uint32_t caster;
+  std::vector<std::uint32_t> targets;
+};
+
+void ExpectParameter(const Vfx::VfxTalmereParameter& p, const Expected& e) {
+  EXPECT_EQ(p.GetCaster().kind, e.caster != 0 ? Vfx::ParameterKey::kCaster : Vfx::ParameterKey::kNone);
+  EXPECT_EQ(p.GetCaster().targetId, e.caster);
+  ASSERT_EQ(p.GetTargetCount(), e.targets.size());
+  const Vfx::VfxActionBlock& block = p.GetActionBlock();
+  EXPECT_EQ(block.casterId, e.caster);
+  EXPECT_EQ(block.targetCount, e.targets.size());
+  for (std::size_t i = 0; i < Vfx::VfxActionBlock::kMaxTargets; ++i) {
+    SCOPED_TRACE(i);
+    if (i < e.targets.size()) {
+      EXPECT_EQ(p.GetTarget(i).kind, Vfx::ParameterKey::kTarget);
+      EXPECT_EQ(p.GetTarget(i).targetId, e.targets[i]);
+      EXPECT_EQ(block.targets[i].actorId, e.targets[i]);
+      EXPECT_EQ(block.targets[i].valid, 1u);
+    } else {
+      EXPECT_EQ(block.targets[i].actorId, 0u);
+      EXPECT_EQ(block.targets[i].valid, 0u);
+    }
+  }
+}
+
+CharaActionRequest RequestWith(std::uint32_t actor, std::uint16_t count,
+                               const std::vector<std::uint32_t>& entries) {
+  CharaActionRequest r;
+  r.PutWord(12, actor);
+  r.PutWord(16, Chara::MakeActionId(4, 12, 0));
+  r.PutHalf(48, count);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    r.PutWord(56 + 20 * i, entries[i]);
+    r.PutWord(56 + 20 * i + 4, 0xEEEEEEEEu);  // the entry's other words are not targets
+  }
+  return r;
+}
+
+// The request's actor is the caster, its entries' first words the targets
+// (and the action block says the same); one record reused for every case
+// keeps nothing of the one before. A count beyond the record's 18 entries
+// reads no further.
+TEST(CharaActionVisualRunner, TheRequestsActorAndEntriesAreTheSchedulesCasterAndTargets) {
+  std::vector<std::uint32_t> eighteen;
+  for (std::uint32_t i = 0; i < 18; ++i) eighteen.push_back(0x10000100u + i);
+  struct Case {
+    const char* name;
+    CharaActionRequest request;
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {"three targets", RequestWith(0x10000001, 3, {0x20, 0x21, 0x22}), {0x10000001, {0x20, 0x21, 0x22}}},
+      {"the character's own request",
+       CharaActionRequest::MakeOwn(5, CharaTest::kId, Chara::MakeActionId(4, 12, 0)),
+       {CharaTest::kId, {CharaTest::kId}}},
+      {"no actor and no entries", RequestWith(0, 0, {}), {0, {}}},
+      {"a count of 40", RequestWith(7, 40, eighteen), {7, eighteen}},
+      {"one of two entries counted", RequestWith(9, 1, {0x30, 0x31}), {9, {0x30}}},
+  };
+  Vfx::VfxTalmereParameter parameter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chara::MakeActionParameter(c.request, parameter);
+    ExpectParameter(parameter, c.expected);
+  }
+}
+
+// The schedule an action starts gets that record.
+TEST(CharaActionVisualRunner, TheStartedScheduleCarriesTheRequestsTargets) {
+  Fixture f({});
+  CharaActionRequest r = RequestWith(CharaTest::kId, 2, {0x10000007, 0x10000008});
+  r.PutWord(4, 5);
+  ASSERT_TRUE(f.chara->GetActions().QueueAction(r));
+  f.chara->GetActions().Update();
+  ASSERT_EQ(f.controller.parameters.size(), 1u);
+  ExpectParameter(*f.controller.parameters[0], {CharaTest::kId, {0x10000007, 0x10000008}});
+}
+
+// The character gives its action visuals its current main status as the
+// action variant, which picks the emote folder of a category 7 action
+// (kind 5): none for status 0, "em1" for 2 (standing), "em2/" for 3
+// (seated).
+TEST(CharaActionVisualRunner, TheActionVariantIsTheCharactersMainStatus) {
+  struct Case {
+    const char* name;
+    std::int32_t code;  // -1: no change
+    std::uint32_t status;
+    const char* firstPath;  // null: nothing tried
+  };
+  const Case cases[] = {
+      {"before any status", -1, 0, nullptr},
+      {"standing", 0, 2, "act/cmn/em1/base/0012"},
+      {"seated", 11, 3, "act/cmn/em2//base/0012"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    Chara::CharaMainStatusController& status = h.chara->GetMainStatus();
+    status.SetMainStatus(c.code);
+    for (int i = 0; i < 200 && status.GetCurrentStatus() != c.status; ++i) status.Update(1.0f);
+    ASSERT_EQ(status.GetCurrentStatus(), c.status);
+    CharaVisualTest::RecordingHost host(0);
+    Chara::CharaActionVisual visual(&host, nullptr);
+    ASSERT_TRUE(
+        visual.SetRequest(CharaActionRequest::MakeOwn(5, CharaTest::kId, Chara::MakeActionId(5, 12, 0))));
+    h.chara->ConfigureActionVisual(visual);
+    EXPECT_EQ(visual.GetActionVariant(), static_cast<std::int32_t>(c.status));
+    EXPECT_FALSE(visual.LoadActionEffects()) << "no files here";
+    if (c.firstPath == nullptr) {
+      EXPECT_TRUE(host.resolved.empty());
+    } else {
+      ASSERT_FALSE(host.resolved.empty());
+      const std::string& first = host.resolved[0].first;
+      const std::string expected = c.firstPath;
+      ASSERT_GE(first.size(), expected.size()) << first;
+      EXPECT_EQ(first.substr(first.size() - expected.size()), expected) << first;
+    }
+  }
+}
+
+// A preload loads the action's files into a host kept by its entry, which
+// stays running without blocking its channel or starting anything, and the
+// host goes with the entry at the reset; cues and sounds load, start and
+// play nothing.
+TEST(CharaActionVisualRunner, APreloadKeepsItsFilesUntilTheReset) {
+  struct Case {
+    const char* name;
+    std::uint32_t actionId;
+    int hostsKept;
+  };
+  const Case cases[] = {
+      {"action files", Chara::MakeActionId(4, 12, 0), 1},
+      {"a cue", Chara::MakeActionId(126, 0, 5), 0},
+      // The visual answers a sound as handled: its (empty) host is kept.
+      {"a sound", Chara::MakeActionId(120, 3, 42), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunnerSetup setup;
+    setup.schedules = {"1vfx_005"};
+    Fixture f(setup);
+    CharaActionRequest r = CharaActionRequest::MakeOwn(4, CharaTest::kId, c.actionId);
+    r.PutWord(0, 81);
+    ASSERT_TRUE(f.chara->GetActions().QueuePreload(r));
+    for (int frame = 0; frame < 5; ++frame) f.chara->GetActions().Update();
+    EXPECT_EQ(f.hostsAlive, c.hostsKept);
+    if (c.hostsKept != 0) {
+      ASSERT_NE(f.host, nullptr);
+      EXPECT_EQ(f.host->HasResource(kActSlot), c.actionId == Chara::MakeActionId(4, 12, 0));
+    }
+    EXPECT_EQ(f.State(4), CharaActionQueBase::kRunning);
+    EXPECT_TRUE(f.controller.starts.empty());
+    EXPECT_TRUE(f.sounds.empty());
+    // An action behind it still runs.
+    ASSERT_TRUE(f.Queue(82, 4));
+    f.chara->GetActions().Update();
+    EXPECT_EQ(f.controller.starts.size(), 1u);
+    EXPECT_EQ(f.hostsAlive, c.hostsKept + 1);
+    f.chara->GetActions().Reset();
+    f.chara->Update(1.0f);
+    EXPECT_EQ(f.hostsAlive, 0);
+    EXPECT_EQ(f.chara->GetActions().GetEntryCount(4), 0u);
+  }
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// The action's schedule is the schedule node named "main" in its loaded
+// files, else the one named after the B folder ("emp_emp" here); a file with
+// neither starts nothing and the action ends.
+TEST(CharaActionVisualRunner, TheSchedulesNameIsMainOrTheBFolders) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> inFile;
+    const char* started;  // null: nothing
+  };
+  const Case cases[] = {
+      {"main", {"main"}, "main"},
+      {"main before the B folder's", {"emp_emp", "main"}, "main"},
+      {"the B folder's", {"other", "emp_emp"}, "emp_emp"},
+      {"neither", {"other"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunnerSetup setup;
+    setup.fileSchedules = c.inFile;
+    Fixture f(setup);
+    ASSERT_TRUE(f.Queue(91, 5));
+    f.chara->GetActions().Update();
+    if (c.started != nullptr) {
+      ASSERT_EQ(f.controller.starts.size(), 1u);
+      EXPECT_EQ(f.controller.starts[0].node, f.host->ScheduleIn(kActSlot, c.started));
+      EXPECT_EQ(f.State(5), CharaActionQueBase::kRunning);
+    } else {
+      EXPECT_TRUE(f.controller.starts.empty());
+      for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+      EXPECT_EQ(f.Ended(), 1u);
+    }
+  }
+}
+
+}  // namespace ActionVisualRunner
+
+namespace ActionVisualRunner {
+
+// An action that goes cancels what its action id started on the character
+// (the target motion of that value, the scheduled effects and the battle
+// reactions) and leaves its visual and files with the character until the
+// character's next frame; a preload's go the same way, without event 63.
+TEST(CharaActionVisualRunner, AnEndedActionsVisualGoesAtTheCharactersNextFrame) {
+  Fixture f({.file = true});
+  CharaTest::RecordingTrace& calls = f.trace;
+  ASSERT_TRUE(f.Queue(101, 5));
+  CharaActionRequest preload = CharaActionRequest::MakeOwn(6, CharaTest::kId, Chara::MakeActionId(4, 12, 0));
+  ASSERT_TRUE(f.chara->GetActions().QueuePreload(preload));
+  f.chara->GetActions().Update();
+  EXPECT_EQ(f.hostsAlive, 2);
+  f.controller.schedule.Finish();
+  for (int frame = 0; frame < 4; ++frame) f.chara->GetActions().Update();
+  EXPECT_EQ(f.Ended(), 1u);
+  EXPECT_EQ(f.chara->GetReleasedActionLoadCount(), 1u);
+  for (const char* cancel :
+       {"TargetMotion.CancelAction", "SchEffectData.CancelAction", "BattleReaction.CancelAction"})
+    EXPECT_EQ(calls.Count(cancel), 1u) << cancel;
+  EXPECT_EQ(f.hostsAlive, 2);
+  f.chara->Update(1.0f);
+  EXPECT_EQ(f.chara->GetReleasedActionLoadCount(), 0u);
+  EXPECT_EQ(f.hostsAlive, 1) << "the preload's stays";
+  f.chara->GetActions().Reset();
+  EXPECT_EQ(f.Ended(), 1u) << "a preload reports nothing when it goes";
+  EXPECT_EQ(f.chara->GetReleasedActionLoadCount(), 1u);
+  f.chara->Update(1.0f);
+  EXPECT_EQ(f.hostsAlive, 0);
 }
 
 }  // namespace ActionVisualRunner

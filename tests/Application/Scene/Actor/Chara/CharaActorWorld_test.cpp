@@ -14,6 +14,7 @@
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Resource/UlkaActorSetResourceWithExcelEvent.h"
+#include "Component/source/Font/FontModule.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
 namespace {
@@ -161,6 +162,48 @@ TEST(CharaActorWorld, TheCreatorLeavesTheNamePlateListWithTheWorld) {
   first->GetNamePlate().PreDraw();
   first->GetNamePlate().PostDraw();
   EXPECT_EQ(output->drawn, 0);
+}
+
+// A font module that hands out no fonts.
+class NoFonts : public Component::Font::FontModuleInterface {
+ public:
+  Component::Font::BitmapFont* GetFont(std::int32_t, std::int32_t) override { return nullptr; }
+  Component::Font::FontDrawInterface* GetFontDraw(std::int32_t, std::int32_t) override { return nullptr; }
+  void SetMode(std::int32_t) override {}
+  void FlushFontData() override {}
+  bool TakeLoadedFlag() override { return false; }
+};
+
+class FontPlateOutput : public CountingPlateOutput {
+ public:
+  void SetFontModule(Component::Font::FontModuleInterface* given) override {
+    fonts = given;
+    ++handed;
+  }
+  Component::Font::FontModuleInterface* fonts = nullptr;
+  int handed = 0;
+};
+
+// The plates' names are drawn in the fonts of the world the list is left
+// with, handed over once with the list.
+TEST(CharaActorWorld, TheCreatorHandsTheWorldsFontsToThePlateOutput) {
+  RecordingSink sink;
+  NoFonts fonts;
+  auto output = std::make_shared<FontPlateOutput>();
+  BenchmarkWorldSettings settings;
+  settings.events = &sink;
+  settings.registerActorCreators = [output](TalmereActorFactory& factory) {
+    Application::Scene::Actor::Chara::RegisterCharaActorCreator(factory, {}, output, 800.0f, 600.0f);
+  };
+  auto setup = BenchmarkWorld::MakeSetup(settings);
+  setup.fontModule = &fonts;
+  TalmereWorld world(setup);
+  EXPECT_EQ(output->handed, 0);
+  const std::uint32_t kind = 17;
+  world.DispatchPacket(12, kId, &kind, 4);
+  world.DispatchPacket(12, kId + 1, &kind, 4);
+  EXPECT_EQ(output->fonts, &fonts);
+  EXPECT_EQ(output->handed, 1);
 }
 
 }  // namespace

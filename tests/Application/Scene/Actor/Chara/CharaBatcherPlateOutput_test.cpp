@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaBatcherPlateOutput.h"
+#include "Application/Scene/Actor/Chara/CharaNamePlateList.h"
 #include "Component/source/Draw/PrimitiveBatcher.h"
+#include "Component/source/Font/BitmapFont.h"
+#include "Component/source/Font/FontModule.h"
+#include "Component/source/Font/FontTestSupport.h"
+#include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
 namespace BatcherPlateOutput {
@@ -89,6 +94,75 @@ TEST_F(CharaBatcherPlateOutputTest, WithoutATextDrawerNothingIsDrawnAndItIsSaidO
   for (const std::string& line : Platform::GetRecordedDebugOutput())
     if (line.find("no text drawer") != std::string::npos) ++said;
   EXPECT_EQ(said, 1);
+}
+
+// The names in the world's font: a plate shown at its character's draw
+// leaves one textured glyph quad (two triangles) per letter of its name on
+// the device, drawn with the font's page; a suppressed plate, or one its
+// character never placed, leaves none. A font still loading draws nothing.
+TEST_F(CharaBatcherPlateOutputTest, TheWorldsFontDrawsTheNameAsGlyphQuadsOnlyWhenThePlateIsShown) {
+  namespace Font = Component::Font;
+  constexpr std::uint32_t kFontFile = 0x000C0002;
+  const std::uint32_t faces[] = {kFontFile};
+  Font::Testing::TableFontSource source;
+  source.files[kFontFile] = Font::Testing::DejaVu(16).file;
+  ASSERT_FALSE(source.files[kFontFile].empty());
+  Font::FontModule fonts(&source, faces, 1, false);
+  Chara::CharaBatcherPlateOutput output;
+  output.SetFontModule(&fonts);
+  Chara::CharaNamePlateList list(output);
+  Matrix placed{};
+  placed.SetIdentity();
+  placed.m[3][0] = 400.0f;
+  placed.m[3][1] = 300.0f;
+
+  struct Case {
+    const char* name;
+    bool loaded;
+    bool place;
+    bool suppress;
+    Platform::D3D9::UINT triangles;
+  };
+  const Case cases[] = {
+      {"font still loading", false, true, false, 0},
+      {"shown", true, true, false, 6},
+      {"suppressed", true, true, true, 0},
+      {"not placed", true, false, false, 0},
+  };
+  // The world holds its font while it lives.
+  Font::BitmapFont* held =
+      fonts.GetFont(Chara::CharaBatcherPlateOutput::kFontSize, Chara::CharaBatcherPlateOutput::kFontFace);
+  ASSERT_NE(held, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.loaded && !held->IsReady(true)) {
+      fonts.Update();
+      source.Answer();
+      ASSERT_TRUE(held->IsReady(true));
+    }
+    AsRecording(device_)->ClearRecords();
+    const int plate = 0;
+    list.SelectPlate(&plate);
+    list.BeginBatch(PB::kAnchoredGlyph);
+    list.SetBatchColour({0.2f, 0.2f, 0.4f, 0.0f});
+    list.DrawName("bob", {0.0f, 1.8f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 2, 1.0f, 1.0f, 1);
+    list.FlushBatch();
+    if (c.place) list.Push2DTransform(placed);
+    list.Set2DSuppress(c.suppress);
+    list.Reset2DTransform();
+    list.Set2DSuppress(false);
+    Platform::D3D9::UINT triangles = 0;
+    for (const auto& draw : AsRecording(device_)->GetDraws()) triangles += draw.primitiveCount;
+    EXPECT_EQ(triangles, c.triangles);
+    EXPECT_EQ(list.GetPendingCount(), 0u);
+    if (c.triangles != 0) {
+      const auto* bound = AsRecording(device_)->GetState().textures[0];
+      EXPECT_NE(bound, nullptr);
+      EXPECT_NE(bound, RI::GRC::GetDefaultWhiteTexture()->GetBaseTexture());
+    }
+  }
+  held->Release();
+  fonts.Update();
 }
 
 }  // namespace BatcherPlateOutput
