@@ -1,5 +1,8 @@
 #include "Application/Main/BenchmarkPath.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 
 #include "Application/Main/MainModule.h"
@@ -19,6 +22,7 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/MapCut/MapCutWorld.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
@@ -35,6 +39,7 @@ constexpr std::uint16_t kCreateActorPacket = Scene::Actor::BenchmarkWorld::kCrea
 constexpr std::uint16_t kFirstEventPacket = Scene::Actor::BenchmarkWorld::kFirstEventPacket;
 constexpr std::uint32_t kCharacterActorKind = Scene::Actor::Chara::CharaActor::kActorKind;
 constexpr std::uint32_t kMapLayoutKind = Scene::Actor::Map::MapLayoutSceneActor::kKind;
+constexpr std::size_t kPacketNameSize = Scene::Actor::TalmereActorContainer::kPacketNameSize;
 
 }  // namespace
 
@@ -181,6 +186,19 @@ bool BenchmarkPath::CreateActor(std::uint32_t id, std::uint32_t kind) {
   return scene_->Send(packet);
 }
 
+bool BenchmarkPath::CreateNamedActor(std::uint32_t id, std::uint32_t kind, std::string_view name) {
+  if (scene_ == nullptr) return false;
+  // The create packet: the kind word, then the name (at most the packet's
+  // name size, no terminator).
+  std::array<std::uint8_t, sizeof(std::uint32_t) + kPacketNameSize> payload{};
+  std::memcpy(payload.data(), &kind, sizeof kind);
+  const std::size_t length = std::min(name.size(), kPacketNameSize);
+  std::memcpy(payload.data() + sizeof kind, name.data(), length);
+  Scene::ScenePacket packet(id, kCreateActorPacket, payload.data(),
+                            static_cast<std::uint16_t>(sizeof kind + length));
+  return scene_->Send(packet);
+}
+
 bool BenchmarkPath::SendEvent(std::uint32_t id, std::int32_t code, const void* payload, std::uint32_t size) {
   if (scene_ == nullptr) return false;
   Scene::ScenePacket packet(id, static_cast<std::uint16_t>(code + kFirstEventPacket), payload,
@@ -189,9 +207,12 @@ bool BenchmarkPath::SendEvent(std::uint32_t id, std::int32_t code, const void* p
 }
 
 BenchmarkCharacter* BenchmarkPath::CreateCharacterElement(std::uint32_t /*kind*/, std::uint32_t id) {
-  // The element's actor is a character (kind 17), made once.
+  // The element's actor is a character (kind 17), made once. It is named
+  // after the cuts' main actor number, so that a cut's proxy named "10000"
+  // binds to it through the game inquiry (actors by name) and its clips move
+  // and show the benchmark character.
   if (!characterMade_) {
-    characterMade_ = CreateActor(id, kCharacterActorKind);
+    characterMade_ = CreateNamedActor(id, kCharacterActorKind, kCharacterActorName);
     character_.Bind(id, characterMade_);
   }
   return &character_;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "Application/Main/BenchmarkElementHost.h"
 #include "Application/Main/BenchmarkManagerElement.h"
@@ -54,6 +55,9 @@ class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEve
 
   // Element host.
   bool CreateActor(std::uint32_t id, std::uint32_t kind) override;
+  // The name of the benchmark character's scene actor: the cuts' main actor
+  // number, the name their character proxy binds by.
+  static constexpr std::string_view kCharacterActorName = "10000";
   bool SendEvent(std::uint32_t id, std::int32_t code, const void* payload, std::uint32_t size) override;
   void FadeScreen(float, float, float, float, std::int32_t) override {}
   BenchmarkCharacter* CreateCharacterElement(std::uint32_t kind, std::uint32_t id) override;
@@ -105,6 +109,10 @@ class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEve
     bool paired_ = false;
     bool ready_ = true;
   };
+
+  // A scene actor of the kind, made under the id with the name (cut to the
+  // create packet's name size).
+  bool CreateNamedActor(std::uint32_t id, std::uint32_t kind, std::string_view name);
 
   MainModule& module_;
   Scene::SceneModule* scene_;

@@ -4,6 +4,7 @@
 
 #include "tools/CutData/DirectionClipRecords.h"
 #include "tools/SampleData/SampleContent.h"
+#include "tools/SampleData/SampleCutClips.h"
 #include "tools/SampleData/SampleSound.h"
 
 namespace SampleData {
@@ -18,15 +19,6 @@ constexpr std::uint8_t kSoundClipVersion = 2;
 constexpr std::uint32_t kEffectBase = 0x5B2D0001u;
 constexpr std::size_t kCuts = std::size(kCutNames);
 
-std::uint8_t ClipClass(CutDataFiles::CutFileWriter& writer, const char* name, std::uint8_t version) {
-  for (std::size_t i = 0; i < writer.clipClasses.size(); ++i) {
-    if (writer.clipClasses[i].name == name && writer.clipClasses[i].attribute == version)
-      return static_cast<std::uint8_t>(i);
-  }
-  writer.clipClasses.push_back({name, version});
-  return static_cast<std::uint8_t>(writer.clipClasses.size() - 1);
-}
-
 }  // namespace
 
 std::uint32_t CutMusicId(std::size_t cut) {
@@ -40,7 +32,7 @@ std::uint32_t CutEffectId(std::size_t cut) {
 bool AddCutSoundClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, const CutSoundOptions& options) {
   if (cut >= kCuts || options.block >= writer.blocks.size()) return false;
   CutDataFiles::Clip music;
-  music.clipClass = ClipClass(writer, kMusicClip, kMusicClipVersion);
+  music.clipClass = CutClipClass(writer, kMusicClip, kMusicClipVersion);
   music.actor = options.actor;
   music.start = options.musicStart;
   music.record = CutDataFiles::BgmRecord(options.musicFade, static_cast<std::int32_t>(CutMusicId(cut)));
@@ -51,7 +43,7 @@ bool AddCutSoundClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, cons
   spec.volume = options.effectVolume;
   spec.variants = {static_cast<std::int32_t>(CutEffectId(cut))};
   CutDataFiles::Clip effect;
-  effect.clipClass = ClipClass(writer, kSoundClip, kSoundClipVersion);
+  effect.clipClass = CutClipClass(writer, kSoundClip, kSoundClipVersion);
   effect.actor = options.actor;
   effect.start = options.effectStart;
   effect.record = CutDataFiles::SoundRecord(spec);

@@ -6,6 +6,7 @@
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutDataFiles.h"
+#include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
 
@@ -126,8 +127,12 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
 
   writer.blocks = {loading, scene};
   // The camp's and the hall's effects over the scene block.
+  // The benchmark character: bound and placed in view in the loading block,
+  // so the scene opens with it standing where the camera looks.
   for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
-    if (std::string_view(kCutShots[cut].cut) == shot.cut) (void)AddCutEffectClips(writer, cut, 1);
+    if (std::string_view(kCutShots[cut].cut) != shot.cut) continue;
+    (void)AddCutEffectClips(writer, cut, 1);
+    (void)AddCutCharacterClips(writer, cut, 0, 0);
   }
   CutDataFiles::BlockInstance first;
   first.block = 0;

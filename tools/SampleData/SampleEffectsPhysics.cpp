@@ -16,6 +16,7 @@
 #include "tools/EffectKit/KitPlayback.h"
 #include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/PhysicsKit/PhysicsKitCheck.h"
+#include "tools/SampleData/SampleCutClips.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
 namespace SampleData {
@@ -44,55 +45,16 @@ constexpr std::uint16_t kNoCurveResource = 0xFFFF;
 constexpr char kBindActorClip[] = "BindActorClip";
 constexpr std::uint8_t kBindActorClipVersion = 2;
 constexpr char kEffectOwnerActorName[] = "effect owner";
-// The proxy's record after the 28-byte actor header: the flags at 4, the
-// name at 8 (the name field is 32 bytes).
-constexpr std::size_t kProxyRecordSize = 40;
-constexpr std::size_t kProxyRecordFlags = 4;
-constexpr std::size_t kProxyRecordName = 8;
 
 // The leaf tables of the four cuts (0: the cut plays no effects).
 constexpr std::uint32_t kCutLeafFiles[] = {0, 0, EK::kCampLeafFile, EK::kHallLeafFile};
-
-std::uint8_t ClipClass(CutDataFiles::CutFileWriter& writer, const char* name, std::uint8_t version) {
-  for (std::size_t i = 0; i < writer.clipClasses.size(); ++i) {
-    if (writer.clipClasses[i].name == name && writer.clipClasses[i].attribute == version)
-      return static_cast<std::uint8_t>(i);
-  }
-  writer.clipClasses.push_back({name, version});
-  return static_cast<std::uint8_t>(writer.clipClasses.size() - 1);
-}
-
-std::uint8_t ActorKind(CutDataFiles::CutFileWriter& writer, const char* name) {
-  for (std::size_t i = 0; i < writer.actorKinds.size(); ++i) {
-    if (writer.actorKinds[i].name == name) return static_cast<std::uint8_t>(i);
-  }
-  writer.actorKinds.push_back({name, 0});
-  return static_cast<std::uint8_t>(writer.actorKinds.size() - 1);
-}
 
 // The effect owner's actor index, the proxy added on first use.
 std::uint8_t EffectOwnerActor(CutDataFiles::CutFileWriter& writer) {
   for (std::size_t i = 0; i < writer.actors.size(); ++i) {
     if (writer.actors[i].name == kEffectOwnerActorName) return static_cast<std::uint8_t>(i);
   }
-  namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-  CutDataFiles::Actor proxy;
-  proxy.kind = ActorKind(writer, Sch::Scheduler::kProxyActorName);
-  proxy.name = kEffectOwnerActorName;
-  proxy.record.assign(kProxyRecordSize, 0);
-  proxy.record[kProxyRecordFlags] = Sch::ProxyActor::kNamedFlag;
-  const std::string_view bound = kCutEffectOwnerName;
-  std::copy(bound.begin(), bound.end(), proxy.record.begin() + kProxyRecordName);
-  writer.actors.push_back(std::move(proxy));
-  return static_cast<std::uint8_t>(writer.actors.size() - 1);
-}
-
-// Inserts the clip after the block's clips that start no later (a block
-// lists its clips by start; among equal starts, in the order entered).
-void InsertByStart(std::vector<CutDataFiles::Clip>& clips, const CutDataFiles::Clip& clip) {
-  auto at = clips.begin();
-  while (at != clips.end() && at->start <= clip.start) ++at;
-  clips.insert(at, clip);
+  return AddNamedProxyActor(writer, kEffectOwnerActorName, kCutEffectOwnerName);
 }
 
 // The leaf table and everything it names, as one resource file: each entry
@@ -214,12 +176,12 @@ bool AddCutEffectClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std
   // The owner is bound first: the scheduler enters the clips of one start
   // in their order, so the effect clips find it bound when they enter.
   CutDataFiles::Clip bind;
-  bind.clipClass = ClipClass(writer, kBindActorClip, kBindActorClipVersion);
+  bind.clipClass = CutClipClass(writer, kBindActorClip, kBindActorClipVersion);
   bind.actor = owner;
   bind.start = 0;
   bind.record = CutDataFiles::BindActorRecord(0, 0);  // the shown state stays
-  InsertByStart(clips, bind);
-  const std::uint8_t clipClass = ClipClass(writer, kEffectClip, kEffectClipVersion);
+  InsertClipByStart(clips, bind);
+  const std::uint8_t clipClass = CutClipClass(writer, kEffectClip, kEffectClipVersion);
   for (const EK::LeafItemRow& item : EK::LeafItems()) {
     if (item.leafFile != leafFile) continue;
     CutDataFiles::EffectClipSpec spec;
@@ -232,7 +194,7 @@ bool AddCutEffectClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std
     clip.actor = owner;
     clip.start = 0;
     clip.record = CutDataFiles::EffectRecord(spec);
-    InsertByStart(clips, clip);
+    InsertClipByStart(clips, clip);
   }
   return true;
 }

@@ -27,6 +27,7 @@
 #include "tests/support/PngRead.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleData/SampleContent.h"
+#include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleSound.h"
@@ -561,6 +562,20 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ASSERT_TRUE(report.count(key + "effect_units"));
     EXPECT_GT(std::stoi(report.at(key + "effects")), 0);
     EXPECT_GT(std::stoi(report.at(key + "effect_units")), 0);
+  }
+  // The benchmark character is bound by each cut's proxy "10000" and stood
+  // by its set-pos clip where the cut's camera sees it: shown with its
+  // model while the scene played, at the cut's stand point.
+  for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
+    SCOPED_TRACE(SampleData::kCutNames[cut]);
+    const std::string key = std::string("scene_") + SampleData::kCutNames[cut] + "_";
+    ASSERT_TRUE(report.count(key + "character_frames"));
+    EXPECT_GT(std::stoi(report.at(key + "character_frames")), 0) << "the character was never shown";
+    std::istringstream at(report.at(key + "character_position"));
+    const SampleData::CutCharacterPlace place = SampleData::CutCharacterPlaceOf(cut);
+    std::string value;
+    for (std::size_t axis = 0; axis < 3 && std::getline(at, value, ','); ++axis)
+      EXPECT_NEAR(std::stod(value), place.position[axis], 0.01) << "axis " << axis;
   }
   // Each map's sound emitters started its ambience (sound 0 of banks 601 to
   // 604, the background bus 5): wind, crowd, fire and room tone.

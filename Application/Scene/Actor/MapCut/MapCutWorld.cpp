@@ -33,6 +33,7 @@
 #include "src/Fw/Base/GraphicsSeam.h"
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
@@ -51,6 +52,9 @@ constexpr double kNanosecondsPerMillisecond = 1e6;
 constexpr double kSecondsPerNanosecond = 1e-9;
 constexpr double kPercent = 100.0;
 constexpr const char* kGroupKeys[FrameShares::kGroupCount] = {"effects", "physics", "sound"};
+
+// A decimal 32-bit number and its terminator.
+constexpr std::size_t kNumberNameSize = 16;
 
 std::string Fixed(double value) {
   char text[32];
@@ -286,6 +290,21 @@ void MapCutWorld::CountFrame() {
   figures.maxDrawCalls = std::max(figures.maxDrawCalls, calls);
   figures.visibleInstances += visible;
   figures.maxVisibleInstances = std::max(figures.maxVisibleInstances, visible);
+  CountCharacter(figures);
+}
+
+void MapCutWorld::CountCharacter(SceneFigures& figures) {
+  TalmereActorContainer* container = GetTalmereActorContainer();
+  if (container == nullptr) return;
+  char name[kNumberNameSize];
+  std::snprintf(name, sizeof name, "%d", static_cast<int>(CutManagerActor::kMainCutActorNumber));
+  const TalmereActor* character = container->GetActorMap().FindActorByName(name);
+  const auto* model = character != nullptr ? character->GetModelObject() : nullptr;
+  if (model == nullptr || !model->HasModel() || !model->IsVisible()) return;
+  ++figures.characterFrames;
+  YORB::Ulka::Engine::Math::Vector position{};
+  character->GetPosition(position);
+  figures.characterPosition = {position.x, position.y, position.z};
 }
 
 std::string MapCutWorld::TakeSceneShotName() {
@@ -320,6 +339,9 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "blocks_loaded=" + std::to_string(figures.loadedBlocks) + "\n";
     lines += key + "effects=" + std::to_string(figures.maxEffects) + "\n";
     lines += key + "effect_units=" + std::to_string(figures.maxEffectUnits) + "\n";
+    lines += key + "character_frames=" + std::to_string(figures.characterFrames) + "\n";
+    const std::array<float, 3>& at = figures.characterPosition;
+    lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";
     // Per frame: the engine's CPU time (the scene thread's frame and the
     // sound mixer's thread) and what effects updates, physics steps and
     // sound (the sound manager's update and the mixing) took of it, in

@@ -80,6 +80,11 @@ struct SceneFigures {
   // The time the measured frames took, for the frames per second.
   std::uint64_t wallNs = 0;
   bool shotTaken = false;
+  // The cuts' main character (the actor named after the main cut actor
+  // number): frames in which it had its model and was shown, and where it
+  // stood in the last of them.
+  std::uint64_t characterFrames = 0;
+  std::array<float, 3> characterPosition{};
 };
 
 // The renderer side of the world's model objects: the world's draw manager
@@ -186,6 +191,8 @@ class MapCutWorld final : private MapCutDrawParts,
  private:
   void CountFrame();
   void CountEffects(SceneFigures& figures) const;
+  // The cuts' main character's figures of the frame.
+  void CountCharacter(SceneFigures& figures);
   void ReleaseMap();
   void WriteSceneReport() const;
 
