@@ -389,7 +389,8 @@ std::string SelfCheck::CheckLayout(const Bytes& bytes, const Expectation& expect
         std::any_of(std::begin(kAmbienceTable), std::end(kAmbienceTable),
                     [&entry](const AmbienceRow& row) { return row.fileId == entry.fileKey; });
     if (entry.typeCode != Map::kTypeReferenceTable && !ambience)
-      return std::string("resource ") + entry.name.data() + " is neither a block package nor an ambience bank";
+      return std::string("resource ") + entry.name.data() +
+             " is neither a block package nor an ambience bank";
     if (!FileExists(root, entry.fileKey))
       return std::string("resource ") + entry.name.data() + " (" + Hex(entry.fileKey) + ") is not written";
   }

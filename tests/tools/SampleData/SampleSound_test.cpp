@@ -8,18 +8,18 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <set>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "src/Sd/Layout/Objects/LayoutObject.h"
 #include "tools/AudioCodec/OggVorbisEncoder.h"
+#include "tools/MapData/SampleMaps.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
-#include "src/Sd/Layout/Objects/LayoutObject.h"
-#include "tools/MapData/SampleMaps.h"
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundKit/AmbienceMaker.h"
 #include "tools/SoundKit/MusicComposer.h"

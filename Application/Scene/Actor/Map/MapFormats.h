@@ -53,9 +53,8 @@ inline constexpr std::uint32_t kTypePhysics = TypeCode("bhp");
 inline constexpr std::uint32_t kTypeMiga = TypeCode("btm");
 // Four letters fill the word: a sound bank ("fcss", the bank's "SSCF" tag
 // lower-cased and read backwards).
-inline constexpr std::uint32_t kTypeSoundBank = static_cast<std::uint32_t>('f') |
-                                                (static_cast<std::uint32_t>('c') << 8) |
-                                                (static_cast<std::uint32_t>('s') << 16) |
-                                                (static_cast<std::uint32_t>('s') << 24);
+inline constexpr std::uint32_t kTypeSoundBank =
+    static_cast<std::uint32_t>('f') | (static_cast<std::uint32_t>('c') << 8) |
+    (static_cast<std::uint32_t>('s') << 16) | (static_cast<std::uint32_t>('s') << 24);
 
 }  // namespace Application::Scene::Actor::Map::Resource

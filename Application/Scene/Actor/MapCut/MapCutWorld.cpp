@@ -232,8 +232,9 @@ namespace {
 bool PlaysLayoutSound(const Map::Layout::IMapInstance* instance) {
   const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
   if (view == nullptr) return false;
-  const auto* emitter = dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::ISEInstanceObjectProperty*>(
-      view->GetInstance().GetInstanceProperty());
+  const auto* emitter =
+      dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::ISEInstanceObjectProperty*>(
+          view->GetInstance().GetInstanceProperty());
   return emitter != nullptr && emitter->IsPlaying();
 }
 

@@ -17,8 +17,8 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LayoutLightLookup.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
-#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialWorld.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
@@ -28,6 +28,9 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Library/Kinds/AttributeKind.h"
 #include "src/Lay/Library/Kinds/BoxKinds.h"
 #include "src/Lay/Library/Kinds/LightKind.h"
@@ -37,9 +40,6 @@
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Library/LayoutTransform.h"
 #include "src/Lay/Parvel/LayoutApi.h"
-#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
-#include "src/Dw/SceneGraph/ResourceManager.h"
-#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
 #include "tests/Application/Scene/Actor/Map/MapDoubles.h"
@@ -759,7 +759,8 @@ TEST_F(ApplicationLayoutTest, GridBlocksAreFoldersWhoseModelsAskForTheirPackages
 
 // Sound banks in the test's resource graph: a plain node of the bank's type
 // and name (the sound system's own node needs a running sound system).
-class BankNodeFactory final : public YORB::Ulka::Engine::Dw::SceneGraph::Resource::ReferencedResourceNodeFactory {
+class BankNodeFactory final
+    : public YORB::Ulka::Engine::Dw::SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   using Node = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
   bool Create(Node** out, std::uint32_t type, const char* name, const void*, std::uint32_t,
@@ -777,7 +778,9 @@ class OneNodeBindInfo final : public L::IMapBindInfo {
   explicit OneNodeBindInfo(R::IMapResourceNode* node) : node_(node) {}
   std::int32_t IsReady() const override { return 1; }
   bool IsReloadRequested() const override { return false; }
-  R::IMapResourceNode* GetResourceNode(std::int32_t index) const override { return index == 0 ? node_ : nullptr; }
+  R::IMapResourceNode* GetResourceNode(std::int32_t index) const override {
+    return index == 0 ? node_ : nullptr;
+  }
 
  private:
   R::IMapResourceNode* node_;
