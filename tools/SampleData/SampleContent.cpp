@@ -273,6 +273,8 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
   Tools::MapData::SampleMapOptions mapOptions;
   mapOptions.textureSize = profile.kitTextureSize;
   mapOptions.terrainCells = profile.terrainCells;
+  // Each map's ambience plays through its main layout's sound emitters.
+  mapOptions.soundEmitters = MakeSoundEmitters();
   for (Tools::MapData::SampleFile& made : Tools::MapData::WriteSampleMaps(mapOptions)) {
     SampleFile file;
     file.path = DataFilePath(made.fileKey);
@@ -293,9 +295,6 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
     file.expect.instances = made.instances;
     files->push_back(std::move(file));
   }
-
-  // The maps' sound emitters, beside the maps.
-  AppendSoundLayoutFiles(files);
 
   for (const CutShot& shot : kCutShots) {
     SampleFile cut;

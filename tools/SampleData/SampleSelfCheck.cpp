@@ -42,6 +42,7 @@
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "tools/SampleData/SampleCharacters.h"
+#include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
 
@@ -382,8 +383,14 @@ std::string SelfCheck::CheckLayout(const Bytes& bytes, const Expectation& expect
   for (std::size_t i = 0; i < list.EntryCount(); ++i) {
     const Map::ResouceInfo& entry = list.EntryAt(i);
     if (entry.fileKey == 0) continue;
-    if (entry.typeCode != Map::kTypeReferenceTable)
-      return std::string("resource ") + entry.name.data() + " is not a block package";
+    // Block packages, and the ambience banks the layout's sound emitters play.
+    const bool ambience =
+        entry.typeCode == Map::kTypeSoundBank &&
+        std::any_of(std::begin(kAmbienceTable), std::end(kAmbienceTable),
+                    [&entry](const AmbienceRow& row) { return row.fileId == entry.fileKey; });
+    if (entry.typeCode != Map::kTypeReferenceTable && !ambience)
+      return std::string("resource ") + entry.name.data() +
+             " is neither a block package nor an ambience bank";
     if (!FileExists(root, entry.fileKey))
       return std::string("resource ") + entry.name.data() + " (" + Hex(entry.fileKey) + ") is not written";
   }

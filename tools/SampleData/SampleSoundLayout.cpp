@@ -8,6 +8,7 @@
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SceneKit/KitCatalog.h"
+#include "tools/SoundLayout/SoundLayoutRecords.h"
 #include "tools/SoundLayout/SoundLayoutText.h"
 
 namespace SampleData {
@@ -36,6 +37,59 @@ const SoundLayoutRow kSoundLayoutTable[4] = {
     {"man0l020", 0x03CA0001u, 0.35f, 0x03CA0003u, {0.0f, 0.0f, 0.0f}, 8.0f, 120.0f, 1.0f},
     {"man0l030", 0x03CA0004u, 0.5f, 0, {0, 0, 0}, 0, 0, 0},
 };
+
+std::vector<Tools::MapData::SampleSoundEmitter> MakeSoundEmitters() {
+  // Emitter kinds: the sound layout's record kinds.
+  constexpr std::uint8_t kAmbientKind = 1;
+  constexpr std::uint8_t kPointKind = 3;
+  auto bankOf = [](std::uint32_t fileId) {
+    for (const AmbienceRow& row : kAmbienceTable)
+      if (row.fileId == fileId) {
+        // Resource names carry no blanks ("room tone" becomes "amb_room_tone").
+        std::string name = std::string("amb_") + SoundKit::AmbienceName(row.kind);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+      }
+    return std::string();
+  };
+  std::vector<Tools::MapData::SampleSoundEmitter> emitters;
+  for (std::uint32_t map = 0; map < std::size(kSoundLayoutTable); ++map) {
+    const SoundLayoutRow& row = kSoundLayoutTable[map];
+    Tools::MapData::SampleSoundEmitter ambient;
+    ambient.map = map;
+    ambient.name = std::string("se_") + row.cut + "_amb";
+    ambient.bank = bankOf(row.ambienceFileId);
+    ambient.bankKey = row.ambienceFileId;
+    ambient.soundType = kAmbientKind;
+    SL::AmbientRecord record;
+    record.header.flags1 = kNoFlags;
+    record.volume = row.ambienceVolume;
+    ambient.parameters = SL::WriteRecord(record);
+    emitters.push_back(std::move(ambient));
+    if (row.pointFileId == 0) continue;
+    Tools::MapData::SampleSoundEmitter point;
+    point.map = map;
+    point.name = std::string("se_") + row.cut + "_pt";
+    point.bank = bankOf(row.pointFileId);
+    point.bankKey = row.pointFileId;
+    point.soundType = kPointKind;
+    SL::PointRecord pointRecord;
+    pointRecord.header.flags1 = k3DFlag;
+    // The instance places the sound: the record's point is its origin.
+    pointRecord.position = {0.0f, 0.0f, 0.0f};
+    pointRecord.range.inner = row.inner;
+    pointRecord.range.outer = row.outer;
+    pointRecord.range.volume = row.pointVolume;
+    point.parameters = SL::WriteRecord(pointRecord);
+    const float ground =
+        map == kForestScene ? SceneKit::GroundHeight(kForestScene, row.point[0], row.point[2]) : 0;
+    point.position[0] = row.point[0];
+    point.position[1] = ground + row.point[1] + kFireHeight;
+    point.position[2] = row.point[2];
+    emitters.push_back(std::move(point));
+  }
+  return emitters;
+}
 
 std::string MakeSoundLayoutText(std::uint32_t map) {
   const SoundLayoutRow& row = kSoundLayoutTable[map];

@@ -1,7 +1,8 @@
 #pragma once
 
-// The maps' sound layouts: per region one layout text (the sound layout text
-// format) whose sound emitters play the ambience banks. It lies beside the
+// The maps' ambience: per region the sound emitters of its main layout that
+// play the ambience banks, and the same as a sound layout text (the sound
+// layout text format), which the data set no longer writes. It lies beside the
 // region's main layout: layout 0x03C1MMNN has its sound layout at
 // 0x03CBMMNN. Bank ids in the text are the banks' file ids (sound 0 of each);
 // the map loads those files and translates the ids into bank handles as it
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/MapData/SampleMaps.h"
 #include "tools/SampleData/SampleContent.h"
 
 namespace SampleData {
@@ -37,7 +39,16 @@ extern const SoundLayoutRow kSoundLayoutTable[4];
 // The sound page each map's emitters are read into.
 inline constexpr std::int32_t kSoundLayoutPageBase = 100;
 
-// The layout text of map m (0-3).
+// Each map's ambience as sound emitters of its main layout (what
+// `Tools::MapData::SampleMapOptions::soundEmitters` takes): the ambient loop
+// (emitter kind 1, an ambient record, no position) at the map's centre and,
+// where the row has one, the point sound (kind 3, a 3D point record whose
+// position the instance gives) at its place. Each names its bank as
+// "amb_<kind>" under the bank's file key.
+std::vector<Tools::MapData::SampleSoundEmitter> MakeSoundEmitters();
+
+// The layout text of map m (0-3): the same sounds as a sound layout text (the
+// data set no longer writes these; the emitters play them).
 std::string MakeSoundLayoutText(std::uint32_t map);
 // The four sound layouts.
 void AppendSoundLayoutFiles(std::vector<SampleFile>* files);

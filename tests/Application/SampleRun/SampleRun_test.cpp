@@ -31,6 +31,7 @@
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleSound.h"
+#include "tools/SampleData/SampleSoundLayout.h"
 
 extern char** environ;
 
@@ -583,6 +584,21 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   for (const char* played : {"Sound: play id 601000 bus 5 volume", "Sound: play id 602000 bus 5 volume",
                              "Sound: play id 603000 bus 5 volume", "Sound: play id 604000 bus 5 volume"})
     EXPECT_NE(errors.find(played), std::string::npos) << played;
+  // They are the layout's sound emitters, each playing from the bank its
+  // block loaded (the data set writes no sound layout texts): every emitter
+  // of the map's main layout had its sound, and none played from another
+  // bank (a music stream bank played as an ambient sound says so).
+  std::map<std::string, std::uint32_t> emittersOf;
+  for (const Tools::MapData::SampleSoundEmitter& emitter : SampleData::MakeSoundEmitters())
+    ++emittersOf[SampleData::kCutNames[emitter.map]];
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_sound_emitters";
+    ASSERT_TRUE(report.count(key));
+    EXPECT_GT(emittersOf[cut], 0u);
+    EXPECT_EQ(static_cast<std::uint32_t>(std::stoul(report.at(key))), emittersOf[cut]);
+  }
+  EXPECT_EQ(errors.find("the stream bank has no sound to play"), std::string::npos);
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

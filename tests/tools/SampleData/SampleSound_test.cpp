@@ -9,13 +9,17 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "src/Sd/Layout/Objects/LayoutObject.h"
 #include "tools/AudioCodec/OggVorbisEncoder.h"
+#include "tools/MapData/SampleMaps.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
+#include "tools/SampleData/SampleSoundLayout.h"
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundKit/AmbienceMaker.h"
 #include "tools/SoundKit/MusicComposer.h"
@@ -385,6 +389,47 @@ TEST_F(SampleSoundTest, TheCheckFindsDamagedBanks) {
     const std::string problem = CheckSoundFile(path, FileKind::kSoundBank, bytes);
     EXPECT_NE(problem.find(damage.finding), std::string::npos) << damage.name << ": " << problem;
   }
+}
+
+// Each map's ambience is a sound emitter of its main layout: the emitter's
+// record is one the sound layout takes for its kind, and the main layout's
+// block lists name exactly the ambience banks its emitters play (the other
+// layouts none).
+TEST(SampleAmbience, EachMapsAmbienceIsASoundEmitterOfItsMainLayoutNamingItsBank) {
+  const std::vector<Tools::MapData::SampleSoundEmitter> emitters = MakeSoundEmitters();
+  std::map<std::uint32_t, std::set<std::uint32_t>> banksOf;
+  std::map<std::uint32_t, std::int32_t> countOf;
+  for (const Tools::MapData::SampleSoundEmitter& emitter : emitters) {
+    SCOPED_TRACE(emitter.name);
+    ASSERT_LT(emitter.map, std::size(kCutNames));
+    EXPECT_EQ(emitter.parameters.size(),
+              YORB::Ulka::Engine::Sd::Layout::RecordSizeOf(static_cast<std::int32_t>(emitter.soundType)));
+    EXPECT_TRUE(std::any_of(std::begin(kAmbienceTable), std::end(kAmbienceTable),
+                            [&](const AmbienceRow& row) { return row.fileId == emitter.bankKey; }))
+        << "no ambience bank of the set";
+    EXPECT_FALSE(emitter.bank.empty());
+    EXPECT_EQ(emitter.bank.find(' '), std::string::npos);
+    banksOf[emitter.map].insert(emitter.bankKey);
+    ++countOf[emitter.map];
+  }
+  Tools::MapData::SampleMapOptions options;
+  options.textureSize = 16;
+  options.terrainCells = 4;
+  options.soundEmitters = emitters;
+  constexpr std::uint32_t kMainLayout = 0x01;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps(options)) {
+    if (file.kind != Tools::MapData::SampleFileKind::kLayout) continue;
+    SCOPED_TRACE(file.name);
+    const std::uint32_t map = (file.fileKey >> 8) & 0xFF;
+    const bool main = (file.fileKey & 0xFF) == kMainLayout;
+    std::int32_t placed = 0;
+    for (const auto& [kind, count] : file.baseObjectsOfKind)
+      if (kind == 6) placed = count;
+    EXPECT_EQ(placed, main ? countOf[map] : 0);
+    const std::set<std::uint32_t> named(file.namedSoundKeys.begin(), file.namedSoundKeys.end());
+    EXPECT_EQ(named, main ? banksOf[map] : std::set<std::uint32_t>{});
+  }
+  for (std::uint32_t map = 0; map < std::size(kCutNames); ++map) EXPECT_GT(countOf[map], 0) << kCutNames[map];
 }
 
 }  // namespace

@@ -22,11 +22,12 @@ endif()
 string(REGEX MATCHALL "\nfile " files "${first}")
 list(LENGTH files count)
 # 16 start-up and cut files and the camp's and the hall's effect packages; the
-# maps: a region table, 13 layouts, 54 block packages (the shared kit with the
-# sky's sun) and 4 sound layouts; the effect kit's 12 files and the physics
+# maps: a region table, 13 layouts and 54 block packages (the shared kit with
+# the sky's sun; the ambience plays through the layouts' sound emitters, so no
+# sound layouts); the effect kit's 12 files and the physics
 # kit's 7; sound: 5 music, 4 ambience and 5 effect banks and the credits;
 # the eight benchmark characters' skeletons and part models (72).
-if(NOT count EQUAL 196)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 196:\n${first}")
+if(NOT count EQUAL 192)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 192:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -51,5 +51,10 @@ inline constexpr std::uint32_t kTypeTexture = TypeCode("bxt");
 inline constexpr std::uint32_t kTypeReferenceTable = TypeCode("brt");
 inline constexpr std::uint32_t kTypePhysics = TypeCode("bhp");
 inline constexpr std::uint32_t kTypeMiga = TypeCode("btm");
+// Four letters fill the word: a sound bank ("fcss", the bank's "SSCF" tag
+// lower-cased and read backwards).
+inline constexpr std::uint32_t kTypeSoundBank =
+    static_cast<std::uint32_t>('f') | (static_cast<std::uint32_t>('c') << 8) |
+    (static_cast<std::uint32_t>('s') << 16) | (static_cast<std::uint32_t>('s') << 24);
 
 }  // namespace Application::Scene::Actor::Map::Resource

@@ -10,6 +10,7 @@
 #include "Application/Scene/Actor/BenchmarkWorld.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
@@ -35,6 +36,8 @@
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
+#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Vfx/Vek/Core/Context.h"
@@ -227,6 +230,20 @@ void MapCutWorld::CountEffects(SceneFigures& figures) const {
   figures.maxEffectUnits = std::max(figures.maxEffectUnits, units);
 }
 
+namespace {
+
+// A layout sound emitter whose sound the layout's sound manager made.
+bool PlaysLayoutSound(const Map::Layout::IMapInstance* instance) {
+  const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
+  if (view == nullptr) return false;
+  const auto* emitter =
+      dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::ISEInstanceObjectProperty*>(
+          view->GetInstance().GetInstanceProperty());
+  return emitter != nullptr && emitter->IsPlaying();
+}
+
+}  // namespace
+
 void MapCutWorld::CountFrame() {
   // Every frame ends the measured one, counted or not.
   const FrameShares::Frame measured = shares_.Take();
@@ -274,16 +291,21 @@ void MapCutWorld::CountFrame() {
   // The region's layout blocks and how many of them are loaded.
   std::uint32_t blocks = 0;
   std::uint32_t loaded = 0;
+  std::uint32_t emitters = 0;
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor()) {
     if (const Map::Layout::TalmereRegionManager* region = map->GetRegionManager()) {
       for (const Map::Layout::TalmereLayoutManager* layout : region->Layouts()) {
         for (const auto& block : layout->Blocks().List()) {
           ++blocks;
-          if (block->GetState() == Map::Layout::TalmereLayoutBlock::kLoaded) ++loaded;
+          if (block->GetState() != Map::Layout::TalmereLayoutBlock::kLoaded) continue;
+          ++loaded;
+          for (const Map::Layout::IMapInstance* instance : block->Instances())
+            if (PlaysLayoutSound(instance)) ++emitters;
         }
       }
     }
   }
+  figures.maxSoundEmitters = std::max(figures.maxSoundEmitters, emitters);
   figures.blocks = std::max(figures.blocks, blocks);
   figures.loadedBlocks = std::max(figures.loadedBlocks, loaded);
   figures.drawCalls += calls;
@@ -342,6 +364,7 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "character_frames=" + std::to_string(figures.characterFrames) + "\n";
     const std::array<float, 3>& at = figures.characterPosition;
     lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";
+    lines += key + "sound_emitters=" + std::to_string(figures.maxSoundEmitters) + "\n";
     // Per frame: the engine's CPU time (the scene thread's frame and the
     // sound mixer's thread) and what effects updates, physics steps and
     // sound (the sound manager's update and the mixing) took of it, in

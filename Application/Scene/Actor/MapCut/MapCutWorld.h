@@ -71,6 +71,9 @@ struct SceneFigures {
   // The most effects alive at once and the most of their units.
   std::uint32_t maxEffects = 0;
   std::uint32_t maxEffectUnits = 0;
+  // The most layout sound emitters of the loaded blocks that had a sound
+  // playing in one frame.
+  std::uint32_t maxSoundEmitters = 0;
   // The scene thread's CPU time: whole frames and the effects updates,
   // physics steps and sound work within them (frames measured).
   std::uint64_t timedFrames = 0;

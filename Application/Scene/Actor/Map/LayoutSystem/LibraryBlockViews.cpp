@@ -46,6 +46,15 @@ LibraryBaseObjectView::LibraryBaseObjectView(LibraryObject& object) : object_(ob
     const char* id = model->GetModelId();
     if (id != nullptr) package_ = id;
   }
+  // A sound emitter asks for its bank, which the block's resource list names
+  // as a sound bank of its own.
+  if (const auto* emitter = dynamic_cast<const EngineLayout::ISEBaseObject*>(&object_)) {
+    const char* bank = emitter->GetSoundResourceId();
+    if (bank != nullptr && *bank != '\0') {
+      package_ = bank;
+      packageType_ = Resource::kTypeSoundBank;
+    }
+  }
 }
 
 LibraryBaseObjectView::~LibraryBaseObjectView() {
@@ -67,7 +76,7 @@ const char* LibraryBaseObjectView::GetResourceId(std::int32_t index) const {
 }
 
 std::uint32_t LibraryBaseObjectView::GetResourceType(std::int32_t index) const {
-  return index == 0 && !package_.empty() ? Resource::kTypeReferenceTable : 0;
+  return index == 0 && !package_.empty() ? packageType_ : 0;
 }
 
 bool LibraryBaseObjectView::AreResourcesReady() const {
@@ -77,7 +86,8 @@ bool LibraryBaseObjectView::AreResourcesReady() const {
 void LibraryBaseObjectView::ResolveResources(const IMapBindInfo& info, bool /*holdExtraReference*/) {
   if (package_.empty() || info.IsReady() == 0) return;
   Resource::IMapResourceNode* package = info.GetResourceNode(0);
-  // Each resource the library object names (the model first), found in the package.
+  // Each resource the library object names (the model first, or the
+  // emitter's bank, which is the package itself), found in the package.
   std::vector<EngineNode*> nodes(object_.GetResourceCount(), nullptr);
   for (std::uint32_t i = 0; i < nodes.size(); ++i)
     nodes[i] = Resource::MapMemoryGraph::PackageResource(package, object_.GetResourceType(i),

@@ -5,7 +5,8 @@
 // package ("brt") its model is named after, in the layout's resource list;
 // once the block has it built, the base object's model and sub-resources are
 // taken from the package's tree and handed to the library object, and each
-// instance builds its drawable. Other kinds ask for nothing and build at once.
+// instance builds its drawable. A sound emitter asks for its sound bank
+// ("fcss") the same way. Other kinds ask for nothing and build at once.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryPropertyView.h"
+#include "Application/Scene/Actor/Map/MapFormats.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutBlock.h"
 #include "src/Lay/Library/ILayoutInstanceObject.h"
@@ -30,7 +32,8 @@ class LibraryBaseObjectView final : public IMapBaseObject {
   LibraryBaseObjectView& operator=(const LibraryBaseObjectView&) = delete;
 
   LibraryObject& GetObject() const { return object_; }
-  // The package the model comes from; empty for a kind without one.
+  // The package the model comes from (or the bank a sound emitter plays);
+  // empty for a kind without one.
   const std::string& GetPackageName() const { return package_; }
 
   std::int32_t GetKind() const override { return static_cast<std::int32_t>(object_.GetType()); }
@@ -48,6 +51,7 @@ class LibraryBaseObjectView final : public IMapBaseObject {
  private:
   LibraryObject& object_;
   std::string package_;
+  std::uint32_t packageType_ = Resource::kTypeReferenceTable;
 };
 
 class LibraryInstanceView final : public IMapInstance {

@@ -29,9 +29,10 @@ IMapResourceNode* MapMemoryGraph::BuildFromMemory(MapRoot root, const char* name
                                                   const std::uint8_t* data, std::uint32_t size) {
   if (data == nullptr || size == 0 || root >= MapRoot::kCount) return nullptr;
   auto node = std::make_unique<Node>(NodeName(name), typeCode);
-  if (typeCode == kTypeReferenceTable && packages_ != nullptr) {
+  if ((typeCode == kTypeReferenceTable || typeCode == kTypeSoundBank) && packages_ != nullptr) {
     // The package's tree, built by the graph's factories (models bound,
-    // textures created); a package the graph refuses makes no node.
+    // textures created), or the bank's node (registered with the sound
+    // system); a package the graph refuses makes no node.
     const std::string text = NodeName(name);
     EngineNode* tree = packages_->CreateResourceNodeCopy(
         YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid::FromText(text.c_str()), text.c_str(), data,
@@ -61,8 +62,8 @@ MapMemoryGraph::EngineNode* MapMemoryGraph::PackageResource(IMapResourceNode* no
   // A background model is its package: the reference table whose tree holds
   // the model with its materials and textures.
   const char* packageName = package->GetName();
-  if (typeCode == kTypeReferenceTable && packageName != nullptr && std::strncmp(packageName, wanted, 16) == 0)
-    return package;
+  const bool wholePackage = typeCode == kTypeReferenceTable || package->GetType() == typeCode;
+  if (wholePackage && packageName != nullptr && std::strncmp(packageName, wanted, 16) == 0) return package;
   for (auto* child = package->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
     auto* resource = dynamic_cast<EngineNode*>(child);
     if (resource == nullptr || resource->GetType() != typeCode) continue;

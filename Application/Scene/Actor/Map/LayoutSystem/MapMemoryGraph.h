@@ -7,7 +7,9 @@
 // Given a resource scene graph, a block package ("brt") is built into the
 // engine's resource nodes there (its model, materials and textures, made by
 // the graph's factories) and the map node holds the package's tree until it
-// goes; PackageResource finds a resource of the tree by type and name.
+// goes; PackageResource finds a resource of the tree by type and name. A
+// sound bank ("fcss", which sound emitters name) is built the same way into
+// the engine's sound-bank node, which is the resource itself.
 
 #include <array>
 #include <cstdint>
@@ -49,8 +51,9 @@ class MapMemoryGraph : public IMapResourceGraph {
   void PurgeAll();
 
   // The resource of a package node (a node this graph built from a "brt"
-  // package) with the type code and the name's first 16 characters; null when
-  // the node holds no package or the package no such resource.
+  // package or an "fcss" bank) with the type code and the name's first 16
+  // characters; null when the node holds no package or the package no such
+  // resource.
   static EngineNode* PackageResource(IMapResourceNode* node, std::uint32_t typeCode, const char* name);
   std::size_t CountNodes(MapRoot root) const { return roots_[static_cast<std::size_t>(root)].size(); }
 

@@ -24,6 +24,11 @@ class LaySoundManager : public Parvel::LayoutMemoryObject,
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn.Sd";
   static constexpr std::uint64_t kDefaultSourceHandle = 1;
+  // What an emitter without its bank plays from: nothing. The default source
+  // handle is only for the kinds that play without a source of their own;
+  // handed to any other kind it would name whichever bank the sound system
+  // registered first.
+  static constexpr std::uint64_t kNoBankHandle = 0;
 
   // Switches the sound layout's tool reports on (when there is a layout).
   LaySoundManager();
@@ -73,7 +78,7 @@ class LaySoundManager : public Parvel::LayoutMemoryObject,
   }
   bool IsSoundAlive(std::int32_t page, std::int32_t sound) const override { return HasObject(page, sound); }
   std::uint64_t GetBankHandle(Parvel::Layout::ResourceNode* bank) override { return GetSourceHandle(bank); }
-  std::uint64_t GetDefaultBankHandle() override { return GetDefaultSourceHandle(); }
+  std::uint64_t GetDefaultBankHandle() override { return kNoBankHandle; }
 
  private:
   // A record of size bytes as object `id` of the page (copied), faded in;

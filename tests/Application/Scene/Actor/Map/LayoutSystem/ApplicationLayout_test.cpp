@@ -15,8 +15,10 @@
 #include "Application/Scene/Actor/Map/InstanceContainers.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LayoutLightLookup.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialWorld.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
@@ -26,6 +28,9 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "src/Dw/SceneGraph/IResourceNodeFactory.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Library/Kinds/AttributeKind.h"
 #include "src/Lay/Library/Kinds/BoxKinds.h"
 #include "src/Lay/Library/Kinds/LightKind.h"
@@ -751,6 +756,102 @@ TEST_F(ApplicationLayoutTest, GridBlocksAreFoldersWhoseModelsAskForTheirPackages
   content.Clear();
   EXPECT_EQ(heard, (std::vector<std::string>{"gone", "gone"}));
   EXPECT_EQ(content.GetLayout(), nullptr);
+}
+
+// Sound banks in the test's resource graph: a plain node of the bank's type
+// and name (the sound system's own node needs a running sound system).
+class BankNodeFactory final
+    : public YORB::Ulka::Engine::Dw::SceneGraph::Resource::ReferencedResourceNodeFactory {
+ public:
+  using Node = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+  bool Create(Node** out, std::uint32_t type, const char* name, const void*, std::uint32_t,
+              YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceAllocationContext* context) override {
+    *out = MakeNode<Node>(context, "Test.BankNode", name);
+    if (*out != nullptr) (*out)->SetType(type);
+    return *out != nullptr;
+  }
+  std::uint32_t GetNodeSize() const override { return sizeof(Node); }
+};
+
+// The block's bind info over one built node.
+class OneNodeBindInfo final : public L::IMapBindInfo {
+ public:
+  explicit OneNodeBindInfo(R::IMapResourceNode* node) : node_(node) {}
+  std::int32_t IsReady() const override { return 1; }
+  bool IsReloadRequested() const override { return false; }
+  R::IMapResourceNode* GetResourceNode(std::int32_t index) const override {
+    return index == 0 ? node_ : nullptr;
+  }
+
+ private:
+  R::IMapResourceNode* node_;
+};
+
+// A sound emitter in a grid block asks for the bank its record names, as a
+// sound bank ("fcss"); the map's memory graph builds the bank's bytes into
+// the engine's node of that type, and resolving the emitter hands it that
+// node, so its sounds play from their own bank. Before, the view asked for
+// nothing and the graph made engine nodes for "brt" packages only.
+TEST_F(ApplicationLayoutTest, ASoundEmittersBankIsBuiltAndBoundFromItsBlock) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  Res::ResourceFactory::RegisterNodeFactory(R::kTypeSoundBank, new BankNodeFactory());
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockSize = {64.0f, 64.0f, 64.0f};
+  settings.blockCount = {1, 1, 1};
+  writer.AddSettings(settings);
+  Tools::LayoutData::SoundEmitterDescription wind;
+  wind.bank = "amb_wind";
+  wind.soundType = 1;
+  wind.parameters.assign(80, 0);
+  LayoutFiles::Instance instance;
+  instance.name = "wind";
+  instance.base = Tools::LayoutData::AddSoundEmitterObject(writer, "wind_def", wind);
+  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(instance)});
+  const LayoutFiles::Bytes file = writer.Write();
+  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+
+  L::LibraryLayoutContent content(0x03C10001, {});
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  ASSERT_EQ(setup.folders.size(), 1u);
+  std::vector<L::IMapBaseObject*> bases;
+  std::vector<L::IMapInstance*> instances;
+  content.BlockContents(setup.folders[0], bases, instances);
+  ASSERT_EQ(bases.size(), 1u);
+  L::IMapBaseObject& emitter = *bases[0];
+  ASSERT_EQ(emitter.GetResourceCount(), 1);
+  EXPECT_STREQ(emitter.GetResourceId(0), "amb_wind");
+  EXPECT_EQ(emitter.GetResourceType(0), R::kTypeSoundBank);
+  EXPECT_FALSE(emitter.AreResourcesReady());
+
+  // The bank file as the block loads it: a "KVDB" container tagged "SSCF".
+  const std::vector<std::uint8_t> bank = {'K', 'V', 'D', 'B', 'S', 'S', 'C', 'F', 0, 0, 0, 0, 0, 0, 0, 0};
+  YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph packages;
+  R::MapMemoryGraph graph(&packages);
+  R::IMapResourceNode* node = graph.BuildFromMemory(R::MapRoot::kBgSound, "amb_wind", R::kTypeSoundBank,
+                                                    bank.data(), static_cast<std::uint32_t>(bank.size()));
+  ASSERT_NE(node, nullptr);
+  R::MapMemoryGraph::EngineNode* built =
+      R::MapMemoryGraph::PackageResource(node, R::kTypeSoundBank, "amb_wind");
+  ASSERT_NE(built, nullptr) << "the bank became no engine node";
+  EXPECT_EQ(built->GetType(), R::kTypeSoundBank);
+  EXPECT_EQ(R::MapMemoryGraph::PackageResource(node, R::kTypeSoundBank, "amb_crowd"), nullptr);
+
+  emitter.ResolveResources(OneNodeBindInfo(node), false);
+  EXPECT_TRUE(emitter.AreResourcesReady());
+  auto* view = dynamic_cast<L::LibraryBaseObjectView*>(&emitter);
+  ASSERT_NE(view, nullptr);
+  const auto* library = dynamic_cast<const EL::SEBaseObject*>(&view->GetObject());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->GetSoundResource(), built);
+
+  emitter.ReleaseResources();
+  content.Clear();
+  graph.PurgeAll();
+  Res::ResourceFactory::RegisterNodeFactory(R::kTypeSoundBank, nullptr);
 }
 
 // A unit tree placed in a grid block: the block hands out the tree's

@@ -317,8 +317,42 @@ TEST_F(LaySoundManagerTest, TheEmittersFormPlaysStopsAndLevelsTheSameObjects) {
   EXPECT_FALSE(kinds->SetSoundLevel(9, id, 0.5f, 0));
   kinds->StopSound(6, id, 0);
   EXPECT_FALSE(kinds->IsSoundAlive(6, id));
-  EXPECT_EQ(kinds->GetDefaultBankHandle(), 1u);
   EXPECT_EQ(kinds->GetBankHandle(nullptr), 0u);
+}
+
+// An emitter whose bank is not bound yet asks for the default bank handle:
+// it must play nothing (and try again once its bank is bound) rather than
+// take handle 1, which names whichever bank the sound system registered
+// first. The kinds that play without a source keep handle 1.
+TEST_F(LaySoundManagerTest, AnEmitterWithoutItsBankPlaysNothing) {
+  K::IKindSoundManager* kinds = manager_;
+  ASSERT_TRUE(kinds->AddPage(6));
+  K::SoundCreateRecord record;
+  record.pageId = 6;
+  record.world.SetIdentity();
+  record.argument = 0;
+  EXPECT_EQ(kinds->GetDefaultBankHandle(), X::LaySoundManager::kNoBankHandle);
+  struct Case {
+    const char* name;
+    std::uint32_t kind;
+    SL::ObjectKind recordKind;
+    bool made;
+  };
+  const Case cases[] = {
+      {"ambient", 1, SL::ObjectKind::kAmbient, false},
+      {"point", 3, SL::ObjectKind::kPoint, false},
+      {"board (no source of its own)", 8, SL::ObjectKind::kBoard, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SL::RecordBytes bytes = SL::MakeDefaultRecord(c.recordKind);
+    const std::int32_t id = kinds->CreateSound(c.kind, record, kinds->GetDefaultBankHandle(), bytes.bytes);
+    EXPECT_EQ(id >= 0, c.made);
+    if (id < 0) continue;
+    std::uint32_t handle = 0;
+    std::memcpy(&handle, Object(6, id)->Record() + X::SoundRecord::kSourceHandle, sizeof handle);
+    EXPECT_EQ(handle, X::LaySoundManager::kDefaultSourceHandle);
+  }
 }
 
 TEST_F(LaySoundManagerTest, FacadeCallsReachEveryPage) {
