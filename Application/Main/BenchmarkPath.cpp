@@ -122,8 +122,8 @@ void BenchmarkPath::InstallWorld() {
   // loaded, stepped and read on that thread: the main module's sheets are
   // never read across threads.
   sheets_ =
-      std::make_unique<Scene::Actor::ExcelModuleSheetSource>(scene_->GetThread().GetImpl().GetExcelModule());
-  world_.sheets = sheets_.get();
+      std::make_shared<Scene::Actor::ExcelModuleSheetSource>(scene_->GetThread().GetImpl().GetExcelModule());
+  world_.sheets = sheets_;
   world_.configuration = &config_;
   // The benchmark world with its maps: the cuts' set-up clips reach the map
   // actor and the cut camera drives the view through it.

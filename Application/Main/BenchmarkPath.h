@@ -119,7 +119,8 @@ class BenchmarkPath : public BenchmarkElementHost, public Scene::Actor::ActorEve
   Misc::SystemConfig& config_;
   Scene::Actor::BenchmarkWorldSettings world_;
   // The scene thread's own data sheets as the world's sheet source.
-  std::unique_ptr<Scene::Actor::ExcelModuleSheetSource> sheets_;
+  // Shared with the world, which may outlive this path.
+  std::shared_ptr<Scene::Actor::ExcelModuleSheetSource> sheets_;
   std::unique_ptr<BenchmarkManagerElement> element_;
   StandInCharacter character_{*this};
   bool characterMade_ = false;

@@ -48,7 +48,8 @@ void BenchmarkWorld::RegisterBenchmarkCreator(const BenchmarkWorldSettings& sett
 TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settings) {
   TalmereWorldSetup setup;
   setup.resources = settings.resources;
-  setup.sheets = settings.sheets;
+  setup.sheets = settings.sheets.get();
+  setup.sheetsKeeper = settings.sheets;
   setup.configuration = settings.configuration;
   setup.mainLink = settings.events;
   setup.measureIdleFrames = true;

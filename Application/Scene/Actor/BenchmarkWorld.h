@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
@@ -27,7 +28,8 @@ struct BenchmarkWorldSettings {
   // The scene thread's resource module; null: the world has no textures.
   Component::Resource::ResourceModuleInterface* resources = nullptr;
   // The scene thread's own data sheets (never the main thread's); null: none.
-  ISheetSource* sheets = nullptr;
+  // The world keeps its own hold, so its maker may go first.
+  std::shared_ptr<ISheetSource> sheets;
   const Misc::SystemConfig* configuration = nullptr;
   // Registers the creators of the actor libraries above this one (system,
   // light, effect actors); unset: none.

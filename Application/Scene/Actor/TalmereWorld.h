@@ -85,6 +85,9 @@ struct TalmereWorldSetup {
   // own sheet module, read on the scene thread only; null: none (every
   // sheet completes without rows).
   ISheetSource* sheets = nullptr;
+  // Keeps `sheets` alive while the world lives, when its maker goes first
+  // (the benchmark path is torn down before the scene thread's world).
+  std::shared_ptr<ISheetSource> sheetsKeeper;
   const Misc::SystemConfig* configuration = nullptr;
   // Where actor events go (the main thread's packet queue).
   ActorEventSink* mainLink = nullptr;

@@ -225,12 +225,16 @@ class RecordingSheets : public Application::Scene::Actor::ISheetSource {
 // have completes at once, so the character still gets ready.
 TEST(CharaActorWorld, TheCharactersVisualWaitsOnTheWorldsSheets) {
   // The visual's phase after eight frames, with and without the source.
-  auto run = [](RecordingSheets* sheets) {
+  auto run = [](const std::shared_ptr<RecordingSheets>& sheets) {
     RecordingSink sink;
     BenchmarkWorldSettings settings = Settings(&sink);
     settings.sheets = sheets;
     TalmereWorld world(BenchmarkWorld::MakeSetup(settings));
-    EXPECT_EQ(world.GetSheetSource(), sheets);
+    EXPECT_EQ(world.GetSheetSource(), sheets.get());
+    // The world holds the source itself: its maker (the benchmark path) is
+    // torn down before the scene thread's world.
+    settings.sheets.reset();
+    if (sheets != nullptr) EXPECT_EQ(sheets.use_count(), 2) << "the test's hold and the world's";
     const std::uint32_t kind = 17;
     world.DispatchPacket(12, kId, &kind, 4);
     const AppearanceRecord record{};
@@ -239,13 +243,13 @@ TEST(CharaActorWorld, TheCharactersVisualWaitsOnTheWorldsSheets) {
     auto* chara = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId));
     return chara != nullptr ? chara->GetVisual().GetPhase() : -100;
   };
-  RecordingSheets sheets;
-  const std::int32_t withSheets = run(&sheets);
+  auto sheets = std::make_shared<RecordingSheets>();
+  const std::int32_t withSheets = run(sheets);
   EXPECT_EQ(withSheets, run(nullptr));
   EXPECT_NE(withSheets, -100);
   // Each of the visual's three sheets, asked at each phase that waits on it.
-  ASSERT_FALSE(sheets.asked.empty());
-  std::vector<std::string> distinct = sheets.asked;
+  ASSERT_FALSE(sheets->asked.empty());
+  std::vector<std::string> distinct = sheets->asked;
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
   EXPECT_EQ(distinct, (std::vector<std::string>{"var_equip", "var_tex_path", "var_wep"}));
