@@ -189,6 +189,11 @@ bool ModelObject::CreateModel(ResourceNode* const* nodes, std::int32_t count, bo
       node->AddRef();
       node_ = node;
       state_ |= kNodeBuiltHere;
+      // The build leaves the node's local box empty; the culling, the shadow
+      // fit and the world centre all read it, so it is taken from the built
+      // instances now (a character's parts merged under one skeleton have
+      // no other place where their extent is computed).
+      node->RecomputeLocalBounds();
       if (node->IsEmpty()) node->SetVisible(false);
       if (motion_ != nullptr && node->GetMotionSkeleton() != nullptr) {
         motionSkeleton_ = node->GetMotionSkeleton();

@@ -1,19 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Application/Main/CharacterPreset.h"
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
+#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/Chara/CharaVisual.h"
 #include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Resource/ActorResourceOwner.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
+#include "src/Dw/Renderer/Drawing/InstanceCreator.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "src/Fw/Graphics/RendererInstanceCreator.h"
+#include "src/Fw/Graphics/WorldDrawManager.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tests/support/ServeFileThread.h"
@@ -134,6 +144,53 @@ class ActorOwner : public ActorResourceOwner {
   Res::ResourceRoot* root_;
 };
 
+// The drawable the character's model object builds from the visual's part
+// nodes (the renderer's own build, as the program's instance creator makes
+// it): every part gives meshes to draw and the model has a real extent.
+void ExpectDrawnModel(const std::vector<ResourceNode*>& parts) {
+  namespace R = YORB::Ulka::Engine::Dw::Renderer;
+  std::unique_ptr<R::DrawableObject> model(
+      R::InstanceCreator::Create(parts.data(), static_cast<std::int32_t>(parts.size()), "character", nullptr));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetModelInstanceCount(), static_cast<std::int32_t>(parts.size()));
+  EXPECT_GE(model->GetDrawTags().size(), parts.size());
+  YORB::Ulka::Engine::Math::Vector low, high;
+  ASSERT_TRUE(model->ComputeBounds(low, high));
+  EXPECT_GT(high.y - low.y, 0.5f) << low.y << " " << high.y;
+  EXPECT_GT(high.x - low.x, 0.0f);
+}
+
+// The same parts built as the program builds them: on a character's model
+// object, through the renderer's instance creator, drawn by the world's draw
+// manager. The node must have something to draw and know its extent (the
+// culling and the shadows use it).
+void ExpectDrawnCharacter(const std::vector<ResourceNode*>& parts) {
+  namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+  YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
+  drawManager.AddLayer("CHARA", 0);
+  YORB::Ulka::Engine::Fw::Framework::Draw::WorldDrawManager world(drawManager);
+  SO::RendererInstanceCreator creator;
+  Application::Scene::Actor::TalmereActorContainerSetup setup;
+  setup.drawManager = &world;
+  setup.modelCreator = &creator;
+  Application::Scene::Actor::TalmereActorContainer container(setup);
+  Chara::RegisterCharaActorCreator(container.GetFactory());
+  auto* chara = dynamic_cast<Chara::CharaActor*>(
+      container.CreateActorWithId(Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000001, "pc"));
+  ASSERT_NE(chara, nullptr);
+  SO::ModelObject* object = chara->GetModelObject();
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(object->CreateModel(parts.data(), static_cast<std::int32_t>(parts.size()), false, 0xFFFFFFFFu,
+                                  false));
+  SO::IModelNode* node = object->GetModelNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_FALSE(node->IsEmpty());
+  YORB::Ulka::Engine::Math::Vector low, high;
+  ASSERT_TRUE(node->GetLocalBounds(low, high));
+  EXPECT_GT(high.y - low.y, 0.5f) << low.y << " " << high.y;
+  EXPECT_GT(high.x - low.x, 0.0f) << low.x << " " << high.x;
+}
+
 // Each preset's files under a data root, loaded by the character visual
 // through the world's resource module: every file builds a node, none fails,
 // the visual completes its phases and its model is made of the eight parts.
@@ -142,6 +199,10 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
   std::vector<SampleData::SampleFile> files;
   SampleData::AppendCharacterFiles(profile, &files);
   ASSERT_EQ(files.size(), 72u);
+  // The render interface and the renderer's resource kinds, as the program
+  // has them, so that the parts' models and skeletons build.
+  const SampleData::SelfCheck renderer;
+  ASSERT_TRUE(renderer.IsReady());
   ResourceTest::DataRoot data;
   for (const SampleData::SampleFile& file : files)
     data.WriteName("/" + file.path, std::string(file.bytes.begin(), file.bytes.end()));
@@ -164,7 +225,10 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
       for (std::int32_t slot = 0; slot < Chara::CharaVisual::kSlotCount; ++slot)
         EXPECT_FALSE(event.HasFailed(slot)) << "slot " << slot;
       EXPECT_NE(event.GetNode(Chara::CharaVisual::kSlotSkeleton), nullptr);
-      EXPECT_EQ(visual.GetModelPartNodes().size(), static_cast<std::size_t>(SceneKit::kCharaPartCount));
+      const auto parts = visual.GetModelPartNodes();
+      EXPECT_EQ(parts.size(), static_cast<std::size_t>(SceneKit::kCharaPartCount));
+      ExpectDrawnModel(parts);
+      ExpectDrawnCharacter(parts);
       visual.Unload();
       EXPECT_TRUE(actor.references.empty());
     }

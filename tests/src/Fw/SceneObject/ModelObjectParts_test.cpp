@@ -236,8 +236,11 @@ TEST_F(ModelObjectParts, BoundingBoxesFollowTheWorldMatrix) {
     n.boundsMax = Math::Vector{1, 4, 2, 1};
   };
   ModelNodeDouble* node = Build();
-  model->UpdateBoundingBox();
+  // The build has the node take its box from what it built; an update
+  // recomputes it again.
   EXPECT_EQ(node->boundsRecomputed, 1);
+  model->UpdateBoundingBox();
+  EXPECT_EQ(node->boundsRecomputed, 2);
   model->SetPosition(Math::Vector{10, 0, 0, 1});
   model->SetRotation(Math::Vector{0, 1.5707964f, 0, 0});  // a quarter turn about y: x and z swap
   model->GetWorldBoundingBox(min, max);
