@@ -1,10 +1,10 @@
 #pragma once
 
-// The background instance properties (BGChip and BGParts) the application's
-// creators make: the engine's, answering the material and sun clips.
+// The BGParts instance property the application's creators make: the map
+// model's (the draw-environment binding, answering the material and sun
+// clips) with its unit tree's time-line flag.
 
 #include "Application/Scene/Actor/Map/InstanceContainers.h"
-#include "Application/Scene/Actor/Map/Model/BgClipModelObject.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
@@ -18,14 +18,7 @@ namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 bool UnitTreeLacksTimeLines(const EngineLayout::ILayoutInstanceObject& instance,
                             const Instance::InstanceSearches* blockLists);
 
-template <class EngineProperty>
-class TalmereBGClipProperty : public EngineProperty, public BgClipPropertyFace {
- public:
-  TalmereBGClipProperty() : BgClipPropertyFace(static_cast<const EngineProperty&>(*this)) {}
-};
 
-class TalmereBGChipInstanceObjectProperty
-    : public TalmereBGClipProperty<EngineLayout::BGChipInstanceObjectProperty> {};
 // The map model's BGParts property (the draw-environment binding of its
 // drawable) that also records, whenever its owner is told, whether its
 // instance's unit tree has no time line among the instances of its map block.
