@@ -210,4 +210,12 @@ Bytes WritePackage(const KitModel& model, const PackageOptions& options) {
   return writer.Build();
 }
 
+Bytes WriteTexturePackage(const std::vector<KitTexture>& textures) {
+  SceneGraphFiles::ResourceFileWriter writer;
+  for (const KitTexture& texture : textures)
+    writer.Add(texture.name, SceneGraphFiles::TypeCode("txb"), SceneGraphFiles::IdFromText(texture.name),
+               RendererData::WriteTexture(texture.dds));
+  return writer.Build();
+}
+
 }  // namespace SceneKit

@@ -50,4 +50,12 @@ std::string TextureName(TextureStyle style);
 // The resource file of one model with its materials and textures.
 Bytes WritePackage(const KitModel& model, const PackageOptions& options);
 
+// A package of textures only (a cube-map object's maps): each DDS image
+// wrapped as a texture ('txb') under its name.
+struct KitTexture {
+  std::string name;
+  Bytes dds;
+};
+Bytes WriteTexturePackage(const std::vector<KitTexture>& textures);
+
 }  // namespace SceneKit

@@ -226,4 +226,42 @@ Bytes MakeDxtDds(const Bytes& rgba, std::uint32_t size, bool alpha) {
   return ImageFiles::WriteDds(d);
 }
 
+std::uint32_t CubeTexel(const CubeColours& colours, std::uint32_t face, std::uint32_t /*x*/, std::uint32_t y,
+                        std::uint32_t edge) {
+  constexpr std::uint32_t kPositiveY = 2, kNegativeY = 3;
+  const auto pack = [](const std::uint8_t* rgb) {
+    return 0xFF000000u | static_cast<std::uint32_t>(rgb[0]) << 16 | static_cast<std::uint32_t>(rgb[1]) << 8 |
+           static_cast<std::uint32_t>(rgb[2]);
+  };
+  if (face == kPositiveY) return pack(colours.sky);
+  if (face == kNegativeY) return pack(colours.ground);
+  // The upper half runs from the sky to the horizon, the lower half from the
+  // horizon to the ground, by whole rows.
+  const std::uint32_t half = edge / 2 > 0 ? edge / 2 : 1;
+  const bool upper = y < half;
+  const std::uint8_t* from = upper ? colours.sky : colours.horizon;
+  const std::uint8_t* to = upper ? colours.horizon : colours.ground;
+  const std::uint32_t step = upper ? y : y - half;
+  const std::uint32_t span = upper ? half : (edge - half > 1 ? edge - half - 1 : 1);
+  std::uint8_t rgb[3];
+  for (int c = 0; c < 3; ++c)
+    rgb[c] = static_cast<std::uint8_t>((from[c] * (span - step) + to[c] * step + span / 2) / span);
+  return pack(rgb);
+}
+
+Bytes MakeCubeDds(const CubeColours& colours, std::uint32_t edge) {
+  constexpr std::uint32_t kFaces = 6;
+  constexpr std::uint32_t kCubeAllFaces = 0x200 | 0xFC00;
+  ImageFiles::DdsDescription d = ImageFiles::DdsBgra32(edge, edge, 1);
+  d.caps2 = kCubeAllFaces;
+  d.payload.reserve(std::size_t{kFaces} * edge * edge * 4);
+  for (std::uint32_t face = 0; face < kFaces; ++face)
+    for (std::uint32_t y = 0; y < edge; ++y)
+      for (std::uint32_t x = 0; x < edge; ++x) {
+        const std::uint32_t argb = CubeTexel(colours, face, x, y, edge);
+        for (int b = 0; b < 4; ++b) d.payload.push_back(static_cast<std::uint8_t>(argb >> (8 * b)));
+      }
+  return ImageFiles::WriteDds(d);
+}
+
 }  // namespace SceneKit

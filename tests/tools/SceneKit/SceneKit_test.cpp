@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "src/Dw/DdsImage.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitMeshes.h"
 #include "tools/SceneKit/KitNoise.h"
@@ -209,6 +212,56 @@ TEST(KitTextures, HalvingAveragesFourTexelsAndAFlatColourStaysExactInDxt1) {
   std::uint16_t first = 0;
   std::memcpy(&first, dds.data() + 128, 2);
   EXPECT_EQ(first, expected);
+}
+
+// The environment cube as the engine's DDS reader sees it: a cube of six
+// square faces, one level each, every texel the sky-horizon-ground
+// gradient computed here in double precision.
+TEST(KitTextures, ACubeDdsHoldsSixFacesOfTheSkyHorizonAndGround) {
+  const CubeColours colours{{70, 130, 230}, {240, 160, 100}, {20, 30, 10}};
+  const auto reference = [&](std::uint32_t face, std::uint32_t y, std::uint32_t edge, int c) {
+    const std::uint8_t* sky = colours.sky;
+    const std::uint8_t* horizon = colours.horizon;
+    const std::uint8_t* ground = colours.ground;
+    if (face == 2) return static_cast<long>(sky[c]);
+    if (face == 3) return static_cast<long>(ground[c]);
+    const double half = edge / 2;
+    const double t = y < half ? y / half : (y - half) / (edge - half - 1);
+    const double from = y < half ? sky[c] : horizon[c], to = y < half ? horizon[c] : ground[c];
+    return std::lround(from + (to - from) * t);
+  };
+  for (const std::uint32_t edge : {8u, 16u, 64u}) {
+    SCOPED_TRACE(edge);
+    const Bytes bytes = MakeCubeDds(colours, edge);
+    const YORB::Ulka::Engine::Dw::RenderInterface::DdsImage dds(
+        bytes.data(), static_cast<std::uint32_t>(bytes.size()), false);
+    ASSERT_TRUE(dds.IsValid());
+    ASSERT_TRUE(dds.IsCubeMap());
+    ASSERT_EQ(dds.GetFaceCount(), 6u);
+    EXPECT_EQ(dds.GetWidth(), edge);
+    EXPECT_EQ(dds.GetHeight(), edge);
+    EXPECT_FALSE(dds.IsCompressed());
+    EXPECT_EQ(bytes.size(), 128u + 6u * edge * edge * 4u);
+    long worst = 0;
+    for (std::uint32_t face = 0; face < 6; ++face) {
+      ASSERT_GE(dds.GetFace(face).count, 1u);
+      const std::uint8_t* texels = dds.GetFace(face).surfaces[0].GetPixels();
+      ASSERT_NE(texels, nullptr);
+      for (std::uint32_t y = 0; y < edge; ++y)
+        for (std::uint32_t x = 0; x < edge; ++x) {
+          const std::uint8_t* bgra = texels + (std::size_t{y} * edge + x) * 4;
+          EXPECT_EQ(bgra[3], 255);
+          for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::labs(static_cast<long>(bgra[2 - c]) - reference(face, y, edge, c)));
+        }
+    }
+    EXPECT_EQ(worst, 0);
+    // The top and bottom rows of a side face are the sky's and the ground's colour.
+    const std::uint32_t top = CubeTexel(colours, 0, 0, 0, edge),
+                        bottom = CubeTexel(colours, 4, 0, edge - 1, edge);
+    EXPECT_EQ(top & 0xFFFFFF, 70u << 16 | 130u << 8 | 230u);
+    EXPECT_EQ(bottom & 0xFFFFFF, 20u << 16 | 30u << 8 | 10u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "src/Lay/Library/Kinds/DrawEnvKinds.h"
 
+#include <algorithm>
+
 #include "src/Lay/Library/Kinds/ResourceRequest.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -91,10 +94,44 @@ std::uint32_t CubeMapBaseObject::GetEntryCode(std::uint32_t index) const {
   return ReadField(GetImage(), Entry(index), 0, code) ? code : 0;
 }
 
-void CubeMapBaseObject::BindResources(const LayoutBindContext& context) {
-  layout_ = context.manager;
+void CubeMapBaseObject::SizeSlots() {
   const std::uint32_t count = GetTextureCount();
   textures_.Resize(count);
+  // The keyed slots are made once; a later bind only empties them.
+  if (!keyedSlots_.empty()) {
+    for (const std::int32_t slot : keyedSlots_) (void)SetResource(slot, nullptr);
+    return;
+  }
+  keyedSlots_.assign(count, -1);
+  for (std::uint32_t i = 0; i < count; ++i)
+    keyedSlots_[i] = AddResourceSlot(MakeKey(GetTextureId(i)), GetResourceType(i));
+}
+
+void CubeMapBaseObject::SetTexture(std::uint32_t index, ResourceNode* node) {
+  textures_.Set(index, node);
+  if (index < keyedSlots_.size()) (void)SetResource(keyedSlots_[index], node);
+}
+
+void CubeMapBaseObject::ReleaseAllTextures() {
+  textures_.ReleaseAll();
+  for (const std::int32_t slot : keyedSlots_) (void)SetResource(slot, nullptr);
+}
+
+void CubeMapBaseObject::OnInstanceBound(ILayoutInstanceObject* instance,
+                                        const Math::Matrix* parentTransform) {
+  if (auto* placed = dynamic_cast<LayoutInstanceObject*>(instance)) {
+    const std::uint8_t* key = placed->GetResourceKey();
+    const bool keyed =
+        std::any_of(key, key + LayoutInstanceObject::kKeySize, [](std::uint8_t b) { return b != 0; });
+    if (!keyed) placed->SetResourceKey(placed->GetName());
+  }
+  KindBaseObject::OnInstanceBound(instance, parentTransform);
+}
+
+void CubeMapBaseObject::BindResources(const LayoutBindContext& context) {
+  layout_ = context.manager;
+  SizeSlots();
+  const std::uint32_t count = GetTextureCount();
   // More than 128 textures are not requested: the cube map stays without.
   if (context.setupListener == nullptr || count > Kinds::kFixedPairCount) return;
   std::vector<Kinds::RequestPair> pairs(count);

@@ -73,14 +73,21 @@ class CubeMapBaseObject : public Kinds::KindBaseObject<ICubeMapBaseObject, 20> {
     return textures_.Find(typeCode, name16);
   }
 
+  // An instance shows the map its resource key names: unless it was given
+  // one, the key is the instance's own name, so an instance names the
+  // texture of its object it stands for.
+  void OnInstanceBound(ILayoutInstanceObject* instance, const Math::Matrix* parentTransform) override;
+
   // Checked against the count; null / 0 outside.
   const char* GetTextureId(std::uint32_t index) const override;
   std::uint32_t GetEntryCode(std::uint32_t index) const override;
   // 0 when the table does not lie inside the image.
   std::uint32_t GetTextureCount() const override;
   ResourceNode* GetTexture(std::uint32_t index) const override { return textures_.Get(index); }
-  void SetTexture(std::uint32_t index, ResourceNode* node) { textures_.Set(index, node); }
-  void ReleaseAllTextures() { textures_.ReleaseAll(); }
+  // Each texture is also the object's resource under the 16-byte key of
+  // its name (`FindResourceByKey`), which is how an instance finds its map.
+  void SetTexture(std::uint32_t index, ResourceNode* node);
+  void ReleaseAllTextures();
   // Tells the layout's draw-environment objects that use this cube map.
   void UpdateDrawEnvironments();
 
@@ -88,7 +95,12 @@ class CubeMapBaseObject : public Kinds::KindBaseObject<ICubeMapBaseObject, 20> {
   class _CubeMapBaseObjectListenerForUpdateDrawEnv;
   Record Entry(std::uint32_t index) const;
 
+  // The table's slots sized to its entries, each entry keyed by its name.
+  void SizeSlots();
+
   DrawEnvResourceSlots textures_;
+  // The keyed resource slot of each texture, by table index.
+  std::vector<std::int32_t> keyedSlots_;
   _CubeMapBaseObjectListenerForUpdateDrawEnv* listener_ = nullptr;
   ILayoutManager* layout_ = nullptr;
 };

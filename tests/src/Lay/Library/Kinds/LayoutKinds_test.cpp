@@ -1116,6 +1116,57 @@ TEST_F(KindFixture, CubeMapsFillTheirSlotsAndTellTheirDrawEnvironments) {
   environments.clear();
 }
 
+// An instance of a cube map shows the texture of its object that its
+// resource key names, which is its own name unless it was given one: the
+// object keeps each texture under its name's key while it is bound.
+TEST_F(KindFixture, ACubeMapInstanceShowsTheTextureItsNameNames) {
+  const std::uint32_t cube =
+      Definition("BaseObjects/EnvironmentMapDrawEnv/EnvironmentMapDrawEnvObject", "Sky", 28);
+  WriteTextureTable(writer, cube, 3);
+  const std::uint32_t second = Instance(Named("tex1"), 20);
+  const std::uint32_t keyed = Instance(Named("other"), 20);
+  const std::uint32_t nameless = Instance(Named("tex9"), 20);
+  Open();
+  auto* map = dynamic_cast<L::CubeMapBaseObject*>(Base(cube));
+  ASSERT_NE(map, nullptr);
+  auto* showsSecond = dynamic_cast<L::LayoutInstanceObject*>(Place(cube, second));
+  auto* showsThird = dynamic_cast<L::LayoutInstanceObject*>(Place(cube, keyed));
+  auto* showsNone = dynamic_cast<L::LayoutInstanceObject*>(Place(cube, nameless));
+  ASSERT_NE(showsSecond, nullptr);
+  ASSERT_NE(showsThird, nullptr);
+  ASSERT_NE(showsNone, nullptr);
+  showsThird->SetResourceKey("tex2");
+  const L::LayoutBaseObject::ResourceKey ownName = L::LayoutBaseObject::MakeKey("tex1");
+  EXPECT_TRUE(std::equal(ownName.begin(), ownName.end(), showsSecond->GetResourceKey()));
+  // Nothing bound yet.
+  EXPECT_EQ(map->FindResourceByKey(showsSecond->GetResourceKey()), nullptr);
+  std::vector<ResourceNode*> textures;
+  for (const char* name : {"tex0", "tex1", "tex2"})
+    textures.push_back(names.Add(name, K::ResourceType::kTexture));
+  ListBindInfo bind;
+  bind.nodes = textures;
+  bind.reload = true;
+  ASSERT_TRUE(map->ResolveResources(&bind, true));
+  struct Case {
+    const char* name;
+    const L::LayoutInstanceObject* instance;
+    ResourceNode* expected;
+  };
+  const Case cases[] = {{"named like the second texture", showsSecond, textures[1]},
+                        {"given the third's key", showsThird, textures[2]},
+                        {"named like no texture", showsNone, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(map->FindResourceByKey(c.instance->GetResourceKey()), c.expected);
+  }
+  EXPECT_EQ(map->GetResourceCount(), 3u);
+  // Released: no instance finds its map any more.
+  P::Common::TDynamicPointerArray<ResourceNode> released;
+  map->ReleaseResources(released);
+  EXPECT_EQ(map->FindResourceByKey(showsSecond->GetResourceKey()), nullptr);
+  EXPECT_EQ(map->FindResourceByKey(showsThird->GetResourceKey()), nullptr);
+}
+
 TEST_F(KindFixture, WindsBuildFromResourcesOrEmbeddedData) {
   // {entry name, embedded data}
   const auto wind = [this](const std::string& id,
