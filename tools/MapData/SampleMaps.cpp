@@ -13,6 +13,8 @@
 #include "tools/MapData/MapDataWriter.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitNoise.h"
+#include "tools/SceneKit/KitPackage.h"
+#include "tools/SceneKit/KitTextures.h"
 #include "tools/WeatherData/WeatherLayoutWriter.h"
 
 namespace Tools::MapData {
@@ -76,10 +78,29 @@ class PackageSet {
     std::copy(hi, hi + 3, bounds_[model.name].second.begin());
     return key;
   }
+  // Writes a cube-map object's package once: named after the object, its
+  // one cube texture under `texture`; its key.
+  std::uint32_t AddCube(std::uint32_t scene, const std::string& object, const std::string& texture,
+                        const SK::CubeColours& colours, std::vector<SampleFile>& files) {
+    const auto found = keys_.find(object);
+    if (found != keys_.end()) return found->second;
+    const std::uint32_t key = kPackageKeyBase | (scene << 8) | next_[scene]++;
+    SampleFile file;
+    file.fileKey = key;
+    file.bytes = SK::WriteTexturePackage({{texture, SK::MakeCubeDds(colours, CubeEdge())}});
+    file.kind = SampleFileKind::kPackage;
+    file.name = object;
+    files.push_back(std::move(file));
+    keys_[object] = key;
+    return key;
+  }
   std::uint32_t KeyOf(const std::string& name) const { return keys_.at(name); }
   const std::pair<LF::Vec3, LF::Vec3>& BoundsOf(const std::string& name) const { return bounds_.at(name); }
 
  private:
+  // Environment cubes are small beside the surfaces' textures.
+  std::uint32_t CubeEdge() const { return std::max<std::uint32_t>(8, options_.textureSize / 4); }
+
   SK::PackageOptions options_;
   std::map<SK::TextureStyle, SK::Bytes> cache_;
   std::map<std::string, std::uint32_t> keys_;
@@ -100,11 +121,19 @@ struct EnvironmentLight {
   LF::Vec3 rotation{0, 0, 0};
 };
 
+// A cube-map object of a layout's draw environment and the one texture it
+// holds (its package is named after the object).
+struct EnvironmentCube {
+  std::string object;
+  std::string texture;
+};
+
 class LayoutBuilder {
  public:
   LayoutBuilder(const PackageSet& packages, const std::string& name, std::uint32_t countX,
                 std::uint32_t countZ, float originX, float originZ, float blockSize,
-                const LF::DrawEnvDescription& env, const std::vector<EnvironmentLight>& envLights = {})
+                const LF::DrawEnvDescription& env, const std::vector<EnvironmentLight>& envLights = {},
+                const std::vector<EnvironmentCube>& envCubes = {})
       : packages_(packages),
         name_(name),
         countX_(countX),
@@ -129,9 +158,10 @@ class LayoutBuilder {
     settings.drawEnvs = {{0, LF::RecordRef{kEnvRecord}},
                          {static_cast<std::uint32_t>(LF::ByteSum(env.name)), LF::RecordRef{kEnvRecord}}};
     writer_.AddSettings(settings);
-    writer_.AddDrawEnv(WithLights(env, envLights));
+    writer_.AddDrawEnv(WithCube(WithLights(env, envLights), envLights, envCubes));
     AddEnvironmentLights(envLights);
     blocks_.resize(static_cast<std::size_t>(countX) * countZ);
+    AddEnvironmentCubes(envLights, envCubes);
   }
 
   // Places a model (its package must exist) standing at (x, y, z), turned by yaw about y.
@@ -292,6 +322,41 @@ class LayoutBuilder {
     }
     env.lightGroups = {group};
     return env;
+  }
+  // The environment showing the first cube map's textures (its record
+  // written right after the lights').
+  static LF::RecordRef EnvCubeObject(const std::vector<EnvironmentLight>& lights) {
+    return LF::RecordRef{kEnvRecord + 1 + kRecordsPerLight * static_cast<std::int32_t>(lights.size())};
+  }
+  static LF::DrawEnvDescription WithCube(LF::DrawEnvDescription env,
+                                         const std::vector<EnvironmentLight>& lights,
+                                         const std::vector<EnvironmentCube>& cubes) {
+    if (!cubes.empty()) env.cubeMap = EnvCubeObject(lights);
+    return env;
+  }
+  // Each cube-map object (one texture, in the package named after it) and
+  // its instance, named like the texture it shows, in the block at the
+  // layout's origin (whose resource list names the package).
+  void AddEnvironmentCubes(const std::vector<EnvironmentLight>& lights,
+                           const std::vector<EnvironmentCube>& cubes) {
+    for (std::size_t i = 0; i < cubes.size(); ++i) {
+      LF::CubeMapDescription cube;
+      cube.name = cubes[i].object;
+      cube.entries = {{0, 0}};
+      cube.textures = {cubes[i].texture};
+      const LF::RecordRef base = writer_.AddCubeMap(cube);
+      if (i == 0 && base.index != EnvCubeObject(lights).index)
+        throw std::logic_error(
+            "sample maps: the environment's cube map is not where its environment names it");
+      LF::Instance instance;
+      instance.name = cubes[i].texture;
+      instance.base = base;
+      instance.translation = {originX_, 0.0f, originZ_};
+      Block& block = BlockAt(originX_, originZ_);
+      block.children.push_back(writer_.AddInstance(instance));
+      block.packages.insert(cubes[i].object);
+      ++instances_;
+    }
   }
   void AddEnvironmentLights(const std::vector<EnvironmentLight>& lights) {
     for (std::size_t i = 0; i < lights.size(); ++i) {
@@ -565,10 +630,17 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
                                LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, 1.4f, 0.0f),
                                {0, 200, 0},
                                {-0.7f, 2.2f, 0}};
-  LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, env, {light});
+  // The environment cubes: the one the environment shows, then the two
+  // the day's environment-map clip blends between.
+  const WD::EnvMapClipDescription& envMap = SampleEnvMapClip(night);
+  std::vector<EnvironmentCube> cubes = {{envMap.base, SampleCubeTexture(envMap.base)}};
+  for (const auto& [frame, object] : envMap.keys) cubes.push_back({object, SampleCubeTexture(object)});
+  LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, env, {light}, cubes);
   // The sky dome's extra alpha over the day: brightening through a day
-  // weather, dimming through a night one; the sun's or the moon's colour.
+  // weather, dimming through a night one; the sun's or the moon's colour;
+  // the environment cubes.
   WD::DayTimeLineDescription day;
+  day.envMaps.push_back(envMap);
   const WD::DayLine rise{0.35f, 1.0f}, fall{1.0f, 0.25f};
   day.exAlpha.push_back({"sky_dome", {night ? fall : rise, night ? fall : rise, night ? fall : rise}});
   day.lights.push_back(night ? SampleMoonClip() : SampleSunClip());
@@ -598,6 +670,37 @@ const WD::LightClipDescription& SampleSunClip() {
   return clip;
 }
 
+const WD::EnvMapClipDescription& SampleEnvMapClip(bool night) {
+  const WD::DayTimeLineDescription day;
+  static const WD::EnvMapClipDescription dayClip{kSampleEnvCube,
+                                                 {{0, "env_dawn"}, {day.dayFrames / 2, "env_noon"}}};
+  static const WD::EnvMapClipDescription nightClip{kSampleEnvCube,
+                                                   {{0, "env_dusk"}, {day.dayFrames / 2, "env_night"}}};
+  return night ? nightClip : dayClip;
+}
+
+std::string SampleCubeTexture(const std::string& object) {
+  const std::string prefix = "env_";
+  return "cube_" + (object.rfind(prefix, 0) == 0 ? object.substr(prefix.size()) : object);
+}
+
+SK::CubeColours SampleCubeColours(const std::string& object) {
+  struct Row {
+    const char* object;
+    SK::CubeColours colours;
+  };
+  static const Row rows[] = {
+      {kSampleEnvCube, {{128, 140, 160}, {170, 170, 165}, {80, 75, 65}}},
+      {"env_dawn", {{110, 120, 170}, {240, 160, 100}, {70, 60, 50}}},
+      {"env_noon", {{70, 130, 230}, {190, 215, 240}, {90, 95, 70}}},
+      {"env_dusk", {{60, 50, 120}, {200, 100, 90}, {45, 35, 40}}},
+      {"env_night", {{8, 12, 35}, {25, 35, 70}, {10, 10, 15}}},
+  };
+  for (const Row& row : rows)
+    if (object == row.object) return row.colours;
+  throw std::invalid_argument("sample maps: no cube colours for " + object);
+}
+
 const WD::LightClipDescription& SampleMoonClip() {
   static const WD::LightClipDescription clip{
       "moon",
@@ -621,6 +724,14 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
       SK::Campfire("campfire"),        SK::Column("column"),
       SK::SkyDome("sky_dome", 600.0f), SK::SkyDome(WD::kSunObjectName, 6.0f)};
   for (const SK::KitModel& model : kit) packages.Add(kSharedKitScene, model, files);
+  // The weathers' environment cubes, shared by the maps.
+  for (const bool night : {false, true}) {
+    const WD::EnvMapClipDescription& envMap = SampleEnvMapClip(night);
+    packages.AddCube(kSharedKitScene, envMap.base, SampleCubeTexture(envMap.base),
+                     SampleCubeColours(envMap.base), files);
+    for (const auto& [frame, object] : envMap.keys)
+      packages.AddCube(kSharedKitScene, object, SampleCubeTexture(object), SampleCubeColours(object), files);
+  }
   packages.Add(1, SK::Plaza("plaza", kBlockSize), files);
   // The hills start among the forest ground's edges (128 to 181 m out), so no
   // gap between the ground and the hills shows the sky below the horizon.

@@ -16,7 +16,12 @@
 
 namespace Tools::WeatherData {
 struct LightClipDescription;
+struct EnvMapClipDescription;
 }  // namespace Tools::WeatherData
+
+namespace SceneKit {
+struct CubeColours;
+}  // namespace SceneKit
 
 namespace Tools::MapData {
 
@@ -67,6 +72,17 @@ inline constexpr std::uint32_t kSharedKitScene = 0xFF;
 // the day around the colour the light is written with).
 const Tools::WeatherData::LightClipDescription& SampleSunClip();
 const Tools::WeatherData::LightClipDescription& SampleMoonClip();
+
+// The weathers' environment maps: the draw environment shows the cube-map
+// object "env_sky"; a day weather's clip blends it from dawn (day frame 0)
+// to noon (half the day) and back, a night weather's from dusk to night.
+// Each cube-map object holds one cube texture, "cube_" and the object's name
+// after "env_", in a package named after the object, and has one instance
+// named like the texture.
+inline constexpr char kSampleEnvCube[] = "env_sky";
+const Tools::WeatherData::EnvMapClipDescription& SampleEnvMapClip(bool night);
+std::string SampleCubeTexture(const std::string& object);
+SceneKit::CubeColours SampleCubeColours(const std::string& object);
 
 // The skies' reverb tables: one entry for the map's own draw environment
 // ("env_" and the map's name), its level by how closed the place is.

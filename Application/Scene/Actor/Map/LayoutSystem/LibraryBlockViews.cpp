@@ -9,6 +9,7 @@
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/Kinds/DrawEnvKinds.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/LayoutTransform.h"
@@ -45,6 +46,12 @@ LibraryBaseObjectView::LibraryBaseObjectView(LibraryObject& object) : object_(ob
   if (const auto* model = dynamic_cast<const EngineLayout::IBGModelBaseObject*>(&object_)) {
     const char* id = model->GetModelId();
     if (id != nullptr) package_ = id;
+  }
+  // A cube map's textures come in one package named after the object (the
+  // textures found in it by their names).
+  if (dynamic_cast<const EngineLayout::ICubeMapBaseObject*>(&object_) != nullptr) {
+    const char* id = object_.GetObjectId();
+    if (id != nullptr && object_.GetResourceCount() > 0) package_ = id;
   }
   // A sound emitter asks for its bank, which the block's resource list names
   // as a sound bank of its own.

@@ -6,7 +6,9 @@
 // once the block has it built, the base object's model and sub-resources are
 // taken from the package's tree and handed to the library object, and each
 // instance builds its drawable. A sound emitter asks for its sound bank
-// ("fcss") the same way. Other kinds ask for nothing and build at once.
+// ("fcss") the same way, and a cube map for the package ("brt") named after
+// it, which holds its textures. Other kinds ask for nothing and build at
+// once.
 
 #include <cstdint>
 #include <functional>

@@ -21,10 +21,12 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"
+#include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
@@ -36,9 +38,14 @@
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Actor/Weather/WeatherManager.h"
+#include "Application/Scene/Environment/WeatherBlend.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "platform/Shell/Message.h"
+#include "platform/Shell/Window.h"
+#include "src/Common/InitialConfiguration.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
@@ -47,6 +54,8 @@
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Dw/Texture.h"
+#include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
@@ -209,11 +218,53 @@ void ExpectFog(const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* env, const Expec
   EXPECT_NEAR(fog->parameter, expected.parameter, kTolerance);
 }
 
+// The graph block packages are built in while a test runs with packages
+// (the benchmark builds them in its world's graph; the scene thread here
+// installs the layouts before it has a world). The scene thread's layout
+// hook has no context of its own to carry it.
+YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph*& PackageGraph() {
+  static YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph* graph = nullptr;
+  return graph;
+}
+
+// The map's layout system as the benchmark installs it: block packages are
+// built in a resource graph (models, materials and textures made by the
+// renderer's factories).
+void InstallSceneLayoutWithPackages(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld,
+                                    std::intptr_t startValue, void* resourceModule) {
+  auto* resources = static_cast<Component::Resource::ResourceModuleInterface*>(resourceModule);
+  ASSERT_NE(resources, nullptr);
+  ASSERT_NE(PackageGraph(), nullptr);
+  L::MapLayoutSources sources = L::ProgramLayoutSources(*resources);
+  sources.graph = std::make_unique<R::MapMemoryGraph>(PackageGraph());
+  ASSERT_TRUE(L::InstallApplicationLayout(engineWorld, startValue, std::move(sources)));
+}
+
+// The map's layouts and the packages built for them go, then the graph,
+// before the scene thread stops (as the benchmark world lets them go before
+// its graph).
+void ReleaseMapPackages() {
+  if (L::TalmereLayoutWorld* world = L::GetApplicationMapWorld()) {
+    world->DestroyAllLayouts();
+    R::ResourceLoader* loader = world->GetResourceLoader();
+    // The loader lets go of the nodes nobody else holds first: the purge
+    // frees them.
+    if (loader != nullptr) loader->Flush(2);
+    if (auto* graph = loader != nullptr ? dynamic_cast<R::MapMemoryGraph*>(&loader->Graph()) : nullptr)
+      graph->PurgeAll();
+  }
+  delete PackageGraph();
+  PackageGraph() = nullptr;
+}
+
 // Starts the scene thread with the map's layout system installed and its
 // queue passes run between frames, as the program does.
-void StartWithMapLayouts(SceneThreadImpl& impl) {
+void StartWithMapLayouts(SceneThreadImpl& impl, bool packages = false) {
   SceneThreadImpl::LayoutHooks hooks;
-  hooks.install = &L::InstallSceneLayout;
+  if (packages && PackageGraph() == nullptr)
+    PackageGraph() = new (YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph::kCategory)
+        YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph();
+  hooks.install = packages ? &InstallSceneLayoutWithPackages : &L::InstallSceneLayout;
   hooks.interval = &L::RunMapQueuePasses;
   hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
   impl.SetLayoutHooks(hooks);
@@ -552,7 +603,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
   }
   SceneModule scene(test.config_, &test.window_, &test.fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
-  StartWithMapLayouts(impl);
+  StartWithMapLayouts(impl, true);
   {
     TalmereActorContainer container;
     M::MapSceneServices services;
@@ -700,6 +751,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     container.FlushReleasedActors();
     EXPECT_EQ(W::GetWeatherManager(), nullptr);
   }
+  ReleaseMapPackages();
   impl.Stop();
   test.PumpFiles();
   player->Finalize();
@@ -1013,6 +1065,208 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
   }
 }
 
+// A window for the scene's graphics (the device stand-in): while it lives
+// the framework brings a display up for it, so textures and render targets
+// are made as in the program.
+class SceneWindow {
+ public:
+  SceneWindow() {
+    Platform::WNDCLASSEXA windowClass;
+    windowClass.lpfnWndProc = &Platform::DefWindowProcA;
+    windowClass.lpszClassName = "MapWeatherWindow";
+    Platform::RegisterClassExA(&windowClass);
+    window_ = Platform::CreateWindowExA(0, "MapWeatherWindow", "map weather", Platform::WS_POPUP, 0, 0, 64,
+                                        64, nullptr, nullptr, nullptr, nullptr);
+    options_ = YORB::Ulka::Engine::Fw::Framework::GetInitialConfiguration();
+    previous_ = options_->windowHandle;
+    options_->windowHandle = window_;
+  }
+  ~SceneWindow() {
+    options_->windowHandle = previous_;
+    if (window_ != nullptr) Platform::DestroyWindow(window_);
+  }
+  SceneWindow(const SceneWindow&) = delete;
+  SceneWindow& operator=(const SceneWindow&) = delete;
+  bool IsOpen() const { return window_ != nullptr; }
+
+ private:
+  Platform::HWND window_ = nullptr;
+  YORB::Ulka::Engine::Fw::Framework::InitialConfiguration* options_ = nullptr;
+  void* previous_ = nullptr;
+};
+
+// What the environment-map blend was asked to render, in order; the
+// device blend runs after each record.
+struct RecordedEnvMapBlend {
+  W::BaseTexture* destination;
+  W::BaseTexture* sources[4];
+  float weights[3];
+};
+std::vector<RecordedEnvMapBlend>& RecordedEnvMapBlends() {
+  static std::vector<RecordedEnvMapBlend> blends;
+  return blends;
+}
+void RecordingEnvMapBlend(W::BaseTexture* destination, W::BaseTexture* a, W::BaseTexture* b,
+                          W::BaseTexture* c, W::BaseTexture* d, float w1, float w2, float w3) {
+  RecordedEnvMapBlends().push_back({destination, {a, b, c, d}, {w1, w2, w3}});
+  W::DeviceEnvMapBlend(destination, a, b, c, d, w1, w2, w3);
+}
+
+// The sample data's weathers on the benchmark's path: the packages of the
+// weather's cube-map objects are built into real cube textures, every
+// instance finds its map, the environment-map clip resolves (the weather is
+// adopted only then), the output target is a cube render target of the
+// source's size named by the environment's cube map, every output draw
+// environment of the map's name shows it, and each frame the target is
+// rendered from the clip's two cube textures (by their package names) with
+// the progress and the clip's weight, which follows the written keys in
+// double precision.
+TEST_F(MapWeatherTest, TheSampleWeathersEnvironmentMapClipBlendsItsCubeTextures) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
+    Write(file.fileKey, file.bytes);
+  struct Case {
+    const char* name;
+    std::uint32_t region;
+    std::uint32_t weather;
+    const char* environment;
+    bool night;
+  };
+  const Case cases[] = {{"the meadow by day", 1000, 1, "env_man0l000", false},
+                        {"the forest camp by night", 1020, 2, "env_man0l020", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Tools::WeatherData::EnvMapClipDescription& written = Tools::MapData::SampleEnvMapClip(c.night);
+    ASSERT_EQ(written.keys.size(), 2u);
+    const std::int32_t dayFrames = Tools::WeatherData::DayTimeLineDescription{}.dayFrames;
+    Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+    ASSERT_NE(player, nullptr);
+    if (player->GetSchedulerParameter() == nullptr) {
+      ASSERT_TRUE(player->Initialize(nullptr, 0));
+    }
+    RecordedEnvMapBlends().clear();
+    {
+      const SceneWindow window;
+      ASSERT_TRUE(window.IsOpen());
+      SceneModule scene(config_, &window_, &fileThread_, 100);
+      SceneThreadImpl& impl = scene.GetThread().GetImpl();
+      StartWithMapLayouts(impl, true);
+      {
+        TalmereActorContainer container;
+        M::MapSceneServices services;
+        services.findWorld = &L::GetApplicationMapWorld;
+        M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+        TalmereActor* actor =
+            container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+        auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+        ASSERT_NE(map, nullptr);
+        W::WeatherManager* weather = W::GetWeatherManager();
+        ASSERT_NE(weather, nullptr);
+        weather->SetEnvMapDevice(&W::CreateBlendTarget, &RecordingEnvMapBlend);
+        const std::uint32_t command = c.region | (c.weather << 16);
+        map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+        const auto frame = [&] {
+          Frame(impl, *actor);
+          const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+          player->Update(&ticks);
+        };
+        bool adopted = false;
+        for (int i = 0; i < kFrameLimit && !adopted; ++i) {
+          frame();
+          adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr;
+        }
+        ASSERT_TRUE(adopted);
+        auto* layout = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
+        ASSERT_NE(layout, nullptr);
+        ASSERT_EQ(layout->GetStates().GetEnvMapClips().count(Tools::MapData::kSampleEnvCube), 1u);
+        W::IWeatherClip* clip = layout->GetStates().GetEnvMapClips().at(Tools::MapData::kSampleEnvCube);
+        ASSERT_TRUE(clip->AreEnvMapTexturesLoaded());
+        // The environment's map: the base object's texture, from its package.
+        const std::string baseTexture = Tools::MapData::SampleCubeTexture(written.base);
+        ASSERT_EQ(clip->GetEnvMapDescriptorCount(), 1u);
+        ASSERT_NE(clip->GetEnvMapDescriptor(0), nullptr);
+        EXPECT_EQ(*clip->GetEnvMapDescriptor(0),
+                  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid::FromText(baseTexture.c_str()));
+        // The output: one cube render target of the source's size, named
+        // like the environment's map.
+        const auto& outputs = weather->GetOutputs().GetEnvironmentMaps();
+        ASSERT_EQ(outputs.count(Tools::MapData::kSampleEnvCube), 1u);
+        ASSERT_EQ(outputs.at(Tools::MapData::kSampleEnvCube).size(), 1u);
+        Renderer::TextureResourceNode* target = outputs.at(Tools::MapData::kSampleEnvCube)[0].get();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetResourceId(), *clip->GetEnvMapDescriptor(0));
+        ASSERT_NE(target->GetRecord(), nullptr);
+        W::BaseTexture* targetTexture = target->GetRecord()->GetTexture();
+        ASSERT_NE(targetTexture, nullptr);
+        EXPECT_NE(targetTexture->GetCubeTexture(), nullptr);
+        // Every output draw environment of the map's name shows the target.
+        for (int k = 0; k < 5; ++k) {
+          SCOPED_TRACE(k);
+          Renderer::DrawEnv* env = weather->FindDrawEnvironment(c.environment, k, nullptr);
+          ASSERT_NE(env, nullptr);
+          EXPECT_EQ(env->GetCubeMap(0), target);
+        }
+
+        weather->SetUseFixedTime(1);
+        for (std::uint32_t seconds : {0u, 10800u, 21600u, 54000u, 75600u}) {
+          SCOPED_TRACE(seconds);
+          weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+          // The first frame positions the clip, which samples; the second
+          // blends what it sampled.
+          frame();
+          RecordedEnvMapBlends().clear();
+          frame();
+          const double fraction = weather->GetTimeOfDayFraction();
+          const auto set =
+              static_cast<std::int32_t>(static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) *
+                                        static_cast<float>(fraction));
+          const double frameOfDay = std::round(static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame);
+          const double half = written.keys[1].first;
+          const bool firstHalf = frameOfDay < half;
+          const std::string from = firstHalf ? written.keys[0].second : written.keys[1].second;
+          const std::string to = firstHalf ? written.keys[1].second : written.keys[0].second;
+          const double weight = (firstHalf ? frameOfDay : frameOfDay - half) / (dayFrames - half);
+          // The clip's maps are the package textures of the keyed objects.
+          const auto* fromMap = clip->GetEnvMapTexture(0, 0);
+          const auto* toMap = clip->GetEnvMapTexture(1, 0);
+          ASSERT_NE(fromMap, nullptr);
+          ASSERT_NE(toMap, nullptr);
+          EXPECT_STREQ(fromMap->GetName(), Tools::MapData::SampleCubeTexture(from).c_str());
+          EXPECT_STREQ(toMap->GetName(), Tools::MapData::SampleCubeTexture(to).c_str());
+          ASSERT_NE(fromMap->GetRecord(), nullptr);
+          ASSERT_NE(toMap->GetRecord(), nullptr);
+          W::BaseTexture* fromTexture = fromMap->GetRecord()->GetTexture();
+          W::BaseTexture* toTexture = toMap->GetRecord()->GetTexture();
+          ASSERT_NE(fromTexture, nullptr);
+          ASSERT_NE(toTexture, nullptr);
+          EXPECT_NE(fromTexture->GetCubeTexture(), nullptr);
+          EXPECT_EQ(fromTexture->GetWidth(), targetTexture->GetWidth());
+          EXPECT_NEAR(clip->GetEnvMapWeight(), weight, 1e-5);
+          // One render of the target a frame: the weather with itself, the
+          // new and the old ends each the clip's "to" then "from" map.
+          ASSERT_EQ(RecordedEnvMapBlends().size(), 1u);
+          const RecordedEnvMapBlend& blend = RecordedEnvMapBlends()[0];
+          EXPECT_EQ(blend.destination, targetTexture);
+          EXPECT_EQ(blend.sources[0], toTexture);
+          EXPECT_EQ(blend.sources[1], fromTexture);
+          EXPECT_EQ(blend.sources[2], toTexture);
+          EXPECT_EQ(blend.sources[3], fromTexture);
+          EXPECT_EQ(blend.weights[0], weather->GetTransitionProgress());
+          EXPECT_NEAR(blend.weights[1], weight, 1e-5);
+          EXPECT_NEAR(blend.weights[2], weight, 1e-5);
+        }
+        actor->Release();
+        container.FlushReleasedActors();
+      }
+      ReleaseMapPackages();
+      impl.Stop();
+      PumpFiles();
+    }
+    player->Finalize();
+    Player::CutScenePlayer::DeleteGlobalInstance();
+  }
+}
+
 }  // namespace
 
 // The map's draw environments as its background instances see them, on
@@ -1031,7 +1285,7 @@ TEST_F(MapWeatherTest, TheMapsBackgroundInstancesFindTheirOwnAndTheWeathersEnvir
   EXPECT_EQ(environment.GetDefaultDrawEnvironment(), nullptr);
   SceneModule scene(config_, &window_, &fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
-  StartWithMapLayouts(impl);
+  StartWithMapLayouts(impl, true);
   {
     TalmereActorContainer container;
     M::MapSceneServices services;
@@ -1098,6 +1352,7 @@ TEST_F(MapWeatherTest, TheMapsBackgroundInstancesFindTheirOwnAndTheWeathersEnvir
     container.FlushReleasedActors();
     EXPECT_FALSE(environment.IsWeatherLightingOn());
   }
+  ReleaseMapPackages();
   impl.Stop();
   PumpFiles();
 }
