@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/EnvMapBlend.h"
+#include "Application/Scene/Environment/WeatherBlend.h"
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlContext.h"
 #include "src/Dw/DefaultShader.h"
@@ -43,6 +44,7 @@ constexpr std::uint32_t kRenderTarget = 1;
 constexpr std::uint32_t kDefaultPool = 0;
 constexpr std::uint32_t kManagedPool = 2;
 constexpr std::uint32_t kSize = 8;
+constexpr std::uint32_t kFaces = 6;
 
 class EnvMapDrawingTest : public RenderInterfaceFixture {
  protected:
@@ -88,8 +90,39 @@ class EnvMapDrawingTest : public RenderInterfaceFixture {
     textures_.emplace_back(BaseTexture::Create(kSize, kSize, 1, kRenderTarget, kArgb, kDefaultPool));
     return textures_.back().get();
   }
+  // A cube source: every face a pattern of its own (the face shifts red and blue).
+  static std::uint32_t CubePattern(std::uint32_t seed, std::uint32_t face, std::uint32_t x, std::uint32_t y) {
+    return Pattern(seed, x, y) + ((face * 3) << 16) + face * 2;
+  }
+  BaseTexture* CubeSource(std::uint32_t seed) {
+    textures_.emplace_back(CubeTexture::Create(kSize, kSize, 1, 0, kArgb, kManagedPool));
+    std::vector<std::uint32_t> argb(kSize * kSize);
+    for (std::uint32_t face = 0; face < kFaces; ++face) {
+      for (std::uint32_t y = 0; y < kSize; ++y)
+        for (std::uint32_t x = 0; x < kSize; ++x) argb[y * kSize + x] = CubePattern(seed, face, x, y);
+      textures_.back()->UploadLevel(face, 0, kArgb, false, argb.data(), 0);
+    }
+    return textures_.back().get();
+  }
+  // The weather's own target for a source: a one-level cube render target.
+  BaseTexture* CubeTarget(const BaseTexture& source) {
+    textures_.emplace_back(Application::Scene::Actor::Map::Weather::CreateBlendTargetTexture(source));
+    return textures_.back().get();
+  }
+  std::vector<std::uint32_t> ReadFace(BaseTexture* target, std::uint32_t face) {
+    D3D::IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(
+        target->GetCubeTexture()->GetCubeMapSurface(static_cast<D3D::D3DCUBEMAP_FACES>(face), 0, &surface),
+        D3D::S_OK);
+    if (surface == nullptr) return {};
+    std::vector<std::uint32_t> out = ReadSurface(surface);
+    surface->Release();
+    return out;
+  }
   std::vector<std::uint32_t> Read(BaseTexture* target) {
-    D3D::IDirect3DSurface9* surface = target->GetLevelSurfaces()[0]->GetDeviceSurface();
+    return ReadSurface(target->GetLevelSurfaces()[0]->GetDeviceSurface());
+  }
+  std::vector<std::uint32_t> ReadSurface(D3D::IDirect3DSurface9* surface) {
     D3D::D3DSURFACE_DESC desc{};
     surface->GetDesc(&desc);
     D3D::IDirect3DSurface9* copy = nullptr;
@@ -147,6 +180,49 @@ TEST_F(EnvMapDrawingTest, EveryOutputTexelIsTheFourSourceMixOfTheTwoWeathers) {
             worst = std::max(worst, std::abs(got - static_cast<int>(std::lround(expected))));
           }
       EXPECT_LE(worst, 3) << "texture " << i;
+    }
+  }
+}
+
+// The weathers' maps are cube textures: every face of the weather's cube
+// target holds the four-source mix of the same face of the four cubes.
+TEST_F(EnvMapDrawingTest, EveryFaceOfTheCubeTargetIsTheFourSourceMixOfThatFace) {
+  W::EnvMapOutputs outputs;
+  W::EnvMapSources newer, older;
+  newer["env_sky"].second.push_back(CubeSource(1));
+  newer["env_sky"].first.push_back(CubeSource(2));
+  older["env_sky"].second.push_back(CubeSource(3));
+  older["env_sky"].first.push_back(CubeSource(4));
+  outputs["env_sky"].push_back(CubeTarget(*newer["env_sky"].second[0]));
+  ASSERT_NE(outputs["env_sky"][0], nullptr);
+  ASSERT_NE(outputs["env_sky"][0]->GetCubeTexture(), nullptr);
+  newer["env_sky"].weight = 0.6f;
+  older["env_sky"].weight = 0.25f;
+  const W::FourWayTextureBlend blend = &GRC::BlendTexture;
+  for (float x : {0.0f, 0.4f, 1.0f}) {
+    SCOPED_TRACE(x);
+    ASSERT_EQ(W::BlendEnvironmentMaps(outputs, newer, older, x, blend), 1u);
+    const std::uint32_t seeds[4] = {1, 2, 3, 4};  // a, b, c, d
+    for (std::uint32_t face = 0; face < kFaces; ++face) {
+      SCOPED_TRACE(face);
+      const std::vector<std::uint32_t> out = ReadFace(outputs["env_sky"][0], face);
+      ASSERT_EQ(out.size(), std::size_t{kSize} * kSize);
+      int worst = 0;
+      // The first row and column are drawn from directions on the face's
+      // edges, where the device may take the neighbouring face's texel.
+      for (std::uint32_t y = 1; y < kSize; ++y)
+        for (std::uint32_t px = 1; px < kSize; ++px)
+          for (int shift = 0; shift < 32; shift += 8) {
+            double c[4];
+            for (int k = 0; k < 4; ++k)
+              c[k] = static_cast<double>((CubePattern(seeds[k], face, px, y) >> shift) & 0xFF);
+            const double w1 = x, w2 = 0.6, w3 = 0.25;
+            const double expected =
+                w1 * (c[0] * w2 + c[1] * (1 - w2)) + (1 - w1) * (c[2] * w3 + c[3] * (1 - w3));
+            const int got = static_cast<int>((out[y * kSize + px] >> shift) & 0xFF);
+            worst = std::max(worst, std::abs(got - static_cast<int>(std::lround(expected))));
+          }
+      EXPECT_LE(worst, 3);
     }
   }
 }
