@@ -444,11 +444,15 @@ std::string SelfCheck::CheckPackage(const Bytes& bytes) const {
   if (tree == nullptr)
     return std::string("the resource scene graph refuses the package: ") +
            SO::ResourceSceneGraph::FailureText(graph.GetLastFailure());
-  int models = 0;
+  int models = 0, textures = 0, others = 0;
   for (auto* child = tree->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
     auto* resource = dynamic_cast<SG::ResourceNode*>(child);
     if (resource == nullptr) continue;
     const std::string name = resource->GetName() != nullptr ? resource->GetName() : "";
+    if (dynamic_cast<R::TextureResourceNode*>(resource) != nullptr)
+      ++textures;
+    else if (dynamic_cast<R::ModelResourceNode*>(resource) == nullptr)
+      ++others;
     if (auto* model = dynamic_cast<R::ModelResourceNode*>(resource)) {
       ++models;
       if (model->HasFailed() || model->GetBindState() != 1 || model->GetContainers().empty())
@@ -468,6 +472,8 @@ std::string SelfCheck::CheckPackage(const Bytes& bytes) const {
         return name + " names a resource of type " + Hex(type) + " the package does not hold";
     }
   }
+  // A cube-map object's package holds its textures and nothing else.
+  if (models == 0 && textures > 0 && others == 0) return std::string();
   if (models != 1) return "package holds " + std::to_string(models) + " models, not 1";
   return std::string();
 }

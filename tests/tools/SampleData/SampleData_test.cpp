@@ -169,6 +169,8 @@ const Damage kDamages[] = {
      [](std::string b) { return b.substr(0, b.size() - b.size() / 3); }, "layout"},
     {"package cut short", "data/03/C2/FF/00.DAT", [](std::string b) { return b.substr(0, b.size() / 2); },
      "package"},
+    {"environment cube package cut short", "data/03/C2/FF/12.DAT",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "package"},
     {"music bank cut short", "data/07/FE/00/02.DAT", [](std::string b) { return b.substr(0, b.size() / 2); },
      "the sound driver refuses the bank"},
     {"character skeleton cut short", "client/chara/pc/c009/skl/0001",
