@@ -135,15 +135,9 @@ void MapCutWorld::ReleaseMap() {
   }
   // The map world keeps the layouts the actor loaded until the engine-facing
   // layout world goes, after this world: they go now.
-  if (Map::Layout::TalmereLayoutWorld* mapWorld = Map::Layout::GetApplicationMapWorld()) {
-    mapWorld->DestroyAllLayouts();
-    // The block packages were built in this world's resource graph: they go
-    // before it does.
-    Map::Resource::ResourceLoader* loader = mapWorld->GetResourceLoader();
-    if (auto* graph =
-            loader != nullptr ? dynamic_cast<Map::Resource::MapMemoryGraph*>(&loader->Graph()) : nullptr)
-      graph->PurgeAll();
-  }
+  // The block packages were built in this world's resource graph: they go
+  // before it does.
+  Map::Layout::ReleaseMapPackages();
   if (container != nullptr) container->FlushReleasedActors();
   if (drawables_ != nullptr) {
     // The factory the display manager holds makes drawables with the host.

@@ -6,7 +6,9 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutSystem.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/ResourceModuleFileSource.h"
+#include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
@@ -16,6 +18,10 @@ namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
+
+// The loader's flush level that deletes released node managers and those
+// whose node nobody else holds.
+constexpr int kReleaseUnheldNodes = 1;
 
 class SteadyTicks : public Resource::ITickSource {
  public:
@@ -66,6 +72,16 @@ void InstallSceneLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld
   if (resources == nullptr) return;
   if (!InstallApplicationLayout(engineWorld, startValue, ProgramLayoutSources(*resources)))
     Platform::OutputDebugStringA("SceneThread: the application's layout system could not be installed\n");
+}
+
+void ReleaseMapPackages() {
+  TalmereLayoutWorld* world = GetApplicationMapWorld();
+  if (world == nullptr) return;
+  world->DestroyAllLayouts();
+  Resource::ResourceLoader* loader = world->GetResourceLoader();
+  if (loader == nullptr) return;
+  loader->Flush(kReleaseUnheldNodes);
+  if (auto* graph = dynamic_cast<Resource::MapMemoryGraph*>(&loader->Graph())) graph->PurgeAll();
 }
 
 void RunMapQueuePasses(void*) {

@@ -244,15 +244,7 @@ void InstallSceneLayoutWithPackages(YORB::Ulka::Engine::Fw::SceneObject::IWorld*
 // before the scene thread stops (as the benchmark world lets them go before
 // its graph).
 void ReleaseMapPackages() {
-  if (L::TalmereLayoutWorld* world = L::GetApplicationMapWorld()) {
-    world->DestroyAllLayouts();
-    R::ResourceLoader* loader = world->GetResourceLoader();
-    // The loader lets go of the nodes nobody else holds first: the purge
-    // frees them.
-    if (loader != nullptr) loader->Flush(2);
-    if (auto* graph = loader != nullptr ? dynamic_cast<R::MapMemoryGraph*>(&loader->Graph()) : nullptr)
-      graph->PurgeAll();
-  }
+  L::ReleaseMapPackages();
   delete PackageGraph();
   PackageGraph() = nullptr;
 }
