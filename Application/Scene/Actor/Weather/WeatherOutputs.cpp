@@ -236,8 +236,13 @@ const WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecor
   for (auto& [name, out] : lights_) {
     auto a = newLights.find(name);
     auto b = oldLights.find(name);
-    if (a != newLights.end() && b != oldLights.end())
-      pairing_.lights.push_back(LightPair{&out, &a->second, &b->second});
+    if (a == newLights.end() || b == oldLights.end()) continue;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const Renderer::LightNode* first = a->second.lights[k];
+      const Renderer::LightNode* second = b->second.lights[k];
+      if (out[k] != nullptr && first != nullptr && second != nullptr)
+        pairing_.lights.push_back(LightPair{out[k].get(), first, second});
+    }
   }
   return pairing_;
 }
@@ -278,14 +283,8 @@ void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const W
 
 void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
                                  float x) {
-  for (const LightPair& pair : PairWith(newer, older).lights) {
-    for (std::size_t k = 0; k < pair.out->size(); ++k) {
-      LightNode* out = (*pair.out)[k].get();
-      const Renderer::LightNode* a = pair.newer->lights[k];
-      const Renderer::LightNode* b = pair.older->lights[k];
-      if (out != nullptr && a != nullptr && b != nullptr) BlendLight(*out, *a, *b, x);
-    }
-  }
+  for (const LightPair& pair : PairWith(newer, older).lights)
+    BlendLight(*pair.out, *pair.newer, *pair.older, x);
 }
 
 void WeatherOutputs::BlendScreenEnvironments(const WeatherLayoutRecords& newer,

@@ -127,10 +127,12 @@ class WeatherOutputs {
     const DrawEnvRecord* newer;
     const DrawEnvRecord* older;
   };
+  // One output light with its two sources, flat, so that the blend walks
+  // one array.
   struct LightPair {
-    std::array<std::unique_ptr<LightNode>, 3>* out;
-    const LightTriple* newer;
-    const LightTriple* older;
+    Renderer::LightNode* out;
+    const Renderer::LightNode* newer;
+    const Renderer::LightNode* older;
   };
   struct Pairing {
     const WeatherLayoutRecords* newer = nullptr;
