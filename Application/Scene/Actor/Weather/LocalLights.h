@@ -81,7 +81,7 @@ class LocalLightIndex {
     std::int32_t low = -1;
     std::int32_t high = -1;
   };
-  static constexpr std::uint32_t kLeafSize = 8;
+  static constexpr std::uint32_t kLeafSize = 16;
 
   void Rebuild(const std::vector<LocalLight>& lights);
   const std::vector<Group>& Groups() const { return groups_; }

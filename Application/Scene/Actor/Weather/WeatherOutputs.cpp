@@ -229,7 +229,15 @@ const WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecor
   for (auto& [name, record] : drawEnvs_) {
     const DrawEnvRecord* a = newer.FindDrawEnvironmentRecord(name.c_str());
     const DrawEnvRecord* b = older.FindDrawEnvironmentRecord(name.c_str());
-    if (a != nullptr && b != nullptr) pairing_.envs.push_back(EnvPair{&record, a, b});
+    if (a == nullptr || b == nullptr) continue;
+    for (int k = 0; k < kDrawEnvEntries; ++k) {
+      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      const int entry = k < 3 ? k : k - 3;
+      const Renderer::DrawEnv* first = a->Entry(entry);
+      const Renderer::DrawEnv* second = b->Entry(entry);
+      if (out != nullptr && first != nullptr && second != nullptr)
+        pairing_.envs.push_back(EnvPair{out, first, second, k >= 3});
+    }
   }
   const auto& newLights = newer.GetLights();
   const auto& oldLights = older.GetLights();
@@ -255,29 +263,15 @@ void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
       if (out) out->UpdateWind(elapsedTicks);
     }
   }
-  for (const EnvPair& pair : PairWith(newer, older).envs) {
-    for (int k = 0; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = pair.out->outputs[static_cast<std::size_t>(k)].get();
-      const int entry = k < 3 ? k : k - 3;
-      const Renderer::DrawEnv* first = pair.newer->Entry(entry);
-      const Renderer::DrawEnv* second = pair.older->Entry(entry);
-      if (out == nullptr || first == nullptr || second == nullptr) continue;
-      BlendDrawEnvironment(*out, *first, *second, x, k >= 3 && keepZoneFog, &BlendWindParameter);
-    }
-  }
+  for (const EnvPair& pair : PairWith(newer, older).envs)
+    BlendDrawEnvironment(*pair.out, *pair.newer, *pair.older, x, pair.zone && keepZoneFog,
+                         &BlendWindParameter);
 }
 
 void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
                                       float x) {
   for (const EnvPair& pair : PairWith(newer, older).envs) {
-    for (int k = 3; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = pair.out->outputs[static_cast<std::size_t>(k)].get();
-      const Renderer::DrawEnv* first = pair.newer->Entry(k - 3);
-      const Renderer::DrawEnv* second = pair.older->Entry(k - 3);
-      if (out != nullptr && first != nullptr && second != nullptr) {
-        BlendDrawEnvironment(*out, *first, *second, x, false, &BlendWindParameter);
-      }
-    }
+    if (pair.zone) BlendDrawEnvironment(*pair.out, *pair.newer, *pair.older, x, false, &BlendWindParameter);
   }
 }
 
