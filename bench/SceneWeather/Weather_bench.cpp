@@ -120,7 +120,7 @@ struct LightField {
   }
 };
 
-// As the weather manager searches: through the x-ordered index, rebuilt
+// As the weather manager searches: through the k-d tree index, rebuilt
 // only when the registrations change (here once).
 void BM_LocalLightsNearestTwo(benchmark::State& state) {
   LightField field;

@@ -91,22 +91,6 @@ std::unique_ptr<LightNode> CloneLightNode(const Renderer::LightNode& source) {
   return clone;
 }
 
-void BlendLight(Renderer::LightNode& out, const Renderer::LightNode& first, const Renderer::LightNode& second,
-                float t) {
-  out.SetColor(Blend(first.GetColor(), second.GetColor(), t));
-  out.SetIntensity(Blend(first.GetIntensity(), second.GetIntensity(), t));
-  out.SetPosition(Blend(first.GetPosition(), second.GetPosition(), t));
-  out.SetDirection(Blend(first.GetDirection(false), second.GetDirection(false), t));
-  out.SetDecayRate(Blend(first.GetDecayRate(), second.GetDecayRate(), t));
-  out.SetMinimumDistance(std::max(Blend(first.GetMinimumDistance(), second.GetMinimumDistance(), t),
-                                  Renderer::LightNode::kMinimumDistanceFloor));
-  out.SetConeAngle(Blend(first.GetConeAngle(), second.GetConeAngle(), t));
-  out.SetPenumbraAngle(Blend(first.GetPenumbraAngle(), second.GetPenumbraAngle(), t));
-  out.SetRadius(Blend(first.GetRadius(), second.GetRadius(), t));
-  out.SetPriority(static_cast<std::int32_t>(
-      Blend(static_cast<float>(first.GetPriority()), static_cast<float>(second.GetPriority()), t)));
-}
-
 std::unique_ptr<Renderer::LightSet> CloneLightSet(const Renderer::LightSet* source) {
   if (!source) return nullptr;
   std::unique_ptr<Renderer::LightSet> clone(new (kCategory) Renderer::LightSet);

@@ -6,6 +6,7 @@
 // blend(a, b, t) = b + (a - b) x t: t = 1 gives the first source, t = 0 the
 // second. Scene thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -14,6 +15,7 @@
 #include "Application/Scene/Environment/WeatherDrawEnv.h"
 #include "src/Dw/Renderer/Context/DrawEnvFog.h"
 #include "src/Dw/Renderer/Context/WindParameter.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Math/Vector.h"
 
@@ -75,8 +77,30 @@ std::unique_ptr<LightNode> CloneLightNode(const Renderer::LightNode& source);
 // Colour, intensity, position, direction (unnormalised), decay, the minimum
 // distance (at least 0.001 after blending), cone, penumbra, radius and the
 // priority (blended as a float and truncated).
-void BlendLight(Renderer::LightNode& out, const Renderer::LightNode& first, const Renderer::LightNode& second,
-                float t);
+// Inline: the weather blends every output light each frame. The plain
+// values are all read before any is written, so that they blend side by
+// side (the result is the same when the output is one of the sources).
+inline void BlendLight(Renderer::LightNode& out, const Renderer::LightNode& first,
+                       const Renderer::LightNode& second, float t) {
+  out.SetColor(Blend(first.GetColor(), second.GetColor(), t));
+  out.SetIntensity(Blend(first.GetIntensity(), second.GetIntensity(), t));
+  out.SetPosition(Blend(first.GetPosition(), second.GetPosition(), t));
+  out.SetDirection(Blend(first.GetDirection(false), second.GetDirection(false), t));
+  const float decay = Blend(first.GetDecayRate(), second.GetDecayRate(), t);
+  const float cone = Blend(first.GetConeAngle(), second.GetConeAngle(), t);
+  const float penumbra = Blend(first.GetPenumbraAngle(), second.GetPenumbraAngle(), t);
+  const float radius = Blend(first.GetRadius(), second.GetRadius(), t);
+  const float minimum = std::max(Blend(first.GetMinimumDistance(), second.GetMinimumDistance(), t),
+                                 Renderer::LightNode::kMinimumDistanceFloor);
+  const auto priority = static_cast<std::int32_t>(
+      Blend(static_cast<float>(first.GetPriority()), static_cast<float>(second.GetPriority()), t));
+  out.SetDecayRate(decay);
+  out.SetConeAngle(cone);
+  out.SetPenumbraAngle(penumbra);
+  out.SetRadius(radius);
+  out.SetMinimumDistance(minimum);
+  out.SetPriority(priority);
+}
 // Null for null; else a set with the source's name and light list.
 std::unique_ptr<Renderer::LightSet> CloneLightSet(const Renderer::LightSet* source);
 

@@ -1,8 +1,12 @@
 #include "Application/Scene/Actor/Weather/LocalLights.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Application::Scene::Actor::Map::Weather {
@@ -13,6 +17,7 @@ namespace {
 constexpr float kNamedDistance = -1.0f;
 // A query never adds more than two lights, whatever its maximum.
 constexpr std::size_t kMostLights = 2;
+constexpr std::uint32_t kGroupLanes = LocalLightIndex::kGroupLanes;
 
 // Squared: only the order of the distances matters.
 float SquaredDistance4(const YORB::Ulka::Engine::Math::Vector& a, const YORB::Ulka::Engine::Math::Vector& b) {
@@ -43,44 +48,72 @@ bool PassesFilter(const LocalLight& light, const LocalLightQuery& query) {
 }
 
 void LocalLightIndex::Rebuild(const std::vector<LocalLight>& lights) {
-  entries_.clear();
+  groups_.clear();
   nodes_.clear();
   unordered_.clear();
+  std::vector<Entry> entries;
+  entries.reserve(lights.size());
   for (std::uint32_t i = 0; i < lights.size(); ++i) {
     const YORB::Ulka::Engine::Math::Vector& p = lights[i].position;
     if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
       unordered_.push_back(i);
     else
-      entries_.push_back(Entry{{p.x, p.y, p.z, p.w}, i});
+      entries.push_back(Entry{{p.x, p.y, p.z, p.w}, i});
   }
-  if (!entries_.empty()) Build(0, static_cast<std::uint32_t>(entries_.size()));
+  if (!entries.empty()) Build(entries, 0, static_cast<std::uint32_t>(entries.size()));
 }
 
-std::int32_t LocalLightIndex::Build(std::uint32_t begin, std::uint32_t end) {
+std::int32_t LocalLightIndex::Build(std::vector<Entry>& entries, std::uint32_t begin, std::uint32_t end) {
   const auto at = static_cast<std::int32_t>(nodes_.size());
-  nodes_.push_back(Node{begin, end, 0, 0.0f, -1, -1});
-  if (end - begin <= kLeafSize) return at;
-  // Split across the widest of x, y and z at the median.
-  float low[3] = {entries_[begin].p[0], entries_[begin].p[1], entries_[begin].p[2]};
+  nodes_.push_back(Node{});
+  const auto firstGroup = static_cast<std::uint32_t>(groups_.size());
+  if (end - begin <= kLeafSize) {
+    for (std::uint32_t i = begin; i < end; i += kGroupLanes) {
+      Group group{};
+      group.count = std::min(kGroupLanes, end - i);
+      for (std::uint32_t lane = 0; lane < group.count; ++lane) {
+        const Entry& e = entries[i + lane];
+        group.x[lane] = e.p[0];
+        group.y[lane] = e.p[1];
+        group.z[lane] = e.p[2];
+        group.w[lane] = e.p[3];
+        group.light[lane] = e.light;
+      }
+      groups_.push_back(group);
+    }
+    Node& leaf = nodes_[static_cast<std::size_t>(at)];
+    leaf.begin = firstGroup;
+    leaf.end = static_cast<std::uint32_t>(groups_.size());
+    return at;
+  }
+  // Split across the widest of x, y and z near the median, the low side
+  // holding whole groups of four.
+  float low[3] = {entries[begin].p[0], entries[begin].p[1], entries[begin].p[2]};
   float high[3] = {low[0], low[1], low[2]};
   for (std::uint32_t i = begin; i < end; ++i) {
     for (int a = 0; a < 3; ++a) {
-      low[a] = std::min(low[a], entries_[i].p[a]);
-      high[a] = std::max(high[a], entries_[i].p[a]);
+      low[a] = std::min(low[a], entries[i].p[a]);
+      high[a] = std::max(high[a], entries[i].p[a]);
     }
   }
   int axis = 0;
   for (int a = 1; a < 3; ++a)
     if (high[a] - low[a] > high[axis] - low[axis]) axis = a;
-  const std::uint32_t middle = begin + (end - begin) / 2;
-  std::nth_element(entries_.begin() + begin, entries_.begin() + middle, entries_.begin() + end,
+  const std::uint32_t half = ((end - begin) / 2 + kGroupLanes - 1) / kGroupLanes * kGroupLanes;
+  const std::uint32_t middle = begin + std::min(half, end - begin - 1);
+  std::nth_element(entries.begin() + begin, entries.begin() + middle, entries.begin() + end,
                    [axis](const Entry& a, const Entry& b) { return a.p[axis] < b.p[axis]; });
-  const float split = entries_[middle].p[axis];
-  const std::int32_t lowChild = Build(begin, middle);
-  const std::int32_t highChild = Build(middle, end);
+  const float highLeast = entries[middle].p[axis];
+  float lowMost = entries[begin].p[axis];
+  for (std::uint32_t i = begin; i < middle; ++i) lowMost = std::max(lowMost, entries[i].p[axis]);
+  const std::int32_t lowChild = Build(entries, begin, middle);
+  const std::int32_t highChild = Build(entries, middle, end);
   Node& node = nodes_[static_cast<std::size_t>(at)];
+  node.begin = firstGroup;
+  node.end = static_cast<std::uint32_t>(groups_.size());
   node.axis = axis;
-  node.split = split;
+  node.lowMost = lowMost;
+  node.highLeast = highLeast;
   node.low = lowChild;
   node.high = highChild;
   return at;
@@ -135,58 +168,81 @@ std::size_t ChooseLocalLights(const LocalLightQuery& query, const std::vector<Lo
     for (std::uint32_t i = 0; i < lights.size(); ++i) tryLight(i);
   } else if (met < maximum) {
     for (std::uint32_t i : index->Unordered()) tryLight(i);
-    const auto& entries = index->Entries();
+    const auto& groups = index->Groups();
     const auto& nodes = index->Nodes();
     const float q[4] = {query.position.x, query.position.y, query.position.z, query.position.w};
+    const __m128 qx = _mm_set1_ps(q[0]);
+    const __m128 qy = _mm_set1_ps(q[1]);
+    const __m128 qz = _mm_set1_ps(q[2]);
+    const __m128 qw = _mm_set1_ps(q[3]);
     const std::size_t need = std::min(maximum, kMostLights);
-    // Measured as the scan measures; only a light that would enter the two
-    // best is filtered and offered.
-    const auto tryEntries = [&](std::uint32_t begin, std::uint32_t end) {
-      for (std::uint32_t i = begin; i < end; ++i) {
-        const LocalLightIndex::Entry& e = entries[i];
-        const float dx = e.p[0] - q[0];
-        const float dy = e.p[1] - q[1];
-        const float dz = e.p[2] - q[2];
-        const float dw = e.p[3] - q[3];
-        const float distance = dx * dx + dy * dy + dz * dz + dw * dw;
-        // Beyond the second best: not taken (an equal one may be, by order).
-        if (kept >= best.size() && distance > best[1].distance) continue;
-        const Candidate c{distance, namedCount + e.light, nullptr};
-        if (kept >= best.size() && !ahead(c, best[1])) continue;
-        const LocalLight& light = lights[e.light];
-        if (light.light != nullptr && PassesFilter(light, query))
-          offer(Candidate{distance, c.order, light.light});
+    // Four lights at a time, each measured as the scan measures it (the
+    // same operations in the same order); only a light that would enter the
+    // two best is filtered and offered.
+    const auto tryGroups = [&](std::uint32_t begin, std::uint32_t end) {
+      for (std::uint32_t g = begin; g < end; ++g) {
+        const LocalLightIndex::Group& group = groups[g];
+        const __m128 dx = _mm_sub_ps(_mm_load_ps(group.x), qx);
+        const __m128 dy = _mm_sub_ps(_mm_load_ps(group.y), qy);
+        const __m128 dz = _mm_sub_ps(_mm_load_ps(group.z), qz);
+        const __m128 dw = _mm_sub_ps(_mm_load_ps(group.w), qw);
+        const __m128 distance =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)),
+                       _mm_mul_ps(dw, dw));
+        // Beyond the second best: not taken (an equal one may be, by order,
+        // and one that is not a number is offered as the scan offers it).
+        const float limit = kept >= best.size() ? best[1].distance : std::numeric_limits<float>::infinity();
+        auto lanes = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpngt_ps(distance, _mm_set1_ps(limit)))) &
+                     ((1u << group.count) - 1u);
+        if (lanes == 0) continue;
+        alignas(16) float measured[kGroupLanes];
+        _mm_store_ps(measured, distance);
+        for (; lanes != 0; lanes &= lanes - 1) {
+          const auto lane = static_cast<std::size_t>(std::countr_zero(lanes));
+          const float d = measured[lane];
+          if (kept >= best.size() && d > best[1].distance) continue;
+          const Candidate c{d, namedCount + group.light[lane], nullptr};
+          if (kept >= best.size() && !ahead(c, best[1])) continue;
+          const LocalLight& light = lights[group.light[lane]];
+          if (light.light != nullptr && PassesFilter(light, query)) offer(Candidate{d, c.order, light.light});
+        }
       }
     };
-    // Nearer side first. A subtree keeps, per axis, how far the query lies
-    // outside it; once the sum of their squares (added as the distances
-    // are, so never above a distance inside it) is beyond the second best,
-    // it cannot hold a light that is taken.
+    // Nearer side first: from each subtree taken from the stack the walk
+    // descends to the query's own leaf, leaving the farther sides on the
+    // stack. A subtree keeps, per axis, how far the query lies outside it;
+    // once the sum of their squares (added as the distances are, so never
+    // above a distance inside it) is beyond the second best, it cannot hold
+    // a light that is taken.
     struct Visit {
       std::int32_t node;
       float outside[3];
     };
-    const auto lowerBound = [](const Visit& v) {
-      return v.outside[0] * v.outside[0] + v.outside[1] * v.outside[1] + v.outside[2] * v.outside[2];
+    const auto lowerBound = [](const float(&outside)[3]) {
+      return outside[0] * outside[0] + outside[1] * outside[1] + outside[2] * outside[2];
     };
     std::array<Visit, 64> stack;
     std::size_t depth = 0;
     if (!nodes.empty()) stack[depth++] = Visit{0, {0.0f, 0.0f, 0.0f}};
     while (depth > 0) {
       const Visit visit = stack[--depth];
-      if (kept >= need && lowerBound(visit) > best[need - 1].distance) continue;
-      const LocalLightIndex::Node& node = nodes[static_cast<std::size_t>(visit.node)];
-      if (node.low < 0 || depth + 2 > stack.size()) {
-        tryEntries(node.begin, node.end);
-        continue;
+      if (kept >= need && lowerBound(visit.outside) > best[need - 1].distance) continue;
+      const LocalLightIndex::Node* node = &nodes[static_cast<std::size_t>(visit.node)];
+      while (node->low >= 0 && depth < stack.size()) {
+        // Past the low child's farthest light and before the high child's
+        // nearest (negative when inside them).
+        const float pastLow = q[node->axis] - node->lowMost;
+        const float beforeHigh = q[node->axis] - node->highLeast;
+        const bool lowFirst = pastLow + beforeHigh < 0.0f;
+        // A query coordinate that is not a number searches both sides.
+        const float gap = lowFirst ? beforeHigh : pastLow;
+        Visit& farther = stack[depth++];
+        farther =
+            Visit{lowFirst ? node->high : node->low, {visit.outside[0], visit.outside[1], visit.outside[2]}};
+        if (!std::isnan(gap)) farther.outside[node->axis] = gap;
+        node = &nodes[static_cast<std::size_t>(lowFirst ? node->low : node->high)];
       }
-      const float d = q[node.axis] - node.split;
-      // A query coordinate that is not a number searches both sides.
-      Visit farther{d < 0.0f ? node.high : node.low, {visit.outside[0], visit.outside[1], visit.outside[2]}};
-      if (!std::isnan(d)) farther.outside[node.axis] = d;
-      stack[depth++] = farther;
-      stack[depth++] =
-          Visit{d < 0.0f ? node.low : node.high, {visit.outside[0], visit.outside[1], visit.outside[2]}};
+      tryGroups(node->begin, node->end);
     }
   }
   const std::size_t n = std::min({kept, maximum, kMostLights});

@@ -53,37 +53,49 @@ bool PassesFilter(const LocalLight& light, const LocalLightQuery& query);
 
 // The registered lights in a k-d tree over x, y and z for the nearest-light
 // search: a query descends to its own cell first and leaves out every
-// subtree whose splitting plane alone is farther than the second-best
-// distance. Lights with a coordinate that is not a number are kept aside
-// and always tried. Rebuilt whenever the registrations change.
+// subtree that lies farther than the second-best distance. Lights with a
+// coordinate that is not a number are kept aside and always tried. Rebuilt
+// whenever the registrations change.
 class LocalLightIndex {
  public:
-  // A light's position kept beside its registration position, so that the
-  // search measures without reaching the light records.
-  struct Entry {
-    float p[4];
-    std::uint32_t light;
+  // Up to four lights of a leaf, coordinate by coordinate, so that a leaf
+  // is measured four lights at a time (lanes from `count` on are unused).
+  static constexpr std::uint32_t kGroupLanes = 4;
+  struct alignas(16) Group {
+    float x[kGroupLanes];
+    float y[kGroupLanes];
+    float z[kGroupLanes];
+    float w[kGroupLanes];
+    std::uint32_t light[kGroupLanes];
+    std::uint32_t count;
   };
-  // Entries [begin, end) below it; a leaf has no children (-1).
+  // Groups [begin, end) below it; a leaf has no children (-1). Along the
+  // split axis every light of the low child lies at or below `lowMost`,
+  // every light of the high child at or above `highLeast`.
   struct Node {
     std::uint32_t begin = 0;
     std::uint32_t end = 0;
     std::int32_t axis = 0;
-    float split = 0.0f;
+    float lowMost = 0.0f;
+    float highLeast = 0.0f;
     std::int32_t low = -1;
     std::int32_t high = -1;
   };
-  static constexpr std::uint32_t kLeafSize = 8;
+  static constexpr std::uint32_t kLeafSize = 16;
 
   void Rebuild(const std::vector<LocalLight>& lights);
-  const std::vector<Entry>& Entries() const { return entries_; }
+  const std::vector<Group>& Groups() const { return groups_; }
   const std::vector<Node>& Nodes() const { return nodes_; }
   const std::vector<std::uint32_t>& Unordered() const { return unordered_; }
 
  private:
-  std::int32_t Build(std::uint32_t begin, std::uint32_t end);
+  struct Entry {
+    float p[4];
+    std::uint32_t light;
+  };
+  std::int32_t Build(std::vector<Entry>& entries, std::uint32_t begin, std::uint32_t end);
 
-  std::vector<Entry> entries_;
+  std::vector<Group> groups_;
   std::vector<Node> nodes_;
   std::vector<std::uint32_t> unordered_;
 };

@@ -120,6 +120,8 @@ void WeatherLayoutRecords::RegisterLightClip(const char* name, Renderer::LightNo
     it->second.lights[1] = second;
     it->second.lights[2] = third;
   }
+  // Pairings hold the triples' lights.
+  ++generation_;
 }
 
 void WeatherLayoutRecords::OnTimelinesPositioned() {

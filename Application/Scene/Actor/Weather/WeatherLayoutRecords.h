@@ -69,8 +69,9 @@ class WeatherLayoutRecords {
                                 const Renderer::DrawEnvFog& fogB);
 
   const DrawEnvRecord* FindDrawEnvironmentRecord(const char* name) const;
-  // Changes whenever the records are rebuilt or cleared, so that pairings
-  // made with them can tell they are stale.
+  // Changes whenever the records are rebuilt or cleared or a light clip's
+  // lights stand in, so that pairings made with them can tell they are
+  // stale.
   std::uint64_t GetGeneration() const { return generation_; }
   const DrawEnvMap& GetDrawEnvironments() const { return drawEnvs_; }
   const LightSetMap& GetLightSets() const { return lightSets_; }

@@ -229,15 +229,28 @@ const WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecor
   for (auto& [name, record] : drawEnvs_) {
     const DrawEnvRecord* a = newer.FindDrawEnvironmentRecord(name.c_str());
     const DrawEnvRecord* b = older.FindDrawEnvironmentRecord(name.c_str());
-    if (a != nullptr && b != nullptr) pairing_.envs.push_back(EnvPair{&record, a, b});
+    if (a == nullptr || b == nullptr) continue;
+    for (int k = 0; k < kDrawEnvEntries; ++k) {
+      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      const int entry = k < 3 ? k : k - 3;
+      const Renderer::DrawEnv* first = a->Entry(entry);
+      const Renderer::DrawEnv* second = b->Entry(entry);
+      if (out != nullptr && first != nullptr && second != nullptr)
+        pairing_.envs.push_back(EnvPair{out, first, second, k >= 3});
+    }
   }
   const auto& newLights = newer.GetLights();
   const auto& oldLights = older.GetLights();
   for (auto& [name, out] : lights_) {
     auto a = newLights.find(name);
     auto b = oldLights.find(name);
-    if (a != newLights.end() && b != oldLights.end())
-      pairing_.lights.push_back(LightPair{&out, &a->second, &b->second});
+    if (a == newLights.end() || b == oldLights.end()) continue;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const Renderer::LightNode* first = a->second.lights[k];
+      const Renderer::LightNode* second = b->second.lights[k];
+      if (out[k] != nullptr && first != nullptr && second != nullptr)
+        pairing_.lights.push_back(LightPair{out[k].get(), first, second});
+    }
   }
   return pairing_;
 }
@@ -250,42 +263,22 @@ void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
       if (out) out->UpdateWind(elapsedTicks);
     }
   }
-  for (const EnvPair& pair : PairWith(newer, older).envs) {
-    for (int k = 0; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = pair.out->outputs[static_cast<std::size_t>(k)].get();
-      const int entry = k < 3 ? k : k - 3;
-      const Renderer::DrawEnv* first = pair.newer->Entry(entry);
-      const Renderer::DrawEnv* second = pair.older->Entry(entry);
-      if (out == nullptr || first == nullptr || second == nullptr) continue;
-      BlendDrawEnvironment(*out, *first, *second, x, k >= 3 && keepZoneFog, &BlendWindParameter);
-    }
-  }
+  for (const EnvPair& pair : PairWith(newer, older).envs)
+    BlendDrawEnvironment(*pair.out, *pair.newer, *pair.older, x, pair.zone && keepZoneFog,
+                         &BlendWindParameter);
 }
 
 void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
                                       float x) {
   for (const EnvPair& pair : PairWith(newer, older).envs) {
-    for (int k = 3; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = pair.out->outputs[static_cast<std::size_t>(k)].get();
-      const Renderer::DrawEnv* first = pair.newer->Entry(k - 3);
-      const Renderer::DrawEnv* second = pair.older->Entry(k - 3);
-      if (out != nullptr && first != nullptr && second != nullptr) {
-        BlendDrawEnvironment(*out, *first, *second, x, false, &BlendWindParameter);
-      }
-    }
+    if (pair.zone) BlendDrawEnvironment(*pair.out, *pair.newer, *pair.older, x, false, &BlendWindParameter);
   }
 }
 
 void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
                                  float x) {
-  for (const LightPair& pair : PairWith(newer, older).lights) {
-    for (std::size_t k = 0; k < pair.out->size(); ++k) {
-      LightNode* out = (*pair.out)[k].get();
-      const Renderer::LightNode* a = pair.newer->lights[k];
-      const Renderer::LightNode* b = pair.older->lights[k];
-      if (out != nullptr && a != nullptr && b != nullptr) BlendLight(*out, *a, *b, x);
-    }
-  }
+  for (const LightPair& pair : PairWith(newer, older).lights)
+    BlendLight(*pair.out, *pair.newer, *pair.older, x);
 }
 
 void WeatherOutputs::BlendScreenEnvironments(const WeatherLayoutRecords& newer,

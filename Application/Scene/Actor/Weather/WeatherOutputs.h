@@ -122,15 +122,20 @@ class WeatherOutputs {
   // The outputs paired with the two layouts' records by name, made once
   // for each pair of layouts (and each rebuild of their records) rather
   // than looked up by name every frame.
+  // One output draw environment with the two entries it is blended from
+  // (outputs 3 and 4 take entries 0 and 1), flat like the lights.
   struct EnvPair {
-    OutputDrawEnvRecord* out;
-    const DrawEnvRecord* newer;
-    const DrawEnvRecord* older;
+    DrawEnv* out;
+    const Renderer::DrawEnv* newer;
+    const Renderer::DrawEnv* older;
+    bool zone;  // output 3 or 4
   };
+  // One output light with its two sources, flat, so that the blend walks
+  // one array.
   struct LightPair {
-    std::array<std::unique_ptr<LightNode>, 3>* out;
-    const LightTriple* newer;
-    const LightTriple* older;
+    Renderer::LightNode* out;
+    const Renderer::LightNode* newer;
+    const Renderer::LightNode* older;
   };
   struct Pairing {
     const WeatherLayoutRecords* newer = nullptr;

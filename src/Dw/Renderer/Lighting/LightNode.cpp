@@ -24,6 +24,12 @@ Math::Vector Normalised3(const Math::Vector& v) {
   return Math::Vector{v.x / length, v.y / length, v.z / length, 0.0f};
 }
 
+Math::Vector FromLanes(__m128 lanes) {
+  Math::Vector v;
+  v.Put(lanes);
+  return v;
+}
+
 Math::Vector Cross3(const Math::Vector& a, const Math::Vector& b) {
   return Math::Vector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
@@ -77,7 +83,8 @@ void LightNode::SetFromResource(const ModelLight& source) {
   colour_ = Math::Vector{source.color[0], source.color[1], source.color[2], source.color[3]};
   intensity_ = source.intensity;
   decayRate_ = source.decayRate;
-  minimumDistance_ = source.minimumDistance < kMinimumDistanceFloor ? kMinimumDistanceFloor : source.minimumDistance;
+  minimumDistance_ =
+      source.minimumDistance < kMinimumDistanceFloor ? kMinimumDistanceFloor : source.minimumDistance;
   penumbraAngle_ = source.penumbraAngle;
   coneAngle_ = source.coneAngle;
   radius_ = source.radius;
@@ -120,17 +127,13 @@ Math::Matrix LightNode::AttachedWorld() const {
   return world;
 }
 
-Math::Vector LightNode::GetPosition() const {
-  if (joint_ == nullptr) return position_;
+__m128 LightNode::AttachedPosition() const {
   const Math::Matrix world = AttachedWorld();
-  return Math::Vector{world.m[3][0], world.m[3][1], world.m[3][2], world.m[3][3]};
+  return Math::Vector{world.m[3][0], world.m[3][1], world.m[3][2], world.m[3][3]}.Get();
 }
 
-void LightNode::SetPosition(const Math::Vector& p) {
-  if (joint_ == nullptr) {
-    position_ = p;
-    return;
-  }
+void LightNode::SetAttachedPosition(__m128 lanes) {
+  const Math::Vector p = FromLanes(lanes);
   SceneGraph::JointTransformBlock* block = joint_->GetTransformBlock();
   if (block->useStoredMatrix != 0) {
     block->storedLocal.m[3][0] = p.x;
@@ -142,24 +145,21 @@ void LightNode::SetPosition(const Math::Vector& p) {
   }
 }
 
-Math::Vector LightNode::GetDirection(bool normalise) const {
+__m128 LightNode::ComputeDirection(bool normalise) const {
   if (joint_ != nullptr) {
     const Math::Matrix world = AttachedWorld();
     const Math::Vector along{-world.m[2][0], -world.m[2][1], -world.m[2][2], 0.0f};
-    return Normalised3(along);
+    return Normalised3(along).Get();
   }
-  if (!normalise) return direction_;
+  if (!normalise) return direction_.Get();
   const Math::Vector& d = direction_;
   const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w);
-  if (length == 0.0f) return d;
-  return Math::Vector{d.x / length, d.y / length, d.z / length, d.w / length};
+  if (length == 0.0f) return d.Get();
+  return Math::Vector{d.x / length, d.y / length, d.z / length, d.w / length}.Get();
 }
 
-void LightNode::SetDirection(const Math::Vector& d) {
-  if (joint_ == nullptr) {
-    direction_ = Math::Vector{d.x, d.y, d.z, 0.0f};
-    return;
-  }
+void LightNode::SetAttachedDirection(__m128 lanes) {
+  const Math::Vector d = FromLanes(lanes);
   const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
   const float yaw = -(std::atan2(d.z, d.x) + kQuarterTurn);
   Math::Matrix rotation;
@@ -220,7 +220,8 @@ void LightNode::DrawDebug() const {
   const Math::Vector d = Normalised3(GetDirection(false));
   switch (type_) {
     case LightType::DIRECTIONAL: {
-      const Math::Vector tip{p.x + d.x * kArrowLength, p.y + d.y * kArrowLength, p.z + d.z * kArrowLength, 1.0f};
+      const Math::Vector tip{p.x + d.x * kArrowLength, p.y + d.y * kArrowLength, p.z + d.z * kArrowLength,
+                             1.0f};
       GRC::DrawArrow(p, tip, colour, kLineWidth);
       break;
     }

@@ -7,6 +7,8 @@
 // joint relative to the drawable's world matrix. Light sets and light
 // environments refer to lights without owning them.
 
+#include <xmmintrin.h>
+
 #include <cstdint>
 
 #include "src/Dw/SceneGraph/TransformNode.h"
@@ -54,10 +56,37 @@ class LightNode : public SceneGraph::TransformNode {
 
   // The joint's name when attached, else the node's own.
   const char* GetName() const override;
-  Math::Vector GetPosition() const;
-  void SetPosition(const Math::Vector& p);
-  Math::Vector GetDirection(bool normalise) const;
-  void SetDirection(const Math::Vector& d);
+  // A light of its own keeps its position and direction in place, read and
+  // written inline (the weather blends them for every light each frame); a
+  // light on a joint goes through the joint, out of line. The joint paths
+  // take and give four lanes, so that the inline path needs no memory.
+  Math::Vector GetPosition() const {
+    Math::Vector p;
+    p.Put(joint_ == nullptr ? position_.Get() : AttachedPosition());
+    return p;
+  }
+  void SetPosition(const Math::Vector& p) {
+    if (joint_ == nullptr)
+      position_ = p;
+    else
+      SetAttachedPosition(p.Get());
+  }
+  // The direction as set (w = 0), or normalised over four components; on a
+  // joint, the joint's -z axis, normalised.
+  Math::Vector GetDirection(bool normalise) const {
+    Math::Vector d;
+    d.Put(joint_ == nullptr && !normalise ? direction_.Get() : ComputeDirection(normalise));
+    return d;
+  }
+  // x, y and z are kept and w is 0; on a joint, the joint's rotation turns
+  // the light's -z axis towards the direction.
+  void SetDirection(const Math::Vector& d) {
+    const __m128 v = d.Get();
+    if (joint_ == nullptr)
+      direction_.Put(_mm_movelh_ps(v, _mm_unpackhi_ps(v, _mm_setzero_ps())));  // (x, y, z, 0)
+    else
+      SetAttachedDirection(v);
+  }
   // intensity / distance^decay within radius + boundsRadius, else 0.
   float ComputeAttenuation(const Math::Vector& centre, float boundsRadius) const;
   float GetIntensityAt(const Math::Vector& centre, float boundsRadius) const;
@@ -101,19 +130,28 @@ class LightNode : public SceneGraph::TransformNode {
  private:
   // The joint's matrix under the owner's world matrix.
   Math::Matrix AttachedWorld() const;
+  __m128 AttachedPosition() const;
+  void SetAttachedPosition(__m128 p);
+  __m128 ComputeDirection(bool normalise) const;
+  void SetAttachedDirection(__m128 d);
 
+  // The intensity first: it takes the four bytes the base node leaves, so
+  // that the three vectors start on 16-byte boundaries of the object (a
+  // vector that straddles two cache lines slows every write of it).
+  float intensity_ = 1.0f;
   Math::Vector position_{0.0f, 0.0f, 0.0f, 0.0f};
   Math::Vector direction_{0.0f, 0.0f, 0.0f, 1.0f};
   Math::Vector colour_{1.0f, 1.0f, 1.0f, 1.0f};
-  float intensity_ = 1.0f;
   SceneGraph::Detail::Joint* joint_ = nullptr;
   CullingObject* owner_ = nullptr;
-  LightType type_ = LightType::DIRECTIONAL;
+  // Four plain floats side by side on a 16-byte boundary: a blend of two
+  // lights takes them as one vector.
   float decayRate_ = 0.0f;
-  float minimumDistance_ = kMinimumDistanceFloor;
   float coneAngle_ = 0.0f;
   float penumbraAngle_ = 0.0f;
   float radius_ = 1.0f;
+  float minimumDistance_ = kMinimumDistanceFloor;
+  LightType type_ = LightType::DIRECTIONAL;
   std::int32_t priority_ = 0;
   std::uint8_t enabled_ = 1;
   std::uint8_t category_ = 0;

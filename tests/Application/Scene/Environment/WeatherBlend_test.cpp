@@ -165,8 +165,17 @@ TEST(WeatherBlendTest, LightsBlendEveryParameterWithTheEpsilonFloor) {
   second.SetRadius(1.0f);
   first.SetPriority(3);
   second.SetPriority(0);
+  first.SetDecayRate(1.0f);
+  second.SetDecayRate(3.0f);
+  first.SetConeAngle(0.25f);
+  second.SetConeAngle(0.75f);
+  first.SetPenumbraAngle(0.125f);
+  second.SetPenumbraAngle(0.375f);
   const float t = 0.5f;
   BlendLight(out, first, second, t);
+  EXPECT_FLOAT_EQ(out.GetDecayRate(), 2.0f);
+  EXPECT_FLOAT_EQ(out.GetConeAngle(), 0.5f);
+  EXPECT_FLOAT_EQ(out.GetPenumbraAngle(), 0.25f);
   EXPECT_FLOAT_EQ(out.GetColor().x, 0.5f);
   EXPECT_FLOAT_EQ(out.GetColor().z, 0.5f);
   EXPECT_FLOAT_EQ(out.GetIntensity(), 3.0f);
@@ -178,6 +187,19 @@ TEST(WeatherBlendTest, LightsBlendEveryParameterWithTheEpsilonFloor) {
   EXPECT_FLOAT_EQ(out.GetMinimumDistance(), 0.001f) << "0.00025 is raised to 0.001";
   EXPECT_FLOAT_EQ(out.GetRadius(), 2.0f);
   EXPECT_EQ(out.GetPriority(), 1) << "1.5 truncated";
+
+  // A source blended into itself ends as a separate output would.
+  BlendLight(first, first, second, t);
+  EXPECT_EQ(first.GetColor().x, out.GetColor().x);
+  EXPECT_EQ(first.GetIntensity(), out.GetIntensity());
+  EXPECT_EQ(first.GetPosition().y, out.GetPosition().y);
+  EXPECT_EQ(first.GetDirection(false).z, out.GetDirection(false).z);
+  EXPECT_EQ(first.GetDecayRate(), out.GetDecayRate());
+  EXPECT_EQ(first.GetConeAngle(), out.GetConeAngle());
+  EXPECT_EQ(first.GetPenumbraAngle(), out.GetPenumbraAngle());
+  EXPECT_EQ(first.GetRadius(), out.GetRadius());
+  EXPECT_EQ(first.GetMinimumDistance(), out.GetMinimumDistance());
+  EXPECT_EQ(first.GetPriority(), out.GetPriority());
 }
 
 TEST(WeatherBlendTest, ClonedLightsAndLightSetsCopyTheirSources) {

@@ -120,6 +120,41 @@ TEST(LocalLightIndexTest, TheIndexedSearchChoosesAsTheScanAndTheReference) {
   }
 }
 
+// Many lights sharing their coordinates (splits fall among equal values, so
+// a light on the splitting plane may sit on either side), leaves of every
+// fill, and queries inside, on and far outside the lights' box.
+TEST(LocalLightIndexTest, SharedCoordinatesAndFarQueriesChooseAsTheReference) {
+  std::mt19937 random(111);
+  std::uniform_int_distribution<int> plane(0, 2);
+  std::uniform_real_distribution<float> along(-50.0f, 50.0f);
+  for (std::size_t count :
+       {std::size_t{1}, std::size_t{5}, std::size_t{9}, std::size_t{33}, std::size_t{1000}}) {
+    SCOPED_TRACE(count);
+    std::vector<std::unique_ptr<Renderer::LightNode>> nodes;
+    std::vector<LocalLight> lights;
+    for (std::size_t i = 0; i < count; ++i) {
+      nodes.push_back(std::make_unique<Renderer::LightNode>());
+      const auto x = static_cast<float>(plane(random) * 10);
+      const auto z = static_cast<float>(plane(random) * 10);
+      lights.push_back({nodes.back().get(), Vector{x, along(random), z, 1.0f}, LocalLightFlag::kOwnLayout,
+                        nullptr, nullptr});
+    }
+    LocalLightIndex index;
+    index.Rebuild(lights);
+    const Vector queries[] = {{10, 0, 10, 1},  {0, 0, 0, 1},      {5, 12.5f, 5, 1}, {-1000, 0, 0, 1},
+                              {0, 0, 1000, 1}, {300, -300, 0, 1}, {20, 50, 20, 1},  {10, 0, 10, 5}};
+    for (const Vector& at : queries) {
+      LocalLightQuery query;
+      query.filterMode = 2;
+      query.maximum = 2;
+      query.position = at;
+      const auto reference = Reference(query, lights);
+      EXPECT_EQ(SelectLocalLights(query, lights, &index), reference) << at.x << " " << at.y << " " << at.z;
+      EXPECT_EQ(SelectLocalLights(query, lights), reference) << at.x << " " << at.y << " " << at.z;
+    }
+  }
+}
+
 // A light whose position is not a number is still tried (it is kept aside).
 TEST(LocalLightIndexTest, LightsWithoutAnOrderedPositionAreStillTried) {
   Renderer::LightNode a, b;

@@ -398,5 +398,32 @@ TEST(WeatherBlendTest, RecordsRebuiltOrWeathersReplacedArePairedAnew) {
   w.weather.RemoveAllWeather();
 }
 
+// The blend keeps, per output light, the two lights it is blended from; a
+// light clip registered after the weathers were paired stands in for the
+// copies' lights from the next frame on.
+TEST(WeatherBlendTest, ALightClipRegisteredAfterPairingIsBlendedFromTheNextFrame) {
+  Weathers w;
+  w.weather.SetTransitionDuration(WeatherTime(0, 0.0f));  // every blend ends at once
+  w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
+  w.weather.Update(0);
+  w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
+  w.weather.Update(0);
+  const WeatherOutputs& outputs = w.weather.GetOutputs();
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_NE(outputs.FindLight("sun", k), nullptr) << k;
+    EXPECT_EQ(outputs.FindLight("sun", k)->GetIntensity(), 5.0f) << k;
+  }
+  Renderer::LightNode second;
+  Renderer::LightNode third;
+  second.SetIntensity(8.0f);
+  third.SetIntensity(9.0f);
+  w.night.Records().RegisterLightClip("sun", &second, &third);
+  w.weather.Update(0);
+  EXPECT_EQ(outputs.FindLight("sun", 0)->GetIntensity(), 5.0f);
+  EXPECT_EQ(outputs.FindLight("sun", 1)->GetIntensity(), 8.0f);
+  EXPECT_EQ(outputs.FindLight("sun", 2)->GetIntensity(), 9.0f);
+  w.weather.RemoveAllWeather();
+}
+
 }  // namespace
 }  // namespace Application::Scene::Actor::Map::Weather
