@@ -21,6 +21,9 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialTimeLine.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
+#include "Application/Scene/Actor/Map/Model/TalmereMaterialManager.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
@@ -41,13 +44,18 @@
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/Clip.h"
+#include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/Kinds/KindCommon.h"
+#include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutRecords.h"
@@ -1216,4 +1224,168 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
   }
   impl.Stop();
   PumpFiles();
+}
+
+namespace {
+
+// A map drawable as the material manager sees it: one material carrying
+// the parameter, every write kept in order.
+class RecordingMaterials final : public L::IMaterialDrawable {
+ public:
+  explicit RecordingMaterials(std::string parameter) : parameter_(std::move(parameter)) {}
+  std::uint32_t GetMaterialCount() const override { return 1; }
+  std::int32_t FindMaterialParameter(std::uint32_t material, const char* name) const override {
+    return material == 0 && parameter_ == name ? 0 : -1;
+  }
+  void SetMaterialParameter(std::uint32_t material, const char* name, float value) override {
+    writes.push_back({material, name, value});
+  }
+  struct Write {
+    std::uint32_t material;
+    std::string name;
+    float value;
+  };
+  std::vector<Write> writes;
+
+ private:
+  std::string parameter_;
+};
+
+}  // namespace
+
+// The meadow's standing stone: a unit tree of the stone and a time line
+// whose material clip stands for the stone (its actor is the tree's stone
+// member) and runs always. Loaded with the map, the time line registers
+// with its layout's material manager through the time-line kind: the clip's
+// parameter becomes one of the world's material names, the time line is
+// started (looping at speed 0) and not tracked, and at every frame the
+// manager sets its clips to the weather's time of day (the day's length
+// times the fraction, in double precision within a tick) and hands the
+// clip's colour to every model of the clip's group, as four component
+// writes. Releasing the map unregisters the name.
+TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathersDay) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
+  namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
+    Write(file.fileKey, file.bytes);
+  const Tools::WeatherData::MaterialClipDescription& glow = Tools::MapData::SampleStoneGlowClip();
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    const std::uint32_t command = 1000u | (1u << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    const auto frame = [&] {
+      Frame(impl, *actor);
+      const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+      player->Update(&ticks);
+    };
+    // The stone's time line, once its tree's members are built and it has
+    // found its layout's material manager.
+    L::Kinds::TalmereTimeLineInstanceObjectProperty* line = nullptr;
+    EL::ILayoutInstanceObject* stone = nullptr;
+    L::LibraryLayoutContent* main = nullptr;
+    for (int i = 0; i < kFrameLimit && (line == nullptr || line->GetMaterialTimeLine() == nullptr); ++i) {
+      frame();
+      L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+      for (L::TalmereLayoutManager* layout : world != nullptr ? world->Layouts()
+                                                               : std::vector<L::TalmereLayoutManager*>{}) {
+        auto* content = layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+        EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
+        EL::ILayoutInstanceObject* tree =
+            library != nullptr ? library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) : nullptr;
+        EL::ILayoutUnitInfo* unit = tree != nullptr ? tree->GetUnitInfo() : nullptr;
+        if (unit == nullptr) continue;
+        main = content;
+        stone = unit->FindMember(Tools::MapData::kAnimatedModelMember);
+        line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(
+            unit->FindMember(Tools::MapData::kAnimatedTimeLineMember));
+      }
+    }
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(line, nullptr);
+    L::MapMaterialTimeLine* materials = line->GetMaterialTimeLine();
+    ASSERT_NE(materials, nullptr);
+    EXPECT_TRUE(materials->IsRegistered());
+    L::TalmereMaterialManager* manager = main->GetMaterialManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(&materials->GetManager(), manager);
+    EXPECT_TRUE(manager->IsStarted(materials)) << "an always-running clip in a main layout";
+    ASSERT_EQ(materials->GetClipCount(), 1u);
+    L::IMaterialClip* clip = materials->GetClip(0);
+    EXPECT_FALSE(manager->IsTracked(clip));
+    EXPECT_STREQ(clip->GetClassName(), "LayTalmereMaterial2Clip");
+    EXPECT_EQ(clip->GetRunMode(), glow.first);
+    EXPECT_EQ(clip->GetTarget(), glow.second);
+    EXPECT_EQ(clip->GetGroup(), glow.fourth);
+    EXPECT_EQ(clip->GetGroupName(), glow.name);
+    EXPECT_EQ(clip->GetParameterName(), glow.baseName);
+    // The world knows the parameter, counted once for every layout.
+    L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->MaterialEntries().count(glow.baseName), 1u);
+    EXPECT_EQ(world->MaterialEntries().at(glow.baseName)[L::TalmereMaterialManager::kTargetAllLayouts], 1);
+    // The scheduler: looping at speed 0, its member actor standing for the stone.
+    auto* manipulator = dynamic_cast<LayCut::LaySchedulerManipulator*>(line->GetKindManipulator()->GetTarget());
+    ASSERT_NE(manipulator, nullptr);
+    EXPECT_EQ(&materials->GetManipulator(), manipulator) << "the clips are the current schedule's";
+    EXPECT_TRUE(manipulator->IsLoop());
+    EXPECT_EQ(manipulator->GetSpeed(), 0.0f);
+    auto& cutClip = dynamic_cast<L::MapMaterialClip&>(*clip).GetClip();
+    auto* member = dynamic_cast<LayCut::Actor::LaySchedulerUnitMemberActor*>(
+        manipulator->GetScheduler()->GetActor(cutClip.GetActorIndex()));
+    ASSERT_NE(member, nullptr) << "the clip's actor is the stone's member actor";
+    EXPECT_EQ(member->GetLayoutObject(), stone);
+
+    // A model of the clip's group.
+    RecordingMaterials path(glow.baseName);
+    L::TalmereMaterialManager::GroupNames names;
+    names[static_cast<std::size_t>(glow.fourth)] = glow.name;
+    manager->RegisterDrawable(&path, names);
+    weather->SetUseFixedTime(1);
+    const double end = static_cast<double>(materials->GetLengthInFrames());
+    EXPECT_EQ(end, static_cast<double>(Tools::WeatherData::DayTimeLineDescription{}.dayFrames) *
+                       Tools::WeatherData::kTicksPerFrame);
+    for (std::uint32_t seconds : {0u, 10800u, 43200u, 64800u, 85000u}) {
+      SCOPED_TRACE(seconds);
+      weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+      frame();
+      path.writes.clear();
+      frame();
+      const double expected = std::floor(end * static_cast<double>(seconds) / 86400.0);
+      EXPECT_NEAR(cutClip.GetLocalTime(), expected, 1.0);
+      const L::MaterialColour colour = clip->GetColour();
+      const float components[4] = {colour.r, colour.g, colour.b, colour.a};
+      ASSERT_EQ(path.writes.size(), 4u);
+      const char channels[4] = {'R', 'G', 'B', 'A'};
+      for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(path.writes[c].material, 0u);
+        EXPECT_EQ(path.writes[c].name, glow.baseName + channels[c]);
+        EXPECT_EQ(path.writes[c].value, components[c]);
+      }
+    }
+    manager->UnregisterDrawable(&path, names);
+    actor->Release();
+    container.FlushReleasedActors();
+    impl.Stop();
+    PumpFiles();
+  }
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
 }
