@@ -645,7 +645,8 @@ const WD::MaterialClipDescription& SampleStoneGlowClip() {
     c.fourth = kMaterialFirstGroup;
     c.name = "meadow_path_stones";
     c.baseName = "latitudeParam";
-    c.value = {WD::DayLine{0.2f, 0.9f}, WD::DayLine{0.3f, 0.6f}, WD::DayLine{0.5f, 0.4f}, WD::DayLine{1.0f, 1.0f}};
+    c.value = {WD::DayLine{0.2f, 0.9f}, WD::DayLine{0.3f, 0.6f}, WD::DayLine{0.5f, 0.4f},
+               WD::DayLine{1.0f, 1.0f}};
     c.member = kAnimatedModelMember;
     return c;
   }();

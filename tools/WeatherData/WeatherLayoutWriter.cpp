@@ -105,10 +105,12 @@ class DayCutBuilder {
     if (member == kSystemActorMember) return 0;
     const auto found = memberActors_.find(member);
     if (found != memberActors_.end()) return found->second;
-    if (writer_.actorKinds.size() == kMemberActorKindIndex) writer_.actorKinds.push_back({kUnitMemberActorKind, 0});
+    if (writer_.actorKinds.size() == kMemberActorKindIndex)
+      writer_.actorKinds.push_back({kUnitMemberActorKind, 0});
     Bytes record(8, 0);
     Files::PutU32(record, 4, static_cast<std::uint32_t>(member));
-    writer_.actors.push_back({kMemberActorKindIndex, 0, "member_" + std::to_string(member), 0, 0, 0, 0, record});
+    writer_.actors.push_back(
+        {kMemberActorKindIndex, 0, "member_" + std::to_string(member), 0, 0, 0, 0, record});
     const auto index = static_cast<std::uint8_t>(writer_.actors.size() - 1);
     memberActors_[member] = index;
     return index;
@@ -210,9 +212,9 @@ Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description) {
 
 LayoutFiles::RecordRef AddTimeLineObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                          const Bytes& cut) {
-  return LD::AddKindRecord(writer, kTimeLineKind, name, [&cut](LD::LayoutImageBytes& image, std::uint32_t at) {
-    LD::WriteTimeLineRecord(image, at, cut);
-  });
+  return LD::AddKindRecord(
+      writer, kTimeLineKind, name,
+      [&cut](LD::LayoutImageBytes& image, std::uint32_t at) { LD::WriteTimeLineRecord(image, at, cut); });
 }
 
 LayoutFiles::RecordRef AddTimeLine(LayoutFiles::LayoutWriter& writer, const std::string& name,
