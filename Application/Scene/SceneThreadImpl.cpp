@@ -104,6 +104,10 @@ SceneThreadImpl::~SceneThreadImpl() {
   resources_.reset();
   if (Component::Resource::GetResourceReadHook() == &SceneFileReadHook)
     Component::Resource::SetResourceReadHook(nullptr);
+  // A thread dropped without Stop still has the framework's managers: its
+  // screens tell the effects' screen manager (a member here) as they go, so
+  // they go now, not after the members in the framework's destructor.
+  DeleteManagers();
 }
 
 void SceneThreadImpl::SetMainModule(Main::MainModule* mainModule) {

@@ -165,8 +165,10 @@ class LayoutBuilder {
   }
 
   // Places a model (its package must exist) standing at (x, y, z), turned by yaw about y.
+  // `materialGroup`: the model's first material group (what material clips
+  // colour by name); none when empty.
   void Place(const std::string& model, std::int32_t kind, float x, float y, float z, float yaw = 0.0f,
-             float scale = 1.0f, bool shared = true) {
+             float scale = 1.0f, bool shared = true, const std::string& materialGroup = "") {
     LF::Instance instance;
     instance.name = Numbered(model);
     instance.base = Base(model, kind);
@@ -175,7 +177,11 @@ class LayoutBuilder {
     instance.scale = {scale, scale, scale};
     LD::BgInstanceDescription bg;
     bg.drawEnvironment = envName_;
-    if (shared) bg.shareName = model;  // one shared-drawing group a model: drawn instanced
+    // One shared-drawing group a model (drawn instanced); models of a
+    // material group share among themselves, so that the group's drawing
+    // model is one of them.
+    if (shared) bg.shareName = materialGroup.empty() ? model : model + "_" + materialGroup;
+    bg.materialGroups[0] = materialGroup;
     instance.typeData = LD::BgInstanceTypeData(bg);
     Block& block = BlockAt(x, z);
     block.children.push_back(writer_.AddInstance(instance));
@@ -247,6 +253,32 @@ class LayoutBuilder {
   // A time line over the day (its cut data embedded) with its instance.
   void TimeLine(const std::string& name, const std::vector<std::uint8_t>& cut) {
     BlockAt(originX_, originZ_).children.push_back(WD::AddTimeLine(writer_, name, cut));
+    ++instances_;
+  }
+
+  // A unit tree of a model (member 1) and a time line over the day (member
+  // 2, cut data `cut`) whose clips on member 1's actor stand for that model.
+  void AnimatedModel(const std::string& name, const std::string& model, std::int32_t kind, float x, float y,
+                     float z, const std::vector<std::uint8_t>& cut) {
+    LD::UnitDescription root;
+    root.unitId = 1;
+    LD::UnitMemberDescription shown;
+    shown.id = name + "_model";
+    shown.definitionRecord = Base(model, kind).index;
+    shown.memberId = kAnimatedModelMember;
+    LD::UnitMemberDescription line;
+    line.id = name + "_tl";
+    line.definitionRecord = WD::AddTimeLineObject(writer_, name + "_tl", cut).index;
+    line.memberId = kAnimatedTimeLineMember;
+    root.members = {shown, line};
+    LF::Instance tree;
+    tree.name = name;
+    tree.base = writer_.AddUnitTree(name + "_tree", root);
+    tree.translation = {x, y, z};
+    tree.members = {{0, 0x05, 0, kAnimatedModelMember}, {0, 0x05, 0, kAnimatedTimeLineMember}};
+    Block& block = BlockAt(x, z);
+    block.children.push_back(writer_.AddInstance(tree));
+    block.packages.insert(model);
     ++instances_;
   }
 
@@ -488,9 +520,16 @@ void Meadow(LayoutBuilder& layout, const SampleMapOptions& options, PackageSet& 
                  random.Range(0.8f, 1.3f));
     ++placed;
   }
-  // Flat stones along the path.
+  // Flat stones along the path, coloured over the day by the standing
+  // stone's material clip.
+  const WD::MaterialClipDescription& glow = SampleStoneGlowClip();
   for (float x = -120.0f; x <= 120.0f; x += 3.0f)
-    layout.Place("rock_b", kPartsKind, x, SK::GroundHeight(0, x, PathZ(x)) - 0.25f, PathZ(x), x, 0.45f);
+    layout.Place("rock_b", kPartsKind, x, SK::GroundHeight(0, x, PathZ(x)) - 0.25f, PathZ(x), x, 0.45f, true,
+                 glow.name);
+  WD::DayTimeLineDescription day;
+  day.materials.push_back(glow);
+  layout.AnimatedModel(kSampleStoneName, "rock_a", kPartsKind, 6.0f, SK::GroundHeight(0, 6.0f, 0.0f) - 0.2f,
+                       0.0f, WD::WriteDayTimeLineCut(day));
 }
 
 void Market(LayoutBuilder& layout) {
@@ -699,6 +738,22 @@ SK::CubeColours SampleCubeColours(const std::string& object) {
   for (const Row& row : rows)
     if (object == row.object) return row.colours;
   throw std::invalid_argument("sample maps: no cube colours for " + object);
+}
+
+const WD::MaterialClipDescription& SampleStoneGlowClip() {
+  static const WD::MaterialClipDescription clip = [] {
+    WD::MaterialClipDescription c;
+    c.first = kMaterialAlwaysRuns;
+    c.second = kMaterialEveryLayout;
+    c.fourth = kMaterialFirstGroup;
+    c.name = "meadow_path_stones";
+    c.baseName = "latitudeParam";
+    c.value = {WD::DayLine{0.2f, 0.9f}, WD::DayLine{0.3f, 0.6f}, WD::DayLine{0.5f, 0.4f},
+               WD::DayLine{1.0f, 1.0f}};
+    c.member = kAnimatedModelMember;
+    return c;
+  }();
+  return clip;
 }
 
 const WD::LightClipDescription& SampleMoonClip() {

@@ -17,6 +17,7 @@
 namespace Tools::WeatherData {
 struct LightClipDescription;
 struct EnvMapClipDescription;
+struct MaterialClipDescription;
 }  // namespace Tools::WeatherData
 
 namespace SceneKit {
@@ -72,6 +73,17 @@ inline constexpr std::uint32_t kSharedKitScene = 0xFF;
 // the day around the colour the light is written with).
 const Tools::WeatherData::LightClipDescription& SampleSunClip();
 const Tools::WeatherData::LightClipDescription& SampleMoonClip();
+// The meadow's standing stone ("meadow_stone", a unit tree of the stone,
+// member kAnimatedModelMember, and its time line) carries this material clip
+// on the stone's actor: always run, every layout, the first material group
+// named like the clip, which the path's flat stones carry.
+inline constexpr char kSampleStoneName[] = "meadow_stone";
+inline constexpr std::uint32_t kAnimatedModelMember = 1;
+inline constexpr std::uint32_t kAnimatedTimeLineMember = 2;
+inline constexpr std::int32_t kMaterialAlwaysRuns = 1;
+inline constexpr std::int32_t kMaterialEveryLayout = 1;
+inline constexpr std::int32_t kMaterialFirstGroup = 1;
+const Tools::WeatherData::MaterialClipDescription& SampleStoneGlowClip();
 
 // The weathers' environment maps: the draw environment shows the cube-map
 // object "env_sky"; a day weather's clip blends it from dawn (day frame 0)

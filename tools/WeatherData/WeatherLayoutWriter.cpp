@@ -1,6 +1,8 @@
 #include "tools/WeatherData/WeatherLayoutWriter.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <utility>
 
 #include "tools/CutData/CutDataFiles.h"
@@ -97,10 +99,27 @@ class DayCutBuilder {
   // the classes listed before it.
   void DeclareClass(const char* clipClass) { ClassIndex(clipClass); }
 
-  void AddClip(const char* clipClass, Bytes record) {
+  // The actor of unit member `member` (made on first use); the system
+  // actor for kSystemActorMember.
+  std::uint8_t ActorFor(std::int32_t member) {
+    if (member == kSystemActorMember) return 0;
+    const auto found = memberActors_.find(member);
+    if (found != memberActors_.end()) return found->second;
+    if (writer_.actorKinds.size() == kMemberActorKindIndex)
+      writer_.actorKinds.push_back({kUnitMemberActorKind, 0});
+    Bytes record(8, 0);
+    Files::PutU32(record, 4, static_cast<std::uint32_t>(member));
+    writer_.actors.push_back(
+        {kMemberActorKindIndex, 0, "member_" + std::to_string(member), 0, 0, 0, 0, record});
+    const auto index = static_cast<std::uint8_t>(writer_.actors.size() - 1);
+    memberActors_[member] = index;
+    return index;
+  }
+
+  void AddClip(const char* clipClass, Bytes record, std::uint8_t actor = 0) {
     Files::Clip clip;
     clip.clipClass = ClassIndex(clipClass);
-    clip.actor = 0;
+    clip.actor = actor;
     clip.start = 0;
     clip.record = std::move(record);
     block_.clips.push_back(std::move(clip));
@@ -120,8 +139,10 @@ class DayCutBuilder {
     return static_cast<std::uint8_t>(writer_.clipClasses.size() - 1);
   }
 
+  static constexpr std::uint8_t kMemberActorKindIndex = 1;
   std::int32_t dayFrames_;
   std::int32_t length_;
+  std::map<std::int32_t, std::uint8_t> memberActors_;
   Files::CutFileWriter writer_;
   Files::Block block_;
 };
@@ -182,18 +203,23 @@ Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description) {
     for (std::size_t i = 0; i < clip.value.size(); ++i)
       track.curves.push_back(DayCurve(kMaterialChannels[i], clip.value[i], frames));
     const std::int32_t resource = cut.AddCurves({track});
-    cut.AddClip(kMaterialClipClass, MaterialRecord(clip, resource, cut.Length()));
+    cut.AddClip(kMaterialClipClass, MaterialRecord(clip, resource, cut.Length()), cut.ActorFor(clip.member));
   }
   for (const EnvMapClipDescription& clip : description.envMaps)
     cut.AddClip(kEnvMapClipClass, Files::LibraryClips::EnvMapRecord(cut.Length(), clip.base, clip.keys));
   return cut.Build();
 }
 
-LayoutFiles::RecordRef AddTimeLine(LayoutFiles::LayoutWriter& writer, const std::string& name,
-                                   const Bytes& cut) {
-  const LayoutFiles::RecordRef base = LD::AddKindRecord(
+LayoutFiles::RecordRef AddTimeLineObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                         const Bytes& cut) {
+  return LD::AddKindRecord(
       writer, kTimeLineKind, name,
       [&cut](LD::LayoutImageBytes& image, std::uint32_t at) { LD::WriteTimeLineRecord(image, at, cut); });
+}
+
+LayoutFiles::RecordRef AddTimeLine(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                   const Bytes& cut) {
+  const LayoutFiles::RecordRef base = AddTimeLineObject(writer, name, cut);
   LayoutFiles::Instance instance;
   instance.name = name;
   instance.base = base;

@@ -29,6 +29,10 @@ inline constexpr char kCelestialClipClass[] = "LayTalmereCelestialSphereExClip";
 inline constexpr char kMaterialClipClass[] = "LayTalmereMaterial2Clip";
 inline constexpr char kEnvMapClipClass[] = "LayEnvMapClip";
 inline constexpr char kSystemActorKind[] = "LaySystemActor";
+// The actor of one member of the time line's unit tree (by member id).
+inline constexpr char kUnitMemberActorKind[] = "LayUnitMemberActor";
+// A clip on the layout's system actor rather than on a unit member.
+inline constexpr std::int32_t kSystemActorMember = -1;
 // The curve group and channels an extra-alpha clip samples.
 inline constexpr char kExAlphaGroup[] = "Alpha";
 inline constexpr const char* kExAlphaChannels[3] = {"tx", "ty", "tz"};
@@ -79,7 +83,13 @@ struct CelestialClipDescription {
 };
 
 // A material clip: its keys (two numbers, its name, a fourth key), the
-// shader parameter's base name and the four components over the day.
+// shader parameter's base name and the four components over the day. The
+// layout's material manager reads the keys as the run mode (1: always run),
+// the target (0 the sky's layout, 1 every layout) and the group (0 to 4),
+// the name as the group name and the base name as the parameter. The clip
+// samples once its actor stands for a background model: `member` is the id
+// of that model in the time line's unit tree (kSystemActorMember: the
+// system actor, which stands for none).
 struct MaterialClipDescription {
   std::int32_t first = 0;
   std::int32_t second = 0;
@@ -87,6 +97,7 @@ struct MaterialClipDescription {
   std::int32_t fourth = 0;
   std::string baseName;  // at most 63 characters
   std::array<DayLine, 4> value{};
+  std::int32_t member = kSystemActorMember;
 };
 
 // An environment-map clip: the cube-map object whose maps the draw
@@ -113,6 +124,11 @@ const char* LightClipClass(LightClipKind kind);
 
 // The cut data of the time line (its curves in one data resource).
 Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description);
+
+// A time-line base object (kind 7) embedding `cut`, without an instance
+// (a unit tree's member names it); answers its record.
+LayoutFiles::RecordRef AddTimeLineObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                         const Bytes& cut);
 
 // A time-line base object (kind 7) embedding `cut` and one whole-life
 // instance of it named like it; answers the instance's record (for a

@@ -158,6 +158,12 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   Vek::VekManager* GetEffectsManager() const { return effects_; }
   Memory::CompactionManager* GetCompactionManager() const { return compaction_; }
 
+ protected:
+  // Deletes the managers the factory made (none left after Finalize). A
+  // frame whose managers reach into parts of a derived frame calls it from
+  // its own destructor, while those parts still exist.
+  void DeleteManagers();
+
  private:
   // Notices, one each, of a module the framework could not drive.
   enum Missing : std::uint32_t {
@@ -182,7 +188,6 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   static void ElapsedStep(void* self);
   static void ResetDeviceStep(void* self);
   void ClosingSwapStep();
-  void DeleteManagers();
   void SayMissingOnce(Missing what, const char* text);
   static bool AnswerWorldQuery();
   // The function hook `index` (a task's) resolves to for this object's

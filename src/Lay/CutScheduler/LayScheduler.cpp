@@ -17,13 +17,19 @@ const char* LayScheduler::GetName() const {
   return instance != nullptr ? instance->GetName() : nullptr;
 }
 
+Parvel::Layout::ILayoutUnitInfo* ActorUnitOf(Parvel::Layout::ILayoutInstanceObject* instance) {
+  if (instance == nullptr) return nullptr;
+  Parvel::Layout::ILayoutUnitInfo* unit = instance->GetUnitInfo();
+  return unit != nullptr ? unit : instance->GetUnitRoot();
+}
+
 void BindLayoutActors(Engine::Cut::Scheduler::Scheduler* scheduler, TimeLineProperty* owner) {
   if (scheduler == nullptr || owner == nullptr || scheduler->GetActorContainer() == nullptr) return;
   auto* layoutScheduler = dynamic_cast<LayScheduler*>(scheduler);
   if (layoutScheduler == nullptr) return;
   layoutScheduler->SetOwner(owner);
   Parvel::Layout::ILayoutInstanceObject* instance = layoutScheduler->GetOwnerInstance();
-  Parvel::Layout::ILayoutUnitInfo* unit = instance != nullptr ? instance->GetUnitInfo() : nullptr;
+  Parvel::Layout::ILayoutUnitInfo* unit = ActorUnitOf(instance);
   if (unit != nullptr) Actor::BindLayoutActors(scheduler->GetActorContainer(), unit);
 }
 

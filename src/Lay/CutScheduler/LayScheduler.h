@@ -29,10 +29,16 @@ class LayScheduler : public Engine::Cut::Scheduler::Scheduler {
   TimeLineProperty* owner_ = nullptr;
 };
 
-// Binds the actors of a layout scheduler to the objects of the unit of the
-// owner's instance object and makes the owner the scheduler's; nothing when
-// the scheduler, the owner or the actor container is missing. Runs under the
-// cut player's lock.
+// The unit whose objects a time line's actors stand for: the unit of the
+// instance object, or, for a time line placed as a member of a unit tree
+// (which has no unit of its own), the tree's root unit, where every member
+// of the tree is found by its id. Null outside a unit.
+Parvel::Layout::ILayoutUnitInfo* ActorUnitOf(Parvel::Layout::ILayoutInstanceObject* instance);
+
+// Binds the actors of a layout scheduler to the objects of the owner's
+// instance object's actor unit (above) and makes the owner the scheduler's;
+// nothing when the scheduler, the owner or the actor container is missing.
+// Runs under the cut player's lock.
 void BindLayoutActors(Engine::Cut::Scheduler::Scheduler* scheduler, TimeLineProperty* owner);
 
 class LaySchedulerFactory : public Engine::Cut::Scheduler::SchedulerFactory {

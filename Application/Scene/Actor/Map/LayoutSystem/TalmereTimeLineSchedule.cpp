@@ -102,6 +102,23 @@ TimeLineMapView TalmereTimeLineInstanceObjectProperty::ReadMap() {
   return view;
 }
 
+TalmereMaterialManager* TalmereTimeLineInstanceObjectProperty::FindMaterialManager() {
+  const KindMapContext context =
+      FindKindMapContext(GetOwner() != nullptr ? GetOwner()->GetLayoutManager() : nullptr);
+  IMapLayoutContent* content = context.layout != nullptr ? context.layout->FindContent() : nullptr;
+  return content != nullptr ? content->GetMaterialManager() : nullptr;
+}
+
+IKindMaterialTimeLines* TalmereTimeLineInstanceObjectProperty::FindMaterialRegistry() {
+  if (materials_.has_value()) return &*materials_;
+  LayTimeLineManipulator::Target* target = kindManipulator_.GetTarget();
+  if (target == nullptr) return nullptr;
+  TalmereMaterialManager* manager = FindMaterialManager();
+  if (manager == nullptr) return nullptr;
+  materials_.emplace(*manager, *target);
+  return &*materials_;
+}
+
 bool TalmereTimeLineInstanceObjectProperty::Bind() {
   if (mapPart_.has_value()) return true;
   LayTimeLineManipulator* manipulator = GetKindManipulator();
@@ -114,21 +131,29 @@ bool TalmereTimeLineInstanceObjectProperty::Bind() {
   const EngineLayout::ILayoutUnitInfo* root = owner != nullptr ? owner->GetUnitRoot() : nullptr;
   const std::uint32_t memberId = root != nullptr ? root->GetMemberIdOf(owner) : 0;
   mapPart_.emplace(manipulator, schedule, treeName != nullptr ? treeName : "", memberId);
-  // The layouts of a map have no material manager of their own yet.
+  // The time line registers with its layout's material manager at its
+  // first frame: by then its block has placed it (placing it plays it as
+  // its own play mode says, which would undo the manager's loop) and a
+  // layout still being set up has its manager.
   return mapPart_->Register(nullptr, ReadMap().regionTimeLines);
 }
 
 void TalmereTimeLineInstanceObjectProperty::Unbind() {
   kindManipulator_.Unlink();
   if (!mapPart_.has_value()) return;
-  mapPart_->Unregister(nullptr);
+  mapPart_->Unregister(materials_ ? &*materials_ : nullptr);
   mapPart_.reset();
+  materials_.reset();
 }
 
 void TalmereTimeLineInstanceObjectProperty::UpdateGlobalTime(std::uint64_t time) {
   if (!mapPart_.has_value() && (GetKindManipulator() == nullptr || !Bind())) {
     TimeLineInstanceObjectProperty::UpdateGlobalTime(time);
     return;
+  }
+  if (!materials_.has_value()) {
+    if (IKindMaterialTimeLines* registry = FindMaterialRegistry())
+      registry->RegisterTimeline(GetKindManipulator());
   }
   const TimeLineMapView view = ReadMap();
   mapPart_->UpdateGlobalTime(Layout::TimeLineFrameContext(view.weather, view.regionTimeLines));

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialTimeLine.h"
 #include "Application/Scene/Actor/Map/MapCommandParam.h"
 #include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
 #include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
@@ -78,9 +79,14 @@ class TalmereTimeLineInstanceObjectProperty
   void Release() override;
 
   // Registers the map part (answers false without a layout scheduler
-  // manipulator); Unbind drops it and its link.
+  // manipulator); from its first frame on which its layout's material
+  // manager can be found, the time line is registered with that manager
+  // too. Unbind drops both and the link.
   bool Bind();
   void Unbind();
+  // This time line as its layout's material manager knows it; null while
+  // it is not registered there.
+  MapMaterialTimeLine* GetMaterialTimeLine() { return materials_ ? &*materials_ : nullptr; }
   Layout::TalmereTimeLineInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
   // This time line's face for the map parts; null without a layout
   // scheduler manipulator.
@@ -91,11 +97,18 @@ class TalmereTimeLineInstanceObjectProperty
  protected:
   // The current map's weather and region (tests put their own in).
   virtual TimeLineMapView ReadMap();
+  // The material manager of the map layout holding this time line; null
+  // outside a map or before the layout's content has one.
+  virtual TalmereMaterialManager* FindMaterialManager();
 
  private:
   TimeLineClipSchedule schedule_{*this};
   LayTimeLineManipulator kindManipulator_{*this};
+  // The material registry the map part registered with, made once the
+  // material manager is found.
+  IKindMaterialTimeLines* FindMaterialRegistry();
   std::optional<Layout::TalmereTimeLineInstanceObjectProperty> mapPart_;
+  std::optional<MapMaterialTimeLine> materials_;
   std::optional<Layout::WeatherManagerKindWeather> weather_;
   MapRegionTimeLines region_;
 };

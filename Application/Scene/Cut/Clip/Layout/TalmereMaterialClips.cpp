@@ -76,6 +76,9 @@ void TalmereMaterialClip::OnIdle(const Sch::ClipParameter& parameter) {
 TalmereMaterial2Clip::TalmereMaterial2Clip(const std::uint8_t* data, const Sch::ClipType* type)
     : EnvironmentClip(data, type) {
   if (!IsComplete()) return;
+  char text[kTextSize + 1];
+  RecordText(data_, kNameOffset, kTextSize, text);
+  name_ = text;
   char base[kTextSize + 1];
   RecordText(data_, kBaseNameOffset, kTextSize, base);
   ownBaseName_ = base;

@@ -77,10 +77,12 @@ class TalmereMaterial2Clip : public EnvironmentClip<TalmereMaterial2_DATA_HEADER
   void OnEnter(const Sch::ClipParameter& parameter) override;
   void OnIdle(const Sch::ClipParameter& parameter) override;
 
-  std::int32_t GetKeyA() const { return RecordField<std::int32_t>(data_, kKeyAOffset); }
-  std::int32_t GetKeyB() const { return RecordField<std::int32_t>(data_, kKeyBOffset); }
-  std::int32_t GetKeyC() const { return RecordField<std::int32_t>(data_, kKeyCOffset); }
-  const char* GetMaterialName() const { return reinterpret_cast<const char*>(data_ + kNameOffset); }
+  // A record too short to hold the keys and names answers 0 and empty texts.
+  std::int32_t GetKeyA() const { return IsComplete() ? RecordField<std::int32_t>(data_, kKeyAOffset) : 0; }
+  std::int32_t GetKeyB() const { return IsComplete() ? RecordField<std::int32_t>(data_, kKeyBOffset) : 0; }
+  std::int32_t GetKeyC() const { return IsComplete() ? RecordField<std::int32_t>(data_, kKeyCOffset) : 0; }
+  // The record's name, read up to its 64 bytes.
+  const char* GetMaterialName() const { return name_.c_str(); }
   // The base name as the layout world's name table keeps it (clips with the
   // same base name share the address); the clip's own copy without a table.
   const char* GetBaseName() const { return baseName_ != nullptr ? baseName_ : ownBaseName_.c_str(); }
@@ -88,6 +90,7 @@ class TalmereMaterial2Clip : public EnvironmentClip<TalmereMaterial2_DATA_HEADER
 
  private:
   MaterialBinding binding_;
+  std::string name_;
   std::string ownBaseName_;
   const char* baseName_ = nullptr;
   Vector4 value_{0.0f, 0.0f, 0.0f, 0.0f};

@@ -22,11 +22,15 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialTimeLine.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
+#include "Application/Scene/Actor/Map/Model/TalmereMaterialManager.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"
 #include "Application/Scene/Actor/Map/ResourceLoader.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
@@ -48,7 +52,9 @@
 #include "src/Common/InitialConfiguration.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/Clip.h"
+#include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
@@ -56,14 +62,22 @@
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Dw/Texture.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
+#include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
+#include "src/Lay/Default/External/LayDefaultDisplayManager.h"
+#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Parvel/ILayoutDisplayManager.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
+#include "tests/Application/Scene/Actor/Map/Model/ModelDoubles.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
@@ -1463,4 +1477,379 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
   }
   impl.Stop();
   PumpFiles();
+}
+
+namespace {
+
+// A map drawable as the material manager sees it: one material carrying
+// the parameter, every write kept in order.
+class RecordingMaterials final : public L::IMaterialDrawable {
+ public:
+  explicit RecordingMaterials(std::string parameter) : parameter_(std::move(parameter)) {}
+  std::uint32_t GetMaterialCount() const override { return 1; }
+  std::int32_t FindMaterialParameter(std::uint32_t material, const char* name) const override {
+    return material == 0 && parameter_ == name ? 0 : -1;
+  }
+  void SetMaterialParameter(std::uint32_t material, const char* name, float value) override {
+    writes.push_back({material, name, value});
+  }
+  struct Write {
+    std::uint32_t material;
+    std::string name;
+    float value;
+  };
+  std::vector<Write> writes;
+
+ private:
+  std::string parameter_;
+};
+
+}  // namespace
+
+// The meadow's standing stone: a unit tree of the stone and a time line
+// whose material clip stands for the stone (its actor is the tree's stone
+// member) and runs always. Loaded with the map, the time line registers
+// with its layout's material manager through the time-line kind: the clip's
+// parameter becomes one of the world's material names, the time line is
+// started (at speed 0) and not tracked, and at every frame the
+// manager sets its clips to the weather's time of day (the day's length
+// times the fraction, in double precision within a tick) and hands the
+// clip's colour to every model of the clip's group, as four component
+// writes.
+TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathersDay) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
+  namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
+    Write(file.fileKey, file.bytes);
+  const Tools::WeatherData::MaterialClipDescription& glow = Tools::MapData::SampleStoneGlowClip();
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    const std::uint32_t command = 1000u | (1u << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    const auto frame = [&] {
+      Frame(impl, *actor);
+      const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+      player->Update(&ticks);
+    };
+    // The stone's time line, once its tree's members are built and it has
+    // found its layout's material manager.
+    L::Kinds::TalmereTimeLineInstanceObjectProperty* line = nullptr;
+    EL::ILayoutInstanceObject* stone = nullptr;
+    L::LibraryLayoutContent* main = nullptr;
+    for (int i = 0; i < kFrameLimit && (line == nullptr || line->GetMaterialTimeLine() == nullptr); ++i) {
+      frame();
+      L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+      for (L::TalmereLayoutManager* layout :
+           world != nullptr ? world->Layouts() : std::vector<L::TalmereLayoutManager*>{}) {
+        auto* content =
+            layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+        EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
+        EL::ILayoutInstanceObject* tree =
+            library != nullptr ? library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName)
+                               : nullptr;
+        EL::ILayoutUnitInfo* unit = tree != nullptr ? tree->GetUnitInfo() : nullptr;
+        if (unit == nullptr) continue;
+        main = content;
+        stone = unit->FindMember(Tools::MapData::kAnimatedModelMember);
+        line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(
+            unit->FindMember(Tools::MapData::kAnimatedTimeLineMember));
+      }
+    }
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(line, nullptr);
+    L::MapMaterialTimeLine* materials = line->GetMaterialTimeLine();
+    ASSERT_NE(materials, nullptr);
+    EXPECT_TRUE(materials->IsRegistered());
+    L::TalmereMaterialManager* manager = main->GetMaterialManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(&materials->GetManager(), manager);
+    EXPECT_TRUE(manager->IsStarted(materials)) << "an always-running clip in a main layout";
+    ASSERT_EQ(materials->GetClipCount(), 1u);
+    L::IMaterialClip* clip = materials->GetClip(0);
+    EXPECT_FALSE(manager->IsTracked(clip));
+    EXPECT_STREQ(clip->GetClassName(), "LayTalmereMaterial2Clip");
+    EXPECT_EQ(clip->GetRunMode(), glow.first);
+    EXPECT_EQ(clip->GetTarget(), glow.second);
+    EXPECT_EQ(clip->GetGroup(), glow.fourth);
+    EXPECT_EQ(clip->GetGroupName(), glow.name);
+    EXPECT_EQ(clip->GetParameterName(), glow.baseName);
+    // The world knows the parameter, counted once for every layout.
+    L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->MaterialEntries().count(glow.baseName), 1u);
+    EXPECT_EQ(world->MaterialEntries().at(glow.baseName)[L::TalmereMaterialManager::kTargetAllLayouts], 1);
+    // The scheduler: played at speed 0 (the manager's loop stands until the
+    // layout binds its blocks again, which sets it as the play mode says),
+    // its member actor standing for the stone.
+    auto* manipulator =
+        dynamic_cast<LayCut::LaySchedulerManipulator*>(line->GetKindManipulator()->GetTarget());
+    ASSERT_NE(manipulator, nullptr);
+    EXPECT_EQ(&materials->GetManipulator(), manipulator) << "the clips are the current schedule's";
+    EXPECT_EQ(manipulator->GetSpeed(), 0.0f);
+    auto& cutClip = dynamic_cast<L::MapMaterialClip&>(*clip).GetClip();
+    auto* member = dynamic_cast<LayCut::Actor::LaySchedulerUnitMemberActor*>(
+        manipulator->GetScheduler()->GetActor(cutClip.GetActorIndex()));
+    ASSERT_NE(member, nullptr) << "the clip's actor is the stone's member actor";
+    EXPECT_EQ(member->GetLayoutObject(), stone);
+
+    // A model of the clip's group.
+    RecordingMaterials path(glow.baseName);
+    L::TalmereMaterialManager::GroupNames names;
+    names[static_cast<std::size_t>(glow.fourth)] = glow.name;
+    manager->RegisterDrawable(&path, names);
+    weather->SetUseFixedTime(1);
+    const double end = static_cast<double>(materials->GetLengthInFrames());
+    EXPECT_EQ(end, static_cast<double>(Tools::WeatherData::DayTimeLineDescription{}.dayFrames) *
+                       Tools::WeatherData::kTicksPerFrame);
+    for (std::uint32_t seconds : {0u, 10800u, 43200u, 64800u, 85000u}) {
+      SCOPED_TRACE(seconds);
+      weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+      frame();
+      path.writes.clear();
+      frame();
+      const double expected = std::floor(end * static_cast<double>(seconds) / 86400.0);
+      EXPECT_NEAR(cutClip.GetLocalTime(), expected, 1.0);
+      const L::MaterialColour colour = clip->GetColour();
+      const float components[4] = {colour.r, colour.g, colour.b, colour.a};
+      ASSERT_EQ(path.writes.size(), 4u);
+      const char channels[4] = {'R', 'G', 'B', 'A'};
+      for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(path.writes[c].material, 0u);
+        EXPECT_EQ(path.writes[c].name, glow.baseName + channels[c]);
+        EXPECT_EQ(path.writes[c].value, components[c]);
+      }
+    }
+    manager->UnregisterDrawable(&path, names);
+    actor->Release();
+    container.FlushReleasedActors();
+    impl.Stop();
+    PumpFiles();
+  }
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
+namespace {
+
+// The program's model host for the map's layouts (instance views with
+// their layout, material manager and draw-environment binding) whose
+// renderer models are recording doubles: the test has no renderer, and the
+// doubles keep every material write.
+class RecordingModelHost final : public M::TestDoubles::Host {
+ public:
+  RecordingModelHost(M::SceneMapModelHost& program, M::IBgCullingView& view)
+      : Host(view), program_(program) {}
+  M::IMapModelInstance* ViewInstance(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance) override {
+    return program_.ViewInstance(instance);
+  }
+  Renderer::DrawEnv* DrawEnvOfEntry(const std::uint8_t* entry) override {
+    return program_.DrawEnvOfEntry(entry);
+  }
+
+ private:
+  M::SceneMapModelHost& program_;
+};
+
+}  // namespace
+
+// What the meadow's stone clip computes reaches the models' materials on the
+// weather's time of day: the map's models are made by the map model
+// drawables (over recording renderer models); the clip, its actor bound to
+// the stone's drawable, samples its curves at the frame the material
+// manager sets from the weather's clock and writes the stone's materials
+// through their component parameters; the manager colours the path stones'
+// drawing model (the group's first, registered with its material group) the
+// same. Every value against the written day line evaluated in double
+// precision at the frame of the time of day.
+TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
+    Write(file.fileKey, file.bytes);
+  const Tools::WeatherData::MaterialClipDescription& glow = Tools::MapData::SampleStoneGlowClip();
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    // The map model drawables, as the cut world installs them.
+    YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
+    M::MapLayoutModelView modelView;
+    W::MapBgEnvironment environment;
+    M::MapModelSceneSetup setup;
+    setup.container = &container;
+    setup.drawManager = &drawManager;
+    setup.culling = &modelView;
+    setup.map = &modelView;
+    setup.environment = &environment;
+    M::SceneMapModelHost program(setup);
+    RecordingModelHost host(program, modelView);
+    auto* factory = new (M::LayDefaultModelObjectFactory::kCategory) M::LayDefaultModelObjectFactory(host);
+    ASSERT_NE(factory, nullptr);
+    if (!LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory)) {
+      LayApi::SetLayoutDisplayManager(
+          new YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultDisplayManager());
+      ASSERT_TRUE(LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory));
+    }
+    {
+      TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      ASSERT_NE(map, nullptr);
+      W::WeatherManager* weather = W::GetWeatherManager();
+      ASSERT_NE(weather, nullptr);
+      const std::uint32_t command = 1000u | (1u << 16);
+      map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+      const auto frame = [&] {
+        Frame(impl, *actor);
+        const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+        player->Update(&ticks);
+      };
+      // The stone's time line once it has found its layout's material
+      // manager, and the layout holding it.
+      L::Kinds::TalmereTimeLineInstanceObjectProperty* line = nullptr;
+      EL::ILayoutInstanceObject* stoneInstance = nullptr;
+      EL::LayoutManager* library = nullptr;
+      for (int i = 0; i < kFrameLimit && (line == nullptr || line->GetMaterialTimeLine() == nullptr); ++i) {
+        frame();
+        L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+        if (world == nullptr) continue;
+        for (L::TalmereLayoutManager* layout : world->Layouts()) {
+          auto* content =
+              layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+          EL::LayoutManager* candidate = content != nullptr ? content->GetLayout() : nullptr;
+          EL::ILayoutInstanceObject* tree =
+              candidate != nullptr ? candidate->FindInstanceObjectByName(Tools::MapData::kSampleStoneName)
+                                   : nullptr;
+          EL::ILayoutUnitInfo* unit = tree != nullptr ? tree->GetUnitInfo() : nullptr;
+          if (unit == nullptr) continue;
+          library = candidate;
+          stoneInstance = unit->FindMember(Tools::MapData::kAnimatedModelMember);
+          line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(
+              unit->FindMember(Tools::MapData::kAnimatedTimeLineMember));
+        }
+      }
+      ASSERT_NE(library, nullptr);
+      ASSERT_NE(stoneInstance, nullptr);
+      // The test has no renderer to build the block packages into models:
+      // the stone's and the path stones' definitions take a stand-in model
+      // node (the recording host makes their models) and their instances are
+      // built again, as a block builds them once its resources are bound.
+      YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode>
+          node{new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
+      const YORB::Ulka::Engine::Math::Matrix identity = M::TestDoubles::Identity();
+      for (const char* name : {"rock_a", "rock_b"}) {
+        auto* definition =
+            dynamic_cast<EL::IBGModelBaseObject*>(library->FindBaseObjectOfKindByName(W::kBgPartsKind, name));
+        ASSERT_NE(definition, nullptr) << name;
+        definition->SetModelResource(node.Get());
+        auto* object = dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::LayoutBaseObject*>(definition);
+        ASSERT_NE(object, nullptr);
+        for (std::uint32_t i = 0; i < object->GetInstanceCount(); ++i)
+          if (EL::ILayoutInstanceObject* instance = object->GetInstance(i))
+            definition->BuildInstance(instance, &identity);
+      }
+      ASSERT_TRUE(stoneInstance->GetBaseObject() != nullptr);
+      stoneInstance->GetBaseObject()->BuildInstance(stoneInstance, &identity);
+      auto* parts =
+          dynamic_cast<L::TalmereBGPartsInstanceObjectProperty*>(stoneInstance->GetInstanceProperty());
+      ASSERT_NE(parts, nullptr);
+      M::LayDefaultModelObject* stoneDrawable = parts->GetMapDrawable();
+      ASSERT_NE(stoneDrawable, nullptr);
+      auto* stone = dynamic_cast<M::TestDoubles::RecordingModel*>(stoneDrawable->GetModelObject(false));
+      // The path stones' group: its drawing model is the one registered
+      // under the material group.
+      M::TestDoubles::RecordingModel* path = nullptr;
+      for (const auto& owned : host.actors) {
+        M::LayDefaultModelObject* drawable = owned->GetDrawable();
+        if (drawable != nullptr && drawable->GetMaterialGroupNames()[1] == glow.name)
+          path = dynamic_cast<M::TestDoubles::RecordingModel*>(drawable->GetModelObject(false));
+      }
+      ASSERT_NE(line, nullptr);
+      ASSERT_NE(line->GetMaterialTimeLine(), nullptr);
+      ASSERT_NE(stone, nullptr) << "the stone's drawable has a model";
+      ASSERT_NE(path, nullptr) << "a path stone draws the group";
+      L::IMaterialClip* clip = line->GetMaterialTimeLine()->GetClip(0);
+      ASSERT_NE(clip, nullptr);
+      // Every material of the test's models has the parameter.
+      stone->materials.parameters = {{glow.baseName}};
+      path->materials.parameters = {{"other"}, {glow.baseName}};
+      // The path's drawable indexed its materials when it registered; the
+      // name is known to the world, so a registration again reads them anew.
+      L::TalmereMaterialManager* manager =
+          line->GetMaterialTimeLine()->GetManager().IsStarted(line->GetMaterialTimeLine())
+              ? &line->GetMaterialTimeLine()->GetManager()
+              : nullptr;
+      ASSERT_NE(manager, nullptr);
+      manager->OnParameterNameAdded(glow.baseName);
+      weather->SetUseFixedTime(1);
+      const double end = static_cast<double>(line->GetMaterialTimeLine()->GetLengthInFrames());
+      const std::int32_t dayFrames = Tools::WeatherData::DayTimeLineDescription{}.dayFrames;
+      for (std::uint32_t seconds : {0u, 10800u, 43200u, 64800u, 85000u}) {
+        SCOPED_TRACE(seconds);
+        weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+        frame();
+        stone->materials.writes.clear();
+        path->materials.writes.clear();
+        frame();
+        // The frame of the time of day, in double precision (the manager's
+        // single-precision product may land a tick lower).
+        const double ticks = std::floor(end * static_cast<double>(seconds) / 86400.0);
+        const double dayFrame = ticks / Tools::WeatherData::kTicksPerFrame;
+        const char channels[4] = {'R', 'G', 'B', 'A'};
+        const L::MaterialColour colour = clip->GetColour();
+        const float components[4] = {colour.r, colour.g, colour.b, colour.a};
+        for (std::size_t c = 0; c < 4; ++c)
+          EXPECT_NEAR(components[c], glow.value[c].At(dayFrame, dayFrames), 1e-4) << channels[c];
+        // The clip wrote the stone's material; the manager the path's second.
+        ASSERT_EQ(stone->materials.writes.size(), 4u);
+        ASSERT_EQ(path->materials.writes.size(), 4u);
+        for (std::size_t c = 0; c < 4; ++c) {
+          const auto& [material, name, value] = stone->materials.writes[c];
+          EXPECT_EQ(material, 0u);
+          EXPECT_EQ(name, glow.baseName + channels[c]);
+          EXPECT_NEAR(value, glow.value[c].At(dayFrame, dayFrames), 1e-4);
+          const auto& [pathMaterial, pathName, pathValue] = path->materials.writes[c];
+          EXPECT_EQ(pathMaterial, 1u);
+          EXPECT_EQ(pathName, glow.baseName + channels[c]);
+          EXPECT_EQ(pathValue, components[c]);
+        }
+      }
+      actor->Release();
+      container.FlushReleasedActors();
+    }
+    // The factory makes drawables with the host, which goes with this scope.
+    if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    impl.Stop();
+    PumpFiles();
+  }
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
 }

@@ -333,6 +333,49 @@ TEST_F(MaterialClips, TheSecondMaterialClipWritesTheFourComponents) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(kept[i], expected[i], 1e-5);
 }
 
+// The keys and names the layouts' material managers and the weather read:
+// a name filling its 64 bytes without a terminator is read up to them, and a
+// record too short to hold the keys answers zero keys and empty names (they
+// were read past the record's end).
+TEST_F(MaterialClips, TheSecondMaterialClipsKeysAndNamesStayInsideItsRecord) {
+  struct Case {
+    const char* name;
+    std::size_t recordBytes;  // after the clip header
+    std::string expectedName;
+    std::int32_t expectedKeys[3];
+  };
+  const Case cases[] = {
+      {"a whole record, the name filling its field", 152, std::string(64, 'n'), {1, 2, 3}},
+      {"a record ending before its keys", 8, "", {0, 0, 0}},
+      {"a record ending inside its names", 100, "", {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Files::CutFileWriter writer = Cut("LayTalmereMaterial2Clip", {}, kMemberActor);
+    writer.dataResources = {AttrCurves()};
+    Bytes record;
+    Files::AppendZeros(record, 4);
+    Files::AppendU32(record, static_cast<std::uint32_t>(writer.DataResourceIndex(0)));
+    Files::AppendU32(record, 40 * kFrameTicks);
+    for (std::uint32_t key : {1u, 2u, 3u}) Files::AppendU32(record, key);
+    const Bytes name(64, 'n');
+    Bytes base(64, 0);
+    std::memcpy(base.data(), "Glow", 4);
+    record.insert(record.end(), name.begin(), name.end());
+    record.insert(record.end(), base.begin(), base.end());
+    record.resize(c.recordBytes);
+    writer.blocks[0].clips[0].record = record;
+    StartBound(writer, &parts);
+    Frame(1);
+    auto* clip = dynamic_cast<AppClip::TalmereMaterial2Clip*>(GetClip(0));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetKeyA(), c.expectedKeys[0]);
+    EXPECT_EQ(clip->GetKeyB(), c.expectedKeys[1]);
+    EXPECT_EQ(clip->GetKeyC(), c.expectedKeys[2]);
+    EXPECT_EQ(std::string(clip->GetMaterialName()), c.expectedName);
+  }
+}
+
 TEST_F(MaterialClips, AModelWithoutMaterialsIsTriedAgainEachFrame) {
   model.model.hasMaterials = false;
   Files::CutFileWriter writer = Cut("LayTalmereMaterial2Clip", {}, kMemberActor);
