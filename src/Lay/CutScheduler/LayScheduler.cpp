@@ -23,8 +23,14 @@ void BindLayoutActors(Engine::Cut::Scheduler::Scheduler* scheduler, TimeLineProp
   if (layoutScheduler == nullptr) return;
   layoutScheduler->SetOwner(owner);
   Parvel::Layout::ILayoutInstanceObject* instance = layoutScheduler->GetOwnerInstance();
-  Parvel::Layout::ILayoutUnitInfo* unit = instance != nullptr ? instance->GetUnitInfo() : nullptr;
-  if (unit != nullptr) Actor::BindLayoutActors(scheduler->GetActorContainer(), unit);
+  if (Parvel::Layout::ILayoutUnitInfo* unit = TimeLineUnitOf(instance))
+    Actor::BindLayoutActors(scheduler->GetActorContainer(), unit);
+}
+
+Parvel::Layout::ILayoutUnitInfo* TimeLineUnitOf(Parvel::Layout::ILayoutInstanceObject* instance) {
+  if (instance == nullptr) return nullptr;
+  Parvel::Layout::ILayoutUnitInfo* unit = instance->GetUnitInfo();
+  return unit != nullptr ? unit : instance->GetUnitRoot();
 }
 
 Engine::Cut::Scheduler::Scheduler* LaySchedulerFactory::Create() {

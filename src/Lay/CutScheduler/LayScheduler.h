@@ -35,6 +35,12 @@ class LayScheduler : public Engine::Cut::Scheduler::Scheduler {
 // cut player's lock.
 void BindLayoutActors(Engine::Cut::Scheduler::Scheduler* scheduler, TimeLineProperty* owner);
 
+// The unit whose objects a time line's layout actors bind to: the owner
+// instance's own unit info, or, for a time line placed as a member of a
+// unit tree (whose instance owns none), the tree it belongs to. Null for
+// none.
+Parvel::Layout::ILayoutUnitInfo* TimeLineUnitOf(Parvel::Layout::ILayoutInstanceObject* instance);
+
 class LaySchedulerFactory : public Engine::Cut::Scheduler::SchedulerFactory {
  public:
   using SchedulerFactory::SchedulerFactory;

@@ -187,7 +187,7 @@ void LaySchedulerManipulator::SetClipsLocalTime(std::int32_t ticks) {
 
 bool LaySchedulerManipulator::AreBoundObjectsReady() const {
   Layout::ILayoutInstanceObject* instance = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-  Layout::ILayoutUnitInfo* unit = instance != nullptr ? instance->GetUnitInfo() : nullptr;
+  Layout::ILayoutUnitInfo* unit = TimeLineUnitOf(instance);
   return unit == nullptr || IsUnitReady(*unit);
 }
 
