@@ -97,10 +97,24 @@ class DayCutBuilder {
   // the classes listed before it.
   void DeclareClass(const char* clipClass) { ClassIndex(clipClass); }
 
-  void AddClip(const char* clipClass, Bytes record) {
+  // A unit-member actor bound to member `memberId` of the time line's unit
+  // (the identifier the layout actor's record carries at byte 32, the
+  // record's fifth byte after the actor's 28-byte header); its index.
+  std::uint8_t AddMemberActor(const std::string& name, std::uint32_t memberId) {
+    std::uint8_t kind = 0;
+    while (kind < writer_.actorKinds.size() && writer_.actorKinds[kind].name != kUnitMemberActorKind) ++kind;
+    if (kind == writer_.actorKinds.size()) writer_.actorKinds.push_back({kUnitMemberActorKind, 0});
+    Bytes record(kActorRecordSize, 0);
+    for (std::size_t i = 0; i < 4; ++i)
+      record[kMemberIdInRecord + i] = static_cast<std::uint8_t>(memberId >> (8 * i));
+    writer_.actors.push_back({kind, 0, name, 0, 0, 0, 0, record});
+    return static_cast<std::uint8_t>(writer_.actors.size() - 1);
+  }
+
+  void AddClip(const char* clipClass, Bytes record, std::uint8_t actor = 0) {
     Files::Clip clip;
     clip.clipClass = ClassIndex(clipClass);
-    clip.actor = 0;
+    clip.actor = actor;
     clip.start = 0;
     clip.record = std::move(record);
     block_.clips.push_back(std::move(clip));
@@ -113,6 +127,9 @@ class DayCutBuilder {
   }
 
  private:
+  static constexpr std::size_t kActorRecordSize = 8;
+  static constexpr std::size_t kMemberIdInRecord = 4;
+
   std::uint8_t ClassIndex(const char* name) {
     for (std::size_t i = 0; i < writer_.clipClasses.size(); ++i)
       if (writer_.clipClasses[i].name == name) return static_cast<std::uint8_t>(i);
@@ -189,11 +206,28 @@ Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description) {
   return cut.Build();
 }
 
-LayoutFiles::RecordRef AddTimeLine(LayoutFiles::LayoutWriter& writer, const std::string& name,
-                                   const Bytes& cut) {
-  const LayoutFiles::RecordRef base = LD::AddKindRecord(
+Bytes WriteEnvironmentSoundCut(const EnvironmentSoundTimeLineDescription& description) {
+  DayCutBuilder cut(description.dayFrames > 0 ? description.dayFrames : 1);
+  cut.DeclareClass(kEnvSoundClipClass);
+  const std::uint8_t member = cut.AddMemberActor("sound", description.memberId);
+  Files::EnvSoundClipSpec spec;
+  spec.end = cut.Length();
+  spec.areaId = description.zone;
+  spec.areaName = description.area;
+  cut.AddClip(kEnvSoundClipClass, Files::EnvSoundRecord(spec), member);
+  return cut.Build();
+}
+
+LayoutFiles::RecordRef AddTimeLineObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                         const Bytes& cut) {
+  return LD::AddKindRecord(
       writer, kTimeLineKind, name,
       [&cut](LD::LayoutImageBytes& image, std::uint32_t at) { LD::WriteTimeLineRecord(image, at, cut); });
+}
+
+LayoutFiles::RecordRef AddTimeLine(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                   const Bytes& cut) {
+  const LayoutFiles::RecordRef base = AddTimeLineObject(writer, name, cut);
   LayoutFiles::Instance instance;
   instance.name = name;
   instance.base = base;

@@ -29,6 +29,8 @@ inline constexpr char kCelestialClipClass[] = "LayTalmereCelestialSphereExClip";
 inline constexpr char kMaterialClipClass[] = "LayTalmereMaterial2Clip";
 inline constexpr char kEnvMapClipClass[] = "LayEnvMapClip";
 inline constexpr char kSystemActorKind[] = "LaySystemActor";
+inline constexpr char kUnitMemberActorKind[] = "LayUnitMemberActor";
+inline constexpr char kEnvSoundClipClass[] = "LayTalmereEnvSoundClip";
 // The curve group and channels an extra-alpha clip samples.
 inline constexpr char kExAlphaGroup[] = "Alpha";
 inline constexpr const char* kExAlphaChannels[3] = {"tx", "ty", "tz"};
@@ -108,11 +110,31 @@ struct DayTimeLineDescription {
   std::vector<EnvMapClipDescription> envMaps;
 };
 
+// An environment-sound time line: one environment-sound clip over the whole
+// day on a unit-member actor, the member `memberId` of the unit tree the
+// time line itself is a member of (that member is the environment sound's
+// emitter). The clip asks for the sound while the camera stands in the draw
+// environment `area` with zone bit `zone`.
+struct EnvironmentSoundTimeLineDescription {
+  std::int32_t dayFrames = 240;
+  std::uint32_t memberId = 0;
+  std::string area;  // at most 31 characters
+  std::uint8_t zone = 0;
+};
+
 // The layout class of a light clip kind.
 const char* LightClipClass(LightClipKind kind);
 
 // The cut data of the time line (its curves in one data resource).
 Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description);
+
+// The cut data of an environment-sound time line.
+Bytes WriteEnvironmentSoundCut(const EnvironmentSoundTimeLineDescription& description);
+
+// A time-line base object (kind 7) embedding `cut`, without an instance of
+// its own (a unit tree's member names it).
+LayoutFiles::RecordRef AddTimeLineObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                         const Bytes& cut);
 
 // A time-line base object (kind 7) embedding `cut` and one whole-life
 // instance of it named like it; answers the instance's record (for a
