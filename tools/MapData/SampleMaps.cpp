@@ -10,6 +10,7 @@
 
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
+#include "tools/LayoutData/UnitTreeRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitNoise.h"
@@ -247,6 +248,56 @@ class LayoutBuilder {
     ++instances_;
     Block& block = BlockAt(emitter.position[0], emitter.position[2]);
     block.children.push_back(writer_.AddInstance(instance));
+    block.sounds[emitter.bank] = emitter.bankKey;
+  }
+
+  // An environment sound: the emitter and the time line whose clip asks for
+  // it, members of one unit tree placed where the emitter stands (the
+  // clip's member actor finds the emitter through the time line's unit).
+  void EnvironmentSound(const SampleSoundEmitter& emitter, const std::string& area) {
+    constexpr std::uint32_t kTimeLineMember = 1, kEmitterMember = 2;
+    constexpr std::uint8_t kMemberShownAndBuilt = 0x05;
+    LD::SoundEmitterDescription description;
+    description.bank = emitter.bank;
+    description.soundType = emitter.soundType;
+    description.startWhenBuilt = false;
+    description.parameters = emitter.parameters;
+    const LF::RecordRef sound = LD::AddSoundEmitterObject(writer_, emitter.name + "_def", description);
+    WD::EnvironmentSoundTimeLineDescription line;
+    line.memberId = kEmitterMember;
+    line.area = area;
+    const LF::RecordRef timeLine =
+        WD::AddTimeLineObject(writer_, emitter.name + "_tl", WD::WriteEnvironmentSoundCut(line));
+    LD::UnitDescription unit;
+    unit.unitId = 1;
+    LD::UnitMemberDescription lineMember;
+    lineMember.id = emitter.name + "_tl";
+    lineMember.definitionRecord = timeLine.index;
+    lineMember.memberId = kTimeLineMember;
+    LD::UnitMemberDescription soundMember;
+    soundMember.id = emitter.name;
+    soundMember.definitionRecord = sound.index;
+    soundMember.memberId = kEmitterMember;
+    unit.members = {lineMember, soundMember};
+    LF::Instance tree;
+    tree.name = emitter.name + "_unit";
+    tree.base = writer_.AddUnitTree(emitter.name + "_tree", unit);
+    tree.translation = {emitter.position[0], emitter.position[1], emitter.position[2]};
+    tree.members = {{0, kMemberShownAndBuilt, 0, kTimeLineMember},
+                    {0, kMemberShownAndBuilt, 0, kEmitterMember}};
+    // A block binds the resources of the base objects it places itself, not
+    // those of unit-tree members: the emitter's base object is placed once
+    // more outside the tree, so that its bank is bound (an environment sound
+    // no clip asks for, silent).
+    LF::Instance holder;
+    holder.name = emitter.name + "_bank";
+    holder.base = sound;
+    holder.translation = tree.translation;
+    ++emitters_;
+    instances_ += 2;
+    Block& block = BlockAt(emitter.position[0], emitter.position[2]);
+    block.children.push_back(writer_.AddInstance(tree));
+    block.children.push_back(writer_.AddInstance(holder));
     block.sounds[emitter.bank] = emitter.bankKey;
   }
 
@@ -656,7 +707,7 @@ void GreatHall(LayoutBuilder& layout) {
 // own ("env_" and the map's name) so that the map's models take the
 // weather's in its place, lit by the sun or the moon.
 SampleFile Weather(const PackageSet& packages, const std::string& name, const std::string& map, bool night,
-                   std::uint32_t key) {
+                   std::uint32_t key, const std::vector<SampleSoundEmitter>& environmentSounds) {
   const std::string envName = "env_" + map;
   const LF::DrawEnvDescription env = night ? Environment(envName, true, {0.05f, 0.07f, 0.12f}, 10.0f, 140.0f)
                                            : Environment(envName, true, {0.75f, 0.82f, 0.9f}, 200.0f, 900.0f);
@@ -684,6 +735,10 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
   day.exAlpha.push_back({"sky_dome", {night ? fall : rise, night ? fall : rise, night ? fall : rise}});
   day.lights.push_back(night ? SampleMoonClip() : SampleSunClip());
   layout.TimeLine(name + "_tl", WD::WriteDayTimeLineCut(day));
+  // The maps' grounds carry no collision meshes, so the environment found
+  // under the camera is none (no name, zone 0): the environment sounds'
+  // clips name that area.
+  for (const SampleSoundEmitter& sound : environmentSounds) layout.EnvironmentSound(sound, "");
   return layout.Finish(key);
 }
 
@@ -818,7 +873,7 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
     // The main layout: its models and lights, then the sound emitters asked for.
     const auto finishMain = [&](LayoutBuilder& layout) {
       for (const SampleSoundEmitter& emitter : options.soundEmitters)
-        if (emitter.map == m) layout.SoundEmitter(emitter);
+        if (emitter.map == m && emitter.soundType != kEnvironmentSoundType) layout.SoundEmitter(emitter);
       files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));
     };
     if (m == 0) {
@@ -848,7 +903,12 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
       region.layouts.push_back({layoutId++, 4096, LayoutKey(m, kLowLayout), 0, lowName});
     }
     const std::string weatherName = "wtr_" + base + (row.weather == 2 ? "_n" : "_d");
-    files.push_back(Weather(packages, weatherName, base, row.weather == 2, LayoutKey(m, kWeatherLayout)));
+    std::vector<SampleSoundEmitter> environmentSounds;
+    for (const SampleSoundEmitter& emitter : options.soundEmitters)
+      if (emitter.map == m && emitter.soundType == kEnvironmentSoundType)
+        environmentSounds.push_back(emitter);
+    files.push_back(Weather(packages, weatherName, base, row.weather == 2, LayoutKey(m, kWeatherLayout),
+                            environmentSounds));
     region.layouts.push_back({row.weather, 0, LayoutKey(m, kWeatherLayout), 0, weatherName});
     const std::string skyName = "sky_" + base;
     files.push_back(Sky(packages, skyName, base, LayoutKey(m, kSkyLayout)));

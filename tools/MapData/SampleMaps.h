@@ -46,7 +46,12 @@ struct SampleFile {
 // A sound emitter a map's main layout places: its bank resource (named in
 // the resource list of the emitter's block as "fcss" under the bank's file
 // key), the sound type and the parameter block (a sound-layout object record
-// of that type), standing at a position.
+// of that type), standing at a position. An environment sound (type 10)
+// goes into the map's weather layout instead, as a member of a unit tree
+// together with a time line whose environment-sound clip asks for it all
+// day while the camera stands in no draw environment of the map (the sample
+// grounds have no collision meshes whose faces would name one).
+inline constexpr std::uint8_t kEnvironmentSoundType = 10;
 struct SampleSoundEmitter {
   std::uint32_t map = 0;
   std::string name;

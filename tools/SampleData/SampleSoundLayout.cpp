@@ -88,6 +88,17 @@ std::vector<Tools::MapData::SampleSoundEmitter> MakeSoundEmitters() {
     point.position[2] = row.point[2];
     emitters.push_back(std::move(point));
   }
+  // The meadow's environment sound: the wind again, faded in by its weather's
+  // time line while the camera stands on the meadow (it stands in the
+  // weather layout, at the map's centre).
+  const SoundLayoutRow& meadow = kSoundLayoutTable[kEnvironmentSoundMap];
+  Tools::MapData::SampleSoundEmitter environment;
+  environment.map = kEnvironmentSoundMap;
+  environment.name = std::string("se_") + meadow.cut + "_env";
+  environment.bank = bankOf(meadow.ambienceFileId);
+  environment.bankKey = meadow.ambienceFileId;
+  environment.soundType = Tools::MapData::kEnvironmentSoundType;
+  emitters.push_back(std::move(environment));
   return emitters;
 }
 

@@ -43,8 +43,11 @@ inline constexpr std::int32_t kSoundLayoutPageBase = 100;
 // `Tools::MapData::SampleMapOptions::soundEmitters` takes): the ambient loop
 // (emitter kind 1, an ambient record, no position) at the map's centre and,
 // where the row has one, the point sound (kind 3, a 3D point record whose
-// position the instance gives) at its place. Each names its bank as
+// position the instance gives) at its place; and the meadow's environment
+// sound (type 10, no parameters: the map writer puts it into the weather
+// layout with the time line that asks for it). Each names its bank as
 // "amb_<kind>" under the bank's file key.
+inline constexpr std::uint32_t kEnvironmentSoundMap = 0;
 std::vector<Tools::MapData::SampleSoundEmitter> MakeSoundEmitters();
 
 // The layout text of map m (0-3): the same sounds as a sound layout text (the

@@ -132,6 +132,7 @@ class DayCutBuilder {
   }
 
  private:
+
   std::uint8_t ClassIndex(const char* name) {
     for (std::size_t i = 0; i < writer_.clipClasses.size(); ++i)
       if (writer_.clipClasses[i].name == name) return static_cast<std::uint8_t>(i);
@@ -207,6 +208,18 @@ Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description) {
   }
   for (const EnvMapClipDescription& clip : description.envMaps)
     cut.AddClip(kEnvMapClipClass, Files::LibraryClips::EnvMapRecord(cut.Length(), clip.base, clip.keys));
+  return cut.Build();
+}
+
+Bytes WriteEnvironmentSoundCut(const EnvironmentSoundTimeLineDescription& description) {
+  DayCutBuilder cut(description.dayFrames > 0 ? description.dayFrames : 1);
+  cut.DeclareClass(kEnvSoundClipClass);
+  const std::uint8_t member = cut.ActorFor(static_cast<std::int32_t>(description.memberId));
+  Files::EnvSoundClipSpec spec;
+  spec.end = cut.Length();
+  spec.areaId = description.zone;
+  spec.areaName = description.area;
+  cut.AddClip(kEnvSoundClipClass, Files::EnvSoundRecord(spec), member);
   return cut.Build();
 }
 

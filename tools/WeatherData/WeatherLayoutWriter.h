@@ -33,6 +33,7 @@ inline constexpr char kSystemActorKind[] = "LaySystemActor";
 inline constexpr char kUnitMemberActorKind[] = "LayUnitMemberActor";
 // A clip on the layout's system actor rather than on a unit member.
 inline constexpr std::int32_t kSystemActorMember = -1;
+inline constexpr char kEnvSoundClipClass[] = "LayTalmereEnvSoundClip";
 // The curve group and channels an extra-alpha clip samples.
 inline constexpr char kExAlphaGroup[] = "Alpha";
 inline constexpr const char* kExAlphaChannels[3] = {"tx", "ty", "tz"};
@@ -119,11 +120,26 @@ struct DayTimeLineDescription {
   std::vector<EnvMapClipDescription> envMaps;
 };
 
+// An environment-sound time line: one environment-sound clip over the whole
+// day on a unit-member actor, the member `memberId` of the unit tree the
+// time line itself is a member of (that member is the environment sound's
+// emitter). The clip asks for the sound while the camera stands in the draw
+// environment `area` with zone bit `zone`.
+struct EnvironmentSoundTimeLineDescription {
+  std::int32_t dayFrames = 240;
+  std::uint32_t memberId = 0;
+  std::string area;  // at most 31 characters
+  std::uint8_t zone = 0;
+};
+
 // The layout class of a light clip kind.
 const char* LightClipClass(LightClipKind kind);
 
 // The cut data of the time line (its curves in one data resource).
 Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description);
+
+// The cut data of an environment-sound time line.
+Bytes WriteEnvironmentSoundCut(const EnvironmentSoundTimeLineDescription& description);
 
 // A time-line base object (kind 7) embedding `cut`, without an instance
 // (a unit tree's member names it); answers its record.

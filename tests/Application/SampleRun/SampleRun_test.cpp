@@ -589,14 +589,35 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   // of the map's main layout had its sound, and none played from another
   // bank (a music stream bank played as an ambient sound says so).
   std::map<std::string, std::uint32_t> emittersOf;
-  for (const Tools::MapData::SampleSoundEmitter& emitter : SampleData::MakeSoundEmitters())
-    ++emittersOf[SampleData::kCutNames[emitter.map]];
+  std::map<std::string, std::uint32_t> environmentSoundsOf;
+  for (const Tools::MapData::SampleSoundEmitter& emitter : SampleData::MakeSoundEmitters()) {
+    if (emitter.soundType == Tools::MapData::kEnvironmentSoundType)
+      ++environmentSoundsOf[SampleData::kCutNames[emitter.map]];
+    else
+      ++emittersOf[SampleData::kCutNames[emitter.map]];
+  }
   for (const char* cut : SampleData::kCutNames) {
     SCOPED_TRACE(cut);
     const std::string key = std::string("scene_") + cut + "_sound_emitters";
     ASSERT_TRUE(report.count(key));
     EXPECT_GT(emittersOf[cut], 0u);
     EXPECT_EQ(static_cast<std::uint32_t>(std::stoul(report.at(key))), emittersOf[cut]);
+  }
+  // The meadow's environment sound (its weather layout's type-10 emitter)
+  // played, asked for by its weather's time line: its loop (the wind bank's
+  // sound 0) starts silent and is faded in towards its full level; no other
+  // map has one.
+  EXPECT_EQ(environmentSoundsOf[SampleData::kCutNames[SampleData::kEnvironmentSoundMap]], 1u);
+  EXPECT_NE(errors.find("Sound: play id 601000 bus 5 volume 0.000"), std::string::npos);
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_environment_";
+    ASSERT_TRUE(report.count(key + "sounds"));
+    EXPECT_EQ(static_cast<std::uint32_t>(std::stoul(report.at(key + "sounds"))), environmentSoundsOf[cut]);
+    if (environmentSoundsOf[cut] > 0)
+      EXPECT_GT(std::stod(report.at(key + "level")), 0.0);
+    else
+      EXPECT_EQ(report.at(key + "level"), "0.000");
   }
   EXPECT_EQ(errors.find("the stream bank has no sound to play"), std::string::npos);
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));

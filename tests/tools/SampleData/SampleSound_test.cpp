@@ -393,21 +393,30 @@ TEST_F(SampleSoundTest, TheCheckFindsDamagedBanks) {
 
 // Each map's ambience is a sound emitter of its main layout: the emitter's
 // record is one the sound layout takes for its kind, and the main layout's
-// block lists name exactly the ambience banks its emitters play (the other
-// layouts none).
+// block lists name exactly the ambience banks its emitters play. The
+// meadow's environment sound (type 10, no record) stands in its weather
+// layout, whose blocks name its bank; the other layouts name none.
 TEST(SampleAmbience, EachMapsAmbienceIsASoundEmitterOfItsMainLayoutNamingItsBank) {
   const std::vector<Tools::MapData::SampleSoundEmitter> emitters = MakeSoundEmitters();
   std::map<std::uint32_t, std::set<std::uint32_t>> banksOf;
   std::map<std::uint32_t, std::int32_t> countOf;
+  std::map<std::uint32_t, std::set<std::uint32_t>> environmentBanksOf;
+  std::map<std::uint32_t, std::int32_t> environmentCountOf;
   for (const Tools::MapData::SampleSoundEmitter& emitter : emitters) {
     SCOPED_TRACE(emitter.name);
     ASSERT_LT(emitter.map, std::size(kCutNames));
-    EXPECT_EQ(emitter.parameters.size(),
-              YORB::Ulka::Engine::Sd::Layout::RecordSizeOf(static_cast<std::int32_t>(emitter.soundType)));
+    EXPECT_FALSE(emitter.bank.empty());
     EXPECT_TRUE(std::any_of(std::begin(kAmbienceTable), std::end(kAmbienceTable),
                             [&](const AmbienceRow& row) { return row.fileId == emitter.bankKey; }))
         << "no ambience bank of the set";
-    EXPECT_FALSE(emitter.bank.empty());
+    if (emitter.soundType == Tools::MapData::kEnvironmentSoundType) {
+      EXPECT_TRUE(emitter.parameters.empty());
+      environmentBanksOf[emitter.map].insert(emitter.bankKey);
+      ++environmentCountOf[emitter.map];
+      continue;
+    }
+    EXPECT_EQ(emitter.parameters.size(),
+              YORB::Ulka::Engine::Sd::Layout::RecordSizeOf(static_cast<std::int32_t>(emitter.soundType)));
     EXPECT_EQ(emitter.bank.find(' '), std::string::npos);
     banksOf[emitter.map].insert(emitter.bankKey);
     ++countOf[emitter.map];
@@ -417,19 +426,22 @@ TEST(SampleAmbience, EachMapsAmbienceIsASoundEmitterOfItsMainLayoutNamingItsBank
   options.terrainCells = 4;
   options.soundEmitters = emitters;
   constexpr std::uint32_t kMainLayout = 0x01;
+  constexpr std::uint32_t kWeatherLayout = 0x02;
   for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps(options)) {
     if (file.kind != Tools::MapData::SampleFileKind::kLayout) continue;
     SCOPED_TRACE(file.name);
     const std::uint32_t map = (file.fileKey >> 8) & 0xFF;
     const bool main = (file.fileKey & 0xFF) == kMainLayout;
+    const bool weather = (file.fileKey & 0xFF) == kWeatherLayout;
     std::int32_t placed = 0;
     for (const auto& [kind, count] : file.baseObjectsOfKind)
       if (kind == 6) placed = count;
-    EXPECT_EQ(placed, main ? countOf[map] : 0);
+    EXPECT_EQ(placed, main ? countOf[map] : weather ? environmentCountOf[map] : 0);
     const std::set<std::uint32_t> named(file.namedSoundKeys.begin(), file.namedSoundKeys.end());
-    EXPECT_EQ(named, main ? banksOf[map] : std::set<std::uint32_t>{});
+    EXPECT_EQ(named, main ? banksOf[map] : weather ? environmentBanksOf[map] : std::set<std::uint32_t>{});
   }
   for (std::uint32_t map = 0; map < std::size(kCutNames); ++map) EXPECT_GT(countOf[map], 0) << kCutNames[map];
+  EXPECT_EQ(environmentCountOf[kEnvironmentSoundMap], 1);
 }
 
 }  // namespace

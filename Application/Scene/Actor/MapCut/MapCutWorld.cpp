@@ -24,6 +24,7 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/Map/TalmereRegionManager.h"
+#include "Application/Scene/Actor/Map/Weather/MapEnvironmentSound.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
@@ -300,6 +301,11 @@ void MapCutWorld::CountFrame() {
     }
   }
   figures.maxSoundEmitters = std::max(figures.maxSoundEmitters, emitters);
+  if (const Map::Sound::EnvironmentSoundManager* environment = Map::Weather::GetEnvironmentSoundManager()) {
+    figures.maxEnvironmentSounds =
+        std::max(figures.maxEnvironmentSounds, static_cast<std::uint32_t>(environment->CountPlaying()));
+    figures.maxEnvironmentLevel = std::max(figures.maxEnvironmentLevel, environment->GetHighestLevel());
+  }
   figures.blocks = std::max(figures.blocks, blocks);
   figures.loadedBlocks = std::max(figures.loadedBlocks, loaded);
   figures.drawCalls += calls;
@@ -359,6 +365,8 @@ std::string MapCutWorld::SceneReportLines() const {
     const std::array<float, 3>& at = figures.characterPosition;
     lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";
     lines += key + "sound_emitters=" + std::to_string(figures.maxSoundEmitters) + "\n";
+    lines += key + "environment_sounds=" + std::to_string(figures.maxEnvironmentSounds) + "\n";
+    lines += key + "environment_level=" + Fixed(figures.maxEnvironmentLevel) + "\n";
     // Per frame: the engine's CPU time (the scene thread's frame and the
     // sound mixer's thread) and what effects updates, physics steps and
     // sound (the sound manager's update and the mixing) took of it, in

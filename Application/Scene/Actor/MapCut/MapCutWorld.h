@@ -74,6 +74,10 @@ struct SceneFigures {
   // The most layout sound emitters of the loaded blocks that had a sound
   // playing in one frame.
   std::uint32_t maxSoundEmitters = 0;
+  // The most environment sounds playing in one frame and the highest level
+  // one of them reached.
+  std::uint32_t maxEnvironmentSounds = 0;
+  float maxEnvironmentLevel = 0.0f;
   // The scene thread's CPU time: whole frames and the effects updates,
   // physics steps and sound work within them (frames measured).
   std::uint64_t timedFrames = 0;

@@ -50,6 +50,7 @@ void EnvironmentSound::Update(float seconds, bool recentlyChanged, IEnvSoundSyst
       controller_->SetVolume(level_, kNoFade);
     }
   }
+  lastRequested_ = requested_;
   requested_ = 0;
 }
 
@@ -114,6 +115,26 @@ void EnvironmentSoundManager::RequestSound(const void* emitter, bool requested) 
 const EnvironmentSound* EnvironmentSoundManager::FindSound(const void* emitter) const {
   auto it = sounds_.find(emitter);
   return it == sounds_.end() ? nullptr : it->second.get();
+}
+
+const EnvironmentSound* EnvironmentSoundManager::FindSoundByName(const std::string& name) const {
+  for (const auto& [emitter, sound] : sounds_)
+    if (sound->GetName() == name) return sound.get();
+  return nullptr;
+}
+
+std::size_t EnvironmentSoundManager::CountPlaying() const {
+  std::size_t playing = 0;
+  for (const auto& [emitter, sound] : sounds_)
+    if (sound->IsPlaying()) ++playing;
+  return playing;
+}
+
+float EnvironmentSoundManager::GetHighestLevel() const {
+  float highest = 0.0f;
+  for (const auto& [emitter, sound] : sounds_)
+    if (sound->IsPlaying()) highest = std::max(highest, sound->GetLevel());
+  return highest;
 }
 
 void EnvironmentSoundManager::FindEnvironment(float seconds, std::string& newName, std::int32_t& newZone) {

@@ -38,6 +38,9 @@ class EnvironmentSound {
   virtual void Update(float seconds, bool recentlyChanged, IEnvSoundSystem& sound);
   void Request() { requested_ = 1; }
   bool IsRequested() const { return requested_ != 0; }
+  // Whether the last Update found the sound asked for (the request it
+  // cleared).
+  bool WasRequestedAtLastUpdate() const { return lastRequested_ != 0; }
   bool IsPlaying() const { return controller_ != nullptr; }
   float GetLevel() const { return level_; }
   const std::string& GetName() const { return name_; }
@@ -46,6 +49,7 @@ class EnvironmentSound {
   std::unique_ptr<IEnvSoundController> controller_;
   IEnvSoundSource& source_;
   std::uint8_t requested_ = 0;
+  std::uint8_t lastRequested_ = 0;
   float level_ = 0.0f;
   std::string name_;
 };
@@ -115,6 +119,11 @@ class EnvironmentSoundManager : public Application::Scene::Cut::Clip::IEnvironme
   float GetReverbLevel() const { return reverbLevel_; }
   const std::vector<DrawEnvReverb>& GetReverbEntries() const { return reverbs_; }
   const EnvironmentSound* FindSound(const void* emitter) const;
+  // The sound of the emitter named `name` (its instance's id); null when none.
+  const EnvironmentSound* FindSoundByName(const std::string& name) const;
+  // How many sounds play now, and the highest of their levels.
+  std::size_t CountPlaying() const;
+  float GetHighestLevel() const;
   std::int32_t GetWorld() const { return world_; }
 
   // The environment-sound clips' view.

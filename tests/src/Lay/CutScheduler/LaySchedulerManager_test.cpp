@@ -940,6 +940,60 @@ TEST_F(TimeLineManipulator, ThePlayModeStartsTheTimeLineWhenTheUnitIsReady) {
   }
 }
 
+// A time line placed as a member of a unit tree owns no unit info: its
+// layout actors bind to the members of the tree it belongs to (its unit
+// root); a tree instance's own unit info comes first; a time line outside
+// any tree binds nothing.
+TEST_F(TimeLineManipulator, ATimeLineInAUnitTreeBindsItsMemberActorsToTheTreesMembers) {
+  namespace Actor = LayCut::Actor;
+  Lay::Layout::LayoutUnitInfo tree;
+  tree.CreateMemberTable();
+  Lay::Layout::LayoutUnitInfo other;
+  PlacedObject sound;
+  tree.RegisterMember(2, &sound);
+  Lay::Layout::LayoutInstanceObject member;  // the time line, placed by the tree
+  member.SetUnitRoot(&tree);
+  UnitOwner owner;  // an instance owning a unit info of its own
+  owner.unit = &other;
+  owner.SetUnitRoot(&tree);
+  Lay::Layout::LayoutInstanceObject loose;  // outside any tree
+  struct Case {
+    const char* name;
+    Lay::Layout::ILayoutInstanceObject* instance;
+    Lay::Layout::ILayoutUnitInfo* unit;
+  };
+  for (const Case& c : {Case{"member of a tree", &member, &tree}, Case{"owns a unit info", &owner, &other},
+                        Case{"outside any tree", &loose, nullptr}, Case{"no instance", nullptr, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LayCut::ActorUnitOf(c.instance), c.unit);
+  }
+
+  Files::CutFileWriter writer = OneClipCut("LayMovePosClip", 0, {}, 10 * kFrameTicks, 0, 0);
+  writer.actorKinds = {{"LayUnitMemberActor", 0}};
+  Bytes record(8, 0);
+  Files::PutU32(record, 4, 2);  // record byte 32: the member's identifier
+  writer.actors = {{0, 0, "sound", 0, 0, 0, 0, record}};
+  for (const Case& c :
+       {Case{"member of a tree", &member, &tree}, Case{"outside any tree", &loose, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    CutPlayer::CutSceneObject* cut = Start(writer, nullptr);
+    ASSERT_NE(cut, nullptr);
+    auto* actor = dynamic_cast<Actor::LaySchedulerUnitMemberActor*>(cut->GetScheduler()->GetActor(0));
+    ASSERT_NE(actor, nullptr);
+    TimeLinePropertyDouble property(0);
+    property.SetOwner(c.instance);
+    LayCut::BindLayoutActors(cut->GetScheduler(), &property);
+    EXPECT_EQ(actor->GetInstanceObject(), c.unit != nullptr ? &sound : nullptr);
+    actor->Bind(nullptr);
+    if (auto* scheduler = dynamic_cast<LayCut::LayScheduler*>(cut->GetScheduler()))
+      scheduler->SetOwner(nullptr);
+  }
+  member.SetUnitRoot(nullptr);
+  owner.SetUnitRoot(nullptr);
+  owner.unit = nullptr;
+  tree.DestroyMemberTable();
+}
+
 TEST_F(TimeLineManipulator, PlayEndTimesLoopAndSpeed) {
   LayCut::LaySchedulerManipulator* m = Make();
   ASSERT_NE(m, nullptr);

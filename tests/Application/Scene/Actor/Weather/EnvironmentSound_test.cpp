@@ -55,8 +55,9 @@ class FakeSoundSystem : public IEnvSoundSystem {
 class FakeSource : public IEnvSoundSource {
  public:
   std::uint32_t GetBankHandle() const override { return bank; }
-  const char* GetName() const override { return "wind_loop"; }
+  const char* GetName() const override { return name; }
   std::uint32_t bank = 77;
+  const char* name = "wind_loop";
 };
 
 class FakeScene : public IEnvSoundScene {
@@ -174,6 +175,46 @@ TEST(EnvironmentSoundTest, UnrequestedSoundsFadeOutAndStopThenStartAgain) {
   manager.RequestSound(&emitter, true);
   manager.Update(kFrameTicks);
   EXPECT_EQ(sound.banks.size(), 2u);
+}
+
+// What the state report reads: the sounds playing, the highest of their
+// levels, a sound found by its emitter's name, and whether the last update
+// found it asked for (the request it cleared).
+TEST(EnvironmentSoundTest, PlayingSoundsTheirHighestLevelAndTheLastRequestAreKnown) {
+  FakeScene scene;
+  FakeSoundSystem sound;
+  FakeSource wind;
+  FakeSource stream;
+  stream.name = "stream_loop";
+  EnvironmentSoundManager manager(0, scene, sound);
+  int windKey = 0;
+  int streamKey = 0;
+  manager.AddSound(&windKey, wind);
+  manager.AddSound(&streamKey, stream);
+  EXPECT_EQ(manager.FindSoundByName("stream_loop"), manager.FindSound(&streamKey));
+  EXPECT_EQ(manager.FindSoundByName("rain_loop"), nullptr);
+  EXPECT_EQ(manager.CountPlaying(), 0u);
+  EXPECT_EQ(manager.GetHighestLevel(), 0.0f);
+  // The wind asked for 32 frames (started, then 31 steps of 1/90), the
+  // stream for 11 of them before the last (started, 10 steps up), then one
+  // step down.
+  for (int frame = 0; frame < 32; ++frame) {
+    manager.RequestSound(&windKey, true);
+    if (frame >= 20 && frame < 31) manager.RequestSound(&streamKey, true);
+    manager.Update(kFrameTicks);
+  }
+  const EnvironmentSound* windSound = manager.FindSound(&windKey);
+  const EnvironmentSound* streamSound = manager.FindSound(&streamKey);
+  EXPECT_TRUE(windSound->WasRequestedAtLastUpdate());
+  EXPECT_FALSE(windSound->IsRequested()) << "the update cleared the request";
+  EXPECT_FALSE(streamSound->WasRequestedAtLastUpdate());
+  EXPECT_EQ(manager.CountPlaying(), 2u) << "the stream is fading out";
+  EXPECT_NEAR(windSound->GetLevel(), 31.0 / 90.0, 1e-4);
+  EXPECT_NEAR(streamSound->GetLevel(), 9.0 / 90.0, 1e-4);
+  EXPECT_NEAR(manager.GetHighestLevel(), 31.0 / 90.0, 1e-4);
+  for (int frame = 0; frame < 200 && manager.CountPlaying() > 0; ++frame) manager.Update(kFrameTicks);
+  EXPECT_EQ(manager.CountPlaying(), 0u);
+  EXPECT_EQ(manager.GetHighestLevel(), 0.0f) << "only playing sounds count";
 }
 
 TEST(EnvironmentSoundTest, ChangeTimerAndRays) {

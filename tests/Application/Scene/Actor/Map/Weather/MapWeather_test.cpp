@@ -67,6 +67,7 @@
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
+#include "src/Lay/Library/Kinds/TimeLineKind.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutRecords.h"
@@ -1853,3 +1854,120 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
   player->Finalize();
   Player::CutScenePlayer::DeleteGlobalInstance();
 }
+
+// The meadow's environment sound, as the sample data places it: a type-10
+// emitter and a time line, members of one unit tree of the day weather.
+// Once the weather is adopted the emitter is the map's environment sound
+// and the time line's member actor is bound to it through the unit tree
+// both belong to (the clip's request itself needs the program's cut-scene
+// world and is checked by the end-to-end run); the camp, whose weather has
+// none, has no environment sound.
+TEST_F(MapWeatherTest, TheSampleMeadowsEnvironmentSoundIsBoundToItsWeathersTimeLine) {
+  Tools::MapData::SampleSoundEmitter wind;
+  wind.map = 0;
+  wind.name = "se_man0l000_env";
+  wind.bank = "amb_wind";
+  wind.bankKey = 0x03CA0001u;
+  wind.soundType = Tools::MapData::kEnvironmentSoundType;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {wind}}))
+    Write(file.fileKey, file.bytes);
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
+  struct Case {
+    const char* name;
+    std::uint32_t region;
+    std::uint32_t weather;
+    const char* environment;
+    std::size_t sounds;
+  };
+  const Case cases[] = {{"the meadow by day", 1000, 1, "", 1}, {"the forest camp by night", 1020, 2, "", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    {
+      TalmereActorContainer container;
+      M::MapSceneServices services;
+      services.findWorld = &L::GetApplicationMapWorld;
+      M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+      TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      ASSERT_NE(map, nullptr);
+      W::WeatherManager* weather = W::GetWeatherManager();
+      ASSERT_NE(weather, nullptr);
+      W::MapWeatherBinding* binding = W::GetWeatherBinding();
+      ASSERT_NE(binding, nullptr);
+      const std::uint32_t command = c.region | (c.weather << 16);
+      map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+      const auto frame = [&] {
+        Frame(impl, *actor);
+        const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+        player->Update(&ticks);
+      };
+      bool adopted = false;
+      for (int i = 0; i < kFrameLimit && !adopted; ++i) {
+        frame();
+        adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr;
+      }
+      ASSERT_TRUE(adopted);
+      for (int i = 0; i < 10; ++i) frame();
+      // The checks, in a function of their own so that a failed one still
+      // releases the map.
+      const auto check = [&] {
+        const Application::Scene::Actor::Map::Sound::EnvironmentSoundManager& sound =
+            binding->GetEnvironmentSound().GetManager();
+        EXPECT_EQ(sound.GetEnvironmentName(), c.environment);
+        // The emitter and, outside the tree, the instance that binds its bank.
+        EXPECT_EQ(binding->GetEnvironmentSound().GetEmitters().GetCount(), 2 * c.sounds);
+        const Application::Scene::Actor::Map::Sound::EnvironmentSound* meadow =
+            sound.FindSoundByName(wind.name);
+        auto* layout = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
+        ASSERT_NE(layout, nullptr);
+        auto* tree = layout->GetLayoutManager()->FindInstanceObjectByName((wind.name + "_unit").c_str());
+        if (c.sounds == 0) {
+          EXPECT_EQ(meadow, nullptr);
+          EXPECT_EQ(tree, nullptr);
+          return;
+        }
+        ASSERT_NE(meadow, nullptr) << sound.DescribeState();
+        EXPECT_FALSE(meadow->IsPlaying()) << "no clip of a cut-scene world asked for it";
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(tree->GetUnitInfo(), nullptr);
+        auto* emitter = tree->GetUnitInfo()->FindMember(2);
+        auto* line = tree->GetUnitInfo()->FindMember(1);
+        ASSERT_NE(emitter, nullptr);
+        ASSERT_NE(line, nullptr);
+        EXPECT_STREQ(emitter->GetName(), wind.name.c_str());
+        EXPECT_EQ(line->GetUnitRoot(), tree->GetUnitInfo());
+        auto* property =
+            dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::Layout::ITimeLineInstanceObjectProperty*>(
+                line->GetInstanceProperty());
+        ASSERT_NE(property, nullptr);
+        auto* manipulator = dynamic_cast<
+            YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::LaySchedulerManipulator*>(
+            property->GetScheduler());
+        ASSERT_NE(manipulator, nullptr);
+        ASSERT_NE(manipulator->GetScheduler(), nullptr);
+        ASSERT_EQ(manipulator->GetScheduler()->GetActorCount(), 2u);
+        auto* member = dynamic_cast<
+            YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor::LaySchedulerUnitMemberActor*>(
+            manipulator->GetScheduler()->GetActor(1));
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->GetInstanceObject(), emitter) << "the clip's actor is not the emitter";
+      };
+      check();
+      actor->Release();
+      container.FlushReleasedActors();
+    }
+    impl.Stop();
+    PumpFiles();
+  }
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
