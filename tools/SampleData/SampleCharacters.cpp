@@ -80,13 +80,17 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
   SceneKit::PackageOptions options;
   options.textureSize = profile.kitTextureSize / 2;
   options.cache = &cache;
-  const Bytes skeleton = SceneKit::CharacterSkeletonData();
+  // Each model's skeleton stands where its build's parts are made.
+  std::map<std::int32_t, Bytes> skeletons;
+  for (const auto& [path, spec] : unique)
+    skeletons.try_emplace(spec.model, SceneKit::CharacterSkeletonData(SceneKit::BuildOfModel(spec.model)));
   for (const auto& [path, spec] : unique) {
     SampleFile file;
     file.path = path;
     if (spec.skeleton) {
       file.kind = FileKind::kCharaSkeleton;
-      file.bytes = SceneKit::WriteCharacterSkeleton("c" + Digits(static_cast<std::uint32_t>(spec.model)));
+      file.bytes = SceneKit::WriteCharacterSkeleton("c" + Digits(static_cast<std::uint32_t>(spec.model)),
+                                                    SceneKit::BuildOfModel(spec.model));
       file.expect.joints = static_cast<std::uint32_t>(SceneKit::CharacterJoints().size());
     } else {
       file.kind = FileKind::kPackage;
@@ -96,7 +100,7 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
       // base skeleton: the face (which every preset has) holds it, the other
       // parts none.
       SceneKit::PackageOptions partOptions = options;
-      partOptions.skeleton = spec.part == SceneKit::CharaPart::kFace ? &skeleton : nullptr;
+      partOptions.skeleton = spec.part == SceneKit::CharaPart::kFace ? &skeletons.at(spec.model) : nullptr;
       partOptions.withSkeleton = spec.part == SceneKit::CharaPart::kFace;
       file.bytes = SceneKit::WritePackage(
           SceneKit::CharacterPartModel(modelName, spec.part, spec.number, SceneKit::BuildOfModel(spec.model)),
