@@ -18,6 +18,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/Renderer/Drawing/InstanceCreator.h"
 #include "src/Dw/Renderer/Drawing/MatrixCollector.h"
@@ -90,6 +91,14 @@ TEST(SampleCharacters, EachPresetsFilesAreThePathsTheCharacterVisualAsksFor) {
       written.insert("/" + spec.path);
     EXPECT_EQ(written, asked);
     EXPECT_EQ(written.size(), 9u);
+    // The first action set's package is the one the sample data writes for
+    // the preset's model.
+    const std::int32_t model =
+        static_cast<std::int32_t>(Application::Main::PackPreset(CharacterPreset::Get(preset)).word0);
+    std::set<std::string> actions;
+    for (const CharaVisualTest::Request& r : host.requests)
+      if (r.slot == Chara::CharaVisual::kSlotFirstB) actions.insert(r.path);
+    EXPECT_EQ(actions, std::set<std::string>{"/" + SampleData::CharacterActionPath(model)});
   }
 }
 
@@ -225,7 +234,8 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
   SampleData::Profile profile = SampleData::SmokeProfile();
   std::vector<SampleData::SampleFile> files;
   SampleData::AppendCharacterFiles(profile, &files);
-  ASSERT_EQ(files.size(), 72u);
+  // 72 skeletons and parts, 8 action packages, 24 cut motions.
+  ASSERT_EQ(files.size(), 104u);
   // The render interface and the renderer's resource kinds, as the program
   // has them, so that the parts' models and skeletons build.
   const SampleData::SelfCheck renderer;
@@ -252,6 +262,12 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
       for (std::int32_t slot = 0; slot < Chara::CharaVisual::kSlotCount; ++slot)
         EXPECT_FALSE(event.HasFailed(slot)) << "slot " << slot;
       EXPECT_NE(event.GetNode(Chara::CharaVisual::kSlotSkeleton), nullptr);
+      // The first action set's package holds the idle as a motion node.
+      ResourceNode* actions = event.GetNode(Chara::CharaVisual::kSlotFirstB);
+      ASSERT_NE(actions, nullptr);
+      ResourceNode* idle = actions->FindByType(YORB::Ulka::Engine::Dw::Animation::kTypeAnimation, true);
+      ASSERT_NE(idle, nullptr);
+      EXPECT_STREQ(idle->GetName(), "cbnm_id0");
       const auto parts = visual.GetModelPartNodes();
       EXPECT_EQ(parts.size(), static_cast<std::size_t>(SceneKit::kCharaPartCount));
       ExpectDrawnModel(parts);
