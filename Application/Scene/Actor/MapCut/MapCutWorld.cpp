@@ -36,6 +36,7 @@
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
@@ -324,6 +325,8 @@ void MapCutWorld::CountCharacter(SceneFigures& figures) {
   const auto* model = character != nullptr ? character->GetModelObject() : nullptr;
   if (model == nullptr || !model->HasModel() || !model->IsVisible()) return;
   ++figures.characterFrames;
+  if (const auto* motions = model->GetMotionController())
+    figures.maxCharacterMotions = std::max(figures.maxCharacterMotions, motions->GetPlayingCount());
   YORB::Ulka::Engine::Math::Vector position{};
   character->GetPosition(position);
   figures.characterPosition = {position.x, position.y, position.z};
@@ -364,6 +367,7 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "character_frames=" + std::to_string(figures.characterFrames) + "\n";
     const std::array<float, 3>& at = figures.characterPosition;
     lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";
+    lines += key + "character_motions=" + std::to_string(figures.maxCharacterMotions) + "\n";
     lines += key + "sound_emitters=" + std::to_string(figures.maxSoundEmitters) + "\n";
     lines += key + "environment_sounds=" + std::to_string(figures.maxEnvironmentSounds) + "\n";
     lines += key + "environment_level=" + Fixed(figures.maxEnvironmentLevel) + "\n";
