@@ -74,6 +74,10 @@ struct SceneFigures {
   // The most layout sound emitters of the loaded blocks that had a sound
   // playing in one frame.
   std::uint32_t maxSoundEmitters = 0;
+  // The most layout characters of the loaded blocks carrying their model in
+  // one frame, and the most of them playing a motion.
+  std::uint32_t maxLayoutCharacters = 0;
+  std::uint32_t maxLayoutCharacterMotions = 0;
   // The scene thread's CPU time: whole frames and the effects updates,
   // physics steps and sound work within them (frames measured).
   std::uint64_t timedFrames = 0;
