@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
@@ -200,7 +200,8 @@ bool ModelObject::CreateModel(ResourceNode* const* nodes, std::int32_t count, bo
         motion_->SetSkeleton(motionSkeleton_);
       }
       for (std::int32_t i = 0; i < count; ++i)
-        if (nodes[i] != nullptr && Dw::SceneGraph::IsKindOf(nodes[i], Controllers::PhysicsResourceNode::kType))
+        if (nodes[i] != nullptr &&
+            Dw::SceneGraph::IsKindOf(nodes[i], Controllers::PhysicsResourceNode::kType))
           CreatePhysicsController(nodes[i]);
       state_ |= kTransformChanged | kVisibilityApplied;
       if (!showAtOnce) {
@@ -238,13 +239,19 @@ bool ModelObject::CreateModelFromResources(ResourceNode* node, bool composite, s
 
 void ModelObject::ReleaseModel() {
   // The motions belong to the model: with motion enabled the next build
-  // makes a new controller; otherwise a fresh one takes over at once.
+  // makes a new controller; otherwise a fresh one takes over at once, made
+  // once the node is gone. A skeleton the node answered goes with the node,
+  // so the fresh controller keeps only one given from outside (the next
+  // build hands it the new node's).
+  bool freshController = false;
+  IMotionSkeleton* skeleton = motionSkeleton_;
+  if (node_ != nullptr && skeleton != nullptr && skeleton == node_->GetMotionSkeleton()) skeleton = nullptr;
   if (motion_ != nullptr) {
-    IMotionSkeleton* skeleton = motionSkeleton_;
     delete motion_;
     motion_ = nullptr;
-    if ((options_ & kMotionEnabled) == 0) CreateMotionController(skeleton);
+    freshController = (options_ & kMotionEnabled) == 0;
   }
+  motionSkeleton_ = skeleton;
   if (actor_ != nullptr) actor_->RemoveAllEffects();
   if (node_ != nullptr) {
     if (container_ != nullptr && container_->GetDrawManager() != nullptr)
@@ -253,6 +260,7 @@ void ModelObject::ReleaseModel() {
     state_ &= static_cast<std::uint8_t>(~kNodeBuiltHere);
     DropNode();
   }
+  if (freshController) CreateMotionController(skeleton);
   DeletePhysicsController();
 }
 
@@ -281,7 +289,8 @@ void ModelObject::DeletePhysicsController() {
 
 Controllers::PhysicsController* ModelObject::CreatePhysicsController(ResourceNode* node) {
   if (physics_ == nullptr) {
-    Controllers::IPhysicsServices* services = container_ != nullptr ? container_->GetPhysicsServices() : nullptr;
+    Controllers::IPhysicsServices* services =
+        container_ != nullptr ? container_->GetPhysicsServices() : nullptr;
     std::unique_ptr<Controllers::IPhysicsInstance> instance;
     Controllers::IPhysicsModel* model = nullptr;
     if (services != nullptr) {
@@ -356,7 +365,8 @@ void ModelObject::ApplyMatrixUpdate() {
 }
 
 void ModelObject::RootMove(const Common::FrameTicks* ticks) {
-  if ((state_ & kRootMoveEnabled) != 0 && motion_ != nullptr && motion_->IsUpdateEnabled() && node_ != nullptr)
+  if ((state_ & kRootMoveEnabled) != 0 && motion_ != nullptr && motion_->IsUpdateEnabled() &&
+      node_ != nullptr)
     motion_->RootMove(Common::FrameTicks::FromTaskArgument(ticks));
 }
 
@@ -556,7 +566,8 @@ bool ModelObject::SetMeshMask(std::int32_t mask) {
   const auto bits = static_cast<std::uint32_t>(mask);
   for (std::int32_t mesh = 0; mesh < node_->GetMeshCount(); ++mesh) {
     const bool on = mesh < kMaskBits && (bits & (1u << mesh)) != 0;
-    for (std::int32_t part = 0; part < node_->GetPartCount(mesh); ++part) node_->SetPartMeshMaskFlag(mesh, part, on);
+    for (std::int32_t part = 0; part < node_->GetPartCount(mesh); ++part)
+      node_->SetPartMeshMaskFlag(mesh, part, on);
   }
   return true;
 }
@@ -679,8 +690,10 @@ void ModelObject::GetWorldBoundingBox(Math::Vector& min, Math::Vector& max) {
       any = true;
       continue;
     }
-    min = Math::Vector{std::min(min.x, box.min.x), std::min(min.y, box.min.y), std::min(min.z, box.min.z), 1.0f};
-    max = Math::Vector{std::max(max.x, box.max.x), std::max(max.y, box.max.y), std::max(max.z, box.max.z), 1.0f};
+    min = Math::Vector{std::min(min.x, box.min.x), std::min(min.y, box.min.y), std::min(min.z, box.min.z),
+                       1.0f};
+    max = Math::Vector{std::max(max.x, box.max.x), std::max(max.y, box.max.y), std::max(max.z, box.max.z),
+                       1.0f};
   }
   if (!any) {
     Math::TransformAABB(localMin, localMax, box, m);
@@ -747,8 +760,8 @@ void ModelObject::SetUpdateLevel(std::int32_t shift) {
   // wish keeps the step hook.
   const bool hooks = physics_ != nullptr || (actor_ != nullptr && actor_->WantsPhysicsHooks());
   const std::uint8_t wait = physics_ != nullptr ? kPhysicsWait : 0;
-  options_ = static_cast<std::uint8_t>((options_ & ~(kPhysicsStep | kPhysicsWait)) | (hooks ? kPhysicsStep : 0) |
-                                       wait);
+  options_ = static_cast<std::uint8_t>((options_ & ~(kPhysicsStep | kPhysicsWait)) |
+                                       (hooks ? kPhysicsStep : 0) | wait);
 }
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject

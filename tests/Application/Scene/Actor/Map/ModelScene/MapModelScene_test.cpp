@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/ActorIdPools.h"
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
@@ -586,6 +587,30 @@ TEST_F(MapModelSceneTest, LayoutCharactersCarryTheirModelAndPlayTheirGlobalTimeM
   instances.front()->Release();
   placed.erase(std::find(placed.begin(), placed.end(), instances.front()));
   EXPECT_EQ(DrawsOfAFrame(), instances.size() - 1);
+}
+
+// A model object's fresh motion controller (made when its model is released)
+// does not keep the released node's skeleton: it adds no motion until a new
+// model is built, whose skeleton it then drives.
+TEST_F(MapModelSceneTest, AReleasedModelTakesItsSkeletonFromTheFreshMotionController) {
+  TalmereActor* actor =
+      container->CreateActorWithId(TalmereActorFactory::kBgObj, ActorIdPools::kAllocateId, "holder");
+  ASSERT_NE(actor, nullptr);
+  SO::ModelObject* object = actor->GetModelObject();
+  ASSERT_NE(object, nullptr);
+  Held<SG::ResourceNode> motion(SwayMotion(30.0f));
+  ASSERT_TRUE(object->CreateModelFromResources(root.Get(), false, 0, true));
+  SceneMapMotions motions(*object);
+  ASSERT_GE(motions.AddMotion(motion.Get()), 0) << "the node's skeleton is driven";
+  object->ReleaseModel();
+  SO::MotionController* fresh = object->GetMotionController();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->CreateMotion(motion.Get()), -1) << "no skeleton until a model is built";
+  ASSERT_TRUE(object->CreateModelFromResources(root.Get(), false, 0, true));
+  ASSERT_EQ(object->GetMotionController(), fresh);
+  EXPECT_GE(fresh->CreateMotion(motion.Get()), 0);
+  container->ReleaseActor(actor);
+  container->FlushReleasedActors();
 }
 
 // BGChip instances never follow the global time; BGParts instances keep the
