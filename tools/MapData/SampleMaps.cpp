@@ -12,7 +12,9 @@
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/LayoutData/UnitTreeRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
+#include "tools/MapData/SampleCrowd.h"
 #include "tools/SceneKit/KitCatalog.h"
+#include "tools/SceneKit/KitCharacter.h"
 #include "tools/SceneKit/KitNoise.h"
 #include "tools/SceneKit/KitPackage.h"
 #include "tools/SceneKit/KitTextures.h"
@@ -34,6 +36,11 @@ constexpr std::int32_t kPartsKind = 2;  // BGParts: everything standing on them
 constexpr std::int32_t kLightKind = 4;
 constexpr std::int32_t kSoundEmitterKind = 6;
 constexpr std::int32_t kCollisionBoxKind = 9;
+constexpr std::int32_t kCharacterKind = 14;
+// A layout character's motion entry: a motion that follows the layout world's
+// clock, its offset randomised when asked.
+constexpr std::uint8_t kMotionEntry = 0;
+constexpr std::uint8_t kGlobalTimeMotion = 0x01, kRandomisedOffset = 0x02;
 // The hall's boxes: group 1 (the ground's and walls'), every character group in the mask.
 constexpr std::uint8_t kCollisionGroup = 1, kCollisionMask = 0x07;
 // Distance from the camera where lamps, torches and chandeliers start to fade out.
@@ -95,6 +102,18 @@ class PackageSet {
     keys_[object] = key;
     return key;
   }
+  // A layout character's figure: its model on the character skeleton, with its motion.
+  std::uint32_t AddFigure(std::uint32_t scene, const CrowdFigure& figure, std::vector<SampleFile>& files) {
+    const SK::Bytes skeleton = SK::CharacterSkeletonData();
+    options_.skeleton = &skeleton;
+    options_.motions = {{figure.motion, figure.motionFile}};
+    const std::uint32_t key = Add(scene, figure.model, files);
+    options_.skeleton = nullptr;
+    options_.motions.clear();
+    motions_[figure.model.name] = figure.motion;
+    return key;
+  }
+  const std::string& MotionOf(const std::string& figure) const { return motions_.at(figure); }
   std::uint32_t KeyOf(const std::string& name) const { return keys_.at(name); }
   const std::pair<LF::Vec3, LF::Vec3>& BoundsOf(const std::string& name) const { return bounds_.at(name); }
 
@@ -107,6 +126,7 @@ class PackageSet {
   std::map<std::string, std::uint32_t> keys_;
   std::map<std::string, std::pair<LF::Vec3, LF::Vec3>> bounds_;
   std::map<std::uint32_t, std::uint32_t> next_;
+  std::map<std::string, std::string> motions_;
 };
 
 // One layout being described: settings, its draw environment, the base
@@ -187,6 +207,19 @@ class LayoutBuilder {
     Block& block = BlockAt(x, z);
     block.children.push_back(writer_.AddInstance(instance));
     block.packages.insert(model);
+  }
+
+  // A layout character (kind 14): the figure's model (its package must
+  // exist) playing its motion on the layout world's clock.
+  void PlaceCharacter(const CrowdMember& member) {
+    LF::Instance instance;
+    instance.name = Numbered(member.figure);
+    instance.base = CharacterBase(member);
+    instance.translation = {member.position[0], member.position[1], member.position[2]};
+    instance.rotation = {0.0f, member.yaw, 0.0f};
+    Block& block = BlockAt(member.position[0], member.position[2]);
+    block.children.push_back(writer_.AddInstance(instance));
+    block.packages.insert(member.figure);
   }
 
   // A light (its own base object) at a position; spot and directional
@@ -483,6 +516,30 @@ class LayoutBuilder {
     const LF::RecordRef ref = LD::AddBgModel(writer_, kind, model, description);
     bases_[model] = ref;
     baseKinds_[model] = kind;
+    return ref;
+  }
+
+  // One definition per figure and motion timing.
+  LF::RecordRef CharacterBase(const CrowdMember& member) {
+    const std::string key =
+        member.figure + "/" + std::to_string(member.offset) + (member.randomise ? "r" : "");
+    const auto found = bases_.find(key);
+    if (found != bases_.end()) return found->second;
+    LD::ModelDescription description;
+    description.model = member.figure;
+    LD::SubResourceDescription motion;
+    motion.id = packages_.MotionOf(member.figure);
+    motion.kind = kMotionEntry;
+    motion.flags = static_cast<std::uint8_t>(kGlobalTimeMotion | (member.randomise ? kRandomisedOffset : 0));
+    motion.offset = member.offset;
+    description.subResources = {motion};
+    const LF::RecordRef ref =
+        LD::AddKindRecord(writer_, kCharacterKind, member.figure,
+                          [&description](LD::LayoutImageBytes& image, std::uint32_t at) {
+                            LD::WriteModelRecord(image, at, description, true);
+                          });
+    bases_[key] = ref;
+    baseKinds_[key] = kCharacterKind;
     return ref;
   }
 
@@ -848,6 +905,9 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
   packages.Add(2, SK::LowHills("m2_hills", 150.0f, 900.0f), files);
   packages.Add(3, SK::HallFloor("hall_floor", kBlockSize, kBlockSize), files);
   packages.Add(3, SK::HallWalls("hall_walls", 30.0f, 120.0f, 18.0f), files);
+  // The layout characters' figures, each package in the map that places it.
+  for (const CrowdFigure& figure : CrowdFigures())
+    packages.AddFigure(figure.model.name == "guard" ? kHallMap : kMarketMap, figure, files);
 
   struct MapRow {
     const char* name;
@@ -872,6 +932,7 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
                : Environment("env_" + base, false, {}, 0, 0);
     // The main layout: its models and lights, then the sound emitters asked for.
     const auto finishMain = [&](LayoutBuilder& layout) {
+      for (const CrowdMember& member : CrowdOf(m)) layout.PlaceCharacter(member);
       for (const SampleSoundEmitter& emitter : options.soundEmitters)
         if (emitter.map == m && emitter.soundType != kEnvironmentSoundType) layout.SoundEmitter(emitter);
       files.push_back(layout.Finish(LayoutKey(m, kMainLayout)));

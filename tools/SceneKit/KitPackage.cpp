@@ -229,6 +229,8 @@ Bytes WritePackage(const KitModel& model, const PackageOptions& options) {
     }
     writer.Add(name, SceneGraphFiles::TypeCode("txb"), SceneGraphFiles::IdFromText(name), std::move(file));
   }
+  for (const auto& [name, motion] : options.motions)
+    writer.Add(name, SceneGraphFiles::TypeCode("mtb"), SceneGraphFiles::IdFromText(name + ".mtb"), motion);
   return writer.Build();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/SceneKit/KitMeshes.h"
@@ -46,6 +47,9 @@ struct PackageOptions {
   std::map<TextureStyle, Bytes>* cache = nullptr;
   const Bytes* skeleton = nullptr;
   bool withSkeleton = true;
+  // Motions the package holds beside its model ('mtb' entries: name,
+  // animation file), as a layout character's motion entries name them.
+  std::vector<std::pair<std::string, Bytes>> motions;
 };
 
 // The material and texture ids a part gets inside its package.

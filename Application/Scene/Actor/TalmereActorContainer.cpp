@@ -102,6 +102,26 @@ TalmereActor* TalmereActorContainer::CreateActorWithId(std::int32_t kind, std::u
   return actor;
 }
 
+TalmereActor* TalmereActorContainer::CreateActorThrough(std::int32_t kind, const char* name,
+                                                        const TalmereActorFactory::Creator& creator) {
+  if (!creator) return nullptr;
+  char defaultName[kDefaultNameSize];
+  const std::uint32_t id = pools_->AllocateSceneId();
+  if (id == ActorIdPools::kAllocateId) return nullptr;
+  if (name == nullptr) {
+    std::snprintf(defaultName, sizeof defaultName, "%d-%d", kind, static_cast<std::int32_t>(id));
+    name = defaultName;
+  }
+  TalmereActor* actor = creator(name, *this, id, world_);
+  if (actor == nullptr) {
+    pools_->Free(id);
+    return nullptr;
+  }
+  allocated_.insert(id);
+  actor->Initialize();
+  return actor;
+}
+
 void TalmereActorContainer::ReleaseActor(TalmereActor* actor) {
   if (actor != nullptr) actor->Release();
 }

@@ -108,6 +108,12 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
   // stays when the pool is full). Null when nothing could be made; an id
   // taken here goes back to its pool then.
   TalmereActor* CreateActorWithId(std::int32_t kind, std::uint32_t id, const char* name);
+  // The same with an id from pool 2, the actor made by `creator` in place of
+  // the factory's creator of `kind` (for a class that shares its kind number
+  // with another, as the layout characters' model actors share 11 with the
+  // common-resource actor). Nothing is recorded in the factory's tables.
+  TalmereActor* CreateActorThrough(std::int32_t kind, const char* name,
+                                   const TalmereActorFactory::Creator& creator);
   void ReleaseActor(TalmereActor* actor);
   void OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload, std::uint16_t size);
 

@@ -238,13 +238,19 @@ bool ModelObject::CreateModelFromResources(ResourceNode* node, bool composite, s
 
 void ModelObject::ReleaseModel() {
   // The motions belong to the model: with motion enabled the next build
-  // makes a new controller; otherwise a fresh one takes over at once.
+  // makes a new controller; otherwise a fresh one takes over at once, made
+  // once the node is gone. A skeleton the node answered goes with the node,
+  // so the fresh controller keeps only one given from outside (the next
+  // build hands it the new node's).
+  bool freshController = false;
+  IMotionSkeleton* skeleton = motionSkeleton_;
+  if (node_ != nullptr && skeleton != nullptr && skeleton == node_->GetMotionSkeleton()) skeleton = nullptr;
   if (motion_ != nullptr) {
-    IMotionSkeleton* skeleton = motionSkeleton_;
     delete motion_;
     motion_ = nullptr;
-    if ((options_ & kMotionEnabled) == 0) CreateMotionController(skeleton);
+    freshController = (options_ & kMotionEnabled) == 0;
   }
+  motionSkeleton_ = skeleton;
   if (actor_ != nullptr) actor_->RemoveAllEffects();
   if (node_ != nullptr) {
     if (container_ != nullptr && container_->GetDrawManager() != nullptr)
@@ -253,6 +259,7 @@ void ModelObject::ReleaseModel() {
     state_ &= static_cast<std::uint8_t>(~kNodeBuiltHere);
     DropNode();
   }
+  if (freshController) CreateMotionController(skeleton);
   DeletePhysicsController();
 }
 

@@ -26,6 +26,7 @@
 #include "Component/source/Font/FontFile.h"
 #include "tests/support/PngRead.h"
 #include "tests/support/TempFolder.h"
+#include "tools/MapData/SampleCrowd.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutSound.h"
@@ -626,6 +627,19 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
       EXPECT_EQ(report.at(key + "level"), "0.000");
   }
   EXPECT_EQ(errors.find("the stream bank has no sound to play"), std::string::npos);
+  // The market's crowd and the hall's guards: every layout character of the
+  // map's main layout carried its model in an actor and played its motion.
+  for (std::uint32_t map = 0; map < std::size(SampleData::kCutNames); ++map) {
+    SCOPED_TRACE(SampleData::kCutNames[map]);
+    const std::string key = std::string("scene_") + SampleData::kCutNames[map] + "_layout_character";
+    ASSERT_TRUE(report.count(key + "s"));
+    ASSERT_TRUE(report.count(key + "_motions"));
+    const std::size_t placed = Tools::MapData::CrowdOf(map).size();
+    EXPECT_EQ(std::stoul(report.at(key + "s")), placed);
+    EXPECT_EQ(std::stoul(report.at(key + "_motions")), placed);
+  }
+  EXPECT_GT(Tools::MapData::CrowdOf(Tools::MapData::kMarketMap).size(), 0u);
+  EXPECT_GT(Tools::MapData::CrowdOf(Tools::MapData::kHallMap).size(), 0u);
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

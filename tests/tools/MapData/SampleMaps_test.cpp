@@ -27,15 +27,18 @@ TEST(SampleMaps, EachSceneHoldsWhatItShows) {
     std::uint32_t minimumInstances;
     std::int32_t lights;
     std::uint32_t blocks;
+    std::int32_t characterDefinitions = 0;  // layout characters (kind 14): one a figure
   };
   // Instances (those the blocks hold) count lights too.
   const Case cases[] = {
-      {"man0l000_fld", 16 + 480, 0, 16},           // terrain blocks, trees and rocks (and the path's stones)
-      {"man0l010_twn", 4 + 24 + 300 + 20, 20, 4},  // plaza, houses, props, lamp posts with their lights
-      {"man0l020_fld", 16 + 640 + 4 + 1, 7, 16},   // terrain, trees, tents, the fire; fire and six torches
+      {"man0l000_fld", 16 + 480, 0, 16},  // terrain blocks, trees and rocks (and the path's stones)
+      {"man0l010_twn", 4 + 24 + 300 + 20 + 24, 20, 4,
+       3},  // plaza, houses, props, lamp posts with their lights, the crowd
+      {"man0l020_fld", 16 + 640 + 4 + 1, 7, 16},  // terrain, trees, tents, the fire; fire and six torches
       {"man0l020_low", 1, 0, 1},
-      {"man0l030_ind", 3 + 24, 11, 2},  // floor, walls, columns; chandeliers, spots, the window
-      {"wtr_man0l000_d", 1, 1, 1},      // the day's time line (the sun is made with the layout, in no block)
+      {"man0l030_ind", 3 + 24 + 2, 11, 2,
+       1},                          // floor, walls, columns, two guards; chandeliers, spots, the window
+      {"wtr_man0l000_d", 1, 1, 1},  // the day's time line (the sun is made with the layout, in no block)
       {"wtr_man0l020_n", 1, 1, 1},
       {"sky_man0l030", 2, 0, 1},  // the dome and the sun
   };
@@ -46,6 +49,7 @@ TEST(SampleMaps, EachSceneHoldsWhatItShows) {
     EXPECT_GE(layout.instances, c.minimumInstances);
     EXPECT_EQ(OfKind(layout, 4), c.lights);
     EXPECT_EQ(layout.blocks, c.blocks);
+    EXPECT_EQ(OfKind(layout, 14), c.characterDefinitions);
   }
   EXPECT_EQ(layouts.size(), 13u);  // main, weather and sky of four maps, and the forest's low layout
 }

@@ -236,14 +236,14 @@ TEST_F(SampleDataSetTest, ARemovedPackageIsNamedByEveryLayoutThatListsIt) {
 TEST_F(SampleDataSetTest, ALayoutReadsBackWithItsBaseObjectsBlocksAndInstances) {
   // The hall: three ground pieces and the column (BG), eleven lights, the
   // collision boxes of the floor and the four walls, the room tone's sound
-  // emitter, two blocks.
+  // emitter, the two guards (one layout character definition), two blocks.
   SampleFile hall;
   hall.path = "data/03/C1/03/01.DAT";
   hall.kind = FileKind::kLayout;
-  hall.expect.baseObjectsOfKind = {{1, 2}, {2, 1}, {4, 11}, {6, 1}, {9, 1}};
+  hall.expect.baseObjectsOfKind = {{1, 2}, {2, 1}, {4, 11}, {6, 1}, {9, 1}, {14, 1}};
   hall.expect.blocks = 2;
-  // floor pieces, walls, columns, lights, collision boxes, the sound emitter
-  hall.expect.instances = 2 + 1 + 24 + 11 + 5 + 1;
+  // floor pieces, walls, columns, lights, collision boxes, the sound emitter, the guards
+  hall.expect.instances = 2 + 1 + 24 + 11 + 5 + 1 + 2;
   const SelfCheck check;
   EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()), "");
   hall.expect.baseObjectsOfKind = {{4, 12}};
@@ -254,9 +254,9 @@ TEST_F(SampleDataSetTest, ALayoutReadsBackWithItsBaseObjectsBlocksAndInstances) 
   EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()),
             "data/03/C1/03/01.DAT: layout's grid has 2 blocks, not 3");
   hall.expect.blocks = 0;
-  hall.expect.instances = 43;
+  hall.expect.instances = 45;
   EXPECT_EQ(check.Check(hall, (Root() / hall.path).string()),
-            "data/03/C1/03/01.DAT: layout's blocks hold 44 instances, not 43");
+            "data/03/C1/03/01.DAT: layout's blocks hold 46 instances, not 45");
 }
 
 TEST_F(SampleDataSetTest, TheLaunchersSettingsMayChangeButMustStillRead) {

@@ -15,8 +15,10 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapMotions.h"
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
 #include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
@@ -38,6 +40,7 @@
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/MotionController.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
+#include "src/Lay/Library/ILayoutBaseObject.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
@@ -238,6 +241,32 @@ bool PlaysLayoutSound(const Map::Layout::IMapInstance* instance) {
   return emitter != nullptr && emitter->IsPlaying();
 }
 
+// A layout character (kind 14): whether its drawable carries a model in an
+// actor, and whether that model plays a motion.
+struct LayoutCharacterState {
+  bool carriesModel = false;
+  bool playsMotion = false;
+};
+LayoutCharacterState LayoutCharacterOf(const Map::Layout::IMapInstance* instance) {
+  constexpr std::uint32_t kCharacterType = 14;
+  LayoutCharacterState state;
+  const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
+  if (view == nullptr) return state;
+  const auto& library = view->GetInstance();
+  const auto* base = library.GetBaseObject();
+  const auto* property = library.GetInstanceProperty();
+  if (base == nullptr || base->GetType() != kCharacterType || property == nullptr) return state;
+  const auto* drawable = dynamic_cast<const Map::LayDefaultModelObject*>(property->GetTypeObject(0));
+  const Map::BgModelActor* actor = drawable != nullptr ? drawable->GetOwnActor() : nullptr;
+  auto* model = actor != nullptr ? dynamic_cast<Map::SceneMapModel*>(actor->GetModel()) : nullptr;
+  if (model == nullptr || !model->GetModelObject().HasModel()) return state;
+  state.carriesModel = true;
+  const auto* motions = dynamic_cast<const Map::SceneMapMotions*>(model->GetMotionController());
+  const auto* controller = motions != nullptr ? motions->GetController() : nullptr;
+  state.playsMotion = controller != nullptr && controller->GetPlayingCount() > 0;
+  return state;
+}
+
 }  // namespace
 
 void MapCutWorld::CountFrame() {
@@ -288,6 +317,8 @@ void MapCutWorld::CountFrame() {
   std::uint32_t blocks = 0;
   std::uint32_t loaded = 0;
   std::uint32_t emitters = 0;
+  std::uint32_t characters = 0;
+  std::uint32_t characterMotions = 0;
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor()) {
     if (const Map::Layout::TalmereRegionManager* region = map->GetRegionManager()) {
       for (const Map::Layout::TalmereLayoutManager* layout : region->Layouts()) {
@@ -295,8 +326,12 @@ void MapCutWorld::CountFrame() {
           ++blocks;
           if (block->GetState() != Map::Layout::TalmereLayoutBlock::kLoaded) continue;
           ++loaded;
-          for (const Map::Layout::IMapInstance* instance : block->Instances())
+          for (const Map::Layout::IMapInstance* instance : block->Instances()) {
             if (PlaysLayoutSound(instance)) ++emitters;
+            const LayoutCharacterState character = LayoutCharacterOf(instance);
+            if (character.carriesModel) ++characters;
+            if (character.playsMotion) ++characterMotions;
+          }
         }
       }
     }
@@ -307,6 +342,8 @@ void MapCutWorld::CountFrame() {
         std::max(figures.maxEnvironmentSounds, static_cast<std::uint32_t>(environment->CountPlaying()));
     figures.maxEnvironmentLevel = std::max(figures.maxEnvironmentLevel, environment->GetHighestLevel());
   }
+  figures.maxLayoutCharacters = std::max(figures.maxLayoutCharacters, characters);
+  figures.maxLayoutCharacterMotions = std::max(figures.maxLayoutCharacterMotions, characterMotions);
   figures.blocks = std::max(figures.blocks, blocks);
   figures.loadedBlocks = std::max(figures.loadedBlocks, loaded);
   figures.drawCalls += calls;
@@ -371,6 +408,8 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "sound_emitters=" + std::to_string(figures.maxSoundEmitters) + "\n";
     lines += key + "environment_sounds=" + std::to_string(figures.maxEnvironmentSounds) + "\n";
     lines += key + "environment_level=" + Fixed(figures.maxEnvironmentLevel) + "\n";
+    lines += key + "layout_characters=" + std::to_string(figures.maxLayoutCharacters) + "\n";
+    lines += key + "layout_character_motions=" + std::to_string(figures.maxLayoutCharacterMotions) + "\n";
     // Per frame: the engine's CPU time (the scene thread's frame and the
     // sound mixer's thread) and what effects updates, physics steps and
     // sound (the sound manager's update and the mixing) took of it, in

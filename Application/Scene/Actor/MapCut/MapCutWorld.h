@@ -78,6 +78,10 @@ struct SceneFigures {
   // one of them reached.
   std::uint32_t maxEnvironmentSounds = 0;
   float maxEnvironmentLevel = 0.0f;
+  // The most layout characters of the loaded blocks carrying their model in
+  // one frame, and the most of them playing a motion.
+  std::uint32_t maxLayoutCharacters = 0;
+  std::uint32_t maxLayoutCharacterMotions = 0;
   // The scene thread's CPU time: whole frames and the effects updates,
   // physics steps and sound work within them (frames measured).
   std::uint64_t timedFrames = 0;

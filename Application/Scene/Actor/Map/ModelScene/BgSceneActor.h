@@ -1,9 +1,9 @@
 #pragma once
 
 // The scene actor of a background model (kind 20 for BGParts, 21 for BGChip
-// instances): a TalmereActor holding the map's BgModelActor, whose culling
-// runs from the actor's late-update hook. The renderer model lives in the
-// actor's model object.
+// instances) or of a layout character's model (kind 11): a TalmereActor
+// holding the map's BgModelActor, whose culling runs from the actor's
+// late-update hook. The renderer model lives in the actor's model object.
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +32,7 @@ class SceneBgModelActor final : public BgModelActor {
 
 class BgSceneActor : public TalmereActor {
  public:
-  // kind: 20 (BgObjActor) or 21 (BgPlateActor).
+  // kind: 20 (BgObjActor), 21 (BgPlateActor) or 11 (a layout character's model).
   BgSceneActor(const char* name, std::int32_t kind, TalmereActorContainer* container, std::uint32_t id,
                TalmereWorld* world, IBgCullingView& view);
   ~BgSceneActor() override;

@@ -10,6 +10,7 @@
 
 #include "Application/Scene/Actor/Map/Model/MaterialPorts.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapMotions.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class ModelObject;
@@ -26,7 +27,8 @@ class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
   using DrawableObject = YORB::Ulka::Engine::Dw::Renderer::DrawableObject;
 
   // Both must outlive this object (the model object owns the drawable).
-  SceneMapModel(ModelObject& model, DrawableObject& drawable) : model_(model), drawable_(drawable) {}
+  SceneMapModel(ModelObject& model, DrawableObject& drawable)
+      : model_(model), drawable_(drawable), motions_(model) {}
 
   DrawableObject& GetDrawable() const { return drawable_; }
   ModelObject& GetModelObject() const { return model_; }
@@ -64,7 +66,8 @@ class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
   void SetNearFadeDistance(float distance) override;
   bool SetModelInstanceFlag(const char* name, bool on) override;
   bool SetDrawItemFlag(bool) override { return false; }
-  IMapMotionController* GetMotionController() override { return nullptr; }
+  // The model object's motions (its controller made with the first one).
+  IMapMotionController* GetMotionController() override { return &motions_; }
   // The drawable's material instances, by position.
   Layout::IMaterialDrawable* GetMaterials() override { return this; }
   std::uint32_t GetMaterialCount() const override;
@@ -80,6 +83,7 @@ class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
  private:
   ModelObject& model_;
   DrawableObject& drawable_;
+  SceneMapMotions motions_;
   std::int32_t subPriority_ = 0;
   std::uint8_t drawGroup_ = 0;
   std::uint8_t drawMode_ = 0;

@@ -73,10 +73,23 @@ DrawEnv* SceneMapModelHost::DrawEnvOfEntry(const std::uint8_t* entry) {
 }
 
 BgModelActor* SceneMapModelHost::CreateActor(std::int32_t kind, const char* name) {
-  // Only the background kinds carry a map actor; a drawable of another
-  // kind stays without one.
-  if (kind != BgObjActor::kKind && kind != BgPlateActor::kKind) return nullptr;
-  TalmereActor* actor = setup_.container->CreateActorWithId(kind, ActorIdPools::kAllocateId, name);
+  TalmereActor* actor = nullptr;
+  if (kind == BgObjActor::kKind || kind == BgPlateActor::kKind) {
+    actor = setup_.container->CreateActorWithId(kind, ActorIdPools::kAllocateId, name);
+  } else if (kind == LayDefaultModelObject::kActorKindOther) {
+    // A layout character's model: the factory's kind 11 is the common-resource
+    // actor, so the model-carrying actor is made here, through the container.
+    IBgCullingView& view = *setup_.culling;
+    actor = setup_.container->CreateActorThrough(
+        kind, name,
+        [kind, &view](const char* actorName, TalmereActorContainer& container, std::uint32_t id,
+                      TalmereWorld* world) -> TalmereActor* {
+          return new BgSceneActor(actorName, kind, &container, id, world, view);
+        });
+  } else {
+    // Any other kind stays without an actor.
+    return nullptr;
+  }
   auto* scene = dynamic_cast<BgSceneActor*>(actor);
   if (scene == nullptr) {
     if (actor != nullptr) setup_.container->ReleaseActor(actor);

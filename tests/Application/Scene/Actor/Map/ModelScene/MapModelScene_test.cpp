@@ -13,17 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/ActorIdPools.h"
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
+#include "Application/Scene/Actor/Map/ModelScene/SceneMapMotions.h"
 #include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "platform/D3D9/RecordingDevice.h"
+#include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/Animation/AnimationStartUp.h"
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
@@ -35,13 +39,16 @@
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
+#include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCreators.h"
 #include "src/Lay/Library/LayoutRecords.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "support/LayoutDoubles.h"
 #include "tests/src/Dw/Renderer/Materials/PlainMaterial.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
+#include "tools/Animation/AnimationFiles.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -317,6 +324,30 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
     writer.image.PutByte(at + 56, 10);  // category "BG", sub-priority 3
     return at;
   }
+  // A layout character's definition: its model and one global-time motion
+  // `offset` frames off the world's clock (randomised within +-offset when asked).
+  std::uint32_t CharacterDefinition(const char* id, std::int32_t offset, bool randomise) {
+    const std::uint32_t at =
+        writer.Header(writer.KindClass("BaseObjects/Character/CharacterBaseObject"), id, 36);
+    const std::uint32_t table = writer.image.Append(12);
+    writer.image.PutPointer(table, writer.image.AppendText("sway"));
+    writer.image.PutI32(table + 4, offset);
+    writer.image.PutByte(table + 8, 0);  // a motion
+    writer.image.PutByte(table + 9,
+                         static_cast<std::uint8_t>(L::ModelRecord::kGlobalTime |
+                                                   (randomise ? L::ModelRecord::kRandomiseOffset : 0)));
+    writer.image.PutPointer(at + 0x14, table);
+    writer.image.PutU32(at + 0x18, 1);
+    writer.image.PutI32(at + 0x1C, -1);
+    writer.image.PutPointer(at + 0x20, writer.image.AppendText("rock_model"));
+    return at;
+  }
+  std::uint32_t BareInstance(const std::string& id, const float (&at)[3]) {
+    LayoutImageWriter::Instance d;
+    d.id = id;
+    for (int i = 0; i < 3; ++i) d.translation[i] = at[i];
+    return writer.InstanceObject(d);
+  }
   std::uint32_t Instance(const std::string& id, const float (&at)[3], const BgInstanceDescription& bg) {
     LayoutImageWriter::Instance d;
     d.id = id;
@@ -463,6 +494,123 @@ TEST_F(MapModelSceneTest, ABgLayoutDrawsThroughSceneActorsAndRendererModels) {
   EXPECT_EQ(DrawsOfAFrame(), shownDraws - 1);
   container->FlushReleasedActors();
   EXPECT_EQ(bg->drawables.size(), 1u);
+}
+
+// A loop of `frames` frames bobbing the root joint.
+YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* SwayMotion(float frames) {
+  namespace A = YORB::Ulka::Engine::Dw::Animation;
+  A::InitializeAnimation();
+  AnimationFiles::AnimationFileWriter w;
+  w.SetEndFrame(frames);
+  w.SetNodeNames({"Root"});
+  AnimationFiles::Group g;
+  g.id = 0;
+  AnimationFiles::Curve c;
+  c.name = "ty";
+  c.kind = AnimationFiles::Kind::kLinear16;
+  c.keys = {{0, 0.0f}, {frames * 0.5f, 0.1f}, {frames, 0.0f}};
+  g.curves = {c};
+  w.SetCurveGroups({g});
+  const AnimationFiles::Bytes bytes = w.Build();
+  return new A::AnimationResourceNode("sway", A::kTypeAnimation, bytes.data(),
+                                      static_cast<std::uint32_t>(bytes.size()));
+}
+
+// Layout characters (kind 14) get a model-carrying scene actor of kind 11
+// through the container, drawn like the background models, and play their
+// global-time motion through the model's motion controller: a randomised
+// offset puts each instance at its own frame of the loop, a fixed one at
+// exactly that frame.
+TEST_F(MapModelSceneTest, LayoutCharactersCarryTheirModelAndPlayTheirGlobalTimeMotionsOffset) {
+  constexpr float kLoopFrames = 120.0f;
+  constexpr std::int32_t kCrowdOffset = 55;
+  constexpr std::int32_t kGuardOffset = 15;
+  resolver.motion = SwayMotion(kLoopFrames);
+  const std::uint32_t crowd = CharacterDefinition("Crowd", kCrowdOffset, true);
+  const std::uint32_t guard = CharacterDefinition("Guard", kGuardOffset, false);
+  constexpr int kCrowdCount = 8;
+  std::vector<std::uint32_t> records;
+  for (int i = 0; i < kCrowdCount; ++i)
+    records.push_back(BareInstance("Crowd" + std::to_string(i), {0.5f * i - 2.0f, 0, 0}));
+  const std::uint32_t guardRecord = BareInstance("Guard0", {0, 0, 2});
+  Open();
+  std::vector<L::ILayoutInstanceObject*> instances;
+  for (std::uint32_t record : records) instances.push_back(Place(crowd, record));
+  instances.push_back(Place(guard, guardRecord));
+
+  std::vector<float> crowdFrames;
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    SCOPED_TRACE(i);
+    L::ILayoutInstanceObject* instance = instances[i];
+    L::ILayoutInstanceObjectProperty* property = instance->GetInstanceProperty();
+    ASSERT_NE(property, nullptr);
+    auto* drawable = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0));
+    ASSERT_NE(drawable, nullptr);
+    auto* actor = dynamic_cast<SceneBgModelActor*>(drawable->GetOwnActor());
+    ASSERT_NE(actor, nullptr) << "a layout character carries its model in an actor";
+    EXPECT_EQ(actor->GetSceneActor().GetKind(), LayDefaultModelObject::kActorKindOther);
+    EXPECT_EQ(container->FindActorByName(instance->GetName()), &actor->GetSceneActor());
+    auto* model = dynamic_cast<SceneMapModel*>(actor->GetModel());
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->GetModelObject().HasModel());
+    // The global-time motion was added to the model's own controller and plays.
+    auto* motions = dynamic_cast<SceneMapMotions*>(model->GetMotionController());
+    ASSERT_NE(motions, nullptr);
+    ASSERT_NE(motions->GetController(), nullptr);
+    ASSERT_EQ(motions->GetMotionCount(), 1u);
+    const std::int32_t index = motions->FindMotion(L::Kinds::ResourceType::kMotion, "sway");
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(motions->IsPlaying(index));
+    EXPECT_FLOAT_EQ(motions->GetEndFrame(index), kLoopFrames);
+    // At the world's time 0 each instance stands at its offset in the loop.
+    ASSERT_TRUE(instance->NeedsUpdate());
+    instance->Update(0);
+    const float frame = motions->GetFrame(index);
+    EXPECT_GE(frame, 0.0f);
+    EXPECT_LT(frame, kLoopFrames);
+    if (i + 1 == instances.size()) {
+      EXPECT_FLOAT_EQ(frame, static_cast<float>(kGuardOffset));
+    } else {
+      // Within +-offset of the clock, wrapped into the loop.
+      const float unwrapped = frame > kLoopFrames / 2 ? frame - kLoopFrames : frame;
+      EXPECT_LE(std::fabs(unwrapped), static_cast<float>(kCrowdOffset));
+      crowdFrames.push_back(frame);
+    }
+  }
+  std::sort(crowdFrames.begin(), crowdFrames.end());
+  const auto distinct = std::unique(crowdFrames.begin(), crowdFrames.end()) - crowdFrames.begin();
+  EXPECT_GT(distinct, 1) << "the crowd's offsets were not randomised";
+
+  // Every character's model is drawn (one mesh each).
+  EXPECT_EQ(DrawsOfAFrame(), instances.size());
+  // A released character hands its actor back.
+  instances.front()->Release();
+  placed.erase(std::find(placed.begin(), placed.end(), instances.front()));
+  EXPECT_EQ(DrawsOfAFrame(), instances.size() - 1);
+}
+
+// A model object's fresh motion controller (made when its model is released)
+// does not keep the released node's skeleton: it adds no motion until a new
+// model is built, whose skeleton it then drives.
+TEST_F(MapModelSceneTest, AReleasedModelTakesItsSkeletonFromTheFreshMotionController) {
+  TalmereActor* actor =
+      container->CreateActorWithId(TalmereActorFactory::kBgObj, ActorIdPools::kAllocateId, "holder");
+  ASSERT_NE(actor, nullptr);
+  SO::ModelObject* object = actor->GetModelObject();
+  ASSERT_NE(object, nullptr);
+  Held<SG::ResourceNode> motion(SwayMotion(30.0f));
+  ASSERT_TRUE(object->CreateModelFromResources(root.Get(), false, 0, true));
+  SceneMapMotions motions(*object);
+  ASSERT_GE(motions.AddMotion(motion.Get()), 0) << "the node's skeleton is driven";
+  object->ReleaseModel();
+  SO::MotionController* fresh = object->GetMotionController();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->CreateMotion(motion.Get()), -1) << "no skeleton until a model is built";
+  ASSERT_TRUE(object->CreateModelFromResources(root.Get(), false, 0, true));
+  ASSERT_EQ(object->GetMotionController(), fresh);
+  EXPECT_GE(fresh->CreateMotion(motion.Get()), 0);
+  container->ReleaseActor(actor);
+  container->FlushReleasedActors();
 }
 
 // BGChip instances never follow the global time; BGParts instances keep the
