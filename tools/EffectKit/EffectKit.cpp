@@ -1,13 +1,16 @@
 #include "tools/EffectKit/EffectKit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
+#include "src/Vfx/VekControl/Controls/Billboard.h"
+#include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/LeafModules.h"
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/TransformModules.h"
-#include "src/Vfx/VekControl/Controls/Wander.h"
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectKit/ParticleTextures.h"
 #include "tools/EffectModelData/StandardModelFiles.h"
@@ -31,6 +34,31 @@ constexpr int kVariants = 8;
 constexpr std::uint8_t kUnitEnabled = 0x1;
 constexpr std::uint8_t kUnitDrawn = 0x3;
 constexpr std::int16_t kMatrixLeafId = -1;
+// The standard linear genesis curve (a value and its slope a key): births
+// a frame its slope.
+constexpr std::uint16_t kLinearGenesis = 0x15;
+constexpr std::uint8_t kLockedPass = 0x8;
+// A billboard prepares its quads whether or not a pass asked for them.
+constexpr std::uint8_t kAlwaysPrepareDrawing = 0x2;
+// Each particle unit's emitter holds one particle. The genesis slope stays
+// under one birth a frame, so the first birth falls in the unit's second
+// step, after its matrix has been placed by a first update; the births after
+// it find the pool full. The particle lives a few frames past its unit, so
+// it is never born again before the unit ends.
+constexpr float kBirthsPerFrame = 0.9f;
+constexpr std::int32_t kParticleLifeMarginTicks = 4 * 5000;
+// A particle unit's A players: position, colour, size, then the genesis.
+constexpr std::uint8_t kPositionPlayer = 0;
+constexpr std::uint8_t kGenesisPlayer = 3;
+// Where the controls stand in a particle unit's list.
+enum ParticleUnitControl : std::uint16_t {
+  kUnitPosition,
+  kUnitScale,
+  kUnitColour,
+  kUnitMatrix,
+  kUnitEmitter,
+  kUnitBillboard
+};
 
 const std::vector<KitRow> kRows = {
     {kQuadModelFile, "mdl_fx_quad", "vmdl", KitKind::kModel},
@@ -92,13 +120,13 @@ struct ParticleStyle {
   Colour colours[3];  // at birth, at mid-life, at death
   // Emission: every `interval` ticks (+- jitter) `burst` particles.
   std::int32_t interval, jitter, burst;
-  bool wander;  // position from the wander module (fireflies) instead of a curve
   float centreY;
+  bool additive;  // blended additively (light) or by alpha (smoke)
 };
 
 // Ticks: 300,000 a second. Candle flames are small and quick, fire tongues
 // rise 1.4 m in under a second, sparks fly in bursts, smoke puffs drift up
-// for seconds, fireflies wander a 12 m wide glade for seconds at a time.
+// for seconds, fireflies drift across a 12 m wide glade for seconds at a time.
 ParticleStyle StyleOf(std::uint32_t file) {
   switch (file) {
     case kFireFile:
@@ -114,8 +142,8 @@ ParticleStyle StyleOf(std::uint32_t file) {
               .interval = 10000,
               .jitter = 2500,
               .burst = 1,
-              .wander = false,
-              .centreY = 0.1f};
+              .centreY = 0.1f,
+              .additive = true};
     case kSparksFile:
       return {.textureId = "tex_fx_spark",
               .lifeMin = 90000,
@@ -129,8 +157,8 @@ ParticleStyle StyleOf(std::uint32_t file) {
               .interval = 150000,
               .jitter = 60000,
               .burst = 10,
-              .wander = false,
-              .centreY = 0.3f};
+              .centreY = 0.3f,
+              .additive = true};
     case kSmokeFile:
       return {.textureId = "tex_fx_smoke",
               .lifeMin = 600000,
@@ -144,8 +172,8 @@ ParticleStyle StyleOf(std::uint32_t file) {
               .interval = 45000,
               .jitter = 15000,
               .burst = 1,
-              .wander = false,
-              .centreY = 1.2f};
+              .centreY = 1.2f,
+              .additive = false};
     case kFirefliesFile:
       return {.textureId = "tex_fx_glow",
               .lifeMin = 900000,
@@ -159,8 +187,8 @@ ParticleStyle StyleOf(std::uint32_t file) {
               .interval = 60000,
               .jitter = 30000,
               .burst = 1,
-              .wander = true,
-              .centreY = 1.2f};
+              .centreY = 1.2f,
+              .additive = true};
     case kCandleFile:
     default:
       return {.textureId = "tex_fx_flame",
@@ -175,8 +203,8 @@ ParticleStyle StyleOf(std::uint32_t file) {
               .interval = 15000,
               .jitter = 3000,
               .burst = 1,
-              .wander = false,
-              .centreY = 0.0f};
+              .centreY = 0.0f,
+              .additive = true};
   }
 }
 
@@ -217,6 +245,84 @@ Record::ResourceReferenceRecord Reference(const char* id, const char* tag) {
   std::memcpy(r.id, id, std::min<std::size_t>(std::strlen(id), sizeof r.id));
   r.tag = YORB::Ulka::Engine::Vfx::Vek::ExResource::MakeTag(tag[0], tag[1], tag[2], tag[3]);
   return r;
+}
+
+template <class Block>
+std::vector<std::uint8_t> BlockBytes(const Block& block) {
+  std::vector<std::uint8_t> bytes(sizeof block);
+  std::memcpy(bytes.data(), &block, sizeof block);
+  return bytes;
+}
+
+// The genesis curve of a particle unit's emitter.
+W::PlayerDescription GenesisPlayer() {
+  W::PlayerDescription player;
+  player.typeCode = kLinearGenesis;
+  player.passFlags = kLockedPass;
+  const auto* type = YORB::Ulka::Engine::Vfx::Vek::Graph::FindGraphType(false, kLinearGenesis);
+  W::CurveDescription births;
+  births.keys.assign(type != nullptr ? type->keyStride : 2 * sizeof(float), 0);  // value 0, then the slope
+  std::memcpy(births.keys.data() + sizeof(float), &kBirthsPerFrame, sizeof kBirthsPerFrame);
+  births.times = {0};
+  player.curves.push_back(births);
+  return player;
+}
+
+// The one particle of a particle unit: born where the unit's matrix stands,
+// it travels from `from` to `to` over the unit's length at an even speed and
+// takes the style's colours (birth, mid-life, death) and its size from
+// start to end; the emitter moves and colours it itself.
+W::ControlDescription ParticleEmitterOf(const ParticleStyle& style, std::int32_t length, const float from[3],
+                                        const float to[3], float grow, std::uint16_t unit) {
+  Ctl::ParticleEmitterBlock b;
+  b.capacity = 1;
+  b.lifeTicks = static_cast<float>(length + kParticleLifeMarginTicks);
+  b.shape = static_cast<std::uint32_t>(Ctl::EmitterShape::Point);
+  float travel[3], distance2 = 0.0f;
+  for (int c = 0; c < 3; ++c) {
+    travel[c] = to[c] - from[c];
+    distance2 += travel[c] * travel[c];
+  }
+  const float distance = std::sqrt(distance2);
+  for (int c = 0; c < 3; ++c)
+    b.direction[c] = distance > 0.0f ? travel[c] / distance : (c == 1 ? 1.0f : 0.0f);
+  b.coneAngle = 0.0f;
+  b.speed = distance / (static_cast<float>(length) / static_cast<float>(kTicksPerFrame));
+  // Life fractions of the unit's middle and end.
+  const float end = static_cast<float>(length) / b.lifeTicks;
+  const float fractions[3] = {0.0f, 0.5f * end, end};
+  b.color.count = 3;
+  for (int k = 0; k < 3; ++k) {
+    const Colour& c = style.colours[k];
+    const float key[5] = {fractions[k], c.r, c.g, c.b, c.a};
+    std::memcpy(b.color.key[k], key, sizeof key);
+  }
+  b.size.count = 2;
+  const float sizeFrom[5] = {0.0f, style.sizeStart * grow, 0.0f, 0.0f, 0.0f};
+  const float sizeTo[5] = {end, style.sizeEnd * grow, 0.0f, 0.0f, 0.0f};
+  std::memcpy(b.size.key[0], sizeFrom, sizeof sizeFrom);
+  std::memcpy(b.size.key[1], sizeTo, sizeof sizeTo);
+  W::ControlDescription emitter = Control(Ctl::kParticleEmitterPath);
+  emitter.links = {W::CodeDescription{CodeForm::Control, unit, kUnitMatrix, "", 0, false}};
+  emitter.parameters = BlockBytes(b);
+  // Value slot 0: the genesis curve, the unit's last A player.
+  emitter.valueSlots = {{kGenesisPlayer, 0, Record::kNoRandomPlayer, 0, 0, 0, 0, 0}};
+  return emitter;
+}
+
+// The camera-facing quad of the unit's particle, with the effect's texture.
+W::ControlDescription ParticleBillboardOf(const ParticleStyle& style, std::uint16_t unit) {
+  Ctl::BillboardBlock b;
+  b.blend =
+      static_cast<std::uint32_t>(style.additive ? Ctl::BillboardBlend::Additive : Ctl::BillboardBlend::Alpha);
+  W::ControlDescription billboard = Control(Ctl::kBillboardPath);
+  billboard.links = {W::CodeDescription{CodeForm::Control, unit, kUnitEmitter, "", 0, false}};
+  billboard.parameters = BlockBytes(b);
+  constexpr std::int32_t kEffectTexture = 0;
+  const auto* index = reinterpret_cast<const std::uint8_t*>(&kEffectTexture);
+  billboard.parameters.insert(billboard.parameters.end(), index, index + sizeof kEffectTexture);
+  billboard.definitionFlags = kAlwaysPrepareDrawing;
+  return billboard;
 }
 
 Bytes EffectFileOf(std::uint32_t file, const KitOptions& options, std::uint32_t seed) {
@@ -276,17 +382,20 @@ EffectData::EffectDescription DescribeEffect(std::uint32_t effectFile, const Kit
   d.textures = {Reference(style.textureId, "vtex")};
 
   // Controls: the root's placement and colour leaves; each particle's
-  // position (or wander), scale, colour and the matrix built from them under
+  // position, scale, colour and the matrix built from them under
   // the root's placement.
   enum : std::uint16_t { kMatrix, kColourLeaf, kPosition, kScale, kColour, kParticleMatrix };
   W::ControlDescription matrix = Control(Ctl::kMatrixLeafPath, kMatrixLeafId);
   W::ControlDescription colourLeaf = Control(Ctl::kColorRGBALeafPath);
-  W::ControlDescription position = Control(style.wander ? Ctl::kWanderPath : Ctl::kPosition3DRootPath);
+  W::ControlDescription position = Control(Ctl::kPosition3DRootPath);
+  // The position follows the unit's position curve, so that its particle is
+  // born where the curve starts.
+  position.valueSlots = {{kPositionPlayer, 0, Record::kNoRandomPlayer, 0, 0, 0, 0, 0}};
   W::ControlDescription scale = Control(Ctl::kScale3DRootPath);
   W::ControlDescription colour = Control(Ctl::kColorRGBARootPath);
   W::ControlDescription particle = Control(Ctl::kMatrixRootPath);
-  particle.links = {ModuleCode(style.wander ? Ctl::kWanderPath : Ctl::kPosition3DRootPath),
-                    ModuleCode(Ctl::kAngle3DRootPath), ModuleCode(Ctl::kScale3DRootPath),
+  particle.links = {ModuleCode(Ctl::kPosition3DRootPath), ModuleCode(Ctl::kAngle3DRootPath),
+                    ModuleCode(Ctl::kScale3DRootPath),
                     W::CodeDescription{CodeForm::Control, 0, kMatrix, "", 0, false}};
   d.controls = {matrix, colourLeaf, position, scale, colour, particle};
 
@@ -309,7 +418,8 @@ EffectData::EffectDescription DescribeEffect(std::uint32_t effectFile, const Kit
   for (int v = 0; v < kVariants; ++v) {
     W::UnitDescription unit;
     unit.flags = kUnitDrawn;
-    unit.controls = {kPosition, kScale, kColour, kParticleMatrix};
+    const auto own = static_cast<std::uint16_t>(d.controls.size());
+    unit.controls = {kPosition, kScale, kColour, kParticleMatrix, own, static_cast<std::uint16_t>(own + 1)};
     unit.length = random.Between(style.lifeMin, style.lifeMax);
     const float from[3] = {random.Range(-style.spread[0], style.spread[0]),
                            style.centreY + random.Range(-style.spread[1], style.spread[1]),
@@ -333,6 +443,10 @@ EffectData::EffectDescription DescribeEffect(std::uint32_t effectFile, const Kit
          {unit.length, {style.colours[2].r, style.colours[2].g, style.colours[2].b, style.colours[2].a}}}));
     unit.playersA.push_back(
         Curve(kLinearFloat, 1, {{0, {style.sizeStart * grow}}, {unit.length, {style.sizeEnd * grow}}}));
+    unit.playersA.push_back(GenesisPlayer());
+    const auto unitIndex = static_cast<std::uint16_t>(v + 1);
+    d.controls.push_back(ParticleEmitterOf(style, unit.length, from, to, grow, unitIndex));
+    d.controls.push_back(ParticleBillboardOf(style, unitIndex));
     d.units.push_back(unit);
     Record::UnitAttributeRecord attribute = W::AttributeFor(static_cast<std::uint16_t>(v + 1));
     attribute.priority = 1;

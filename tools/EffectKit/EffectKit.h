@@ -6,8 +6,10 @@
 // them. Every particle is a unit of its effect: the root's child schedule is
 // the emission (one birth per particle, spread over the emission time), each
 // particle unit lives its own length, and its A players carry position,
-// colour and size over its life. So an effect's live unit count rises while
-// it emits and falls to nothing once it has stopped.
+// colour and size over its life; its own one-particle emitter and billboard
+// draw it as a camera-facing quad with the effect's particle texture. So an
+// effect's live unit count rises while it emits and falls to nothing once it
+// has stopped.
 //
 // Files are named by file id (data/00/1B/01/NN.DAT in the data set) and
 // carry their 16-byte resource id and type tag inside; references between

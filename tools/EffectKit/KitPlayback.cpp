@@ -1,16 +1,21 @@
 #include "tools/EffectKit/KitPlayback.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Effect/ControlNode.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/EffectListener.h"
+#include "src/Vfx/Vek/Effect/UnitNode.h"
 #include "src/Vfx/Vek/ExResource/ExEffectResource.h"
 #include "src/Vfx/Vek/ExResource/ExLeafResource.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "src/Vfx/VekControl/Controls/ModuleNumbers.h"
+#include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectKit/EffectKit.h"
 
@@ -30,6 +35,23 @@ struct Watch : Vek::IEffectListener {
   void OnEffectLoopEnd(Vek::BaseUpdatableEffect*) override {}
   void OnEffectEnded(Vek::BaseUpdatableEffect*) override { ended = true; }
 };
+
+// Adds the live particles of the emitters of `unit` and its children.
+void CountParticles(const Vek::Unit::UnitNode& unit, KitPlayback::Trace& trace, std::uint32_t& count) {
+  namespace Ctl = YORB::Ulka::Engine::Vfx::VekControl::Controls;
+  for (std::uint32_t i = 0; i < unit.ControlCount(); ++i) {
+    const Vek::Control::ControlNode* control = unit.ControlAt(i);
+    if (control == nullptr || control->Module() == nullptr || control->Data() == nullptr ||
+        control->Module()->moduleNumber != Ctl::kParticleEmitterNumber)
+      continue;
+    const Ctl::ParticleView& view = static_cast<const Ctl::ParticleEmitterData*>(control->Data())->view;
+    count += view.count;
+    if (view.count > 1) ++trace.crowdedUnits;
+    for (std::uint32_t p = 0; p < view.count; ++p)
+      trace.lowestParticle = std::min(trace.lowestParticle, view.particles[p].position[1]);
+  }
+  for (const Vek::Unit::UnitNode* child : unit.Children()) CountParticles(*child, trace, count);
+}
 
 }  // namespace
 
@@ -147,6 +169,7 @@ void KitPlayback::Frame() {
 KitPlayback::Trace KitPlayback::Play(Vek::Effect* effect, int frames, bool untilEmpty,
                                      const std::string& what) {
   Trace trace;
+  trace.lowestParticle = std::numeric_limits<float>::infinity();
   if (effect == nullptr) {
     trace.error = "no effect is made of " + what;
     return trace;
@@ -158,6 +181,9 @@ KitPlayback::Trace KitPlayback::Play(Vek::Effect* effect, int frames, bool until
     Frame();
     if (watch.released) break;
     trace.units.push_back(effect->CountUnits());
+    std::uint32_t particles = 0;
+    if (effect->Root() != nullptr) CountParticles(*effect->Root(), trace, particles);
+    trace.particles.push_back(particles);
     if (untilEmpty && trace.units.back() == 0 &&
         *std::max_element(trace.units.begin(), trace.units.end()) > 0)
       break;

@@ -46,7 +46,13 @@ class KitPlayback {
   struct Trace {
     std::string error;                 // why no effect was made
     std::vector<std::uint32_t> units;  // live units after each frame
-    bool ended = false;                // the effect ended by itself within the frames
+    // Live particles of the effect's emitters after each frame, and the
+    // lowest height any of them stood at.
+    std::vector<std::uint32_t> particles;
+    float lowestParticle = 0.0f;
+    // Units that had more than one particle at once.
+    std::uint32_t crowdedUnits = 0;
+    bool ended = false;  // the effect ended by itself within the frames
   };
   // Plays the effect of an effect file, or of item LeafItemId(item) of a
   // leaf table, for at most `frames` 60-Hz frames (until it ends; with

@@ -145,8 +145,10 @@ void RenderLayerBillboards::DrawBillboards(const Controls::BillboardOutput& outp
       VfxDrawState::Instance().textures != nullptr ? VfxDrawState::Instance().textures : textures_;
   if (output.texture >= 0 && source != nullptr)
     texture = source->FindTexture(static_cast<std::uint32_t>(output.texture));
-  DrawBillboardsOnRenderLayer(output.vertices, output.count, texture,
-                              output.blend == Controls::BillboardBlend::Additive);
+  const std::size_t quads = DrawBillboardsOnRenderLayer(output.vertices, output.count, texture,
+                                                        output.blend == Controls::BillboardBlend::Additive);
+  quads_.fetch_add(quads, std::memory_order_relaxed);
+  if (texture != nullptr) texturedQuads_.fetch_add(quads, std::memory_order_relaxed);
 }
 
 RenderLayerBillboards& RenderLayerBillboards::Instance() {

@@ -6,6 +6,7 @@
 // through the deferred back end when it runs). The quads face the effect
 // renderer's camera block (`VfxDrawState`).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,8 +52,15 @@ class RenderLayerBillboards final : public Vfx::VekControl::Controls::IBillboard
   // The renderer of the process.
   static RenderLayerBillboards& Instance();
 
+  // Quads drawn since the renderer was made, and those of them drawn with a
+  // texture (the run's figures read the difference over a frame).
+  std::uint64_t QuadsDrawn() const { return quads_.load(std::memory_order_relaxed); }
+  std::uint64_t TexturedQuadsDrawn() const { return texturedQuads_.load(std::memory_order_relaxed); }
+
  private:
   const IEffectTextureSource* textures_ = nullptr;
+  std::atomic<std::uint64_t> quads_{0};
+  std::atomic<std::uint64_t> texturedQuads_{0};
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

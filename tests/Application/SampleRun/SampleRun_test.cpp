@@ -557,13 +557,22 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     }
   }
   // The camp's and the hall's cuts play their effects from their effect
-  // packages: particles are alive while their maps are shown.
+  // packages: particles are alive while their maps are shown, and they are
+  // drawn, each a billboard quad with its effect's particle texture. The
+  // meadow and the market play none.
   for (const char* cut : {"man0l020", "man0l030"}) {
     SCOPED_TRACE(cut);
     const std::string key = std::string("scene_") + cut + "_";
     ASSERT_TRUE(report.count(key + "effect_units"));
     EXPECT_GT(std::stoi(report.at(key + "effects")), 0);
     EXPECT_GT(std::stoi(report.at(key + "effect_units")), 0);
+    ASSERT_TRUE(report.count(key + "effect_quads"));
+    EXPECT_GT(std::stoll(report.at(key + "effect_quads")), 0) << "no effect particle was drawn";
+    EXPECT_EQ(report.at(key + "effect_textured_quads"), report.at(key + "effect_quads"));
+  }
+  for (const char* cut : {"man0l000", "man0l010"}) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(report.at(std::string("scene_") + cut + "_effect_quads"), "0");
   }
   // The benchmark character is bound by each cut's proxy "10000" and stood
   // by its set-pos clip where the cut's camera sees it: shown with its
@@ -661,6 +670,7 @@ TEST_F(SampleRunEndToEnd, WithoutTheEffectPackagesEverythingElseRunsTheSame) {
     EXPECT_GT(std::stoi(report.at(key + "blocks")), 0);
     EXPECT_EQ(report.at(key + "effects"), "0");
     EXPECT_EQ(report.at(key + "effect_units"), "0");
+    EXPECT_EQ(report.at(key + "effect_quads"), "0");
   }
 }
 

@@ -62,7 +62,11 @@ TEST(EffectKit, EveryFileIsBuiltWithWhatItNames) {
 // A particle is a unit: while an effect emits its live unit count rises
 // from none to many, and once the emission stops the particles die out. The
 // effect itself lives on (its life control keeps it) until its owner ends it,
-// as the cut's effect clip does at the clip's end.
+// as the cut's effect clip does at the clip's end. Each particle unit's
+// emitter holds its one drawn particle: the particle count follows the unit
+// count (the root, while it lives, and a unit in its first steps hold
+// none), no unit ever holds two, and every particle is born at its unit's start point, above
+// the effect's lowest start height (not at the placement's origin).
 TEST(EffectKit, ParticleCountRisesAndFallsOverTheEffectsLife) {
   const K::KitOptions options = ShortOptions();
   const auto files = K::WriteEffectKit(options, nullptr);
@@ -72,9 +76,11 @@ TEST(EffectKit, ParticleCountRisesAndFallsOverTheEffectsLife) {
     const char* name;
     std::uint32_t file;
     std::uint32_t atLeast;  // the peak's live units (the root included)
+    float lowest;           // the lowest start height: centre less the spread
   } cases[] = {
-      {"fire", K::kFireFile, 12},          {"sparks", K::kSparksFile, 10}, {"smoke", K::kSmokeFile, 15},
-      {"fireflies", K::kFirefliesFile, 8}, {"candle", K::kCandleFile, 5},
+      {"fire", K::kFireFile, 12, 0.05f},   {"sparks", K::kSparksFile, 10, 0.25f},
+      {"smoke", K::kSmokeFile, 15, 1.1f},  {"fireflies", K::kFirefliesFile, 8, 0.2f},
+      {"candle", K::kCandleFile, 5, 0.0f},
   };
   constexpr int kFrames = 60 * 12;
   for (const Case& c : cases) {
@@ -95,6 +101,15 @@ TEST(EffectKit, ParticleCountRisesAndFallsOverTheEffectsLife) {
     const std::size_t quiet = 60u * (options.emitSeconds + 1);
     for (std::size_t f = quiet + 1; f < trace.units.size(); ++f)
       EXPECT_LE(trace.units[f], trace.units[f - 1]) << "frame " << f;
+    // The particles: as many as the particle units, less those just born.
+    ASSERT_EQ(trace.particles.size(), trace.units.size());
+    EXPECT_EQ(trace.crowdedUnits, 0u);
+    const auto particlePeak = std::max_element(trace.particles.begin(), trace.particles.end());
+    EXPECT_GE(*particlePeak + 1 + c.atLeast / 3, c.atLeast) << "particles at the peak";
+    EXPECT_EQ(trace.particles.back(), 0u);
+    for (std::size_t f = 0; f < trace.units.size(); ++f)
+      EXPECT_LE(trace.particles[f], trace.units[f]) << "frame " << f;
+    EXPECT_GE(trace.lowestParticle, c.lowest - 0.001f);
   }
 }
 

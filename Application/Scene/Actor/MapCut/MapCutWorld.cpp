@@ -45,6 +45,7 @@
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
+#include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
@@ -275,10 +276,20 @@ void MapCutWorld::CountFrame() {
   const std::uint64_t cameraCount = services_.GetCutCameraCount();
   const bool cameraMoved = cameraCount != cameraCount_;
   cameraCount_ = cameraCount;
+  // The effect particles drawn since the last frame.
+  const auto& billboards = YORB::Ulka::Engine::UlkaVfx::Draw::RenderLayerBillboards::Instance();
+  const std::uint64_t quads = billboards.QuadsDrawn();
+  const std::uint64_t texturedQuads = billboards.TexturedQuadsDrawn();
+  const std::uint64_t newQuads = quads - billboardQuads_;
+  const std::uint64_t newTexturedQuads = texturedQuads - texturedBillboardQuads_;
+  billboardQuads_ = quads;
+  texturedBillboardQuads_ = texturedQuads;
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
   ++figures.frames;
+  figures.effectQuads += newQuads;
+  figures.texturedEffectQuads += newTexturedQuads;
   if (measured.frameNs != 0) {
     ++figures.timedFrames;
     figures.frameCpuNs += measured.frameNs;
@@ -401,6 +412,8 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "blocks_loaded=" + std::to_string(figures.loadedBlocks) + "\n";
     lines += key + "effects=" + std::to_string(figures.maxEffects) + "\n";
     lines += key + "effect_units=" + std::to_string(figures.maxEffectUnits) + "\n";
+    lines += key + "effect_quads=" + std::to_string(figures.effectQuads) + "\n";
+    lines += key + "effect_textured_quads=" + std::to_string(figures.texturedEffectQuads) + "\n";
     lines += key + "character_frames=" + std::to_string(figures.characterFrames) + "\n";
     const std::array<float, 3>& at = figures.characterPosition;
     lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";

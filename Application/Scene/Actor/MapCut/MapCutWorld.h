@@ -71,6 +71,9 @@ struct SceneFigures {
   // The most effects alive at once and the most of their units.
   std::uint32_t maxEffects = 0;
   std::uint32_t maxEffectUnits = 0;
+  // Effect particles drawn as billboard quads, and those with a texture.
+  std::uint64_t effectQuads = 0;
+  std::uint64_t texturedEffectQuads = 0;
   // The most layout sound emitters of the loaded blocks that had a sound
   // playing in one frame.
   std::uint32_t maxSoundEmitters = 0;
@@ -224,6 +227,9 @@ class MapCutWorld final : private MapCutDrawParts,
   CutEffectPackage cutEffects_;
   FrameShares shares_;
   std::uint64_t cameraCount_ = 0;  // the cut camera's count at the last frame
+  // The effect billboard renderer's quad counts at the last frame.
+  std::uint64_t billboardQuads_ = 0;
+  std::uint64_t texturedBillboardQuads_ = 0;
 };
 
 // The scene thread's layout hook for this world: the application's layout

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/EffectData/SampleParticleEffects.h"
+#include "tools/EffectKit/EffectKit.h"
 #include "tools/EffectModelData/StandardModelFiles.h"
 #include "tools/Image/ImageFiles.h"
 
@@ -197,6 +199,12 @@ class EffectResourceObjectsTest : public RI::RenderInterfaceFixture {
     }
     EXPECT_NE(drawable, nullptr);
     if (drawable == nullptr) return out;
+    return DrawTag(*drawable);
+  }
+
+  // Draws one unit drawable's tag as a pass would, on the recording device.
+  Drawn DrawTag(UV::UnitDrawable& drawable) {
+    Drawn out;
     Engine::UlkaVfx::Draw::VfxDrawState& drawState = Engine::UlkaVfx::Draw::VfxDrawState::Instance();
     drawState.Reset();
     Engine::UlkaVfx::Draw::UnitDrawContext pass;
@@ -209,7 +217,7 @@ class EffectResourceObjectsTest : public RI::RenderInterfaceFixture {
     P::RecordingDevice* device = P::AsRecording(RI::GRC::GetDevice());
     device->ClearCallLog();
     device->EnableCallLog(true);
-    drawable->GetObject().GetTag().DrawUnitTag(pass);
+    drawable.GetObject().GetTag().DrawUnitTag(pass);
     device->EnableCallLog(false);
     for (const P::CallRecord& r : device->CallLog()) {
       if (r.method == P::DeviceMethod::DrawPrimitiveUP) out.triangles.push_back(r.Int(1));
@@ -355,6 +363,85 @@ TEST_F(EffectResourceObjectsTest, UnitSourcesAnswerTheirEffectsDrawSettings) {
   EXPECT_EQ(got.textures, &ownTextures);
   EXPECT_NE(got.models, nullptr);
   settings.Forget(effect);
+}
+
+}  // namespace
+
+namespace {
+
+namespace Kit = Corvane::Tools::EffectKit;
+
+// The scenes' effects as the program draws them: the kit's files made into
+// nodes through the node factories, each effect played as the cut's clip
+// plays it and every drawing unit drawn as a pass draws it. Every particle
+// unit hands its one particle to its billboard: one camera-facing quad (two
+// triangles) a unit, blended as the effect asks, with the effect's own
+// particle texture bound on stage 0.
+TEST_F(EffectResourceObjectsTest, TheScenesEffectsDrawTexturedBillboards) {
+  Kit::KitOptions options;
+  options.textureSize = 16;
+  options.emitSeconds = 2;
+  const std::vector<Kit::KitFile> files = Kit::WriteEffectKit(options, nullptr);
+  std::map<std::uint32_t, UR::TextureResourceSgnode*> textures;
+  std::map<std::uint32_t, UR::EffectResourceSgnode*> effects;
+  for (const Kit::KitFile& file : files) {
+    switch (Kit::FindRow(file.fileId)->kind) {
+      case Kit::KitKind::kTexture:
+        textures[file.fileId] = Make<UR::TextureResourceSgnode>(file.bytes);
+        break;
+      case Kit::KitKind::kModel:
+        Make<UR::ModelResourceSgnode>(file.bytes);
+        break;
+      case Kit::KitKind::kEffect:
+        effects[file.fileId] = Make<UR::EffectResourceSgnode>(file.bytes);
+        break;
+      case Kit::KitKind::kLeafTable:
+        break;
+    }
+  }
+  constexpr int kFrames = 40;
+  for (const auto& [fileId, node] : effects) {
+    SCOPED_TRACE(Kit::FindRow(fileId)->id);
+    ASSERT_TRUE(node != nullptr && node->IsBuilt());
+    UR::TextureResourceSgnode* own = textures.at(Kit::TextureFileOf(fileId));
+    ASSERT_NE(own, nullptr);
+    const std::shared_ptr<const Engine::UlkaVfx::Model::BaseTexture> object = own->GetTextureObject();
+    ASSERT_TRUE(object != nullptr && object->GetVfxTexture() != nullptr);
+    const std::int64_t bound = P::AsRecording(object->GetVfxTexture()->GetTexture())->CreationIndex();
+    VV::Effect* effect = static_cast<ExR::ExEffectResource*>(node->GetExResource())->CreateEffect();
+    ASSERT_NE(effect, nullptr);
+    effect->Play();
+    for (int i = 0; i < kFrames; ++i) {
+      std::int64_t ticks = kObjectsFrameTicks;
+      manager->UpdateRoot(&ticks);
+      manager->UpdateGraph();
+      manager->UpdateLate();
+      manager->ConstructDraw();
+      manager->Settle();
+    }
+    std::size_t drawingUnits = 0, quads = 0, textured = 0;
+    for (VV::Unit::UnitNode* unit : effect->DrawOrder()) {
+      auto* drawable = static_cast<UV::UnitDrawable*>(unit->drawable);
+      if (drawable == nullptr || drawable->GetSource().GetControlDrawCount() == 0) continue;
+      ++drawingUnits;
+      const Drawn drawn = DrawTag(*drawable);
+      for (const std::int64_t triangles : drawn.triangles) {
+        EXPECT_EQ(triangles, 2) << "one quad a particle unit";
+        ++quads;
+      }
+      if (!drawn.triangles.empty() && !drawn.stage0.empty() && drawn.stage0.front() == bound) ++textured;
+    }
+    // After 40 frames of emission several particles are alive, and all but
+    // those born in the last steps have drawn their quad.
+    EXPECT_GE(drawingUnits, 3u);
+    EXPECT_GE(quads + 2, drawingUnits);
+    EXPECT_GE(quads, 2u);
+    EXPECT_EQ(textured, quads) << "every quad with the effect's own texture";
+    effect->Kill(true);
+    std::int64_t ticks = kObjectsFrameTicks;
+    manager->UpdateRoot(&ticks);
+    manager->Settle();
+  }
 }
 
 }  // namespace
