@@ -148,6 +148,12 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
     sound.effectStart = static_cast<std::int32_t>(sceneTicks / kEffectStartDivisor);
     AddCutSoundClips(writer, cut, sound);
   }
+  // The camera clips name their data by its place among the data resources,
+  // which the named resources added above (an effect package, strings) move
+  // on: each is made again once the table is complete.
+  for (CutDataFiles::Block& block : writer.blocks)
+    for (CutDataFiles::Clip& clip : block.clips)
+      if (clip.clipClass == kCameraClipClass) clip = cameraOver(block.length);
   return writer;
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
@@ -64,6 +66,38 @@ float FloatAt(const CutDataFiles::Clip& clip, std::size_t offset) {
   float value = 0.0f;
   std::memcpy(&value, FieldOf(clip, offset), sizeof value);
   return value;
+}
+
+// Every camera clip of every cut names the local resource that holds the
+// cut's camera data in the written file, whatever else the cut carries (the
+// camp's and the hall's effect packages are named resources ahead of it): a
+// clip naming another resource leaves the view where the cut before left it.
+TEST(SampleCutCharacterTest, EachCutsCameraClipsNameTheCameraData) {
+  for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
+    SCOPED_TRACE(kCutShots[cut].cut);
+    const CutDataFiles::CutFileWriter writer = MapCutWriter(kCutShots[cut], 30000, 120000);
+    ASSERT_EQ(writer.dataResources.size(), 1u);
+    CutDataFiles::Layout layout;
+    const std::vector<std::uint8_t> file = writer.Build(&layout);
+    const std::vector<std::uint8_t>& camera = writer.dataResources[0];
+    int cameraClips = 0;
+    for (const CutDataFiles::Block& block : writer.blocks)
+      for (const CutDataFiles::Clip& clip : block.clips) {
+        if (clip.clipClass != kCameraClipClass) continue;
+        ++cameraClips;
+        std::uint16_t source = 0;
+        std::memcpy(&source, FieldOf(clip, 20), sizeof source);
+        ASSERT_LT(source, layout.resources.size());
+        const std::size_t begin = layout.resources[source];
+        const std::size_t end = source + 1 < layout.resources.size() ? layout.resources[source + 1] : file.size();
+        ASSERT_LE(end, file.size());
+        const auto from = file.begin() + static_cast<std::ptrdiff_t>(begin);
+        const auto to = file.begin() + static_cast<std::ptrdiff_t>(end);
+        EXPECT_NE(std::search(from, to, camera.begin(), camera.end()), to)
+            << "resource " << source << " is not the camera data";
+      }
+    EXPECT_EQ(cameraClips, 2) << "one camera clip in the loading block and one in the scene block";
+  }
 }
 
 // Each cut binds the benchmark character through its proxy "10000" in the
