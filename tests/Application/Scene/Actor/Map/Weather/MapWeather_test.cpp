@@ -1887,9 +1887,13 @@ TEST_F(MapWeatherTest, TheSampleMeadowsEnvironmentSoundIsBoundToItsWeathersTimeL
   const Case cases[] = {{"the meadow by day", 1000, 1, "", 1}, {"the forest camp by night", 1020, 2, "", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The weathers' packages are built as in the program (a weather is
+    // adopted once its environment-map clip has its cube textures).
+    const SceneWindow window;
+    ASSERT_TRUE(window.IsOpen());
     SceneModule scene(config_, &window_, &fileThread_, 100);
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
-    StartWithMapLayouts(impl);
+    StartWithMapLayouts(impl, true);
     {
       TalmereActorContainer container;
       M::MapSceneServices services;
@@ -1964,6 +1968,7 @@ TEST_F(MapWeatherTest, TheSampleMeadowsEnvironmentSoundIsBoundToItsWeathersTimeL
       actor->Release();
       container.FlushReleasedActors();
     }
+    ReleaseMapPackages();
     impl.Stop();
     PumpFiles();
   }
