@@ -39,10 +39,9 @@ void InstallSceneLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld
 void RunMapQueuePasses(void* context);
 
 // The map's layouts go, then every block package built in a resource graph:
-// the loader first lets go of the nodes only it holds (the memory graph's
-// purge would otherwise free nodes its node managers still point at), then
-// the memory graph lets the packages go. Run before the graph the packages
-// were built in goes; nothing without a map world.
+// the loader first lets go of the nodes only it holds, then the memory graph
+// lets the packages go (also those of nodes a holder still counts). Run before
+// the graph the packages were built in goes; nothing without a map world.
 void ReleaseMapPackages();
 
 }  // namespace Application::Scene::Actor::Map::Layout

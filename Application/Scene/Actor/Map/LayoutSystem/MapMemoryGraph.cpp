@@ -47,7 +47,8 @@ IMapResourceNode* MapMemoryGraph::BuildFromMemory(MapRoot root, const char* name
 
 void MapMemoryGraph::PurgeAll() {
   for (std::size_t root = 0; root < roots_.size(); ++root) PurgeRoot(static_cast<MapRoot>(root));
-  // Nodes still counted by a holder keep their map node but not the package.
+  // Nodes still counted by a holder keep their map node (their holders
+  // release it) but not the package: the graph it was built in goes.
   for (Nodes& nodes : roots_)
     for (const auto& node : nodes) node->SetPackage(nullptr);
 }
@@ -87,9 +88,12 @@ void MapMemoryGraph::ReleaseNode(IMapResourceNode* node) {
 
 void MapMemoryGraph::PurgeRoot(MapRoot root) {
   if (root >= MapRoot::kCount) return;
-  Nodes& nodes = roots_[static_cast<std::size_t>(root)];
-  for (const auto& node : nodes) node->Release();
-  DropUnheld(nodes);
+  // The root counts no reference of its own: a node's count is its holders'
+  // alone (the one it is built with is its builder's). Releasing each node
+  // here took a holder's reference and freed nodes still in use; the purge
+  // drops the nodes nobody holds, and a node still counted goes with its
+  // last holder's release.
+  DropUnheld(roots_[static_cast<std::size_t>(root)]);
 }
 
 void MapMemoryGraph::DropUnheld(Nodes& nodes) {

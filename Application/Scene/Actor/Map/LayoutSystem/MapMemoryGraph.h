@@ -46,8 +46,11 @@ class MapMemoryGraph : public IMapResourceGraph {
   IMapResourceNode* BuildFromMemory(MapRoot root, const char* name, std::uint32_t typeCode,
                                     const std::uint8_t* data, std::uint32_t size) override;
   void ReleaseNode(IMapResourceNode* node) override;
+  // Drops the root's nodes nobody holds; the graph takes no reference of its
+  // own, so a node a holder still counts stays until that holder releases it.
   void PurgeRoot(MapRoot root) override;
-  // Every root purged: the packages' engine nodes go.
+  // Every root purged: the packages' engine nodes go, also those of nodes
+  // still held.
   void PurgeAll();
 
   // The resource of a package node (a node this graph built from a "brt"

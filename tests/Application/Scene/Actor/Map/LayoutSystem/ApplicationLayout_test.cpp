@@ -854,6 +854,51 @@ TEST_F(ApplicationLayoutTest, ASoundEmittersBankIsBuiltAndBoundFromItsBlock) {
   Res::ResourceFactory::RegisterNodeFactory(R::kTypeSoundBank, nullptr);
 }
 
+// A package node held by a second holder (a block of a layout still loaded
+// found it and took its reference) while its builder lets go and the roots
+// are purged: the graph releases no reference it did not take, so the node
+// and its package stay until the second holder lets go. Before, the purge
+// released the second holder's reference and freed the node under it.
+TEST_F(ApplicationLayoutTest, APurgeLeavesANodeItsHoldersStillCount) {
+  namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  Res::ResourceFactory::RegisterNodeFactory(R::kTypeSoundBank, new BankNodeFactory());
+  const std::vector<std::uint8_t> bank = {'K', 'V', 'D', 'B', 'S', 'S', 'C', 'F', 0, 0, 0, 0, 0, 0, 0, 0};
+  struct PurgeCase {
+    const char* name;
+    bool everyRoot;
+  };
+  const PurgeCase cases[] = {{"the bank's root purged", false}, {"every root purged (map release)", true}};
+  for (const PurgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph packages;
+    R::MapMemoryGraph graph(&packages);
+    R::IMapResourceNode* node = graph.BuildFromMemory(R::MapRoot::kBgSound, "amb_wind", R::kTypeSoundBank,
+                                                      bank.data(), static_cast<std::uint32_t>(bank.size()));
+    ASSERT_NE(node, nullptr);
+    R::IMapResourceNode* found = graph.FindChild(R::MapRoot::kBgSound, "amb_wind", R::kTypeSoundBank);
+    ASSERT_EQ(found, node);
+    found->AddRef();
+    graph.ReleaseNode(node);  // the builder's node manager goes
+    ASSERT_EQ(found->GetRefCount(), 1u);
+
+    if (c.everyRoot) {
+      graph.PurgeAll();
+    } else {
+      graph.PurgeRoot(R::MapRoot::kBgSound);
+      EXPECT_NE(R::MapMemoryGraph::PackageResource(found, R::kTypeSoundBank, "amb_wind"), nullptr)
+          << "the purge took the package of a node still held";
+    }
+    ASSERT_EQ(graph.CountNodes(R::MapRoot::kBgSound), 1u) << "the purge dropped a node still held";
+    EXPECT_EQ(found->GetRefCount(), 1u);
+    EXPECT_EQ(graph.FindChild(R::MapRoot::kBgSound, "amb_wind", R::kTypeSoundBank), found);
+
+    graph.ReleaseNode(found);  // the second holder goes: the node with it
+    EXPECT_EQ(graph.CountNodes(R::MapRoot::kBgSound), 0u);
+    graph.PurgeAll();
+  }
+  Res::ResourceFactory::RegisterNodeFactory(R::kTypeSoundBank, nullptr);
+}
+
 // A unit tree placed in a grid block: the block hands out the tree's
 // instance, whose view brings the members of every unit (parent units first)
 // with the tree as their owner and their member id as their position; the
