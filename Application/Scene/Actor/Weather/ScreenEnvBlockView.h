@@ -43,6 +43,14 @@ class ScreenEnvBlockView {
     if (std::uint8_t* at = At(block, offset, 1))
       *at = static_cast<std::uint8_t>(on ? (*at | 1u << bit) : (*at & ~(1u << bit)));
   }
+  // The bytes of `count` floats from `offset` of the block when all of
+  // them lie in the image; else null.
+  std::uint8_t* FloatRun(Block block, std::uint32_t offset, std::uint32_t count) const {
+    return At(block, offset, std::size_t(count) * sizeof(float));
+  }
+  // The bytes of fog-layer entry `index` (all of it lies in the image);
+  // null past the count or without a table.
+  std::uint8_t* FogEntryBytes(std::int32_t index) const { return FogEntry(index, 0); }
   // Entry `index` of the fog-layer table, as the object's own accessors.
   float GetFogEntryFloat(std::int32_t index, std::uint32_t offset) const {
     float value = 0.0f;
