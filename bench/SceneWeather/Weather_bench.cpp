@@ -1,14 +1,18 @@
 // A frame of two weathers blending (16 draw environments with five outputs
-// each, 48 lights) against the same arithmetic over flat float arrays in a
-// plain loop (goal: within 1.5x); the nearest two of 200 local lights for
-// 2,000 models against nanoflann's k-nearest queries on the same points
-// (goal: at or below 1.0x). Run side by side in one program.
+// each, 48 lights, 8 screen environments, 64 material clips) through the
+// weather manager against the same arithmetic over flat float arrays in a
+// plain loop (goal: within 1.5x); the draw environments and lights alone
+// through the outputs, against their share of the flat loop; the nearest two
+// of 200 local lights for 2,000 models against nanoflann's k-nearest queries
+// on the same points (goal: at or below 1.0x). Run side by side in one
+// program.
 
 #include <benchmark/benchmark.h>
 #include <nanoflann.hpp>
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,7 +20,11 @@
 
 #include "Application/Scene/Actor/Weather/LocalLights.h"
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
+#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Actor/Weather/WeatherOutputs.h"
+#include "src/Lay/Library/Kinds/ScreenEnvKind.h"
+#include "tests/support/LayoutDoubles.h"
+#include "tools/LayoutData/KindRecordWriter.h"
 
 namespace {
 
@@ -27,6 +35,8 @@ using Vector = YORB::Ulka::Engine::Math::Vector;
 constexpr int kDrawEnvs = 16;
 constexpr int kLightsPerEnv = 3;  // 48 lights
 constexpr int kFogs = 2;
+constexpr int kScreenEnvs = 8;
+constexpr int kMaterialClips = 64;
 constexpr std::int64_t kFrameTicks = 10000;
 
 // One weather layout's draw environments and lights.
@@ -98,6 +108,178 @@ void BM_FlatFloatBlendFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FlatFloatBlendFrame);
+
+// Screen-environment base objects as a layout holds them: records written
+// into a layout image (every block, two fog-layer entries) and made by the
+// layout library, their switches on.
+struct ScreenEnvSet {
+  LayoutDoubles::LayoutImageWriter writer;
+  std::unique_ptr<LayoutDoubles::RecordingLayoutManager> manager;
+  std::map<std::string, W::ScreenEnvObject*> objects;
+
+  ScreenEnvSet(float base, std::uint32_t layoutId) {
+    using Block = YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBlock;
+    Tools::LayoutData::ScreenEnvDescription description;
+    description.volumetricLight = true;
+    description.blockValues = base;
+    std::vector<std::uint32_t> records;
+    const std::uint32_t kind = writer.KindClass("BaseObjects/ScreenEnv/ScreenEnvBaseObject");
+    for (int i = 0; i < kScreenEnvs; ++i) {
+      records.push_back(writer.Header(kind, "scenv" + std::to_string(i), 60));
+      Tools::LayoutData::WriteScreenEnvRecord(writer.image, records.back(), description);
+    }
+    manager = std::make_unique<LayoutDoubles::RecordingLayoutManager>(writer.image.Bytes(), layoutId);
+    for (int i = 0; i < kScreenEnvs; ++i) {
+      auto* env = dynamic_cast<W::ScreenEnvObject*>(
+          manager->CreateBaseObjectFromRecord(manager->GetImage().Base() + records[i], nullptr));
+      if (env == nullptr) continue;
+      env->SetDoFEnabled(true);
+      env->SetShadowEnabled(true);
+      env->SetColorCorrectionEnabled(true);
+      env->SetFlag(Block::kBlur, 0x2C, 0, true);
+      env->SetFlag(Block::kVolumetricLight, 0x64, 0, true);
+      objects["scenv" + std::to_string(i)] = env;
+    }
+  }
+};
+
+// A material clip holding its current value.
+class MaterialClip : public W::IWeatherClip {
+ public:
+  explicit MaterialClip(const Vector& value) : value_(value) {}
+  const char* GetClassName() const override { return "LayTalmereMaterial2Clip"; }
+  const char* GetName() const override { return "mat"; }
+  Renderer::LightNode* GetTargetLight() const override { return nullptr; }
+  Renderer::LightNode* GetSecondLight() const override { return nullptr; }
+  Renderer::LightNode* GetThirdLight() const override { return nullptr; }
+  std::int32_t GetFirstNumber() const override { return 1; }
+  std::int32_t GetSecondNumber() const override { return 2; }
+  std::int32_t GetFourthKey() const override { return 0; }
+  const float* GetCelestialSource() const override { return nullptr; }
+  float* GetCelestialDrawn() override { return nullptr; }
+  bool GetExAlphaValue(Vector&) const override { return false; }
+  bool GetMaterialValue(Vector& out) const override {
+    out = value_;
+    return true;
+  }
+
+ private:
+  Vector value_;
+};
+
+// A weather layout (its draw environments, lights, screen environments and
+// material clips) or the sky (whose screen environments the outputs write).
+class BenchLayout : public W::IWeatherLayout {
+ public:
+  BenchLayout(const char* name, float base, std::uint32_t layoutId, bool sky)
+      : name_(name), weather_(base), screens_(base, layoutId) {
+    if (sky) return;
+    for (const auto& [envName, object] : screens_.objects)
+      weather_.records.SetScreenEnvironment(envName.c_str(), object);
+    for (int i = 0; i < kMaterialClips; ++i) {
+      clips_.push_back(std::make_unique<MaterialClip>(Vector{base + i, base * 2 + i, base * 3 + i, base}));
+      materials_[{1, i, "mat_" + std::to_string(i % 8), 0}] = clips_.back().get();
+    }
+  }
+
+  const char* GetResourceName() const override { return name_.c_str(); }
+  void UpdateWeather() override {}
+  bool IsReady() const override { return true; }
+  bool AreTimelinesCollected() const override { return true; }
+  void LoadBlocks() override {}
+  const W::WeatherLayoutRecords* GetRecords() const override { return &weather_.records; }
+  Vector GetSunPosition() const override { return Vector{0, 1, 0, 1}; }
+  W::IWeatherClip* GetCelestialSphereClip() override { return nullptr; }
+  const std::map<std::string, W::IWeatherClip*>* GetExAlphaClips() const override { return &exAlpha_; }
+  const std::map<W::WeatherLayoutStates::MaterialKey, W::IWeatherClip*>* GetMaterialClips() const override {
+    return &materials_;
+  }
+  void ApplyExAlpha(const char*, const Vector&) override {}
+  W::ScreenEnvObject* FindScreenEnvironment(const char* name) override {
+    auto it = screens_.objects.find(name);
+    return it == screens_.objects.end() ? nullptr : it->second;
+  }
+  W::LayoutManagerApi* GetLayoutManager() override { return nullptr; }
+
+ private:
+  std::string name_;
+  Weather weather_;
+  ScreenEnvSet screens_;
+  std::vector<std::unique_ptr<MaterialClip>> clips_;
+  std::map<W::WeatherLayoutStates::MaterialKey, W::IWeatherClip*> materials_;
+  std::map<std::string, W::IWeatherClip*> exAlpha_;
+};
+
+// The map's side: nothing loaded, events dropped.
+class BenchHost : public W::IWeatherMapHost {
+ public:
+  W::IWeatherLayout* LoadLayout(W::WeatherLayoutId, std::int32_t) override { return nullptr; }
+  W::IWeatherLayout* LoadLayoutByName(const char*, std::int32_t) override { return nullptr; }
+  void ReleaseLayout(W::IWeatherLayout*) override {}
+  bool IsRegionKnown(W::WeatherLayoutId) const override { return false; }
+  W::WeatherLayoutId GetRegionWeatherLayout(W::WeatherLayoutId, std::int32_t) const override { return 0; }
+  W::WeatherLayoutId GetRegionSkyLayout(W::WeatherLayoutId) const override { return 0; }
+  void SetGraphTimeOfDay(float) override {}
+  void SetGraphTimeScale(std::int32_t) override {}
+  void SendEvent(std::int32_t, const void* payload, std::size_t) override {
+    benchmark::DoNotOptimize(payload);
+  }
+  void ApplyDrawEnvironments(bool) override {}
+};
+
+// The whole frame as the map runs it: the weather manager's update with two
+// weathers blending under a sky (draw environments, lights, screen
+// environments, material clips, the clock and the events). The transition
+// is long enough that the blend never ends within a run.
+void BM_WeatherFrame(benchmark::State& state) {
+  LayoutDoubles::LayoutLibraryScope library;
+  BenchLayout sky("sky", 0.0f, 3, true);
+  BenchLayout day("weather_day", 1.0f, 1, false);
+  BenchLayout night("weather_night", 5.0f, 2, false);
+  BenchHost host;
+  W::WeatherManager weather(0, host);
+  weather.AddLayout(3, &sky, W::kLayoutKindSky);
+  weather.AddLayout(1, &day, W::kLayoutKindWeather);
+  weather.Update(kFrameTicks);
+  weather.AddLayout(2, &night, W::kLayoutKindWeather);
+  weather.SetTransitionDuration(W::WeatherTime(80000, 0.0f));
+  if (weather.GetOutputs().GetScreenEnvironments().size() != kScreenEnvs) {
+    state.SkipWithError("the screen environments were not made");
+    return;
+  }
+  for (auto _ : state) {
+    weather.Update(kFrameTicks);
+    benchmark::ClobberMemory();
+  }
+  if (weather.GetWeatherCount() != 2) state.SkipWithError("the blend ended within the run");
+  weather.RemoveAllWeather();
+}
+BENCHMARK(BM_WeatherFrame);
+
+// The same values as flat arrays: the draw environments and lights as
+// above; per screen environment its blended floats, integers and byte
+// values (latitude 2, glare 8, depth of field 7, shadow 19, colour
+// correction 11, blur 7, block 7 21, fog 2 entries of 11 and the table's
+// 4 scalars per entry, plane filter 3); per material clip its four floats.
+void BM_FlatFloatFrame(benchmark::State& state) {
+  constexpr std::size_t kPerOutput = 4 + kFogs * 12 + 16 + 4;
+  constexpr std::size_t kOutputs = kDrawEnvs * 5;
+  constexpr std::size_t kPerLight = 20;
+  constexpr std::size_t kLights = kDrawEnvs * kLightsPerEnv * 3;
+  constexpr std::size_t kPerScreenEnv = 2 + 8 + 7 + 19 + 11 + 7 + 21 + 2 * (11 + 4) + 3;
+  constexpr std::size_t kPerMaterial = 4;
+  const std::size_t n = kOutputs * kPerOutput + kLights * kPerLight + kScreenEnvs * kPerScreenEnv +
+                        kMaterialClips * kPerMaterial;
+  std::vector<float> a(n, 5.0f), b(n, 1.0f), out(n, 0.0f);
+  float x = 0.0f;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = b[i] + (a[i] - b[i]) * x;
+    x = x < 1.0f ? x + 0.001f : 0.0f;
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FlatFloatFrame);
 
 constexpr int kLocalLights = 200;
 constexpr int kModels = 2000;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 
@@ -89,6 +90,24 @@ void BlendScreenEnvironment(Env& target, const Env& newer, const Env& older, flo
   };
   const auto lerp = [x](float o, float n) { return o + (n - o) * x; };
   const auto floats = [&](ScreenEnvBlock b, std::uint32_t first, std::uint32_t count) {
+    // A set that hands out a run of floats whole (all of it in its block)
+    // has the run blended in one loop; else field by field.
+    if constexpr (requires { newer.FloatRun(b, first, count); }) {
+      std::uint8_t* out = target.FloatRun(b, first, count);
+      const std::uint8_t* n = newer.FloatRun(b, first, count);
+      const std::uint8_t* o = older.FloatRun(b, first, count);
+      if (out != nullptr && n != nullptr && o != nullptr) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+          float fo = 0.0f;
+          float fn = 0.0f;
+          std::memcpy(&fo, o + 4 * i, sizeof fo);
+          std::memcpy(&fn, n + 4 * i, sizeof fn);
+          const float v = lerp(fo, fn);
+          std::memcpy(out + 4 * i, &v, sizeof v);
+        }
+        return;
+      }
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint32_t at = first + 4 * i;
       target.SetFloat(b, at, lerp(older.GetFloat(b, at), newer.GetFloat(b, at)));
@@ -163,6 +182,24 @@ void BlendScreenEnvironment(Env& target, const Env& newer, const Env& older, flo
     const std::int32_t count = std::min(
         {target.GetInt(b, O::kFogCount), newer.GetInt(b, O::kFogCount), older.GetInt(b, O::kFogCount)});
     for (std::int32_t i = 0; i < count; ++i) {
+      // A set that hands out a whole entry has it blended in one loop.
+      if constexpr (requires { newer.FogEntryBytes(i); }) {
+        std::uint8_t* out = target.FogEntryBytes(i);
+        const std::uint8_t* n = newer.FogEntryBytes(i);
+        const std::uint8_t* o = older.FogEntryBytes(i);
+        if (out != nullptr && n != nullptr && o != nullptr) {
+          for (std::uint32_t k = 0; k < O::kFogEntryFloatCount; ++k) {
+            float fo = 0.0f;
+            float fn = 0.0f;
+            std::memcpy(&fo, o + 4 * k, sizeof fo);
+            std::memcpy(&fn, n + 4 * k, sizeof fn);
+            const float v = lerp(fo, fn);
+            std::memcpy(out + 4 * k, &v, sizeof v);
+          }
+          floats(b, O::kFogTableScalar, O::kFogTableScalarCount);
+          continue;
+        }
+      }
       for (std::uint32_t k = 0; k < O::kFogEntryFloatCount; ++k) {
         const std::uint32_t at = 4 * k;
         target.SetFogEntryFloat(i, at, lerp(older.GetFogEntryFloat(i, at), newer.GetFogEntryFloat(i, at)));

@@ -153,6 +153,7 @@ void WeatherLayoutRecords::SetScreenEnvironment(const char* name, ScreenEnvObjec
   } else {
     screenEnvs_[name] = object;
   }
+  ++generation_;
 }
 
 const DrawEnvRecord* WeatherLayoutRecords::FindDrawEnvironmentRecord(const char* name) const {

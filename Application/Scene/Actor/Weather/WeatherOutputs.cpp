@@ -219,13 +219,13 @@ void WeatherOutputs::Clear() {
   lights_.clear();
 }
 
-const WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecords& newer,
-                                                        const WeatherLayoutRecords& older) {
+WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecords& newer,
+                                                  const WeatherLayoutRecords& older) {
   if (pairing_.valid && pairing_.newer == &newer && pairing_.older == &older &&
       pairing_.newGeneration == newer.GetGeneration() && pairing_.oldGeneration == older.GetGeneration()) {
     return pairing_;
   }
-  pairing_ = Pairing{&newer, &older, newer.GetGeneration(), older.GetGeneration(), true, {}, {}};
+  pairing_ = Pairing{&newer, &older, newer.GetGeneration(), older.GetGeneration(), true, {}, {}, {}};
   for (auto& [name, record] : drawEnvs_) {
     const DrawEnvRecord* a = newer.FindDrawEnvironmentRecord(name.c_str());
     const DrawEnvRecord* b = older.FindDrawEnvironmentRecord(name.c_str());
@@ -251,6 +251,17 @@ const WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecor
       if (out[k] != nullptr && first != nullptr && second != nullptr)
         pairing_.lights.push_back(LightPair{out[k].get(), first, second});
     }
+  }
+  const auto& newScreens = newer.GetScreenEnvironments();
+  const auto& oldScreens = older.GetScreenEnvironments();
+  for (const auto& [name, out] : screenEnvs_) {
+    if (out.target == nullptr) continue;
+    auto a = newScreens.find(name);
+    auto b = oldScreens.find(name);
+    if (a == newScreens.end() || b == oldScreens.end() || a->second == nullptr || b->second == nullptr)
+      continue;
+    pairing_.screens.push_back(ScreenPair{out.target, ScreenEnvBlockView(*out.target),
+                                          ScreenEnvBlockView(*a->second), ScreenEnvBlockView(*b->second)});
   }
   return pairing_;
 }
@@ -283,15 +294,9 @@ void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const Weathe
 
 void WeatherOutputs::BlendScreenEnvironments(const WeatherLayoutRecords& newer,
                                              const WeatherLayoutRecords& older, float x) {
-  const auto& a = newer.GetScreenEnvironments();
-  const auto& b = older.GetScreenEnvironments();
-  for (auto& [name, out] : screenEnvs_) {
-    if (out.target == nullptr) continue;
-    auto n = a.find(name);
-    auto o = b.find(name);
-    if (n == a.end() || o == b.end()) continue;
-    BlendScreenEnvironment(*out.target, *n->second, *o->second, x);
-    out.target->NotifyParametersChanged();
+  for (ScreenPair& pair : PairWith(newer, older).screens) {
+    BlendScreenEnvironment(pair.out, pair.newer, pair.older, x);
+    pair.target->NotifyParametersChanged();
   }
 }
 

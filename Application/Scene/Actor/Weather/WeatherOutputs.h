@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/EnvMapBlend.h"
+#include "Application/Scene/Actor/Weather/ScreenEnvBlockView.h"
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 #include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
 #include "Application/Scene/Environment/WeatherDrawEnv.h"
@@ -72,6 +73,7 @@ class WeatherOutputs {
       ScreenEnvObject* target = sky != nullptr ? sky->FindScreenEnvironment(name.c_str()) : nullptr;
       screenEnvs_[name] = OutputScreenEnv{target != nullptr, target};
     }
+    pairing_.valid = false;
   }
   // Light sets take the output lights, draw environments the output light
   // sets and, kind by kind, the output lights of their lights' names; the
@@ -103,7 +105,8 @@ class WeatherOutputs {
   // Outputs 3 and 4 again, in full.
   void BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
   void BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
-  // Every output with a target whose name both layouts have.
+  // Every output with a target whose name both layouts have (paired with
+  // the two layouts' objects as the draw environments are).
   void BlendScreenEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
   ScreenEnvObject* FindScreenEnvironment(const char* name) const;
   const ScreenEnvMap& GetScreenEnvironments() const { return screenEnvs_; }
@@ -137,6 +140,14 @@ class WeatherOutputs {
     const Renderer::LightNode* newer;
     const Renderer::LightNode* older;
   };
+  // One screen-environment output (the sky's object) with the two
+  // weathers' objects of its name, each seen through its blocks.
+  struct ScreenPair {
+    ScreenEnvObject* target;
+    ScreenEnvBlockView out;
+    ScreenEnvBlockView newer;
+    ScreenEnvBlockView older;
+  };
   struct Pairing {
     const WeatherLayoutRecords* newer = nullptr;
     const WeatherLayoutRecords* older = nullptr;
@@ -145,8 +156,9 @@ class WeatherOutputs {
     bool valid = false;
     std::vector<EnvPair> envs;
     std::vector<LightPair> lights;
+    std::vector<ScreenPair> screens;
   };
-  const Pairing& PairWith(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older);
+  Pairing& PairWith(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older);
   void OwnWindPowerSets(DrawEnv& env);
 
   EnvMapTable envMaps_;

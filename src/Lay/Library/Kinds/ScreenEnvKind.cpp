@@ -28,6 +28,22 @@ std::uint8_t* ScreenEnvBaseObject::Writable(Record record, std::uint32_t offset,
   return const_cast<std::uint8_t*>(GetImage().Base()) + at + offset;
 }
 
+std::uint8_t* ScreenEnvBaseObject::GetBlockBytes(ScreenEnvBlock block, std::size_t& size) const {
+  size = 0;
+  const Record record = BlockAt(block);
+  std::uint32_t at = 0;
+  if (record == nullptr || !RecordOffset(GetImage(), record, at) || at > GetImage().Size()) return nullptr;
+  size = GetImage().Size() - at;
+  return const_cast<std::uint8_t*>(GetImage().Base()) + at;
+}
+
+std::uint8_t* ScreenEnvBaseObject::GetFogEntryTable(std::int32_t count) const {
+  if (count <= 0) return nullptr;
+  Record table = ResolveField(GetImage(), BlockAt(ScreenEnvBlock::kFog), 0x10,
+                              std::size_t(count) * ScreenEnvRecord::kFogEntrySize);
+  return const_cast<std::uint8_t*>(table);
+}
+
 void ScreenEnvBaseObject::SetFlag(ScreenEnvBlock block, std::uint32_t offset, std::uint32_t bit, bool on) {
   if (std::uint8_t* at = Writable(BlockAt(block), offset, 1))
     *at = static_cast<std::uint8_t>(on ? (*at | 1u << bit) : (*at & ~(1u << bit)));

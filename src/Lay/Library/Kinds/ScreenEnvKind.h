@@ -87,6 +87,13 @@ class ScreenEnvBaseObject : public Kinds::KindBaseObject<IScreenEnvBaseObject, 1
   }
   // Sets or clears only its own bit.
   void SetFlag(ScreenEnvBlock block, std::uint32_t offset, std::uint32_t bit, bool on);
+  // A block's bytes from its header to the end of the image (`size` of
+  // them; null and 0 for an absent block), for a caller that reads and
+  // writes many of its fields in turn. Writable as for SetFloat.
+  std::uint8_t* GetBlockBytes(ScreenEnvBlock block, std::size_t& size) const;
+  // The fog-layer entry table as GetFogEntryFloat finds it when the block
+  // holds `count` entries; null when there is none or it leaves the image.
+  std::uint8_t* GetFogEntryTable(std::int32_t count) const;
   // Three floats at `offset` and a fourth component (1.0 unless taken from `wOffset`).
   Math::Vector GetVector3(ScreenEnvBlock block, std::uint32_t offset, std::uint32_t wOffset = 0) const;
   void SetVector3(ScreenEnvBlock block, std::uint32_t offset, const Math::Vector& value,
