@@ -1,6 +1,7 @@
 #include "tools/MapData/SampleMaps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -612,6 +613,12 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
   day.exAlpha.push_back({"sky_dome", {night ? fall : rise, night ? fall : rise, night ? fall : rise}});
   day.lights.push_back(night ? SampleMoonClip() : SampleSunClip());
   layout.TimeLine(name + "_tl", WD::WriteDayTimeLineCut(day));
+  // The weather's tint of the map's models: a material clip on a stone of
+  // the weather's own, deep under the ground, which the clip samples on.
+  WD::DayTimeLineDescription tint;
+  tint.materials.push_back(SampleWeatherTintClip(map, night));
+  layout.AnimatedModel(name + "_tint", "rock_a", kPartsKind, 0.0f, kWeatherTintDepth, 0.0f,
+                       WD::WriteDayTimeLineCut(tint));
   return layout.Finish(key);
 }
 
@@ -651,6 +658,21 @@ const WD::MaterialClipDescription& SampleStoneGlowClip() {
     return c;
   }();
   return clip;
+}
+
+WD::MaterialClipDescription SampleWeatherTintClip(const std::string& map, bool night) {
+  WD::MaterialClipDescription c;
+  c.first = kMaterialTracked;
+  c.second = kMaterialEveryLayout;
+  c.fourth = kMaterialEnvironmentGroup;
+  c.name = "env_" + map;
+  c.baseName = "latitudeParam";
+  c.value = night ? std::array<WD::DayLine, 4>{WD::DayLine{0.3f, 0.1f}, WD::DayLine{0.35f, 0.15f},
+                                               WD::DayLine{0.6f, 0.4f}, WD::DayLine{1.0f, 1.0f}}
+                  : std::array<WD::DayLine, 4>{WD::DayLine{0.8f, 1.0f}, WD::DayLine{0.75f, 0.95f},
+                                               WD::DayLine{0.7f, 0.85f}, WD::DayLine{1.0f, 1.0f}};
+  c.member = kAnimatedModelMember;
+  return c;
 }
 
 const WD::LightClipDescription& SampleMoonClip() {

@@ -285,6 +285,20 @@ class MapWeatherTest : public ::testing::Test {
   Component::Resource::FileThread fileThread_{100, 1000};
 };
 
+// A case that leaves early (a failed assertion) drops a started scene
+// without stopping it: the framework's managers then go in their own
+// order, and the screens must not tell the effects' screen manager, gone
+// before them, that they went.
+TEST_F(MapWeatherTest, AStartedSceneDroppedWithoutStoppingTearsDownCleanly) {
+  WriteRegion();
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  StartWithMapLayouts(impl);
+  impl.Idle();
+  PumpFiles();
+  EXPECT_NE(L::GetApplicationMapWorld(), nullptr);
+}
+
 // The whole road: the region's day weather and sky are loaded as the map's
 // weather classes and the outputs follow the day weather; the night weather
 // selected by command 9 blends in over the transition (progress from the
@@ -909,8 +923,9 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
       ASSERT_NE(states.GetCelestialSphereClip(), nullptr);
       ASSERT_EQ(states.GetMaterialClips().size(), 1u);
       const auto& materialKey = states.GetMaterialClips().begin()->first;
-      EXPECT_EQ(materialKey, (W::WeatherLayoutStates::MaterialKey{kMaterial.first, kMaterial.second,
-                                                                  kMaterial.name, kMaterial.fourth}));
+      // Paired by key B (target), key C (group), the name and the base name.
+      EXPECT_EQ(materialKey, (W::WeatherLayoutStates::MaterialKey{kMaterial.second, kMaterial.fourth,
+                                                                  kMaterial.name, kMaterial.baseName}));
       ASSERT_EQ(states.GetEnvMapClips().count(kEnvBase), 1u);
       W::IWeatherClip* envMap = states.GetEnvMapClips().at(kEnvBase);
       // The output environment maps: one target named after the base map.
@@ -1599,6 +1614,160 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
       container.FlushReleasedActors();
     }
     // The factory makes drawables with the host, which goes with this scope.
+    if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    impl.Stop();
+    PumpFiles();
+  }
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
+// The sample day weather's tint of the map's models: its material clip,
+// on the weather's own stone, is registered by the weather under (target,
+// group, group name, parameter base name), samples its day line at the
+// frame of the time of day, and the weather's blend (the weather with
+// itself) colours the models of the map's draw environment through the
+// map layouts' material managers. Every value against the written day line
+// evaluated in double precision.
+TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMaterialManagers) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
+    Write(file.fileKey, file.bytes);
+  const Tools::WeatherData::MaterialClipDescription tint = Tools::MapData::SampleWeatherTintClip("man0l000", false);
+  const std::string tintTree = std::string("wtr_man0l000_d") + "_tint";
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
+    M::MapLayoutModelView modelView;
+    W::MapBgEnvironment environment;
+    M::MapModelSceneSetup setup;
+    setup.container = &container;
+    setup.drawManager = &drawManager;
+    setup.culling = &modelView;
+    setup.map = &modelView;
+    setup.environment = &environment;
+    M::SceneMapModelHost program(setup);
+    RecordingModelHost host(program, modelView);
+    auto* factory = new (M::LayDefaultModelObjectFactory::kCategory) M::LayDefaultModelObjectFactory(host);
+    ASSERT_NE(factory, nullptr);
+    if (!LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory)) {
+      LayApi::SetLayoutDisplayManager(
+          new YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultDisplayManager());
+      ASSERT_TRUE(LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory));
+    }
+    {
+      TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      ASSERT_NE(map, nullptr);
+      W::WeatherManager* weather = W::GetWeatherManager();
+      ASSERT_NE(weather, nullptr);
+      const std::uint32_t command = 1000u | (1u << 16);
+      map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+      const auto frame = [&] {
+        Frame(impl, *actor);
+        const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+        player->Update(&ticks);
+      };
+      // The adopted day weather with its tint stone, and the main layout.
+      W::MapLayoutWeather* day = nullptr;
+      EL::ILayoutInstanceObject* tintStone = nullptr;
+      L::LibraryLayoutContent* main = nullptr;
+      for (int i = 0; i < kFrameLimit && (tintStone == nullptr || main == nullptr); ++i) {
+        frame();
+        day = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr
+                  ? dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout)
+                  : nullptr;
+        EL::LayoutManager* engine = day != nullptr ? day->GetEngineLayout() : nullptr;
+        EL::ILayoutInstanceObject* tree =
+            engine != nullptr ? engine->FindInstanceObjectByName(tintTree.c_str()) : nullptr;
+        EL::ILayoutUnitInfo* unit = tree != nullptr ? tree->GetUnitInfo() : nullptr;
+        tintStone = unit != nullptr ? unit->FindMember(Tools::MapData::kAnimatedModelMember) : nullptr;
+        L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+        for (L::TalmereLayoutManager* layout :
+             world != nullptr ? world->Layouts() : std::vector<L::TalmereLayoutManager*>{}) {
+          auto* content =
+              layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+          EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
+          if (library != nullptr && library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
+            main = content;
+        }
+      }
+      ASSERT_NE(day, nullptr);
+      ASSERT_NE(tintStone, nullptr);
+      ASSERT_NE(main, nullptr);
+      ASSERT_NE(main->GetMaterialManager(), nullptr);
+      // No renderer builds the weather's stone: its definition takes a
+      // stand-in model node and its instances are built again.
+      YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode>
+          node{new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
+      const YORB::Ulka::Engine::Math::Matrix identity = M::TestDoubles::Identity();
+      auto* definition = dynamic_cast<EL::IBGModelBaseObject*>(
+          day->GetEngineLayout()->FindBaseObjectOfKindByName(W::kBgPartsKind, "rock_a"));
+      ASSERT_NE(definition, nullptr);
+      definition->SetModelResource(node.Get());
+      auto* object = dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::LayoutBaseObject*>(definition);
+      ASSERT_NE(object, nullptr);
+      for (std::uint32_t i = 0; i < object->GetInstanceCount(); ++i)
+        if (EL::ILayoutInstanceObject* instance = object->GetInstance(i))
+          definition->BuildInstance(instance, &identity);
+      // The weather holds the clip by target, group, group name and base name.
+      const auto& clips = day->GetStates().GetMaterialClips();
+      const W::WeatherLayoutStates::MaterialKey key{tint.second, tint.fourth, tint.name, tint.baseName};
+      ASSERT_EQ(clips.count(key), 1u);
+      W::IWeatherClip* clip = clips.at(key);
+      ASSERT_NE(clip, nullptr);
+      // A model of the map's draw environment, as the main layout's models
+      // register with their draw environment as group 0.
+      RecordingMaterials model(tint.baseName);
+      L::TalmereMaterialManager::GroupNames names;
+      names[static_cast<std::size_t>(tint.fourth)] = tint.name;
+      main->GetMaterialManager()->RegisterDrawable(&model, names);
+      weather->SetUseFixedTime(1);
+      const std::int32_t dayFrames = Tools::WeatherData::DayTimeLineDescription{}.dayFrames;
+      const char channels[4] = {'R', 'G', 'B', 'A'};
+      for (std::uint32_t seconds : {0u, 10800u, 43200u, 64800u, 85000u}) {
+        SCOPED_TRACE(seconds);
+        weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+        frame();
+        model.writes.clear();
+        frame();
+        const double fraction = weather->GetTimeOfDayFraction();
+        const auto set = static_cast<std::int32_t>(
+            static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) * static_cast<float>(fraction));
+        const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
+        YORB::Ulka::Engine::Math::Vector sampled{};
+        ASSERT_TRUE(clip->GetMaterialValue(sampled));
+        const float components[4] = {sampled.x, sampled.y, sampled.z, sampled.w};
+        for (std::size_t c = 0; c < 4; ++c)
+          EXPECT_NEAR(components[c], tint.value[c].At(t, dayFrames), 1e-4) << channels[c];
+        // The weather layout's own manager colours with its tracked clip,
+        // then the weather's blend does: the frame's last colouring.
+        ASSERT_EQ(model.writes.size(), 8u);
+        const std::size_t first = model.writes.size() - 4;
+        for (std::size_t c = 0; c < 4; ++c) {
+          const RecordingMaterials::Write& write = model.writes[first + c];
+          EXPECT_EQ(write.material, 0u);
+          EXPECT_EQ(write.name, tint.baseName + channels[c]);
+          EXPECT_NEAR(write.value, tint.value[c].At(t, dayFrames), 1e-4) << channels[c];
+        }
+      }
+      main->GetMaterialManager()->UnregisterDrawable(&model, names);
+      actor->Release();
+      container.FlushReleasedActors();
+    }
     if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
     impl.Stop();
     PumpFiles();
