@@ -268,7 +268,8 @@ void WeatherManager::BlendMaterials(const IWeatherLayout& newer, const IWeatherL
     Vector b{};
     if (!pair.newer->GetMaterialValue(a) || !pair.older->GetMaterialValue(b)) continue;
     const auto& [target, group, groupName, parameterName] = *pair.key;
-    host_.ApplyMaterialColour(target, group, groupName.c_str(), parameterName.c_str(), Weather::Blend(a, b, x));
+    host_.ApplyMaterialColour(target, group, groupName.c_str(), parameterName.c_str(),
+                              Weather::Blend(a, b, x));
   }
 }
 

@@ -95,7 +95,8 @@ class IWeatherMapHost {
   // sky's layout (target 0) or every map layout (target 1), through the
   // layouts' material managers.
   virtual void ApplyMaterialColour(std::int32_t target, std::int32_t group, const char* groupName,
-                                   const char* parameterName, const YORB::Ulka::Engine::Math::Vector& colour) = 0;
+                                   const char* parameterName,
+                                   const YORB::Ulka::Engine::Math::Vector& colour) = 0;
 };
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -118,7 +118,8 @@ class MapWeatherBinding final : public IMapWeather,
   // sky's layout or every layout of the world by the target; nothing while
   // no layout has a manager.
   void ApplyMaterialColour(std::int32_t target, std::int32_t group, const char* groupName,
-                           const char* parameterName, const YORB::Ulka::Engine::Math::Vector& colour) override;
+                           const char* parameterName,
+                           const YORB::Ulka::Engine::Math::Vector& colour) override;
 
   // Interfaces::IWeatherManager: the cut's clock record, flag and hold.
   Application::Scene::Interfaces::WeatherClock GetClock() const override { return cutState_.GetClock(); }

@@ -152,7 +152,8 @@ class FakeHost : public IWeatherMapHost {
     events.push_back(SentEvent{kind, std::vector<std::uint8_t>(bytes, bytes + size)});
   }
   void ApplyDrawEnvironments(bool reset) override { applied.push_back(reset); }
-  void ApplyMaterialColour(std::int32_t target, std::int32_t group, const char* groupName, const char* parameterName,
+  void ApplyMaterialColour(std::int32_t target, std::int32_t group, const char* groupName,
+                           const char* parameterName,
                            const YORB::Ulka::Engine::Math::Vector& colour) override {
     colours[{target, group, groupName, parameterName}] = colour;
     ++colourCalls;
@@ -169,7 +170,8 @@ class FakeHost : public IWeatherMapHost {
   std::vector<SentEvent> events;
   std::vector<bool> applied;
   // The last colour applied per (target, group, group name, parameter).
-  std::map<std::tuple<std::int32_t, std::int32_t, std::string, std::string>, YORB::Ulka::Engine::Math::Vector> colours;
+  std::map<std::tuple<std::int32_t, std::int32_t, std::string, std::string>, YORB::Ulka::Engine::Math::Vector>
+      colours;
   int colourCalls = 0;
   int loadCalls = 0;
   std::int32_t lastKind = -1;

@@ -1712,7 +1712,8 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
           auto* content =
               layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
           EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
-          if (library != nullptr && library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
+          if (library != nullptr &&
+              library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
             main = content;
         }
       }
@@ -1755,8 +1756,9 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
         model.writes.clear();
         frame();
         const double fraction = weather->GetTimeOfDayFraction();
-        const auto set = static_cast<std::int32_t>(
-            static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) * static_cast<float>(fraction));
+        const auto set =
+            static_cast<std::int32_t>(static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) *
+                                      static_cast<float>(fraction));
         const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
         YORB::Ulka::Engine::Math::Vector sampled{};
         ASSERT_TRUE(clip->GetMaterialValue(sampled));
@@ -1800,7 +1802,8 @@ std::vector<std::uint8_t> NightTintWeatherImage(const Tools::WeatherData::Materi
   writer.AddDrawEnv(env);
   Tools::LayoutData::ModelDescription model;
   model.model = "rock_a";
-  const LayoutFiles::RecordRef stone = Tools::LayoutData::AddBgModel(writer, W::kBgPartsKind, "rock_a", model);
+  const LayoutFiles::RecordRef stone =
+      Tools::LayoutData::AddBgModel(writer, W::kBgPartsKind, "rock_a", model);
   Tools::WeatherData::DayTimeLineDescription day;
   day.materials.push_back(tint);
   Tools::LayoutData::UnitDescription root;
@@ -1811,9 +1814,9 @@ std::vector<std::uint8_t> NightTintWeatherImage(const Tools::WeatherData::Materi
   shown.memberId = Tools::MapData::kAnimatedModelMember;
   Tools::LayoutData::UnitMemberDescription line;
   line.id = name + "_tl";
-  line.definitionRecord =
-      Tools::WeatherData::AddTimeLineObject(writer, name + "_tl", Tools::WeatherData::WriteDayTimeLineCut(day))
-          .index;
+  line.definitionRecord = Tools::WeatherData::AddTimeLineObject(writer, name + "_tl",
+                                                                Tools::WeatherData::WriteDayTimeLineCut(day))
+                              .index;
   line.memberId = Tools::MapData::kAnimatedTimeLineMember;
   root.members = {shown, line};
   LayoutFiles::Instance tree;
@@ -1842,10 +1845,8 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
     Write(file.fileKey, file.bytes);
     keys[file.name] = file.fileKey;
   }
-  const Tools::WeatherData::MaterialClipDescription dayTint =
-      Tools::MapData::SampleWeatherTintClip(false);
-  const Tools::WeatherData::MaterialClipDescription nightTint =
-      Tools::MapData::SampleWeatherTintClip(true);
+  const Tools::WeatherData::MaterialClipDescription dayTint = Tools::MapData::SampleWeatherTintClip(false);
+  const Tools::WeatherData::MaterialClipDescription nightTint = Tools::MapData::SampleWeatherTintClip(true);
   ASSERT_EQ(keys.count("man0l000_fld"), 1u);
   ASSERT_EQ(keys.count("wtr_man0l000_d"), 1u);
   ASSERT_EQ(keys.count("sky_man0l000"), 1u);
@@ -1890,8 +1891,8 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
           new YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultDisplayManager());
       ASSERT_TRUE(LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory));
     }
-    YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode>
-        node{new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
+    YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node{
+        new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
     const YORB::Ulka::Engine::Math::Matrix identity = M::TestDoubles::Identity();
     // No renderer builds a weather's stone: its definition takes a stand-in
     // model node and its instances are built again (once).
@@ -1900,8 +1901,8 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
       auto* weatherLayout = dynamic_cast<W::MapLayoutWeatherBase*>(layout);
       EL::LayoutManager* engine = weatherLayout != nullptr ? weatherLayout->GetEngineLayout() : nullptr;
       if (engine == nullptr || built.count(engine) != 0) return;
-      auto* definition =
-          dynamic_cast<EL::IBGModelBaseObject*>(engine->FindBaseObjectOfKindByName(W::kBgPartsKind, "rock_a"));
+      auto* definition = dynamic_cast<EL::IBGModelBaseObject*>(
+          engine->FindBaseObjectOfKindByName(W::kBgPartsKind, "rock_a"));
       auto* object = dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::LayoutBaseObject*>(definition);
       if (object == nullptr || object->GetInstanceCount() == 0) return;
       definition->SetModelResource(node.Get());
@@ -1931,7 +1932,8 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
         auto* content =
             layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
         EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
-        if (library != nullptr && library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
+        if (library != nullptr &&
+            library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
           main = content;
       }
       ASSERT_NE(main, nullptr);
@@ -1949,7 +1951,7 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
           static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) * static_cast<float>(fraction));
       const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
       const W::WeatherLayoutStates::MaterialKey key{dayTint.second, dayTint.fourth, dayTint.name,
-                                                     dayTint.baseName};
+                                                    dayTint.baseName};
       const char channels[4] = {'R', 'G', 'B', 'A'};
 
       // A two-second transition, then command 9 selects the night weather.
@@ -2003,7 +2005,8 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
       frame();
       ASSERT_GE(model.writes.size(), 4u);
       for (std::size_t c = 0; c < 4; ++c)
-        EXPECT_NEAR(model.writes[model.writes.size() - 4 + c].value, nightTint.value[c].At(t, dayFrames), 1e-4)
+        EXPECT_NEAR(model.writes[model.writes.size() - 4 + c].value, nightTint.value[c].At(t, dayFrames),
+                    1e-4)
             << channels[c];
       main->GetMaterialManager()->UnregisterDrawable(&model, names);
       actor->Release();
