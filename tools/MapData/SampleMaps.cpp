@@ -1,6 +1,7 @@
 #include "tools/MapData/SampleMaps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -203,6 +204,8 @@ class LayoutBuilder {
     // model is one of them.
     if (shared) bg.shareName = materialGroup.empty() ? model : model + "_" + materialGroup;
     bg.materialGroups[0] = materialGroup;
+    // Models of no group of their own take the weathers' tint.
+    if (materialGroup.empty()) bg.materialGroups[1] = kWeatherTintGroupName;
     instance.typeData = LD::BgInstanceTypeData(bg);
     Block& block = BlockAt(x, z);
     block.children.push_back(writer_.AddInstance(instance));
@@ -796,6 +799,12 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
   // under the camera is none (no name, zone 0): the environment sounds'
   // clips name that area.
   for (const SampleSoundEmitter& sound : environmentSounds) layout.EnvironmentSound(sound, "");
+  // The weather's tint of the map's models: a material clip on a stone of
+  // the weather's own, deep under the ground, which the clip samples on.
+  WD::DayTimeLineDescription tint;
+  tint.materials.push_back(SampleWeatherTintClip(night));
+  layout.AnimatedModel(name + "_tint", "rock_a", kPartsKind, 0.0f, kWeatherTintDepth, 0.0f,
+                       WD::WriteDayTimeLineCut(tint));
   return layout.Finish(key);
 }
 
@@ -866,6 +875,21 @@ const WD::MaterialClipDescription& SampleStoneGlowClip() {
     return c;
   }();
   return clip;
+}
+
+WD::MaterialClipDescription SampleWeatherTintClip(bool night) {
+  WD::MaterialClipDescription c;
+  c.first = kMaterialTracked;
+  c.second = kMaterialEveryLayout;
+  c.fourth = kMaterialTintGroup;
+  c.name = kWeatherTintGroupName;
+  c.baseName = "latitudeParam";
+  c.value = night ? std::array<WD::DayLine, 4>{WD::DayLine{0.3f, 0.1f}, WD::DayLine{0.35f, 0.15f},
+                                               WD::DayLine{0.6f, 0.4f}, WD::DayLine{1.0f, 1.0f}}
+                  : std::array<WD::DayLine, 4>{WD::DayLine{0.8f, 1.0f}, WD::DayLine{0.75f, 0.95f},
+                                               WD::DayLine{0.7f, 0.85f}, WD::DayLine{1.0f, 1.0f}};
+  c.member = kAnimatedModelMember;
+  return c;
 }
 
 const WD::LightClipDescription& SampleMoonClip() {

@@ -89,6 +89,19 @@ inline constexpr std::int32_t kMaterialAlwaysRuns = 1;
 inline constexpr std::int32_t kMaterialEveryLayout = 1;
 inline constexpr std::int32_t kMaterialFirstGroup = 1;
 const Tools::WeatherData::MaterialClipDescription& SampleStoneGlowClip();
+// Every sample weather ("wtr_<map>_d" / "_n") carries a tint of the map's
+// models: a material clip, tracked (key A 0), every layout, material group
+// 2 named kWeatherTintGroupName (the second group text of every placed
+// model without a group of its own) and the kit shader's "latitudeParam",
+// on a unit tree "<weather>_tint" of a stone of the weather's own (member
+// kAnimatedModelMember) placed kWeatherTintDepth under the ground. Day and
+// night tints differ and pair by their keys, so that a change of weather
+// blends them.
+inline constexpr std::int32_t kMaterialTracked = 0;
+inline constexpr std::int32_t kMaterialTintGroup = 2;
+inline constexpr char kWeatherTintGroupName[] = "weather_tint";
+inline constexpr float kWeatherTintDepth = -400.0f;
+Tools::WeatherData::MaterialClipDescription SampleWeatherTintClip(bool night);
 
 // The weathers' environment maps: the draw environment shows the cube-map
 // object "env_sky"; a day weather's clip blends it from dawn (day frame 0)

@@ -85,7 +85,7 @@ void WeatherLayoutStates::RegisterClip(IWeatherClip& clip) {
     exAlpha_[Text(clip.GetName())] = &clip;
   } else if (Is(className, kMaterialClass)) {
     materials_[MaterialKey{clip.GetFirstNumber(), clip.GetSecondNumber(), Text(clip.GetName()),
-                           clip.GetFourthKey()}] = &clip;
+                           Text(clip.GetFourthKey())}] = &clip;
   } else if (Is(className, kEnvMapClass)) {
     envMaps_[Text(clip.GetName())] = &clip;
   }

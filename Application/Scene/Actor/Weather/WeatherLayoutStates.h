@@ -39,10 +39,14 @@ class IWeatherClip {
   virtual Renderer::LightNode* GetTargetLight() const = 0;
   virtual Renderer::LightNode* GetSecondLight() const = 0;
   virtual Renderer::LightNode* GetThirdLight() const = 0;
-  // Material clips: the two numbers and the fourth key.
+  // Material clips: what the weathers pair them by, which is also what the
+  // layouts' material managers colour by: the first number is the target
+  // (0 the sky's layout, 1 every layout), the second the material group,
+  // the name (GetName) the group name and the fourth key the parameter's
+  // base name (as the layout world's name table keeps it).
   virtual std::int32_t GetFirstNumber() const = 0;
   virtual std::int32_t GetSecondNumber() const = 0;
-  virtual std::int32_t GetFourthKey() const = 0;
+  virtual const char* GetFourthKey() const = 0;
   // Celestial-sphere clips: the clip's own values and the block the sky is
   // drawn with (kCelestialFloats each); null for other clips.
   virtual const float* GetCelestialSource() const = 0;
@@ -120,7 +124,7 @@ class IWeatherLayoutOwner {
 class WeatherLayoutStates {
  public:
   enum State : std::int32_t { kWaitingForLoad = 0, kGatherTimelines = 1, kRegisterClips = 2, kRunning = 3 };
-  using MaterialKey = std::tuple<std::int32_t, std::int32_t, std::string, std::int32_t>;
+  using MaterialKey = std::tuple<std::int32_t, std::int32_t, std::string, std::string>;
 
   // `records` is null for a sky: its clips are not registered by class.
   WeatherLayoutStates(IWeatherLayoutOwner& owner, WeatherLayoutRecords* records);

@@ -260,19 +260,16 @@ void WeatherManager::BlendMaterials(const IWeatherLayout& newer, const IWeatherL
     for (const auto& [key, clip] : *newClips) {
       const auto old = oldClips->find(key);
       if (clip == nullptr || old == oldClips->end() || old->second == nullptr) continue;
-      pairing.pairs.push_back(MaterialPair{clip, old->second, &key, nullptr});
+      pairing.pairs.push_back(MaterialPair{clip, old->second, &key});
     }
   }
-  for (MaterialPair& pair : pairing.pairs) {
+  for (const MaterialPair& pair : pairing.pairs) {
     Vector a{};
     Vector b{};
     if (!pair.newer->GetMaterialValue(a) || !pair.older->GetMaterialValue(b)) continue;
-    if (pair.slot == nullptr) {
-      const auto& [first, second, name, fourth] = *pair.key;
-      pair.slot = &layoutValues_[{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second), name,
-                                  static_cast<std::uint32_t>(fourth)}];
-    }
-    *pair.slot = Weather::Blend(a, b, x);
+    const auto& [target, group, groupName, parameterName] = *pair.key;
+    host_.ApplyMaterialColour(target, group, groupName.c_str(), parameterName.c_str(),
+                              Weather::Blend(a, b, x));
   }
 }
 

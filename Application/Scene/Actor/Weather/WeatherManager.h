@@ -300,13 +300,11 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   FourWayTextureBlend envMapBlend_ = &DeviceEnvMapBlend;
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::string, std::uint32_t>, Vector> layoutValues_;
   // The material clips both weathers have, paired once per weather change
-  // (again when either's clip table changes size); each keeps its slot in
-  // the values table once written (map entries stay put).
+  // (again when either's clip table changes size).
   struct MaterialPair {
     IWeatherClip* newer = nullptr;
     IWeatherClip* older = nullptr;
     const IWeatherLayout::MaterialKey* key = nullptr;
-    Vector* slot = nullptr;
   };
   struct MaterialPairing {
     bool valid = false;

@@ -54,9 +54,9 @@ class IWeatherLayout {
   // The weather's environment-map clips by texture-set name; null when it
   // has none.
   virtual const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const { return nullptr; }
-  // The weather's material clips by (first number, second number, name,
-  // fourth key); null when it has none.
-  using MaterialKey = std::tuple<std::int32_t, std::int32_t, std::string, std::int32_t>;
+  // The weather's material clips by (target, group, group name, parameter
+  // base name), see IWeatherClip; null when it has none.
+  using MaterialKey = std::tuple<std::int32_t, std::int32_t, std::string, std::string>;
   virtual const std::map<MaterialKey, IWeatherClip*>* GetMaterialClips() const { return nullptr; }
   // The sky: every instance of its BGChip and BGParts base objects named
   // `name` gets the value as its model's extra alpha.
@@ -90,6 +90,13 @@ class IWeatherMapHost {
   // environments: reset true gives their own (no weather) and drops their
   // light sets, false the weather's where found.
   virtual void ApplyDrawEnvironments(bool reset) = 0;
+  // A blended material-clip colour: parameter `parameterName` (+ "R", "G",
+  // "B", "A") of the materials of group `group` named `groupName`, in the
+  // sky's layout (target 0) or every map layout (target 1), through the
+  // layouts' material managers.
+  virtual void ApplyMaterialColour(std::int32_t target, std::int32_t group, const char* groupName,
+                                   const char* parameterName,
+                                   const YORB::Ulka::Engine::Math::Vector& colour) = 0;
 };
 
 }  // namespace Application::Scene::Actor::Map::Weather

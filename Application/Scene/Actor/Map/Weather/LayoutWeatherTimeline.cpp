@@ -78,19 +78,20 @@ Renderer::LightNode* CutWeatherClip::GetThirdLight() const {
   return light != nullptr ? const_cast<Renderer::LightNode*>(&light->GetVfxLightNode()) : nullptr;
 }
 
+// The record's key B and key C (key A, the run mode, pairs nothing).
 std::int32_t CutWeatherClip::GetFirstNumber() const {
-  const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_);
-  return material != nullptr ? material->GetKeyA() : 0;
-}
-
-std::int32_t CutWeatherClip::GetSecondNumber() const {
   const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_);
   return material != nullptr ? material->GetKeyB() : 0;
 }
 
-std::int32_t CutWeatherClip::GetFourthKey() const {
+std::int32_t CutWeatherClip::GetSecondNumber() const {
   const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_);
   return material != nullptr ? material->GetKeyC() : 0;
+}
+
+const char* CutWeatherClip::GetFourthKey() const {
+  const auto* material = dynamic_cast<const AppClip::TalmereMaterial2Clip*>(&clip_);
+  return material != nullptr ? material->GetBaseName() : "";
 }
 
 const float* CutWeatherClip::GetCelestialSource() const {

@@ -49,7 +49,7 @@ class CutWeatherClip : public IWeatherClip {
   Renderer::LightNode* GetThirdLight() const override;
   std::int32_t GetFirstNumber() const override;
   std::int32_t GetSecondNumber() const override;
-  std::int32_t GetFourthKey() const override;
+  const char* GetFourthKey() const override;
   const float* GetCelestialSource() const override;
   float* GetCelestialDrawn() override;
   bool GetExAlphaValue(YORB::Ulka::Engine::Math::Vector& out) const override;

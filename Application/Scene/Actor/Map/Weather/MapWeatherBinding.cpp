@@ -5,7 +5,9 @@
 #include <new>
 #include <string>
 
+#include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/Model/TalmereMaterialManager.h"
 #include "Application/Scene/Actor/Map/RegionInfo.h"
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
@@ -169,6 +171,19 @@ void MapWeatherBinding::ApplyDrawEnvironments(bool reset) {
   } else {
     map_->ApplyDrawEnvironmentOnAllModels(false);
     map_->ApplyDrawEnvironmentOnAllEffects(false);
+  }
+}
+
+void MapWeatherBinding::ApplyMaterialColour(std::int32_t target, std::int32_t group, const char* groupName,
+                                            const char* parameterName,
+                                            const YORB::Ulka::Engine::Math::Vector& colour) {
+  for (Layout::TalmereLayoutManager* layout : world_.Layouts()) {
+    Layout::IMapLayoutContent* content = layout != nullptr ? layout->FindContent() : nullptr;
+    Layout::TalmereMaterialManager* materials = content != nullptr ? content->GetMaterialManager() : nullptr;
+    if (materials == nullptr) continue;
+    materials->ApplyColour(target, group, groupName, parameterName,
+                           Layout::MaterialColour{colour.x, colour.y, colour.z, colour.w});
+    return;
   }
 }
 

@@ -114,6 +114,12 @@ class MapWeatherBinding final : public IMapWeather,
   void SetGraphTimeScale(std::int32_t speed) override;
   void SendEvent(std::int32_t kind, const void* payload, std::size_t size) override;
   void ApplyDrawEnvironments(bool reset) override;
+  // Through the first map layout's material manager, which colours the
+  // sky's layout or every layout of the world by the target; nothing while
+  // no layout has a manager.
+  void ApplyMaterialColour(std::int32_t target, std::int32_t group, const char* groupName,
+                           const char* parameterName,
+                           const YORB::Ulka::Engine::Math::Vector& colour) override;
 
   // Interfaces::IWeatherManager: the cut's clock record, flag and hold.
   Application::Scene::Interfaces::WeatherClock GetClock() const override { return cutState_.GetClock(); }

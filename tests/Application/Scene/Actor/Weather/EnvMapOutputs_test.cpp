@@ -45,7 +45,7 @@ class EnvMapClip : public IWeatherClip {
   Renderer::LightNode* GetThirdLight() const override { return nullptr; }
   std::int32_t GetFirstNumber() const override { return 0; }
   std::int32_t GetSecondNumber() const override { return 0; }
-  std::int32_t GetFourthKey() const override { return 0; }
+  const char* GetFourthKey() const override { return ""; }
   const float* GetCelestialSource() const override { return nullptr; }
   float* GetCelestialDrawn() override { return nullptr; }
   bool GetExAlphaValue(Vector&) const override { return false; }

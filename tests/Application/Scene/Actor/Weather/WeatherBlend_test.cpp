@@ -228,7 +228,7 @@ class SphereClip : public IWeatherClip {
   Renderer::LightNode* GetThirdLight() const override { return nullptr; }
   std::int32_t GetFirstNumber() const override { return 0; }
   std::int32_t GetSecondNumber() const override { return 0; }
-  std::int32_t GetFourthKey() const override { return 0; }
+  const char* GetFourthKey() const override { return ""; }
   const float* GetCelestialSource() const override { return source; }
   float* GetCelestialDrawn() override { return drawn; }
   bool GetExAlphaValue(Test::Vector& out) const override {
@@ -307,7 +307,7 @@ class MaterialClip : public IWeatherClip {
   Renderer::LightNode* GetThirdLight() const override { return nullptr; }
   std::int32_t GetFirstNumber() const override { return 1; }
   std::int32_t GetSecondNumber() const override { return 2; }
-  std::int32_t GetFourthKey() const override { return 3; }
+  const char* GetFourthKey() const override { return "waterParam"; }
   const float* GetCelestialSource() const override { return nullptr; }
   float* GetCelestialDrawn() override { return nullptr; }
   bool GetExAlphaValue(Vector&) const override { return false; }
@@ -321,27 +321,33 @@ class MaterialClip : public IWeatherClip {
 };
 
 // The manager's blend step reads both weathers' material clips by their
-// keys: a key both have is blended with the frame's progress into the
-// values table, a key only one has is not.
+// keys (target, group, group name, parameter base name): a key both have is
+// blended with the frame's progress and handed to the map's material
+// managers, a key only one has is not.
+using ColourKey = std::tuple<std::int32_t, std::int32_t, std::string, std::string>;
+
 TEST(WeatherBlendTest, TheBlendStepBlendsTheWeathersMaterialClipsByKey) {
   Weathers w;
   MaterialClip dayWater(Vector{0, 10, 20, 30});
   MaterialClip nightWater(Vector{4, 14, 24, 34});
   MaterialClip nightOnly(Vector{1, 1, 1, 1});
-  w.day.materials[{1, 2, "mat_water", 3}] = &dayWater;
-  w.night.materials[{1, 2, "mat_water", 3}] = &nightWater;
-  w.night.materials[{1, 2, "mat_water", 9}] = &nightOnly;
+  w.day.materials[{1, 2, "mat_water", "waterParam"}] = &dayWater;
+  w.night.materials[{1, 2, "mat_water", "waterParam"}] = &nightWater;
+  w.night.materials[{1, 2, "mat_water", "foamParam"}] = &nightOnly;
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
   w.weather.Update(kFrameTicks);
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
+  const ColourKey water{1, 2, "mat_water", "waterParam"};
   for (int frame = 0; frame < 40; ++frame) {
     const double x = w.weather.GetTransitionProgress();
     w.weather.Update(kFrameTicks);
-    Vector out{};
-    ASSERT_TRUE(w.weather.GetLayoutValue(1, 2, "mat_water", 3, out));
+    ASSERT_EQ(w.host.colours.count(water), 1u) << frame;
+    const Vector& out = w.host.colours.at(water);
     EXPECT_NEAR(out.x, Lerp(0.0, 4.0, x), 1e-5) << frame;
+    EXPECT_NEAR(out.y, Lerp(10.0, 14.0, x), 1e-5) << frame;
+    EXPECT_NEAR(out.z, Lerp(20.0, 24.0, x), 1e-5) << frame;
     EXPECT_NEAR(out.w, Lerp(30.0, 34.0, x), 1e-5) << frame;
-    EXPECT_FALSE(w.weather.GetLayoutValue(1, 2, "mat_water", 9, out));
+    EXPECT_EQ(w.host.colours.count(ColourKey{1, 2, "mat_water", "foamParam"}), 0u);
   }
   w.weather.RemoveAllWeather();
 }
@@ -354,23 +360,24 @@ TEST(WeatherBlendTest, MaterialClipsRegisteredLaterArePairedOnTheNextFrame) {
   MaterialClip nightWater(Vector{4, 14, 24, 34});
   MaterialClip dayMoss(Vector{1, 1, 1, 1});
   MaterialClip nightMoss(Vector{3, 5, 7, 9});
-  w.day.materials[{1, 2, "mat_water", 3}] = &dayWater;
-  w.night.materials[{1, 2, "mat_water", 3}] = &nightWater;
+  w.day.materials[{1, 2, "mat_water", "waterParam"}] = &dayWater;
+  w.night.materials[{1, 2, "mat_water", "waterParam"}] = &nightWater;
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
   w.weather.Update(kFrameTicks);
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
   w.weather.Update(kFrameTicks);
-  Vector out{};
-  EXPECT_FALSE(w.weather.GetLayoutValue(4, 5, "mat_moss", 0, out));
-  w.day.materials[{4, 5, "mat_moss", 0}] = &dayMoss;
-  w.night.materials[{4, 5, "mat_moss", 0}] = &nightMoss;
+  const ColourKey moss{0, 4, "mat_moss", "mossParam"};
+  EXPECT_EQ(w.host.colours.count(moss), 0u);
+  w.day.materials[{0, 4, "mat_moss", "mossParam"}] = &dayMoss;
+  w.night.materials[{0, 4, "mat_moss", "mossParam"}] = &nightMoss;
   const double x = w.weather.GetTransitionProgress();
   w.weather.Update(kFrameTicks);
-  ASSERT_TRUE(w.weather.GetLayoutValue(4, 5, "mat_moss", 0, out));
-  EXPECT_NEAR(out.y, Lerp(1.0, 5.0, x), 1e-5);
-  EXPECT_NEAR(out.w, Lerp(1.0, 9.0, x), 1e-5);
-  ASSERT_TRUE(w.weather.GetLayoutValue(1, 2, "mat_water", 3, out));
-  EXPECT_NEAR(out.x, Lerp(0.0, 4.0, x), 1e-5);
+  ASSERT_EQ(w.host.colours.count(moss), 1u);
+  EXPECT_NEAR(w.host.colours.at(moss).y, Lerp(1.0, 5.0, x), 1e-5);
+  EXPECT_NEAR(w.host.colours.at(moss).w, Lerp(1.0, 9.0, x), 1e-5);
+  const ColourKey water{1, 2, "mat_water", "waterParam"};
+  ASSERT_EQ(w.host.colours.count(water), 1u);
+  EXPECT_NEAR(w.host.colours.at(water).x, Lerp(0.0, 4.0, x), 1e-5);
   w.weather.RemoveAllWeather();
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
@@ -151,6 +152,12 @@ class FakeHost : public IWeatherMapHost {
     events.push_back(SentEvent{kind, std::vector<std::uint8_t>(bytes, bytes + size)});
   }
   void ApplyDrawEnvironments(bool reset) override { applied.push_back(reset); }
+  void ApplyMaterialColour(std::int32_t target, std::int32_t group, const char* groupName,
+                           const char* parameterName,
+                           const YORB::Ulka::Engine::Math::Vector& colour) override {
+    colours[{target, group, groupName, parameterName}] = colour;
+    ++colourCalls;
+  }
 
   std::map<WeatherLayoutId, IWeatherLayout*> layouts;
   std::map<std::string, IWeatherLayout*> byName;
@@ -162,6 +169,10 @@ class FakeHost : public IWeatherMapHost {
   std::vector<std::int32_t> graphSpeed;
   std::vector<SentEvent> events;
   std::vector<bool> applied;
+  // The last colour applied per (target, group, group name, parameter).
+  std::map<std::tuple<std::int32_t, std::int32_t, std::string, std::string>, YORB::Ulka::Engine::Math::Vector>
+      colours;
+  int colourCalls = 0;
   int loadCalls = 0;
   std::int32_t lastKind = -1;
 };

@@ -24,7 +24,7 @@ class FakeClip : public IWeatherClip {
   Renderer::LightNode* GetThirdLight() const override { return third; }
   std::int32_t GetFirstNumber() const override { return 1; }
   std::int32_t GetSecondNumber() const override { return 2; }
-  std::int32_t GetFourthKey() const override { return 4; }
+  const char* GetFourthKey() const override { return "glowParam"; }
   const float* GetCelestialSource() const override { return nullptr; }
   float* GetCelestialDrawn() override { return nullptr; }
   bool GetExAlphaValue(Weather::Test::Vector&) const override { return false; }
@@ -140,7 +140,7 @@ TEST(WeatherLayoutStatesTest, ClipsAreSortedByClassName) {
   EXPECT_EQ(layout.Records().GetLights().at("sun").lights[1], &second);
   EXPECT_EQ(states.GetCelestialSphereClip(), &celestial);
   EXPECT_EQ(states.GetExAlphaClips().count("sky_cloud"), 1u);
-  EXPECT_EQ(states.GetMaterialClips().count({1, 2, "mat", 4}), 1u);
+  EXPECT_EQ(states.GetMaterialClips().count({1, 2, "mat", "glowParam"}), 1u);
   EXPECT_EQ(states.GetEnvMapClips().count("cube_set"), 1u);
   states.SyncLightClip("sun");
   EXPECT_EQ(second.GetIntensity(), 7.0f);

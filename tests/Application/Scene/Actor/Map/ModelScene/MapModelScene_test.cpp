@@ -168,6 +168,8 @@ struct NoMapHost : Weather::IWeatherMapHost {
   void SetGraphTimeScale(std::int32_t) override {}
   void SendEvent(std::int32_t, const void*, std::size_t) override {}
   void ApplyDrawEnvironments(bool) override {}
+  void ApplyMaterialColour(std::int32_t, std::int32_t, const char*, const char*,
+                           const YORB::Ulka::Engine::Math::Vector&) override {}
 };
 
 // The map side of the drawables: the lit models over a weather the test

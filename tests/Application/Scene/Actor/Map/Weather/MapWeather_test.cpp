@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -329,6 +331,20 @@ class MapWeatherTest : public ::testing::Test {
   Component::Resource::FileThread fileThread_{100, 1000};
 };
 
+// A case that leaves early (a failed assertion) drops a started scene
+// without stopping it: the framework's managers then go in their own
+// order, and the screens must not tell the effects' screen manager, gone
+// before them, that they went.
+TEST_F(MapWeatherTest, AStartedSceneDroppedWithoutStoppingTearsDownCleanly) {
+  WriteRegion();
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  StartWithMapLayouts(impl);
+  impl.Idle();
+  PumpFiles();
+  EXPECT_NE(L::GetApplicationMapWorld(), nullptr);
+}
+
 // The whole road: the region's day weather and sky are loaded as the map's
 // weather classes and the outputs follow the day weather; the night weather
 // selected by command 9 blends in over the transition (progress from the
@@ -644,9 +660,17 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     }
     auto* day = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
     ASSERT_NE(day, nullptr);
-    // The time line was gathered (looping, speed 0) and its clip registered by class.
-    ASSERT_EQ(day->GetStates().GetTimelines().size(), 1u);
-    auto* timeline = dynamic_cast<W::LayoutWeatherTimeline*>(day->GetStates().GetTimelines()[0]);
+    // The time lines were gathered (looping, speed 0) and their clips
+    // registered by class; the one of the extra alpha (a sample weather
+    // also has its tint's).
+    W::LayoutWeatherTimeline* timeline = nullptr;
+    for (W::IWeatherTimeline* line : day->GetStates().GetTimelines()) {
+      for (std::int32_t i = 0; line != nullptr && i < line->GetClipCount(); ++i) {
+        W::IWeatherClip* clip = line->GetClip(i);
+        if (clip != nullptr && std::strcmp(clip->GetClassName(), "LayTalmereExAlphaClip") == 0)
+          timeline = dynamic_cast<W::LayoutWeatherTimeline*>(line);
+      }
+    }
     ASSERT_NE(timeline, nullptr);
     EXPECT_TRUE(timeline->GetManipulator().IsLoop());
     EXPECT_EQ(timeline->GetManipulator().GetSpeed(), 0.0f);
@@ -954,8 +978,9 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
       ASSERT_NE(states.GetCelestialSphereClip(), nullptr);
       ASSERT_EQ(states.GetMaterialClips().size(), 1u);
       const auto& materialKey = states.GetMaterialClips().begin()->first;
-      EXPECT_EQ(materialKey, (W::WeatherLayoutStates::MaterialKey{kMaterial.first, kMaterial.second,
-                                                                  kMaterial.name, kMaterial.fourth}));
+      // Paired by key B (target), key C (group), the name and the base name.
+      EXPECT_EQ(materialKey, (W::WeatherLayoutStates::MaterialKey{kMaterial.second, kMaterial.fourth,
+                                                                  kMaterial.name, kMaterial.baseName}));
       ASSERT_EQ(states.GetEnvMapClips().count(kEnvBase), 1u);
       W::IWeatherClip* envMap = states.GetEnvMapClips().at(kEnvBase);
       // The output environment maps: one target named after the base map.
@@ -1596,7 +1621,8 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
     L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
     ASSERT_NE(world, nullptr);
     ASSERT_EQ(world->MaterialEntries().count(glow.baseName), 1u);
-    EXPECT_EQ(world->MaterialEntries().at(glow.baseName)[L::TalmereMaterialManager::kTargetAllLayouts], 1);
+    // (The weather's tint colours the same parameter: counted too.)
+    EXPECT_EQ(world->MaterialEntries().at(glow.baseName)[L::TalmereMaterialManager::kTargetAllLayouts], 2);
     // The scheduler: played at speed 0 (the manager's loop stands until the
     // layout binds its blocks again, which sets it as the play mode says),
     // its member actor standing for the stone.
@@ -1976,3 +2002,389 @@ TEST_F(MapWeatherTest, TheSampleMeadowsEnvironmentSoundIsBoundToItsWeathersTimeL
   Player::CutScenePlayer::DeleteGlobalInstance();
 }
 
+// The sample day weather's tint of the map's models: its material clip,
+// on the weather's own stone, is registered by the weather under (target,
+// group, group name, parameter base name), samples its day line at the
+// frame of the time of day, and the weather's blend (the weather with
+// itself) colours the models of the tint's group through the
+// map layouts' material managers. Every value against the written day line
+// evaluated in double precision.
+TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMaterialManagers) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
+    Write(file.fileKey, file.bytes);
+  const Tools::WeatherData::MaterialClipDescription tint = Tools::MapData::SampleWeatherTintClip(false);
+  const std::string tintTree = std::string("wtr_man0l000_d") + "_tint";
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
+    M::MapLayoutModelView modelView;
+    W::MapBgEnvironment environment;
+    M::MapModelSceneSetup setup;
+    setup.container = &container;
+    setup.drawManager = &drawManager;
+    setup.culling = &modelView;
+    setup.map = &modelView;
+    setup.environment = &environment;
+    M::SceneMapModelHost program(setup);
+    RecordingModelHost host(program, modelView);
+    auto* factory = new (M::LayDefaultModelObjectFactory::kCategory) M::LayDefaultModelObjectFactory(host);
+    ASSERT_NE(factory, nullptr);
+    if (!LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory)) {
+      LayApi::SetLayoutDisplayManager(
+          new YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultDisplayManager());
+      ASSERT_TRUE(LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory));
+    }
+    {
+      TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      ASSERT_NE(map, nullptr);
+      W::WeatherManager* weather = W::GetWeatherManager();
+      ASSERT_NE(weather, nullptr);
+      const std::uint32_t command = 1000u | (1u << 16);
+      map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+      const auto frame = [&] {
+        Frame(impl, *actor);
+        const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+        player->Update(&ticks);
+      };
+      // The adopted day weather with its tint stone, and the main layout.
+      W::MapLayoutWeather* day = nullptr;
+      EL::ILayoutInstanceObject* tintStone = nullptr;
+      L::LibraryLayoutContent* main = nullptr;
+      for (int i = 0; i < kFrameLimit && (tintStone == nullptr || main == nullptr); ++i) {
+        frame();
+        day = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr
+                  ? dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout)
+                  : nullptr;
+        EL::LayoutManager* engine = day != nullptr ? day->GetEngineLayout() : nullptr;
+        EL::ILayoutInstanceObject* tree =
+            engine != nullptr ? engine->FindInstanceObjectByName(tintTree.c_str()) : nullptr;
+        EL::ILayoutUnitInfo* unit = tree != nullptr ? tree->GetUnitInfo() : nullptr;
+        tintStone = unit != nullptr ? unit->FindMember(Tools::MapData::kAnimatedModelMember) : nullptr;
+        L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+        for (L::TalmereLayoutManager* layout :
+             world != nullptr ? world->Layouts() : std::vector<L::TalmereLayoutManager*>{}) {
+          auto* content =
+              layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+          EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
+          if (library != nullptr &&
+              library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
+            main = content;
+        }
+      }
+      ASSERT_NE(day, nullptr);
+      ASSERT_NE(tintStone, nullptr);
+      ASSERT_NE(main, nullptr);
+      ASSERT_NE(main->GetMaterialManager(), nullptr);
+      // No renderer builds the weather's stone: its definition takes a
+      // stand-in model node and its instances are built again.
+      YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode>
+          node{new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
+      const YORB::Ulka::Engine::Math::Matrix identity = M::TestDoubles::Identity();
+      auto* definition = dynamic_cast<EL::IBGModelBaseObject*>(
+          day->GetEngineLayout()->FindBaseObjectOfKindByName(W::kBgPartsKind, "rock_a"));
+      ASSERT_NE(definition, nullptr);
+      definition->SetModelResource(node.Get());
+      auto* object = dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::LayoutBaseObject*>(definition);
+      ASSERT_NE(object, nullptr);
+      for (std::uint32_t i = 0; i < object->GetInstanceCount(); ++i)
+        if (EL::ILayoutInstanceObject* instance = object->GetInstance(i))
+          definition->BuildInstance(instance, &identity);
+      // The weather holds the clip by target, group, group name and base name.
+      const auto& clips = day->GetStates().GetMaterialClips();
+      const W::WeatherLayoutStates::MaterialKey key{tint.second, tint.fourth, tint.name, tint.baseName};
+      ASSERT_EQ(clips.count(key), 1u);
+      W::IWeatherClip* clip = clips.at(key);
+      ASSERT_NE(clip, nullptr);
+      // A model of the tint's group, as the main layout's models register.
+      RecordingMaterials model(tint.baseName);
+      L::TalmereMaterialManager::GroupNames names;
+      names[static_cast<std::size_t>(tint.fourth)] = tint.name;
+      main->GetMaterialManager()->RegisterDrawable(&model, names);
+      weather->SetUseFixedTime(1);
+      const std::int32_t dayFrames = Tools::WeatherData::DayTimeLineDescription{}.dayFrames;
+      const char channels[4] = {'R', 'G', 'B', 'A'};
+      for (std::uint32_t seconds : {0u, 10800u, 43200u, 64800u, 85000u}) {
+        SCOPED_TRACE(seconds);
+        weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+        frame();
+        model.writes.clear();
+        frame();
+        const double fraction = weather->GetTimeOfDayFraction();
+        const auto set =
+            static_cast<std::int32_t>(static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) *
+                                      static_cast<float>(fraction));
+        const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
+        YORB::Ulka::Engine::Math::Vector sampled{};
+        ASSERT_TRUE(clip->GetMaterialValue(sampled));
+        const float components[4] = {sampled.x, sampled.y, sampled.z, sampled.w};
+        for (std::size_t c = 0; c < 4; ++c)
+          EXPECT_NEAR(components[c], tint.value[c].At(t, dayFrames), 1e-4) << channels[c];
+        // The weather layout's own manager colours with its tracked clip,
+        // then the weather's blend does: the frame's last colouring.
+        ASSERT_EQ(model.writes.size(), 8u);
+        const std::size_t first = model.writes.size() - 4;
+        for (std::size_t c = 0; c < 4; ++c) {
+          const RecordingMaterials::Write& write = model.writes[first + c];
+          EXPECT_EQ(write.material, 0u);
+          EXPECT_EQ(write.name, tint.baseName + channels[c]);
+          EXPECT_NEAR(write.value, tint.value[c].At(t, dayFrames), 1e-4) << channels[c];
+        }
+      }
+      main->GetMaterialManager()->UnregisterDrawable(&model, names);
+      actor->Release();
+      container.FlushReleasedActors();
+    }
+    if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    impl.Stop();
+    PumpFiles();
+  }
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
+namespace {
+
+// A night weather for the meadow written here: its draw environment and,
+// as the sample weathers carry it, the night tint on a stone of its own (a
+// unit tree of the stone and the tint's time line).
+std::vector<std::uint8_t> NightTintWeatherImage(const Tools::WeatherData::MaterialClipDescription& tint,
+                                                const std::string& name) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  LayoutFiles::DrawEnvDescription env;
+  env.name = "env_tint";
+  writer.AddDrawEnv(env);
+  Tools::LayoutData::ModelDescription model;
+  model.model = "rock_a";
+  const LayoutFiles::RecordRef stone =
+      Tools::LayoutData::AddBgModel(writer, W::kBgPartsKind, "rock_a", model);
+  Tools::WeatherData::DayTimeLineDescription day;
+  day.materials.push_back(tint);
+  Tools::LayoutData::UnitDescription root;
+  root.unitId = 1;
+  Tools::LayoutData::UnitMemberDescription shown;
+  shown.id = name + "_model";
+  shown.definitionRecord = stone.index;
+  shown.memberId = Tools::MapData::kAnimatedModelMember;
+  Tools::LayoutData::UnitMemberDescription line;
+  line.id = name + "_tl";
+  line.definitionRecord = Tools::WeatherData::AddTimeLineObject(writer, name + "_tl",
+                                                                Tools::WeatherData::WriteDayTimeLineCut(day))
+                              .index;
+  line.memberId = Tools::MapData::kAnimatedTimeLineMember;
+  root.members = {shown, line};
+  LayoutFiles::Instance tree;
+  tree.name = name;
+  tree.base = writer.AddUnitTree(name + "_tree", root);
+  tree.wholeLife = true;
+  tree.members = {{0, 0x05, 0, Tools::MapData::kAnimatedModelMember},
+                  {0, 0x05, 0, Tools::MapData::kAnimatedTimeLineMember}};
+  writer.AddInstance(tree);
+  return ImageOf(writer.Write());
+}
+
+}  // namespace
+
+// The sample day weather changes to a night weather with the night tint:
+// the two weathers' tint clips pair by their keys, and every frame of the
+// transition the map's models of the tint's group end the frame with
+// lerp(day tint, night tint, progress) through the material managers, each
+// tint its day line at the frame of the time of day, in double precision.
+TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  std::map<std::string, std::uint32_t> keys;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}})) {
+    Write(file.fileKey, file.bytes);
+    keys[file.name] = file.fileKey;
+  }
+  const Tools::WeatherData::MaterialClipDescription dayTint = Tools::MapData::SampleWeatherTintClip(false);
+  const Tools::WeatherData::MaterialClipDescription nightTint = Tools::MapData::SampleWeatherTintClip(true);
+  ASSERT_EQ(keys.count("man0l000_fld"), 1u);
+  ASSERT_EQ(keys.count("wtr_man0l000_d"), 1u);
+  ASSERT_EQ(keys.count("sky_man0l000"), 1u);
+  Write(kNightKey, Tools::MapData::WriteLayoutFile({}, NightTintWeatherImage(nightTint, "night_tint")));
+  Write(R::kRegionTableFileKey,
+        Tools::MapData::WriteRegionTable({{kRegion,
+                                           1,
+                                           0,
+                                           "region_a",
+                                           {{11, 8192, keys.at("man0l000_fld"), 0, "man0l000_fld"},
+                                            {kDayWeather, 0, keys.at("wtr_man0l000_d"), 0, "wtr_man0l000_d"},
+                                            {kNightWeather, 0, kNightKey, 0, "wtr_tint_n"},
+                                            {12, 1, keys.at("sky_man0l000"), 0, "sky_man0l000"}}}}));
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
+    M::MapLayoutModelView modelView;
+    W::MapBgEnvironment environment;
+    M::MapModelSceneSetup setup;
+    setup.container = &container;
+    setup.drawManager = &drawManager;
+    setup.culling = &modelView;
+    setup.map = &modelView;
+    setup.environment = &environment;
+    M::SceneMapModelHost program(setup);
+    RecordingModelHost host(program, modelView);
+    auto* factory = new (M::LayDefaultModelObjectFactory::kCategory) M::LayDefaultModelObjectFactory(host);
+    ASSERT_NE(factory, nullptr);
+    if (!LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory)) {
+      LayApi::SetLayoutDisplayManager(
+          new YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultDisplayManager());
+      ASSERT_TRUE(LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory));
+    }
+    YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node{
+        new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
+    const YORB::Ulka::Engine::Math::Matrix identity = M::TestDoubles::Identity();
+    // No renderer builds a weather's stone: its definition takes a stand-in
+    // model node and its instances are built again (once).
+    std::set<EL::LayoutManager*> built;
+    const auto buildStone = [&](W::IWeatherLayout* layout) {
+      auto* weatherLayout = dynamic_cast<W::MapLayoutWeatherBase*>(layout);
+      EL::LayoutManager* engine = weatherLayout != nullptr ? weatherLayout->GetEngineLayout() : nullptr;
+      if (engine == nullptr || built.count(engine) != 0) return;
+      auto* definition = dynamic_cast<EL::IBGModelBaseObject*>(
+          engine->FindBaseObjectOfKindByName(W::kBgPartsKind, "rock_a"));
+      auto* object = dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::LayoutBaseObject*>(definition);
+      if (object == nullptr || object->GetInstanceCount() == 0) return;
+      definition->SetModelResource(node.Get());
+      for (std::uint32_t i = 0; i < object->GetInstanceCount(); ++i)
+        if (EL::ILayoutInstanceObject* instance = object->GetInstance(i))
+          definition->BuildInstance(instance, &identity);
+      built.insert(engine);
+    };
+    {
+      TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      ASSERT_NE(map, nullptr);
+      W::WeatherManager* weather = W::GetWeatherManager();
+      ASSERT_NE(weather, nullptr);
+      const std::uint32_t command = kRegion | (kDayWeather << 16);
+      map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+      const auto frame = [&] {
+        Frame(impl, *actor);
+        const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+        player->Update(&ticks);
+        for (std::size_t i = 0; i < weather->GetWeatherCount(); ++i) buildStone(weather->GetEntry(i).layout);
+        if (weather->GetPendingLayout() != nullptr) buildStone(weather->GetPendingLayout());
+      };
+      ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
+      L::LibraryLayoutContent* main = nullptr;
+      for (L::TalmereLayoutManager* layout : L::GetApplicationMapWorld()->Layouts()) {
+        auto* content =
+            layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+        EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
+        if (library != nullptr &&
+            library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
+          main = content;
+      }
+      ASSERT_NE(main, nullptr);
+      ASSERT_NE(main->GetMaterialManager(), nullptr);
+      RecordingMaterials model(dayTint.baseName);
+      L::TalmereMaterialManager::GroupNames names;
+      names[static_cast<std::size_t>(dayTint.fourth)] = dayTint.name;
+      main->GetMaterialManager()->RegisterDrawable(&model, names);
+      weather->SetUseFixedTime(1);
+      weather->SetFixedTime(W::WeatherTime{43200u, 0.0f});
+      for (int i = 0; i < 3; ++i) frame();
+      const std::int32_t dayFrames = Tools::WeatherData::DayTimeLineDescription{}.dayFrames;
+      const double fraction = weather->GetTimeOfDayFraction();
+      const auto set = static_cast<std::int32_t>(
+          static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) * static_cast<float>(fraction));
+      const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
+      const W::WeatherLayoutStates::MaterialKey key{dayTint.second, dayTint.fourth, dayTint.name,
+                                                    dayTint.baseName};
+      const char channels[4] = {'R', 'G', 'B', 'A'};
+
+      // A two-second transition, then command 9 selects the night weather.
+      const std::uint8_t duration[12] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      map->OnReceiveEvent(kSetTransitionDuration, duration, sizeof duration);
+      map->OnReceiveEvent(M::MapLayoutActor::kSelectWeather, &kNightWeather, sizeof kNightWeather);
+      int blended = 0;
+      bool sawMidway = false;
+      bool nightSampled = false;
+      for (int i = 0; i < kFrameLimit; ++i) {
+        const float progress = weather->GetTransitionProgress();
+        const std::size_t count = weather->GetWeatherCount();
+        model.writes.clear();
+        frame();
+        if (count != 2 || weather->GetWeatherCount() != 2) {
+          if (count == 2 && weather->GetWeatherCount() == 1) break;  // the old entry went at 1.0
+          continue;
+        }
+        auto* night = dynamic_cast<W::MapLayoutWeatherBase*>(weather->GetEntry(1).layout);
+        ASSERT_NE(night, nullptr);
+        if (!night->IsReady() || progress <= 0.0f) continue;
+        const auto& nightClips = night->GetStates().GetMaterialClips();
+        ASSERT_EQ(nightClips.count(key), 1u) << "the night's tint pairs with the day's";
+        YORB::Ulka::Engine::Math::Vector nightValue{};
+        ASSERT_TRUE(nightClips.at(key)->GetMaterialValue(nightValue));
+        // The blend reads what the clips sampled the frame before: from the
+        // frame after the night's clip first sampled its time of day (its
+        // stone is built once the night has loaded).
+        const bool sampledBefore = nightSampled;
+        nightSampled = std::fabs(nightValue.x - nightTint.value[0].At(t, dayFrames)) < 1e-4;
+        if (!sampledBefore) continue;
+        const std::string what = "progress " + std::to_string(progress);
+        ASSERT_GE(model.writes.size(), 4u) << what;
+        const std::size_t first = model.writes.size() - 4;
+        for (std::size_t c = 0; c < 4; ++c) {
+          const RecordingMaterials::Write& write = model.writes[first + c];
+          EXPECT_EQ(write.name, dayTint.baseName + channels[c]);
+          const double from = dayTint.value[c].At(t, dayFrames);
+          const double to = nightTint.value[c].At(t, dayFrames);
+          EXPECT_NEAR(write.value, from + (to - from) * static_cast<double>(progress), 1e-4)
+              << what << " " << channels[c];
+        }
+        sawMidway = sawMidway || (progress > 0.3f && progress < 0.7f);
+        ++blended;
+      }
+      EXPECT_GT(blended, 10);
+      EXPECT_TRUE(sawMidway);
+      ASSERT_EQ(weather->GetWeatherCount(), 1u);
+      // The night alone: its tint.
+      model.writes.clear();
+      frame();
+      ASSERT_GE(model.writes.size(), 4u);
+      for (std::size_t c = 0; c < 4; ++c)
+        EXPECT_NEAR(model.writes[model.writes.size() - 4 + c].value, nightTint.value[c].At(t, dayFrames),
+                    1e-4)
+            << channels[c];
+      main->GetMaterialManager()->UnregisterDrawable(&model, names);
+      actor->Release();
+      container.FlushReleasedActors();
+    }
+    if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    impl.Stop();
+    PumpFiles();
+  }
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
+}
