@@ -682,6 +682,20 @@ void Market(LayoutBuilder& layout) {
   }
 }
 
+// The lane the character comes in along, from the south-west towards the
+// clearing, stays clear of trees: within kCampLaneHalfWidth of the ground
+// line from kCampLaneFrom to kCampLaneTo (the camp cut's camera looks down it).
+constexpr float kCampLaneFrom[2] = {-70.0f, -70.0f};
+constexpr float kCampLaneTo[2] = {-10.0f, 0.0f};
+constexpr float kCampLaneHalfWidth = 5.0f;
+
+bool InCampLane(float x, float z) {
+  const float dx = kCampLaneTo[0] - kCampLaneFrom[0], dz = kCampLaneTo[1] - kCampLaneFrom[1];
+  const float t = std::clamp(((x - kCampLaneFrom[0]) * dx + (z - kCampLaneFrom[1]) * dz) / (dx * dx + dz * dz),
+                             0.0f, 1.0f);
+  return std::hypot(x - (kCampLaneFrom[0] + t * dx), z - (kCampLaneFrom[1] + t * dz)) < kCampLaneHalfWidth;
+}
+
 void ForestCamp(LayoutBuilder& layout, const SampleMapOptions& options, PackageSet& packages,
                 std::vector<SampleFile>& files) {
   for (int bx = 0; bx < 4; ++bx)
@@ -698,6 +712,7 @@ void ForestCamp(LayoutBuilder& layout, const SampleMapOptions& options, PackageS
   while (trees < 640) {
     const float x = random.Range(-124.0f, 124.0f), z = random.Range(-124.0f, 124.0f);
     if (std::hypot(x, z) < 16.0f) continue;  // the camp's clearing
+    if (InCampLane(x, z)) continue;
     const std::uint32_t pick = random.Next() % 10;
     const char* model = pick < 6 ? "tree_c" : pick < 8 ? "tree_b" : "tree_a";
     layout.Place(model, kPartsKind, x, SK::GroundHeight(2, x, z) - 0.2f, z, random.Range(0.0f, 2.0f * kPi),

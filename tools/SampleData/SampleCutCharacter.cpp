@@ -17,12 +17,14 @@ namespace {
 // How far along the shot's horizontal look the character stands, from the
 // eye in the middle of the shot: far enough to stand below the view's middle
 // at the start and above the bottom edge at the end of each track. The hall's
-// camera walks the aisle, so its character stands beyond the track's end.
+// camera walks the aisle, so its character stands beyond the track's end; the
+// camp's stands on the lane its map keeps clear of trees along the first
+// eye's look, where the forest does not hide it.
 struct StandRule {
   float eyeAlongTrack;  // 0 the shot's first eye, 1 its last
   float along;          // of the look, from that eye
 };
-constexpr StandRule kStandRules[] = {{0.5f, 0.4f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1.0f, 0.5f}};
+constexpr StandRule kStandRules[] = {{0.5f, 0.4f}, {0.5f, 0.5f}, {0.0f, 0.6f}, {1.0f, 0.5f}};
 static_assert(std::size(kStandRules) == std::size(kCutShots));
 
 // Inserts the clip ahead of the block's first clip that starts later or

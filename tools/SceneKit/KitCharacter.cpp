@@ -64,7 +64,9 @@ TextureStyle LookOf(CharaPart part, std::uint32_t variant) {
       return odd ? TextureStyle::kMarble : TextureStyle::kRock;
     case CharaPart::kTop:
     case CharaPart::kBottom:
-      return odd ? TextureStyle::kCloth : TextureStyle::kWood;
+      // Clothes dyed a colour of their own, so that pictures tell the
+      // character's pixels from the map's.
+      return TextureStyle::kDyedCloth;
     case CharaPart::kGloves:
     case CharaPart::kShoes:
     case CharaPart::kPouch:

@@ -67,6 +67,8 @@ const char* StyleName(TextureStyle style) {
       return "cloth";
     case TextureStyle::kSky:
       return "sky";
+    case TextureStyle::kDyedCloth:
+      return "dyed_cloth";
   }
   return "texture";
 }

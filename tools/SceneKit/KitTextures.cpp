@@ -137,6 +137,12 @@ Rgb Pixel(TextureStyle style, float u, float v, std::uint32_t seed, float& alpha
       const float weave = 0.5f + 0.25f * (std::sin(u * 400.0f) + std::sin(v * 400.0f));
       return Mix({0.45f, 0.10f, 0.10f}, {0.70f, 0.20f, 0.15f}, 0.4f * weave + 0.5f + 0.3f * n);
     }
+    case TextureStyle::kDyedCloth: {
+      // Red and blue well above green under any light, which no ground,
+      // sky, leaf, stone or wood texel is.
+      const float weave = 0.5f + 0.25f * (std::sin(u * 400.0f) + std::sin(v * 400.0f));
+      return Mix({0.50f, 0.10f, 0.58f}, {0.74f, 0.18f, 0.84f}, 0.4f * weave + 0.5f + 0.3f * n);
+    }
     case TextureStyle::kSky: {
       // v = 0 at the zenith, 1 at the horizon.
       const Rgb top{0.22f, 0.42f, 0.78f}, horizon{0.75f, 0.85f, 0.95f};

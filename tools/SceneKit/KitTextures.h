@@ -25,6 +25,7 @@ enum class TextureStyle {
   kMarble,
   kCloth,
   kSky,
+  kDyedCloth,  // a violet no map model uses: the characters' clothes
 };
 
 // Whether the style keeps an alpha channel (DXT5) or not (DXT1).

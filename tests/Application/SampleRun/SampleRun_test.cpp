@@ -286,12 +286,16 @@ std::u32string OtherDigits(std::u32string text) {
 }
 
 // Shares of colour classes in a band of rows of a scene picture: black (the
-// clear colour, or nothing drawn), green (grass, leaves), red-brown (roofs,
-// wood, bark), grey (stone, plaster, cobbles) and blue (the sky). Classes by
-// channel order, so a driver's rounding does not move a pixel between them.
+// clear colour, or nothing drawn), the characters' violet clothes (red and
+// blue both well above green, which no map texture is), green (grass,
+// leaves), red-brown (roofs, wood, bark), grey (stone, plaster, cobbles) and
+// blue (the sky). Classes by channel order, so a driver's rounding does not
+// move a pixel between them.
 struct ColourShares {
-  double black = 0, green = 0, red = 0, grey = 0, blue = 0;
+  double black = 0, character = 0, green = 0, red = 0, grey = 0, blue = 0;
 };
+
+constexpr int kCharacterMargin = 24;
 
 ColourShares ShareOfColourClasses(const TestSupport::PngImage& png, std::uint32_t firstRow,
                                   std::uint32_t endRow) {
@@ -304,6 +308,8 @@ ColourShares ShareOfColourClasses(const TestSupport::PngImage& png, std::uint32_
       ++count;
       if (std::max({r, g, b}) < 24)
         shares.black += 1;
+      else if (r - g > kCharacterMargin && b - g > kCharacterMargin)
+        shares.character += 1;
       else if (g > r && g > b)
         shares.green += 1;
       else if (r > g && g >= b && r - b > 30)
@@ -314,7 +320,7 @@ ColourShares ShareOfColourClasses(const TestSupport::PngImage& png, std::uint32_
         shares.blue += 1;
     }
   if (count == 0) return shares;
-  for (double* share : {&shares.black, &shares.green, &shares.red, &shares.grey, &shares.blue})
+  for (double* share : {&shares.black, &shares.character, &shares.green, &shares.red, &shares.grey, &shares.blue})
     *share /= double(count);
   return shares;
 }
@@ -461,6 +467,7 @@ class SampleRunEndToEnd : public ::testing::Test {
            "the result music");
   }
 
+  static constexpr double kCharacterPixels = 20.0;
   static constexpr double kTextMatch = 0.7;
   static constexpr double kDigitMargin = 0.15;
 
@@ -537,6 +544,13 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     const ColourShares above = ShareOfColourClassesAbove(png);
     EXPECT_LT(above.black, look.black) << "the sky or the far ground leaves the clear colour showing";
     EXPECT_GE(above.blue, look.sky) << "no sky dome";
+    // The benchmark character stands in the picture: a few dozen pixels of
+    // its clothes' violet between the overlays (it is a figure of about two
+    // metres some tens of metres from the camera).
+    constexpr std::uint32_t kOverlayRows = 160, kFooterRows = 40;
+    const ColourShares whole = ShareOfColourClasses(png, kOverlayRows, png.height - kFooterRows);
+    const double pixels = whole.character * double(png.width) * double(png.height - kFooterRows - kOverlayRows);
+    EXPECT_GE(pixels, kCharacterPixels) << "the character is not seen in the picture";
   }
   ExpectSoundPlays();
   // Per scene the share of the scene thread's frame time spent in effects

@@ -16,6 +16,7 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
+#include "src/Fw/Graphics/DrawableModelNode.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -488,6 +489,14 @@ std::int32_t CharaActor::GetDrawLayerIndex() const {
   if (layers == nullptr) return 0;
   const std::int32_t index = layers->FindLayer(drawLayer_.data());
   return index < 0 ? 0 : index;
+}
+
+void CharaActor::OnModelNodeCreated(YORB::Ulka::Engine::Fw::SceneObject::IModelNode* node) {
+  // Left in layer 0 the model would be drawn and culled with the sky's far
+  // depth range, whose near plane cuts away a character standing closer
+  // than it to the camera.
+  if (auto* drawable = dynamic_cast<YORB::Ulka::Engine::Fw::SceneObject::DrawableModelNode*>(node))
+    drawable->SetLayerIndex(GetDrawLayerIndex());
 }
 
 void CharaActor::SetDrawLayerName(const char* name) {

@@ -337,6 +337,9 @@ class CharaActor : public UlkaActor,
   void SetColorPulse(bool on) { color_.StartPulse(on); }
   std::int32_t GetDrawLayerIndex() const;
   std::int32_t GetDrawLayer() const override { return GetDrawLayerIndex(); }
+  // Files each model built for the actor in its draw layer before the model
+  // is registered for drawing.
+  void OnModelNodeCreated(YORB::Ulka::Engine::Fw::SceneObject::IModelNode* node) override;
   void SetDrawLayerName(const char* name);
   const char* GetDrawLayerName() const { return drawLayer_.data(); }
   IActorCutSceneManager* GetCutSceneManager() override { return &cutScenes_; }
