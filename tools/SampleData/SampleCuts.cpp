@@ -28,6 +28,8 @@ namespace {
 constexpr float kFocalLength = 10.0f;
 // The scene's sound effect sounds a quarter into the scene block.
 constexpr std::uint32_t kEffectStartDivisor = 4;
+// Where a local camera clip's record holds its source (after the end time).
+constexpr std::size_t kCameraSourceAt = 4;
 
 CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t sceneTicks) {
   const float frames = static_cast<float>(sceneTicks / kCurveFrameTicks);
@@ -148,6 +150,13 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
     sound.effectStart = static_cast<std::int32_t>(sceneTicks / kEffectStartDivisor);
     AddCutSoundClips(writer, cut, sound);
   }
+  // The camera data's local index counts the named entries written before
+  // it, which the steps above may add (the camp's and the hall's "Effect"
+  // entry): the camera clips take it once everything is in.
+  const auto cameraSource = static_cast<std::uint16_t>(writer.DataResourceIndex(0));
+  for (CutDataFiles::Block& block : writer.blocks)
+    for (CutDataFiles::Clip& clip : block.clips)
+      if (clip.clipClass == kCameraClipClass) CutDataFiles::PutU16(clip.record, kCameraSourceAt, cameraSource);
   return writer;
 }
 
