@@ -16,8 +16,10 @@
 #include "tools/EffectKit/KitPlayback.h"
 #include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/PhysicsKit/PhysicsKitCheck.h"
+#include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutClips.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
+#include "tools/SceneKit/KitCatalog.h"
 
 namespace SampleData {
 
@@ -48,6 +50,30 @@ constexpr char kEffectOwnerActorName[] = "effect owner";
 
 // The leaf tables of the four cuts (0: the cut plays no effects).
 constexpr std::uint32_t kCutLeafFiles[] = {0, 0, EK::kCampLeafFile, EK::kHallLeafFile};
+
+// The camp is the forest map (scene 2 of the kit's ground), its fire at the
+// clearing's centre.
+constexpr std::size_t kCampCut = 2;
+constexpr int kForestScene = 2;
+// The hall's candles and their smoke stand beside the character (the aisle
+// runs along z) at the height of a stand's top.
+constexpr std::size_t kHallCut = 3;
+constexpr float kHallEffectBeside = 0.8f;
+constexpr float kHallEffectHeight = 1.0f;
+
+// The data resource holding the effects' place, added once to the cut data.
+constexpr char kPlaceTrack[] = "TransForm";
+
+std::uint16_t EffectPlaceResource(CutDataFiles::CutFileWriter& writer, const std::array<float, 3>& place) {
+  const Bytes curves = CutDataFiles::CurveData(
+      {{kPlaceTrack,
+        {CutDataFiles::ConstantCurve("tx", place[0]), CutDataFiles::ConstantCurve("ty", place[1]),
+         CutDataFiles::ConstantCurve("tz", place[2])}}});
+  std::size_t index = 0;
+  while (index < writer.dataResources.size() && writer.dataResources[index] != curves) ++index;
+  if (index == writer.dataResources.size()) writer.dataResources.push_back(curves);
+  return static_cast<std::uint16_t>(writer.DataResourceIndex(index));
+}
 
 // The effect owner's actor index, the proxy added on first use.
 std::uint8_t EffectOwnerActor(CutDataFiles::CutFileWriter& writer) {
@@ -163,6 +189,17 @@ std::uint32_t CutEffectLeafFile(std::size_t cut) {
   return cut < std::size(kCutLeafFiles) ? kCutLeafFiles[cut] : 0;
 }
 
+std::array<float, 3> CutEffectPlace(std::size_t cut) {
+  if (cut == kCampCut) return {0.0f, SceneKit::GroundHeight(kForestScene, 0.0f, 0.0f), 0.0f};
+  if (cut == kHallCut) {
+    // Beside the benchmark character, where the hall's camera looks all
+    // along its track, at a candle stand's height.
+    const std::array<float, 3> stand = CutCharacterPlaceOf(cut).position;
+    return {stand[0] + kHallEffectBeside, stand[1] + kHallEffectHeight, stand[2]};
+  }
+  return {0.0f, 0.0f, 0.0f};
+}
+
 bool AddCutEffectClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t block) {
   if (cut >= std::size(kCutLeafFiles) || block >= writer.blocks.size()) return false;
   const std::uint32_t leafFile = kCutLeafFiles[cut];
@@ -182,12 +219,15 @@ bool AddCutEffectClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std
   bind.record = CutDataFiles::BindActorRecord(0, 0);  // the shown state stays
   InsertClipByStart(clips, bind);
   const std::uint8_t clipClass = CutClipClass(writer, kEffectClip, kEffectClipVersion);
+  const std::array<float, 3> place = CutEffectPlace(cut);
+  const bool atOrigin = place[0] == 0.0f && place[1] == 0.0f && place[2] == 0.0f;
+  const std::uint16_t resource = atOrigin ? kNoCurveResource : EffectPlaceResource(writer, place);
   for (const EK::LeafItemRow& item : EK::LeafItems()) {
     if (item.leafFile != leafFile) continue;
     CutDataFiles::EffectClipSpec spec;
     spec.end = static_cast<std::int32_t>(writer.blocks[block].length);
     spec.identifier = static_cast<std::int32_t>(item.item);
-    spec.resource = kNoCurveResource;
+    spec.resource = resource;
     spec.noCompose = 1;
     CutDataFiles::Clip clip;
     clip.clipClass = clipClass;

@@ -7,6 +7,7 @@
 // its file id; and their read-back through the effects engine and the
 // physics library.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -28,13 +29,20 @@ std::uint32_t CutEffectLeafFile(std::size_t cut);
 // manager actor, found by its name.
 inline constexpr char kCutEffectOwnerName[] = "CutManagerActor";
 
+// Where a cut's effects stand in its map (x, y, z): the camp's over the
+// campfire on the forest's ground at the clearing's centre, the hall's
+// beside the benchmark character's stand point (in the camera's view all
+// along its track) a metre above the floor; the origin for the others.
+std::array<float, 3> CutEffectPlace(std::size_t cut);
+
 // Gives the cut's data the effect leaf of cut `cut` and an effect clip per
 // item of that leaf over the block's whole length (block `block`, the scene
-// block). The clips act on a proxy actor ("effect owner") that a bind clip
-// at the block's start binds by name to kCutEffectOwnerName, so that they
-// have a scene actor whose effect actor they fill. True with nothing added
-// for a cut without effects; false for a cut index past the four or a block
-// the writer does not have.
+// block), each placing its effect at CutEffectPlace through a "TransForm"
+// curve resource of constant tx, ty and tz (added to the data resources
+// once per cut data; none while the place is the map's origin). The clips act on a proxy actor ("effect
+// owner") that a bind clip at the block's start binds by name to kCutEffectOwnerName, so that they have a
+// scene actor whose effect actor they fill. True with nothing added for a cut without effects; false for a
+// cut index past the four or a block the writer does not have.
 bool AddCutEffectClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t block);
 
 // Appends the kits' files for the profile: particle textures a quarter of the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "src/Cut/Scheduler/LocalResourceContainer.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "tests/support/TempFolder.h"
+#include "tools/CutData/EngineClipRecords.h"
 #include "tools/SampleData/SampleContent.h"
+#include "tools/SampleData/SampleCutCharacter.h"
+#include "tools/SampleData/SampleCuts.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
 #include "tools/SampleData/SampleProfile.h"
 #include "tools/SampleData/SampleSelfCheck.h"
+#include "tools/SceneKit/KitCatalog.h"
 
 namespace SampleData {
 namespace {
@@ -169,6 +175,68 @@ TEST(SampleEffectsPhysicsTest, TheCampAndTheHallCarryEffectClipsOfTheirLeafTable
   CutDataFiles::CutFileWriter writer;
   EXPECT_FALSE(AddCutEffectClips(writer, 4, 0));
   EXPECT_FALSE(AddCutEffectClips(writer, 2, 1)) << "a block the writer does not have";
+}
+
+// In each written cut the clips that read a local resource name the one
+// meant for them, as the program's container of the built file resolves
+// the index: the camera clips the cut's camera data, the camp's effect
+// clips the curves that stand its effects over the campfire (the forest's
+// ground at the clearing's centre), the hall's those that stand them beside
+// the character, a metre above the floor. The camera index used to be taken before the
+// effect entry was named, which moved the data one place on, so the camp's
+// and the hall's cameras read the effect entry instead of their data.
+TEST(SampleEffectsPhysicsTest, LocalResourceIndicesNameTheirDataInTheBuiltCut) {
+  namespace Files = CutDataFiles;
+  constexpr std::size_t kRecordCameraSource = 4;     // after the end
+  constexpr std::size_t kRecordEffectResource = 12;  // after end, item and curve length
+  const Bytes campPlace = Files::CurveData(
+      {{"TransForm",
+        {Files::ConstantCurve("tx", 0.0f), Files::ConstantCurve("ty", SceneKit::GroundHeight(2, 0.0f, 0.0f)),
+         Files::ConstantCurve("tz", 0.0f)}}});
+  const std::array<float, 3> stand = CutCharacterPlaceOf(3).position;
+  const Bytes hallPlace = Files::CurveData(
+      {{"TransForm",
+        {Files::ConstantCurve("tx", stand[0] + 0.8f), Files::ConstantCurve("ty", stand[1] + 1.0f),
+         Files::ConstantCurve("tz", stand[2])}}});
+  for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
+    SCOPED_TRACE(kCutShots[cut].cut);
+    const Files::CutFileWriter writer = MapCutWriter(kCutShots[cut], 30000, 120000);
+    const Bytes built = writer.Build();
+    Sch::LocalResourceContainer container;
+    ASSERT_TRUE(container.Open(built.data(), built.size(), Sch::CutData::Variant::kCutScene));
+    auto dataAt = [&](std::uint16_t index) {
+      std::size_t length = 0;
+      const std::uint8_t* data = container.GetDataResource(index, &length);
+      return data == nullptr ? Bytes() : Bytes(data, data + length);
+    };
+    std::size_t cameras = 0, effects = 0;
+    for (const Files::Block& block : writer.blocks)
+      for (const Files::Clip& clip : block.clips) {
+        const std::string& name = writer.clipClasses.at(clip.clipClass).name;
+        std::uint16_t index = 0;
+        if (name == "LocalCameraClip") {
+          ASSERT_GE(clip.record.size(), kRecordCameraSource + 2);
+          std::memcpy(&index, clip.record.data() + kRecordCameraSource, 2);
+          const Bytes data = dataAt(index);
+          ASSERT_GE(data.size(), writer.dataResources.at(0).size()) << "camera source " << index;
+          EXPECT_TRUE(
+              std::equal(writer.dataResources[0].begin(), writer.dataResources[0].end(), data.begin()))
+              << "camera source " << index;
+          ++cameras;
+        } else if (name == "EffectClip") {
+          ASSERT_GE(clip.record.size(), kRecordEffectResource + 2);
+          std::memcpy(&index, clip.record.data() + kRecordEffectResource, 2);
+          const Bytes& place = cut == 2 ? campPlace : hallPlace;
+          const Bytes data = dataAt(index);
+          ASSERT_GE(data.size(), place.size()) << "effect place " << index;
+          EXPECT_TRUE(std::equal(place.begin(), place.end(), data.begin())) << "effect place " << index;
+          ++effects;
+        }
+      }
+    EXPECT_EQ(cameras, 2u);
+    EXPECT_EQ(effects, CutEffectLeafFile(cut) == 0 ? 0u : cut == 2 ? 4u : 2u);
+  }
+  EXPECT_NE(CutEffectPlace(2)[1], 0.0f) << "the forest's ground is not flat at the camp";
 }
 
 }  // namespace
