@@ -9,6 +9,7 @@
 
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Fw/Base/RendererSeam.h"
+#include "src/Fw/Graphics/DrawableMotionSkeleton.h"
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph {
 struct JointMatrixBlock;
@@ -60,6 +61,10 @@ class DrawableModelNode final : public Dw::Renderer::DrawableObject, public IMod
   void SetSkinning(bool on) override;
   Dw::SceneGraph::Skeleton* GetJointSkeleton() const override { return GetSkeleton(); }
   Dw::Renderer::DrawableObject* GetDrawable() override { return this; }
+  // The joints of the node's skeleton for a motion controller; null without a skeleton.
+  IMotionSkeleton* GetMotionSkeleton() override {
+    return GetSkeleton() != nullptr ? &motionSkeleton_ : nullptr;
+  }
   bool GetInstanceMatrix(Math::Matrix& out) const override {
     out = GetMatrix();
     return true;
@@ -71,6 +76,7 @@ class DrawableModelNode final : public Dw::Renderer::DrawableObject, public IMod
 
   bool visible_ = true;
   bool empty_ = false;
+  DrawableMotionSkeleton motionSkeleton_{*this};
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject
