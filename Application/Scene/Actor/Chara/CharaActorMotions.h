@@ -20,7 +20,7 @@ class ResourceNode;
 namespace YORB::Ulka::Engine::Common::ISceneObject {
 class IMotionController;
 class IMotionLayerController;
-}
+}  // namespace YORB::Ulka::Engine::Common::ISceneObject
 
 namespace Application::Scene::Actor::Chara {
 
