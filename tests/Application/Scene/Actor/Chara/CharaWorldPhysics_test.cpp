@@ -17,6 +17,16 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/TalmereWorldPhysics.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Dramo/Controller/PhysicsInstance.h"
+#include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
+#include "src/Dw/ResourceLoader/SkeletonData.h"
+#include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "src/Dw/SceneGraph/Skeleton.h"
+#include "src/Fw/SceneObject/ModelObjectContainer.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
+#include "tools/DrfData/ChainBuilder.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Fw/Base/CharacterPhysics.h"
 #include "src/Fw/SceneObject/CharacterProxy.h"
@@ -296,6 +306,141 @@ TEST_F(CharaWorldPhysics, ACharacterOfTheProgramWorldGetsItsControllerAndProbesT
   // The character (and its body) go before the world's scene.
   world_->GetTalmereActorContainer()->ReleaseActor(chara);
   world_->GetTalmereActorContainer()->FlushReleasedActors();
+}
+
+
+// A built model node as far as the chains need it: the sample character's
+// skeleton (from a skeleton file through the engine's skeleton) and the
+// node's world matrix.
+class SkeletonNode final : public YORB::Ulka::Engine::Fw::SceneObject::IModelNode {
+ public:
+  using Matrix = YORB::Ulka::Engine::Math::Matrix;
+  explicit SkeletonNode(const std::vector<DrfFiles::SkeletonBoneDesc>& bones) {
+    SceneGraphFiles::SkeletonFileWriter writer;
+    for (const auto& b : bones) {
+      SceneGraphFiles::SkeletonRecord r;
+      r.name = b.name;
+      r.parent = -1;
+      DrfFiles::Vec3 base{};
+      for (std::size_t p = 0; p < bones.size(); ++p)
+        if (bones[p].name == b.parent) {
+          r.parent = static_cast<std::int32_t>(p);
+          r.parentName = b.parent;
+          base = bones[p].position;
+        }
+      for (int k = 0; k < 3; ++k) r.translation[k] = b.position[static_cast<std::size_t>(k)] - base[static_cast<std::size_t>(k)];
+      writer.Add(r);
+    }
+    file_ = writer.Build();
+    namespace RL = YORB::Ulka::Engine::Dw::ResourceLoader;
+    const bool read = RL::ReadSkeletonData(file_.data(), file_.size(), &container_);
+    RL::IHierarchyData* sources[] = {&container_};
+    built_ = read && skeleton_.Build(1, sources);
+    if (built_) skeleton_.UpdateAll();
+    world_.SetIdentity();
+  }
+  bool IsBuilt() const { return built_; }
+  YORB::Ulka::Engine::Dw::SceneGraph::Skeleton& Joints() { return skeleton_; }
+  Vector At(const char* joint) const {
+    const Matrix& m = skeleton_.GetMatrixBlock(skeleton_.FindJoint(joint))->world;
+    return Vector{m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
+  }
+
+  void AddRef() override {}
+  void Release() override {}
+  void SetWorldMatrix(const Matrix& m) override { world_ = m; }
+  void SetVisible(bool) override {}
+  bool IsVisible() const override { return true; }
+  bool IsEmpty() const override { return false; }
+  void SetEmpty() override {}
+  std::int32_t GetJointCount() const override { return skeleton_.GetJointCount(); }
+  std::int32_t FindJoint(const char* name, bool) const override { return skeleton_.FindJoint(name); }
+  void GetJointWorldMatrix(Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void GetJointBindMatrix(Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void GetJointMatrix(Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void SetJointMatrix(std::int32_t, const Matrix&, bool) override {}
+  void SetDrawEnvWord(std::uintptr_t) override {}
+  std::uintptr_t GetDrawEnvWord() const override { return 0; }
+  void SetDrawMask(std::uint32_t) override {}
+  void SetOwnerActor(YORB::Ulka::Engine::Fw::SceneObject::Actor*) override {}
+  void SetParentNode(IModelNode*) override {}
+  YORB::Ulka::Engine::Dw::SceneGraph::Skeleton* GetJointSkeleton() const override {
+    return built_ ? const_cast<YORB::Ulka::Engine::Dw::SceneGraph::Skeleton*>(&skeleton_) : nullptr;
+  }
+  bool GetInstanceMatrix(Matrix& out) const override {
+    out = world_;
+    return true;
+  }
+
+ private:
+  SceneGraphFiles::Bytes file_;
+  YORB::Ulka::Engine::Dw::ResourceLoader::HierarchyDataContainer container_;
+  YORB::Ulka::Engine::Dw::SceneGraph::Skeleton skeleton_;
+  Matrix world_;
+  bool built_ = false;
+};
+
+// The program world gives its model objects physics services: a model's
+// physics controller gets an instance of the world's chain physics and a
+// view of its node's skeleton, so the sample character's cape, read from its
+// physics data, hangs under gravity away from its rest pose.
+TEST(CharaChainPhysics, TheProgramWorldsModelsGetChainInstancesAndTheCapeHangsUnderGravity) {
+  namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  BenchmarkWorldSettings settings;
+  auto setup = BenchmarkWorld::MakeSetup(settings);
+  setup.rigidPhysics = true;
+  TalmereWorld world(setup);
+  auto* physics = dynamic_cast<TalmereWorldPhysics*>(world.GetPhysics());
+  ASSERT_NE(physics, nullptr);
+  auto* models = world.GetActorContainer()->GetModelObjectContainer();
+  ASSERT_NE(models, nullptr);
+  Fc::IPhysicsServices* services = models->GetPhysicsServices();
+  ASSERT_EQ(services, physics->GetPhysicsServices());
+
+  const auto bones = DrfFiles::SampleCharacterSkeleton();
+  SkeletonNode node(bones);
+  ASSERT_TRUE(node.IsBuilt());
+  Fc::IPhysicsModel* view = services->GetPhysicsModel(&node);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(services->GetPhysicsModel(&node), view) << "one view per node";
+  ASSERT_NE(view->GetSkeleton(), nullptr);
+  EXPECT_EQ(view->GetSkeleton()->GetJointCount(), static_cast<std::int32_t>(bones.size()));
+  EXPECT_EQ(view->GetSkeleton()->FindJoint("CapeL3"), node.Joints().FindJoint("CapeL3"));
+
+  std::unique_ptr<Fc::IPhysicsInstance> owned = services->CreateInstance();
+  ASSERT_NE(owned, nullptr);
+  auto* instance = owned.get();
+  EXPECT_EQ(physics->GetChainPhysics().GetInstanceCount(), 1u);
+  Fc::PhysicsController controller(nullptr, view, std::move(owned));
+  DrfFiles::DrfDesc desc;
+  desc.entries = {DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCape())};
+  const DrfFiles::Bytes image = DrfFiles::WriteDrf(desc);
+  R::ResourceNode* root = new R::ResourceRoot(R::ResourceUid::Set(1, 0, 0, 0), 0);
+  root->AddRef();
+  root->AddChild(new Fc::PhysicsResourceNode("phb", Fc::PhysicsResourceNode::kTypeCode, image.data(),
+                                             static_cast<std::uint32_t>(image.size())));
+  ASSERT_TRUE(controller.Setup(root, nullptr));
+  ASSERT_EQ(controller.FindEntry("cape"), 0);
+
+  const Vector rest = node.At("CapeL3");
+  const Vector pin = node.At("CapeL0");
+  for (int frame = 0; frame < 120; ++frame) {
+    instance->SetStepCount(1.0f);
+    instance->Step(1.0f / 60.0f);
+  }
+  const Vector hung = node.At("CapeL3");
+  const double moved = std::sqrt(double(hung.x - rest.x) * (hung.x - rest.x) +
+                                 double(hung.y - rest.y) * (hung.y - rest.y) +
+                                 double(hung.z - rest.z) * (hung.z - rest.z));
+  EXPECT_GT(moved, 0.01) << "the cape's tip left its rest position";
+  // The rest pose slants backwards; gravity swings the tip toward the
+  // vertical below its pinned root.
+  EXPECT_LT(std::fabs(double(hung.z) - pin.z), std::fabs(double(rest.z) - pin.z));
+  const Vector pinNow = node.At("CapeL0");
+  EXPECT_NEAR(pinNow.y, pin.y, 1e-4) << "the pinned root stays with the body";
+
+  controller.Release();
+  root->Release();
 }
 
 }  // namespace chara_world_physics_test
