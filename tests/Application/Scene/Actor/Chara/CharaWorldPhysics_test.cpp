@@ -17,15 +17,18 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/TalmereWorldPhysics.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Dramo/Controller/ChainInstance.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
 #include "src/Dw/ResourceLoader/SkeletonData.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
 #include "src/Fw/SceneObject/PhysicsController.h"
 #include "src/Fw/SceneObject/PhysicsResourceNode.h"
 #include "tools/DrfData/ChainBuilder.h"
+#include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Fw/Base/CharacterPhysics.h"
@@ -380,12 +383,69 @@ class SkeletonNode final : public YORB::Ulka::Engine::Fw::SceneObject::IModelNod
   bool built_ = false;
 };
 
+struct CapeRun {
+  Vector rest;
+  Vector pin;
+  Vector pinAfter;
+  Vector tip;
+  double meanTipX = 0.0;  // over the second half of the run
+  bool setUp = false;
+};
+
+// The sample data's cape file on the sample skeleton through a model's
+// physics controller made over the world's services, its wind force's
+// strength set to `wind`, stepped for `frames` frames of 1/60 s.
+CapeRun RunCape(Fc::IPhysicsServices& services, float wind, int frames) {
+  namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  namespace PK = Corvane::Tools::PhysicsKit;
+  namespace Ctl = YORB::Ulka::Engine::Dramo::Controller;
+  CapeRun run;
+  const auto files = PK::WritePhysicsKit();
+  const PK::PhysicsFile* cape = PK::FindFile(files, PK::kCapeFile);
+  if (cape == nullptr) return run;
+  SkeletonNode node(DrfFiles::SampleCharacterSkeleton());
+  if (!node.IsBuilt()) return run;
+  std::unique_ptr<Fc::IPhysicsInstance> owned = services.CreateInstance();
+  auto* instance = static_cast<Ctl::PhysicsInstance*>(owned.get());
+  Fc::PhysicsController controller(nullptr, services.GetPhysicsModel(&node), std::move(owned));
+  R::ResourceNode* root = new R::ResourceRoot(R::ResourceUid::Set(1, 0, 0, 0), 0);
+  root->AddRef();
+  root->AddChild(new Fc::PhysicsResourceNode("phb", Fc::PhysicsResourceNode::kTypeCode, cape->bytes.data(),
+                                             static_cast<std::uint32_t>(cape->bytes.size())));
+  const std::int32_t entry = controller.Setup(root, nullptr) ? controller.FindEntry(PK::kCapeEntry) : -1;
+  if (instance != nullptr && entry >= 0) {
+    run.setUp = true;
+    auto* chains = static_cast<Ctl::Misc::ChainInstance*>(instance->GetSubInstance(entry));
+    for (std::size_t f = 0; f < chains->GetGroup().GetForces().Size(); ++f) {
+      auto* force = chains->GetGroup().GetForces()[f];
+      if (force->GetKind() == YORB::Ulka::Engine::Dramo::ClothDynamics::kWindForce) force->SetMagnitude(wind);
+    }
+    run.rest = node.At("CapeL3");
+    run.pin = node.At("CapeL0");
+    int counted = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      instance->SetStepCount(1.0f);
+      instance->Step(1.0f / 60.0f);
+      if (frame >= frames / 2) {
+        run.meanTipX += node.At("CapeL3").x;
+        ++counted;
+      }
+    }
+    run.meanTipX /= counted > 0 ? counted : 1;
+    run.tip = node.At("CapeL3");
+    run.pinAfter = node.At("CapeL0");
+  }
+  controller.Release();
+  root->Release();
+  return run;
+}
+
 // The program world gives its model objects physics services: a model's
 // physics controller gets an instance of the world's chain physics and a
-// view of its node's skeleton, so the sample character's cape, read from its
-// physics data, hangs under gravity away from its rest pose.
-TEST(CharaChainPhysics, TheProgramWorldsModelsGetChainInstancesAndTheCapeHangsUnderGravity) {
-  namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+// view of its node's skeleton, so the sample data's cape hangs under
+// gravity away from its rest pose and the wind pushes it further along the
+// wind the stronger the wind force is.
+TEST(CharaChainPhysics, TheProgramWorldsModelsGetChainInstancesAndTheCapeMovesUnderGravityAndWind) {
   BenchmarkWorldSettings settings;
   auto setup = BenchmarkWorld::MakeSetup(settings);
   setup.rigidPhysics = true;
@@ -397,50 +457,57 @@ TEST(CharaChainPhysics, TheProgramWorldsModelsGetChainInstancesAndTheCapeHangsUn
   Fc::IPhysicsServices* services = models->GetPhysicsServices();
   ASSERT_EQ(services, physics->GetPhysicsServices());
 
-  const auto bones = DrfFiles::SampleCharacterSkeleton();
-  SkeletonNode node(bones);
-  ASSERT_TRUE(node.IsBuilt());
-  Fc::IPhysicsModel* view = services->GetPhysicsModel(&node);
-  ASSERT_NE(view, nullptr);
-  EXPECT_EQ(services->GetPhysicsModel(&node), view) << "one view per node";
-  ASSERT_NE(view->GetSkeleton(), nullptr);
-  EXPECT_EQ(view->GetSkeleton()->GetJointCount(), static_cast<std::int32_t>(bones.size()));
-  EXPECT_EQ(view->GetSkeleton()->FindJoint("CapeL3"), node.Joints().FindJoint("CapeL3"));
-
-  std::unique_ptr<Fc::IPhysicsInstance> owned = services->CreateInstance();
-  ASSERT_NE(owned, nullptr);
-  auto* instance = owned.get();
-  EXPECT_EQ(physics->GetChainPhysics().GetInstanceCount(), 1u);
-  Fc::PhysicsController controller(nullptr, view, std::move(owned));
-  DrfFiles::DrfDesc desc;
-  desc.entries = {DrfFiles::BuildChainEntry(bones, DrfFiles::SampleCape())};
-  const DrfFiles::Bytes image = DrfFiles::WriteDrf(desc);
-  R::ResourceNode* root = new R::ResourceRoot(R::ResourceUid::Set(1, 0, 0, 0), 0);
-  root->AddRef();
-  root->AddChild(new Fc::PhysicsResourceNode("phb", Fc::PhysicsResourceNode::kTypeCode, image.data(),
-                                             static_cast<std::uint32_t>(image.size())));
-  ASSERT_TRUE(controller.Setup(root, nullptr));
-  ASSERT_EQ(controller.FindEntry("cape"), 0);
-
-  const Vector rest = node.At("CapeL3");
-  const Vector pin = node.At("CapeL0");
-  for (int frame = 0; frame < 120; ++frame) {
-    instance->SetStepCount(1.0f);
-    instance->Step(1.0f / 60.0f);
+  {
+    const auto bones = DrfFiles::SampleCharacterSkeleton();
+    SkeletonNode node(bones);
+    ASSERT_TRUE(node.IsBuilt());
+    Fc::IPhysicsModel* view = services->GetPhysicsModel(&node);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(services->GetPhysicsModel(&node), view) << "one view per node";
+    ASSERT_NE(view->GetSkeleton(), nullptr);
+    EXPECT_EQ(view->GetSkeleton()->GetJointCount(), static_cast<std::int32_t>(bones.size()));
+    EXPECT_EQ(view->GetSkeleton()->FindJoint("CapeL3"), node.Joints().FindJoint("CapeL3"));
+    auto instance = services->CreateInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(physics->GetChainPhysics().GetInstanceCount(), 1u);
   }
-  const Vector hung = node.At("CapeL3");
-  const double moved = std::sqrt(double(hung.x - rest.x) * (hung.x - rest.x) +
-                                 double(hung.y - rest.y) * (hung.y - rest.y) +
-                                 double(hung.z - rest.z) * (hung.z - rest.z));
+  EXPECT_EQ(physics->GetChainPhysics().GetInstanceCount(), 0u);
+
+  const CapeRun still = RunCape(*services, 0.0f, 240);
+  const CapeRun breeze = RunCape(*services, 1.0f, 240);
+  const CapeRun gale = RunCape(*services, 4.0f, 240);
+  ASSERT_TRUE(still.setUp && breeze.setUp && gale.setUp);
+  const double moved = std::sqrt(double(still.tip.x - still.rest.x) * (still.tip.x - still.rest.x) +
+                                 double(still.tip.y - still.rest.y) * (still.tip.y - still.rest.y) +
+                                 double(still.tip.z - still.rest.z) * (still.tip.z - still.rest.z));
   EXPECT_GT(moved, 0.01) << "the cape's tip left its rest position";
   // The rest pose slants backwards; gravity swings the tip toward the
   // vertical below its pinned root.
-  EXPECT_LT(std::fabs(double(hung.z) - pin.z), std::fabs(double(rest.z) - pin.z));
-  const Vector pinNow = node.At("CapeL0");
-  EXPECT_NEAR(pinNow.y, pin.y, 1e-4) << "the pinned root stays with the body";
+  EXPECT_LT(std::fabs(double(still.tip.z) - still.pin.z), std::fabs(double(still.rest.z) - still.pin.z));
+  EXPECT_NEAR(still.pinAfter.y, still.pin.y, 1e-4) << "the pinned root stays with the body";
+  // The sample wind blows along +x.
+  EXPECT_GT(breeze.meanTipX, still.meanTipX + 0.005);
+  EXPECT_GT(gale.meanTipX, breeze.meanTipX + 0.005);
+}
 
-  controller.Release();
-  root->Release();
+// The physics clips and effects reach the character's chains: its switch
+// table finds the instance of its model's physics controller.
+TEST(CharaChainPhysics, TheSwitchTableFindsTheInstanceOfTheModelsPhysicsController) {
+  // The chain world outlives the character whose instance it registers.
+  YORB::Ulka::Engine::Dramo::Controller::WorldPhysics chains;
+  chains.SetUp();
+  Harness h;
+  ASSERT_NE(h.chara, nullptr);
+  Application::Scene::Actor::Chara::ICharaPhysicsSource* source = h.chara->GetPhysicsSwitches().GetPhysicsSource();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetPhysicsInstance(), nullptr) << "no physics controller yet";
+  ASSERT_NE(h.chara->GetModelObject(), nullptr);
+  h.container.GetModelObjectContainer()->SetPhysicsServices(&chains);
+  ASSERT_NE(h.chara->CreatePhysicsController(), nullptr);
+  const auto* controller = h.chara->GetModelObject()->GetPhysicsController();
+  ASSERT_NE(controller->GetPhysicsInstance(), nullptr);
+  EXPECT_EQ(source->GetPhysicsInstance(), controller->GetPhysicsInstance());
+  EXPECT_EQ(chains.GetInstanceCount(), 1u);
 }
 
 }  // namespace chara_world_physics_test
