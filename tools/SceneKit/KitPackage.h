@@ -36,11 +36,19 @@ struct KitModel {
 // under the model's name instead of the one-joint root; `withSkeleton` false
 // writes none (a character part whose skeleton another part holds: a model
 // made of several parts takes exactly one base skeleton).
+// `physics` are physics data images ('phb') the package carries beside the
+// model, each under its name: a model object finds them among its resources
+// and builds its physics controller from them.
+struct PhysicsEntry {
+  std::string name;
+  Bytes bytes;
+};
 struct PackageOptions {
   std::uint32_t textureSize = 256;
   std::map<TextureStyle, Bytes>* cache = nullptr;
   const Bytes* skeleton = nullptr;
   bool withSkeleton = true;
+  std::vector<PhysicsEntry> physics;
 };
 
 // The material and texture ids a part gets inside its package.
