@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "Application/Main/CharacterPreset.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
+#include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/SceneKit/KitPackage.h"
 
 namespace SampleData {
@@ -125,6 +128,17 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
   std::map<std::int32_t, Bytes> skeletons;
   for (const auto& [path, spec] : unique)
     skeletons.try_emplace(spec.model, SceneKit::CharacterSkeletonData(SceneKit::BuildOfModel(spec.model)));
+  // The cape and hair chains name joints of the skeleton: they travel with
+  // the part that holds it, so the merged model finds them among its parts.
+  std::vector<SceneKit::PhysicsEntry> chains;
+  {
+    namespace PK = Corvane::Tools::PhysicsKit;
+    const std::vector<PK::PhysicsFile> physics = PK::WritePhysicsKit();
+    for (const auto& [fileId, name] :
+         {std::pair{PK::kCapeFile, PK::kCapeEntry}, std::pair{PK::kHairFile, PK::kHairEntry}})
+      if (const PK::PhysicsFile* found = PK::FindFile(physics, fileId))
+        chains.push_back({name, found->bytes});
+  }
   for (const auto& [path, spec] : unique) {
     SampleFile file;
     file.path = path;
@@ -143,6 +157,7 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
       SceneKit::PackageOptions partOptions = options;
       partOptions.skeleton = spec.part == SceneKit::CharaPart::kFace ? &skeletons.at(spec.model) : nullptr;
       partOptions.withSkeleton = spec.part == SceneKit::CharaPart::kFace;
+      if (spec.part == SceneKit::CharaPart::kFace) partOptions.physics = chains;
       file.bytes = SceneKit::WritePackage(
           SceneKit::CharacterPartModel(modelName, spec.part, spec.number, SceneKit::BuildOfModel(spec.model)),
           partOptions);

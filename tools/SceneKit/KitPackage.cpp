@@ -208,6 +208,9 @@ Bytes WritePackage(const KitModel& model, const PackageOptions& options) {
     writer.Add(model.name, SceneGraphFiles::TypeCode("skl"), SceneGraphFiles::IdFromText(model.name + ".skl"),
                skeleton.Build());
   }
+  for (const PhysicsEntry& physics : options.physics)
+    writer.Add(physics.name, SceneGraphFiles::TypeCode("phb"),
+               SceneGraphFiles::IdFromText(physics.name + ".phb"), physics.bytes);
   std::set<TextureStyle> textures;
   for (const KitPart& part : model.parts) {
     const std::string name = MaterialName(model.name, part);

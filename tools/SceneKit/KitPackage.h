@@ -35,6 +35,13 @@ struct KitModel {
   std::vector<KitPart> parts;
 };
 
+// A physics data image ('phb') a package carries beside its model, under
+// its name.
+struct PhysicsEntry {
+  std::string name;
+  Bytes bytes;
+};
+
 // The package's texture size; the full profile uses 256, smoke 64.
 // `cache` (when given) keeps each style's texture file, so that packages
 // sharing a look do not make it again.
@@ -50,6 +57,9 @@ struct PackageOptions {
   // Motions the package holds beside its model ('mtb' entries: name,
   // animation file), as a layout character's motion entries name them.
   std::vector<std::pair<std::string, Bytes>> motions;
+  // Physics images beside the model: a model object finds them among its
+  // resources and builds its physics controller from them.
+  std::vector<PhysicsEntry> physics;
 };
 
 // The material and texture ids a part gets inside its package.

@@ -119,6 +119,11 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup)
   containerSetup.actorParts = setup_.actorParts;
   container_ = new (Scene::kSceneObjectCategory) TalmereActorContainer(containerSetup);
   SetActorContainer(container_);
+  // The models' physics controllers get their instances and model views from
+  // the world's chain physics (the program world's own physics only).
+  auto* chainWorld = dynamic_cast<TalmereWorldPhysics*>(physics_);
+  if (container_ != nullptr && chainWorld != nullptr && container_->GetModelObjectContainer() != nullptr)
+    container_->GetModelObjectContainer()->SetPhysicsServices(chainWorld->GetPhysicsServices());
   if (container_ != nullptr) {
     cutFiles_ = std::make_unique<ResourceCutFileSource>(resourceContext_);
     CutManagerServices cutServices;

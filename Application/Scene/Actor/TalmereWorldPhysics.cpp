@@ -5,6 +5,9 @@ namespace Application::Scene::Actor {
 TalmereWorldPhysics::TalmereWorldPhysics() {
   scene_.Initialize();
   ConfigureForWorld();
+  chains_.SetUp();
+  chains_.SetModelSource(&models_);
+  chains_.SetFlags(YORB::Ulka::Engine::Dramo::Controller::WorldPhysics::kModelsStep);
 }
 
 TalmereWorldPhysics::~TalmereWorldPhysics() {

@@ -5,10 +5,18 @@
 // system finds it as the world's physics scene) and that the characters'
 // bodies move in (its character collision scene). The scene advances with
 // the models' physics task.
+//
+// It also holds the world's chain physics: the per-skeleton physics
+// instances of the models' physics controllers (capes and hair), made
+// through its physics services over the models' nodes. The model objects
+// step their own instances once a frame, so the chain world never steps
+// them a second time.
 
 #include <memory>
 
+#include "Application/Scene/Actor/ModelNodePhysicsModel.h"
 #include "Application/Scene/World/WorldPhysics.h"
+#include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Dramo/World/CharacterPhysicsAdapter.h"
 #include "src/Dramo/World/LayoutPhysicsAdapter.h"
 #include "src/Dramo/World/PhysicsScene.h"
@@ -30,6 +38,10 @@ class TalmereWorldPhysics final : public World::WorldPhysics,
     return &characters_;
   }
   YORB::Ulka::Engine::Dramo::RigidDynamics::PhysicsScene& GetScene() { return scene_; }
+  // What the world's model objects build their physics controllers over.
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsServices* GetPhysicsServices() { return &chains_; }
+  YORB::Ulka::Engine::Dramo::Controller::WorldPhysics& GetChainPhysics() { return chains_; }
+  const ModelNodePhysicsSource& GetModelSource() const { return models_; }
   const YORB::Ulka::Engine::Dramo::RigidDynamics::LayoutPhysicsScene& GetLayoutScene() const {
     return layouts_;
   }
@@ -61,6 +73,8 @@ class TalmereWorldPhysics final : public World::WorldPhysics,
   YORB::Ulka::Engine::Dramo::RigidDynamics::PhysicsScene scene_;
   YORB::Ulka::Engine::Dramo::RigidDynamics::LayoutPhysicsScene layouts_{scene_};
   YORB::Ulka::Engine::Dramo::RigidDynamics::CharacterCollisionScene characters_{scene_};
+  ModelNodePhysicsSource models_;
+  YORB::Ulka::Engine::Dramo::Controller::WorldPhysics chains_;
 };
 
 }  // namespace Application::Scene::Actor

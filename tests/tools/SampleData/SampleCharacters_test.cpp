@@ -21,6 +21,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/AnimationStartUp.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
@@ -35,11 +36,14 @@
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ModelObjectContainer.h"
 #include "src/Fw/SceneObject/MotionController.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tests/support/ServeFileThread.h"
 #include "tools/Animation/CycleMotion.h"
+#include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 
@@ -328,6 +332,77 @@ void ExpectIdlePlaysOnTheSkeleton(const std::vector<ResourceNode*>& parts, Resou
   chara->ReleaseResourceReferences(actions);
 }
 
+// The parts built into the character's model as the program dresses it, on
+// a container whose models get chain physics: the cape and hair files the
+// parts carry give the model a physics controller with both chains, and
+// stepping its instance moves the cape's tip joint off its rest position
+// while the pinned root stays.
+void ExpectSwingingCape(const std::vector<ResourceNode*>& parts) {
+  namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+  namespace PK = Corvane::Tools::PhysicsKit;
+  // The chain world (with the program's views of model nodes) outlives the
+  // character whose instance it registers.
+  Application::Scene::Actor::ModelNodePhysicsSource views;
+  YORB::Ulka::Engine::Dramo::Controller::WorldPhysics chains;
+  chains.SetUp();
+  chains.SetModelSource(&views);
+  YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
+  drawManager.AddLayer("CHARA", 0);
+  YORB::Ulka::Engine::Fw::Framework::Draw::WorldDrawManager world(drawManager);
+  SO::RendererInstanceCreator creator;
+  Application::Scene::Actor::TalmereActorContainerSetup setup;
+  setup.drawManager = &world;
+  setup.modelCreator = &creator;
+  Application::Scene::Actor::TalmereActorContainer container(setup);
+  container.GetModelObjectContainer()->SetPhysicsServices(&chains);
+  Chara::RegisterCharaActorCreator(container.GetFactory());
+  auto* chara = dynamic_cast<Chara::CharaActor*>(container.CreateActorWithId(
+      Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000002, "pc"));
+  ASSERT_NE(chara, nullptr);
+  SO::ModelObject* object = chara->GetModelObject();
+  ASSERT_NE(object, nullptr);
+  std::size_t carrying = 0;
+  for (ResourceNode* part : parts)
+    carrying += SO::Controllers::PhysicsController::HasPhysicsData(part) ? 1 : 0;
+  EXPECT_EQ(carrying, 1u) << "the part holding the skeleton carries the chains";
+  ASSERT_TRUE(Chara::CharaVisual::BuildPartModel(*object, parts));
+  SO::Controllers::PhysicsController* physics = object->GetPhysicsController();
+  ASSERT_NE(physics, nullptr);
+  auto* instance = physics->GetPhysicsInstance();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(chains.GetInstanceCount(), 1u);
+  EXPECT_EQ(physics->GetEntryCount(), 2);
+  EXPECT_GE(physics->FindEntry(PK::kCapeEntry), 0);
+  EXPECT_GE(physics->FindEntry(PK::kHairEntry), 0);
+  EXPECT_EQ(chara->GetPhysicsSwitches().GetPhysicsSource()->GetPhysicsInstance(), instance);
+
+  const std::int32_t tip = object->FindJoint("CapeL3");
+  const std::int32_t pin = object->FindJoint("CapeL0");
+  ASSERT_GE(tip, 0);
+  ASSERT_GE(pin, 0);
+  YORB::Ulka::Engine::Math::Matrix tipRest, pinRest;
+  object->GetJointWorldMatrix(tipRest, tip);
+  object->GetJointWorldMatrix(pinRest, pin);
+  for (int frame = 0; frame < 120; ++frame) {
+    instance->SetStepCount(1.0f);
+    instance->Step(SO::ModelObject::kPhysicsStepSeconds);
+  }
+  YORB::Ulka::Engine::Math::Matrix tipNow, pinNow;
+  object->GetJointWorldMatrix(tipNow, tip);
+  object->GetJointWorldMatrix(pinNow, pin);
+  // Joint positions are the matrices' last row.
+  const auto distance = [](const YORB::Ulka::Engine::Math::Matrix& a,
+                           const YORB::Ulka::Engine::Math::Matrix& b) {
+    double sum = 0.0;
+    for (int c = 0; c < 3; ++c) sum += (double(a.m[3][c]) - b.m[3][c]) * (double(a.m[3][c]) - b.m[3][c]);
+    return std::sqrt(sum);
+  };
+  const double tipMoved = distance(tipNow, tipRest);
+  const double pinMoved = distance(pinNow, pinRest);
+  EXPECT_GT(tipMoved, 0.01) << "the cape's tip left its rest position";
+  EXPECT_LT(pinMoved, 1e-4) << "the pinned root stays with the body";
+}
+
 // Each preset's files under a data root, loaded by the character visual
 // through the world's resource module: every file builds a node, none fails,
 // the visual completes its phases and its model is made of the eight parts.
@@ -379,6 +454,7 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
         ExpectIdlePlaysOnTheSkeleton(
             parts, actions,
             static_cast<std::int32_t>(Application::Main::PackPreset(CharacterPreset::Get(preset)).word0));
+      ExpectSwingingCape(parts);
       visual.Unload();
       EXPECT_TRUE(actor.references.empty());
     }

@@ -93,6 +93,8 @@ CharaActor::CharaActor(const char* name, TalmereActorContainer* container, std::
       visual_(this, ResourcesOf(GetWorld()), SheetsOf(GetWorld())),
       cutVisual_(this, ResourcesOf(GetWorld())) {
   schEffectFactory_ = services.schEffects != nullptr ? services.schEffects : &CharaSchEffectFactory::NoOp();
+  // The physics clips and effects switch the chains of the model's own physics.
+  physicsSwitches_.SetPhysicsSource(&modelPhysics_);
   // The layers and the face play the character's own 'bcm' schedules.
   motion_.SetHost(&motionHost_);
   subStatusHost_ = MakeCharaSubStatusHost(*this);

@@ -43,6 +43,7 @@
 #include "Application/Scene/Actor/Chara/CharaMoveController.h"
 #include "Application/Scene/Actor/Chara/CharaMovePath.h"
 #include "Application/Scene/Actor/Chara/CharaOrientationController.h"
+#include "Application/Scene/Actor/Chara/CharaModelPhysicsSource.h"
 #include "Application/Scene/Actor/Chara/CharaPhysicsSwitchTable.h"
 #include "Application/Scene/Actor/Chara/CharaScaleController.h"
 #include "Application/Scene/Actor/Chara/CharaSchEffect.h"
@@ -629,6 +630,8 @@ class CharaActor : public UlkaActor,
   float probeRange_ = 0.0f;
   CharaGround* ground_ = nullptr;
   std::unique_ptr<CharaGround> controllerGround_;
+  // Declared before the table, which keeps its address.
+  CharaModelPhysicsSource modelPhysics_{*this};
   CharaPhysicsSwitchTable physicsSwitches_{this};
   JointLimitStack jointLimits_{this};
   FootLoopStack footLoops_{this};

@@ -12,6 +12,7 @@
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
 
 namespace Application::Scene::Actor::Chara {
 
@@ -92,7 +93,6 @@ const CharaRowSet* SetOf(const CharaRowSet* const* sets, std::int32_t sheet) {
 // The character's side of the visual.
 class ActorVisualOwner : public CharaVisualOwner {
  public:
-  static constexpr std::uint32_t kAllDrawLayers = 0xFFFFFFFFu;
   explicit ActorVisualOwner(CharaActor* actor) : actor_(actor) {}
   bool FindPartCodes(std::uint32_t number, std::array<PartCode, 4>& out) const override {
     auto* root = actor_->GetActorResourceRoot();
@@ -130,9 +130,7 @@ class ActorVisualOwner : public CharaVisualOwner {
     YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = actor_->GetModelObject();
     const auto nodes = actor_->GetVisual().GetModelPartNodes();
     if (model == nullptr || nodes.empty()) return;
-    if (!model->CreateModel(nodes.data(), static_cast<std::int32_t>(nodes.size()), false, kAllDrawLayers,
-                            false))
-      return;
+    if (!CharaVisual::BuildPartModel(*model, nodes)) return;
     ApplyEquipmentAttributes(*actor_, sets, sheetCount);
   }
 
@@ -212,6 +210,21 @@ bool CharaVisual::Request(std::int32_t slot, const std::string& base, const char
   host_->SetResource(slot, path, kind);
   if (kind == CharaVisualHost::kModelPart && slot >= 0 && slot < kSlotCount)
     modelParts_ |= std::uint64_t{1} << slot;
+  return true;
+}
+
+bool CharaVisual::BuildPartModel(
+    YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model,
+    const std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*>& parts) {
+  constexpr std::uint32_t kAllDrawLayers = 0xFFFFFFFFu;
+  if (parts.empty() ||
+      !model.CreateModel(parts.data(), static_cast<std::int32_t>(parts.size()), false, kAllDrawLayers, false))
+    return false;
+  // The model object hands over only nodes that are physics data themselves;
+  // a part package holds its physics files below its root.
+  for (auto* part : parts)
+    if (YORB::Ulka::Engine::Fw::SceneObject::Controllers::PhysicsController::HasPhysicsData(part))
+      model.CreatePhysicsController(part);
   return true;
 }
 

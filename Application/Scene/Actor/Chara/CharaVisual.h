@@ -24,6 +24,10 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 
+namespace YORB::Ulka::Engine::Fw::SceneObject {
+class ModelObject;
+}
+
 namespace Application::Scene {
 class TalmereResourceContext;
 }
@@ -159,6 +163,13 @@ class CharaVisual : public CharaVisualPhaseListener {
   // order (what the character's model is built from); none over a host that
   // is not the world's resource event.
   std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*> GetModelPartNodes() const;
+  // The character's model built on `model` from its part nodes (hidden until
+  // shown, on every draw layer); a part that carries physics data (the cape
+  // and hair chains travel with the part holding the skeleton) gives the
+  // model its physics controller. False when no model was built.
+  static bool BuildPartModel(
+      YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model,
+      const std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*>& parts);
   bool IsModelPartSlot(std::int32_t slot) const {
     return slot >= 0 && slot < kSlotCount && ((modelParts_ >> slot) & 1u) != 0;
   }

@@ -17,6 +17,19 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/TalmereWorldPhysics.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Dramo/Controller/ChainInstance.h"
+#include "src/Dramo/Controller/PhysicsInstance.h"
+#include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
+#include "src/Dw/ResourceLoader/SkeletonData.h"
+#include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "src/Dw/SceneGraph/Skeleton.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ModelObjectContainer.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
+#include "tools/DrfData/ChainBuilder.h"
+#include "tools/PhysicsKit/PhysicsKit.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Fw/Base/CharacterPhysics.h"
 #include "src/Fw/SceneObject/CharacterProxy.h"
@@ -296,6 +309,205 @@ TEST_F(CharaWorldPhysics, ACharacterOfTheProgramWorldGetsItsControllerAndProbesT
   // The character (and its body) go before the world's scene.
   world_->GetTalmereActorContainer()->ReleaseActor(chara);
   world_->GetTalmereActorContainer()->FlushReleasedActors();
+}
+
+
+// A built model node as far as the chains need it: the sample character's
+// skeleton (from a skeleton file through the engine's skeleton) and the
+// node's world matrix.
+class SkeletonNode final : public YORB::Ulka::Engine::Fw::SceneObject::IModelNode {
+ public:
+  using Matrix = YORB::Ulka::Engine::Math::Matrix;
+  explicit SkeletonNode(const std::vector<DrfFiles::SkeletonBoneDesc>& bones) {
+    SceneGraphFiles::SkeletonFileWriter writer;
+    for (const auto& b : bones) {
+      SceneGraphFiles::SkeletonRecord r;
+      r.name = b.name;
+      r.parent = -1;
+      DrfFiles::Vec3 base{};
+      for (std::size_t p = 0; p < bones.size(); ++p)
+        if (bones[p].name == b.parent) {
+          r.parent = static_cast<std::int32_t>(p);
+          r.parentName = b.parent;
+          base = bones[p].position;
+        }
+      for (int k = 0; k < 3; ++k) r.translation[k] = b.position[static_cast<std::size_t>(k)] - base[static_cast<std::size_t>(k)];
+      writer.Add(r);
+    }
+    file_ = writer.Build();
+    namespace RL = YORB::Ulka::Engine::Dw::ResourceLoader;
+    const bool read = RL::ReadSkeletonData(file_.data(), file_.size(), &container_);
+    RL::IHierarchyData* sources[] = {&container_};
+    built_ = read && skeleton_.Build(1, sources);
+    if (built_) skeleton_.UpdateAll();
+    world_.SetIdentity();
+  }
+  bool IsBuilt() const { return built_; }
+  YORB::Ulka::Engine::Dw::SceneGraph::Skeleton& Joints() { return skeleton_; }
+  Vector At(const char* joint) const {
+    const Matrix& m = skeleton_.GetMatrixBlock(skeleton_.FindJoint(joint))->world;
+    return Vector{m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
+  }
+
+  void AddRef() override {}
+  void Release() override {}
+  void SetWorldMatrix(const Matrix& m) override { world_ = m; }
+  void SetVisible(bool) override {}
+  bool IsVisible() const override { return true; }
+  bool IsEmpty() const override { return false; }
+  void SetEmpty() override {}
+  std::int32_t GetJointCount() const override { return skeleton_.GetJointCount(); }
+  std::int32_t FindJoint(const char* name, bool) const override { return skeleton_.FindJoint(name); }
+  void GetJointWorldMatrix(Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void GetJointBindMatrix(Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void GetJointMatrix(Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void SetJointMatrix(std::int32_t, const Matrix&, bool) override {}
+  void SetDrawEnvWord(std::uintptr_t) override {}
+  std::uintptr_t GetDrawEnvWord() const override { return 0; }
+  void SetDrawMask(std::uint32_t) override {}
+  void SetOwnerActor(YORB::Ulka::Engine::Fw::SceneObject::Actor*) override {}
+  void SetParentNode(IModelNode*) override {}
+  YORB::Ulka::Engine::Dw::SceneGraph::Skeleton* GetJointSkeleton() const override {
+    return built_ ? const_cast<YORB::Ulka::Engine::Dw::SceneGraph::Skeleton*>(&skeleton_) : nullptr;
+  }
+  bool GetInstanceMatrix(Matrix& out) const override {
+    out = world_;
+    return true;
+  }
+
+ private:
+  SceneGraphFiles::Bytes file_;
+  YORB::Ulka::Engine::Dw::ResourceLoader::HierarchyDataContainer container_;
+  YORB::Ulka::Engine::Dw::SceneGraph::Skeleton skeleton_;
+  Matrix world_;
+  bool built_ = false;
+};
+
+struct CapeRun {
+  Vector rest;
+  Vector pin;
+  Vector pinAfter;
+  Vector tip;
+  double meanTipX = 0.0;  // over the second half of the run
+  bool setUp = false;
+};
+
+// The sample data's cape file on the sample skeleton through a model's
+// physics controller made over the world's services, its wind force's
+// strength set to `wind`, stepped for `frames` frames of 1/60 s.
+CapeRun RunCape(Fc::IPhysicsServices& services, float wind, int frames) {
+  namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  namespace PK = Corvane::Tools::PhysicsKit;
+  namespace Ctl = YORB::Ulka::Engine::Dramo::Controller;
+  CapeRun run;
+  const auto files = PK::WritePhysicsKit();
+  const PK::PhysicsFile* cape = PK::FindFile(files, PK::kCapeFile);
+  if (cape == nullptr) return run;
+  SkeletonNode node(DrfFiles::SampleCharacterSkeleton());
+  if (!node.IsBuilt()) return run;
+  std::unique_ptr<Fc::IPhysicsInstance> owned = services.CreateInstance();
+  auto* instance = static_cast<Ctl::PhysicsInstance*>(owned.get());
+  Fc::PhysicsController controller(nullptr, services.GetPhysicsModel(&node), std::move(owned));
+  R::ResourceNode* root = new R::ResourceRoot(R::ResourceUid::Set(1, 0, 0, 0), 0);
+  root->AddRef();
+  root->AddChild(new Fc::PhysicsResourceNode("phb", Fc::PhysicsResourceNode::kTypeCode, cape->bytes.data(),
+                                             static_cast<std::uint32_t>(cape->bytes.size())));
+  const std::int32_t entry = controller.Setup(root, nullptr) ? controller.FindEntry(PK::kCapeEntry) : -1;
+  if (instance != nullptr && entry >= 0) {
+    run.setUp = true;
+    auto* chains = static_cast<Ctl::Misc::ChainInstance*>(instance->GetSubInstance(entry));
+    for (std::size_t f = 0; f < chains->GetGroup().GetForces().Size(); ++f) {
+      auto* force = chains->GetGroup().GetForces()[f];
+      if (force->GetKind() == YORB::Ulka::Engine::Dramo::ClothDynamics::kWindForce) force->SetMagnitude(wind);
+    }
+    run.rest = node.At("CapeL3");
+    run.pin = node.At("CapeL0");
+    int counted = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      instance->SetStepCount(1.0f);
+      instance->Step(1.0f / 60.0f);
+      if (frame >= frames / 2) {
+        run.meanTipX += node.At("CapeL3").x;
+        ++counted;
+      }
+    }
+    run.meanTipX /= counted > 0 ? counted : 1;
+    run.tip = node.At("CapeL3");
+    run.pinAfter = node.At("CapeL0");
+  }
+  controller.Release();
+  root->Release();
+  return run;
+}
+
+// The program world gives its model objects physics services: a model's
+// physics controller gets an instance of the world's chain physics and a
+// view of its node's skeleton, so the sample data's cape hangs under
+// gravity away from its rest pose and the wind pushes it further along the
+// wind the stronger the wind force is.
+TEST(CharaChainPhysics, TheProgramWorldsModelsGetChainInstancesAndTheCapeMovesUnderGravityAndWind) {
+  BenchmarkWorldSettings settings;
+  auto setup = BenchmarkWorld::MakeSetup(settings);
+  setup.rigidPhysics = true;
+  TalmereWorld world(setup);
+  auto* physics = dynamic_cast<TalmereWorldPhysics*>(world.GetPhysics());
+  ASSERT_NE(physics, nullptr);
+  auto* models = world.GetActorContainer()->GetModelObjectContainer();
+  ASSERT_NE(models, nullptr);
+  Fc::IPhysicsServices* services = models->GetPhysicsServices();
+  ASSERT_EQ(services, physics->GetPhysicsServices());
+
+  {
+    const auto bones = DrfFiles::SampleCharacterSkeleton();
+    SkeletonNode node(bones);
+    ASSERT_TRUE(node.IsBuilt());
+    Fc::IPhysicsModel* view = services->GetPhysicsModel(&node);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(services->GetPhysicsModel(&node), view) << "one view per node";
+    ASSERT_NE(view->GetSkeleton(), nullptr);
+    EXPECT_EQ(view->GetSkeleton()->GetJointCount(), static_cast<std::int32_t>(bones.size()));
+    EXPECT_EQ(view->GetSkeleton()->FindJoint("CapeL3"), node.Joints().FindJoint("CapeL3"));
+    auto instance = services->CreateInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(physics->GetChainPhysics().GetInstanceCount(), 1u);
+  }
+  EXPECT_EQ(physics->GetChainPhysics().GetInstanceCount(), 0u);
+
+  const CapeRun still = RunCape(*services, 0.0f, 240);
+  const CapeRun breeze = RunCape(*services, 1.0f, 240);
+  const CapeRun gale = RunCape(*services, 4.0f, 240);
+  ASSERT_TRUE(still.setUp && breeze.setUp && gale.setUp);
+  const double moved = std::sqrt(double(still.tip.x - still.rest.x) * (still.tip.x - still.rest.x) +
+                                 double(still.tip.y - still.rest.y) * (still.tip.y - still.rest.y) +
+                                 double(still.tip.z - still.rest.z) * (still.tip.z - still.rest.z));
+  EXPECT_GT(moved, 0.01) << "the cape's tip left its rest position";
+  // The rest pose slants backwards; gravity swings the tip toward the
+  // vertical below its pinned root.
+  EXPECT_LT(std::fabs(double(still.tip.z) - still.pin.z), std::fabs(double(still.rest.z) - still.pin.z));
+  EXPECT_NEAR(still.pinAfter.y, still.pin.y, 1e-4) << "the pinned root stays with the body";
+  // The sample wind blows along +x.
+  EXPECT_GT(breeze.meanTipX, still.meanTipX + 0.005);
+  EXPECT_GT(gale.meanTipX, breeze.meanTipX + 0.005);
+}
+
+// The physics clips and effects reach the character's chains: its switch
+// table finds the instance of its model's physics controller.
+TEST(CharaChainPhysics, TheSwitchTableFindsTheInstanceOfTheModelsPhysicsController) {
+  // The chain world outlives the character whose instance it registers.
+  YORB::Ulka::Engine::Dramo::Controller::WorldPhysics chains;
+  chains.SetUp();
+  Harness h;
+  ASSERT_NE(h.chara, nullptr);
+  Application::Scene::Actor::Chara::ICharaPhysicsSource* source = h.chara->GetPhysicsSwitches().GetPhysicsSource();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetPhysicsInstance(), nullptr) << "no physics controller yet";
+  ASSERT_NE(h.chara->GetModelObject(), nullptr);
+  h.container.GetModelObjectContainer()->SetPhysicsServices(&chains);
+  ASSERT_NE(h.chara->CreatePhysicsController(), nullptr);
+  const auto* controller = h.chara->GetModelObject()->GetPhysicsController();
+  ASSERT_NE(controller->GetPhysicsInstance(), nullptr);
+  EXPECT_EQ(source->GetPhysicsInstance(), controller->GetPhysicsInstance());
+  EXPECT_EQ(chains.GetInstanceCount(), 1u);
 }
 
 }  // namespace chara_world_physics_test

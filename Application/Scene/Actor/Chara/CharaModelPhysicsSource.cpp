@@ -1,0 +1,15 @@
+#include "Application/Scene/Actor/Chara/CharaModelPhysicsSource.h"
+
+#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
+
+namespace Application::Scene::Actor::Chara {
+
+YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsInstance* CharaModelPhysicsSource::GetPhysicsInstance() {
+  const YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = owner_.GetModelObject();
+  const auto* controller = model != nullptr ? model->GetPhysicsController() : nullptr;
+  return controller != nullptr ? controller->GetPhysicsInstance() : nullptr;
+}
+
+}  // namespace Application::Scene::Actor::Chara
