@@ -103,6 +103,12 @@ class VekDrawableObject : public BaseDrawableObject {
   // clears the drawn bit.
   void UpdateBounds();
   void UpdateTransform() override { UpdateBounds(); }
+  // The draw manager's per-frame refresh before it rebuilds its culling
+  // tree (`DrawManager::UpdateModelClip`, which the framework runs every
+  // frame) asks each drawable's clip, not its transform: a unit's drawable
+  // takes its effect's matrix and box here, or it stays culled where it was
+  // made (the map's origin).
+  void UpdateClip() override { UpdateBounds(); }
   // Computes the tag's sort depth and files it. The unit counts as drawn from
   // here on, until its controls have drawn.
   void CollectDrawTags(Renderer::DrawTagCollector& collector) override;

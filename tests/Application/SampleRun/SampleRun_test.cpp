@@ -571,9 +571,10 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     }
   }
   // The camp's and the hall's cuts play their effects from their effect
-  // packages: particles are alive while their maps are shown. The camp's
-  // are drawn, each a billboard quad with its effect's particle texture;
-  // whatever is drawn is textured. The meadow and the market play none.
+  // packages: particles are alive while their maps are shown, and they are
+  // drawn, each a billboard quad with its effect's particle texture (the
+  // hall's stand away from the map's origin, where the camera looks). The
+  // meadow and the market play none.
   for (const char* cut : {"man0l020", "man0l030"}) {
     SCOPED_TRACE(cut);
     const std::string key = std::string("scene_") + cut + "_";
@@ -581,9 +582,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     EXPECT_GT(std::stoi(report.at(key + "effects")), 0);
     EXPECT_GT(std::stoi(report.at(key + "effect_units")), 0);
     ASSERT_TRUE(report.count(key + "effect_quads"));
+    EXPECT_GT(std::stoll(report.at(key + "effect_quads")), 0) << "no effect particle was drawn";
     EXPECT_EQ(report.at(key + "effect_textured_quads"), report.at(key + "effect_quads"));
   }
-  EXPECT_GT(std::stoll(report.at("scene_man0l020_effect_quads")), 0) << "no effect particle was drawn";
   for (const char* cut : {"man0l000", "man0l010"}) {
     SCOPED_TRACE(cut);
     EXPECT_EQ(report.at(std::string("scene_") + cut + "_effect_quads"), "0");

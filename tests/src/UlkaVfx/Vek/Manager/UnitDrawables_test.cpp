@@ -122,4 +122,28 @@ TEST_F(UnitDrawables, DrawingUnitsHaveDrawablesInTheDrawManagerWhileRegistered) 
   EXPECT_EQ(draws.GetDrawableCount(), 0);
 }
 
+// The program refreshes its draw manager once a frame through
+// UpdateModelClip (the drawables' clips, then the culling tree), not through
+// UpdateDrawables: a unit's drawable must take its effect's visibility and
+// box there, or the tree keeps culling it where it was made.
+TEST_F(UnitDrawables, TheDrawManagersFrameRefreshGivesTheDrawablesTheirEffectsBox) {
+  std::string error;
+  VV::Effect* e = VV::Effect::Create(*context, *Data(), nullptr, VV::Effect::Kind::Full, &error);
+  ASSERT_NE(e, nullptr) << error;
+  ASSERT_EQ(e->DrawOrder().size(), 2u);
+  auto* first = static_cast<UV::UnitDrawable*>(e->DrawOrder()[0]->drawable);
+  ASSERT_NE(first, nullptr);
+  e->Play();
+  Frame(5000);
+  draws.UpdateModelClip();
+  const Engine::UlkaVfx::Draw::VekDrawableObject& object = first->GetObject();
+  EXPECT_NE(object.GetCullFlags() & Engine::UlkaVfx::Draw::VekDrawableObject::kVisible, 0u);
+  EXPECT_EQ(object.GetBoundsMinimum().x, -2.0f);
+  EXPECT_EQ(object.GetBoundsMinimum().y, -3.0f);
+  EXPECT_EQ(object.GetBoundsMaximum().x, 5.0f);
+  EXPECT_EQ(object.GetBoundsMaximum().z, 7.0f);
+  e->Kill();
+  Frame(5000);
+}
+
 }  // namespace
