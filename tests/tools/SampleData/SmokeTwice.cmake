@@ -27,8 +27,9 @@ list(LENGTH files count)
 # sound layouts); the effect kit's 12 files and the physics
 # kit's 7; sound: 5 music, 4 ambience and 5 effect banks and the credits;
 # the eight benchmark characters' skeletons and part models (72); per character
-# model (8) an action package and three cut motions (32).
-if(NOT count EQUAL 224)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 224:\n${first}")
+# model (8) an action package and three cut motions (32); the weathers' five
+# environment cubes and the four crowd and guard figures' packages.
+if(NOT count EQUAL 233)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 233:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})
