@@ -60,7 +60,14 @@ enum class Opcode : std::uint32_t {
 };
 
 // D3DDECLUSAGE
-enum class Usage : std::uint32_t { Position = 0, Normal = 3, PointSize = 4, TexCoord = 5, Color = 10 };
+enum class Usage : std::uint32_t {
+  Position = 0,
+  BlendWeight = 1,
+  Normal = 3,
+  PointSize = 4,
+  TexCoord = 5,
+  Color = 10
+};
 
 // D3DSAMPLER_TEXTURE_TYPE (bits 27-30 of a sampler declaration)
 enum class SamplerType : std::uint32_t { Texture2D = 2, Cube = 3, Volume = 4 };

@@ -182,8 +182,9 @@ Bytes WriteModel(const ModelFile& file) {
         RecordBuilder record("HEAD");
         record.AppendU32(static_cast<std::uint32_t>(instance.joint));
         record.AppendU32(instance.model);
-        const std::uint8_t bytes[8] = {instance.value,     instance.drawMask,  instance.groupBit,  instance.lightCount,
-                                       instance.lights[0], instance.lights[1], instance.lights[2], instance.lights[3]};
+        const std::uint8_t bytes[8] = {instance.value,      instance.drawMask,  instance.groupBit,
+                                       instance.lightCount, instance.lights[0], instance.lights[1],
+                                       instance.lights[2],  instance.lights[3]};
         record.Append(bytes, sizeof(bytes));
         record.Append(&instance.scalar, sizeof(float));  // stored as is
         mins.AddChildren(record.Build());
@@ -247,6 +248,24 @@ Stream QuantisedPositions(const std::vector<float>& xyz, const float (&minimum)[
     std::memcpy(s.data.data() + 2 * i, &q, 2);
   }
   return s;
+}
+
+Bytes BoneEnvelope(const std::string& jointName) {
+  Bytes record = {0, 2};
+  record.insert(record.end(), jointName.begin(), jointName.end());
+  record.push_back(0);
+  return record;
+}
+
+std::vector<Bytes> BoneEnvelopes(const std::vector<std::string>& jointNames) {
+  std::vector<Bytes> records;
+  records.reserve(jointNames.size());
+  for (const std::string& name : jointNames) records.push_back(BoneEnvelope(name));
+  return records;
+}
+
+Declaration BlendWeightDeclaration(std::uint32_t offset, std::uint16_t usage) {
+  return Declaration{offset, kTypeFloat, 4, usage, 0};
 }
 
 Stream FloatPositionsAndNormals(const std::vector<float>& xyz, const std::vector<float>& normals) {

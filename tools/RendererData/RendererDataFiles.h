@@ -126,6 +126,22 @@ Stream QuantisedPositions(const std::vector<float>& xyz, const float (&minimum)[
 // three floats: stride 24.
 Stream FloatPositionsAndNormals(const std::vector<float>& xyz, const std::vector<float>& normals);
 
+// ---- Skinning ----
+
+// Skinned meshes name their bones in `Mesh::envelopes` (the matrix palette's
+// order) and carry per-vertex blend weights in their vertex stream. A bone
+// record is a big-endian 16-bit offset to the joint's zero-terminated name
+// (2: the name follows the offset), as the renderer's matrix collector looks
+// bones up in the skeleton.
+Bytes BoneEnvelope(const std::string& jointName);
+std::vector<Bytes> BoneEnvelopes(const std::vector<std::string>& jointNames);
+// Blend weight usages (the render interface's semantic codes): four float
+// weights as BLENDWEIGHT; a second set of four as TEXCOORD1.
+inline constexpr std::uint16_t kUsageBlendWeight = 1;
+inline constexpr std::uint16_t kUsageSecondBlendWeights = 9;
+// Four float weights at `offset` of the vertex.
+Declaration BlendWeightDeclaration(std::uint32_t offset, std::uint16_t usage = kUsageBlendWeight);
+
 // ---- Materials ----
 
 struct Parameter {

@@ -1,10 +1,13 @@
 #include "tools/SampleData/SampleCharacters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "Application/Main/CharacterPreset.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/SceneKit/KitPackage.h"
 
 namespace SampleData {
@@ -13,6 +16,9 @@ namespace {
 
 using Application::Main::CharacterPreset;
 using Application::Main::PresetWords;
+
+// The engine's animation resource type (a "btm" entry read back to front).
+constexpr const char* kAnimationType = "mtb";
 
 // The visual's folders of the face, the hair and the six kinds of gear.
 struct PartFolder {
@@ -39,13 +45,48 @@ std::string Digits(std::uint32_t number) {
   return text;
 }
 
+std::string ModelFolder(std::int32_t model) {
+  return "client/chara/pc/c" + Digits(static_cast<std::uint32_t>(model)) + "/";
+}
+
+// A package of "btm" motions made for the model's build.
+Bytes MotionPackage(const std::vector<SceneKit::CharaMotion>& motions, std::int32_t model) {
+  SceneGraphFiles::ResourceFileWriter writer;
+  const SceneKit::CharaBuild build = SceneKit::BuildOfModel(model);
+  for (const SceneKit::CharaMotion motion : motions) {
+    const std::string name = SceneKit::CharaMotionNameOf(motion);
+    writer.Add(name, SceneGraphFiles::TypeCode(kAnimationType), SceneGraphFiles::IdFromText(name),
+               SceneKit::WriteCharacterMotion(motion, build));
+  }
+  return writer.Build();
+}
+
 }  // namespace
+
+std::string CharacterActionPath(std::int32_t model) {
+  return ModelFolder(model) + "act/emp_emp/bid/base/0000";
+}
+
+std::string CutMotionPath(std::int32_t model, const std::string& name) {
+  return "client/cut/mot/c" + Digits(static_cast<std::uint32_t>(model)) + "/" + name;
+}
+
+SceneKit::CharaMotion CutMotionOf(std::size_t cut) {
+  constexpr std::array<SceneKit::CharaMotion, 4> kMotions{
+      SceneKit::CharaMotion::kWalk, SceneKit::CharaMotion::kWave, SceneKit::CharaMotion::kKneel,
+      SceneKit::CharaMotion::kWalk};
+  return cut < kMotions.size() ? kMotions[cut] : SceneKit::CharaMotion::kIdle;
+}
+
+std::vector<SceneKit::CharaMotion> ActionSetMotions() {
+  return {SceneKit::CharaMotion::kIdle, SceneKit::CharaMotion::kWalk, SceneKit::CharaMotion::kRun};
+}
 
 std::vector<CharacterFileSpec> CharacterFileSet(std::uint32_t preset) {
   const PresetWords words = Application::Main::PackPreset(CharacterPreset::Get(preset));
   // Player models only: the presets' codes are all below the monster range.
   const auto model = static_cast<std::int32_t>(words.word0);
-  const std::string root = "client/chara/pc/c" + Digits(words.word0) + "/";
+  const std::string root = ModelFolder(model);
   std::vector<CharacterFileSpec> files;
   CharacterFileSpec skeleton;
   skeleton.path = root + "skl/0001";
@@ -80,13 +121,17 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
   SceneKit::PackageOptions options;
   options.textureSize = profile.kitTextureSize / 2;
   options.cache = &cache;
-  const Bytes skeleton = SceneKit::CharacterSkeletonData();
+  // Each model's skeleton stands where its build's parts are made.
+  std::map<std::int32_t, Bytes> skeletons;
+  for (const auto& [path, spec] : unique)
+    skeletons.try_emplace(spec.model, SceneKit::CharacterSkeletonData(SceneKit::BuildOfModel(spec.model)));
   for (const auto& [path, spec] : unique) {
     SampleFile file;
     file.path = path;
     if (spec.skeleton) {
       file.kind = FileKind::kCharaSkeleton;
-      file.bytes = SceneKit::WriteCharacterSkeleton("c" + Digits(static_cast<std::uint32_t>(spec.model)));
+      file.bytes = SceneKit::WriteCharacterSkeleton("c" + Digits(static_cast<std::uint32_t>(spec.model)),
+                                                    SceneKit::BuildOfModel(spec.model));
       file.expect.joints = static_cast<std::uint32_t>(SceneKit::CharacterJoints().size());
     } else {
       file.kind = FileKind::kPackage;
@@ -96,7 +141,7 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
       // base skeleton: the face (which every preset has) holds it, the other
       // parts none.
       SceneKit::PackageOptions partOptions = options;
-      partOptions.skeleton = spec.part == SceneKit::CharaPart::kFace ? &skeleton : nullptr;
+      partOptions.skeleton = spec.part == SceneKit::CharaPart::kFace ? &skeletons.at(spec.model) : nullptr;
       partOptions.withSkeleton = spec.part == SceneKit::CharaPart::kFace;
       file.bytes = SceneKit::WritePackage(
           SceneKit::CharacterPartModel(modelName, spec.part, spec.number, SceneKit::BuildOfModel(spec.model)),
@@ -104,10 +149,40 @@ void AppendCharacterFiles(const Profile& profile, std::vector<SampleFile>* files
     }
     files->push_back(std::move(file));
   }
+  // Each model's action package and its cut motions.
+  std::vector<SceneKit::CharaMotion> cutMotions;
+  for (std::size_t cut = 0; cut < std::size(kCutNames); ++cut)
+    if (std::find(cutMotions.begin(), cutMotions.end(), CutMotionOf(cut)) == cutMotions.end())
+      cutMotions.push_back(CutMotionOf(cut));
+  for (const auto& entry : skeletons) {
+    const std::int32_t model = entry.first;
+    SampleFile actions;
+    actions.path = CharacterActionPath(model);
+    actions.kind = FileKind::kMotionPackage;
+    actions.bytes = MotionPackage(ActionSetMotions(), model);
+    actions.expect.motions = static_cast<std::uint32_t>(ActionSetMotions().size());
+    files->push_back(std::move(actions));
+    for (const SceneKit::CharaMotion motion : cutMotions) {
+      SampleFile cutMotion;
+      cutMotion.path = CutMotionPath(model, SceneKit::CharaMotionNameOf(motion));
+      cutMotion.kind = FileKind::kMotionPackage;
+      cutMotion.bytes = MotionPackage({motion}, model);
+      cutMotion.expect.motions = 1;
+      files->push_back(std::move(cutMotion));
+    }
+  }
 }
 
 bool KindOfCharacterPath(const std::string& path, FileKind* kind) {
+  if (path.rfind("client/cut/mot/", 0) == 0) {
+    *kind = FileKind::kMotionPackage;
+    return true;
+  }
   if (path.rfind("client/chara/", 0) != 0) return false;
+  if (path.find("/act/") != std::string::npos) {
+    *kind = FileKind::kMotionPackage;
+    return true;
+  }
   if (path.find("/skl/") != std::string::npos) {
     *kind = FileKind::kCharaSkeleton;
     return true;

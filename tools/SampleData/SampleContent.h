@@ -31,6 +31,7 @@ enum class FileKind {
   kCredits,
   kSoundLayout,    // the maps' sound emitters (tools/SampleData/SampleSoundLayout.h)
   kCharaSkeleton,  // a benchmark character's skeleton (tools/SampleData/SampleCharacters.h)
+  kMotionPackage,  // a character's or a cut's motions ("btm" entries; tools/SampleData/SampleCharacters.h)
 };
 
 // What the self-check expects of a file once it is read back.
@@ -46,6 +47,7 @@ struct Expectation {
   std::uint32_t blocks = 0;
   std::uint32_t instances = 0;  // placed in the blocks (models and lights)
   std::uint32_t joints = 0;     // skeletons: joints and locators; 0 when not known
+  std::uint32_t motions = 0;    // motion packages: motions held; 0 when not known
 };
 
 struct SampleFile {

@@ -20,6 +20,8 @@
 #include "src/Cut/Scheduler/BlockInstance.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/Animation/AnimationStartUp.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderScene.h"
@@ -237,6 +239,9 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kCharaSkeleton:
         problem = CheckSkeleton(bytes, file.expect);
+        break;
+      case FileKind::kMotionPackage:
+        problem = CheckMotionPackage(bytes, file.expect);
         break;
       case FileKind::kEffectResource: {
         // A texture's image must also be a texture the device creates.
@@ -493,6 +498,39 @@ std::string SelfCheck::CheckSkeleton(const Bytes& bytes, const Expectation& expe
              std::to_string(expect.joints);
   }
   if (skeletons != 1) return "file holds " + std::to_string(skeletons) + " skeletons, not 1";
+  return std::string();
+}
+
+// A motion package as a character's resource request builds it: every entry
+// an animation node the program's loader binds, each with one motion over
+// named joints, as many as expected.
+std::string SelfCheck::CheckMotionPackage(const Bytes& bytes, const Expectation& expect) {
+  YORB::Ulka::Engine::Dw::Animation::InitializeAnimation();
+  SO::ResourceSceneGraph graph;
+  SO::ResourceNode* tree =
+      graph.CreateResourceNodeCopy(SG::ResourceUid::FromText("motions"), "motions", bytes.data(),
+                                   static_cast<std::uint32_t>(bytes.size()), nullptr, nullptr);
+  if (tree == nullptr)
+    return std::string("the resource scene graph refuses the motions: ") +
+           SO::ResourceSceneGraph::FailureText(graph.GetLastFailure());
+  std::uint32_t motions = 0;
+  for (auto* child = tree->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+    auto* resource = dynamic_cast<SG::ResourceNode*>(child);
+    if (resource == nullptr) continue;
+    const std::string name = resource->GetName() != nullptr ? resource->GetName() : "";
+    auto* motion = dynamic_cast<YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode*>(resource);
+    if (motion == nullptr) return name + " is not a motion";
+    if (motion->GetBindState() != YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode::kBindStateBound)
+      return "motion " + name + " does not bind";
+    const std::unique_ptr<YORB::Ulka::Engine::Dw::Animation::MotionCurveContainer> curves(
+        motion->TakeContainer());
+    if (curves == nullptr || curves->GetMotionCount() != 1 || curves->GetNodeCount(0) == 0)
+      return "motion " + name + " has no motion over named joints";
+    if (!(curves->GetHeaderValue() > 0.0f)) return "motion " + name + " has no frames";
+    ++motions;
+  }
+  if (motions == 0 || (expect.motions != 0 && motions != expect.motions))
+    return "package holds " + std::to_string(motions) + " motions, not " + std::to_string(expect.motions);
   return std::string();
 }
 

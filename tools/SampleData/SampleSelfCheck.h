@@ -63,6 +63,7 @@ class SelfCheck {
   static std::string CheckLayout(const Bytes& bytes, const Expectation& expect, const std::string& root);
   std::string CheckPackage(const Bytes& bytes) const;
   static std::string CheckSkeleton(const Bytes& bytes, const Expectation& expect);
+  static std::string CheckMotionPackage(const Bytes& bytes, const Expectation& expect);
 
   bool ready_ = false;
   // The renderer's resource factories, registered while the check lives.

@@ -1,9 +1,12 @@
 #include "tools/SceneKit/KitCharacter.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "tools/SceneGraph/SceneGraphFiles.h"
+#include "tools/SceneKit/KitPrograms.h"
 
 namespace SceneKit {
 
@@ -186,7 +189,11 @@ const std::vector<CharaJoint>& CharacterJoints() {
   return kJoints;
 }
 
-Bytes CharacterSkeletonData() {
+void JointRestPosition(const CharaJoint& joint, const CharaBuild& build, float (&out)[3]) {
+  for (int c = 0; c < 3; ++c) out[c] = joint.position[c] * build.height;
+}
+
+Bytes CharacterSkeletonData(const CharaBuild& build) {
   const std::vector<CharaJoint>& joints = CharacterJoints();
   SceneGraphFiles::SkeletonFileWriter skeleton;
   for (std::size_t i = 0; i < joints.size(); ++i) {
@@ -197,7 +204,8 @@ Bytes CharacterSkeletonData() {
     record.parentName = joint.parent;
     const CharaJoint* parent = joint.parent.empty() ? nullptr : FindJoint(joint.parent);
     for (int c = 0; c < 3; ++c)
-      record.translation[c] = joint.position[c] - (parent != nullptr ? parent->position[c] : 0.0f);
+      record.translation[c] =
+          (joint.position[c] - (parent != nullptr ? parent->position[c] : 0.0f)) * build.height;
     record.parent = -1;
     for (std::size_t p = 0; p < i; ++p)
       if (joints[p].name == joint.parent) record.parent = static_cast<std::int32_t>(p);
@@ -206,10 +214,10 @@ Bytes CharacterSkeletonData() {
   return skeleton.Build();
 }
 
-Bytes WriteCharacterSkeleton(const std::string& name) {
+Bytes WriteCharacterSkeleton(const std::string& name, const CharaBuild& build) {
   SceneGraphFiles::ResourceFileWriter writer;
   writer.Add(name, SceneGraphFiles::TypeCode("skl"), SceneGraphFiles::IdFromText(name + ".skl"),
-             CharacterSkeletonData());
+             CharacterSkeletonData(build));
   return writer.Build();
 }
 
@@ -235,6 +243,127 @@ CharaBuild BuildOfModel(std::int32_t modelNumber) {
   return build;
 }
 
+std::vector<std::string> PartBones(CharaPart part) {
+  switch (part) {
+    case CharaPart::kFace:
+      return {"Neck", "Head"};
+    case CharaPart::kHair:
+      return {"Head", "Hair0", "Hair1", "Hair2"};
+    case CharaPart::kHead:
+      return {"Head"};
+    case CharaPart::kTop:
+      return {"Hips", "Spine", "Chest", "Neck", "LeftArm", "LeftForeArm", "RightArm", "RightForeArm"};
+    case CharaPart::kBottom:
+      return {"Hips", "LeftUpLeg", "LeftLeg", "LeftFoot", "RightUpLeg", "RightLeg", "RightFoot"};
+    case CharaPart::kGloves:
+      return {"LeftForeArm", "LeftHand", "RightForeArm", "RightHand"};
+    case CharaPart::kShoes:
+      return {"LeftFoot", "RightFoot"};
+    case CharaPart::kPouch:
+      return {"Hips"};
+  }
+  return {"Root"};
+}
+
+std::vector<float> SkinWeights(const KitMesh& mesh, const std::vector<std::string>& bones,
+                               const CharaBuild& build) {
+  struct Segment {
+    double a[3], b[3];
+    std::string parent;
+  };
+  const auto isChain = [](const std::string& name) {
+    return name.rfind("Cape", 0) == 0 || name.rfind("Hair", 0) == 0;
+  };
+  const double endLength = 0.15 * build.height;
+  std::vector<Segment> segments;
+  for (std::size_t i = 0; i < bones.size() && i < kKitSkinBones; ++i) {
+    const std::string& bone = bones[i];
+    const CharaJoint* joint = FindJoint(bone);
+    Segment s{};
+    float at[3] = {0, 0, 0};
+    if (joint != nullptr) {
+      JointRestPosition(*joint, build, at);
+      s.parent = joint->parent;
+    }
+    bool hasChild = false;
+    float end[3] = {at[0], at[1], at[2]};
+    // The bone runs to its first body child (a chain joint to its next link).
+    for (const CharaJoint& child : CharacterJoints()) {
+      if (joint == nullptr || child.parent != bone || child.locator) continue;
+      if (isChain(child.name) && !isChain(bone)) continue;
+      JointRestPosition(child, build, end);
+      hasChild = true;
+      break;
+    }
+    for (int c = 0; c < 3; ++c) {
+      s.a[c] = at[c];
+      s.b[c] = end[c];
+    }
+    // An end joint (hand, foot, head, last link) reaches on past itself in
+    // the direction its parent's bone points.
+    const CharaJoint* parent = joint != nullptr ? FindJoint(joint->parent) : nullptr;
+    if (!hasChild && parent != nullptr) {
+      float from[3];
+      JointRestPosition(*parent, build, from);
+      double d[3], length = 0.0;
+      for (int c = 0; c < 3; ++c) {
+        d[c] = at[c] - from[c];
+        length += d[c] * d[c];
+      }
+      length = std::sqrt(length);
+      if (length > 0.0)
+        for (int c = 0; c < 3; ++c) s.b[c] = at[c] + d[c] / length * endLength;
+    }
+    segments.push_back(s);
+  }
+  const auto distanceSquared = [](const Segment& s, const double(&p)[3]) {
+    double ab[3], ap[3], lengthSquared = 0.0, along = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      ab[c] = s.b[c] - s.a[c];
+      ap[c] = p[c] - s.a[c];
+      lengthSquared += ab[c] * ab[c];
+      along += ab[c] * ap[c];
+    }
+    const double t = lengthSquared > 0.0 ? std::clamp(along / lengthSquared, 0.0, 1.0) : 0.0;
+    double d2 = 0.0;
+    for (int c = 0; c < 3; ++c) d2 += (ap[c] - t * ab[c]) * (ap[c] - t * ab[c]);
+    return d2;
+  };
+  const double soft = 0.03 * build.height;
+  const std::uint32_t count = mesh.VertexCount();
+  std::vector<float> weights(std::size_t{count} * kKitSkinBones, 0.0f);
+  if (segments.empty()) return weights;
+  for (std::uint32_t v = 0; v < count; ++v) {
+    const double p[3] = {mesh.positions[3u * v], mesh.positions[3u * v + 1], mesh.positions[3u * v + 2]};
+    std::array<double, kKitSkinBones> d2{};
+    std::size_t nearest = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      d2[i] = distanceSquared(segments[i], p);
+      if (d2[i] < d2[nearest]) nearest = i;
+    }
+    // The nearest bone and the bones it joins (its parent's and its
+    // children's) share the vertex; a bone of another limb never does.
+    std::array<double, kKitSkinBones> w{};
+    double sum = 0.0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      const bool joined =
+          i == nearest || segments[nearest].parent == bones[i] || segments[i].parent == bones[nearest];
+      if (!joined) continue;
+      w[i] = 1.0 / ((d2[i] + soft * soft) * (d2[i] + soft * soft));
+      sum += w[i];
+    }
+    double kept = 0.0;
+    for (double& x : w) {
+      x /= sum;
+      if (x < 0.02) x = 0.0;
+      kept += x;
+    }
+    for (std::size_t i = 0; i < kKitSkinBones; ++i)
+      weights[std::size_t{v} * kKitSkinBones + i] = static_cast<float>(w[i] / kept);
+  }
+  return weights;
+}
+
 KitModel CharacterPartModel(const std::string& name, CharaPart part, std::uint32_t variant,
                             const CharaBuild& build) {
   KitModel model;
@@ -243,6 +372,8 @@ KitModel CharacterPartModel(const std::string& name, CharaPart part, std::uint32
   segment.name = std::string(CharaPartCode(part)) + "_0";
   segment.mesh = PartMesh(part, variant, build);
   segment.colour = LookOf(part, variant);
+  segment.bones = PartBones(part);
+  segment.weights = SkinWeights(segment.mesh, segment.bones, build);
   model.parts.push_back(std::move(segment));
   return model;
 }

@@ -21,6 +21,7 @@ constexpr std::uint8_t kVertexIdentity = 1;
 constexpr std::uint8_t kLitIdentity = 2;
 constexpr std::uint8_t kNormalMappedIdentity = 3;
 constexpr std::uint8_t kSkyIdentity = 4;
+constexpr std::uint8_t kSkinnedIdentity = 5;
 using Material = YORB::Ulka::Engine::Dw::Renderer::Material;
 // Solid surfaces: depth test and write, back faces culled.
 constexpr std::uint16_t kOpaqueState =
@@ -70,18 +71,32 @@ const char* StyleName(TextureStyle style) {
   return "texture";
 }
 
-RendererData::Stream VertexStream(const KitMesh& mesh) {
+bool IsSkinned(const KitPart& part) {
+  return !part.bones.empty() && part.weights.size() == std::size_t{part.mesh.VertexCount()} * kKitSkinBones;
+}
+
+RendererData::Stream VertexStream(const KitPart& part) {
+  const KitMesh& mesh = part.mesh;
+  const bool skinned = IsSkinned(part);
   RendererData::Stream s;
-  for (const KitVertexElement& e : kKitVertexElements)
-    s.declarations.push_back({e.offset, e.type, e.count, e.usage, 0});
-  s.stride = kVertexStride;
+  if (skinned) {
+    for (const KitVertexElement& e : kKitSkinnedVertexElements)
+      s.declarations.push_back({e.offset, e.type, e.count, e.usage, 0});
+  } else {
+    for (const KitVertexElement& e : kKitVertexElements)
+      s.declarations.push_back({e.offset, e.type, e.count, e.usage, 0});
+  }
+  s.stride = skinned ? kKitSkinnedVertexStride : kVertexStride;
   s.vertexCount = mesh.VertexCount();
-  s.data.resize(std::size_t{s.vertexCount} * kVertexStride);
+  s.data.resize(std::size_t{s.vertexCount} * s.stride);
   for (std::uint32_t v = 0; v < s.vertexCount; ++v) {
-    std::uint8_t* out = s.data.data() + std::size_t{v} * kVertexStride;
+    std::uint8_t* out = s.data.data() + std::size_t{v} * s.stride;
     std::memcpy(out + kKitVertexElements[0].offset, &mesh.positions[3u * v], 12);
     std::memcpy(out + kKitVertexElements[1].offset, &mesh.normals[3u * v], 12);
     std::memcpy(out + kKitVertexElements[2].offset, &mesh.uvs[2u * v], 8);
+    if (skinned)
+      std::memcpy(out + kKitSkinnedVertexElements[3].offset, &part.weights[std::size_t{v} * kKitSkinBones],
+                  kKitSkinBones * sizeof(float));
   }
   return s;
 }
@@ -100,9 +115,15 @@ RendererData::MaterialFile MaterialOf(const KitPart& part) {
   file.renderState = RenderStateOf(part.colour);
   file.alphaTestThreshold = 0.5f;
   RendererData::Program vertex;
-  vertex.name = "kit.vpo";
-  vertex.identity.bytes[0] = kVertexIdentity;
-  vertex.byteCode = KitVertexProgram();
+  if (IsSkinned(part)) {
+    vertex.name = "kit_skin.vpo";
+    vertex.identity.bytes[0] = kSkinnedIdentity;
+    vertex.byteCode = KitSkinnedVertexProgram();
+  } else {
+    vertex.name = "kit.vpo";
+    vertex.identity.bytes[0] = kVertexIdentity;
+    vertex.byteCode = KitVertexProgram();
+  }
   vertex.caps = {0, 0, 0, 1};
   RendererData::Program pixel;
   if (part.colour == TextureStyle::kSky) {
@@ -145,7 +166,8 @@ Bytes WritePackage(const KitModel& model, const PackageOptions& options) {
     mesh.name = part.name;
     mesh.indices = part.mesh.indices;
     mesh.vertexCount = static_cast<std::uint16_t>(part.mesh.VertexCount());
-    mesh.vertexStreams.push_back(VertexStream(part.mesh));
+    mesh.vertexStreams.push_back(VertexStream(part));
+    if (IsSkinned(part)) mesh.envelopes = RendererData::BoneEnvelopes(part.bones);
     mesh.materialId = ResourceUid::FromText(MaterialName(model.name, part).c_str());
     mesh.materialType = SceneGraphFiles::TypeCode("sdrb");
     float lo[3], hi[3];

@@ -23,6 +23,11 @@ struct KitPart {
   KitMesh mesh;
   TextureStyle colour = TextureStyle::kRock;
   bool normalMapped = false;  // the floor tiles' normal map as a second sampler
+  // A skinned part: the joints its vertices follow (at most kKitSkinBones,
+  // the mesh's bone list) and kKitSkinBones weights per vertex. Empty: a
+  // static mesh on the model's joint.
+  std::vector<std::string> bones;
+  std::vector<float> weights;
 };
 
 struct KitModel {

@@ -77,6 +77,59 @@ std::vector<std::uint32_t> KitVertexProgram() {
                   w);
 }
 
+std::vector<std::uint32_t> KitSkinnedVertexProgram() {
+  constexpr std::uint32_t kOneRegister = 250;  // a literal (def) past the renderer's register map
+  InstructionWriter w;
+  w.Declare(Usage::Position, 0, In(0));
+  w.Declare(Usage::Color, 0, In(1));  // the normal (model usage 3)
+  w.Declare(Usage::TexCoord, 0, In(2));
+  w.Declare(Usage::BlendWeight, 0, In(3));  // weights of bones 0-3
+  w.Declare(Usage::TexCoord, 1, In(4));     // weights of bones 4-7
+  w.Declare(Usage::Position, 0, O(0));
+  w.Declare(Usage::TexCoord, 0, O(1));
+  w.Declare(Usage::TexCoord, 1, O(2));
+  w.DefineConstant(kOneRegister, 1.0f, 0.0f, 0.0f, 0.0f);
+  // r0 = the position with w = 1 (streams give three components).
+  w.Emit(Opcode::Mov, R(0, kMaskXYZ), {V(0)});
+  w.Emit(Opcode::Mov, R(0, kMaskW), {C(kOneRegister, Replicate(0))});
+  // r1 = skinned position, r2 = skinned normal.
+  for (std::uint32_t bone = 0; bone < kKitSkinBones; ++bone) {
+    const std::uint32_t row = VR::kBonePalette + VR::kRegistersPerBone * bone;
+    const Src weight = V(bone < 4 ? 3 : 4, Replicate(static_cast<int>(bone % 4)));
+    w.Emit(Opcode::Dp4, R(3, kMaskX), {Rs(0), C(row)});
+    w.Emit(Opcode::Dp4, R(3, kMaskY), {Rs(0), C(row + 1)});
+    w.Emit(Opcode::Dp4, R(3, kMaskZ), {Rs(0), C(row + 2)});
+    w.Emit(Opcode::Dp3, R(4, kMaskX), {V(1), C(row)});
+    w.Emit(Opcode::Dp3, R(4, kMaskY), {V(1), C(row + 1)});
+    w.Emit(Opcode::Dp3, R(4, kMaskZ), {V(1), C(row + 2)});
+    if (bone == 0) {
+      w.Emit(Opcode::Mul, R(1, kMaskXYZ), {Rs(3), weight});
+      w.Emit(Opcode::Mul, R(2, kMaskXYZ), {Rs(4), weight});
+    } else {
+      w.Emit(Opcode::Mad, R(1, kMaskXYZ), {Rs(3), weight, Rs(1)});
+      w.Emit(Opcode::Mad, R(2, kMaskXYZ), {Rs(4), weight, Rs(2)});
+    }
+  }
+  // rest + switch x (skinned - rest)
+  w.Emit(Opcode::Sub, R(1, kMaskXYZ), {Rs(1), Rs(0)});
+  w.Emit(Opcode::Mad, R(0, kMaskXYZ), {Rs(1), C(VR::kSkinning, Replicate(0)), Rs(0)});
+  w.Emit(Opcode::Sub, R(2, kMaskXYZ), {Rs(2), V(1)});
+  w.Emit(Opcode::Mad, R(2, kMaskXYZ), {Rs(2), C(VR::kSkinning, Replicate(0)), V(1)});
+  w.EmitTransformRow(O(0), Rs(0), VR::kWorldViewProjection, true);
+  w.Emit(Opcode::Mov, O(1), {V(2)});
+  w.Emit(Opcode::Mul, R(5, kMaskXYZ), {Rs(2, Replicate(0)), C(VR::kWorldInverseTransposed)});
+  w.Emit(Opcode::Mad, R(5, kMaskXYZ), {Rs(2, Replicate(1)), C(VR::kWorldInverseTransposed + 1), Rs(5)});
+  w.Emit(Opcode::Mad, R(5, kMaskXYZ), {Rs(2, Replicate(2)), C(VR::kWorldInverseTransposed + 2), Rs(5)});
+  w.Emit(Opcode::Mov, O(2, kMaskXYZ), {Rs(5)});
+  return Assemble(ShaderKind::Vertex,
+                  {MatrixConstant("World", VR::kWorld),
+                   MatrixConstant("WorldInverseTranspose", VR::kWorldInverseTransposed),
+                   MatrixConstant("WorldViewProjection", VR::kWorldViewProjection),
+                   Float4Constant("Skinning", VR::kSkinning),
+                   Float4Constant("Bones", VR::kBonePalette, VR::kRegistersPerBone * kKitSkinBones)},
+                  w);
+}
+
 std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind) {
   InstructionWriter w;
   std::vector<Constant> constants = {Float4Constant("latitudeParam", 0),

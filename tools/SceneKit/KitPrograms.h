@@ -28,6 +28,17 @@ struct KitVertexElement {
 inline constexpr std::uint32_t kKitVertexStride = 32;
 inline constexpr KitVertexElement kKitVertexElements[] = {{0, 1, 3, 0}, {12, 1, 3, 3}, {24, 1, 2, 8}};
 
+// Skinned streams add eight blend weights, one per bone of the mesh's bone
+// list (its envelopes): four as BLENDWEIGHT (usage 1) and four as TEXCOORD1
+// (usage 9). The skinned program reads the bones' matrices from the
+// renderer's palette (three registers a bone from c21, the joint's world
+// times its inverse bind, transposed) by fixed register, so a mesh names at
+// most eight bones and needs no blend indices.
+inline constexpr std::uint32_t kKitSkinBones = 8;
+inline constexpr std::uint32_t kKitSkinnedVertexStride = 64;
+inline constexpr KitVertexElement kKitSkinnedVertexElements[] = {
+    {0, 1, 3, 0}, {12, 1, 3, 3}, {24, 1, 2, 8}, {32, 1, 4, 1}, {48, 1, 4, 9}};
+
 // Sampler registers of the pixel programs.
 inline constexpr std::uint16_t kKitColourSampler = 0;
 inline constexpr std::uint16_t kKitNormalSampler = 1;
@@ -43,6 +54,13 @@ enum class KitPixelKind { kLit, kLitWithNormalMap, kUnlit };
 // o0 = position . WorldViewProjection, o1 = texture coordinates,
 // o2.xyz = normal . (World^-1)^T (not normalised).
 std::vector<std::uint32_t> KitVertexProgram();
+// The same outputs from the skinned position and normal: p' = sum of
+// weight_i x (p . bone_i) over the eight bones, the normal likewise through
+// the bones' rotations, then blended with the rest pose by the renderer's
+// skinning switch (c20.x: 1 while the mesh's bones are uploaded, 0 when it
+// draws unskinned), so a skinned mesh drawn without a palette shows its rest
+// pose.
+std::vector<std::uint32_t> KitSkinnedVertexProgram();
 // oC0 = texel x min(ambient + sun x max(n . L, 0), 1) with the texel's alpha
 // (kLit, kLitWithNormalMap, which declares the normal map's sampler too), or
 // the texel itself (kUnlit).

@@ -17,9 +17,13 @@
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/Renderer/Drawing/InstanceCreator.h"
-#include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Drawing/MatrixCollector.h"
+#include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
+#include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
@@ -87,6 +91,14 @@ TEST(SampleCharacters, EachPresetsFilesAreThePathsTheCharacterVisualAsksFor) {
       written.insert("/" + spec.path);
     EXPECT_EQ(written, asked);
     EXPECT_EQ(written.size(), 9u);
+    // The first action set's package is the one the sample data writes for
+    // the preset's model.
+    const std::int32_t model =
+        static_cast<std::int32_t>(Application::Main::PackPreset(CharacterPreset::Get(preset)).word0);
+    std::set<std::string> actions;
+    for (const CharaVisualTest::Request& r : host.requests)
+      if (r.slot == Chara::CharaVisual::kSlotFirstB) actions.insert(r.path);
+    EXPECT_EQ(actions, std::set<std::string>{"/" + SampleData::CharacterActionPath(model)});
   }
 }
 
@@ -149,8 +161,8 @@ class ActorOwner : public ActorResourceOwner {
 // it): every part gives meshes to draw and the model has a real extent.
 void ExpectDrawnModel(const std::vector<ResourceNode*>& parts) {
   namespace R = YORB::Ulka::Engine::Dw::Renderer;
-  std::unique_ptr<R::DrawableObject> model(
-      R::InstanceCreator::Create(parts.data(), static_cast<std::int32_t>(parts.size()), "character", nullptr));
+  std::unique_ptr<R::DrawableObject> model(R::InstanceCreator::Create(
+      parts.data(), static_cast<std::int32_t>(parts.size()), "character", nullptr));
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->GetModelInstanceCount(), static_cast<std::int32_t>(parts.size()));
   EXPECT_GE(model->GetDrawTags().size(), parts.size());
@@ -158,6 +170,30 @@ void ExpectDrawnModel(const std::vector<ResourceNode*>& parts) {
   ASSERT_TRUE(model->ComputeBounds(low, high));
   EXPECT_GT(high.y - low.y, 0.5f) << low.y << " " << high.y;
   EXPECT_GT(high.x - low.x, 0.0f);
+  // Every mesh is skinned: the renderer read its bone list and bound each
+  // bone to a joint of the merged skeleton, within the palette, and its
+  // stream carries the blend weights.
+  std::int32_t skinnedMeshes = 0;
+  for (std::int32_t i = 0; i < model->GetModelInstanceCount(); ++i) {
+    const R::ModelInstanceNode* instance = model->GetModelInstance(i);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->GetModel(), nullptr);
+    for (std::int32_t m = 0; m < instance->GetMeshInfoCount(); ++m) {
+      const R::MatrixCollector* skin = instance->HasSkinRecord(m);
+      ASSERT_NE(skin, nullptr) << "instance " << i << " mesh " << m;
+      EXPECT_TRUE(skin->FitsPalette());
+      ASSERT_GT(skin->GetBoneCount(), 0);
+      for (std::int32_t b = 0; b < skin->GetBoneCount(); ++b)
+        EXPECT_GE(skin->GetBoneJoint(b), 0) << R::GetBoneName(*instance->GetModel()->meshes[m], b);
+      const R::Mesh& mesh = *instance->GetModel()->meshes[static_cast<std::size_t>(m)];
+      bool weights = false;
+      for (const R::StreamDescription* d : mesh.streams.streamInfos)
+        for (const R::StreamInfo& e : d->elements) weights = weights || e.usage == 1;
+      EXPECT_TRUE(weights) << "instance " << i << " mesh " << m;
+      ++skinnedMeshes;
+    }
+  }
+  EXPECT_GE(skinnedMeshes, static_cast<std::int32_t>(parts.size()));
 }
 
 // The same parts built as the program builds them: on a character's model
@@ -175,13 +211,13 @@ void ExpectDrawnCharacter(const std::vector<ResourceNode*>& parts) {
   setup.modelCreator = &creator;
   Application::Scene::Actor::TalmereActorContainer container(setup);
   Chara::RegisterCharaActorCreator(container.GetFactory());
-  auto* chara = dynamic_cast<Chara::CharaActor*>(
-      container.CreateActorWithId(Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000001, "pc"));
+  auto* chara = dynamic_cast<Chara::CharaActor*>(container.CreateActorWithId(
+      Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000001, "pc"));
   ASSERT_NE(chara, nullptr);
   SO::ModelObject* object = chara->GetModelObject();
   ASSERT_NE(object, nullptr);
-  ASSERT_TRUE(object->CreateModel(parts.data(), static_cast<std::int32_t>(parts.size()), false, 0xFFFFFFFFu,
-                                  false));
+  ASSERT_TRUE(
+      object->CreateModel(parts.data(), static_cast<std::int32_t>(parts.size()), false, 0xFFFFFFFFu, false));
   SO::IModelNode* node = object->GetModelNode();
   ASSERT_NE(node, nullptr);
   EXPECT_FALSE(node->IsEmpty());
@@ -198,7 +234,8 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
   SampleData::Profile profile = SampleData::SmokeProfile();
   std::vector<SampleData::SampleFile> files;
   SampleData::AppendCharacterFiles(profile, &files);
-  ASSERT_EQ(files.size(), 72u);
+  // 72 skeletons and parts, 8 action packages, 24 cut motions.
+  ASSERT_EQ(files.size(), 104u);
   // The render interface and the renderer's resource kinds, as the program
   // has them, so that the parts' models and skeletons build.
   const SampleData::SelfCheck renderer;
@@ -225,6 +262,12 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
       for (std::int32_t slot = 0; slot < Chara::CharaVisual::kSlotCount; ++slot)
         EXPECT_FALSE(event.HasFailed(slot)) << "slot " << slot;
       EXPECT_NE(event.GetNode(Chara::CharaVisual::kSlotSkeleton), nullptr);
+      // The first action set's package holds the idle as a motion node.
+      ResourceNode* actions = event.GetNode(Chara::CharaVisual::kSlotFirstB);
+      ASSERT_NE(actions, nullptr);
+      ResourceNode* idle = actions->FindByType(YORB::Ulka::Engine::Dw::Animation::kTypeAnimation, true);
+      ASSERT_NE(idle, nullptr);
+      EXPECT_STREQ(idle->GetName(), "cbnm_id0");
       const auto parts = visual.GetModelPartNodes();
       EXPECT_EQ(parts.size(), static_cast<std::size_t>(SceneKit::kCharaPartCount));
       ExpectDrawnModel(parts);

@@ -81,7 +81,7 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                      entry.path.find(".vfx") != std::string::npos;
     if (FindSoundFile(entry.path, &spec) || entry.path == kCreditsPath)
       sounds.push_back(entry.path);
-    else if (entry.path.rfind("client/chara/", 0) == 0)
+    else if (entry.path.rfind("client/chara/", 0) == 0 || entry.path.rfind("client/cut/mot/", 0) == 0)
       charas.push_back(entry.path);
     else
       (entry.path.rfind("data/03/", 0) == 0 ? maps : kit ? kits : paths).push_back(entry.path);
@@ -119,8 +119,10 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   EXPECT_EQ(paths, expected);
   // Five music banks, four ambience banks, five effect banks and the credits.
   EXPECT_EQ(sounds.size(), 15u);
-  // The eight presets' characters: a skeleton and eight part models each.
-  EXPECT_EQ(charas.size(), 72u);
+  // The eight presets' characters: a skeleton and eight part models each,
+  // and for each of their eight models an action package and three cut
+  // motions (walk, wave, kneel).
+  EXPECT_EQ(charas.size(), 104u);
   std::vector<std::string> problems;
   EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
 }
@@ -175,6 +177,14 @@ const Damage kDamages[] = {
      [](std::string b) { return b.substr(0, b.size() / 2); }, "skeleton"},
     {"character part model cut short", "client/chara/pc/c009/equ/e001/top_mdl/0001",
      [](std::string b) { return b.substr(0, b.size() / 2); }, "package"},
+    {"character motions cut short", "client/chara/pc/c009/act/emp_emp/bid/base/0000",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "motion"},
+    {"cut motion with a broken animation", "client/cut/mot/c009/wave",
+     [](std::string b) {
+       const std::size_t at = b.find("MTB ");
+       return at == std::string::npos ? std::string() : b.replace(at, 4, "XXXX");
+     },
+     "motion"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };

@@ -26,8 +26,9 @@ list(LENGTH files count)
 # the sky's sun; the ambience plays through the layouts' sound emitters, so no
 # sound layouts); the effect kit's 12 files and the physics
 # kit's 7; sound: 5 music, 4 ambience and 5 effect banks and the credits;
-# the eight benchmark characters' skeletons and part models (72).
-if(NOT count EQUAL 192)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 192:\n${first}")
+# the eight benchmark characters' skeletons and part models (72); per character
+# model (8) an action package and three cut motions (32).
+if(NOT count EQUAL 224)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 224:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})

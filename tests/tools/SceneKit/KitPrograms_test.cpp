@@ -67,9 +67,11 @@ SC::Float4 NoSample(std::uint32_t, const SC::Float4&, bool) {
 
 // The render interface's declaration of the kit's stream: the elements as
 // the mesh container hands them over (usage as the semantic code).
-int KitDeclaration(D3D::D3DVERTEXELEMENT9 (&out)[RI::kMaxVertexElements + 1]) {
+template <std::size_t N>
+int DeclarationOf(const KitVertexElement (&elements)[N],
+                  D3D::D3DVERTEXELEMENT9 (&out)[RI::kMaxVertexElements + 1]) {
   std::vector<RI::VertexElement> records;
-  for (const KitVertexElement& e : kKitVertexElements) {
+  for (const KitVertexElement& e : elements) {
     RI::VertexElement r{};
     r.stream = 0;
     r.type = static_cast<std::uint8_t>(e.type);
@@ -82,6 +84,10 @@ int KitDeclaration(D3D::D3DVERTEXELEMENT9 (&out)[RI::kMaxVertexElements + 1]) {
   end.stream = 0xFF;
   records.push_back(end);
   return RI::ConvertVertexElements(records.data(), out);
+}
+
+int KitDeclaration(D3D::D3DVERTEXELEMENT9 (&out)[RI::kMaxVertexElements + 1]) {
+  return DeclarationOf(kKitVertexElements, out);
 }
 
 TEST(KitPrograms, EveryInputOfTheVertexProgramIsFedByTheDeclaredStream) {
@@ -145,6 +151,108 @@ TEST(KitPrograms, VertexProgramUsesTheRendererRegisterMapWithRowVectors) {
     EXPECT_FLOAT_EQ(r.output[1][0], float(c.uv[0]));
     EXPECT_FLOAT_EQ(r.output[1][1], float(c.uv[1]));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.output[2][i], normal[i], 1e-5);
+  }
+}
+
+// The skinned program's five inputs (position, normal, texture coordinates
+// and the two sets of four weights) are each fed by the skinned stream's
+// declaration as the render interface makes it.
+TEST(KitPrograms, EveryInputOfTheSkinnedProgramIsFedByTheSkinnedStream) {
+  D3D::D3DVERTEXELEMENT9 declared[RI::kMaxVertexElements + 1];
+  const int count = DeclarationOf(kKitSkinnedVertexElements, declared);
+  ASSERT_EQ(count, 5);
+  EXPECT_EQ(declared[3].Usage, D3D::D3DDECLUSAGE_BLENDWEIGHT);
+  EXPECT_EQ(declared[3].Type, D3D::D3DDECLTYPE_FLOAT4);
+  EXPECT_EQ(declared[4].Usage, D3D::D3DDECLUSAGE_TEXCOORD);
+  EXPECT_EQ(declared[4].UsageIndex, 1);
+  EXPECT_EQ(declared[4].Offset + 16u, kKitSkinnedVertexStride);
+  const std::vector<std::uint32_t> code = KitSkinnedVertexProgram();
+  const D3D::TranslatedShader program = D3D::TranslateShader(code.data(), code.size());
+  ASSERT_TRUE(program.ok) << program.error;
+  ASSERT_EQ(program.inputs.size(), 5u);
+  for (const D3D::TranslatedShader::Input& input : program.inputs) {
+    SCOPED_TRACE(input.name);
+    const auto* fed = std::find_if(declared, declared + count, [&](const D3D::D3DVERTEXELEMENT9& e) {
+      return e.Usage == input.usage && e.UsageIndex == input.index;
+    });
+    EXPECT_NE(fed, declared + count) << "usage " << input.usage << " index " << input.index
+                                     << " not declared";
+  }
+}
+
+// The skinned program against a double-precision evaluation: the bones'
+// palette as the matrix collector uploads it (three rows of the transposed
+// skinning matrix from c21), weights over all eight bones, the skinning
+// switch on, off and half-way (the rest pose blended in).
+TEST(KitPrograms, SkinnedProgramBlendsTheBonesPaletteByTheWeights) {
+  const Rows wvp{
+      {{0.9, -0.2, 0.3, 0.05}, {0.1, 1.4, -0.6, 0.2}, {-0.3, 0.25, 0.8, -0.7}, {2.0, -3.0, 4.5, 9.0}}};
+  const Rows normalMatrix{{{0.0, 0.0, -1.0, 0.0}, {0.0, 2.0, 0.0, 0.0}, {1.0, 0.0, 0.0, 0.0}, {5, 6, 7, 1}}};
+  // Bone b: a turn of 0.3 b about an axis and a move, as a row-vector matrix.
+  std::array<Rows, kKitSkinBones> bones{};
+  for (std::size_t b = 0; b < kKitSkinBones; ++b) {
+    const double a = 0.3 * static_cast<double>(b);
+    const double c = std::cos(a), s = std::sin(a);
+    if (b % 2 == 0) {
+      bones[b] = Rows{{{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0.1 * b, -0.2, 0.05 * b, 1}}};
+    } else {
+      bones[b] = Rows{{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {-0.3, 0.02 * b, 0.4, 1}}};
+    }
+  }
+  struct Case {
+    const char* name;
+    std::array<double, 8> weights;
+    double skinning;
+  };
+  const Case cases[] = {
+      {"one bone", {1, 0, 0, 0, 0, 0, 0, 0}, 1.0},
+      {"bone 5 alone", {0, 0, 0, 0, 0, 1, 0, 0}, 1.0},
+      {"two bones", {0, 0.25, 0.75, 0, 0, 0, 0, 0}, 1.0},
+      {"all eight", {0.05, 0.1, 0.15, 0.2, 0.1, 0.15, 0.15, 0.1}, 1.0},
+      {"switch off: the rest pose", {0, 0.5, 0, 0, 0, 0, 0.5, 0}, 0.0},
+      {"switch half-way", {0, 0, 0, 0.4, 0.6, 0, 0, 0}, 0.5},
+  };
+  const std::array<double, 3> position{0.35, 1.2, -0.4};
+  const std::array<double, 3> normal{0.6, 0.0, 0.8};
+  const std::vector<std::uint32_t> code = KitSkinnedVertexProgram();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    SetRows(r, VR::kWorldViewProjection, wvp);
+    SetRows(r, VR::kWorldInverseTransposed, normalMatrix);
+    r.constants[VR::kSkinning] = {static_cast<float>(c.skinning), 0, 0, 0};
+    for (std::size_t b = 0; b < kKitSkinBones; ++b)
+      for (std::uint32_t row = 0; row < 3; ++row)
+        for (int k = 0; k < 4; ++k)
+          r.constants[VR::kBonePalette + 3 * b + row][k] = static_cast<float>(bones[b][k][row]);
+    r.input[0] = {float(position[0]), float(position[1]), float(position[2]), 1.0f};
+    r.input[1] = {float(normal[0]), float(normal[1]), float(normal[2]), 1.0f};
+    r.input[2] = {0.5f, 0.25f, 0.0f, 1.0f};
+    for (int k = 0; k < 4; ++k) {
+      r.input[3][k] = static_cast<float>(c.weights[k]);
+      r.input[4][k] = static_cast<float>(c.weights[4 + k]);
+    }
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
+    std::array<double, 4> p{0, 0, 0, 1};
+    std::array<double, 4> n{0, 0, 0, 0};
+    for (std::size_t b = 0; b < kKitSkinBones; ++b) {
+      const auto moved = RowTimes({position[0], position[1], position[2], 1.0}, bones[b]);
+      const auto turned = RowTimes({normal[0], normal[1], normal[2], 0.0}, bones[b]);
+      for (int k = 0; k < 3; ++k) {
+        p[k] += c.weights[b] * moved[k];
+        n[k] += c.weights[b] * turned[k];
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      p[k] = position[k] + c.skinning * (p[k] - position[k]);
+      n[k] = normal[k] + c.skinning * (n[k] - normal[k]);
+    }
+    const auto clip = RowTimes(p, wvp);
+    const auto lit = RowTimes(n, normalMatrix);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(r.output[0][i], clip[i], 1e-4 * (1.0 + std::abs(clip[i])));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.output[2][i], lit[i], 1e-5);
+    EXPECT_FLOAT_EQ(r.output[1][0], 0.5f);
   }
 }
 

@@ -362,6 +362,8 @@ void MapCutWorld::CountCharacter(SceneFigures& figures) {
   const auto* model = character != nullptr ? character->GetModelObject() : nullptr;
   if (model == nullptr || !model->HasModel() || !model->IsVisible()) return;
   ++figures.characterFrames;
+  if (const auto* motions = model->GetMotionController())
+    figures.maxCharacterMotions = std::max(figures.maxCharacterMotions, motions->GetPlayingCount());
   YORB::Ulka::Engine::Math::Vector position{};
   character->GetPosition(position);
   figures.characterPosition = {position.x, position.y, position.z};
@@ -402,6 +404,7 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "character_frames=" + std::to_string(figures.characterFrames) + "\n";
     const std::array<float, 3>& at = figures.characterPosition;
     lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";
+    lines += key + "character_motions=" + std::to_string(figures.maxCharacterMotions) + "\n";
     lines += key + "sound_emitters=" + std::to_string(figures.maxSoundEmitters) + "\n";
     lines += key + "layout_characters=" + std::to_string(figures.maxLayoutCharacters) + "\n";
     lines += key + "layout_character_motions=" + std::to_string(figures.maxLayoutCharacterMotions) + "\n";

@@ -92,6 +92,8 @@ struct SceneFigures {
   // stood in the last of them.
   std::uint64_t characterFrames = 0;
   std::array<float, 3> characterPosition{};
+  // The most motions the character's model played at once.
+  std::int32_t maxCharacterMotions = 0;
 };
 
 // The renderer side of the world's model objects: the world's draw manager
