@@ -57,11 +57,27 @@ Bytes WriteCycleMotion(const CycleMotion& motion) {
   writer.SetEndFrame(static_cast<float>(frames));
   std::vector<std::string> names;
   std::vector<Group> groups;
+  const bool bound = !motion.skeleton.empty();
+  if (bound) {
+    writer.SetSecondNames(true);
+    for (const SkeletonJoint& s : motion.skeleton) names.push_back(s.name);
+  }
   for (std::size_t j = 0; j < sampled.joints.size(); ++j) {
     const JointCycle& joint = sampled.joints[j];
-    names.push_back(joint.joint);
     Group group;
-    group.id = static_cast<std::uint32_t>(j);
+    if (bound) {
+      std::size_t index = 0;
+      while (index < motion.skeleton.size() && motion.skeleton[index].name != joint.joint) ++index;
+      if (index == motion.skeleton.size()) continue;
+      const std::string& parent = motion.skeleton[index].parent;
+      std::size_t first = 0;
+      while (motion.skeleton[first].parent != parent) ++first;  // ends at `index` at the latest
+      group.id = static_cast<std::uint32_t>(index - first);
+      group.secondName = parent;
+    } else {
+      names.push_back(joint.joint);
+      group.id = static_cast<std::uint32_t>(j);
+    }
     // Translations first, then the rotation: the order of the channel flags.
     if (joint.bobs) {
       static constexpr const char* kAxes[3] = {"tx", "ty", "tz"};

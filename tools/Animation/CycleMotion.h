@@ -42,9 +42,21 @@ struct JointCycle {
   Bob bob;
 };
 
+// A joint of the skeleton a motion is made for, in the skeleton's order.
+struct SkeletonJoint {
+  std::string name;
+  std::string parent;  // empty for the root
+};
+
 struct CycleMotion {
   double seconds = 1.0;  // one loop
   std::vector<JointCycle> joints;
+  // The skeleton the motion plays on, root first. The engine binds a group
+  // that carries a parent name to the joint `id` places after the parent's
+  // first child, so with a skeleton each group names its joint's parent and
+  // that offset (and joints not in it are left out). Without one, groups are
+  // numbered in `joints` order under no parent name.
+  std::vector<SkeletonJoint> skeleton;
 };
 
 // Frames of one loop at 30 a second (at least 1).

@@ -119,6 +119,8 @@ AnimationFiles::CycleMotion CharacterMotion(CharaMotion motion, const CharaBuild
                   Joint("Head", {SwingOf(kX, 0.25, 0.03)})};
       break;
   }
+  // Made for the character skeleton: the groups bind to its joints.
+  for (const CharaJoint& joint : CharacterJoints()) m.skeleton.push_back({joint.name, joint.parent});
   return m;
 }
 

@@ -573,12 +573,10 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     const std::string key = std::string("scene_") + SampleData::kCutNames[cut] + "_";
     ASSERT_TRUE(report.count(key + "character_frames"));
     EXPECT_GT(std::stoi(report.at(key + "character_frames")), 0) << "the character was never shown";
-    // The most motions its model played at once. Its idle and cut motions
-    // are in the data set, but the program starts no motion schedule yet (no
-    // scheduler factory is installed), so only the figure's presence is
-    // required.
+    // The most motions its model played at once: at least its idle, which
+    // its status plays on the model's motion controller.
     ASSERT_TRUE(report.count(key + "character_motions"));
-    EXPECT_GE(std::stoi(report.at(key + "character_motions")), 0);
+    EXPECT_GE(std::stoi(report.at(key + "character_motions")), 1);
     std::istringstream at(report.at(key + "character_position"));
     const SampleData::CutCharacterPlace place = SampleData::CutCharacterPlaceOf(cut);
     std::string value;

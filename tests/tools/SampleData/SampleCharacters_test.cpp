@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,6 +21,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/Animation/AnimationStartUp.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/Renderer/Drawing/InstanceCreator.h"
@@ -27,10 +31,15 @@
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Dw/SceneGraph/Joint.h"
+#include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tests/support/ServeFileThread.h"
+#include "tools/Animation/CycleMotion.h"
 #include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 
@@ -227,6 +236,98 @@ void ExpectDrawnCharacter(const std::vector<ResourceNode*>& parts) {
   EXPECT_GT(high.x - low.x, 0.0f) << low.x << " " << high.x;
 }
 
+// The joint's rotation, as the motion's curve gives it at `seconds`: the
+// largest component difference between the joint's quaternion and the
+// formula's (worked in double precision), either sign.
+double RotationError(const float* joint, const AnimationFiles::CycleMotion& motion,
+                     const AnimationFiles::JointCycle& cycle, double seconds) {
+  double q[4];
+  AnimationFiles::CycleRotation(motion, cycle, seconds, q);
+  double same = 0.0;
+  double flipped = 0.0;
+  for (int c = 0; c < 4; ++c) {
+    same = std::max(same, std::fabs(static_cast<double>(joint[c]) - q[c]));
+    flipped = std::max(flipped, std::fabs(static_cast<double>(joint[c]) + q[c]));
+  }
+  return std::min(same, flipped);
+}
+
+// The character made as the program makes it, its parts and its first
+// action set from the sample files: its motion host starts the idle
+// "cbnm_id0" of the lent action package on the model's motion controller,
+// which plays it over the model's skeleton: the head turns as the idle's
+// curve says, frame by frame, and stopping the motion gives it back.
+void ExpectIdlePlaysOnTheSkeleton(const std::vector<ResourceNode*>& parts, ResourceNode* actions,
+                                  std::int32_t model) {
+  namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+  YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
+  drawManager.AddLayer("CHARA", 0);
+  YORB::Ulka::Engine::Fw::Framework::Draw::WorldDrawManager world(drawManager);
+  SO::RendererInstanceCreator creator;
+  Application::Scene::Actor::TalmereActorContainerSetup setup;
+  setup.drawManager = &world;
+  setup.modelCreator = &creator;
+  Application::Scene::Actor::TalmereActorContainer container(setup);
+  Chara::RegisterCharaActorCreator(container.GetFactory());
+  auto* chara = dynamic_cast<Chara::CharaActor*>(container.CreateActorWithId(
+      Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000001, "pc"));
+  ASSERT_NE(chara, nullptr);
+  SO::ModelObject* object = chara->GetModelObject();
+  ASSERT_NE(object, nullptr);
+  ASSERT_TRUE(
+      object->CreateModel(parts.data(), static_cast<std::int32_t>(parts.size()), false, 0xFFFFFFFFu, false));
+  SO::MotionController* controller = object->GetMotionController();
+  ASSERT_NE(controller, nullptr);
+  SO::IModelNode* node = object->GetModelNode();
+  ASSERT_NE(node, nullptr);
+  YORB::Ulka::Engine::Dw::SceneGraph::Skeleton* skeleton = node->GetJointSkeleton();
+  ASSERT_NE(skeleton, nullptr);
+  const int head = skeleton->FindJoint("Head");
+  ASSERT_GE(head, 0);
+  const float* rotation = &skeleton->GetJoint(head)->GetTransformBlock()->rotation.x;
+
+  chara->AddResourceReference(actions, false);
+  Chara::CharaMotionHost* host = chara->GetMotion().GetHost();
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(host->HasMotion("cbnm_id0"));
+  EXPECT_FALSE(host->HasMotion("wave"));
+  EXPECT_EQ(host->StartMotion("wave"), nullptr);
+  Chara::CharaMotionObject* idle = host->StartMotion("cbnm_id0");
+  ASSERT_NE(idle, nullptr);
+  idle->SetLoop(true);
+  idle->SetPlayMode(Chara::CharaMotionObject::kPlay);
+  EXPECT_EQ(controller->GetPlayingCount(), 1);
+
+  const AnimationFiles::CycleMotion motion =
+      SceneKit::CharacterMotion(SceneKit::CharaMotion::kIdle, SceneKit::BuildOfModel(model));
+  const AnimationFiles::JointCycle* cycle = nullptr;
+  for (const AnimationFiles::JointCycle& joint : motion.joints)
+    if (joint.joint == "Head") cycle = &joint;
+  ASSERT_NE(cycle, nullptr);
+  EXPECT_FLOAT_EQ(idle->GetLength(), static_cast<float>(AnimationFiles::CycleFrames(motion)));
+
+  const YORB::Ulka::Engine::Common::FrameTicks oneFrame(10000);
+  controller->Update(&oneFrame);  // a motion just started stands at frame 0
+  constexpr double kTolerance = 2e-3;
+  std::array<float, 4> first{};
+  std::copy(rotation, rotation + 4, first.begin());
+  EXPECT_LT(RotationError(rotation, motion, *cycle, 0.0), kTolerance);
+  for (int frame = 1; frame <= 30; ++frame) {
+    controller->Update(&oneFrame);
+    ASSERT_FLOAT_EQ(idle->GetFrame(), static_cast<float>(frame));
+    EXPECT_LT(RotationError(rotation, motion, *cycle, frame / AnimationFiles::kMotionFramesPerSecond),
+              kTolerance)
+        << "frame " << frame;
+  }
+  double moved = 0.0;
+  for (int c = 0; c < 4; ++c) moved = std::max(moved, std::fabs(static_cast<double>(rotation[c] - first[c])));
+  EXPECT_GT(moved, 0.05) << "the head did not turn";
+
+  host->StopMotion(idle);
+  EXPECT_EQ(controller->GetPlayingCount(), 0);
+  chara->ReleaseResourceReferences(actions);
+}
+
 // Each preset's files under a data root, loaded by the character visual
 // through the world's resource module: every file builds a node, none fails,
 // the visual completes its phases and its model is made of the eight parts.
@@ -240,6 +341,8 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
   // has them, so that the parts' models and skeletons build.
   const SampleData::SelfCheck renderer;
   ASSERT_TRUE(renderer.IsReady());
+  // The motions load as animations, as the program's render start-up has them.
+  YORB::Ulka::Engine::Dw::Animation::InitializeAnimation();
   ResourceTest::DataRoot data;
   for (const SampleData::SampleFile& file : files)
     data.WriteName("/" + file.path, std::string(file.bytes.begin(), file.bytes.end()));
@@ -272,6 +375,10 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
       EXPECT_EQ(parts.size(), static_cast<std::size_t>(SceneKit::kCharaPartCount));
       ExpectDrawnModel(parts);
       ExpectDrawnCharacter(parts);
+      if (preset == 0)
+        ExpectIdlePlaysOnTheSkeleton(
+            parts, actions,
+            static_cast<std::int32_t>(Application::Main::PackPreset(CharacterPreset::Get(preset)).word0));
       visual.Unload();
       EXPECT_TRUE(actor.references.empty());
     }

@@ -10,6 +10,8 @@
 
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/AnimationStartUp.h"
+#include "src/Dw/Animation/JointBindingTable.h"
+#include "src/Dw/Animation/MotionCurveContainer.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
 #include "src/Dw/ResourceLoader/SkeletonData.h"
 #include "src/Dw/SceneGraph/Joint.h"
@@ -45,7 +47,20 @@ struct Loaded {
   std::unique_ptr<A::MotionCurveContainer> container;
 };
 
-// The skeleton posed by a loaded motion at a frame: each named joint takes
+// The skeleton joint the engine binds group n of the motion to (by the
+// group's parent name and offset, as the animation controller does); -1
+// when it binds none.
+int BoundJoint(const SG::Skeleton& skeleton, const A::MotionCurveContainer& container, std::uint32_t n) {
+  std::vector<SG::IAttributeAccessor*> joints;
+  for (int i = 0; i < skeleton.GetJointCount(); ++i) joints.push_back(skeleton.GetJoint(i));
+  A::JointBindingTable table(joints, static_cast<std::uint16_t>(joints.size()));
+  const int id = container.GetNodeId(0, n);
+  A::JointBinding* binding = id == A::kNoIndex ? table.FindJointByName(container.GetNodeName(0, n))
+                                               : table.FindJoint(container.GetNodeSecondName(0, n), id);
+  return binding != nullptr && binding->joint != nullptr ? skeleton.FindJoint(binding->joint->GetName()) : -1;
+}
+
+// The skeleton posed by a loaded motion at a frame: each bound joint takes
 // the motion's rotation, the hips the motion's translation.
 struct Posed {
   Posed(const Loaded& motion, const CharaBuild& build, float frame) : data(CharacterSkeletonData(build)) {
@@ -54,7 +69,7 @@ struct Posed {
     built = skeleton.Build(1, sources);
     if (!built) return;
     for (std::uint32_t n = 0; n < motion.container->GetNodeCount(0); ++n) {
-      const int joint = skeleton.FindJoint(motion.container->GetNodeName(0, n));
+      const int joint = BoundJoint(skeleton, *motion.container, n);
       const A::CurveList* curves = motion.container->GetNodeCurves(0, n);
       if (joint < 0 || curves == nullptr) continue;
       SG::JointTransformBlock* block = skeleton.GetTransformBlock(joint);
@@ -98,9 +113,15 @@ TEST(KitMotions, EveryMotionLoadsAsALoopOverTheSkeletonsJoints) {
       ASSERT_EQ(motion.container->GetMotionCount(), 1u);
       EXPECT_FLOAT_EQ(motion.container->GetHeaderValue(), std::round(cycle.seconds * 30.0));
       ASSERT_EQ(motion.container->GetNodeCount(0), cycle.joints.size());
-      for (std::uint32_t n = 0; n < motion.container->GetNodeCount(0); ++n)
-        EXPECT_EQ(joints.count(motion.container->GetNodeName(0, n)), 1u)
-            << motion.container->GetNodeName(0, n);
+      // Each group binds, the engine's way, to the joint its cycle is for.
+      const Posed rest(motion, build, -1.0f);
+      ASSERT_TRUE(rest.built);
+      for (std::uint32_t n = 0; n < motion.container->GetNodeCount(0); ++n) {
+        const int joint = BoundJoint(rest.skeleton, *motion.container, n);
+        ASSERT_GE(joint, 0) << "group " << n;
+        EXPECT_STREQ(rest.skeleton.GetJoint(joint)->GetName(), cycle.joints[n].joint.c_str());
+        EXPECT_EQ(joints.count(rest.skeleton.GetJoint(joint)->GetName()), 1u);
+      }
     }
   }
   EXPECT_EQ(names.size(), CharaMotionNames().size());

@@ -288,6 +288,10 @@ class CharaActor : public UlkaActor,
   // The 'bcm' motion of that name; null when the character has none.
   ResourceNode* FindMotionResource(const char* name) const;
   bool HasMotionResource(const char* name) const { return FindMotionResource(name) != nullptr; }
+  // The "btm" animation of that name, among the character's loaded resources
+  // and inside the packages lent to it (an action set's package holds its
+  // motions); null when none.
+  ResourceNode* FindModelMotionResource(const char* name) const;
   // The 'bcm' resource of that name started as a schedule; null when it is
   // missing.
   CharaSchedule* StartMotionSchedule(const char* name);

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Application/Scene/Actor/Chara/CharaActionRequest.h"
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/Cib/CibBody.h"
 #include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
+#include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Fw/SceneObject/CurveObject.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 #include "src/Fw/SceneObject/ScheduleController.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -25,6 +29,9 @@ constexpr std::int32_t kMaxPriority = 255;
 
 // The type of motion-curve schedules: the constant 'mcb', whose bytes read "bcm".
 constexpr std::uint32_t kTypeMotionSchedule = ScheduleController::kMotionCurveType;
+// The engine's animation resources ("btm"), which a model's motion
+// controller plays itself.
+constexpr std::uint32_t kTypeModelMotion = YORB::Ulka::Engine::Dw::Animation::kTypeAnimation;
 constexpr std::size_t kResourceNameSize = 16;
 // The settings record's switch that asks for a rate divided by the scale.
 constexpr std::uint32_t kScaleCorrectedBit = 1u << 31;
@@ -100,22 +107,127 @@ float CharaScheduleMotion::GetLength() const {
   return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(kTicksPerFrame));
 }
 
+// --- One motion on the model's controller ----------------------------------
+
+CharaModelMotion::CharaModelMotion(ControllerSource source, MotionController* controller, std::int32_t index)
+    : source_(std::move(source)), controller_(controller), index_(index) {}
+
+CharaModelMotion::~CharaModelMotion() {
+  if (Layer() == nullptr) return;
+  controller_->StopMotion(index_);
+  controller_->DestroyMotion(index_);
+}
+
+ISO::IMotionLayerController* CharaModelMotion::Layer() const {
+  if (controller_ == nullptr || index_ < 0) return nullptr;
+  if (!source_ || source_() != controller_) return nullptr;
+  return controller_->GetMotion(index_);
+}
+
+void CharaModelMotion::ApplySpeed() const {
+  if (ISO::IMotionLayerController* layer = Layer()) layer->SetLayerSpeed(held_ ? 0.0f : rate_);
+}
+
+void CharaModelMotion::SetPriority(std::int32_t priority) {
+  const auto order = static_cast<std::uint8_t>(std::clamp(priority, 0, kMaxPriority));
+  if (order == priority_) return;
+  priority_ = order;
+  // The controller takes the order when a motion starts playing: a playing
+  // one is played again under the new order, from the frame it stood at.
+  ISO::IMotionLayerController* layer = Layer();
+  if (!playing_ || layer == nullptr) return;
+  const float frame = layer->GetFrame();
+  controller_->PlayMotion(index_, priority_);
+  layer->SetFrame(frame);
+}
+
+void CharaModelMotion::SetWeight(float weight) {
+  ISO::IMotionLayerController* layer = Layer();
+  if (layer == nullptr) return;
+  for (std::int32_t channel = 0; channel < layer->GetChannelCount(); ++channel)
+    layer->SetChannelWeight(channel, weight);
+}
+
+void CharaModelMotion::SetRate(float rate) {
+  rate_ = rate;
+  ApplySpeed();
+}
+
+void CharaModelMotion::SetLoop(bool loop) {
+  if (ISO::IMotionLayerController* layer = Layer()) layer->SetLoop(loop);
+}
+
+void CharaModelMotion::SetPlayMode(std::int32_t mode) {
+  if (Layer() == nullptr) return;
+  switch (mode) {
+    case kPlay:
+      held_ = false;
+      ApplySpeed();
+      if (!playing_) controller_->PlayMotion(index_, priority_);
+      playing_ = true;
+      return;
+    case kStop:
+      held_ = true;
+      ApplySpeed();
+      return;
+    default:
+      return;
+  }
+}
+
+void CharaModelMotion::SetFrame(float frame) {
+  if (ISO::IMotionLayerController* layer = Layer()) layer->SetFrame(frame);
+}
+
+float CharaModelMotion::GetFrame() const {
+  const ISO::IMotionLayerController* layer = Layer();
+  return layer != nullptr ? layer->GetFrame() : 0.0f;
+}
+
+float CharaModelMotion::GetLength() const {
+  const ISO::IMotionLayerController* layer = Layer();
+  return layer != nullptr ? layer->GetEndFrame() : 0.0f;
+}
+
 // --- The character's motion host --------------------------------------------
 
 CharaActorMotionHost::~CharaActorMotionHost() = default;
 
 bool CharaActorMotionHost::HasMotion(const char* name) const {
-  return owner_.HasMotionResource(name);
+  return owner_.HasMotionResource(name) || owner_.FindModelMotionResource(name) != nullptr;
 }
 
 CharaMotionObject* CharaActorMotionHost::StartMotion(const char* name) {
-  CharaSchedule* schedule = owner_.StartMotionSchedule(name);
-  if (schedule == nullptr) return nullptr;
-  live_.push_back(std::make_unique<CharaScheduleMotion>(schedule));
-  return live_.back().get();
+  if (CharaSchedule* schedule = owner_.StartMotionSchedule(name)) {
+    live_.push_back(std::make_unique<CharaScheduleMotion>(schedule));
+    return live_.back().get();
+  }
+  // No schedule of the name (or none could be made): a "btm" motion of the
+  // name plays on the model's own motion controller, as the motion the
+  // layers drive.
+  Res::ResourceNode* motion = owner_.FindModelMotionResource(name);
+  if (motion == nullptr) return nullptr;
+  CharaActor& owner = owner_;
+  CharaModelMotion::ControllerSource source = [&owner]() -> CharaModelMotion::MotionController* {
+    auto* model = owner.GetModelObject();
+    return model != nullptr ? model->GetMotionController() : nullptr;
+  };
+  CharaModelMotion::MotionController* controller = source();
+  if (controller == nullptr) return nullptr;
+  const std::int32_t index = controller->CreateMotion(motion);
+  if (index < 0) return nullptr;
+  modelMotions_.push_back(std::make_unique<CharaModelMotion>(std::move(source), controller, index));
+  return modelMotions_.back().get();
 }
 
 void CharaActorMotionHost::StopMotion(CharaMotionObject* motion) {
+  const auto model =
+      std::find_if(modelMotions_.begin(), modelMotions_.end(),
+                   [motion](const std::unique_ptr<CharaModelMotion>& m) { return m.get() == motion; });
+  if (model != modelMotions_.end()) {
+    modelMotions_.erase(model);
+    return;
+  }
   const auto it =
       std::find_if(live_.begin(), live_.end(),
                    [motion](const std::unique_ptr<CharaScheduleMotion>& m) { return m.get() == motion; });
@@ -171,6 +283,22 @@ CharaActor::ResourceNode* CharaActor::FindCharaResource(std::uint32_t type, cons
   for (std::int32_t i = 0; i < GetCount(); ++i) {
     ResourceNode* node = GetAt(i);
     if (ResourceNode::Matches(key, node, type)) return node;
+  }
+  return nullptr;
+}
+
+CharaActor::ResourceNode* CharaActor::FindModelMotionResource(const char* name) const {
+  if (ResourceNode* direct = FindCharaResource(kTypeModelMotion, name)) return direct;
+  if (name == nullptr) return nullptr;
+  const Res::ResourceUid key = NameKey(name);
+  for (std::int32_t i = 0; i < GetCount(); ++i) {
+    ResourceNode* package = GetAt(i);
+    if (package == nullptr) continue;
+    ResourceNode::NodeList nodes;
+    package->CollectByType(nodes, kTypeModelMotion, true);
+    for (ResourceNode* node : nodes) {
+      if (ResourceNode::Matches(key, node, kTypeModelMotion)) return node;
+    }
   }
   return nullptr;
 }

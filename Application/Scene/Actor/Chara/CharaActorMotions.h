@@ -6,6 +6,7 @@
 // drive. Frame units are 1/30 s; schedules count engine ticks.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,11 @@
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
+}
+
+namespace YORB::Ulka::Engine::Common::ISceneObject {
+class IMotionController;
+class IMotionLayerController;
 }
 
 namespace Application::Scene::Actor::Chara {
@@ -60,6 +66,50 @@ class CharaScheduleMotion final : public CharaMotionObject {
   YORB::Ulka::Engine::Common::ISceneObject::IMccObject* motion_;
 };
 
+// A "btm" motion played straight on the model's motion controller, for a
+// name the character holds no motion-curve schedule of. The controller is
+// asked for at every call: a model rebuilt under the motion took the motion
+// with it, and the object then does nothing.
+class CharaModelMotion final : public CharaMotionObject {
+ public:
+  using MotionController = YORB::Ulka::Engine::Common::ISceneObject::IMotionController;
+  using ControllerSource = std::function<MotionController*()>;
+
+  // Takes the motion `index` of `controller` (made by its CreateMotion).
+  CharaModelMotion(ControllerSource source, MotionController* controller, std::int32_t index);
+  ~CharaModelMotion() override;
+  CharaModelMotion(const CharaModelMotion&) = delete;
+  CharaModelMotion& operator=(const CharaModelMotion&) = delete;
+
+  void SetPriority(std::int32_t priority) override;
+  // Every channel of the motion takes the weight.
+  void SetWeight(float weight) override;
+  void SetRate(float rate) override;
+  void SetLoop(bool loop) override;
+  // A stopped motion holds its pose (speed 0) rather than leaving the
+  // controller, like a paused schedule.
+  void SetPlayMode(std::int32_t mode) override;
+  void SetFrame(float frame) override;
+  float GetFrame() const override;
+  float GetLength() const override;
+
+  std::int32_t GetIndex() const { return index_; }
+  bool IsPlaying() const { return playing_; }
+
+ private:
+  // The motion while its controller is still the model's; null otherwise.
+  YORB::Ulka::Engine::Common::ISceneObject::IMotionLayerController* Layer() const;
+  void ApplySpeed() const;
+
+  ControllerSource source_;
+  MotionController* controller_;
+  std::int32_t index_;
+  std::uint8_t priority_ = 0;
+  float rate_ = 1.0f;
+  bool playing_ = false;
+  bool held_ = false;
+};
+
 // The character's answers to its motion controller and face controllers.
 class CharaActorMotionHost final : public CharaMotionHost {
  public:
@@ -68,6 +118,8 @@ class CharaActorMotionHost final : public CharaMotionHost {
   CharaActorMotionHost(const CharaActorMotionHost&) = delete;
   CharaActorMotionHost& operator=(const CharaActorMotionHost&) = delete;
 
+  // A motion-curve schedule of the name, or else a "btm" motion of the name
+  // that the model's motion controller plays.
   bool HasMotion(const char* name) const override;
   CharaMotionObject* StartMotion(const char* name) override;
   void StopMotion(CharaMotionObject* motion) override;
@@ -76,11 +128,13 @@ class CharaActorMotionHost final : public CharaMotionHost {
   bool IsCutActive() const override;
   float GetScaleY() const override;
 
-  std::size_t GetLiveCount() const { return live_.size(); }
+  std::size_t GetLiveCount() const { return live_.size() + modelMotions_.size(); }
+  std::size_t GetModelMotionCount() const { return modelMotions_.size(); }
 
  private:
   CharaActor& owner_;
   std::vector<std::unique_ptr<CharaScheduleMotion>> live_;
+  std::vector<std::unique_ptr<CharaModelMotion>> modelMotions_;
 };
 
 }  // namespace Application::Scene::Actor::Chara
