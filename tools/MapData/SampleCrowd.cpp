@@ -1,9 +1,8 @@
 #include "tools/MapData/SampleCrowd.h"
 
-#include <array>
-#include <cmath>
+#include <utility>
 
-#include "tools/Animation/AnimationFiles.h"
+#include "tools/Animation/CycleMotion.h"
 #include "tools/SceneKit/KitCharacter.h"
 #include "tools/SceneKit/KitNoise.h"
 
@@ -14,86 +13,84 @@ namespace {
 namespace SK = SceneKit;
 namespace AF = AnimationFiles;
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kHalfTurn = 3.141592653589793;
+constexpr double kX[3] = {1, 0, 0};
+constexpr double kY[3] = {0, 1, 0};
+constexpr double kZ[3] = {0, 0, 1};
 
-// One channel of a joint swinging as a sine over the loop, sampled every
-// `step` frames; the last key equals the first so that the loop has no seam.
-AF::Curve Wave(const char* channel, float rest, float amplitude, float phase, std::uint32_t frames,
-               std::uint32_t step, int harmonic = 1) {
-  AF::Curve curve;
-  curve.name = channel;
-  curve.kind = AF::Kind::kLinear16;
-  for (std::uint32_t f = 0; f <= frames; f += step) {
-    const double t = static_cast<double>(f) / static_cast<double>(frames);
-    const double angle = kTwoPi * harmonic * t + phase;
-    curve.keys.push_back({static_cast<float>(f), static_cast<float>(rest + amplitude * std::sin(angle))});
-  }
-  if (curve.keys.back().time != static_cast<float>(frames))
-    curve.keys.push_back({static_cast<float>(frames), curve.keys.front().value});
-  curve.keys.back().value = curve.keys.front().value;
-  return curve;
+AF::Swing SwingOf(const double (&axis)[3], double offset, double amplitude, double phase = 0.0,
+                  int harmonic = 1) {
+  AF::Swing s;
+  for (int c = 0; c < 3; ++c) s.axis[c] = axis[c];
+  s.offset = offset;
+  s.amplitude = amplitude;
+  s.phase = phase;
+  s.harmonic = harmonic;
+  return s;
 }
 
-struct JointWaves {
-  const char* joint;
-  std::vector<AF::Curve> curves;
-};
-
-// The joints' rest translations relative to their parents, as the
-// skeleton holds them (a translation curve replaces the rest one).
-std::array<float, 3> RestOffset(const std::string& joint) {
-  const auto& joints = SK::CharacterJoints();
-  for (const SK::CharaJoint& j : joints) {
-    if (j.name != joint) continue;
-    std::array<float, 3> at{j.position[0], j.position[1], j.position[2]};
-    for (const SK::CharaJoint& p : joints)
-      if (p.name == j.parent)
-        for (int c = 0; c < 3; ++c) at[c] -= p.position[c];
-    return at;
-  }
-  return {0, 0, 0};
+AF::JointCycle Joint(const char* name, std::vector<AF::Swing> swings) {
+  AF::JointCycle joint;
+  joint.joint = name;
+  joint.swings = std::move(swings);
+  return joint;
 }
 
-SK::Bytes Motion(std::uint32_t frames, const std::vector<JointWaves>& joints) {
-  AF::AnimationFileWriter writer;
-  writer.SetEndFrame(static_cast<float>(frames));
-  std::vector<std::string> names;
-  std::vector<AF::Group> groups;
-  for (const JointWaves& joint : joints) {
-    AF::Group group;
-    group.id = static_cast<std::uint32_t>(names.size());
-    group.curves = joint.curves;
-    names.push_back(joint.joint);
-    groups.push_back(std::move(group));
-  }
-  writer.SetNodeNames(names);
-  writer.SetCurveGroups(groups);
-  return writer.Build();
+// The hips shifting the weight: a bob about their rest offset from the root
+// (a translation curve replaces the rest one, so the rest is the build's),
+// twice a loop, with the given swings.
+AF::JointCycle Hips(const SK::CharaBuild& build, double amplitude, std::vector<AF::Swing> swings) {
+  AF::JointCycle hips = Joint("Hips", std::move(swings));
+  float rest[3] = {0, 0, 0};
+  for (const SK::CharaJoint& joint : SK::CharacterJoints())
+    if (joint.name == "Hips") SK::JointRestPosition(joint, build, rest);
+  hips.bobs = true;
+  for (int c = 0; c < 3; ++c) hips.bob.rest[c] = rest[c];
+  hips.bob.amplitude[1] = amplitude * build.height;
+  hips.bob.harmonic = 2;
+  return hips;
 }
 
-constexpr std::uint32_t kKeyStep = 5;
-
-// Standing and talking: the whole figure shifts its weight (a slow sway
-// and turn), the chest turns and the arms gesture.
-SK::Bytes TalkMotion(float energy) {
-  const std::uint32_t n = kCrowdLoopFrames;
-  const float hipsY = RestOffset("Hips")[1];
-  return Motion(n, {{"Root",
-                     {Wave("ty", 0.0f, 0.02f * energy, 0.0f, n, kKeyStep, 2),
-                      Wave("ry", 0.0f, 0.12f * energy, 0.0f, n, kKeyStep)}},
-                    {"Hips", {Wave("ty", hipsY, 0.015f * energy, 0.5f, n, kKeyStep, 2)}},
-                    {"Chest", {Wave("ry", 0.0f, 0.2f * energy, 1.0f, n, kKeyStep)}},
-                    {"LeftArm", {Wave("rz", 0.15f, 0.35f * energy, 0.0f, n, kKeyStep)}},
-                    {"RightArm", {Wave("rz", -0.15f, 0.3f * energy, 2.0f, n, kKeyStep)}},
-                    {"Head", {Wave("rx", 0.0f, 0.1f * energy, 0.7f, n, kKeyStep, 2)}}});
+// The loop written for the character skeleton, so that every group binds to
+// its joint as the engine binds them (by parent and place among the
+// parent's children).
+SK::Bytes Write(AF::CycleMotion motion) {
+  for (const SK::CharaJoint& joint : SK::CharacterJoints())
+    motion.skeleton.push_back({joint.name, joint.parent});
+  return AF::WriteCycleMotion(motion);
 }
 
-// Standing guard: breathing and a slow look about.
-SK::Bytes GuardMotion() {
-  const std::uint32_t n = kGuardLoopFrames;
-  return Motion(n, {{"Root", {Wave("ty", 0.0f, 0.01f, 0.0f, n, kKeyStep, 2)}},
-                    {"Chest", {Wave("rx", 0.0f, 0.04f, 0.0f, n, kKeyStep, 2)}},
-                    {"Head", {Wave("ry", 0.0f, 0.3f, 0.0f, n, kKeyStep)}}});
+double Seconds(std::uint32_t frames) {
+  return static_cast<double>(frames) / AF::kMotionFramesPerSecond;
+}
+
+// Standing and talking: the weight shifts from foot to foot (the hips bob
+// and turn), the chest turns towards the listener, the arms gesture (raised
+// forward and out, the forearms bending) and the head nods.
+AF::CycleMotion TalkCycle(double energy, const SK::CharaBuild& build) {
+  AF::CycleMotion m;
+  m.seconds = Seconds(kCrowdLoopFrames);
+  m.joints = {
+      Hips(build, 0.008 * energy, {SwingOf(kY, 0.0, 0.1 * energy)}),
+      Joint("Chest", {SwingOf(kY, 0.0, 0.18 * energy, 1.0)}),
+      Joint("LeftArm", {SwingOf(kZ, 0.12, 0.1 * energy), SwingOf(kX, -0.3, 0.35 * energy, 0.0)}),
+      Joint("LeftForeArm", {SwingOf(kX, -0.6, 0.4 * energy, 0.5)}),
+      Joint("RightArm", {SwingOf(kZ, -0.12, 0.1 * energy, kHalfTurn), SwingOf(kX, -0.2, 0.3 * energy, 2.0)}),
+      Joint("RightForeArm", {SwingOf(kX, -0.5, 0.35 * energy, 2.5)}),
+      Joint("Head", {SwingOf(kX, 0.0, 0.08 * energy, 0.7, 2), SwingOf(kY, 0.0, 0.15 * energy, 1.0)})};
+  return m;
+}
+
+// Standing guard: breathing, the arms still at the sides and a slow look
+// about the hall.
+AF::CycleMotion GuardCycle(const SK::CharaBuild& build) {
+  AF::CycleMotion m;
+  m.seconds = Seconds(kGuardLoopFrames);
+  m.joints = {Hips(build, 0.004, {}), Joint("Chest", {SwingOf(kX, 0.0, 0.03, 0.0, 2)}),
+              Joint("LeftArm", {SwingOf(kZ, 0.08, 0.02, 0.0, 2)}),
+              Joint("RightArm", {SwingOf(kZ, -0.08, 0.02, kHalfTurn, 2)}),
+              Joint("Head", {SwingOf(kY, 0.0, 0.35)})};
+  return m;
 }
 
 // The figure of one character build: face, hair, top, bottom, gloves and
@@ -114,11 +111,35 @@ SK::KitModel Figure(const std::string& name, std::int32_t modelNumber, std::uint
 
 }  // namespace
 
+AF::CycleMotion CrowdCycle(const std::string& figure, const SK::CharaBuild& build) {
+  if (figure == "crowd_a") return TalkCycle(1.0, build);
+  if (figure == "crowd_b") return TalkCycle(0.7, build);
+  if (figure == "crowd_c") return TalkCycle(1.3, build);
+  return GuardCycle(build);
+}
+
 std::vector<CrowdFigure> CrowdFigures() {
-  return {{Figure("crowd_a", 0, 1, false), "crowd_a_talk", TalkMotion(1.0f)},
-          {Figure("crowd_b", 1, 2, false), "crowd_b_talk", TalkMotion(0.7f)},
-          {Figure("crowd_c", 2, 3, false), "crowd_c_talk", TalkMotion(1.3f)},
-          {Figure("guard", 5, 4, true), "guard_idle", GuardMotion()}};
+  struct Kind {
+    const char* name;
+    std::int32_t modelNumber;
+    std::uint32_t variant;
+    bool helmet;
+    const char* motion;
+  };
+  static constexpr Kind kKinds[] = {{"crowd_a", 0, 1, false, "crowd_a_talk"},
+                                    {"crowd_b", 1, 2, false, "crowd_b_talk"},
+                                    {"crowd_c", 2, 3, false, "crowd_c_talk"},
+                                    {"guard", 5, 4, true, "guard_idle"}};
+  std::vector<CrowdFigure> figures;
+  for (const Kind& kind : kKinds) {
+    CrowdFigure figure;
+    figure.build = SK::BuildOfModel(kind.modelNumber);
+    figure.model = Figure(kind.name, kind.modelNumber, kind.variant, kind.helmet);
+    figure.motion = kind.motion;
+    figure.motionFile = Write(CrowdCycle(kind.name, figure.build));
+    figures.push_back(std::move(figure));
+  }
+  return figures;
 }
 
 std::vector<CrowdMember> CrowdOf(std::uint32_t map) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/Animation/CycleMotion.h"
+#include "tools/SceneKit/KitCharacter.h"
 #include "tools/SceneKit/KitPackage.h"
 
 namespace Tools::MapData {
@@ -18,6 +20,7 @@ namespace Tools::MapData {
 // A figure's package: its model and the motions it names.
 struct CrowdFigure {
   SceneKit::KitModel model;
+  SceneKit::CharaBuild build;  // the skeleton and the motion are made for it
   std::string motion;          // the motion's resource id (the layout's entry names it)
   SceneKit::Bytes motionFile;  // an animation file of one looping motion
 };
@@ -41,6 +44,9 @@ inline constexpr std::uint32_t kGuardLoopFrames = 120;
 
 // The figures: "crowd_a" to "crowd_c" (the market) and "guard" (the hall).
 std::vector<CrowdFigure> CrowdFigures();
+// A figure's looping motion as a cycle over the character skeleton (talking
+// for the crowd, standing guard for "guard"), made for `build`.
+AnimationFiles::CycleMotion CrowdCycle(const std::string& figure, const SceneKit::CharaBuild& build);
 // The layout characters a map's main layout places (none for the others).
 std::vector<CrowdMember> CrowdOf(std::uint32_t map);
 

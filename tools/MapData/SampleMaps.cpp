@@ -103,9 +103,10 @@ class PackageSet {
     keys_[object] = key;
     return key;
   }
-  // A layout character's figure: its model on the character skeleton, with its motion.
+  // A layout character's figure: its model on the character skeleton of its
+  // build (where its parts' joints stand), with its motion.
   std::uint32_t AddFigure(std::uint32_t scene, const CrowdFigure& figure, std::vector<SampleFile>& files) {
-    const SK::Bytes skeleton = SK::CharacterSkeletonData();
+    const SK::Bytes skeleton = SK::CharacterSkeletonData(figure.build);
     options_.skeleton = &skeleton;
     options_.motions = {{figure.motion, figure.motionFile}};
     const std::uint32_t key = Add(scene, figure.model, files);

@@ -440,8 +440,31 @@ std::string SelfCheck::CheckLayout(const Bytes& bytes, const Expectation& expect
   return problem;
 }
 
+namespace {
+
+// One motion entry as the program's loader binds it: an animation node
+// holding one motion over named joints, with frames.
+std::string CheckMotion(SG::ResourceNode& resource) {
+  const std::string name = resource.GetName() != nullptr ? resource.GetName() : "";
+  auto* motion = dynamic_cast<YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode*>(&resource);
+  if (motion == nullptr) return name + " is not a motion";
+  if (motion->GetBindState() != YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode::kBindStateBound)
+    return "motion " + name + " does not bind";
+  const std::unique_ptr<YORB::Ulka::Engine::Dw::Animation::MotionCurveContainer> curves(
+      motion->TakeContainer());
+  if (curves == nullptr || curves->GetMotionCount() != 1 || curves->GetNodeCount(0) == 0)
+    return "motion " + name + " has no motion over named joints";
+  if (!(curves->GetHeaderValue() > 0.0f)) return "motion " + name + " has no frames";
+  return std::string();
+}
+
+}  // namespace
+
 std::string SelfCheck::CheckPackage(const Bytes& bytes) const {
   if (renderer_ == nullptr) return "package cannot be checked: no render interface";
+  // A layout character's package holds its motions beside the model: they
+  // are built as animations only once the animation kinds are registered.
+  YORB::Ulka::Engine::Dw::Animation::InitializeAnimation();
   SO::ResourceSceneGraph graph;
   SO::ResourceNode* tree =
       graph.CreateResourceNodeCopy(SG::ResourceUid::FromText("package"), "package", bytes.data(),
@@ -468,6 +491,9 @@ std::string SelfCheck::CheckPackage(const Bytes& bytes) const {
         return "texture " + name + " is not created on the device";
     } else if (auto* material = dynamic_cast<R::MaterialResourceNode*>(resource)) {
       if (material->GetMaterial() == nullptr) return "material " + name + " is not made";
+    } else if (resource->GetType() == YORB::Ulka::Engine::Dw::Animation::kTypeAnimation) {
+      const std::string problem = CheckMotion(*resource);
+      if (!problem.empty()) return problem;
     }
     // What the node names (a model its materials, a material its textures) is in the package.
     ReferenceLog references;
@@ -523,16 +549,8 @@ std::string SelfCheck::CheckMotionPackage(const Bytes& bytes, const Expectation&
   for (auto* child = tree->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
     auto* resource = dynamic_cast<SG::ResourceNode*>(child);
     if (resource == nullptr) continue;
-    const std::string name = resource->GetName() != nullptr ? resource->GetName() : "";
-    auto* motion = dynamic_cast<YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode*>(resource);
-    if (motion == nullptr) return name + " is not a motion";
-    if (motion->GetBindState() != YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode::kBindStateBound)
-      return "motion " + name + " does not bind";
-    const std::unique_ptr<YORB::Ulka::Engine::Dw::Animation::MotionCurveContainer> curves(
-        motion->TakeContainer());
-    if (curves == nullptr || curves->GetMotionCount() != 1 || curves->GetNodeCount(0) == 0)
-      return "motion " + name + " has no motion over named joints";
-    if (!(curves->GetHeaderValue() > 0.0f)) return "motion " + name + " has no frames";
+    const std::string problem = CheckMotion(*resource);
+    if (!problem.empty()) return problem;
     ++motions;
   }
   if (motions == 0 || (expect.motions != 0 && motions != expect.motions))

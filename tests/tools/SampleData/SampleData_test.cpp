@@ -187,6 +187,19 @@ const Damage kDamages[] = {
        return at == std::string::npos ? std::string() : b.replace(at, 4, "XXXX");
      },
      "motion"},
+    // The loader does not read the animation's magic: the damage must be in
+    // what it reads, here the motion's end frame (the header section's
+    // second field, the loop's 90 frames) set to zero.
+    {"market figure's motion without frames", "data/03/C2/01/01.DAT",
+     [](std::string b) {
+       const std::size_t file = b.find("MTB ");
+       if (file == std::string::npos) return std::string();
+       const float loop = 90.0f;
+       const std::size_t at =
+           b.find(std::string(reinterpret_cast<const char*>(&loop), sizeof loop), file + 60);
+       return at == std::string::npos ? std::string() : b.replace(at, sizeof loop, sizeof loop, '\0');
+     },
+     "motion crowd_a_talk has no frames"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };

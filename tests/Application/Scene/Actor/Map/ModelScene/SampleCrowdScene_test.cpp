@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -25,12 +26,16 @@
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapMotions.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/AnimationStartUp.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/SceneGraph/Joint.h"
+#include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/MotionController.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Library/ILayoutBaseObject.h"
@@ -41,6 +46,7 @@
 #include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
+#include "tools/Animation/CycleMotion.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/MapData/SampleCrowd.h"
 #include "tools/MapData/SampleMaps.h"
@@ -93,6 +99,21 @@ struct CrowdCullingView : M::IBgCullingView {
 std::vector<std::uint8_t> LayoutImage(const std::vector<std::uint8_t>& file) {
   const std::uint32_t listSize = R::ReadU32(file.data() + R::kTotalSizeOffset);
   return {file.begin() + listSize + LayoutFiles::kFileHeaderSize, file.end()};
+}
+
+// The largest component difference between a joint's rotation (x, y, z, w)
+// and the cycle's at `seconds` (worked in double precision), either sign.
+double RotationError(const float* joint, const AnimationFiles::CycleMotion& motion,
+                     const AnimationFiles::JointCycle& cycle, double seconds) {
+  double q[4];
+  AnimationFiles::CycleRotation(motion, cycle, seconds, q);
+  double same = 0.0;
+  double flipped = 0.0;
+  for (int c = 0; c < 4; ++c) {
+    same = std::max(same, std::fabs(static_cast<double>(joint[c]) - q[c]));
+    flipped = std::max(flipped, std::fabs(static_cast<double>(joint[c]) + q[c]));
+  }
+  return std::min(same, flipped);
 }
 
 class SampleCrowdSceneTest : public RendererTest::ResourceFixture {
@@ -162,7 +183,11 @@ TEST_F(SampleCrowdSceneTest, TheMarketsCrowdCarriesItsFiguresAndPlaysItsMotionsE
   }
   ASSERT_NE(market, nullptr);
   std::map<std::string, std::string> motionOf;
-  for (const MD::CrowdFigure& figure : MD::CrowdFigures()) motionOf[figure.model.name] = figure.motion;
+  std::map<std::string, SceneKit::CharaBuild> buildOf;
+  for (const MD::CrowdFigure& figure : MD::CrowdFigures()) {
+    motionOf[figure.model.name] = figure.motion;
+    buildOf[figure.model.name] = figure.build;
+  }
 
   const std::vector<std::uint8_t> image = LayoutImage(market->bytes);
   L::LayoutSetup setup;
@@ -242,6 +267,37 @@ TEST_F(SampleCrowdSceneTest, TheMarketsCrowdCarriesItsFiguresAndPlaysItsMotionsE
     EXPECT_GE(frame, 0.0f);
     EXPECT_LT(frame, static_cast<float>(MD::kCrowdLoopFrames));
     phases.push_back(frame);
+
+    // The motion drives the figure's skeleton: after a frame of the
+    // controller the gesturing forearm stands as the talk cycle says, and
+    // a quarter loop later it stands elsewhere.
+    SO::MotionController* controller = motions->GetController();
+    ASSERT_NE(controller, nullptr);
+    SO::IModelNode* node = model->GetModelObject().GetModelNode();
+    ASSERT_NE(node, nullptr);
+    YORB::Ulka::Engine::Dw::SceneGraph::Skeleton* skeleton = node->GetJointSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    const int forearm = skeleton->FindJoint("RightForeArm");
+    ASSERT_GE(forearm, 0);
+    const float* rotation = &skeleton->GetJoint(forearm)->GetTransformBlock()->rotation.x;
+    const AnimationFiles::CycleMotion cycle = MD::CrowdCycle(figure, buildOf.at(figure));
+    const AnimationFiles::JointCycle* joint = nullptr;
+    for (const AnimationFiles::JointCycle& j : cycle.joints)
+      if (j.joint == "RightForeArm") joint = &j;
+    ASSERT_NE(joint, nullptr);
+    const YORB::Ulka::Engine::Common::FrameTicks oneFrame(10000);
+    std::array<float, 4> poses[2];
+    for (int k = 0; k < 2; ++k) {
+      motions->SetPosition(index, static_cast<float>(k * MD::kCrowdLoopFrames / 4));
+      controller->Update(&oneFrame);
+      const double at = motions->GetFrame(index) / AnimationFiles::kMotionFramesPerSecond;
+      EXPECT_LT(RotationError(rotation, cycle, *joint, at), 2e-3) << "at frame " << motions->GetFrame(index);
+      std::copy(rotation, rotation + 4, poses[k].begin());
+    }
+    double moved = 0.0;
+    for (int c = 0; c < 4; ++c)
+      moved = std::max(moved, std::fabs(static_cast<double>(poses[1][c] - poses[0][c])));
+    EXPECT_GT(moved, 0.05) << "the forearm did not move";
   }
   std::sort(phases.begin(), phases.end());
   const auto distinct = std::unique(phases.begin(), phases.end()) - phases.begin();
