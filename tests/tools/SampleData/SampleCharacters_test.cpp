@@ -14,6 +14,7 @@
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/Chara/CharaVisual.h"
 #include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
+#include "Application/Scene/Actor/ModelNodePhysicsModel.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Resource/ActorResourceOwner.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
