@@ -76,7 +76,8 @@ TEST(SampleCutCharacterTest, EachCutsCameraClipsNameTheCameraData) {
   for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
     SCOPED_TRACE(kCutShots[cut].cut);
     const CutDataFiles::CutFileWriter writer = MapCutWriter(kCutShots[cut], 30000, 120000);
-    ASSERT_EQ(writer.dataResources.size(), 1u);
+    // The camera data comes first; the effects' place curves follow it.
+    ASSERT_GE(writer.dataResources.size(), 1u);
     CutDataFiles::Layout layout;
     const std::vector<std::uint8_t> file = writer.Build(&layout);
     const std::vector<std::uint8_t>& camera = writer.dataResources[0];

@@ -2023,9 +2023,13 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
     ASSERT_TRUE(player->Initialize(nullptr, 0));
   }
   {
+    // The weathers' packages are built as in the program (a weather is
+    // adopted once its environment-map clip has its cube textures).
+    const SceneWindow window;
+    ASSERT_TRUE(window.IsOpen());
     SceneModule scene(config_, &window_, &fileThread_, 100);
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
-    StartWithMapLayouts(impl);
+    StartWithMapLayouts(impl, true);
     TalmereActorContainer container;
     M::MapSceneServices services;
     services.findWorld = &L::GetApplicationMapWorld;
@@ -2150,6 +2154,7 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
       container.FlushReleasedActors();
     }
     if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    ReleaseMapPackages();
     impl.Stop();
     PumpFiles();
   }
@@ -2235,9 +2240,13 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
     ASSERT_TRUE(player->Initialize(nullptr, 0));
   }
   {
+    // The weathers' packages are built as in the program (a weather is
+    // adopted once its environment-map clip has its cube textures).
+    const SceneWindow window;
+    ASSERT_TRUE(window.IsOpen());
     SceneModule scene(config_, &window_, &fileThread_, 100);
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
-    StartWithMapLayouts(impl);
+    StartWithMapLayouts(impl, true);
     TalmereActorContainer container;
     M::MapSceneServices services;
     services.findWorld = &L::GetApplicationMapWorld;
@@ -2295,7 +2304,15 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
         for (std::size_t i = 0; i < weather->GetWeatherCount(); ++i) buildStone(weather->GetEntry(i).layout);
         if (weather->GetPendingLayout() != nullptr) buildStone(weather->GetPendingLayout());
       };
-      ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
+      // The cut player runs too: the day weather's environment-map clip
+      // resolves its cubes through it before the weather is adopted.
+      bool adopted = false;
+      for (int i = 0; i < kFrameLimit && !adopted; ++i) {
+        frame();
+        adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr &&
+                  !weather->GetOutputs().IsEmpty();
+      }
+      ASSERT_TRUE(adopted);
       L::LibraryLayoutContent* main = nullptr;
       for (L::TalmereLayoutManager* layout : L::GetApplicationMapWorld()->Layouts()) {
         auto* content =
@@ -2382,6 +2399,7 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
       container.FlushReleasedActors();
     }
     if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    ReleaseMapPackages();
     impl.Stop();
     PumpFiles();
   }
