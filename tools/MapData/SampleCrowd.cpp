@@ -4,6 +4,7 @@
 
 #include "tools/Animation/CycleMotion.h"
 #include "tools/SceneKit/KitCharacter.h"
+#include "tools/SceneKit/KitMotions.h"
 #include "tools/SceneKit/KitNoise.h"
 
 namespace Tools::MapData {
@@ -12,35 +13,19 @@ namespace {
 
 namespace SK = SceneKit;
 namespace AF = AnimationFiles;
+using SK::JointOf;
+using SK::kAxisX;
+using SK::kAxisY;
+using SK::kAxisZ;
+using SK::SwingOf;
 
 constexpr double kHalfTurn = 3.141592653589793;
-constexpr double kX[3] = {1, 0, 0};
-constexpr double kY[3] = {0, 1, 0};
-constexpr double kZ[3] = {0, 0, 1};
-
-AF::Swing SwingOf(const double (&axis)[3], double offset, double amplitude, double phase = 0.0,
-                  int harmonic = 1) {
-  AF::Swing s;
-  for (int c = 0; c < 3; ++c) s.axis[c] = axis[c];
-  s.offset = offset;
-  s.amplitude = amplitude;
-  s.phase = phase;
-  s.harmonic = harmonic;
-  return s;
-}
-
-AF::JointCycle Joint(const char* name, std::vector<AF::Swing> swings) {
-  AF::JointCycle joint;
-  joint.joint = name;
-  joint.swings = std::move(swings);
-  return joint;
-}
 
 // The hips shifting the weight: a bob about their rest offset from the root
 // (a translation curve replaces the rest one, so the rest is the build's),
 // twice a loop, with the given swings.
 AF::JointCycle Hips(const SK::CharaBuild& build, double amplitude, std::vector<AF::Swing> swings) {
-  AF::JointCycle hips = Joint("Hips", std::move(swings));
+  AF::JointCycle hips = JointOf("Hips", std::move(swings));
   float rest[3] = {0, 0, 0};
   for (const SK::CharaJoint& joint : SK::CharacterJoints())
     if (joint.name == "Hips") SK::JointRestPosition(joint, build, rest);
@@ -71,13 +56,13 @@ AF::CycleMotion TalkCycle(double energy, const SK::CharaBuild& build) {
   AF::CycleMotion m;
   m.seconds = Seconds(kCrowdLoopFrames);
   m.joints = {
-      Hips(build, 0.008 * energy, {SwingOf(kY, 0.0, 0.1 * energy)}),
-      Joint("Chest", {SwingOf(kY, 0.0, 0.18 * energy, 1.0)}),
-      Joint("LeftArm", {SwingOf(kZ, 0.12, 0.1 * energy), SwingOf(kX, -0.3, 0.35 * energy, 0.0)}),
-      Joint("LeftForeArm", {SwingOf(kX, -0.6, 0.4 * energy, 0.5)}),
-      Joint("RightArm", {SwingOf(kZ, -0.12, 0.1 * energy, kHalfTurn), SwingOf(kX, -0.2, 0.3 * energy, 2.0)}),
-      Joint("RightForeArm", {SwingOf(kX, -0.5, 0.35 * energy, 2.5)}),
-      Joint("Head", {SwingOf(kX, 0.0, 0.08 * energy, 0.7, 2), SwingOf(kY, 0.0, 0.15 * energy, 1.0)})};
+      Hips(build, 0.008 * energy, {SwingOf(kAxisY, 0.0, 0.1 * energy)}),
+      JointOf("Chest", {SwingOf(kAxisY, 0.0, 0.18 * energy, 1.0)}),
+      JointOf("LeftArm", {SwingOf(kAxisZ, 0.12, 0.1 * energy), SwingOf(kAxisX, -0.3, 0.35 * energy, 0.0)}),
+      JointOf("LeftForeArm", {SwingOf(kAxisX, -0.6, 0.4 * energy, 0.5)}),
+      JointOf("RightArm", {SwingOf(kAxisZ, -0.12, 0.1 * energy, kHalfTurn), SwingOf(kAxisX, -0.2, 0.3 * energy, 2.0)}),
+      JointOf("RightForeArm", {SwingOf(kAxisX, -0.5, 0.35 * energy, 2.5)}),
+      JointOf("Head", {SwingOf(kAxisX, 0.0, 0.08 * energy, 0.7, 2), SwingOf(kAxisY, 0.0, 0.15 * energy, 1.0)})};
   return m;
 }
 
@@ -86,10 +71,10 @@ AF::CycleMotion TalkCycle(double energy, const SK::CharaBuild& build) {
 AF::CycleMotion GuardCycle(const SK::CharaBuild& build) {
   AF::CycleMotion m;
   m.seconds = Seconds(kGuardLoopFrames);
-  m.joints = {Hips(build, 0.004, {}), Joint("Chest", {SwingOf(kX, 0.0, 0.03, 0.0, 2)}),
-              Joint("LeftArm", {SwingOf(kZ, 0.08, 0.02, 0.0, 2)}),
-              Joint("RightArm", {SwingOf(kZ, -0.08, 0.02, kHalfTurn, 2)}),
-              Joint("Head", {SwingOf(kY, 0.0, 0.35)})};
+  m.joints = {Hips(build, 0.004, {}), JointOf("Chest", {SwingOf(kAxisX, 0.0, 0.03, 0.0, 2)}),
+              JointOf("LeftArm", {SwingOf(kAxisZ, 0.08, 0.02, 0.0, 2)}),
+              JointOf("RightArm", {SwingOf(kAxisZ, -0.08, 0.02, kHalfTurn, 2)}),
+              JointOf("Head", {SwingOf(kAxisY, 0.0, 0.35)})};
   return m;
 }
 

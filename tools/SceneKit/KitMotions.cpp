@@ -1,22 +1,13 @@
 #include "tools/SceneKit/KitMotions.h"
 
 #include <numbers>
+#include <utility>
 
 namespace SceneKit {
 
-namespace {
-
-namespace AF = AnimationFiles;
-constexpr double kHalfTurn = std::numbers::pi;  // radians
-// Rotations about +x swing a hanging limb backwards (towards -z) for
-// positive angles; the figure faces +z.
-constexpr double kX[3] = {1, 0, 0};
-constexpr double kY[3] = {0, 1, 0};
-constexpr double kZ[3] = {0, 0, 1};
-
-AF::Swing SwingOf(const double (&axis)[3], double offset, double amplitude, double phase = 0.0,
-                  int harmonic = 1) {
-  AF::Swing s;
+AnimationFiles::Swing SwingOf(const double (&axis)[3], double offset, double amplitude, double phase,
+                              int harmonic) {
+  AnimationFiles::Swing s;
   for (int c = 0; c < 3; ++c) s.axis[c] = axis[c];
   s.offset = offset;
   s.amplitude = amplitude;
@@ -25,17 +16,22 @@ AF::Swing SwingOf(const double (&axis)[3], double offset, double amplitude, doub
   return s;
 }
 
-AF::JointCycle Joint(const char* name, std::vector<AF::Swing> swings) {
-  AF::JointCycle joint;
+AnimationFiles::JointCycle JointOf(const char* name, std::vector<AnimationFiles::Swing> swings) {
+  AnimationFiles::JointCycle joint;
   joint.joint = name;
   joint.swings = std::move(swings);
   return joint;
 }
 
+namespace {
+
+namespace AF = AnimationFiles;
+constexpr double kHalfTurn = std::numbers::pi;  // radians
+
 // The hips bobbing about their rest height (their offset from the root).
 AF::JointCycle Hips(const CharaBuild& build, double drop, double amplitude, int harmonic,
                     std::vector<AF::Swing> swings = {}) {
-  AF::JointCycle hips = Joint("Hips", std::move(swings));
+  AF::JointCycle hips = JointOf("Hips", std::move(swings));
   float rest[3] = {0, 0, 0};
   for (const CharaJoint& joint : CharacterJoints())
     if (joint.name == "Hips") JointRestPosition(joint, build, rest);
@@ -50,15 +46,15 @@ AF::JointCycle Hips(const CharaBuild& build, double drop, double amplitude, int 
 // Legs and arms swinging in opposition; `stride` is the thigh's swing.
 std::vector<AF::JointCycle> Gait(const CharaBuild& build, double stride, double bob, double lean) {
   return {Hips(build, 0.02, bob, 2),
-          Joint("Spine", {SwingOf(kX, -lean, 0.0), SwingOf(kY, 0.0, 0.12 * stride)}),
-          Joint("LeftUpLeg", {SwingOf(kX, -0.1, stride)}),
-          Joint("LeftLeg", {SwingOf(kX, 0.5 * stride + 0.1, 0.5 * stride, -kHalfTurn / 2)}),
-          Joint("RightUpLeg", {SwingOf(kX, -0.1, stride, kHalfTurn)}),
-          Joint("RightLeg", {SwingOf(kX, 0.5 * stride + 0.1, 0.5 * stride, kHalfTurn / 2)}),
-          Joint("LeftArm", {SwingOf(kX, 0.0, 0.7 * stride, kHalfTurn)}),
-          Joint("LeftForeArm", {SwingOf(kX, -0.25, 0.15)}),
-          Joint("RightArm", {SwingOf(kX, 0.0, 0.7 * stride)}),
-          Joint("RightForeArm", {SwingOf(kX, -0.25, 0.15)})};
+          JointOf("Spine", {SwingOf(kAxisX, -lean, 0.0), SwingOf(kAxisY, 0.0, 0.12 * stride)}),
+          JointOf("LeftUpLeg", {SwingOf(kAxisX, -0.1, stride)}),
+          JointOf("LeftLeg", {SwingOf(kAxisX, 0.5 * stride + 0.1, 0.5 * stride, -kHalfTurn / 2)}),
+          JointOf("RightUpLeg", {SwingOf(kAxisX, -0.1, stride, kHalfTurn)}),
+          JointOf("RightLeg", {SwingOf(kAxisX, 0.5 * stride + 0.1, 0.5 * stride, kHalfTurn / 2)}),
+          JointOf("LeftArm", {SwingOf(kAxisX, 0.0, 0.7 * stride, kHalfTurn)}),
+          JointOf("LeftForeArm", {SwingOf(kAxisX, -0.25, 0.15)}),
+          JointOf("RightArm", {SwingOf(kAxisX, 0.0, 0.7 * stride)}),
+          JointOf("RightForeArm", {SwingOf(kAxisX, -0.25, 0.15)})};
 }
 
 }  // namespace
@@ -85,11 +81,11 @@ AnimationFiles::CycleMotion CharacterMotion(CharaMotion motion, const CharaBuild
       // Breathing and a slow look around.
       m.seconds = 4.0;
       m.joints = {Hips(build, 0.0, 0.006, 1),
-                  Joint("Spine", {SwingOf(kX, 0.0, 0.025)}),
-                  Joint("Chest", {SwingOf(kX, 0.0, 0.02, kHalfTurn / 3)}),
-                  Joint("Head", {SwingOf(kY, 0.0, 0.25), SwingOf(kX, 0.05, 0.03, 0.0, 2)}),
-                  Joint("LeftArm", {SwingOf(kZ, 0.06, 0.02)}),
-                  Joint("RightArm", {SwingOf(kZ, -0.06, 0.02, kHalfTurn)})};
+                  JointOf("Spine", {SwingOf(kAxisX, 0.0, 0.025)}),
+                  JointOf("Chest", {SwingOf(kAxisX, 0.0, 0.02, kHalfTurn / 3)}),
+                  JointOf("Head", {SwingOf(kAxisY, 0.0, 0.25), SwingOf(kAxisX, 0.05, 0.03, 0.0, 2)}),
+                  JointOf("LeftArm", {SwingOf(kAxisZ, 0.06, 0.02)}),
+                  JointOf("RightArm", {SwingOf(kAxisZ, -0.06, 0.02, kHalfTurn)})};
       break;
     case CharaMotion::kWalk:
       m.seconds = 1.1;
@@ -102,21 +98,21 @@ AnimationFiles::CycleMotion CharacterMotion(CharaMotion motion, const CharaBuild
     case CharaMotion::kWave:
       // The right arm raised to the side, the forearm waving twice a loop.
       m.seconds = 2.0;
-      m.joints = {Hips(build, 0.0, 0.004, 1), Joint("RightArm", {SwingOf(kZ, -2.4, 0.05)}),
-                  Joint("RightForeArm", {SwingOf(kZ, -0.3, 0.45, 0.0, 2)}),
-                  Joint("Head", {SwingOf(kY, -0.2, 0.05)})};
+      m.joints = {Hips(build, 0.0, 0.004, 1), JointOf("RightArm", {SwingOf(kAxisZ, -2.4, 0.05)}),
+                  JointOf("RightForeArm", {SwingOf(kAxisZ, -0.3, 0.45, 0.0, 2)}),
+                  JointOf("Head", {SwingOf(kAxisY, -0.2, 0.05)})};
       break;
     case CharaMotion::kKneel:
       // Down on the left knee, the right foot planted, breathing.
       m.seconds = 3.0;
       m.joints = {Hips(build, 0.42, 0.005, 1),
-                  Joint("Spine", {SwingOf(kX, -0.15, 0.02)}),
-                  Joint("RightUpLeg", {SwingOf(kX, -1.45, 0.0)}),
-                  Joint("RightLeg", {SwingOf(kX, 1.5, 0.0)}),
-                  Joint("LeftUpLeg", {SwingOf(kX, 0.15, 0.0)}),
-                  Joint("LeftLeg", {SwingOf(kX, 1.55, 0.0)}),
-                  Joint("LeftFoot", {SwingOf(kX, -0.6, 0.0)}),
-                  Joint("Head", {SwingOf(kX, 0.25, 0.03)})};
+                  JointOf("Spine", {SwingOf(kAxisX, -0.15, 0.02)}),
+                  JointOf("RightUpLeg", {SwingOf(kAxisX, -1.45, 0.0)}),
+                  JointOf("RightLeg", {SwingOf(kAxisX, 1.5, 0.0)}),
+                  JointOf("LeftUpLeg", {SwingOf(kAxisX, 0.15, 0.0)}),
+                  JointOf("LeftLeg", {SwingOf(kAxisX, 1.55, 0.0)}),
+                  JointOf("LeftFoot", {SwingOf(kAxisX, -0.6, 0.0)}),
+                  JointOf("Head", {SwingOf(kAxisX, 0.25, 0.03)})};
       break;
   }
   // Made for the character skeleton: the groups bind to its joints.

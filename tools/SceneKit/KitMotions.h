@@ -25,6 +25,17 @@ struct CharaMotionName {
 const std::vector<CharaMotionName>& CharaMotionNames();
 const char* CharaMotionNameOf(CharaMotion motion);
 
+// Building blocks of cycles: the unit axes, a swing about one of them (its
+// offset, amplitude, phase and harmonic, as `AnimationFiles::Swing`) and a
+// joint's cycle of swings. Rotations about +x swing a hanging limb backwards
+// (towards -z) for positive angles; the figure faces +z.
+inline constexpr double kAxisX[3] = {1, 0, 0};
+inline constexpr double kAxisY[3] = {0, 1, 0};
+inline constexpr double kAxisZ[3] = {0, 0, 1};
+AnimationFiles::Swing SwingOf(const double (&axis)[3], double offset, double amplitude, double phase = 0.0,
+                              int harmonic = 1);
+AnimationFiles::JointCycle JointOf(const char* name, std::vector<AnimationFiles::Swing> swings);
+
 // The motion's cycle for a build: joint names of `CharacterJoints()`.
 AnimationFiles::CycleMotion CharacterMotion(CharaMotion motion, const CharaBuild& build);
 // The animation file of that cycle.
