@@ -695,6 +695,10 @@ TEST_F(SampleRunEndToEnd, WithoutTheEffectPackagesEverythingElseRunsTheSame) {
 // the driver's underrun counter stayed at zero through the run. Machines
 // without an audio device skip.
 TEST_F(SampleRunEndToEnd, WithTheAudioDeviceTheRunPlaysWithoutUnderruns) {
+  // SDL's dummy driver opens a device that is no sound card: its timing
+  // proves nothing of a real one.
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver != nullptr && std::string(driver) == "dummy")
+    GTEST_SKIP() << "SDL_AUDIODRIVER=dummy: no real audio device";
   EXPECT_EQ(Run(nullptr, "device"), 0);
   const auto report = ReadReport(folder_.Path() / "report.txt");
   ASSERT_EQ(report.count("benchmark_maps"), 1u);

@@ -396,6 +396,7 @@ void MapCutWorld::CountSound(SceneFigures& figures) {
   if (!XA2::IsAudioEngineCreated()) return;
   if (XA2::GetMainOutputVoice() != nullptr) figures.soundOutput = true;
   figures.soundUnderruns = std::max(figures.soundUnderruns, XA2::GetUnderrunCount());
+  figures.streamUnderruns = std::max(figures.streamUnderruns, XA2::GetStreamUnderrunCount());
   XA2::IXAudio2* audio = XA2::GetAudioEngine();
   Platform::XAudio2::IAudioCapture* capture = audio != nullptr ? Platform::XAudio2::AsCapture(audio) : nullptr;
   if (capture == nullptr) return;
@@ -477,6 +478,7 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "character_cape=" + Fixed(figures.maxCapeSwing) + "\n";
     lines += key + "sound_output=" + std::to_string(figures.soundOutput ? 1 : 0) + "\n";
     lines += key + "sound_underruns=" + std::to_string(figures.soundUnderruns) + "\n";
+    lines += key + "sound_stream_underruns=" + std::to_string(figures.streamUnderruns) + "\n";
     const double mixLevel =
         figures.mixSamples > 0 ? std::sqrt(figures.mixSquares / static_cast<double>(figures.mixSamples)) : 0.0;
     lines += key + "mix_level=" + Fixed(mixLevel) + "\n";

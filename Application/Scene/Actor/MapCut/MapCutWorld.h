@@ -114,6 +114,7 @@ struct SceneFigures {
   // samples (capture mode only) for its level over the scene.
   bool soundOutput = false;
   std::uint32_t soundUnderruns = 0;
+  std::uint32_t streamUnderruns = 0;  // of them, the streamed voices'
   double mixSquares = 0.0;
   std::uint64_t mixSamples = 0;
 };
