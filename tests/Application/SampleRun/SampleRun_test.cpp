@@ -697,7 +697,8 @@ TEST_F(SampleRunEndToEnd, WithoutTheEffectPackagesEverythingElseRunsTheSame) {
 TEST_F(SampleRunEndToEnd, WithTheAudioDeviceTheRunPlaysWithoutUnderruns) {
   // SDL's dummy driver opens a device that is no sound card: its timing
   // proves nothing of a real one.
-  if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver != nullptr && std::string(driver) == "dummy")
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER");
+      driver != nullptr && std::string(driver) == "dummy")
     GTEST_SKIP() << "SDL_AUDIODRIVER=dummy: no real audio device";
   EXPECT_EQ(Run(nullptr, "device"), 0);
   const auto report = ReadReport(folder_.Path() / "report.txt");

@@ -398,7 +398,8 @@ void MapCutWorld::CountSound(SceneFigures& figures) {
   figures.soundUnderruns = std::max(figures.soundUnderruns, XA2::GetUnderrunCount());
   figures.streamUnderruns = std::max(figures.streamUnderruns, XA2::GetStreamUnderrunCount());
   XA2::IXAudio2* audio = XA2::GetAudioEngine();
-  Platform::XAudio2::IAudioCapture* capture = audio != nullptr ? Platform::XAudio2::AsCapture(audio) : nullptr;
+  Platform::XAudio2::IAudioCapture* capture =
+      audio != nullptr ? Platform::XAudio2::AsCapture(audio) : nullptr;
   if (capture == nullptr) return;
   // The mix since the last frame; taking it also keeps the recording from
   // growing through the run.
@@ -407,7 +408,8 @@ void MapCutWorld::CountSound(SceneFigures& figures) {
   figures.mixSamples += mixed.size();
 }
 
-void MapCutWorld::CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model, SceneFigures& figures) {
+void MapCutWorld::CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model,
+                            SceneFigures& figures) {
   const std::int32_t tip = model.FindJoint(kCapeTipJoint);
   const std::int32_t pin = model.FindJoint(kCapeRootJoint);
   if (tip < 0 || pin < 0) return;
@@ -479,8 +481,9 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "sound_output=" + std::to_string(figures.soundOutput ? 1 : 0) + "\n";
     lines += key + "sound_underruns=" + std::to_string(figures.soundUnderruns) + "\n";
     lines += key + "sound_stream_underruns=" + std::to_string(figures.streamUnderruns) + "\n";
-    const double mixLevel =
-        figures.mixSamples > 0 ? std::sqrt(figures.mixSquares / static_cast<double>(figures.mixSamples)) : 0.0;
+    const double mixLevel = figures.mixSamples > 0
+                                ? std::sqrt(figures.mixSquares / static_cast<double>(figures.mixSamples))
+                                : 0.0;
     lines += key + "mix_level=" + Fixed(mixLevel) + "\n";
     lines += key + "sound_emitters=" + std::to_string(figures.maxSoundEmitters) + "\n";
     lines += key + "environment_sounds=" + std::to_string(figures.maxEnvironmentSounds) + "\n";
