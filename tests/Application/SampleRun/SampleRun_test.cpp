@@ -357,7 +357,7 @@ class SampleRunEndToEnd : public ::testing::Test {
         << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
   }
 
-  int Run(const std::function<bool()>& done = nullptr) {
+  int Run(const std::function<bool()>& done = nullptr, const std::string& audioOutput = "off") {
     const int code = RunProgram(data_ / "Corvane",
                                 {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
                                  {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
@@ -366,9 +366,9 @@ class SampleRunEndToEnd : public ::testing::Test {
                                  {"XDG_RUNTIME_DIR", folder_.Path().string()},
                                  {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
                                  {"DISPLAY", ""},
-                                 // The audio stand-in without a device: the sound
-                                 // system runs silent and logs every sound it starts.
-                                 {"CORVANE_AUDIO_OUTPUT", "off"},
+                                 // By default the audio stand-in without a device: the
+                                 // sound system runs silent and logs every sound it starts.
+                                 {"CORVANE_AUDIO_OUTPUT", audioOutput},
                                  {"CORVANE_SOUND_PLAY_LOG", "1"},
                                  {"CORVANE_DEBUG_OUTPUT", "1"}},
                                 ErrorFile(), done);
@@ -601,6 +601,10 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     // its status plays on the model's motion controller.
     ASSERT_TRUE(report.count(key + "character_motions"));
     EXPECT_GE(std::stoi(report.at(key + "character_motions")), 1);
+    // While its idle plays, its model's physics steps the cape chain: the
+    // hem's tip moves against its pinned root in the frames it was shown.
+    ASSERT_TRUE(report.count(key + "character_cape"));
+    EXPECT_GT(std::stod(report.at(key + "character_cape")), 0.005) << "the cape hung rigidly with the body";
     std::istringstream at(report.at(key + "character_position"));
     const SampleData::CutCharacterPlace place = SampleData::CutCharacterPlaceOf(cut);
     std::string value;
@@ -684,6 +688,46 @@ TEST_F(SampleRunEndToEnd, WithoutTheEffectPackagesEverythingElseRunsTheSame) {
     EXPECT_EQ(report.at(key + "effects"), "0");
     EXPECT_EQ(report.at(key + "effect_units"), "0");
     EXPECT_EQ(report.at(key + "effect_quads"), "0");
+  }
+}
+
+// The run on this machine's audio device: every scene had its output and
+// the driver's underrun counter stayed at zero through the run. Machines
+// without an audio device skip.
+TEST_F(SampleRunEndToEnd, WithTheAudioDeviceTheRunPlaysWithoutUnderruns) {
+  // SDL's dummy driver opens a device that is no sound card: its timing
+  // proves nothing of a real one.
+  if (const char* driver = std::getenv("SDL_AUDIODRIVER");
+      driver != nullptr && std::string(driver) == "dummy")
+    GTEST_SKIP() << "SDL_AUDIODRIVER=dummy: no real audio device";
+  EXPECT_EQ(Run(nullptr, "device"), 0);
+  const auto report = ReadReport(folder_.Path() / "report.txt");
+  ASSERT_EQ(report.count("benchmark_maps"), 1u);
+  for (const char* cut : SampleData::kCutNames) {
+    const std::string key = std::string("scene_") + cut + "_";
+    ASSERT_TRUE(report.count(key + "sound_output")) << cut;
+    if (report.at(key + "sound_output") != "1")
+      GTEST_SKIP() << "no audio device could be opened on this machine (the run played silent)";
+  }
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(report.at(std::string("scene_") + cut + "_sound_underruns"), "0");
+  }
+}
+
+// The run with the mix captured in memory: each scene's mix carries its
+// music (its level over the scene is well above silence).
+TEST_F(SampleRunEndToEnd, TheCapturedMixCarriesMusicInEachScene) {
+  EXPECT_EQ(Run(nullptr, "capture"), 0);
+  const auto report = ReadReport(folder_.Path() / "report.txt");
+  ASSERT_EQ(report.count("benchmark_maps"), 1u);
+  EXPECT_EQ(report.at("benchmark_maps"), "4");
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_";
+    ASSERT_TRUE(report.count(key + "mix_level"));
+    EXPECT_EQ(report.at(key + "sound_output"), "1");
+    EXPECT_GT(std::stod(report.at(key + "mix_level")), 0.01) << "the scene's mix was silent";
   }
 }
 

@@ -1,11 +1,13 @@
 #include "Application/Scene/Actor/MapCut/MapCutWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
@@ -32,6 +34,7 @@
 #include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
 #include "Application/Scene/SceneObjectAllocate.h"
 #include "platform/Kernel/Debug.h"
+#include "platform/XAudio2/AudioOutput.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Fw/Base/GraphicsSeam.h"
@@ -45,6 +48,7 @@
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Sd/Driver/XA2/AudioEngine.h"
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
@@ -61,6 +65,11 @@ constexpr double kNanosecondsPerMillisecond = 1e6;
 constexpr double kSecondsPerNanosecond = 1e-9;
 constexpr double kPercent = 100.0;
 constexpr const char* kGroupKeys[FrameShares::kGroupCount] = {"effects", "physics", "sound"};
+
+// The character's cape chain: its hem's last joint and the root pinned to
+// the body.
+constexpr const char* kCapeTipJoint = "CapeL3";
+constexpr const char* kCapeRootJoint = "CapeL0";
 
 // A decimal 32-bit number and its terminator.
 constexpr std::size_t kNumberNameSize = 16;
@@ -298,6 +307,7 @@ void MapCutWorld::CountFrame() {
     figures.wallNs += measured.wallNs;
   }
   CountEffects(figures);
+  CountSound(figures);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
       map != nullptr && !map->IsLoading()) {
     ++figures.settledFrames;
@@ -378,6 +388,55 @@ void MapCutWorld::CountCharacter(SceneFigures& figures) {
   YORB::Ulka::Engine::Math::Vector position{};
   character->GetPosition(position);
   figures.characterPosition = {position.x, position.y, position.z};
+  CountCape(*model, figures);
+}
+
+void MapCutWorld::CountSound(SceneFigures& figures) {
+  namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
+  if (!XA2::IsAudioEngineCreated()) return;
+  if (XA2::GetMainOutputVoice() != nullptr) figures.soundOutput = true;
+  figures.soundUnderruns = std::max(figures.soundUnderruns, XA2::GetUnderrunCount());
+  figures.streamUnderruns = std::max(figures.streamUnderruns, XA2::GetStreamUnderrunCount());
+  XA2::IXAudio2* audio = XA2::GetAudioEngine();
+  Platform::XAudio2::IAudioCapture* capture =
+      audio != nullptr ? Platform::XAudio2::AsCapture(audio) : nullptr;
+  if (capture == nullptr) return;
+  // The mix since the last frame; taking it also keeps the recording from
+  // growing through the run.
+  const std::vector<float> mixed = capture->TakeCaptured();
+  for (const float sample : mixed) figures.mixSquares += double(sample) * sample;
+  figures.mixSamples += mixed.size();
+}
+
+void MapCutWorld::CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model,
+                            SceneFigures& figures) {
+  const std::int32_t tip = model.FindJoint(kCapeTipJoint);
+  const std::int32_t pin = model.FindJoint(kCapeRootJoint);
+  if (tip < 0 || pin < 0) return;
+  YORB::Ulka::Engine::Math::Matrix tipWorld, pinWorld;
+  model.GetJointWorldMatrix(tipWorld, tip);
+  model.GetJointWorldMatrix(pinWorld, pin);
+  // The tip in the root's frame (positions are the last row, the axes the
+  // first three), so that the body's own turns and sways do not count.
+  std::array<double, 3> local{};
+  for (int axis = 0; axis < 3; ++axis) {
+    double along = 0.0;
+    double length = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      const double offset = double(tipWorld.m[3][c]) - double(pinWorld.m[3][c]);
+      along += offset * pinWorld.m[axis][c];
+      length += double(pinWorld.m[axis][c]) * pinWorld.m[axis][c];
+    }
+    local[axis] = length > 0.0 ? along / length : 0.0;
+  }
+  if (!figures.capeSeen) {
+    figures.capeSeen = true;
+    figures.capeFirst = local;
+    return;
+  }
+  double sum = 0.0;
+  for (int c = 0; c < 3; ++c) sum += (local[c] - figures.capeFirst[c]) * (local[c] - figures.capeFirst[c]);
+  figures.maxCapeSwing = std::max(figures.maxCapeSwing, std::sqrt(sum));
 }
 
 std::string MapCutWorld::TakeSceneShotName() {
@@ -418,6 +477,14 @@ std::string MapCutWorld::SceneReportLines() const {
     const std::array<float, 3>& at = figures.characterPosition;
     lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";
     lines += key + "character_motions=" + std::to_string(figures.maxCharacterMotions) + "\n";
+    lines += key + "character_cape=" + Fixed(figures.maxCapeSwing) + "\n";
+    lines += key + "sound_output=" + std::to_string(figures.soundOutput ? 1 : 0) + "\n";
+    lines += key + "sound_underruns=" + std::to_string(figures.soundUnderruns) + "\n";
+    lines += key + "sound_stream_underruns=" + std::to_string(figures.streamUnderruns) + "\n";
+    const double mixLevel = figures.mixSamples > 0
+                                ? std::sqrt(figures.mixSquares / static_cast<double>(figures.mixSamples))
+                                : 0.0;
+    lines += key + "mix_level=" + Fixed(mixLevel) + "\n";
     lines += key + "sound_emitters=" + std::to_string(figures.maxSoundEmitters) + "\n";
     lines += key + "environment_sounds=" + std::to_string(figures.maxEnvironmentSounds) + "\n";
     lines += key + "environment_level=" + Fixed(figures.maxEnvironmentLevel) + "\n";

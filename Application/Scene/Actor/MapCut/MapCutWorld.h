@@ -41,6 +41,7 @@ namespace YORB::Ulka::Engine::Fw::Framework::Draw {
 class WorldDrawManager;
 }
 namespace YORB::Ulka::Engine::Fw::SceneObject {
+class ModelObject;
 class RendererInstanceCreator;
 }
 
@@ -101,6 +102,21 @@ struct SceneFigures {
   std::array<float, 3> characterPosition{};
   // The most motions the character's model played at once.
   std::int32_t maxCharacterMotions = 0;
+  // The character's cape tip in its pinned root's frame: where it was in the
+  // first frame the character was shown, and the farthest it moved from
+  // there (0 while the chain hangs rigidly with the body).
+  bool capeSeen = false;
+  std::array<double, 3> capeFirst{};
+  double maxCapeSwing = 0.0;
+  // The sound output: whether the engine had its output voice (a device or
+  // the capture opened), the driver's underrun counter at its highest (it
+  // counts from the engine's start), and the captured mix's squares and
+  // samples (capture mode only) for its level over the scene.
+  bool soundOutput = false;
+  std::uint32_t soundUnderruns = 0;
+  std::uint32_t streamUnderruns = 0;  // of them, the streamed voices'
+  double mixSquares = 0.0;
+  std::uint64_t mixSamples = 0;
 };
 
 // The renderer side of the world's model objects: the world's draw manager
@@ -209,6 +225,8 @@ class MapCutWorld final : private MapCutDrawParts,
   void CountEffects(SceneFigures& figures) const;
   // The cuts' main character's figures of the frame.
   void CountCharacter(SceneFigures& figures);
+  static void CountSound(SceneFigures& figures);
+  static void CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model, SceneFigures& figures);
   void ReleaseMap();
   void WriteSceneReport() const;
 
