@@ -7,7 +7,9 @@
 #include "tools/CutData/CharacterClipRecords.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/SampleData/SampleCutClips.h"
+#include "tools/SampleData/SampleCutScript.h"
 #include "tools/SampleData/SampleCuts.h"
+#include "tools/SampleData/SampleProfile.h"
 #include "tools/SceneKit/KitCatalog.h"
 
 namespace SampleData {
@@ -52,6 +54,28 @@ CutCharacterPlace CutCharacterPlaceOf(std::size_t cut) {
   const float middle[3] = {0.5f * (shot.from[0] + shot.to[0]), 0.0f, 0.5f * (shot.from[2] + shot.to[2])};
   place.yaw = std::atan2(middle[0] - x, middle[2] - z);
   return place;
+}
+
+CutCharacterPath CutCharacterPathOf(std::size_t cut, std::uint32_t sceneTicks) {
+  CutCharacterPath path;
+  if (cut >= std::size(kCutShots)) return path;
+  const CutCharacterPlace place = CutCharacterPlaceOf(cut);
+  const float seconds = static_cast<float>(sceneTicks) / static_cast<float>(kCutTicksPerSecond);
+  for (const CutActSpan& span : CutActsOf(cut)) {
+    if (!span.moving) continue;
+    const float speed = span.motion == SceneKit::CharaMotion::kRun ? kRunSpeed : kWalkSpeed;
+    path.length += speed * (span.to - span.from) * seconds;
+  }
+  const CutShot& shot = kCutShots[cut];
+  const float reach = std::hypot(shot.look[0], shot.look[2]);
+  const float ux = reach > 0.0f ? shot.look[0] / reach : 0.0f;
+  const float uz = reach > 0.0f ? shot.look[2] / reach : 1.0f;
+  path.end = place.position;
+  const float x = place.position[0] + path.length * ux;
+  const float z = place.position[2] + path.length * uz;
+  path.start = {x, SceneKit::GroundHeight(static_cast<int>(cut), x, z), z};
+  path.yaw = path.length > 0.0f ? std::atan2(-ux, -uz) : place.yaw;
+  return path;
 }
 
 bool AddCutCharacterClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t bindBlock,

@@ -32,6 +32,19 @@ struct CutCharacterPlace {
 };
 CutCharacterPlace CutCharacterPlaceOf(std::size_t cut);
 
+// The path the character of cut `cut` moves along in a scene block of
+// `sceneTicks`: it ends at the stand point of CutCharacterPlaceOf and starts
+// farther along the shot's horizontal look, as far back as the moving spans
+// of the cut's script carry it at their speeds, so it comes towards the
+// camera. Both ends stand on the map's ground; `yaw` faces from start to end.
+struct CutCharacterPath {
+  std::array<float, 3> start{};
+  std::array<float, 3> end{};
+  float yaw = 0.0f;
+  float length = 0.0f;  // horizontal, metres
+};
+CutCharacterPath CutCharacterPathOf(std::size_t cut, std::uint32_t sceneTicks);
+
 // Adds the proxy, its bind clip at the start of `bindBlock` and the set-pos
 // clip at the start of `placeBlock`, each ahead of a holding focus clip there;
 // false when the cut index or a block is out of range (the writer unchanged).
