@@ -61,8 +61,22 @@ bool MccScheduler::AttachMccObject(ISO::IMotionController* controller) {
   return true;
 }
 
+bool MccScheduler::AdoptMotion(ISO::IMotionController* controller, std::int32_t index) {
+  if (IsAttached()) DetachMccObject(nullptr);
+  ISO::IMotionLayerController* layers =
+      controller != nullptr && index >= 0 ? controller->GetMotion(index) : nullptr;
+  if (layers == nullptr) return false;
+  dataIndex_ = index;
+  controller_ = controller;
+  layers_ = layers;
+  adopted_ = true;
+  ApplyLayerFlags();
+  return true;
+}
+
 bool MccScheduler::DetachMccObject(IScheduleActor*) {
-  if (IsAttached() && controller_ != nullptr) controller_->DestroyMotion(dataIndex_);
+  if (IsAttached() && controller_ != nullptr && !adopted_) controller_->DestroyMotion(dataIndex_);
+  adopted_ = false;
   dataIndex_ = -1;
   layers_ = nullptr;
   controller_ = nullptr;
@@ -164,7 +178,8 @@ void MccScheduler::SyncLayerFlags(const std::uint8_t* flags, std::int32_t count)
     LayerActor* actor = GetLayerActor(i);
     if (actor == nullptr) continue;
     actor->SetEnabled(flags[i]);
-    if (layers_ != nullptr && i < layers_->GetChannelCount()) layers_->SetChannelEnabled(i, actor->IsActive());
+    if (layers_ != nullptr && i < layers_->GetChannelCount())
+      layers_->SetChannelEnabled(i, actor->IsActive());
   }
 }
 

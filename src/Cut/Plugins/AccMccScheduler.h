@@ -76,7 +76,12 @@ class MccScheduler : public SubScheduleBase {
   bool AttachMccObject(IScheduleActor* owner);
   // The same with the motion controller given.
   bool AttachMccObject(ISO::IMotionController* controller);
-  // Removes the motion again; true.
+  // Drives motion `index` of the controller, which someone else made and
+  // destroys (the framework's motion-curve object owns its motion): takes
+  // its layer set; DetachMccObject then leaves the motion in place. False
+  // (and left detached) without the controller or the motion.
+  bool AdoptMotion(ISO::IMotionController* controller, std::int32_t index);
+  // Removes the motion again (an adopted one stays); true.
   bool DetachMccObject(IScheduleActor* owner);
   bool IsAttached() const { return dataIndex_ >= 0; }
   std::int32_t GetDataIndex() const { return dataIndex_; }
@@ -116,6 +121,7 @@ class MccScheduler : public SubScheduleBase {
   std::int32_t dataIndex_ = -1;
   ISO::IMotionLayerController* layers_ = nullptr;
   ISO::IMotionController* controller_ = nullptr;
+  bool adopted_ = false;
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

@@ -121,4 +121,9 @@ void CutSceneResourceNodeFactory::RegisterFactories(Resource::ResourceFactory& r
     registry.Register(type, new (kSceneCategory) CutSceneResourceNodeFactory());
 }
 
+void CutSceneResourceNodeFactory::RegisterCurveFactories(Resource::ResourceFactory& registry) {
+  for (const std::uint32_t type : {kTypeMotionCurve, kTypeActionCurve})
+    registry.Register(type, new (kSceneCategory) CutSceneResourceNodeFactory());
+}
+
 }  // namespace YORB::Ulka::Engine::Cut::Scheduler

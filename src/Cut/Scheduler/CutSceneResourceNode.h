@@ -136,6 +136,9 @@ class CutSceneResourceNodeFactory : public Resource::ReferencedResourceNodeFacto
   static std::size_t GetNodeSize(std::uint32_t type);
   // One factory each under 'scb', 'mcb' and 'acb' (the registry owns them).
   static void RegisterFactories(Resource::ResourceFactory& registry);
+  // One each under 'mcb' and 'acb' only: the actors' own schedules in
+  // resource files (cut scenes are loaded by their players).
+  static void RegisterCurveFactories(Resource::ResourceFactory& registry);
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Scheduler

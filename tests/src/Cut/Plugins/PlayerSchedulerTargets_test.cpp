@@ -34,7 +34,7 @@ constexpr std::int32_t kValue = 70000;
 
 // A one-block cut of one "CalculateRegisterClip" that sets register 3 to 70000
 // on its first frame.
-CutDataFiles::Bytes RegisterCut() {
+CutDataFiles::Bytes RegisterCutBytes() {
   CutDataFiles::CutFileWriter writer;
   writer.actorKinds = {{"CommonActor", 0}};
   writer.clipClasses = {{"CalculateRegisterClip", 0}};
@@ -58,7 +58,7 @@ CutDataFiles::Bytes RegisterCut() {
 // Plays the cut one frame on the player; the register's value afterwards
 // (-1 when the player could not build the cut).
 std::int32_t PlayOneFrame(CSP::CutScenePlayer& player) {
-  Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(RegisterCut());
+  Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(RegisterCutBytes());
   CSP::CutSceneObject* cut = player.CreateCutSceneObject(node.Get(), 0);
   if (cut == nullptr) return -1;
   cut->Play();
