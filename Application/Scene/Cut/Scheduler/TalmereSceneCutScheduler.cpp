@@ -5,14 +5,21 @@
 #include "Application/Scene/Cut/Scheduler/TalmereCutSchedulerLayer.h"
 #include "Application/Scene/Cut/Scheduler/TalmereProxyActor.h"
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
+#include "platform/Kernel/Debug.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/EngineClassCatalog.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/Frame/Framework.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
 
 namespace Application::Scene::Cut::Scheduler {
 
 namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace Controllers = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 
 TalmereSceneCutScheduler::TalmereSceneCutScheduler() : targets_(nullptr, Plugins::GetEngineClassCatalog()) {}
 
@@ -21,9 +28,9 @@ TalmereSceneCutScheduler::~TalmereSceneCutScheduler() {
 }
 
 void TalmereSceneCutScheduler::Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) {
-  auto* manager = new (UlkaSchedulerManager::kCategory) UlkaSchedulerManager(
-      Actor::TalmereWorld::From(framework.GetWorld()), &targets_, &Plugins::GetEngineClassCatalog(),
-      clipClasses_);
+  auto* manager = new (UlkaSchedulerManager::kCategory)
+      UlkaSchedulerManager(Actor::TalmereWorld::From(framework.GetWorld()), &targets_,
+                           &Plugins::GetEngineClassCatalog(), clipClasses_);
   if (manager_ != nullptr) {
     manager_->Finalize();
     delete manager_;
@@ -31,7 +38,40 @@ void TalmereSceneCutScheduler::Initialize(YORB::Ulka::Engine::Fw::Framework::Fra
   manager_ = manager;
   registered_ =
       manager_ != nullptr && manager_->Initialize(framework.GetWorld(), framework.GetWorldParameter());
+  InstallCurveSchedules(framework);
   TalmereCutSchedulerLayer::Initialize();
+}
+
+void TalmereSceneCutScheduler::InstallCurveSchedules(
+    YORB::Ulka::Engine::Fw::Framework::Framework& framework) {
+  UninstallCurveSchedules();
+  if (Res::ResourceManager* resources = Res::ResourceManager::GetInstance())
+    Sch::CutSceneResourceNodeFactory::RegisterCurveFactories(resources->GetRegistry());
+  auto* factory = new (Plugins::CurveSchedulerFactory::kCategory) Plugins::CurveSchedulerFactory(
+      framework.GetWorld(), framework.GetWorldParameter(), targets_.GetScheduleHolderContainer());
+  if (factory == nullptr) {
+    Platform::OutputDebugStringA(
+        "CutScheduler: no memory for the curve schedulers; actors play no schedules\n");
+    return;
+  }
+  curveSchedules_.reset(factory);
+  // The schedule kinds the manager registered: the engine's, then the
+  // application's, which take a name over.
+  const Sch::CutClassCatalog& engine = Plugins::GetEngineClassCatalog();
+  if (const auto* actors = targets_.GetScheduleActorFactory())
+    engine.ImportActorKinds(*actors, factory->GetActorFactory());
+  if (const auto* clips = targets_.GetScheduleClipFactory()) {
+    engine.ImportClipKinds(*clips, factory->GetClipFactory());
+    if (clipClasses_ != nullptr) clipClasses_->ImportClipKinds(*clips, factory->GetClipFactory());
+  }
+  Controllers::SetSchedulerFactory(factory);
+  Controllers::InitializeScheduleSystem(factory, 0);
+}
+
+void TalmereSceneCutScheduler::UninstallCurveSchedules() {
+  if (!curveSchedules_) return;
+  if (Controllers::GetSchedulerFactory() == curveSchedules_.get()) Controllers::ShutdownScheduleSystem();
+  curveSchedules_.reset();
 }
 
 void TalmereSceneCutScheduler::SetUpActors(YORB::Ulka::Engine::Fw::Framework::Framework& framework) {
@@ -51,6 +91,7 @@ void TalmereSceneCutScheduler::SetUpActors(YORB::Ulka::Engine::Fw::Framework::Fr
 }
 
 void TalmereSceneCutScheduler::Finalize() {
+  UninstallCurveSchedules();
   if (manager_ != nullptr) {
     manager_->Finalize();
     delete manager_;

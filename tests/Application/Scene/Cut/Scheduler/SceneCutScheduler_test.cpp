@@ -10,25 +10,36 @@
 
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
 #include "Application/Scene/Cut/Scheduler/CTalmereInquiryGameActor.h"
 #include "Application/Scene/Cut/Scheduler/TalmereCutSchedulerLayer.h"
 #include "Application/Scene/Cut/Scheduler/TalmereProxyActor.h"
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
-#include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Common/TaskManager.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/CurveScheduler.h"
+#include "src/Cut/Plugins/CurveSchedulerFactory.h"
 #include "src/Cut/Plugins/EngineClassCatalog.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/Frame/Framework.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CurveObject.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
+#include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 #include "tests/support/CutNodes.h"
 #include "tools/CutData/CutDataFiles.h"
+#include "tools/CutData/CutScheduleFiles.h"
 
 namespace {
 
@@ -37,6 +48,7 @@ namespace CSP = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
 namespace Fw = YORB::Ulka::Engine::Fw::Framework;
 namespace AppCut = Application::Scene::Cut::Scheduler;
+namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
 using Application::Scene::Actor::CutManagerActor;
 using Application::Scene::Actor::TalmereWorld;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -126,6 +138,94 @@ TEST(SceneCutScheduler, TheSceneThreadsSetUpFillsThePlayerAndReplacesTheProxyKin
     EXPECT_FALSE(AppCut::TalmereCutSchedulerLayer::IsInitialized());
     cuts.GetCutSceneService()->DeletePlayer();
   }
+}
+
+// A motion curve over the 30-frame motion "walk": one layer and the motion
+// command clip.
+CutDataFiles::Bytes WalkCurve() {
+  CutDataFiles::CutFileWriter writer = CutDataFiles::CurveScheduleWriter(300000);
+  writer.actorKinds = {{"MotionCommand", 0}, {"LayerActor", 0}};
+  writer.clipClasses = {{"MotionCommandClip", 0}};
+  CutDataFiles::MotionActorSpec header;
+  header.layerCount = 1;
+  writer.actors = {CutDataFiles::MotionActorRecord(header), CutDataFiles::LayerActorRecord(1, true, {})};
+  CutDataFiles::Clip command;
+  writer.blocks[0].clips = {command};
+  writer.resourceTable = {{"walk", ControllerTest::A::kTypeAnimation}};
+  return writer.Build();
+}
+
+// The program's actors make their motion- and action-curve schedules through
+// the cut module's schedulers, which the cut scheduler installs with the
+// schedule kinds the manager registered, and which end their clips when it
+// finalises before the actors go.
+TEST(SceneCutScheduler, InstallsTheCurveSchedulersForTheActorsScheduleControllers) {
+  namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
+  namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+  using YORB::Ulka::Engine::Common::TaskManager;
+  TaskManager tasks(TaskManager::kDefaultPriorityCount, nullptr, nullptr);
+  TalmereWorld world;
+  CutFramework framework(&world);
+  ControllerTest::SkeletonDouble skeleton;
+  AppCut::TalmereSceneCutScheduler cuts;
+  cuts.GetCutSceneService()->EnsurePlayer();
+  cuts.GetCutSceneService()->Initialize(&world, 0);
+  EXPECT_EQ(C::GetSchedulerFactory(), nullptr);
+  cuts.Initialize(framework);
+  P::CurveSchedulerFactory* factory = cuts.GetCurveSchedules();
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(C::GetSchedulerFactory(), factory);
+  ASSERT_NE(C::GetSchedulerParameter(), nullptr);
+  EXPECT_EQ(C::GetSchedulerParameter()->timeSource, factory);
+  for (const char* kind : {"MotionCommand", "LayerActor", "ActionActor"})
+    EXPECT_NE(factory->GetActorFactory().Find(kind), nullptr) << kind;
+  for (const char* clip : {"MotionCommandClip", "MotionClip", "ActionClip"})
+    EXPECT_NE(factory->GetClipFactory().Find(clip), nullptr) << clip;
+  R::ResourceManager* resources = R::ResourceManager::GetInstance();
+  for (std::uint32_t type : {Sch::kTypeMotionCurve, Sch::kTypeActionCurve})
+    EXPECT_NE(dynamic_cast<Sch::CutSceneResourceNodeFactory*>(resources->GetFactory(type)), nullptr);
+
+  // A character's schedule file, loaded through the graph, plays its motion.
+  Held<R::ResourceRoot> root(resources->CreateRoot(nullptr, R::ResourceUid::FromText("chara"), 0, nullptr));
+  ControllerTest::A::AnimationResourceNode* walk = ControllerTest::MakeMotion(30.0f, "walk");
+  walk->SetResourceId(R::ResourceUid::FromText("walk"));
+  root.Get()->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(walk));
+  const CutDataFiles::Bytes bytes = WalkCurve();
+  R::ResourceNode* curve = resources->CreateNodeCopy(
+      root.Get(), "cbnm_walk", R::ResourceUid::FromText("cbnm_walk"), Sch::kTypeMotionCurve, bytes.data(),
+      static_cast<std::uint32_t>(bytes.size()), nullptr);
+  ASSERT_NE(dynamic_cast<Sch::MccResourceNode*>(curve), nullptr);
+  {
+    SO::Actor actor("hero", 0, nullptr);
+    actor.CreateReferenceResource();
+    actor.Insert(root.Get(), 0);
+    SO::MotionController* motions = actor.GetModelObject()->CreateMotionController(&skeleton);
+    C::ScheduleController* schedules = actor.CreateScheduleController();
+    ISO::IScheduleObject* object = schedules->CreateScheduleObject(curve);
+    ASSERT_NE(object, nullptr);
+    object->SetState(ISO::IScheduleObject::kPlaying);
+    for (int i = 0; i < 3; ++i) {
+      YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
+      schedules->Update(&ticks);
+    }
+    ASSERT_EQ(motions->GetPlayingCount(), 1);
+    EXPECT_EQ(factory->GetLiveCount(), 1u);
+
+    // The cut scheduler goes before the actor: the schedule system forgets
+    // the factory and the schedule runs no clip; the actor still lets it go.
+    cuts.Finalize();
+    EXPECT_EQ(cuts.GetCurveSchedules(), nullptr);
+    EXPECT_EQ(C::GetSchedulerFactory(), nullptr);
+    EXPECT_EQ(schedules->CreateScheduleObject(curve), nullptr);
+    YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
+    schedules->Update(&ticks);
+    schedules->DestroyAllScheduleObjects();
+    EXPECT_EQ(motions->GetPlayingCount(), 0);
+    actor.Clear();
+  }
+  walk->Release();
+  cuts.GetCutSceneService()->DeletePlayer();
 }
 
 TEST(UlkaSchedulerManager, CapacitiesAndTheEngineKindsWithoutAWorld) {
