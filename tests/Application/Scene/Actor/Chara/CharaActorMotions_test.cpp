@@ -17,6 +17,9 @@
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
 #include "Application/Scene/Actor/Chara/CharaOrientationController.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
+#include "src/Cut/Plugins/CurveSchedulerFactory.h"
+#include "src/Cut/Plugins/SubScheduleKinds.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Fw/SceneObject/ModelObject.h"
@@ -24,6 +27,7 @@
 #include "tests/Application/Scene/Actor/Chara/CharaScheduleDoubles.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Fw/SceneObject/ControllerDoubles.h"
+#include "tools/CutData/CutScheduleFiles.h"
 
 namespace CharaActorMotionsTest {
 
@@ -250,6 +254,64 @@ TEST(CharaActorMotions, TheActorsScheduleControllerPlaysTheMotionCurve) {
     EXPECT_EQ(motions->GetPlayingCount(), 0);
   }
   factory.motion->Release();
+  C::ShutdownScheduleSystem();
+}
+
+// The program's factory: a name whose 'bcm' file exists plays that motion
+// curve through the cut module's schedulers (its motion "walk", which no
+// "btm" of the asked name stands in for), with the layer's priority.
+TEST(CharaActorMotions, ABcmOfTheNamePlaysThroughTheCutSchedulers) {
+  namespace C = ControllerTest::C;
+  namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+  namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+  Plugins::CurveSchedulerFactory factory(nullptr, 0, nullptr);
+  Plugins::RegisterSubScheduleActors(factory.GetActorFactory());
+  Plugins::RegisterSubScheduleClips(factory.GetClipFactory());
+  C::SetSchedulerFactory(&factory);
+  C::InitializeScheduleSystem(&factory, 0);
+  HeldNodes held;
+  // The motion curve "cbnm_idle" over the motion "walk" (30 frames), one layer.
+  CutDataFiles::CutFileWriter writer = CutDataFiles::CurveScheduleWriter(300000);
+  writer.actorKinds = {{"MotionCommand", 0}, {"LayerActor", 0}};
+  writer.clipClasses = {{"MotionCommandClip", 0}};
+  CutDataFiles::MotionActorSpec header;
+  header.layerCount = 1;
+  writer.actors = {CutDataFiles::MotionActorRecord(header), CutDataFiles::LayerActorRecord(1, true, {})};
+  writer.blocks[0].clips = {CutDataFiles::Clip{}};
+  writer.resourceTable = {{"walk", ControllerTest::A::kTypeAnimation}};
+  const CutDataFiles::Bytes bytes = writer.Build();
+  Sch::CutSceneResourceNodeFactory nodes;
+  R::ResourceNode* curve = nullptr;
+  ASSERT_TRUE(nodes.Create(&curve, kTypeMotion, "cbnm_idle", bytes.data(),
+                           static_cast<std::uint32_t>(bytes.size()), nullptr));
+  curve->SetResourceId(R::ResourceUid::FromText("cbnm_idle"));
+  ControllerTest::A::AnimationResourceNode* walk = ControllerTest::MakeMotion(30.0f, "walk");
+  walk->SetResourceId(R::ResourceUid::FromText("walk"));
+  held.nodes.push_back(walk);
+  {
+    ControllerTest::SkeletonDouble skeleton;
+    Harness h;
+    ASSERT_NE(h.chara, nullptr);
+    ControllerTest::SO::MotionController* motions =
+        h.chara->GetModelObject()->CreateMotionController(&skeleton);
+    ASSERT_NE(motions, nullptr);
+    h.chara->GetResourceRoot()->AddChild(SG::Held<SG::DagNode>(curve));
+    h.chara->Insert(walk, h.chara->GetCount());
+    Chara::CharaMotionController& motion = h.chara->GetMotion();
+    ASSERT_TRUE(motion.Play("cbnm_idle", 1, 0, 0, true, false, nullptr, 0));
+    motion.Update(1.0f);
+    EXPECT_EQ(factory.GetLiveCount(), 1u);
+    ASSERT_EQ(motions->GetPlayingCount(), 1);
+    EXPECT_EQ(motions->GetFirstList()[0].priority, Chara::CharaMotionController::kLayerPriorityBase);
+    ASSERT_NE(motions->GetFirstList()[0].motion, nullptr);
+    EXPECT_FLOAT_EQ(motions->GetFirstList()[0].motion->GetEndFrame(), 30.0f);
+    ASSERT_EQ(motion.GetLayerCount(), 1u);
+    for (int i = 0; i < 5; ++i) motion.Update(1.0f);
+    EXPECT_EQ(motions->GetPlayingCount(), 1);
+    motion.Reset();
+    EXPECT_EQ(motions->GetPlayingCount(), 0);
+  }
+  EXPECT_EQ(factory.GetLiveCount(), 0u);
   C::ShutdownScheduleSystem();
 }
 
