@@ -371,6 +371,7 @@ void CutPlayerSeeds() {
     writer.blocks[0].clips = {clipOf(0, 0, Bytes(12, 0))};
     writer.resourceTable = {{"none", 0}};
     WriteWithSelector("cut_schedule", "action.acb", 1, writer.Build());
+    WriteWithSelector("cut_schedule", "actor_action.acb", 4, writer.Build());
   }
   {
     CutFileWriter writer = CurveScheduleWriter(600000);
@@ -385,6 +386,7 @@ void CutPlayerSeeds() {
     writer.blocks[0].clips = {clipOf(0, 0, {}), clipOf(1, 20000, MotionLabelRecord())};
     writer.resourceTable = {{"motion", 0x6D7462}};
     WriteWithSelector("cut_schedule", "motion.mcb", 2, writer.Build());
+    WriteWithSelector("cut_schedule", "actor_motion.mcb", 5, writer.Build());
   }
   {
     CutFileWriter writer;

@@ -7,13 +7,25 @@
 //   2  a motion-curve schedule ('mcb') a motion clip plays; the motion
 //      object's parameter view then reads its actor records
 //   3  a cut scene ('scb') a schedule actor of a fixed cut runs nested
+//   4  an action-curve schedule as an actor's own schedule object
+//   5  a motion-curve schedule as an actor's own schedule object (its motion
+//      "motion" given), its key tables and records read through the object
 // Each runs for a few frames.
 
 #include <cstdint>
 #include <vector>
 
 #include "fuzz/CutPlayerHarness.h"
+#include "src/Common/FrameTicks.h"
+#include "src/Common/TaskManager.h"
+#include "src/Cut/Plugins/CurveSchedulerFactory.h"
 #include "src/Cut/Plugins/MotionClips.h"
+#include "src/Cut/Plugins/SubScheduleKinds.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/CurveObject.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/ScheduleController.h"
+#include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 #include "tools/CutData/CutScheduleFiles.h"
 
 namespace {
@@ -82,10 +94,10 @@ const Bytes& MotionParent() {
 }
 
 const Bytes& NestingParent() {
-  static const Bytes bytes = ParentCut(
-      {{"StartSubScheduleClip", 0}, {"ScheduleActorClip", 0}, {"EndSubScheduleClip", 0}},
-      {ClipOf(0, 0, {}), ClipOf(1, 0, {}), ClipOf(0, 10000, {}), ClipOf(2, 80000, {})}, {"nested", FuzzCut::kScb},
-      {CutDataFiles::ScheduleActorRecord(2, "sched", 0, {})});
+  static const Bytes bytes =
+      ParentCut({{"StartSubScheduleClip", 0}, {"ScheduleActorClip", 0}, {"EndSubScheduleClip", 0}},
+                {ClipOf(0, 0, {}), ClipOf(1, 0, {}), ClipOf(0, 10000, {}), ClipOf(2, 80000, {})},
+                {"nested", FuzzCut::kScb}, {CutDataFiles::ScheduleActorRecord(2, "sched", 0, {})});
   return bytes;
 }
 
@@ -123,6 +135,77 @@ void ReadMotionRecords(FuzzCut::Sch::Scheduler* scheduler, const Bytes& file) {
   }
 }
 
+// Finds every clip the schedules name, through the schedule controller.
+class CountingCollector : public YORB::Ulka::Engine::Fw::SceneObject::Controllers::IClipCollector {
+ public:
+  bool Gather(YORB::Ulka::Engine::Fw::SceneObject::Controllers::IClipSource& source,
+              const char* className) override {
+    std::vector<YORB::Ulka::Engine::Fw::SceneObject::Controllers::ClipResourceRef> found;
+    source.GetClipResources(className, found);
+    return ++steps < kCapacity;
+  }
+  bool Rewind() override { return steps > 0; }
+  int steps = 0;
+};
+
+// The bytes as an actor's own schedule: made by its schedule controller
+// through the cut module's schedulers and stepped by it.
+void RunAsActorSchedule(const Bytes& file, bool motion) {
+  namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
+  namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+  namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+  using Object = YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject;
+  YORB::Ulka::Engine::Common::TaskManager tasks(
+      YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount, nullptr, nullptr);
+  FuzzCut::P::CurveSchedulerFactory factory(nullptr, 0, nullptr);
+  FuzzCut::P::RegisterSubScheduleActors(factory.GetActorFactory());
+  FuzzCut::P::RegisterSubScheduleClips(factory.GetClipFactory());
+  C::SetSchedulerFactory(&factory);
+  C::InitializeScheduleSystem(&factory, 0);
+  ControllerTest::A::AnimationResourceNode* clip = ControllerTest::MakeMotion(30.0f, "motion");
+  clip->SetResourceId(R::ResourceUid::FromText("motion"));
+  {
+    ControllerTest::SkeletonDouble skeleton;
+    SO::Actor actor("hero", 0, nullptr);
+    actor.CreateReferenceResource();
+    actor.Insert(clip, 0);
+    SO::MotionController* motions = actor.GetModelObject()->CreateMotionController(&skeleton);
+    C::ScheduleController* schedules = actor.CreateScheduleController();
+    FuzzCut::Held<FuzzCut::Sch::CutDataResourceNode> node =
+        FuzzCut::MakeNode(file, motion ? FuzzCut::kMcb : FuzzCut::kAcb, "curve");
+    Object* object = node.Get() != nullptr ? schedules->CreateScheduleObject(node.Get()) : nullptr;
+    if (object != nullptr) {
+      object->SetState(Object::kPlaying);
+      for (int i = 0; i < kFrames; ++i) {
+        YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
+        schedules->Update(&ticks);
+        if (auto* curve = dynamic_cast<C::MccObject*>(object); curve != nullptr && i % 4 == 1) {
+          curve->PostAllKeysFromTable(i / 4, 1, (i & 8) != 0, 6);
+          for (std::int32_t channel = -1; channel < 3; ++channel) curve->PostKeyFromTable(channel, i / 4, 0);
+        }
+      }
+      char name[Object::kResourceNameSize];
+      for (std::int32_t index = -1; index < 4; ++index) (void)object->GetResourceName(name, index);
+      std::int32_t block = 0;
+      (void)object->SelectBlockByName(&block, "main");
+      if (auto* base = dynamic_cast<C::ScheduleObjectBase*>(object);
+          base != nullptr && base->GetScheduler() != nullptr) {
+        CountingCollector collector;
+        schedules->FindClips(&collector, base->GetScheduler(), "ActionClip");
+      }
+      object->SetState(Object::kHalted);
+      object->SetState(Object::kPlaying);
+      YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
+      schedules->Update(&ticks);
+    }
+    schedules->DestroyAllScheduleObjects();
+    motions->DestroyAllMotions();
+    actor.Clear();
+  }
+  clip->Release();
+  C::ShutdownScheduleSystem();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -145,13 +228,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const Bytes& parent = selector == 1 ? ActionParent() : selector == 2 ? MotionParent() : NestingParent();
       auto* cut = harness.Start(parent);
       if (cut == nullptr) return 0;
-      const std::uint32_t type = selector == 1 ? FuzzCut::kAcb : selector == 2 ? FuzzCut::kMcb : FuzzCut::kScb;
+      const std::uint32_t type = selector == 1   ? FuzzCut::kAcb
+                                 : selector == 2 ? FuzzCut::kMcb
+                                                 : FuzzCut::kScb;
       harness.Provide(cut, file, type, selector == 1 ? "act" : selector == 2 ? "mot" : "nested");
       harness.Frames(kFrames);
       if (selector == 2 && cut->GetScheduler() != nullptr) ReadMotionRecords(cut->GetScheduler(), file);
       harness.Frames(2);
       break;
     }
+    case 4:
+    case 5:
+      RunAsActorSchedule(file, selector == 5);
+      break;
     default:
       return 0;
   }
