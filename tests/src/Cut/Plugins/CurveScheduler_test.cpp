@@ -109,13 +109,13 @@ Bytes ActionCurve(std::uint32_t length, const char* inner) {
   // The action actor reads its flags from byte 4 of its record, where other
   // actors have their name: no name, no loop.
   writer.actors = {CutDataFiles::Actor{}};
-  CutDataFiles::SubClipSpec spec;
-  spec.resource = 0;
-  spec.endTime = 10000;
-  spec.length = 10000;
+  CutDataFiles::SubClipSpec nested;
+  nested.resource = 0;
+  nested.endTime = 10000;
+  nested.length = 10000;
   writer.blocks[0].clips = {
       PlayerTest::LogClipRecord(0, 20000, {30000, 0, 0}),
-      ClipOf(1, static_cast<std::int32_t>(length) + 100000, CutDataFiles::ActionClipRecord(spec))};
+      ClipOf(1, static_cast<std::int32_t>(length) + 100000, CutDataFiles::ActionClipRecord(nested))};
   writer.resourceTable = {{inner, Sch::kTypeActionCurve}};
   return writer.Build();
 }
