@@ -29,6 +29,7 @@
 #include "tools/MapData/SampleCrowd.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleCutCharacter.h"
+#include "tools/SampleData/SampleCutDirection.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleSound.h"
@@ -666,6 +667,32 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   }
   EXPECT_GT(Tools::MapData::CrowdOf(Tools::MapData::kMarketMap).size(), 0u);
   EXPECT_GT(Tools::MapData::CrowdOf(Tools::MapData::kHallMap).size(), 0u);
+  // The cuts' direction: the meadow and the hall draw shadow maps along
+  // their main light (the settings' split count: one map a frame), the
+  // market and the camp switch them off; the hall, the run's last scene,
+  // fades to opaque black for its last half second, and the result screen
+  // after it is not black (checked below).
+  for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
+    SCOPED_TRACE(SampleData::kCutNames[cut]);
+    const std::string key = std::string("scene_") + SampleData::kCutNames[cut] + "_";
+    const SampleData::CutDirection direction = SampleData::CutDirectionOf(cut);
+    ASSERT_TRUE(report.count(key + "shadow_frames"));
+    ASSERT_TRUE(report.count(key + "shadow_splits"));
+    ASSERT_TRUE(report.count(key + "screen_fade"));
+    ASSERT_TRUE(report.count(key + "black_frames"));
+    if (direction.shadows) {
+      EXPECT_GT(std::stoll(report.at(key + "shadow_frames")), 0) << "no shadow map was drawn";
+      EXPECT_GE(std::stoi(report.at(key + "shadow_splits")), 1);
+    } else {
+      EXPECT_EQ(report.at(key + "shadow_frames"), "0");
+    }
+    if (direction.blackFade) {
+      EXPECT_GE(std::stod(report.at(key + "screen_fade")), 0.998) << "the scene did not end black";
+      EXPECT_GT(std::stoll(report.at(key + "black_frames")), 0);
+    } else {
+      EXPECT_EQ(report.at(key + "screen_fade"), "0.000");
+    }
+  }
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 
