@@ -27,6 +27,7 @@
 #include "tests/support/PngRead.h"
 #include "tests/support/TempFolder.h"
 #include "tools/MapData/SampleCrowd.h"
+#include "tools/MapData/SampleFireLight.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutDirection.h"
@@ -685,6 +686,19 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
       EXPECT_GE(std::stoi(report.at(key + "shadow_splits")), 1);
     } else {
       EXPECT_EQ(report.at(key + "shadow_frames"), "0");
+    }
+    // The camp's fire light flickers through its keyed light clip: one of
+    // the camp's lights rises and falls again and again (a light the
+    // camera's distance fades turns a few times at most), over most of the
+    // keys' range (3 x 0.65 to 3 x 1.15); no light of another scene flickers.
+    constexpr int kFlickerTurns = 10;
+    ASSERT_TRUE(report.count(key + "light_turns"));
+    ASSERT_TRUE(report.count(key + "light_swing"));
+    if (cut == Tools::MapData::kCampMap) {
+      EXPECT_GE(std::stoi(report.at(key + "light_turns")), kFlickerTurns) << "the fire light does not flicker";
+      EXPECT_GT(std::stod(report.at(key + "light_swing")), 0.75);
+    } else {
+      EXPECT_LT(std::stoi(report.at(key + "light_turns")), kFlickerTurns);
     }
     if (direction.blackFade) {
       EXPECT_GE(std::stod(report.at(key + "screen_fade")), 0.998) << "the scene did not end black";

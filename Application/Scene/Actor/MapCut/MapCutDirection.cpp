@@ -1,9 +1,13 @@
 #include "Application/Scene/Actor/MapCut/MapCutDirection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Lay/Library/Kinds/LightKind.h"
 #include "src/Fw/Graphics/PlaneFadeManager.h"
 
 namespace Application::Scene::Actor::MapCut {
@@ -50,19 +54,66 @@ float MapCutPlaneFade::GetOpacity() {
   return fades != nullptr ? fades->GetColour().w : 0.0f;
 }
 
-void CountDirection(DirectionFigures& figures, const YORB::Ulka::Engine::Dw::Renderer::DrawManager* renderer,
-                    std::uint64_t& splitsBefore) {
+ShadowSplitsOfFrame ShadowSplitMeter::Take(const YORB::Ulka::Engine::Dw::Renderer::DrawManager* renderer) {
+  if (renderer == nullptr) return {};
+  const std::uint64_t total = renderer->GetShadowSplitsDrawn();
+  ShadowSplitsOfFrame frame;
+  frame.drawn = total - before_;
+  frame.lastPass = renderer->GetLastShadowSplits();
+  before_ = total;
+  return frame;
+}
+
+void CountDirection(DirectionFigures& figures, const ShadowSplitsOfFrame& splits) {
   const float opacity = MapCutPlaneFade::GetOpacity();
   figures.maxScreenFade = std::max(figures.maxScreenFade, opacity);
   if (opacity >= kBlackOpacity) ++figures.blackFrames;
-  if (renderer == nullptr) return;
-  const std::uint64_t splits = renderer->GetShadowSplitsDrawn();
-  const std::uint64_t drawn = splits - splitsBefore;
-  splitsBefore = splits;
-  if (drawn == 0) return;
+  if (splits.drawn == 0) return;
   ++figures.shadowFrames;
-  figures.maxShadowSplits =
-      std::max(figures.maxShadowSplits, static_cast<std::uint32_t>(std::max(0, renderer->GetLastShadowSplits())));
+  figures.maxShadowSplits = std::max(figures.maxShadowSplits, static_cast<std::uint32_t>(std::max(0, splits.lastPass)));
+}
+
+bool LayoutLightIntensity(const Map::Layout::IMapInstance* instance, std::string& name, float& out) {
+  const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
+  if (view == nullptr) return false;
+  const auto* light = dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::LightInstanceObjectProperty*>(
+      view->GetInstance().GetInstanceProperty());
+  const YORB::Ulka::Engine::Dw::Renderer::LightNode* node = light != nullptr ? light->GetLightNode() : nullptr;
+  if (node == nullptr || !node->IsEnabled()) return false;
+  const char* text = view->GetInstance().GetName();
+  name = text != nullptr ? text : "";
+  out = node->GetIntensity();
+  return true;
+}
+
+void TrackLight(LightTrack& track, float intensity, bool first) {
+  if (first) {
+    track = LightTrack{intensity, intensity, intensity, 0, 0};
+    return;
+  }
+  track.lowest = std::min(track.lowest, intensity);
+  track.highest = std::max(track.highest, intensity);
+  const float change = intensity - track.last;
+  if (std::fabs(change) < kLightStill) return;
+  const int direction = change > 0.0f ? 1 : -1;
+  if (track.direction != 0 && direction != track.direction) ++track.turns;
+  track.direction = direction;
+  track.last = intensity;
+}
+
+void CountLight(DirectionFigures& figures, const Map::Layout::IMapInstance* instance) {
+  float intensity = 0.0f;
+  std::string name;
+  if (!LayoutLightIntensity(instance, name, intensity)) return;
+  const auto [at, made] = figures.lights.try_emplace(name);
+  TrackLight(at->second, intensity, made);
+}
+
+const LightTrack* MostTurningLight(const DirectionFigures& figures) {
+  const LightTrack* most = nullptr;
+  for (const auto& [name, track] : figures.lights)
+    if (most == nullptr || track.turns > most->turns) most = &track;
+  return most;
 }
 
 std::string DirectionReportLines(const std::string& key, const DirectionFigures& figures) {
@@ -71,6 +122,9 @@ std::string DirectionReportLines(const std::string& key, const DirectionFigures&
   lines += key + "black_frames=" + std::to_string(figures.blackFrames) + "\n";
   lines += key + "shadow_frames=" + std::to_string(figures.shadowFrames) + "\n";
   lines += key + "shadow_splits=" + std::to_string(figures.maxShadowSplits) + "\n";
+  const LightTrack* light = MostTurningLight(figures);
+  lines += key + "light_turns=" + std::to_string(light != nullptr ? light->turns : 0u) + "\n";
+  lines += key + "light_swing=" + Fixed3(light != nullptr ? light->highest - light->lowest : 0.0f) + "\n";
   return lines;
 }
 

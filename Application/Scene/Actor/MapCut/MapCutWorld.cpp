@@ -297,6 +297,9 @@ void MapCutWorld::CountFrame() {
   const std::uint64_t newTexturedQuads = texturedQuads - texturedBillboardQuads_;
   billboardQuads_ = quads;
   texturedBillboardQuads_ = texturedQuads;
+  auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
+  const ShadowSplitsOfFrame splits =
+      shadowSplits_.Take(renderer != nullptr ? renderer->GetRendererDrawManager() : nullptr);
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
@@ -312,11 +315,7 @@ void MapCutWorld::CountFrame() {
   }
   CountEffects(figures);
   CountSound(figures);
-  {
-    auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
-    CountDirection(figures.direction, renderer != nullptr ? renderer->GetRendererDrawManager() : nullptr,
-                   shadowSplits_);
-  }
+  CountDirection(figures.direction, splits);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
       map != nullptr && !map->IsLoading()) {
     ++figures.settledFrames;
@@ -361,6 +360,7 @@ void MapCutWorld::CountFrame() {
             const LayoutCharacterState character = LayoutCharacterOf(instance);
             if (character.carriesModel) ++characters;
             if (character.playsMotion) ++characterMotions;
+            CountLight(figures.direction, instance);
           }
         }
       }

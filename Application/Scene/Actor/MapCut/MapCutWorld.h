@@ -256,7 +256,7 @@ class MapCutWorld final : private MapCutDrawParts,
   std::uint64_t texturedBillboardQuads_ = 0;
   // The cuts' black fade, and the renderer's shadow splits at the last frame.
   MapCutPlaneFade planeFade_;
-  std::uint64_t shadowSplits_ = 0;
+  ShadowSplitMeter shadowSplits_;
 };
 
 // The scene thread's layout hook for this world: the application's layout

@@ -89,11 +89,11 @@ TEST(MapCutDirectionFigures, ReportTheHighestOpacityAndTheBlackFrames) {
   PlaneFadeManager plane;
   plane.Initialize();
   MapCut::DirectionFigures figures;
-  std::uint64_t splits = 0;
+  MapCut::ShadowSplitMeter meter;
   const float opacities[] = {0.0f, 0.5f, 1.0f, 1.0f};
   for (const float o : opacities) {
     plane.FadeTo(Vector{0.0f, 0.0f, 0.0f, o}, 0);
-    MapCut::CountDirection(figures, nullptr, splits);
+    MapCut::CountDirection(figures, meter.Take(nullptr));
   }
   EXPECT_FLOAT_EQ(figures.maxScreenFade, 1.0f);
   EXPECT_EQ(figures.blackFrames, 2u);
@@ -103,6 +103,12 @@ TEST(MapCutDirectionFigures, ReportTheHighestOpacityAndTheBlackFrames) {
   EXPECT_NE(lines.find("scene_man0l030_black_frames=2\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("scene_man0l030_shadow_frames=0\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("scene_man0l030_shadow_splits=0\n"), std::string::npos) << lines;
+  // Frames with shadow splits drawn, and the most in one pass.
+  MapCut::CountDirection(figures, MapCut::ShadowSplitsOfFrame{2, 2});
+  MapCut::CountDirection(figures, MapCut::ShadowSplitsOfFrame{0, 2});
+  MapCut::CountDirection(figures, MapCut::ShadowSplitsOfFrame{1, 1});
+  EXPECT_EQ(figures.shadowFrames, 2u);
+  EXPECT_EQ(figures.maxShadowSplits, 2u);
 }
 
 }  // namespace
