@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/MapCut/MapCutDirection.h"
 #include "src/Common/FrameTicks.h"
@@ -109,6 +110,43 @@ TEST(MapCutDirectionFigures, ReportTheHighestOpacityAndTheBlackFrames) {
   MapCut::CountDirection(figures, MapCut::ShadowSplitsOfFrame{1, 1});
   EXPECT_EQ(figures.shadowFrames, 2u);
   EXPECT_EQ(figures.maxShadowSplits, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A light's intensity frame by frame: the turns and the range the report
+// gives, against a count made here from the same series.
+TEST(MapCutDirectionFigures, ALightTurnsWhenItRisesAfterFallingOrFallsAfterRising) {
+  struct Case {
+    const char* name;
+    std::vector<float> series;
+    std::uint32_t turns;
+    float swing;
+  };
+  const Case cases[] = {
+      {"steady", {3.0f, 3.0f, 3.0f}, 0, 0.0f},
+      {"faded out by distance", {2.0f, 1.5f, 1.0f, 0.5f, 0.0f, 0.0f}, 0, 2.0f},
+      {"faded in, then out", {0.0f, 1.0f, 2.0f, 2.0f, 1.0f}, 1, 2.0f},
+      {"flickering", {3.0f, 2.0f, 3.4f, 2.2f, 3.3f, 1.95f}, 4, 1.45f},
+      {"changes below the threshold do not turn", {1.0f, 1.00005f, 0.99996f, 1.00004f}, 0, 0.00009f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapCut::LightTrack track;
+    for (std::size_t i = 0; i < c.series.size(); ++i) MapCut::TrackLight(track, c.series[i], i == 0);
+    EXPECT_EQ(track.turns, c.turns);
+    EXPECT_NEAR(track.highest - track.lowest, c.swing, 1e-6);
+  }
+  // The report names the most turning light's figures.
+  MapCut::DirectionFigures figures;
+  MapCut::TrackLight(figures.lights["torch_0"], 1.5f, true);
+  MapCut::TrackLight(figures.lights["torch_0"], 0.0f, false);
+  for (std::size_t i = 0; i < 6; ++i) MapCut::TrackLight(figures.lights["fire"], i % 2 ? 2.0f : 3.4f, i == 0);
+  const std::string lines = MapCut::DirectionReportLines("scene_man0l020_", figures);
+  EXPECT_NE(lines.find("scene_man0l020_light_turns=4\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("scene_man0l020_light_swing=1.400\n"), std::string::npos) << lines;
 }
 
 }  // namespace
