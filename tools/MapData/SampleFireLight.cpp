@@ -68,16 +68,15 @@ std::vector<std::uint8_t> WriteFireFlickerCut() {
     green.emplace_back(key.frame, key.colour[1]);
     blue.emplace_back(key.frame, key.colour[2]);
   }
-  const Files::CurveTrack colour{WD::kLightColourGroup,
-                                 {Files::LinearCurve("tx", red), Files::LinearCurve("ty", green),
-                                  Files::LinearCurve("tz", blue), Files::ConstantCurve("sx", 1.0f),
-                                  Files::ConstantCurve("sy", 1.0f), Files::ConstantCurve("sz", 1.0f)}};
-  const Files::CurveTrack extra{kExtraGroup,
-                                {Files::LinearCurve("tx", intensity), Files::ConstantCurve("ty", light.decayRate),
-                                 Files::ConstantCurve("sz", light.threshold),
-                                 Files::ConstantCurve("tz", light.coneAngle),
-                                 Files::ConstantCurve("sx", light.penumbraAngle),
-                                 Files::ConstantCurve("sy", light.radius)}};
+  const Files::CurveTrack colour{
+      WD::kLightColourGroup,
+      {Files::LinearCurve("tx", red), Files::LinearCurve("ty", green), Files::LinearCurve("tz", blue),
+       Files::ConstantCurve("sx", 1.0f), Files::ConstantCurve("sy", 1.0f), Files::ConstantCurve("sz", 1.0f)}};
+  const Files::CurveTrack extra{
+      kExtraGroup,
+      {Files::LinearCurve("tx", intensity), Files::ConstantCurve("ty", light.decayRate),
+       Files::ConstantCurve("sz", light.threshold), Files::ConstantCurve("tz", light.coneAngle),
+       Files::ConstantCurve("sx", light.penumbraAngle), Files::ConstantCurve("sy", light.radius)}};
 
   const std::int32_t length = kFireFlickerFrames * WD::kTicksPerFrame;
   Files::CutFileWriter writer;

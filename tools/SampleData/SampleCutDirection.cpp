@@ -20,7 +20,8 @@ constexpr CutDirection kDirections[] = {
     {true, true},
 };
 constexpr std::int32_t kRecordFramesPerSecond = 30;
-constexpr std::int32_t kTicksPerRecordFrame = static_cast<std::int32_t>(kCutTicksPerSecond) / kRecordFramesPerSecond;
+constexpr std::int32_t kTicksPerRecordFrame =
+    static_cast<std::int32_t>(kCutTicksPerSecond) / kRecordFramesPerSecond;
 
 }  // namespace
 
@@ -30,14 +31,15 @@ CutDirection CutDirectionOf(std::size_t cut) {
 
 std::int32_t BlackFadeStart(std::size_t cut, std::uint32_t sceneTicks) {
   if (!CutDirectionOf(cut).blackFade) return -1;
-  const std::int64_t start =
-      static_cast<std::int64_t>(sceneTicks) - static_cast<std::int64_t>(kBlackFadeLeadFrames) * kTicksPerRecordFrame;
+  const std::int64_t start = static_cast<std::int64_t>(sceneTicks) -
+                             static_cast<std::int64_t>(kBlackFadeLeadFrames) * kTicksPerRecordFrame;
   return static_cast<std::int32_t>(std::max<std::int64_t>(0, start));
 }
 
 bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t setupBlock,
                           std::size_t sceneBlock, std::uint8_t actor) {
-  if (cut >= std::size(kDirections) || setupBlock >= writer.blocks.size() || sceneBlock >= writer.blocks.size())
+  if (cut >= std::size(kDirections) || setupBlock >= writer.blocks.size() ||
+      sceneBlock >= writer.blocks.size())
     return false;
   const CutDirection direction = kDirections[cut];
   CutDataFiles::Block& setup = writer.blocks[setupBlock];
@@ -52,8 +54,8 @@ bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, 
   shadow.actor = actor;
   shadow.start = 0;
   const std::uint32_t flags = direction.shadows ? (kShadowEnableBit | kShadowSecondSwitchBit) : 0u;
-  shadow.record =
-      CutDataFiles::LibraryClips::ShadowRecord(kShadowClipVersion, static_cast<std::int32_t>(setup.length), flags, {});
+  shadow.record = CutDataFiles::LibraryClips::ShadowRecord(
+      kShadowClipVersion, static_cast<std::int32_t>(setup.length), flags, {});
   // First: the scheduler enters no clip after one that holds the schedule.
   setup.clips.insert(setup.clips.begin(), shadow);
 

@@ -695,7 +695,8 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ASSERT_TRUE(report.count(key + "light_turns"));
     ASSERT_TRUE(report.count(key + "light_swing"));
     if (cut == Tools::MapData::kCampMap) {
-      EXPECT_GE(std::stoi(report.at(key + "light_turns")), kFlickerTurns) << "the fire light does not flicker";
+      EXPECT_GE(std::stoi(report.at(key + "light_turns")), kFlickerTurns)
+          << "the fire light does not flicker";
       EXPECT_GT(std::stod(report.at(key + "light_swing")), 0.75);
     } else {
       EXPECT_LT(std::stoi(report.at(key + "light_turns")), kFlickerTurns);

@@ -44,7 +44,8 @@ struct DirectionClip {
   }
 };
 
-std::vector<std::vector<DirectionClip>> DirectionBlocksOf(const std::vector<std::uint8_t>& file, std::int64_t blocks) {
+std::vector<std::vector<DirectionClip>> DirectionBlocksOf(const std::vector<std::uint8_t>& file,
+                                                          std::int64_t blocks) {
   Sch::CutSceneResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
   EXPECT_TRUE(factory.Create(&made, Sch::kTypeCutScene, "cut", file.data(),
@@ -91,8 +92,10 @@ TEST(SampleCutDirection, EachCutSetsItsShadowsFirstAndTheHallEndsBlack) {
     bool shadows;
     bool blackFade;
   };
-  const Case cases[] = {
-      {"man0l000", true, false}, {"man0l010", false, false}, {"man0l020", false, false}, {"man0l030", true, true}};
+  const Case cases[] = {{"man0l000", true, false},
+                        {"man0l010", false, false},
+                        {"man0l020", false, false},
+                        {"man0l030", true, true}};
   // The full profile's scene block and the smoke one's.
   for (const std::uint32_t seconds : {10u, 4u}) {
     const std::uint32_t sceneTicks = seconds * kTicksPerSecond;

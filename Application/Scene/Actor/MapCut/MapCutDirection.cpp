@@ -7,8 +7,8 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
-#include "src/Lay/Library/Kinds/LightKind.h"
 #include "src/Fw/Graphics/PlaneFadeManager.h"
+#include "src/Lay/Library/Kinds/LightKind.h"
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -70,15 +70,18 @@ void CountDirection(DirectionFigures& figures, const ShadowSplitsOfFrame& splits
   if (opacity >= kBlackOpacity) ++figures.blackFrames;
   if (splits.drawn == 0) return;
   ++figures.shadowFrames;
-  figures.maxShadowSplits = std::max(figures.maxShadowSplits, static_cast<std::uint32_t>(std::max(0, splits.lastPass)));
+  figures.maxShadowSplits =
+      std::max(figures.maxShadowSplits, static_cast<std::uint32_t>(std::max(0, splits.lastPass)));
 }
 
 bool LayoutLightIntensity(const Map::Layout::IMapInstance* instance, std::string& name, float& out) {
   const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
   if (view == nullptr) return false;
-  const auto* light = dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::LightInstanceObjectProperty*>(
-      view->GetInstance().GetInstanceProperty());
-  const YORB::Ulka::Engine::Dw::Renderer::LightNode* node = light != nullptr ? light->GetLightNode() : nullptr;
+  const auto* light =
+      dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::LightInstanceObjectProperty*>(
+          view->GetInstance().GetInstanceProperty());
+  const YORB::Ulka::Engine::Dw::Renderer::LightNode* node =
+      light != nullptr ? light->GetLightNode() : nullptr;
   if (node == nullptr || !node->IsEnabled()) return false;
   const char* text = view->GetInstance().GetName();
   name = text != nullptr ? text : "";

@@ -22,7 +22,6 @@
 #include "Application/Misc/WindowRecord.h"
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
-#include "Application/Scene/Cut/Clip/Layout/TalmereLightNodeClips.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialTimeLine.h"
@@ -46,6 +45,7 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
+#include "Application/Scene/Cut/Clip/Layout/TalmereLightNodeClips.h"
 #include "Application/Scene/Environment/WeatherBlend.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/FileThread.h"
@@ -2479,7 +2479,8 @@ TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
             layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
         EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
         if (library == nullptr) continue;
-        if (EL::ILayoutInstanceObject* found = library->FindInstanceObjectByName(Tools::MapData::kFireFlickerName))
+        if (EL::ILayoutInstanceObject* found =
+                library->FindInstanceObjectByName(Tools::MapData::kFireFlickerName))
           flicker = found;
         if (auto* found = dynamic_cast<EL::LayoutInstanceObject*>(
                 library->FindInstanceObjectByName(Tools::MapData::kFireLightName)))
@@ -2494,14 +2495,17 @@ TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
     auto* line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(flicker);
     ASSERT_NE(line, nullptr);
     ASSERT_NE(line->GetKindManipulator(), nullptr);
-    auto* manipulator = dynamic_cast<LayCut::LaySchedulerManipulator*>(line->GetKindManipulator()->GetTarget());
+    auto* manipulator =
+        dynamic_cast<LayCut::LaySchedulerManipulator*>(line->GetKindManipulator()->GetTarget());
     ASSERT_NE(manipulator, nullptr);
     EXPECT_TRUE(manipulator->IsLoop());
     ASSERT_EQ(manipulator->GetClipCount(), 1u);
-    auto* clip = dynamic_cast<Application::Scene::Cut::Clip::LayTalmerePointLightClip*>(manipulator->GetClip(0));
+    auto* clip =
+        dynamic_cast<Application::Scene::Cut::Clip::LayTalmerePointLightClip*>(manipulator->GetClip(0));
     ASSERT_NE(clip, nullptr);
     // Let the clip enter and bind (it binds on entering, each loop).
-    for (int i = 0; i < 2 * Tools::MapData::kFireFlickerFrames && clip->GetBoundLightNode() != node; ++i) frame();
+    for (int i = 0; i < 2 * Tools::MapData::kFireFlickerFrames && clip->GetBoundLightNode() != node; ++i)
+      frame();
     ASSERT_EQ(clip->GetBoundLightNode(), node) << "the clip did not bind the fire light";
     const Tools::LayoutData::LightDescription light = Tools::MapData::FireLight();
     double lowest = 1e9, highest = -1e9;
@@ -2520,8 +2524,8 @@ TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
       lowest = std::min(lowest, static_cast<double>(node->GetIntensity()));
       highest = std::max(highest, static_cast<double>(node->GetIntensity()));
     }
-    EXPECT_GT(highest - lowest, 0.5 * (Tools::MapData::kFireFlickerHigh - Tools::MapData::kFireFlickerLow) *
-                                    light.intensity)
+    EXPECT_GT(highest - lowest,
+              0.5 * (Tools::MapData::kFireFlickerHigh - Tools::MapData::kFireFlickerLow) * light.intensity)
         << "the light does not flicker";
     actor->Release();
     container.FlushReleasedActors();
