@@ -14,6 +14,7 @@
 #include "tools/LayoutData/UnitTreeRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
 #include "tools/MapData/SampleCrowd.h"
+#include "tools/MapData/SampleFireLight.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitCharacter.h"
 #include "tools/SceneKit/KitNoise.h"
@@ -341,6 +342,22 @@ class LayoutBuilder {
   // A time line over the day (its cut data embedded) with its instance.
   void TimeLine(const std::string& name, const std::vector<std::uint8_t>& cut) {
     BlockAt(originX_, originZ_).children.push_back(WD::AddTimeLine(writer_, name, cut));
+    ++instances_;
+  }
+
+  // A time line that plays looping from the start as soon as its block is
+  // built (its instance's first data byte), standing at (x, z).
+  void LoopingTimeLine(const std::string& name, float x, float z, const std::vector<std::uint8_t>& cut) {
+    LF::Instance instance;
+    instance.name = name;
+    instance.base = WD::AddTimeLineObject(writer_, name, cut);
+    instance.wholeLife = true;
+    instance.translation = {x, 0.0f, z};
+    LF::PointerField data;
+    data.target = LF::PointerField::Target::kBlock;
+    data.block = {kTimeLineLooping, 0, 0, 0};
+    instance.typeData = data;
+    BlockAt(x, z).children.push_back(writer_.AddInstance(instance));
     ++instances_;
   }
 
@@ -722,8 +739,8 @@ void ForestCamp(LayoutBuilder& layout, const SampleMapOptions& options, PackageS
   }
   const float ground = SK::GroundHeight(2, 0, 0);
   layout.Place("campfire", kPartsKind, 0.0f, ground, 0.0f, 0, 1, false);
-  layout.Light("fire", LightOf(kPointLight, 1.0f, 0.55f, 0.2f, 3.0f, 14.0f), 0.0f, ground + 0.8f, 0.0f,
-               {0, 0, 0}, 2.0f * kLocalLightFade);
+  layout.Light(kFireLightName, FireLight(), 0.0f, ground + 0.8f, 0.0f, {0, 0, 0}, 2.0f * kLocalLightFade);
+  layout.LoopingTimeLine(kFireFlickerName, 0.0f, 0.0f, WriteFireFlickerCut());
   for (int k = 0; k < 4; ++k) {
     const float angle = 2.0f * kPi * static_cast<float>(k) / 4.0f + 0.4f;
     const float x = 7.0f * std::cos(angle), z = 7.0f * std::sin(angle);

@@ -27,8 +27,10 @@
 #include "tests/support/PngRead.h"
 #include "tests/support/TempFolder.h"
 #include "tools/MapData/SampleCrowd.h"
+#include "tools/MapData/SampleFireLight.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleCutCharacter.h"
+#include "tools/SampleData/SampleCutDirection.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleSound.h"
@@ -666,6 +668,46 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   }
   EXPECT_GT(Tools::MapData::CrowdOf(Tools::MapData::kMarketMap).size(), 0u);
   EXPECT_GT(Tools::MapData::CrowdOf(Tools::MapData::kHallMap).size(), 0u);
+  // The cuts' direction: the meadow and the hall draw shadow maps along
+  // their main light (the settings' split count: one map a frame), the
+  // market and the camp switch them off; the hall, the run's last scene,
+  // fades to opaque black for its last half second, and the result screen
+  // after it is not black (checked below).
+  for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
+    SCOPED_TRACE(SampleData::kCutNames[cut]);
+    const std::string key = std::string("scene_") + SampleData::kCutNames[cut] + "_";
+    const SampleData::CutDirection direction = SampleData::CutDirectionOf(cut);
+    ASSERT_TRUE(report.count(key + "shadow_frames"));
+    ASSERT_TRUE(report.count(key + "shadow_splits"));
+    ASSERT_TRUE(report.count(key + "screen_fade"));
+    ASSERT_TRUE(report.count(key + "black_frames"));
+    if (direction.shadows) {
+      EXPECT_GT(std::stoll(report.at(key + "shadow_frames")), 0) << "no shadow map was drawn";
+      EXPECT_GE(std::stoi(report.at(key + "shadow_splits")), 1);
+    } else {
+      EXPECT_EQ(report.at(key + "shadow_frames"), "0");
+    }
+    // The camp's fire light flickers through its keyed light clip: one of
+    // the camp's lights rises and falls again and again (a light the
+    // camera's distance fades turns a few times at most), over most of the
+    // keys' range (3 x 0.65 to 3 x 1.15); no light of another scene flickers.
+    constexpr int kFlickerTurns = 10;
+    ASSERT_TRUE(report.count(key + "light_turns"));
+    ASSERT_TRUE(report.count(key + "light_swing"));
+    if (cut == Tools::MapData::kCampMap) {
+      EXPECT_GE(std::stoi(report.at(key + "light_turns")), kFlickerTurns)
+          << "the fire light does not flicker";
+      EXPECT_GT(std::stod(report.at(key + "light_swing")), 0.75);
+    } else {
+      EXPECT_LT(std::stoi(report.at(key + "light_turns")), kFlickerTurns);
+    }
+    if (direction.blackFade) {
+      EXPECT_GE(std::stod(report.at(key + "screen_fade")), 0.998) << "the scene did not end black";
+      EXPECT_GT(std::stoll(report.at(key + "black_frames")), 0);
+    } else {
+      EXPECT_EQ(report.at(key + "screen_fade"), "0.000");
+    }
+  }
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

@@ -119,13 +119,21 @@ TEST(SampleCutCharacterTest, EachCutBindsAndPlacesTheCharacterInView) {
     EXPECT_STREQ(reinterpret_cast<const char*>(proxy->record.data() + 8), "10000");
     const auto actor = static_cast<std::uint8_t>(proxy - writer.actors.begin());
 
-    // The loading block: set-up, camera, bind, set-pos, then the holding
-    // focus clip (nothing after a holding clip is entered in its pass).
+    // The loading block: set-up, camera, bind, set-pos (with the shadow
+    // set-up ahead of them), then the holding focus clip last (nothing after
+    // a holding clip is entered in its pass).
     const auto& loading = writer.blocks.at(0).clips;
-    ASSERT_EQ(loading.size(), 5u);
-    EXPECT_EQ(loading[4].clipClass, kFocusClipClass);
-    const CutDataFiles::Clip& bind = loading[2];
-    const CutDataFiles::Clip& setPos = loading[3];
+    ASSERT_EQ(loading.size(), 6u);
+    EXPECT_EQ(loading.back().clipClass, kFocusClipClass);
+    const auto named = [&](const char* name) {
+      return std::find_if(loading.begin(), loading.end(), [&](const CutDataFiles::Clip& clip) {
+        return writer.clipClasses.at(clip.clipClass).name == name;
+      });
+    };
+    ASSERT_NE(named("BindActorClip"), loading.end());
+    ASSERT_EQ(named("SetPosClip"), named("BindActorClip") + 1);
+    const CutDataFiles::Clip& bind = *named("BindActorClip");
+    const CutDataFiles::Clip& setPos = *named("SetPosClip");
     EXPECT_EQ(writer.clipClasses.at(bind.clipClass).name, "BindActorClip");
     EXPECT_EQ(writer.clipClasses.at(bind.clipClass).attribute, 2);
     EXPECT_EQ(writer.clipClasses.at(setPos.clipClass).name, "SetPosClip");

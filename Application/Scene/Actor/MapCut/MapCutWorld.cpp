@@ -219,8 +219,12 @@ void MapCutWorld::PreStep() {
 
 void MapCutWorld::FrameStep() {
   TalmereWorld::FrameStep();
-  if (TalmereActorContainer* container = GetTalmereActorContainer())
-    cutEffects_.Update(dynamic_cast<CutManagerActor*>(container->GetFactory().GetCutManagerActor()));
+  if (TalmereActorContainer* container = GetTalmereActorContainer()) {
+    auto* cuts = dynamic_cast<CutManagerActor*>(container->GetFactory().GetCutManagerActor());
+    cutEffects_.Update(cuts);
+    const char* playing = cuts != nullptr && cuts->IsPlaying() ? cuts->GetCutName() : nullptr;
+    planeFade_.Update(playing != nullptr ? playing : "");
+  }
   CountFrame();
 }
 
@@ -293,6 +297,9 @@ void MapCutWorld::CountFrame() {
   const std::uint64_t newTexturedQuads = texturedQuads - texturedBillboardQuads_;
   billboardQuads_ = quads;
   texturedBillboardQuads_ = texturedQuads;
+  auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
+  const ShadowSplitsOfFrame splits =
+      shadowSplits_.Take(renderer != nullptr ? renderer->GetRendererDrawManager() : nullptr);
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
@@ -308,6 +315,7 @@ void MapCutWorld::CountFrame() {
   }
   CountEffects(figures);
   CountSound(figures);
+  CountDirection(figures.direction, splits);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
       map != nullptr && !map->IsLoading()) {
     ++figures.settledFrames;
@@ -352,6 +360,7 @@ void MapCutWorld::CountFrame() {
             const LayoutCharacterState character = LayoutCharacterOf(instance);
             if (character.carriesModel) ++characters;
             if (character.playsMotion) ++characterMotions;
+            CountLight(figures.direction, instance);
           }
         }
       }
@@ -490,6 +499,7 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "environment_level=" + Fixed(figures.maxEnvironmentLevel) + "\n";
     lines += key + "layout_characters=" + std::to_string(figures.maxLayoutCharacters) + "\n";
     lines += key + "layout_character_motions=" + std::to_string(figures.maxLayoutCharacterMotions) + "\n";
+    lines += DirectionReportLines(key, figures.direction);
     // Per frame: the engine's CPU time (the scene thread's frame and the
     // sound mixer's thread) and what effects updates, physics steps and
     // sound (the sound manager's update and the mixing) took of it, in

@@ -29,6 +29,7 @@
 #include "Application/Scene/Actor/MapCut/CutEffectPackage.h"
 #include "Application/Scene/Actor/MapCut/FrameShares.h"
 #include "Application/Scene/Actor/MapCut/MapCutCamera.h"
+#include "Application/Scene/Actor/MapCut/MapCutDirection.h"
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
 #include "Application/Scene/Actor/MapCut/MapCutSound.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
@@ -117,6 +118,8 @@ struct SceneFigures {
   std::uint32_t streamUnderruns = 0;  // of them, the streamed voices'
   double mixSquares = 0.0;
   std::uint64_t mixSamples = 0;
+  // The plane fade and the shadow maps.
+  DirectionFigures direction;
 };
 
 // The renderer side of the world's model objects: the world's draw manager
@@ -193,7 +196,7 @@ class MapCutWorld final : private MapCutDrawParts,
 
   // Cut::Clip::ICutDirectionScene: the cuts' music and sounds (MapCutSound).
   Cut::Clip::ICutDirection* GetCutDirection() override { return &cutSound_; }
-  Cut::Clip::IPlaneFader* GetPlaneFader() override { return nullptr; }
+  Cut::Clip::IPlaneFader* GetPlaneFader() override { return &planeFade_; }
   Cut::Clip::ISoundVolumes* GetSoundVolumes() override { return &cutSound_; }
   Cut::Clip::ISoundEmitter* GetCameraEmitter() override { return &cutSound_; }
   Cut::Clip::IDirectionCharacter* GetFocusCharacter() override { return nullptr; }
@@ -206,7 +209,10 @@ class MapCutWorld final : private MapCutDrawParts,
   void FrameStep() override;
   // The map goes while the cut scheduler still lives: the weather layouts'
   // time lines hold its schedules.
-  void PreFinalize() override { ReleaseMap(); }
+  void PreFinalize() override {
+    planeFade_.Clear();
+    ReleaseMap();
+  }
   // ISceneShotSource: each scene once, when its map has settled.
   std::string TakeSceneShotName() override;
 
@@ -248,6 +254,9 @@ class MapCutWorld final : private MapCutDrawParts,
   // The effect billboard renderer's quad counts at the last frame.
   std::uint64_t billboardQuads_ = 0;
   std::uint64_t texturedBillboardQuads_ = 0;
+  // The cuts' black fade, and the renderer's shadow splits at the last frame.
+  MapCutPlaneFade planeFade_;
+  ShadowSplitMeter shadowSplits_;
 };
 
 // The scene thread's layout hook for this world: the application's layout

@@ -423,6 +423,7 @@ void DrawManager::DrawShadows() {
 
 void DrawManager::DrawShadowMaps(DrawEnv* env) {
   context_.shadowReceive = 0;
+  lastShadowSplits_.store(0, std::memory_order_relaxed);
   // The maps are cast along the environment's main light; without one the
   // context keeps the direction it has.
   Math::Vector towardsLight;
@@ -503,6 +504,8 @@ void DrawManager::DrawShadowMaps(DrawEnv* env) {
     DepthPass(kShadowCasterMask);
     EndDepthPass();
     context_.perInstanceDepthBias = 0;
+    lastShadowSplits_.fetch_add(1, std::memory_order_relaxed);
+    shadowSplitsDrawn_.fetch_add(1, std::memory_order_relaxed);
   }
   shadowMapCalculator_.GetLightView(context_.storedLightView, context_);
   context_.view.Assign(view);

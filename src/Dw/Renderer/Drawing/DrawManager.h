@@ -5,6 +5,7 @@
 // the draw-tag collector and the occlusion culler, and the passes of a view.
 // The engine framework calls it at fixed points of the frame.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -171,6 +172,11 @@ class DrawManager final : public IDrawLayerList {
   float GetTotalTime() const { return totalTime_; }
   float GetScaledTime() const { return scaledTime_; }
   std::uint32_t GetTagCount() const { return collector_.GetTagCount(); }
+  // Shadow-map splits rendered with casters since the manager was made (a
+  // split cleared for want of casters does not count), and in the last
+  // shadow pass; read by other threads for the run's figures.
+  std::uint64_t GetShadowSplitsDrawn() const { return shadowSplitsDrawn_.load(std::memory_order_relaxed); }
+  std::int32_t GetLastShadowSplits() const { return lastShadowSplits_.load(std::memory_order_relaxed); }
 
  private:
   DrawLayer* LayerOf(const DrawableNode* drawable) const;
@@ -198,6 +204,8 @@ class DrawManager final : public IDrawLayerList {
   std::uint32_t overlay_ = 0;
   float totalTime_ = 0.0f;
   float scaledTime_ = 0.0f;
+  std::atomic<std::uint64_t> shadowSplitsDrawn_{0};
+  std::atomic<std::int32_t> lastShadowSplits_{0};
   float farRange_[2] = {kFarRangeNear, kFarRangeFar};
   float nearRange_[2] = {kNearRangeNear, kNearRangeFar};
   std::uint8_t sceneTreeSwitch_ = 0;

@@ -145,7 +145,11 @@ TEST_F(ShadowsTest, OneShadowFrameWritesSplitRecordsDepthPassesAndZeroesTheBiasS
   SetBiasStates(5);
   ClearLog();
 
+  EXPECT_EQ(dm.GetShadowSplitsDrawn(), 0u);
   dm.DrawShadows();
+  // Both splits were rendered, and are counted for the run's figures.
+  EXPECT_EQ(dm.GetLastShadowSplits(), 2);
+  EXPECT_EQ(dm.GetShadowSplitsDrawn(), 2u);
 
   // Caster bounds: the two near drawables only.
   EXPECT_FLOAT_EQ(context.casterMin.x, -1.0f);
@@ -266,6 +270,9 @@ TEST_F(ShadowsTest, WithoutANearCasterTheSplitsAreClearedAndShadowsSwitchOff) {
       EXPECT_TRUE(RecordingCaster::Draws().empty()) << c.name;
       EXPECT_EQ(context.perObjectReceive, 0) << c.name;
       EXPECT_EQ(clears, 2) << c.name;
+      // Cleared maps are no shadow maps drawn.
+      EXPECT_EQ(dm.GetLastShadowSplits(), 0) << c.name;
+      EXPECT_EQ(dm.GetShadowSplitsDrawn(), 0u) << c.name;
     } else {
       EXPECT_EQ(context.perObjectReceive, 1) << c.name;
       EXPECT_EQ(context.casterMin.x, context.presetCasterMin.x) << c.name;

@@ -45,6 +45,7 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
+#include "Application/Scene/Cut/Clip/Layout/TalmereLightNodeClips.h"
 #include "Application/Scene/Environment/WeatherBlend.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/FileThread.h"
@@ -87,6 +88,7 @@
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
+#include "tools/MapData/SampleFireLight.h"
 #include "tools/MapData/SampleMaps.h"
 #include "tools/WeatherData/WeatherLayoutWriter.h"
 
@@ -2400,6 +2402,134 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
     }
     if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
     ReleaseMapPackages();
+    impl.Stop();
+    PumpFiles();
+  }
+  player->Finalize();
+  Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
+// The forest camp's fire light flickers through its keyed light clip: the
+// camp's main layout holds a time line that plays looping from its build
+// (its instance's first data byte), whose point-light clip binds the
+// layout's light "fire" by name and hands it, every frame, the keyed
+// intensity and colour (the written keys interpolated in double precision
+// at the clip's frame) together with the light's other parameters.
+TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
+  namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
+  namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+  for (const Tools::MapData::SampleFile& file : Tools::MapData::WriteSampleMaps({16, 2, {}}))
+    Write(file.fileKey, file.bytes);
+  const std::vector<Tools::MapData::FireFlickerKey> keys = Tools::MapData::FireFlickerKeys();
+  ASSERT_GE(keys.size(), 2u);
+  // The keyed value at frame t of the loop (straight between keys).
+  const auto keyed = [&](double t, int channel) {
+    const auto value = [&](const Tools::MapData::FireFlickerKey& k) {
+      return channel < 0 ? static_cast<double>(k.intensity) : static_cast<double>(k.colour[channel]);
+    };
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+      const double a = keys[i].frame, b = keys[i + 1].frame;
+      if (t < a || t > b) continue;
+      return value(keys[i]) + (value(keys[i + 1]) - value(keys[i])) * (t - a) / (b - a);
+    }
+    return value(keys.back());
+  };
+  Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
+  ASSERT_NE(player, nullptr);
+  if (player->GetSchedulerParameter() == nullptr) {
+    ASSERT_TRUE(player->Initialize(nullptr, 0));
+  }
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    W::WeatherManager* weather = W::GetWeatherManager();
+    ASSERT_NE(weather, nullptr);
+    const std::uint32_t command = 1020u | (2u << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    const auto frame = [&] {
+      Frame(impl, *actor);
+      const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
+      player->Update(&ticks);
+    };
+    // The time line and the light, once their block is built.
+    EL::ILayoutInstanceObject* flicker = nullptr;
+    EL::LayoutInstanceObject* fire = nullptr;
+    const auto ready = [&] {
+      auto* line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(flicker);
+      return fire != nullptr && fire->GetLightProperty() != nullptr &&
+             fire->GetLightProperty()->GetLightNode() != nullptr && line != nullptr &&
+             line->GetKindManipulator() != nullptr;
+    };
+    for (int i = 0; i < kFrameLimit && !ready(); ++i) {
+      frame();
+      L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+      for (L::TalmereLayoutManager* layout :
+           world != nullptr ? world->Layouts() : std::vector<L::TalmereLayoutManager*>{}) {
+        auto* content =
+            layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+        EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
+        if (library == nullptr) continue;
+        if (EL::ILayoutInstanceObject* found =
+                library->FindInstanceObjectByName(Tools::MapData::kFireFlickerName))
+          flicker = found;
+        if (auto* found = dynamic_cast<EL::LayoutInstanceObject*>(
+                library->FindInstanceObjectByName(Tools::MapData::kFireLightName)))
+          fire = found;
+      }
+    }
+    ASSERT_NE(flicker, nullptr) << "no flicker time line in the camp's layouts";
+    ASSERT_NE(fire, nullptr) << "no fire light";
+    ASSERT_NE(fire->GetLightProperty(), nullptr);
+    const Renderer::LightNode* node = fire->GetLightProperty()->GetLightNode();
+    ASSERT_NE(node, nullptr);
+    auto* line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(flicker);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->GetKindManipulator(), nullptr);
+    auto* manipulator =
+        dynamic_cast<LayCut::LaySchedulerManipulator*>(line->GetKindManipulator()->GetTarget());
+    ASSERT_NE(manipulator, nullptr);
+    EXPECT_TRUE(manipulator->IsLoop());
+    ASSERT_EQ(manipulator->GetClipCount(), 1u);
+    auto* clip =
+        dynamic_cast<Application::Scene::Cut::Clip::LayTalmerePointLightClip*>(manipulator->GetClip(0));
+    ASSERT_NE(clip, nullptr);
+    // Let the clip enter and bind (it binds on entering, each loop).
+    for (int i = 0; i < 2 * Tools::MapData::kFireFlickerFrames && clip->GetBoundLightNode() != node; ++i)
+      frame();
+    ASSERT_EQ(clip->GetBoundLightNode(), node) << "the clip did not bind the fire light";
+    const Tools::LayoutData::LightDescription light = Tools::MapData::FireLight();
+    double lowest = 1e9, highest = -1e9;
+    for (int i = 0; i < 2 * Tools::MapData::kFireFlickerFrames; ++i) {
+      frame();
+      const double t = static_cast<double>(clip->GetLocalTime()) / Tools::WeatherData::kTicksPerFrame;
+      SCOPED_TRACE(t);
+      EXPECT_NEAR(node->GetIntensity(), keyed(t, -1), 1e-4);
+      const YORB::Ulka::Engine::Math::Vector colour = node->GetColor();
+      EXPECT_NEAR(colour.x, keyed(t, 0), 1e-4);
+      EXPECT_NEAR(colour.y, keyed(t, 1), 1e-4);
+      EXPECT_NEAR(colour.z, keyed(t, 2), 1e-4);
+      // Its other parameters stay the layout's.
+      EXPECT_FLOAT_EQ(node->GetRadius(), light.radius);
+      EXPECT_FLOAT_EQ(node->GetDecayRate(), light.decayRate);
+      lowest = std::min(lowest, static_cast<double>(node->GetIntensity()));
+      highest = std::max(highest, static_cast<double>(node->GetIntensity()));
+    }
+    EXPECT_GT(highest - lowest,
+              0.5 * (Tools::MapData::kFireFlickerHigh - Tools::MapData::kFireFlickerLow) * light.intensity)
+        << "the light does not flicker";
+    actor->Release();
+    container.FlushReleasedActors();
+    if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
     impl.Stop();
     PumpFiles();
   }

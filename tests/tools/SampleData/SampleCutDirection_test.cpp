@@ -1,0 +1,146 @@
+// The sample cuts' direction clips as the cut runtime reads them back from
+// the built files: each cut's shadow set-up first in its loading block (on
+// for the meadow and the hall, off for the market and the camp) and the
+// hall's black fade, timed so that the scene block ends black.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Cut/Scheduler/Block.h"
+#include "src/Cut/Scheduler/CutDataFormat.h"
+#include "src/Cut/Scheduler/CutSceneResourceData.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "tools/SampleData/SampleContent.h"
+#include "tools/SampleData/SampleCutDirection.h"
+#include "tools/SampleData/SampleCuts.h"
+
+namespace SampleData {
+namespace {
+
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
+struct DirectionDataRelease {
+  void operator()(Sch::CutSceneResourceData* data) const { Sch::CutSceneResourceData::Release(data); }
+};
+
+struct DirectionClip {
+  std::string className;
+  std::uint8_t version = 0;
+  std::int32_t start = 0;
+  std::uint8_t actor = 0;
+  std::vector<std::uint8_t> record;  // after the 16-byte header
+  template <class T>
+  T At(std::size_t offset) const {  // a record offset counted from the header's start
+    T value{};
+    const std::size_t at = offset - Sch::CutData::kClipHeaderSize;
+    if (at + sizeof(T) <= record.size()) std::memcpy(&value, record.data() + at, sizeof(T));
+    return value;
+  }
+};
+
+std::vector<std::vector<DirectionClip>> DirectionBlocksOf(const std::vector<std::uint8_t>& file,
+                                                          std::int64_t blocks) {
+  Sch::CutSceneResourceNodeFactory factory;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
+  EXPECT_TRUE(factory.Create(&made, Sch::kTypeCutScene, "cut", file.data(),
+                             static_cast<std::uint32_t>(file.size()), nullptr));
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<Sch::CutDataResourceNode> node(
+      dynamic_cast<Sch::CutDataResourceNode*>(made));
+  if (node.Get() == nullptr || !node->Bind()) {
+    ADD_FAILURE() << "the cut runtime refuses the cut";
+    return {};
+  }
+  std::unique_ptr<Sch::CutSceneResourceData, DirectionDataRelease> data(node->BuildRuntimeData());
+  if (data == nullptr) {
+    ADD_FAILURE() << "no runtime view";
+    return {};
+  }
+  std::vector<std::vector<DirectionClip>> out;
+  for (std::int64_t b = 0; b < blocks; ++b) {
+    const Sch::Block* block = data->GetBlocks()->Get(b);
+    std::vector<DirectionClip> clips;
+    const std::uint8_t* record = block->GetClipRecords();
+    for (std::uint32_t i = 0; i < block->GetClipCount(); ++i) {
+      std::uint16_t size = 0;
+      std::memcpy(&size, record, sizeof size);
+      DirectionClip clip;
+      const std::uint8_t type = record[Sch::CutData::kClipClassOffset];
+      clip.className = data->GetClipTypeName(type);
+      clip.version = data->GetClipType(type)->attribute;
+      clip.actor = record[3];
+      std::memcpy(&clip.start, record + 4, sizeof clip.start);
+      clip.record.assign(record + Sch::CutData::kClipHeaderSize, record + size);
+      clips.push_back(clip);
+      record += size;
+    }
+    out.push_back(std::move(clips));
+  }
+  return out;
+}
+
+TEST(SampleCutDirection, EachCutSetsItsShadowsFirstAndTheHallEndsBlack) {
+  constexpr std::uint32_t kTicksPerSecond = 300000;
+  constexpr std::uint32_t kLoading = 1;
+  struct Case {
+    const char* cut;
+    bool shadows;
+    bool blackFade;
+  };
+  const Case cases[] = {{"man0l000", true, false},
+                        {"man0l010", false, false},
+                        {"man0l020", false, false},
+                        {"man0l030", true, true}};
+  // The full profile's scene block and the smoke one's.
+  for (const std::uint32_t seconds : {10u, 4u}) {
+    const std::uint32_t sceneTicks = seconds * kTicksPerSecond;
+    for (std::size_t cut = 0; cut < std::size(cases); ++cut) {
+      const Case& c = cases[cut];
+      SCOPED_TRACE(std::string(c.cut) + ", " + std::to_string(seconds) + " s");
+      ASSERT_STREQ(kCutShots[cut].cut, c.cut);
+      const auto blocks = DirectionBlocksOf(MakeMapCut(kCutShots[cut], kLoading, sceneTicks), 2);
+      ASSERT_EQ(blocks.size(), 2u);
+      // The shadow clip leads the loading block, on the cut's common actor.
+      ASSERT_FALSE(blocks[0].empty());
+      const DirectionClip& shadow = blocks[0].front();
+      EXPECT_EQ(shadow.className, "ShadowClip");
+      EXPECT_EQ(shadow.version, 0);
+      EXPECT_EQ(shadow.start, 0);
+      EXPECT_EQ(shadow.actor, 0);
+      EXPECT_EQ(shadow.record.size(), 64u - 16u);
+      // Flag word at 20: bit 0 the enable switch, bit 3 the second switch,
+      // nothing keyed (bit 1), no value taken from the record.
+      EXPECT_EQ(shadow.At<std::uint32_t>(20), c.shadows ? 0x9u : 0x0u);
+      EXPECT_EQ(shadow.At<std::int32_t>(16), static_cast<std::int32_t>(kLoading));
+      int shadowClips = 0;
+      for (const auto& block : blocks)
+        for (const DirectionClip& clip : block) shadowClips += clip.className == "ShadowClip" ? 1 : 0;
+      EXPECT_EQ(shadowClips, 1);
+      // The black fade.
+      const DirectionClip* fade = nullptr;
+      for (const DirectionClip& clip : blocks[1])
+        if (clip.className == "TalmereBlackFadeClip") fade = &clip;
+      EXPECT_EQ(CutDirectionOf(cut).blackFade, c.blackFade);
+      if (!c.blackFade) {
+        EXPECT_EQ(fade, nullptr);
+        continue;
+      }
+      ASSERT_NE(fade, nullptr);
+      EXPECT_EQ(fade->At<std::int32_t>(20), 0) << "target: opaque black";
+      const auto frames = fade->At<std::int32_t>(24);
+      EXPECT_EQ(frames, 30);
+      // Black from the fade's end to the block's end: half a second.
+      const double fadeEnd = double(fade->start) + double(frames) * double(kTicksPerSecond) / 30.0;
+      EXPECT_NEAR((double(sceneTicks) - fadeEnd) / kTicksPerSecond, 0.5, 1e-9);
+      EXPECT_GT(fade->start, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace SampleData

@@ -1,0 +1,73 @@
+#include "tools/SampleData/SampleCutDirection.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "tools/CutData/DirectionClipRecords.h"
+#include "tools/CutData/LibraryClipRecords.h"
+#include "tools/SampleData/SampleCutClips.h"
+#include "tools/SampleData/SampleProfile.h"
+
+namespace SampleData {
+
+namespace {
+
+// The meadow, the market, the camp, the hall.
+constexpr CutDirection kDirections[] = {
+    {true, false},
+    {false, false},
+    {false, false},
+    {true, true},
+};
+constexpr std::int32_t kRecordFramesPerSecond = 30;
+constexpr std::int32_t kTicksPerRecordFrame =
+    static_cast<std::int32_t>(kCutTicksPerSecond) / kRecordFramesPerSecond;
+
+}  // namespace
+
+CutDirection CutDirectionOf(std::size_t cut) {
+  return cut < std::size(kDirections) ? kDirections[cut] : CutDirection{};
+}
+
+std::int32_t BlackFadeStart(std::size_t cut, std::uint32_t sceneTicks) {
+  if (!CutDirectionOf(cut).blackFade) return -1;
+  const std::int64_t start = static_cast<std::int64_t>(sceneTicks) -
+                             static_cast<std::int64_t>(kBlackFadeLeadFrames) * kTicksPerRecordFrame;
+  return static_cast<std::int32_t>(std::max<std::int64_t>(0, start));
+}
+
+bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t setupBlock,
+                          std::size_t sceneBlock, std::uint8_t actor) {
+  if (cut >= std::size(kDirections) || setupBlock >= writer.blocks.size() ||
+      sceneBlock >= writer.blocks.size())
+    return false;
+  const CutDirection direction = kDirections[cut];
+  CutDataFiles::Block& setup = writer.blocks[setupBlock];
+  CutDataFiles::Block& scene = writer.blocks[sceneBlock];
+
+  // The shadow settings outlast their cut, so every cut says whether it has
+  // shadows: on, both switches set and the rest of the settings as they are;
+  // off, both cleared. Its start is the loading block's: the cut before may
+  // have left them on.
+  CutDataFiles::Clip shadow;
+  shadow.clipClass = CutClipClass(writer, kShadowClipName, kShadowClipVersion);
+  shadow.actor = actor;
+  shadow.start = 0;
+  const std::uint32_t flags = direction.shadows ? (kShadowEnableBit | kShadowSecondSwitchBit) : 0u;
+  shadow.record = CutDataFiles::LibraryClips::ShadowRecord(
+      kShadowClipVersion, static_cast<std::int32_t>(setup.length), flags, {});
+  // First: the scheduler enters no clip after one that holds the schedule.
+  setup.clips.insert(setup.clips.begin(), shadow);
+
+  if (direction.blackFade) {
+    CutDataFiles::Clip fade;
+    fade.clipClass = CutClipClass(writer, kBlackFadeClipName, kBlackFadeClipVersion);
+    fade.actor = actor;
+    fade.start = BlackFadeStart(cut, scene.length);
+    fade.record = CutDataFiles::BlackFadeRecord(kFadeToBlack, kBlackFadeFrames);
+    InsertClipByStart(scene.clips, fade);
+  }
+  return true;
+}
+
+}  // namespace SampleData

@@ -1,0 +1,57 @@
+#pragma once
+
+// The direction of the whole picture in each sample cut, as clips the cut
+// writer adds: the shadow set-up (the engine's "ShadowClip" on the cut's
+// post-effect settings: the meadow and the hall draw shadow maps along
+// their main light; the market and the camp switch them off, since the
+// settings outlast the cut that made them) and the hall's black fade at the
+// end of the run (the application's "TalmereBlackFadeClip", fading the
+// framework's plane to opaque black).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tools/CutData/CutDataFiles.h"
+
+namespace SampleData {
+
+// Shadow record (version 0) flag bits: the enable switch and the second
+// switch the renderer also needs before it draws any shadow map.
+inline constexpr std::uint32_t kShadowEnableBit = 1u << 0;
+inline constexpr std::uint32_t kShadowSecondSwitchBit = 1u << 3;
+inline constexpr std::uint8_t kShadowClipVersion = 0;
+inline constexpr char kShadowClipName[] = "ShadowClip";
+
+inline constexpr char kBlackFadeClipName[] = "TalmereBlackFadeClip";
+inline constexpr std::uint8_t kBlackFadeClipVersion = 0;
+// The record's target: 0 fades to opaque black, 1 back to transparent.
+inline constexpr std::int32_t kFadeToBlack = 0;
+// The fade's length in record frames (30 a second), and how long before
+// the scene block's end it starts: it is black for the block's last half
+// second.
+inline constexpr std::int32_t kBlackFadeFrames = 30;
+inline constexpr std::int32_t kBlackFadeLeadFrames = 45;
+
+struct CutDirection {
+  bool shadows = false;    // shadow maps on (else off)
+  bool blackFade = false;  // fades to black at the end of the scene block
+};
+
+// What sample cut `cut` (the order of kCutShots) asks for; all off outside
+// the table.
+CutDirection CutDirectionOf(std::size_t cut);
+
+// The tick in the scene block at which cut `cut`'s black fade starts
+// (-1 for a cut without one).
+std::int32_t BlackFadeStart(std::size_t cut, std::uint32_t sceneTicks);
+
+// Adds cut `cut`'s direction clips on actor `actor` (the cut's common
+// actor): the shadow clip first in block `setupBlock` (the loading block,
+// ahead of its clip that holds the schedule, so that the settings change
+// before the cut's map is shown) and, where asked, the black fade in block
+// `sceneBlock`. False, with nothing added, for a cut past the four or a
+// block the writer lacks.
+bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t setupBlock,
+                          std::size_t sceneBlock, std::uint8_t actor);
+
+}  // namespace SampleData
