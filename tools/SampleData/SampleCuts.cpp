@@ -7,6 +7,7 @@
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/SampleData/SampleCutCharacter.h"
+#include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
 
@@ -133,6 +134,7 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
     if (std::string_view(kCutShots[cut].cut) != shot.cut) continue;
     (void)AddCutEffectClips(writer, cut, 1);
     (void)AddCutCharacterClips(writer, cut, 0, 0);
+    (void)AddCutMotionClips(writer, cut, 1);
   }
   CutDataFiles::BlockInstance first;
   first.block = 0;
