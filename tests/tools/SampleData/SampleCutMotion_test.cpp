@@ -36,7 +36,7 @@ T FieldAt(const CutDataFiles::Clip& clip, std::size_t offset) {
   return value;
 }
 
-// What the issue asks each scene's character to do, in order.
+// What each scene's character is to do, in order, as the scenes are described.
 struct ScriptedMotions {
   const char* cut;
   std::vector<std::string> motions;
