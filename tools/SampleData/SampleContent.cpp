@@ -1,6 +1,7 @@
 #include "tools/SampleData/SampleContent.h"
 
 #include "tools/SampleData/SampleCharacters.h"
+#include "tools/SampleData/SampleCutMotion.h"
 
 #include "tools/SampleData/SampleSoundLayout.h"
 
@@ -308,6 +309,7 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
 
   AddEffectAndPhysicsFiles(profile, files);
   AppendCharacterFiles(profile, files);
+  AppendCutDataSetFiles(files);
 
   std::sort(files->begin(), files->end(),
             [](const SampleFile& a, const SampleFile& b) { return a.path < b.path; });

@@ -29,9 +29,10 @@ enum class FileKind {
   kPhysicsData,
   kSoundBank,  // music, effects, ambience (tools/SampleData/SampleSound.h)
   kCredits,
-  kSoundLayout,    // the maps' sound emitters (tools/SampleData/SampleSoundLayout.h)
-  kCharaSkeleton,  // a benchmark character's skeleton (tools/SampleData/SampleCharacters.h)
-  kMotionPackage,  // a character's or a cut's motions ("btm" entries; tools/SampleData/SampleCharacters.h)
+  kSoundLayout,     // the maps' sound emitters (tools/SampleData/SampleSoundLayout.h)
+  kCharaSkeleton,   // a benchmark character's skeleton (tools/SampleData/SampleCharacters.h)
+  kMotionPackage,   // a character's or a cut's motions ("btm" entries; tools/SampleData/SampleCharacters.h)
+  kCutDataSetList,  // the cut motions a cut's character loads (tools/SampleData/SampleCutMotion.h)
 };
 
 // What the self-check expects of a file once it is read back.

@@ -8,6 +8,7 @@
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutDirection.h"
+#include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
 
@@ -135,6 +136,7 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
     (void)AddCutEffectClips(writer, cut, 1);
     (void)AddCutCharacterClips(writer, cut, 0, 0);
     (void)AddCutDirectionClips(writer, cut, 0, 1, 0);
+    (void)AddCutMotionClips(writer, cut, 1);
   }
   CutDataFiles::BlockInstance first;
   first.block = 0;

@@ -44,6 +44,7 @@
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "tools/SampleData/SampleCharacters.h"
+#include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
@@ -194,7 +195,8 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kLayout;
   } else if (StartsWith(path, "data/03/C2/")) {
     *kind = FileKind::kPackage;
-  } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind)) {
+  } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind) ||
+             KindOfCutDataSetPath(path, kind)) {
     return true;
   } else {
     return SoundKindOfPath(path, kind);
@@ -227,6 +229,10 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kCut:
         problem = CheckCut(bytes, file.expect);
+        if (problem.empty()) problem = CheckCutMotions(file.path, bytes, RootOf(file.path, diskPath));
+        break;
+      case FileKind::kCutDataSetList:
+        problem = CheckCutDataSetList(bytes, RootOf(file.path, diskPath));
         break;
       case FileKind::kRegionTable:
         problem = CheckRegionTable(bytes, RootOf(file.path, diskPath));

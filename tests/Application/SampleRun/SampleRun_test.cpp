@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -612,6 +613,28 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     std::string value;
     for (std::size_t axis = 0; axis < 3 && std::getline(at, value, ','); ++axis)
       EXPECT_NEAR(std::stod(value), place.position[axis], 0.01) << "axis " << axis;
+  }
+  // Each cut's motion clips play its script on the character: the meadow
+  // walks and idles, the market walks and waves, the camp runs and kneels,
+  // the hall walks. The wave and the kneel reach the character only through
+  // the cut's data set; the others come from its action package. (A scene
+  // may also list the last motion of the scene before, which holds until
+  // its own first clip takes over.)
+  const std::map<std::string, std::set<std::string>> scripted = {{"man0l000", {"cbnm_01f_lp0", "cbnm_id0"}},
+                                                                 {"man0l010", {"cbnm_01f_lp0", "wave"}},
+                                                                 {"man0l020", {"cbnm_02f_lp0", "kneel"}},
+                                                                 {"man0l030", {"cbnm_01f_lp0"}}};
+  const std::set<std::string> anyScripted = {"cbnm_01f_lp0", "cbnm_id0", "cbnm_02f_lp0", "wave", "kneel"};
+  for (const auto& [cut, motions] : scripted) {
+    SCOPED_TRACE(cut);
+    const std::string key = "scene_" + cut + "_character_cut_motions";
+    ASSERT_TRUE(report.count(key));
+    std::set<std::string> played;
+    std::istringstream names(report.at(key));
+    for (std::string name; std::getline(names, name, ',');) played.insert(name);
+    for (const std::string& motion : motions)
+      EXPECT_TRUE(played.count(motion)) << motion << " was not played; the cut played " << report.at(key);
+    for (const std::string& name : played) EXPECT_TRUE(anyScripted.count(name)) << name;
   }
   // Each map's sound emitters started its ambience (sound 0 of banks 601 to
   // 604, the background bus 5): wind, crowd, fire and room tone.

@@ -12,16 +12,19 @@
 #include "Application/Scene/Actor/Chara/AppearanceRecord.h"
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/CharaCutVisual.h"
 #include "Application/Scene/Actor/Chara/CharaVisual.h"
 #include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
 #include "Application/Scene/Actor/ModelNodePhysicsModel.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
 #include "Application/Scene/Resource/ActorResourceOwner.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/AnimationStartUp.h"
@@ -46,6 +49,10 @@
 #include "tools/Animation/CycleMotion.h"
 #include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/SampleData/SampleCharacters.h"
+#include "tools/SampleData/SampleCutCharacter.h"
+#include "tools/SampleData/SampleCutMotion.h"
+#include "tools/SampleData/SampleCutScript.h"
+#include "tools/SampleData/SampleCuts.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 
 namespace {
@@ -458,6 +465,236 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
       ExpectSwingingCape(parts);
       visual.Unload();
       EXPECT_TRUE(actor.references.empty());
+    }
+    ResourceTest::ServeUntilSettled(thread, module, 4);
+  }
+}
+
+// The joint's rotation against the motion's formula at the frame the
+// played motion stands at; the largest error over `frames` frames of the
+// character's controller and the model's motion controller stepping
+// together, and how far the joint turned.
+struct FollowResult {
+  double error = 0.0;
+  double turned = 0.0;
+};
+FollowResult FollowMotion(Chara::CharaActor& chara,
+                          YORB::Ulka::Engine::Fw::SceneObject::MotionController& model,
+                          Chara::CharaMotionObject& played, const float* rotation,
+                          const AnimationFiles::CycleMotion& motion, const AnimationFiles::JointCycle& cycle,
+                          int frames) {
+  const YORB::Ulka::Engine::Common::FrameTicks oneFrame(10000);
+  FollowResult result;
+  std::array<float, 4> first{};
+  std::copy(rotation, rotation + 4, first.begin());
+  for (int frame = 0; frame < frames; ++frame) {
+    chara.GetMotion().Update(1.0f);
+    model.Update(&oneFrame);
+    const double seconds = played.GetFrame() / AnimationFiles::kMotionFramesPerSecond;
+    result.error = std::max(result.error, RotationError(rotation, motion, cycle, seconds));
+    for (int c = 0; c < 4; ++c)
+      result.turned = std::max(result.turned, std::fabs(static_cast<double>(rotation[c] - first[c])));
+  }
+  return result;
+}
+
+// The written market and camp cuts' motion clips on the character as the
+// program runs them. The character loads preset 0 from the sample files
+// through its own visual, and the cut data set the cut manager sets it up
+// with (the cut's name, the proxy's name "10000"): its list and the cut
+// motion it names, found under the cut visual's node name by the motion
+// host. Each clip's record becomes the program clip's play record, handed to
+// the character's motion controller at the span's start: the moving motion
+// (walk, run) plays alone and a limb follows its formula; then the cut
+// motion (wave, kneel) fades in over it, the moving motion is given back,
+// and the cut motion's joint follows its formula frame by frame.
+TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
+  namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+  namespace AppClip = Application::Scene::Cut::Clip;
+  std::vector<SampleData::SampleFile> files;
+  SampleData::AppendCharacterFiles(SampleData::SmokeProfile(), &files);
+  SampleData::AppendCutDataSetFiles(&files);
+  const SampleData::SelfCheck renderer;
+  ASSERT_TRUE(renderer.IsReady());
+  YORB::Ulka::Engine::Dw::Animation::InitializeAnimation();
+  ResourceTest::DataRoot data;
+  for (const SampleData::SampleFile& file : files)
+    data.WriteName("/" + file.path, std::string(file.bytes.begin(), file.bytes.end()));
+  TalmereResourceSceneGraph graph;
+  Component::Resource::FileThread thread(100, 1000);
+  Component::Resource::ResourceModule module(&thread, 1000);
+  TalmereResourceContext context(&graph, &module);
+  const auto model = static_cast<std::int32_t>(Application::Main::PackPreset(CharacterPreset::Get(0)).word0);
+  const SceneKit::CharaBuild build = SceneKit::BuildOfModel(model);
+  const std::uint32_t sceneTicks = SampleData::SmokeProfile().sceneBlockTicks;
+
+  struct Case {
+    std::size_t cut;
+    const char* movingJoint;
+    const char* cutJoint;
+  };
+  for (const Case& c : {Case{1, "LeftUpLeg", "RightForeArm"}, Case{2, "RightUpLeg", "LeftLeg"}}) {
+    SCOPED_TRACE(SampleData::kCutNames[c.cut]);
+    {
+      YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
+      drawManager.AddLayer("CHARA", 0);
+      YORB::Ulka::Engine::Fw::Framework::Draw::WorldDrawManager world(drawManager);
+      SO::RendererInstanceCreator creator;
+      Application::Scene::Actor::TalmereActorContainerSetup setup;
+      setup.drawManager = &world;
+      setup.modelCreator = &creator;
+      Application::Scene::Actor::TalmereActorContainer container(setup);
+      Chara::RegisterCharaActorCreator(container.GetFactory());
+      auto* chara = dynamic_cast<Chara::CharaActor*>(container.CreateActorWithId(
+          Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000003, "10000"));
+      ASSERT_NE(chara, nullptr);
+      chara->SetResourceContext(&context);
+      chara->GetVisual().SetAppearance(PresetAppearance(0));
+      ResourceTest::ServeUntilSettled(thread, module, 64);
+      ASSERT_TRUE(chara->GetVisual().IsLoaded());
+      SO::ModelObject* object = chara->GetModelObject();
+      ASSERT_NE(object, nullptr);
+      SO::MotionController* controller = object->GetMotionController();
+      ASSERT_NE(controller, nullptr);
+      SO::IModelNode* node = object->GetModelNode();
+      ASSERT_NE(node, nullptr);
+      YORB::Ulka::Engine::Dw::SceneGraph::Skeleton* skeleton = node->GetJointSkeleton();
+      ASSERT_NE(skeleton, nullptr);
+      Chara::CharaMotionHost* host = chara->GetMotion().GetHost();
+      ASSERT_NE(host, nullptr);
+      const std::string cutMotion = SceneKit::CharaMotionNameOf(SampleData::CutActsOf(c.cut)[1].motion);
+      EXPECT_FALSE(host->HasMotion(cutMotion.c_str())) << "not before the cut sets the character up";
+
+      // The cut manager's set-up: the cut's name and the proxy's.
+      EXPECT_EQ(chara->SetUpForCut(SampleData::kCutNames[c.cut], SampleData::kCutCharacterName), 1);
+      ResourceTest::ServeUntilSettled(thread, module, 64);
+      EXPECT_TRUE(chara->GetSwitch4()) << "the cut data set is ready";
+      const Chara::CharaCutVisual* visual = chara->GetCutVisual().GetCutVisual();
+      ASSERT_NE(visual, nullptr);
+      EXPECT_EQ(visual->GetDataSet().motions, std::vector<std::string>{cutMotion});
+      ASSERT_TRUE(host->HasMotion(cutMotion.c_str()));
+      // Found inside the package the cut visual named after its path.
+      ResourceNode* found = chara->FindModelMotionResource(cutMotion.c_str());
+      ASSERT_NE(found, nullptr);
+      ResourceNode* package = dynamic_cast<ResourceNode*>(found->GetParent());
+      ASSERT_NE(package, nullptr);
+      // (The graph keeps the last 15 characters of a longer name.)
+      const std::string packageName = package->GetName();
+      const std::string cutName =
+          Chara::CharaCutVisual::MakeCutResourceName("/" + SampleData::CutMotionPath(model, cutMotion));
+      ASSERT_FALSE(packageName.empty());
+      EXPECT_EQ(cutName.substr(cutName.size() - std::min(cutName.size(), packageName.size())), packageName);
+
+      // The cut's motion clips, as the program's clip reads them.
+      const CutDataFiles::CutFileWriter writer =
+          SampleData::MapCutWriter(SampleData::kCutShots[c.cut], 1, sceneTicks);
+      std::vector<CutDataFiles::Clip> clips;
+      for (const CutDataFiles::Clip& clip : writer.blocks.at(1).clips)
+        if (writer.clipClasses.at(clip.clipClass).name == SampleData::kCutMotionClip) clips.push_back(clip);
+      ASSERT_EQ(clips.size(), 2u);
+      const YORB::Ulka::Engine::Cut::Scheduler::ClipType type{SampleData::kCutMotionClip,
+                                                              SampleData::kCutMotionClipVersion};
+      AppClip::IMotionCharacter* motions = chara;
+      const auto play = [&](const CutDataFiles::Clip& clip) {
+        std::vector<std::uint8_t> bytes(16, 0);
+        bytes.insert(bytes.end(), clip.record.begin(), clip.record.end());
+        // The header: the clip's size and its start.
+        const auto size = static_cast<std::uint16_t>(bytes.size());
+        std::memcpy(bytes.data(), &size, sizeof size);
+        std::memcpy(bytes.data() + 4, &clip.start, sizeof clip.start);
+        const AppClip::TalmereMotionClip program(bytes.data(), &type);
+        const std::string name =
+            writer.resourceTable.at(static_cast<std::size_t>(program.GetMotionResource())).name;
+        return std::pair{name, motions->PlayMotion(name.c_str(), program.BuildPlayRecord(0))};
+      };
+      const auto joint = [&](const char* name) {
+        const int index = skeleton->FindJoint(name);
+        EXPECT_GE(index, 0) << name;
+        return index < 0 ? nullptr : &skeleton->GetJoint(index)->GetTransformBlock()->rotation.x;
+      };
+      const auto cycleOf = [](const AnimationFiles::CycleMotion& motion, const char* name) {
+        for (const AnimationFiles::JointCycle& cycle : motion.joints)
+          if (cycle.joint == name) return &cycle;
+        return static_cast<const AnimationFiles::JointCycle*>(nullptr);
+      };
+      constexpr double kTolerance = 2e-3;
+      const YORB::Ulka::Engine::Common::FrameTicks oneFrameTicks(10000);
+
+      // Plays the frames until the clip's motion is the only layer left
+      // (whatever the character played before fades out under it).
+      const auto settleOn = [&](std::uint8_t handle) {
+        for (int frame = 0; frame < 4 * SampleData::kCutMotionBlendFrames; ++frame) {
+          Chara::CharaMotionController& layers = chara->GetMotion();
+          if (layers.GetPendingCount() == 0 && layers.GetReleaseCount() == 0 && layers.GetLayerCount() == 1 &&
+              layers.GetLayerClip(0) == handle)
+            return;
+          layers.Update(1.0f);
+          controller->Update(&oneFrameTicks);
+        }
+      };
+
+      // The moving span: its motion fades in over what the character
+      // played before (its idle) and plays alone.
+      const auto [movingName, movingHandle] = play(clips[0]);
+      EXPECT_NE(movingHandle, 0);
+      settleOn(movingHandle);
+      ASSERT_EQ(chara->GetMotion().GetLayerCount(), 1u);
+      EXPECT_EQ(chara->GetMotion().GetLayerClip(0), movingHandle);
+      EXPECT_STREQ(chara->GetMotion().GetLayerName(0), movingName.c_str());
+      EXPECT_EQ(controller->GetPlayingCount(), 1);
+      Chara::CharaMotionObject* moving = chara->GetMotion().GetLayerMotion(0, 0);
+      ASSERT_NE(moving, nullptr);
+      const AnimationFiles::CycleMotion movingMotion =
+          SceneKit::CharacterMotion(SampleData::CutActsOf(c.cut)[0].motion, build);
+      const float* movingRotation = joint(c.movingJoint);
+      const AnimationFiles::JointCycle* movingCycle = cycleOf(movingMotion, c.movingJoint);
+      ASSERT_NE(movingRotation, nullptr);
+      ASSERT_NE(movingCycle, nullptr);
+      const FollowResult walked =
+          FollowMotion(*chara, *controller, *moving, movingRotation, movingMotion, *movingCycle, 30);
+      EXPECT_LT(walked.error, kTolerance) << movingName;
+      EXPECT_GT(walked.turned, 0.05) << movingName << " did not swing the " << c.movingJoint;
+
+      // The standing span's cut motion fades in over the blend, the moving
+      // one is given back, and the cut motion plays alone.
+      const auto [standingName, standingHandle] = play(clips[1]);
+      EXPECT_EQ(standingName, cutMotion);
+      EXPECT_NE(standingHandle, 0);
+      settleOn(standingHandle);
+      ASSERT_EQ(chara->GetMotion().GetLayerCount(), 1u);
+      EXPECT_STREQ(chara->GetMotion().GetLayerName(0), cutMotion.c_str());
+      EXPECT_EQ(chara->GetMotion().GetLayerClip(0), standingHandle);
+      EXPECT_FLOAT_EQ(chara->GetMotion().GetLayerWeight(0), 1.0f);
+      EXPECT_EQ(controller->GetPlayingCount(), 1) << "the moving motion was given back";
+      Chara::CharaMotionObject* standing = chara->GetMotion().GetLayerMotion(0, 0);
+      ASSERT_NE(standing, nullptr);
+      const AnimationFiles::CycleMotion standingMotion =
+          SceneKit::CharacterMotion(SampleData::CutActsOf(c.cut)[1].motion, build);
+      const float* standingRotation = joint(c.cutJoint);
+      const AnimationFiles::JointCycle* standingCycle = cycleOf(standingMotion, c.cutJoint);
+      ASSERT_NE(standingRotation, nullptr);
+      ASSERT_NE(standingCycle, nullptr);
+      const FollowResult stood =
+          FollowMotion(*chara, *controller, *standing, standingRotation, standingMotion, *standingCycle, 30);
+      EXPECT_LT(stood.error, kTolerance) << cutMotion;
+
+      // The next cut sets the character up while the cut motion still plays
+      // (a cut's last motion holds on into the next cut): the data set goes
+      // with its package, so the motion leaves the model first, and the
+      // next cut's first motion takes over without touching the gone nodes.
+      EXPECT_EQ(chara->SetUpForCut(SampleData::kCutNames[3], SampleData::kCutCharacterName), 1);
+      ResourceTest::ServeUntilSettled(thread, module, 64);
+      EXPECT_FALSE(host->HasMotion(cutMotion.c_str()));
+      EXPECT_EQ(controller->GetPlayingCount(), 0) << "the cut motion left the model";
+      const auto [nextName, nextHandle] = play(clips[0]);
+      EXPECT_NE(nextHandle, 0);
+      settleOn(nextHandle);
+      EXPECT_EQ(chara->GetMotion().GetLayerCount(), 1u);
+      EXPECT_STREQ(chara->GetMotion().GetLayerName(0), nextName.c_str());
+      EXPECT_EQ(controller->GetPlayingCount(), 1);
+
+      chara->GetMotion().Reset();
+      EXPECT_EQ(controller->GetPlayingCount(), 0);
     }
     ResourceTest::ServeUntilSettled(thread, module, 4);
   }

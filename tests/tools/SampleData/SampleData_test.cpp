@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/TempFolder.h"
+#include "tools/CharaData/EquipParamFile.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleManifest.h"
@@ -100,8 +101,12 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   // The effect kit (12 files, and the camp's and the hall's effect packages
   // beside their cuts) and the physics kit (7).
   EXPECT_EQ(kits.size(), 21u);
+  // The cuts, and the cut data sets of the market (the wave) and the camp
+  // (the kneel).
   const std::vector<std::string> expected = {"client/cut/man0l000/man0l000.bin",
+                                             "client/cut/man0l010/dataset/10000",
                                              "client/cut/man0l010/man0l010.bin",
+                                             "client/cut/man0l020/dataset/10000",
                                              "client/cut/man0l020/man0l020.bin",
                                              "client/cut/man0l030/man0l030.bin",
                                              "config.ini",
@@ -200,6 +205,28 @@ const Damage kDamages[] = {
        return at == std::string::npos ? std::string() : b.replace(at, sizeof loop, sizeof loop, '\0');
      },
      "motion crowd_a_talk has no frames"},
+    // The market's cut data set lists a motion no cut-motion file holds, or
+    // a name that would leave the motion folder.
+    {"cut data set listing a missing motion", "client/cut/man0l010/dataset/10000",
+     [](std::string) {
+       const Bytes bytes = CharaDataFiles::WriteCutList({"bow"});
+       return std::string(bytes.begin(), bytes.end());
+     },
+     "names \"bow\", which client/cut/mot/c"},
+    {"cut data set listing a path", "client/cut/man0l020/dataset/10000",
+     [](std::string) {
+       const Bytes bytes = CharaDataFiles::WriteCutList({"../kneel"});
+       return std::string(bytes.begin(), bytes.end());
+     },
+     "not a plain motion name"},
+    // The market's motion clip names a motion that neither the action
+    // packages nor its cut data set has.
+    {"cut playing a motion no model has", "client/cut/man0l010/man0l010.bin",
+     [](std::string b) {
+       const std::size_t at = b.find(std::string("wave\0", 5));
+       return at == std::string::npos ? std::string() : b.replace(at, 4, "wavy");
+     },
+     "plays \"wavy\", which model c"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };

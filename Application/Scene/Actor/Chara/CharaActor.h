@@ -293,6 +293,9 @@ class CharaActor : public UlkaActor,
   // and inside the packages lent to it (an action set's package holds its
   // motions); null when none.
   ResourceNode* FindModelMotionResource(const char* name) const;
+  // The "btm" motions played from nodes of `tree`, which is about to go,
+  // leave the model first.
+  void DropModelMotionsFrom(const ResourceNode* tree) { motionHost_.DropModelMotionsFrom(tree); }
   // The 'bcm' resource of that name started as a schedule; null when it is
   // missing.
   CharaSchedule* StartMotionSchedule(const char* name);
@@ -409,6 +412,7 @@ class CharaActor : public UlkaActor,
   CharaBlinkController& GetBlink() { return blink_; }
   CharaFaceOverlay& GetFaceOverlay() { return faceOverlay_; }
   CharaMotionController& GetMotion() { return motion_; }
+  const CharaMotionController& GetMotion() const { return motion_; }
   CharaSchEffectData& GetSchEffectData() { return *schEffectData_; }
   CharaMainStatusController& GetMainStatus() { return mainStatus_; }
   CharaConditionController& GetCondition() { return condition_; }

@@ -10,6 +10,7 @@
 #include "Application/Scene/Actor/Chara/Cib/CibMotion.h"
 #include "Application/Scene/Actor/Chara/Cib/CibRecord.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
+#include "src/Dw/SceneGraph/DagNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Fw/SceneObject/CurveObject.h"
@@ -109,13 +110,29 @@ float CharaScheduleMotion::GetLength() const {
 
 // --- One motion on the model's controller ----------------------------------
 
-CharaModelMotion::CharaModelMotion(ControllerSource source, MotionController* controller, std::int32_t index)
-    : source_(std::move(source)), controller_(controller), index_(index) {}
+CharaModelMotion::CharaModelMotion(ControllerSource source, MotionController* controller, std::int32_t index,
+                                   const ResourceNode* resource)
+    : source_(std::move(source)), controller_(controller), index_(index), resource_(resource) {}
 
 CharaModelMotion::~CharaModelMotion() {
-  if (Layer() == nullptr) return;
-  controller_->StopMotion(index_);
-  controller_->DestroyMotion(index_);
+  Drop();
+}
+
+bool CharaModelMotion::IsFrom(const ResourceNode* tree) const {
+  if (tree == nullptr) return false;
+  for (const YORB::Ulka::Engine::Dw::SceneGraph::DagNode* node = resource_; node != nullptr;
+       node = node->GetParent())
+    if (node == tree) return true;
+  return false;
+}
+
+void CharaModelMotion::Drop() {
+  if (Layer() != nullptr) {
+    controller_->StopMotion(index_);
+    controller_->DestroyMotion(index_);
+  }
+  index_ = -1;
+  resource_ = nullptr;
 }
 
 ISO::IMotionLayerController* CharaModelMotion::Layer() const {
@@ -216,7 +233,7 @@ CharaMotionObject* CharaActorMotionHost::StartMotion(const char* name) {
   if (controller == nullptr) return nullptr;
   const std::int32_t index = controller->CreateMotion(motion);
   if (index < 0) return nullptr;
-  modelMotions_.push_back(std::make_unique<CharaModelMotion>(std::move(source), controller, index));
+  modelMotions_.push_back(std::make_unique<CharaModelMotion>(std::move(source), controller, index, motion));
   return modelMotions_.back().get();
 }
 
@@ -235,6 +252,11 @@ void CharaActorMotionHost::StopMotion(CharaMotionObject* motion) {
   CharaSchedule* schedule = (*it)->GetSchedule();
   live_.erase(it);
   owner_.StopHandle(schedule);
+}
+
+void CharaActorMotionHost::DropModelMotionsFrom(const Res::ResourceNode* tree) {
+  for (const std::unique_ptr<CharaModelMotion>& motion : modelMotions_)
+    if (motion->IsFrom(tree)) motion->Drop();
 }
 
 bool CharaActorMotionHost::FindMotionSettings(const char* name, CharaMotionSettings& out) const {

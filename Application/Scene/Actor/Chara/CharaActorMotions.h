@@ -75,8 +75,12 @@ class CharaModelMotion final : public CharaMotionObject {
   using MotionController = YORB::Ulka::Engine::Common::ISceneObject::IMotionController;
   using ControllerSource = std::function<MotionController*()>;
 
-  // Takes the motion `index` of `controller` (made by its CreateMotion).
-  CharaModelMotion(ControllerSource source, MotionController* controller, std::int32_t index);
+  using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+
+  // Takes the motion `index` of `controller` (made by its CreateMotion from
+  // `resource`, the motion's node).
+  CharaModelMotion(ControllerSource source, MotionController* controller, std::int32_t index,
+                   const ResourceNode* resource = nullptr);
   ~CharaModelMotion() override;
   CharaModelMotion(const CharaModelMotion&) = delete;
   CharaModelMotion& operator=(const CharaModelMotion&) = delete;
@@ -95,6 +99,11 @@ class CharaModelMotion final : public CharaMotionObject {
 
   std::int32_t GetIndex() const { return index_; }
   bool IsPlaying() const { return playing_; }
+  // Whether the motion's node is `tree` or lies below it.
+  bool IsFrom(const ResourceNode* tree) const;
+  // The motion leaves the model's controller now (while its node still
+  // exists); the object stays and does nothing from then on.
+  void Drop();
 
  private:
   // The motion while its controller is still the model's; null otherwise.
@@ -104,6 +113,7 @@ class CharaModelMotion final : public CharaMotionObject {
   ControllerSource source_;
   MotionController* controller_;
   std::int32_t index_;
+  const ResourceNode* resource_;
   std::uint8_t priority_ = 0;
   float rate_ = 1.0f;
   bool playing_ = false;
@@ -129,6 +139,10 @@ class CharaActorMotionHost final : public CharaMotionHost {
   float GetScaleY() const override;
 
   std::size_t GetLiveCount() const { return live_.size() + modelMotions_.size(); }
+  // The motions played on the model from nodes of `tree` (a package about to
+  // leave the resource graph) leave the model's controller first: the graph
+  // takes the package's nodes with it, whoever still holds one.
+  void DropModelMotionsFrom(const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* tree);
   std::size_t GetModelMotionCount() const { return modelMotions_.size(); }
 
  private:

@@ -31,6 +31,15 @@ CharaCutVisual::~CharaCutVisual() {
   host_->SetListener(nullptr);
 }
 
+std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*> CharaCutVisual::GetLoadedNodes()
+    const {
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*> nodes;
+  const auto slots = static_cast<std::int32_t>(kFirstMotionSlot + dataSet_.motions.size());
+  for (std::int32_t slot = 0; slot < slots; ++slot)
+    if (auto* node = host_->GetNode(slot)) nodes.push_back(node);
+  return nodes;
+}
+
 void CharaCutVisual::Unload() {
   host_->ReleaseFrom(0);
   Reset();

@@ -26,6 +26,11 @@ class CharaCutVisualOwner {
   virtual std::string GetCutModelCode() const = 0;
   virtual std::string GetCutActionName() const = 0;
   virtual void OnCutDataReady() = 0;
+  // A node the data set loaded is about to leave the resource graph (the
+  // data set is replaced or goes): whatever still plays from it stops first.
+  virtual void OnCutResourceGoing(const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node) {
+    (void)node;
+  }
 };
 
 class CharaCutVisual : public CharaVisualPhaseListener {
@@ -46,6 +51,8 @@ class CharaCutVisual : public CharaVisualPhaseListener {
   void SetAppearance();
   std::int32_t GetPhase() const { return phase_; }
   const CharaCutDataSet& GetDataSet() const { return dataSet_; }
+  // The nodes loaded so far (data sets and motions), in slot order.
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*> GetLoadedNodes() const;
   CharaVisualHost* GetHost() const { return host_.get(); }
 
   void OnAllReady(const CharaRowSet* const* sets, std::int32_t sheetCount, std::int32_t phase) override;

@@ -14,6 +14,8 @@ namespace Application::Scene::Actor::Chara {
 
 namespace {
 
+using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+
 constexpr const char* kListExtension = ".lst";
 // A list names motions of one cut; anything larger is not a list.
 constexpr std::uint32_t kMaxListSize = 1u << 20;
@@ -56,6 +58,7 @@ class ActorCutOwner : public CharaCutVisualOwner {
   std::string GetCutModelCode() const override { return actor_->GetVisual().GetModelCode(); }
   std::string GetCutActionName() const override { return actor_->GetVisual().GetActionName1(); }
   void OnCutDataReady() override { actor_->SetSwitch4(true); }
+  void OnCutResourceGoing(const ResourceNode* node) override { actor_->DropModelMotionsFrom(node); }
 
  private:
   CharaActor* actor_;
@@ -74,11 +77,23 @@ CharaCutVisualCtrl::CharaCutVisualCtrl(CharaActor* owner, TalmereResourceContext
 CharaCutVisualCtrl::CharaCutVisualCtrl(CharaCutVisualServices* services, CharaCutVisualOwner* owner)
     : services_(services), owner_(owner) {}
 
-CharaCutVisualCtrl::~CharaCutVisualCtrl() = default;
+CharaCutVisualCtrl::~CharaCutVisualCtrl() {
+  ReleaseVisual();
+}
+
+void CharaCutVisualCtrl::ReleaseVisual() {
+  if (visual_ == nullptr) return;
+  // The graph takes a package's nodes with it when the visual lets it go,
+  // even a motion the character still plays (a cut's last motion plays on
+  // into the next cut): the character stops playing from them first.
+  if (owner_ != nullptr)
+    for (const ResourceNode* node : visual_->GetLoadedNodes()) owner_->OnCutResourceGoing(node);
+  visual_.reset();
+}
 
 bool CharaCutVisualCtrl::LoadCutDataSet(const char* dataSet, const char* list) {
   TraceCharaCall(actor_, "CutVisual.Load");
-  visual_.reset();
+  ReleaseVisual();
   detached_ = false;
   CharaCutDataSet descriptor;
   descriptor.dataSet = dataSet != nullptr ? dataSet : "";

@@ -55,6 +55,9 @@ class CharaCutVisualCtrl {
   TalmereResourceContext* GetResourceContext() const { return resources_; }
 
  private:
+  // The current visual goes, its owner told first of each node it loaded.
+  void ReleaseVisual();
+
   CharaActor* actor_ = nullptr;
   TalmereResourceContext* resources_ = nullptr;
   std::unique_ptr<CharaCutVisualServices> ownedServices_;

@@ -456,4 +456,12 @@ CharaMotionObject* CharaMotionController::GetLayerMotion(std::size_t index, std:
   return index < layers_.size() && part < kPartCount ? layers_[index].motions[part] : nullptr;
 }
 
+const char* CharaMotionController::GetLayerName(std::size_t index) const {
+  return index < layers_.size() ? layers_[index].body.data() : "";
+}
+
+std::uint8_t CharaMotionController::GetLayerClip(std::size_t index) const {
+  return index < layers_.size() ? layers_[index].clip : kNoClip;
+}
+
 }  // namespace Application::Scene::Actor::Chara

@@ -83,6 +83,10 @@ class CharaMotionController {
   float GetLayerWeight(std::size_t index) const;
   float GetLayerRate(std::size_t index) const;
   CharaMotionObject* GetLayerMotion(std::size_t index, std::size_t part) const;
+  // A layer's motion name and the cut clip that started it (kNoClip for a
+  // motion the character played itself).
+  const char* GetLayerName(std::size_t index) const;
+  std::uint8_t GetLayerClip(std::size_t index) const;
 
  private:
   using Parts = std::array<CharaMotionObject*, kPartCount>;

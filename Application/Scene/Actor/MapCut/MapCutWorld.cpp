@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
@@ -73,6 +74,13 @@ constexpr const char* kCapeRootJoint = "CapeL0";
 
 // A decimal 32-bit number and its terminator.
 constexpr std::size_t kNumberNameSize = 16;
+
+// Names joined by commas ("" for none).
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ",") + name;
+  return text;
+}
 
 std::string Fixed(double value) {
   char text[32];
@@ -394,10 +402,24 @@ void MapCutWorld::CountCharacter(SceneFigures& figures) {
   ++figures.characterFrames;
   if (const auto* motions = model->GetMotionController())
     figures.maxCharacterMotions = std::max(figures.maxCharacterMotions, motions->GetPlayingCount());
+  CountCutMotions(*character, figures);
   YORB::Ulka::Engine::Math::Vector position{};
   character->GetPosition(position);
   figures.characterPosition = {position.x, position.y, position.z};
   CountCape(*model, figures);
+}
+
+void MapCutWorld::CountCutMotions(const TalmereActor& character, SceneFigures& figures) {
+  const auto* chara = dynamic_cast<const Chara::CharaActor*>(&character);
+  if (chara == nullptr) return;
+  const Chara::CharaMotionController& motion = chara->GetMotion();
+  for (std::size_t i = 0; i < motion.GetLayerCount(); ++i) {
+    if (motion.GetLayerClip(i) == Chara::CharaMotionController::kNoClip) continue;
+    const std::string name = motion.GetLayerName(i);
+    if (!name.empty() &&
+        std::find(figures.cutMotions.begin(), figures.cutMotions.end(), name) == figures.cutMotions.end())
+      figures.cutMotions.push_back(name);
+  }
 }
 
 void MapCutWorld::CountSound(SceneFigures& figures) {
@@ -486,6 +508,7 @@ std::string MapCutWorld::SceneReportLines() const {
     const std::array<float, 3>& at = figures.characterPosition;
     lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";
     lines += key + "character_motions=" + std::to_string(figures.maxCharacterMotions) + "\n";
+    lines += key + "character_cut_motions=" + JoinedNames(figures.cutMotions) + "\n";
     lines += key + "character_cape=" + Fixed(figures.maxCapeSwing) + "\n";
     lines += key + "sound_output=" + std::to_string(figures.soundOutput ? 1 : 0) + "\n";
     lines += key + "sound_underruns=" + std::to_string(figures.soundUnderruns) + "\n";

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
@@ -44,6 +45,10 @@ class WorldDrawManager;
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class ModelObject;
 class RendererInstanceCreator;
+}
+
+namespace Application::Scene::Actor {
+class TalmereActor;
 }
 
 namespace Application::Scene::Actor::MapCut {
@@ -103,6 +108,9 @@ struct SceneFigures {
   std::array<float, 3> characterPosition{};
   // The most motions the character's model played at once.
   std::int32_t maxCharacterMotions = 0;
+  // The motions the cut's clips started on the character, by name, in the
+  // order they were first seen.
+  std::vector<std::string> cutMotions;
   // The character's cape tip in its pinned root's frame: where it was in the
   // first frame the character was shown, and the farthest it moved from
   // there (0 while the chain hangs rigidly with the body).
@@ -231,6 +239,8 @@ class MapCutWorld final : private MapCutDrawParts,
   void CountEffects(SceneFigures& figures) const;
   // The cuts' main character's figures of the frame.
   void CountCharacter(SceneFigures& figures);
+  // The motions the cut's clips play on the character, by name.
+  static void CountCutMotions(const TalmereActor& character, SceneFigures& figures);
   static void CountSound(SceneFigures& figures);
   static void CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model, SceneFigures& figures);
   void ReleaseMap();

@@ -27,4 +27,5 @@
       TALMERE_CLIP_CLASS(TalmereFootstepLoopTriggerClip), TALMERE_CLIP_CLASS(TalmereNqIdleSetClip),   \
       TALMERE_CLIP_CLASS(TalmereNqMotionBlendOnOffClip), TALMERE_CLIP_CLASS(TalmereActionCallClip),   \
       TALMERE_CLIP_CLASS(TalmereStatusCallClip), TALMERE_CLIP_CLASS(TalmereShadowLocalAABBClip),      \
-      TALMERE_CLIP_CLASS(TalmereAutoMoveClip), TALMERE_CLIP_CLASS(TalmereCameraOffsetClip)
+      TALMERE_CLIP_CLASS(TalmereAutoMoveClip), TALMERE_CLIP_CLASS(TalmereCameraOffsetClip),           \
+      TALMERE_CLIP_CLASS(TalmereMotionClip)
