@@ -613,7 +613,7 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
       EXPECT_NEAR(std::stod(value), place.position[axis], 0.01) << "axis " << axis;
     // It got there along its path: first shown where the loading block stood
     // it, at the path's start, then over the ground most of the path's length
-    // and not much more.
+    // and not much more (a run walked each path's length to the centimetre).
     const SampleData::CutCharacterPath path =
         SampleData::CutCharacterPathOf(cut, SampleData::SmokeProfile().sceneBlockTicks);
     ASSERT_TRUE(report.count(key + "character_start"));
@@ -622,8 +622,8 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
       EXPECT_NEAR(std::stod(value), path.start[axis], 0.05) << "start, axis " << axis;
     ASSERT_TRUE(report.count(key + "character_travel"));
     const double travel = std::stod(report.at(key + "character_travel"));
-    EXPECT_GT(travel, 0.8 * path.length) << "the character did not walk its path";
-    EXPECT_LT(travel, 1.2 * path.length + 0.2) << "the character wandered off its path";
+    EXPECT_GT(travel, 0.9 * path.length) << "the character did not walk its path";
+    EXPECT_LT(travel, 1.1 * path.length + 0.1) << "the character wandered off its path";
   }
   // Each map's sound emitters started its ambience (sound 0 of banks 601 to
   // 604, the background bus 5): wind, crowd, fire and room tone.
