@@ -9,10 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Chara/AppearanceRecord.h"
+#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
 #include "Application/Scene/Actor/Chara/CharaGround.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
+#include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutPath.h"
@@ -259,38 +266,75 @@ class NoGroundCollision : public Application::Scene::Actor::Chara::CharaGround {
   }
 };
 
-// The program's character walking a cut's path: placed as the loading
-// block's set-pos clip places it, each leg started as the auto-move clip
-// starts it (the points of the leg, its kind + 1 as the move index, its
-// speed, from its first point), stepped a frame at a time at 30 frames a
-// second, and stood at the end as the closing set-pos clip stands it. Its
-// scene actor follows the path: at every frame it is on the path's line,
-// and at several times of the block it is where the script has it (the path
-// in double precision at the legs' speeds), within the few frames the
-// follower's lead point starts ahead; it ends at the stand point (on the
-// ground once the set-pos clip stands it: the walk itself keeps the height
-// it started at on a map without ground collision).
-TEST(SampleCutPathTest, TheProgramsCharacterWalksThePathOverTheBlock) {
+// The program's character in a scene world, bound to the cut's scene actor,
+// with the program's set-pos and auto-move clips registered under the names
+// the sample cuts use.
+class SampleCutPathProgram : public ClipHarness::ClipHarnessTest {
+ protected:
+  YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() override { return &world_; }
+  void SetUp() override {
+    namespace Actor = Application::Scene::Actor;
+    Actor::TalmereActorContainer& container = *world_.GetTalmereActorContainer();
+    Actor::Chara::RegisterCharaActorCreator(container.GetFactory());
+    chara_ = dynamic_cast<Actor::Chara::CharaActor*>(container.CreateActorWithId(
+        Actor::TalmereActorFactory::kCharacter, CharaTest::kId, kCutCharacterName));
+    ASSERT_NE(chara_, nullptr);
+    chara_->SetGround(&ground_);
+    const Actor::Chara::AppearanceRecord appearance{};
+    chara_->Dispatch(Actor::Chara::CharaCommand::kAppearance, &appearance, sizeof appearance);
+    chara_->Update(1.0f);
+    chara_->GetMove().GetCallbacks().mayMove = [](bool& may) { may = true; };
+    ClipHarnessTest::SetUp();
+    ClipHarness::SceneObjectStandIn() = chara_;
+    Register([](YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry) {
+      auto& catalog = Application::Scene::Cut::Clip::GetTalmereClipClasses();
+      registry.Regist(kCutMoveClip, catalog.ToCutCreator(catalog.FindClipCreator("TalmereAutoMoveClip")));
+      registry.Regist(kCutSetPosClip, catalog.ToCutCreator(catalog.FindClipCreator("TalmereSetPosClip")));
+    });
+  }
+  // The scene block of cut `cut` on the harness's scene actor, named as the
+  // character proxy: its path clips and nothing else.
+  static CutDataFiles::CutFileWriter SceneBlock(std::size_t cut, std::uint32_t ticks) {
+    CutDataFiles::CutFileWriter writer =
+        ClipHarness::OneClipCut("FrameSyncClip", 0, CutDataFiles::FrameSyncRecord(0, 0), ticks);
+    writer.blocks[0].clips.clear();
+    writer.clipClasses.clear();
+    writer.actors[ClipHarness::kBoundActor].name = kCutCharacterName;
+    EXPECT_TRUE(AddCutPathClips(writer, cut, 0, ticks));
+    return writer;
+  }
+
+  Application::Scene::Actor::TalmereWorld world_;
+  NoGroundCollision ground_;
+  Application::Scene::Actor::Chara::CharaActor* chara_ = nullptr;
+};
+
+// The written scene block played by the program's cut player, a frame at a
+// time at 30 frames a second, the character updated after each: stood at its
+// path's start as the loading block's set-pos clip stands it, it walks each
+// leg as its auto-move clip reads it from the cut's curves, and is stood at
+// the end by the closing set-pos clip. Its scene actor follows the path: at
+// every frame it is on the path's line, and at several times of the block it
+// is where the script has it (the path in double precision at the legs'
+// speeds), at most four frames' travel behind (the clip's first frame and
+// the path follower's lead point starting ahead cost about three); it ends at the stand point (on the ground
+// once the set-pos clip stands it: the walk itself keeps the height it started at on a map without ground
+// collision).
+TEST_F(SampleCutPathProgram, TheCharactersSceneActorWalksThePathOverTheBlock) {
   namespace AppClip = Application::Scene::Cut::Clip;
   constexpr double kFramesPerSecond = 30.0;
-  constexpr double kLag = 0.3;       // metres behind the script, at most
-  constexpr double kOffLine = 0.02;  // metres beside the path's line, at most
+  constexpr double kLagFrames = 4.0;  // the script's travel in these frames, at most
+  constexpr double kOffLine = 0.02;   // metres beside the path's line, at most
   for (const std::uint32_t ticks : {4 * kCutTicksPerSecond, 10 * kCutTicksPerSecond}) {
     for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
       SCOPED_TRACE(testing::Message() << kCutShots[cut].cut << ", " << ticks << " ticks");
-      CharaTest::Harness h(CharaTest::kId, "10000");
-      ASSERT_NE(h.chara, nullptr);
-      NoGroundCollision ground;
-      h.chara->SetGround(&ground);
-      h.SetUp();
-      h.chara->GetMove().GetCallbacks().mayMove = [](bool& may) { may = true; };
       const CutCharacterPath path = CutCharacterPathOf(cut, ticks);
       const std::vector<CutMoveLeg> legs = CutMoveLegsOf(cut, ticks);
       ASSERT_FALSE(legs.empty());
-      AppClip::ICharaPlacement& placement = *h.chara;
-      AppClip::IDirectionCharacter& direction = *h.chara;
+      AppClip::ICharaPlacement& placement = *chara_;
       placement.SetPosition({path.start[0], path.start[1], path.start[2], 1.0f}, true);
       placement.SetRotation({0.0f, path.yaw, 0.0f, 0.0f}, true);
+      ASSERT_NE(Start(SceneBlock(cut, ticks)), nullptr);
 
       const double length = ScriptPathLength(cut, ticks);
       const double ux = (double(path.end[0]) - path.start[0]) / length;
@@ -304,57 +348,46 @@ TEST(SampleCutPathTest, TheProgramsCharacterWalksThePathOverTheBlock) {
         }
         return d;
       };
-      const std::int32_t settle = CutPathSettleTicks(cut, ticks);
-      const auto frames = static_cast<int>(ticks / 10000);
-      std::size_t next = 0;
+      double fastest = 0.0;
+      for (const CutMoveLeg& leg : legs) fastest = std::max(fastest, double(leg.speed));
+      const double lag = fastest * kLagFrames / kFramesPerSecond;
+      const auto frames = static_cast<int>(ticks / ClipHarness::kFrameTicks);
       int checked = 0;
-      bool stood = false;
-      for (int frame = 0; frame <= frames; ++frame) {
-        const double t = frame / kFramesPerSecond;
-        while (next < legs.size() && legs[next].startTicks <= frame * 10000) {
-          const CutMoveLeg& leg = legs[next++];
-          AppClip::MovePath move;
-          for (const auto& p : leg.points) move.points.push_back({p[0], p[1], p[2], 1.0f});
-          move.moveKind = (leg.running ? 1 : 0) + 1;
-          move.speed = leg.speed;
-          move.target = -1;
-          move.option = false;
-          move.absolute = true;
-          direction.StartMove(move);
-        }
-        if (settle >= 0 && !stood && frame * 10000 >= settle) {
-          stood = true;
-          const CutCharacterPlace place = CutCharacterPlaceOf(cut);
-          placement.SetPosition({place.position[0], place.position[1], place.position[2], 1.0f}, false);
-          placement.SetRotation({0.0f, place.yaw, 0.0f, 0.0f}, false);
-        }
-        h.chara->Update(1.0f);
+      bool moved = false;
+      for (int frame = 0; frame < frames; ++frame) {
+        Frame();
+        chara_->Update(1.0f);
         CharaTest::Vector p{};
-        h.chara->GetPosition(p);
+        chara_->GetPosition(p);
         const double ox = double(p.x) - path.start[0], oz = double(p.z) - path.start[2];
         const double along = ox * ux + oz * uz;
+        moved = moved || along > 0.1;
         EXPECT_LT(std::abs(ox * uz - oz * ux), kOffLine) << "frame " << frame;
         EXPECT_GT(along, -kOffLine) << "frame " << frame;
         EXPECT_LT(along, length + kOffLine) << "frame " << frame;
-        // Every quarter second the script's point, in double precision.
+        // Every quarter second the script's point, in double precision (the
+        // clips of a frame run before the character steps through it).
         if (frame % 8 == 0) {
-          const std::array<double, 3> expected = ScriptPathPoint(cut, ticks, scripted(t));
+          const std::array<double, 3> expected =
+              ScriptPathPoint(cut, ticks, scripted((frame + 1) / kFramesPerSecond));
           const double off = std::hypot(double(p.x) - expected[0], double(p.z) - expected[2]);
-          EXPECT_LT(off, kLag) << "frame " << frame << ": at " << along << " of " << length
-                               << ", the script at " << scripted(t);
+          EXPECT_LT(off, lag) << "frame " << frame << ": at " << along << " of " << length;
           ++checked;
         }
       }
+      EXPECT_TRUE(moved) << "the character never left its start";
       EXPECT_GT(checked, 10);
-      EXPECT_EQ(stood, settle >= 0);
       // The walk that lasts the whole block ends a few frames after it (its
       // clip runs on until the character stands).
-      for (int frame = 0; frame < 30; ++frame) h.chara->Update(1.0f);
+      for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        chara_->Update(1.0f);
+      }
       CharaTest::Vector p{};
-      h.chara->GetPosition(p);
+      chara_->GetPosition(p);
       EXPECT_NEAR(p.x, path.end[0], 0.01);
       EXPECT_NEAR(p.z, path.end[2], 0.01);
-      if (settle >= 0) EXPECT_NEAR(p.y, path.end[1], 1e-4) << "stood on the ground";
+      if (CutPathSettleTicks(cut, ticks) >= 0) EXPECT_NEAR(p.y, path.end[1], 1e-4) << "stood on the ground";
     }
   }
 }
