@@ -53,6 +53,7 @@ std::vector<CutMoveLeg> CutMoveLegsOf(std::size_t cut, std::uint32_t sceneTicks)
     leg.from = along;
     along += leg.speed * (span.to - span.from) * seconds;
     leg.to = along;
+    if (!(leg.to > leg.from)) continue;  // a block without ticks walks nothing
     const auto steps = static_cast<int>(std::max(1.0f, std::ceil((leg.to - leg.from) / kCutTraceSpacing)));
     for (int i = 0; i <= steps; ++i) {
       const float at = leg.from + (leg.to - leg.from) * static_cast<float>(i) / static_cast<float>(steps);

@@ -45,7 +45,8 @@ struct CutMoveLeg {
 std::array<float, 3> CutPathPointAt(std::size_t cut, std::uint32_t sceneTicks, float distance);
 
 // The legs of cut `cut` in a scene block of `sceneTicks`, in time order; one
-// per moving span of its script; empty outside the cut table.
+// per moving span of its script that covers ground; empty outside the cut
+// table.
 std::vector<CutMoveLeg> CutMoveLegsOf(std::size_t cut, std::uint32_t sceneTicks);
 
 // How long after its last leg's end the character is stood at its stand

@@ -247,6 +247,10 @@ TEST(SampleCutPathTest, TheScenesClipsWalkTheScriptsSpansAlongThePath) {
     return entry.registry == Application::Scene::Cut::Scheduler::ClipRegistry::kCutScene &&
            std::string(entry.name) == kCutMoveClip;
   }));
+  for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
+    EXPECT_TRUE(CutMoveLegsOf(cut, 0).empty()) << "a block without ticks walks nothing";
+    EXPECT_EQ(CutPathSettleTicks(cut, 0), -1);
+  }
   CutDataFiles::CutFileWriter empty;
   EXPECT_FALSE(AddCutPathClips(empty, 0, 0, 1000)) << "no blocks";
   CutDataFiles::CutFileWriter noProxy = MapCutWriter(kCutShots[0], 1, 1000);
