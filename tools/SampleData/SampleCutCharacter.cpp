@@ -79,7 +79,7 @@ CutCharacterPath CutCharacterPathOf(std::size_t cut, std::uint32_t sceneTicks) {
 }
 
 bool AddCutCharacterClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t bindBlock,
-                          std::size_t placeBlock) {
+                          std::size_t placeBlock, std::uint32_t sceneTicks) {
   if (cut >= std::size(kCutShots) || bindBlock >= writer.blocks.size() || placeBlock >= writer.blocks.size())
     return false;
   const std::uint8_t actor = AddNamedProxyActor(writer, kCutCharacterName, kCutCharacterName);
@@ -93,10 +93,12 @@ bool AddCutCharacterClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, 
   bind.record = CutDataFiles::BindActorRecord(1, 1);
   InsertBefore(writer.blocks[bindBlock].clips, kFocusClipClass, bind);
 
-  const CutCharacterPlace place = CutCharacterPlaceOf(cut);
+  // At the start of its path, facing along it: the scene's moving spans walk
+  // it from there to the stand point (a cut without one stands there).
+  const CutCharacterPath path = CutCharacterPathOf(cut, sceneTicks);
   CutDataFiles::Chara::SetPosClipSpec spec;
-  spec.position = place.position;
-  spec.rotation = {0.0f, place.yaw, 0.0f};
+  spec.position = path.start;
+  spec.rotation = {0.0f, path.yaw, 0.0f};
   spec.usePosition = {true, true, true};
   spec.useRotation = {true, true, true};
   CutDataFiles::Clip setPos;

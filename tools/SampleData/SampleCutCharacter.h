@@ -3,8 +3,9 @@
 // The benchmark character in the sample cuts: a proxy actor named after the
 // cuts' main actor number ("10000", the name the program gives the benchmark
 // character's scene actor), bound in the loading block, and a set-pos clip
-// right after the bind standing the character on the map's ground where the
-// shot's camera sees it all along its track, facing the camera.
+// right after the bind standing the character on the map's ground at the
+// start of its path, which ends where the shot's camera sees it all along
+// its track.
 
 #include <array>
 #include <cstddef>
@@ -48,7 +49,10 @@ CutCharacterPath CutCharacterPathOf(std::size_t cut, std::uint32_t sceneTicks);
 // Adds the proxy, its bind clip at the start of `bindBlock` and the set-pos
 // clip at the start of `placeBlock`, each ahead of a holding focus clip there;
 // false when the cut index or a block is out of range (the writer unchanged).
+// The set-pos clip stands the character at the start of its path for a scene
+// block of `sceneTicks`, facing along it (with no ticks the path has no
+// length: at the stand point, facing the camera).
 bool AddCutCharacterClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t bindBlock,
-                          std::size_t placeBlock);
+                          std::size_t placeBlock, std::uint32_t sceneTicks = 0);
 
 }  // namespace SampleData

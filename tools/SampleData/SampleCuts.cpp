@@ -9,6 +9,7 @@
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutDirection.h"
 #include "tools/SampleData/SampleCutMotion.h"
+#include "tools/SampleData/SampleCutPath.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
 
@@ -134,7 +135,7 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
   for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
     if (std::string_view(kCutShots[cut].cut) != shot.cut) continue;
     (void)AddCutEffectClips(writer, cut, 1);
-    (void)AddCutCharacterClips(writer, cut, 0, 0);
+    (void)AddCutCharacterClips(writer, cut, 0, 0, sceneTicks);
     (void)AddCutDirectionClips(writer, cut, 0, 1, 0);
     (void)AddCutMotionClips(writer, cut, 1);
   }
@@ -152,6 +153,9 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
     sound.effectStart = static_cast<std::int32_t>(sceneTicks / kEffectStartDivisor);
     AddCutSoundClips(writer, cut, sound);
   }
+  // The character along its path (its clips name their curves by index: after
+  // every named resource).
+  if (cut < std::size(kCutShots)) (void)AddCutPathClips(writer, cut, 1, sceneTicks);
   // The camera clips name their data by its place among the data resources,
   // which the named resources added above (an effect package, strings) move
   // on: each is made again once the table is complete.

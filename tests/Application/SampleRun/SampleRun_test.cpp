@@ -592,9 +592,10 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     SCOPED_TRACE(cut);
     EXPECT_EQ(report.at(std::string("scene_") + cut + "_effect_quads"), "0");
   }
-  // The benchmark character is bound by each cut's proxy "10000" and stood
-  // by its set-pos clip where the cut's camera sees it: shown with its
-  // model while the scene played, at the cut's stand point.
+  // The benchmark character is bound by each cut's proxy "10000", stood by
+  // its set-pos clip at the start of its path and walked along it to where
+  // the cut's camera sees it: shown with its model while the scene played,
+  // ending at the cut's stand point.
   for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
     SCOPED_TRACE(SampleData::kCutNames[cut]);
     const std::string key = std::string("scene_") + SampleData::kCutNames[cut] + "_";
@@ -613,6 +614,19 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     std::string value;
     for (std::size_t axis = 0; axis < 3 && std::getline(at, value, ','); ++axis)
       EXPECT_NEAR(std::stod(value), place.position[axis], 0.01) << "axis " << axis;
+    // It got there along its path: first shown where the loading block stood
+    // it, at the path's start, then over the ground most of the path's length
+    // and not much more (a run walked each path's length to the centimetre).
+    const SampleData::CutCharacterPath path =
+        SampleData::CutCharacterPathOf(cut, SampleData::SmokeProfile().sceneBlockTicks);
+    ASSERT_TRUE(report.count(key + "character_start"));
+    std::istringstream from(report.at(key + "character_start"));
+    for (std::size_t axis = 0; axis < 3 && std::getline(from, value, ','); ++axis)
+      EXPECT_NEAR(std::stod(value), path.start[axis], 0.05) << "start, axis " << axis;
+    ASSERT_TRUE(report.count(key + "character_travel"));
+    const double travel = std::stod(report.at(key + "character_travel"));
+    EXPECT_GT(travel, 0.9 * path.length) << "the character did not walk its path";
+    EXPECT_LT(travel, 1.1 * path.length + 0.1) << "the character wandered off its path";
   }
   // Each cut's motion clips play its script on the character: the meadow
   // walks and idles, the market walks and waves, the camp runs and kneels,

@@ -146,16 +146,18 @@ TEST(SampleCutCharacterTest, EachCutBindsAndPlacesTheCharacterInView) {
     EXPECT_EQ(bind.record[1], 1) << "shown";
 
     // The set-pos record: position at 16, rotation at 28, the use bytes at
-    // 52 (position) and 56 (rotation), the keep flag at 55 clear.
+    // 52 (position) and 56 (rotation), the keep flag at 55 clear. It stands
+    // the character at the start of its path, facing along it.
     ASSERT_EQ(setPos.record.size(), 64u - 16u);
     const CutCharacterPlace place = CutCharacterPlaceOf(cut);
+    const CutCharacterPath path = CutCharacterPathOf(cut, 120000);
     for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(FloatAt(setPos, 16 + 4 * i), place.position[i]);
+      EXPECT_EQ(FloatAt(setPos, 16 + 4 * i), path.start[i]);
       EXPECT_EQ(*FieldOf(setPos, 52 + i), 1);
       EXPECT_EQ(*FieldOf(setPos, 56 + i), 1);
     }
     EXPECT_EQ(*FieldOf(setPos, 55), 0);
-    EXPECT_EQ(FloatAt(setPos, 32), place.yaw);
+    EXPECT_EQ(FloatAt(setPos, 32), path.yaw);
     EXPECT_EQ(place.position[1],
               SceneKit::GroundHeight(static_cast<int>(cut), place.position[0], place.position[2]))
         << "on the ground";

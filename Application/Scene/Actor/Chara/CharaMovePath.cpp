@@ -120,6 +120,15 @@ bool CharaMovePath::Start(const CharaMovePathRequest& request) {
   return true;
 }
 
+bool CharaMovePath::ReachedEnd(float step, const Vector& position) const {
+  const float dx = endPoint_.x - position.x;
+  const float dy = fullDirection_ ? endPoint_.y - position.y : 0.0f;
+  const float dz = endPoint_.z - position.z;
+  if (std::sqrt(dx * dx + dy * dy + dz * dz) < speed_ * step) return true;
+  // The end lies behind the walk.
+  return dx * direction_.x + dy * direction_.y + dz * direction_.z <= 0.0f;
+}
+
 void CharaMovePath::SetArrival(float distance) {
   arrivalDistance_ = distance;
   state_ = kWalking;
@@ -132,6 +141,12 @@ void CharaMovePath::Advance(float step, const Vector& position) {
   if (arrivalTime_ < 0.0f || currentTime_ >= arrivalTime_) {
     if (PathDistance(endPoint_, position) <= arrivalDistance_) state_ = kArrived;
   }
+  // Once the path's time is over its direction no longer changes: a character
+  // that reaches its end point within a step, or has walked past it, has
+  // arrived. Without this a walk whose arrival distance is 0 (no stop motion
+  // gave one) only ends on the exact end point, and the character walks on
+  // past it for ever.
+  if (state_ != kArrived && currentTime_ >= totalTime_ && ReachedEnd(step, position)) state_ = kArrived;
   if (currentTime_ < totalTime_) {
     currentTime_ += step;
     const Vector point = PointAt(currentTime_);

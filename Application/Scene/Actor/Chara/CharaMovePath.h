@@ -56,7 +56,8 @@ class CharaMovePath {
   static float SpeedForDuration(const std::vector<Vector>& points, float frames);
   void Clear();
   void SetArrival(float distance);
-  // Advances the path by `step` frame units from the character's `position`.
+  // Advances the path by `step` frame units from the character's `position`;
+  // once the path's time is over, a character at or past its end arrives.
   void Advance(float step, const Vector& position);
   bool IsActive() const { return state_ != kNoPath; }
 
@@ -78,6 +79,10 @@ class CharaMovePath {
 
  private:
   void SetPointKeys(std::int32_t index, float time, const Vector& point);
+  // Whether a character at `position` is within one step's travel of the end
+  // point (horizontally unless the path moves in full direction) or has
+  // passed it along the walk's direction.
+  bool ReachedEnd(float step, const Vector& position) const;
 
   CharaActor* owner_;
   CharaPathCurve curves_[3];

@@ -399,12 +399,18 @@ void MapCutWorld::CountCharacter(SceneFigures& figures) {
   const TalmereActor* character = container->GetActorMap().FindActorByName(name);
   const auto* model = character != nullptr ? character->GetModelObject() : nullptr;
   if (model == nullptr || !model->HasModel() || !model->IsVisible()) return;
-  ++figures.characterFrames;
   if (const auto* motions = model->GetMotionController())
     figures.maxCharacterMotions = std::max(figures.maxCharacterMotions, motions->GetPlayingCount());
   CountCutMotions(*character, figures);
   YORB::Ulka::Engine::Math::Vector position{};
   character->GetPosition(position);
+  if (figures.characterFrames == 0) {
+    figures.characterStart = {position.x, position.y, position.z};
+  } else {
+    const std::array<float, 3>& last = figures.characterPosition;
+    figures.characterTravel += std::hypot(double(position.x) - last[0], double(position.z) - last[2]);
+  }
+  ++figures.characterFrames;
   figures.characterPosition = {position.x, position.y, position.z};
   CountCape(*model, figures);
 }
@@ -507,6 +513,9 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "character_frames=" + std::to_string(figures.characterFrames) + "\n";
     const std::array<float, 3>& at = figures.characterPosition;
     lines += key + "character_position=" + Fixed(at[0]) + "," + Fixed(at[1]) + "," + Fixed(at[2]) + "\n";
+    const std::array<float, 3>& from = figures.characterStart;
+    lines += key + "character_start=" + Fixed(from[0]) + "," + Fixed(from[1]) + "," + Fixed(from[2]) + "\n";
+    lines += key + "character_travel=" + Fixed(figures.characterTravel) + "\n";
     lines += key + "character_motions=" + std::to_string(figures.maxCharacterMotions) + "\n";
     lines += key + "character_cut_motions=" + JoinedNames(figures.cutMotions) + "\n";
     lines += key + "character_cape=" + Fixed(figures.maxCapeSwing) + "\n";

@@ -106,6 +106,10 @@ struct SceneFigures {
   // stood in the last of them.
   std::uint64_t characterFrames = 0;
   std::array<float, 3> characterPosition{};
+  // Where it stood in the first of those frames, and the ground distance it
+  // covered from frame to frame since.
+  std::array<float, 3> characterStart{};
+  double characterTravel = 0.0;
   // The most motions the character's model played at once.
   std::int32_t maxCharacterMotions = 0;
   // The motions the cut's clips started on the character, by name, in the

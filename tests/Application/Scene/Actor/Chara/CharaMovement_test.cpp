@@ -221,6 +221,41 @@ TEST(CharaMovePath, ArrivalTests) {
   EXPECT_NEAR(path.GetCurrentPoint().x, 4.0f, 1e-5);
 }
 
+// Without an arrival distance (no stop motion gave one) a walk whose time is
+// over ends once the character comes within a step of the end or passes it;
+// before, only the exact end point ended it, and the character walked on
+// past the end in its last direction for ever.
+TEST(CharaMovePath, AWalkWithoutArrivalDistanceEndsAtOrPastItsEnd) {
+  struct Case {
+    const char* name;
+    Vector position;
+    bool arrived;
+  };
+  // Speed 30 a second: one unit a frame step; the end at x 10.
+  const Case cases[] = {{"a step short", {8.5f, 0, 0, 1}, false},
+                        {"within a step", {9.2f, 0, 0, 1}, true},
+                        {"on the end", {10, 0, 0, 1}, true},
+                        {"past it", {12, 0, 0.3f, 1}, true},
+                        {"beside it, behind", {7, 0, 2, 1}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h(CharaTest::kId, "npc");
+    CharaMovePath& path = h.chara->GetMovePath();
+    CharaMovePathRequest request;
+    request.points = {{0, 0, 0, 1}, {10, 0, 0, 1}};
+    request.speed = 30.0f;
+    ASSERT_TRUE(path.Start(request));
+    path.SetArrival(0.0f);
+    // The time runs out (total 10) while the character walks behind it.
+    for (float x = 0.0f; path.GetCurrentTime() < path.GetTotalTime(); x += 1.0f) {
+      path.Advance(1.0f, {x, 0, 0, 1});
+      ASSERT_EQ(path.GetState(), CharaMovePath::kWalking) << "at " << x;
+    }
+    path.Advance(1.0f, c.position);
+    EXPECT_EQ(path.GetState(), c.arrived ? CharaMovePath::kArrived : CharaMovePath::kWalking);
+  }
+}
+
 // Ground at one height; it keeps the rays it is asked for.
 class FlatGround : public Chara::CharaGround {
  public:
