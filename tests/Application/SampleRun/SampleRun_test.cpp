@@ -347,6 +347,21 @@ bool IsSkyColour(int r, int g, int b) {
   return b > r && b > g;
 }
 
+// The share of sky-coloured pixels in the whole upper half between the logo
+// and the badge (the columns no overlay covers).
+double SkyShareAboveBetweenOverlays(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kLogoColumns = 300, kBadgeColumns = 160;
+  if (png.width <= kLogoColumns + kBadgeColumns) return 0.0;
+  std::size_t count = 0, sky = 0;
+  for (std::uint32_t y = 0; y < png.height / 2; ++y)
+    for (std::uint32_t x = kLogoColumns; x < png.width - kBadgeColumns; ++x) {
+      const std::uint32_t rgb = png.Rgb(x, y);
+      ++count;
+      if (IsSkyColour(int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF))) ++sky;
+    }
+  return count != 0 ? double(sky) / double(count) : 0.0;
+}
+
 // The mean brightness ((r + g + b) / 3, 0 to 255) of the upper half below
 // the overlays, and of its sky-coloured pixels alone (0 when there are
 // none).
@@ -506,7 +521,8 @@ class SampleRunEndToEnd : public ::testing::Test {
 
   static constexpr double kCharacterPixels = 20.0;
   static constexpr double kSkyThroughTheGround = 0.002;
-  static constexpr double kNightUpperBrightness = 70.0;
+  static constexpr double kOutdoorSky = 0.1;
+  static constexpr double kNightUpperBrightness = 75.0;
   static constexpr double kNightSkyBrightness = 60.0;
   static constexpr double kTextMatch = 0.7;
   static constexpr double kDigitMargin = 0.15;
@@ -565,9 +581,11 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     double green, red, grey;  // the least share of each class below
     double sky;               // the least share of the sky above
   };
-  // (The meadow's sky share was 0.7 while its ground ended in sky below the
-  // horizon; its distant hills bring the ground to the horizon: 0.26.)
-  const Look looks[] = {{"man0l000", 0.05, 0.5, 0.0, 0.0, 0.15},
+  // (The meadow's sky share there was 0.7 while its ground ended in sky below
+  // the horizon; with its distant hills the ground reaches the horizon, which
+  // a camera looking down puts at the top of this band: its sky is checked
+  // between the overlays over the whole upper half, below.)
+  const Look looks[] = {{"man0l000", 0.05, 0.5, 0.0, 0.0, 0.0},
                         {"man0l010", 0.05, 0.0, 0.08, 0.3, 0.3},
                         {"man0l020", 0.05, 0.5, 0.0, 0.0, 0.1},
                         {"man0l030", 0.05, 0.0, 0.0, 0.5, 0.0}};
@@ -596,10 +614,13 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   }
   // Outdoors no sky shows through the ground: the lower half of the meadow
   // and the camp holds next to no sky-coloured pixel (the ground reaches the
-  // horizon, the distant hills filling what lies past its edge). The camp's
-  // night sky is dark: its upper half, and the sky there, far below a day's
-  // (measured: upper half 46 and its sky 34 at night; the day sky's 174 and
-  // the camp's upper half 85 under it).
+  // horizon, the distant hills filling what lies past its edge), and the sky
+  // dome shows above it between the overlays, wherever the camera puts the
+  // horizon in the upper half. The camp's
+  // night sky is dark: its upper half, and the sky there, well below a day's
+  // (measured over two framings: upper half 46 and 61, its sky 34 and 46 at
+  // night; under the day's sky the camp's upper half 85 and 115, the sky 173
+  // and 221).
   for (const char* cut : {"man0l000", "man0l020"}) {
     SCOPED_TRACE(cut);
     TestSupport::PngImage png;
@@ -608,6 +629,7 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
         TestSupport::ReadWholeFile((ShotFolder() / (std::string(cut) + ".png")).string()), &png, &why))
         << why;
     EXPECT_LT(ShareOfColourClassesBelow(png).blue, kSkyThroughTheGround) << "sky shows through the ground";
+    EXPECT_GE(SkyShareAboveBetweenOverlays(png), kOutdoorSky) << "no sky dome";
     if (std::string(cut) != "man0l020") continue;
     const UpperBrightness upper = BrightnessAbove(png);
     EXPECT_LT(upper.all, kNightUpperBrightness) << "the night scene is lit as by day";
