@@ -825,7 +825,8 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
   WD::DayTimeLineDescription day;
   day.envMaps.push_back(envMap);
   const WD::DayLine rise{0.35f, 1.0f}, fall{1.0f, 0.25f};
-  day.exAlpha.push_back({"sky_dome", {night ? fall : rise, night ? fall : rise, night ? fall : rise}});
+  day.exAlpha.push_back(
+      {SampleSkyDomeName(night), {night ? fall : rise, night ? fall : rise, night ? fall : rise}});
   day.lights.push_back(night ? SampleMoonClip() : SampleSunClip());
   layout.TimeLine(name + "_tl", WD::WriteDayTimeLineCut(day));
   // The maps' grounds carry no collision meshes, so the environment found
@@ -841,19 +842,25 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
   return layout.Finish(key);
 }
 
-SampleFile Sky(const PackageSet& packages, const std::string& name, const std::string& map,
+// A sky layout: the dome of the map's weather (the day's, or the night's
+// dark one) and the sun.
+SampleFile Sky(const PackageSet& packages, const std::string& name, const std::string& map, bool night,
                std::uint32_t key) {
   LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, Environment(name, false, {}, 0, 0));
   // The reverb of the map's own draw environment.
   for (const SampleReverb& reverb : kSampleReverbs)
     if (map == reverb.map) layout.Reverb("env_" + map, reverb.level);
-  layout.Place("sky_dome", kChipKind, 0, 0, 0, 0, 1, false);
+  layout.Place(SampleSkyDomeName(night), kChipKind, 0, 0, 0, 0, 1, false);
   // The sun the weather reads: the BGParts object "sky0_sun", high in the south.
   layout.Place(WD::kSunObjectName, kPartsKind, 0.0f, 420.0f, -180.0f, 0, 1, false);
   return layout.Finish(key);
 }
 
 }  // namespace
+
+const char* SampleSkyDomeName(bool night) {
+  return night ? "sky_dome_night" : "sky_dome";
+}
 
 const WD::LightClipDescription& SampleSunClip() {
   static const WD::LightClipDescription clip{
@@ -938,15 +945,26 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
   PackageSet packages(options);
   // The kit the maps share.
   const std::vector<SK::KitModel> kit = {
-      SK::Tree("tree_a", 0),           SK::Tree("tree_b", 1),
-      SK::Tree("tree_c", 2),           SK::Rock("rock_a", 0),
-      SK::Rock("rock_b", 1),           SK::House("house_a", 0),
-      SK::House("house_b", 1),         SK::House("house_c", 2),
-      SK::House("house_d", 3),         SK::Prop("crate", 0),
-      SK::Prop("barrel", 1),           SK::Prop("stall", 2),
-      SK::Prop("lamp_post", 3),        SK::Tent("tent"),
-      SK::Campfire("campfire"),        SK::Column("column"),
-      SK::SkyDome("sky_dome", 600.0f), SK::SkyDome(WD::kSunObjectName, 6.0f)};
+      SK::Tree("tree_a", 0),
+      SK::Tree("tree_b", 1),
+      SK::Tree("tree_c", 2),
+      SK::Rock("rock_a", 0),
+      SK::Rock("rock_b", 1),
+      SK::House("house_a", 0),
+      SK::House("house_b", 1),
+      SK::House("house_c", 2),
+      SK::House("house_d", 3),
+      SK::Prop("crate", 0),
+      SK::Prop("barrel", 1),
+      SK::Prop("stall", 2),
+      SK::Prop("lamp_post", 3),
+      SK::Tent("tent"),
+      SK::Campfire("campfire"),
+      SK::Column("column"),
+      SK::SkyDome(SampleSkyDomeName(false), kSkyDomeRadius),
+      SK::SkyDome(SampleSkyDomeName(true), kSkyDomeRadius, SK::TextureStyle::kNightSky),
+      SK::SkyDome(WD::kSunObjectName, 6.0f),
+      SK::LowHills(kSampleHillsName, kSampleHillsInner, kSampleHillsOuter)};
   for (const SK::KitModel& model : kit) packages.Add(kSharedKitScene, model, files);
   // The weathers' environment cubes, shared by the maps.
   for (const bool night : {false, true}) {
@@ -957,9 +975,6 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
       packages.AddCube(kSharedKitScene, object, SampleCubeTexture(object), SampleCubeColours(object), files);
   }
   packages.Add(1, SK::Plaza("plaza", kBlockSize), files);
-  // The hills start among the forest ground's edges (128 to 181 m out), so no
-  // gap between the ground and the hills shows the sky below the horizon.
-  packages.Add(2, SK::LowHills("m2_hills", 150.0f, 900.0f), files);
   packages.Add(3, SK::HallFloor("hall_floor", kBlockSize, kBlockSize), files);
   packages.Add(3, SK::HallWalls("hall_walls", 30.0f, 120.0f, 18.0f), files);
   // The layout characters' figures, each package in the map that places it.
@@ -972,11 +987,12 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
     const char* suffix;
     std::uint32_t kind;
     std::uint32_t weather;  // 1 day, 2 night
+    bool hills;             // a low layout of distant hills round the ground
   };
-  const MapRow maps[] = {{"man0l000", 1000, "_fld", 8192, 1},
-                         {"man0l010", 1010, "_twn", 8193, 1},
-                         {"man0l020", 1020, "_fld", 8192, 2},
-                         {"man0l030", 1030, "_ind", 8195, 1}};
+  const MapRow maps[] = {{"man0l000", 1000, "_fld", 8192, 1, true},
+                         {"man0l010", 1010, "_twn", 8193, 1, false},
+                         {"man0l020", 1020, "_fld", 8192, 2, true},
+                         {"man0l030", 1030, "_ind", 8195, 1, false}};
   std::vector<RegionRecord> regions;
   std::uint32_t layoutId = 1;
   for (std::uint32_t m = 0; m < 4; ++m) {
@@ -1012,11 +1028,11 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
       finishMain(layout);
     }
     region.layouts.push_back({layoutId++, row.kind, LayoutKey(m, kMainLayout), 0, mainName});
-    if (m == 2) {
+    if (row.hills) {
       const std::string lowName = base + "_low";
       LayoutBuilder low(packages, lowName, 1, 1, -1024.0f, -1024.0f, 2048.0f,
                         Environment("env_" + lowName, false, {}, 0, 0));
-      low.Place("m2_hills", kChipKind, 0, 0, 0, 0, 1, false);
+      low.Place(kSampleHillsName, kChipKind, 0, 0, 0, 0, 1, false);
       files.push_back(low.Finish(LayoutKey(m, kLowLayout)));
       region.layouts.push_back({layoutId++, 4096, LayoutKey(m, kLowLayout), 0, lowName});
     }
@@ -1029,7 +1045,7 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
                             environmentSounds));
     region.layouts.push_back({row.weather, 0, LayoutKey(m, kWeatherLayout), 0, weatherName});
     const std::string skyName = "sky_" + base;
-    files.push_back(Sky(packages, skyName, base, LayoutKey(m, kSkyLayout)));
+    files.push_back(Sky(packages, skyName, base, row.weather == 2, LayoutKey(m, kSkyLayout)));
     region.layouts.push_back({layoutId++, 1, LayoutKey(m, kSkyLayout), 0, skyName});
     regions.push_back(region);
   }

@@ -73,6 +73,20 @@ inline constexpr std::uint32_t kLayoutKeyBase = 0x03C10000u;
 inline constexpr std::uint32_t kPackageKeyBase = 0x03C20000u;
 inline constexpr std::uint32_t kSharedKitScene = 0xFF;
 
+// Each sky layout's dome: the day's blue one, or (under a night weather, the
+// forest camp's) a dark navy one; the weather's extra-alpha clip names it.
+const char* SampleSkyDomeName(bool night);
+inline constexpr float kSkyDomeRadius = 600.0f;
+// The outdoor maps' (meadow and forest) low layouts ("<map>_low") hold the
+// shared kit's distant hills: a ring from inside the ground's edge (the
+// ground spans 256 m, its edges 128 to 181 m out) to far beyond the
+// horizon, so that no sky shows below the horizon past the ground.
+inline constexpr char kSampleHillsName[] = "low_hills";
+inline constexpr float kSampleHillsInner = 96.0f;
+inline constexpr float kSampleHillsOuter = 900.0f;
+// Half the side of the outdoor maps' square ground, centred on the origin.
+inline constexpr float kSampleGroundHalfSize = 128.0f;
+
 // The weathers' day time lines: the sun warms from dawn through the day, the
 // night's moon cools (the light named in the weather layout, its colour over
 // the day around the colour the light is written with).

@@ -1,6 +1,8 @@
 #include "tools/SceneKit/KitCatalog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tools/SceneKit/KitNoise.h"
 
@@ -223,34 +225,42 @@ KitModel Plaza(const std::string& name, float size) {
   return model;
 }
 
-KitModel SkyDome(const std::string& name, float radius) {
+KitModel SkyDome(const std::string& name, float radius, TextureStyle style) {
   KitModel model{name, {}};
   KitMesh dome = Blob(radius, radius * 0.6f, radius, 8, 16, 0.0f, 0u);
   // Seen from inside: turn every triangle and the normals.
   for (std::size_t t = 0; t + 2 < dome.indices.size(); t += 3)
     std::swap(dome.indices[t + 1], dome.indices[t + 2]);
   ComputeNormals(dome);
-  model.parts.push_back(PartOf("dome", std::move(dome), TextureStyle::kSky));
+  model.parts.push_back(PartOf("dome", std::move(dome), style));
   return model;
 }
 
 KitModel LowHills(const std::string& name, float inner, float outer) {
   KitModel model{name, {}};
   KitMesh ring;
-  const int segments = 48, rings = 4;
-  for (int r = 0; r <= rings; ++r) {
+  // Ring radii as fractions of the way from `inner` to `outer`: dense over
+  // the trough and the rise, sparse over the far hills.
+  constexpr float kRings[] = {0.0f, 0.15f, 0.22f, 0.29f, 0.36f, 0.43f, 0.5f, 0.75f, 1.0f};
+  constexpr int kRingCount = static_cast<int>(std::size(kRings));
+  const int segments = kLowHillsSegments;
+  for (int r = 0; r < kRingCount; ++r) {
+    const float t = kRings[r];
+    const float radius = inner + (outer - inner) * t;
+    // 0 over the trough, rising smoothly to 1 halfway out.
+    const float rise = std::clamp((t - kRings[1]) / (kRings[6] - kRings[1]), 0.0f, 1.0f);
+    const float share = rise * rise * (3.0f - 2.0f * rise);
     for (int s = 0; s <= segments; ++s) {
       const float angle = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-      const float radius = inner + (outer - inner) * static_cast<float>(r) / static_cast<float>(rings);
       const float x = radius * std::cos(angle), z = radius * std::sin(angle);
-      const float hill = 40.0f * (0.6f + 0.4f * Fbm(x / 200.0f, z / 200.0f, kGroundSeed + 9, 4)) *
-                         std::sin(kPi * static_cast<float>(r) / static_cast<float>(rings));
-      ring.positions.insert(ring.positions.end(), {x, hill, z});
+      const float top = kLowHillsTop + kLowHillsRoll * Fbm(x / 200.0f, z / 200.0f, kGroundSeed + 9, 4);
+      const float y = kLowHillsTrough + (top - kLowHillsTrough) * share;
+      ring.positions.insert(ring.positions.end(), {x, y, z});
       ring.normals.insert(ring.normals.end(), {0, 1, 0});
       ring.uvs.insert(ring.uvs.end(), {x / 32.0f, z / 32.0f});
     }
   }
-  for (int r = 0; r < rings; ++r)
+  for (int r = 0; r + 1 < kRingCount; ++r)
     for (int s = 0; s < segments; ++s) {
       const auto a = static_cast<std::uint16_t>(r * (segments + 1) + s);
       const auto b = static_cast<std::uint16_t>(a + segments + 1);

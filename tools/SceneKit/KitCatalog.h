@@ -29,7 +29,21 @@ KitModel Column(const std::string& name);
 KitModel HallFloor(const std::string& name, float width, float length);
 KitModel HallWalls(const std::string& name, float width, float length, float height);
 KitModel Plaza(const std::string& name, float size);
-KitModel SkyDome(const std::string& name, float radius);
+// A dome of the given radius seen from inside, drawn unlit in its texture
+// (the day's sky, or the night's).
+KitModel SkyDome(const std::string& name, float radius, TextureStyle style = TextureStyle::kSky);
+
+// The distant hills of a low layout: a ring about the origin from `inner` to
+// `outer`, first a trough kLowHillsTrough deep (under a map's ground, which
+// the ring starts inside), rising halfway out to hills kLowHillsTop high
+// (give or take kLowHillsRoll). The low layout draws before the ground, so
+// the ground covers the ring wherever it lies; past the ground's edge every
+// line of sight below the horizon meets the trough or the hills' slope, and
+// meets it well beyond the edge (the deeper the trough, the farther).
+inline constexpr float kLowHillsTrough = -30.0f;
+inline constexpr float kLowHillsTop = 30.0f;
+inline constexpr float kLowHillsRoll = 12.0f;
+inline constexpr int kLowHillsSegments = 48;
 KitModel LowHills(const std::string& name, float inner, float outer);
 
 }  // namespace SceneKit

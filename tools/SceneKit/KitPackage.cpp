@@ -33,7 +33,7 @@ constexpr std::uint16_t kSkyState = Material::kDepthTest | Material::kFogOff | M
 
 std::uint16_t RenderStateOf(TextureStyle style) {
   if (HasAlpha(style)) return kCutOutState;
-  if (style == TextureStyle::kSky) return kSkyState;
+  if (IsSky(style)) return kSkyState;
   return kOpaqueState;
 }
 
@@ -69,6 +69,8 @@ const char* StyleName(TextureStyle style) {
       return "sky";
     case TextureStyle::kDyedCloth:
       return "dyed_cloth";
+    case TextureStyle::kNightSky:
+      return "night_sky";
   }
   return "texture";
 }
@@ -128,7 +130,7 @@ RendererData::MaterialFile MaterialOf(const KitPart& part) {
   }
   vertex.caps = {0, 0, 0, 1};
   RendererData::Program pixel;
-  if (part.colour == TextureStyle::kSky) {
+  if (IsSky(part.colour)) {
     pixel.name = "kit_sky.fpo";
     pixel.identity.bytes[0] = kSkyIdentity;
     pixel.byteCode = KitPixelProgram(KitPixelKind::kUnlit);

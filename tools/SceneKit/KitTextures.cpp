@@ -148,11 +148,23 @@ Rgb Pixel(TextureStyle style, float u, float v, std::uint32_t seed, float& alpha
       const Rgb top{0.22f, 0.42f, 0.78f}, horizon{0.75f, 0.85f, 0.95f};
       return Mix(Mix(top, horizon, v), {1.0f, 1.0f, 1.0f}, std::max(0.0f, n) * 0.6f * (1.0f - v));
     }
+    case TextureStyle::kNightSky: {
+      // A navy far darker than any day sky, blue well above red and green
+      // (still a sky's colour, not black), a little lighter at the horizon,
+      // with faint stars where the fine noise peaks.
+      const Rgb top{0.03f, 0.05f, 0.17f}, horizon{0.09f, 0.13f, 0.30f};
+      const float star = std::max(0.0f, fine - 0.9f) * 4.0f * (1.0f - v);
+      return Mix(Mix(top, horizon, v), {0.8f, 0.8f, 0.9f}, star);
+    }
   }
   return {1, 0, 1};
 }
 
 }  // namespace
+
+bool IsSky(TextureStyle style) {
+  return style == TextureStyle::kSky || style == TextureStyle::kNightSky;
+}
 
 bool HasAlpha(TextureStyle style) {
   return style == TextureStyle::kLeaves;

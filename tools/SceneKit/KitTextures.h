@@ -26,7 +26,11 @@ enum class TextureStyle {
   kCloth,
   kSky,
   kDyedCloth,  // a violet no map model uses: the characters' clothes
+  kNightSky,   // a dark navy sky, faint stars
 };
+
+// Whether the style is a sky's (drawn unlit, behind everything).
+bool IsSky(TextureStyle style);
 
 // Whether the style keeps an alpha channel (DXT5) or not (DXT1).
 bool HasAlpha(TextureStyle style);

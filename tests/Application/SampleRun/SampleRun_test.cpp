@@ -341,6 +341,58 @@ ColourShares ShareOfColourClassesAbove(const TestSupport::PngImage& png) {
   return ShareOfColourClasses(png, kOverlayRows, png.height / 2);
 }
 
+// Whether a pixel falls in the sky's class of ShareOfColourClasses (not
+// black, violet, green, red-brown or grey; blue above red and green).
+bool IsSkyColour(int r, int g, int b) {
+  const int high = std::max({r, g, b}), low = std::min({r, g, b});
+  if (high < 24 || (r - g > kCharacterMargin && b - g > kCharacterMargin) || (g > r && g > b)) return false;
+  if ((r > g && g >= b && r - b > 30) || high - low < 30) return false;
+  return b > r && b > g;
+}
+
+// The share of sky-coloured pixels in the whole upper half between the logo
+// and the badge (the columns no overlay covers).
+double SkyShareAboveBetweenOverlays(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kLogoColumns = 300, kBadgeColumns = 160;
+  if (png.width <= kLogoColumns + kBadgeColumns) return 0.0;
+  std::size_t count = 0, sky = 0;
+  for (std::uint32_t y = 0; y < png.height / 2; ++y)
+    for (std::uint32_t x = kLogoColumns; x < png.width - kBadgeColumns; ++x) {
+      const std::uint32_t rgb = png.Rgb(x, y);
+      ++count;
+      if (IsSkyColour(int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF))) ++sky;
+    }
+  return count != 0 ? double(sky) / double(count) : 0.0;
+}
+
+// The mean brightness ((r + g + b) / 3, 0 to 255) of the upper half below
+// the overlays, and of its sky-coloured pixels alone (0 when there are
+// none).
+struct UpperBrightness {
+  double all = 0, sky = 0;
+};
+
+UpperBrightness BrightnessAbove(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kOverlayRows = 160;
+  UpperBrightness mean;
+  std::size_t count = 0, skyCount = 0;
+  for (std::uint32_t y = kOverlayRows; y < png.height / 2; ++y)
+    for (std::uint32_t x = 0; x < png.width; ++x) {
+      const std::uint32_t rgb = png.Rgb(x, y);
+      const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+      const double brightness = (r + g + b) / 3.0;
+      mean.all += brightness;
+      ++count;
+      if (IsSkyColour(r, g, b)) {
+        mean.sky += brightness;
+        ++skyCount;
+      }
+    }
+  if (count != 0) mean.all /= double(count);
+  if (skyCount != 0) mean.sky /= double(skyCount);
+  return mean;
+}
+
 class SampleRunEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -471,6 +523,10 @@ class SampleRunEndToEnd : public ::testing::Test {
   }
 
   static constexpr double kCharacterPixels = 20.0;
+  static constexpr double kSkyThroughTheGround = 0.002;
+  static constexpr double kOutdoorSky = 0.1;
+  static constexpr double kNightUpperBrightness = 75.0;
+  static constexpr double kNightSkyBrightness = 60.0;
   static constexpr double kTextMatch = 0.7;
   static constexpr double kDigitMargin = 0.15;
 
@@ -528,7 +584,11 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     double green, red, grey;  // the least share of each class below
     double sky;               // the least share of the sky above
   };
-  const Look looks[] = {{"man0l000", 0.05, 0.5, 0.0, 0.0, 0.3},
+  // (The meadow's sky share there was 0.7 while its ground ended in sky below
+  // the horizon; with its distant hills the ground reaches the horizon, which
+  // a camera looking down puts at the top of this band: its sky is checked
+  // between the overlays over the whole upper half, below.)
+  const Look looks[] = {{"man0l000", 0.05, 0.5, 0.0, 0.0, 0.0},
                         {"man0l010", 0.05, 0.0, 0.08, 0.3, 0.3},
                         {"man0l020", 0.05, 0.5, 0.0, 0.0, 0.1},
                         {"man0l030", 0.05, 0.0, 0.0, 0.5, 0.0}};
@@ -554,6 +614,29 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     const ColourShares whole = ShareOfColourClasses(png, kOverlayRows, png.height - kFooterRows);
     const double pixels = whole.character * double(png.width) * double(png.height - kFooterRows - kOverlayRows);
     EXPECT_GE(pixels, kCharacterPixels) << "the character is not seen in the picture";
+  }
+  // Outdoors no sky shows through the ground: the lower half of the meadow
+  // and the camp holds next to no sky-coloured pixel (the ground reaches the
+  // horizon, the distant hills filling what lies past its edge), and the sky
+  // dome shows above it between the overlays, wherever the camera puts the
+  // horizon in the upper half. The camp's
+  // night sky is dark: its upper half, and the sky there, well below a day's
+  // (measured over two framings: upper half 46 and 61, its sky 34 and 46 at
+  // night; under the day's sky the camp's upper half 85 and 115, the sky 173
+  // and 221).
+  for (const char* cut : {"man0l000", "man0l020"}) {
+    SCOPED_TRACE(cut);
+    TestSupport::PngImage png;
+    std::string why;
+    ASSERT_TRUE(TestSupport::DecodePng(
+        TestSupport::ReadWholeFile((ShotFolder() / (std::string(cut) + ".png")).string()), &png, &why))
+        << why;
+    EXPECT_LT(ShareOfColourClassesBelow(png).blue, kSkyThroughTheGround) << "sky shows through the ground";
+    EXPECT_GE(SkyShareAboveBetweenOverlays(png), kOutdoorSky) << "no sky dome";
+    if (std::string(cut) != "man0l020") continue;
+    const UpperBrightness upper = BrightnessAbove(png);
+    EXPECT_LT(upper.all, kNightUpperBrightness) << "the night scene is lit as by day";
+    EXPECT_LT(upper.sky, kNightSkyBrightness) << "the night sky is a day's";
   }
   ExpectSoundPlays();
   // Per scene the share of the scene thread's frame time spent in effects

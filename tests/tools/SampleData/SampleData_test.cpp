@@ -88,12 +88,13 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
       (entry.path.rfind("data/03/", 0) == 0 ? maps : kit ? kits : paths).push_back(entry.path);
     EXPECT_EQ(entry.size, fs::file_size(Root() / entry.path)) << entry.path;
   }
-  // The maps: the region table, 13 layouts, the block packages.
+  // The maps: the region table, 14 layouts (the meadow's and the forest's
+  // low layouts among them), the block packages.
   ASSERT_FALSE(maps.empty());
   EXPECT_EQ(maps[0], "data/03/C0/00/00.DAT");
   EXPECT_EQ(std::count_if(maps.begin(), maps.end(),
                           [](const std::string& p) { return p.rfind("data/03/C1/", 0) == 0; }),
-            13);
+            14);
   EXPECT_GT(std::count_if(maps.begin(), maps.end(),
                           [](const std::string& p) { return p.rfind("data/03/C2/", 0) == 0; }),
             20);

@@ -22,8 +22,9 @@ endif()
 string(REGEX MATCHALL "\nfile " files "${first}")
 list(LENGTH files count)
 # 16 start-up and cut files and the camp's and the hall's effect packages; the
-# maps: a region table, 13 layouts and 54 block packages (the shared kit with
-# the sky's sun; the ambience plays through the layouts' sound emitters, so no
+# maps: a region table, 14 layouts and 55 block packages (the shared kit with
+# the sky's sun, the night's sky dome and the distant hills of the meadow's and
+# the forest's low layouts; the ambience plays through the layouts' sound emitters, so no
 # sound layouts); the effect kit's 12 files and the physics
 # kit's 7; sound: 5 music, 4 ambience and 5 effect banks and the credits;
 # the eight benchmark characters' skeletons and part models (72); per character

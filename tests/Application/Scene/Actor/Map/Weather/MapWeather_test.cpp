@@ -1093,7 +1093,9 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
   constexpr float kSampleSun[3] = {0.0f, 420.0f, -180.0f};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RunWeatherTimeLine(*this, c.region, c.weather, {"sky_dome", {c.alpha, c.alpha, c.alpha}},
+    // The night weather's extra alpha dims the night's own dome.
+    RunWeatherTimeLine(*this, c.region, c.weather,
+                       {Tools::MapData::SampleSkyDomeName(c.weather == 2), {c.alpha, c.alpha, c.alpha}},
                        Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun, &c.light,
                        &c.reverbs, c.reverbs.front().first.c_str());
   }
