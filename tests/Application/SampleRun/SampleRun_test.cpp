@@ -43,7 +43,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto kRunLimit = std::chrono::minutes(5);
+// A bound for a run that hangs, not a speed goal: the loop-mode run plays two
+// rounds of the sanitizer build beside other tests on a loaded machine.
+constexpr auto kRunLimit = std::chrono::minutes(8);
 
 // Starts the program with extra environment entries, its standard error
 // going to a file; its exit code, or -1 when it had to be killed (at the
