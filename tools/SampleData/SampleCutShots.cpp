@@ -42,7 +42,8 @@ Point Lerp(const Point& a, const Point& b, double u) {
   return {a[0] + u * (b[0] - a[0]), a[1] + u * (b[1] - a[1]), a[2] + u * (b[2] - a[2])};
 }
 double Distance(const Point& a, const Point& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
 }
 double SmoothStep(double u) {
   const double x = std::clamp(u, 0.0, 1.0);
@@ -98,7 +99,8 @@ Point ControlEye(std::size_t cut, const CutShotSpan& span, double u, const Point
     }
     case ShotMove::kSideTrack: {
       // 7 m to the character's side, a little ahead of it, at eye height.
-      const Point offset = Add(Add(Scale(walk.side, 7.0), Scale(walk.towards, 2.0 - 1.5 * u)), Scale(up, 1.6));
+      const Point offset =
+          Add(Add(Scale(walk.side, 7.0), Scale(walk.towards, 2.0 - 1.5 * u)), Scale(up, 1.6));
       return AboveGround(cut, Add(character, offset));
     }
     case ShotMove::kCloseUp: {
@@ -211,8 +213,9 @@ std::array<double, 3> CatmullRomAt(std::span<const std::array<double, 3>> points
   const Point p3 = i + 2 < n ? points[i + 2] : Add(Scale(p2, 2.0), Scale(p1, -1.0));
   Point out{};
   for (int c = 0; c < 3; ++c) {
-    out[c] = 0.5 * (2.0 * p1[c] + (-p0[c] + p2[c]) * t + (2.0 * p0[c] - 5.0 * p1[c] + 4.0 * p2[c] - p3[c]) * t * t +
-                    (-p0[c] + 3.0 * p1[c] - 3.0 * p2[c] + p3[c]) * t * t * t);
+    out[c] = 0.5 *
+             (2.0 * p1[c] + (-p0[c] + p2[c]) * t + (2.0 * p0[c] - 5.0 * p1[c] + 4.0 * p2[c] - p3[c]) * t * t +
+              (-p0[c] + 3.0 * p1[c] - 3.0 * p2[c] + p3[c]) * t * t * t);
   }
   return out;
 }
@@ -223,7 +226,9 @@ std::vector<ShotFrame> CutShotFrames(std::size_t cut, std::size_t shot, std::uin
   const CutShotSpan& span = shots[shot];
   const ShotTicks ticks = CutShotTicks(cut, shot, sceneTicks);
   const double length = double(ticks.end - ticks.start);
-  const auto tickAt = [&](double u) { return static_cast<std::uint32_t>(std::lround(ticks.start + u * length)); };
+  const auto tickAt = [&](double u) {
+    return static_cast<std::uint32_t>(std::lround(ticks.start + u * length));
+  };
 
   // The spline's control points at equal times through the shot, each
   // against the character where it is then.
@@ -362,8 +367,8 @@ std::size_t AddCutPostEffectClips(CutDataFiles::CutFileWriter& writer, std::size
   std::size_t added = 0;
   // Both end a frame before the block does, so each exits (and switches its
   // filter off) while the cut still runs.
-  const std::int32_t end = static_cast<std::int32_t>(sceneTicks > kCurveFrameTicks ? sceneTicks - kCurveFrameTicks
-                                                                                    : sceneTicks);
+  const std::int32_t end =
+      static_cast<std::int32_t>(sceneTicks > kCurveFrameTicks ? sceneTicks - kCurveFrameTicks : sceneTicks);
   const float lastFrame = static_cast<float>(double(end) / kCurveFrameTicks);
 
   // The glare: threshold, brightness and saturation held by its curves.
@@ -371,8 +376,10 @@ std::size_t AddCutPostEffectClips(CutDataFiles::CutFileWriter& writer, std::size
   writer.curves.push_back(CutDataFiles::CurveTableEntry(CutDataFiles::CurveData(
       {{"Glare",
         {CutDataFiles::LinearCurve("tx", {{0.0f, kMeadowGlareThreshold}, {lastFrame, kMeadowGlareThreshold}}),
-         CutDataFiles::LinearCurve("ty", {{0.0f, kMeadowGlareBrightness}, {lastFrame, kMeadowGlareBrightness}}),
-         CutDataFiles::LinearCurve("tz", {{0.0f, kMeadowGlareSaturation}, {lastFrame, kMeadowGlareSaturation}})}}})));
+         CutDataFiles::LinearCurve("ty",
+                                   {{0.0f, kMeadowGlareBrightness}, {lastFrame, kMeadowGlareBrightness}}),
+         CutDataFiles::LinearCurve(
+             "tz", {{0.0f, kMeadowGlareSaturation}, {lastFrame, kMeadowGlareSaturation}})}}})));
   Records::GlareSpec glare;
   glare.end = end;
   glare.enable = 1;
@@ -398,7 +405,8 @@ std::size_t AddCutPostEffectClips(CutDataFiles::CutFileWriter& writer, std::size
     const std::vector<float> focus = CutShotFocusDistances(cut, sceneTicks);
     std::vector<std::pair<float, float>> keys;
     for (std::size_t f = 0; f < focus.size(); ++f) {
-      const std::uint32_t at = std::min<std::uint32_t>(ticks.end - ticks.start, static_cast<std::uint32_t>(f) * kCurveFrameTicks);
+      const std::uint32_t at =
+          std::min<std::uint32_t>(ticks.end - ticks.start, static_cast<std::uint32_t>(f) * kCurveFrameTicks);
       keys.emplace_back(static_cast<float>(double(at) / kCurveFrameTicks), focus[f]);
     }
     if (keys.size() == 1) keys.push_back({1.0f, keys[0].second});
@@ -416,8 +424,9 @@ std::size_t AddCutPostEffectClips(CutDataFiles::CutFileWriter& writer, std::size
     dof.clipClass = CutClipClass(writer, kDepthOfFieldClip, kPostEffectClipVersion);
     dof.actor = 0;
     dof.start = static_cast<std::int32_t>(ticks.start);
-    dof.record = Records::DepthOfFieldRecord(std::min<std::int32_t>(end, static_cast<std::int32_t>(ticks.end)),
-                                             kDofEnable | kDofKeyed | kDofAllValues, {}, dofCurves);
+    dof.record =
+        Records::DepthOfFieldRecord(std::min<std::int32_t>(end, static_cast<std::int32_t>(ticks.end)),
+                                    kDofEnable | kDofKeyed | kDofAllValues, {}, dofCurves);
     InsertClipByStart(writer.blocks[block].clips, dof);
     ++added;
   }

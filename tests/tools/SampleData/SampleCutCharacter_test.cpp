@@ -12,9 +12,9 @@
 #include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
 #include "src/Cut/Plugins/CameraObject.h"
 #include "src/Cut/Plugins/CameraResourceNode.h"
-#include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
+#include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutScript.h"
 #include "tools/SampleData/SampleCutShots.h"
@@ -49,7 +49,8 @@ Vec Unit(const Vec& a) {
 struct OnPicture {
   double x, y, depth;
 };
-OnPicture Project(const Vec& eye, const Vec& target, const Vec& upPoint, double tanHalfHeight, const Vec& point) {
+OnPicture Project(const Vec& eye, const Vec& target, const Vec& upPoint, double tanHalfHeight,
+                  const Vec& point) {
   const Vec forward = Unit(Sub(target, eye));
   const Vec right = Unit(Cross(forward, Sub(upPoint, eye)));
   const Vec up = Cross(right, forward);
@@ -143,12 +144,10 @@ TEST(SampleCutCharacterTest, EachCutsCameraClipsNameTheCameraData) {
 // those the program serves.
 TEST(SampleCutCharacterTest, EachCutBindsAndPlacesTheCharacterInView) {
   constexpr double kCharacterHeight = 1.7;
-  // The smoke and the full profile's scene blocks.
-  for (const std::uint32_t kSceneTicks : {SmokeProfile().sceneBlockTicks, FullProfile().sceneBlockTicks}) {
-  SCOPED_TRACE(testing::Message() << "scene block " << kSceneTicks);
   for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
     SCOPED_TRACE(kCutShots[cut].cut);
-    const CutDataFiles::CutFileWriter writer = MapCutWriter(kCutShots[cut], 1, kSceneTicks);
+    const CutDataFiles::CutFileWriter writer =
+        MapCutWriter(kCutShots[cut], 1, SmokeProfile().sceneBlockTicks);
     const auto proxy = std::find_if(writer.actors.begin(), writer.actors.end(),
                                     [](const CutDataFiles::Actor& a) { return a.name == kCutCharacterName; });
     ASSERT_NE(proxy, writer.actors.end());
@@ -209,42 +208,47 @@ TEST(SampleCutCharacterTest, EachCutBindsAndPlacesTheCharacterInView) {
       EXPECT_GT(Dot(view, Unit(look)), 1.0 - 1e-6) << "along the cut's look";
     }
 
-    // Every shot: a camera clip of the scene block from the shot's start to
-    // the next one's; its camera data read back by the engine's reader puts
-    // the character's feet and head, where it is at that time, inside the
-    // picture and in front of the eye all through the shot.
-    std::vector<const CutDataFiles::Clip*> cameras;
-    for (const CutDataFiles::Clip& clip : writer.blocks.at(1).clips)
-      if (clip.clipClass == kCameraClipClass) cameras.push_back(&clip);
-    ASSERT_EQ(cameras.size(), CutShotsOf(cut).size());
-    for (std::size_t shot = 0; shot < cameras.size(); ++shot) {
-      SCOPED_TRACE(testing::Message() << "shot " << shot);
-      const ShotTicks ticks = CutShotTicks(cut, shot, kSceneTicks);
-      EXPECT_EQ(cameras[shot]->start, static_cast<std::int32_t>(ticks.start));
-      std::int32_t end = 0;
-      std::memcpy(&end, FieldOf(*cameras[shot], 16), sizeof end);
-      EXPECT_EQ(end, static_cast<std::int32_t>(ticks.end));
-      EngineCamera camera(writer.dataResources.at(shot));
-      ASSERT_TRUE(camera.IsReady());
-      for (const double u : {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}) {
-        const auto local = static_cast<std::int32_t>(std::lround(u * (ticks.end - ticks.start)));
-        const auto& at = camera.At(local);
-        const auto& parameter = at.GetParameter();
-        const double tanHalfHeight = 0.5 * double(parameter.verticalAperture) / double(parameter.focalLength);
-        EXPECT_NEAR(double(parameter.focalLength), double(CutShotsOf(cut)[shot].focalLength), 1e-6);
-        const std::array<double, 3> character =
-            CutCharacterAt(cut, kSceneTicks, ticks.start + static_cast<std::uint32_t>(local));
-        for (const double height : {0.0, kCharacterHeight}) {
-          SCOPED_TRACE(testing::Message() << "at " << u << " of the shot, height " << height);
-          const OnPicture on = Project(ToVec(at.GetEye()), ToVec(at.GetTarget()), ToVec(at.GetUpPoint()),
-                                       tanHalfHeight, {character[0], character[1] + height, character[2]});
-          EXPECT_GT(on.depth, 2.0);
-          EXPECT_LT(std::abs(on.x), 0.95);
-          EXPECT_LT(std::abs(on.y), 0.95);
+    // Every shot, in the smoke and the full profile's scene blocks: a camera
+    // clip of the scene block from the shot's start to the next one's; its
+    // camera data read back by the engine's reader puts the character's feet
+    // and head, where it is at that time, inside the picture and in front of
+    // the eye all through the shot.
+    for (const std::uint32_t sceneTicks : {SmokeProfile().sceneBlockTicks, FullProfile().sceneBlockTicks}) {
+      SCOPED_TRACE(testing::Message() << "scene block " << sceneTicks);
+      const CutDataFiles::CutFileWriter shots = MapCutWriter(kCutShots[cut], 1, sceneTicks);
+      std::vector<const CutDataFiles::Clip*> cameras;
+      for (const CutDataFiles::Clip& clip : shots.blocks.at(1).clips)
+        if (clip.clipClass == kCameraClipClass) cameras.push_back(&clip);
+      ASSERT_EQ(cameras.size(), CutShotsOf(cut).size());
+      for (std::size_t shot = 0; shot < cameras.size(); ++shot) {
+        SCOPED_TRACE(testing::Message() << "shot " << shot);
+        const ShotTicks ticks = CutShotTicks(cut, shot, sceneTicks);
+        EXPECT_EQ(cameras[shot]->start, static_cast<std::int32_t>(ticks.start));
+        std::int32_t end = 0;
+        std::memcpy(&end, FieldOf(*cameras[shot], 16), sizeof end);
+        EXPECT_EQ(end, static_cast<std::int32_t>(ticks.end));
+        EngineCamera camera(shots.dataResources.at(shot));
+        ASSERT_TRUE(camera.IsReady());
+        for (const double u : {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}) {
+          const auto local = static_cast<std::int32_t>(std::lround(u * (ticks.end - ticks.start)));
+          const auto& at = camera.At(local);
+          const auto& parameter = at.GetParameter();
+          const double tanHalfHeight =
+              0.5 * double(parameter.verticalAperture) / double(parameter.focalLength);
+          EXPECT_NEAR(double(parameter.focalLength), double(CutShotsOf(cut)[shot].focalLength), 1e-6);
+          const std::array<double, 3> character =
+              CutCharacterAt(cut, sceneTicks, ticks.start + static_cast<std::uint32_t>(local));
+          for (const double height : {0.0, kCharacterHeight}) {
+            SCOPED_TRACE(testing::Message() << "at " << u << " of the shot, height " << height);
+            const OnPicture on = Project(ToVec(at.GetEye()), ToVec(at.GetTarget()), ToVec(at.GetUpPoint()),
+                                         tanHalfHeight, {character[0], character[1] + height, character[2]});
+            EXPECT_GT(on.depth, 2.0);
+            EXPECT_LT(std::abs(on.x), 0.95);
+            EXPECT_LT(std::abs(on.y), 0.95);
+          }
         }
       }
     }
-  }
   }
   // The program's cut player serves both clip classes with its own clips.
   using Application::Scene::Cut::Scheduler::ClipRegistry;

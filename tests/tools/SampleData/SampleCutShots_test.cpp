@@ -26,7 +26,8 @@ namespace SampleData::CutShotsTest {
 using Point = std::array<double, 3>;
 
 double Distance(const Point& a, const Point& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // The curves of a cut's curve table entry ("@FCURVE": size at 16, data from
@@ -80,7 +81,9 @@ TEST(SampleCutShotsTest, EachCutsShotsFollowItsScript) {
     std::vector<ShotMove> moves;
   };
   const Case cases[] = {
-      {"meadow: crane, side track, close-up", 0, {ShotMove::kCrane, ShotMove::kSideTrack, ShotMove::kCloseUp}},
+      {"meadow: crane, side track, close-up",
+       0,
+       {ShotMove::kCrane, ShotMove::kSideTrack, ShotMove::kCloseUp}},
       {"market: orbit, low track", 1, {ShotMove::kOrbit, ShotMove::kLowTrack}},
       {"camp: its track", 2, {ShotMove::kTrack}},
       {"hall: its track", 3, {ShotMove::kTrack}},
@@ -143,14 +146,10 @@ TEST(SampleCutShotsTest, TheCharacterMovesAlongItsPathDuringTheMovingSpans) {
     double share;  // of the path, start to end
   };
   const Case cases[] = {
-      {"meadow opens at the start", 0, 0.0, 0.0},
-      {"meadow half through its walk", 0, 0.275, 0.5},
-      {"meadow stops at the end", 0, 0.55, 1.0},
-      {"meadow idles at the end", 0, 0.9, 1.0},
-      {"market a fifth into its walk", 1, 0.1, 0.2},
-      {"camp arrives at the end of its run", 2, 0.35, 1.0},
-      {"hall walks the whole block", 3, 0.5, 0.5},
-      {"hall ends at the end", 3, 1.0, 1.0},
+      {"meadow opens at the start", 0, 0.0, 0.0},    {"meadow half through its walk", 0, 0.275, 0.5},
+      {"meadow stops at the end", 0, 0.55, 1.0},     {"meadow idles at the end", 0, 0.9, 1.0},
+      {"market a fifth into its walk", 1, 0.1, 0.2}, {"camp arrives at the end of its run", 2, 0.35, 1.0},
+      {"hall walks the whole block", 3, 0.5, 0.5},   {"hall ends at the end", 3, 1.0, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,8 +217,10 @@ TEST(SampleCutShotsTest, TheMeadowsGlareAndCloseUpFocusPull) {
       ASSERT_NE(glare, nullptr);
       ASSERT_NE(dof, nullptr);
       const auto& sceneClips = writer.blocks.at(1).clips;
-      EXPECT_TRUE(std::any_of(sceneClips.begin(), sceneClips.end(), [&](const auto& c) { return &c == glare; }));
-      EXPECT_TRUE(std::any_of(sceneClips.begin(), sceneClips.end(), [&](const auto& c) { return &c == dof; }));
+      EXPECT_TRUE(
+          std::any_of(sceneClips.begin(), sceneClips.end(), [&](const auto& c) { return &c == glare; }));
+      EXPECT_TRUE(
+          std::any_of(sceneClips.begin(), sceneClips.end(), [&](const auto& c) { return &c == dof; }));
       const auto end = static_cast<std::int32_t>(scene - kCurveFrameTicks);
 
       // The glare: enabled, keyed, its three values used, from the block's start.
@@ -261,8 +262,7 @@ TEST(SampleCutShotsTest, TheMeadowsGlareAndCloseUpFocusPull) {
         const std::uint32_t local = std::min<std::uint32_t>(ticks.end - ticks.start,
                                                             static_cast<std::uint32_t>(f) * kCurveFrameTicks);
         const Point character = CutCharacterAt(0, scene, ticks.start + local);
-        const double subject =
-            Distance(frames[f].eye, {character[0], character[1] + 1.0, character[2]});
+        const double subject = Distance(frames[f].eye, {character[0], character[1] + 1.0, character[2]});
         const double value = focus.Value("DOFFocus", "tx", double(local) / kCurveFrameTicks);
         SCOPED_TRACE(testing::Message() << "frame " << f << " of " << last);
         if (f == 0) {
@@ -274,7 +274,8 @@ TEST(SampleCutShotsTest, TheMeadowsGlareAndCloseUpFocusPull) {
         EXPECT_LE(value, before + 0.05) << "the focus comes in";
         before = value;
         EXPECT_NEAR(focus.Value("DOFFocus", "ty", double(local) / kCurveFrameTicks), kFocusRange, 1e-6);
-        EXPECT_NEAR(focus.Value("DOFRange", "ty", double(local) / kCurveFrameTicks), kFocusFarTransition, 1e-6);
+        EXPECT_NEAR(focus.Value("DOFRange", "ty", double(local) / kCurveFrameTicks), kFocusFarTransition,
+                    1e-6);
         EXPECT_NEAR(focus.Value("DOFLimit", "tx", double(local) / kCurveFrameTicks), kFocusStrength, 1e-6);
       }
     }

@@ -298,8 +298,9 @@ void MapCutWorld::CountFrame() {
   const YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffect* post =
       YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffect::Instance();
   const auto* holder = post != nullptr ? post->GetHolder() : nullptr;
-  const auto runs = holder != nullptr ? holder->GetFilterRuns()
-                                      : YORB::Ulka::Engine::Fw::Framework::Graphics::IPostEffectHolder::FilterRuns{};
+  const auto runs = holder != nullptr
+                        ? holder->GetFilterRuns()
+                        : YORB::Ulka::Engine::Fw::Framework::Graphics::IPostEffectHolder::FilterRuns{};
   const bool glareRan = runs.glare != glareRuns_;
   const bool depthOfFieldRan = runs.depthOfField != depthOfFieldRuns_;
   glareRuns_ = runs.glare;
