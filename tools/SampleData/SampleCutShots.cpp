@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 #include "tools/CutData/EngineClipRecords.h"
@@ -25,6 +24,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kAimHeight = 1.0;
 // The fewest metres an eye keeps above the ground under it.
 constexpr double kEyeClearance = 0.4;
+// How much more steeply than the cut's fixed look its first shot may look
+// down: the scene's picture, taken some way into that shot (later the slower
+// the frames), keeps the sky the opening shows.
+constexpr double kFirstShotPitchAllowance = 2.0 * kPi / 180.0;
 // Control points of a spline set against the character (at equal times).
 constexpr int kControlPoints = 5;
 // The post effects' flag bits: enabled, keyed, and the seven values used.
@@ -112,12 +115,13 @@ Point ControlEye(std::size_t cut, const CutShotSpan& span, double u, const Point
     }
     case ShotMove::kOrbit: {
       // From the cut's first eye round the character by 50 degrees, in to
-      // 40% of the distance and down to 8 m over it.
+      // half the distance and down to 12 m over it (above the houses, so the
+      // sky stays in the picture).
       const double dx = from[0] - character[0];
       const double dz = from[2] - character[2];
-      const double radius = std::hypot(dx, dz) * (1.0 - 0.6 * u);
+      const double radius = std::hypot(dx, dz) * (1.0 - 0.5 * u);
       const double angle = std::atan2(dz, dx) + u * 50.0 * kPi / 180.0;
-      const double height = (from[1] - character[1]) + u * (8.0 - (from[1] - character[1]));
+      const double height = (from[1] - character[1]) + u * (12.0 - (from[1] - character[1]));
       return AboveGround(cut, Point{character[0] + radius * std::cos(angle), character[1] + height,
                                     character[2] + radius * std::sin(angle)});
     }
@@ -149,6 +153,19 @@ double FollowOf(const CutShotSpan& span, bool first, double u) {
       return 1.0;
   }
   return 1.0;
+}
+
+double PitchOf(const Point& direction) {
+  return std::atan2(direction[1], std::hypot(direction[0], direction[2]));
+}
+
+// The target raised, where the eye would look down more steeply than
+// `pitch`, to look down at that pitch in the same direction.
+Point NoSteeperThan(const Point& eye, const Point& target, double pitch) {
+  Point d{target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+  if (PitchOf(d) >= pitch) return target;
+  d[1] = std::hypot(d[0], d[2]) * std::tan(pitch);
+  return Add(eye, d);
 }
 
 std::uint32_t FrameRound(double ticks) {
@@ -240,6 +257,7 @@ std::vector<ShotFrame> CutShotFrames(std::size_t cut, std::size_t shot, std::uin
 
   const CutShot& base = kCutShots[cut];
   const Point look = FromFloats(base.look);
+  const double openingPitch = PitchOf(look);
   const std::uint32_t frames = (ticks.end - ticks.start + kCurveFrameTicks - 1) / kCurveFrameTicks;
   std::vector<ShotFrame> out;
   out.reserve(frames + 1);
@@ -252,6 +270,7 @@ std::vector<ShotFrame> CutShotFrames(std::size_t cut, std::size_t shot, std::uin
     frame.eye = CatmullRomAt(control, u);
     if (span.move != ShotMove::kLowTrack) frame.eye = AboveGround(cut, frame.eye);
     frame.target = Lerp(Add(frame.eye, look), aim, FollowOf(span, shot == 0, u));
+    if (shot == 0) frame.target = NoSteeperThan(frame.eye, frame.target, openingPitch - kFirstShotPitchAllowance);
     frame.subjectDistance = Distance(frame.eye, aim);
     out.push_back(frame);
   }

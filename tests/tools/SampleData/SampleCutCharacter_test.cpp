@@ -238,6 +238,15 @@ TEST(SampleCutCharacterTest, EachCutBindsAndPlacesTheCharacterInView) {
           EXPECT_NEAR(double(parameter.focalLength), double(CutShotsOf(cut)[shot].focalLength), 1e-6);
           const std::array<double, 3> character =
               CutCharacterAt(cut, sceneTicks, ticks.start + static_cast<std::uint32_t>(local));
+          if (shot == 0) {
+            // The first shot looks down no more than 2 degrees more steeply
+            // than the cut's look, so the scene's picture keeps its sky
+            // however late in the shot it is taken.
+            const Vec view = Sub(ToVec(at.GetTarget()), ToVec(at.GetEye()));
+            const Vec look{kCutShots[cut].look[0], kCutShots[cut].look[1], kCutShots[cut].look[2]};
+            const auto pitch = [](const Vec& d) { return std::atan2(d[1], std::hypot(d[0], d[2])); };
+            EXPECT_GE(pitch(view), pitch(look) - 2.0 * 3.14159265358979323846 / 180.0 - 1e-5) << "at " << u;
+          }
           for (const double height : {0.0, kCharacterHeight}) {
             SCOPED_TRACE(testing::Message() << "at " << u << " of the shot, height " << height);
             const OnPicture on = Project(ToVec(at.GetEye()), ToVec(at.GetTarget()), ToVec(at.GetUpPoint()),
