@@ -267,6 +267,7 @@ class CutManagerDouble : public AppClip::ICutManagerServices {
   void QueueRelease(const char* name) override {
     log_.Add("CutManager.QueueRelease", {}, name != nullptr ? name : "");
   }
+  void OnCutCameraBegun() override { log_.Add("CutManager.OnCutCameraBegun"); }
 
   bool makeLights = true;
   std::vector<std::unique_ptr<LightActorDouble>> lights;

@@ -10,6 +10,7 @@
 #include "tools/SampleData/SampleCutDirection.h"
 #include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleCutPath.h"
+#include "tools/SampleData/SampleCutShots.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
 
@@ -28,42 +29,8 @@ const CutShot kCutShots[4] = {
 
 namespace {
 
-constexpr float kFocalLength = 10.0f;
 // The scene's sound effect sounds a quarter into the scene block.
 constexpr std::uint32_t kEffectStartDivisor = 4;
-
-CutDataFiles::CameraDataSpec ShotCamera(const CutShot& shot, std::uint32_t sceneTicks) {
-  const float frames = static_cast<float>(sceneTicks / kCurveFrameTicks);
-  CutDataFiles::CameraDataSpec spec;
-  spec.switchColumn = 0;
-  // Column 0 switches (always camera 0), 1 moves the eye (chain A), 2 keeps
-  // the up point above it (chain B), 3 places the target from the eye
-  // (chain C), 4 holds the focal length (a wide lens: about 48 degrees of
-  // vertical view on the 9-unit aperture).
-  spec.tracks = {
-      {"switch", {CutDataFiles::ConstantCurve("tx", 0.0f)}},
-      {"eye",
-       {CutDataFiles::LinearCurve("tx", {{0.0f, shot.from[0]}, {frames, shot.to[0]}}),
-        CutDataFiles::LinearCurve("ty", {{0.0f, shot.from[1]}, {frames, shot.to[1]}}),
-        CutDataFiles::LinearCurve("tz", {{0.0f, shot.from[2]}, {frames, shot.to[2]}})}},
-      {"up", {CutDataFiles::ConstantCurve("ty", 1.0f)}},
-      {"target",
-       {CutDataFiles::ConstantCurve("tx", shot.look[0]), CutDataFiles::ConstantCurve("ty", shot.look[1]),
-        CutDataFiles::ConstantCurve("tz", shot.look[2])}},
-      {"focal", {CutDataFiles::ConstantCurve("ty", kFocalLength)}},
-  };
-  CutDataFiles::CameraEntry camera;
-  camera.horizontalAperture = 16.0f;
-  camera.verticalAperture = 9.0f;
-  camera.nearDistance = 0.5f;
-  camera.farDistance = 2000.0f;
-  camera.chainA = {1};
-  camera.chainB = {2};
-  camera.chainC = {3};
-  camera.focalColumn = 4;
-  spec.cameras = {camera};
-  return spec;
-}
 
 }  // namespace
 
@@ -93,17 +60,11 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
   setupClip.clipClass = kSetupClipClass;
   setupClip.record = CutDataFiles::BgSetupRecord(setup);
 
-  writer.dataResources = {CutDataFiles::CameraData(ShotCamera(shot, sceneTicks))};
-  const auto cameraOver = [&](std::uint32_t ticks) {
-    CutDataFiles::CameraClipSpec camera;
-    camera.end = static_cast<std::int32_t>(ticks);
-    camera.source = static_cast<std::int32_t>(writer.DataResourceIndex(0));
-    camera.creation = kCutCameraId;
-    CutDataFiles::Clip clip;
-    clip.clipClass = kCameraClipClass;
-    clip.record = CutDataFiles::LocalCameraClipRecord(camera);
-    return clip;
-  };
+  // One camera data per shot, first among the data resources.
+  const auto cut = static_cast<std::size_t>(&shot - kCutShots);
+  writer.dataResources = CutShotCameraData(cut, sceneTicks);
+  CutDataFiles::Clip camera;
+  camera.clipClass = kCameraClipClass;
 
   CutDataFiles::BgFocusClipSpec wait;
   wait.version = kFocusClipVersion;
@@ -119,14 +80,14 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
   loading.length = loadingTicks;
   // The holding clip last: the scheduler enters no clip after one that
   // holds the schedule in the same pass.
-  loading.clips = {setupClip, cameraOver(loadingTicks), waitClip};
+  loading.clips = {setupClip, camera, waitClip};
 
-  // The scene block: the camera over the whole block.
+  // The scene block: a camera clip per shot.
   CutDataFiles::Block scene;
   scene.name = "scene";
   scene.length = sceneTicks;
   scene.flags = 1;  // the end block
-  scene.clips = {cameraOver(sceneTicks)};
+  scene.clips = CutShotCameraClips(cut, kCameraClipClass, sceneTicks);
 
   writer.blocks = {loading, scene};
   // The camp's and the hall's effects over the scene block.
@@ -138,6 +99,7 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
     (void)AddCutCharacterClips(writer, cut, 0, 0, sceneTicks);
     (void)AddCutDirectionClips(writer, cut, 0, 1, 0);
     (void)AddCutMotionClips(writer, cut, 1);
+    (void)AddCutPostEffectClips(writer, cut, 1, sceneTicks);
   }
   CutDataFiles::BlockInstance first;
   first.block = 0;
@@ -146,7 +108,6 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
   second.block = 1;
   writer.instances = {first, second};
   // The cut's music and one sound effect in the scene block.
-  const auto cut = static_cast<std::size_t>(&shot - kCutShots);
   if (cut < std::size(kCutShots)) {
     CutSoundOptions sound;
     sound.block = 1;
@@ -158,10 +119,8 @@ CutDataFiles::CutFileWriter MapCutWriter(const CutShot& shot, std::uint32_t load
   if (cut < std::size(kCutShots)) (void)AddCutPathClips(writer, cut, 1, sceneTicks);
   // The camera clips name their data by its place among the data resources,
   // which the named resources added above (an effect package, strings) move
-  // on: each is made again once the table is complete.
-  for (CutDataFiles::Block& block : writer.blocks)
-    for (CutDataFiles::Clip& clip : block.clips)
-      if (clip.clipClass == kCameraClipClass) clip = cameraOver(block.length);
+  // on: their records are made once the table is complete.
+  SetCutShotCameraSources(writer, kCameraClipClass, 0, kCutCameraId);
   return writer;
 }
 

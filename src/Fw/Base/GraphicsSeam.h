@@ -262,6 +262,13 @@ class IPostEffectHolder {
   virtual void UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) = 0;
   virtual void SetCellEdgeEnabled(bool on) = 0;
   virtual bool IsCellEdgeEnabled() = 0;
+  // How many chain runs applied the glare and the depth of field (a holder
+  // that runs no filter: none).
+  struct FilterRuns {
+    std::uint64_t glare = 0;
+    std::uint64_t depthOfField = 0;
+  };
+  virtual FilterRuns GetFilterRuns() const { return {}; }
 };
 
 // Makes the renderer's holder; installed by the renderer. Null result: the

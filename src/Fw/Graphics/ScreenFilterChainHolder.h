@@ -41,6 +41,10 @@ class ScreenFilterChainHolder final : public IPostEffectHolder, public ::YORB::U
   void UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) override;
   void SetCellEdgeEnabled(bool on) override { chain_.SetCellEdge(on); }
   bool IsCellEdgeEnabled() override { return chain_.GetCellEdge() != nullptr; }
+  FilterRuns GetFilterRuns() const override {
+    return {chain_.GetAppliedCount(DwRenderer::ScreenFilterChain::kGlare),
+            chain_.GetAppliedCount(DwRenderer::ScreenFilterChain::kDepthOfField)};
+  }
 
   // Writes the stage's values into the chain's switches and filters.
   void ApplyValues();

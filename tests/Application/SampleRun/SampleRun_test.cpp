@@ -32,6 +32,7 @@
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutDirection.h"
+#include "tools/SampleData/SampleCutShots.h"
 #include "tools/SampleData/SampleCutSound.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleSound.h"
@@ -830,6 +831,27 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
       EXPECT_EQ(report.at(key + "screen_fade"), "0.000");
     }
   }
+  // The cuts' shots: after the loading block's camera the view cut once to
+  // each shot's (the meadow three, the market two, the camp and the hall
+  // one), and the renderer's filter chain ran the meadow's glare and its
+  // close-up's depth of field over its pictures, and no other scene's.
+  for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
+    SCOPED_TRACE(SampleData::kCutNames[cut]);
+    const std::string key = std::string("scene_") + SampleData::kCutNames[cut] + "_";
+    ASSERT_TRUE(report.count(key + "camera_switches"));
+    EXPECT_EQ(std::stoul(report.at(key + "camera_switches")), SampleData::CutShotsOf(cut).size());
+    ASSERT_TRUE(report.count(key + "glare_frames"));
+    ASSERT_TRUE(report.count(key + "depth_of_field_frames"));
+    if (cut == 0) {
+      EXPECT_GT(std::stoull(report.at(key + "glare_frames")), 0u) << "the glare never ran";
+      EXPECT_GT(std::stoull(report.at(key + "depth_of_field_frames")), 0u) << "the focus pull never ran";
+    } else {
+      EXPECT_EQ(report.at(key + "glare_frames"), "0");
+      EXPECT_EQ(report.at(key + "depth_of_field_frames"), "0");
+    }
+  }
+  EXPECT_EQ(SampleData::CutShotsOf(0).size(), 3u);
+  EXPECT_EQ(SampleData::CutShotsOf(1).size(), 2u);
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
 }
 

@@ -15,6 +15,7 @@
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleCutCharacter.h"
+#include "tools/SampleData/SampleCutShots.h"
 #include "tools/SampleData/SampleCuts.h"
 #include "tools/SampleData/SampleEffectsPhysics.h"
 #include "tools/SampleData/SampleProfile.h"
@@ -210,7 +211,9 @@ TEST(SampleEffectsPhysicsTest, LocalResourceIndicesNameTheirDataInTheBuiltCut) {
       return data == nullptr ? Bytes() : Bytes(data, data + length);
     };
     std::size_t cameras = 0, effects = 0;
-    for (const Files::Block& block : writer.blocks)
+    for (const Files::Block& block : writer.blocks) {
+      // The k-th camera clip of a block plays shot k's camera data.
+      std::size_t shot = 0;
       for (const Files::Clip& clip : block.clips) {
         const std::string& name = writer.clipClasses.at(clip.clipClass).name;
         std::uint16_t index = 0;
@@ -218,10 +221,9 @@ TEST(SampleEffectsPhysicsTest, LocalResourceIndicesNameTheirDataInTheBuiltCut) {
           ASSERT_GE(clip.record.size(), kRecordCameraSource + 2);
           std::memcpy(&index, clip.record.data() + kRecordCameraSource, 2);
           const Bytes data = dataAt(index);
-          ASSERT_GE(data.size(), writer.dataResources.at(0).size()) << "camera source " << index;
-          EXPECT_TRUE(
-              std::equal(writer.dataResources[0].begin(), writer.dataResources[0].end(), data.begin()))
-              << "camera source " << index;
+          const Bytes& camera = writer.dataResources.at(shot++);
+          ASSERT_GE(data.size(), camera.size()) << "camera source " << index;
+          EXPECT_TRUE(std::equal(camera.begin(), camera.end(), data.begin())) << "camera source " << index;
           ++cameras;
         } else if (name == "EffectClip") {
           ASSERT_GE(clip.record.size(), kRecordEffectResource + 2);
@@ -233,7 +235,8 @@ TEST(SampleEffectsPhysicsTest, LocalResourceIndicesNameTheirDataInTheBuiltCut) {
           ++effects;
         }
       }
-    EXPECT_EQ(cameras, 2u);
+    }
+    EXPECT_EQ(cameras, 1u + CutShotsOf(cut).size()) << "the loading block's and one per shot";
     EXPECT_EQ(effects, CutEffectLeafFile(cut) == 0 ? 0u : cut == 2 ? 4u : 2u);
   }
   EXPECT_NE(CutEffectPlace(2)[1], 0.0f) << "the forest's ground is not flat at the camp";

@@ -24,6 +24,7 @@ void MapCutServices::SetMapCommand(std::int32_t map, std::int32_t parameter, std
   lastCommand_ = map;
   lastParameter_ = parameter;
   ++commands_;
+  camerasBegun_ = 0;
   // A cut's set-up loads its region in cut mode; the map actor saves the mode
   // before the cut and returns to it when the command ends. The focus the
   // previous cut chose is dropped.

@@ -49,6 +49,10 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices,
   std::int32_t GetMapCommandCount() const { return commands_; }
   // How many times a cut camera has set the view.
   std::uint64_t GetCutCameraCount() const { return cameraCalls_; }
+  // How many times the view cut to another camera since the last map
+  // command (a cut's set-up): the cameras begun after the first, which
+  // holds the view while the map loads.
+  std::uint32_t GetCameraSwitches() const { return camerasBegun_ > 0 ? camerasBegun_ - 1 : 0; }
 
   // Cut::Clip::ICutManagerServices.
   void SetCutCamera(const YORB::Ulka::Engine::Math::Vector& eye, const YORB::Ulka::Engine::Math::Vector& at,
@@ -57,6 +61,7 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices,
                           const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord&) override {}
   YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char*) override { return nullptr; }
   void QueueRelease(const char*) override {}
+  void OnCutCameraBegun() override { ++camerasBegun_; }
 
   // Cut::Clip::IBackgroundCutControl.
   void SetMapCommand(std::int32_t map, std::int32_t parameter, std::int32_t option) override;
@@ -141,6 +146,7 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices,
   std::int32_t lastParameter_ = 0;
   std::int32_t commands_ = 0;
   std::uint64_t cameraCalls_ = 0;
+  std::uint32_t camerasBegun_ = 0;  // since the last map command
 };
 
 }  // namespace Application::Scene::Actor::MapCut

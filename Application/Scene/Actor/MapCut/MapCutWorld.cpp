@@ -39,6 +39,7 @@
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Graphics/PostEffect.h"
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
 #include "src/Fw/SceneObject/ModelObject.h"
@@ -308,12 +309,26 @@ void MapCutWorld::CountFrame() {
   auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
   const ShadowSplitsOfFrame splits =
       shadowSplits_.Take(renderer != nullptr ? renderer->GetRendererDrawManager() : nullptr);
+  // The post-effect chain's runs since the last frame.
+  const YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffect* post =
+      YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffect::Instance();
+  const auto* holder = post != nullptr ? post->GetHolder() : nullptr;
+  const auto runs = holder != nullptr
+                        ? holder->GetFilterRuns()
+                        : YORB::Ulka::Engine::Fw::Framework::Graphics::IPostEffectHolder::FilterRuns{};
+  const bool glareRan = runs.glare != glareRuns_;
+  const bool depthOfFieldRan = runs.depthOfField != depthOfFieldRuns_;
+  glareRuns_ = runs.glare;
+  depthOfFieldRuns_ = runs.depthOfField;
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
   ++figures.frames;
   figures.effectQuads += newQuads;
   figures.texturedEffectQuads += newTexturedQuads;
+  if (glareRan) ++figures.glareFrames;
+  if (depthOfFieldRan) ++figures.depthOfFieldFrames;
+  figures.cameraSwitches = std::max(figures.cameraSwitches, services_.GetCameraSwitches());
   if (measured.frameNs != 0) {
     ++figures.timedFrames;
     figures.frameCpuNs += measured.frameNs;
@@ -532,6 +547,9 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "layout_characters=" + std::to_string(figures.maxLayoutCharacters) + "\n";
     lines += key + "layout_character_motions=" + std::to_string(figures.maxLayoutCharacterMotions) + "\n";
     lines += DirectionReportLines(key, figures.direction);
+    lines += key + "camera_switches=" + std::to_string(figures.cameraSwitches) + "\n";
+    lines += key + "glare_frames=" + std::to_string(figures.glareFrames) + "\n";
+    lines += key + "depth_of_field_frames=" + std::to_string(figures.depthOfFieldFrames) + "\n";
     // Per frame: the engine's CPU time (the scene thread's frame and the
     // sound mixer's thread) and what effects updates, physics steps and
     // sound (the sound manager's update and the mixing) took of it, in

@@ -132,6 +132,12 @@ struct SceneFigures {
   std::uint64_t mixSamples = 0;
   // The plane fade and the shadow maps.
   DirectionFigures direction;
+  // The most times the view cut from one cut camera to another since the
+  // scene's set-up (its shots), and the frames whose picture the renderer's
+  // filter chain ran the glare, and the depth of field, over.
+  std::uint32_t cameraSwitches = 0;
+  std::uint64_t glareFrames = 0;
+  std::uint64_t depthOfFieldFrames = 0;
 };
 
 // The renderer side of the world's model objects: the world's draw manager
@@ -271,6 +277,9 @@ class MapCutWorld final : private MapCutDrawParts,
   // The cuts' black fade, and the renderer's shadow splits at the last frame.
   MapCutPlaneFade planeFade_;
   ShadowSplitMeter shadowSplits_;
+  // The post-effect chain's glare and depth-of-field runs at the last frame.
+  std::uint64_t glareRuns_ = 0;
+  std::uint64_t depthOfFieldRuns_ = 0;
 };
 
 // The scene thread's layout hook for this world: the application's layout

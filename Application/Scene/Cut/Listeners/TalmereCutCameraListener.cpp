@@ -9,6 +9,13 @@ using Clip::CameraActorOf;
 using Clip::CutManagerOf;
 using Clip::MapLayoutActorOf;
 
+bool TalmereCutCameraListener::BeginCamera(Plugins::IClip* clip, Plugins::IScheduleActor* actor,
+                                           Plugins::ICamera* camera, const char* name) {
+  const bool begun = CutCameraListener::BeginCamera(clip, actor, camera, name);
+  if (Clip::ICutManagerServices* cutManager = CutManagerOf(clip)) cutManager->OnCutCameraBegun();
+  return begun;
+}
+
 void TalmereCutCameraListener::SetCameraLookAt(Plugins::IClip* clip, Plugins::IScheduleActor* actor,
                                                Plugins::ICamera* camera, const char* name,
                                                const Math::Vector& eye, const Math::Vector& target,

@@ -21,6 +21,9 @@ class TalmereCutCameraListener : public EngineListeners::CutCameraListener {
   static constexpr float kInitialFar = 10000.0f;
   static constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
+  // The cut manager hears of every camera a clip begins (its shots).
+  bool BeginCamera(Plugins::IClip* clip, Plugins::IScheduleActor* actor, Plugins::ICamera* camera,
+                   const char* name) override;
   void SetCameraLookAt(Plugins::IClip* clip, Plugins::IScheduleActor* actor, Plugins::ICamera* camera,
                        const char* name, const Math::Vector& eye, const Math::Vector& target,
                        const Math::Vector& up) override;

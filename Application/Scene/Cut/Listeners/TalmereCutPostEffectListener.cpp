@@ -32,7 +32,14 @@ void TalmereCutPostEffectListener::StoreGroup(Plugins::IClip* clip, T Plugins::P
   Plugins::PostEffectParameter* set = GetParameterBlock();
   if (set != nullptr) set->*member = record;
   if (!enabled) {
-    Release(clip, bit);
+    // The camera's screen environment takes the group back and applies the
+    // map's own values; without one nothing would, and the filter would stay
+    // on after the clip that switched it on: the switched-off group is sent.
+    if (OverridesOf(clip) != nullptr) {
+      Release(clip, bit);
+    } else {
+      ApplyParameters(bit, true);
+    }
     return;
   }
   ApplyParameters(bit, true);

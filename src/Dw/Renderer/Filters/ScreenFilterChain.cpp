@@ -212,7 +212,10 @@ RenderTexture* ScreenFilterChain::Run(IDrawLayerList* layers, const Math::Matrix
   }
   if (Runs(kGlare, glare_)) {
     glare_->SetTargets(image, spare, reduced_);
-    if (glare_->Apply(transform, context)) Swap(image, spare);
+    if (glare_->Apply(transform, context)) {
+      Swap(image, spare);
+      applied_[kGlare].fetch_add(1, std::memory_order_relaxed);
+    }
   }
   if (Runs(kVolumetricLight, volumetricLight_)) {
     volumetricLight_->SetTargets(reduced_[2], reduced_[3], image, spare);
@@ -225,7 +228,10 @@ RenderTexture* ScreenFilterChain::Run(IDrawLayerList* layers, const Math::Matrix
   }
   if (Runs(kDepthOfField, depthOfField_)) {
     depthOfField_->SetTargets(spare, image, reduced_[1], reduced_[2], reduced_[3]);
-    if (depthOfField_->Apply(transform, context)) Swap(image, spare);
+    if (depthOfField_->Apply(transform, context)) {
+      Swap(image, spare);
+      applied_[kDepthOfField].fetch_add(1, std::memory_order_relaxed);
+    }
   }
   if (Runs(kColourCorrection, colourCorrection_)) {
     colourCorrection_->SetTargets(spare, image);

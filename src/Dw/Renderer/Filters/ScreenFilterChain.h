@@ -6,6 +6,7 @@
 // needs to know which ran before it. All textures are borrowed from the
 // framework's post-effect stage, which re-stores them every frame.
 
+#include <atomic>
 #include <cstdint>
 
 #include "src/Dw/Renderer/Filters/ScreenFilter.h"
@@ -131,6 +132,11 @@ class ScreenFilterChain {
   ScreenBlurFilter* GetScreenBlur() const { return screenBlur_; }
   VolumetricCloudFilter* GetVolumetricCloud() const { return volumetricCloud_; }
   DepthShadowFilter* GetDepthShadow() const { return depthShadow_; }
+  // How many runs applied the filter (counted for the glare and the depth
+  // of field; read from any thread).
+  std::uint64_t GetAppliedCount(Filter filter) const {
+    return filter >= 0 && filter < kFilterCount ? applied_[filter].load(std::memory_order_relaxed) : 0;
+  }
 
  private:
   bool Runs(Filter filter, const void* object) const;
@@ -149,6 +155,7 @@ class ScreenFilterChain {
   VolumetricCloudFilter* volumetricCloud_ = nullptr;
   DepthShadowFilter* depthShadow_ = nullptr;
   std::uint8_t enabled_[kFilterCount] = {};
+  std::atomic<std::uint64_t> applied_[kFilterCount] = {};
   RenderTexture* reduced_[kReducedTargets] = {};
   RenderTexture* workA_ = nullptr;
   RenderTexture* workB_ = nullptr;

@@ -101,8 +101,12 @@ TEST_F(ScreenFilterChainHolderTest, StageValuesReachTheFiltersAndTheChainRunsOnT
   Math::Matrix identity;
   identity.SetIdentity();
   AsRecording(device_)->EnableCallLog(true);
+  EXPECT_EQ(holder->GetFilterRuns().glare, 0u);
   // glare: source -> work A; colour correction: work A -> target.
   EXPECT_EQ(holder->RunChain(nullptr, identity, &camera, target), target);
+  // The run applied the glare once, the depth of field (off) never.
+  EXPECT_EQ(holder->GetFilterRuns().glare, 1u);
+  EXPECT_EQ(holder->GetFilterRuns().depthOfField, 0u);
   const Replay r = ReplayCalls(AsRecording(device_)->CallLog());
   ASSERT_EQ(r.draws.size(), 21u);
   EXPECT_EQ(r.draws[19].target, Name(inputs[0]->GetLevel0Surface()->GetDeviceSurface()));
@@ -111,6 +115,7 @@ TEST_F(ScreenFilterChainHolderTest, StageValuesReachTheFiltersAndTheChainRunsOnT
   v.glare.enabled = 0;
   v.colourCorrection.enabled = 0;
   EXPECT_EQ(holder->RunChain(nullptr, identity, &camera, target), target);
+  EXPECT_EQ(holder->GetFilterRuns().glare, 1u) << "a run without the glare counts none";
 }
 
 // The world's draw manager with the renderer's draw manager behind it.

@@ -39,6 +39,8 @@ class ICutManagerServices {
   virtual YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char* name) = 0;
   // The actor of that name goes at the cut manager actor's next tick.
   virtual void QueueRelease(const char* name) = 0;
+  // A camera clip began its camera (a shot starts: the view cuts to it).
+  virtual void OnCutCameraBegun() {}
 };
 
 class ICutSceneWorld {

@@ -201,6 +201,30 @@ TEST(MapCutServices, TheSetUpsMapCommandRunsInCutModeAndTheCutCameraDrivesTheVie
   EXPECT_FLOAT_EQ(camera.GetLookAt().z, 15.0f);
 }
 
+// The view's cuts between cameras in a scene: the cameras begun after the
+// first since the cut's set-up (the loading block's camera holds the view
+// while the map loads; each shot's camera follows); a new set-up starts the
+// count again.
+TEST(MapCutServices, CameraSwitchesCountTheCamerasBegunAfterTheSetUpsFirst) {
+  MC::MapCutCamera camera;
+  MC::MapCutServices services([]() -> Application::Scene::Interfaces::IMapLayoutActor* { return nullptr; },
+                              camera);
+  Application::Scene::Cut::Clip::ICutManagerServices& cut = services;
+  EXPECT_EQ(services.GetCameraSwitches(), 0u);
+  services.SetMapCommand(5, 1000, 1);
+  cut.OnCutCameraBegun();
+  EXPECT_EQ(services.GetCameraSwitches(), 0u) << "the loading block's camera";
+  for (std::uint32_t shot = 1; shot <= 3; ++shot) {
+    cut.OnCutCameraBegun();
+    EXPECT_EQ(services.GetCameraSwitches(), shot);
+  }
+  services.SetMapCommand(5, 1010, 1);
+  EXPECT_EQ(services.GetCameraSwitches(), 0u) << "the next cut's set-up";
+  cut.OnCutCameraBegun();
+  cut.OnCutCameraBegun();
+  EXPECT_EQ(services.GetCameraSwitches(), 1u);
+}
+
 // The focus clips' arguments reach the map through the cut's background
 // focus: a value picks the cut camera's look-at (0) or eye (1), once or, when
 // following, at every camera; a position stays; a character is followed

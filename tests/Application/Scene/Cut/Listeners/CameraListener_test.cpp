@@ -115,6 +115,8 @@ TEST_F(CameraListenerHarness, EventsReachTheSceneActors) {
        "Camera.RestartScreenEnv Map.SetEnvironmentChanged", ""},
       {"camera record", noCutManager, [&] { Camera().ApplyCameraParameter(clip, nullptr, record); },
        "CutManager.QueueCameraRequest", ""},
+      {"camera begun (a shot starts)", noCutManager,
+       [&] { Camera().BeginCamera(clip, nullptr, &camera, "cut"); }, "CutManager.OnCutCameraBegun", ""},
       {"projection", noCameraNoMap,
        [&] { Camera().SetCameraLens(clip, nullptr, &camera, "cut", 1.0f, 2.0f, 1.0f, 90.0f); },
        "Camera.SetFieldOfView", ""},

@@ -13,6 +13,7 @@
 
 #include "Application/Scene/Cut/Listeners/TalmereCutPostEffectListener.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Fw/Graphics/PostEffect.h"
 #include "tests/support/AppClipHarness.h"
 
 namespace PostEffectListenerTest {
@@ -158,6 +159,52 @@ TEST_F(PostEffectHarness, GroupsAreKeptWithoutACameraActor) {
   }
   EXPECT_EQ(Camera().overrideMask, 0u);
   EXPECT_TRUE(World().log.calls.empty());
+}
+
+// Where no screen environment takes a group back (no camera actor, or a
+// camera without a screen-environment controller, as in the benchmark's
+// world), a group switched off is sent to the renderer's post effects at
+// once, so the filter goes off when the clip that switched it on ends; with
+// a controller the map's values come back through it instead.
+TEST_F(PostEffectHarness, AGroupSwitchedOffWithoutAScreenEnvironmentSwitchesItsFilterOff) {
+  namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
+  G::PostEffect post;
+  post.Initialize(nullptr);
+  ASSERT_NE(post.GetValues(), nullptr);
+  P::IClip* clip = EnteredClip();
+  struct Case {
+    const char* name;
+    bool camera;
+    bool controller;
+    bool sentOff;
+  };
+  const Case cases[] = {{"no camera actor", false, false, true},
+                        {"a camera without a controller", true, false, true},
+                        {"the camera's controller takes it back", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World().hasCamera = c.camera;
+    Camera().hasController = c.controller;
+    P::GlareRecord glare;
+    glare.enabled = 1;
+    glare.threshold = 0.8f;
+    Listener().SetGlare(clip, glare);
+    P::DepthOfFieldRecord focus;
+    focus.enabled = 1;
+    focus.focusDistance = 6.0f;
+    Listener().SetDepthOfField(clip, focus);
+    EXPECT_EQ(post.GetValues()->glare.enabled, 1);
+    EXPECT_FLOAT_EQ(post.GetValues()->glare.threshold, 0.8f);
+    EXPECT_EQ(post.GetValues()->depthOfField.enabled, 1);
+    EXPECT_FLOAT_EQ(post.GetValues()->depthOfField.focusDistance, 6.0f);
+    glare.enabled = 0;
+    Listener().SetGlare(clip, glare);
+    focus.enabled = 0;
+    Listener().SetDepthOfField(clip, focus);
+    EXPECT_EQ(post.GetValues()->glare.enabled, c.sentOff ? 0 : 1);
+    EXPECT_EQ(post.GetValues()->depthOfField.enabled, c.sentOff ? 0 : 1);
+  }
+  post.Finalize();
 }
 
 TEST_F(PostEffectHarness, FogFollowsItsEnableAndItsFirstWord) {
