@@ -188,7 +188,7 @@ TEST(SampleCutCharacterTest, EachCutBindsAndPlacesTheCharacterInView) {
     // the character at the start of its path, facing along it.
     ASSERT_EQ(setPos.record.size(), 64u - 16u);
     const CutCharacterPlace place = CutCharacterPlaceOf(cut);
-    const CutCharacterPath path = CutCharacterPathOf(cut, 120000);
+    const CutCharacterPath path = CutCharacterPathOf(cut, SmokeProfile().sceneBlockTicks);
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(FloatAt(setPos, 16 + 4 * i), path.start[i]);
       EXPECT_EQ(*FieldOf(setPos, 52 + i), 1);
