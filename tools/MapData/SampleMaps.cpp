@@ -806,11 +806,11 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
                                            : Environment(envName, true, {0.75f, 0.82f, 0.9f}, 200.0f, 900.0f);
   const EnvironmentLight light =
       night ? EnvironmentLight{"moon",
-                               LightOf(kDirectionalLight, 0.45f, 0.55f, 0.8f, 0.35f, 0.0f),
+                               LightOf(kDirectionalLight, 0.45f, 0.55f, 0.8f, kSampleMoonIntensity, 0.0f),
                                {0, 200, 0},
                                {-0.9f, 0.6f, 0}}
             : EnvironmentLight{"sun",
-                               LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, 1.4f, 0.0f),
+                               LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, kSampleSunIntensity, 0.0f),
                                {0, 200, 0},
                                {-0.7f, 2.2f, 0}};
   // The environment cubes: the one the environment shows, then the two

@@ -92,6 +92,10 @@ inline constexpr float kSampleGroundHalfSize = 128.0f;
 // the day around the colour the light is written with).
 const Tools::WeatherData::LightClipDescription& SampleSunClip();
 const Tools::WeatherData::LightClipDescription& SampleMoonClip();
+// The intensities the weathers' sun and moon are written with (the clips key
+// only the colour, so the lights keep these).
+inline constexpr float kSampleSunIntensity = 1.4f;
+inline constexpr float kSampleMoonIntensity = 0.35f;
 // The meadow's standing stone ("meadow_stone", a unit tree of the stone,
 // member kAnimatedModelMember, and its time line) carries this material clip
 // on the stone's actor: always run, every layout, the first material group

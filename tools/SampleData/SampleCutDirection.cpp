@@ -1,11 +1,16 @@
 #include "tools/SampleData/SampleCutDirection.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "tools/CutData/DirectionClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/SampleData/SampleCutClips.h"
+#include "tools/SampleData/SampleCuts.h"
 #include "tools/SampleData/SampleProfile.h"
 
 namespace SampleData {
@@ -13,11 +18,13 @@ namespace SampleData {
 namespace {
 
 // The meadow, the market, the camp, the hall.
+// The meadow's one map reaches its far subject; the hall splits its aisle
+// in two, the near map finer.
 constexpr CutDirection kDirections[] = {
-    {true, false},
-    {false, false},
-    {false, false},
-    {true, true},
+    {true, false, 1},
+    {false, false, 0},
+    {false, false, 0},
+    {true, true, 2},
 };
 constexpr std::int32_t kRecordFramesPerSecond = 30;
 constexpr std::int32_t kTicksPerRecordFrame =
@@ -27,6 +34,18 @@ constexpr std::int32_t kTicksPerRecordFrame =
 
 CutDirection CutDirectionOf(std::size_t cut) {
   return cut < std::size(kDirections) ? kDirections[cut] : CutDirection{};
+}
+
+std::array<float, kShadowSplitDistances> ShadowSplitDistances(std::size_t cut) {
+  std::array<float, kShadowSplitDistances> distances{};
+  const CutDirection direction = CutDirectionOf(cut);
+  if (!direction.shadows || direction.shadowSplits <= 0 || cut >= std::size(kCutShots)) return distances;
+  const float* look = kCutShots[cut].look;
+  const float reach = std::sqrt(look[0] * look[0] + look[1] * look[1] + look[2] * look[2]);
+  const int splits = std::min(direction.shadowSplits, kShadowSplitDistances);
+  for (int i = 0; i < splits; ++i)
+    distances[static_cast<std::size_t>(i)] = reach * static_cast<float>(i + 1) / static_cast<float>(splits);
+  return distances;
 }
 
 std::int32_t BlackFadeStart(std::size_t cut, std::uint32_t sceneTicks) {
@@ -53,9 +72,20 @@ bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, 
   shadow.clipClass = CutClipClass(writer, kShadowClipName, kShadowClipVersion);
   shadow.actor = actor;
   shadow.start = 0;
-  const std::uint32_t flags = direction.shadows ? (kShadowEnableBit | kShadowSecondSwitchBit) : 0u;
+  std::uint32_t flags = direction.shadows ? (kShadowEnableBit | kShadowSecondSwitchBit) : 0u;
+  // A cut with shadows also says how far its splits reach (all three
+  // distances, so none is left from the cut before).
+  std::vector<std::pair<unsigned, float>> values;
+  if (direction.shadows) {
+    const std::array<float, kShadowSplitDistances> distances = ShadowSplitDistances(cut);
+    for (int i = 0; i < kShadowSplitDistances; ++i) {
+      const unsigned bit = kShadowSplitDistanceBit + static_cast<unsigned>(i);
+      flags |= 1u << bit;
+      values.emplace_back(bit, distances[static_cast<std::size_t>(i)]);
+    }
+  }
   shadow.record = CutDataFiles::LibraryClips::ShadowRecord(
-      kShadowClipVersion, static_cast<std::int32_t>(setup.length), flags, {});
+      kShadowClipVersion, static_cast<std::int32_t>(setup.length), flags, values);
   // First: the scheduler enters no clip after one that holds the schedule.
   setup.clips.insert(setup.clips.begin(), shadow);
 

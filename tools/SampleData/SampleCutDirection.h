@@ -8,6 +8,7 @@
 // end of the run (the application's "TalmereBlackFadeClip", fading the
 // framework's plane to opaque black).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,10 @@ namespace SampleData {
 // switch the renderer also needs before it draws any shadow map.
 inline constexpr std::uint32_t kShadowEnableBit = 1u << 0;
 inline constexpr std::uint32_t kShadowSecondSwitchBit = 1u << 3;
+// Flag bits 9, 10 and 11 carry the shadow-map splits' far distances (the
+// leading positive, increasing ones give the split count).
+inline constexpr unsigned kShadowSplitDistanceBit = 9;
+inline constexpr int kShadowSplitDistances = 3;
 inline constexpr std::uint8_t kShadowClipVersion = 0;
 inline constexpr char kShadowClipName[] = "ShadowClip";
 
@@ -35,11 +40,18 @@ inline constexpr std::int32_t kBlackFadeLeadFrames = 45;
 struct CutDirection {
   bool shadows = false;    // shadow maps on (else off)
   bool blackFade = false;  // fades to black at the end of the scene block
+  int shadowSplits = 0;    // shadow-map splits over the shot's depth
 };
 
 // What sample cut `cut` (the order of kCutShots) asks for; all off outside
 // the table.
 CutDirection CutDirectionOf(std::size_t cut);
+
+// The far distances of cut `cut`'s shadow-map splits, 0 past its split
+// count: the splits share the distance from the camera to what it looks at
+// evenly, so the last one reaches the shot's subject (the renderer adds a
+// margin beyond the last). All 0 for a cut without shadows.
+std::array<float, kShadowSplitDistances> ShadowSplitDistances(std::size_t cut);
 
 // The tick in the scene block at which cut `cut`'s black fade starts
 // (-1 for a cut without one).

@@ -85,7 +85,7 @@ struct ShadowSettings {
   std::uint8_t enableSwitch = 0;
   float bias = 0.0f;
   float value2 = 0.0f;
-  float values3to5[3] = {};
+  float values3to5[3] = {};  // split far distances (0: the renderer's own)
   float values6and7[2] = {};
   float value8 = 0.0f;
   float value9 = 0.0f;

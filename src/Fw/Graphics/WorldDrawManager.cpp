@@ -1,6 +1,7 @@
 #include "src/Fw/Graphics/WorldDrawManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -12,6 +13,7 @@
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
 #include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {
@@ -32,8 +34,9 @@ void SayOnce(bool& said, const char* text) {
 }
 
 // The shadow settings the renderer's draw context holds, as (setting, context
-// field) pairs: one list serves both directions. Values 3 to 5, 8, 10 to 12
-// and vector 3 name nothing the renderer has; they stay in the settings.
+// field) pairs: one list serves both directions. Values 3 to 5 (the split
+// distances) go one way only (CopySplitDistances); values 8, 10 to 12 and
+// vector 3 name nothing the renderer has; they stay in the settings.
 template <class Settings, class Context, class Copy>
 void ForEachShadowField(Settings& s, Context& c, Copy copy) {
   copy(s.flagWord, c.shadowMode);
@@ -50,6 +53,25 @@ void ForEachShadowField(Settings& s, Context& c, Copy copy) {
   copy(s.localBoxSwitch, c.presetCasterBounds);
   copy(s.localBoxMinimum, c.presetCasterMin);
   copy(s.localBoxMaximum, c.presetCasterMax);
+}
+
+// Shadow values 3 to 5 are the far distances of the shadow-map splits: the
+// leading run of positive, increasing distances sets the split count and
+// those splits' far distances. None (the settings start at 0) leaves the
+// renderer's own split set-up.
+void CopySplitDistances(const Graphics::ShadowSettings& s, DrawContext& c) {
+  std::int32_t count = 0;
+  float last = 0.0f;
+  for (const float distance : s.values3to5) {
+    if (!(distance > last) || !std::isfinite(distance) ||
+        count >= DwRenderer::ShadowMapCalculator::kMaximumSplitCount)
+      break;
+    last = distance;
+    ++count;
+  }
+  if (count == 0) return;
+  c.splitCount = count;
+  for (std::int32_t i = 0; i < count; ++i) c.splitFar[i] = s.values3to5[i];
 }
 
 }  // namespace
@@ -107,7 +129,8 @@ WorldDrawManager* WorldDrawManager::From(SceneObject::IDrawManager* drawManager)
 void WorldDrawManager::RegisterNode(SceneObject::IModelNode* node) {
   auto* drawable = dynamic_cast<DwRenderer::DrawableNode*>(node);
   if (drawManager_ == nullptr || drawable == nullptr) {
-    if (node != nullptr) SayOnce(saidForeignNode_, "WorldDrawManager: a model node that is no renderer drawable is not drawn");
+    if (node != nullptr)
+      SayOnce(saidForeignNode_, "WorldDrawManager: a model node that is no renderer drawable is not drawn");
     return;
   }
   drawManager_->AddDrawable(drawable);
@@ -197,8 +220,8 @@ void WorldDrawManager::ApplyLatitudeBlend(const Math::Vector& viewDirection) {
   if (drawManager_ == nullptr) return;
   DrawContext& context = drawManager_->GetContext();
   DwRenderer::LatitudeBlend& blend = context.latitudeBlend;
-  blend.count = static_cast<std::int32_t>(
-      std::min<std::uint32_t>(latitude_.count, static_cast<std::uint32_t>(DwRenderer::LatitudeBlend::kCapacity)));
+  blend.count = static_cast<std::int32_t>(std::min<std::uint32_t>(
+      latitude_.count, static_cast<std::uint32_t>(DwRenderer::LatitudeBlend::kCapacity)));
   blend.blend = latitude_.blend;
   for (int i = 0; i < DwRenderer::LatitudeBlend::kCapacity; ++i) {
     const Graphics::LatitudeEntry& from = latitude_.entries[i];
@@ -219,6 +242,7 @@ void WorldDrawManager::CopyIntoContext() {
 
   // Shadow settings: the ones the renderer reads.
   ForEachShadowField(shadow_, context, [](const auto& setting, auto& field) { field = setting; });
+  CopySplitDistances(shadow_, context);
 
   // Light-environment parameters: the default fog set, entry by entry.
   DwRenderer::DrawEnvFogSet& fog = context.defaultFogSet;

@@ -792,8 +792,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   EXPECT_GT(Tools::MapData::CrowdOf(Tools::MapData::kMarketMap).size(), 0u);
   EXPECT_GT(Tools::MapData::CrowdOf(Tools::MapData::kHallMap).size(), 0u);
   // The cuts' direction: the meadow and the hall draw shadow maps along
-  // their main light (the settings' split count: one map a frame), the
-  // market and the camp switch them off; the hall, the run's last scene,
+  // their main light (as many maps a frame as the cut's splits: the meadow
+  // one over its far subject, the hall two along its aisle), the market and
+  // the camp switch them off; the hall, the run's last scene,
   // fades to opaque black for its last half second, and the result screen
   // after it is not black (checked below).
   for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
@@ -806,7 +807,7 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ASSERT_TRUE(report.count(key + "black_frames"));
     if (direction.shadows) {
       EXPECT_GT(std::stoll(report.at(key + "shadow_frames")), 0) << "no shadow map was drawn";
-      EXPECT_GE(std::stoi(report.at(key + "shadow_splits")), 1);
+      EXPECT_GE(std::stoi(report.at(key + "shadow_splits")), std::max(1, direction.shadowSplits));
     } else {
       EXPECT_EQ(report.at(key + "shadow_frames"), "0");
     }

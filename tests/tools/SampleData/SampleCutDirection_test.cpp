@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -91,11 +92,14 @@ TEST(SampleCutDirection, EachCutSetsItsShadowsFirstAndTheHallEndsBlack) {
     const char* cut;
     bool shadows;
     bool blackFade;
+    int splits;
   };
-  const Case cases[] = {{"man0l000", true, false},
-                        {"man0l010", false, false},
-                        {"man0l020", false, false},
-                        {"man0l030", true, true}};
+  // The meadow's one map reaches its subject about 137 m away; the hall
+  // splits its 30 m aisle in two.
+  const Case cases[] = {{"man0l000", true, false, 1},
+                        {"man0l010", false, false, 0},
+                        {"man0l020", false, false, 0},
+                        {"man0l030", true, true, 2}};
   // The full profile's scene block and the smoke one's.
   for (const std::uint32_t seconds : {10u, 4u}) {
     const std::uint32_t sceneTicks = seconds * kTicksPerSecond;
@@ -114,8 +118,21 @@ TEST(SampleCutDirection, EachCutSetsItsShadowsFirstAndTheHallEndsBlack) {
       EXPECT_EQ(shadow.actor, 0);
       EXPECT_EQ(shadow.record.size(), 64u - 16u);
       // Flag word at 20: bit 0 the enable switch, bit 3 the second switch,
-      // nothing keyed (bit 1), no value taken from the record.
-      EXPECT_EQ(shadow.At<std::uint32_t>(20), c.shadows ? 0x9u : 0x0u);
+      // nothing keyed (bit 1); with shadows, bits 9 to 11 take the splits'
+      // far distances from 24, 28 and 32.
+      EXPECT_EQ(shadow.At<std::uint32_t>(20), c.shadows ? 0xE09u : 0x0u);
+      if (c.shadows) {
+        // The look's length in double precision: the distance from the eye to
+        // what the shot looks at, which the last split reaches; the splits
+        // before it share it evenly and the rest are 0.
+        const float* look = kCutShots[cut].look;
+        const double reach =
+            std::sqrt(double(look[0]) * look[0] + double(look[1]) * look[1] + double(look[2]) * look[2]);
+        for (int i = 0; i < 3; ++i) {
+          const double expected = i < c.splits ? reach * (i + 1) / c.splits : 0.0;
+          EXPECT_NEAR(shadow.At<float>(24 + 4 * i), expected, 1e-4 * reach) << i;
+        }
+      }
       EXPECT_EQ(shadow.At<std::int32_t>(16), static_cast<std::int32_t>(kLoading));
       int shadowClips = 0;
       for (const auto& block : blocks)

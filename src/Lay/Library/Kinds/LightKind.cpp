@@ -131,6 +131,16 @@ bool LightInstanceObjectProperty::EnableLight() {
   }
   // The attribute word is the node's priority word, handed over unchanged.
   node->SetPriority(static_cast<std::int32_t>(light->GetAttributeWord()));
+  // The record starts as the built node: a clip that keys only some
+  // parameters (a weather's sun keys its colour) leaves the others as the
+  // light was made, not zero.
+  parameters_.colour = node->GetColor();
+  parameters_.parameters[LightParameterRecord::kIntensity] = node->GetIntensity();
+  parameters_.parameters[LightParameterRecord::kDecayRate] = node->GetDecayRate();
+  parameters_.parameters[LightParameterRecord::kThreshold] = node->GetMinimumDistance();
+  parameters_.parameters[LightParameterRecord::kConeAngle] = node->GetConeAngle();
+  parameters_.parameters[LightParameterRecord::kPenumbraAngle] = node->GetPenumbraAngle();
+  parameters_.parameters[LightParameterRecord::kRadius] = node->GetRadius();
   return true;
 }
 

@@ -119,8 +119,9 @@ class LightInstanceObjectProperty : public Kinds::KindInstanceProperty<ILightIns
 
   // The node's parameters as cut light clips write them: colour, then
   // intensity, decay rate, threshold, cone angle, penumbra angle, radius.
-  // Only the clips write it (it starts white with zero parameters);
-  // ApplyParameterRecord hands what a clip wrote to the node.
+  // Building the light fills it from the node (white with zero parameters
+  // before that); the clips write it and ApplyParameterRecord hands it to
+  // the node, so what a clip does not key keeps the built value.
   LightParameterRecord* GetParameterRecord() { return &parameters_; }
   void ApplyParameterRecord();
   // The intensity the layout keeps for the light: the light-node clips copy

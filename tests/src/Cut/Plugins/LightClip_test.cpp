@@ -130,6 +130,8 @@ TEST_F(LightClips, TheNamedLightGetsColourAndExtraParameters) {
     SetUp();
     locals.clear();
     layout->Light("mover").parameters[3] = 42.0f;  // no "tz" curve: left alone
+    // No "sy" curve: the radius stays as the light was built.
+    const float builtRadius = layout->Light("mover").parameters[P::LightParameterRecord::kRadius];
     Play(LightCurves(c.sz), 3);
     const P::LightParameterRecord& light = layout->Light("mover");
     const double g = locals.back() / 10000.0;
@@ -137,7 +139,7 @@ TEST_F(LightClips, TheNamedLightGetsColourAndExtraParameters) {
     EXPECT_NEAR(light.colour.y, 1.0, 1e-5);
     EXPECT_NEAR(light.colour.z, 0.5, 1e-5);
     EXPECT_EQ(light.colour.w, 1.0f);
-    const float expected[6] = {1, 2, c.third, 42, 5, 0};
+    const float expected[6] = {1, 2, c.third, 42, 5, builtRadius};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(light.parameters[i], expected[i], 1e-6) << i;
     // Each frame's record reaches the light's node (intensity, decay rate,
     // threshold as minimum distance, cone, penumbra, radius).
@@ -149,7 +151,7 @@ TEST_F(LightClips, TheNamedLightGetsColourAndExtraParameters) {
     EXPECT_NEAR(node->GetColor().x, light.colour.x, 1e-6);
     EXPECT_FLOAT_EQ(node->GetIntensity(), expected[0]);
     EXPECT_FLOAT_EQ(node->GetMinimumDistance(), c.third);
-    EXPECT_FLOAT_EQ(node->GetRadius(), 0.0f);
+    EXPECT_FLOAT_EQ(node->GetRadius(), builtRadius);
     // The transform goes on as for a transform clip.
     EXPECT_EQ(listeners.Of("SetTranslation").size(), 3u);
   }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,42 @@ TEST_F(WorldDrawManagerTest, ShadowSettingsReachTheContextAndGateTheShadowPass) 
   // The adapter only wraps the map: it lets go before the map is destroyed.
   adapter.SetShadowMaps(nullptr, nullptr);
   EXPECT_EQ(context.splits[0].texture, nullptr);
+}
+
+// Shadow values 3 to 5 are the splits' far distances: the leading run of
+// positive, increasing ones gives the split count; none keeps the
+// renderer's own set-up (one split, far distances 10, 25, 30).
+TEST_F(WorldDrawManagerTest, ShadowSplitDistancesSetTheSplitCount) {
+  struct Case {
+    const char* name;
+    float values[3];
+    std::int32_t count;
+    float far[3];
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"none: the renderer's own", {0, 0, 0}, 1, {10, 25, 30}},
+      {"one split", {120, 0, 0}, 1, {120, 25, 30}},
+      {"two splits", {12, 40, 0}, 2, {12, 40, 30}},
+      {"three splits", {5, 20, 60}, 3, {5, 20, 60}},
+      {"a shorter distance ends the run", {30, 20, 60}, 1, {30, 25, 30}},
+      {"a negative first distance: none", {-5, 20, 60}, 1, {10, 25, 30}},
+      {"not a number ends the run", {8, nan, 60}, 1, {8, 25, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DwR::DrawManager dm;
+    Draw::WorldDrawManager adapter(dm);
+    G::ShadowSettings& s = adapter.GetShadowSettings();
+    for (int i = 0; i < 3; ++i) s.values3to5[i] = c.values[i];
+    // Setting the view hands the settings to the context.
+    Math::Matrix view;
+    view.SetIdentity();
+    adapter.SetView(view);
+    const DwR::DrawContext& context = dm.GetContext();
+    EXPECT_EQ(context.splitCount, c.count);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(context.splitFar[i], c.far[i]) << i;
+  }
 }
 
 TEST_F(WorldDrawManagerTest, LatitudeBrightnessAndLightEnvironmentReachTheContext) {
@@ -677,10 +714,11 @@ TEST_F(WorldDrawManagerTest, TheModelContainersDefaultLightsLightTheDrawEnvironm
     EXPECT_FLOAT_EQ(d.z, -std::sqrt(0.5f));
     const Vector white = directional->GetColor(), grey = ambient->GetColor();
     EXPECT_EQ((std::array<float, 4>{white.x, white.y, white.z, white.w}), (std::array<float, 4>{1, 1, 1, 0}));
-    EXPECT_EQ((std::array<float, 4>{grey.x, grey.y, grey.z, grey.w}), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ((std::array<float, 4>{grey.x, grey.y, grey.z, grey.w}),
+              (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(directional->GetIntensity(), 1.0f);
     EXPECT_EQ(ambient->GetIntensity(), 1.0f);
-    models.UpdateSkinning();  // no drawables: the pass runs over empty layers
+    models.UpdateSkinning();      // no drawables: the pass runs over empty layers
     models.RemoveModel(nullptr);  // never added: nothing changes
     EXPECT_EQ(models.GetModelCount(), 0u);
   }

@@ -360,7 +360,9 @@ TEST_F(LayoutScheduler, ALightClipBuiltWithoutALayoutUnderSetUpMovesOnlyTheActor
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetLayout(), nullptr);
   EXPECT_EQ(clip->GetLightNode(), nullptr);
-  EXPECT_EQ(light->GetLightProperty()->GetParameterRecord()->colour.x, 1.0f);  // untouched default
+  // Untouched: the record keeps the colour of the built light.
+  EXPECT_EQ(light->GetLightProperty()->GetParameterRecord()->colour.x,
+            light->GetLightProperty()->GetLightNode()->GetColor().x);
   EXPECT_EQ(listeners.Of("SetTranslation").size(), 2u);
 }
 

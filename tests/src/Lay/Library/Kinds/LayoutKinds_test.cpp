@@ -270,9 +270,17 @@ TEST_F(KindFixture, LightsFillTheirNodeFromTheDefinition) {
     EXPECT_FLOAT_EQ(node->GetIntensity(), 3.0f);
     EXPECT_EQ(node->GetPriority(), 0x1234);
     if (c.expectedThreshold > 0) EXPECT_FLOAT_EQ(node->GetMinimumDistance(), c.expectedThreshold);
-    // The cut clips' record is theirs alone: building leaves it untouched.
-    EXPECT_FLOAT_EQ(property->GetParameterRecord()->colour.y, 1.0f);
-    EXPECT_FLOAT_EQ(property->GetParameterRecord()->parameters[P::LightParameterRecord::kIntensity], 0.0f);
+    // The cut clips' record starts as the built node, so a clip keying only
+    // the colour keeps the light's intensity and range.
+    const P::LightParameterRecord& built = *property->GetParameterRecord();
+    EXPECT_FLOAT_EQ(built.colour.y, 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(built.parameters[P::LightParameterRecord::kIntensity], 3.0f);
+    EXPECT_FLOAT_EQ(built.parameters[P::LightParameterRecord::kDecayRate], node->GetDecayRate());
+    EXPECT_FLOAT_EQ(built.parameters[P::LightParameterRecord::kThreshold], node->GetMinimumDistance());
+    EXPECT_FLOAT_EQ(built.parameters[P::LightParameterRecord::kConeAngle], node->GetConeAngle());
+    EXPECT_FLOAT_EQ(built.parameters[P::LightParameterRecord::kRadius], node->GetRadius());
+    property->ApplyParameterRecord();
+    EXPECT_FLOAT_EQ(node->GetIntensity(), 3.0f);
     if (c.rendererType == LT::POINT || c.rendererType == LT::SPOT) {
       EXPECT_FLOAT_EQ(node->GetPosition().x, 11.0f);
       EXPECT_FLOAT_EQ(node->GetPosition().z, 30.0f);

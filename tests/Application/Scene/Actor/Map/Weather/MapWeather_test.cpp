@@ -619,7 +619,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
                         const float* sunAt = nullptr,
                         const Tools::WeatherData::LightClipDescription* light = nullptr,
                         const std::vector<std::pair<std::string, float>>* reverbs = nullptr,
-                        const char* outputEnv = nullptr) {
+                        const char* outputEnv = nullptr, float lightIntensity = -1.0f) {
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
@@ -731,6 +731,9 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
         EXPECT_NEAR(colour.x, light->colour[0].At(t, dayFrames), 1e-5);
         EXPECT_NEAR(colour.y, light->colour[1].At(t, dayFrames), 1e-5);
         EXPECT_NEAR(colour.z, light->colour[2].At(t, dayFrames), 1e-5);
+        // The clip keys only the colour: the light keeps the intensity it
+        // was written with.
+        if (lightIntensity >= 0.0f) EXPECT_FLOAT_EQ(node->GetIntensity(), lightIntensity);
         if (outputEnv != nullptr) {
           // The next frame blends what the clip wrote into the weather's
           // outputs: the output light (first of three) has the clip's
@@ -1074,6 +1077,7 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
     std::uint32_t weather;
     Tools::WeatherData::DayLine alpha;
     const Tools::WeatherData::LightClipDescription& light;
+    float intensity;
     std::vector<std::pair<std::string, float>> reverbs;
   };
   const Case cases[] = {
@@ -1082,12 +1086,14 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
        1,
        {0.35f, 1.0f},
        Tools::MapData::SampleSunClip(),
+       Tools::MapData::kSampleSunIntensity,
        {{"env_man0l000", 0.05f}}},
       {"the forest camp by night",
        1020,
        2,
        {1.0f, 0.25f},
        Tools::MapData::SampleMoonClip(),
+       Tools::MapData::kSampleMoonIntensity,
        {{"env_man0l020", 0.1f}}},
   };
   constexpr float kSampleSun[3] = {0.0f, 420.0f, -180.0f};
@@ -1097,7 +1103,7 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
     RunWeatherTimeLine(*this, c.region, c.weather,
                        {Tools::MapData::SampleSkyDomeName(c.weather == 2), {c.alpha, c.alpha, c.alpha}},
                        Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun, &c.light,
-                       &c.reverbs, c.reverbs.front().first.c_str());
+                       &c.reverbs, c.reverbs.front().first.c_str(), c.intensity);
   }
 }
 
