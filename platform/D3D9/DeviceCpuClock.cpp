@@ -1,0 +1,14 @@
+#include "platform/D3D9/DeviceCpuClock.h"
+
+#include <time.h>
+
+namespace Platform::D3D9 {
+
+std::uint64_t ThreadCpuNs() {
+  constexpr std::uint64_t kNanosecondsPerSecond = 1000000000ull;
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+  return static_cast<std::uint64_t>(now.tv_sec) * kNanosecondsPerSecond + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+}  // namespace Platform::D3D9
