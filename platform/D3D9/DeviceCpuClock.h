@@ -7,9 +7,6 @@
 
 namespace Platform::D3D9 {
 
-// The calling thread's CPU clock in nanoseconds (0 when it cannot be read).
-std::uint64_t ThreadCpuNs();
-
 // The CPU time the calling thread has spent in the drawing device's GL work
 // since it started, in nanoseconds of its CPU clock: each device call that
 // enters GL is timed from that entry until the call returns (the GL driver's

@@ -7,6 +7,7 @@
 #include "platform/D3D9/GlDeviceParts.h"
 #include "platform/D3D9/GlDirect3D9.h"
 #include "platform/D3D9/NotImplemented.h"
+#include "platform/Kernel/ThreadClock.h"
 
 namespace Platform::D3D9 {
 
@@ -25,7 +26,6 @@ struct CallOfThread {
   std::uint64_t enteredAtNs = 0;
   std::uint64_t deviceNs = 0;
 };
-
 
 CallOfThread& ThisCall() {
   thread_local CallOfThread call;
@@ -50,7 +50,7 @@ Guard::~Guard() {
   }
   // A call that tried to enter GL ends its timing here, entered or not.
   if (call.depth == 0 && call.enteredAtNs != 0) {
-    const std::uint64_t now = ThreadCpuNs();
+    const std::uint64_t now = Platform::GetThreadCpuNanoseconds();
     if (now >= call.enteredAtNs) call.deviceNs += now - call.enteredAtNs;
     call.enteredAtNs = 0;
   }
@@ -162,7 +162,8 @@ GlDevice::~GlDevice() {
 bool GlDevice::Enter(bool keep) {
   // The call's GL work is timed from its first entry to its end (the
   // outermost guard); an entry without a guard has no end and is not timed.
-  if (CallOfThread& call = ThisCall(); call.depth > 0 && call.enteredAtNs == 0) call.enteredAtNs = ThreadCpuNs();
+  if (CallOfThread& call = ThisCall(); call.depth > 0 && call.enteredAtNs == 0)
+    call.enteredAtNs = Platform::GetThreadCpuNanoseconds();
   const std::thread::id self = std::this_thread::get_id();
   if (holder_ != self) {
     // Only the outermost call can let the device's lock go while it waits.

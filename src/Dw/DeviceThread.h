@@ -25,7 +25,8 @@ class DeviceCommand;
 
 class DeviceThread {
  public:
-  using CommandList = std::vector<Commands::DeviceCommand*, Memory::EngineAllocator<Commands::DeviceCommand*>>;
+  using CommandList =
+      std::vector<Commands::DeviceCommand*, Memory::EngineAllocator<Commands::DeviceCommand*>>;
   static constexpr std::size_t kReservedCommands = 10000;
 
   explicit DeviceThread(Platform::D3D9::IDirect3DDevice9* device);

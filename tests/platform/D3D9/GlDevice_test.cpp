@@ -16,6 +16,7 @@
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDirect3D9.h"
 #include "platform/D3D9/GlShaderTranslator.h"
+#include "platform/Kernel/ThreadClock.h"
 #include "src/Dw/BuiltinShaderCode.h"
 #include "src/Dw/RenderTargetCopy.h"
 
@@ -49,13 +50,13 @@ TEST_F(GlDeviceTest, OnlyCallsThatReachGlAddToTheCallingThreadsDeviceTime) {
   const std::uint64_t start = DeviceCpuNsOfThisThread();
   for (int i = 0; i < 100; ++i) ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, i % 2), S_OK);
   EXPECT_EQ(DeviceCpuNsOfThisThread(), start) << "state calls reached GL";
-  const std::uint64_t cpuBefore = ThreadCpuNs();
+  const std::uint64_t cpuBefore = Platform::GetThreadCpuNanoseconds();
   const std::uint64_t deviceBefore = DeviceCpuNsOfThisThread();
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
   for (int i = 0; i < 20; ++i) DrawQuad(constantPixel_);
   (void)ReadBackBuffer();
   const std::uint64_t device = DeviceCpuNsOfThisThread() - deviceBefore;
-  const std::uint64_t cpu = ThreadCpuNs() - cpuBefore;
+  const std::uint64_t cpu = Platform::GetThreadCpuNanoseconds() - cpuBefore;
   EXPECT_GT(device, 0u);
   EXPECT_LE(device, cpu);
   std::uint64_t otherThread = 1;

@@ -7,6 +7,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/DeviceCpuClock.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "platform/Kernel/ThreadClock.h"
 #include "src/Dw/DeviceCommands.h"
 #include "src/Dw/DeviceThread.h"
 
@@ -18,9 +19,9 @@ class SpinCommand final : public Commands::DeviceCommand {
  public:
   explicit SpinCommand(std::uint64_t nanoseconds) : nanoseconds_(nanoseconds) {}
   void Execute(Platform::D3D9::IDirect3DDevice9* device) override {
-    const std::uint64_t until = Platform::D3D9::ThreadCpuNs() + nanoseconds_;
+    const std::uint64_t until = Platform::GetThreadCpuNanoseconds() + nanoseconds_;
     volatile std::uint64_t sink = 0;
-    while (Platform::D3D9::ThreadCpuNs() < until) sink = sink + 1;
+    while (Platform::GetThreadCpuNanoseconds() < until) sink = sink + 1;
     device->SetRenderState(Platform::D3D9::D3DRS_ZENABLE, 0);
   }
 

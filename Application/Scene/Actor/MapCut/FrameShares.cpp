@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "platform/D3D9/DeviceCpuClock.h"
+#include "platform/Kernel/ThreadClock.h"
 #include "src/Common/TaskProfiler.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/ThreadedRenderDevice.h"
@@ -45,31 +46,30 @@ const std::array<FrameShares::Range, FrameShares::kRangeCount> FrameShares::kRan
 }};
 
 std::uint64_t FrameShares::ThreadCpuNs() {
-  timespec now{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
-  return static_cast<std::uint64_t>(now.tv_sec) * kNanosecondsPerSecond +
-         static_cast<std::uint64_t>(now.tv_nsec);
+  return Platform::GetThreadCpuNanoseconds();
 }
 
-bool FrameShares::LastProfiledFrame(std::uint64_t& taskNs) {
+FrameShares::ProfiledFrame FrameShares::LastProfiledFrame() {
   namespace Common = YORB::Ulka::Engine::Common;
-  taskNs = 0;
+  ProfiledFrame frame;
   const Common::TaskProfiler* profiler = Common::TaskProfiler::GetInstance();
-  if (profiler == nullptr || !profiler->IsTaskProfiling()) return false;
+  if (profiler == nullptr || !profiler->IsTaskProfiling()) return frame;
   const Common::SampleRing* ring = profiler->GetCpuRing(0);
-  if (ring == nullptr) return false;
+  if (ring == nullptr) return frame;
   // The current buffer fills during this frame; the one before holds the
   // last frame whole.
-  const Common::SampleBuffer* buffer =
-      ring->buffers[(ring->current + Common::SampleRing::kBufferCount - 1) % Common::SampleRing::kBufferCount];
-  if (buffer == nullptr || buffer->count == 0 || buffer->count >= buffer->capacity) return false;
+  const Common::SampleBuffer* buffer = ring->buffers[(ring->current + Common::SampleRing::kBufferCount - 1) %
+                                                     Common::SampleRing::kBufferCount];
+  if (buffer == nullptr || buffer->count == 0 || buffer->count >= buffer->capacity) return frame;
   std::uint64_t microseconds = 0;
   for (std::uint32_t i = 0; i < buffer->count; ++i) {
     const Common::TaskSample& sample = buffer->samples[i];
     if (sample.end >= sample.start) microseconds += sample.end - sample.start;
+    frame.cpuNs += sample.cpuNs;
   }
-  taskNs = microseconds * kNanosecondsPerMicrosecond;
-  return true;
+  frame.wallNs = microseconds * kNanosecondsPerMicrosecond;
+  frame.whole = true;
+  return frame;
 }
 
 std::uint64_t FrameShares::WallNs() {
@@ -135,7 +135,7 @@ FrameShares::Frame FrameShares::Take() {
     frame.renderNs = Advance(render->GetDeviceThreadCpuNs(), renderStart_);
     frame.renderDeviceNs = Advance(render->GetDeviceThreadDeviceCpuNs(), renderDeviceStart_);
   }
-  frame.taskFrame = LastProfiledFrame(frame.taskNs);
+  frame.tasks = LastProfiledFrame();
   if (first) frame = Frame{};
   namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
   if (XA2::IsAudioEngineCreated()) {

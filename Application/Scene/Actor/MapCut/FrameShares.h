@@ -39,6 +39,16 @@ class FrameShares {
   void Unlink();
   bool IsLinked() const { return linked_; }
 
+  // The task profiler's samples of one frame on the scene thread: the
+  // tasks' summed times by the performance counter and by the thread's CPU
+  // clock, and whether the frame kept every sample (a buffer that filled up
+  // dropped some: such a frame is not taken).
+  struct ProfiledFrame {
+    bool whole = false;
+    std::uint64_t wallNs = 0;
+    std::uint64_t cpuNs = 0;
+  };
+
   struct Frame {
     std::uint64_t frameNs = 0;  // the thread's CPU time since the last Take
     std::uint64_t wallNs = 0;   // the time passed since the last Take
@@ -53,12 +63,9 @@ class FrameShares {
     // thread: the scene thread then calls the device itself).
     std::uint64_t renderNs = 0;
     std::uint64_t renderDeviceNs = 0;
-    // The engine's task profiler (while it profiles tasks): the summed
-    // times of the scene thread's tasks in its last complete frame, and
-    // whether that frame kept every sample (a buffer that filled up dropped
-    // some: the frame is not counted).
-    std::uint64_t taskNs = 0;
-    bool taskFrame = false;
+    // The engine's task profiler (while it profiles tasks): the scene
+    // thread's tasks in its last complete frame (ProfiledFrame).
+    ProfiledFrame tasks;
   };
   // What was measured since the last call (the first call only starts the
   // frame clock).
@@ -66,10 +73,10 @@ class FrameShares {
 
   // The thread's CPU clock in nanoseconds.
   static std::uint64_t ThreadCpuNs();
-  // The task profiler's last complete frame on the scene thread: its tasks'
-  // summed times in nanoseconds; false while the profiler does not profile
-  // tasks or when that frame dropped samples or had none.
-  static bool LastProfiledFrame(std::uint64_t& taskNs);
+  // The task profiler's last complete frame on the scene thread; not whole
+  // while the profiler does not profile tasks, or when that frame dropped
+  // samples or had none.
+  static ProfiledFrame LastProfiledFrame();
   // A monotonic clock in nanoseconds.
   static std::uint64_t WallNs();
 

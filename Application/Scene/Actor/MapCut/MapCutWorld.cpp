@@ -141,8 +141,12 @@ void RenderInterfaceTransforms::SetTransform(std::int32_t slot,
 MapCutWorld::~MapCutWorld() {
   SetTransformSink(nullptr);
   shares_.Unlink();
-  if (auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance())
+  // Off at once, with its sample buffers: the memory spaces they come from
+  // may go before the framework does.
+  if (auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance()) {
     framework->SetProfilerEnabled(false);
+    framework->GetTaskProfiler().SetEnabled(false);
+  }
   WriteSceneReport();
   WriteResultFile();
   cutEffects_.Release();
@@ -305,7 +309,10 @@ MapCutWorld::SceneCpu MapCutWorld::SceneCpuOf(const SceneFigures& figures) {
   if (figures.profiledFrames > 0) {
     const std::uint64_t own =
         figures.profiledTaskNs - std::min(figures.profiledTaskNs, figures.profiledSceneDeviceNs);
-    cpu.sceneMs = static_cast<double>(own) / kNanosecondsPerMillisecond / static_cast<double>(figures.profiledFrames);
+    const double profiled = static_cast<double>(figures.profiledFrames);
+    cpu.sceneMs = static_cast<double>(own) / kNanosecondsPerMillisecond / profiled;
+    cpu.sceneTaskWallMs =
+        static_cast<double>(figures.profiledTaskWallNs) / kNanosecondsPerMillisecond / profiled;
   }
   return cpu;
 }
@@ -326,8 +333,9 @@ void MapCutWorld::CountFrame() {
   texturedBillboardQuads_ = texturedQuads;
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
-  if (figures_.find(scene) == figures_.end()) sceneOrder_.push_back(scene);
   SceneFigures& figures = figures_[scene];
+  // The scene picture's look-up may have made the entry already.
+  if (figures.frames == 0) sceneOrder_.push_back(scene);
   ++figures.frames;
   figures.effectQuads += newQuads;
   figures.texturedEffectQuads += newTexturedQuads;
@@ -340,9 +348,10 @@ void MapCutWorld::CountFrame() {
     figures.sceneDeviceNs += measured.sceneDeviceNs;
     figures.renderCpuNs += measured.renderNs;
     figures.renderDeviceNs += measured.renderDeviceNs;
-    if (measured.taskFrame) {
+    if (measured.tasks.whole) {
       ++figures.profiledFrames;
-      figures.profiledTaskNs += measured.taskNs;
+      figures.profiledTaskNs += measured.tasks.cpuNs;
+      figures.profiledTaskWallNs += measured.tasks.wallNs;
       figures.profiledSceneDeviceNs += measured.sceneDeviceNs;
     }
     figures.drawingDevice =
@@ -549,19 +558,22 @@ std::string MapCutWorld::SceneReportLines() const {
         key + "fps=" + Fixed(seconds > 0.0 ? static_cast<double>(figures.timedFrames) / seconds : 0.0) + "\n";
     lines += key + "sound_mix_ms=" + Fixed(perFrame(figures.mixCpuNs)) + "\n";
     // The engine's own CPU time per frame without the GL driver's: the
-    // scene thread's part from the task profiler, the render thread's part,
-    // their sum, the scene thread's part by its CPU clock (to compare with
-    // the profiler's), the time in the device's GL work left out, and the
-    // frames the profiler kept whole.
+    // scene thread's part from the task profiler (its tasks' CPU time), the
+    // render thread's part, their sum, the scene thread's part by its CPU
+    // clock over the whole frame and the profiler's task times by the
+    // performance counter (to compare), the time in the device's GL work
+    // left out, and the frames the profiler kept whole.
     const SceneCpu cpu = SceneCpuOf(figures);
     lines += key + "engine_cpu_ms=" + Fixed(cpu.sceneMs + cpu.renderMs) + "\n";
     lines += key + "scene_cpu_ms=" + Fixed(cpu.sceneMs) + "\n";
     lines += key + "render_cpu_ms=" + Fixed(cpu.renderMs) + "\n";
     lines += key + "scene_thread_cpu_ms=" + Fixed(cpu.sceneClockMs) + "\n";
+    lines += key + "scene_task_wall_ms=" + Fixed(cpu.sceneTaskWallMs) + "\n";
     lines += key + "driver_cpu_ms=" + Fixed(cpu.driverMs) + "\n";
     lines += key + "profiled_frames=" + std::to_string(figures.profiledFrames) + "\n";
-    lines += key + "device=" + (figures.drawingDevice ? SceneResultFile::kDrawingDevice
-                                                      : SceneResultFile::kRecordingDevice) + "\n";
+    lines += key + "device=" +
+             (figures.drawingDevice ? SceneResultFile::kDrawingDevice : SceneResultFile::kRecordingDevice) +
+             "\n";
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) {
       const std::uint64_t ns = figures.groupCpuNs[g] + (g == FrameShares::kSound ? figures.mixCpuNs : 0);
       const double ms = perFrame(ns);
@@ -585,7 +597,8 @@ std::vector<SceneResult> MapCutWorld::SceneResults() const {
     result.renderCpuMs = cpu.renderMs;
     result.engineCpuMs = cpu.sceneMs + cpu.renderMs;
     result.fps = cpu.fps;
-    result.device = figures.drawingDevice ? SceneResultFile::kDrawingDevice : SceneResultFile::kRecordingDevice;
+    result.device =
+        figures.drawingDevice ? SceneResultFile::kDrawingDevice : SceneResultFile::kRecordingDevice;
     result.frames = figures.timedFrames;
     results.push_back(std::move(result));
   }

@@ -45,7 +45,7 @@ class WorldDrawManager;
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class ModelObject;
 class RendererInstanceCreator;
-}
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -105,7 +105,8 @@ struct SceneFigures {
   std::uint64_t renderCpuNs = 0;
   std::uint64_t renderDeviceNs = 0;
   std::uint64_t profiledFrames = 0;
-  std::uint64_t profiledTaskNs = 0;
+  std::uint64_t profiledTaskNs = 0;      // by the thread's CPU clock
+  std::uint64_t profiledTaskWallNs = 0;  // by the performance counter
   std::uint64_t profiledSceneDeviceNs = 0;
   // Whether the frames were drawn on the drawing device (else recorded).
   bool drawingDevice = false;
@@ -250,8 +251,9 @@ class MapCutWorld final : private MapCutDrawParts,
   // A scene's CPU times per frame in milliseconds (the engine's parts
   // without the device's GL work) and its frames per second.
   struct SceneCpu {
-    double sceneMs = 0.0;       // the task profiler's scene thread tasks
-    double sceneClockMs = 0.0;  // the scene thread's CPU clock
+    double sceneMs = 0.0;          // the task profiler's scene thread tasks
+    double sceneClockMs = 0.0;     // the scene thread's CPU clock
+    double sceneTaskWallMs = 0.0;  // the profiler's task times by the counter
     double renderMs = 0.0;
     double driverMs = 0.0;  // both threads' time in the device's GL work
     double fps = 0.0;

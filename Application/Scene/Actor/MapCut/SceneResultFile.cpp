@@ -24,13 +24,14 @@ std::string Milliseconds(double value) {
 
 std::string SceneResultFile::Line(const SceneResult& result) {
   return result.cut + " engine_cpu_ms=" + Milliseconds(result.engineCpuMs) +
-         " scene_cpu_ms=" + Milliseconds(result.sceneCpuMs) + " render_cpu_ms=" + Milliseconds(result.renderCpuMs) +
-         " fps=" + Milliseconds(result.fps) + " device=" + result.device +
-         " frames=" + std::to_string(result.frames) + "\n";
+         " scene_cpu_ms=" + Milliseconds(result.sceneCpuMs) +
+         " render_cpu_ms=" + Milliseconds(result.renderCpuMs) + " fps=" + Milliseconds(result.fps) +
+         " device=" + result.device + " frames=" + std::to_string(result.frames) + "\n";
 }
 
 std::string SceneResultFile::DefaultPath() {
-  if (const char* variable = std::getenv(kVariable); variable != nullptr && *variable != '\0') return variable;
+  if (const char* variable = std::getenv(kVariable); variable != nullptr && *variable != '\0')
+    return variable;
   Application::Misc::Utf8String folder;
   if (!Application::Misc::GetUserDataDirectory(folder) || folder.IsEmpty()) return {};
   const std::filesystem::path native(Yorb::Misc::ToNativePath(folder.GetBuffer()));

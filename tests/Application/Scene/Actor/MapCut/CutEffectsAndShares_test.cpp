@@ -111,26 +111,32 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
   for (FrameTask& t : task) t.Unlink();
 }
 
-// Tasks that each move the performance counter by a known time, run with
-// the engine's task profiler on as the framework runs its frames: once the
-// profiler's buffers hold a whole frame, the last complete frame gives the
-// tasks' summed time; a frame with more tasks than its buffer holds is not
+// Tasks that each move the performance counter by a known time (one also
+// spins on the thread's CPU clock), run with the engine's task profiler on as
+// the framework runs its frames: once the profiler's buffers hold a whole
+// frame, the last complete frame gives the tasks' summed counter time and
+// their CPU time; a frame with more tasks than its buffer holds is not
 // taken.
 struct ClockStep {
   Platform::ManualClock* clock = nullptr;
   std::uint64_t milliseconds = 0;
-  void Run() { clock->Advance(milliseconds); }
+  std::uint64_t spinMicroseconds = 0;
+  void Run() {
+    Spin(spinMicroseconds);
+    clock->Advance(milliseconds);
+  }
 };
 
-TEST(FrameShares, TheProfilersLastWholeFrameGivesTheTasksSummedTime) {
+TEST(FrameShares, TheProfilersLastWholeFrameGivesTheTasksSummedTimes) {
   Platform::ManualClock clock;
   Platform::ClockSource* previous = Platform::SetClockSource(&clock);
   TaskManager tasks{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
   TaskProfiler profiler;
   profiler.Configure(nullptr, nullptr, -2, -1, 0, 0);  // no GPU samples
-  std::uint64_t taskNs = 0;
-  EXPECT_FALSE(FrameShares::LastProfiledFrame(taskNs)) << "the profiler is off";
-  ClockStep steps[5] = {{&clock, 2}, {&clock, 3}, {&clock, 5}, {&clock, 7}, {&clock, 11}};
+  EXPECT_FALSE(FrameShares::LastProfiledFrame().whole) << "the profiler is off";
+  constexpr std::uint64_t kSpinMicroseconds = 20000;
+  ClockStep steps[5] = {
+      {&clock, 2, 0}, {&clock, 3, kSpinMicroseconds}, {&clock, 5, 0}, {&clock, 7, 0}, {&clock, 11, 0}};
   FrameTask task[5];
   for (int i = 0; i < 5; ++i) task[i].Bind<&ClockStep::Run>(&steps[i], P::UPDATE_LAY + 2 * i, "STEP");
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(task[i].Link());
@@ -141,23 +147,29 @@ TEST(FrameShares, TheProfilersLastWholeFrameGivesTheTasksSummedTime) {
     clock.Advance(13);  // between frames: no task's time
   };
   frame();
-  EXPECT_FALSE(FrameShares::LastProfiledFrame(taskNs)) << "no frame is complete yet";
+  EXPECT_FALSE(FrameShares::LastProfiledFrame().whole) << "no frame is complete yet";
   // Buffers grow one step each time they come round full: after 12 frames
   // every buffer holds the frame's three samples with room to spare.
   for (int i = 0; i < 12; ++i) frame();
-  ASSERT_TRUE(FrameShares::LastProfiledFrame(taskNs));
-  EXPECT_EQ(taskNs, 10'000'000u);
+  FrameShares::ProfiledFrame last = FrameShares::LastProfiledFrame();
+  ASSERT_TRUE(last.whole);
+  EXPECT_EQ(last.wallNs, 10'000'000u);
+  // The spinning task's CPU time, and a little of the others' (their CPU
+  // time is the spin's overshoot and the clock's steps: far below 10 ms).
+  EXPECT_GE(last.cpuNs, kSpinMicroseconds * 1000);
+  EXPECT_LT(last.cpuNs, kSpinMicroseconds * 1000 + 10'000'000u);
   // Two more tasks: five samples do not fit in a buffer of four, so the
   // frame lost samples and is not taken.
   for (int i = 3; i < 5; ++i) ASSERT_TRUE(task[i].Link());
   frame();
   frame();
-  EXPECT_FALSE(FrameShares::LastProfiledFrame(taskNs));
+  EXPECT_FALSE(FrameShares::LastProfiledFrame().whole);
   for (int i = 0; i < 16; ++i) frame();
-  ASSERT_TRUE(FrameShares::LastProfiledFrame(taskNs));
-  EXPECT_EQ(taskNs, 28'000'000u);
+  last = FrameShares::LastProfiledFrame();
+  ASSERT_TRUE(last.whole);
+  EXPECT_EQ(last.wallNs, 28'000'000u);
   profiler.SetEnabled(false);
-  EXPECT_FALSE(FrameShares::LastProfiledFrame(taskNs));
+  EXPECT_FALSE(FrameShares::LastProfiledFrame().whole);
   for (FrameTask& t : task) t.Unlink();
   Platform::SetClockSource(previous);
 }
