@@ -3,9 +3,11 @@
 #include <set>
 #include <string_view>
 
+#include "platform/D3D9/DeviceCpuClock.h"
 #include "platform/D3D9/GlDeviceParts.h"
 #include "platform/D3D9/GlDirect3D9.h"
 #include "platform/D3D9/NotImplemented.h"
+#include "platform/Kernel/ThreadClock.h"
 
 namespace Platform::D3D9 {
 
@@ -14,11 +16,15 @@ using namespace GlParts;
 namespace {
 
 // This thread's current device call: guard nesting, the device it entered
-// and whether every entry of the call asked to keep the context.
+// and whether every entry of the call asked to keep the context; when the
+// call entered GL, the thread's CPU clock then, and the CPU time of every
+// call of this thread that entered GL.
 struct CallOfThread {
   int depth = 0;
   GlDevice* entered = nullptr;
   bool keep = true;
+  std::uint64_t enteredAtNs = 0;
+  std::uint64_t deviceNs = 0;
 };
 
 CallOfThread& ThisCall() {
@@ -42,6 +48,12 @@ Guard::~Guard() {
     call.keep = true;
     device->EndCall(keep);
   }
+  // A call that tried to enter GL ends its timing here, entered or not.
+  if (call.depth == 0 && call.enteredAtNs != 0) {
+    const std::uint64_t now = Platform::GetThreadCpuNanoseconds();
+    if (now >= call.enteredAtNs) call.deviceNs += now - call.enteredAtNs;
+    call.enteredAtNs = 0;
+  }
   lock_.unlock();
 }
 
@@ -55,6 +67,10 @@ GlDevice* AsDrawing(IDirect3DDevice9* device) {
 
 void LeaveDevice(IDirect3DDevice9* device) {
   if (GlDevice* drawing = AsDrawing(device)) drawing->Leave();
+}
+
+std::uint64_t DeviceCpuNsOfThisThread() {
+  return ThisCall().deviceNs;
 }
 
 GlDevice::GlDevice(GlDirect3D9* d3d, RecordingDevice* inner, std::unique_ptr<GlContext> context)
@@ -144,6 +160,10 @@ GlDevice::~GlDevice() {
 // ---- Bookkeeping ----
 
 bool GlDevice::Enter(bool keep) {
+  // The call's GL work is timed from its first entry to its end (the
+  // outermost guard); an entry without a guard has no end and is not timed.
+  if (CallOfThread& call = ThisCall(); call.depth > 0 && call.enteredAtNs == 0)
+    call.enteredAtNs = Platform::GetThreadCpuNanoseconds();
   const std::thread::id self = std::this_thread::get_id();
   if (holder_ != self) {
     // Only the outermost call can let the device's lock go while it waits.

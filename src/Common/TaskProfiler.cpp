@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/Kernel/ThreadClock.h"
 #include "src/Common/TaskManager.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/MemorySpace.h"
@@ -208,6 +209,7 @@ void TaskManager::InvokeProfiled(std::int32_t threadIndex, FrameTask* task, void
     return;
   }
   TaskSample sample;
+  const std::uint64_t cpuStart = Platform::GetThreadCpuNanoseconds();
   sample.start = Yorb::Misc::GetMicrosecondsQpc();
   sample.name = task->GetName();
   sample.threadIndex = threadIndex;
@@ -221,6 +223,7 @@ void TaskManager::InvokeProfiled(std::int32_t threadIndex, FrameTask* task, void
     }
   }
   sample.end = Yorb::Misc::GetMicrosecondsQpc();
+  sample.cpuNs = Platform::GetThreadCpuNanoseconds() - cpuStart;
   profiler->AddCpuSample(sample);
 }
 
@@ -231,11 +234,13 @@ void TaskManager::InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, v
     return;
   }
   TaskSample sample;
+  const std::uint64_t cpuStart = Platform::GetThreadCpuNanoseconds();
   sample.start = Yorb::Misc::GetMicrosecondsQpc();
   sample.name = task->GetName();
   sample.threadIndex = threadIndex;
   InvokePlain(threadIndex, task, argument);
   sample.end = Yorb::Misc::GetMicrosecondsQpc();
+  sample.cpuNs = Platform::GetThreadCpuNanoseconds() - cpuStart;
   profiler->AddCpuSample(sample);
 }
 

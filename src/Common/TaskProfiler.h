@@ -8,12 +8,15 @@ class MemorySpace;
 
 namespace YORB::Ulka::Engine::Common {
 
-// One timed piece of work, in microseconds of the performance counter.
+// One timed piece of work, in microseconds of the performance counter; a
+// task's CPU sample also holds the CPU time its thread used meanwhile
+// (nanoseconds of the thread's CPU clock: without waits and preemption).
 struct TaskSample {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
   const char* name = nullptr;
   std::int32_t threadIndex = 0;
+  std::uint64_t cpuNs = 0;
 };
 
 // Samples of one frame. A buffer that filled up during its last use doubles

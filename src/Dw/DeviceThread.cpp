@@ -1,8 +1,10 @@
 #include "src/Dw/DeviceThread.h"
 
 #include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/DeviceCpuClock.h"
 #include "platform/Kernel/Sync.h"
 #include "platform/Kernel/Thread.h"
+#include "platform/Kernel/ThreadClock.h"
 #include "src/Dw/DeviceCommands.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -45,6 +47,9 @@ void DeviceThread::Stop() {
 void DeviceThread::Run() {
   while (stop_.load(std::memory_order_seq_cst) == 0) {
     Platform::WaitForSingleObject(workEvent_, Platform::INFINITE);
+    // Two clock reads a batch: the thread's CPU time and its device share.
+    const std::uint64_t cpuAtStart = Platform::GetThreadCpuNanoseconds();
+    const std::uint64_t deviceAtStart = Platform::D3D9::DeviceCpuNsOfThisThread();
     for (Commands::DeviceCommand* command : *executing_) command->Execute(device_);
     // The storage is kept for the next batch: frames are alike in size.
     executing_->clear();
@@ -53,6 +58,10 @@ void DeviceThread::Run() {
     // the threads that load and present meanwhile do not wait for the next
     // batch.
     Platform::D3D9::LeaveDevice(device_);
+    const std::uint64_t cpuAtEnd = Platform::GetThreadCpuNanoseconds();
+    if (cpuAtEnd >= cpuAtStart) cpuNs_.fetch_add(cpuAtEnd - cpuAtStart, std::memory_order_relaxed);
+    deviceCpuNs_.fetch_add(Platform::D3D9::DeviceCpuNsOfThisThread() - deviceAtStart,
+                           std::memory_order_relaxed);
     batches_.fetch_add(1, std::memory_order_release);
     Platform::SetEvent(doneEvent_);
   }

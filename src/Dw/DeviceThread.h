@@ -25,7 +25,8 @@ class DeviceCommand;
 
 class DeviceThread {
  public:
-  using CommandList = std::vector<Commands::DeviceCommand*, Memory::EngineAllocator<Commands::DeviceCommand*>>;
+  using CommandList =
+      std::vector<Commands::DeviceCommand*, Memory::EngineAllocator<Commands::DeviceCommand*>>;
   static constexpr std::size_t kReservedCommands = 10000;
 
   explicit DeviceThread(Platform::D3D9::IDirect3DDevice9* device);
@@ -53,6 +54,11 @@ class DeviceThread {
   std::size_t RecordedCount() const { return recording_->size(); }
   std::uint32_t GetThreadId() const { return thread_.GetThreadId(); }
   std::uint64_t ExecutedBatches() const { return batches_.load(std::memory_order_acquire); }
+  // The thread's CPU time in the batches it ran so far, and of it the time
+  // spent in the device's GL work (DeviceCpuNsOfThisThread), in nanoseconds;
+  // each reading is the sum up to the last finished batch.
+  std::uint64_t ExecutedCpuNs() const { return cpuNs_.load(std::memory_order_acquire); }
+  std::uint64_t ExecutedDeviceCpuNs() const { return deviceCpuNs_.load(std::memory_order_acquire); }
 
  private:
   void Run();
@@ -71,6 +77,8 @@ class DeviceThread {
   CommandList* executing_;
   std::atomic<std::int32_t> stop_{0};
   std::atomic<std::uint64_t> batches_{0};
+  std::atomic<std::uint64_t> cpuNs_{0};
+  std::atomic<std::uint64_t> deviceCpuNs_{0};
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface

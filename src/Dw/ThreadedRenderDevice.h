@@ -52,6 +52,14 @@ class ThreadedRenderDevice : public IRenderDevice {
   std::uint32_t GetDeviceThreadId() const {
     return deviceThread_.GetThreadId();
   }
+  // The device thread's CPU time in the batches it ran, and of it the time in
+  // the device's GL work (nanoseconds, summed up to the last finished batch).
+  std::uint64_t GetDeviceThreadCpuNs() const {
+    return deviceThread_.ExecutedCpuNs();
+  }
+  std::uint64_t GetDeviceThreadDeviceCpuNs() const {
+    return deviceThread_.ExecutedDeviceCpuNs();
+  }
   // Waits until the device thread has executed everything handed to it.
   void WaitForDeviceThread() {
     deviceThread_.WaitDone();

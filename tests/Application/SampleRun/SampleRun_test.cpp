@@ -89,6 +89,55 @@ std::string ReadText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The benchmark's result file: per line the cut's name, then space-separated
+// "key=value" figures.
+struct ResultLine {
+  std::string cut;
+  std::map<std::string, std::string> fields;
+};
+
+std::vector<ResultLine> ReadResultLines(const fs::path& path) {
+  std::vector<ResultLine> lines;
+  std::ifstream in(path);
+  std::string text;
+  while (std::getline(in, text)) {
+    ResultLine line;
+    std::istringstream words(text);
+    words >> line.cut;
+    std::string word;
+    while (words >> word) {
+      const std::size_t equals = word.find('=');
+      line.fields[word.substr(0, equals)] = equals == std::string::npos ? "" : word.substr(equals + 1);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Four lines, one per scene in the order played, each with positive CPU
+// times (the engine's the sum of its scene and render parts), frames a
+// second and frames measured, on the device the run drew with.
+void ExpectResultLines(const std::vector<ResultLine>& lines, const std::string& device) {
+  ASSERT_EQ(lines.size(), std::size(SampleData::kCutNames));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ResultLine& line = lines[i];
+    SCOPED_TRACE(line.cut);
+    EXPECT_EQ(line.cut, SampleData::kCutNames[i]);
+    for (const char* key : {"engine_cpu_ms", "scene_cpu_ms", "render_cpu_ms", "fps", "device", "frames"})
+      ASSERT_EQ(line.fields.count(key), 1u) << key;
+    const double engine = std::stod(line.fields.at("engine_cpu_ms"));
+    EXPECT_GT(engine, 0.0);
+    EXPECT_GT(std::stod(line.fields.at("scene_cpu_ms")), 0.0);
+    EXPECT_GE(std::stod(line.fields.at("render_cpu_ms")), 0.0);
+    EXPECT_NEAR(engine,
+                std::stod(line.fields.at("scene_cpu_ms")) + std::stod(line.fields.at("render_cpu_ms")),
+                0.002);
+    EXPECT_GT(std::stod(line.fields.at("fps")), 0.0);
+    EXPECT_EQ(line.fields.at("device"), device);
+    EXPECT_GT(std::stoull(line.fields.at("frames")), 0u);
+  }
+}
+
 std::map<std::string, std::string> ReadReport(const fs::path& path) {
   std::map<std::string, std::string> values;
   std::ifstream in(path);
@@ -326,7 +375,8 @@ ColourShares ShareOfColourClasses(const TestSupport::PngImage& png, std::uint32_
         shares.blue += 1;
     }
   if (count == 0) return shares;
-  for (double* share : {&shares.black, &shares.character, &shares.green, &shares.red, &shares.grey, &shares.blue})
+  for (double* share :
+       {&shares.black, &shares.character, &shares.green, &shares.red, &shares.grey, &shares.blue})
     *share /= double(count);
   return shares;
 }
@@ -415,21 +465,26 @@ class SampleRunEndToEnd : public ::testing::Test {
         << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
   }
 
-  int Run(const std::function<bool()>& done = nullptr, const std::string& audioOutput = "off") {
-    const int code = RunProgram(data_ / "Corvane",
-                                {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
-                                 {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
-                                 {"CORVANE_SCENE_SHOTS", ShotFolder().string()},
-                                 {"CORVANE_D3D9_DEVICE", "drawing"},
-                                 {"XDG_RUNTIME_DIR", folder_.Path().string()},
-                                 {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
-                                 {"DISPLAY", ""},
-                                 // By default the audio stand-in without a device: the
-                                 // sound system runs silent and logs every sound it starts.
-                                 {"CORVANE_AUDIO_OUTPUT", audioOutput},
-                                 {"CORVANE_SOUND_PLAY_LOG", "1"},
-                                 {"CORVANE_DEBUG_OUTPUT", "1"}},
-                                ErrorFile(), done);
+  // `resultFile`: where the benchmark's result file goes (empty: where the
+  // program puts it by itself, the user's data folder).
+  int Run(const std::function<bool()>& done = nullptr, const std::string& audioOutput = "off",
+          const std::string& device = "drawing", const std::string& resultFile = "result.txt") {
+    const int code =
+        RunProgram(data_ / "Corvane",
+                   {{"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
+                    {"CORVANE_SCREENSHOT", (folder_.Path() / "result.png").string()},
+                    {"CORVANE_SCENE_SHOTS", ShotFolder().string()},
+                    {"CORVANE_RESULT_FILE", resultFile.empty() ? "" : (folder_.Path() / resultFile).string()},
+                    {"CORVANE_D3D9_DEVICE", device},
+                    {"XDG_RUNTIME_DIR", folder_.Path().string()},
+                    {"XDG_DOCUMENTS_DIR", (folder_.Path() / "documents").string()},
+                    {"DISPLAY", ""},
+                    // By default the audio stand-in without a device: the
+                    // sound system runs silent and logs every sound it starts.
+                    {"CORVANE_AUDIO_OUTPUT", audioOutput},
+                    {"CORVANE_SOUND_PLAY_LOG", "1"},
+                    {"CORVANE_DEBUG_OUTPUT", "1"}},
+                   ErrorFile(), done);
     std::fputs(ReadText(ErrorFile()).c_str(), stderr);
     return code;
   }
@@ -615,7 +670,8 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     // metres some tens of metres from the camera).
     constexpr std::uint32_t kOverlayRows = 160, kFooterRows = 40;
     const ColourShares whole = ShareOfColourClasses(png, kOverlayRows, png.height - kFooterRows);
-    const double pixels = whole.character * double(png.width) * double(png.height - kFooterRows - kOverlayRows);
+    const double pixels =
+        whole.character * double(png.width) * double(png.height - kFooterRows - kOverlayRows);
     EXPECT_GE(pixels, kCharacterPixels) << "the character is not seen in the picture";
   }
   // Outdoors no sky shows through the ground: the lower half of the meadow
@@ -652,6 +708,17 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     EXPECT_GT(std::stod(report.at(key + "frame_cpu_ms")), 0.0);
     ASSERT_TRUE(report.count(key + "fps"));
     EXPECT_GT(std::stod(report.at(key + "fps")), 0.0);
+    // The engine's own CPU time per frame and its parts (the task
+    // profiler's scene thread tasks, the render thread), without the GL
+    // driver's, which is given apart.
+    for (const char* part : {"engine_cpu_ms", "scene_cpu_ms", "render_cpu_ms", "scene_thread_cpu_ms",
+                             "scene_task_wall_ms", "driver_cpu_ms"}) {
+      ASSERT_TRUE(report.count(key + part)) << part;
+      EXPECT_GE(std::stod(report.at(key + part)), 0.0) << part;
+    }
+    EXPECT_GT(std::stod(report.at(key + "engine_cpu_ms")), 0.0);
+    EXPECT_GT(std::stoull(report.at(key + "profiled_frames")), 0u);
+    EXPECT_EQ(report.at(key + "device"), "drawing");
     for (const char* group : {"effects", "physics", "sound"}) {
       ASSERT_TRUE(report.count(key + group + "_ms")) << group;
       ASSERT_TRUE(report.count(key + group + "_share")) << group;
@@ -854,6 +921,23 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   EXPECT_EQ(SampleData::CutShotsOf(0).size(), 3u);
   EXPECT_EQ(SampleData::CutShotsOf(1).size(), 2u);
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
+  // The benchmark's result file: one line per scene.
+  ExpectResultLines(ReadResultLines(folder_.Path() / "result.txt"), "drawing");
+}
+
+// The run on the recording device (nothing drawn) writes its result file
+// where the program puts it by itself, the user's data folder under the
+// documents folder, with one line per scene on the recording device.
+TEST_F(SampleRunEndToEnd, TheRecordingDeviceRunWritesItsResultFileInTheUserDataFolder) {
+  EXPECT_EQ(Run(nullptr, "off", "recording", ""), 0);
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder_.Path() / "documents", error);
+       it != fs::recursive_directory_iterator(); it.increment(error))
+    if (it->path().filename() == "benchmark_result.txt") found.push_back(it->path());
+  ASSERT_EQ(found.size(), 1u) << "no result file in the user data folder";
+  EXPECT_EQ(found[0].parent_path().parent_path().filename(), "My Games");
+  ExpectResultLines(ReadResultLines(found[0]), "recording");
 }
 
 // The effects taken away (the camp's and the hall's effect packages): the

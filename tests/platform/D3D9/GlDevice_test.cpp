@@ -11,10 +11,12 @@
 
 #include "Component/source/Draw/BatcherPrograms.h"
 #include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/DeviceCpuClock.h"
 #include "platform/D3D9/GlContext.h"
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDirect3D9.h"
 #include "platform/D3D9/GlShaderTranslator.h"
+#include "platform/Kernel/ThreadClock.h"
 #include "src/Dw/BuiltinShaderCode.h"
 #include "src/Dw/RenderTargetCopy.h"
 
@@ -39,6 +41,27 @@ TEST_F(GlDeviceTest, ClearFillsTheTargetAndRectanglesOnlyTheirArea) {
       expected[y * kWidth + x] = inside ? Rgba{255, 0, 0, 255} : Rgba{0x33, 0x66, 0x99, 0x80};
     }
   ExpectNear(ReadBackBuffer(), expected, 0);
+}
+
+// The time a thread spends in the device's GL work: calls that only record
+// state add nothing, draws and read-backs add time that lies within the
+// thread's own CPU time, and another thread's figure stays its own.
+TEST_F(GlDeviceTest, OnlyCallsThatReachGlAddToTheCallingThreadsDeviceTime) {
+  const std::uint64_t start = DeviceCpuNsOfThisThread();
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, i % 2), S_OK);
+  EXPECT_EQ(DeviceCpuNsOfThisThread(), start) << "state calls reached GL";
+  const std::uint64_t cpuBefore = Platform::GetThreadCpuNanoseconds();
+  const std::uint64_t deviceBefore = DeviceCpuNsOfThisThread();
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
+  for (int i = 0; i < 20; ++i) DrawQuad(constantPixel_);
+  (void)ReadBackBuffer();
+  const std::uint64_t device = DeviceCpuNsOfThisThread() - deviceBefore;
+  const std::uint64_t cpu = Platform::GetThreadCpuNanoseconds() - cpuBefore;
+  EXPECT_GT(device, 0u);
+  EXPECT_LE(device, cpu);
+  std::uint64_t otherThread = 1;
+  std::thread([&otherThread] { otherThread = DeviceCpuNsOfThisThread(); }).join();
+  EXPECT_EQ(otherThread, 0u);
 }
 
 // DXT1 reference decoder (4 colours when colour0 > colour1, else 3 and transparent black).

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "platform/Kernel/ThreadClock.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/TaskManager.h"
 #include "src/Memory/MemorySpace.h"
@@ -82,6 +85,38 @@ TEST_F(TaskProfilerTest, FullBuffersDoubleWhenTheyComeRound) {
   EXPECT_EQ(CpuBuffer(0).capacity, 4u);  // three fit now: no more growth
   // Stamped when it became current in frame 13; the manual counter starts at 1 s.
   EXPECT_EQ(CpuBuffer(0).startTime, 1'000'000u + 12 * 33'000u);
+}
+
+// A task's CPU sample holds the CPU time its thread used while it ran: all
+// of a task that computes, little of one that waits.
+struct Spinner {
+  void Run() {
+    const std::uint64_t until = Platform::GetThreadCpuNanoseconds() + kSpinNs;
+    volatile std::uint64_t sink = 0;
+    while (Platform::GetThreadCpuNanoseconds() < until) sink = sink + 1;
+  }
+  static constexpr std::uint64_t kSpinNs = 20'000'000;
+};
+struct Sleeper {
+  void Run() { std::this_thread::sleep_for(std::chrono::milliseconds(kSleepMs)); }
+  static constexpr int kSleepMs = 40;
+};
+
+TEST_F(TaskProfilerTest, CpuSamplesHoldTheThreadsCpuTimeWithoutWaits) {
+  Spinner spinner;
+  Sleeper sleeper;
+  FrameTask spin, sleep;
+  spin.Bind<&Spinner::Run>(&spinner, 130, "SPIN");
+  sleep.Bind<&Sleeper::Run>(&sleeper, 132, "SLEEP");
+  spin.Link();
+  sleep.Link();
+  for (int i = 0; i < 5; ++i) Frame(true);  // let the buffers grow to hold both
+  const SampleBuffer& cpu = CpuBuffer(profiler_.GetCpuRing(0)->current);
+  ASSERT_EQ(cpu.count, 2u);
+  EXPECT_STREQ(cpu.samples[0].name, "SPIN");
+  EXPECT_GE(cpu.samples[0].cpuNs, Spinner::kSpinNs);
+  EXPECT_STREQ(cpu.samples[1].name, "SLEEP");
+  EXPECT_LT(cpu.samples[1].cpuNs, Sleeper::kSleepMs * 1'000'000u / 4) << "the wait counted as CPU time";
 }
 
 TEST_F(TaskProfilerTest, OnlyTheConfiguredPrioritiesGetGpuSamples) {

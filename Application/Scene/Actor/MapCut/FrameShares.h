@@ -9,6 +9,11 @@
 // (models and world) and 454 (cloth); sound 466 (the sound manager's update)
 // and, apart, the audio engine's mixing passes on its own thread (what its
 // performance data reports as audio time since the last query).
+//
+// Beside them, for the engine's own CPU time per frame: the scene thread's
+// tasks as the engine's task profiler timed them, the render thread's CPU
+// time in its batches, and what both threads spent in the drawing device's
+// GL work (the GL driver's time, left out of the engine's).
 
 #include <array>
 #include <cstddef>
@@ -34,6 +39,16 @@ class FrameShares {
   void Unlink();
   bool IsLinked() const { return linked_; }
 
+  // The task profiler's samples of one frame on the scene thread: the
+  // tasks' summed times by the performance counter and by the thread's CPU
+  // clock, and whether the frame kept every sample (a buffer that filled up
+  // dropped some: such a frame is not taken).
+  struct ProfiledFrame {
+    bool whole = false;
+    std::uint64_t wallNs = 0;
+    std::uint64_t cpuNs = 0;
+  };
+
   struct Frame {
     std::uint64_t frameNs = 0;  // the thread's CPU time since the last Take
     std::uint64_t wallNs = 0;   // the time passed since the last Take
@@ -41,6 +56,16 @@ class FrameShares {
     // The sound mixer's CPU time since the last Take (its own thread; 0
     // without a running audio engine).
     std::uint64_t mixNs = 0;
+    // Of frameNs, the scene thread's time in the drawing device's GL work.
+    std::uint64_t sceneDeviceNs = 0;
+    // The render thread's CPU time in the batches it finished since the last
+    // Take, and of it the time in the device's GL work (0 without a render
+    // thread: the scene thread then calls the device itself).
+    std::uint64_t renderNs = 0;
+    std::uint64_t renderDeviceNs = 0;
+    // The engine's task profiler (while it profiles tasks): the scene
+    // thread's tasks in its last complete frame (ProfiledFrame).
+    ProfiledFrame tasks;
   };
   // What was measured since the last call (the first call only starts the
   // frame clock).
@@ -48,6 +73,10 @@ class FrameShares {
 
   // The thread's CPU clock in nanoseconds.
   static std::uint64_t ThreadCpuNs();
+  // The task profiler's last complete frame on the scene thread; not whole
+  // while the profiler does not profile tasks, or when that frame dropped
+  // samples or had none.
+  static ProfiledFrame LastProfiledFrame();
   // A monotonic clock in nanoseconds.
   static std::uint64_t WallNs();
 
@@ -79,6 +108,9 @@ class FrameShares {
   std::array<std::uint64_t, kGroupCount> pending_{};
   std::uint64_t frameStart_ = 0;
   std::uint64_t wallStart_ = 0;
+  std::uint64_t sceneDeviceStart_ = 0;
+  std::uint64_t renderStart_ = 0;
+  std::uint64_t renderDeviceStart_ = 0;
   bool linked_ = false;
 };
 

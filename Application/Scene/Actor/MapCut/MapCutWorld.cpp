@@ -34,11 +34,14 @@
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
 #include "Application/Scene/SceneObjectAllocate.h"
+#include "platform/D3D9/GlDevice.h"
 #include "platform/Kernel/Debug.h"
 #include "platform/XAudio2/AudioOutput.h"
 #include "src/Dw/DefaultShader.h"
+#include "src/Dw/RenderDevice.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Fw/Base/GraphicsSeam.h"
+#include "src/Fw/Frame/Framework.h"
 #include "src/Fw/Graphics/PostEffect.h"
 #include "src/Fw/Graphics/RendererInstanceCreator.h"
 #include "src/Fw/Graphics/WorldDrawManager.h"
@@ -131,6 +134,10 @@ MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::stri
   culling_.UseCullingTable();
   if (!shares_.Link())
     Platform::OutputDebugStringA("MapCutWorld: no task manager; the frame shares are not measured\n");
+  // The engine's task profiler times the scene thread's tasks while the
+  // benchmark's world runs (from the framework's next frame on).
+  if (auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance())
+    framework->SetProfilerEnabled(true);
   if (!camera_.Attach(GetCameraContainer(), aspect_))
     Platform::OutputDebugStringA("MapCutWorld: no view camera; the scene draws without a view\n");
 }
@@ -143,7 +150,14 @@ void RenderInterfaceTransforms::SetTransform(std::int32_t slot,
 MapCutWorld::~MapCutWorld() {
   SetTransformSink(nullptr);
   shares_.Unlink();
+  // Off at once, with its sample buffers: the memory spaces they come from
+  // may go before the framework does.
+  if (auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance()) {
+    framework->SetProfilerEnabled(false);
+    framework->GetTaskProfiler().SetEnabled(false);
+  }
   WriteSceneReport();
+  WriteResultFile();
   cutEffects_.Release();
   ReleaseMap();
   camera_.Detach();
@@ -292,6 +306,30 @@ LayoutCharacterState LayoutCharacterOf(const Map::Layout::IMapInstance* instance
 
 }  // namespace
 
+MapCutWorld::SceneCpu MapCutWorld::SceneCpuOf(const SceneFigures& figures) {
+  SceneCpu cpu;
+  const double frames = static_cast<double>(figures.timedFrames);
+  if (frames > 0.0) {
+    auto perFrame = [frames](std::uint64_t ns) {
+      return static_cast<double>(ns) / kNanosecondsPerMillisecond / frames;
+    };
+    cpu.sceneClockMs = perFrame(figures.frameCpuNs - std::min(figures.frameCpuNs, figures.sceneDeviceNs));
+    cpu.renderMs = perFrame(figures.renderCpuNs - std::min(figures.renderCpuNs, figures.renderDeviceNs));
+    cpu.driverMs = perFrame(figures.sceneDeviceNs + figures.renderDeviceNs);
+    const double seconds = static_cast<double>(figures.wallNs) * kSecondsPerNanosecond;
+    cpu.fps = seconds > 0.0 ? frames / seconds : 0.0;
+  }
+  if (figures.profiledFrames > 0) {
+    const std::uint64_t own =
+        figures.profiledTaskNs - std::min(figures.profiledTaskNs, figures.profiledSceneDeviceNs);
+    const double profiled = static_cast<double>(figures.profiledFrames);
+    cpu.sceneMs = static_cast<double>(own) / kNanosecondsPerMillisecond / profiled;
+    cpu.sceneTaskWallMs =
+        static_cast<double>(figures.profiledTaskWallNs) / kNanosecondsPerMillisecond / profiled;
+  }
+  return cpu;
+}
+
 void MapCutWorld::CountFrame() {
   // Every frame ends the measured one, counted or not.
   const FrameShares::Frame measured = shares_.Take();
@@ -323,6 +361,8 @@ void MapCutWorld::CountFrame() {
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
+  // The scene picture's look-up may have made the entry already.
+  if (figures.frames == 0) sceneOrder_.push_back(scene);
   ++figures.frames;
   figures.effectQuads += newQuads;
   figures.texturedEffectQuads += newTexturedQuads;
@@ -335,6 +375,17 @@ void MapCutWorld::CountFrame() {
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) figures.groupCpuNs[g] += measured.groupNs[g];
     figures.mixCpuNs += measured.mixNs;
     figures.wallNs += measured.wallNs;
+    figures.sceneDeviceNs += measured.sceneDeviceNs;
+    figures.renderCpuNs += measured.renderNs;
+    figures.renderDeviceNs += measured.renderDeviceNs;
+    if (measured.tasks.whole) {
+      ++figures.profiledFrames;
+      figures.profiledTaskNs += measured.tasks.cpuNs;
+      figures.profiledTaskWallNs += measured.tasks.wallNs;
+      figures.profiledSceneDeviceNs += measured.sceneDeviceNs;
+    }
+    figures.drawingDevice =
+        Platform::D3D9::AsDrawing(YORB::Ulka::Engine::Dw::RenderInterface::GRC::GetDevice()) != nullptr;
   }
   CountEffects(figures);
   CountSound(figures);
@@ -566,6 +617,23 @@ std::string MapCutWorld::SceneReportLines() const {
     lines +=
         key + "fps=" + Fixed(seconds > 0.0 ? static_cast<double>(figures.timedFrames) / seconds : 0.0) + "\n";
     lines += key + "sound_mix_ms=" + Fixed(perFrame(figures.mixCpuNs)) + "\n";
+    // The engine's own CPU time per frame without the GL driver's: the
+    // scene thread's part from the task profiler (its tasks' CPU time), the
+    // render thread's part, their sum, the scene thread's part by its CPU
+    // clock over the whole frame and the profiler's task times by the
+    // performance counter (to compare), the time in the device's GL work
+    // left out, and the frames the profiler kept whole.
+    const SceneCpu cpu = SceneCpuOf(figures);
+    lines += key + "engine_cpu_ms=" + Fixed(cpu.sceneMs + cpu.renderMs) + "\n";
+    lines += key + "scene_cpu_ms=" + Fixed(cpu.sceneMs) + "\n";
+    lines += key + "render_cpu_ms=" + Fixed(cpu.renderMs) + "\n";
+    lines += key + "scene_thread_cpu_ms=" + Fixed(cpu.sceneClockMs) + "\n";
+    lines += key + "scene_task_wall_ms=" + Fixed(cpu.sceneTaskWallMs) + "\n";
+    lines += key + "driver_cpu_ms=" + Fixed(cpu.driverMs) + "\n";
+    lines += key + "profiled_frames=" + std::to_string(figures.profiledFrames) + "\n";
+    lines += key + "device=" +
+             (figures.drawingDevice ? SceneResultFile::kDrawingDevice : SceneResultFile::kRecordingDevice) +
+             "\n";
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) {
       const std::uint64_t ns = figures.groupCpuNs[g] + (g == FrameShares::kSound ? figures.mixCpuNs : 0);
       const double ms = perFrame(ns);
@@ -574,6 +642,34 @@ std::string MapCutWorld::SceneReportLines() const {
     }
   }
   return lines;
+}
+
+std::vector<SceneResult> MapCutWorld::SceneResults() const {
+  std::vector<SceneResult> results;
+  for (const std::string& name : sceneOrder_) {
+    const auto found = figures_.find(name);
+    if (found == figures_.end()) continue;
+    const SceneFigures& figures = found->second;
+    const SceneCpu cpu = SceneCpuOf(figures);
+    SceneResult result;
+    result.cut = name;
+    result.sceneCpuMs = cpu.sceneMs;
+    result.renderCpuMs = cpu.renderMs;
+    result.engineCpuMs = cpu.sceneMs + cpu.renderMs;
+    result.fps = cpu.fps;
+    result.device =
+        figures.drawingDevice ? SceneResultFile::kDrawingDevice : SceneResultFile::kRecordingDevice;
+    result.frames = figures.timedFrames;
+    results.push_back(std::move(result));
+  }
+  return results;
+}
+
+void MapCutWorld::WriteResultFile() const {
+  if (sceneOrder_.empty()) return;
+  const std::string path = SceneResultFile::DefaultPath();
+  if (path.empty()) return;
+  (void)SceneResultFile::Write(path, SceneResults());
 }
 
 void MapCutWorld::WriteSceneReport() const {

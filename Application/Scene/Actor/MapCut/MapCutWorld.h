@@ -33,6 +33,7 @@
 #include "Application/Scene/Actor/MapCut/MapCutDirection.h"
 #include "Application/Scene/Actor/MapCut/MapCutServices.h"
 #include "Application/Scene/Actor/MapCut/MapCutSound.h"
+#include "Application/Scene/Actor/MapCut/SceneResultFile.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
@@ -45,7 +46,7 @@ class WorldDrawManager;
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class ModelObject;
 class RendererInstanceCreator;
-}
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject
 
 namespace Application::Scene::Actor {
 class TalmereActor;
@@ -100,6 +101,20 @@ struct SceneFigures {
   std::uint64_t mixCpuNs = 0;  // the sound mixer's thread
   // The time the measured frames took, for the frames per second.
   std::uint64_t wallNs = 0;
+  // The engine's own CPU time: the scene thread's time in the drawing
+  // device's GL work (within frameCpuNs), the render thread's CPU time and
+  // its time in the device's GL work (the measured frames), and the scene
+  // thread's tasks as the engine's task profiler timed them, over the
+  // frames it kept whole.
+  std::uint64_t sceneDeviceNs = 0;
+  std::uint64_t renderCpuNs = 0;
+  std::uint64_t renderDeviceNs = 0;
+  std::uint64_t profiledFrames = 0;
+  std::uint64_t profiledTaskNs = 0;      // by the thread's CPU clock
+  std::uint64_t profiledTaskWallNs = 0;  // by the performance counter
+  std::uint64_t profiledSceneDeviceNs = 0;
+  // Whether the frames were drawn on the drawing device (else recorded).
+  bool drawingDevice = false;
   bool shotTaken = false;
   // The cuts' main character (the actor named after the main cut actor
   // number): frames in which it had its model and was shown, and where it
@@ -200,6 +215,8 @@ class MapCutWorld final : private MapCutDrawParts,
   const CutEffectPackage& GetCutEffects() const { return cutEffects_; }
   // The lines WriteSceneReport writes.
   std::string SceneReportLines() const;
+  // The result file's lines: each scene in the order it was first shown.
+  std::vector<SceneResult> SceneResults() const;
 
   // Cut::Clip::ICutSceneWorld.
   using TalmereWorld::GetCameraActor;
@@ -255,6 +272,18 @@ class MapCutWorld final : private MapCutDrawParts,
   static void CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model, SceneFigures& figures);
   void ReleaseMap();
   void WriteSceneReport() const;
+  void WriteResultFile() const;
+  // A scene's CPU times per frame in milliseconds (the engine's parts
+  // without the device's GL work) and its frames per second.
+  struct SceneCpu {
+    double sceneMs = 0.0;          // the task profiler's scene thread tasks
+    double sceneClockMs = 0.0;     // the scene thread's CPU clock
+    double sceneTaskWallMs = 0.0;  // the profiler's task times by the counter
+    double renderMs = 0.0;
+    double driverMs = 0.0;  // both threads' time in the device's GL work
+    double fps = 0.0;
+  };
+  static SceneCpu SceneCpuOf(const SceneFigures& figures);
 
   float aspect_;
   std::string reportPath_;
@@ -268,6 +297,7 @@ class MapCutWorld final : private MapCutDrawParts,
   Map::Weather::MapBgEnvironment bgEnvironment_;
   std::unique_ptr<Map::MapModelDrawables> drawables_;
   std::map<std::string, SceneFigures> figures_;
+  std::vector<std::string> sceneOrder_;  // the scenes as first shown
   CutEffectPackage cutEffects_;
   FrameShares shares_;
   std::uint64_t cameraCount_ = 0;  // the cut camera's count at the last frame

@@ -8,8 +8,10 @@
 
 #include "Application/Scene/Actor/MapCut/CutEffectPackage.h"
 #include "Application/Scene/Actor/MapCut/FrameShares.h"
+#include "platform/Kernel/Time.h"
 #include "src/Common/FrameTask.h"
 #include "src/Common/TaskManager.h"
+#include "src/Common/TaskProfiler.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 
 namespace {
@@ -18,6 +20,7 @@ using Application::Scene::Actor::MapCut::CutEffectPackagePath;
 using Application::Scene::Actor::MapCut::FrameShares;
 using YORB::Ulka::Engine::Common::FrameTask;
 using YORB::Ulka::Engine::Common::TaskManager;
+using YORB::Ulka::Engine::Common::TaskProfiler;
 using P = YORB::Ulka::Engine::Fw::Framework::FrameTaskPriority;
 
 TEST(CutEffectPackagePath, OnlyCutNamesBecomePathsBesideTheCut) {
@@ -106,6 +109,69 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
   shares.Unlink();
   EXPECT_FALSE(shares.IsLinked());
   for (FrameTask& t : task) t.Unlink();
+}
+
+// Tasks that each move the performance counter by a known time (one also
+// spins on the thread's CPU clock), run with the engine's task profiler on as
+// the framework runs its frames: once the profiler's buffers hold a whole
+// frame, the last complete frame gives the tasks' summed counter time and
+// their CPU time; a frame with more tasks than its buffer holds is not
+// taken.
+struct ClockStep {
+  Platform::ManualClock* clock = nullptr;
+  std::uint64_t milliseconds = 0;
+  std::uint64_t spinMicroseconds = 0;
+  void Run() {
+    Spin(spinMicroseconds);
+    clock->Advance(milliseconds);
+  }
+};
+
+TEST(FrameShares, TheProfilersLastWholeFrameGivesTheTasksSummedTimes) {
+  Platform::ManualClock clock;
+  Platform::ClockSource* previous = Platform::SetClockSource(&clock);
+  TaskManager tasks{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
+  TaskProfiler profiler;
+  profiler.Configure(nullptr, nullptr, -2, -1, 0, 0);  // no GPU samples
+  EXPECT_FALSE(FrameShares::LastProfiledFrame().whole) << "the profiler is off";
+  constexpr std::uint64_t kSpinMicroseconds = 20000;
+  ClockStep steps[5] = {
+      {&clock, 2, 0}, {&clock, 3, kSpinMicroseconds}, {&clock, 5, 0}, {&clock, 7, 0}, {&clock, 11, 0}};
+  FrameTask task[5];
+  for (int i = 0; i < 5; ++i) task[i].Bind<&ClockStep::Run>(&steps[i], P::UPDATE_LAY + 2 * i, "STEP");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(task[i].Link());
+  auto frame = [&] {
+    profiler.BeginFrame();
+    profiler.SetEnabled(true);
+    tasks.RunRange(0, TaskManager::kDefaultPriorityCount - 1, nullptr);
+    clock.Advance(13);  // between frames: no task's time
+  };
+  frame();
+  EXPECT_FALSE(FrameShares::LastProfiledFrame().whole) << "no frame is complete yet";
+  // Buffers grow one step each time they come round full: after 12 frames
+  // every buffer holds the frame's three samples with room to spare.
+  for (int i = 0; i < 12; ++i) frame();
+  FrameShares::ProfiledFrame last = FrameShares::LastProfiledFrame();
+  ASSERT_TRUE(last.whole);
+  EXPECT_EQ(last.wallNs, 10'000'000u);
+  // The spinning task's CPU time, and a little of the others' (their CPU
+  // time is the spin's overshoot and the clock's steps: far below 10 ms).
+  EXPECT_GE(last.cpuNs, kSpinMicroseconds * 1000);
+  EXPECT_LT(last.cpuNs, kSpinMicroseconds * 1000 + 10'000'000u);
+  // Two more tasks: five samples do not fit in a buffer of four, so the
+  // frame lost samples and is not taken.
+  for (int i = 3; i < 5; ++i) ASSERT_TRUE(task[i].Link());
+  frame();
+  frame();
+  EXPECT_FALSE(FrameShares::LastProfiledFrame().whole);
+  for (int i = 0; i < 16; ++i) frame();
+  last = FrameShares::LastProfiledFrame();
+  ASSERT_TRUE(last.whole);
+  EXPECT_EQ(last.wallNs, 28'000'000u);
+  profiler.SetEnabled(false);
+  EXPECT_FALSE(FrameShares::LastProfiledFrame().whole);
+  for (FrameTask& t : task) t.Unlink();
+  Platform::SetClockSource(previous);
 }
 
 }  // namespace
