@@ -8,6 +8,8 @@
 #include "src/Cut/Plugins/RecordView.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
@@ -79,6 +81,27 @@ void WindParamClip::OnEnter(const ClipParameter& parameter) {
   AddWrapKeys(keys_, RoundedFrames(GetEndFrame(), parameter));
 }
 
+void WindParamClip::FindTargets() {
+  const auto search = [this](const Lay::Parvel::LayoutDrawEnvContainer& objects) {
+    for (auto at = objects.Begin(); objects.IsValid(at) && targets_.empty(); objects.Next(at)) {
+      LayoutObject* target = objects.GetValue(at);
+      const char* name = target != nullptr ? target->GetWindParameterName() : nullptr;
+      if (name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0)
+        targets_.push_back(target);
+    }
+  };
+  if (layoutObjects_ != nullptr) {
+    search(*layoutObjects_);
+    return;
+  }
+  const Lay::Parvel::Layout::ILayoutWorld* world = Lay::Parvel::API::GetLayoutWorld();
+  for (std::int32_t i = 0; world != nullptr && i < world->GetLayoutManagerCount() && targets_.empty(); ++i) {
+    const auto* manager = dynamic_cast<const Lay::Parvel::LayoutManager*>(world->GetLayoutManager(i));
+    if (manager != nullptr && manager->GetDrawEnvContainer() != nullptr)
+      search(*manager->GetDrawEnvContainer());
+  }
+}
+
 bool WindParamClip::AllSourcesReady() const {
   for (const auto& [frame, key] : keys_) {
     const WindSource* source = FindWindSource(key.name);
@@ -91,14 +114,7 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
   // The clock stands until every keyed source is ready.
   if (keys_.empty() || !AllSourcesReady()) return;
   if (!resolved_) {
-    for (auto at = layoutObjects_ != nullptr ? layoutObjects_->Begin() : 0;
-         layoutObjects_ != nullptr && layoutObjects_->IsValid(at) && targets_.empty();
-         layoutObjects_->Next(at)) {
-      LayoutObject* target = layoutObjects_->GetValue(at);
-      const char* name = target != nullptr ? target->GetWindParameterName() : nullptr;
-      if (name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0)
-        targets_.push_back(target);
-    }
+    FindTargets();
     if (!targets_.empty() && targets_.front()->GetDrawEnv() != nullptr)
       savedParameter_.Assign(*targets_.front()->GetDrawEnv()->GetWindParameter());
     for (auto& [frame, key] : keys_) key.source = FindWindSource(key.name);
@@ -111,6 +127,8 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
   if (!FindKeyPair(keys_, n, k0, k1)) return;
   WindSource* source = KeyPosition(n, k0, k1) < 0.5f ? keys_[k0].source : keys_[k1].source;
   if (source == nullptr) return;
+  if (applied_ != nullptr && applied_ != source)
+    for (LayoutObject* target : targets_) applied_->RemoveItemsOf(target);
   applied_ = source;
   for (LayoutObject* target : targets_) {
     source->Clear();

@@ -44,7 +44,11 @@ class WindClip : public BaseClipImpl<WIND_CLIP_DATA> {
 // kind 19, found by name over every block) receives the items of the
 // draw-environment object whose wind parameter carries the record's name;
 // puts that wind parameter back when it is destroyed. The draw-environment
-// objects are those of the layout under set-up when the clip was built.
+// objects are those of the layout under set-up when the clip was built; a
+// clip built with no layout under set-up (a cut's own) looks through every
+// layout of the layout world. When the keyed source changes, the items this
+// clip fed the one before are taken back from it, so that exactly the
+// selected source holds the environment's items.
 class WindParamClip : public BaseClipImpl<WINDPARAM_CLIP_DATA> {
  public:
   static constexpr const char* kName = "WindParamClip";
@@ -72,6 +76,7 @@ class WindParamClip : public BaseClipImpl<WINDPARAM_CLIP_DATA> {
 
  private:
   bool AllSourcesReady() const;
+  void FindTargets();
   static WindSource* FindWindSource(const char* name);
   const Lay::Parvel::LayoutDrawEnvContainer* layoutObjects_ = nullptr;
   const char* targetName_ = nullptr;
