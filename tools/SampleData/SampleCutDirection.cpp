@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "tools/CutData/DirectionClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
+#include "tools/MapData/SampleWind.h"
 #include "tools/SampleData/SampleCutClips.h"
 #include "tools/SampleData/SampleProfile.h"
 
@@ -16,7 +18,7 @@ namespace {
 constexpr CutDirection kDirections[] = {
     {true, false},
     {false, false},
-    {false, false},
+    {false, false, true},
     {true, true},
 };
 constexpr std::int32_t kRecordFramesPerSecond = 30;
@@ -34,6 +36,15 @@ std::int32_t BlackFadeStart(std::size_t cut, std::uint32_t sceneTicks) {
   const std::int64_t start = static_cast<std::int64_t>(sceneTicks) -
                              static_cast<std::int64_t>(kBlackFadeLeadFrames) * kTicksPerRecordFrame;
   return static_cast<std::int32_t>(std::max<std::int64_t>(0, start));
+}
+
+GustSpan CutGustOf(std::size_t cut, std::uint32_t sceneTicks) {
+  if (!CutDirectionOf(cut).gust) return {};
+  const std::int32_t blockFrames = static_cast<std::int32_t>(sceneTicks / kTicksPerRecordFrame);
+  const auto start = static_cast<std::int32_t>(kGustStartShare * blockFrames);
+  const std::int32_t end = std::min(start + kGustFrames, blockFrames - 1);
+  if (start < 1 || end <= start) return {};
+  return {start, end};
 }
 
 bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t setupBlock,
@@ -66,6 +77,23 @@ bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, 
     fade.start = BlackFadeStart(cut, scene.length);
     fade.record = CutDataFiles::BlackFadeRecord(kFadeToBlack, kBlackFadeFrames);
     InsertClipByStart(scene.clips, fade);
+  }
+
+  if (const GustSpan gust = CutGustOf(cut, scene.length); gust.start >= 0) {
+    namespace MD = Tools::MapData;
+    CutDataFiles::Clip wind;
+    wind.clipClass = CutClipClass(writer, kWindParamClipName, kWindParamClipVersion);
+    wind.actor = actor;
+    wind.start = 0;
+    const std::string calm = MD::kCampCalmWind.instance, blowing = MD::kCampGustWind.instance;
+    wind.record = CutDataFiles::LibraryClips::WindParamRecord(static_cast<std::int32_t>(scene.length),
+                                                              MD::WindObjectName(MD::kCampCalmWind),
+                                                              {{0, calm},
+                                                               {gust.start - 1, calm},
+                                                               {gust.start, blowing},
+                                                               {gust.end - 1, blowing},
+                                                               {gust.end, calm}});
+    InsertClipByStart(scene.clips, wind);
   }
   return true;
 }

@@ -64,8 +64,13 @@ WindParamClip::~WindParamClip() {
       environment->GetWindParameter()->Assign(savedParameter_);
 }
 
-WindParamClip::WindSource* WindParamClip::FindWindSource(const char* name) {
+WindParamClip::WindSource* WindParamClip::FindSource(const char* name, const ClipParameter&) const {
   return Lay::Parvel::FindWindSource(name);
+}
+
+bool WindParamClip::IsTarget(const LayoutObject* object) const {
+  const char* name = object != nullptr ? object->GetWindParameterName() : nullptr;
+  return name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0;
 }
 
 std::int32_t WindParamClip::GetEndFrame() const {
@@ -81,14 +86,10 @@ void WindParamClip::OnEnter(const ClipParameter& parameter) {
   AddWrapKeys(keys_, RoundedFrames(GetEndFrame(), parameter));
 }
 
-void WindParamClip::FindTargets() {
+void WindParamClip::FindTargets(const ClipParameter&) {
   const auto search = [this](const Lay::Parvel::LayoutDrawEnvContainer& objects) {
-    for (auto at = objects.Begin(); objects.IsValid(at) && targets_.empty(); objects.Next(at)) {
-      LayoutObject* target = objects.GetValue(at);
-      const char* name = target != nullptr ? target->GetWindParameterName() : nullptr;
-      if (name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0)
-        targets_.push_back(target);
-    }
+    for (auto at = objects.Begin(); objects.IsValid(at) && targets_.empty(); objects.Next(at))
+      if (LayoutObject* target = objects.GetValue(at); IsTarget(target)) targets_.push_back(target);
   };
   if (layoutObjects_ != nullptr) {
     search(*layoutObjects_);
@@ -102,9 +103,9 @@ void WindParamClip::FindTargets() {
   }
 }
 
-bool WindParamClip::AllSourcesReady() const {
+bool WindParamClip::AllSourcesReady(const ClipParameter& parameter) const {
   for (const auto& [frame, key] : keys_) {
-    const WindSource* source = FindWindSource(key.name);
+    const WindSource* source = FindSource(key.name, parameter);
     if (source == nullptr || !source->IsReady()) return false;
   }
   return true;
@@ -112,12 +113,12 @@ bool WindParamClip::AllSourcesReady() const {
 
 void WindParamClip::OnIdle(const ClipParameter& parameter) {
   // The clock stands until every keyed source is ready.
-  if (keys_.empty() || !AllSourcesReady()) return;
+  if (keys_.empty() || !AllSourcesReady(parameter)) return;
   if (!resolved_) {
-    FindTargets();
+    FindTargets(parameter);
     if (!targets_.empty() && targets_.front()->GetDrawEnv() != nullptr)
       savedParameter_.Assign(*targets_.front()->GetDrawEnv()->GetWindParameter());
-    for (auto& [frame, key] : keys_) key.source = FindWindSource(key.name);
+    for (auto& [frame, key] : keys_) key.source = FindSource(key.name, parameter);
     resolved_ = true;
   }
   BaseClipImpl::OnIdle(parameter);

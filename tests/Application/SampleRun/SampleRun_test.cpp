@@ -322,7 +322,8 @@ ColourShares ShareOfColourClasses(const TestSupport::PngImage& png, std::uint32_
         shares.blue += 1;
     }
   if (count == 0) return shares;
-  for (double* share : {&shares.black, &shares.character, &shares.green, &shares.red, &shares.grey, &shares.blue})
+  for (double* share :
+       {&shares.black, &shares.character, &shares.green, &shares.red, &shares.grey, &shares.blue})
     *share /= double(count);
   return shares;
 }
@@ -551,7 +552,8 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     // metres some tens of metres from the camera).
     constexpr std::uint32_t kOverlayRows = 160, kFooterRows = 40;
     const ColourShares whole = ShareOfColourClasses(png, kOverlayRows, png.height - kFooterRows);
-    const double pixels = whole.character * double(png.width) * double(png.height - kFooterRows - kOverlayRows);
+    const double pixels =
+        whole.character * double(png.width) * double(png.height - kFooterRows - kOverlayRows);
     EXPECT_GE(pixels, kCharacterPixels) << "the character is not seen in the picture";
   }
   ExpectSoundPlays();
@@ -612,6 +614,21 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     std::string value;
     for (std::size_t axis = 0; axis < 3 && std::getline(at, value, ','); ++axis)
       EXPECT_NEAR(std::stod(value), place.position[axis], 0.01) << "axis " << axis;
+  }
+  // The camp's cut keys a gust through its wind clip: the chains' wind
+  // strength rose well above the calm while the scene played and came back;
+  // no other scene has a gust, its chains keep one strength throughout.
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_chain_wind_";
+    ASSERT_TRUE(report.count(key + "peak"));
+    ASSERT_TRUE(report.count(key + "calm"));
+    const double peak = std::stod(report.at(key + "peak")), calm = std::stod(report.at(key + "calm"));
+    EXPECT_GT(calm, 0.0) << "the chains had no wind";
+    if (std::string(cut) == "man0l020")
+      EXPECT_GT(peak, 3.0 * calm) << "no gust reached the chains";
+    else
+      EXPECT_EQ(peak, calm) << "a gust where there is none";
   }
   // Each map's sound emitters started its ambience (sound 0 of banks 601 to
   // 604, the background bus 5): wind, crowd, fire and room tone.

@@ -44,7 +44,7 @@ class WorldDrawManager;
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class ModelObject;
 class RendererInstanceCreator;
-}
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -120,6 +120,12 @@ struct SceneFigures {
   std::uint64_t mixSamples = 0;
   // The plane fade and the shadow maps.
   DirectionFigures direction;
+  // The strength of the wind the characters' chains got (their wind forces'
+  // strength after the layouts' wind was applied): whether any chain had a
+  // wind force, the strongest and the calmest.
+  bool chainWindSeen = false;
+  float chainWindPeak = 0.0f;
+  float chainWindCalm = 0.0f;
 };
 
 // The renderer side of the world's model objects: the world's draw manager
@@ -232,6 +238,9 @@ class MapCutWorld final : private MapCutDrawParts,
   // The cuts' main character's figures of the frame.
   void CountCharacter(SceneFigures& figures);
   static void CountSound(SceneFigures& figures);
+  // The layouts' wind to the chains' wind forces, and what they got.
+  void ApplyLayoutWind();
+  void CountChainWind(SceneFigures& figures);
   static void CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model, SceneFigures& figures);
   void ReleaseMap();
   void WriteSceneReport() const;
