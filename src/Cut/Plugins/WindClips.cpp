@@ -58,10 +58,13 @@ WindParamClip::WindParamClip(const std::uint8_t* data, const Scheduler::ClipType
 }
 
 WindParamClip::~WindParamClip() {
-  // What the cut changed goes back.
-  for (LayoutObject* target : targets_)
+  // What the cut changed goes back. The clip holds its targets, so that a
+  // layout gone before its cut (a run ended mid-cut) leaves them whole.
+  for (LayoutObject* target : targets_) {
     if (Dw::Renderer::DrawEnv* environment = target->GetDrawEnv())
       environment->GetWindParameter()->Assign(savedParameter_);
+    target->Release();
+  }
 }
 
 WindParamClip::WindSource* WindParamClip::FindSource(const char* name, const ClipParameter&) const {
@@ -116,6 +119,7 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
   if (keys_.empty() || !AllSourcesReady(parameter)) return;
   if (!resolved_) {
     FindTargets(parameter);
+    for (LayoutObject* target : targets_) target->AddRef();
     if (!targets_.empty() && targets_.front()->GetDrawEnv() != nullptr)
       savedParameter_.Assign(*targets_.front()->GetDrawEnv()->GetWindParameter());
     for (auto& [frame, key] : keys_) key.source = FindSource(key.name, parameter);

@@ -43,7 +43,8 @@ class WindClip : public BaseClipImpl<WIND_CLIP_DATA> {
 // Over time, switches which wind source of the layout system (a wind object,
 // kind 19, found by name over every block) receives the items of the
 // draw-environment object whose wind parameter carries the record's name;
-// puts that wind parameter back when it is destroyed. The draw-environment
+// puts that wind parameter back when it is destroyed (it holds a reference
+// on each target until then). The draw-environment
 // objects are those of the layout under set-up when the clip was built; a
 // clip built with no layout under set-up (a cut's own) looks through every
 // layout of the layout world. A program whose layouts live elsewhere finds

@@ -554,6 +554,33 @@ TEST_F(LayoutClips, WindParamOfACutFindsItsTargetInTheLayoutWorldAndSwitchesCalm
   }
 }
 
+// A run ended in the middle of a cut may take the layouts down before the
+// cut: the clip still puts its environment's wind parameter back when it
+// goes, on an environment it kept (no freed memory is touched).
+TEST_F(LayoutClips, WindParamKeepsItsEnvironmentWhenTheLayoutGoesFirst) {
+  Register(
+      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+  P::WindParamClip* clip = nullptr;
+  {
+    LayoutTesting::WrittenLayout winds(WindLayoutFile({"calm"}));
+    Lay::LayoutManager* layout = winds.Manager();
+    ASSERT_NE(layout, nullptr);
+    Lay::LayoutDrawEnvObject* target = layout->GetDrawEnvContainer()->CreateDrawEnvObject("camp", nullptr);
+    target->SetWindParameterName("calm");
+    target->AddItem({1.0f, 0.0f, 0.0f, 1.0f});
+    StartIn(nullptr,
+            OneClipCut("WindParamClip", 0, Records::WindParamRecord(60 * kFrameTicks, "calm", {{0, "calm"}}),
+                       100 * kFrameTicks));
+    clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
+    ASSERT_NE(clip, nullptr);
+    Frame(3);
+    ASSERT_EQ(clip->GetTargets(), std::vector<Lay::LayoutDrawEnvObject*>{target});
+    EXPECT_EQ(target->GetReferenceCount(), 2) << "the layout's and the clip's";
+  }
+  LibraryClips::TearDown();
+  LibraryClips::SetUp();
+}
+
 TEST_F(LayoutClips, WindParamWithoutATargetChangesNothingButStillWaitsForItsSources) {
   Lay::LayoutInstanceObject* a = objects->Wind("A", false);
   Register(
