@@ -9,12 +9,14 @@
 #include <set>
 #include <stdexcept>
 
+#include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/LayoutData/UnitTreeRecordWriter.h"
 #include "tools/MapData/MapDataWriter.h"
 #include "tools/MapData/SampleCrowd.h"
 #include "tools/MapData/SampleFireLight.h"
+#include "tools/MapData/SampleWind.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitCharacter.h"
 #include "tools/SceneKit/KitNoise.h"
@@ -157,7 +159,7 @@ class LayoutBuilder {
   LayoutBuilder(const PackageSet& packages, const std::string& name, std::uint32_t countX,
                 std::uint32_t countZ, float originX, float originZ, float blockSize,
                 const LF::DrawEnvDescription& env, const std::vector<EnvironmentLight>& envLights = {},
-                const std::vector<EnvironmentCube>& envCubes = {})
+                const std::vector<EnvironmentCube>& envCubes = {}, const std::vector<SampleWind>& winds = {})
       : packages_(packages),
         name_(name),
         countX_(countX),
@@ -182,10 +184,12 @@ class LayoutBuilder {
     settings.drawEnvs = {{0, LF::RecordRef{kEnvRecord}},
                          {static_cast<std::uint32_t>(LF::ByteSum(env.name)), LF::RecordRef{kEnvRecord}}};
     writer_.AddSettings(settings);
-    writer_.AddDrawEnv(WithCube(WithLights(env, envLights), envLights, envCubes));
+    writer_.AddDrawEnv(
+        WithWind(WithCube(WithLights(env, envLights), envLights, envCubes), envLights, envCubes, winds));
     AddEnvironmentLights(envLights);
     blocks_.resize(static_cast<std::size_t>(countX) * countZ);
     AddEnvironmentCubes(envLights, envCubes);
+    AddWinds(envLights, envCubes, winds);
   }
 
   // Places a model (its package must exist) standing at (x, y, z), turned by yaw about y.
@@ -430,6 +434,7 @@ class LayoutBuilder {
                                                   {kSoundEmitterKind, emitters_},
                                                   {kCollisionBoxKind, boxBase_ ? 1 : 0}};
     for (const auto& [model, kind] : baseKinds_) ++kinds[kind];
+    if (winds_ > 0) kinds[kWindKind] = winds_;
     file.baseObjectsOfKind.assign(kinds.begin(), kinds.end());
     file.blocks = countX_ * countZ_;
     file.instances = static_cast<std::uint32_t>(instances_);
@@ -441,6 +446,8 @@ class LayoutBuilder {
   // lights: a base object and its instance each.
   static constexpr std::int32_t kEnvRecord = 1;
   static constexpr std::int32_t kRecordsPerLight = 2;
+  static constexpr std::int32_t kRecordsPerCube = 2;
+  static constexpr std::int32_t kWindKind = 19;
   static LF::RecordRef EnvLightInstance(std::size_t i) {
     return LF::RecordRef{kEnvRecord + 1 + kRecordsPerLight * static_cast<std::int32_t>(i) + 1};
   }
@@ -492,6 +499,41 @@ class LayoutBuilder {
       Block& block = BlockAt(originX_, originZ_);
       block.children.push_back(writer_.AddInstance(instance));
       block.packages.insert(cubes[i].object);
+      ++instances_;
+    }
+  }
+  // The wind objects come after the cube maps (a base object and its
+  // instance each); the environment refers to the first.
+  static LF::RecordRef EnvWindObject(const std::vector<EnvironmentLight>& lights,
+                                     const std::vector<EnvironmentCube>& cubes) {
+    return LF::RecordRef{EnvCubeObject(lights).index +
+                         kRecordsPerCube * static_cast<std::int32_t>(cubes.size())};
+  }
+  static LF::DrawEnvDescription WithWind(LF::DrawEnvDescription env,
+                                         const std::vector<EnvironmentLight>& lights,
+                                         const std::vector<EnvironmentCube>& cubes,
+                                         const std::vector<SampleWind>& winds) {
+    if (!winds.empty()) env.winds = {LF::DrawEnvWindRef{{0, 0, 0}, {1, 1, 1}, EnvWindObject(lights, cubes)}};
+    return env;
+  }
+  // Each wind object (no animations of its own: its value is what it
+  // carries) and its instance, in the block at the layout's origin.
+  void AddWinds(const std::vector<EnvironmentLight>& lights, const std::vector<EnvironmentCube>& cubes,
+                const std::vector<SampleWind>& winds) {
+    for (std::size_t i = 0; i < winds.size(); ++i) {
+      const SampleWind wind = winds[i];
+      const LF::RecordRef base = LD::AddKindRecord(writer_, kWindKind, WindObjectName(wind),
+                                                   [wind](LD::LayoutImageBytes& image, std::uint32_t at) {
+                                                     LD::WriteWindRecord(image, at, {}, wind.value, "");
+                                                   });
+      if (i == 0 && base.index != EnvWindObject(lights, cubes).index)
+        throw std::logic_error("sample maps: the environment's wind is not where its environment names it");
+      LF::Instance instance;
+      instance.name = wind.instance;
+      instance.base = base;
+      instance.translation = {originX_, 0.0f, originZ_};
+      BlockAt(originX_, originZ_).children.push_back(writer_.AddInstance(instance));
+      ++winds_;
       ++instances_;
     }
   }
@@ -584,6 +626,7 @@ class LayoutBuilder {
   std::map<std::string, LF::RecordRef> bases_;
   std::map<std::string, std::int32_t> baseKinds_;
   std::int32_t lights_ = 0;
+  std::int32_t winds_ = 0;
   std::int32_t emitters_ = 0;
   std::optional<LF::RecordRef> boxBase_;
   std::map<std::string, std::uint32_t> counts_;
@@ -709,8 +752,8 @@ constexpr float kCampLaneHalfWidth = 5.0f;
 
 bool InCampLane(float x, float z) {
   const float dx = kCampLaneTo[0] - kCampLaneFrom[0], dz = kCampLaneTo[1] - kCampLaneFrom[1];
-  const float t = std::clamp(((x - kCampLaneFrom[0]) * dx + (z - kCampLaneFrom[1]) * dz) / (dx * dx + dz * dz),
-                             0.0f, 1.0f);
+  const float t = std::clamp(
+      ((x - kCampLaneFrom[0]) * dx + (z - kCampLaneFrom[1]) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
   return std::hypot(x - (kCampLaneFrom[0] + t * dx), z - (kCampLaneFrom[1] + t * dz)) < kCampLaneHalfWidth;
 }
 
@@ -1019,7 +1062,8 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
       Market(layout);
       finishMain(layout);
     } else if (m == 2) {
-      LayoutBuilder layout(packages, mainName, 4, 4, -128.0f, -128.0f, kBlockSize, env);
+      LayoutBuilder layout(packages, mainName, 4, 4, -128.0f, -128.0f, kBlockSize, env, {}, {},
+                           {kCampCalmWind, kCampGustWind});
       ForestCamp(layout, options, packages, files);
       finishMain(layout);
     } else {

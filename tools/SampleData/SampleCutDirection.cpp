@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "tools/CutData/DirectionClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
+#include "tools/MapData/SampleWind.h"
 #include "tools/SampleData/SampleCutClips.h"
 #include "tools/SampleData/SampleCuts.h"
 #include "tools/SampleData/SampleProfile.h"
@@ -21,10 +23,10 @@ namespace {
 // The meadow's one map reaches its far subject; the hall splits its aisle
 // in two, the near map finer.
 constexpr CutDirection kDirections[] = {
-    {true, false, 1},
-    {false, false, 0},
-    {false, false, 0},
-    {true, true, 2},
+    {true, false, 1, false},
+    {false, false, 0, false},
+    {false, false, 0, true},
+    {true, true, 2, false},
 };
 constexpr std::int32_t kRecordFramesPerSecond = 30;
 constexpr std::int32_t kTicksPerRecordFrame =
@@ -53,6 +55,15 @@ std::int32_t BlackFadeStart(std::size_t cut, std::uint32_t sceneTicks) {
   const std::int64_t start = static_cast<std::int64_t>(sceneTicks) -
                              static_cast<std::int64_t>(kBlackFadeLeadFrames) * kTicksPerRecordFrame;
   return static_cast<std::int32_t>(std::max<std::int64_t>(0, start));
+}
+
+GustSpan CutGustOf(std::size_t cut, std::uint32_t sceneTicks) {
+  if (!CutDirectionOf(cut).gust) return {};
+  const std::int32_t blockFrames = static_cast<std::int32_t>(sceneTicks / kTicksPerRecordFrame);
+  const auto start = static_cast<std::int32_t>(kGustStartShare * blockFrames);
+  const std::int32_t end = std::min(start + kGustFrames, blockFrames - 1);
+  if (start < 1 || end <= start) return {};
+  return {start, end};
 }
 
 bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t setupBlock,
@@ -96,6 +107,23 @@ bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, 
     fade.start = BlackFadeStart(cut, scene.length);
     fade.record = CutDataFiles::BlackFadeRecord(kFadeToBlack, kBlackFadeFrames);
     InsertClipByStart(scene.clips, fade);
+  }
+
+  if (const GustSpan gust = CutGustOf(cut, scene.length); gust.start >= 0) {
+    namespace MD = Tools::MapData;
+    CutDataFiles::Clip wind;
+    wind.clipClass = CutClipClass(writer, kWindParamClipName, kWindParamClipVersion);
+    wind.actor = actor;
+    wind.start = 0;
+    const std::string calm = MD::kCampCalmWind.instance, blowing = MD::kCampGustWind.instance;
+    wind.record = CutDataFiles::LibraryClips::WindParamRecord(static_cast<std::int32_t>(scene.length),
+                                                              MD::WindObjectName(MD::kCampCalmWind),
+                                                              {{0, calm},
+                                                               {gust.start - 1, calm},
+                                                               {gust.start, blowing},
+                                                               {gust.end - 1, blowing},
+                                                               {gust.end, calm}});
+    InsertClipByStart(scene.clips, wind);
   }
   return true;
 }

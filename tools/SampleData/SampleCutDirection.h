@@ -37,11 +37,32 @@ inline constexpr std::int32_t kFadeToBlack = 0;
 inline constexpr std::int32_t kBlackFadeFrames = 30;
 inline constexpr std::int32_t kBlackFadeLeadFrames = 45;
 
+// The camp's gust: the engine's "WindParamClip" on the cut's common actor
+// over the whole scene block, naming the wind parameter of the camp's draw
+// environment (its calm wind object's name) and keying the calm wind
+// source, the gust from kGustStartShare of the block for kGustFrames record
+// frames, then the calm again. Each switch is keyed twice a frame apart, so
+// that it falls on its frame (the clip takes the nearer key).
+inline constexpr char kWindParamClipName[] = "WindParamClip";
+inline constexpr std::uint8_t kWindParamClipVersion = 0;
+inline constexpr double kGustStartShare = 0.35;
+inline constexpr std::int32_t kGustFrames = 45;
+
 struct CutDirection {
   bool shadows = false;    // shadow maps on (else off)
   bool blackFade = false;  // fades to black at the end of the scene block
   int shadowSplits = 0;    // shadow-map splits over the shot's depth
+  bool gust = false;       // a gust of the layout's wind in the scene block
 };
+
+// The gust of cut `cut` in a scene block of `sceneTicks`: its first and
+// its end record frame (30 a second) in the block; {-1, -1} for a cut
+// without one.
+struct GustSpan {
+  std::int32_t start = -1;
+  std::int32_t end = -1;
+};
+GustSpan CutGustOf(std::size_t cut, std::uint32_t sceneTicks);
 
 // What sample cut `cut` (the order of kCutShots) asks for; all off outside
 // the table.
@@ -60,8 +81,8 @@ std::int32_t BlackFadeStart(std::size_t cut, std::uint32_t sceneTicks);
 // Adds cut `cut`'s direction clips on actor `actor` (the cut's common
 // actor): the shadow clip first in block `setupBlock` (the loading block,
 // ahead of its clip that holds the schedule, so that the settings change
-// before the cut's map is shown) and, where asked, the black fade in block
-// `sceneBlock`. False, with nothing added, for a cut past the four or a
+// before the cut's map is shown) and, where asked, the black fade and the
+// gust in block `sceneBlock`. False, with nothing added, for a cut past the four or a
 // block the writer lacks.
 bool AddCutDirectionClips(CutDataFiles::CutFileWriter& writer, std::size_t cut, std::size_t setupBlock,
                           std::size_t sceneBlock, std::uint8_t actor);

@@ -8,6 +8,8 @@
 #include "src/Cut/Plugins/RecordView.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
+#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutTypes.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
@@ -56,14 +58,22 @@ WindParamClip::WindParamClip(const std::uint8_t* data, const Scheduler::ClipType
 }
 
 WindParamClip::~WindParamClip() {
-  // What the cut changed goes back.
-  for (LayoutObject* target : targets_)
+  // What the cut changed goes back. The clip holds its targets, so that a
+  // layout gone before its cut (a run ended mid-cut) leaves them whole.
+  for (LayoutObject* target : targets_) {
     if (Dw::Renderer::DrawEnv* environment = target->GetDrawEnv())
       environment->GetWindParameter()->Assign(savedParameter_);
+    target->Release();
+  }
 }
 
-WindParamClip::WindSource* WindParamClip::FindWindSource(const char* name) {
+WindParamClip::WindSource* WindParamClip::FindSource(const char* name, const ClipParameter&) const {
   return Lay::Parvel::FindWindSource(name);
+}
+
+bool WindParamClip::IsTarget(const LayoutObject* object) const {
+  const char* name = object != nullptr ? object->GetWindParameterName() : nullptr;
+  return name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0;
 }
 
 std::int32_t WindParamClip::GetEndFrame() const {
@@ -79,9 +89,26 @@ void WindParamClip::OnEnter(const ClipParameter& parameter) {
   AddWrapKeys(keys_, RoundedFrames(GetEndFrame(), parameter));
 }
 
-bool WindParamClip::AllSourcesReady() const {
+void WindParamClip::FindTargets(const ClipParameter&) {
+  const auto search = [this](const Lay::Parvel::LayoutDrawEnvContainer& objects) {
+    for (auto at = objects.Begin(); objects.IsValid(at) && targets_.empty(); objects.Next(at))
+      if (LayoutObject* target = objects.GetValue(at); IsTarget(target)) targets_.push_back(target);
+  };
+  if (layoutObjects_ != nullptr) {
+    search(*layoutObjects_);
+    return;
+  }
+  const Lay::Parvel::Layout::ILayoutWorld* world = Lay::Parvel::API::GetLayoutWorld();
+  for (std::int32_t i = 0; world != nullptr && i < world->GetLayoutManagerCount() && targets_.empty(); ++i) {
+    const auto* manager = dynamic_cast<const Lay::Parvel::LayoutManager*>(world->GetLayoutManager(i));
+    if (manager != nullptr && manager->GetDrawEnvContainer() != nullptr)
+      search(*manager->GetDrawEnvContainer());
+  }
+}
+
+bool WindParamClip::AllSourcesReady(const ClipParameter& parameter) const {
   for (const auto& [frame, key] : keys_) {
-    const WindSource* source = FindWindSource(key.name);
+    const WindSource* source = FindSource(key.name, parameter);
     if (source == nullptr || !source->IsReady()) return false;
   }
   return true;
@@ -89,19 +116,13 @@ bool WindParamClip::AllSourcesReady() const {
 
 void WindParamClip::OnIdle(const ClipParameter& parameter) {
   // The clock stands until every keyed source is ready.
-  if (keys_.empty() || !AllSourcesReady()) return;
+  if (keys_.empty() || !AllSourcesReady(parameter)) return;
   if (!resolved_) {
-    for (auto at = layoutObjects_ != nullptr ? layoutObjects_->Begin() : 0;
-         layoutObjects_ != nullptr && layoutObjects_->IsValid(at) && targets_.empty();
-         layoutObjects_->Next(at)) {
-      LayoutObject* target = layoutObjects_->GetValue(at);
-      const char* name = target != nullptr ? target->GetWindParameterName() : nullptr;
-      if (name != nullptr && targetName_ != nullptr && std::strcmp(name, targetName_) == 0)
-        targets_.push_back(target);
-    }
+    FindTargets(parameter);
+    for (LayoutObject* target : targets_) target->AddRef();
     if (!targets_.empty() && targets_.front()->GetDrawEnv() != nullptr)
       savedParameter_.Assign(*targets_.front()->GetDrawEnv()->GetWindParameter());
-    for (auto& [frame, key] : keys_) key.source = FindWindSource(key.name);
+    for (auto& [frame, key] : keys_) key.source = FindSource(key.name, parameter);
     resolved_ = true;
   }
   BaseClipImpl::OnIdle(parameter);
@@ -111,6 +132,8 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
   if (!FindKeyPair(keys_, n, k0, k1)) return;
   WindSource* source = KeyPosition(n, k0, k1) < 0.5f ? keys_[k0].source : keys_[k1].source;
   if (source == nullptr) return;
+  if (applied_ != nullptr && applied_ != source)
+    for (LayoutObject* target : targets_) applied_->RemoveItemsOf(target);
   applied_ = source;
   for (LayoutObject* target : targets_) {
     source->Clear();

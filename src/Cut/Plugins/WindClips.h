@@ -43,8 +43,15 @@ class WindClip : public BaseClipImpl<WIND_CLIP_DATA> {
 // Over time, switches which wind source of the layout system (a wind object,
 // kind 19, found by name over every block) receives the items of the
 // draw-environment object whose wind parameter carries the record's name;
-// puts that wind parameter back when it is destroyed. The draw-environment
-// objects are those of the layout under set-up when the clip was built.
+// puts that wind parameter back when it is destroyed (it holds a reference
+// on each target until then). The draw-environment
+// objects are those of the layout under set-up when the clip was built; a
+// clip built with no layout under set-up (a cut's own) looks through every
+// layout of the layout world. A program whose layouts live elsewhere finds
+// sources and environments its own way (FindSource, FindTargets). When the
+// keyed source changes, the items this
+// clip fed the one before are taken back from it, so that exactly the
+// selected source holds the environment's items.
 class WindParamClip : public BaseClipImpl<WINDPARAM_CLIP_DATA> {
  public:
   static constexpr const char* kName = "WindParamClip";
@@ -70,9 +77,19 @@ class WindParamClip : public BaseClipImpl<WINDPARAM_CLIP_DATA> {
   WindSource* GetAppliedSource() const { return applied_; }
   const std::vector<LayoutObject*>& GetTargets() const { return targets_; }
 
+ protected:
+  // The wind source of that name (null when there is none yet).
+  virtual WindSource* FindSource(const char* name, const ClipParameter& parameter) const;
+  // Adds the first draw-environment object whose wind parameter carries the
+  // record's name to the targets.
+  virtual void FindTargets(const ClipParameter& parameter);
+  // Whether `object` is one the clip feeds (its wind parameter's name is
+  // the record's).
+  bool IsTarget(const LayoutObject* object) const;
+  void AddTarget(LayoutObject* object) { targets_.push_back(object); }
+
  private:
-  bool AllSourcesReady() const;
-  static WindSource* FindWindSource(const char* name);
+  bool AllSourcesReady(const ClipParameter& parameter) const;
   const Lay::Parvel::LayoutDrawEnvContainer* layoutObjects_ = nullptr;
   const char* targetName_ = nullptr;
   std::vector<LayoutObject*> targets_;

@@ -481,4 +481,8 @@ void LayoutInstanceObject::AddItem(const std::uint8_t* item, const void* owner) 
   fed_.push_back(fed);
 }
 
+void LayoutInstanceObject::RemoveItemsOf(const void* owner) {
+  std::erase_if(fed_, [owner](const FedItem& fed) { return fed.owner == owner; });
+}
+
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

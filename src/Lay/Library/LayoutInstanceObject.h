@@ -197,6 +197,8 @@ class LayoutInstanceObject : public LayoutMemoryObject,
   bool IsReady() const;
   void Clear() { fed_.clear(); }
   void AddItem(const std::uint8_t* item, const void* owner);
+  // Drops the items `owner` fed, keeping the others'.
+  void RemoveItemsOf(const void* owner);
   const std::vector<FedItem>& GetFedItems() const { return fed_; }
 
   // Base-object listener side.

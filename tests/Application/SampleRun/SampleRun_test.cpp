@@ -803,6 +803,21 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
       EXPECT_TRUE(played.count(motion)) << motion << " was not played; the cut played " << report.at(key);
     for (const std::string& name : played) EXPECT_TRUE(anyScripted.count(name)) << name;
   }
+  // The camp's cut keys a gust through its wind clip: the chains' wind
+  // strength rose well above the calm while the scene played and came back;
+  // no other scene has a gust, its chains keep one strength throughout.
+  for (const char* cut : SampleData::kCutNames) {
+    SCOPED_TRACE(cut);
+    const std::string key = std::string("scene_") + cut + "_chain_wind_";
+    ASSERT_TRUE(report.count(key + "peak"));
+    ASSERT_TRUE(report.count(key + "calm"));
+    const double peak = std::stod(report.at(key + "peak")), calm = std::stod(report.at(key + "calm"));
+    EXPECT_GT(calm, 0.0) << "the chains had no wind";
+    if (std::string(cut) == "man0l020")
+      EXPECT_GT(peak, 3.0 * calm) << "no gust reached the chains";
+    else
+      EXPECT_EQ(peak, calm) << "a gust where there is none";
+  }
   // Each map's sound emitters started its ambience (sound 0 of banks 601 to
   // 604, the background bus 5): wind, crowd, fire and room tone.
   const std::string errors = ReadText(ErrorFile());

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/Cut/Scheduler/Block.h"
@@ -155,6 +156,74 @@ TEST(SampleCutDirection, EachCutSetsItsShadowsFirstAndTheHallEndsBlack) {
       const double fadeEnd = double(fade->start) + double(frames) * double(kTicksPerSecond) / 30.0;
       EXPECT_NEAR((double(sceneTicks) - fadeEnd) / kTicksPerSecond, 0.5, 1e-9);
       EXPECT_GT(fade->start, 0);
+    }
+  }
+}
+
+// The camp's gust: one wind-parameter clip over its scene block naming the
+// camp environment's wind parameter, calm, then the gust for a second and a
+// half from a third of the block on, then calm to the end; no other cut has
+// one. The keys are read back from the record as the clip reads them.
+TEST(SampleCutDirection, OnlyTheCampBlowsAGustThroughItsWindClip) {
+  constexpr std::uint32_t kTicksPerSecond = 300000;
+  constexpr double kFramesPerSecond = 30.0;
+  for (const std::uint32_t seconds : {10u, 4u}) {
+    const std::uint32_t sceneTicks = seconds * kTicksPerSecond;
+    for (std::size_t cut = 0; cut < std::size(kCutShots); ++cut) {
+      SCOPED_TRACE(std::string(kCutShots[cut].cut) + ", " + std::to_string(seconds) + " s");
+      const bool camp = std::string(kCutShots[cut].cut) == "man0l020";
+      const auto blocks = DirectionBlocksOf(MakeMapCut(kCutShots[cut], 1, sceneTicks), 2);
+      ASSERT_EQ(blocks.size(), 2u);
+      std::vector<const DirectionClip*> winds;
+      for (const auto& block : blocks)
+        for (const DirectionClip& clip : block)
+          if (clip.className == "WindParamClip") winds.push_back(&clip);
+      if (!camp) {
+        EXPECT_TRUE(winds.empty());
+        EXPECT_EQ(CutGustOf(cut, sceneTicks).start, -1);
+        continue;
+      }
+      ASSERT_EQ(winds.size(), 1u);
+      bool inScene = false;
+      for (const DirectionClip& clip : blocks[1]) inScene = inScene || &clip == winds[0];
+      EXPECT_TRUE(inScene) << "the clip runs in the scene block";
+      const DirectionClip& wind = *winds[0];
+      EXPECT_EQ(wind.start, 0);
+      EXPECT_EQ(wind.actor, 0);
+      EXPECT_EQ(wind.At<std::int32_t>(20), static_cast<std::int32_t>(sceneTicks)) << "to the block's end";
+      // The target name, the key count and the keys (frame, source name).
+      const auto text = [&](std::size_t offset) {
+        std::string out;
+        for (std::size_t at = offset - 16; at < wind.record.size() && wind.record[at] != 0; ++at)
+          out += static_cast<char>(wind.record[at]);
+        return out;
+      };
+      const std::string target = text(24);
+      EXPECT_EQ(target, "wind_calm_def");
+      std::size_t at = 25 + target.size();
+      const auto count = wind.At<std::int32_t>(at);
+      at += 4;
+      std::vector<std::pair<std::int32_t, std::string>> keys;
+      for (std::int32_t k = 0; k < count; ++k) {
+        const auto frame = wind.At<std::int32_t>(at);
+        const std::string name = text(at + 4);
+        keys.emplace_back(frame, name);
+        at += 4 + name.size() + 1;
+      }
+      const GustSpan gust = CutGustOf(cut, sceneTicks);
+      const std::vector<std::pair<std::int32_t, std::string>> expected = {{0, "wind_calm"},
+                                                                          {gust.start - 1, "wind_calm"},
+                                                                          {gust.start, "wind_gust"},
+                                                                          {gust.end - 1, "wind_gust"},
+                                                                          {gust.end, "wind_calm"}};
+      EXPECT_EQ(keys, expected);
+      // A second or two of gust, starting a third of the way in and over
+      // before the block ends.
+      const double gustSeconds = (gust.end - gust.start) / kFramesPerSecond;
+      EXPECT_GE(gustSeconds, 1.0);
+      EXPECT_LE(gustSeconds, 2.0);
+      EXPECT_NEAR(gust.start / kFramesPerSecond / seconds, 0.35, 0.01);
+      EXPECT_LT(gust.end / kFramesPerSecond, seconds);
     }
   }
 }

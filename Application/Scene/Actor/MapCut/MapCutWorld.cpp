@@ -30,8 +30,10 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/Map/TalmereRegionManager.h"
 #include "Application/Scene/Actor/Map/Weather/MapEnvironmentSound.h"
+#include "Application/Scene/Actor/MapCut/MapCutWind.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/Actor/TalmereWorldPhysics.h"
 #include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
 #include "Application/Scene/SceneObjectAllocate.h"
 #include "platform/D3D9/GlDevice.h"
@@ -248,7 +250,24 @@ void MapCutWorld::FrameStep() {
     const char* playing = cuts != nullptr && cuts->IsPlaying() ? cuts->GetCutName() : nullptr;
     planeFade_.Update(playing != nullptr ? playing : "");
   }
+  ApplyLayoutWind();
   CountFrame();
+}
+
+void MapCutWorld::ApplyLayoutWind() {
+  auto* physics = dynamic_cast<TalmereWorldPhysics*>(GetPhysics());
+  if (physics == nullptr) return;
+  SetChainWindStrength(physics->GetChainPhysics(),
+                       LayoutWindStrength(dynamic_cast<Cut::Clip::ILayoutClipMap*>(GetMapLayoutActor())));
+}
+
+void MapCutWorld::CountChainWind(SceneFigures& figures) {
+  auto* physics = dynamic_cast<TalmereWorldPhysics*>(GetPhysics());
+  float strength = 0.0f;
+  if (physics == nullptr || !ChainWindStrength(physics->GetChainPhysics(), strength)) return;
+  figures.chainWindPeak = figures.chainWindSeen ? std::max(figures.chainWindPeak, strength) : strength;
+  figures.chainWindCalm = figures.chainWindSeen ? std::min(figures.chainWindCalm, strength) : strength;
+  figures.chainWindSeen = true;
 }
 
 void MapCutWorld::CountEffects(SceneFigures& figures) const {
@@ -390,6 +409,7 @@ void MapCutWorld::CountFrame() {
   CountEffects(figures);
   CountSound(figures);
   CountDirection(figures.direction, splits);
+  CountChainWind(figures);
   if (Map::MapLayoutActor* map = Map::MapLayoutActor::GetMapLayoutActor();
       map != nullptr && !map->IsLoading()) {
     ++figures.settledFrames;
@@ -585,6 +605,8 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "character_motions=" + std::to_string(figures.maxCharacterMotions) + "\n";
     lines += key + "character_cut_motions=" + JoinedNames(figures.cutMotions) + "\n";
     lines += key + "character_cape=" + Fixed(figures.maxCapeSwing) + "\n";
+    lines += key + "chain_wind_peak=" + Fixed(figures.chainWindPeak) + "\n";
+    lines += key + "chain_wind_calm=" + Fixed(figures.chainWindCalm) + "\n";
     lines += key + "sound_output=" + std::to_string(figures.soundOutput ? 1 : 0) + "\n";
     lines += key + "sound_underruns=" + std::to_string(figures.soundUnderruns) + "\n";
     lines += key + "sound_stream_underruns=" + std::to_string(figures.streamUnderruns) + "\n";

@@ -153,6 +153,12 @@ struct SceneFigures {
   std::uint32_t cameraSwitches = 0;
   std::uint64_t glareFrames = 0;
   std::uint64_t depthOfFieldFrames = 0;
+  // The strength of the wind the characters' chains got (their wind forces'
+  // strength after the layouts' wind was applied): whether any chain had a
+  // wind force, the strongest and the calmest.
+  bool chainWindSeen = false;
+  float chainWindPeak = 0.0f;
+  float chainWindCalm = 0.0f;
 };
 
 // The renderer side of the world's model objects: the world's draw manager
@@ -269,6 +275,9 @@ class MapCutWorld final : private MapCutDrawParts,
   // The motions the cut's clips play on the character, by name.
   static void CountCutMotions(const TalmereActor& character, SceneFigures& figures);
   static void CountSound(SceneFigures& figures);
+  // The layouts' wind to the chains' wind forces, and what they got.
+  void ApplyLayoutWind();
+  void CountChainWind(SceneFigures& figures);
   static void CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model, SceneFigures& figures);
   void ReleaseMap();
   void WriteSceneReport() const;

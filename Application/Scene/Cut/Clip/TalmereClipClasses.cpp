@@ -6,6 +6,7 @@
 #include "Application/Scene/Cut/Clip/Character/CharacterClipClasses.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipClasses.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipClasses.h"
+#include "Application/Scene/Cut/Clip/Layout/TalmereWindParamClip.h"
 #include "Application/Scene/Cut/Clip/TalmereActorClips.h"
 
 namespace Application::Scene::Cut::Clip {
@@ -18,11 +19,9 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
 // A clip family that arrives adds its header above and its classes here.
 constexpr Sch::ClipClassEntry kClasses[] = {
-    TALMERE_CLIP_CLASS(TalmereActorBindClip),
-    TALMERE_CLIP_CLASS(TalmereActorUnbindClip),
-    TALMERE_LAYOUT_CLIP_CLASSES(TALMERE_CLIP_CLASS),
-    TALMERE_DIRECTION_CLIP_CLASSES(TALMERE_CLIP_CLASS),
-    TALMERE_BACKGROUND_CLIP_CLASSES(TALMERE_CLIP_CLASS),
+    TALMERE_CLIP_CLASS(TalmereActorBindClip),           TALMERE_CLIP_CLASS(TalmereActorUnbindClip),
+    TALMERE_CLIP_CLASS(TalmereWindParamClip),           TALMERE_LAYOUT_CLIP_CLASSES(TALMERE_CLIP_CLASS),
+    TALMERE_DIRECTION_CLIP_CLASSES(TALMERE_CLIP_CLASS), TALMERE_BACKGROUND_CLIP_CLASSES(TALMERE_CLIP_CLASS),
     TALMERE_CHARACTER_CLIP_CLASSES(TALMERE_CLIP_CLASS),
 };
 

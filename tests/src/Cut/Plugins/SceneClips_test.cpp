@@ -501,12 +501,84 @@ TEST_F(LayoutClips, WindParamFeedsTheTargetsItemsToTheNearerKeysWindSource) {
   for (int i = 0; i < 80 && frameOf() < 45; ++i) Frame();
   EXPECT_EQ(clip->GetAppliedSource(), a);
   EXPECT_EQ(firstFloats(a), (std::vector<float>{7.0f, 8.0f}));  // cleared before each feed
+  EXPECT_TRUE(b->GetFedItems().empty()) << "the source switched from keeps the environment's items";
   // The clip gives the wind parameter back when it goes.
   target->GetDrawEnv()->GetWindParameter()->SetDirection({1.0f, 0.0f, 0.0f, 1.0f});
   LibraryClips::TearDown();
   LibraryClips::SetUp();
   EXPECT_EQ(target->GetDrawEnv()->GetWindParameter()->GetDirection().y, 1.0f);
   EXPECT_STREQ(target->GetDrawEnv()->GetWindParameter()->GetName(), "grass");
+}
+
+// A cut's own clip is built with no layout under set-up: it finds the
+// environment whose wind parameter it names among the layouts of the layout
+// world, and a calm, a gust and the calm again (keys doubled a frame apart so
+// that each switch falls on its frame) leave exactly the keyed source
+// holding the environment's items, with nothing left on the other.
+TEST_F(LayoutClips, WindParamOfACutFindsItsTargetInTheLayoutWorldAndSwitchesCalmGustCalm) {
+  LayoutTesting::WrittenLayout winds(WindLayoutFile({"calm", "gust"}));
+  Lay::LayoutManager* layout = winds.Manager();
+  ASSERT_NE(layout, nullptr);
+  Lay::LayoutInstanceObject* calm = WindOf(layout, "calm");
+  Lay::LayoutInstanceObject* gust = WindOf(layout, "gust");
+  ASSERT_NE(calm, nullptr);
+  ASSERT_NE(gust, nullptr);
+  Lay::LayoutDrawEnvObject* target = layout->GetDrawEnvContainer()->CreateDrawEnvObject("camp", nullptr);
+  target->SetWindParameterName("calm_def");
+  target->AddItem({3.0f, 0.0f, 0.0f, 1.0f});
+  Register(
+      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+  StartIn(nullptr, OneClipCut("WindParamClip", 0,
+                              Records::WindParamRecord(
+                                  60 * kFrameTicks, "calm_def",
+                                  {{0, "calm"}, {19, "calm"}, {20, "gust"}, {39, "gust"}, {40, "calm"}}),
+                              100 * kFrameTicks));
+  auto* clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  auto frameOf = [&] { return std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks); };
+  struct Stage {
+    const char* name;
+    long untilFrame;
+    Lay::LayoutInstanceObject* holder;
+    Lay::LayoutInstanceObject* other;
+  };
+  for (const Stage& stage :
+       {Stage{"calm", 10, calm, gust}, Stage{"gust", 25, gust, calm}, Stage{"calm again", 45, calm, gust}}) {
+    SCOPED_TRACE(stage.name);
+    for (int i = 0; i < 80 && frameOf() < stage.untilFrame; ++i) Frame();
+    EXPECT_EQ(clip->GetTargets(), std::vector<Lay::LayoutDrawEnvObject*>{target});
+    EXPECT_EQ(clip->GetAppliedSource(), stage.holder);
+    ASSERT_EQ(stage.holder->GetFedItems().size(), 1u);
+    EXPECT_EQ(stage.holder->GetFedItems()[0].owner, target);
+    EXPECT_TRUE(stage.other->GetFedItems().empty());
+  }
+}
+
+// A run ended in the middle of a cut may take the layouts down before the
+// cut: the clip still puts its environment's wind parameter back when it
+// goes, on an environment it kept (no freed memory is touched).
+TEST_F(LayoutClips, WindParamKeepsItsEnvironmentWhenTheLayoutGoesFirst) {
+  Register(
+      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+  P::WindParamClip* clip = nullptr;
+  {
+    LayoutTesting::WrittenLayout winds(WindLayoutFile({"calm"}));
+    Lay::LayoutManager* layout = winds.Manager();
+    ASSERT_NE(layout, nullptr);
+    Lay::LayoutDrawEnvObject* target = layout->GetDrawEnvContainer()->CreateDrawEnvObject("camp", nullptr);
+    target->SetWindParameterName("calm");
+    target->AddItem({1.0f, 0.0f, 0.0f, 1.0f});
+    StartIn(nullptr,
+            OneClipCut("WindParamClip", 0, Records::WindParamRecord(60 * kFrameTicks, "calm", {{0, "calm"}}),
+                       100 * kFrameTicks));
+    clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
+    ASSERT_NE(clip, nullptr);
+    Frame(3);
+    ASSERT_EQ(clip->GetTargets(), std::vector<Lay::LayoutDrawEnvObject*>{target});
+    EXPECT_EQ(target->GetReferenceCount(), 2) << "the layout's and the clip's";
+  }
+  LibraryClips::TearDown();
+  LibraryClips::SetUp();
 }
 
 TEST_F(LayoutClips, WindParamWithoutATargetChangesNothingButStillWaitsForItsSources) {

@@ -14,25 +14,24 @@
 #include "Application/Scene/Actor/BenchmarkWorld.h"
 #include "Application/Scene/Actor/Chara/CharaLayoutLighting.h"
 #include "Application/Scene/Actor/Chara/TalmereCharacterController.h"
+#include "Application/Scene/Actor/MapCut/MapCutWind.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/TalmereWorldPhysics.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Dramo/Controller/ChainInstance.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
+#include "src/Dramo/Controller/WorldPhysics.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
 #include "src/Dw/ResourceLoader/SkeletonData.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
+#include "src/Fw/Base/CharacterPhysics.h"
+#include "src/Fw/SceneObject/CharacterProxy.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
 #include "src/Fw/SceneObject/PhysicsController.h"
 #include "src/Fw/SceneObject/PhysicsResourceNode.h"
-#include "tools/DrfData/ChainBuilder.h"
-#include "tools/PhysicsKit/PhysicsKit.h"
-#include "tools/SceneGraph/SceneGraphFiles.h"
-#include "src/Dw/Renderer/Context/DrawEnv.h"
-#include "src/Fw/Base/CharacterPhysics.h"
-#include "src/Fw/SceneObject/CharacterProxy.h"
 #include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
@@ -44,6 +43,9 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
+#include "tools/DrfData/ChainBuilder.h"
+#include "tools/PhysicsKit/PhysicsKit.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 
 namespace chara_world_physics_test {
 
@@ -311,7 +313,6 @@ TEST_F(CharaWorldPhysics, ACharacterOfTheProgramWorldGetsItsControllerAndProbesT
   world_->GetTalmereActorContainer()->FlushReleasedActors();
 }
 
-
 // A built model node as far as the chains need it: the sample character's
 // skeleton (from a skeleton file through the engine's skeleton) and the
 // node's world matrix.
@@ -331,7 +332,8 @@ class SkeletonNode final : public YORB::Ulka::Engine::Fw::SceneObject::IModelNod
           r.parentName = b.parent;
           base = bones[p].position;
         }
-      for (int k = 0; k < 3; ++k) r.translation[k] = b.position[static_cast<std::size_t>(k)] - base[static_cast<std::size_t>(k)];
+      for (int k = 0; k < 3; ++k)
+        r.translation[k] = b.position[static_cast<std::size_t>(k)] - base[static_cast<std::size_t>(k)];
       writer.Add(r);
     }
     file_ = writer.Build();
@@ -390,12 +392,19 @@ struct CapeRun {
   Vector tip;
   double meanTipX = 0.0;  // over the second half of the run
   bool setUp = false;
+  // Through the world's chain wind: the wind forces set, and the strength
+  // read back.
+  std::size_t windForcesSet = 0;
+  bool windRead = false;
+  float windGot = 0.0f;
 };
 
 // The sample data's cape file on the sample skeleton through a model's
 // physics controller made over the world's services, its wind force's
-// strength set to `wind`, stepped for `frames` frames of 1/60 s.
-CapeRun RunCape(Fc::IPhysicsServices& services, float wind, int frames) {
+// strength set to `wind` (through the world's chain wind when `chains` is
+// given), stepped for `frames` frames of 1/60 s.
+CapeRun RunCape(Fc::IPhysicsServices& services, float wind, int frames,
+                YORB::Ulka::Engine::Dramo::Controller::WorldPhysics* chains = nullptr) {
   namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
   namespace PK = Corvane::Tools::PhysicsKit;
   namespace Ctl = YORB::Ulka::Engine::Dramo::Controller;
@@ -415,10 +424,16 @@ CapeRun RunCape(Fc::IPhysicsServices& services, float wind, int frames) {
   const std::int32_t entry = controller.Setup(root, nullptr) ? controller.FindEntry(PK::kCapeEntry) : -1;
   if (instance != nullptr && entry >= 0) {
     run.setUp = true;
-    auto* chains = static_cast<Ctl::Misc::ChainInstance*>(instance->GetSubInstance(entry));
-    for (std::size_t f = 0; f < chains->GetGroup().GetForces().Size(); ++f) {
-      auto* force = chains->GetGroup().GetForces()[f];
-      if (force->GetKind() == YORB::Ulka::Engine::Dramo::ClothDynamics::kWindForce) force->SetMagnitude(wind);
+    auto* cape = static_cast<Ctl::Misc::ChainInstance*>(instance->GetSubInstance(entry));
+    if (chains != nullptr) {
+      run.windForcesSet = Application::Scene::Actor::MapCut::SetChainWindStrength(*chains, wind);
+      run.windRead = Application::Scene::Actor::MapCut::ChainWindStrength(*chains, run.windGot);
+    } else {
+      for (std::size_t f = 0; f < cape->GetGroup().GetForces().Size(); ++f) {
+        auto* force = cape->GetGroup().GetForces()[f];
+        if (force->GetKind() == YORB::Ulka::Engine::Dramo::ClothDynamics::kWindForce)
+          force->SetMagnitude(wind);
+      }
     }
     run.rest = node.At("CapeL3");
     run.pin = node.At("CapeL0");
@@ -490,6 +505,35 @@ TEST(CharaChainPhysics, TheProgramWorldsModelsGetChainInstancesAndTheCapeMovesUn
   EXPECT_GT(gale.meanTipX, breeze.meanTipX + 0.005);
 }
 
+// The scene world's chain wind reaches the cape: the strength the layouts'
+// wind asks for is set on the cape's wind force (and read back as the state
+// report reads it), and the gust's strength swings the tip further along the
+// wind than the calm's. Without any chain there is nothing to set.
+TEST(CharaChainPhysics, TheWorldsChainWindStrengthReachesTheCape) {
+  namespace MC = Application::Scene::Actor::MapCut;
+  BenchmarkWorldSettings settings;
+  auto setup = BenchmarkWorld::MakeSetup(settings);
+  setup.rigidPhysics = true;
+  TalmereWorld world(setup);
+  auto* physics = dynamic_cast<TalmereWorldPhysics*>(world.GetPhysics());
+  ASSERT_NE(physics, nullptr);
+  Fc::IPhysicsServices* services = world.GetActorContainer()->GetModelObjectContainer()->GetPhysicsServices();
+  ASSERT_NE(services, nullptr);
+  float none = -1.0f;
+  EXPECT_EQ(MC::SetChainWindStrength(physics->GetChainPhysics(), 4.0f), 0u);
+  EXPECT_FALSE(MC::ChainWindStrength(physics->GetChainPhysics(), none));
+  const CapeRun calm = RunCape(*services, 1.0f, 240, &physics->GetChainPhysics());
+  const CapeRun gust = RunCape(*services, 4.5f, 240, &physics->GetChainPhysics());
+  ASSERT_TRUE(calm.setUp && gust.setUp);
+  for (const CapeRun* run : {&calm, &gust}) {
+    EXPECT_GE(run->windForcesSet, 1u);
+    EXPECT_TRUE(run->windRead);
+  }
+  EXPECT_FLOAT_EQ(calm.windGot, 1.0f);
+  EXPECT_FLOAT_EQ(gust.windGot, 4.5f);
+  EXPECT_GT(gust.meanTipX, calm.meanTipX + 0.005) << "the gust does not push the cape further";
+}
+
 // The physics clips and effects reach the character's chains: its switch
 // table finds the instance of its model's physics controller.
 TEST(CharaChainPhysics, TheSwitchTableFindsTheInstanceOfTheModelsPhysicsController) {
@@ -498,7 +542,8 @@ TEST(CharaChainPhysics, TheSwitchTableFindsTheInstanceOfTheModelsPhysicsControll
   chains.SetUp();
   Harness h;
   ASSERT_NE(h.chara, nullptr);
-  Application::Scene::Actor::Chara::ICharaPhysicsSource* source = h.chara->GetPhysicsSwitches().GetPhysicsSource();
+  Application::Scene::Actor::Chara::ICharaPhysicsSource* source =
+      h.chara->GetPhysicsSwitches().GetPhysicsSource();
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->GetPhysicsInstance(), nullptr) << "no physics controller yet";
   ASSERT_NE(h.chara->GetModelObject(), nullptr);

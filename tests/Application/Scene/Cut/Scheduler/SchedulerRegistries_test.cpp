@@ -99,7 +99,7 @@ struct NameCase {
 };
 
 TEST(TalmereClipKinds, ThePlanHoldsEveryRegistrysNames) {
-  EXPECT_EQ(App::CountTalmereClipKinds(ClipRegistry::kCutScene), 95u);
+  EXPECT_EQ(App::CountTalmereClipKinds(ClipRegistry::kCutScene), 96u);
   EXPECT_EQ(App::CountTalmereClipKinds(ClipRegistry::kSchedule), 29u);
   EXPECT_EQ(App::CountTalmereClipKinds(ClipRegistry::kLayout), 26u);
   std::size_t replaced = 0;
@@ -107,7 +107,7 @@ TEST(TalmereClipKinds, ThePlanHoldsEveryRegistrysNames) {
     if (entry.registry == ClipRegistry::kCutScene && entry.registration == App::ClipRegistration::kReplace)
       ++replaced;
   }
-  EXPECT_EQ(replaced, 10u);
+  EXPECT_EQ(replaced, 11u);
 }
 
 TEST_F(RegistriesTest, EachNameBuildsTheApplicationsClassTheEnginesOrNothing) {
@@ -176,7 +176,7 @@ TEST_F(RegistriesTest, EachNameBuildsTheApplicationsClassTheEnginesOrNothing) {
 
   // What each registration put in (names served by the application, lines not built).
   EXPECT_EQ(manager.GetRegistrationCount(ClipRegistry::kCutScene).registered, 5u);
-  EXPECT_EQ(manager.GetRegistrationCount(ClipRegistry::kCutScene).missing, 90u);
+  EXPECT_EQ(manager.GetRegistrationCount(ClipRegistry::kCutScene).missing, 91u);
   EXPECT_EQ(manager.GetRegistrationCount(ClipRegistry::kSchedule).registered, 3u);
   EXPECT_EQ(manager.GetRegistrationCount(ClipRegistry::kLayout).registered, 4u);
   manager.Finalize();

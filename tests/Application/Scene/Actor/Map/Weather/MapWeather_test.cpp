@@ -23,16 +23,16 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
-#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialTimeLine.h"
+#include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/Model/TalmereMaterialManager.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapLayoutModelView.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"
-#include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
+#include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
@@ -42,6 +42,7 @@
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
+#include "Application/Scene/Actor/MapCut/MapCutWind.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
@@ -69,6 +70,7 @@
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Library/Kinds/DrawEnvKinds.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
@@ -90,6 +92,7 @@
 #include "tools/MapData/MapDataWriter.h"
 #include "tools/MapData/SampleFireLight.h"
 #include "tools/MapData/SampleMaps.h"
+#include "tools/MapData/SampleWind.h"
 #include "tools/WeatherData/WeatherLayoutWriter.h"
 
 namespace {
@@ -2543,4 +2546,100 @@ TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
   }
   player->Finalize();
   Player::CutScenePlayer::DeleteGlobalInstance();
+}
+
+// The forest camp's winds through the program's layout reader: the camp's
+// main layout holds the calm and the gust wind sources the cut's wind clip
+// keys (found as the program's clip finds them, in the map's layouts), with the
+// values the map writer gave them, and a draw environment whose wind
+// parameter carries the calm object's name (the clip's target). The wind the
+// chains get follows whichever source holds that environment's items: the
+// gust's strength while it does, the chains' own once it gives them back.
+TEST_F(MapWeatherTest, TheCampsWindSourcesReadBackAndTheChainsWindFollowsTheFedSource) {
+  namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+  namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
+  namespace MD = Tools::MapData;
+  namespace MC = Application::Scene::Actor::MapCut;
+  for (const MD::SampleFile& file : MD::WriteSampleMaps({16, 2, {}})) Write(file.fileKey, file.bytes);
+  {
+    SceneModule scene(config_, &window_, &fileThread_, 100);
+    SceneThreadImpl& impl = scene.GetThread().GetImpl();
+    StartWithMapLayouts(impl);
+    TalmereActorContainer container;
+    M::MapSceneServices services;
+    services.findWorld = &L::GetApplicationMapWorld;
+    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
+    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    ASSERT_NE(map, nullptr);
+    const std::uint32_t command = 1020u | (2u << 16);
+    map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
+    auto* clipMap = dynamic_cast<Application::Scene::Cut::Clip::ILayoutClipMap*>(map);
+    ASSERT_NE(clipMap, nullptr);
+    // The sources as the program's wind clip finds them: in the map's layouts.
+    const auto findSource = [&](const char* name) -> EL::LayoutInstanceObject* {
+      for (std::int32_t i = 0; i < clipMap->GetLayoutManagerCount(); ++i)
+        if (auto* layout = clipMap->GetLayoutManager(i))
+          if (auto* found = dynamic_cast<EL::LayoutInstanceObject*>(layout->FindInstanceObjectOfKindByName(
+                  YORB::Ulka::Engine::Lay::Parvel::ObjectKind::kWind, name)))
+            return found;
+      return nullptr;
+    };
+    EL::LayoutInstanceObject* calm = nullptr;
+    EL::LayoutInstanceObject* gust = nullptr;
+    for (int i = 0; i < kFrameLimit && (calm == nullptr || gust == nullptr); ++i) {
+      Frame(impl, *actor);
+      calm = findSource(MD::kCampCalmWind.instance);
+      gust = findSource(MD::kCampGustWind.instance);
+    }
+    ASSERT_NE(calm, nullptr) << "no calm wind source in the map's layouts";
+    ASSERT_NE(gust, nullptr) << "no gust wind source in the map's layouts";
+    EXPECT_TRUE(calm->IsReady());
+    EXPECT_TRUE(gust->IsReady());
+    struct Expected {
+      EL::LayoutInstanceObject* source;
+      MD::SampleWind wind;
+    };
+    for (const Expected& e : {Expected{calm, MD::kCampCalmWind}, Expected{gust, MD::kCampGustWind}}) {
+      SCOPED_TRACE(e.wind.instance);
+      const auto* base = dynamic_cast<const EL::IWindBaseObject*>(e.source->GetBaseObject());
+      ASSERT_NE(base, nullptr);
+      EXPECT_EQ(base->GetWindValue(), e.wind.value);
+      EXPECT_STREQ(base->GetObjectId(), MD::WindObjectName(e.wind).c_str());
+    }
+    // The environment the clip feeds from, in the calm source's layout.
+    auto* layout = dynamic_cast<EL::LayoutManager*>(calm->GetLayoutManager());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->GetDrawEnvContainer(), nullptr);
+    YORB::Ulka::Engine::Lay::Parvel::LayoutDrawEnvObject* target = nullptr;
+    const auto& objects = *layout->GetDrawEnvContainer();
+    for (auto at = objects.Begin(); objects.IsValid(at); objects.Next(at)) {
+      auto* object = objects.GetValue(at);
+      const char* name = object != nullptr ? object->GetWindParameterName() : nullptr;
+      if (name != nullptr && MD::WindObjectName(MD::kCampCalmWind) == name) target = object;
+    }
+    ASSERT_NE(target, nullptr) << "no environment's wind parameter carries the calm wind's name";
+    ASSERT_GT(target->GetItemCount(), 0);
+    // What the clip does at each key, and the strength the chains get.
+    const auto feed = [&](EL::LayoutInstanceObject* from, EL::LayoutInstanceObject* to) {
+      if (from != nullptr) from->RemoveItemsOf(target);
+      to->Clear();
+      for (std::int32_t i = 0; i < target->GetItemCount(); ++i) to->AddItem(target->GetItem(i), target);
+    };
+    const float own = MC::kChainsOwnWindStrength;
+    EXPECT_FLOAT_EQ(MC::LayoutWindStrength(clipMap), own) << "nothing fed yet";
+    feed(nullptr, calm);
+    EXPECT_FLOAT_EQ(MC::LayoutWindStrength(clipMap), 1.0f);
+    feed(calm, gust);
+    EXPECT_FLOAT_EQ(MC::LayoutWindStrength(clipMap), 4.5f);
+    feed(gust, calm);
+    EXPECT_FLOAT_EQ(MC::LayoutWindStrength(clipMap), 1.0f);
+    EXPECT_FLOAT_EQ(MC::LayoutWindStrength(nullptr), own);
+    calm->Clear();
+    actor->Release();
+    container.FlushReleasedActors();
+    if (auto* display = LayApi::GetLayoutDisplayManager()) display->ClearDrawableFactories();
+    impl.Stop();
+    PumpFiles();
+  }
 }

@@ -15,12 +15,18 @@
 #include <vector>
 
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
+#include "Application/Scene/Cut/Clip/Layout/TalmereWindParamClip.h"
+#include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "LayoutClipFixture.h"
+#include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
+#include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
+#include "tools/CutData/LibraryClipRecords.h"
+#include "tools/LayoutData/LayoutFiles.h"
 
 namespace LayoutSceneClipsTest {
 
@@ -442,6 +448,80 @@ TEST_F(SunClips, AChildWithoutACameraSkipsTheFrame) {
   StartIn(&layout, Cut("LayTalmereSunMoonChildClip", Files::SunMoonChildRecord(spec), kMemberActor), &member);
   Frame(3);
   EXPECT_TRUE(listeners.Of("SetTranslation").empty());
+  TearDown();
+  SetUp();
+}
+
+// Wind ---------------------------------------------------------------------------------------------
+
+// The program's wind-parameter clip ("WindParamClip" in cuts, built from the
+// application's catalog) finds its sources and its draw environment in the
+// map's layouts: two layouts of the layout system both hold "calm" and
+// "gust", the map lists only the second, whose environment carries the wind
+// parameter "calm_def". Calm, gust and calm again leave exactly the keyed
+// source of the map's layout holding the environment's item, and nothing
+// in the layout the map does not list.
+TEST_F(SceneClips, TheWindClipSwitchesTheSourcesOfTheMapsLayouts) {
+  LayoutTesting::LayoutSystemScope system;
+  const auto windLayout = [] {
+    LayoutFiles::LayoutWriter writer;
+    for (const char* name : {"calm", "gust"}) {
+      LayoutFiles::Instance instance;
+      instance.name = name;
+      instance.base = writer.AddBaseObject(Lay::ObjectKind::kWind, std::string(name) + "_def");
+      instance.wholeLife = true;
+      writer.AddInstance(instance);
+    }
+    return writer.Write();
+  };
+  LayoutTesting::WrittenLayout elsewhere(windLayout());
+  LayoutTesting::WrittenLayout mapLayout(windLayout());
+  ASSERT_NE(elsewhere.Manager(), nullptr);
+  ASSERT_NE(mapLayout.Manager(), nullptr);
+  const auto source = [](const LayoutTesting::WrittenLayout& written, const char* name) {
+    return dynamic_cast<Lay::LayoutInstanceObject*>(
+        written.Manager()->FindInstanceObjectOfKindByName(Lay::ObjectKind::kWind, name));
+  };
+  Lay::LayoutInstanceObject* calm = source(mapLayout, "calm");
+  Lay::LayoutInstanceObject* gust = source(mapLayout, "gust");
+  ASSERT_NE(calm, nullptr);
+  ASSERT_NE(gust, nullptr);
+  Lay::LayoutDrawEnvObject* target =
+      mapLayout.Manager()->GetDrawEnvContainer()->CreateDrawEnvObject("camp", nullptr);
+  target->SetWindParameterName("calm_def");
+  target->AddItem({2.0f, 0.0f, 0.0f, 1.0f});
+  World().map.layouts = {mapLayout.Manager()};
+  Register([](Sch::ClipFactory& registry) {
+    auto& catalog = AppClip::GetTalmereClipClasses();
+    registry.Regist("WindParamClip", catalog.ToCutCreator(catalog.FindClipCreator("TalmereWindParamClip")));
+  });
+  Start(Cut("WindParamClip",
+            CutDataFiles::LibraryClips::WindParamRecord(
+                60 * kFrameTicks, "calm_def",
+                {{0, "calm"}, {19, "calm"}, {20, "gust"}, {39, "gust"}, {40, "calm"}}),
+            kCommonActor, 100 * kFrameTicks));
+  auto* clip = dynamic_cast<AppClip::TalmereWindParamClip*>(GetClip(0));
+  ASSERT_NE(clip, nullptr);
+  const auto frameOf = [&] { return std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks); };
+  struct Stage {
+    const char* name;
+    long untilFrame;
+    Lay::LayoutInstanceObject* holder;
+    Lay::LayoutInstanceObject* other;
+  };
+  for (const Stage& stage :
+       {Stage{"calm", 10, calm, gust}, Stage{"gust", 25, gust, calm}, Stage{"calm again", 45, calm, gust}}) {
+    SCOPED_TRACE(stage.name);
+    for (int i = 0; i < 80 && frameOf() < stage.untilFrame; ++i) Frame();
+    EXPECT_EQ(clip->GetTargets(), std::vector<Lay::LayoutDrawEnvObject*>{target});
+    EXPECT_EQ(clip->GetAppliedSource(), stage.holder);
+    ASSERT_EQ(stage.holder->GetFedItems().size(), 1u);
+    EXPECT_EQ(stage.holder->GetFedItems()[0].owner, target);
+    EXPECT_TRUE(stage.other->GetFedItems().empty());
+    EXPECT_TRUE(source(elsewhere, "calm")->GetFedItems().empty());
+    EXPECT_TRUE(source(elsewhere, "gust")->GetFedItems().empty());
+  }
+  // The cut goes before its layouts (the clip gives the wind parameter back).
   TearDown();
   SetUp();
 }
