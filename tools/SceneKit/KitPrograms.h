@@ -65,12 +65,11 @@ inline constexpr std::uint32_t kKitLightDirectionRegister = kKitLightColourRegis
 inline constexpr std::uint32_t kKitFogColourRegister = kKitLightDirectionRegister + kKitLightSlots;
 // Whether the driver's light direction is the way the light travels (so the
 // programs light along its negation) rather than the way towards it.
-inline constexpr bool kKitLightDirectionIsTravel = false;
+inline constexpr bool kKitLightDirectionIsTravel = true;
 
 enum class KitPixelKind { kLit, kLitWithNormalMap, kUnlit };
-// What lights the lit kinds: the fixed sun (what the sample packages use
-// while the weathers' output lights reach the models' draws with no colour),
-// or the draw's own lights and fog.
+// What lights the lit kinds: the fixed sun, or the draw's own lights and
+// fog (what the sample packages use: their weathers' light and fog).
 enum class KitLighting { kFixedSun, kDrawLights };
 
 // o0 = position . WorldViewProjection, o1 = texture coordinates,
