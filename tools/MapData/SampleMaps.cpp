@@ -49,7 +49,7 @@ constexpr std::uint8_t kGlobalTimeMotion = 0x01, kRandomisedOffset = 0x02;
 constexpr std::uint8_t kCollisionGroup = 1, kCollisionMask = 0x07;
 // Distance from the camera where lamps, torches and chandeliers start to fade out.
 constexpr float kLocalLightFade = 60.0f;
-constexpr std::uint8_t kPointLight = 1, kSpotLight = 2, kDirectionalLight = 0;
+constexpr std::uint8_t kPointLight = 1, kSpotLight = 2, kDirectionalLight = 0, kAmbientLight = 3;
 // Layout file numbers inside a map's key range.
 constexpr std::uint32_t kMainLayout = 1, kWeatherLayout = 2, kSkyLayout = 3, kLowLayout = 4;
 
@@ -640,9 +640,12 @@ LF::DrawEnvDescription Environment(const std::string& name, bool fog, const std:
   if (fog) {
     env.hasFog = true;
     env.fogSource = name + "_fog";
-    // Colour, near and far distance, density; the rest unused.
-    env.fogEntries.push_back(
-        {fogColour[0], fogColour[1], fogColour[2], 1.0f, fogNear, fogFar, 1.0f, 0, 0, 0, 0, 0});
+    // The layout's fog entry: colour at 0-2, near distance at 3, the
+    // direction (4-7, unused by a single entry), far distance at 8, density
+    // at 9 and the fog colour's alpha (its share at full fog) at 10.
+    constexpr float kDensity = 1.0f, kFullFog = 1.0f;
+    env.fogEntries.push_back({fogColour[0], fogColour[1], fogColour[2], fogNear, 0, 0, 0, 0, fogFar, kDensity,
+                              kFullFog, 0});
   }
   return env;
 }
@@ -856,12 +859,18 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
                                LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, kSampleSunIntensity, 0.0f),
                                {0, 200, 0},
                                {-0.7f, 2.2f, 0}};
+  // The light of the sky from every side, in the same light set: what
+  // lights the faces turned away from the sun or the moon. A model takes it
+  // twice (through the environment's main light set and its light group).
+  const EnvironmentLight skyLight =
+      night ? EnvironmentLight{"night_sky_light", LightOf(kAmbientLight, 0.11f, 0.12f, 0.18f, 1.0f, 0.0f)}
+            : EnvironmentLight{"day_sky_light", LightOf(kAmbientLight, 0.21f, 0.215f, 0.23f, 1.0f, 0.0f)};
   // The environment cubes: the one the environment shows, then the two
   // the day's environment-map clip blends between.
   const WD::EnvMapClipDescription& envMap = SampleEnvMapClip(night);
   std::vector<EnvironmentCube> cubes = {{envMap.base, SampleCubeTexture(envMap.base)}};
   for (const auto& [frame, object] : envMap.keys) cubes.push_back({object, SampleCubeTexture(object)});
-  LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, env, {light}, cubes);
+  LayoutBuilder layout(packages, name, 1, 1, -512.0f, -512.0f, 1024.0f, env, {light, skyLight}, cubes);
   // The sky dome's extra alpha over the day: brightening through a day
   // weather, dimming through a night one; the sun's or the moon's colour;
   // the environment cubes.
@@ -909,7 +918,8 @@ const WD::LightClipDescription& SampleSunClip() {
   static const WD::LightClipDescription clip{
       "sun",
       WD::LightClipKind::kDirectional,
-      {WD::DayLine{1.0f, 1.0f}, WD::DayLine{0.88f, 0.97f}, WD::DayLine{0.72f, 0.9f}}};
+      {WD::DayLine{1.0f, 1.0f}, WD::DayLine{0.88f, 0.97f}, WD::DayLine{0.72f, 0.9f}},
+      kSampleSunIntensity};
   return clip;
 }
 
@@ -979,7 +989,8 @@ const WD::LightClipDescription& SampleMoonClip() {
   static const WD::LightClipDescription clip{
       "moon",
       WD::LightClipKind::kDirectional,
-      {WD::DayLine{0.5f, 0.4f}, WD::DayLine{0.6f, 0.5f}, WD::DayLine{0.8f, 0.85f}}};
+      {WD::DayLine{0.5f, 0.4f}, WD::DayLine{0.6f, 0.5f}, WD::DayLine{0.8f, 0.85f}},
+      kSampleMoonIntensity};
   return clip;
 }
 
@@ -1074,8 +1085,9 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
     region.layouts.push_back({layoutId++, row.kind, LayoutKey(m, kMainLayout), 0, mainName});
     if (row.hills) {
       const std::string lowName = base + "_low";
-      LayoutBuilder low(packages, lowName, 1, 1, -1024.0f, -1024.0f, 2048.0f,
-                        Environment("env_" + lowName, false, {}, 0, 0));
+      // The hills take the map's draw environment name, so that the
+      // weather's environment (its lights and fog) replaces theirs too.
+      LayoutBuilder low(packages, lowName, 1, 1, -1024.0f, -1024.0f, 2048.0f, env);
       low.Place(kSampleHillsName, kChipKind, 0, 0, 0, 0, 1, false);
       files.push_back(low.Finish(LayoutKey(m, kLowLayout)));
       region.layouts.push_back({layoutId++, 4096, LayoutKey(m, kLowLayout), 0, lowName});

@@ -18,9 +18,10 @@ namespace VR = YORB::Ulka::Engine::Dw::Renderer::VertexRegister;
 constexpr auto kInput = RegisterType::Input;
 constexpr auto kOutput = RegisterType::Output;
 constexpr const char* kCreator = "Corvane SceneKit";
-// Literal registers of the pixel programs (def), past the named constants.
+// Literal registers (def), past the named constants.
 constexpr std::uint32_t kSunRegister = 30;
 constexpr std::uint32_t kShareRegister = 31;
+constexpr std::uint32_t kFogLiteralRegister = 251;
 
 Dst O(std::uint32_t i, std::uint32_t mask = kMaskAll) {
   return Dst{kOutput, i, mask};
@@ -53,6 +54,51 @@ std::vector<std::uint32_t> Assemble(ShaderKind kind, std::vector<Constant> const
   return WriteShader(d);
 }
 
+// The literals EmitFogShare reads; defined before any instruction.
+void DefineFogLiterals(InstructionWriter& w) {
+  w.DefineConstant(kFogLiteralRegister, 0.0f, 1.0f, 0.0f, 0.0f);
+}
+
+// The fog share of a vertex from its view depth (the clip position's w):
+// o3.x = clamp((depth - near) / (far - near), 0, 1), with near and far from
+// the renderer's "fogParam" (near, far, density, spare).
+void EmitFogShare(InstructionWriter& w, const Src& depth) {
+  const Src nearDistance = C(kKitFogParamRegister, Replicate(0));
+  Src negatedNear = nearDistance;
+  negatedNear.negate = true;
+  w.Emit(Opcode::Add, R(8, kMaskX), {depth, negatedNear});
+  w.Emit(Opcode::Add, R(8, kMaskY), {C(kKitFogParamRegister, Replicate(1)), negatedNear});
+  w.Emit(Opcode::Rcp, R(8, kMaskY), {Rs(8, Replicate(1))});
+  w.Emit(Opcode::Mul, R(8, kMaskX), {Rs(8, Replicate(0)), Rs(8, Replicate(1))});
+  w.Emit(Opcode::Max, R(8, kMaskX), {Rs(8, Replicate(0)), C(kFogLiteralRegister, Replicate(0))});
+  w.Emit(Opcode::Mov, O(3, kMaskY | kMaskZ | kMaskW), {C(kFogLiteralRegister, Replicate(0))});
+  w.Emit(Opcode::Min, O(3, kMaskX), {Rs(8, Replicate(0)), C(kFogLiteralRegister, Replicate(1))});
+}
+
+// r0.xyz = the texel's colour lit by the renderer's ambient colour and its
+// first directional light: min(ambient + colour x max(n . L, 0), 1), with n
+// the normalised interpolated normal (v1) and L the direction towards the
+// light.
+void EmitLight(InstructionWriter& w) {
+  w.Emit(Opcode::Nrm, R(1, kMaskXYZ), {V(1)});
+  Src towards = C(kKitLightDirectionRegister);
+  towards.negate = kKitLightDirectionIsTravel;
+  w.Emit(Opcode::Dp3, R(2, kMaskX), {Rs(1), towards});
+  w.Emit(Opcode::Max, R(2, kMaskX), {Rs(2, Replicate(0)), C(kShareRegister, Replicate(2))});
+  w.Emit(Opcode::Mad, R(3, kMaskXYZ),
+         {C(kKitLightColourRegister), Rs(2, Replicate(0)), C(kKitAmbientRegister)});
+  w.Emit(Opcode::Min, R(3, kMaskXYZ), {Rs(3), C(kShareRegister, Replicate(3))});
+  w.Emit(Opcode::Mul, R(0, kMaskXYZ), {Rs(0), Rs(3)});
+}
+
+// oC0.xyz = r0 moved towards the fog colour by the vertex's fog share (v2.x)
+// times the fog colour's alpha.
+void EmitFog(InstructionWriter& w) {
+  w.Emit(Opcode::Mul, R(4, kMaskX), {V(2, Replicate(0)), C(kKitFogColourRegister, Replicate(3))});
+  w.Emit(Opcode::Sub, R(5, kMaskXYZ), {C(kKitFogColourRegister), Rs(0)});
+  w.Emit(Opcode::Mad, OC0(kMaskXYZ), {Rs(5), Rs(4, Replicate(0)), Rs(0)});
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> KitVertexProgram() {
@@ -63,7 +109,11 @@ std::vector<std::uint32_t> KitVertexProgram() {
   w.Declare(Usage::Position, 0, O(0));
   w.Declare(Usage::TexCoord, 0, O(1));
   w.Declare(Usage::TexCoord, 1, O(2));
-  w.EmitTransformRow(O(0), V(0), VR::kWorldViewProjection, true);
+  w.Declare(Usage::TexCoord, 2, O(3));
+  DefineFogLiterals(w);
+  w.EmitTransformRow(R(7), V(0), VR::kWorldViewProjection, true);
+  w.Emit(Opcode::Mov, O(0), {Rs(7)});
+  EmitFogShare(w, Rs(7, Replicate(3)));
   w.Emit(Opcode::Mov, O(1), {V(2)});
   // Normals take the inverse transpose of the world (rows c4-c6).
   w.Emit(Opcode::Mul, R(0, kMaskXYZ), {V(1, Replicate(0)), C(VR::kWorldInverseTransposed)});
@@ -73,7 +123,8 @@ std::vector<std::uint32_t> KitVertexProgram() {
   return Assemble(ShaderKind::Vertex,
                   {MatrixConstant("World", VR::kWorld),
                    MatrixConstant("WorldInverseTranspose", VR::kWorldInverseTransposed),
-                   MatrixConstant("WorldViewProjection", VR::kWorldViewProjection)},
+                   MatrixConstant("WorldViewProjection", VR::kWorldViewProjection),
+                   Float4Constant("fogParam", kKitFogParamRegister)},
                   w);
 }
 
@@ -88,7 +139,9 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram() {
   w.Declare(Usage::Position, 0, O(0));
   w.Declare(Usage::TexCoord, 0, O(1));
   w.Declare(Usage::TexCoord, 1, O(2));
+  w.Declare(Usage::TexCoord, 2, O(3));
   w.DefineConstant(kOneRegister, 1.0f, 0.0f, 0.0f, 0.0f);
+  DefineFogLiterals(w);
   // r0 = the position with w = 1 (streams give three components).
   w.Emit(Opcode::Mov, R(0, kMaskXYZ), {V(0)});
   w.Emit(Opcode::Mov, R(0, kMaskW), {C(kOneRegister, Replicate(0))});
@@ -115,7 +168,9 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram() {
   w.Emit(Opcode::Mad, R(0, kMaskXYZ), {Rs(1), C(VR::kSkinning, Replicate(0)), Rs(0)});
   w.Emit(Opcode::Sub, R(2, kMaskXYZ), {Rs(2), V(1)});
   w.Emit(Opcode::Mad, R(2, kMaskXYZ), {Rs(2), C(VR::kSkinning, Replicate(0)), V(1)});
-  w.EmitTransformRow(O(0), Rs(0), VR::kWorldViewProjection, true);
+  w.EmitTransformRow(R(7), Rs(0), VR::kWorldViewProjection, true);
+  w.Emit(Opcode::Mov, O(0), {Rs(7)});
+  EmitFogShare(w, Rs(7, Replicate(3)));
   w.Emit(Opcode::Mov, O(1), {V(2)});
   w.Emit(Opcode::Mul, R(5, kMaskXYZ), {Rs(2, Replicate(0)), C(VR::kWorldInverseTransposed)});
   w.Emit(Opcode::Mad, R(5, kMaskXYZ), {Rs(2, Replicate(1)), C(VR::kWorldInverseTransposed + 1), Rs(5)});
@@ -126,11 +181,27 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram() {
                    MatrixConstant("WorldInverseTranspose", VR::kWorldInverseTransposed),
                    MatrixConstant("WorldViewProjection", VR::kWorldViewProjection),
                    Float4Constant("Skinning", VR::kSkinning),
+                   Float4Constant("fogParam", kKitFogParamRegister),
                    Float4Constant("Bones", VR::kBonePalette, VR::kRegistersPerBone * kKitSkinBones)},
                   w);
 }
 
-std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind) {
+// r0.xyz = the texel lit by the kit's fixed sun:
+// min(ambient + share x max(normalise(n) . sun, 0), 1).
+void EmitFixedSun(InstructionWriter& w) {
+  w.DefineConstant(kSunRegister, kKitSunDirection[0], kKitSunDirection[1], kKitSunDirection[2], 0.0f);
+  w.DefineConstant(kShareRegister, kKitAmbient, kKitSunShare, 0.0f, 1.0f);
+  w.Emit(Opcode::Texld, R(0), {V(0), S(kKitColourSampler)});
+  w.Emit(Opcode::Nrm, R(1, kMaskXYZ), {V(1)});
+  w.Emit(Opcode::Dp3, R(2, kMaskX), {Rs(1), C(kSunRegister)});
+  w.Emit(Opcode::Max, R(2, kMaskX), {Rs(2, Replicate(0)), C(kShareRegister, Replicate(2))});
+  w.Emit(Opcode::Mad, R(2, kMaskX),
+         {Rs(2, Replicate(0)), C(kShareRegister, Replicate(1)), C(kShareRegister, Replicate(0))});
+  w.Emit(Opcode::Min, R(2, kMaskX), {Rs(2, Replicate(0)), C(kShareRegister, Replicate(3))});
+  w.Emit(Opcode::Mul, OC0(kMaskXYZ), {Rs(0), Rs(2, Replicate(0))});
+}
+
+std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting) {
   InstructionWriter w;
   std::vector<Constant> constants = {Float4Constant("latitudeParam", 0),
                                      SamplerConstant("colourMap", kKitColourSampler)};
@@ -145,17 +216,20 @@ std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind) {
   }
   w.Declare(Usage::TexCoord, 1, In(1));
   if (kind == KitPixelKind::kLitWithNormalMap) w.DeclareSampler(SamplerType::Texture2D, kKitNormalSampler);
-  w.DefineConstant(kSunRegister, kKitSunDirection[0], kKitSunDirection[1], kKitSunDirection[2], 0.0f);
-  w.DefineConstant(kShareRegister, kKitAmbient, kKitSunShare, 0.0f, 1.0f);
+  if (lighting == KitLighting::kFixedSun) {
+    EmitFixedSun(w);
+    w.Emit(Opcode::Mov, OC0(kMaskW), {Rs(0)});
+    return Assemble(ShaderKind::Pixel, constants, w);
+  }
+  w.Declare(Usage::TexCoord, 2, In(2));
+  constants.push_back(Float4Constant("ambientLightColor", kKitAmbientRegister));
+  constants.push_back(Float4Constant("DirLightColors", kKitLightColourRegister, kKitLightSlots));
+  constants.push_back(Float4Constant("DirLightDirections", kKitLightDirectionRegister, kKitLightSlots));
+  constants.push_back(Float4Constant("fogColor", kKitFogColourRegister));
+  w.DefineConstant(kShareRegister, 0.0f, 0.0f, 0.0f, 1.0f);
   w.Emit(Opcode::Texld, R(0), {V(0), S(kKitColourSampler)});
-  // light = min(ambient + share x max(normalise(n) . sun, 0), 1)
-  w.Emit(Opcode::Nrm, R(1, kMaskXYZ), {V(1)});
-  w.Emit(Opcode::Dp3, R(2, kMaskX), {Rs(1), C(kSunRegister)});
-  w.Emit(Opcode::Max, R(2, kMaskX), {Rs(2, Replicate(0)), C(kShareRegister, Replicate(2))});
-  w.Emit(Opcode::Mad, R(2, kMaskX),
-         {Rs(2, Replicate(0)), C(kShareRegister, Replicate(1)), C(kShareRegister, Replicate(0))});
-  w.Emit(Opcode::Min, R(2, kMaskX), {Rs(2, Replicate(0)), C(kShareRegister, Replicate(3))});
-  w.Emit(Opcode::Mul, OC0(kMaskXYZ), {Rs(0), Rs(2, Replicate(0))});
+  EmitLight(w);
+  EmitFog(w);
   w.Emit(Opcode::Mov, OC0(kMaskW), {Rs(0)});
   return Assemble(ShaderKind::Pixel, constants, w);
 }

@@ -7,7 +7,9 @@
 // vectors) and the vertex elements the kit's streams declare (position,
 // normal and one texture coordinate set, as the render interface names
 // their usages). The pixel programs light the colour texel with a fixed sun
-// and ambient term, or (the sky) show it as it is.
+// and ambient share, or with the ambient colour and the first directional
+// light the renderer's light driver hands the draw, fogged by the draw
+// environment's fog, or (the sky) show it as it is.
 
 #include <cstdint>
 #include <vector>
@@ -43,16 +45,36 @@ inline constexpr KitVertexElement kKitSkinnedVertexElements[] = {
 inline constexpr std::uint16_t kKitColourSampler = 0;
 inline constexpr std::uint16_t kKitNormalSampler = 1;
 
-// The sun the lit programs use (towards the light, unit length) and the
-// share of the texel lit by ambient light and by the sun.
+// The sun the fixed-sun programs use (towards the light, unit length) and
+// the share of the texel lit by ambient light and by the sun.
 inline constexpr float kKitSunDirection[3] = {0.40824829f, 0.81649658f, 0.40824829f};
 inline constexpr float kKitAmbient = 0.45f;
 inline constexpr float kKitSunShare = 0.65f;
 
+// Named constants the renderer's light driver fills by name (the split
+// layout: directional lights in their own arrays), at registers past the
+// fixed register map. Vertex: "fogParam" (near, far, density, spare).
+// Pixel: "ambientLightColor", "DirLightColors" / "DirLightDirections" (the
+// first of kKitLightSlots is used; the driver zeroes the colours of unused
+// ones), "fogColor" (colour, alpha the share of it at full fog).
+inline constexpr std::uint32_t kKitFogParamRegister = 240;
+inline constexpr std::uint32_t kKitAmbientRegister = 16;
+inline constexpr std::uint32_t kKitLightSlots = 2;
+inline constexpr std::uint32_t kKitLightColourRegister = 17;
+inline constexpr std::uint32_t kKitLightDirectionRegister = kKitLightColourRegister + kKitLightSlots;
+inline constexpr std::uint32_t kKitFogColourRegister = kKitLightDirectionRegister + kKitLightSlots;
+// Whether the driver's light direction is the way the light travels (so the
+// programs light along its negation) rather than the way towards it.
+inline constexpr bool kKitLightDirectionIsTravel = true;
+
 enum class KitPixelKind { kLit, kLitWithNormalMap, kUnlit };
+// What lights the lit kinds: the fixed sun, or the draw's own lights and
+// fog (what the sample packages use: their weathers' light and fog).
+enum class KitLighting { kFixedSun, kDrawLights };
 
 // o0 = position . WorldViewProjection, o1 = texture coordinates,
-// o2.xyz = normal . (World^-1)^T (not normalised).
+// o2.xyz = normal . (World^-1)^T (not normalised), o3.x = the fog share
+// clamp((o0.w - near) / (far - near), 0, 1) (o0.w is the view depth).
 std::vector<std::uint32_t> KitVertexProgram();
 // The same outputs from the skinned position and normal: p' = sum of
 // weight_i x (p . bone_i) over the eight bones, the normal likewise through
@@ -61,9 +83,11 @@ std::vector<std::uint32_t> KitVertexProgram();
 // draws unskinned), so a skinned mesh drawn without a palette shows its rest
 // pose.
 std::vector<std::uint32_t> KitSkinnedVertexProgram();
-// oC0 = texel x min(ambient + sun x max(n . L, 0), 1) with the texel's alpha
-// (kLit, kLitWithNormalMap, which declares the normal map's sampler too), or
-// the texel itself (kUnlit).
-std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind);
+// kFixedSun: oC0 = texel x min(ambient + sun x max(n . L, 0), 1).
+// kDrawLights: lit = texel x min(ambient + colour x max(n . L, 0), 1) per channel,
+// oC0.rgb = lit + (fog colour - lit) x fog share x fog alpha, oC0.a the
+// texel's (kLit, kLitWithNormalMap, which declares the normal map's sampler
+// too), or the texel itself (kUnlit: the sky, never lit nor fogged).
+std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting = KitLighting::kFixedSun);
 
 }  // namespace SceneKit

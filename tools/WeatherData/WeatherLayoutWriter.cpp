@@ -183,7 +183,10 @@ Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description) {
     Files::TransformClipSpec spec;
     spec.end = cut.Length();
     spec.resource =
-        static_cast<std::uint16_t>(cut.AddCurves({ColourGroup(kLightColourGroup, clip.colour, frames)}));
+        static_cast<std::uint16_t>(cut.AddCurves({ColourGroup(kLightColourGroup, clip.colour, frames),
+                                                  Files::CurveTrack{kLightExtraGroup,
+                                                                    {Files::ConstantCurve(kLightIntensityChannel,
+                                                                                          clip.intensity)}}}));
     spec.curveLength = frames;
     Files::LightNodeExtension extension;
     extension.lightId = -1;  // the light instance is found by name

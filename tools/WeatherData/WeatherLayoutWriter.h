@@ -40,6 +40,9 @@ inline constexpr const char* kExAlphaChannels[3] = {"tx", "ty", "tz"};
 // A light clip's colour group (tx, ty, tz times sx, sy, sz; the writer
 // gives the scales 1).
 inline constexpr char kLightColourGroup[] = "Color";
+// The light clip's parameter group and its intensity channel.
+inline constexpr char kLightExtraGroup[] = "Extra";
+inline constexpr char kLightIntensityChannel[] = "tx";
 // The celestial sphere's ambient and diffuse groups (the same channels).
 inline constexpr char kCelestialAmbientGroup[] = "Ambient";
 inline constexpr char kCelestialDiffuseGroup[] = "Diffuse";
@@ -73,6 +76,10 @@ struct LightClipDescription {
   std::string light;
   LightClipKind kind = LightClipKind::kDirectional;
   std::array<DayLine, 3> colour{};
+  // The light's intensity (the clip's "Extra" group, "tx"): a light clip
+  // sets every parameter of its light, so one written without it would put
+  // the light out.
+  float intensity = 1.0f;
 };
 
 // The extended celestial-sphere clip: its ambient and diffuse colours over

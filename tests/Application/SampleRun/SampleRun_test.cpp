@@ -418,6 +418,21 @@ double SkyShareAboveBetweenOverlays(const TestSupport::PngImage& png) {
   return count != 0 ? double(sky) / double(count) : 0.0;
 }
 
+// The mean brightness ((r + g + b) / 3, 0 to 255) of the lower half above
+// the copyright line (the ground and the models on it).
+double BrightnessBelow(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kFooterRows = 40;
+  double sum = 0;
+  std::size_t count = 0;
+  for (std::uint32_t y = png.height / 2; y + kFooterRows < png.height; ++y)
+    for (std::uint32_t x = 0; x < png.width; ++x) {
+      const std::uint32_t rgb = png.Rgb(x, y);
+      sum += (int(rgb >> 16) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF)) / 3.0;
+      ++count;
+    }
+  return count != 0 ? sum / double(count) : 0.0;
+}
+
 // The mean brightness ((r + g + b) / 3, 0 to 255) of the upper half below
 // the overlays, and of its sky-coloured pixels alone (0 when there are
 // none).
@@ -585,6 +600,16 @@ class SampleRunEndToEnd : public ::testing::Test {
   static constexpr double kOutdoorSky = 0.1;
   static constexpr double kNightUpperBrightness = 75.0;
   static constexpr double kNightSkyBrightness = 60.0;
+  // The most the camp's lower half may have of the meadow's brightness
+  // (measured: 22.5 under the moon and the night fog, 66.1 under the
+  // morning sun).
+  static constexpr double kNightGroundShare = 0.5;
+  // The most of the camp's halves below the black class's brightness: its
+  // models are lit by the moon and the night sky and fogged into the dark
+  // night fog, so the trunks, the tree sides away from the moon and the
+  // farthest trees fall under it (measured: 0.27 of the lower half, 0.07 of
+  // the upper band); the sky dome and the ground still cover every pixel.
+  static constexpr double kNightBlack = 0.35;
   static constexpr double kTextMatch = 0.7;
   static constexpr double kDigitMargin = 0.15;
 
@@ -648,7 +673,7 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   // between the overlays over the whole upper half, below.)
   const Look looks[] = {{"man0l000", 0.05, 0.5, 0.0, 0.0, 0.0},
                         {"man0l010", 0.05, 0.0, 0.08, 0.3, 0.3},
-                        {"man0l020", 0.05, 0.5, 0.0, 0.0, 0.1},
+                        {"man0l020", kNightBlack, 0.5, 0.0, 0.0, 0.1},
                         {"man0l030", 0.05, 0.0, 0.0, 0.5, 0.0}};
   for (const Look& look : looks) {
     SCOPED_TRACE(look.cut);
@@ -696,6 +721,21 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     const UpperBrightness upper = BrightnessAbove(png);
     EXPECT_LT(upper.all, kNightUpperBrightness) << "the night scene is lit as by day";
     EXPECT_LT(upper.sky, kNightSkyBrightness) << "the night sky is a day's";
+  }
+  // The models take the weathers' light and fog: the camp's ground and
+  // trees under the moon and the night fog are far darker than the
+  // meadow's under the morning sun.
+  {
+    TestSupport::PngImage meadow, camp;
+    std::string why;
+    ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / "man0l000.png").string()),
+                                       &meadow, &why))
+        << why;
+    ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / "man0l020.png").string()),
+                                       &camp, &why))
+        << why;
+    EXPECT_LT(BrightnessBelow(camp), kNightGroundShare * BrightnessBelow(meadow))
+        << "the camp's ground and trees are lit as by day";
   }
   ExpectSoundPlays();
   // Per scene the share of the scene thread's frame time spent in effects

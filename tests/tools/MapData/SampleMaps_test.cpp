@@ -44,8 +44,8 @@ TEST(SampleMaps, EachSceneHoldsWhatItShows) {
       {"man0l000_low", 1, 0, 1},  // the distant hills
       {"man0l030_ind", 3 + 24 + 2, 11, 2,
        1},                          // floor, walls, columns, two guards; chandeliers, spots, the window
-      {"wtr_man0l000_d", 1, 1, 1},  // the day's time line (the sun is made with the layout, in no block)
-      {"wtr_man0l020_n", 1, 1, 1},
+      {"wtr_man0l000_d", 1, 2, 1},  // the day's time line (the sun and the sky's light are made with the
+      {"wtr_man0l020_n", 1, 2, 1},  // layout, in no block)
       {"sky_man0l030", 2, 0, 1},  // the dome and the sun
   };
   for (const Case& c : cases) {

@@ -300,6 +300,135 @@ TEST(KitPrograms, PixelProgramsLightTheTexelWithTheSunAndAmbientOrShowItUnlit) {
   }
 }
 
+// The lights and fog the renderer's light driver hands a draw, as it
+// writes them into the pixel program's named registers.
+struct DrawLight {
+  std::array<double, 3> ambient, colour, towards;  // towards the light, unit length
+  std::array<double, 4> fog;                       // colour, alpha the share at full fog
+};
+
+void SetDrawLight(SC::ShaderRegisters& r, const DrawLight& l) {
+  for (int i = 0; i < 3; ++i) {
+    r.constants[kKitAmbientRegister][i] = static_cast<float>(l.ambient[i]);
+    r.constants[kKitLightColourRegister][i] = static_cast<float>(l.colour[i]);
+    const double direction = kKitLightDirectionIsTravel ? -l.towards[i] : l.towards[i];
+    r.constants[kKitLightDirectionRegister][i] = static_cast<float>(direction);
+  }
+  r.constants[kKitAmbientRegister][3] = 1.0f;
+  for (int i = 0; i < 4; ++i) r.constants[kKitFogColourRegister][i] = static_cast<float>(l.fog[i]);
+}
+
+// The draw-lit pixel programs against a double-precision evaluation of the light
+// and fog terms: lit = texel x min(ambient + colour x max(n . L, 0), 1) per
+// channel, then moved towards the fog colour by the vertex's fog share
+// times the fog's alpha; the sky's program shows the texel as it is.
+TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit) {
+  const SC::Float4 texel{0.8f, 0.4f, 0.2f, 0.6f};
+  const double s = 1.0 / std::sqrt(6.0);
+  const DrawLight day{{0.3, 0.3, 0.32}, {1.4, 1.33, 1.19}, {s, 2 * s, s}, {0.75, 0.82, 0.9, 1.0}};
+  const DrawLight night{{0.05, 0.06, 0.1}, {0.16, 0.19, 0.28}, {-0.83205, 0.5547, 0.0}, {0.05, 0.07, 0.12, 1.0}};
+  const DrawLight unlitDraw{{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0, 0}};
+  struct Case {
+    const char* name;
+    KitPixelKind kind;
+    DrawLight light;
+    std::array<double, 3> normal;  // not unit length: the program normalises
+    double fogShare;
+  };
+  const Case cases[] = {
+      {"day, facing the sun (clamped to the texel)", KitPixelKind::kLit, day, {3 * s, 6 * s, 3 * s}, 0.0},
+      {"day, turned away: ambient alone", KitPixelKind::kLit, day, {-s, -2 * s, -s}, 0.0},
+      {"day, up, half in the fog", KitPixelKind::kLit, day, {0, 2, 0}, 0.5},
+      {"night, up under the moon", KitPixelKind::kLit, night, {0, 1, 0}, 0.0},
+      {"night, facing the moon, far in the fog", KitPixelKind::kLit, night, {-2.5, 1.66, 0}, 0.9},
+      {"night, normal-mapped material, fully fogged", KitPixelKind::kLitWithNormalMap, night, {0, 0, 1}, 1.0},
+      {"fog whose alpha is a half", KitPixelKind::kLit,
+       DrawLight{{0.2, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0, 1, 0}, {1.0, 0.0, 0.0, 0.5}}, {0, 1, 0}, 0.8},
+      {"no light handed over: black", KitPixelKind::kLit, unlitDraw, {0, 1, 0}, 0.0},
+      {"sky: neither lit nor fogged", KitPixelKind::kUnlit, night, {0, -1, 0}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    SetDrawLight(r, c.light);
+    r.input[0] = {0.25f, 0.75f, 0, 1};
+    r.input[1] = {float(c.normal[0]), float(c.normal[1]), float(c.normal[2]), 0};
+    r.input[2] = {float(c.fogShare), 0, 0, 1};
+    std::uint32_t sampledWith = 99;
+    SC::Float4 sampledAt{};
+    const auto sample = [&](std::uint32_t sampler, const SC::Float4& at, bool) {
+      sampledWith = sampler;
+      sampledAt = at;
+      return texel;
+    };
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(KitPixelProgram(c.kind, KitLighting::kDrawLights), r, sample, &error)) << error;
+    EXPECT_EQ(sampledWith, kKitColourSampler);
+    EXPECT_FLOAT_EQ(sampledAt[0], 0.25f);
+    EXPECT_FLOAT_EQ(sampledAt[1], 0.75f);
+    std::array<double, 3> expected{texel[0], texel[1], texel[2]};
+    if (c.kind != KitPixelKind::kUnlit) {
+      const double length =
+          std::sqrt(c.normal[0] * c.normal[0] + c.normal[1] * c.normal[1] + c.normal[2] * c.normal[2]);
+      const auto& l = c.light.towards;
+      const double facing = (c.normal[0] * l[0] + c.normal[1] * l[1] + c.normal[2] * l[2]) / length;
+      const double fog = c.fogShare * c.light.fog[3];
+      for (int i = 0; i < 3; ++i) {
+        const double light = std::min(c.light.ambient[i] + c.light.colour[i] * std::max(facing, 0.0), 1.0);
+        const double lit = texel[i] * light;
+        expected[i] = lit + (c.light.fog[i] - lit) * fog;
+      }
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.colorOut[0][i], expected[i], 1e-5) << "channel " << i;
+    EXPECT_FLOAT_EQ(r.colorOut[0][3], texel[3]);
+  }
+}
+
+// Both vertex programs hand the pixel side the fog share of the vertex by
+// its view depth (the clip position's w under the engine's perspective),
+// linear between the renderer's "fogParam" near and far, against a
+// double-precision evaluation.
+TEST(KitPrograms, VertexProgramsHandOverTheFogShareByViewDepth) {
+  Math::Matrix view, projection;
+  view.SetLookAt(Math::Vector{0, 2, 10, 1}, Math::Vector{0, 0, 0, 1}, Math::Vector{0, 1, 0, 0});
+  projection.SetPerspective(0.8f, 1.0f, 0.5f, 1000.0f);
+  const Rows viewRows = FromMatrix(view);
+  const Rows wvp = Product(viewRows, FromMatrix(projection));
+  const Rows identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  struct Case {
+    const char* name;
+    double nearDistance, farDistance;
+    std::array<double, 3> position;
+  };
+  const Case cases[] = {
+      {"night fog, nearer than its start", 10, 140, {0, 0, 5}},
+      {"night fog, part way", 10, 140, {3, 1, -40}},
+      {"night fog, beyond its end", 10, 140, {-20, 0, -300}},
+      {"day fog, far hills", 200, 900, {100, 30, -600}},
+      {"day fog, the near meadow", 200, 900, {1, 0, -20}},
+  };
+  for (const bool skinned : {false, true}) {
+    const std::vector<std::uint32_t> code = skinned ? KitSkinnedVertexProgram() : KitVertexProgram();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (skinned ? ", skinned" : ""));
+      SC::ShaderRegisters r;
+      SetRows(r, VR::kWorldViewProjection, wvp);
+      SetRows(r, VR::kWorldInverseTransposed, identity);
+      r.constants[kKitFogParamRegister] = {float(c.nearDistance), float(c.farDistance), 1.0f, 0.0f};
+      r.input[0] = {float(c.position[0]), float(c.position[1]), float(c.position[2]), 1.0f};
+      r.input[1] = {0, 1, 0, 1};
+      r.input[2] = {0, 0, 0, 1};
+      std::string error;
+      ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
+      const auto eye = RowTimes({c.position[0], c.position[1], c.position[2], 1.0}, viewRows);
+      const double depth = -eye[2];  // views look down -z
+      const double share =
+          std::clamp((depth - c.nearDistance) / (c.farDistance - c.nearDistance), 0.0, 1.0);
+      EXPECT_NEAR(r.output[3][0], share, 1e-4);
+    }
+  }
+}
+
 // The drawing device draws a kit triangle the way the model pass does: the
 // declaration from the render interface's conversion, the kit's programs,
 // the engine's right-handed look-at and perspective (depth 0..1) multiplied

@@ -611,6 +611,12 @@ std::vector<std::uint8_t> TimeLineWeatherImage() {
   return ImageOf(writer.Write());
 }
 
+// The fog every output draw environment of a weather holds: near, far and
+// the colour's alpha (its share at full fog).
+struct OutputFog {
+  float nearDistance, farDistance, alpha;
+};
+
 // Loads the region's weather `weatherCode` and drives its time line
 // through a day; the extra-alpha clip `expected` over `dayFrames` frames.
 // With `light`, the weather layout's light of that name follows its clip's
@@ -622,7 +628,8 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
                         const float* sunAt = nullptr,
                         const Tools::WeatherData::LightClipDescription* light = nullptr,
                         const std::vector<std::pair<std::string, float>>* reverbs = nullptr,
-                        const char* outputEnv = nullptr, float lightIntensity = -1.0f) {
+                        const char* outputEnv = nullptr, const OutputFog* outputFog = nullptr,
+                        float lightIntensity = -1.0f) {
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
   Player::CutScenePlayer* player = Player::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
@@ -734,8 +741,9 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
         EXPECT_NEAR(colour.x, light->colour[0].At(t, dayFrames), 1e-5);
         EXPECT_NEAR(colour.y, light->colour[1].At(t, dayFrames), 1e-5);
         EXPECT_NEAR(colour.z, light->colour[2].At(t, dayFrames), 1e-5);
-        // The clip keys only the colour: the light keeps the intensity it
-        // was written with.
+        // The clip sets every parameter of its light: the intensity too, which
+        // is the one the light was written with.
+        EXPECT_FLOAT_EQ(node->GetIntensity(), light->intensity);
         if (lightIntensity >= 0.0f) EXPECT_FLOAT_EQ(node->GetIntensity(), lightIntensity);
         if (outputEnv != nullptr) {
           // The next frame blends what the clip wrote into the weather's
@@ -760,9 +768,16 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
             Renderer::LightNode* expectedLight =
                 weather->GetOutputs().FindLight(name.c_str(), kLightOfOutput[k]);
             ASSERT_NE(expectedLight, nullptr);
+            EXPECT_FLOAT_EQ(expectedLight->GetIntensity(), light->intensity);
             ASSERT_NE(env->GetLightSet(), nullptr);
-            ASSERT_EQ(env->GetLightSet()->GetLightCount(), 1u);
+            ASSERT_GE(env->GetLightSet()->GetLightCount(), 1u);
             EXPECT_EQ(env->GetLightSet()->GetLight(0), expectedLight);
+            if (outputFog != nullptr) {
+              ASSERT_EQ(env->GetFogCount(), 1);
+              EXPECT_FLOAT_EQ(env->GetFog(0)->nearDistance, outputFog->nearDistance);
+              EXPECT_FLOAT_EQ(env->GetFog(0)->farDistance, outputFog->farDistance);
+              EXPECT_FLOAT_EQ(env->GetFog(0)->colour.w, outputFog->alpha);
+            }
             bool inEnvironment = false;
             const Renderer::LightEnv* lights = env->GetLightEnv();
             for (int slot = 0; slot < Renderer::LightEnv::kSlotCount; ++slot)
@@ -1082,6 +1097,7 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
     const Tools::WeatherData::LightClipDescription& light;
     float intensity;
     std::vector<std::pair<std::string, float>> reverbs;
+    OutputFog fog;  // as the sample weathers write it
   };
   const Case cases[] = {
       {"the meadow by day",
@@ -1090,14 +1106,16 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
        {0.35f, 1.0f},
        Tools::MapData::SampleSunClip(),
        Tools::MapData::kSampleSunIntensity,
-       {{"env_man0l000", 0.05f}}},
+       {{"env_man0l000", 0.05f}},
+       {200.0f, 900.0f, 1.0f}},
       {"the forest camp by night",
        1020,
        2,
        {1.0f, 0.25f},
        Tools::MapData::SampleMoonClip(),
        Tools::MapData::kSampleMoonIntensity,
-       {{"env_man0l020", 0.1f}}},
+       {{"env_man0l020", 0.1f}},
+       {10.0f, 140.0f, 1.0f}},
   };
   constexpr float kSampleSun[3] = {0.0f, 420.0f, -180.0f};
   for (const Case& c : cases) {
@@ -1106,7 +1124,7 @@ TEST_F(MapWeatherTest, TheSampleMapsWeathersRunTheirTimeLines) {
     RunWeatherTimeLine(*this, c.region, c.weather,
                        {Tools::MapData::SampleSkyDomeName(c.weather == 2), {c.alpha, c.alpha, c.alpha}},
                        Tools::WeatherData::DayTimeLineDescription{}.dayFrames, kSampleSun, &c.light,
-                       &c.reverbs, c.reverbs.front().first.c_str(), c.intensity);
+                       &c.reverbs, c.reverbs.front().first.c_str(), &c.fog, c.intensity);
   }
 }
 
