@@ -92,8 +92,8 @@ inline constexpr float kSampleGroundHalfSize = 128.0f;
 // the day around the colour the light is written with).
 const Tools::WeatherData::LightClipDescription& SampleSunClip();
 const Tools::WeatherData::LightClipDescription& SampleMoonClip();
-// The intensities the weathers' sun and moon are written with (the clips key
-// only the colour, so the lights keep these).
+// The intensities the weathers' sun and moon are written with, in their
+// lights and in their day's light clips.
 inline constexpr float kSampleSunIntensity = 1.4f;
 inline constexpr float kSampleMoonIntensity = 0.35f;
 // The meadow's standing stone ("meadow_stone", a unit tree of the stone,
