@@ -298,7 +298,11 @@ TEST_F(StreamPlaybackTest, SoundAskedForBeforeTheBankIsReadyStartsOnceItIs) {
     for (float v : capture_->TakeCaptured()) ASSERT_EQ(v, 0.0f);
   }
   reader.released = true;
-  for (std::size_t b = 0; b < 60; ++b) TickAndRender(bank, &left, &right);
+  // The bank reads its file on the stream thread once released: on a loaded
+  // machine the sound starts some blocks later, so the render goes on until a
+  // quarter second of it has been heard (bounded).
+  for (std::size_t b = 0; b < 60 || (FirstSound(left) + kRate / 4 >= left.size() && b < 240); ++b)
+    TickAndRender(bank, &left, &right);
   EXPECT_TRUE(Sd::IsSoundPlaying(handle));
   EXPECT_NE(FindStream(handle), nullptr) << "the handle now names the real stream sound";
   const std::size_t start = FirstSound(left);
