@@ -32,6 +32,7 @@ enum class FileKind {
   kSoundLayout,    // the maps' sound emitters (tools/SampleData/SampleSoundLayout.h)
   kCharaSkeleton,  // a benchmark character's skeleton (tools/SampleData/SampleCharacters.h)
   kMotionPackage,  // a character's or a cut's motions ("btm" entries; tools/SampleData/SampleCharacters.h)
+  kGround,         // an outdoor terrain block's ground as physics data (tools/MapData)
 };
 
 // What the self-check expects of a file once it is read back.

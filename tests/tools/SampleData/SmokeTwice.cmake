@@ -29,7 +29,7 @@ list(LENGTH files count)
 # the eight benchmark characters' skeletons and part models (72); per character
 # model (8) an action package and three cut motions (32); the weathers' five
 # environment cubes and the four crowd and guard figures' packages.
-if(NOT count EQUAL 233)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 233:\n${first}")
+if(NOT count EQUAL 265)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 265:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})
