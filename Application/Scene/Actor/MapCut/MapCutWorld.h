@@ -43,7 +43,7 @@ class WorldDrawManager;
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class ModelObject;
 class RendererInstanceCreator;
-}
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -104,6 +104,10 @@ struct SceneFigures {
   // covered from frame to frame since.
   std::array<float, 3> characterStart{};
   double characterTravel = 0.0;
+  // Frames in which a ray found ground under the character, and the largest
+  // height between its feet and that ground (feet sunk in or floating).
+  std::uint64_t groundFrames = 0;
+  double maxGroundGap = 0.0;
   // The most motions the character's model played at once.
   std::int32_t maxCharacterMotions = 0;
   // The character's cape tip in its pinned root's frame: where it was in the
@@ -229,6 +233,8 @@ class MapCutWorld final : private MapCutDrawParts,
   void CountEffects(SceneFigures& figures) const;
   // The cuts' main character's figures of the frame.
   void CountCharacter(SceneFigures& figures);
+  // The height between its feet and the ground a ray finds under it.
+  void CountGroundGap(const YORB::Ulka::Engine::Math::Vector& position, SceneFigures& figures);
   static void CountSound(SceneFigures& figures);
   static void CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObject& model, SceneFigures& figures);
   void ReleaseMap();
