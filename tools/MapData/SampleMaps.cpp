@@ -9,8 +9,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/DrfData/DrfWriter.h"
+#include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/LayoutData/UnitTreeRecordWriter.h"
@@ -685,8 +685,8 @@ LF::DrawEnvDescription Environment(const std::string& name, bool fog, const std:
     // direction (4-7, unused by a single entry), far distance at 8, density
     // at 9 and the fog colour's alpha (its share at full fog) at 10.
     constexpr float kDensity = 1.0f, kFullFog = 1.0f;
-    env.fogEntries.push_back({fogColour[0], fogColour[1], fogColour[2], fogNear, 0, 0, 0, 0, fogFar, kDensity,
-                              kFullFog, 0});
+    env.fogEntries.push_back(
+        {fogColour[0], fogColour[1], fogColour[2], fogNear, 0, 0, 0, 0, fogFar, kDensity, kFullFog, 0});
   }
   return env;
 }
@@ -712,6 +712,27 @@ float PathZ(float x) {
   return 18.0f * std::sin(x / 45.0f);
 }
 
+// The meadow's glade, where the benchmark character walks and stands, and
+// the two lanes from the ends of the cut camera's track to it stay clear of
+// trees: from the crane's height the trees in between hid the character.
+constexpr float kMeadowGlade[2] = {-42.0f, -64.0f};
+constexpr float kMeadowGladeRadius = 12.0f;
+constexpr float kMeadowLaneFrom[2][2] = {{-100.0f, -100.0f}, {-60.0f, -115.0f}};
+constexpr float kMeadowLaneHalfWidth = 6.0f;
+
+float DistanceToSegment(float x, float z, const float (&from)[2], const float (&to)[2]) {
+  const float dx = to[0] - from[0], dz = to[1] - from[1];
+  const float t = std::clamp(((x - from[0]) * dx + (z - from[1]) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+  return std::hypot(x - (from[0] + t * dx), z - (from[1] + t * dz));
+}
+
+bool InMeadowGlade(float x, float z) {
+  if (std::hypot(x - kMeadowGlade[0], z - kMeadowGlade[1]) < kMeadowGladeRadius) return true;
+  for (const auto& from : kMeadowLaneFrom)
+    if (DistanceToSegment(x, z, from, kMeadowGlade) < kMeadowLaneHalfWidth) return true;
+  return false;
+}
+
 void Meadow(LayoutBuilder& layout, const SampleMapOptions& options, PackageSet& packages,
             std::vector<SampleFile>& files) {
   for (int bx = 0; bx < 4; ++bx)
@@ -735,6 +756,7 @@ void Meadow(LayoutBuilder& layout, const SampleMapOptions& options, PackageSet& 
     const float x = random.Range(-124.0f, 124.0f), z = random.Range(-124.0f, 124.0f);
     if (std::abs(z - PathZ(x)) < 5.0f) continue;  // the path stays clear
     const bool tree = placed % 4 != 3;
+    if (tree && InMeadowGlade(x, z)) continue;
     const std::string model = tree ? trees[random.Next() % 3] : rocks[random.Next() % 2];
     layout.Place(model, kPartsKind, x, SK::GroundHeight(0, x, z) - 0.2f, z, random.Range(0.0f, 2.0f * kPi),
                  random.Range(0.8f, 1.3f));

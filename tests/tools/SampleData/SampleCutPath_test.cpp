@@ -98,7 +98,7 @@ TEST(SampleCutPathTest, EachPathEndsAtTheStandPointAndIsAsLongAsTheScriptWalks) 
 // its trees are not planted) and clear of the clearing's tents and posts;
 // the hall's aisle between its two rows of columns (at x -9 and 9), inside
 // its walls (z -60 to 60).
-TEST(SampleCutPathTest, TheCampsLaneAndTheHallsAisleHoldTheWholePath) {
+TEST(SampleCutPathTest, TheCampsLaneTheHallsAisleAndTheMeadowsGladeHoldTheWholePath) {
   const std::uint32_t ticks = 10 * kCutTicksPerSecond;
   for (const double at : {0.0, 0.25, 0.5, 0.75, 1.0}) {
     SCOPED_TRACE(at);
@@ -114,6 +114,9 @@ TEST(SampleCutPathTest, TheCampsLaneAndTheHallsAisleHoldTheWholePath) {
     EXPECT_GT(hall[2], -60.0 + 1.0);
     EXPECT_LT(hall[2], 60.0 - 1.0);
     EXPECT_EQ(hall[1], 0.0) << "on the floor";
+    // The meadow keeps a tree-free glade of 12 m round (-42, -64).
+    const std::array<double, 3> meadow = ScriptPathPoint(0, ticks, at * ScriptPathLength(0, ticks));
+    EXPECT_LT(std::hypot(meadow[0] + 42.0, meadow[2] + 64.0), 12.0 - 1.5) << "in the glade";
   }
 }
 
