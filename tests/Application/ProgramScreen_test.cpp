@@ -184,8 +184,9 @@ TEST(ProgramScreenTest, WindowShowsTheDrawingDevicesFrames) {
   // The window shows frames from the display's first clears to the end of
   // the run, which ends after its scene frames (start-up and 150 software
   // rendered frames: many screenshots' time, however loaded the machine);
-  // the tick limit only bounds a run that stalls.
-  ASSERT_TRUE(run.Start(screen.Display(), "150", "9000"));
+  // the tick limit only bounds a run that stalls (a loaded machine's scene
+  // thread drew 143 frames in 9000 ticks).
+  ASSERT_TRUE(run.Start(screen.Display(), "150", "30000"));
   const std::filesystem::path file = run.Folder() / "screen.ppm";
   WindowArea shown;
   int screenshots = 0;
