@@ -19,7 +19,7 @@ namespace Corvane::Tools::PhysicsKit {
 std::string CheckPhysicsFile(std::uint32_t fileId, std::vector<std::uint8_t> image);
 
 // Empty when a terrain block's ground (`TerrainGroundDescription`) gives a
-// rigid body a triangle mesh that a ray cast down near the block's middle
+// rigid body a triangle mesh that a ray cast down onto the block's middle
 // meets at a finite height, else what failed. Worked on in place.
 std::string CheckGroundFile(std::vector<std::uint8_t> image);
 
