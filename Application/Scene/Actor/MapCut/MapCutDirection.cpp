@@ -34,16 +34,33 @@ void MapCutPlaneFade::StartPlaneFade(const Vector& colour, std::int32_t ticks) {
   fades->FadeTo(colour, std::max<std::int64_t>(0, ticks));
   fadeCut_ = playingCut_;
   held_ = true;
+  finishedShown_ = false;
 }
 
 void MapCutPlaneFade::Update(const std::string& playingCut) {
   playingCut_ = playingCut;
-  if (held_ && fadeCut_ != playingCut_) Clear();
+  if (!held_) return;
+  const Graphics::PlaneFadeManager* fades = Graphics::PlaneFadeManager::Instance();
+  const bool finished = fades == nullptr || fades->IsFinished();
+  if (fadeCut_ == playingCut_) {
+    finishedShown_ = finishedShown_ || finished;
+    return;
+  }
+  // Another cut's scene must not start dark. With none playing, a slow frame
+  // may have ended the cut in the same step as its fade: the finished colour
+  // stays for one frame step so that the cut's last picture is the one it
+  // faded to, then the result screen shows.
+  if (!playingCut_.empty() || finishedShown_) {
+    Clear();
+    return;
+  }
+  finishedShown_ = finished;
 }
 
 void MapCutPlaneFade::Clear() {
   if (!held_) return;
   held_ = false;
+  finishedShown_ = false;
   fadeCut_.clear();
   if (Graphics::PlaneFadeManager* fades = Graphics::PlaneFadeManager::Instance())
     fades->SetColour(Vector{0.0f, 0.0f, 0.0f, 0.0f});

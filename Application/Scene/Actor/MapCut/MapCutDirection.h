@@ -35,7 +35,9 @@ class MapCutPlaneFade final : public Cut::Clip::IPlaneFader {
   // of the cut last given to Update.
   void StartPlaneFade(const YORB::Ulka::Engine::Math::Vector& colour, std::int32_t ticks) override;
   // Each frame: the name of the cut playing (empty when none). A fade stays
-  // while the cut that started it plays; then the plane is cleared at once.
+  // while the cut that started it plays; then the plane is cleared at once
+  // when another cut plays, and with none playing once a frame step has seen
+  // the fade finished (at once when one already has).
   void Update(const std::string& playingCut);
   // Clears the plane now (the world ends).
   void Clear();
@@ -47,6 +49,7 @@ class MapCutPlaneFade final : public Cut::Clip::IPlaneFader {
   std::string playingCut_;
   std::string fadeCut_;  // the cut whose fade the plane shows, while held
   bool held_ = false;
+  bool finishedShown_ = false;  // a frame step saw the held fade finished
 };
 
 // A layout light's intensity over a scene: its range, its last value and

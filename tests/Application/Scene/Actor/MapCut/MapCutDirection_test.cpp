@@ -74,6 +74,59 @@ TEST(MapCutPlaneFade, ACutsBlackFadeHoldsWhileItsCutPlaysAndClearsAfter) {
   }
 }
 
+// On a slow machine one frame step can carry the cut's clock past the fade's
+// end and the block's end together: the cut no longer plays in the very frame
+// its fade finished. The finished black must still be what one frame step
+// shows before the result screen; a fade cut short by the next scene's cut
+// must not darken that scene.
+TEST(MapCutPlaneFade, ACutEndingWithItsFadeShowsTheFinishedColourForOneFrameStep) {
+  PlaneFadeManager plane;
+  plane.Initialize();
+  MapCut::MapCutPlaneFade fade;
+  Application::Scene::Cut::Clip::IPlaneFader& asClip = fade;
+
+  struct Case {
+    const char* name;
+    std::int64_t ticksBeforeStop;  // of the one-second fade, when its cut stops
+    std::string nextCut;
+    // Frame steps after the stop that still show the plane, and its opacity
+    // in the first of them.
+    int heldSteps;
+    float firstOpacity;
+  };
+  const Case cases[] = {
+      {"the stop and the fade's end in one step", kTicksPerSecond, "", 1, 1.0f},
+      {"the stop half way: the fade runs out first", kTicksPerSecond / 2, "", 3, 0.5f},
+      {"the next scene's cut half way: cleared at once", kTicksPerSecond / 2, "man0l000", 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fade.Update("man0l030");
+    asClip.StartPlaneFade(Vector{0.0f, 0.0f, 0.0f, 1.0f}, static_cast<std::int32_t>(kTicksPerSecond));
+    Step(plane, c.ticksBeforeStop);
+    fade.Update(c.nextCut);
+    if (c.heldSteps == 0) {
+      EXPECT_FALSE(fade.IsHeld());
+      EXPECT_FLOAT_EQ(MapCut::MapCutPlaneFade::GetOpacity(), 0.0f);
+      continue;
+    }
+    EXPECT_NEAR(MapCut::MapCutPlaneFade::GetOpacity(), c.firstOpacity, 1e-5);
+    int held = 1;
+    float last = 0.0f;
+    // Quarter-second steps; the plane ends clear after a frame step at 1.
+    for (int i = 0; i < 8 && fade.IsHeld(); ++i) {
+      last = MapCut::MapCutPlaneFade::GetOpacity();
+      Step(plane, kTicksPerSecond / 4);
+      fade.Update(c.nextCut);
+      if (fade.IsHeld()) ++held;
+    }
+    EXPECT_EQ(held, c.heldSteps);
+    EXPECT_FLOAT_EQ(last, 1.0f);
+    EXPECT_FALSE(fade.IsHeld());
+    EXPECT_FLOAT_EQ(MapCut::MapCutPlaneFade::GetOpacity(), 0.0f);
+  }
+}
+
 TEST(MapCutPlaneFade, ClearingWithoutAFadeLeavesTheFrameworksPlaneAlone) {
   PlaneFadeManager plane;
   plane.Initialize();
