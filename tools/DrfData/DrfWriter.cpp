@@ -17,6 +17,8 @@ constexpr std::uint16_t kQuantisedHigh = 49152;
 constexpr std::size_t kTrianglesPerLeaf = 4;
 constexpr std::uint16_t kLeafCountShift = 14;
 constexpr std::uint16_t kListEnd = 0xFFFF;
+// A collision mesh block starts where its chunks' 16-byte alignment holds.
+constexpr std::size_t kMeshBlockAlignment = 16;
 
 // The image under construction: bytes and the typed fields written into it.
 class Image {
@@ -260,7 +262,13 @@ std::size_t WriteShape(Image& image, const ShapeDesc& shape) {
       if (shape.flags & 2) image.F32(s + 56, shape.extra);
       break;
     case 10:
-      image.Link(s + 40, shape.mesh ? WriteMesh(image, *shape.mesh) : 0);
+      if (!shape.meshBlock.empty()) {
+        const std::size_t block = image.Alloc(shape.meshBlock.size(), kMeshBlockAlignment);
+        image.Raw(block, shape.meshBlock.data(), shape.meshBlock.size());
+        image.Link(s + 40, block);
+      } else {
+        image.Link(s + 40, shape.mesh ? WriteMesh(image, *shape.mesh) : 0);
+      }
       break;
     case 11:
       image.String(s + 40, shape.bone2);

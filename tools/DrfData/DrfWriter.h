@@ -43,6 +43,10 @@ struct ShapeDesc {
   std::string bone2, bone3;
   Vec3 point2{}, point3{};
   std::shared_ptr<MeshDesc> mesh;
+  // Type 10: a collision mesh block as the layout's mesh reader takes it
+  // ("VUZ.GBD", little-endian), written as it is in place of `mesh`; its
+  // bytes are no typed fields, so a foreign-order image leaves them alone.
+  Bytes meshBlock;
 };
 
 struct ForceDesc {

@@ -10,6 +10,7 @@ constexpr std::uint32_t kBodyStart = 16;  // the layout writer writes the record
 constexpr std::uint32_t kFlagsWordAt = 12;
 constexpr std::uint32_t kLightTypeDataSize = 20;
 constexpr std::int32_t kSoundEmitterKind = 6;
+constexpr std::int32_t kAttributeKind = 11;
 
 LayoutFiles::PointerField TypeDataField(LaidOutRecord laidOut) {
   LayoutFiles::PointerField field;
@@ -78,6 +79,14 @@ LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, 
   return AddKindRecord(writer, 9, name, [&box](LayoutImageBytes& image, std::uint32_t at) {
     WriteBoxRecord(image, at, box.shapeType, box.group, box.mask);
   });
+}
+
+LayoutFiles::RecordRef AddAttributeObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                          const std::string& physics, std::uint8_t collisionGroup) {
+  return AddKindRecord(writer, kAttributeKind, name,
+                       [&physics, collisionGroup](LayoutImageBytes& image, std::uint32_t at) {
+                         WriteAttributeRecord(image, at, {}, {}, physics, collisionGroup);
+                       });
 }
 
 LayoutFiles::RecordRef AddSoundEmitterObject(LayoutFiles::LayoutWriter& writer, const std::string& name,

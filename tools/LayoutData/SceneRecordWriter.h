@@ -54,6 +54,12 @@ struct CollisionBoxDescription {
 LayoutFiles::RecordRef AddCollisionBoxObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
                                              const CollisionBoxDescription& box);
 
+// An attribute object (kind 11) that places a collision shape from physics
+// data: the physics resource's name ("bhp" in the layout's resource list)
+// and the collision group its bodies get; no attribute table of its own.
+LayoutFiles::RecordRef AddAttributeObject(LayoutFiles::LayoutWriter& writer, const std::string& name,
+                                          const std::string& physics, std::uint8_t collisionGroup);
+
 // A sound emitter (kind 6): its bank resource's name ("fcss"), sound type,
 // whether it starts when its instance is built, and the parameter block the
 // layout's sound manager reads (a sound-layout object record of that type).

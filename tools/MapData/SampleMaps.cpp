@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "tools/DrfData/DrfWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
@@ -17,6 +18,7 @@
 #include "tools/MapData/SampleCrowd.h"
 #include "tools/MapData/SampleFireLight.h"
 #include "tools/MapData/SampleWind.h"
+#include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitCharacter.h"
 #include "tools/SceneKit/KitNoise.h"
@@ -30,6 +32,7 @@ namespace {
 
 namespace LF = LayoutFiles;
 namespace LD = Tools::LayoutData;
+namespace PK = Corvane::Tools::PhysicsKit;
 namespace SK = SceneKit;
 namespace WD = Tools::WeatherData;
 
@@ -40,6 +43,7 @@ constexpr std::int32_t kPartsKind = 2;  // BGParts: everything standing on them
 constexpr std::int32_t kLightKind = 4;
 constexpr std::int32_t kSoundEmitterKind = 6;
 constexpr std::int32_t kCollisionBoxKind = 9;
+constexpr std::int32_t kAttributeKind = 11;
 constexpr std::int32_t kCharacterKind = 14;
 // A layout character's motion entry: a motion that follows the layout world's
 // clock, its offset randomised when asked.
@@ -118,6 +122,23 @@ class PackageSet {
     motions_[figure.model.name] = figure.motion;
     return key;
   }
+  // Writes a terrain block's ground (physics data over the terrain model's
+  // cells and heights) once: named `name`; its key.
+  std::uint32_t AddGround(std::uint32_t scene, const std::string& name, float x0, float z0, int cells,
+                          std::vector<SampleFile>& files) {
+    const auto found = keys_.find(name);
+    if (found != keys_.end()) return found->second;
+    const std::uint32_t key = kGroundKeyBase | (scene << 8) | nextGround_[scene]++;
+    const auto height = [scene](float x, float z) { return SK::GroundHeight(static_cast<int>(scene), x, z); };
+    SampleFile file;
+    file.fileKey = key;
+    file.bytes = DrfFiles::WriteDrf(PK::TerrainGroundDescription(name, x0, z0, kBlockSize, cells, height));
+    file.kind = SampleFileKind::kGround;
+    file.name = name;
+    files.push_back(std::move(file));
+    keys_[name] = key;
+    return key;
+  }
   const std::string& MotionOf(const std::string& figure) const { return motions_.at(figure); }
   std::uint32_t KeyOf(const std::string& name) const { return keys_.at(name); }
   const std::pair<LF::Vec3, LF::Vec3>& BoundsOf(const std::string& name) const { return bounds_.at(name); }
@@ -131,6 +152,7 @@ class PackageSet {
   std::map<std::string, std::uint32_t> keys_;
   std::map<std::string, std::pair<LF::Vec3, LF::Vec3>> bounds_;
   std::map<std::uint32_t, std::uint32_t> next_;
+  std::map<std::uint32_t, std::uint32_t> nextGround_;
   std::map<std::string, std::string> motions_;
 };
 
@@ -270,6 +292,21 @@ class LayoutBuilder {
     BlockAt(x, z).children.push_back(writer_.AddInstance(instance));
   }
 
+  // A terrain block's ground: an attribute object naming its physics data
+  // (written by the package set as `ground`), placed at the block's origin
+  // in group 1 like the hall's boxes, so the characters' ground rays meet it.
+  void Ground(const std::string& ground, float x0, float z0) {
+    LF::Instance instance;
+    instance.name = ground;
+    instance.base = LD::AddAttributeObject(writer_, ground + "_def", ground, kCollisionGroup);
+    instance.translation = {x0, 0.0f, z0};
+    ++instances_;
+    ++grounds_;
+    Block& block = BlockAt(x0, z0);
+    block.children.push_back(writer_.AddInstance(instance));
+    block.grounds[ground] = packages_.KeyOf(ground);
+  }
+
   // An entry of the layout's draw-environment reverb table (a sky's).
   void Reverb(const std::string& drawEnvironment, float level, std::uint8_t zoneBit = 0) {
     writer_.reverbTable.push_back({drawEnvironment, level, zoneBit});
@@ -405,7 +442,7 @@ class LayoutBuilder {
         std::snprintf(blockName, sizeof blockName, "b%02u_%02u", x, z);
         writer_.AddDivideMap(blockName, static_cast<std::int32_t>(x), 0, static_cast<std::int32_t>(z),
                              block.children);
-        if (block.packages.empty() && block.sounds.empty()) continue;
+        if (block.packages.empty() && block.sounds.empty() && block.grounds.empty()) continue;
         entries.push_back({blockName, "", 0});
         for (const std::string& package : block.packages) {
           entries.push_back({package, "brt", packages_.KeyOf(package)});
@@ -415,6 +452,7 @@ class LayoutBuilder {
           entries.push_back({bank, "fcss", key});
           sounds.push_back(key);
         }
+        for (const auto& [ground, key] : block.grounds) entries.push_back({ground, "bhp", key});
       }
     }
     SampleFile file;
@@ -432,7 +470,8 @@ class LayoutBuilder {
                                                   {kPartsKind, 0},
                                                   {kLightKind, lights_},
                                                   {kSoundEmitterKind, emitters_},
-                                                  {kCollisionBoxKind, boxBase_ ? 1 : 0}};
+                                                  {kCollisionBoxKind, boxBase_ ? 1 : 0},
+                                                  {kAttributeKind, grounds_}};
     for (const auto& [model, kind] : baseKinds_) ++kinds[kind];
     if (winds_ > 0) kinds[kWindKind] = winds_;
     file.baseObjectsOfKind.assign(kinds.begin(), kinds.end());
@@ -557,7 +596,8 @@ class LayoutBuilder {
   struct Block {
     std::vector<LF::RecordRef> children;
     std::set<std::string> packages;
-    std::map<std::string, std::uint32_t> sounds;  // bank resource name -> file key
+    std::map<std::string, std::uint32_t> sounds;   // bank resource name -> file key
+    std::map<std::string, std::uint32_t> grounds;  // ground physics data name -> file key
   };
 
   std::string Numbered(const std::string& model) {
@@ -628,6 +668,7 @@ class LayoutBuilder {
   std::int32_t lights_ = 0;
   std::int32_t winds_ = 0;
   std::int32_t emitters_ = 0;
+  std::int32_t grounds_ = 0;
   std::optional<LF::RecordRef> boxBase_;
   std::map<std::string, std::uint32_t> counts_;
   std::size_t instances_ = 0;
@@ -702,6 +743,10 @@ void Meadow(LayoutBuilder& layout, const SampleMapOptions& options, PackageSet& 
                   z0 = -128.0f + kBlockSize * static_cast<float>(bz);
       packages.Add(0, SK::TerrainBlock(name, 0, x0, z0, kBlockSize, options.terrainCells), files);
       layout.Place(name, kChipKind, x0, 0.0f, z0, 0, 1, false);
+      char ground[16];
+      std::snprintf(ground, sizeof ground, "m0_gnd_%d_%d", bx, bz);
+      packages.AddGround(0, ground, x0, z0, options.terrainCells, files);
+      layout.Ground(ground, x0, z0);
     }
   SK::Random random(0x0000A11Cu);
   const char* trees[] = {"tree_a", "tree_b", "tree_c"};
@@ -792,6 +837,10 @@ void ForestCamp(LayoutBuilder& layout, const SampleMapOptions& options, PackageS
                   z0 = -128.0f + kBlockSize * static_cast<float>(bz);
       packages.Add(2, SK::TerrainBlock(name, 2, x0, z0, kBlockSize, options.terrainCells), files);
       layout.Place(name, kChipKind, x0, 0.0f, z0, 0, 1, false);
+      char ground[16];
+      std::snprintf(ground, sizeof ground, "m2_gnd_%d_%d", bx, bz);
+      packages.AddGround(2, ground, x0, z0, options.terrainCells, files);
+      layout.Ground(ground, x0, z0);
     }
   SK::Random random(0x0000F0E5u);
   int trees = 0;

@@ -26,7 +26,7 @@ struct CubeColours;
 
 namespace Tools::MapData {
 
-enum class SampleFileKind { kRegionTable, kLayout, kPackage };
+enum class SampleFileKind { kRegionTable, kLayout, kPackage, kGround };
 
 struct SampleFile {
   std::uint32_t fileKey = 0;
@@ -71,6 +71,8 @@ struct SampleMapOptions {
 inline constexpr std::uint32_t kRegionTableKey = 0x03C00000u;
 inline constexpr std::uint32_t kLayoutKeyBase = 0x03C10000u;
 inline constexpr std::uint32_t kPackageKeyBase = 0x03C20000u;
+// An outdoor terrain block's ground as physics data (0x03C3SSNN).
+inline constexpr std::uint32_t kGroundKeyBase = 0x03C30000u;
 inline constexpr std::uint32_t kSharedKitScene = 0xFF;
 
 // Each sky layout's dome: the day's blue one, or (under a night weather, the

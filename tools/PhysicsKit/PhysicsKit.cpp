@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/CollisionMesh/CollisionMeshFiles.h"
 #include "tools/DrfData/ChainBuilder.h"
 
 namespace Corvane::Tools::PhysicsKit {
@@ -13,6 +14,10 @@ constexpr std::uint8_t kGravityKind = 1;
 constexpr std::uint8_t kWindKind = 2;
 constexpr std::uint32_t kRigidBodyEntry = 1;
 constexpr std::uint32_t kBoxShape = 2;
+constexpr std::uint32_t kTriangleMeshShape = 10;
+// A ground mesh's vertices and triangles are numbered in 16 bits.
+constexpr int kMaxGroundCells = 128;
+constexpr std::uint32_t kGroundGridResolution = 4;
 // The cape's cloth is heavier than the default gravity makes it; hair lighter.
 constexpr float kCapeWeight = 0.5f;
 constexpr float kHairWeight = 0.2f;
@@ -103,6 +108,39 @@ DrfFiles::DrfDesc CollisionBoxDescription(const CollisionBox& box) {
   DrfFiles::EntryDesc entry;
   entry.type = kRigidBodyEntry;
   entry.name = box.name;
+  entry.activeAtStart = 1;
+  entry.shapes = {shape};
+  DrfFiles::DrfDesc desc;
+  desc.entries = {entry};
+  return desc;
+}
+
+DrfFiles::DrfDesc TerrainGroundDescription(const std::string& name, float x0, float z0, float size, int cells,
+                                           const std::function<float(float, float)>& height) {
+  cells = std::clamp(cells, 1, kMaxGroundCells);
+  const float step = size / static_cast<float>(cells);
+  const int side = cells + 1;
+  CollisionMeshFiles::MeshDescription mesh;
+  mesh.resolution = kGroundGridResolution;
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      const float x = step * static_cast<float>(c), z = step * static_cast<float>(r);
+      mesh.vertices.push_back({x, height(x0 + x, z0 + z), z});
+    }
+  for (int r = 0; r < cells; ++r)
+    for (int c = 0; c < cells; ++c) {
+      const auto v = static_cast<std::uint16_t>(r * side + c);
+      const auto right = static_cast<std::uint16_t>(v + 1), up = static_cast<std::uint16_t>(v + side),
+                 across = static_cast<std::uint16_t>(v + side + 1);
+      mesh.triangles.push_back({v, up, across});
+      mesh.triangles.push_back({v, across, right});
+    }
+  DrfFiles::ShapeDesc shape;
+  shape.type = kTriangleMeshShape;
+  if (!CollisionMeshFiles::WriteMesh(mesh, shape.meshBlock)) shape.meshBlock.clear();
+  DrfFiles::EntryDesc entry;
+  entry.type = kRigidBodyEntry;
+  entry.name = name;
   entry.activeAtStart = 1;
   entry.shapes = {shape};
   DrfFiles::DrfDesc desc;

@@ -7,6 +7,7 @@
 // file, as a map object's rigid body takes its shape.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,17 @@ struct WindSettings {
 DrfFiles::DrfDesc CapeDescription();
 DrfFiles::DrfDesc HairDescription();
 DrfFiles::DrfDesc CollisionBoxDescription(const CollisionBox& box);
+
+// The ground of one terrain block [x0, x0 + size] x [z0, z0 + size] as
+// physics data: one rigid-body entry (named `name`) with one triangle-mesh
+// shape, in the block's own coordinates (placed at (x0, 0, z0) like the
+// terrain's model). Its `cells` x `cells` square cells are those of the
+// terrain model with as many cells: corners at `height` (world x, z, summed
+// in float as the model sums them), each cell two triangles facing up split
+// along the diagonal from (x, z) to (x + step, z + step), so the ground is
+// the model's surface. 1 to 128 cells a side.
+DrfFiles::DrfDesc TerrainGroundDescription(const std::string& name, float x0, float z0, float size, int cells,
+                                           const std::function<float(float, float)>& height);
 
 struct PhysicsFile {
   std::uint32_t fileId = 0;

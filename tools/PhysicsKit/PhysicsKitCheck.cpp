@@ -184,6 +184,39 @@ std::string CheckBox(const CollisionBox& box, std::vector<std::uint8_t>& image) 
 
 }  // namespace
 
+std::string CheckGroundFile(std::vector<std::uint8_t> image) {
+  // Far above and below any ground the scenes have.
+  constexpr float kGroundProbe = 1000.0f;
+  // Near the block's middle but off the mesh's vertices and edges (the
+  // middle is a vertex of every cell size): the scene's ray test may miss a
+  // ray through a vertex six triangles share, as an optimised build showed.
+  constexpr float kProbeX = 32.3f, kProbeZ = 31.1f;
+  Dramo::RigidDynamics::PhysicsScene scene;
+  scene.Initialize();
+  std::string problem;
+  Dramo::RigidDynamics::RigidBody* body = scene.CreateRigidBody();
+  Dramo::RigidDynamics::Shape* shape = body == nullptr
+                                           ? nullptr
+                                           : Dramo::Controller::CreateRigidShapeFromDrf(
+                                                 body, image.data(), image.size(), {1, 1, 1, 1}, nullptr);
+  if (shape == nullptr) {
+    problem = "the rigid-shape reader makes no shape of it";
+  } else if (dynamic_cast<Dramo::RigidDynamics::TriangleMeshShape*>(shape) == nullptr) {
+    problem = "its shape is not a triangle mesh";
+  } else {
+    // The scene takes a new mesh body in with a step.
+    scene.Step(1.0f / 60.0f);
+    scene.Sync();
+    const Vector ray[2] = {{kProbeX, kGroundProbe, kProbeZ, 1.0f}, {0.0f, -1.0f, 0.0f, 0.0f}};
+    Dramo::RigidDynamics::RaycastHit hit{};
+    scene.Raycast(hit, ray, ~0u, 2.0f * kGroundProbe, nullptr);
+    if (hit.shapeIndex < 0 || !std::isfinite(hit.position.y))
+      problem = "a ray down near the block's middle does not meet its ground";
+  }
+  scene.Finalize();
+  return problem;
+}
+
 bool IsPhysicsKitFile(std::uint32_t fileId) {
   for (const ChainExpectation& c : kChains)
     if (c.fileId == fileId) return true;

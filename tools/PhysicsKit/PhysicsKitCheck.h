@@ -18,6 +18,11 @@ namespace Corvane::Tools::PhysicsKit {
 // converted), so it is taken by value.
 std::string CheckPhysicsFile(std::uint32_t fileId, std::vector<std::uint8_t> image);
 
+// Empty when a terrain block's ground (`TerrainGroundDescription`) gives a
+// rigid body a triangle mesh that a ray cast down near the block's middle
+// meets at a finite height, else what failed. Worked on in place.
+std::string CheckGroundFile(std::vector<std::uint8_t> image);
+
 // True for the file ids of the kit.
 bool IsPhysicsKitFile(std::uint32_t fileId);
 

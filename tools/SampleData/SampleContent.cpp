@@ -289,6 +289,9 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
       case Tools::MapData::SampleFileKind::kPackage:
         file.kind = FileKind::kPackage;
         break;
+      case Tools::MapData::SampleFileKind::kGround:
+        file.kind = FileKind::kGround;
+        break;
     }
     file.bytes = std::move(made.bytes);
     file.expect.baseObjectsOfKind = std::move(made.baseObjectsOfKind);

@@ -33,6 +33,7 @@ enum class FileKind {
   kCharaSkeleton,   // a benchmark character's skeleton (tools/SampleData/SampleCharacters.h)
   kMotionPackage,   // a character's or a cut's motions ("btm" entries; tools/SampleData/SampleCharacters.h)
   kCutDataSetList,  // the cut motions a cut's character loads (tools/SampleData/SampleCutMotion.h)
+  kGround,          // an outdoor terrain block's ground as physics data (tools/MapData)
 };
 
 // What the self-check expects of a file once it is read back.

@@ -43,6 +43,7 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
+#include "tools/PhysicsKit/PhysicsKitCheck.h"
 #include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleSound.h"
@@ -195,6 +196,8 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kLayout;
   } else if (StartsWith(path, "data/03/C2/")) {
     *kind = FileKind::kPackage;
+  } else if (StartsWith(path, "data/03/C3/")) {
+    *kind = FileKind::kGround;
   } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind) ||
              KindOfCutDataSetPath(path, kind)) {
     return true;
@@ -258,6 +261,9 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
       }
       case FileKind::kPhysicsData:
         problem = CheckPhysicsData(file.path, bytes);
+        break;
+      case FileKind::kGround:
+        problem = Corvane::Tools::PhysicsKit::CheckGroundFile(bytes);
         break;
       case FileKind::kSoundBank:
       case FileKind::kCredits:
@@ -394,14 +400,16 @@ std::string SelfCheck::CheckLayout(const Bytes& bytes, const Expectation& expect
   for (std::size_t i = 0; i < list.EntryCount(); ++i) {
     const Map::ResouceInfo& entry = list.EntryAt(i);
     if (entry.fileKey == 0) continue;
-    // Block packages, and the ambience banks the layout's sound emitters play.
+    // Block packages, the ambience banks the layout's sound emitters play and
+    // the ground the attribute objects place.
+    const bool ground = entry.typeCode == Map::kTypePhysics;
     const bool ambience =
         entry.typeCode == Map::kTypeSoundBank &&
         std::any_of(std::begin(kAmbienceTable), std::end(kAmbienceTable),
                     [&entry](const AmbienceRow& row) { return row.fileId == entry.fileKey; });
-    if (entry.typeCode != Map::kTypeReferenceTable && !ambience)
+    if (entry.typeCode != Map::kTypeReferenceTable && !ambience && !ground)
       return std::string("resource ") + entry.name.data() +
-             " is neither a block package nor an ambience bank";
+             " is neither a block package, an ambience bank nor a ground";
     if (!FileExists(root, entry.fileKey))
       return std::string("resource ") + entry.name.data() + " (" + Hex(entry.fileKey) + ") is not written";
   }

@@ -111,6 +111,11 @@ Shape* LayoutRigidBody::MakeShape(const LayoutFaces::LayShapeDesc& desc) {
       // The scene's mesh reader checks the block before any walk reads it.
       if (desc.mesh == nullptr || !desc.mesh->IsValid()) return nullptr;
       return body_->AddTriangleMeshShape(desc.mesh->data, Vector{v[0], v[1], v[2], 1.0f}, nullptr);
+    case LayoutKind::kResource: {
+      const ResourceShapeMaker maker = scene_.GetResourceShapeMaker();
+      if (maker == nullptr || desc.resource == nullptr) return nullptr;
+      return maker(*body_, desc.resource, Vector{v[0], v[1], v[2], 1.0f});
+    }
     default:
       return nullptr;
   }

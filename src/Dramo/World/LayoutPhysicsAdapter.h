@@ -21,6 +21,12 @@ namespace LayoutFaces = Lay::Default::External::Dramo;
 class LayoutPhysicsScene;
 struct CollisionEvent;
 
+// Builds on `body` the shape a physics data resource (the layout's resource
+// node) describes, scaled by `scale`; the shape, or null for data it cannot
+// take. The physics data reader lives above the world, so the world's owner
+// hands it in.
+using ResourceShapeMaker = Shape* (*)(RigidBody& body, const void* resource, const Math::Vector& scale);
+
 class LayoutRigidBody final : public LayoutFaces::ILayRigidBody {
  public:
   LayoutRigidBody(LayoutPhysicsScene& scene, RigidBody* body, std::uint64_t id);
@@ -40,9 +46,10 @@ class LayoutRigidBody final : public LayoutFaces::ILayRigidBody {
   void SetRotationMatrix(const Math::Vector rows[3]) override;
   Math::Matrix GetRotationMatrix() const override;
   Math::Matrix GetMatrix() const override;
-  // Kinds 0-6 and 8 (a mesh without data is refused); a convex hull and a
-  // physics data resource carry nothing the library's shapes can be built
-  // from here, so kinds 7 and 9 are refused.
+  // Kinds 0-6 and 8 (a mesh without data is refused) and 9 through the
+  // scene's resource shape maker (refused without one); a convex hull
+  // carries nothing the library's shapes can be built from here, so kind 7
+  // is refused.
   bool AddShape(const LayoutFaces::LayShapeDesc& desc) override;
   void RemoveAllShapes() override;
   std::uint32_t GetShapeCount() const override { return static_cast<std::uint32_t>(shapes_.size()); }
@@ -111,9 +118,13 @@ class LayoutPhysicsScene final : public LayoutFaces::ILayPhysicsScene {
   LayoutRigidBody* Find(const RigidBody* body) const;
   std::size_t GetBodyCount() const { return bodies_.size(); }
   PhysicsScene& Scene() const { return scene_; }
+  // What builds the shapes of physics data resources (kind 9); null: refused.
+  void SetResourceShapeMaker(ResourceShapeMaker maker) { resourceShapes_ = maker; }
+  ResourceShapeMaker GetResourceShapeMaker() const { return resourceShapes_; }
 
  private:
   PhysicsScene& scene_;
+  ResourceShapeMaker resourceShapes_ = nullptr;
   std::unordered_map<const RigidBody*, std::unique_ptr<LayoutRigidBody>> bodies_;
   std::uint64_t nextId_ = 1;
   mutable std::vector<Lay::Default::External::CollisionMesh::BroadphaseNode> nodes_;

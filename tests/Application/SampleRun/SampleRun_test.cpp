@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,10 @@ namespace fs = std::filesystem;
 // A bound for a run that hangs, not a speed goal: the loop-mode run plays two
 // rounds of the sanitizer build beside other tests on a loaded machine.
 constexpr auto kRunLimit = std::chrono::minutes(8);
+// How far a walking character's feet may be from the ground under it while
+// it keeps its starting height over the smoke paths (their ground rises or
+// falls by less than half a metre).
+constexpr double kGroundGapLimit = 0.5;
 
 // Starts the program with extra environment entries, its standard error
 // going to a file; its exit code, or -1 when it had to be killed (at the
@@ -822,6 +827,19 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     const double travel = std::stod(report.at(key + "character_travel"));
     EXPECT_GT(travel, 0.9 * path.length) << "the character did not walk its path";
     EXPECT_LT(travel, 1.1 * path.length + 0.1) << "the character wandered off its path";
+    // A ray down through the world's physics finds the map's ground under
+    // it: the meadow's and the camp's terrain meshes, the hall's floor (the
+    // market's plaza is flat and has no ground collision). The largest height
+    // between its feet and that ground is reported; the character does not
+    // stand on it yet (its ground ray answers only inside a map region).
+    ASSERT_TRUE(report.count(key + "character_ground_gap"));
+    ASSERT_TRUE(report.count(key + "character_ground_frames"));
+    const double gap = std::stod(report.at(key + "character_ground_gap"));
+    const long grounded = std::stol(report.at(key + "character_ground_frames"));
+    std::printf("%s: ground gap %.3f m over %ld frames\n", SampleData::kCutNames[cut], gap, grounded);
+    if (std::string(SampleData::kCutNames[cut]) != "man0l010")
+      EXPECT_GT(grounded, 0) << "no ground found under the character";
+    EXPECT_LT(gap, kGroundGapLimit) << "the character's feet left the ground by more than the path's rise";
   }
   // Each cut's motion clips play its script on the character: the meadow
   // walks and idles, the market walks and waves, the camp runs and kneels,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Application/Scene/Actor/Map/Model/BgInstanceRecord.h"
+#include "src/Lay/Library/Kinds/AttributeKind.h"
 #include "src/Lay/Library/Kinds/BoxKinds.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/LayoutRecords.h"
@@ -225,6 +226,41 @@ TEST(CollisionBoxObject, ShapeGroupAndMaskLandWhereTheBoxKindReadsThem) {
     EXPECT_EQ(base[Lay::BoxRecord::kByte15], cases[i].box.mask);
     const std::uint8_t* instance = image.data() + writer.RecordOffset(placed[i]);
     EXPECT_EQ(WordAt(instance, 60), writer.RecordOffset(bases[i]));
+  }
+}
+
+}  // namespace
+}  // namespace Tools::LayoutData
+
+namespace Tools::LayoutData {
+namespace {
+
+// An attribute object: of the attribute class, its physics resource's name and
+// collision group where the attribute kind reads them, and no table of its own.
+TEST(AttributeObject, PhysicsNameAndGroupLandWhereTheAttributeKindReadsThem) {
+  LayoutFiles::LayoutWriter writer;
+  writer.AddSettings(LayoutFiles::Settings{});
+  const struct {
+    const char* name;
+    const char* physics;
+    std::uint8_t group;
+  } cases[] = {{"ground_0_0", "m0_gnd_0_0", 1}, {"ground_3_2", "m2_gnd_3_2", 4}};
+  std::vector<LayoutFiles::RecordRef> bases;
+  for (const auto& c : cases) bases.push_back(AddAttributeObject(writer, c.name, c.physics, c.group));
+  const LayoutFiles::Bytes file = writer.Write();
+  const LayoutFiles::Bytes image(file.begin() + LayoutFiles::kFileHeaderSize,
+                                 file.begin() + LayoutFiles::kFileHeaderSize + writer.ImageSize());
+  const Lay::ImageView view(image.data(), image.size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::uint8_t* base = image.data() + writer.RecordOffset(bases[i]);
+    EXPECT_TRUE(Lay::IsRecordOfClass(view, base, "BaseObjects/Attribute/AttributeBaseObject"));
+    const char* physics = Lay::ResolveText(view, base, Lay::AttributeRecord::kPhysicsId);
+    ASSERT_NE(physics, nullptr);
+    EXPECT_STREQ(physics, cases[i].physics);
+    EXPECT_EQ(base[Lay::AttributeRecord::kCollisionGroup], cases[i].group);
+    EXPECT_EQ(WordAt(base, Lay::AttributeRecord::kEntryCount), 0u);
+    EXPECT_EQ(WordAt(base, Lay::AttributeRecord::kNamedValueCount), 0u);
   }
 }
 

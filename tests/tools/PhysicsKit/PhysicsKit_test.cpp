@@ -17,6 +17,7 @@
 #include "tools/DrfData/ChainBuilder.h"
 #include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/PhysicsKit/PhysicsKitCheck.h"
+#include "tools/SceneKit/KitCatalog.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ namespace P = Corvane::Tools::PhysicsKit;
 namespace Dramo = YORB::Ulka::Engine::Dramo;
 namespace Cloth = Dramo::ClothDynamics;
 using Dramo::Controller::Misc::ChainInstance;
+using Vector = YORB::Ulka::Engine::Math::Vector;
 
 // The sample character's skeleton (local = own rest position minus the parent's).
 void BuildSkeleton(Dramo::Testing::FakeSkeleton& s) {
@@ -142,6 +144,82 @@ TEST(PhysicsKit, HallBoxesBecomeRigidBoxes) {
   for (std::size_t i = 1; i < 5; ++i)
     EXPECT_FLOAT_EQ(P::HallCollisionBoxes()[i].centre[1] - P::HallCollisionBoxes()[i].halfExtents[1], 0.0f);
   EXPECT_EQ(P::WritePhysicsKit()[0].bytes, files[0].bytes);
+}
+
+// A terrain block's ground: the physics library's ray meets it at the height
+// of the terrain model's surface (the triangle over the point, interpolated in
+// double precision from the corner heights) and at the model's own vertices.
+TEST(PhysicsKit, TerrainGroundMeetsRaysOnTheTerrainModelsSurface) {
+  struct Row {
+    const char* name;
+    int scene;
+    float x0, z0;
+    int cells;
+  };
+  const Row rows[] = {
+      {"meadow's corner block, smoke cells", 0, -128.0f, -128.0f, 8},
+      {"meadow's middle block, full cells", 0, 0.0f, 0.0f, 32},
+      {"camp's block, smoke cells", 2, 64.0f, -64.0f, 8},
+      {"camp's middle block, full cells", 2, -64.0f, 0.0f, 32},
+  };
+  constexpr float kSize = 64.0f;
+  constexpr float kProbe = 100.0f;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto height = [&row](float x, float z) { return SceneKit::GroundHeight(row.scene, x, z); };
+    std::vector<std::uint8_t> image =
+        DrfFiles::WriteDrf(P::TerrainGroundDescription("ground", row.x0, row.z0, kSize, row.cells, height));
+    Dramo::RigidDynamics::PhysicsScene scene;
+    scene.Initialize();
+    Dramo::RigidDynamics::RigidBody* body = scene.CreateRigidBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(
+        Dramo::Controller::CreateRigidShapeFromDrf(body, image.data(), image.size(), {1, 1, 1, 1}, nullptr),
+        nullptr);
+    body->SetPosition({row.x0, 0.0f, row.z0, 1.0f});
+    // The scene takes the placed body in with a step.
+    scene.Step(1.0f / 60.0f);
+    scene.Sync();
+    const auto rayDown = [&scene](double x, double z, double& y) {
+      const Vector ray[2] = {{static_cast<float>(x), kProbe, static_cast<float>(z), 1.0f},
+                             {0.0f, -1.0f, 0.0f, 0.0f}};
+      Dramo::RigidDynamics::RaycastHit hit{};
+      scene.Raycast(hit, ray, ~0u, 2.0f * kProbe, nullptr);
+      y = hit.position.y;
+      return hit.shapeIndex >= 0;
+    };
+    // Points inside cells, on both sides of their diagonals.
+    const double step = double{kSize} / row.cells;
+    const float fstep = kSize / static_cast<float>(row.cells);
+    const double local[] = {0.37, 5.5, 17.25, 31.9, 40.05, 48.1, 63.3};
+    for (const double lx : local)
+      for (const double lz : local) {
+        const int c = static_cast<int>(lx / step), r = static_cast<int>(lz / step);
+        const double fx = lx / step - c, fz = lz / step - r;
+        const auto corner = [&](int cc, int rr) {
+          return double{
+              height(row.x0 + fstep * static_cast<float>(cc), row.z0 + fstep * static_cast<float>(rr))};
+        };
+        const double h00 = corner(c, r), h10 = corner(c + 1, r), h01 = corner(c, r + 1),
+                     h11 = corner(c + 1, r + 1);
+        const double expected =
+            fz >= fx ? h00 + fx * (h11 - h01) + fz * (h01 - h00) : h00 + fx * (h10 - h00) + fz * (h11 - h10);
+        double y = 0.0;
+        ASSERT_TRUE(rayDown(row.x0 + lx, row.z0 + lz, y)) << lx << ", " << lz;
+        EXPECT_NEAR(y, expected, 1e-3) << lx << ", " << lz;
+      }
+    // The drawn terrain's vertices lie on it.
+    const SceneKit::KitModel model = SceneKit::TerrainBlock("t", row.scene, row.x0, row.z0, kSize, row.cells);
+    const std::vector<float>& positions = model.parts.at(0).mesh.positions;
+    for (std::size_t v = 0; v < positions.size() / 3; v += 7) {
+      const double x = positions[3 * v], z = positions[3 * v + 2];
+      if (x <= 0.0 || z <= 0.0 || x >= kSize || z >= kSize) continue;  // the block's rim
+      double y = 0.0;
+      ASSERT_TRUE(rayDown(row.x0 + x, row.z0 + z, y)) << x << ", " << z;
+      EXPECT_NEAR(y, positions[3 * v + 1], 1e-3) << x << ", " << z;
+    }
+    scene.Finalize();
+  }
 }
 
 }  // namespace

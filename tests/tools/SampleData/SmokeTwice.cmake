@@ -29,9 +29,10 @@ list(LENGTH files count)
 # kit's 7; sound: 5 music, 4 ambience and 5 effect banks and the credits;
 # the eight benchmark characters' skeletons and part models (72); per character
 # model (8) an action package and three cut motions (32), and the market's and
-# the camp's cut data set lists (2); the weathers' five
+# the camp's cut data set lists (2); the meadow's and the camp's terrain
+# blocks' ground collision (32); the weathers' five
 # environment cubes and the four crowd and guard figures' packages.
-if(NOT count EQUAL 237)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 237:\n${first}")
+if(NOT count EQUAL 269)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 269:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -498,6 +498,7 @@ void MapCutWorld::CountCharacter(SceneFigures& figures) {
   }
   ++figures.characterFrames;
   figures.characterPosition = {position.x, position.y, position.z};
+  CountGroundGap(position, figures);
   CountCape(*model, figures);
 }
 
@@ -512,6 +513,23 @@ void MapCutWorld::CountCutMotions(const TalmereActor& character, SceneFigures& f
         std::find(figures.cutMotions.begin(), figures.cutMotions.end(), name) == figures.cutMotions.end())
       figures.cutMotions.push_back(name);
   }
+}
+
+void MapCutWorld::CountGroundGap(const YORB::Ulka::Engine::Math::Vector& position, SceneFigures& figures) {
+  // The maps' ground (terrain meshes, the hall's floor box) is in collision
+  // group 1; a ray from above the character down past its feet finds what
+  // it stands on (the character's own capsule is in another group).
+  constexpr std::uint32_t kGroundGroups = 1u << 1;
+  constexpr float kAbove = 5.0f, kLength = 25.0f;
+  auto* physics = dynamic_cast<TalmereWorldPhysics*>(GetPhysics());
+  if (physics == nullptr) return;
+  const YORB::Ulka::Engine::Math::Vector ray[2] = {{position.x, position.y + kAbove, position.z, 1.0f},
+                                                   {0.0f, -1.0f, 0.0f, 0.0f}};
+  YORB::Ulka::Engine::Dramo::RigidDynamics::RaycastHit hit{};
+  physics->GetScene().Raycast(hit, ray, kGroundGroups, kLength, nullptr);
+  if (hit.shapeIndex < 0) return;
+  ++figures.groundFrames;
+  figures.maxGroundGap = std::max(figures.maxGroundGap, std::fabs(double{position.y} - hit.position.y));
 }
 
 void MapCutWorld::CountSound(SceneFigures& figures) {
@@ -602,6 +620,8 @@ std::string MapCutWorld::SceneReportLines() const {
     const std::array<float, 3>& from = figures.characterStart;
     lines += key + "character_start=" + Fixed(from[0]) + "," + Fixed(from[1]) + "," + Fixed(from[2]) + "\n";
     lines += key + "character_travel=" + Fixed(figures.characterTravel) + "\n";
+    lines += key + "character_ground_frames=" + std::to_string(figures.groundFrames) + "\n";
+    lines += key + "character_ground_gap=" + Fixed(figures.maxGroundGap) + "\n";
     lines += key + "character_motions=" + std::to_string(figures.maxCharacterMotions) + "\n";
     lines += key + "character_cut_motions=" + JoinedNames(figures.cutMotions) + "\n";
     lines += key + "character_cape=" + Fixed(figures.maxCapeSwing) + "\n";

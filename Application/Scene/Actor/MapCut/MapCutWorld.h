@@ -125,6 +125,10 @@ struct SceneFigures {
   // covered from frame to frame since.
   std::array<float, 3> characterStart{};
   double characterTravel = 0.0;
+  // Frames in which a ray found ground under the character, and the largest
+  // height between its feet and that ground (feet sunk in or floating).
+  std::uint64_t groundFrames = 0;
+  double maxGroundGap = 0.0;
   // The most motions the character's model played at once.
   std::int32_t maxCharacterMotions = 0;
   // The motions the cut's clips started on the character, by name, in the
@@ -274,6 +278,8 @@ class MapCutWorld final : private MapCutDrawParts,
   void CountCharacter(SceneFigures& figures);
   // The motions the cut's clips play on the character, by name.
   static void CountCutMotions(const TalmereActor& character, SceneFigures& figures);
+  // The height between its feet and the ground a ray finds under it.
+  void CountGroundGap(const YORB::Ulka::Engine::Math::Vector& position, SceneFigures& figures);
   static void CountSound(SceneFigures& figures);
   // The layouts' wind to the chains' wind forces, and what they got.
   void ApplyLayoutWind();

@@ -9,6 +9,7 @@
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/Kinds/AttributeKind.h"
 #include "src/Lay/Library/Kinds/DrawEnvKinds.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
@@ -60,6 +61,15 @@ LibraryBaseObjectView::LibraryBaseObjectView(LibraryObject& object) : object_(ob
     if (bank != nullptr && *bank != '\0') {
       package_ = bank;
       packageType_ = Resource::kTypeSoundBank;
+    }
+  }
+  // An attribute object asks for its physics data, a file of its own that
+  // the block's resource list names as physics data ("bhp").
+  if (const auto* attribute = dynamic_cast<const EngineLayout::IAttributeBaseObject*>(&object_)) {
+    const char* physics = attribute->GetPhysicsResourceId();
+    if (physics != nullptr && *physics != '\0') {
+      package_ = physics;
+      packageType_ = Resource::kTypePhysics;
     }
   }
 }

@@ -6,11 +6,14 @@
 
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 
 namespace Application::Scene::Actor::Map::Resource {
 
 namespace {
+using PhysicsNode = YORB::Ulka::Engine::Fw::SceneObject::Controllers::PhysicsResourceNode;
+
 std::string NodeName(const char* name) {
   return name != nullptr ? std::string(name).substr(0, MapMemoryGraph::kNameLength) : std::string();
 }
@@ -39,6 +42,12 @@ IMapResourceNode* MapMemoryGraph::BuildFromMemory(MapRoot root, const char* name
         size, nullptr, nullptr);
     if (tree == nullptr) return nullptr;
     node->SetPackage(tree);
+  } else if (typeCode == kTypePhysics) {
+    // Physics data (what an attribute object places) is a file of its own:
+    // the engine's physics node keeps a copy of its bytes.
+    const std::string text = NodeName(name);
+    node->SetPackage(new (PhysicsNode::kCategory)
+                         PhysicsNode(text.c_str(), typeCode, data, static_cast<std::uint32_t>(size)));
   }
   Nodes& nodes = roots_[static_cast<std::size_t>(root)];
   nodes.push_back(std::move(node));

@@ -9,7 +9,8 @@
 // the graph's factories) and the map node holds the package's tree until it
 // goes; PackageResource finds a resource of the tree by type and name. A
 // sound bank ("fcss", which sound emitters name) is built the same way into
-// the engine's sound-bank node, which is the resource itself.
+// the engine's sound-bank node, which is the resource itself, and physics
+// data ("bhp", which attribute objects name) into the engine's physics node.
 
 #include <array>
 #include <cstdint>
@@ -54,7 +55,7 @@ class MapMemoryGraph : public IMapResourceGraph {
   void PurgeAll();
 
   // The resource of a package node (a node this graph built from a "brt"
-  // package or an "fcss" bank) with the type code and the name's first 16
+  // package, an "fcss" bank or "bhp" physics data) with the type code and the name's first 16
   // characters; null when the node holds no package or the package no such
   // resource.
   static EngineNode* PackageResource(IMapResourceNode* node, std::uint32_t typeCode, const char* name);

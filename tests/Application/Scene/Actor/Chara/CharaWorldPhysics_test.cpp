@@ -265,6 +265,112 @@ TEST_F(CharaWorldPhysics, TheLayoutRayCastMeetsTheFloorsMeshesInTheWorldsScene) 
   EXPECT_EQ(physics->GetLayoutScene().GetBodyCount(), 1u);
 }
 
+// A layout body whose shape comes from a physics data node (what the attribute
+// kind places): the world builds the data's shape in its scene, so the layout
+// ray meets it; data it cannot read gives no shape.
+TEST_F(CharaWorldPhysics, ALayoutBodyOfPhysicsDataGetsTheDatasShapeInTheWorldsScene) {
+  namespace P = Corvane::Tools::PhysicsKit;
+  const P::CollisionBox& floor = P::HallCollisionBoxes()[0];
+  const DrfFiles::Bytes native = DrfFiles::WriteDrf(P::CollisionBoxDescription(floor));
+  const DrfFiles::Bytes foreign = DrfFiles::WriteDrf(P::CollisionBoxDescription(floor), true);
+  const std::vector<std::uint8_t> notData(256, 0x5A);
+  // A sloping ground as a collision mesh block inside physics data: 4 x 4
+  // quads of 2 m on the plane y = 2 + x / 4 - z / 10.
+  const auto slopeHeight = [](double x, double z) { return 2.0 + 0.25 * x - 0.1 * z; };
+  CollisionMeshFiles::MeshDescription slope;
+  slope.resolution = 2;
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 4; ++i)
+      slope.vertices.push_back({2.0f * i, static_cast<float>(slopeHeight(2.0 * i, 2.0 * j)), 2.0f * j});
+  for (std::uint16_t j = 0; j < 4; ++j)
+    for (std::uint16_t i = 0; i < 4; ++i) {
+      const auto v = static_cast<std::uint16_t>(j * 5 + i);
+      slope.triangles.push_back({v, static_cast<std::uint16_t>(v + 5), static_cast<std::uint16_t>(v + 1)});
+      slope.triangles.push_back({static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 5),
+                                 static_cast<std::uint16_t>(v + 6)});
+    }
+  DrfFiles::ShapeDesc meshShape;
+  meshShape.type = 10;
+  ASSERT_TRUE(CollisionMeshFiles::WriteMesh(slope, meshShape.meshBlock));
+  DrfFiles::EntryDesc meshEntry;
+  meshEntry.type = 1;
+  meshEntry.name = "ground";
+  meshEntry.activeAtStart = 1;
+  meshEntry.shapes = {meshShape};
+  DrfFiles::DrfDesc meshDesc;
+  meshDesc.entries = {meshEntry};
+  const DrfFiles::Bytes ground = DrfFiles::WriteDrf(meshDesc);
+  auto* nativeNode = new Fc::PhysicsResourceNode("floor", Fc::PhysicsResourceNode::kTypeCode, native.data(),
+                                                 static_cast<std::uint32_t>(native.size()));
+  auto* foreignNode = new Fc::PhysicsResourceNode("floor2", Fc::PhysicsResourceNode::kTypeCode,
+                                                  foreign.data(), static_cast<std::uint32_t>(foreign.size()));
+  auto* junkNode = new Fc::PhysicsResourceNode("junk", Fc::PhysicsResourceNode::kTypeCode, notData.data(),
+                                               static_cast<std::uint32_t>(notData.size()));
+  auto* groundNode = new Fc::PhysicsResourceNode("ground", Fc::PhysicsResourceNode::kTypeCode, ground.data(),
+                                                 static_cast<std::uint32_t>(ground.size()));
+  for (auto* node : {nativeNode, foreignNode, junkNode, groundNode}) node->AddRef();
+  const auto place = [&](Fc::PhysicsResourceNode* node, const char* owner, Vector at) {
+    Dr::LayRigidBodyManipulator* body = physics_->CreateRigidBody();
+    EXPECT_NE(body, nullptr);
+    if (body == nullptr) return false;
+    bodies_.push_back(body);
+    Dr::LayShapeDesc shape;
+    shape.kind = 9;
+    shape.margin = 2000.0f;
+    shape.values[0] = shape.values[1] = shape.values[2] = 1.0f;
+    shape.resource = static_cast<const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode*>(node);
+    const bool made = body->AddShape(shape);
+    body->SetPosition(at);
+    body->SetCollisionGroup(kFloorGroup);
+    body->SetUserObject(layout_->Manager()->FindInstanceObjectByName(owner));
+    return made;
+  };
+  EXPECT_TRUE(place(nativeNode, "meadowFloor", {0, 3.0f, 0, 1}));
+  EXPECT_TRUE(place(foreignNode, "caveFloor", {100, -1.5f, 0, 1})) << "a foreign-order image is read too";
+  EXPECT_FALSE(place(junkNode, "caveFloor", {200, 0, 0, 1})) << "bytes that are no physics data";
+  EXPECT_TRUE(place(groundNode, "meadowFloor", {300, 0, 0, 1})) << "a mesh in physics data";
+  PhysicsFrame();
+  const std::uint32_t mask = world_->GetPhysics()->GetCollisionMask(kProbeGroup);
+  struct Row {
+    const char* name;
+    Vector from;
+    Vector to;
+    bool hit;
+    double y;
+  };
+  // The floor's top is the body's height (the box's centre half its height below).
+  const double top = double{floor.centre[1]} + floor.halfExtents[1];
+  const Row rows[] = {
+      {"down onto the raised floor", {5, 10, 20, 1}, {5, -10, 20, 1}, true, 3.0 + top},
+      {"down onto the lowered floor", {110, 10, -30, 1}, {110, -10, -30, 1}, true, -1.5 + top},
+      {"beside the floor", {40, 10, 0, 1}, {40, -10, 0, 1}, false, 0.0},
+      {"where the unreadable data lies", {200, 10, 0, 1}, {200, -10, 0, 1}, false, 0.0},
+      {"down onto the slope", {302, 10, 5, 1}, {302, -10, 5, 1}, true, slopeHeight(2, 5)},
+      {"down onto the slope's far corner",
+       {307.5, 10, 7.5, 1},
+       {307.5, -10, 7.5, 1},
+       true,
+       slopeHeight(7.5, 7.5)},
+      {"down onto the slope's near corner", {301, 10, 1, 1}, {301, -10, 1, 1}, true, slopeHeight(1, 1)},
+      {"beyond the slope", {309, 10, 4, 1}, {309, -10, 4, 1}, false, 0.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Dr::LayoutRaycastHit hit;
+    Dr::LayoutRaycastQuery query;
+    query.start = row.from;
+    query.end = row.to;
+    query.mask = mask;
+    query.layoutId = LayoutId();
+    Dr::RaycastLayout(query, hit);
+    ASSERT_EQ(hit.GetHitBody() != nullptr, row.hit);
+    if (row.hit) EXPECT_NEAR(hit.position.y, row.y, 1e-4);
+  }
+  for (Dr::LayRigidBodyManipulator* body : bodies_) body->Release();
+  bodies_.clear();
+  for (auto* node : {nativeNode, foreignNode, junkNode, groundNode}) node->Release();
+}
+
 TEST_F(CharaWorldPhysics, ACharacterOfTheProgramWorldGetsItsControllerAndProbesTheRealFloors) {
   Floor("meadowFloor", meadowMesh_, {0, 0, 0, 1});
   Floor("caveFloor", caveMesh_, {30, 0, 0, 1});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -30,6 +31,7 @@
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/Fw/SceneObject/PhysicsResourceNode.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "src/Lay/Library/Kinds/AttributeKind.h"
 #include "src/Lay/Library/Kinds/BoxKinds.h"
@@ -852,6 +854,68 @@ TEST_F(ApplicationLayoutTest, ASoundEmittersBankIsBuiltAndBoundFromItsBlock) {
   content.Clear();
   graph.PurgeAll();
   Res::ResourceFactory::RegisterNodeFactory(R::kTypeSoundBank, nullptr);
+}
+
+// An attribute object in a grid block asks for the physics data its record
+// names ("bhp"); the map's memory graph builds the file's bytes into the
+// engine's physics node, and resolving the object hands it that node, from
+// which the program's world builds its body. Before, the graph made no
+// engine node for physics data, so the object never had its shape.
+TEST_F(ApplicationLayoutTest, AnAttributeObjectsPhysicsDataIsBuiltAndBoundFromItsBlock) {
+  ASSERT_TRUE(created_);
+  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockSize = {64.0f, 64.0f, 64.0f};
+  settings.blockCount = {1, 1, 1};
+  writer.AddSettings(settings);
+  LayoutFiles::Instance instance;
+  instance.name = "ground";
+  instance.base = Tools::LayoutData::AddAttributeObject(writer, "ground_def", "m0_gnd_0_0", 1);
+  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(instance)});
+  const LayoutFiles::Bytes file = writer.Write();
+  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+
+  L::LibraryLayoutContent content(0x03C10001, {});
+  L::LayoutSetup setup;
+  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
+  ASSERT_EQ(setup.folders.size(), 1u);
+  std::vector<L::IMapBaseObject*> bases;
+  std::vector<L::IMapInstance*> instances;
+  content.BlockContents(setup.folders[0], bases, instances);
+  ASSERT_EQ(bases.size(), 1u);
+  L::IMapBaseObject& ground = *bases[0];
+  ASSERT_EQ(ground.GetResourceCount(), 1);
+  EXPECT_STREQ(ground.GetResourceId(0), "m0_gnd_0_0");
+  EXPECT_EQ(ground.GetResourceType(0), R::kTypePhysics);
+
+  // The physics data file as the block loads it (its bytes are not read here).
+  const std::vector<std::uint8_t> data = {'p', 'h', 'y', 's', 1, 2, 3, 4, 5, 6, 7, 8};
+  YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph packages;
+  R::MapMemoryGraph graph(&packages);
+  R::IMapResourceNode* node = graph.BuildFromMemory(R::MapRoot::kBgPhysics, "m0_gnd_0_0", R::kTypePhysics,
+                                                    data.data(), static_cast<std::uint32_t>(data.size()));
+  ASSERT_NE(node, nullptr);
+  R::MapMemoryGraph::EngineNode* built = R::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_0");
+  ASSERT_NE(built, nullptr) << "the physics data became no engine node";
+  const auto* physics =
+      dynamic_cast<const YORB::Ulka::Engine::Fw::SceneObject::Controllers::PhysicsResourceNode*>(built);
+  ASSERT_NE(physics, nullptr);
+  ASSERT_EQ(physics->GetSize(), data.size());
+  EXPECT_EQ(std::memcmp(physics->GetData(), data.data(), data.size()), 0) << "the node holds the file's bytes";
+  EXPECT_EQ(R::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_1"), nullptr);
+
+  ground.ResolveResources(OneNodeBindInfo(node), false);
+  EXPECT_TRUE(ground.AreResourcesReady());
+  auto* view = dynamic_cast<L::LibraryBaseObjectView*>(&ground);
+  ASSERT_NE(view, nullptr);
+  const auto* library = dynamic_cast<const EL::AttributeBaseObject*>(&view->GetObject());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->GetPhysicsResource(), built);
+
+  ground.ReleaseResources();
+  content.Clear();
+  graph.PurgeAll();
 }
 
 // A package node held by a second holder (a block of a layout still loaded
