@@ -11,6 +11,8 @@ void MeshHolder::Register(const void* data, ICompactionMemory* compaction) {
     buffer.Release();
     handle = 0;
   }
+  readerState.reset();
+  readerStateOwner = nullptr;
   memory = compaction;
   handle = compaction == nullptr ? 0 : compaction->ToOffset(reinterpret_cast<std::uintptr_t>(data));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/BaseArray.h"
@@ -29,6 +30,12 @@ class MeshHolder : public Base::Memory::Allocatable {
   bool GetBounds(Math::Vector& min, Math::Vector& max) const;
 
   Base::BaseArray<std::uint8_t> buffer;
+  // What a mesh reader learnt of the registered block (its check, its ray
+  // index), tagged with the reader: it belongs to this registration, so a block
+  // registered later, here or at an address this one had, is read afresh.
+  // The reader guards it.
+  mutable std::shared_ptr<const void> readerState;
+  mutable const void* readerStateOwner = nullptr;
   std::uintptr_t handle = 0;
   ICompactionMemory* memory = nullptr;
   std::uint32_t word = 0;  // cleared by the world before it deletes holders

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "src/Dramo/RigidDynamics/MeshHolder.h"
 #include "src/Dramo/World/RayGeometry.h"
 
 // What the world's detectors need of triangle-mesh collision data: a check
@@ -63,9 +64,13 @@ class ICollisionMeshReader {
   using TriangleVisitor = bool (*)(void* context, const MeshTriangle& triangle);
 
   virtual ~ICollisionMeshReader() = default;
-  // Whether the block is sound: every offset and count inside the block, the
-  // versions known, every index in range. Nothing else is called otherwise.
-  virtual bool Validate(const std::uint8_t* data) const = 0;
+  // Whether the holder's block is sound: every offset and count inside the
+  // block, the versions known, every index in range. Nothing else is called
+  // otherwise. The other calls take the block's present address
+  // (`mesh.Data()`) and answer for the block last checked there: an address
+  // is no name for a block (memory freed and used again, blocks moved), so
+  // each query checks its holder first.
+  virtual bool Validate(const MeshHolder& mesh) const = 0;
   // The whole-mesh filter words (A, then B).
   virtual void SummaryWords(const std::uint8_t* data, std::uint16_t& wordA, std::uint16_t& wordB) const = 0;
   // Visits every triangle whose cell and tree boxes meet [min, max] (local

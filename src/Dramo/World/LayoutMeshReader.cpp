@@ -23,27 +23,69 @@ const LayoutMeshReader& LayoutMeshReader::Instance() {
   return reader;
 }
 
+LayoutMeshReader::Kept LayoutMeshReader::Check(const std::uint8_t* data, std::uint32_t size) {
+  const Cm::MeshView view = Cm::ValidateMeshCollisionData(data, size);
+  if (!view.IsValid()) return nullptr;
+  return std::make_shared<const CachedView>(
+      CachedView{data, size, view, std::make_shared<const LayoutMeshRayIndex>(view)});
+}
+
+void LayoutMeshReader::KeepLocked(const Kept& kept) const {
+  for (Kept& cached : cache_) {
+    if (cached != nullptr && cached->data == kept->data) {
+      cached = kept;
+      return;
+    }
+  }
+  cache_[next_] = kept;
+  next_ = (next_ + 1) % kCachedViews;
+}
+
+void LayoutMeshReader::ForgetLocked(const std::uint8_t* data) const {
+  for (Kept& cached : cache_)
+    if (cached != nullptr && cached->data == data) cached.reset();
+}
+
 Cm::MeshView LayoutMeshReader::ViewOf(const std::uint8_t* data, RayIndex* index) const {
   if (data == nullptr) return {};
   const std::uint32_t size = TotalSize(data);
   if (size < Cm::Mesh::kHeaderSize) return {};
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const CachedView& cached : cache_) {
-    if (cached.data == data && cached.size == size) {
-      if (index != nullptr) *index = cached.index;
-      return cached.view;
+  Kept found;
+  for (const Kept& cached : cache_) {
+    if (cached != nullptr && cached->data == data && cached->size == size) {
+      found = cached;
+      break;
     }
   }
-  const Cm::MeshView view = Cm::ValidateMeshCollisionData(data, size);
-  if (!view.IsValid()) return {};
-  cache_[next_] = CachedView{data, size, view, std::make_shared<const LayoutMeshRayIndex>(view)};
-  if (index != nullptr) *index = cache_[next_].index;
-  next_ = (next_ + 1) % kCachedViews;
-  return view;
+  if (found == nullptr) {
+    found = Check(data, size);
+    if (found == nullptr) return {};
+    KeepLocked(found);
+  }
+  if (index != nullptr) *index = found->index;
+  return found->view;
 }
 
-bool LayoutMeshReader::Validate(const std::uint8_t* data) const {
-  return ViewOf(data).IsValid();
+bool LayoutMeshReader::Validate(const MeshHolder& mesh) const {
+  const std::uint8_t* data = mesh.Data();
+  if (data == nullptr) return false;
+  const std::uint32_t size = TotalSize(data);
+  std::lock_guard<std::mutex> lock(mutex_);
+  Kept kept;
+  if (mesh.readerStateOwner == this) kept = std::static_pointer_cast<const CachedView>(mesh.readerState);
+  // Kept for this registration and still where it was: the same block.
+  if (kept == nullptr || kept->data != data || kept->size != size) {
+    kept = size < Cm::Mesh::kHeaderSize ? nullptr : Check(data, size);
+    mesh.readerState = kept;
+    mesh.readerStateOwner = kept != nullptr ? this : nullptr;
+  }
+  if (kept == nullptr) {
+    ForgetLocked(data);
+    return false;
+  }
+  KeepLocked(kept);
+  return true;
 }
 
 void LayoutMeshReader::SummaryWords(const std::uint8_t* data, std::uint16_t& wordA,

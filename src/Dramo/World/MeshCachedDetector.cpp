@@ -132,7 +132,7 @@ void MeshCachedDetector::CollideShape(std::int32_t shape, std::int32_t mesh, con
   if (meshes_ == nullptr || m.mesh == nullptr) return;
   if (s.kind != kShapeSphere && s.kind != kShapeCapsule && s.kind != kShapeBox) return;
   const std::uint8_t* data = m.mesh->Data();
-  if (data == nullptr || !meshes_->Validate(data)) return;
+  if (data == nullptr || !meshes_->Validate(*m.mesh)) return;
   if (filter != nullptr) {
     std::uint16_t wordA = 0, wordB = 0;
     meshes_->SummaryWords(data, wordA, wordB);
@@ -328,7 +328,9 @@ void MeshCachedDetector::CollideMeshMesh(std::int32_t a, std::int32_t b) {
   if (meshes_ == nullptr || shapes_[a].mesh == nullptr || shapes_[b].mesh == nullptr) return;
   const std::uint8_t* dataA = shapes_[a].mesh->Data();
   const std::uint8_t* dataB = shapes_[b].mesh->Data();
-  if (dataA == nullptr || dataB == nullptr || !meshes_->Validate(dataA) || !meshes_->Validate(dataB)) return;
+  if (dataA == nullptr || dataB == nullptr || !meshes_->Validate(*shapes_[a].mesh) ||
+      !meshes_->Validate(*shapes_[b].mesh))
+    return;
   // The second mesh's walk runs inside the first's, so it has a cursor of its own.
   MeshWalkCursor inner;
   struct Walk {

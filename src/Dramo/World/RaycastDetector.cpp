@@ -137,7 +137,7 @@ std::int32_t RaycastDetector::NextRayLeaf(std::int32_t leaf, const Vector& origi
 const std::uint8_t* RaycastDetector::MeshData(const ShapeRecord& shape) const {
   if (meshes_ == nullptr || shape.mesh == nullptr) return nullptr;
   const std::uint8_t* data = shape.mesh->Data();
-  if (data == nullptr || !meshes_->Validate(data)) return nullptr;
+  if (data == nullptr || !meshes_->Validate(*shape.mesh)) return nullptr;
   return data;
 }
 

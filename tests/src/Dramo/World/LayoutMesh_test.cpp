@@ -66,6 +66,14 @@ struct LayoutTerrain {
   }
 };
 
+// Whether the reader's check passes `block` registered with a holder (as a
+// shape registers its block).
+bool Checks(const LayoutMeshReader& reader, const std::uint8_t* block) {
+  MeshHolder holder;
+  holder.Register(block, &DefaultMeshCompactionMemory());
+  return reader.Validate(holder);
+}
+
 struct Walked {
   std::vector<MeshTriangle> triangles;
   static bool Visit(void* self, const MeshTriangle& t) {
@@ -80,7 +88,7 @@ struct Walked {
 TEST(LayoutMeshReader, WalkCoversTheBruteForceTrianglesOnce) {
   const LayoutTerrain terrain(41);
   const LayoutMeshReader& reader = LayoutMeshReader::Instance();
-  ASSERT_TRUE(reader.Validate(terrain.block.data()));
+  ASSERT_TRUE(Checks(reader, terrain.block.data()));
   std::mt19937 random(3);
   std::uniform_real_distribution<float> at(-11.0f, 11.0f), size(0.05f, 3.0f);
   for (int q = 0; q < 200; ++q) {
@@ -173,13 +181,13 @@ TEST(LayoutMeshReader, DamagedBlocksAreRefused) {
     std::vector<std::uint8_t> copy = terrain.block;
     if (d.at == 8) std::memset(copy.data() + 8, 0, 4);
     copy[d.at] = d.value;
-    EXPECT_FALSE(reader.Validate(copy.data())) << d.name;
+    EXPECT_FALSE(Checks(reader, copy.data())) << d.name;
     Walked walked;
     reader.WalkTriangles(copy.data(), Vector{-20, -20, -20, 1}, Vector{20, 20, 20, 1}, &Walked::Visit,
                          &walked);
     EXPECT_TRUE(walked.triangles.empty()) << d.name;
   }
-  EXPECT_FALSE(reader.Validate(nullptr));
+  EXPECT_FALSE(Checks(reader, nullptr));
 }
 
 // A terrain in a scene with the default reader: nearest rays against a
@@ -501,7 +509,7 @@ TEST(LayoutMeshRayIndex, WidensTheBuildersChunkTrees) {
 TEST(LayoutMeshReader, RayWalkMeetsEveryCrossedTriangleOnce) {
   const LayoutTerrain terrain(31);
   const LayoutMeshReader& reader = LayoutMeshReader::Instance();
-  ASSERT_TRUE(reader.Validate(terrain.block.data()));
+  ASSERT_TRUE(Checks(reader, terrain.block.data()));
   struct Seen {
     std::vector<std::uint16_t> ids;
     float answer = 2.0f;
@@ -546,6 +554,90 @@ TEST(LayoutMeshReader, RayWalkMeetsEveryCrossedTriangleOnce) {
     reader.WalkRay(terrain.block.data(), segment[0], segment[1], 0.01f, &Seen::Visit, &none);
     EXPECT_TRUE(none.ids.empty());
   }
+}
+
+
+// A compaction memory whose blocks can be moved by the test: addresses are
+// the base plus the handle (never 0, which means no data).
+class MovableMemory final : public ICompactionMemory {
+ public:
+  explicit MovableMemory(std::uintptr_t base) : base_(base) {}
+  void MoveTo(std::uintptr_t base) { base_ = base; }
+  std::uintptr_t ToAddress(std::uintptr_t offset) const override { return base_ + offset; }
+  std::uintptr_t ToOffset(std::uintptr_t address) const override { return address - base_; }
+
+ private:
+  std::uintptr_t base_;
+};
+
+// A ray straight down at (x, z) from height 10: the distance to the ground.
+float DistanceDown(PhysicsScene& scene, float x, float z) {
+  const Vector ray[2] = {Vector{x, 10, z, 1}, Vector{0, -1, 0, 0}};
+  RaycastHit hit{};
+  scene.Raycast(hit, ray, ~0u, 100.0f, nullptr);
+  return hit.shapeIndex >= 0 ? hit.distance : -1.0f;
+}
+
+// What the reader learns of a block (its check, the ray walk's index with the
+// triangles' corners) answers for that block only: a block of the same size
+// later at the same address, because the first one's memory was freed and
+// used again, or because blocks were moved past one another, is read afresh.
+// Two terrains alike but for their height (3 m apart) take turns at one
+// address; each ray must meet the block that is there.
+TEST(LayoutMeshReader, ABlockAtTheAddressAnotherHadIsReadAfresh) {
+  const LayoutTerrain low(21);
+  LayoutTerrain high = low;
+  for (Vector& v : high.vertices) v.y += 3.0f;
+  high.block.clear();
+  ASSERT_TRUE(Cm::BuildMeshCollisionData(
+      high.block, high.vertices.data(), static_cast<std::uint32_t>(high.vertices.size()), high.indices.data(),
+      static_cast<std::uint32_t>(high.indices.size()), high.attributes.data(), nullptr, 0, 8));
+  ASSERT_EQ(low.block.size(), high.block.size());
+  const std::size_t size = low.block.size();
+  const float x = 1.3f, z = -2.7f;
+  PhysicsScene scene;
+  scene.Initialize();
+  // Freed and used again: the low block's body goes, the high block is
+  // written into the same memory for a new body.
+  std::vector<std::uint8_t> memory = low.block;
+  RigidBody* first = scene.CreateRigidBody();
+  first->AddTriangleMeshShape(memory.data(), Vector{1, 1, 1, 1}, nullptr);
+  scene.Step(1.0f / 60.0f);
+  const float lowDistance = DistanceDown(scene, x, z);
+  ASSERT_GT(lowDistance, 0.0f);
+  delete first;
+  std::memcpy(memory.data(), high.block.data(), size);
+  RigidBody* second = scene.CreateRigidBody();
+  second->AddTriangleMeshShape(memory.data(), Vector{1, 1, 1, 1}, nullptr);
+  scene.Step(1.0f / 60.0f);
+  EXPECT_NEAR(DistanceDown(scene, x, z), lowDistance - 3.0f, 1e-4) << "freed and used again";
+  delete second;
+  // Moved: the low block's body stands 40 m off along x, the high block's at
+  // the origin; both blocks live in one area [low][high], then swap places
+  // the way a compacting memory moves blocks, each body following its handle.
+  std::vector<std::uint8_t> area(2 * size);
+  std::memcpy(area.data(), low.block.data(), size);
+  std::memcpy(area.data() + size, high.block.data(), size);
+  constexpr std::uintptr_t kHandleBase = 64;
+  const auto start = reinterpret_cast<std::uintptr_t>(area.data()) - kHandleBase;
+  MovableMemory lowMemory(start), highMemory(start);
+  RigidBody* lowBody = scene.CreateRigidBody();
+  lowBody->SetPosition(Vector{40, 0, 0, 1});
+  lowBody->AddTriangleMeshShape(area.data(), Vector{1, 1, 1, 1}, &lowMemory);
+  RigidBody* highBody = scene.CreateRigidBody();
+  highBody->AddTriangleMeshShape(area.data() + size, Vector{1, 1, 1, 1}, &highMemory);
+  scene.Step(1.0f / 60.0f);
+  EXPECT_NEAR(DistanceDown(scene, 40 + x, z), lowDistance, 1e-4) << "before the move";
+  EXPECT_NEAR(DistanceDown(scene, x, z), lowDistance - 3.0f, 1e-4) << "before the move";
+  std::memcpy(area.data(), high.block.data(), size);
+  std::memcpy(area.data() + size, low.block.data(), size);
+  lowMemory.MoveTo(start + size);
+  highMemory.MoveTo(start - size);
+  EXPECT_NEAR(DistanceDown(scene, 40 + x, z), lowDistance, 1e-4) << "after the move";
+  EXPECT_NEAR(DistanceDown(scene, x, z), lowDistance - 3.0f, 1e-4) << "after the move";
+  delete highBody;
+  delete lowBody;
+  scene.Finalize();
 }
 
 }  // namespace

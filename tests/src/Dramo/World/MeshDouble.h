@@ -52,8 +52,10 @@ inline std::vector<std::uint8_t> BuildMeshBlock(const std::vector<MeshDoubleTria
 
 class MeshDouble final : public ICollisionMeshReader {
  public:
-  bool Validate(const std::uint8_t* data) const override {
+  bool Validate(const RigidDynamics::MeshHolder& mesh) const override {
     ++validations;
+    const std::uint8_t* data = mesh.Data();
+    if (data == nullptr) return false;
     std::uint32_t mark = 0;
     std::memcpy(&mark, data, 4);
     return mark == kMeshDoubleMark;
