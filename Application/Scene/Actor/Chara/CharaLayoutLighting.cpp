@@ -165,7 +165,14 @@ std::int32_t CharaLayoutLightingServices::GetWeatherIds(std::int32_t ids[2], flo
 }
 
 bool CharaLayoutLightingServices::IsInRegion(const Vector&) {
-  return HasLayout();
+  if (HasLayout()) return true;
+  // The program's map keeps its layouts in the map actor, not in the engine's
+  // layout world. Its ground counts once the region it was asked for is
+  // ready: while another region is coming the physics scene may still hold
+  // the last one's ground, which a character stood at a new map's place must
+  // not take.
+  const Actor::Map::MapLayoutActor* map = Actor::Map::MapLayoutActor::GetMapLayoutActor();
+  return map != nullptr && map->GetLayoutManagerCount(false) > 0 && map->IsMapReady();
 }
 
 bool CharaLayoutLightingServices::IsMainCharacter() const {
@@ -234,13 +241,12 @@ TalmereCharacterController* CharaControllerGround::Controller() const {
           actor_.GetCharacterController()));
 }
 
-bool CharaControllerGround::CanProbe(const Vector&) const {
-  const TalmereCharacterController* controller = Controller();
+bool CharaControllerGround::CanProbe(const Vector& position) const {
+  TalmereCharacterController* controller = Controller();
   if (controller == nullptr || controller->GetProxy() == nullptr ||
       controller->GetProxy()->GetBody() == nullptr)
     return false;
-  return controller->GetCollisionGroup() != kNoGroundGroup &&
-         (controller->GetFlags() & TalmereCharacterController::kInRegion) != 0;
+  return controller->GetCollisionGroup() != kNoGroundGroup && controller->RefreshRegion(position);
 }
 
 bool CharaControllerGround::CastRay(const Vector& origin, const Vector& direction, float length,

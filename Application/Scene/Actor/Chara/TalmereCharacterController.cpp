@@ -170,12 +170,18 @@ bool TalmereCharacterController::ReadHit(const CharaLayoutHit& hit, ProbeInfo& p
   return (hit.attribute & kAttributeFlag) != 0;
 }
 
+bool TalmereCharacterController::RefreshRegion(const Vector& position) {
+  const bool inRegion = services_.IsInRegion(position);
+  flags_ = inRegion ? (flags_ | kInRegion) : (flags_ & ~kInRegion);
+  return inRegion;
+}
+
 void TalmereCharacterController::FullUpdate() {
   ProbeInfo& ground = probes_[0];
   ground.Reset();
   area_ = nullptr;
   const Vector origin = GetProbeOrigin();
-  flags_ = services_.IsInRegion(origin) ? (flags_ | kInRegion) : (flags_ & ~kInRegion);
+  RefreshRegion(origin);
   CharaLayoutHit hit;
   if (!CastProbe(kGroundMode, Vector{0.0f, 1.0f, 0.0f, 0.0f}, Vector{0.0f, -30.0f, 0.0f, 0.0f}, hit)) return;
   ReadHit(hit, ground, &area_);

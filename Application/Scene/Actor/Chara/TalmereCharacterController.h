@@ -105,6 +105,10 @@ class TalmereCharacterController
   const Vector& GetForwardHitPosition() const { return forwardHitPosition_; }
   const Vector& GetForwardHitNormal() const { return forwardHitNormal_; }
   std::uint8_t GetFlags() const { return flags_; }
+  // Asks the services whether `position` is inside a map region now and keeps
+  // the answer in the region flag (the full update refreshes it only every
+  // few steps, too late for a character just stood at another map's place).
+  bool RefreshRegion(const Vector& position);
   void SetFlags(std::uint8_t flags) { flags_ = flags; }
   float GetFadeFactor() const { return fade_.GetFadeFactor(); }
   const DrawEnv& GetDrawEnv() const { return fade_.GetDrawEnv(); }
