@@ -981,6 +981,29 @@ SampleFile Sky(const PackageSet& packages, const std::string& name, const std::s
 
 }  // namespace
 
+double SampleGroundSurfaceHeight(std::uint32_t map, int cells, double x, double z) {
+  constexpr float kTerrainStart = -128.0f;
+  constexpr int kTerrainBlocks = 4;
+  const int scene = static_cast<int>(map);
+  const double lx = x - kTerrainStart, lz = z - kTerrainStart;
+  const double side = double{kBlockSize} * kTerrainBlocks;
+  if ((scene != 0 && scene != 2) || cells < 1 || !(lx >= 0.0 && lx < side && lz >= 0.0 && lz < side))
+    return SK::GroundHeight(scene, static_cast<float>(x), static_cast<float>(z));
+  const int bx = static_cast<int>(lx / kBlockSize), bz = static_cast<int>(lz / kBlockSize);
+  const float x0 = kTerrainStart + kBlockSize * static_cast<float>(bx),
+              z0 = kTerrainStart + kBlockSize * static_cast<float>(bz);
+  const float step = kBlockSize / static_cast<float>(cells);
+  const double inX = (x - x0) / step, inZ = (z - z0) / step;
+  const int c = std::min(static_cast<int>(inX), cells - 1), r = std::min(static_cast<int>(inZ), cells - 1);
+  const double fx = inX - c, fz = inZ - r;
+  // The corners summed in float as the terrain model sums them.
+  const auto corner = [&](int cc, int rr) {
+    return double{SK::GroundHeight(scene, x0 + step * static_cast<float>(cc), z0 + step * static_cast<float>(rr))};
+  };
+  const double h00 = corner(c, r), h10 = corner(c + 1, r), h01 = corner(c, r + 1), h11 = corner(c + 1, r + 1);
+  return fz >= fx ? h00 + fx * (h11 - h01) + fz * (h01 - h00) : h00 + fx * (h10 - h00) + fz * (h11 - h10);
+}
+
 const char* SampleSkyDomeName(bool night) {
   return night ? "sky_dome_night" : "sky_dome";
 }

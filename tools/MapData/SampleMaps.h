@@ -75,6 +75,15 @@ inline constexpr std::uint32_t kPackageKeyBase = 0x03C20000u;
 inline constexpr std::uint32_t kGroundKeyBase = 0x03C30000u;
 inline constexpr std::uint32_t kSharedKitScene = 0xFF;
 
+// The height of a map's drawn ground at (x, z), in double precision: on the
+// meadow's (map 0) and the camp's (map 2) terrain blocks the surface of the
+// terrain model with `cells` quads along a block's edge (the profile's
+// `terrainCells`): its corners' heights as the model computes them, each cell
+// split along its diagonal from (x, z) to (x + step, z + step), which is also
+// their ground collision; outside the terrain and in the other maps the
+// ground height the scene kit gives (0 for the flat maps).
+double SampleGroundSurfaceHeight(std::uint32_t map, int cells, double x, double z);
+
 // Each sky layout's dome: the day's blue one, or (under a night weather, the
 // forest camp's) a dark navy one; the weather's extra-alpha clip names it.
 const char* SampleSkyDomeName(bool night);

@@ -30,6 +30,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/MapData/SampleCrowd.h"
 #include "tools/MapData/SampleFireLight.h"
+#include "tools/MapData/SampleMaps.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutDirection.h"
@@ -48,10 +49,13 @@ namespace fs = std::filesystem;
 // A bound for a run that hangs, not a speed goal: the loop-mode run plays two
 // rounds of the sanitizer build beside other tests on a loaded machine.
 constexpr auto kRunLimit = std::chrono::minutes(8);
-// How far a walking character's feet may be from the ground under it while
-// it keeps its starting height over the smoke paths (their ground rises or
-// falls by less than half a metre).
+// How far the character's feet may be from the ground under it in any frame
+// it is shown: in the frame in which a map's ground comes in it still stands
+// at the height its cut gave it (the scene kit's ground height, which the smoke
+// profile's coarse terrain cells miss by up to a fifth of a metre).
 constexpr double kGroundGapLimit = 0.5;
+// ... and in the frames it walks: its feet on the ground.
+constexpr double kWalkGroundGapLimit = 0.03;
 
 // Starts the program with extra environment entries, its standard error
 // going to a file; its exit code, or -1 when it had to be killed (at the
@@ -809,11 +813,17 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     // hem's tip moves against its pinned root in the frames it was shown.
     ASSERT_TRUE(report.count(key + "character_cape"));
     EXPECT_GT(std::stod(report.at(key + "character_cape")), 0.005) << "the cape hung rigidly with the body";
+    // It stands at its stand point, on the drawn ground there (the terrain's
+    // surface over the smoke profile's cells).
     std::istringstream at(report.at(key + "character_position"));
     const SampleData::CutCharacterPlace place = SampleData::CutCharacterPlaceOf(cut);
+    const double standHeight = Tools::MapData::SampleGroundSurfaceHeight(
+        static_cast<std::uint32_t>(cut), SampleData::SmokeProfile().terrainCells, place.position[0],
+        place.position[2]);
+    const double stand[3] = {place.position[0], standHeight, place.position[2]};
     std::string value;
     for (std::size_t axis = 0; axis < 3 && std::getline(at, value, ','); ++axis)
-      EXPECT_NEAR(std::stod(value), place.position[axis], 0.01) << "axis " << axis;
+      EXPECT_NEAR(std::stod(value), stand[axis], 0.01) << "axis " << axis;
     // It got there along its path: first shown where the loading block stood
     // it, at the path's start, then over the ground most of the path's length
     // and not much more (a run walked each path's length to the centimetre).
@@ -830,8 +840,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     // A ray down through the world's physics finds the map's ground under
     // it: the meadow's and the camp's terrain meshes, the hall's floor (the
     // market's plaza is flat and has no ground collision). The largest height
-    // between its feet and that ground is reported; the character does not
-    // stand on it yet (its ground ray answers only inside a map region).
+    // between its feet and that ground is reported, over every frame and over
+    // the frames it walks, in which its own ground ray keeps it on the
+    // ground.
     ASSERT_TRUE(report.count(key + "character_ground_gap"));
     ASSERT_TRUE(report.count(key + "character_ground_frames"));
     const double gap = std::stod(report.at(key + "character_ground_gap"));
@@ -840,6 +851,15 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     if (std::string(SampleData::kCutNames[cut]) != "man0l010")
       EXPECT_GT(grounded, 0) << "no ground found under the character";
     EXPECT_LT(gap, kGroundGapLimit) << "the character's feet left the ground by more than the path's rise";
+    ASSERT_TRUE(report.count(key + "character_walk_ground_gap"));
+    ASSERT_TRUE(report.count(key + "character_walk_ground_frames"));
+    const double walkGap = std::stod(report.at(key + "character_walk_ground_gap"));
+    const long walked = std::stol(report.at(key + "character_walk_ground_frames"));
+    std::printf("%s: ground gap while walking %.3f m over %ld frames\n", SampleData::kCutNames[cut], walkGap,
+                walked);
+    if (std::string(SampleData::kCutNames[cut]) != "man0l010")
+      EXPECT_GT(walked, 0) << "no ground found under the walking character";
+    EXPECT_LT(walkGap, kWalkGroundGapLimit) << "the walking character's feet left the ground";
   }
   // Each cut's motion clips play its script on the character: the meadow
   // walks and idles, the market walks and waves, the camp runs and kneels,

@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,15 @@
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "src/Dramo/Controller/RigidShapeReader.h"
+#include "src/Dramo/RigidDynamics/RigidBody.h"
+#include "src/Dramo/World/PhysicsScene.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/EngineClipRecords.h"
+#include "tools/DrfData/DrfWriter.h"
+#include "tools/MapData/SampleMaps.h"
+#include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutPath.h"
 #include "tools/SampleData/SampleCutScript.h"
@@ -273,6 +281,51 @@ class NoGroundCollision : public Application::Scene::Actor::Chara::CharaGround {
   }
 };
 
+// The ground collision the sample maps write for the meadow's or the camp's
+// terrain (each block's physics data as the map writer makes it, with
+// `cells` quads a block edge), made into bodies of a physics scene at the
+// blocks' origins as the program's world makes the layouts' attribute
+// bodies; the character's ground ray goes through that scene.
+class WrittenGround : public Application::Scene::Actor::Chara::CharaGround {
+ public:
+  WrittenGround(int scene, int cells) {
+    namespace Dramo = YORB::Ulka::Engine::Dramo;
+    constexpr float kBlock = 64.0f, kStart = -128.0f;
+    scene_.Initialize();
+    for (int bx = 0; bx < 4; ++bx)
+      for (int bz = 0; bz < 4; ++bz) {
+        const float x0 = kStart + kBlock * static_cast<float>(bx), z0 = kStart + kBlock * static_cast<float>(bz);
+        images_.push_back(std::make_unique<std::vector<std::uint8_t>>(
+            DrfFiles::WriteDrf(Corvane::Tools::PhysicsKit::TerrainGroundDescription(
+                "ground", x0, z0, kBlock, cells,
+                [scene](float x, float z) { return SceneKit::GroundHeight(scene, x, z); }))));
+        Dramo::RigidDynamics::RigidBody* body = scene_.CreateRigidBody();
+        EXPECT_NE(Dramo::Controller::CreateRigidShapeFromDrf(body, images_.back()->data(), images_.back()->size(),
+                                                            {1, 1, 1, 1}, nullptr),
+                  nullptr);
+        body->SetPosition({x0, 0.0f, z0, 1.0f});
+      }
+    // The scene takes the placed bodies in with a step.
+    scene_.Step(1.0f / 60.0f);
+    scene_.Sync();
+  }
+  ~WrittenGround() override { scene_.Finalize(); }
+  bool CanProbe(const Vector&) const override { return true; }
+  bool CastRay(const Vector& origin, const Vector& direction, float length,
+               Application::Scene::Actor::Chara::CharaGroundHit& hit) override {
+    const Vector ray[2] = {origin, direction};
+    YORB::Ulka::Engine::Dramo::RigidDynamics::RaycastHit found{};
+    scene_.Raycast(found, ray, ~0u, length, nullptr);
+    if (found.shapeIndex < 0) return false;
+    hit.position = found.position;
+    return true;
+  }
+
+ private:
+  YORB::Ulka::Engine::Dramo::RigidDynamics::PhysicsScene scene_;
+  std::vector<std::unique_ptr<std::vector<std::uint8_t>>> images_;
+};
+
 // The program's character in a scene world, bound to the cut's scene actor,
 // with the program's set-pos and auto-move clips registered under the names
 // the sample cuts use.
@@ -395,6 +448,64 @@ TEST_F(SampleCutPathProgram, TheCharactersSceneActorWalksThePathOverTheBlock) {
       EXPECT_NEAR(p.x, path.end[0], 0.01);
       EXPECT_NEAR(p.z, path.end[2], 0.01);
       if (CutPathSettleTicks(cut, ticks) >= 0) EXPECT_NEAR(p.y, path.end[1], 1e-4) << "stood on the ground";
+    }
+  }
+}
+
+
+// The walk over the meadow's and the camp's written ground collision: with
+// the terrain blocks' ground in its physics, the character's ground ray keeps
+// its feet on the drawn terrain, uphill and down, in every frame of the walk
+// and when it stands at the end: its height against the terrain model's
+// surface at its x, z in double precision (`SampleGroundSurfaceHeight`), in
+// both profiles (smoke: 8 quads a block edge, full: 32). The path's heights
+// (the scene kit's ground height) miss that surface by up to a fifth of a
+// metre over the smoke profile's coarse cells.
+TEST_F(SampleCutPathProgram, OnTheWrittenGroundTheWalkingCharactersFeetFollowTheTerrain) {
+  constexpr double kFeetOff = 0.02;  // metres between the feet and the drawn ground, at most
+  struct Case {
+    std::uint32_t ticks;
+    int cells;
+  };
+  const Case cases[] = {{SmokeProfile().sceneBlockTicks, SmokeProfile().terrainCells},
+                        {FullProfile().sceneBlockTicks, FullProfile().terrainCells}};
+  for (const Case& c : cases) {
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{2}}) {
+      SCOPED_TRACE(testing::Message() << kCutShots[cut].cut << ", " << c.cells << " cells");
+      WrittenGround ground(static_cast<int>(cut), c.cells);
+      chara_->SetGround(&ground);
+      struct Restore {
+        Application::Scene::Actor::Chara::CharaActor* chara;
+        Application::Scene::Actor::Chara::CharaGround* ground;
+        ~Restore() { chara->SetGround(ground); }
+      } restore{chara_, &ground_};
+      const CutCharacterPath path = CutCharacterPathOf(cut, c.ticks);
+      Application::Scene::Cut::Clip::ICharaPlacement& placement = *chara_;
+      placement.SetPosition({path.start[0], path.start[1], path.start[2], 1.0f}, true);
+      placement.SetRotation({0.0f, path.yaw, 0.0f, 0.0f}, true);
+      ASSERT_NE(Start(SceneBlock(cut, c.ticks)), nullptr);
+      const auto frames = static_cast<int>(c.ticks / ClipHarness::kFrameTicks) + 30;
+      double worst = 0.0, lowest = 1e9, highest = -1e9;
+      for (int frame = 0; frame < frames; ++frame) {
+        Frame();
+        chara_->Update(1.0f);
+        CharaTest::Vector p{};
+        chara_->GetPosition(p);
+        const double surface =
+            Tools::MapData::SampleGroundSurfaceHeight(static_cast<std::uint32_t>(cut), c.cells, p.x, p.z);
+        worst = std::max(worst, std::abs(double(p.y) - surface));
+        lowest = std::min(lowest, double(p.y));
+        highest = std::max(highest, double(p.y));
+        EXPECT_NEAR(p.y, surface, kFeetOff) << "frame " << frame << " at " << p.x << ", " << p.z;
+      }
+      CharaTest::Vector p{};
+      chara_->GetPosition(p);
+      EXPECT_NEAR(p.x, path.end[0], 0.01);
+      EXPECT_NEAR(p.z, path.end[2], 0.01);
+      // The walk climbed or went down with the ground.
+      EXPECT_GT(highest - lowest, 0.05);
+      std::printf("%s, %d cells: feet at most %.4f m off the drawn ground, %.3f m climbed or descended\n",
+                  kCutShots[cut].cut, c.cells, worst, highest - lowest);
     }
   }
 }

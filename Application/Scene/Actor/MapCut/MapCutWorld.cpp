@@ -490,15 +490,17 @@ void MapCutWorld::CountCharacter(SceneFigures& figures) {
   CountCutMotions(*character, figures);
   YORB::Ulka::Engine::Math::Vector position{};
   character->GetPosition(position);
+  double step = 0.0;
   if (figures.characterFrames == 0) {
     figures.characterStart = {position.x, position.y, position.z};
   } else {
     const std::array<float, 3>& last = figures.characterPosition;
-    figures.characterTravel += std::hypot(double(position.x) - last[0], double(position.z) - last[2]);
+    step = std::hypot(double(position.x) - last[0], double(position.z) - last[2]);
+    figures.characterTravel += step;
   }
   ++figures.characterFrames;
   figures.characterPosition = {position.x, position.y, position.z};
-  CountGroundGap(position, figures);
+  CountGroundGap(position, step > 0.0, figures);
   CountCape(*model, figures);
 }
 
@@ -515,7 +517,8 @@ void MapCutWorld::CountCutMotions(const TalmereActor& character, SceneFigures& f
   }
 }
 
-void MapCutWorld::CountGroundGap(const YORB::Ulka::Engine::Math::Vector& position, SceneFigures& figures) {
+void MapCutWorld::CountGroundGap(const YORB::Ulka::Engine::Math::Vector& position, bool walked,
+                                 SceneFigures& figures) {
   // The maps' ground (terrain meshes, the hall's floor box) is in collision
   // group 1; a ray from above the character down past its feet finds what
   // it stands on (the character's own capsule is in another group).
@@ -528,8 +531,12 @@ void MapCutWorld::CountGroundGap(const YORB::Ulka::Engine::Math::Vector& positio
   YORB::Ulka::Engine::Dramo::RigidDynamics::RaycastHit hit{};
   physics->GetScene().Raycast(hit, ray, kGroundGroups, kLength, nullptr);
   if (hit.shapeIndex < 0) return;
+  const double gap = std::fabs(double{position.y} - hit.position.y);
   ++figures.groundFrames;
-  figures.maxGroundGap = std::max(figures.maxGroundGap, std::fabs(double{position.y} - hit.position.y));
+  figures.maxGroundGap = std::max(figures.maxGroundGap, gap);
+  if (!walked) return;
+  ++figures.walkGroundFrames;
+  figures.maxWalkGroundGap = std::max(figures.maxWalkGroundGap, gap);
 }
 
 void MapCutWorld::CountSound(SceneFigures& figures) {
@@ -622,6 +629,8 @@ std::string MapCutWorld::SceneReportLines() const {
     lines += key + "character_travel=" + Fixed(figures.characterTravel) + "\n";
     lines += key + "character_ground_frames=" + std::to_string(figures.groundFrames) + "\n";
     lines += key + "character_ground_gap=" + Fixed(figures.maxGroundGap) + "\n";
+    lines += key + "character_walk_ground_frames=" + std::to_string(figures.walkGroundFrames) + "\n";
+    lines += key + "character_walk_ground_gap=" + Fixed(figures.maxWalkGroundGap) + "\n";
     lines += key + "character_motions=" + std::to_string(figures.maxCharacterMotions) + "\n";
     lines += key + "character_cut_motions=" + JoinedNames(figures.cutMotions) + "\n";
     lines += key + "character_cape=" + Fixed(figures.maxCapeSwing) + "\n";

@@ -129,6 +129,10 @@ struct SceneFigures {
   // height between its feet and that ground (feet sunk in or floating).
   std::uint64_t groundFrames = 0;
   double maxGroundGap = 0.0;
+  // The same in the frames in which it walked (moved along the ground): the
+  // frames of its walk, after the map's ground was in.
+  std::uint64_t walkGroundFrames = 0;
+  double maxWalkGroundGap = 0.0;
   // The most motions the character's model played at once.
   std::int32_t maxCharacterMotions = 0;
   // The motions the cut's clips started on the character, by name, in the
@@ -279,7 +283,7 @@ class MapCutWorld final : private MapCutDrawParts,
   // The motions the cut's clips play on the character, by name.
   static void CountCutMotions(const TalmereActor& character, SceneFigures& figures);
   // The height between its feet and the ground a ray finds under it.
-  void CountGroundGap(const YORB::Ulka::Engine::Math::Vector& position, SceneFigures& figures);
+  void CountGroundGap(const YORB::Ulka::Engine::Math::Vector& position, bool walked, SceneFigures& figures);
   static void CountSound(SceneFigures& figures);
   // The layouts' wind to the chains' wind forces, and what they got.
   void ApplyLayoutWind();
