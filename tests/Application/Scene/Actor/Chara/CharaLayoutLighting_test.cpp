@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
+#include "Application/Scene/Actor/Chara/CharaGround.h"
 #include "Application/Scene/Actor/Chara/CharaLayoutLighting.h"
 #include "Application/Scene/Actor/Chara/TalmereCharacterController.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
@@ -369,6 +370,30 @@ TEST_F(CharaLayoutLightingWorld, TheLayoutLeavingResetsTheLightingBeforeItsEnvir
   Step(controller);
   EXPECT_EQ(controller.GetProbe(0).name, "null");
   EXPECT_EQ(controller.GetSource(), nullptr);
+}
+
+
+// The ground test asks whether the character stands inside a map region at
+// the time it is asked, not as the last full update (every few steps) found:
+// once the layout has gone the ground answers no more, and a character stood
+// somewhere keeps the height it was given instead of taking the ground there.
+TEST_F(CharaLayoutLightingWorld, TheGroundAnswersOnlyInsideAMapRegionAtTheTimeItIsAsked) {
+  TalmereCharacterController& controller = ReadyAt({2.0f, 0.0f, 2.0f, 1.0f});
+  Step(controller);
+  ASSERT_NE(controller.GetFlags() & TalmereCharacterController::kInRegion, 0) << "a layout is loaded";
+  const Application::Scene::Actor::Chara::CharaGround* ground = chara_->GetGround();
+  ASSERT_NE(ground, nullptr);
+  EXPECT_TRUE(ground->CanProbe({2.0f, 0.0f, 2.0f, 1.0f}));
+  L::ILayoutWorld* world = LayoutTesting::LayApi::GetLayoutWorld();
+  ASSERT_TRUE(world->DestroyLayoutManager(layout_->Manager()));
+  EXPECT_FALSE(ground->CanProbe({2.0f, 0.0f, 2.0f, 1.0f})) << "no layout, no region";
+  EXPECT_EQ(controller.GetFlags() & TalmereCharacterController::kInRegion, 0);
+  chara_->SetPosition({2.0f, 3.0f, 2.0f, 1.0f});
+  chara_->SetOnGround({2.0f, 3.0f, 2.0f, 1.0f});
+  Vector position{};
+  chara_->GetPosition(position);
+  EXPECT_FLOAT_EQ(position.y, 3.0f) << "it took ground outside a region";
+  EXPECT_FALSE(chara_->GetStateBit(CharaActor::kOnGround));
 }
 
 }  // namespace chara_layout_lighting_test
