@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "src/Dramo/RigidDynamics/MeshHolder.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/LayoutMeshReader.h"
@@ -90,7 +91,11 @@ bool ClearlyCrosses(const Vector& a, const Vector& b, const R::MeshTriangle& t) 
 
 void CheckRayWalk(const std::uint8_t* block, const Vector& a, const Vector& b) {
   const R::LayoutMeshReader& reader = R::LayoutMeshReader::Instance();
-  if (!reader.Validate(block)) return;
+  // Checked through a holder, as a shape's block is: the calls by address
+  // below then read this block, not one an earlier input left at the address.
+  R::MeshHolder holder;
+  holder.Register(block, &R::DefaultMeshCompactionMemory());
+  if (!reader.Validate(holder)) return;
   constexpr float kMargin = 0.01f;
   std::vector<std::uint16_t> walked;
   reader.WalkRay(
