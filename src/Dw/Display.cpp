@@ -600,8 +600,8 @@ Surface* GetDepthPassColourSurface(const Surface& depth) {
     const SurfaceDescriptor& d = s->GetDescriptor();
     if (d.width == wanted.width && d.height == wanted.height && d.multisample == wanted.multisample) return s;
   }
-  Surface* made = Surface::CreateRenderTarget(wanted.width, wanted.height, kDepthPassColourFormat,
-                                              wanted.multisample);
+  Surface* made =
+      Surface::CreateRenderTarget(wanted.width, wanted.height, kDepthPassColourFormat, wanted.multisample);
   if (made) c->depthPassColours.push_back(made);
   return made;
 }

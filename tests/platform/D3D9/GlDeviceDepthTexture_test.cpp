@@ -91,9 +91,9 @@ class GlDepthTextureTest : public GlDeviceTest {
   // The first channel of every pixel of a 32-bit float render target.
   std::vector<float> ReadFloats(IDirect3DSurface9* target) {
     IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &copy,
-                                                   nullptr),
-              S_OK);
+    EXPECT_EQ(
+        device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+        S_OK);
     std::vector<float> values(static_cast<std::size_t>(kWidth) * kHeight, -1.0f);
     if (!copy) return values;
     EXPECT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
@@ -138,9 +138,9 @@ TEST_F(GlDepthTextureTest, ADepthOnlyPassIntoADepthTextureIsSampledAsTheStoredDe
   for (const DepthCase& c : cases) {
     SCOPED_TRACE(c.name);
     IDirect3DTexture9* map = nullptr;
-    ASSERT_EQ(
-        device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_DEPTHSTENCIL, c.format, D3DPOOL_DEFAULT, &map, nullptr),
-        S_OK);
+    ASSERT_EQ(device_->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_DEPTHSTENCIL, c.format, D3DPOOL_DEFAULT,
+                                     &map, nullptr),
+              S_OK);
     IDirect3DSurface9* level = nullptr;
     ASSERT_EQ(map->GetSurfaceLevel(0, &level), S_OK);
 

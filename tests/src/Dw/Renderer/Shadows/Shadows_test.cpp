@@ -11,6 +11,7 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
@@ -23,7 +24,6 @@
 #include "src/Dw/Renderer/Shadows/ShadowShaderDrivers.h"
 #include "src/Dw/Renderer/Shadows/ShadowShaders.h"
 #include "src/Dw/ShaderConstantTable.h"
-#include "src/Dw/RenderScene.h"
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Surface.h"
 #include "src/Dw/Texture.h"
@@ -325,7 +325,8 @@ TEST_F(ShadowsTest, EachSplitsCastersDrawIntoTheSplitsDepthTexture) {
   std::unique_ptr<RenderInterface::BaseTexture> maps[2];
   std::unique_ptr<RenderTexture> splits[2];
   for (int i = 0; i < 2; ++i) {
-    maps[i].reset(RenderInterface::BaseTexture::Create(sizes[i], sizes[i], 1, kFrameworkTargetUsage, kD24X8, 0));
+    maps[i].reset(
+        RenderInterface::BaseTexture::Create(sizes[i], sizes[i], 1, kFrameworkTargetUsage, kD24X8, 0));
     ASSERT_NE(maps[i], nullptr);
     splits[i] = CreateRenderTexture(nullptr, maps[i].get());
     context.splits[i].texture = splits[i].get();
