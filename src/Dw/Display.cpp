@@ -1,6 +1,7 @@
 #include "src/Dw/Display.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/D3D9/D3D9Device.h"
@@ -602,7 +603,15 @@ Surface* GetDepthPassColourSurface(const Surface& depth) {
   }
   Surface* made =
       Surface::CreateRenderTarget(wanted.width, wanted.height, kDepthPassColourFormat, wanted.multisample);
-  if (made) c->depthPassColours.push_back(made);
+  if (made) {
+    c->depthPassColours.push_back(made);
+  } else if (!c->saidNoDepthPassColour) {
+    c->saidNoDepthPassColour = true;
+    std::fprintf(stderr,
+                 "render interface: no colour target for a depth-only pass of %ux%u; it draws into the "
+                 "previous target\n",
+                 wanted.width, wanted.height);
+  }
   return made;
 }
 

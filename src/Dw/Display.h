@@ -77,6 +77,7 @@ struct DeviceContext : public DwMemoryObject {
   // Colour targets of depth-only passes, one per depth-surface size and
   // multisample code, made when a pass first needs one.
   std::vector<Surface*> depthPassColours;
+  bool saidNoDepthPassColour = false;
   ManagedResourceRegistry* registry = nullptr;
   std::map<std::uint32_t, VertexDeclaration*> vertexDeclarations;  // by vertex format code
   Platform::D3D9::IDirect3D9* direct3D = nullptr;

@@ -124,10 +124,25 @@ TEST_F(RenderSceneTest, ADepthOnlyPassDrawsIntoTheDepthTextureBehindAColourTarge
   EXPECT_EQ(colours[1], colours[0]);
   EXPECT_NE(colours[2], colours[0]);
   EXPECT_EQ(GetDeviceContext()->depthPassColours.size(), 2u);
+  EXPECT_FALSE(GetDeviceContext()->saidNoDepthPassColour);
+
+  // A size the device makes no colour target for: said once, and the pass
+  // keeps the previous target as before.
+  Surface* odd = Surface::CreateDepthStencil(24, 24, kD24X8, 0);
+  ASSERT_NE(odd, nullptr);
+  AsRecording(device_)->FailNextCreations(1);
+  RenderTargetSet::Current().colour[0] = nullptr;
+  RenderTargetSet::Current().depth = odd;
+  ASSERT_TRUE(BeginScene());
+  EXPECT_EQ(AsRecording(device_)->GetState().depthStencil, odd->GetDeviceSurface());
+  EXPECT_EQ(EndScene(), D3D::S_OK);
+  EXPECT_TRUE(GetDeviceContext()->saidNoDepthPassColour);
+  EXPECT_EQ(GetDeviceContext()->depthPassColours.size(), 2u);
   RenderTargetSet::Current().BindDisplayTargets();
   ASSERT_TRUE(BeginScene());
   EndScene();
   GRC::ResetBindings();
+  delete odd;
   for (BaseTexture* t : textures) delete t;
 }
 
