@@ -1,6 +1,7 @@
 #include "src/Dw/Display.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/D3D9/D3D9Device.h"
@@ -28,6 +29,10 @@ namespace YORB::Ulka::Engine::Dw::RenderInterface {
 namespace D3D = Platform::D3D9;
 
 namespace {
+
+// Engine format code of the colour targets of depth-only passes (A8R8G8B8,
+// as the dummy target).
+constexpr std::uint32_t kDepthPassColourFormat = 4;
 
 // Process-wide flags of the device (initial values as at program start).
 struct DeviceFlags {
@@ -176,6 +181,8 @@ void ReleaseBuiltinResources(DeviceContext& c) {
   c.vertexDeclarations.clear();
   delete c.dummySurface;
   c.dummySurface = nullptr;
+  for (Surface* s : c.depthPassColours) delete s;
+  c.depthPassColours.clear();
   delete Flags().whiteTexture;
   Flags().whiteTexture = nullptr;
   delete Flags().oneTexture;
@@ -584,6 +591,28 @@ BaseTexture* GetDefaultOneTexture() {
 
 Surface* GetDummySurface() {
   return Context() ? Context()->dummySurface : nullptr;
+}
+
+Surface* GetDepthPassColourSurface(const Surface& depth) {
+  DeviceContext* c = Context();
+  if (!c || !c->builtinResourcesCreated) return nullptr;
+  const SurfaceDescriptor& wanted = depth.GetDescriptor();
+  for (Surface* s : c->depthPassColours) {
+    const SurfaceDescriptor& d = s->GetDescriptor();
+    if (d.width == wanted.width && d.height == wanted.height && d.multisample == wanted.multisample) return s;
+  }
+  Surface* made =
+      Surface::CreateRenderTarget(wanted.width, wanted.height, kDepthPassColourFormat, wanted.multisample);
+  if (made) {
+    c->depthPassColours.push_back(made);
+  } else if (!c->saidNoDepthPassColour) {
+    c->saidNoDepthPassColour = true;
+    std::fprintf(stderr,
+                 "render interface: no colour target for a depth-only pass of %ux%u; it draws into the "
+                 "previous target\n",
+                 wanted.width, wanted.height);
+  }
+  return made;
 }
 
 D3D::IDirect3DIndexBuffer9* GetIdentityIndexBuffer() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/D3D9/D3D9Types.h"
 #include "platform/Shell/ShellTypes.h"
@@ -73,6 +74,10 @@ struct DeviceContext : public DwMemoryObject {
   Platform::D3D9::IDirect3DIndexBuffer9* identityIndexBuffer = nullptr;
   EventQuery* eventQuery = nullptr;
   Surface* dummySurface = nullptr;
+  // Colour targets of depth-only passes, one per depth-surface size and
+  // multisample code, made when a pass first needs one.
+  std::vector<Surface*> depthPassColours;
+  bool saidNoDepthPassColour = false;
   ManagedResourceRegistry* registry = nullptr;
   std::map<std::uint32_t, VertexDeclaration*> vertexDeclarations;  // by vertex format code
   Platform::D3D9::IDirect3D9* direct3D = nullptr;
@@ -143,6 +148,12 @@ bool IsDisplayQueryAnswered();
 BaseTexture* GetDefaultWhiteTexture();
 BaseTexture* GetDefaultOneTexture();
 Surface* GetDummySurface();
+// The colour target a pass with only a depth surface draws into: Direct3D 9
+// refuses to leave render target 0 unbound (keeping the previous one, whose
+// size the depth surface need not cover), so such a pass gets a colour
+// surface of the depth surface's size and multisample that nothing reads.
+// Null before the first display or when the device makes none.
+Surface* GetDepthPassColourSurface(const Surface& depth);
 Platform::D3D9::IDirect3DIndexBuffer9* GetIdentityIndexBuffer();
 
 // Issues an event query and polls it (flushing) until done or the device is lost.

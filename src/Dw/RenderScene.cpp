@@ -102,7 +102,9 @@ bool BindRenderTargets() {
     cache->SetRenderTarget(0, DeviceSurface(GetDummySurface()));
     cache->SetDepthStencilSurface(nullptr);
   } else {
-    cache->SetRenderTarget(0, DeviceSurface(targets.colour[0]));
+    const Surface* colour = targets.colour[0];
+    if (!colour) colour = GetDepthPassColourSurface(*targets.depth);
+    cache->SetRenderTarget(0, DeviceSurface(colour));
     cache->SetDepthStencilSurface(DeviceSurface(targets.depth));
   }
   cache->BeginScene();

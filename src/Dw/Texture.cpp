@@ -12,6 +12,21 @@ using namespace Platform::D3D9;
 
 namespace D3d9 {
 
+namespace {
+
+// The Direct3D usage of a texture description. A depth-format texture asked
+// for as a render target (the framework's shadow maps and depth texture) can
+// only exist as a depth-stencil texture: Direct3D binds nothing else as a
+// depth-stencil surface, and a depth format is no colour target.
+DWORD DeviceUsage(const TextureDescriptor& d) {
+  DWORD usage = Usage::ToD3D(d.usage);
+  if ((usage & D3DUSAGE_RENDERTARGET) && PixelFormat::IsDepth(static_cast<int>(d.format)))
+    usage = (usage & ~D3DUSAGE_RENDERTARGET) | D3DUSAGE_DEPTHSTENCIL;
+  return usage;
+}
+
+}  // namespace
+
 TextureImp::TextureImp(const TextureDescriptor& descriptor, BaseTexture* owner)
     : descriptor_(descriptor), owner_(owner) {
   CreateDeviceTexture();
@@ -39,7 +54,7 @@ void TextureImp::CreateDeviceTexture() {
   IDirect3DDevice9* device = GRC::GetDevice();
   if (!device || base_) return;
   const TextureDescriptor& d = descriptor_;
-  const DWORD usage = Usage::ToD3D(d.usage);
+  const DWORD usage = DeviceUsage(d);
   const D3DFORMAT format = PixelFormat::ToD3D(static_cast<int>(d.format));
   const D3DPOOL pool = Pool::ToD3D(static_cast<int>(d.pool));
   switch (d.kind) {

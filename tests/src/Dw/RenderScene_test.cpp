@@ -46,14 +46,16 @@ TEST_F(RenderSceneTest, FrameWithoutTargetsBindsTheDummySurface) {
 
 TEST_F(RenderSceneTest, ViewportComesFromColourElseDepth) {
   StartWithWindow(64, 32, 15);
-  // Only a depth target: no colour target is bound.
+  // Only a depth target: the pass's colour goes to a target of the depth's
+  // size (Direct3D refuses to unbind target 0).
   Surface* depth = Surface::CreateDepthStencil(40, 20, 15, 0);
   ASSERT_NE(depth, nullptr);
   RenderTargetSet::Current().depth = depth;
   ASSERT_TRUE(BeginScene());
   D3D::DeviceState state = AsRecording(device_)->GetState();
-  // Asked to unbind target 0 (which Direct3D refuses, keeping the old one).
-  EXPECT_EQ(RenderStateCache::GetInstance()->GetRecord().renderTargets[0], nullptr);
+  EXPECT_EQ(RenderTargetSet::Current().colour[0], nullptr);
+  ASSERT_NE(GRC::GetDepthPassColourSurface(*depth), nullptr);
+  EXPECT_EQ(state.renderTargets[0], GRC::GetDepthPassColourSurface(*depth)->GetDeviceSurface());
   EXPECT_EQ(state.depthStencil, depth->GetDeviceSurface());
   ExpectViewport(state.viewport, 40, 20);
   EndScene();
@@ -67,6 +69,81 @@ TEST_F(RenderSceneTest, ViewportComesFromColourElseDepth) {
   EndScene();
   GRC::ResetBindings();
   delete depth;
+}
+
+// A depth-format texture asked for as a render target (the framework's
+// shadow maps: usage 9, D24X8) is a depth-stencil texture, and a pass with
+// only its level as target draws into it: the device holds the level as the
+// depth-stencil surface and a colour target of exactly its size (Direct3D
+// needs a target 0 that the depth surface covers). Passes of one size share
+// that colour target; the render interface releases them when it ends.
+TEST_F(RenderSceneTest, ADepthOnlyPassDrawsIntoTheDepthTextureBehindAColourTargetOfItsSize) {
+  constexpr std::uint32_t kFrameworkTargetUsage = 9;
+  constexpr std::uint32_t kD24X8 = 14, kD16 = 12;
+  StartWithWindow(64, 32, 15);
+  struct Pass {
+    const char* name;
+    std::uint32_t width, height, format;
+  };
+  const Pass passes[] = {
+      {"first map", 128, 64, kD24X8},
+      {"second map of the same size", 128, 64, kD24X8},
+      {"a depth texture of another size", 48, 96, kD16},
+  };
+  std::vector<BaseTexture*> textures;
+  std::vector<D3D::IDirect3DSurface9*> colours;
+  for (const Pass& p : passes) {
+    SCOPED_TRACE(p.name);
+    BaseTexture* texture = BaseTexture::Create(p.width, p.height, 1, kFrameworkTargetUsage, p.format, 0);
+    ASSERT_NE(texture, nullptr);
+    textures.push_back(texture);
+    Surface* level = texture->GetLevel0Surface();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->GetDeviceSurface(), nullptr);
+    D3D::D3DSURFACE_DESC levelDesc{};
+    level->GetDeviceSurface()->GetDesc(&levelDesc);
+    EXPECT_EQ(levelDesc.Usage, D3D::D3DUSAGE_DEPTHSTENCIL);
+
+    RenderTargetSet::Current().BindDisplayTargets();
+    RenderTargetSet::Current().colour[0] = nullptr;
+    RenderTargetSet::Current().depth = level;
+    ASSERT_TRUE(BeginScene());
+    const D3D::DeviceState state = AsRecording(device_)->GetState();
+    EXPECT_EQ(state.depthStencil, level->GetDeviceSurface());
+    ASSERT_NE(state.renderTargets[0], nullptr);
+    D3D::D3DSURFACE_DESC colourDesc{};
+    state.renderTargets[0]->GetDesc(&colourDesc);
+    EXPECT_EQ(colourDesc.Width, p.width);
+    EXPECT_EQ(colourDesc.Height, p.height);
+    EXPECT_EQ(colourDesc.MultiSampleType, levelDesc.MultiSampleType);
+    EXPECT_NE(colourDesc.Usage & D3D::D3DUSAGE_RENDERTARGET, 0u);
+    ExpectViewport(state.viewport, p.width, p.height);
+    colours.push_back(state.renderTargets[0]);
+    EXPECT_EQ(EndScene(), D3D::S_OK);
+  }
+  EXPECT_EQ(colours[1], colours[0]);
+  EXPECT_NE(colours[2], colours[0]);
+  EXPECT_EQ(GetDeviceContext()->depthPassColours.size(), 2u);
+  EXPECT_FALSE(GetDeviceContext()->saidNoDepthPassColour);
+
+  // A size the device makes no colour target for: said once, and the pass
+  // keeps the previous target as before.
+  Surface* odd = Surface::CreateDepthStencil(24, 24, kD24X8, 0);
+  ASSERT_NE(odd, nullptr);
+  AsRecording(device_)->FailNextCreations(1);
+  RenderTargetSet::Current().colour[0] = nullptr;
+  RenderTargetSet::Current().depth = odd;
+  ASSERT_TRUE(BeginScene());
+  EXPECT_EQ(AsRecording(device_)->GetState().depthStencil, odd->GetDeviceSurface());
+  EXPECT_EQ(EndScene(), D3D::S_OK);
+  EXPECT_TRUE(GetDeviceContext()->saidNoDepthPassColour);
+  EXPECT_EQ(GetDeviceContext()->depthPassColours.size(), 2u);
+  RenderTargetSet::Current().BindDisplayTargets();
+  ASSERT_TRUE(BeginScene());
+  EndScene();
+  GRC::ResetBindings();
+  delete odd;
+  for (BaseTexture* t : textures) delete t;
 }
 
 TEST_F(RenderSceneTest, IdenticalViewportsReachTheDeviceOnce) {

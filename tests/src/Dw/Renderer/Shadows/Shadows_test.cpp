@@ -11,6 +11,7 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/RenderScene.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
@@ -24,6 +25,8 @@
 #include "src/Dw/Renderer/Shadows/ShadowShaders.h"
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
+#include "src/Dw/Surface.h"
+#include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 
@@ -279,6 +282,89 @@ TEST_F(ShadowsTest, WithoutANearCasterTheSplitsAreClearedAndShadowsSwitchOff) {
       EXPECT_EQ(context.casterMax.z, context.presetCasterMax.z) << c.name;
     }
   }
+}
+
+// What the device draws into while a caster draws its depth.
+struct DepthTargets {
+  float biasScale;  // tells the split
+  const D3D::IDirect3DSurface9* depth;
+  D3D::UINT colourWidth, colourHeight;
+};
+
+class TargetProbeCaster : public TestDrawable {
+ public:
+  using TestDrawable::TestDrawable;
+  void DrawDepth(DrawContext& context) override {
+    const D3D::DeviceState state = AsRecording(RenderInterface::GRC::GetDevice())->GetState();
+    D3D::D3DSURFACE_DESC colour{};
+    if (state.renderTargets[0]) state.renderTargets[0]->GetDesc(&colour);
+    Seen().push_back({context.splitBiasScale, state.depthStencil, colour.Width, colour.Height});
+  }
+  static std::vector<DepthTargets>& Seen() {
+    static std::vector<DepthTargets> seen;
+    return seen;
+  }
+};
+
+// The splits as the framework hands them over: depth textures made with its
+// render-target usage (9) and D24X8, wrapped without colour. Each split's
+// casters must draw with the split's map as the device's depth-stencil
+// surface behind a colour target of the map's size, and the view's own
+// targets come back afterwards.
+TEST_F(ShadowsTest, EachSplitsCastersDrawIntoTheSplitsDepthTexture) {
+  constexpr std::uint32_t kFrameworkTargetUsage = 9;
+  constexpr std::uint32_t kD24X8 = 14;
+  TargetProbeCaster::Seen().clear();
+  DrawManager dm;
+  dm.GetLayer(1)->depthPass = 1;
+  DrawContext& context = dm.GetContext();
+  context.shadowMode = static_cast<std::uint32_t>(ShadowTechnique::Uniform) |
+                       (static_cast<std::uint32_t>(ShadowSplitMode::Split) << 8);
+  context.splitCount = 2;
+  const std::uint32_t sizes[2] = {256, 128};
+  std::unique_ptr<RenderInterface::BaseTexture> maps[2];
+  std::unique_ptr<RenderTexture> splits[2];
+  for (int i = 0; i < 2; ++i) {
+    maps[i].reset(
+        RenderInterface::BaseTexture::Create(sizes[i], sizes[i], 1, kFrameworkTargetUsage, kD24X8, 0));
+    ASSERT_NE(maps[i], nullptr);
+    splits[i] = CreateRenderTexture(nullptr, maps[i].get());
+    context.splits[i].texture = splits[i].get();
+  }
+  context.perObjectReceive = 1;
+  // One caster in each split's stretch of the view.
+  for (const float z : {-5.0f, -18.0f}) {
+    auto* caster = new TargetProbeCaster(static_cast<int>(-z));
+    caster->SetBounds(Vector{-1, -1, -1, 1}, Vector{1, 1, 1, 1});
+    caster->Place(Placement(0, 0, z));
+    caster->SetLayerIndex(1);
+    dm.AddDrawable(caster);
+  }
+  dm.UpdateModelClip();
+  PrepareView(dm);
+  RenderInterface::RenderTargetSet::Current().BindDisplayTargets();
+  ASSERT_TRUE(RenderInterface::BeginScene());
+  const D3D::DeviceState before = AsRecording(device_)->GetState();
+
+  dm.DrawShadows();
+  ASSERT_EQ(dm.GetLastShadowSplits(), 2);
+  const float scales[2] = {1.0f, 1.2f};
+  int drawsPerSplit[2] = {0, 0};
+  for (const DepthTargets& d : TargetProbeCaster::Seen()) {
+    const int i = d.biasScale == scales[0] ? 0 : 1;
+    SCOPED_TRACE(i);
+    ++drawsPerSplit[i];
+    EXPECT_EQ(d.depth, maps[i]->GetLevel0Surface()->GetDeviceSurface());
+    EXPECT_EQ(d.colourWidth, sizes[i]);
+    EXPECT_EQ(d.colourHeight, sizes[i]);
+  }
+  EXPECT_GE(drawsPerSplit[0], 1);
+  EXPECT_GE(drawsPerSplit[1], 1);
+  const D3D::DeviceState after = AsRecording(device_)->GetState();
+  EXPECT_EQ(after.renderTargets[0], before.renderTargets[0]);
+  EXPECT_EQ(after.depthStencil, before.depthStencil);
+  RenderInterface::EndScene();
+  for (int i = 0; i < 2; ++i) context.splits[i].texture = nullptr;
 }
 
 TEST_F(ShadowsTest, OverlayPassesAndProjectionShadowModeDrawNoMapsButStillZeroTheBias) {
