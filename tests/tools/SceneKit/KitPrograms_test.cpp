@@ -518,6 +518,25 @@ TEST(KitPrograms, PixelProgramsAddThePointAndSpotLightsByDistanceAndCone) {
   }
 }
 
+// The drawing device's translator takes the draw-lit pixel programs with
+// their point and spot light arrays (log and exp included), and the device
+// binds every register of the arrays.
+TEST(KitPrograms, DrawLitPixelProgramsTranslateWithThePointAndSpotLightArrays) {
+  for (const KitPixelKind kind : {KitPixelKind::kLit, KitPixelKind::kLitWithNormalMap}) {
+    const std::vector<std::uint32_t> code = KitPixelProgram(kind, KitLighting::kDrawLights);
+    const D3D::TranslatedShader program = D3D::TranslateShader(code.data(), code.size());
+    ASSERT_TRUE(program.ok) << program.error;
+    for (std::uint32_t reg = kKitPointLightColourRegister; reg < kKitSpotLightParamsRegister + kKitSpotLights;
+         ++reg) {
+      const bool bound = std::any_of(program.floatRanges.begin(), program.floatRanges.end(),
+                                     [&](const D3D::TranslatedShader::Range& range) {
+                                       return int(reg) >= range.index && int(reg) < range.index + range.count;
+                                     });
+      EXPECT_TRUE(bound) << "c" << reg;
+    }
+  }
+}
+
 // Both vertex programs hand the pixel side the vertex's world position
 // (position . World, TEXCOORD3), which the point and spot lights are lit by.
 TEST(KitPrograms, VertexProgramsHandOverTheWorldPosition) {
