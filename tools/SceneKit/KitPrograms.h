@@ -67,8 +67,11 @@ inline constexpr std::uint32_t kKitFogColourRegister = kKitLightDirectionRegiste
 // programs light along its negation) rather than the way towards it.
 inline constexpr bool kKitLightDirectionIsTravel = true;
 
-// The point and spot lights the light driver hands a draw lit per pixel (at
-// most four of each; the colours of unused ones are zeroed), each array at
+// The point and spot lights the light driver hands a draw lit per pixel
+// (the colours of unused ones zeroed). The driver has room for four of each,
+// but the program's local-light choice gives a model or character at most
+// the two nearest, so the programs read two of each (every extra light costs
+// every pixel some twenty instructions whether lit or not). Each array at
 // registers of its own past the ones above: "PointLightColors" (colour x
 // intensity), "PointLightPositions" (world), "PointLightParams" (-1, -1,
 // decay rate, minimum distance); "SpotLightColors", "SpotLightPositions",
@@ -78,13 +81,13 @@ inline constexpr bool kKitLightDirectionIsTravel = true;
 // a point at distance d by colour / max(d, minimum distance)^decay rate;
 // how far a light reaches (its radius) decides on the renderer's side
 // whether the draw gets it at all.
-inline constexpr std::uint32_t kKitPointLights = 4;
+inline constexpr std::uint32_t kKitPointLights = 2;
 inline constexpr std::uint32_t kKitPointLightColourRegister = 100;
 inline constexpr std::uint32_t kKitPointLightPositionRegister =
     kKitPointLightColourRegister + kKitPointLights;
 inline constexpr std::uint32_t kKitPointLightParamsRegister =
     kKitPointLightPositionRegister + kKitPointLights;
-inline constexpr std::uint32_t kKitSpotLights = 4;
+inline constexpr std::uint32_t kKitSpotLights = 2;
 inline constexpr std::uint32_t kKitSpotLightColourRegister = kKitPointLightParamsRegister + kKitPointLights;
 inline constexpr std::uint32_t kKitSpotLightPositionRegister = kKitSpotLightColourRegister + kKitSpotLights;
 inline constexpr std::uint32_t kKitSpotLightDirectionRegister =
