@@ -22,6 +22,12 @@ constexpr const char* kCreator = "Corvane SceneKit";
 constexpr std::uint32_t kSunRegister = 30;
 constexpr std::uint32_t kShareRegister = 31;
 constexpr std::uint32_t kFogLiteralRegister = 251;
+// Literals of the point and spot lights: the least squared distance (so a
+// point at a light's own position gets no light rather than NaN), the least
+// cone ramp, 0 and 1.
+constexpr std::uint32_t kLocalLightLiteralRegister = 99;
+constexpr float kLeastSquaredDistance = 1e-12f;
+constexpr float kLeastConeRamp = 1e-4f;
 
 Dst O(std::uint32_t i, std::uint32_t mask = kMaskAll) {
   return Dst{kOutput, i, mask};
@@ -75,8 +81,72 @@ void EmitFogShare(InstructionWriter& w, const Src& depth) {
   w.Emit(Opcode::Min, O(3, kMaskX), {Rs(8, Replicate(0)), C(kFogLiteralRegister, Replicate(1))});
 }
 
-// r0.xyz = the texel's colour lit by the renderer's ambient colour and its
-// first directional light: min(ambient + colour x max(n . L, 0), 1), with n
+// The world position the pixel programs light by: o4 = position . World
+// (TEXCOORD3).
+void EmitWorldPosition(InstructionWriter& w, const Src& position) {
+  w.EmitTransformRow(R(9), position, VR::kWorld, true);
+  w.Emit(Opcode::Mov, O(4), {Rs(9)});
+}
+
+// The literals EmitPointLightsAndSpots reads; defined before any instruction.
+void DefinePointLightLiterals(InstructionWriter& w) {
+  w.DefineConstant(kLocalLightLiteralRegister, kLeastSquaredDistance, kLeastConeRamp, 0.0f, 1.0f);
+}
+
+// r5.y = max(n . L, 0) / max(d, minimum distance)^decay for the light at
+// `position` with `params` (z decay rate, w minimum distance), n in r1 and
+// the world position in v3; leaves L (towards the light, unit length) in
+// r4.xyz.
+void EmitPointLightReach(InstructionWriter& w, std::uint32_t position, std::uint32_t params) {
+  w.Emit(Opcode::Sub, R(4, kMaskXYZ), {C(position), V(3)});
+  w.Emit(Opcode::Dp3, R(4, kMaskW), {Rs(4), Rs(4)});
+  w.Emit(Opcode::Max, R(4, kMaskW), {Rs(4, Replicate(3)), C(kLocalLightLiteralRegister, Replicate(0))});
+  w.Emit(Opcode::Rsq, R(5, kMaskX), {Rs(4, Replicate(3))});
+  w.Emit(Opcode::Mul, R(4, kMaskXYZ), {Rs(4), Rs(5, Replicate(0))});
+  w.Emit(Opcode::Dp3, R(5, kMaskY), {Rs(1), Rs(4)});
+  w.Emit(Opcode::Max, R(5, kMaskY), {Rs(5, Replicate(1)), C(kLocalLightLiteralRegister, Replicate(2))});
+  w.Emit(Opcode::Rcp, R(5, kMaskZ), {Rs(5, Replicate(0))});
+  w.Emit(Opcode::Max, R(5, kMaskZ), {Rs(5, Replicate(2)), C(params, Replicate(3))});
+  w.Emit(Opcode::Log, R(5, kMaskZ), {Rs(5, Replicate(2))});
+  Src negatedDecay = C(params, Replicate(2));
+  negatedDecay.negate = true;
+  w.Emit(Opcode::Mul, R(5, kMaskZ), {Rs(5, Replicate(2)), negatedDecay});
+  w.Emit(Opcode::Exp, R(5, kMaskZ), {Rs(5, Replicate(2))});
+  w.Emit(Opcode::Mul, R(5, kMaskY), {Rs(5, Replicate(1)), Rs(5, Replicate(2))});
+}
+
+// r3.xyz += the renderer's point and spot lights: each colour times its
+// reach (EmitPointLightReach), a spot light's also times its cone share
+// clamp((cos - outer) / max(inner - outer, least ramp), 0, 1) with cos the
+// cosine between its direction and the way from it to the point.
+void EmitPointLightsAndSpots(InstructionWriter& w) {
+  for (std::uint32_t i = 0; i < kKitPointLights; ++i) {
+    EmitPointLightReach(w, kKitPointLightPositionRegister + i, kKitPointLightParamsRegister + i);
+    w.Emit(Opcode::Mad, R(3, kMaskXYZ), {C(kKitPointLightColourRegister + i), Rs(5, Replicate(1)), Rs(3)});
+  }
+  for (std::uint32_t i = 0; i < kKitSpotLights; ++i) {
+    const std::uint32_t params = kKitSpotLightParamsRegister + i;
+    EmitPointLightReach(w, kKitSpotLightPositionRegister + i, params);
+    Src away = C(kKitSpotLightDirectionRegister + i);
+    away.negate = true;  // r4 points towards the light
+    Src outer = C(params, Replicate(0));
+    outer.negate = true;
+    w.Emit(Opcode::Dp3, R(5, kMaskW), {Rs(4), away});
+    w.Emit(Opcode::Add, R(5, kMaskW), {Rs(5, Replicate(3)), outer});
+    w.Emit(Opcode::Add, R(6, kMaskX), {C(params, Replicate(1)), outer});
+    w.Emit(Opcode::Max, R(6, kMaskX), {Rs(6, Replicate(0)), C(kLocalLightLiteralRegister, Replicate(1))});
+    w.Emit(Opcode::Rcp, R(6, kMaskX), {Rs(6, Replicate(0))});
+    w.Emit(Opcode::Mul, R(5, kMaskW), {Rs(5, Replicate(3)), Rs(6, Replicate(0))});
+    w.Emit(Opcode::Max, R(5, kMaskW), {Rs(5, Replicate(3)), C(kLocalLightLiteralRegister, Replicate(2))});
+    w.Emit(Opcode::Min, R(5, kMaskW), {Rs(5, Replicate(3)), C(kLocalLightLiteralRegister, Replicate(3))});
+    w.Emit(Opcode::Mul, R(5, kMaskY), {Rs(5, Replicate(1)), Rs(5, Replicate(3))});
+    w.Emit(Opcode::Mad, R(3, kMaskXYZ), {C(kKitSpotLightColourRegister + i), Rs(5, Replicate(1)), Rs(3)});
+  }
+}
+
+// r0.xyz = the texel's colour lit by the renderer's ambient colour, its
+// first directional light and its point and spot lights:
+// min(ambient + colour x max(n . L, 0) + point and spot lights, 1), with n
 // the normalised interpolated normal (v1) and L the direction towards the
 // light.
 void EmitLight(InstructionWriter& w) {
@@ -87,6 +157,7 @@ void EmitLight(InstructionWriter& w) {
   w.Emit(Opcode::Max, R(2, kMaskX), {Rs(2, Replicate(0)), C(kShareRegister, Replicate(2))});
   w.Emit(Opcode::Mad, R(3, kMaskXYZ),
          {C(kKitLightColourRegister), Rs(2, Replicate(0)), C(kKitAmbientRegister)});
+  EmitPointLightsAndSpots(w);
   w.Emit(Opcode::Min, R(3, kMaskXYZ), {Rs(3), C(kShareRegister, Replicate(3))});
   w.Emit(Opcode::Mul, R(0, kMaskXYZ), {Rs(0), Rs(3)});
 }
@@ -110,10 +181,12 @@ std::vector<std::uint32_t> KitVertexProgram() {
   w.Declare(Usage::TexCoord, 0, O(1));
   w.Declare(Usage::TexCoord, 1, O(2));
   w.Declare(Usage::TexCoord, 2, O(3));
+  w.Declare(Usage::TexCoord, 3, O(4));
   DefineFogLiterals(w);
   w.EmitTransformRow(R(7), V(0), VR::kWorldViewProjection, true);
   w.Emit(Opcode::Mov, O(0), {Rs(7)});
   EmitFogShare(w, Rs(7, Replicate(3)));
+  EmitWorldPosition(w, V(0));
   w.Emit(Opcode::Mov, O(1), {V(2)});
   // Normals take the inverse transpose of the world (rows c4-c6).
   w.Emit(Opcode::Mul, R(0, kMaskXYZ), {V(1, Replicate(0)), C(VR::kWorldInverseTransposed)});
@@ -140,6 +213,7 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram() {
   w.Declare(Usage::TexCoord, 0, O(1));
   w.Declare(Usage::TexCoord, 1, O(2));
   w.Declare(Usage::TexCoord, 2, O(3));
+  w.Declare(Usage::TexCoord, 3, O(4));
   w.DefineConstant(kOneRegister, 1.0f, 0.0f, 0.0f, 0.0f);
   DefineFogLiterals(w);
   // r0 = the position with w = 1 (streams give three components).
@@ -171,19 +245,20 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram() {
   w.EmitTransformRow(R(7), Rs(0), VR::kWorldViewProjection, true);
   w.Emit(Opcode::Mov, O(0), {Rs(7)});
   EmitFogShare(w, Rs(7, Replicate(3)));
+  EmitWorldPosition(w, Rs(0));
   w.Emit(Opcode::Mov, O(1), {V(2)});
   w.Emit(Opcode::Mul, R(5, kMaskXYZ), {Rs(2, Replicate(0)), C(VR::kWorldInverseTransposed)});
   w.Emit(Opcode::Mad, R(5, kMaskXYZ), {Rs(2, Replicate(1)), C(VR::kWorldInverseTransposed + 1), Rs(5)});
   w.Emit(Opcode::Mad, R(5, kMaskXYZ), {Rs(2, Replicate(2)), C(VR::kWorldInverseTransposed + 2), Rs(5)});
   w.Emit(Opcode::Mov, O(2, kMaskXYZ), {Rs(5)});
-  return Assemble(ShaderKind::Vertex,
-                  {MatrixConstant("World", VR::kWorld),
-                   MatrixConstant("WorldInverseTranspose", VR::kWorldInverseTransposed),
-                   MatrixConstant("WorldViewProjection", VR::kWorldViewProjection),
-                   Float4Constant("Skinning", VR::kSkinning),
-                   Float4Constant("fogParam", kKitFogParamRegister),
-                   Float4Constant("Bones", VR::kBonePalette, VR::kRegistersPerBone * kKitSkinBones)},
-                  w);
+  return Assemble(
+      ShaderKind::Vertex,
+      {MatrixConstant("World", VR::kWorld),
+       MatrixConstant("WorldInverseTranspose", VR::kWorldInverseTransposed),
+       MatrixConstant("WorldViewProjection", VR::kWorldViewProjection),
+       Float4Constant("Skinning", VR::kSkinning), Float4Constant("fogParam", kKitFogParamRegister),
+       Float4Constant("Bones", VR::kBonePalette, VR::kRegistersPerBone * kKitSkinBones)},
+      w);
 }
 
 // r0.xyz = the texel lit by the kit's fixed sun:
@@ -226,7 +301,16 @@ std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighti
   constants.push_back(Float4Constant("DirLightColors", kKitLightColourRegister, kKitLightSlots));
   constants.push_back(Float4Constant("DirLightDirections", kKitLightDirectionRegister, kKitLightSlots));
   constants.push_back(Float4Constant("fogColor", kKitFogColourRegister));
+  w.Declare(Usage::TexCoord, 3, In(3));
+  constants.push_back(Float4Constant("PointLightColors", kKitPointLightColourRegister, kKitPointLights));
+  constants.push_back(Float4Constant("PointLightPositions", kKitPointLightPositionRegister, kKitPointLights));
+  constants.push_back(Float4Constant("PointLightParams", kKitPointLightParamsRegister, kKitPointLights));
+  constants.push_back(Float4Constant("SpotLightColors", kKitSpotLightColourRegister, kKitSpotLights));
+  constants.push_back(Float4Constant("SpotLightPositions", kKitSpotLightPositionRegister, kKitSpotLights));
+  constants.push_back(Float4Constant("SpotLightDirections", kKitSpotLightDirectionRegister, kKitSpotLights));
+  constants.push_back(Float4Constant("SpotLightParams", kKitSpotLightParamsRegister, kKitSpotLights));
   w.DefineConstant(kShareRegister, 0.0f, 0.0f, 0.0f, 1.0f);
+  DefinePointLightLiterals(w);
   w.Emit(Opcode::Texld, R(0), {V(0), S(kKitColourSampler)});
   EmitLight(w);
   EmitFog(w);

@@ -326,7 +326,8 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
   const SC::Float4 texel{0.8f, 0.4f, 0.2f, 0.6f};
   const double s = 1.0 / std::sqrt(6.0);
   const DrawLight day{{0.3, 0.3, 0.32}, {1.4, 1.33, 1.19}, {s, 2 * s, s}, {0.75, 0.82, 0.9, 1.0}};
-  const DrawLight night{{0.05, 0.06, 0.1}, {0.16, 0.19, 0.28}, {-0.83205, 0.5547, 0.0}, {0.05, 0.07, 0.12, 1.0}};
+  const DrawLight night{
+      {0.05, 0.06, 0.1}, {0.16, 0.19, 0.28}, {-0.83205, 0.5547, 0.0}, {0.05, 0.07, 0.12, 1.0}};
   const DrawLight unlitDraw{{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0, 0}};
   struct Case {
     const char* name;
@@ -342,8 +343,11 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
       {"night, up under the moon", KitPixelKind::kLit, night, {0, 1, 0}, 0.0},
       {"night, facing the moon, far in the fog", KitPixelKind::kLit, night, {-2.5, 1.66, 0}, 0.9},
       {"night, normal-mapped material, fully fogged", KitPixelKind::kLitWithNormalMap, night, {0, 0, 1}, 1.0},
-      {"fog whose alpha is a half", KitPixelKind::kLit,
-       DrawLight{{0.2, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0, 1, 0}, {1.0, 0.0, 0.0, 0.5}}, {0, 1, 0}, 0.8},
+      {"fog whose alpha is a half",
+       KitPixelKind::kLit,
+       DrawLight{{0.2, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0, 1, 0}, {1.0, 0.0, 0.0, 0.5}},
+       {0, 1, 0},
+       0.8},
       {"no light handed over: black", KitPixelKind::kLit, unlitDraw, {0, 1, 0}, 0.0},
       {"sky: neither lit nor fogged", KitPixelKind::kUnlit, night, {0, -1, 0}, 1.0},
   };
@@ -381,6 +385,179 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
     }
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.colorOut[0][i], expected[i], 1e-5) << "channel " << i;
     EXPECT_FLOAT_EQ(r.colorOut[0][3], texel[3]);
+  }
+}
+
+// A point or spot light as the light driver hands it to the draw-lit pixel
+// programs: colour x intensity, world position, decay rate and minimum
+// distance; a spot light also its direction of travel and the cosines of
+// half its outer and inner cones.
+struct LocalLight {
+  std::array<double, 3> colour, position;
+  double decay, minimumDistance;
+  bool spot = false;
+  std::array<double, 3> direction{0, -1, 0};
+  double outerCosine = -1, innerCosine = -1;
+};
+
+void SetLocalLights(SC::ShaderRegisters& r, const std::vector<LocalLight>& lights) {
+  std::uint32_t points = 0, spots = 0;
+  for (const LocalLight& l : lights) {
+    const std::uint32_t colour =
+        l.spot ? kKitSpotLightColourRegister + spots : kKitPointLightColourRegister + points;
+    const std::uint32_t position =
+        l.spot ? kKitSpotLightPositionRegister + spots : kKitPointLightPositionRegister + points;
+    const std::uint32_t params =
+        l.spot ? kKitSpotLightParamsRegister + spots : kKitPointLightParamsRegister + points;
+    for (int i = 0; i < 3; ++i) {
+      r.constants[colour][i] = static_cast<float>(l.colour[i]);
+      r.constants[position][i] = static_cast<float>(l.position[i]);
+    }
+    r.constants[position][3] = 1.0f;
+    r.constants[params] = {float(l.outerCosine), float(l.innerCosine), float(l.decay),
+                           float(l.minimumDistance)};
+    if (l.spot) {
+      for (int i = 0; i < 3; ++i)
+        r.constants[kKitSpotLightDirectionRegister + spots][i] = static_cast<float>(l.direction[i]);
+      r.constants[kKitSpotLightDirectionRegister + spots][3] = 1.0f;
+      ++spots;
+    } else {
+      ++points;
+    }
+  }
+}
+
+// What a light adds at a point with unit normal n, in double precision:
+// colour x max(n . L, 0) / max(d, minimum distance)^decay, a spot light's
+// times its linear cone share between the outer and inner cosines.
+std::array<double, 3> LocalLightAt(const LocalLight& l, const std::array<double, 3>& at,
+                                   const std::array<double, 3>& n) {
+  std::array<double, 3> towards{};
+  for (int i = 0; i < 3; ++i) towards[i] = l.position[i] - at[i];
+  const double d = std::sqrt(towards[0] * towards[0] + towards[1] * towards[1] + towards[2] * towards[2]);
+  if (d == 0) return {0, 0, 0};
+  double share = std::max((n[0] * towards[0] + n[1] * towards[1] + n[2] * towards[2]) / d, 0.0) /
+                 std::pow(std::max(d, l.minimumDistance), l.decay);
+  if (l.spot) {
+    const double cosine =
+        -(l.direction[0] * towards[0] + l.direction[1] * towards[1] + l.direction[2] * towards[2]) / d;
+    share *= std::clamp((cosine - l.outerCosine) / (l.innerCosine - l.outerCosine), 0.0, 1.0);
+  }
+  return {l.colour[0] * share, l.colour[1] * share, l.colour[2] * share};
+}
+
+// The draw-lit pixel programs add the renderer's point and spot lights to
+// the ambient and directional light before the clamp, against a
+// double-precision evaluation, at several distances from one and from two
+// lights (the market's lamps, the hall's chandeliers and dais spots).
+TEST(KitPrograms, PixelProgramsAddThePointAndSpotLightsByDistanceAndCone) {
+  const SC::Float4 texel{0.8f, 0.4f, 0.2f, 1.0f};
+  const std::array<double, 3> ambient{0.1, 0.1, 0.12};
+  const LocalLight lamp{{2.0, 1.44, 0.84}, {0, 3.5, 0}, 2.0, 0.01};
+  const LocalLight otherLamp{{1.5, 0.9, 0.375}, {8, 2.6, 0}, 2.0, 0.01};
+  const LocalLight near{{2.0, 1.44, 0.84}, {0, 0.3, 0}, 2.0, 1.0};  // within its minimum distance
+  const LocalLight linear{{0.5, 0.5, 0.5}, {0, 4, 0}, 1.0, 0.01};
+  const LocalLight flat{{0.2, 0.3, 0.1}, {40, 30, 0}, 0.0, 0.01};
+  const double cone = 0.6, penumbra = 0.12;
+  LocalLight spot{{3.6, 3.6, 4.0}, {6, 14, 0}, 2.0, 0.01, true};
+  spot.outerCosine = std::cos((cone + 2 * penumbra) / 2);
+  spot.innerCosine = std::cos(cone / 2);
+  const std::array<double, 3> up{0, 1, 0};
+  const double tan = std::tan(cone / 2), outerTan = std::tan((cone + 2 * penumbra) / 2);
+  struct Case {
+    const char* name;
+    std::vector<LocalLight> lights;
+    std::array<double, 3> at, normal;
+  };
+  const Case cases[] = {
+      {"under a lamp", {lamp}, {0, 0, 0}, up},
+      {"a lamp 3 m aside", {lamp}, {3, 0, 0}, up},
+      {"a lamp 7 m aside, near its reach", {lamp}, {7, 0, 0}, up},
+      {"a lamp's post, lit from the side", {lamp}, {0.2, 2.5, 0}, {1, 0, 0}},
+      {"right by a lamp: clamped", {lamp}, {0, 3, 0}, up},
+      {"turned away from a lamp", {lamp}, {1, 0, 0}, {0, -1, 0}},
+      {"within the minimum distance", {near}, {0, 0, 0}, up},
+      {"linear decay", {linear}, {2, 0, 1}, up},
+      {"no decay", {flat}, {-5, 0, 3}, {0.3, 0.9, 0.1}},
+      {"two lamps, nearer the first", {lamp, otherLamp}, {2, 0, 0}, up},
+      {"two lamps, between them", {lamp, otherLamp}, {4, 0, 0.5}, up},
+      {"two lamps, nearer the second", {lamp, otherLamp}, {7, 0, 1}, up},
+      {"at a lamp's own position: no light, no NaN", {linear}, {0, 4, 0}, up},
+      {"spot, on its axis", {spot}, {6, 0, 0}, up},
+      {"spot, inside the inner cone", {spot}, {6 + 0.5 * 14 * tan, 0, 0}, up},
+      {"spot, in the penumbra", {spot}, {6 + 14 * (tan + outerTan) / 2, 0, 0}, up},
+      {"spot, outside the cone", {spot}, {6 + 1.2 * 14 * outerTan, 0, 0}, up},
+      {"a lamp and a spot", {lamp, spot}, {4, 0, 0}, up},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    SetDrawLight(r, DrawLight{ambient, {0, 0, 0}, {0, 1, 0}, {0, 0, 0, 0}});
+    SetLocalLights(r, c.lights);
+    r.input[0] = {0.5f, 0.5f, 0, 1};
+    r.input[1] = {float(c.normal[0]), float(c.normal[1]), float(c.normal[2]), 0};
+    r.input[2] = {0, 0, 0, 1};
+    r.input[3] = {float(c.at[0]), float(c.at[1]), float(c.at[2]), 1};
+    const auto sample = [&](std::uint32_t, const SC::Float4&, bool) { return texel; };
+    std::string error;
+    ASSERT_TRUE(
+        SC::RunShader(KitPixelProgram(KitPixelKind::kLit, KitLighting::kDrawLights), r, sample, &error))
+        << error;
+    const double length =
+        std::sqrt(c.normal[0] * c.normal[0] + c.normal[1] * c.normal[1] + c.normal[2] * c.normal[2]);
+    const std::array<double, 3> n{c.normal[0] / length, c.normal[1] / length, c.normal[2] / length};
+    std::array<double, 3> light = ambient;
+    for (const LocalLight& l : c.lights) {
+      const std::array<double, 3> added = LocalLightAt(l, c.at, n);
+      for (int i = 0; i < 3; ++i) light[i] += added[i];
+    }
+    for (int i = 0; i < 3; ++i) {
+      const double expected = texel[i] * std::min(light[i], 1.0);
+      EXPECT_NEAR(r.colorOut[0][i], expected, 2e-5 + 1e-4 * expected) << "channel " << i;
+    }
+  }
+}
+
+// The drawing device's translator takes the draw-lit pixel programs with
+// their point and spot light arrays (log and exp included), and the device
+// binds every register of the arrays.
+TEST(KitPrograms, DrawLitPixelProgramsTranslateWithThePointAndSpotLightArrays) {
+  for (const KitPixelKind kind : {KitPixelKind::kLit, KitPixelKind::kLitWithNormalMap}) {
+    const std::vector<std::uint32_t> code = KitPixelProgram(kind, KitLighting::kDrawLights);
+    const D3D::TranslatedShader program = D3D::TranslateShader(code.data(), code.size());
+    ASSERT_TRUE(program.ok) << program.error;
+    for (std::uint32_t reg = kKitPointLightColourRegister; reg < kKitSpotLightParamsRegister + kKitSpotLights;
+         ++reg) {
+      const bool bound = std::any_of(program.floatRanges.begin(), program.floatRanges.end(),
+                                     [&](const D3D::TranslatedShader::Range& range) {
+                                       return int(reg) >= range.index && int(reg) < range.index + range.count;
+                                     });
+      EXPECT_TRUE(bound) << "c" << reg;
+    }
+  }
+}
+
+// Both vertex programs hand the pixel side the vertex's world position
+// (position . World, TEXCOORD3), which the point and spot lights are lit by.
+TEST(KitPrograms, VertexProgramsHandOverTheWorldPosition) {
+  const double a = 0.7;
+  const Rows world{
+      {{std::cos(a), 0, -std::sin(a), 0}, {0, 1, 0, 0}, {std::sin(a), 0, std::cos(a), 0}, {12.5, -3, 40, 1}}};
+  const std::array<double, 3> positions[] = {{0, 0, 0}, {1, 2, 3}, {-4.5, 0.25, 7}};
+  for (const bool skinned : {false, true}) {
+    for (const auto& p : positions) {
+      SCOPED_TRACE(skinned ? "skinned" : "rigid");
+      SC::ShaderRegisters r;
+      SetRows(r, VR::kWorld, world);
+      r.input[0] = {float(p[0]), float(p[1]), float(p[2]), 1.0f};
+      r.input[1] = {0, 1, 0, 1};
+      std::string error;
+      ASSERT_TRUE(
+          SC::RunShader(skinned ? KitSkinnedVertexProgram() : KitVertexProgram(), r, NoSample, &error))
+          << error;
+      const auto expected = RowTimes({p[0], p[1], p[2], 1.0}, world);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.output[4][i], expected[i], 1e-5) << "component " << i;
+    }
   }
 }
 
@@ -422,8 +599,7 @@ TEST(KitPrograms, VertexProgramsHandOverTheFogShareByViewDepth) {
       ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
       const auto eye = RowTimes({c.position[0], c.position[1], c.position[2], 1.0}, viewRows);
       const double depth = -eye[2];  // views look down -z
-      const double share =
-          std::clamp((depth - c.nearDistance) / (c.farDistance - c.nearDistance), 0.0, 1.0);
+      const double share = std::clamp((depth - c.nearDistance) / (c.farDistance - c.nearDistance), 0.0, 1.0);
       EXPECT_NEAR(r.output[3][0], share, 1e-4);
     }
   }
