@@ -67,6 +67,22 @@ inline constexpr std::uint32_t kKitFogColourRegister = kKitLightDirectionRegiste
 // programs light along its negation) rather than the way towards it.
 inline constexpr bool kKitLightDirectionIsTravel = true;
 
+// The sun's shadow maps the renderer's shadow driver binds and describes for
+// the lit programs that draw by the draw's lights: the split maps at sampler
+// stages from kKitShadowFirstSampler (one or two splits), "shadowSplitRange"
+// (x: the view depth where the second split starts), "shadowFadeParam" (x the
+// view depth where the shadow starts to fade, y the fade's length, z 1 when
+// the draw receives shadows, w the shadow's strength) and each split's
+// world-to-clip rows of the light as "shadowProjMatrix<row>[<split>]" (one
+// register a row and split). The map's depth is compared with the point's
+// less kKitShadowDepthBias.
+inline constexpr std::uint32_t kKitShadowFirstSampler = 10;
+inline constexpr std::uint32_t kKitShadowSplits = 2;
+inline constexpr std::uint32_t kKitShadowSplitRangeRegister = 40;
+inline constexpr std::uint32_t kKitShadowFadeRegister = 41;
+inline constexpr std::uint32_t kKitShadowProjectionRegister = 42;
+inline constexpr float kKitShadowDepthBias = 0.002f;
+
 enum class KitPixelKind { kLit, kLitWithNormalMap, kUnlit };
 // What lights the lit kinds: the fixed sun, or the draw's own lights and
 // fog (what the sample packages use: their weathers' light and fog).
@@ -74,7 +90,8 @@ enum class KitLighting { kFixedSun, kDrawLights };
 
 // o0 = position . WorldViewProjection, o1 = texture coordinates,
 // o2.xyz = normal . (World^-1)^T (not normalised), o3.x = the fog share
-// clamp((o0.w - near) / (far - near), 0, 1) (o0.w is the view depth).
+// clamp((o0.w - near) / (far - near), 0, 1) (o0.w is the view depth),
+// o3.y = o0.w, o4 = position . World (the world position, TEXCOORD3).
 std::vector<std::uint32_t> KitVertexProgram();
 // The same outputs from the skinned position and normal: p' = sum of
 // weight_i x (p . bone_i) over the eight bones, the normal likewise through
@@ -84,7 +101,10 @@ std::vector<std::uint32_t> KitVertexProgram();
 // pose.
 std::vector<std::uint32_t> KitSkinnedVertexProgram();
 // kFixedSun: oC0 = texel x min(ambient + sun x max(n . L, 0), 1).
-// kDrawLights: lit = texel x min(ambient + colour x max(n . L, 0), 1) per channel,
+// kDrawLights: lit = texel x min(ambient + colour x max(n . L, 0) x shadow, 1) per channel,
+// shadow = 1 - strength x occluded x (1 - fade) (1 when the draw receives
+// no shadow) from the shadow
+// map of the split the view depth falls in (see the shadow constants above),
 // oC0.rgb = lit + (fog colour - lit) x fog share x fog alpha, oC0.a the
 // texel's (kLit, kLitWithNormalMap, which declares the normal map's sampler
 // too), or the texel itself (kUnlit: the sky, never lit nor fogged).

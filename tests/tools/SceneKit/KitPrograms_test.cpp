@@ -326,7 +326,8 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
   const SC::Float4 texel{0.8f, 0.4f, 0.2f, 0.6f};
   const double s = 1.0 / std::sqrt(6.0);
   const DrawLight day{{0.3, 0.3, 0.32}, {1.4, 1.33, 1.19}, {s, 2 * s, s}, {0.75, 0.82, 0.9, 1.0}};
-  const DrawLight night{{0.05, 0.06, 0.1}, {0.16, 0.19, 0.28}, {-0.83205, 0.5547, 0.0}, {0.05, 0.07, 0.12, 1.0}};
+  const DrawLight night{
+      {0.05, 0.06, 0.1}, {0.16, 0.19, 0.28}, {-0.83205, 0.5547, 0.0}, {0.05, 0.07, 0.12, 1.0}};
   const DrawLight unlitDraw{{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0, 0}};
   struct Case {
     const char* name;
@@ -342,8 +343,11 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
       {"night, up under the moon", KitPixelKind::kLit, night, {0, 1, 0}, 0.0},
       {"night, facing the moon, far in the fog", KitPixelKind::kLit, night, {-2.5, 1.66, 0}, 0.9},
       {"night, normal-mapped material, fully fogged", KitPixelKind::kLitWithNormalMap, night, {0, 0, 1}, 1.0},
-      {"fog whose alpha is a half", KitPixelKind::kLit,
-       DrawLight{{0.2, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0, 1, 0}, {1.0, 0.0, 0.0, 0.5}}, {0, 1, 0}, 0.8},
+      {"fog whose alpha is a half",
+       KitPixelKind::kLit,
+       DrawLight{{0.2, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0, 1, 0}, {1.0, 0.0, 0.0, 0.5}},
+       {0, 1, 0},
+       0.8},
       {"no light handed over: black", KitPixelKind::kLit, unlitDraw, {0, 1, 0}, 0.0},
       {"sky: neither lit nor fogged", KitPixelKind::kUnlit, night, {0, -1, 0}, 1.0},
   };
@@ -357,8 +361,10 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
     std::uint32_t sampledWith = 99;
     SC::Float4 sampledAt{};
     const auto sample = [&](std::uint32_t sampler, const SC::Float4& at, bool) {
-      sampledWith = sampler;
-      sampledAt = at;
+      if (sampledWith == 99) {  // the colour texel comes first; the shadow look-ups follow
+        sampledWith = sampler;
+        sampledAt = at;
+      }
       return texel;
     };
     std::string error;
@@ -381,6 +387,160 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
     }
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.colorOut[0][i], expected[i], 1e-5) << "channel " << i;
     EXPECT_FLOAT_EQ(r.colorOut[0][3], texel[3]);
+  }
+}
+
+// The sun's shadow in the draw-lit pixel programs against a double-precision
+// evaluation: the pixel's world position (v3) through the world-to-clip rows
+// of the split its view depth (v2.y) falls in, u = 0.5 x + 0.5,
+// v = -0.5 y + 0.5, occluded where min(z, 1) - bias reaches the map's stored
+// depth, the directional light scaled by 1 - strength x occluded x (1 - fade).
+// The two splits' maps answer differently, so a look-up in the wrong split
+// or at the wrong place shows.
+struct ShadowSplit {
+  double half;       // half the width the light's view covers
+  double top, span;  // the light's height and depth range
+};
+
+std::array<double, 4> ShadowClip(const ShadowSplit& s, const std::array<double, 3>& p) {
+  return {p[0] / s.half, p[2] / s.half, (s.top - p[1]) / s.span, 1.0};
+}
+
+void SetShadowSplit(SC::ShaderRegisters& r, std::uint32_t split, const ShadowSplit& s) {
+  // Row vectors: clip = x row0 + y row1 + z row2 + row3.
+  const double rows[4][4] = {
+      {1 / s.half, 0, 0, 0}, {0, 0, -1 / s.span, 0}, {0, 1 / s.half, 0, 0}, {0, 0, s.top / s.span, 1}};
+  for (std::uint32_t row = 0; row < 4; ++row)
+    for (int i = 0; i < 4; ++i)
+      r.constants[kKitShadowProjectionRegister + kKitShadowSplits * row + split][i] =
+          static_cast<float>(rows[row][i]);
+}
+
+TEST(KitPrograms, DrawLitPixelProgramsShadeTheSunByTheSplitMapOfTheViewDepth) {
+  const SC::Float4 texel{0.8f, 0.6f, 0.4f, 1.0f};
+  const DrawLight sun{{0.2, 0.2, 0.25}, {0.6, 0.55, 0.5}, {0, 1, 0}, {0.7, 0.8, 0.9, 1.0}};
+  const ShadowSplit nearSplit{10, 50, 100};
+  const ShadowSplit farSplit{40, 60, 120};
+  const std::array<double, 3> ground{3, 2, -4};
+  struct Case {
+    const char* name;
+    int splits;  // 1: the second split's rows and map are left unset
+    bool receive;
+    double strength;    // the shadow colour's alpha
+    double splitStart;  // where the second split starts ("shadowSplitRange".x)
+    double fadeStart, fadeLength;
+    std::array<double, 3> place;
+    double viewDepth;
+    std::array<double, 2> stored;  // what each split's map holds there
+    KitPixelKind kind = KitPixelKind::kLit;
+  };
+  const Case cases[] = {
+      {"one split, the map sees the point: lit", 1, true, 0.5, 10000, 25, 15, ground, 8, {0.7, 0.1}},
+      {"one split, something nearer the light: shadowed", 1, true, 0.5, 10000, 25, 15, ground, 8, {0.3, 0.9}},
+      {"one split, normal-mapped material in the shadow",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       ground,
+       8,
+       {0.3, 0.9},
+       KitPixelKind::kLitWithNormalMap},
+      {"one split, within the bias of the stored depth: lit",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       ground,
+       8,
+       {0.479, 0.1}},
+      {"one split, full strength: ambient alone", 1, true, 1.0, 10000, 25, 15, ground, 8, {0.3, 0.9}},
+      {"one split, half way through the fade", 1, true, 0.5, 10000, 25, 15, ground, 32.5, {0.3, 0.9}},
+      {"one split, past the fade: lit", 1, true, 0.5, 10000, 25, 15, ground, 45, {0.3, 0.9}},
+      {"one split, past the light's far plane, the border's depth: lit",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       {3, -60, -4},
+       8,
+       {1.0, 0.0}},
+      {"two splits, near: the first map shadows", 2, true, 0.5, 10, 25, 15, ground, 6, {0.3, 0.9}},
+      {"two splits, near: the first map lights", 2, true, 0.5, 10, 25, 15, ground, 6, {0.9, 0.3}},
+      {"two splits, far: the second map shadows", 2, true, 0.5, 10, 25, 15, ground, 14, {0.9, 0.3}},
+      {"two splits, far: the second map lights", 2, true, 0.5, 10, 25, 15, ground, 14, {0.3, 0.9}},
+      {"two splits, far, fading", 2, true, 0.7, 10, 25, 15, ground, 28, {0.9, 0.3}},
+      {"not receiving: no rows, no fade, full sun", 0, false, 0.0, 0, 0, 0, ground, 8, {0.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    SetDrawLight(r, sun);
+    const ShadowSplit splits[2] = {nearSplit, farSplit};
+    for (int s = 0; s < c.splits; ++s) SetShadowSplit(r, static_cast<std::uint32_t>(s), splits[s]);
+    r.constants[kKitShadowSplitRangeRegister] = {float(c.splitStart), 25.0f, 0.0f, 0.0f};
+    r.constants[kKitShadowFadeRegister] = {float(c.fadeStart), float(c.fadeLength), c.receive ? 1.0f : 0.0f,
+                                           float(c.strength)};
+    r.input[0] = {0.25f, 0.75f, 0, 1};
+    r.input[1] = {0, 1, 0, 0};
+    r.input[2] = {0, float(c.viewDepth), 0, 1};
+    r.input[3] = {float(c.place[0]), float(c.place[1]), float(c.place[2]), 1};
+    SC::Float4 lookedUp[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    const auto sample = [&](std::uint32_t sampler, const SC::Float4& at, bool) -> SC::Float4 {
+      if (sampler == kKitColourSampler) return texel;
+      const std::uint32_t split = sampler - kKitShadowFirstSampler;
+      EXPECT_LT(split, kKitShadowSplits) << "sampler " << sampler;
+      if (split >= kKitShadowSplits) return {};
+      lookedUp[split] = at;
+      const auto d = static_cast<float>(c.stored[split]);
+      return {d, 0, 0, 1};
+    };
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(KitPixelProgram(c.kind, KitLighting::kDrawLights), r, sample, &error)) << error;
+
+    double factor = 1.0;
+    if (c.receive) {
+      const int split = c.viewDepth >= c.splitStart ? 1 : 0;
+      const auto clip = ShadowClip(splits[split], c.place);
+      const double u = 0.5 * clip[0] / clip[3] + 0.5;
+      const double v = -0.5 * clip[1] / clip[3] + 0.5;
+      EXPECT_NEAR(lookedUp[split][0], u, 1e-5);
+      EXPECT_NEAR(lookedUp[split][1], v, 1e-5);
+      const double depth = std::min(clip[2] / clip[3], 1.0);
+      const bool occluded = depth - kKitShadowDepthBias >= c.stored[split];
+      const double fade = std::clamp((c.viewDepth - c.fadeStart) / c.fadeLength, 0.0, 1.0);
+      factor = 1.0 - c.strength * (occluded ? 1.0 : 0.0) * (1.0 - fade);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const double light = std::min(sun.ambient[i] + sun.colour[i] * factor, 1.0);
+      EXPECT_NEAR(r.colorOut[0][i], texel[i] * light, 1e-5) << "channel " << i;
+    }
+    EXPECT_FLOAT_EQ(r.colorOut[0][3], texel[3]);
+  }
+}
+
+// The sky and the fixed-sun programs never look at the shadow maps.
+TEST(KitPrograms, SkyAndFixedSunProgramsSampleNoShadowMap) {
+  const std::vector<std::uint32_t> programs[] = {
+      KitPixelProgram(KitPixelKind::kUnlit, KitLighting::kDrawLights),
+      KitPixelProgram(KitPixelKind::kLit, KitLighting::kFixedSun)};
+  for (const auto& code : programs) {
+    SC::ShaderRegisters r;
+    r.input[1] = {0, 1, 0, 0};
+    std::vector<std::uint32_t> samplers;
+    const auto sample = [&](std::uint32_t sampler, const SC::Float4&, bool) {
+      samplers.push_back(sampler);
+      return SC::Float4{0.5f, 0.5f, 0.5f, 1.0f};
+    };
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(code, r, sample, &error)) << error;
+    EXPECT_EQ(samplers, std::vector<std::uint32_t>{kKitColourSampler});
   }
 }
 
@@ -422,8 +582,7 @@ TEST(KitPrograms, VertexProgramsHandOverTheFogShareByViewDepth) {
       ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
       const auto eye = RowTimes({c.position[0], c.position[1], c.position[2], 1.0}, viewRows);
       const double depth = -eye[2];  // views look down -z
-      const double share =
-          std::clamp((depth - c.nearDistance) / (c.farDistance - c.nearDistance), 0.0, 1.0);
+      const double share = std::clamp((depth - c.nearDistance) / (c.farDistance - c.nearDistance), 0.0, 1.0);
       EXPECT_NEAR(r.output[3][0], share, 1e-4);
     }
   }
