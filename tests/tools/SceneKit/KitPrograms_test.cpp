@@ -390,6 +390,42 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
   }
 }
 
+// Both vertex programs hand the pixel side the vertex's world position
+// (position . World, TEXCOORD3) and its view depth (o3.y, the clip w), which
+// the shadow look-up needs, against a double-precision evaluation; the
+// skinned one with its skinning switched off shows the rest pose.
+TEST(KitPrograms, VertexProgramsHandOverTheWorldPositionAndViewDepth) {
+  Math::Matrix view, projection;
+  view.SetLookAt(Math::Vector{0, 2, 10, 1}, Math::Vector{0, 0, 0, 1}, Math::Vector{0, 1, 0, 0});
+  projection.SetPerspective(0.8f, 1.0f, 0.5f, 1000.0f);
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  const Rows world{{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {12, -3, 7, 1}}};
+  const Rows viewRows = FromMatrix(view);
+  const Rows wvp = Product(Product(world, viewRows), FromMatrix(projection));
+  const Rows identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  const std::array<double, 3> positions[] = {{0, 0, 0}, {3, 1, -40}, {-20, 4, -300}};
+  for (const bool skinned : {false, true}) {
+    const std::vector<std::uint32_t> code = skinned ? KitSkinnedVertexProgram() : KitVertexProgram();
+    for (const auto& p : positions) {
+      SCOPED_TRACE(std::string(skinned ? "skinned " : "") + std::to_string(p[2]));
+      SC::ShaderRegisters r;
+      SetRows(r, VR::kWorld, world);
+      SetRows(r, VR::kWorldViewProjection, wvp);
+      SetRows(r, VR::kWorldInverseTransposed, identity);
+      r.constants[kKitFogParamRegister] = {1.0f, 2.0f, 1.0f, 0.0f};
+      r.input[0] = {float(p[0]), float(p[1]), float(p[2]), 1.0f};
+      r.input[1] = {0, 1, 0, 1};
+      std::string error;
+      ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
+      const auto placed = RowTimes({p[0], p[1], p[2], 1.0}, world);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.output[4][i], placed[i], 1e-3) << "axis " << i;
+      EXPECT_NEAR(r.output[4][3], 1.0, 1e-6);
+      const double depth = -RowTimes(placed, viewRows)[2];  // views look down -z
+      EXPECT_NEAR(r.output[3][1], depth, 1e-3 * std::max(1.0, depth));
+    }
+  }
+}
+
 // The sun's shadow in the draw-lit pixel programs against a double-precision
 // evaluation: the pixel's world position (v3) through the world-to-clip rows
 // of the split its view depth (v2.y) falls in, u = 0.5 x + 0.5,
