@@ -322,7 +322,7 @@ void EmitFixedSun(InstructionWriter& w) {
   w.Emit(Opcode::Mul, OC0(kMaskXYZ), {Rs(0), Rs(2, Replicate(0))});
 }
 
-std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting) {
+std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting, KitShadow shadow) {
   InstructionWriter w;
   std::vector<Constant> constants = {Float4Constant("latitudeParam", 0),
                                      SamplerConstant("colourMap", kKitColourSampler)};
@@ -347,11 +347,15 @@ std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighti
   constants.push_back(Float4Constant("DirLightColors", kKitLightColourRegister, kKitLightSlots));
   constants.push_back(Float4Constant("DirLightDirections", kKitLightDirectionRegister, kKitLightSlots));
   constants.push_back(Float4Constant("fogColor", kKitFogColourRegister));
-  AddShadowConstants(w, constants);
+  const bool shadowed = shadow == KitShadow::kSunShadow;
+  if (shadowed) AddShadowConstants(w, constants);
   w.DefineConstant(kShareRegister, 0.0f, 0.0f, 0.0f, 1.0f);
   DefineShadowLiterals(w);
   w.Emit(Opcode::Texld, R(0), {V(0), S(kKitColourSampler)});
-  EmitShadowFactor(w);
+  if (shadowed)
+    EmitShadowFactor(w);
+  else
+    w.Emit(Opcode::Mov, R(kShadowFactorTemp, kMaskX), {C(kShadowUnitRegister, Replicate(0))});
   EmitLight(w);
   EmitFog(w);
   w.Emit(Opcode::Mov, OC0(kMaskW), {Rs(0)});

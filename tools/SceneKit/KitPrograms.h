@@ -108,6 +108,11 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram();
 // oC0.rgb = lit + (fog colour - lit) x fog share x fog alpha, oC0.a the
 // texel's (kLit, kLitWithNormalMap, which declares the normal map's sampler
 // too), or the texel itself (kUnlit: the sky, never lit nor fogged).
-std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting = KitLighting::kFixedSun);
+// kSunShadow adds the shadow factor to the kDrawLights programs; kNoShadow
+// leaves it out (shadow = 1). The packages ask for none while the GL device
+// reads every shadow-map texel as depth 0 (see NOTES.md).
+enum class KitShadow { kNoShadow, kSunShadow };
+std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting = KitLighting::kFixedSun,
+                                           KitShadow shadow = KitShadow::kNoShadow);
 
 }  // namespace SceneKit

@@ -538,7 +538,9 @@ TEST(KitPrograms, DrawLitPixelProgramsShadeTheSunByTheSplitMapOfTheViewDepth) {
       return {d, 0, 0, 1};
     };
     std::string error;
-    ASSERT_TRUE(SC::RunShader(KitPixelProgram(c.kind, KitLighting::kDrawLights), r, sample, &error)) << error;
+    ASSERT_TRUE(SC::RunShader(KitPixelProgram(c.kind, KitLighting::kDrawLights, KitShadow::kSunShadow), r,
+                              sample, &error))
+        << error;
 
     double factor = 1.0;
     if (c.receive) {
