@@ -361,8 +361,10 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
     std::uint32_t sampledWith = 99;
     SC::Float4 sampledAt{};
     const auto sample = [&](std::uint32_t sampler, const SC::Float4& at, bool) {
-      sampledWith = sampler;
-      sampledAt = at;
+      if (sampledWith == 99) {  // the colour texel comes first; the shadow look-ups follow
+        sampledWith = sampler;
+        sampledAt = at;
+      }
       return texel;
     };
     std::string error;
@@ -538,26 +540,212 @@ TEST(KitPrograms, DrawLitPixelProgramsTranslateWithThePointAndSpotLightArrays) {
 }
 
 // Both vertex programs hand the pixel side the vertex's world position
-// (position . World, TEXCOORD3), which the point and spot lights are lit by.
-TEST(KitPrograms, VertexProgramsHandOverTheWorldPosition) {
-  const double a = 0.7;
-  const Rows world{
-      {{std::cos(a), 0, -std::sin(a), 0}, {0, 1, 0, 0}, {std::sin(a), 0, std::cos(a), 0}, {12.5, -3, 40, 1}}};
-  const std::array<double, 3> positions[] = {{0, 0, 0}, {1, 2, 3}, {-4.5, 0.25, 7}};
+// (position . World, TEXCOORD3), which the point and spot lights and the
+// shadow look-up read, and its view depth (o3.y, the clip w), which picks the
+// shadow split, against a double-precision evaluation; the
+// skinned one with its skinning switched off shows the rest pose.
+TEST(KitPrograms, VertexProgramsHandOverTheWorldPositionAndViewDepth) {
+  Math::Matrix view, projection;
+  view.SetLookAt(Math::Vector{0, 2, 10, 1}, Math::Vector{0, 0, 0, 1}, Math::Vector{0, 1, 0, 0});
+  projection.SetPerspective(0.8f, 1.0f, 0.5f, 1000.0f);
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  const Rows world{{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {12, -3, 7, 1}}};
+  const Rows viewRows = FromMatrix(view);
+  const Rows wvp = Product(Product(world, viewRows), FromMatrix(projection));
+  const Rows identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  const std::array<double, 3> positions[] = {{0, 0, 0}, {1, 2, 3}, {-4.5, 0.25, 7}, {3, 1, -40}, {-20, 4, -300}};
   for (const bool skinned : {false, true}) {
+    const std::vector<std::uint32_t> code = skinned ? KitSkinnedVertexProgram() : KitVertexProgram();
     for (const auto& p : positions) {
-      SCOPED_TRACE(skinned ? "skinned" : "rigid");
+      SCOPED_TRACE(std::string(skinned ? "skinned " : "") + std::to_string(p[2]));
       SC::ShaderRegisters r;
       SetRows(r, VR::kWorld, world);
+      SetRows(r, VR::kWorldViewProjection, wvp);
+      SetRows(r, VR::kWorldInverseTransposed, identity);
+      r.constants[kKitFogParamRegister] = {1.0f, 2.0f, 1.0f, 0.0f};
       r.input[0] = {float(p[0]), float(p[1]), float(p[2]), 1.0f};
       r.input[1] = {0, 1, 0, 1};
       std::string error;
-      ASSERT_TRUE(
-          SC::RunShader(skinned ? KitSkinnedVertexProgram() : KitVertexProgram(), r, NoSample, &error))
-          << error;
-      const auto expected = RowTimes({p[0], p[1], p[2], 1.0}, world);
-      for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.output[4][i], expected[i], 1e-5) << "component " << i;
+      ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
+      const auto placed = RowTimes({p[0], p[1], p[2], 1.0}, world);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(r.output[4][i], placed[i], 1e-5 * std::max(1.0, std::abs(placed[i]))) << "axis " << i;
+      EXPECT_NEAR(r.output[4][3], 1.0, 1e-6);
+      const double depth = -RowTimes(placed, viewRows)[2];  // views look down -z
+      EXPECT_NEAR(r.output[3][1], depth, 1e-3 * std::max(1.0, depth));
     }
+  }
+}
+
+// The sun's shadow in the draw-lit pixel programs against a double-precision
+// evaluation: the pixel's world position (v3) through the world-to-clip rows
+// of the split its view depth (v2.y) falls in, u = 0.5 x + 0.5,
+// v = -0.5 y + 0.5, occluded where min(z, 1) - bias reaches the map's stored
+// depth, the directional light scaled by 1 - strength x occluded x (1 - fade).
+// The two splits' maps answer differently, so a look-up in the wrong split
+// or at the wrong place shows.
+struct ShadowSplit {
+  double half;       // half the width the light's view covers
+  double top, span;  // the light's height and depth range
+};
+
+std::array<double, 4> ShadowClip(const ShadowSplit& s, const std::array<double, 3>& p) {
+  return {p[0] / s.half, p[2] / s.half, (s.top - p[1]) / s.span, 1.0};
+}
+
+void SetShadowSplit(SC::ShaderRegisters& r, std::uint32_t split, const ShadowSplit& s) {
+  // Row vectors: clip = x row0 + y row1 + z row2 + row3.
+  const double rows[4][4] = {
+      {1 / s.half, 0, 0, 0}, {0, 0, -1 / s.span, 0}, {0, 1 / s.half, 0, 0}, {0, 0, s.top / s.span, 1}};
+  for (std::uint32_t row = 0; row < 4; ++row)
+    for (int i = 0; i < 4; ++i)
+      r.constants[kKitShadowProjectionRegister + kKitShadowSplits * row + split][i] =
+          static_cast<float>(rows[row][i]);
+}
+
+TEST(KitPrograms, DrawLitPixelProgramsShadeTheSunByTheSplitMapOfTheViewDepth) {
+  const SC::Float4 texel{0.8f, 0.6f, 0.4f, 1.0f};
+  const DrawLight sun{{0.2, 0.2, 0.25}, {0.6, 0.55, 0.5}, {0, 1, 0}, {0.7, 0.8, 0.9, 1.0}};
+  const ShadowSplit nearSplit{10, 50, 100};
+  const ShadowSplit farSplit{40, 60, 120};
+  const std::array<double, 3> ground{3, 2, -4};
+  struct Case {
+    const char* name;
+    int splits;  // 1: the second split's rows and map are left unset
+    bool receive;
+    double strength;    // the shadow colour's alpha
+    double splitStart;  // where the second split starts ("shadowSplitRange".x)
+    double fadeStart, fadeLength;
+    std::array<double, 3> place;
+    double viewDepth;
+    std::array<double, 2> stored;  // what each split's map holds there
+    KitPixelKind kind = KitPixelKind::kLit;
+    std::vector<LocalLight> lights = {};  // point and spot lights, which the sun's shadow leaves alone
+  };
+  const Case cases[] = {
+      {"one split, the map sees the point: lit", 1, true, 0.5, 10000, 25, 15, ground, 8, {0.7, 0.1}},
+      {"one split, something nearer the light: shadowed", 1, true, 0.5, 10000, 25, 15, ground, 8, {0.3, 0.9}},
+      {"one split, normal-mapped material in the shadow",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       ground,
+       8,
+       {0.3, 0.9},
+       KitPixelKind::kLitWithNormalMap},
+      {"one split, within the bias of the stored depth: lit",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       ground,
+       8,
+       {0.479, 0.1}},
+      {"one split, full strength: ambient alone", 1, true, 1.0, 10000, 25, 15, ground, 8, {0.3, 0.9}},
+      {"one split, half way through the fade", 1, true, 0.5, 10000, 25, 15, ground, 32.5, {0.3, 0.9}},
+      {"one split, past the fade: lit", 1, true, 0.5, 10000, 25, 15, ground, 45, {0.3, 0.9}},
+      {"one split, past the light's far plane, the border's depth: lit",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       {3, -60, -4},
+       8,
+       {1.0, 0.0}},
+      {"two splits, near: the first map shadows", 2, true, 0.5, 10, 25, 15, ground, 6, {0.3, 0.9}},
+      {"two splits, near: the first map lights", 2, true, 0.5, 10, 25, 15, ground, 6, {0.9, 0.3}},
+      {"two splits, far: the second map shadows", 2, true, 0.5, 10, 25, 15, ground, 14, {0.9, 0.3}},
+      {"two splits, far: the second map lights", 2, true, 0.5, 10, 25, 15, ground, 14, {0.3, 0.9}},
+      {"two splits, far, fading", 2, true, 0.7, 10, 25, 15, ground, 28, {0.9, 0.3}},
+      {"not receiving: no rows, no fade, full sun", 0, false, 0.0, 0, 0, 0, ground, 8, {0.0, 0.0}},
+      {"one split, shadowed under a lamp: the lamp's light stays",
+       1,
+       true,
+       1.0,
+       10000,
+       25,
+       15,
+       ground,
+       8,
+       {0.3, 0.9},
+       KitPixelKind::kLit,
+       {LocalLight{{3.0, 2.0, 1.0}, {3, 5.5, -4}, 2.0, 0.01}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    SetDrawLight(r, sun);
+    SetLocalLights(r, c.lights);
+    const ShadowSplit splits[2] = {nearSplit, farSplit};
+    for (int s = 0; s < c.splits; ++s) SetShadowSplit(r, static_cast<std::uint32_t>(s), splits[s]);
+    r.constants[kKitShadowSplitRangeRegister] = {float(c.splitStart), 25.0f, 0.0f, 0.0f};
+    r.constants[kKitShadowFadeRegister] = {float(c.fadeStart), float(c.fadeLength), c.receive ? 1.0f : 0.0f,
+                                           float(c.strength)};
+    r.input[0] = {0.25f, 0.75f, 0, 1};
+    r.input[1] = {0, 1, 0, 0};
+    r.input[2] = {0, float(c.viewDepth), 0, 1};
+    r.input[3] = {float(c.place[0]), float(c.place[1]), float(c.place[2]), 1};
+    SC::Float4 lookedUp[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    const auto sample = [&](std::uint32_t sampler, const SC::Float4& at, bool) -> SC::Float4 {
+      if (sampler == kKitColourSampler) return texel;
+      const std::uint32_t split = sampler - kKitShadowFirstSampler;
+      EXPECT_LT(split, kKitShadowSplits) << "sampler " << sampler;
+      if (split >= kKitShadowSplits) return {};
+      lookedUp[split] = at;
+      const auto d = static_cast<float>(c.stored[split]);
+      return {d, 0, 0, 1};
+    };
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(KitPixelProgram(c.kind, KitLighting::kDrawLights, KitShadow::kSunShadow), r,
+                              sample, &error))
+        << error;
+
+    double factor = 1.0;
+    if (c.receive) {
+      const int split = c.viewDepth >= c.splitStart ? 1 : 0;
+      const auto clip = ShadowClip(splits[split], c.place);
+      const double u = 0.5 * clip[0] / clip[3] + 0.5;
+      const double v = -0.5 * clip[1] / clip[3] + 0.5;
+      EXPECT_NEAR(lookedUp[split][0], u, 1e-5);
+      EXPECT_NEAR(lookedUp[split][1], v, 1e-5);
+      const double depth = std::min(clip[2] / clip[3], 1.0);
+      const bool occluded = depth - kKitShadowDepthBias >= c.stored[split];
+      const double fade = std::clamp((c.viewDepth - c.fadeStart) / c.fadeLength, 0.0, 1.0);
+      factor = 1.0 - c.strength * (occluded ? 1.0 : 0.0) * (1.0 - fade);
+    }
+    for (int i = 0; i < 3; ++i) {
+      double local = 0;
+      for (const LocalLight& l : c.lights) local += LocalLightAt(l, c.place, {0, 1, 0})[i];
+      const double light = std::min(sun.ambient[i] + sun.colour[i] * factor + local, 1.0);
+      EXPECT_NEAR(r.colorOut[0][i], texel[i] * light, 1e-5) << "channel " << i;
+    }
+    EXPECT_FLOAT_EQ(r.colorOut[0][3], texel[3]);
+  }
+}
+
+// The sky and the fixed-sun programs never look at the shadow maps.
+TEST(KitPrograms, SkyAndFixedSunProgramsSampleNoShadowMap) {
+  const std::vector<std::uint32_t> programs[] = {
+      KitPixelProgram(KitPixelKind::kUnlit, KitLighting::kDrawLights),
+      KitPixelProgram(KitPixelKind::kLit, KitLighting::kFixedSun)};
+  for (const auto& code : programs) {
+    SC::ShaderRegisters r;
+    r.input[1] = {0, 1, 0, 0};
+    std::vector<std::uint32_t> samplers;
+    const auto sample = [&](std::uint32_t sampler, const SC::Float4&, bool) {
+      samplers.push_back(sampler);
+      return SC::Float4{0.5f, 0.5f, 0.5f, 1.0f};
+    };
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(code, r, sample, &error)) << error;
+    EXPECT_EQ(samplers, std::vector<std::uint32_t>{kKitColourSampler});
   }
 }
 
