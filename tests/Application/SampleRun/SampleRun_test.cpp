@@ -938,9 +938,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     // The camp's fire light flickers through its keyed light clip: one of
     // the camp's lights rises and falls again and again (a light the
     // camera's distance fades turns a few times at most), over a good part of
-    // the keys' range (3 x 0.65 to 3 x 1.15: 1.5; the drawn frames sample it,
-    // and a loaded machine's few frames miss its extremes); no light of
-    // another scene flickers.
+    // the keys' range (a third of it: 8 x 0.65 to 8 x 1.15 spans 4; the drawn
+    // frames sample it, and a loaded machine's few frames miss its extremes);
+    // no light of another scene flickers.
     // A single core at 1.5 frames a second still saw 9 turns over the camp's
     // 42 frames, the market's lamps fading with distance 3.
     constexpr int kFlickerTurns = 6;
@@ -949,7 +949,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     if (cut == Tools::MapData::kCampMap) {
       EXPECT_GE(std::stoi(report.at(key + "light_turns")), kFlickerTurns)
           << "the fire light does not flicker";
-      EXPECT_GT(std::stod(report.at(key + "light_swing")), 0.5);
+      EXPECT_GT(std::stod(report.at(key + "light_swing")),
+                Tools::MapData::kFireLightIntensity *
+                    (Tools::MapData::kFireFlickerHigh - Tools::MapData::kFireFlickerLow) / 3.0);
     } else {
       EXPECT_LT(std::stoi(report.at(key + "light_turns")), kFlickerTurns);
     }

@@ -553,7 +553,8 @@ TEST(KitPrograms, VertexProgramsHandOverTheWorldPositionAndViewDepth) {
   const Rows viewRows = FromMatrix(view);
   const Rows wvp = Product(Product(world, viewRows), FromMatrix(projection));
   const Rows identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-  const std::array<double, 3> positions[] = {{0, 0, 0}, {1, 2, 3}, {-4.5, 0.25, 7}, {3, 1, -40}, {-20, 4, -300}};
+  const std::array<double, 3> positions[] = {
+      {0, 0, 0}, {1, 2, 3}, {-4.5, 0.25, 7}, {3, 1, -40}, {-20, 4, -300}};
   for (const bool skinned : {false, true}) {
     const std::vector<std::uint32_t> code = skinned ? KitSkinnedVertexProgram() : KitVertexProgram();
     for (const auto& p : positions) {
