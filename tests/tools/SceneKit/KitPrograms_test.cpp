@@ -521,20 +521,36 @@ TEST(KitPrograms, PixelProgramsAddThePointAndSpotLightsByDistanceAndCone) {
 }
 
 // The drawing device's translator takes the draw-lit pixel programs with
-// their point and spot light arrays (log and exp included), and the device
-// binds every register of the arrays.
+// their point and spot light arrays (log and exp included), with the sun's
+// shadow look-up as without it, and the device binds every register of the
+// arrays (and, with the shadow, of the shadow's constants and both split
+// maps' samplers).
 TEST(KitPrograms, DrawLitPixelProgramsTranslateWithThePointAndSpotLightArrays) {
-  for (const KitPixelKind kind : {KitPixelKind::kLit, KitPixelKind::kLitWithNormalMap}) {
-    const std::vector<std::uint32_t> code = KitPixelProgram(kind, KitLighting::kDrawLights);
-    const D3D::TranslatedShader program = D3D::TranslateShader(code.data(), code.size());
-    ASSERT_TRUE(program.ok) << program.error;
-    for (std::uint32_t reg = kKitPointLightColourRegister; reg < kKitSpotLightParamsRegister + kKitSpotLights;
-         ++reg) {
-      const bool bound = std::any_of(program.floatRanges.begin(), program.floatRanges.end(),
-                                     [&](const D3D::TranslatedShader::Range& range) {
-                                       return int(reg) >= range.index && int(reg) < range.index + range.count;
-                                     });
-      EXPECT_TRUE(bound) << "c" << reg;
+  for (const KitShadow shadow : {KitShadow::kNoShadow, KitShadow::kSunShadow}) {
+    for (const KitPixelKind kind : {KitPixelKind::kLit, KitPixelKind::kLitWithNormalMap}) {
+      SCOPED_TRACE(shadow == KitShadow::kSunShadow ? "with the sun's shadow" : "without shadow");
+      const std::vector<std::uint32_t> code = KitPixelProgram(kind, KitLighting::kDrawLights, shadow);
+      const D3D::TranslatedShader program = D3D::TranslateShader(code.data(), code.size());
+      ASSERT_TRUE(program.ok) << program.error;
+      const auto bound = [&](std::uint32_t reg) {
+        return std::any_of(program.floatRanges.begin(), program.floatRanges.end(),
+                           [&](const D3D::TranslatedShader::Range& range) {
+                             return int(reg) >= range.index && int(reg) < range.index + range.count;
+                           });
+      };
+      for (std::uint32_t reg = kKitPointLightColourRegister;
+           reg < kKitSpotLightParamsRegister + kKitSpotLights; ++reg)
+        EXPECT_TRUE(bound(reg)) << "c" << reg;
+      if (shadow == KitShadow::kNoShadow) continue;
+      for (std::uint32_t reg = kKitShadowSplitRangeRegister;
+           reg < kKitShadowProjectionRegister + 4 * kKitShadowSplits; ++reg)
+        EXPECT_TRUE(bound(reg)) << "c" << reg;
+      for (std::uint32_t split = 0; split < kKitShadowSplits; ++split)
+        EXPECT_TRUE(std::any_of(program.samplers.begin(), program.samplers.end(),
+                                [&](const D3D::TranslatedShader::Sampler& sampler) {
+                                  return sampler.index == int(kKitShadowFirstSampler + split);
+                                }))
+            << "s" << kKitShadowFirstSampler + split;
     }
   }
 }
