@@ -253,6 +253,8 @@ class LayoutBuilder {
       LD::LightFadeDescription fade;
       fade.fadeOutStart = fadeOut;
       fade.fadeOutEnd = fadeOut * 1.25f;
+      // The map's models near the light take it among their local lights.
+      fade.selectionFlags = LD::kLightSelectedByOwnLayout;
       instance.typeData = LD::LightTypeData(fade);
     }
     instance.base = LD::AddLightObject(writer_, name + "_def", light);
