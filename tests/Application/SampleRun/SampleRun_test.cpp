@@ -612,6 +612,9 @@ class SampleRunEndToEnd : public ::testing::Test {
   // farthest trees fall under it (measured: 0.27 of the lower half, 0.07 of
   // the upper band); the sky dome and the ground still cover every pixel.
   static constexpr double kNightBlack = 0.35;
+  // The least brightness of the hall's lower half with its chandeliers
+  // (measured: 101 without them, 115 with them).
+  static constexpr double kHallLitGround = 108.0;
   static constexpr double kTextMatch = 0.7;
   static constexpr double kDigitMargin = 0.15;
 
@@ -738,6 +741,19 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
         << why;
     EXPECT_LT(BrightnessBelow(camp), kNightGroundShare * BrightnessBelow(meadow))
         << "the camp's ground and trees are lit as by day";
+  }
+  // The hall's chandeliers (point lights of its main layout) reach the floor
+  // and the columns under them: the lower half is brighter than the window
+  // light, the sky and the dais spots alone leave it. The chandeliers hang
+  // all along the aisle, so the gain does not hang on where the camera stands
+  // when the picture is taken.
+  {
+    TestSupport::PngImage hall;
+    std::string why;
+    ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / "man0l030.png").string()),
+                                       &hall, &why))
+        << why;
+    EXPECT_GT(BrightnessBelow(hall), kHallLitGround) << "no chandelier or spot light reaches the hall's models";
   }
   ExpectSoundPlays();
   // Per scene the share of the scene thread's frame time spent in effects
