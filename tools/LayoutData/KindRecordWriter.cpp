@@ -128,6 +128,7 @@ void WriteTimeLineSchedule(LayoutImageBytes& image, std::uint32_t at,
 
 void WriteLightInstanceFade(LayoutImageBytes& image, std::uint32_t instanceTypeData,
                             const LightFadeDescription& fade) {
+  image.PutByte(instanceTypeData, fade.selectionFlags);
   image.PutF32(instanceTypeData + 4, fade.fadeInStart);
   image.PutF32(instanceTypeData + 8, fade.fadeInEnd);
   image.PutF32(instanceTypeData + 12, fade.fadeOutStart);

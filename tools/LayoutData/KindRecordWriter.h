@@ -60,11 +60,16 @@ struct ScheduleEntryDescription {
 void WriteTimeLineSchedule(LayoutImageBytes& image, std::uint32_t at,
                            const std::vector<ScheduleEntryDescription>& entries);
 
-// The light instance record's fade distances (fade-in start and end,
-// fade-out start and end at 4 to 16 of the instance's type data).
+// The light instance record: its selection flags (the byte at 0 of the
+// instance's type data) and fade distances (fade-in start and end, fade-out
+// start and end at 4 to 16).
 struct LightFadeDescription {
   float fadeInStart = 0, fadeInEnd = 0, fadeOutStart = 0, fadeOutEnd = 0;
+  std::uint8_t selectionFlags = 0;
 };
+// Selection flag of a point light that map models of its own layout take as
+// one of their nearest local lights.
+inline constexpr std::uint8_t kLightSelectedByOwnLayout = 1u << 2;
 void WriteLightInstanceFade(LayoutImageBytes& image, std::uint32_t instanceTypeData,
                             const LightFadeDescription& fade);
 

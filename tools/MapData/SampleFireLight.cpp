@@ -34,7 +34,7 @@ Tools::LayoutData::LightDescription FireLight() {
   light.colour[0] = 1.0f;
   light.colour[1] = 0.55f;
   light.colour[2] = 0.2f;
-  light.intensity = 3.0f;
+  light.intensity = kFireLightIntensity;
   light.radius = 14.0f;
   light.decayRate = 2.0f;
   light.threshold = 0.01f;

@@ -23,6 +23,10 @@ inline constexpr char kFireFlickerName[] = "fire_flicker";
 // The loop and the spacing of its keys, in frames of 30 a second.
 inline constexpr std::int32_t kFireFlickerFrames = 90;
 inline constexpr std::int32_t kFireFlickerStep = 3;
+// The fire light's own intensity (decay 2, 0.8 m above the ground: about 1
+// on the ground 1.7 m from the fire's foot, 0.2 at 3 m), which the keys
+// scale; it was 3 until the draw-lit programs read the point lights.
+inline constexpr float kFireLightIntensity = 8.0f;
 // The intensity's range as a share of the light's own.
 inline constexpr float kFireFlickerLow = 0.65f;
 inline constexpr float kFireFlickerHigh = 1.15f;

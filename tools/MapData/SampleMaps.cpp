@@ -54,6 +54,16 @@ constexpr std::uint8_t kCollisionGroup = 1, kCollisionMask = 0x07;
 // Distance from the camera where lamps, torches and chandeliers start to fade out.
 constexpr float kLocalLightFade = 60.0f;
 constexpr std::uint8_t kPointLight = 1, kSpotLight = 2, kDirectionalLight = 0, kAmbientLight = 3;
+// Intensities of the local lights (colour x intensity / distance^2 at a
+// point, decay 2), so that each lights a pool on the ground below it in the
+// draw-lit programs: a lamp at 3.5 m gives the cobbles under it about 0.5 and
+// 3 m aside 0.2; a torch at 2.6 m 0.6 under it; a chandelier at 12 m and a
+// dais spot at 14 m about 0.4 and 0.6 on the floor. (At 2, 1.5, 2.5 and 4
+// they added 0.02-0.2 there, which did not show.)
+constexpr float kMarketLampIntensity = 6.0f;
+constexpr float kCampTorchIntensity = 4.0f;
+constexpr float kChandelierIntensity = 60.0f;
+constexpr float kDaisSpotIntensity = 120.0f;
 // Layout file numbers inside a map's key range.
 constexpr std::uint32_t kMainLayout = 1, kWeatherLayout = 2, kSkyLayout = 3, kLowLayout = 4;
 
@@ -265,6 +275,8 @@ class LayoutBuilder {
       LD::LightFadeDescription fade;
       fade.fadeOutStart = fadeOut;
       fade.fadeOutEnd = fadeOut * 1.25f;
+      // The map's models near the light take it among their local lights.
+      fade.selectionFlags = LD::kLightSelectedByOwnLayout;
       instance.typeData = LD::LightTypeData(fade);
     }
     instance.base = LD::AddLightObject(writer_, name + "_def", light);
@@ -808,8 +820,8 @@ void Market(LayoutBuilder& layout) {
     layout.Place("lamp_post", kPartsKind, x, 0.0f, z);
     char name[16];
     std::snprintf(name, sizeof name, "lamp_%02d", k);
-    layout.Light(name, LightOf(kPointLight, 1.0f, 0.72f, 0.42f, 2.0f, 9.0f), x, 3.5f, z, {0, 0, 0},
-                 kLocalLightFade);
+    layout.Light(name, LightOf(kPointLight, 1.0f, 0.72f, 0.42f, kMarketLampIntensity, 9.0f), x, 3.5f, z,
+                 {0, 0, 0}, kLocalLightFade);
   }
 }
 
@@ -870,8 +882,8 @@ void ForestCamp(LayoutBuilder& layout, const SampleMapOptions& options, PackageS
     layout.Place("lamp_post", kPartsKind, x, y, z, 0, 0.7f);
     char name[16];
     std::snprintf(name, sizeof name, "torch_%d", k);
-    layout.Light(name, LightOf(kPointLight, 1.0f, 0.6f, 0.25f, 1.5f, 7.0f), x, y + 2.6f, z, {0, 0, 0},
-                 kLocalLightFade);
+    layout.Light(name, LightOf(kPointLight, 1.0f, 0.6f, 0.25f, kCampTorchIntensity, 7.0f), x, y + 2.6f, z,
+                 {0, 0, 0}, kLocalLightFade);
   }
 }
 
@@ -887,14 +899,14 @@ void GreatHall(LayoutBuilder& layout) {
   for (int k = 0; k < 8; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "chandelier_%d", k);
-    layout.Light(name, LightOf(kPointLight, 1.0f, 0.85f, 0.6f, 2.5f, 16.0f), 0.0f, 12.0f,
+    layout.Light(name, LightOf(kPointLight, 1.0f, 0.85f, 0.6f, kChandelierIntensity, 16.0f), 0.0f, 12.0f,
                  -52.5f + 15.0f * static_cast<float>(k), {0, 0, 0}, kLocalLightFade);
   }
   for (int k = 0; k < 2; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "dais_spot_%d", k);
-    layout.Light(name, LightOf(kSpotLight, 0.9f, 0.9f, 1.0f, 4.0f, 30.0f, 0.6f), k == 0 ? -6.0f : 6.0f, 14.0f,
-                 50.0f, {-1.1f, 0.0f, 0.0f});
+    layout.Light(name, LightOf(kSpotLight, 0.9f, 0.9f, 1.0f, kDaisSpotIntensity, 30.0f, 0.6f),
+                 k == 0 ? -6.0f : 6.0f, 14.0f, 50.0f, {-1.1f, 0.0f, 0.0f});
   }
   // Collision boxes for the floor and the four walls (the walls' model is
   // 30 x 120 m, 18 m high); each box's bottom stands on its origin.
@@ -917,7 +929,8 @@ void GreatHall(LayoutBuilder& layout) {
 // own ("env_" and the map's name) so that the map's models take the
 // weather's in its place, lit by the sun or the moon.
 SampleFile Weather(const PackageSet& packages, const std::string& name, const std::string& map, bool night,
-                   std::uint32_t key, const std::vector<SampleSoundEmitter>& environmentSounds) {
+                   bool dimSun, std::uint32_t key, const std::vector<SampleSoundEmitter>& environmentSounds) {
+  const WD::LightClipDescription& sunClip = dimSun ? SampleDimSunClip() : SampleSunClip();
   const std::string envName = "env_" + map;
   const LF::DrawEnvDescription env = night ? Environment(envName, true, {0.05f, 0.07f, 0.12f}, 10.0f, 140.0f)
                                            : Environment(envName, true, {0.75f, 0.82f, 0.9f}, 200.0f, 900.0f);
@@ -927,7 +940,7 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
                                {0, 200, 0},
                                {-0.9f, 0.6f, 0}}
             : EnvironmentLight{"sun",
-                               LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, kSampleSunIntensity, 0.0f),
+                               LightOf(kDirectionalLight, 1.0f, 0.95f, 0.85f, sunClip.intensity, 0.0f),
                                {0, 200, 0},
                                {-0.7f, 2.2f, 0}};
   // The light of the sky from every side, in the same light set: what
@@ -950,7 +963,7 @@ SampleFile Weather(const PackageSet& packages, const std::string& name, const st
   const WD::DayLine rise{0.35f, 1.0f}, fall{1.0f, 0.25f};
   day.exAlpha.push_back(
       {SampleSkyDomeName(night), {night ? fall : rise, night ? fall : rise, night ? fall : rise}});
-  day.lights.push_back(night ? SampleMoonClip() : SampleSunClip());
+  day.lights.push_back(night ? SampleMoonClip() : sunClip);
   layout.TimeLine(name + "_tl", WD::WriteDayTimeLineCut(day));
   // The maps' grounds carry no collision meshes, so the environment found
   // under the camera is none (no name, zone 0): the environment sounds'
@@ -1014,6 +1027,12 @@ const WD::LightClipDescription& SampleSunClip() {
       WD::LightClipKind::kDirectional,
       {WD::DayLine{1.0f, 1.0f}, WD::DayLine{0.88f, 0.97f}, WD::DayLine{0.72f, 0.9f}},
       kSampleSunIntensity};
+  return clip;
+}
+
+const WD::LightClipDescription& SampleDimSunClip() {
+  static const WD::LightClipDescription clip{SampleSunClip().light, SampleSunClip().kind,
+                                             SampleSunClip().colour, kSampleDimSunIntensity};
   return clip;
 }
 
@@ -1136,11 +1155,12 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
     std::uint32_t kind;
     std::uint32_t weather;  // 1 day, 2 night
     bool hills;             // a low layout of distant hills round the ground
+    bool dimSun;            // a day weather's sun at kSampleDimSunIntensity (dusk, indoors)
   };
-  const MapRow maps[] = {{"man0l000", 1000, "_fld", 8192, 1, true},
-                         {"man0l010", 1010, "_twn", 8193, 1, false},
-                         {"man0l020", 1020, "_fld", 8192, 2, true},
-                         {"man0l030", 1030, "_ind", 8195, 1, false}};
+  const MapRow maps[] = {{"man0l000", 1000, "_fld", 8192, 1, true, false},
+                         {"man0l010", 1010, "_twn", 8193, 1, false, true},
+                         {"man0l020", 1020, "_fld", 8192, 2, true, false},
+                         {"man0l030", 1030, "_ind", 8195, 1, false, true}};
   std::vector<RegionRecord> regions;
   std::uint32_t layoutId = 1;
   for (std::uint32_t m = 0; m < 4; ++m) {
@@ -1191,8 +1211,8 @@ std::vector<SampleFile> WriteSampleMaps(const SampleMapOptions& options) {
     for (const SampleSoundEmitter& emitter : options.soundEmitters)
       if (emitter.map == m && emitter.soundType == kEnvironmentSoundType)
         environmentSounds.push_back(emitter);
-    files.push_back(Weather(packages, weatherName, base, row.weather == 2, LayoutKey(m, kWeatherLayout),
-                            environmentSounds));
+    files.push_back(Weather(packages, weatherName, base, row.weather == 2, row.dimSun,
+                            LayoutKey(m, kWeatherLayout), environmentSounds));
     region.layouts.push_back({row.weather, 0, LayoutKey(m, kWeatherLayout), 0, weatherName});
     const std::string skyName = "sky_" + base;
     files.push_back(Sky(packages, skyName, base, row.weather == 2, LayoutKey(m, kSkyLayout)));

@@ -103,10 +103,16 @@ inline constexpr float kSampleGroundHalfSize = 128.0f;
 // the day around the colour the light is written with).
 const Tools::WeatherData::LightClipDescription& SampleSunClip();
 const Tools::WeatherData::LightClipDescription& SampleMoonClip();
+// The sun of the market at dusk and of the hall (daylight through its
+// windows): the day's clip at kSampleDimSunIntensity, so that the lamps',
+// chandeliers' and spots' light shows beside it (under the full sun every
+// lit face is already at full brightness).
+const Tools::WeatherData::LightClipDescription& SampleDimSunClip();
 // The intensities the weathers' sun and moon are written with, in their
 // lights and in their day's light clips.
 inline constexpr float kSampleSunIntensity = 1.4f;
 inline constexpr float kSampleMoonIntensity = 0.35f;
+inline constexpr float kSampleDimSunIntensity = 0.45f;
 // The meadow's standing stone ("meadow_stone", a unit tree of the stone,
 // member kAnimatedModelMember, and its time line) carries this material clip
 // on the stone's actor: always run, every layout, the first material group

@@ -67,6 +67,48 @@ inline constexpr std::uint32_t kKitFogColourRegister = kKitLightDirectionRegiste
 // programs light along its negation) rather than the way towards it.
 inline constexpr bool kKitLightDirectionIsTravel = true;
 
+// The point and spot lights the light driver hands a draw lit per pixel
+// (the colours of unused ones zeroed). The driver has room for four of each,
+// but the program's local-light choice gives a model or character at most
+// the two nearest, so the programs read two of each (every extra light costs
+// every pixel some twenty instructions whether lit or not). Each array at
+// registers of its own past the ones above: "PointLightColors" (colour x
+// intensity), "PointLightPositions" (world), "PointLightParams" (-1, -1,
+// decay rate, minimum distance); "SpotLightColors", "SpotLightPositions",
+// "SpotLightDirections" (the way the light travels, unit length) and
+// "SpotLightParams" (cosine of half the outer cone (cone + 2 x penumbra),
+// cosine of half the cone, decay rate, minimum distance). A light reaches
+// a point at distance d by colour / max(d, minimum distance)^decay rate;
+// how far a light reaches (its radius) decides on the renderer's side
+// whether the draw gets it at all.
+inline constexpr std::uint32_t kKitPointLights = 2;
+inline constexpr std::uint32_t kKitPointLightColourRegister = 100;
+inline constexpr std::uint32_t kKitPointLightPositionRegister =
+    kKitPointLightColourRegister + kKitPointLights;
+inline constexpr std::uint32_t kKitPointLightParamsRegister =
+    kKitPointLightPositionRegister + kKitPointLights;
+inline constexpr std::uint32_t kKitSpotLights = 2;
+inline constexpr std::uint32_t kKitSpotLightColourRegister = kKitPointLightParamsRegister + kKitPointLights;
+inline constexpr std::uint32_t kKitSpotLightPositionRegister = kKitSpotLightColourRegister + kKitSpotLights;
+inline constexpr std::uint32_t kKitSpotLightDirectionRegister =
+    kKitSpotLightPositionRegister + kKitSpotLights;
+inline constexpr std::uint32_t kKitSpotLightParamsRegister = kKitSpotLightDirectionRegister + kKitSpotLights;
+// The sun's shadow maps the renderer's shadow driver binds and describes for
+// the lit programs that draw by the draw's lights: the split maps at sampler
+// stages from kKitShadowFirstSampler (one or two splits), "shadowSplitRange"
+// (x: the view depth where the second split starts), "shadowFadeParam" (x the
+// view depth where the shadow starts to fade, y the fade's length, z 1 when
+// the draw receives shadows, w the shadow's strength) and each split's
+// world-to-clip rows of the light as "shadowProjMatrix<row>[<split>]" (one
+// register a row and split). The map's depth is compared with the point's
+// less kKitShadowDepthBias.
+inline constexpr std::uint32_t kKitShadowFirstSampler = 10;
+inline constexpr std::uint32_t kKitShadowSplits = 2;
+inline constexpr std::uint32_t kKitShadowSplitRangeRegister = 40;
+inline constexpr std::uint32_t kKitShadowFadeRegister = 41;
+inline constexpr std::uint32_t kKitShadowProjectionRegister = 42;
+inline constexpr float kKitShadowDepthBias = 0.002f;
+
 enum class KitPixelKind { kLit, kLitWithNormalMap, kUnlit };
 // What lights the lit kinds: the fixed sun, or the draw's own lights and
 // fog (what the sample packages use: their weathers' light and fog).
@@ -74,7 +116,8 @@ enum class KitLighting { kFixedSun, kDrawLights };
 
 // o0 = position . WorldViewProjection, o1 = texture coordinates,
 // o2.xyz = normal . (World^-1)^T (not normalised), o3.x = the fog share
-// clamp((o0.w - near) / (far - near), 0, 1) (o0.w is the view depth).
+// clamp((o0.w - near) / (far - near), 0, 1) (o0.w is the view depth),
+// o3.y = o0.w, o4 = position . World (the world position, TEXCOORD3).
 std::vector<std::uint32_t> KitVertexProgram();
 // The same outputs from the skinned position and normal: p' = sum of
 // weight_i x (p . bone_i) over the eight bones, the normal likewise through
@@ -84,10 +127,23 @@ std::vector<std::uint32_t> KitVertexProgram();
 // pose.
 std::vector<std::uint32_t> KitSkinnedVertexProgram();
 // kFixedSun: oC0 = texel x min(ambient + sun x max(n . L, 0), 1).
-// kDrawLights: lit = texel x min(ambient + colour x max(n . L, 0), 1) per channel,
+// kDrawLights: lit = texel x min(ambient + colour x max(n . L, 0) x shadow +
+// the point and spot lights' sum, 1) per channel, shadow = 1 - strength x
+// occluded x (1 - fade) (1 when the draw receives no shadow) from the shadow
+// map of the split the view depth falls in (see the shadow constants above;
+// the sun's only), each point light adding colour x max(n . L, 0) /
+// max(d, minimum distance)^decay (L towards it from the world position,
+// TEXCOORD3), a spot light that times its cone share
+// clamp((cos - outer cosine) / (inner cosine - outer cosine), 0, 1) (a cone
+// without penumbra ends sharply),
 // oC0.rgb = lit + (fog colour - lit) x fog share x fog alpha, oC0.a the
 // texel's (kLit, kLitWithNormalMap, which declares the normal map's sampler
 // too), or the texel itself (kUnlit: the sky, never lit nor fogged).
-std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting = KitLighting::kFixedSun);
+// kSunShadow adds the shadow factor to the kDrawLights programs; kNoShadow
+// leaves it out (shadow = 1). The packages ask for none while the GL device
+// reads every shadow-map texel as depth 0 (see NOTES.md).
+enum class KitShadow { kNoShadow, kSunShadow };
+std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting = KitLighting::kFixedSun,
+                                           KitShadow shadow = KitShadow::kNoShadow);
 
 }  // namespace SceneKit

@@ -621,6 +621,9 @@ class SampleRunEndToEnd : public ::testing::Test {
   // farthest trees fall under it (measured: 0.27 of the lower half, 0.07 of
   // the upper band); the sky dome and the ground still cover every pixel.
   static constexpr double kNightBlack = 0.35;
+  // The least brightness of the hall's lower half with its chandeliers
+  // (measured: 101 without them, 115 with them).
+  static constexpr double kHallLitGround = 108.0;
   static constexpr double kTextMatch = 0.7;
   static constexpr double kDigitMargin = 0.15;
 
@@ -747,6 +750,19 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
         << why;
     EXPECT_LT(BrightnessBelow(camp), kNightGroundShare * BrightnessBelow(meadow))
         << "the camp's ground and trees are lit as by day";
+  }
+  // The hall's chandeliers (point lights of its main layout) reach the floor
+  // and the columns under them: the lower half is brighter than the window
+  // light, the sky and the dais spots alone leave it. The chandeliers hang
+  // all along the aisle, so the gain does not hang on where the camera stands
+  // when the picture is taken.
+  {
+    TestSupport::PngImage hall;
+    std::string why;
+    ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / "man0l030.png").string()),
+                                       &hall, &why))
+        << why;
+    EXPECT_GT(BrightnessBelow(hall), kHallLitGround) << "no chandelier or spot light reaches the hall's models";
   }
   ExpectSoundPlays();
   // Per scene the share of the scene thread's frame time spent in effects
@@ -976,9 +992,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     // The camp's fire light flickers through its keyed light clip: one of
     // the camp's lights rises and falls again and again (a light the
     // camera's distance fades turns a few times at most), over a good part of
-    // the keys' range (3 x 0.65 to 3 x 1.15: 1.5; the drawn frames sample it,
-    // and a loaded machine's few frames miss its extremes); no light of
-    // another scene flickers.
+    // the keys' range (a third of it: 8 x 0.65 to 8 x 1.15 spans 4; the drawn
+    // frames sample it, and a loaded machine's few frames miss its extremes);
+    // no light of another scene flickers.
     // A single core at 1.5 frames a second still saw 9 turns over the camp's
     // 42 frames, the market's lamps fading with distance 3.
     constexpr int kFlickerTurns = 6;
@@ -987,7 +1003,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     if (cut == Tools::MapData::kCampMap) {
       EXPECT_GE(std::stoi(report.at(key + "light_turns")), kFlickerTurns)
           << "the fire light does not flicker";
-      EXPECT_GT(std::stod(report.at(key + "light_swing")), 0.5);
+      EXPECT_GT(std::stod(report.at(key + "light_swing")),
+                Tools::MapData::kFireLightIntensity *
+                    (Tools::MapData::kFireFlickerHigh - Tools::MapData::kFireFlickerLow) / 3.0);
     } else {
       EXPECT_LT(std::stoi(report.at(key + "light_turns")), kFlickerTurns);
     }

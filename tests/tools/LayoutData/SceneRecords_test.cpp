@@ -64,6 +64,7 @@ class SceneRecordsTest : public ::testing::Test {
     LightFadeDescription fade;
     fade.fadeOutStart = 60.0f;
     fade.fadeOutEnd = 75.0f;
+    fade.selectionFlags = kLightSelectedByOwnLayout;
     lamp.typeData = LightTypeData(fade);
     lampInstance = writer.AddInstance(lamp);
     file = writer.Write();
@@ -123,6 +124,8 @@ TEST_F(SceneRecordsTest, BaseObjectRecordsKeepTheKindWritersOffsets) {
   EXPECT_EQ(FloatAt(fade, 12), 60.0f);
   EXPECT_EQ(FloatAt(fade, 16), 75.0f);
   EXPECT_EQ(FloatAt(fade, 4), 0.0f);
+  // The selection flags' byte, as the engine's light instance reads its bit 2.
+  EXPECT_EQ(fade[0], 1u << 2);
 }
 
 TEST_F(SceneRecordsTest, EveryPointerSlotIsInTheRelocationTable) {

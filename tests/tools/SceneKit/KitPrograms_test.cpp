@@ -326,7 +326,8 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
   const SC::Float4 texel{0.8f, 0.4f, 0.2f, 0.6f};
   const double s = 1.0 / std::sqrt(6.0);
   const DrawLight day{{0.3, 0.3, 0.32}, {1.4, 1.33, 1.19}, {s, 2 * s, s}, {0.75, 0.82, 0.9, 1.0}};
-  const DrawLight night{{0.05, 0.06, 0.1}, {0.16, 0.19, 0.28}, {-0.83205, 0.5547, 0.0}, {0.05, 0.07, 0.12, 1.0}};
+  const DrawLight night{
+      {0.05, 0.06, 0.1}, {0.16, 0.19, 0.28}, {-0.83205, 0.5547, 0.0}, {0.05, 0.07, 0.12, 1.0}};
   const DrawLight unlitDraw{{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0, 0}};
   struct Case {
     const char* name;
@@ -342,8 +343,11 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
       {"night, up under the moon", KitPixelKind::kLit, night, {0, 1, 0}, 0.0},
       {"night, facing the moon, far in the fog", KitPixelKind::kLit, night, {-2.5, 1.66, 0}, 0.9},
       {"night, normal-mapped material, fully fogged", KitPixelKind::kLitWithNormalMap, night, {0, 0, 1}, 1.0},
-      {"fog whose alpha is a half", KitPixelKind::kLit,
-       DrawLight{{0.2, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0, 1, 0}, {1.0, 0.0, 0.0, 0.5}}, {0, 1, 0}, 0.8},
+      {"fog whose alpha is a half",
+       KitPixelKind::kLit,
+       DrawLight{{0.2, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0, 1, 0}, {1.0, 0.0, 0.0, 0.5}},
+       {0, 1, 0},
+       0.8},
       {"no light handed over: black", KitPixelKind::kLit, unlitDraw, {0, 1, 0}, 0.0},
       {"sky: neither lit nor fogged", KitPixelKind::kUnlit, night, {0, -1, 0}, 1.0},
   };
@@ -357,8 +361,10 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
     std::uint32_t sampledWith = 99;
     SC::Float4 sampledAt{};
     const auto sample = [&](std::uint32_t sampler, const SC::Float4& at, bool) {
-      sampledWith = sampler;
-      sampledAt = at;
+      if (sampledWith == 99) {  // the colour texel comes first; the shadow look-ups follow
+        sampledWith = sampler;
+        sampledAt = at;
+      }
       return texel;
     };
     std::string error;
@@ -381,6 +387,382 @@ TEST(KitPrograms, PixelProgramsLightTheTexelByTheDrawsLightAndFogItOrShowItUnlit
     }
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.colorOut[0][i], expected[i], 1e-5) << "channel " << i;
     EXPECT_FLOAT_EQ(r.colorOut[0][3], texel[3]);
+  }
+}
+
+// A point or spot light as the light driver hands it to the draw-lit pixel
+// programs: colour x intensity, world position, decay rate and minimum
+// distance; a spot light also its direction of travel and the cosines of
+// half its outer and inner cones.
+struct LocalLight {
+  std::array<double, 3> colour, position;
+  double decay, minimumDistance;
+  bool spot = false;
+  std::array<double, 3> direction{0, -1, 0};
+  double outerCosine = -1, innerCosine = -1;
+};
+
+void SetLocalLights(SC::ShaderRegisters& r, const std::vector<LocalLight>& lights) {
+  std::uint32_t points = 0, spots = 0;
+  for (const LocalLight& l : lights) {
+    const std::uint32_t colour =
+        l.spot ? kKitSpotLightColourRegister + spots : kKitPointLightColourRegister + points;
+    const std::uint32_t position =
+        l.spot ? kKitSpotLightPositionRegister + spots : kKitPointLightPositionRegister + points;
+    const std::uint32_t params =
+        l.spot ? kKitSpotLightParamsRegister + spots : kKitPointLightParamsRegister + points;
+    for (int i = 0; i < 3; ++i) {
+      r.constants[colour][i] = static_cast<float>(l.colour[i]);
+      r.constants[position][i] = static_cast<float>(l.position[i]);
+    }
+    r.constants[position][3] = 1.0f;
+    r.constants[params] = {float(l.outerCosine), float(l.innerCosine), float(l.decay),
+                           float(l.minimumDistance)};
+    if (l.spot) {
+      for (int i = 0; i < 3; ++i)
+        r.constants[kKitSpotLightDirectionRegister + spots][i] = static_cast<float>(l.direction[i]);
+      r.constants[kKitSpotLightDirectionRegister + spots][3] = 1.0f;
+      ++spots;
+    } else {
+      ++points;
+    }
+  }
+}
+
+// What a light adds at a point with unit normal n, in double precision:
+// colour x max(n . L, 0) / max(d, minimum distance)^decay, a spot light's
+// times its linear cone share between the outer and inner cosines.
+std::array<double, 3> LocalLightAt(const LocalLight& l, const std::array<double, 3>& at,
+                                   const std::array<double, 3>& n) {
+  std::array<double, 3> towards{};
+  for (int i = 0; i < 3; ++i) towards[i] = l.position[i] - at[i];
+  const double d = std::sqrt(towards[0] * towards[0] + towards[1] * towards[1] + towards[2] * towards[2]);
+  if (d == 0) return {0, 0, 0};
+  double share = std::max((n[0] * towards[0] + n[1] * towards[1] + n[2] * towards[2]) / d, 0.0) /
+                 std::pow(std::max(d, l.minimumDistance), l.decay);
+  if (l.spot) {
+    const double cosine =
+        -(l.direction[0] * towards[0] + l.direction[1] * towards[1] + l.direction[2] * towards[2]) / d;
+    share *= std::clamp((cosine - l.outerCosine) / (l.innerCosine - l.outerCosine), 0.0, 1.0);
+  }
+  return {l.colour[0] * share, l.colour[1] * share, l.colour[2] * share};
+}
+
+// The draw-lit pixel programs add the renderer's point and spot lights to
+// the ambient and directional light before the clamp, against a
+// double-precision evaluation, at several distances from one and from two
+// lights (the market's lamps, the hall's chandeliers and dais spots).
+TEST(KitPrograms, PixelProgramsAddThePointAndSpotLightsByDistanceAndCone) {
+  const SC::Float4 texel{0.8f, 0.4f, 0.2f, 1.0f};
+  const std::array<double, 3> ambient{0.1, 0.1, 0.12};
+  const LocalLight lamp{{2.0, 1.44, 0.84}, {0, 3.5, 0}, 2.0, 0.01};
+  const LocalLight otherLamp{{1.5, 0.9, 0.375}, {8, 2.6, 0}, 2.0, 0.01};
+  const LocalLight near{{2.0, 1.44, 0.84}, {0, 0.3, 0}, 2.0, 1.0};  // within its minimum distance
+  const LocalLight linear{{0.5, 0.5, 0.5}, {0, 4, 0}, 1.0, 0.01};
+  const LocalLight flat{{0.2, 0.3, 0.1}, {40, 30, 0}, 0.0, 0.01};
+  const double cone = 0.6, penumbra = 0.12;
+  LocalLight spot{{3.6, 3.6, 4.0}, {6, 14, 0}, 2.0, 0.01, true};
+  spot.outerCosine = std::cos((cone + 2 * penumbra) / 2);
+  spot.innerCosine = std::cos(cone / 2);
+  const std::array<double, 3> up{0, 1, 0};
+  const double tan = std::tan(cone / 2), outerTan = std::tan((cone + 2 * penumbra) / 2);
+  struct Case {
+    const char* name;
+    std::vector<LocalLight> lights;
+    std::array<double, 3> at, normal;
+  };
+  const Case cases[] = {
+      {"under a lamp", {lamp}, {0, 0, 0}, up},
+      {"a lamp 3 m aside", {lamp}, {3, 0, 0}, up},
+      {"a lamp 7 m aside, near its reach", {lamp}, {7, 0, 0}, up},
+      {"a lamp's post, lit from the side", {lamp}, {0.2, 2.5, 0}, {1, 0, 0}},
+      {"right by a lamp: clamped", {lamp}, {0, 3, 0}, up},
+      {"turned away from a lamp", {lamp}, {1, 0, 0}, {0, -1, 0}},
+      {"within the minimum distance", {near}, {0, 0, 0}, up},
+      {"linear decay", {linear}, {2, 0, 1}, up},
+      {"no decay", {flat}, {-5, 0, 3}, {0.3, 0.9, 0.1}},
+      {"two lamps, nearer the first", {lamp, otherLamp}, {2, 0, 0}, up},
+      {"two lamps, between them", {lamp, otherLamp}, {4, 0, 0.5}, up},
+      {"two lamps, nearer the second", {lamp, otherLamp}, {7, 0, 1}, up},
+      {"at a lamp's own position: no light, no NaN", {linear}, {0, 4, 0}, up},
+      {"spot, on its axis", {spot}, {6, 0, 0}, up},
+      {"spot, inside the inner cone", {spot}, {6 + 0.5 * 14 * tan, 0, 0}, up},
+      {"spot, in the penumbra", {spot}, {6 + 14 * (tan + outerTan) / 2, 0, 0}, up},
+      {"spot, outside the cone", {spot}, {6 + 1.2 * 14 * outerTan, 0, 0}, up},
+      {"a lamp and a spot", {lamp, spot}, {4, 0, 0}, up},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    SetDrawLight(r, DrawLight{ambient, {0, 0, 0}, {0, 1, 0}, {0, 0, 0, 0}});
+    SetLocalLights(r, c.lights);
+    r.input[0] = {0.5f, 0.5f, 0, 1};
+    r.input[1] = {float(c.normal[0]), float(c.normal[1]), float(c.normal[2]), 0};
+    r.input[2] = {0, 0, 0, 1};
+    r.input[3] = {float(c.at[0]), float(c.at[1]), float(c.at[2]), 1};
+    const auto sample = [&](std::uint32_t, const SC::Float4&, bool) { return texel; };
+    std::string error;
+    ASSERT_TRUE(
+        SC::RunShader(KitPixelProgram(KitPixelKind::kLit, KitLighting::kDrawLights), r, sample, &error))
+        << error;
+    const double length =
+        std::sqrt(c.normal[0] * c.normal[0] + c.normal[1] * c.normal[1] + c.normal[2] * c.normal[2]);
+    const std::array<double, 3> n{c.normal[0] / length, c.normal[1] / length, c.normal[2] / length};
+    std::array<double, 3> light = ambient;
+    for (const LocalLight& l : c.lights) {
+      const std::array<double, 3> added = LocalLightAt(l, c.at, n);
+      for (int i = 0; i < 3; ++i) light[i] += added[i];
+    }
+    for (int i = 0; i < 3; ++i) {
+      const double expected = texel[i] * std::min(light[i], 1.0);
+      EXPECT_NEAR(r.colorOut[0][i], expected, 2e-5 + 1e-4 * expected) << "channel " << i;
+    }
+  }
+}
+
+// The drawing device's translator takes the draw-lit pixel programs with
+// their point and spot light arrays (log and exp included), with the sun's
+// shadow look-up as without it, and the device binds every register of the
+// arrays (and, with the shadow, of the shadow's constants and both split
+// maps' samplers).
+TEST(KitPrograms, DrawLitPixelProgramsTranslateWithThePointAndSpotLightArrays) {
+  for (const KitShadow shadow : {KitShadow::kNoShadow, KitShadow::kSunShadow}) {
+    for (const KitPixelKind kind : {KitPixelKind::kLit, KitPixelKind::kLitWithNormalMap}) {
+      SCOPED_TRACE(shadow == KitShadow::kSunShadow ? "with the sun's shadow" : "without shadow");
+      const std::vector<std::uint32_t> code = KitPixelProgram(kind, KitLighting::kDrawLights, shadow);
+      const D3D::TranslatedShader program = D3D::TranslateShader(code.data(), code.size());
+      ASSERT_TRUE(program.ok) << program.error;
+      const auto bound = [&](std::uint32_t reg) {
+        return std::any_of(program.floatRanges.begin(), program.floatRanges.end(),
+                           [&](const D3D::TranslatedShader::Range& range) {
+                             return int(reg) >= range.index && int(reg) < range.index + range.count;
+                           });
+      };
+      for (std::uint32_t reg = kKitPointLightColourRegister;
+           reg < kKitSpotLightParamsRegister + kKitSpotLights; ++reg)
+        EXPECT_TRUE(bound(reg)) << "c" << reg;
+      if (shadow == KitShadow::kNoShadow) continue;
+      for (std::uint32_t reg = kKitShadowSplitRangeRegister;
+           reg < kKitShadowProjectionRegister + 4 * kKitShadowSplits; ++reg)
+        EXPECT_TRUE(bound(reg)) << "c" << reg;
+      for (std::uint32_t split = 0; split < kKitShadowSplits; ++split)
+        EXPECT_TRUE(std::any_of(program.samplers.begin(), program.samplers.end(),
+                                [&](const D3D::TranslatedShader::Sampler& sampler) {
+                                  return sampler.index == int(kKitShadowFirstSampler + split);
+                                }))
+            << "s" << kKitShadowFirstSampler + split;
+    }
+  }
+}
+
+// Both vertex programs hand the pixel side the vertex's world position
+// (position . World, TEXCOORD3), which the point and spot lights and the
+// shadow look-up read, and its view depth (o3.y, the clip w), which picks the
+// shadow split, against a double-precision evaluation; the
+// skinned one with its skinning switched off shows the rest pose.
+TEST(KitPrograms, VertexProgramsHandOverTheWorldPositionAndViewDepth) {
+  Math::Matrix view, projection;
+  view.SetLookAt(Math::Vector{0, 2, 10, 1}, Math::Vector{0, 0, 0, 1}, Math::Vector{0, 1, 0, 0});
+  projection.SetPerspective(0.8f, 1.0f, 0.5f, 1000.0f);
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  const Rows world{{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {12, -3, 7, 1}}};
+  const Rows viewRows = FromMatrix(view);
+  const Rows wvp = Product(Product(world, viewRows), FromMatrix(projection));
+  const Rows identity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  const std::array<double, 3> positions[] = {
+      {0, 0, 0}, {1, 2, 3}, {-4.5, 0.25, 7}, {3, 1, -40}, {-20, 4, -300}};
+  for (const bool skinned : {false, true}) {
+    const std::vector<std::uint32_t> code = skinned ? KitSkinnedVertexProgram() : KitVertexProgram();
+    for (const auto& p : positions) {
+      SCOPED_TRACE(std::string(skinned ? "skinned " : "") + std::to_string(p[2]));
+      SC::ShaderRegisters r;
+      SetRows(r, VR::kWorld, world);
+      SetRows(r, VR::kWorldViewProjection, wvp);
+      SetRows(r, VR::kWorldInverseTransposed, identity);
+      r.constants[kKitFogParamRegister] = {1.0f, 2.0f, 1.0f, 0.0f};
+      r.input[0] = {float(p[0]), float(p[1]), float(p[2]), 1.0f};
+      r.input[1] = {0, 1, 0, 1};
+      std::string error;
+      ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
+      const auto placed = RowTimes({p[0], p[1], p[2], 1.0}, world);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(r.output[4][i], placed[i], 1e-5 * std::max(1.0, std::abs(placed[i]))) << "axis " << i;
+      EXPECT_NEAR(r.output[4][3], 1.0, 1e-6);
+      const double depth = -RowTimes(placed, viewRows)[2];  // views look down -z
+      EXPECT_NEAR(r.output[3][1], depth, 1e-3 * std::max(1.0, depth));
+    }
+  }
+}
+
+// The sun's shadow in the draw-lit pixel programs against a double-precision
+// evaluation: the pixel's world position (v3) through the world-to-clip rows
+// of the split its view depth (v2.y) falls in, u = 0.5 x + 0.5,
+// v = -0.5 y + 0.5, occluded where min(z, 1) - bias reaches the map's stored
+// depth, the directional light scaled by 1 - strength x occluded x (1 - fade).
+// The two splits' maps answer differently, so a look-up in the wrong split
+// or at the wrong place shows.
+struct ShadowSplit {
+  double half;       // half the width the light's view covers
+  double top, span;  // the light's height and depth range
+};
+
+std::array<double, 4> ShadowClip(const ShadowSplit& s, const std::array<double, 3>& p) {
+  return {p[0] / s.half, p[2] / s.half, (s.top - p[1]) / s.span, 1.0};
+}
+
+void SetShadowSplit(SC::ShaderRegisters& r, std::uint32_t split, const ShadowSplit& s) {
+  // Row vectors: clip = x row0 + y row1 + z row2 + row3.
+  const double rows[4][4] = {
+      {1 / s.half, 0, 0, 0}, {0, 0, -1 / s.span, 0}, {0, 1 / s.half, 0, 0}, {0, 0, s.top / s.span, 1}};
+  for (std::uint32_t row = 0; row < 4; ++row)
+    for (int i = 0; i < 4; ++i)
+      r.constants[kKitShadowProjectionRegister + kKitShadowSplits * row + split][i] =
+          static_cast<float>(rows[row][i]);
+}
+
+TEST(KitPrograms, DrawLitPixelProgramsShadeTheSunByTheSplitMapOfTheViewDepth) {
+  const SC::Float4 texel{0.8f, 0.6f, 0.4f, 1.0f};
+  const DrawLight sun{{0.2, 0.2, 0.25}, {0.6, 0.55, 0.5}, {0, 1, 0}, {0.7, 0.8, 0.9, 1.0}};
+  const ShadowSplit nearSplit{10, 50, 100};
+  const ShadowSplit farSplit{40, 60, 120};
+  const std::array<double, 3> ground{3, 2, -4};
+  struct Case {
+    const char* name;
+    int splits;  // 1: the second split's rows and map are left unset
+    bool receive;
+    double strength;    // the shadow colour's alpha
+    double splitStart;  // where the second split starts ("shadowSplitRange".x)
+    double fadeStart, fadeLength;
+    std::array<double, 3> place;
+    double viewDepth;
+    std::array<double, 2> stored;  // what each split's map holds there
+    KitPixelKind kind = KitPixelKind::kLit;
+    std::vector<LocalLight> lights = {};  // point and spot lights, which the sun's shadow leaves alone
+  };
+  const Case cases[] = {
+      {"one split, the map sees the point: lit", 1, true, 0.5, 10000, 25, 15, ground, 8, {0.7, 0.1}},
+      {"one split, something nearer the light: shadowed", 1, true, 0.5, 10000, 25, 15, ground, 8, {0.3, 0.9}},
+      {"one split, normal-mapped material in the shadow",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       ground,
+       8,
+       {0.3, 0.9},
+       KitPixelKind::kLitWithNormalMap},
+      {"one split, within the bias of the stored depth: lit",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       ground,
+       8,
+       {0.479, 0.1}},
+      {"one split, full strength: ambient alone", 1, true, 1.0, 10000, 25, 15, ground, 8, {0.3, 0.9}},
+      {"one split, half way through the fade", 1, true, 0.5, 10000, 25, 15, ground, 32.5, {0.3, 0.9}},
+      {"one split, past the fade: lit", 1, true, 0.5, 10000, 25, 15, ground, 45, {0.3, 0.9}},
+      {"one split, past the light's far plane, the border's depth: lit",
+       1,
+       true,
+       0.5,
+       10000,
+       25,
+       15,
+       {3, -60, -4},
+       8,
+       {1.0, 0.0}},
+      {"two splits, near: the first map shadows", 2, true, 0.5, 10, 25, 15, ground, 6, {0.3, 0.9}},
+      {"two splits, near: the first map lights", 2, true, 0.5, 10, 25, 15, ground, 6, {0.9, 0.3}},
+      {"two splits, far: the second map shadows", 2, true, 0.5, 10, 25, 15, ground, 14, {0.9, 0.3}},
+      {"two splits, far: the second map lights", 2, true, 0.5, 10, 25, 15, ground, 14, {0.3, 0.9}},
+      {"two splits, far, fading", 2, true, 0.7, 10, 25, 15, ground, 28, {0.9, 0.3}},
+      {"not receiving: no rows, no fade, full sun", 0, false, 0.0, 0, 0, 0, ground, 8, {0.0, 0.0}},
+      {"one split, shadowed under a lamp: the lamp's light stays",
+       1,
+       true,
+       1.0,
+       10000,
+       25,
+       15,
+       ground,
+       8,
+       {0.3, 0.9},
+       KitPixelKind::kLit,
+       {LocalLight{{3.0, 2.0, 1.0}, {3, 5.5, -4}, 2.0, 0.01}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SC::ShaderRegisters r;
+    SetDrawLight(r, sun);
+    SetLocalLights(r, c.lights);
+    const ShadowSplit splits[2] = {nearSplit, farSplit};
+    for (int s = 0; s < c.splits; ++s) SetShadowSplit(r, static_cast<std::uint32_t>(s), splits[s]);
+    r.constants[kKitShadowSplitRangeRegister] = {float(c.splitStart), 25.0f, 0.0f, 0.0f};
+    r.constants[kKitShadowFadeRegister] = {float(c.fadeStart), float(c.fadeLength), c.receive ? 1.0f : 0.0f,
+                                           float(c.strength)};
+    r.input[0] = {0.25f, 0.75f, 0, 1};
+    r.input[1] = {0, 1, 0, 0};
+    r.input[2] = {0, float(c.viewDepth), 0, 1};
+    r.input[3] = {float(c.place[0]), float(c.place[1]), float(c.place[2]), 1};
+    SC::Float4 lookedUp[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    const auto sample = [&](std::uint32_t sampler, const SC::Float4& at, bool) -> SC::Float4 {
+      if (sampler == kKitColourSampler) return texel;
+      const std::uint32_t split = sampler - kKitShadowFirstSampler;
+      EXPECT_LT(split, kKitShadowSplits) << "sampler " << sampler;
+      if (split >= kKitShadowSplits) return {};
+      lookedUp[split] = at;
+      const auto d = static_cast<float>(c.stored[split]);
+      return {d, 0, 0, 1};
+    };
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(KitPixelProgram(c.kind, KitLighting::kDrawLights, KitShadow::kSunShadow), r,
+                              sample, &error))
+        << error;
+
+    double factor = 1.0;
+    if (c.receive) {
+      const int split = c.viewDepth >= c.splitStart ? 1 : 0;
+      const auto clip = ShadowClip(splits[split], c.place);
+      const double u = 0.5 * clip[0] / clip[3] + 0.5;
+      const double v = -0.5 * clip[1] / clip[3] + 0.5;
+      EXPECT_NEAR(lookedUp[split][0], u, 1e-5);
+      EXPECT_NEAR(lookedUp[split][1], v, 1e-5);
+      const double depth = std::min(clip[2] / clip[3], 1.0);
+      const bool occluded = depth - kKitShadowDepthBias >= c.stored[split];
+      const double fade = std::clamp((c.viewDepth - c.fadeStart) / c.fadeLength, 0.0, 1.0);
+      factor = 1.0 - c.strength * (occluded ? 1.0 : 0.0) * (1.0 - fade);
+    }
+    for (int i = 0; i < 3; ++i) {
+      double local = 0;
+      for (const LocalLight& l : c.lights) local += LocalLightAt(l, c.place, {0, 1, 0})[i];
+      const double light = std::min(sun.ambient[i] + sun.colour[i] * factor + local, 1.0);
+      EXPECT_NEAR(r.colorOut[0][i], texel[i] * light, 1e-5) << "channel " << i;
+    }
+    EXPECT_FLOAT_EQ(r.colorOut[0][3], texel[3]);
+  }
+}
+
+// The sky and the fixed-sun programs never look at the shadow maps.
+TEST(KitPrograms, SkyAndFixedSunProgramsSampleNoShadowMap) {
+  const std::vector<std::uint32_t> programs[] = {
+      KitPixelProgram(KitPixelKind::kUnlit, KitLighting::kDrawLights),
+      KitPixelProgram(KitPixelKind::kLit, KitLighting::kFixedSun)};
+  for (const auto& code : programs) {
+    SC::ShaderRegisters r;
+    r.input[1] = {0, 1, 0, 0};
+    std::vector<std::uint32_t> samplers;
+    const auto sample = [&](std::uint32_t sampler, const SC::Float4&, bool) {
+      samplers.push_back(sampler);
+      return SC::Float4{0.5f, 0.5f, 0.5f, 1.0f};
+    };
+    std::string error;
+    ASSERT_TRUE(SC::RunShader(code, r, sample, &error)) << error;
+    EXPECT_EQ(samplers, std::vector<std::uint32_t>{kKitColourSampler});
   }
 }
 
@@ -422,8 +804,7 @@ TEST(KitPrograms, VertexProgramsHandOverTheFogShareByViewDepth) {
       ASSERT_TRUE(SC::RunShader(code, r, NoSample, &error)) << error;
       const auto eye = RowTimes({c.position[0], c.position[1], c.position[2], 1.0}, viewRows);
       const double depth = -eye[2];  // views look down -z
-      const double share =
-          std::clamp((depth - c.nearDistance) / (c.farDistance - c.nearDistance), 0.0, 1.0);
+      const double share = std::clamp((depth - c.nearDistance) / (c.farDistance - c.nearDistance), 0.0, 1.0);
       EXPECT_NEAR(r.output[3][0], share, 1e-4);
     }
   }

@@ -21,6 +21,7 @@ class FakeWeather final : public K::IKindWeather {
   float interiorFade = 1.0f;
   std::vector<const void*> weatherLayouts;
   std::vector<const void*> added;
+  std::vector<K::KindLocalLightOwner> owners;  // of each added light
   std::vector<const void*> removed;
 
   std::int32_t GetWeatherCode() const override { return code; }
@@ -34,8 +35,9 @@ class FakeWeather final : public K::IKindWeather {
     return -1;
   }
   void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const K::KindVector&,
-                     const K::KindLocalLightOwner&) override {
+                     const K::KindLocalLightOwner& owner) override {
     added.push_back(light);
+    owners.push_back(owner);
   }
   void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) override {
     removed.push_back(light);

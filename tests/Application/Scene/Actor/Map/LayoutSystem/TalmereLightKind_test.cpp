@@ -15,6 +15,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
+#include "Application/Scene/Actor/Weather/LocalLights.h"
 #include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
@@ -73,8 +74,9 @@ void PutFloat(LayoutFiles::Bytes& bytes, std::size_t at, float value) {
 }
 
 // One point lamp of intensity 2 at the origin, its instance record with the
-// fade distances a = 0, b = 10, c = 50, e = 60, in one grid block.
-std::vector<std::uint8_t> LampImage() {
+// selection flags and the fade distances a = 0, b = 10, c = 50, e = 60, in
+// one grid block.
+std::vector<std::uint8_t> LampImage(std::uint8_t selectionFlags = 0) {
   LayoutFiles::LayoutWriter writer;
   LayoutFiles::Settings settings;
   settings.blockCount = {1, 1, 1};
@@ -93,6 +95,7 @@ std::vector<std::uint8_t> LampImage() {
   fade.at = 16;
   fade.target = LayoutFiles::PointerField::Target::kBlock;
   fade.block.assign(EL::LightRecord::kFadeOutEnd + 4, 0);
+  fade.block[EL::LightRecord::kInstanceFlags] = selectionFlags;
   PutFloat(fade.block, EL::LightRecord::kFadeInStart, 0.0f);
   PutFloat(fade.block, EL::LightRecord::kFadeInEnd, 10.0f);
   PutFloat(fade.block, EL::LightRecord::kFadeOutStart, 50.0f);
@@ -225,6 +228,52 @@ TEST_F(TalmereLightKindTest, OnlyLampsOfMapLayoutsBecomeLocalLights) {
     EXPECT_FLOAT_EQ(light->GetLightNode()->GetIntensity(), c.registers ? 1.0f : 0.0f);
     content.Clear();
     EXPECT_EQ(scene.weather.removed.size(), c.registers ? 1u : 0u);
+  }
+}
+
+// The selection flags of the lamp's instance record go with it into the
+// local lights; a map model's choice (own-layout lights of its layout) takes
+// only a lamp whose record says so and that is not skipped.
+TEST_F(TalmereLightKindTest, TheLampsSelectionFlagsDecideWhetherItsLayoutsModelsTakeIt) {
+  ASSERT_TRUE(installed_);
+  namespace W = Application::Scene::Actor::Map::Weather;
+  struct Case {
+    const char* name;
+    std::uint8_t flags;
+    bool takenByModels;
+  };
+  const Case cases[] = {{"no flag", 0x00, false},
+                        {"own layout", 0x04, true},
+                        {"own layout, skipped", 0x06, false},
+                        {"any block, own block", 0x09, false},
+                        {"every flag but the skip", 0x0D, true},
+                        {"bits past the four flags", 0xF0, false}};
+  scene.view.layoutKind = 8193;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    image_ = LampImage(c.flags);
+    scene.weather.added.clear();
+    scene.weather.owners.clear();
+    L::LibraryLayoutContent content;
+    L::LibraryInstanceView* view = BuildLamp(content);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(scene.weather.owners.size(), 1u);
+    const L::KindLocalLightOwner& owner = scene.weather.owners[0];
+    EXPECT_EQ(owner.selectionFlags, c.flags & 0x0Fu);
+    EXPECT_EQ(owner.layout, &scene.layoutKey);
+    W::LocalLight registered;
+    registered.light = LightOf(*view)->GetLightNode();
+    registered.flags = owner.selectionFlags;
+    registered.layout = owner.layout;
+    registered.block = owner.block;
+    W::LocalLightQuery model;
+    model.filterMode = 0;
+    model.layout = &scene.layoutKey;
+    EXPECT_EQ(W::PassesFilter(registered, model), c.takenByModels);
+    const int otherLayout = 0;
+    model.layout = &otherLayout;
+    EXPECT_FALSE(W::PassesFilter(registered, model)) << "a model of another layout";
+    content.Clear();
   }
 }
 
