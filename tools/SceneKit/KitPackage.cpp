@@ -137,11 +137,11 @@ RendererData::MaterialFile MaterialOf(const KitPart& part) {
   } else if (part.normalMapped) {
     pixel.name = "kit_bump.fpo";
     pixel.identity.bytes[0] = kNormalMappedIdentity;
-    pixel.byteCode = KitPixelProgram(KitPixelKind::kLitWithNormalMap, KitLighting::kDrawLights);
+    pixel.byteCode = KitPixelProgram(KitPixelKind::kLitWithNormalMap, KitLighting::kDrawLights, KitShadow::kSunShadow);
   } else {
     pixel.name = "kit.fpo";
     pixel.identity.bytes[0] = kLitIdentity;
-    pixel.byteCode = KitPixelProgram(KitPixelKind::kLit, KitLighting::kDrawLights);
+    pixel.byteCode = KitPixelProgram(KitPixelKind::kLit, KitLighting::kDrawLights, KitShadow::kSunShadow);
   }
   pixel.caps = {0, 0, 0, 1};
   file.programs = {vertex, pixel};

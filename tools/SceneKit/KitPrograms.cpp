@@ -34,9 +34,11 @@ constexpr std::uint32_t kShadowUnitRegister = 53;     // (1, 0, 0, shortest fade
 constexpr float kShortestFade = 1e-4f;
 // Temporaries of the shadow look-up, clear of the light's and fog's r0-r5.
 constexpr std::uint32_t kShadowFactorTemp = 10;
-// The world position the vertex programs hand over (TEXCOORD3), the pixel
-// programs' input it arrives in (read by the point and spot lights and the
-// shadow look-up alike) and the temp that builds it.
+// The world position the vertex programs hand over (TEXCOORD1, where the
+// renderer's shadow-depth programs, which replace the pixel program in the
+// depth passes, read it), the pixel programs' input it arrives in (read by the
+// point and spot lights and the shadow look-up alike) and the temp that
+// builds it.
 constexpr std::uint32_t kWorldPositionOutput = 4;
 constexpr std::uint32_t kWorldPositionInput = 3;
 constexpr std::uint32_t kWorldPositionTemp = 9;
@@ -215,10 +217,13 @@ void DefineShadowLiterals(InstructionWriter& w) {
 // r14.<split> = 1 where the pixel's world position (v3) lies behind what the
 // split's map saw from the light, else 0. The split's rows are the raw
 // world-to-clip matrix of the light, so the map's texture coordinates are
-// u = 0.5 x + 0.5, v = -0.5 y + 0.5 of the projected point; the map holds the
-// depth the drawing device stored (the first channel), compared here against
-// the point's depth less a bias, clamped to the far plane so points past the
-// map's depth range stay lit.
+// u = 0.5 x + 0.5, v = -0.5 y + 0.5 of the projected point (x and y divided
+// by w); the map holds the depth the renderer's depth program stored (the
+// first channel), compared here against the point's z less a bias, clamped to
+// the far plane so points past the map's depth range stay lit. z is not
+// divided by w: the scene trapezoid (the renderer's default technique) stores
+// the light matrix's z column as it is, a linear depth over 1000 units, and
+// the uniform maps have w = 1.
 void EmitShadowSplitTest(InstructionWriter& w, std::uint32_t split) {
   const auto row = [split](std::uint32_t r) {
     return C(kKitShadowProjectionRegister + kKitShadowSplits * r + split);
@@ -228,7 +233,7 @@ void EmitShadowSplitTest(InstructionWriter& w, std::uint32_t split) {
   w.Emit(Opcode::Mad, R(11), {V(kWorldPositionInput, Replicate(2)), row(2), Rs(11)});
   w.Emit(Opcode::Add, R(11), {Rs(11), row(3)});
   w.Emit(Opcode::Rcp, R(12, kMaskW), {Rs(11, Replicate(3))});
-  w.Emit(Opcode::Mul, R(11, kMaskXYZ), {Rs(11), Rs(12, Replicate(3))});
+  w.Emit(Opcode::Mul, R(11, kMaskX | kMaskY), {Rs(11), Rs(12, Replicate(3))});
   w.Emit(Opcode::Mad, R(12, kMaskX | kMaskY),
          {Rs(11), C(kShadowMappingRegister), C(kShadowMappingRegister, Replicate(2))});
   w.Emit(Opcode::Mov, R(12, kMaskZ | kMaskW), {C(kShadowUnitRegister, Replicate(1))});
@@ -289,9 +294,10 @@ std::vector<std::uint32_t> KitVertexProgram() {
   w.Declare(Usage::TexCoord, 0, In(2));
   w.Declare(Usage::Position, 0, O(0));
   w.Declare(Usage::TexCoord, 0, O(1));
-  w.Declare(Usage::TexCoord, 1, O(2));
+  w.Declare(Usage::TexCoord, 3, O(2));
   w.Declare(Usage::TexCoord, 2, O(3));
-  w.Declare(Usage::TexCoord, 3, O(kWorldPositionOutput));
+  w.Declare(Usage::TexCoord, 1, O(kWorldPositionOutput));
+  w.Declare(Usage::TexCoord, 4, O(5));
   DefineFogLiterals(w);
   w.EmitTransformRow(R(7), V(0), VR::kWorldViewProjection, true);
   w.Emit(Opcode::Mov, O(0), {Rs(7)});
@@ -299,6 +305,7 @@ std::vector<std::uint32_t> KitVertexProgram() {
   EmitShadowDepth(w, Rs(7, Replicate(3)));
   EmitWorldPosition(w, V(0));
   w.Emit(Opcode::Mov, O(1), {V(2)});
+  w.Emit(Opcode::Mov, O(5), {V(2, Swizzle(0, 1, 0, 1))});
   // Normals take the inverse transpose of the world (rows c4-c6).
   w.Emit(Opcode::Mul, R(0, kMaskXYZ), {V(1, Replicate(0)), C(VR::kWorldInverseTransposed)});
   w.Emit(Opcode::Mad, R(0, kMaskXYZ), {V(1, Replicate(1)), C(VR::kWorldInverseTransposed + 1), Rs(0)});
@@ -322,9 +329,10 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram() {
   w.Declare(Usage::TexCoord, 1, In(4));     // weights of bones 4-7
   w.Declare(Usage::Position, 0, O(0));
   w.Declare(Usage::TexCoord, 0, O(1));
-  w.Declare(Usage::TexCoord, 1, O(2));
+  w.Declare(Usage::TexCoord, 3, O(2));
   w.Declare(Usage::TexCoord, 2, O(3));
-  w.Declare(Usage::TexCoord, 3, O(kWorldPositionOutput));
+  w.Declare(Usage::TexCoord, 1, O(kWorldPositionOutput));
+  w.Declare(Usage::TexCoord, 4, O(5));
   w.DefineConstant(kOneRegister, 1.0f, 0.0f, 0.0f, 0.0f);
   DefineFogLiterals(w);
   // r0 = the position with w = 1 (streams give three components).
@@ -359,6 +367,7 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram() {
   EmitShadowDepth(w, Rs(7, Replicate(3)));
   EmitWorldPosition(w, Rs(0));
   w.Emit(Opcode::Mov, O(1), {V(2)});
+  w.Emit(Opcode::Mov, O(5), {V(2, Swizzle(0, 1, 0, 1))});
   w.Emit(Opcode::Mul, R(5, kMaskXYZ), {Rs(2, Replicate(0)), C(VR::kWorldInverseTransposed)});
   w.Emit(Opcode::Mad, R(5, kMaskXYZ), {Rs(2, Replicate(1)), C(VR::kWorldInverseTransposed + 1), Rs(5)});
   w.Emit(Opcode::Mad, R(5, kMaskXYZ), {Rs(2, Replicate(2)), C(VR::kWorldInverseTransposed + 2), Rs(5)});
@@ -401,7 +410,7 @@ std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighti
     w.Emit(Opcode::Mov, OC0(), {Rs(0)});
     return Assemble(ShaderKind::Pixel, constants, w);
   }
-  w.Declare(Usage::TexCoord, 1, In(1));
+  w.Declare(Usage::TexCoord, 3, In(1));
   if (kind == KitPixelKind::kLitWithNormalMap) w.DeclareSampler(SamplerType::Texture2D, kKitNormalSampler);
   if (lighting == KitLighting::kFixedSun) {
     EmitFixedSun(w);
@@ -413,7 +422,7 @@ std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighti
   constants.push_back(Float4Constant("DirLightColors", kKitLightColourRegister, kKitLightSlots));
   constants.push_back(Float4Constant("DirLightDirections", kKitLightDirectionRegister, kKitLightSlots));
   constants.push_back(Float4Constant("fogColor", kKitFogColourRegister));
-  w.Declare(Usage::TexCoord, 3, In(kWorldPositionInput));
+  w.Declare(Usage::TexCoord, 1, In(kWorldPositionInput));
   constants.push_back(Float4Constant("PointLightColors", kKitPointLightColourRegister, kKitPointLights));
   constants.push_back(Float4Constant("PointLightPositions", kKitPointLightPositionRegister, kKitPointLights));
   constants.push_back(Float4Constant("PointLightParams", kKitPointLightParamsRegister, kKitPointLights));

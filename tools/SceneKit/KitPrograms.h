@@ -101,13 +101,15 @@ inline constexpr std::uint32_t kKitSpotLightParamsRegister = kKitSpotLightDirect
 // the draw receives shadows, w the shadow's strength) and each split's
 // world-to-clip rows of the light as "shadowProjMatrix<row>[<split>]" (one
 // register a row and split). The map's depth is compared with the point's
-// less kKitShadowDepthBias.
+// less kKitShadowDepthBias (in the scene trapezoid's depth of 1000 units,
+// 0.0002 is 0.2 units: below the character's height, above the ground's
+// self-shadowing).
 inline constexpr std::uint32_t kKitShadowFirstSampler = 10;
 inline constexpr std::uint32_t kKitShadowSplits = 2;
 inline constexpr std::uint32_t kKitShadowSplitRangeRegister = 40;
 inline constexpr std::uint32_t kKitShadowFadeRegister = 41;
 inline constexpr std::uint32_t kKitShadowProjectionRegister = 42;
-inline constexpr float kKitShadowDepthBias = 0.002f;
+inline constexpr float kKitShadowDepthBias = 0.0002f;
 
 enum class KitPixelKind { kLit, kLitWithNormalMap, kUnlit };
 // What lights the lit kinds: the fixed sun, or the draw's own lights and
@@ -117,7 +119,11 @@ enum class KitLighting { kFixedSun, kDrawLights };
 // o0 = position . WorldViewProjection, o1 = texture coordinates,
 // o2.xyz = normal . (World^-1)^T (not normalised), o3.x = the fog share
 // clamp((o0.w - near) / (far - near), 0, 1) (o0.w is the view depth),
-// o3.y = o0.w, o4 = position . World (the world position, TEXCOORD3).
+// o3.y = o0.w, o4 = position . World (the world position), o5 = the texture
+// coordinates twice (xyxy). The semantics are the renderer's: its shadow-depth
+// programs, which replace the pixel program in the depth passes, read the world
+// position from TEXCOORD1 and the uv pair from TEXCOORD4; the normal goes as
+// TEXCOORD3 and the fog share and view depth as TEXCOORD2.
 std::vector<std::uint32_t> KitVertexProgram();
 // The same outputs from the skinned position and normal: p' = sum of
 // weight_i x (p . bone_i) over the eight bones, the normal likewise through

@@ -444,6 +444,26 @@ double BrightnessBelow(const TestSupport::PngImage& png) {
   return count != 0 ? sum / double(count) : 0.0;
 }
 
+// The share of the meadow's grass in the lower half above the copyright
+// line that lies in the sun's shadow. Grass: green the brightest channel and
+// red at least 0.55 of green (the grass texture's yellowish green; the
+// trees' foliage is bluer and darker). In shadow: (r + g + b) / 3 below 80,
+// where the grass under the morning sun's ambient light alone falls.
+double ShadowedGrassShare(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kFooterRows = 40;
+  constexpr int kShadowedSum = 3 * 80;
+  std::size_t grass = 0, shadowed = 0;
+  for (std::uint32_t y = png.height / 2; y + kFooterRows < png.height; ++y)
+    for (std::uint32_t x = 0; x < png.width; ++x) {
+      const std::uint32_t rgb = png.Rgb(x, y);
+      const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+      if (g <= r || g <= b || 20 * r < 11 * g) continue;
+      ++grass;
+      if (r + g + b < kShadowedSum) ++shadowed;
+    }
+  return grass != 0 ? double(shadowed) / double(grass) : 0.0;
+}
+
 // The mean brightness ((r + g + b) / 3, 0 to 255) of the upper half below
 // the overlays, and of its sky-coloured pixels alone (0 when there are
 // none).
@@ -621,6 +641,12 @@ class SampleRunEndToEnd : public ::testing::Test {
   // farthest trees fall under it (measured: 0.27 of the lower half, 0.07 of
   // the upper band); the sky dome and the ground still cover every pixel.
   static constexpr double kNightBlack = 0.35;
+  // The share of the meadow's grass in the trees' and the character's
+  // shadows (measured: 0.155 and 0.161 with the sun's shadow map, 0.009
+  // without); at most half, so that a map that shades every pixel it covers
+  // (one read as depth 0) fails too.
+  static constexpr double kLeastShadowedGrass = 0.04;
+  static constexpr double kMostShadowedGrass = 0.5;
   // The least brightness of the hall's lower half with its chandeliers
   // (measured: 101 without them, 115 with them).
   static constexpr double kHallLitGround = 108.0;
@@ -750,6 +776,11 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
         << why;
     EXPECT_LT(BrightnessBelow(camp), kNightGroundShare * BrightnessBelow(meadow))
         << "the camp's ground and trees are lit as by day";
+    // The sun's shadow map reaches the models' pixel programs: the trees and
+    // the character shade patches of the meadow's grass.
+    const double shadowed = ShadowedGrassShare(meadow);
+    EXPECT_GT(shadowed, kLeastShadowedGrass) << "the trees cast no shadow on the meadow";
+    EXPECT_LT(shadowed, kMostShadowedGrass) << "the sun's shadow covers the whole meadow";
   }
   // The hall's chandeliers (point lights of its main layout) reach the floor
   // and the columns under them: the lower half is brighter than the window
