@@ -116,8 +116,16 @@ void DrawableObject::DrawDepth(DrawContext& context) {
   DrawEnv* env = GetDrawEnv();
   context.windParameter = env != nullptr ? env->GetWindParameter() : &calm;
   context.lightSlots = &GetLightSlots();
+  // The shadow maps' pass (the one with per-instance bias) takes only the
+  // instances whose draw mask lets them cast, as a model instance's own
+  // depth draw does; the plain depth pass takes every instance.
+  const bool castersOnly = context.perInstanceDepthBias != 0;
   for (MeshDrawTag* tag : drawTags_) {
-    if ((tag->flags & DrawTag::kEnabled) != 0) tag->DrawDepth(context);
+    if ((tag->flags & DrawTag::kEnabled) == 0) continue;
+    if (castersOnly && tag->instance != nullptr &&
+        (tag->instance->drawMask & ModelInstanceNode::kDrawInBiasPass) == 0)
+      continue;
+    tag->DrawDepth(context);
   }
 }
 

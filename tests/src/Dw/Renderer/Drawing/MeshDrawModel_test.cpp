@@ -830,3 +830,43 @@ TEST_F(MeshDrawModelTest, DepthPassOfATransparentObjectDrawsNothingAndFadeEases)
 
 }  // namespace
 }  // namespace RendererTest
+
+namespace RendererTest {
+namespace {
+
+// The shadow maps' depth pass (per-instance bias on) draws only the instances
+// whose draw mask lets them cast; the view's own depth pass draws them all.
+TEST_F(MeshDrawModelTest, ShadowDepthPassSkipsInstancesThatDoNotCast) {
+  LoadResources();
+  Held<R::DrawableObject> drawable(IC::CreateFromRoot(root.Get(), "hero_object", nullptr));
+  ASSERT_TRUE(drawable);
+  ASSERT_EQ(drawable->GetModelInstanceCount(), 1);
+  R::ModelInstanceNode* instance = drawable->GetModelInstance(0);
+  ASSERT_NE(instance->drawMask & R::ModelInstanceNode::kDrawInBiasPass, 0u) << "a written instance casts";
+  R::DrawManager dm;
+  R::DrawContext& context = dm.GetContext();
+  D3D::RecordingDevice* device = D3D::AsRecording(device_);
+  struct Case {
+    const char* name;
+    std::uint32_t drawMask;
+    std::uint8_t biasPass;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"caster, shadow pass", 15u, 1, true},
+      {"non-caster, shadow pass", 15u & ~R::ModelInstanceNode::kDrawInBiasPass, 1, false},
+      {"caster, view depth pass", 15u, 0, true},
+      {"non-caster, view depth pass", 15u & ~R::ModelInstanceNode::kDrawInBiasPass, 0, true},
+  };
+  for (const Case& c : cases) {
+    instance->drawMask = c.drawMask;
+    context.perInstanceDepthBias = c.biasPass;
+    device->ClearRecords();
+    drawable->DrawDepth(context);
+    EXPECT_EQ(!device->GetDraws().empty(), c.draws) << c.name;
+  }
+  context.perInstanceDepthBias = 0;
+}
+
+}  // namespace
+}  // namespace RendererTest
