@@ -213,6 +213,9 @@ KitModel HallWalls(const std::string& name, float width, float length, float hei
   const float lo[3] = {-width / 2 - t, height, -length / 2 - t},
               hi[3] = {width / 2 + t, height + 0.6f, length / 2 + t};
   model.parts.push_back(PartOf("ceiling", Box(lo, hi, 4.0f), TextureStyle::kWood));
+  // The shell stands between the low window light and the whole floor: it
+  // casts no shadow, so that the columns and the people inside do.
+  model.castsShadows = false;
   return model;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -28,6 +29,9 @@ constexpr std::uint16_t kOpaqueState =
     Material::kDepthMask | Material::kDepthTest | Material::kBackFaceCulling;
 // Leaves: cut out by their alpha, seen from both sides.
 constexpr std::uint16_t kCutOutState = Material::kDepthMask | Material::kDepthTest | Material::kAlphaTest;
+// The instance draw-mask bit the shadow maps' depth pass asks for.
+constexpr std::uint8_t kCastsShadowBit =
+    static_cast<std::uint8_t>(YORB::Ulka::Engine::Dw::Renderer::ModelInstanceNode::kDrawInBiasPass);
 // The sky: behind everything, never fogged, writes no depth.
 constexpr std::uint16_t kSkyState = Material::kDepthTest | Material::kFogOff | Material::kBackFaceCulling;
 
@@ -191,6 +195,7 @@ Bytes WritePackage(const KitModel& model, const PackageOptions& options) {
   RendererData::ModelInstance placed;
   placed.name = model.name;
   placed.joint = 0;
+  if (!model.castsShadows) placed.drawMask = static_cast<std::uint8_t>(placed.drawMask & ~kCastsShadowBit);
   file.instances = {placed};
 
   SceneGraphFiles::ResourceFileWriter writer;

@@ -33,6 +33,10 @@ struct KitPart {
 struct KitModel {
   std::string name;  // the model's resource id (what layout model records name)
   std::vector<KitPart> parts;
+  // false: the model's instance is written without the draw-mask bit that
+  // puts it into the shadow maps' depth pass (a room's shell, which would
+  // otherwise stand between a low light and everything inside it).
+  bool castsShadows = true;
 };
 
 // A physics data image ('phb') a package carries beside its model, under

@@ -12,6 +12,7 @@
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitMeshes.h"
 #include "tools/SceneKit/KitNoise.h"
+#include "tools/SceneKit/KitPackage.h"
 #include "tools/SceneKit/KitTextures.h"
 
 namespace SceneKit {
@@ -155,6 +156,40 @@ TEST(KitCatalog, EveryModelHasPartsWithinSixteenBitIndices) {
     const std::size_t lastOfA = static_cast<std::size_t>(row * 9 + 8) * 3,
                       firstOfB = static_cast<std::size_t>(row * 9) * 3;
     EXPECT_EQ(a.positions[lastOfA + 1], b.positions[firstOfB + 1]) << row;
+  }
+}
+
+// The draw mask of the package's one model instance: the "HEAD" record
+// inside the "MINS" folder (16-byte record header, then joint and model
+// index, a value byte and the mask); -1 when the package has none.
+int InstanceDrawMaskOf(const Bytes& package) {
+  const auto find = [&package](const char* tag, std::size_t from) {
+    const auto at = std::search(package.begin() + static_cast<std::ptrdiff_t>(from), package.end(), tag, tag + 4);
+    return static_cast<std::size_t>(at - package.begin());
+  };
+  const std::size_t mins = find("MINS", 0);
+  if (mins >= package.size()) return -1;
+  const std::size_t head = find("HEAD", mins);
+  constexpr std::size_t kMaskAt = 16 + 9;
+  if (head + kMaskAt >= package.size()) return -1;
+  return package[head + kMaskAt];
+}
+
+// The renderer's shadow maps take an instance only with draw-mask bit 0; the
+// hall's shell is written without it, everything else with the full mask.
+TEST(KitPackage, OnlyTheHallsShellIsWrittenAsANonCaster) {
+  PackageOptions options;
+  options.textureSize = 16;
+  const struct {
+    KitModel model;
+    int drawMask;
+  } cases[] = {{HallWalls("walls", 30, 120, 18), 14},
+               {Column("column"), 15},
+               {HallFloor("floor", 64, 64), 15},
+               {Tree("tree", 0), 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model.name);
+    EXPECT_EQ(InstanceDrawMaskOf(WritePackage(c.model, options)), c.drawMask);
   }
 }
 
