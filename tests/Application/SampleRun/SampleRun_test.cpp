@@ -464,6 +464,28 @@ double ShadowedGrassShare(const TestSupport::PngImage& png) {
   return grass != 0 ? double(shadowed) / double(grass) : 0.0;
 }
 
+// The share of the hall's dark floor tiles that lie in the window light's
+// shadow, over the near floor: the lowest quarter above the copyright line,
+// its middle three quarters across (the aisle, between the walls). A floor
+// pixel is nearly grey (its channels within 25 of each other: the walls are
+// yellowish); a dark tile is one below 105 of (r + g + b) / 3 (the light
+// tiles stay above it even in shadow); a shadowed one falls below 70 (a dark
+// tile in the window light is about 83, in shadow about 56).
+double ShadowedHallFloorShare(const TestSupport::PngImage& png) {
+  constexpr std::uint32_t kFooterRows = 40;
+  constexpr int kGreySpread = 25, kDarkTileSum = 3 * 105, kShadowedSum = 3 * 70;
+  std::size_t tiles = 0, shadowed = 0;
+  for (std::uint32_t y = png.height - png.height / 4; y + kFooterRows < png.height; ++y)
+    for (std::uint32_t x = png.width / 8; x < png.width - png.width / 8; ++x) {
+      const std::uint32_t rgb = png.Rgb(x, y);
+      const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+      if (std::max({r, g, b}) - std::min({r, g, b}) > kGreySpread || r + g + b >= kDarkTileSum) continue;
+      ++tiles;
+      if (r + g + b < kShadowedSum) ++shadowed;
+    }
+  return tiles != 0 ? double(shadowed) / double(tiles) : 0.0;
+}
+
 // The mean brightness ((r + g + b) / 3, 0 to 255) of the upper half below
 // the overlays, and of its sky-coloured pixels alone (0 when there are
 // none).
@@ -650,6 +672,11 @@ class SampleRunEndToEnd : public ::testing::Test {
   // The least brightness of the hall's lower half with its chandeliers
   // (measured: 101 without them, 115 with them).
   static constexpr double kHallLitGround = 108.0;
+  // The share of the hall's near dark floor tiles in the columns' shadows
+  // (measured: 0.092 with the shell casting none, 0.862 with the walls and
+  // ceiling shading the whole floor, 0 without shadow maps).
+  static constexpr double kLeastShadowedHallFloor = 0.03;
+  static constexpr double kMostShadowedHallFloor = 0.5;
   static constexpr double kTextMatch = 0.7;
   static constexpr double kDigitMargin = 0.15;
 
@@ -786,7 +813,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   // and the columns under them: the lower half is brighter than the window
   // light, the sky and the dais spots alone leave it. The chandeliers hang
   // all along the aisle, so the gain does not hang on where the camera stands
-  // when the picture is taken.
+  // when the picture is taken. And the window light casts the columns' and
+  // the people's shadows on a floor it lights: the room's walls and ceiling,
+  // which stand between it and the whole floor, cast none.
   {
     TestSupport::PngImage hall;
     std::string why;
@@ -794,6 +823,9 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
                                        &hall, &why))
         << why;
     EXPECT_GT(BrightnessBelow(hall), kHallLitGround) << "no chandelier or spot light reaches the hall's models";
+    const double shadowed = ShadowedHallFloorShare(hall);
+    EXPECT_GT(shadowed, kLeastShadowedHallFloor) << "the columns cast no shadow on the hall's floor";
+    EXPECT_LT(shadowed, kMostShadowedHallFloor) << "the whole hall's floor lies in shadow";
   }
   ExpectSoundPlays();
   // Per scene the share of the scene thread's frame time spent in effects
