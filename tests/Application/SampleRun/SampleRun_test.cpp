@@ -469,11 +469,12 @@ double ShadowedGrassShare(const TestSupport::PngImage& png) {
 // its middle three quarters across (the aisle, between the walls). A floor
 // pixel is nearly grey (its channels within 25 of each other: the walls are
 // yellowish); a dark tile is one below 105 of (r + g + b) / 3 (the light
-// tiles stay above it even in shadow); a shadowed one falls below 70 (a dark
-// tile in the window light is about 83, in shadow about 56).
+// tiles stay above it even in shadow); a shadowed one falls below 52 (under
+// the dusk-dim window light and the chandeliers a dark tile is 55 to 64, in
+// shadow 40 to 49).
 double ShadowedHallFloorShare(const TestSupport::PngImage& png) {
   constexpr std::uint32_t kFooterRows = 40;
-  constexpr int kGreySpread = 25, kDarkTileSum = 3 * 105, kShadowedSum = 3 * 70;
+  constexpr int kGreySpread = 25, kDarkTileSum = 3 * 105, kShadowedSum = 3 * 52;
   std::size_t tiles = 0, shadowed = 0;
   for (std::uint32_t y = png.height - png.height / 4; y + kFooterRows < png.height; ++y)
     for (std::uint32_t x = png.width / 8; x < png.width - png.width / 8; ++x) {
@@ -673,9 +674,9 @@ class SampleRunEndToEnd : public ::testing::Test {
   // (measured: 101 without them, 115 with them).
   static constexpr double kHallLitGround = 108.0;
   // The share of the hall's near dark floor tiles in the columns' shadows
-  // (measured: 0.092 with the shell casting none, 0.862 with the walls and
-  // ceiling shading the whole floor, 0 without shadow maps).
-  static constexpr double kLeastShadowedHallFloor = 0.03;
+  // (measured: 0.064 with the shell casting none; nearly all with the walls
+  // and ceiling shading the whole floor, none without shadow maps).
+  static constexpr double kLeastShadowedHallFloor = 0.025;
   static constexpr double kMostShadowedHallFloor = 0.5;
   static constexpr double kTextMatch = 0.7;
   static constexpr double kDigitMargin = 0.15;
