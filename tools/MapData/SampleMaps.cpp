@@ -1011,7 +1011,8 @@ double SampleGroundSurfaceHeight(std::uint32_t map, int cells, double x, double 
   const double fx = inX - c, fz = inZ - r;
   // The corners summed in float as the terrain model sums them.
   const auto corner = [&](int cc, int rr) {
-    return double{SK::GroundHeight(scene, x0 + step * static_cast<float>(cc), z0 + step * static_cast<float>(rr))};
+    return double{
+        SK::GroundHeight(scene, x0 + step * static_cast<float>(cc), z0 + step * static_cast<float>(rr))};
   };
   const double h00 = corner(c, r), h10 = corner(c + 1, r), h01 = corner(c, r + 1), h11 = corner(c + 1, r + 1);
   return fz >= fx ? h00 + fx * (h11 - h01) + fz * (h01 - h00) : h00 + fx * (h10 - h00) + fz * (h11 - h10);

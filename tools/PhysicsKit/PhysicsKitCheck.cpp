@@ -149,15 +149,21 @@ std::string CheckChains(const ChainExpectation& expect, std::vector<std::uint8_t
   return std::string();
 }
 
+// The shape the rigid-shape reader makes of a written file, on a new body of
+// `scene` (none when the scene gives no body or the reader no shape).
+Dramo::RigidDynamics::Shape* ReadShape(Dramo::RigidDynamics::PhysicsScene& scene,
+                                       std::vector<std::uint8_t>& image, const Vector& scale) {
+  Dramo::RigidDynamics::RigidBody* body = scene.CreateRigidBody();
+  return body == nullptr
+             ? nullptr
+             : Dramo::Controller::CreateRigidShapeFromDrf(body, image.data(), image.size(), scale, nullptr);
+}
+
 std::string CheckBox(const CollisionBox& box, std::vector<std::uint8_t>& image) {
   Dramo::RigidDynamics::PhysicsScene scene;
   scene.Initialize();
   std::string problem;
-  Dramo::RigidDynamics::RigidBody* body = scene.CreateRigidBody();
-  Dramo::RigidDynamics::Shape* shape = body == nullptr
-                                           ? nullptr
-                                           : Dramo::Controller::CreateRigidShapeFromDrf(
-                                                 body, image.data(), image.size(), {1, 1, 1, 0}, nullptr);
+  Dramo::RigidDynamics::Shape* shape = ReadShape(scene, image, {1, 1, 1, 0});
   if (shape == nullptr) {
     problem = "the rigid-shape reader makes no shape of it";
   } else if (dynamic_cast<Dramo::RigidDynamics::BoxShape*>(shape) == nullptr) {
@@ -194,11 +200,7 @@ std::string CheckGroundFile(std::vector<std::uint8_t> image) {
   Dramo::RigidDynamics::PhysicsScene scene;
   scene.Initialize();
   std::string problem;
-  Dramo::RigidDynamics::RigidBody* body = scene.CreateRigidBody();
-  Dramo::RigidDynamics::Shape* shape = body == nullptr
-                                           ? nullptr
-                                           : Dramo::Controller::CreateRigidShapeFromDrf(
-                                                 body, image.data(), image.size(), {1, 1, 1, 1}, nullptr);
+  Dramo::RigidDynamics::Shape* shape = ReadShape(scene, image, {1, 1, 1, 1});
   if (shape == nullptr) {
     problem = "the rigid-shape reader makes no shape of it";
   } else if (dynamic_cast<Dramo::RigidDynamics::TriangleMeshShape*>(shape) == nullptr) {

@@ -141,7 +141,8 @@ RendererData::MaterialFile MaterialOf(const KitPart& part) {
   } else if (part.normalMapped) {
     pixel.name = "kit_bump.fpo";
     pixel.identity.bytes[0] = kNormalMappedIdentity;
-    pixel.byteCode = KitPixelProgram(KitPixelKind::kLitWithNormalMap, KitLighting::kDrawLights, KitShadow::kSunShadow);
+    pixel.byteCode =
+        KitPixelProgram(KitPixelKind::kLitWithNormalMap, KitLighting::kDrawLights, KitShadow::kSunShadow);
   } else {
     pixel.name = "kit.fpo";
     pixel.identity.bytes[0] = kLitIdentity;

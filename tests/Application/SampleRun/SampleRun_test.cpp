@@ -823,7 +823,8 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / "man0l030.png").string()),
                                        &hall, &why))
         << why;
-    EXPECT_GT(BrightnessBelow(hall), kHallLitGround) << "no chandelier or spot light reaches the hall's models";
+    EXPECT_GT(BrightnessBelow(hall), kHallLitGround)
+        << "no chandelier or spot light reaches the hall's models";
     const double shadowed = ShadowedHallFloorShare(hall);
     EXPECT_GT(shadowed, kLeastShadowedHallFloor) << "the columns cast no shadow on the hall's floor";
     EXPECT_LT(shadowed, kMostShadowedHallFloor) << "the whole hall's floor lies in shadow";

@@ -294,14 +294,15 @@ class WrittenGround : public Application::Scene::Actor::Chara::CharaGround {
     scene_.Initialize();
     for (int bx = 0; bx < 4; ++bx)
       for (int bz = 0; bz < 4; ++bz) {
-        const float x0 = kStart + kBlock * static_cast<float>(bx), z0 = kStart + kBlock * static_cast<float>(bz);
+        const float x0 = kStart + kBlock * static_cast<float>(bx),
+                    z0 = kStart + kBlock * static_cast<float>(bz);
         images_.push_back(std::make_unique<std::vector<std::uint8_t>>(
             DrfFiles::WriteDrf(Corvane::Tools::PhysicsKit::TerrainGroundDescription(
                 "ground", x0, z0, kBlock, cells,
                 [scene](float x, float z) { return SceneKit::GroundHeight(scene, x, z); }))));
         Dramo::RigidDynamics::RigidBody* body = scene_.CreateRigidBody();
-        EXPECT_NE(Dramo::Controller::CreateRigidShapeFromDrf(body, images_.back()->data(), images_.back()->size(),
-                                                            {1, 1, 1, 1}, nullptr),
+        EXPECT_NE(Dramo::Controller::CreateRigidShapeFromDrf(body, images_.back()->data(),
+                                                             images_.back()->size(), {1, 1, 1, 1}, nullptr),
                   nullptr);
         body->SetPosition({x0, 0.0f, z0, 1.0f});
       }
@@ -451,7 +452,6 @@ TEST_F(SampleCutPathProgram, TheCharactersSceneActorWalksThePathOverTheBlock) {
     }
   }
 }
-
 
 // The walk over the meadow's and the camp's written ground collision: with
 // the terrain blocks' ground in its physics, the character's ground ray keeps

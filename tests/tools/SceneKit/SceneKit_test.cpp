@@ -164,7 +164,8 @@ TEST(KitCatalog, EveryModelHasPartsWithinSixteenBitIndices) {
 // index, a value byte and the mask); -1 when the package has none.
 int InstanceDrawMaskOf(const Bytes& package) {
   const auto find = [&package](const char* tag, std::size_t from) {
-    const auto at = std::search(package.begin() + static_cast<std::ptrdiff_t>(from), package.end(), tag, tag + 4);
+    const auto at =
+        std::search(package.begin() + static_cast<std::ptrdiff_t>(from), package.end(), tag, tag + 4);
     return static_cast<std::size_t>(at - package.begin());
   };
   const std::size_t mins = find("MINS", 0);

@@ -556,7 +556,6 @@ TEST(LayoutMeshReader, RayWalkMeetsEveryCrossedTriangleOnce) {
   }
 }
 
-
 // A compaction memory whose blocks can be moved by the test: addresses are
 // the base plus the handle (never 0, which means no data).
 class MovableMemory final : public ICompactionMemory {

@@ -372,7 +372,6 @@ TEST_F(CharaLayoutLightingWorld, TheLayoutLeavingResetsTheLightingBeforeItsEnvir
   EXPECT_EQ(controller.GetSource(), nullptr);
 }
 
-
 // The ground test asks whether the character stands inside a map region at
 // the time it is asked, not as the last full update (every few steps) found:
 // once the layout has gone the ground answers no more, and a character stood

@@ -789,6 +789,35 @@ class OneNodeBindInfo final : public L::IMapBindInfo {
   R::IMapResourceNode* node_;
 };
 
+// Writes a layout of one 64 m grid block "b00_00" holding one instance named
+// `name` of the base object `addBase` adds to the writer, and sets it up in
+// `content`, which reads the returned image (the caller keeps it); `bases`
+// gets the block's base objects (none when the layout did not set up).
+template <class AddBase>
+std::vector<std::uint8_t> SetUpOneInstanceBlock(const char* name, AddBase addBase,
+                                                L::LibraryLayoutContent& content,
+                                                std::vector<L::IMapBaseObject*>& bases) {
+  LayoutFiles::LayoutWriter writer;
+  LayoutFiles::Settings settings;
+  settings.blockSize = {64.0f, 64.0f, 64.0f};
+  settings.blockCount = {1, 1, 1};
+  writer.AddSettings(settings);
+  LayoutFiles::Instance instance;
+  instance.name = name;
+  instance.base = addBase(writer);
+  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(instance)});
+  const LayoutFiles::Bytes file = writer.Write();
+  std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
+  bases.clear();
+  L::LayoutSetup setup;
+  if (!content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup) ||
+      setup.folders.size() != 1)
+    return image;
+  std::vector<L::IMapInstance*> instances;
+  content.BlockContents(setup.folders[0], bases, instances);
+  return image;
+}
+
 // A sound emitter in a grid block asks for the bank its record names, as a
 // sound bank ("fcss"); the map's memory graph builds the bank's bytes into
 // the engine's node of that type, and resolving the emitter hands it that
@@ -799,29 +828,18 @@ TEST_F(ApplicationLayoutTest, ASoundEmittersBankIsBuiltAndBoundFromItsBlock) {
   ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
   namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
   Res::ResourceFactory::RegisterNodeFactory(R::kTypeSoundBank, new BankNodeFactory());
-  LayoutFiles::LayoutWriter writer;
-  LayoutFiles::Settings settings;
-  settings.blockSize = {64.0f, 64.0f, 64.0f};
-  settings.blockCount = {1, 1, 1};
-  writer.AddSettings(settings);
   Tools::LayoutData::SoundEmitterDescription wind;
   wind.bank = "amb_wind";
   wind.soundType = 1;
   wind.parameters.assign(80, 0);
-  LayoutFiles::Instance instance;
-  instance.name = "wind";
-  instance.base = Tools::LayoutData::AddSoundEmitterObject(writer, "wind_def", wind);
-  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(instance)});
-  const LayoutFiles::Bytes file = writer.Write();
-  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
-
   L::LibraryLayoutContent content(0x03C10001, {});
-  L::LayoutSetup setup;
-  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
-  ASSERT_EQ(setup.folders.size(), 1u);
   std::vector<L::IMapBaseObject*> bases;
-  std::vector<L::IMapInstance*> instances;
-  content.BlockContents(setup.folders[0], bases, instances);
+  const std::vector<std::uint8_t> image = SetUpOneInstanceBlock(
+      "wind",
+      [&wind](LayoutFiles::LayoutWriter& writer) {
+        return Tools::LayoutData::AddSoundEmitterObject(writer, "wind_def", wind);
+      },
+      content, bases);
   ASSERT_EQ(bases.size(), 1u);
   L::IMapBaseObject& emitter = *bases[0];
   ASSERT_EQ(emitter.GetResourceCount(), 1);
@@ -864,25 +882,14 @@ TEST_F(ApplicationLayoutTest, ASoundEmittersBankIsBuiltAndBoundFromItsBlock) {
 TEST_F(ApplicationLayoutTest, AnAttributeObjectsPhysicsDataIsBuiltAndBoundFromItsBlock) {
   ASSERT_TRUE(created_);
   ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
-  LayoutFiles::LayoutWriter writer;
-  LayoutFiles::Settings settings;
-  settings.blockSize = {64.0f, 64.0f, 64.0f};
-  settings.blockCount = {1, 1, 1};
-  writer.AddSettings(settings);
-  LayoutFiles::Instance instance;
-  instance.name = "ground";
-  instance.base = Tools::LayoutData::AddAttributeObject(writer, "ground_def", "m0_gnd_0_0", 1);
-  writer.AddDivideMap("b00_00", 0, 0, 0, {writer.AddInstance(instance)});
-  const LayoutFiles::Bytes file = writer.Write();
-  const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
-
   L::LibraryLayoutContent content(0x03C10001, {});
-  L::LayoutSetup setup;
-  ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
-  ASSERT_EQ(setup.folders.size(), 1u);
   std::vector<L::IMapBaseObject*> bases;
-  std::vector<L::IMapInstance*> instances;
-  content.BlockContents(setup.folders[0], bases, instances);
+  const std::vector<std::uint8_t> image = SetUpOneInstanceBlock(
+      "ground",
+      [](LayoutFiles::LayoutWriter& writer) {
+        return Tools::LayoutData::AddAttributeObject(writer, "ground_def", "m0_gnd_0_0", 1);
+      },
+      content, bases);
   ASSERT_EQ(bases.size(), 1u);
   L::IMapBaseObject& ground = *bases[0];
   ASSERT_EQ(ground.GetResourceCount(), 1);
@@ -896,13 +903,15 @@ TEST_F(ApplicationLayoutTest, AnAttributeObjectsPhysicsDataIsBuiltAndBoundFromIt
   R::IMapResourceNode* node = graph.BuildFromMemory(R::MapRoot::kBgPhysics, "m0_gnd_0_0", R::kTypePhysics,
                                                     data.data(), static_cast<std::uint32_t>(data.size()));
   ASSERT_NE(node, nullptr);
-  R::MapMemoryGraph::EngineNode* built = R::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_0");
+  R::MapMemoryGraph::EngineNode* built =
+      R::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_0");
   ASSERT_NE(built, nullptr) << "the physics data became no engine node";
   const auto* physics =
       dynamic_cast<const YORB::Ulka::Engine::Fw::SceneObject::Controllers::PhysicsResourceNode*>(built);
   ASSERT_NE(physics, nullptr);
   ASSERT_EQ(physics->GetSize(), data.size());
-  EXPECT_EQ(std::memcmp(physics->GetData(), data.data(), data.size()), 0) << "the node holds the file's bytes";
+  EXPECT_EQ(std::memcmp(physics->GetData(), data.data(), data.size()), 0)
+      << "the node holds the file's bytes";
   EXPECT_EQ(R::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_1"), nullptr);
 
   ground.ResolveResources(OneNodeBindInfo(node), false);
