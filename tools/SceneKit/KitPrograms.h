@@ -146,8 +146,8 @@ std::vector<std::uint32_t> KitSkinnedVertexProgram();
 // texel's (kLit, kLitWithNormalMap, which declares the normal map's sampler
 // too), or the texel itself (kUnlit: the sky, never lit nor fogged).
 // kSunShadow adds the shadow factor to the kDrawLights programs; kNoShadow
-// leaves it out (shadow = 1). The packages ask for none while the GL device
-// reads every shadow-map texel as depth 0 (see NOTES.md).
+// leaves it out (shadow = 1). The packages' lit programs ask for the sun's
+// shadow.
 enum class KitShadow { kNoShadow, kSunShadow };
 std::vector<std::uint32_t> KitPixelProgram(KitPixelKind kind, KitLighting lighting = KitLighting::kFixedSun,
                                            KitShadow shadow = KitShadow::kNoShadow);
