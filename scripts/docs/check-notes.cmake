@@ -1,0 +1,55 @@
+# Every module's NOTES.md speaks in the module's own words: no issue numbers,
+# no rows of an outside list of asks ("services gap") and no numbered
+# subsystems or parts of a design text. Each finding is one line with the file
+# and line number.
+#
+#   cmake -DROOT=<checkout> [-DFILES=<NOTES.md>;...] -P check-notes.cmake
+#
+# Without FILES every NOTES.md of the checkout's source folders is read.
+cmake_minimum_required(VERSION 3.25)
+if(NOT ROOT)
+  get_filename_component(ROOT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+endif()
+if(NOT FILES)
+  set(FILES)
+  foreach(top IN ITEMS platform yorb src Component Application launcher tools fuzz bench tests scripts docs)
+    file(GLOB_RECURSE found ${ROOT}/${top}/NOTES.md)
+    list(APPEND FILES ${found})
+  endforeach()
+  list(SORT FILES)
+endif()
+
+# "<regex>|<what the line cites>", checked on every line.
+set(RULES
+    "[Ii][Ss][Ss][Uu][Ee][Ss]? #?[0-9]+|an issue number"
+    "(^|[ (])#[0-9]+([^0-9A-Za-z]|$)|an issue number"
+    "[Ss][Ee][Rr][Vv][Ii][Cc][Ee][Ss][- ][Gg][Aa][Pp]|the services gap"
+    "[Ss]ubsystems? [0-9]+|a subsystem number"
+    "(^|[^A-Za-z])Parts? [0-9]+\\.[0-9]|a part number"
+    "piece-[0-9]|a piece of the design text")
+
+include(${CMAKE_CURRENT_LIST_DIR}/lines.cmake)
+
+set(findings 0)
+foreach(path IN LISTS FILES)
+  read_lines(lines ${path})
+  file(RELATIVE_PATH shown ${ROOT} ${path})
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    foreach(rule IN LISTS RULES)
+      string(REGEX REPLACE "\\|[^|]*$" "" pattern "${rule}")
+      string(REGEX REPLACE "^.*\\|" "" what "${rule}")
+      restore_line(line "${line}")
+      if(line MATCHES "${pattern}")
+        message("notes: ${shown}:${number}: cites ${what}: \"${CMAKE_MATCH_0}\"")
+        math(EXPR findings "${findings} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+list(LENGTH FILES count)
+if(findings)
+  message(FATAL_ERROR "notes: ${findings} citation(s) in ${count} NOTES.md file(s); say the decision in the module's own words")
+endif()
+message(STATUS "notes: ${count} NOTES.md files cite no issue, services gap, subsystem or part numbers")
