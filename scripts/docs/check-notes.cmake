@@ -1,11 +1,12 @@
 # Every module's NOTES.md speaks in the module's own words: no issue numbers,
-# no rows of an outside list of asks ("services gap") and no numbered
-# subsystems or parts of a design text. Each finding is one line with the file
+# no rows of an outside list of asks and no numbered subsystems or parts of a
+# design text. Each finding is one line with the file
 # and line number.
 #
 #   cmake -DROOT=<checkout> [-DFILES=<NOTES.md>;...] -P check-notes.cmake
 #
-# Without FILES every NOTES.md of the checkout's source folders is read.
+# Without FILES every NOTES.md of the checkout's source folders is read (the
+# checks' own fixtures aside), with README.md and the pages of docs/.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   get_filename_component(ROOT ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
@@ -16,6 +17,9 @@ if(NOT FILES)
     file(GLOB_RECURSE found ${ROOT}/${top}/NOTES.md)
     list(APPEND FILES ${found})
   endforeach()
+  list(FILTER FILES EXCLUDE REGEX "/fixtures/")
+  file(GLOB pages ${ROOT}/docs/*.md)
+  list(APPEND FILES ${ROOT}/README.md ${pages})
   list(SORT FILES)
 endif()
 
@@ -23,9 +27,10 @@ endif()
 set(RULES
     "[Ii][Ss][Ss][Uu][Ee][Ss]? #?[0-9]+|an issue number"
     "(^|[ (])#[0-9]+([^0-9A-Za-z]|$)|an issue number"
-    "[Ss][Ee][Rr][Vv][Ii][Cc][Ee][Ss][- ][Gg][Aa][Pp]|the services gap"
+    "[Ss][Ee][Rr][Vv][Ii][Cc][Ee][Ss][- ][Gg][Aa][Pp]|an outside list of asks"
     "[Ss]ubsystems? [0-9]+|a subsystem number"
     "(^|[^A-Za-z])Parts? [0-9]+\\.[0-9]|a part number"
+    "(^|[ (/])[1-9][0-9]?\\.1[0-9][0-9]([^0-9]|$)|a part number"
     "piece-[0-9]|a piece of the design text")
 
 include(${CMAKE_CURRENT_LIST_DIR}/lines.cmake)
@@ -50,6 +55,6 @@ foreach(path IN LISTS FILES)
 endforeach()
 list(LENGTH FILES count)
 if(findings)
-  message(FATAL_ERROR "notes: ${findings} citation(s) in ${count} NOTES.md file(s); say the decision in the module's own words")
+  message(FATAL_ERROR "notes: ${findings} citation(s) in ${count} NOTES.md files and pages; say the decision in the module's own words")
 endif()
-message(STATUS "notes: ${count} NOTES.md files cite no issue, services gap, subsystem or part numbers")
+message(STATUS "notes: ${count} NOTES.md files and pages cite no issue, outside list, subsystem or part numbers")
