@@ -7,9 +7,9 @@
 // threads, runs the main tick with its 30-per-second pacing and tears the
 // modules down in a fixed order.
 //
-// Modules of later subsystems (font module, input devices, UI toolkit,
-// network module) have their places in that order and are skipped while they
-// do not exist. Until the element container exists, an end request (the
+// Modules it does not create yet (its own font module, input devices, UI
+// toolkit, network module) have their places in that order and are skipped
+// while they do not exist. Until the element container exists, an end request (the
 // window was closed) ends the main loop at the next tick, and the environment
 // variable CORVANE_EXIT_AFTER_TICKS=N ends it after N ticks (headless runs and
 // tests); CORVANE_EXIT_AFTER_SCENE_FRAMES=N ends it as soon as the scene

@@ -6,7 +6,7 @@
 // effect-actor list. The defaults are the application's model object and
 // character proxy and the engine's versions of the rest; a container (and
 // through it a world) can be given other parts, so that tests run with
-// doubles and the subsystems that bring the application's versions plug them
+// doubles and the modules that bring the application's versions plug them
 // in.
 
 #include <memory>

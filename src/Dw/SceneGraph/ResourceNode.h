@@ -16,7 +16,7 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 //
 // Binding: Bind turns the node's bytes into live objects and may answer
 // false for several calls (the asynchronous binding calls it again every
-// frame). Subclasses of other subsystems override Bind, GetBindState,
+// frame). Subclasses of other modules override Bind, GetBindState,
 // HasFailed, RequestReferenceResources, HasData, LockData, UnlockData and
 // GetMemoryUsage.
 class ResourceNode : public DagNode {

@@ -72,7 +72,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
 
   static Framework* Instance();
 
-  // The modules of other subsystems the framework drives; set before Start.
+  // The modules of other areas the framework drives; set before Start.
   void SetModules(const FrameworkModules& modules);
   const FrameworkModules& GetModules() const { return modules_; }
 

@@ -37,7 +37,7 @@ const ResourceUid kModelReplacement = ResourceUid::Set(8, 8, 8, 8);
 constexpr std::uint32_t kRequestingType = MakeTypeCode("rqst");
 constexpr std::uint32_t kModelType = MakeTypeCode("mdl");
 
-// A node of another subsystem: it asks for one model when asked.
+// A node of another module: it asks for one model when asked.
 class RequestingNode : public ResourceNode {
  public:
   explicit RequestingNode(const char* name) : ResourceNode(name) {}
