@@ -1,12 +1,18 @@
 #include "src/UlkaVfx/Model/VfxTexture.h"
 
+#include <algorithm>
 #include <new>
 
 #include "src/Dw/Texture.h"
+#include "src/Vfx/Common/Memory/VfxMemory.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 namespace RI = Dw::RenderInterface;
+
+namespace {
+constexpr std::uint32_t kTextureAlignment = 16;
+}  // namespace
 
 VfxTexture::~VfxTexture() {
   delete layer_;
@@ -41,30 +47,52 @@ bool VfxTexture::CreateFromImage(const void* image, std::uint32_t size) {
   return true;
 }
 
-VekDummyTexture::VekDummyTexture() {
-  std::unique_ptr<VfxTexture> texture(new (std::nothrow) VfxTexture());
+void VfxTextureDelete::operator()(VfxTexture* texture) const {
+  if (texture == nullptr) return;
+  texture->~VfxTexture();
+  Vfx::Common::Memory::VfxFree(texture);
+}
+
+VfxTexturePtr MakeVfxTexture(std::uint8_t category) {
+  void* block = Vfx::Common::Memory::VfxAllocate(sizeof(VfxTexture), category, kTextureAlignment);
+  return VfxTexturePtr(block != nullptr ? new (block) VfxTexture() : nullptr);
+}
+
+VekDummyTexture::VekDummyTexture(std::uint8_t category) : BaseTexture(category) {
+  VfxTexturePtr texture = MakeVfxTexture(category);
   if (!texture) return;
   const std::uint32_t texel = kTexel;
   SetFlags(kPlaceholder);
   if (texture->Create(1, 1, &texel)) texture_ = std::move(texture);
 }
 
+bool VekTexture::Load(const TextureLoadDescription& description) {
+  SetResourceId(description.id);
+  textureWord_ = description.textureWord;
+  return Load(description.image);
+}
+
 bool VekTexture::Load(const TextureImage& image) {
   texture_.reset();
   SetExtraMemory(0);
-  std::unique_ptr<VfxTexture> texture(new (std::nothrow) VfxTexture());
-  if (!texture) return false;
-  if (image.image != nullptr) {
-    if (!texture->CreateFromImage(image.image, image.imageSize)) return false;
+  // What the effects allocator hands out during the load is the texture's
+  // (the texture object, in this resource's category).
+  Vfx::Common::Memory::VfxStartMemoryStatistics();
+  VfxTexturePtr texture = MakeVfxTexture(GetMemoryCategory());
+  bool made = false;
+  std::uint64_t texels = 0;
+  if (texture && image.image != nullptr) {
     // The texture holds what the image's levels held.
-    texture_ = std::move(texture);
-    SetExtraMemory(static_cast<std::uint32_t>(sizeof(VfxTexture) + image.imageSize));
-    return true;
+    made = texture->CreateFromImage(image.image, image.imageSize);
+    texels = image.imageSize;
+  } else if (texture) {
+    made = texture->Create(image.width, image.height, image.argb);
+    texels = std::uint64_t{image.width} * image.height * 4;
   }
-  if (!texture->Create(image.width, image.height, image.argb)) return false;
+  const std::uint32_t counted = Vfx::Common::Memory::VfxStopMemoryStatistics()->liveBytes;
+  if (!made) return false;
   texture_ = std::move(texture);
-  SetExtraMemory(
-      static_cast<std::uint32_t>(sizeof(VfxTexture) + std::size_t{image.width} * image.height * 4));
+  SetExtraMemory(static_cast<std::uint32_t>(std::min<std::uint64_t>(counted + texels, UINT32_MAX)));
   return true;
 }
 

@@ -63,6 +63,23 @@ struct TextureImage {
   std::uint32_t imageSize = 0;
 };
 
+// A texture resource's load as its external resource describes it: the
+// resource id, the texels or image and the resource's texture word.
+struct TextureLoadDescription {
+  Vfx::Common::ResourceId id{};
+  TextureImage image;
+  std::uint32_t textureWord = 0;
+};
+
+// A renderer texture object made through the effects allocator in one
+// memory category (so its bytes are counted there) and freed there.
+struct VfxTextureDelete {
+  void operator()(VfxTexture* texture) const;
+};
+using VfxTexturePtr = std::unique_ptr<VfxTexture, VfxTextureDelete>;
+// Null when the category's allocator has no room.
+VfxTexturePtr MakeVfxTexture(std::uint8_t category);
+
 class BaseTexture : public BaseResource {
  public:
   using BaseResource::BaseResource;
@@ -78,8 +95,9 @@ class VekDummyTexture final : public BaseTexture {
  public:
   static constexpr std::uint32_t kTexel = 0xFFFF0000u;
 
-  // Made on the render layer's device (no texture without one).
-  VekDummyTexture();
+  // Made on the render layer's device (no texture without one), its
+  // texture object in `category`.
+  explicit VekDummyTexture(std::uint8_t category = 0);
   bool IsPlaceholder() const override { return true; }
   const VfxTexture* GetVfxTexture() const override { return texture_ ? texture_.get() : nullptr; }
 
@@ -87,36 +105,53 @@ class VekDummyTexture final : public BaseTexture {
   std::size_t OwnSize() const override { return sizeof(*this); }
 
  private:
-  std::unique_ptr<VfxTexture> texture_;
+  VfxTexturePtr texture_;
 };
 
 class VekTexture final : public BaseTexture {
  public:
-  // `placeholder` stands in while this texture has no renderer texture.
-  explicit VekTexture(const VekDummyTexture* placeholder) : placeholder_(placeholder) {}
+  // `placeholder` stands in while this texture has no renderer texture;
+  // the texture object of a load is allocated in `category`.
+  VekTexture(std::uint8_t category, const VekDummyTexture* placeholder)
+      : BaseTexture(category), placeholder_(placeholder) {}
+  explicit VekTexture(const VekDummyTexture* placeholder) : VekTexture(0, placeholder) {}
 
+  // Records the description's resource id and texture word, then loads its
+  // texels or image.
+  bool Load(const TextureLoadDescription& description);
   // Replaces the renderer texture; false when it could not be made (the
-  // placeholder then stands in).
+  // placeholder then stands in). The extra memory is what the load
+  // allocated: the texture object as the effects allocator counted it, and
+  // the texels (or image) the renderer texture holds.
   bool Load(const TextureImage& image);
   // The current renderer texture goes first; a texture that has none only
   // loads.
+  bool Reload(const TextureLoadDescription& description) {
+    texture_.reset();
+    return Load(description);
+  }
   bool Reload(const TextureImage& image) {
     texture_.reset();
     return Load(image);
   }
-  // As Load; answers the bytes allocated for the texture (0 when it could
-  // not be made).
-  std::uint32_t LoadFromImage(const TextureImage& image) { return Load(image) ? GetExtraMemory() : 0; }
+  // As Load, keeping `textureWord`; answers the bytes the load allocated
+  // (0 when it could not be made).
+  std::uint32_t LoadFromImage(const TextureImage& image, std::uint32_t textureWord = 0) {
+    textureWord_ = textureWord;
+    return Load(image) ? GetExtraMemory() : 0;
+  }
   bool IsPlaceholder() const override { return false; }
   bool HasOwnTexture() const { return texture_ != nullptr; }
   const VfxTexture* GetVfxTexture() const override;
+  std::uint32_t GetTextureWord() const { return textureWord_; }
 
  protected:
   std::size_t OwnSize() const override { return sizeof(*this); }
 
  private:
-  std::unique_ptr<VfxTexture> texture_;
+  VfxTexturePtr texture_;
   const VekDummyTexture* placeholder_;
+  std::uint32_t textureWord_ = 0;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Model

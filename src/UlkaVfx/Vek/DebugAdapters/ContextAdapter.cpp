@@ -282,19 +282,28 @@ void DebugContextAdapter::Forget(const DebugEffectAdapter* adapter) {
   adapters_.erase(effect);
 }
 
-void DebugContextAdapter::AddGroup(VekCore::GroupEffect* group) {
-  if (group == nullptr) return;
-  for (const auto& known : groups_) {
-    if (&known->group() == group) return;
+void DebugContextAdapter::RefreshGroups() const {
+  std::vector<std::unique_ptr<DebugGroupAdapter>> listed;
+  for (std::uint32_t i = 0; i < context_.GetGroupEffectCount(); ++i) {
+    auto* group = dynamic_cast<VekCore::GroupEffect*>(context_.GetGroupEffect(i));
+    if (group == nullptr) continue;
+    const auto known = std::find_if(groups_.begin(), groups_.end(),
+                                    [group](const auto& face) { return face && &face->group() == group; });
+    // A face taken over leaves an empty slot behind.
+    listed.push_back(known != groups_.end() ? std::move(*known)
+                                            : std::make_unique<DebugGroupAdapter>(
+                                                  const_cast<DebugContextAdapter&>(*this), *group));
   }
-  groups_.push_back(std::make_unique<DebugGroupAdapter>(*this, *group));
+  groups_ = std::move(listed);
 }
 
-void DebugContextAdapter::RemoveGroup(VekCore::GroupEffect* group) {
-  std::erase_if(groups_, [group](const auto& known) { return &known->group() == group; });
+std::int32_t DebugContextAdapter::CountGroups() const {
+  RefreshGroups();
+  return static_cast<std::int32_t>(groups_.size());
 }
 
 Debug::IDebugEffect* DebugContextAdapter::GroupAt(std::int32_t index) const {
+  RefreshGroups();
   if (index < 0 || static_cast<std::size_t>(index) >= groups_.size()) return nullptr;
   return groups_[static_cast<std::size_t>(index)].get();
 }

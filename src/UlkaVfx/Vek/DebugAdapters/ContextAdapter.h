@@ -141,7 +141,7 @@ class DebugGroupAdapter final : public Debug::IDebugEffect {
 
 // The overlay's view of one effect context: its counted effects in list
 // order (the root effect and group members left out), the group effects
-// registered with the adapter, the external resources of a resource
+// the context lists, the external resources of a resource
 // manager and the context's effect threads. Scene thread only. The overlay
 // must go before the adapter (it removes itself from the effects it
 // listens to through the adapter's effect faces).
@@ -165,13 +165,12 @@ class DebugContextAdapter final : public Debug::IDebugContext {
     referencePool_ = reference;
     unitPool_ = units;
   }
-  void AddGroup(VekCore::GroupEffect* group);
-  void RemoveGroup(VekCore::GroupEffect* group);
-
   // Rereads the context's effect list.
   std::int32_t CountEffects() const override;
   Debug::IDebugEffect* EffectAt(std::int32_t index) const override;
-  std::int32_t CountGroups() const override { return static_cast<std::int32_t>(groups_.size()); }
+  // Reread the context's group list: the groups living in it now, in list
+  // order (a face per group, kept while the group is listed).
+  std::int32_t CountGroups() const override;
   Debug::IDebugEffect* GroupAt(std::int32_t index) const override;
   bool GetResourceDump(Debug::ResourceDumpRecord& record) const override;
   void GetThreadTimings(std::vector<Debug::ThreadTimingRecord>& threads) const override;
@@ -190,7 +189,9 @@ class DebugContextAdapter final : public Debug::IDebugContext {
   Debug::PoolStatistics unitPool_;
   mutable std::vector<VekCore::Effect*> effects_;
   mutable std::map<const VekCore::Effect*, std::unique_ptr<DebugEffectAdapter>> adapters_;
-  std::vector<std::unique_ptr<DebugGroupAdapter>> groups_;
+  void RefreshGroups() const;
+
+  mutable std::vector<std::unique_ptr<DebugGroupAdapter>> groups_;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters

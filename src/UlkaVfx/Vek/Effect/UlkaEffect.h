@@ -86,8 +86,8 @@ class UlkaSingleEffect : public Common::ISceneObject::IEffect, private Vfx::Vek:
   void RemoveListener(Common::ISceneObject::IEffectListener* listener) override {
     listeners_.Remove(listener);
   }
-  void AddRemainingFrames(std::int32_t) override {}
-  void ResetRemainingFrames() override {}
+  void AddRemainingFrames(std::int32_t frames) override { effect_->AddRemainingFrames(frames); }
+  void ResetRemainingFrames() override { effect_->ResetRemainingFrames(); }
   void Delay(std::int32_t frames) override { effect_->Delay(frames); }
   void SetLifeMode(std::int32_t value) override;
   void SetLifeFrame(std::int32_t value) override;
@@ -237,8 +237,8 @@ class UlkaGroupEffect final : public Common::ISceneObject::IEffect, private Vfx:
   void RemoveListener(Common::ISceneObject::IEffectListener* listener) override {
     listeners_.Remove(listener);
   }
-  void AddRemainingFrames(std::int32_t) override {}
-  void ResetRemainingFrames() override {}
+  void AddRemainingFrames(std::int32_t frames) override { group_->AddRemainingFrames(frames); }
+  void ResetRemainingFrames() override { group_->ResetRemainingFrames(); }
   void Delay(std::int32_t frames) override { group_->Delay(frames); }
   void SetLifeMode(std::int32_t value) override;
   void SetLifeFrame(std::int32_t value) override;

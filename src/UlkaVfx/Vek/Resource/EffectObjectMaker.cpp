@@ -37,8 +37,11 @@ std::unique_ptr<Model::BaseTexture> DeviceEffectObjectMaker::MakeTexture(
     argb[i] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
               std::uint32_t{p[3]} << 24;
   std::unique_ptr<Model::VekTexture> texture(new (std::nothrow) Model::VekTexture(&placeholder_));
-  if (!texture || !texture->Load(Model::TextureImage{level.width, level.height, argb.data()})) return nullptr;
-  texture->SetResourceId(resource.GetResourceId());
+  Model::TextureLoadDescription description;
+  description.id = resource.GetResourceId();
+  description.image = Model::TextureImage{level.width, level.height, argb.data()};
+  description.textureWord = resource.GetTextureWord();
+  if (!texture || !texture->Load(description)) return nullptr;
   return texture;
 }
 

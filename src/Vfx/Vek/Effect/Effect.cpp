@@ -406,16 +406,30 @@ void Effect::NotifyEnded() {
 
 // ---- owner operations ----
 
+// Play, Pause, Suspend and Resume reach the child effects only when the
+// effect itself changed: a child keeps what it was told on its own until its
+// parent changes again. The walk is over a copy, as a child told may make or
+// destroy effects of its own.
+template <class Call>
+void Effect::EachChildEffect(Call call) {
+  const std::vector<Effect*> children = childEffects_;
+  for (Effect* child : children)
+    if (std::find(childEffects_.begin(), childEffects_.end(), child) != childEffects_.end()) call(*child);
+}
+
 void Effect::Play() {
   if (!IsLive() || IsFinished()) return;
   if ((FrameState() & EffectState::kPlaying) != 0) return;
   SetState(EffectState::kPlaying);
+  EachChildEffect([](Effect& child) { child.Play(); });
 }
 
 void Effect::Pause() {
   if (!IsLive() || (FrameState() & EffectState::kTakenOut) != 0) return;
   Context::ContextLock lock(GetContext());
-  if ((FrameState() & EffectState::kPlaying) != 0) ClearState(EffectState::kPlaying);
+  if ((FrameState() & EffectState::kPlaying) == 0) return;
+  ClearState(EffectState::kPlaying);
+  EachChildEffect([](Effect& child) { child.Pause(); });
 }
 
 void Effect::Kill(bool releaseNow) {
@@ -441,10 +455,24 @@ void Effect::Suspend() {
   if ((FrameState() & EffectState::kSuspended) != 0) return;
   SetState(EffectState::kSuspended);
   if (IsListed(static_cast<int>(EffectList::Running))) GetContext().MoveToWaiting(this, true);
+  EachChildEffect([](Effect& child) { child.Suspend(); });
 }
 
 void Effect::Resume() {
-  if (IsLive() && (FrameState() & EffectState::kSuspended) != 0) ClearState(EffectState::kSuspended);
+  if (!IsLive() || (FrameState() & EffectState::kSuspended) == 0) return;
+  ClearState(EffectState::kSuspended);
+  EachChildEffect([](Effect& child) { child.Resume(); });
+}
+
+void Effect::AddRemainingFrames(std::int64_t ticks) {
+  if (IsLive()) remainingFrames += ticks;
+}
+
+void Effect::ResetRemainingFrames() {
+  if (!IsLive()) return;
+  delayFrames = 0;
+  const std::int64_t life = definition_ != nullptr ? definition_->lifeExtra : 0;
+  remainingFrames = life == 0 ? 0 : std::max<std::int64_t>(life - elapsed, 0);
 }
 
 void Effect::Delay(std::int64_t ticks) {

@@ -108,6 +108,11 @@ class Effect : public BaseUpdatableEffect, public IVekEffect, public IVfxObject:
   void Suspend() override;
   void Resume() override;
   void Delay(std::int64_t ticks) override;
+  // Live only: the pre-roll grows by `ticks`; the reset drops the delay and
+  // leaves what remains of the data's life (`lifeExtra` - `elapsed`, not
+  // below 0; 0 for data without a life).
+  void AddRemainingFrames(std::int64_t ticks) override;
+  void ResetRemainingFrames() override;
   void RequestEnd(std::uint32_t mask) override;
   void SetSpeed(float value) override;
   void SetVisible(bool visible) override;
@@ -349,6 +354,8 @@ class Effect : public BaseUpdatableEffect, public IVekEffect, public IVfxObject:
   void DestroyChildren(const std::function<bool(const Effect&)>& which);
   // The pre-roll the root control asks for (code 6), at registration.
   void TakePrerollFromRoot();
+  template <class Call>
+  void EachChildEffect(Call call);
   bool IsAlive();
   UpdateResult StartNewUnits();
   // Listeners may destroy the effect: a copy is walked, and the walk stops

@@ -92,6 +92,12 @@ void GroupEffect::Resume() {
 void GroupEffect::Delay(std::int64_t ticks) {
   Tell([ticks](Effect& m) { m.Delay(ticks); });
 }
+void GroupEffect::AddRemainingFrames(std::int64_t ticks) {
+  Tell([ticks](Effect& m) { m.AddRemainingFrames(ticks); });
+}
+void GroupEffect::ResetRemainingFrames() {
+  Tell([](Effect& m) { m.ResetRemainingFrames(); });
+}
 void GroupEffect::RequestEnd(std::uint32_t mask) {
   Tell([mask](Effect& m) { m.RequestEnd(mask); });
 }

@@ -61,6 +61,8 @@ class GroupEffect final : public IVekEffect, public IEffectListener, public IGro
   void Suspend() override;
   void Resume() override;
   void Delay(std::int64_t ticks) override;
+  void AddRemainingFrames(std::int64_t ticks) override;
+  void ResetRemainingFrames() override;
   void RequestEnd(std::uint32_t mask) override;
   void SetSpeed(float value) override;
   void SetVisible(bool visible) override;

@@ -34,6 +34,10 @@ class IVekEffect {
   virtual bool IsVisible() const = 0;
   virtual void RequestEnd(std::uint32_t mask) = 0;
   virtual void Delay(std::int64_t ticks) = 0;
+  // Ticks the context's pre-roll runs the effect forward by (a live effect
+  // only), and back to what is left of the effect data's life.
+  virtual void AddRemainingFrames(std::int64_t ticks) = 0;
+  virtual void ResetRemainingFrames() = 0;
   virtual void SetSpeed(float value) = 0;
   virtual bool IsLive() const = 0;
 

@@ -208,4 +208,8 @@ Yorb::Misc::InPlace ExTextureResource::GetTextureImage() const {
   return IsBuilt() ? image_.Image().Sub(texture_, textureSize_) : Yorb::Misc::InPlace();
 }
 
+std::uint32_t ExTextureResource::GetTextureWord() const {
+  return IsBuilt() ? image_.Root<std::uint32_t>(TextureRoot::kDataWordAt) : 0;
+}
+
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -85,6 +85,9 @@ class ExTextureResource final : public ExBaseResource {
   bool IsPlaceholder() const { return !IsBuilt(); }
   // The texture image's bytes; empty while the placeholder stands in.
   Yorb::Misc::InPlace GetTextureImage() const;
+  // The word the image keeps after its resource id (its texture word); 0
+  // while the placeholder stands in.
+  std::uint32_t GetTextureWord() const;
 
  protected:
   bool ReadRoot() override;

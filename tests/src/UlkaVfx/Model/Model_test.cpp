@@ -8,6 +8,7 @@
 #include "src/Dw/RenderDevice.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
+#include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tools/Image/ImageFiles.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
@@ -161,6 +162,53 @@ TEST_F(RecordingDeviceTest, ATextureWithoutItsOwnRendererTextureShowsThePlacehol
   EXPECT_EQ(bytes[2], 255);
   EXPECT_EQ(bytes[3], 255);
   placeholder.GetVfxTexture()->GetTexture()->UnlockRect(0);
+}
+
+// A texture's load as its external resource describes it: the resource id
+// and texture word are kept, the texture object comes from the effects
+// allocator in the texture's memory category, and the bytes reported are
+// what the load allocated (that object as the allocator counted it, and the
+// texels the renderer texture holds).
+TEST_F(RecordingDeviceTest, TextureLoadsKeepTheirIdAndWordAndCountTheirBytes) {
+  namespace Mem = YORB::Ulka::Engine::Vfx::Common::Memory;
+  constexpr std::size_t kObject = (sizeof(VfxTexture) + 15) / 16 * 16;
+  const std::uint32_t texels[6] = {1, 2, 3, 4, 5, 6};
+  const struct Case {
+    const char* name;
+    std::uint8_t category;
+    const char* id;
+    std::uint32_t word;
+    TextureImage image;
+    bool loaded;
+    std::size_t extra;
+  } cases[] = {
+      {"2 x 3 texels in category 40", 40, "tex_fx_glow", 0x00010002u, {2, 3, texels}, true, kObject + 24},
+      {"one texel in category 11", 11, "tex_fx_spark", 7u, {1, 1, texels}, true, kObject + 4},
+      {"no texels: nothing allocated stays", 40, "tex_none", 9u, {0, 0, nullptr}, false, 0},
+  };
+  VekDummyTexture placeholder(72);
+  EXPECT_EQ(placeholder.GetMemoryCategory(), 72);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VekTexture texture(c.category, &placeholder);
+    TextureLoadDescription description;
+    description.id = YORB::Ulka::Engine::Vfx::Common::ResourceId::FromText(c.id);
+    description.image = c.image;
+    description.textureWord = c.word;
+    EXPECT_EQ(texture.Load(description), c.loaded);
+    EXPECT_EQ(texture.GetMemoryCategory(), c.category);
+    EXPECT_EQ(texture.GetResourceId(), description.id);
+    EXPECT_EQ(texture.GetTextureWord(), c.word);
+    EXPECT_EQ(texture.GetExtraMemory(), c.extra);
+    if (c.loaded) EXPECT_EQ(Mem::GetLastVfxMemoryCategory(), c.category);
+    // A reload runs the same load again: the same bytes, not twice as many.
+    if (c.loaded) {
+      EXPECT_TRUE(texture.Reload(description));
+      EXPECT_EQ(texture.GetExtraMemory(), c.extra);
+      EXPECT_EQ(texture.LoadFromImage(c.image, c.word + 1), c.extra);
+      EXPECT_EQ(texture.GetTextureWord(), c.word + 1);
+    }
+  }
 }
 
 // Effect textures from engine texture images: a written DDS image's texels

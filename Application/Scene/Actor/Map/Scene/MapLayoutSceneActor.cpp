@@ -33,6 +33,12 @@ MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer
     if (managers.environmentSound == nullptr)
       managers.environmentSound = &weather_->GetEnvironmentSound().GetEmitters();
   }
+  if (managers.effectGraph == nullptr) {
+    graphs_ = std::make_unique<MapEffectGraphs>(
+        services.world->GetResourceLoader(), world != nullptr ? world->GetResourceSceneGraph() : nullptr,
+        weather_ != nullptr ? &weather_->GetManager() : nullptr, services.makeGraphEffect);
+    managers.effectGraph = graphs_.get();
+  }
   map_ = std::make_unique<MapLayoutActor>(*services.world, static_cast<IMapActorHost&>(*this), managers,
                                           services.log);
   if (weather_ != nullptr) weather_->Attach(map_.get());
@@ -42,6 +48,7 @@ MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer
 // The weather layouts go while the map actor they report to exists; the map
 // goes next, while the actor it sends through is whole.
 MapLayoutSceneActor::~MapLayoutSceneActor() {
+  graphs_.reset();
   if (weather_ != nullptr) weather_->ReleaseLayouts();
   AttachClipMap(nullptr);
   map_.reset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Actor/Map/Scene/MapEffectGraphs.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutClipMap.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
@@ -33,7 +34,11 @@ struct MapSceneServices {
   // program's layout world exists only after the layout set-up, which runs
   // after the actor creators are registered.
   Layout::TalmereLayoutWorld* (*findWorld)() = nullptr;
+  // Without an effect-graph update of its own the actor makes the map's
+  // graph manager; its graph effects come from this maker when it is set,
+  // else from the world's resource scene graph.
   MapActorManagers managers;
+  MapEffectGraphs::EffectMaker makeGraphEffect;
   Resource::IMapLoadLog* log = nullptr;
   float lowNearDistance = 0.0f;
   // The world's culling distances: near and far of the map layouts (the
@@ -65,6 +70,8 @@ class MapLayoutSceneActor : public TalmereActor,
   ~MapLayoutSceneActor() override;
 
   MapLayoutActor& GetMap() { return *map_; }
+  // The map's effect graphs (null when the services brought their own).
+  MapEffectGraphs* GetEffectGraphs() { return graphs_.get(); }
   // The scene thread's interval hook: both queue passes of the current map
   // actor, nothing without one.
   static void RunQueuePasses();
@@ -160,6 +167,8 @@ class MapLayoutSceneActor : public TalmereActor,
   float lowNear_;
   // Made before the map actor and gone after it.
   std::unique_ptr<Weather::MapWeatherBinding> weather_;
+  // Made after the weather, gone before it and the map actor.
+  std::unique_ptr<MapEffectGraphs> graphs_;
   float near_;
   float far_;
   float lowFar_;

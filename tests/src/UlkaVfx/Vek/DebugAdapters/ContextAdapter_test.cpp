@@ -18,6 +18,7 @@
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Debug/StateManager.h"
 #include "src/Vfx/Vek/Debug/TextCursor.h"
+#include "src/Vfx/Vek/Effect/GroupEffect.h"
 #include "src/Vfx/Vek/ExResource/ExEffectResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
@@ -148,6 +149,30 @@ class RealOverlay : public ::testing::Test {
   std::unique_ptr<DebugContextAdapter> adapter_;
   std::unique_ptr<StateManager> overlay_;
 };
+
+// The group page lists the groups living in the context, in the order
+// they were made, each with its members; a group that goes leaves it.
+TEST_F(RealOverlay, TheGroupListIsTheContextsLivingGroups) {
+  EXPECT_EQ(adapter_->CountGroups(), 0);
+  auto pair = VekCore::GroupEffect::Create(*context_, {data_.get(), data_.get()});
+  auto single = VekCore::GroupEffect::Create(*context_, {data_.get()});
+  ASSERT_NE(pair, nullptr);
+  ASSERT_NE(single, nullptr);
+  ASSERT_EQ(adapter_->CountGroups(), 2);
+  std::vector<Debug::EffectLineRecord> members;
+  ASSERT_NE(adapter_->GroupAt(0), nullptr);
+  ASSERT_TRUE(adapter_->GroupAt(0)->GetGroupMembers(members));
+  EXPECT_EQ(members.size(), 2u);
+  Debug::IDebugEffect* second = adapter_->GroupAt(1);
+  ASSERT_TRUE(second->GetGroupMembers(members));
+  EXPECT_EQ(members.size(), 1u);
+  EXPECT_EQ(adapter_->GroupAt(2), nullptr);
+  pair.reset();
+  ASSERT_EQ(adapter_->CountGroups(), 1);
+  EXPECT_EQ(adapter_->GroupAt(0), second) << "a listed group keeps its face";
+  single.reset();
+  EXPECT_EQ(adapter_->CountGroups(), 0);
+}
 
 TEST_F(RealOverlay, StepsThroughEffectsUnitsAndControls) {
   VekCore::Effect* a = Make();

@@ -661,6 +661,33 @@ TEST_F(Running, FactoryTypesAndConversions) {
   EXPECT_EQ(EffectCount(), 0u);
 }
 
+// The engine face's remaining frames reach the effects behind it: a single
+// effect's own, each member of a group; the reset goes back to the data's
+// life (this data has none, so to 0) and drops a pending delay.
+TEST_F(Running, RemainingFramesReachTheEffectsBehindTheEngineFace) {
+  const VV::Data::BaseLeaf* leaves[] = {leaf.get(), leaf.get()};
+  ISO::IEffect* single = Make();
+  ISO::IEffect* unconformable = Make(ISO::kUnconformableEffect);
+  ISO::IEffect* group = engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, leaves, 2, nullptr);
+  ASSERT_NE(single, nullptr);
+  ASSERT_NE(unconformable, nullptr);
+  ASSERT_NE(group, nullptr);
+  auto& members = static_cast<UV::UlkaGroupEffect*>(group)->GetVekGroup();
+  ASSERT_EQ(members.GetMemberCount(), 2u);
+  std::vector<VV::Effect*> cores = {UV::FromEngineEffect(single), UV::FromEngineEffect(unconformable),
+                                    members.GetMember(0), members.GetMember(1)};
+  for (ISO::IEffect* e : {single, unconformable, group}) e->AddRemainingFrames(7000);
+  for (ISO::IEffect* e : {single, unconformable, group}) e->AddRemainingFrames(3000);
+  for (VV::Effect* core : cores) EXPECT_EQ(core->remainingFrames, 10000);
+  single->Delay(5000);
+  for (ISO::IEffect* e : {single, unconformable, group}) e->ResetRemainingFrames();
+  for (VV::Effect* core : cores) EXPECT_EQ(core->remainingFrames, 0);
+  EXPECT_FALSE(single->IsDelayed());
+  delete group;
+  delete unconformable;
+  delete single;
+}
+
 TEST_F(Running, GroupsWithoutMembersAnswerNeutrally) {
   const VV::Data::BaseLeaf* none[] = {leaf.get()};
   EXPECT_EQ(engine->GetEffectFactory()->CreateGroup(ISO::kGroupEffect, none, 0, nullptr), nullptr);

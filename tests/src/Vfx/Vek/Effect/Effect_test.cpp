@@ -1480,6 +1480,118 @@ TEST_F(Passes, ChildEffectsGoWithTheirParent) {
   EXPECT_EQ(count(), base);
 }
 
+// A parent with two children, driven through the parent only: each step
+// names what both children must show afterwards (clock, playing, suspended,
+// running). A child told something of its own keeps it until its parent
+// changes again.
+TEST_F(Passes, AParentsPlayPauseSuspendAndResumeReachItsTwoChildren) {
+  auto* data = Data(Tree({}, {}));
+  Effect* parent = Make(*data);
+  ASSERT_NE(parent, nullptr);
+  Effect* first = Effect::Create(*context, *data, parent);
+  Effect* second = Effect::Create(*context, *data, parent);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto suspended = [](const Effect& e) { return (e.FrameState() & Vek::EffectState::kSuspended) != 0; };
+  auto running = [](const Effect& e) { return e.IsListed(static_cast<int>(Vek::EffectList::Running)); };
+  struct Step {
+    const char* name;
+    void (*act)(Effect&);
+    int frames;
+    std::int64_t elapsed;
+    bool playing;
+    bool suspended;
+    bool running;
+  };
+  const Step steps[] = {
+      {"made: waiting, not playing", [](Effect&) {}, 1, 0, false, false, false},
+      {"play starts both", [](Effect& p) { p.Play(); }, 3, 10000, true, false, true},
+      {"pause holds both clocks", [](Effect& p) { p.Pause(); }, 2, 10000, false, false, true},
+      {"play again runs both on", [](Effect& p) { p.Play(); }, 1, 15000, true, false, true},
+      {"suspend takes both out", [](Effect& p) { p.Suspend(); }, 2, 15000, true, true, false},
+      {"resume brings both back", [](Effect& p) { p.Resume(); }, 2, 25000, true, false, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act(*parent);
+    for (int i = 0; i < step.frames; ++i) Frame();
+    for (Effect* child : {first, second}) {
+      EXPECT_EQ(child->elapsed, step.elapsed);
+      EXPECT_EQ(child->IsPlaying(), step.playing);
+      EXPECT_EQ(suspended(*child), step.suspended);
+      EXPECT_EQ(running(*child), step.running);
+    }
+    EXPECT_EQ(parent->elapsed, step.elapsed);
+  }
+  // A child paused on its own stays paused while its playing parent is told
+  // to play; the parent's next pause and play take it along again.
+  first->Pause();
+  parent->Play();
+  EXPECT_FALSE(first->IsPlaying());
+  EXPECT_TRUE(second->IsPlaying());
+  parent->Pause();
+  parent->Play();
+  EXPECT_TRUE(first->IsPlaying());
+  // A killed child is left alone; its sibling still follows.
+  second->Kill();
+  parent->Pause();
+  EXPECT_FALSE(first->IsPlaying());
+  EXPECT_TRUE((second->State() & Vek::EffectState::kAlive) == 0);
+  delete parent;
+}
+
+// The pre-roll an owner asks for (AddRemainingFrames) and its reset to
+// what is left of the data's life, on live and killed effects; the
+// context's construction pass runs what is added.
+TEST_F(Passes, RemainingFramesAreAddedAndResetOnLiveEffectsOnly) {
+  // The data's life: the last birth of the root's schedule, 40000 ticks.
+  auto* timed = Data(Tree({Unit(1000000)}, {{0, 1}, {40000, 1}}));
+  auto* untimed = Data(Tree({}, {}));
+  struct Case {
+    const char* name;
+    Vek::Data::Effect* data;
+    int framesBefore;
+    bool kill;
+    std::int64_t add;
+    bool reset;
+    std::int64_t remaining;
+  };
+  const Case cases[] = {
+      {"added", untimed, 0, false, 12000, false, 12000},
+      {"a negative count is taken as given", untimed, 0, false, -3000, false, -3000},
+      {"reset: what is left of the life", timed, 3, false, 0, true, 40000 - 10000},
+      {"reset past the life: none", timed, 10, false, 0, true, 0},
+      {"reset without a life: none", untimed, 3, false, 9000, true, 0},
+      {"killed: nothing added", untimed, 1, true, 12000, false, 0},
+      {"killed: nothing reset", timed, 1, true, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Effect* e = Make(*c.data);
+    ASSERT_NE(e, nullptr);
+    e->Play();
+    for (int i = 0; i < c.framesBefore; ++i) Frame();
+    if (c.kill) e->Kill();
+    if (c.add != 0) e->AddRemainingFrames(c.add);
+    e->delayFrames = c.kill ? 0 : 500;
+    if (c.reset) e->ResetRemainingFrames();
+    EXPECT_EQ(e->remainingFrames, c.remaining);
+    if (c.reset && !c.kill) EXPECT_EQ(e->delayFrames, 0);
+    delete e;
+  }
+  // Added ticks run in the frame's construction pass: the clock is that far
+  // ahead after one frame.
+  Effect* e = Make(*untimed);
+  e->Play();
+  Frame();
+  const std::int64_t before = e->elapsed;
+  e->AddRemainingFrames(12000);
+  Frame();
+  EXPECT_EQ(e->elapsed, before + kFrame + 12000);
+  EXPECT_EQ(e->remainingFrames, 0);
+  delete e;
+}
+
 // A root control that asks for a pre-roll (code 6) and, with flag B (code
 // 8), to be left without one.
 template <int kPreroll, int kFlagB>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
+#include "tests/Application/Scene/Vfx/GraphDoubles.h"
 
 namespace MapTest {
 namespace {
@@ -84,6 +86,90 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   container.FlushReleasedActors();
   EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), nullptr);
   M::MapLayoutSceneActor::RunQueuePasses();  // nothing without a map actor
+}
+
+// A graph effect whose clock moves by what it is told to run forward, as
+// the engine's pre-roll runs it.
+class MovingGraphEffect final : public Application::Scene::Vfx::Testing::GraphEffect {
+ public:
+  using GraphEffect::GraphEffect;
+  void AddRemainingFrames(std::int32_t frames) override {
+    GraphEffect::AddRemainingFrames(frames);
+    elapsed += frames;
+  }
+};
+
+// The map actor makes the map's effect graph manager and runs it in its
+// frame: a graph a layout object acquires gets its effect from the loaded
+// file, placed at the weather's time of day (10:00 at the map's start), and
+// a clock command to the running map moves the effect to the new time.
+TEST_F(MapSceneActorTest, TheMapsEffectGraphsFollowTheWeathersTimeOfDay) {
+  constexpr std::uint32_t kGraphFile = 0x001B0201;
+  constexpr std::int32_t kTicks = 300000;
+  constexpr std::int32_t kLength = 10 * kTicks;  // a day maps onto ten seconds of the graph
+  Write(R::kRegionTableFileKey,
+        Tools::MapData::WriteRegionTable({{7, 1, 2, "region_a", {{11, 8192, 0x100, 0, "a_fld"}}}}));
+  Write(kGraphFile, {1, 2, 3, 4, 5, 6, 7, 8});
+  L::TalmereLayoutWorld world(services);
+  world.Initialize(files, graph);
+  TalmereActorContainer container;
+  M::MapSceneServices mapServices;
+  mapServices.world = &world;
+  mapServices.log = &log;
+  std::vector<std::string> made;
+  std::vector<MovingGraphEffect*> effects;
+  mapServices.makeGraphEffect = [&](const char* name, const std::uint8_t* data, std::size_t size) {
+    made.emplace_back(name);
+    EXPECT_EQ(std::vector<std::uint8_t>(data, data + size),
+              (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    effects.push_back(new MovingGraphEffect(kLength));
+    return effects.back();
+  };
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
+  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000004, "map"));
+  ASSERT_NE(actor, nullptr);
+  ASSERT_NE(actor->GetEffectGraphs(), nullptr);
+  Application::Scene::Vfx::VfxGraphManager& graphs = actor->GetEffectGraphs()->GetManager();
+  EXPECT_EQ(Application::Scene::Vfx::VfxGraphManager::GetVfxGraphManager(), &graphs);
+  auto frame = [&] {
+    files.Pump();
+    actor->Update(1.0f);
+    actor->OnUpdateEnd();
+  };
+  ASSERT_NE(graphs.AcquireGraph("lamp", kGraphFile, nullptr, 0, 0), nullptr);
+  for (int i = 0; i < 4 && effects.empty(); ++i) frame();
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(made, std::vector<std::string>{"001B0201"});
+  MovingGraphEffect& effect = *effects[0];
+  // 10:00 is 36000 / 86400 of the day: 4 1/6 seconds into the graph (the
+  // graph only ever moves forward, so positions are read within a pass).
+  EXPECT_NEAR(effect.elapsed % kLength, std::int64_t{kLength} * 36000 / 86400, 3);
+  EXPECT_EQ(effect.speed, 0.0f);
+  frame();
+  const std::size_t before = effect.added.size();
+  std::int32_t at = effect.elapsed;
+
+  // The element sets the clock to 18:00: the effect moves on to 3/4 of the graph.
+  std::uint8_t clock[M::MapLayoutActor::kTimePayloadSize] = {};
+  const std::uint32_t evening = 18 * 3600;
+  std::memcpy(clock, &evening, sizeof evening);
+  actor->OnReceiveEvent(83, clock, sizeof clock);
+  ASSERT_EQ(effect.added.size(), before + 1);
+  EXPECT_NEAR(effect.elapsed % kLength, std::int64_t{kLength} * 3 / 4, 3);
+  EXPECT_GT(effect.elapsed, at);
+  // Past midnight the graph wraps forward to the new day's 01:00.
+  frame();
+  at = effect.elapsed;
+  const std::uint32_t night = 25 * 3600;
+  std::memcpy(clock, &night, sizeof night);
+  actor->OnReceiveEvent(83, clock, sizeof clock);
+  EXPECT_NEAR(effect.elapsed % kLength, std::int64_t{kLength} * 3600 / 86400, 3);
+  EXPECT_GT(effect.elapsed, at);
+
+  actor->Release();
+  container.FlushReleasedActors();
+  EXPECT_EQ(Application::Scene::Vfx::VfxGraphManager::GetVfxGraphManager(), nullptr);
 }
 
 // The set-up clip's view of the map: pending while the region's layouts
