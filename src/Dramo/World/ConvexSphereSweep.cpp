@@ -1,6 +1,7 @@
 #include "src/Dramo/World/ConvexSphereSweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "src/Dramo/World/RayGeometry.h"
@@ -130,7 +131,7 @@ D3 Reduce(Simplex& simplex) {
     D3 point;
     if (!NearestInSubset(simplex, subset, point)) continue;
     const double sq = Dot(point, point);
-    const int count = __builtin_popcount(subset);
+    const int count = std::popcount(subset);
     if (sq < bestSq || (sq == bestSq && count < bestCount)) {
       best = subset;
       nearest = point;
