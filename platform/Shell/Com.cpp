@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/Shell/DxDiagProvider.h"
@@ -10,6 +11,7 @@
 namespace Platform {
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 bool operator==(const GUID& a, const GUID& b) {
   return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
@@ -29,9 +31,16 @@ struct ClassEntry {
   ComClassFactory factory;
 };
 
+struct ServerLock {
+  CLSID clsid;
+  int count = 0;
+};
+
 struct ClassRegistry {
   std::mutex mutex;
   std::vector<ClassEntry> classes;
+  // Kept apart from the classes: a lock outlives an unregistering.
+  std::vector<ServerLock> locks;
 };
 
 ClassRegistry& Registry() {
@@ -108,6 +117,77 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, voi
   }
   if (!factory) return REGDB_E_CLASSNOTREG;
   return factory(iid, object);
+}
+
+namespace {
+
+bool IsRegistered(REFCLSID clsid) {
+  ClassRegistry& registry = Registry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  for (const ClassEntry& entry : registry.classes) {
+    if (entry.clsid == clsid) return true;
+  }
+  return false;
+}
+
+HRESULT ChangeServerLock(REFCLSID clsid, bool lockIt) {
+  ClassRegistry& registry = Registry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  for (ServerLock& entry : registry.locks) {
+    if (!(entry.clsid == clsid)) continue;
+    if (!lockIt && entry.count == 0) return E_FAIL;
+    entry.count += lockIt ? 1 : -1;
+    return S_OK;
+  }
+  if (!lockIt) return E_FAIL;
+  registry.locks.push_back({clsid, 1});
+  return S_OK;
+}
+
+// The class object of one class: instances through the class registry.
+class ClassObject final : public ComObject<IClassFactory> {
+ public:
+  explicit ClassObject(REFCLSID clsid) : clsid_(clsid) {}
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+      AddRef();
+      *object = static_cast<IClassFactory*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    return CoCreateInstance(clsid_, outer, CLSCTX_INPROC_SERVER, iid, object);
+  }
+  HRESULT LockServer(BOOL lock) override { return ChangeServerLock(clsid_, lock != FALSE); }
+
+ private:
+  CLSID clsid_;
+};
+
+}  // namespace
+
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID iid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (tCom.count == 0) return CO_E_NOTINITIALIZED;
+  if (!IsRegistered(clsid)) return REGDB_E_CLASSNOTREG;
+  auto* made = new (std::nothrow) ClassObject(clsid);
+  if (made == nullptr) return E_OUTOFMEMORY;
+  const HRESULT result = made->QueryInterface(iid, object);
+  made->Release();
+  return result;
+}
+
+int GetComServerLockCount(REFCLSID clsid) {
+  ClassRegistry& registry = Registry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  for (const ServerLock& entry : registry.locks) {
+    if (entry.clsid == clsid) return entry.count;
+  }
+  return 0;
 }
 
 BSTR SysAllocStringLen(const char16_t* text, UINT length) {

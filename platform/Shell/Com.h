@@ -1,7 +1,7 @@
 #pragma once
 
 // A small COM: per-thread initialisation counting and a registry of classes
-// that CoCreateInstance creates. Objects derive from ComObject (reference
+// that CoCreateInstance creates (or their class objects). Objects derive from ComObject (reference
 // counted, QueryInterface by interface id). Text values travel as BSTRs in
 // VARIANTs, as in the calls that use them.
 
@@ -100,6 +100,23 @@ using ComClassFactory = std::function<HRESULT(REFIID iid, void** object)>;
 void RegisterComClass(REFCLSID clsid, ComClassFactory factory);
 void UnregisterComClass(REFCLSID clsid);
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+
+// A class object: makes instances of its class and keeps the class's server
+// loaded while locked.
+class IClassFactory : public IUnknown {
+ public:
+  virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
+  virtual HRESULT LockServer(BOOL lock) = 0;
+};
+extern const IID IID_IClassFactory;
+// The class object of a registered class, as IClassFactory or IUnknown.
+// Needs COM initialised on the calling thread (CO_E_NOTINITIALIZED);
+// REGDB_E_CLASSNOTREG for a class not registered. Its CreateInstance makes
+// what CoCreateInstance makes. Every class is in this process, so there is
+// no server to keep loaded: the locks are counted per class (an unlock
+// without a lock is refused with E_FAIL), which tests read.
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid, void** object);
+int GetComServerLockCount(REFCLSID clsid);
 
 // Text: a BSTR points at UTF-16 units that follow a 32-bit byte length.
 using BSTR = char16_t*;

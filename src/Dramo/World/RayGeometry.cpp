@@ -149,40 +149,34 @@ bool SweepSphereSphere(const Vector& c, float ra, const Vector& centre, float rb
   return true;
 }
 
+// The centre's ray against the triangle grown by r: its two faces moved
+// out by r along the normal, and a capsule of radius r round each edge.
+// (Taking the edge point nearest the motion as the contact, as the plane
+// test's fallback did, answered touches up to about a radius too late for
+// spheres that meet an edge or corner first.)
 bool SweepSphereTriangle(const Triangle& tri, const Vector& c, float r, const Vector& v, float& fraction) {
+  const float vlen = Length3(v);
+  if (!(vlen > 0.0f)) return false;
+  const Vector d = Scale(Direction(v), 1.0f / vlen);
+  float best = kLargest;
   Vector n = TriangleNormal(tri);
   n.w = 0.0f;
-  if (Dot3(n, Sub(Add(c, Scale(n, r)), tri.v[0])) < 0.0f) n = Scale(n, -1.0f);
-  const float a = Dot3(n, Sub(Add(c, Scale(n, r)), tri.v[0]));
-  const float b = Dot3(n, Sub(Sub(Add(c, v), Scale(n, r)), tri.v[0]));
-  if (!(a * b < 0.0f)) return false;
-  const float vlen = Length3(v);
-  const float nv = Dot3(n, v);
-  if (std::fabs(nv) < vlen * kSweepParallel) return false;
-  const float t = -Dot3(n, Sub(Sub(c, tri.v[0]), Scale(n, r))) / nv;
-  const Vector s = Point(Sub(Add(c, Scale(v, t)), Scale(n, r)));
-  Vector contact = s;
-  if (!PointInTriangleProjected(s, tri)) {
-    contact = ClosestPointOnTriangle(s, tri);
-    // The nearest point of the motion segment to the triangle's edges.
-    Vector best = contact;
-    float bestSq = LengthSq3(Sub(ClosestPointOnSegment(contact, c, Add(c, v)), contact));
-    for (int i = 0; i < 3; ++i) {
-      Vector onSegment, onEdge;
-      ClosestPointsSegmentSegment(c, Add(c, v), tri.v[i], tri.v[(i + 1) % 3], onSegment, onEdge);
-      const float sq = LengthSq3(Sub(onSegment, onEdge));
-      if (sq < bestSq) {
-        bestSq = sq;
-        best = onEdge;
-      }
-    }
-    contact = best;
+  float side = Dot3(n, Sub(c, tri.v[0]));
+  if (side < 0.0f) {
+    n = Scale(n, -1.0f);
+    side = -side;
   }
-  if (!(vlen > 0.0f)) return false;
-  const float back =
-      RaySphere(Ray{Point(contact), Scale(Direction(v), -1.0f / vlen)}, RaySphereRecord{Point(c), r});
-  if (back < 0.0f || back > vlen) return false;
-  fraction = back / vlen;
+  const float nd = Dot3(n, d);
+  if (side >= r && nd < -kSweepParallel) {
+    const float t = (side - r) / -nd;
+    if (PointInTriangleProjected(Point(Add(c, Scale(d, t))), tri)) best = t;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const float t = RayCapsule(Ray{Point(c), d}, RaySegmentRecord{tri.v[i], tri.v[(i + 1) % 3], r});
+    if (t >= 0.0f && t < best) best = t;
+  }
+  if (!(best <= vlen)) return false;
+  fraction = best / vlen;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "src/Dramo/Base/Messages.h"
 #include "src/Dramo/RigidDynamics/MeshHolder.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/ConvexSphereSweep.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics::Detail {
 
@@ -83,6 +84,20 @@ void Grow(Vector& min, Vector& max, float by) {
 void BoxOfTwo(const Vector& a, const Vector& b, Vector& min, Vector& max) {
   min = Vector{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z), 1.0f};
   max = Vector{std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z), 1.0f};
+}
+
+// A sphere cast through the shape's support mapping: a start inside
+// answers the distance to the surface, a touch the travel plus the radius.
+float SphereCastConvex(const SupportShape& shape, SphereCastHit& hit, const Vector& o, const Vector& q,
+                       float r) {
+  const float travel = Length3(q);
+  const Vector direction = travel > 0.0f ? Scale(q, 1.0f / travel) : Vector{0, 0, 0, 0};
+  ConvexSweepHit touch;
+  if (!SweepSphereConvex(shape, o, direction, r, travel, touch)) return kNoHitDistance;
+  hit.contact = touch.contact;
+  hit.normal = touch.normal;
+  hit.distance = touch.started ? touch.startDistance : touch.along + r;
+  return hit.distance;
 }
 
 }  // namespace
@@ -621,6 +636,19 @@ float RaycastDetector::SphereCastPrimitive(const ShapeRecord& shape, const Shape
                                                                      : Normalize3(Sub(centre, hit.contact));
       hit.distance = Length3(Sub(centre, o)) + r;
       return hit.distance;
+    }
+    case kShapeCylinder:
+      return SphereCastConvex(SupportShape::Cylinder(t, shape.params.x, shape.params.y), hit, o, q, r);
+    case kShapeEllipse:
+      return SphereCastConvex(SupportShape::Ellipsoid(t, shape.params), hit, o, q, r);
+    case kShapeHemiSphere:
+      return SphereCastConvex(SupportShape::HalfEllipsoid(t, shape.params), hit, o, q, r);
+    case kShapeConvex: {
+      const auto* hull = dynamic_cast<const ConvexShape*>(shape.shape);
+      if (hull == nullptr) return kNoHitDistance;
+      const auto& vertices = hull->GetConvexObject().vertices;
+      return SphereCastConvex(
+          SupportShape::Hull(t, vertices.Begin(), static_cast<std::int32_t>(vertices.Size())), hit, o, q, r);
     }
     default:
       return kNoHitDistance;

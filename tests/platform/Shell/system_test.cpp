@@ -139,6 +139,46 @@ TEST(ComTest, InitialisationCountsPerThreadAndModel) {
 
 const CLSID kTestClass = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
 
+// A class object makes what CoCreateInstance makes and counts the locks
+// on its class's server, which outlive the class object and refuse an
+// unlock without a lock.
+TEST(ComTest, ClassObjectsMakeInstancesAndCountServerLocks) {
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoGetClassObject(kTestClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &object),
+            CO_E_NOTINITIALIZED);
+  EXPECT_EQ(object, nullptr);
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  EXPECT_EQ(CoGetClassObject(kTestClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &object),
+            REGDB_E_CLASSNOTREG);
+  int created = 0;
+  RegisterComClass(kTestClass, [&](REFIID iid, void** out) {
+    ++created;
+    *out = nullptr;
+    return iid == IID_IUnknown ? S_FALSE : E_NOINTERFACE;
+  });
+  const IID other = {0x11111111, 0, 0, {}};
+  EXPECT_EQ(CoGetClassObject(kTestClass, CLSCTX_INPROC_SERVER, nullptr, other, &object), E_NOINTERFACE);
+  ASSERT_EQ(CoGetClassObject(kTestClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &object), S_OK);
+  auto* factory = static_cast<IClassFactory*>(object);
+  EXPECT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, &object), S_FALSE);
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory), IID_IUnknown, &object),
+            CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(factory->LockServer(FALSE), E_FAIL) << "nothing locked";
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+  EXPECT_EQ(factory->Release(), 0u);
+  EXPECT_EQ(GetComServerLockCount(kTestClass), 2) << "the locks outlive the class object";
+  ASSERT_EQ(CoGetClassObject(kTestClass, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown, &object), S_OK);
+  auto* again = static_cast<IClassFactory*>(static_cast<IUnknown*>(object));
+  EXPECT_EQ(again->LockServer(FALSE), S_OK);
+  EXPECT_EQ(again->LockServer(FALSE), S_OK);
+  EXPECT_EQ(GetComServerLockCount(kTestClass), 0);
+  again->Release();
+  UnregisterComClass(kTestClass);
+  CoUninitialize();
+}
+
 TEST(ComTest, CreatesRegisteredClassesOnly) {
   void* object = reinterpret_cast<void*>(1);
   EXPECT_EQ(
@@ -228,9 +268,7 @@ class DiagnosticsTest : public ::testing::Test {
     fs::create_directories(root_ / "etc");
     fs::create_directories(root_ / "proc");
   }
-  void TearDown() override {
-    ResetDiagnosticsSources();
-  }
+  void TearDown() override { ResetDiagnosticsSources(); }
   TestSupport::TempFolder temp_{"corvane-diag-"};
   fs::path root_;
 };

@@ -115,8 +115,10 @@ TEST_F(SoundFacadeTest, StartsOverTheEngineInOrderAndShutsDownLeavingNothing) {
   EXPECT_FALSE(Sd::GetReverbController(0).IsBypassed() && false);
   EXPECT_EQ(Sd::GetReverbController(1).GetReverb(), nullptr);  // one reverb only
   EXPECT_EQ(Sd::GetReverbController(-1).GetReverb(), nullptr);
+  EXPECT_EQ(Platform::GetComServerLockCount(Platform::XAudio2::CLSID_XAudio2), 1) << "locked for the engine";
 
   Sd::FinalizeSoundSystem(false);
+  EXPECT_EQ(Platform::GetComServerLockCount(Platform::XAudio2::CLSID_XAudio2), 0);
   EXPECT_EQ(Without(SdTest::Log().Take(), "voice.SetVolume"),
             (std::vector<std::string>{"listeners.destroyed", "layout.destroyed", "sounds.destroyed",
                                       "voice.DisableEffect 0", "voice.DestroyVoice", "engine.StopEngine",
@@ -153,7 +155,60 @@ TEST_F(SoundFacadeTest, SilentStartsKeepTheObjects) {
     Sd::FinalizeSoundSystem(false);
     EXPECT_FALSE(Sd::IsSoundOff());
     EXPECT_EQ(Platform::GetComInitializeCount(), 0);
+    EXPECT_EQ(Platform::GetComServerLockCount(Platform::XAudio2::CLSID_XAudio2), 0);
   }
+}
+
+// The engine class's server is locked through its class object from the
+// set-up to the release, once however often the system starts over; an
+// engine class that is not registered leaves the system silent with
+// nothing locked and COM as it was.
+TEST_F(SoundFacadeTest, TheEngineClassServerIsLockedFromSetUpToRelease) {
+  const Platform::CLSID& engineClass = Platform::XAudio2::CLSID_XAudio2;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Sd::StartSoundSystem(0, kText);
+    EXPECT_FALSE(Sd::IsSoundOff());
+    EXPECT_EQ(Platform::GetComServerLockCount(engineClass), 1);
+    Sd::FinalizeSoundSystem(false);
+    EXPECT_EQ(Platform::GetComServerLockCount(engineClass), 0);
+  }
+  Platform::UnregisterComClass(engineClass);
+  Sd::StartSoundSystem(0, kText);
+  EXPECT_TRUE(Sd::IsSoundOff());
+  EXPECT_EQ(Sd::Driver::XA2::GetAudioEngine(), nullptr);
+  EXPECT_EQ(Platform::GetComServerLockCount(engineClass), 0);
+  Sd::FinalizeSoundSystem(false);
+  EXPECT_EQ(Platform::GetComInitializeCount(), 0);
+}
+
+// The framework's start-up settings reach the driver's operations: setting
+// 42 the reverb ducking, 44 the sound reverb switch; a bus setting ducks
+// that bus.
+TEST_F(SoundFacadeTest, TheStartUpSettingsSwitchReverbDuckingAndDuckTheBuses) {
+  Sd::StartSoundSystem(0, kText);
+  auto* driver = static_cast<SoundDriver*>(Sd::GetSoundDriver());
+  ASSERT_NE(driver, nullptr);
+  ASSERT_FALSE(Sd::IsReverbDucking());
+  ASSERT_TRUE(driver->GetSoundReverbSwitch());
+  Sd::SoundSystemService service;
+  service.SetDriverSetting(44, 0);
+  service.SetDriverSetting(42, 1);
+  const std::int32_t ducked[] = {2, 3, 5, 6, 7};
+  for (const std::int32_t bus : ducked) service.SetBusSetting(bus, 1);
+  EXPECT_TRUE(Sd::IsReverbDucking());
+  EXPECT_FALSE(driver->GetSoundReverbSwitch());
+  for (std::int32_t bus = 1; bus < driver->GetBusCount(); ++bus) {
+    SCOPED_TRACE(bus);
+    EXPECT_EQ(Sd::GetBusController(bus).IsDucked(),
+              std::find(std::begin(ducked), std::end(ducked), bus) != std::end(ducked));
+  }
+  service.SetDriverSetting(42, 0);
+  service.SetBusSetting(3, 0);
+  EXPECT_FALSE(Sd::IsReverbDucking());
+  EXPECT_FALSE(Sd::GetBusController(3).IsDucked());
+  service.SetDriverSetting(7, 1);  // a number with no operation: kept only
+  EXPECT_EQ(driver->GetSetting(7), 1);
 }
 
 TEST_F(SoundFacadeTest, CallsBeforeStartAnswerTheirNoDriverValues) {

@@ -99,13 +99,19 @@ CharaHierarchyController::Matrix& CharaHierarchyController::GetLocatorMatrix(Mat
 }
 
 void CharaHierarchyController::SetLocatorMatrix(std::int32_t id, const Matrix& matrix) {
-  // A weapon's locators are its model's: the character does not set them.
-  if (owner_ != nullptr && id >= 0 && !CharaWeaponController::IsWeaponLocator(id))
+  if (owner_ == nullptr || id < 0) return;
+  if (CharaWeaponController::IsWeaponLocator(id))
+    owner_->GetWeapons().SetLocatorMatrix(id, matrix);
+  else
     owner_->SetJointMatrix(id, matrix);
 }
 
 void CharaHierarchyController::SetLocatorWorldMatrix(std::int32_t id, const Matrix& matrix) {
-  if (owner_ == nullptr || id < 0 || CharaWeaponController::IsWeaponLocator(id)) return;
+  if (owner_ == nullptr || id < 0) return;
+  if (CharaWeaponController::IsWeaponLocator(id)) {
+    owner_->GetWeapons().SetLocatorWorldMatrix(id, matrix);
+    return;
+  }
   // The model's joints are kept relative to the actor's placement.
   Matrix root;
   owner_->GetJointWorldMatrix(root, 0);

@@ -2,10 +2,8 @@
 
 // Locator resolution of a character across its body and its weapons, with
 // 32 virtual locators ("EID_V01"...), which cut clips use to place effects
-// between two characters, and 16 damage points around the body. Weapons are
-// not loaded yet (the weapon controller holds no model), so every locator
-// is found in the character's own model and every operation goes to the
-// actor's joints.
+// between two characters, and 16 damage points around the body. Ids marked
+// with a weapon slot go to that slot's weapon, others to the actor's joints.
 
 #include <array>
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "Application/Scene/Actor/Chara/CharaActor.h"
 #include "Application/Scene/Actor/Chara/CharaColorController.h"
 #include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
+#include "Application/Scene/Actor/Chara/CharaVisual.h"
 #include "Application/Scene/Actor/Chara/CharaWeaponAttach.h"
 #include "Application/Scene/Actor/Chara/WeaponActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
@@ -42,6 +43,8 @@ constexpr std::uint32_t kHandMaskStatus9 = 56;
 constexpr std::uint32_t kStatusA = 8;
 constexpr std::uint32_t kStatusB = 9;
 constexpr const char* kTableCode = "tbl";
+// The visual's appearance category of the nine weapon slots.
+constexpr std::int32_t kVisualWeaponCategory = 1;
 
 using Matrix = YORB::Ulka::Engine::Math::Matrix;
 using Vector = YORB::Ulka::Engine::Math::Vector;
@@ -181,9 +184,21 @@ void CharaWeaponController::RunModelCommand(std::uint32_t index) {
   if (command == kApplyModel) {
     if (slot.applied != slot.requested) {
       WeaponActor* weapon = MakeWeaponActor(index);
-      if (weapon != nullptr)
+      if (weapon != nullptr) {
+        // Under its owner, the weapon runs in the owner's passes right
+        // after it (and is released with it).
+        weapon->SetParent(owner_);
         weapon->SetAppearance(slot.requested, (slot.flags & kModelOption) != 0 ? 1u : 0u);
+      }
       if (index == 7 || index == 8) {
+        // The sheaths are not in the appearance record: the visual learns
+        // them here, with their part codes (the weapon code the attach
+        // table is looked up by).
+        if (owner_ != nullptr) {
+          CharaVisual& visual = owner_->GetVisual();
+          visual.SetAppearanceValue(kVisualWeaponCategory, static_cast<std::int32_t>(index), slot.requested);
+          visual.LoadPartCodes(static_cast<std::int32_t>(index), static_cast<std::int32_t>(index) + 1);
+        }
         SetPlacement(index, kPlacementFromVisual);
         slot.flags = (slot.flags | kOffsetsFromVisual) & ~kVisualVariant;
       }
@@ -528,6 +543,25 @@ CharaWeaponController::Matrix& CharaWeaponController::GetLocatorModelMatrix(Matr
   if (weapon == nullptr) return out = Zero();
   weapon->GetJointMatrix(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(id) & kUnmarkMask));
   return out;
+}
+
+void CharaWeaponController::SetLocatorMatrix(std::int32_t id, const Matrix& matrix) {
+  WeaponActor* weapon = GetWeaponActor(SlotOfLocator(id));
+  if (weapon != nullptr)
+    weapon->SetJointMatrix(static_cast<std::int32_t>(static_cast<std::uint32_t>(id) & kUnmarkMask), matrix);
+}
+
+void CharaWeaponController::SetLocatorWorldMatrix(std::int32_t id, const Matrix& matrix) {
+  WeaponActor* weapon = GetWeaponActor(SlotOfLocator(id));
+  if (weapon == nullptr) return;
+  // The weapon model's joints are kept relative to its placement.
+  Matrix root;
+  weapon->GetJointWorldMatrix(root, 0);
+  Matrix toModel;
+  root.InverseAffine(toModel);
+  Matrix local;
+  toModel.Multiply(local, matrix);
+  weapon->SetJointMatrix(static_cast<std::int32_t>(static_cast<std::uint32_t>(id) & kUnmarkMask), local);
 }
 
 std::uint32_t CharaWeaponController::GetHandSlot() const {

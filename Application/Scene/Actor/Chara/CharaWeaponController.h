@@ -156,6 +156,10 @@ class CharaWeaponController {
   // A marked id's matrix from its weapon (zero matrix without a slot mark or weapon).
   Matrix& GetLocatorWorldMatrix(Matrix& out, std::int32_t id) const;
   Matrix& GetLocatorModelMatrix(Matrix& out, std::int32_t id) const;
+  // A marked id's locator set on its weapon (in the weapon model's space, or
+  // in the world); nothing without a slot mark or weapon.
+  void SetLocatorMatrix(std::int32_t id, const Matrix& matrix);
+  void SetLocatorWorldMatrix(std::int32_t id, const Matrix& matrix);
   // The slot of the drawn weapon: by the main status (8: slots of bits 0-2,
   // 9: bits 3-5) and the hand value; 9 when none.
   std::uint32_t GetHandSlot() const;

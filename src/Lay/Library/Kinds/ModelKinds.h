@@ -242,8 +242,12 @@ class ModelInstanceObjectProperty
   bool HasTypeObject() const override { return drawable_ != nullptr; }
   bool NeedsGlobalTimeUpdate() const override;
   void UpdateGlobalTime(std::uint64_t time) override;
+  // The character kind keeps its drawable shown: its hiding is the
+  // character's own (the BG kinds forward it to their drawable).
   void HideCounted() override {
-    if (drawable_ != nullptr) drawable_->HideCounted();
+    if constexpr (!kCharacter) {
+      if (drawable_ != nullptr) drawable_->HideCounted();
+    }
   }
   bool IsVisible() const override { return drawable_ != nullptr && drawable_->IsVisible(); }
   void SetVisible(bool visible) override {

@@ -47,6 +47,8 @@ struct EngineState {
   IXAudio2* engine = nullptr;
   bool created = false;
   bool comInitialized = false;
+  // The engine class's server is locked from set-up to release.
+  bool serverLocked = false;
   std::uint32_t deviceChannels = 0;
   std::uint32_t deviceRate = 0;
   IXAudio2MasteringVoice* mainOutput = nullptr;
@@ -60,6 +62,26 @@ struct EngineState {
 EngineState& State() {
   static EngineState state;
   return state;
+}
+
+// Locks or unlocks the engine class's server through its class object;
+// false when the class object cannot be had (the class is not registered).
+bool LockEngineServer(bool lock) {
+  void* object = nullptr;
+  if (Platform::Failed(Platform::CoGetClassObject(Platform::XAudio2::CLSID_XAudio2,
+                                                  Platform::CLSCTX_INPROC_SERVER, nullptr,
+                                                  Platform::IID_IClassFactory, &object)) ||
+      object == nullptr)
+    return false;
+  auto* factory = static_cast<Platform::IClassFactory*>(object);
+  factory->LockServer(lock ? Platform::TRUE : Platform::FALSE);
+  factory->Release();
+  return true;
+}
+
+void UnlockEngineServer(EngineState& state) {
+  if (state.serverLocked) LockEngineServer(false);
+  state.serverLocked = false;
 }
 
 void UndoCom(EngineState& state) {
@@ -76,17 +98,26 @@ bool CreateAudioEngine(const AudioEngineSettings& settings) {
   if (state.engine) ReleaseAudioEngine();
   const Platform::HRESULT init = Platform::CoInitializeEx(nullptr, Platform::COINIT_MULTITHREADED);
   state.comInitialized = Platform::Succeeded(init);
+  if (!LockEngineServer(true)) {
+    UndoCom(state);
+    return false;
+  }
+  state.serverLocked = true;
   void* object = nullptr;
+  // A failure from here on also gives the lock back, so that a later start
+  // locks once again instead of twice.
   if (Platform::Failed(Platform::CoCreateInstance(Platform::XAudio2::CLSID_XAudio2, nullptr,
                                                   Platform::CLSCTX_INPROC_SERVER,
                                                   Platform::XAudio2::IID_IXAudio2, &object)) ||
       object == nullptr) {
+    UnlockEngineServer(state);
     UndoCom(state);
     return false;
   }
   auto* engine = static_cast<IXAudio2*>(object);
   if (Platform::Failed(engine->Initialize(0, static_cast<std::uint32_t>(settings.processor)))) {
     engine->Release();
+    UnlockEngineServer(state);
     UndoCom(state);
     return false;
   }
@@ -118,6 +149,7 @@ void ReleaseAudioEngine() {
   state.mainOutput = nullptr;
   state.deviceChannels = 0;
   state.deviceRate = 0;
+  UnlockEngineServer(state);
   state.submixes.Free();
   state.reverbs.Free();
   state.streamUnderruns = 0;

@@ -446,5 +446,83 @@ TEST_F(RaycastFixture, SphereCastsAgainstClosedForms) {
   }
 }
 
+// Sphere casts against the shapes without a closed-form sweep (cylinder,
+// ellipsoid, half ellipsoid, hull), on paths whose first touch has one: the
+// sphere meets a flat cap or face, the round side square on, a pole, an
+// edge, or starts within its radius.
+TEST_F(RaycastFixture, SphereCastsAgainstCurvedShapesAndHullsAgainstClosedForms) {
+  Body(Vector{0, 0, 0, 1})->AddCylinderShape(1.0f, 2.0f);             // radius 1, y in [-1, 1]
+  Body(Vector{20, 0, 0, 1})->AddEllipseShape(Vector{2, 1, 3, 0});     // radii 2, 1, 3
+  Body(Vector{40, 0, 0, 1})->AddHemiSphereShape(Vector{2, 2, 2, 0});  // flat face at y = -0.75
+  RigidBody* hullBody = Body(Vector{60, 0, 0, 1});
+  auto* hull = static_cast<ConvexShape*>(hullBody->AddConvexShape());
+  ConvexObject& convex = hull->GetConvexObject();
+  for (int k = 0; k < 8; ++k)
+    convex.vertices.PushBack(
+        Vector{(k & 1) ? 1.0f : -1.0f, (k & 2) ? 1.0f : -1.0f, (k & 4) ? 1.0f : -1.0f, 1});
+  for (const Vector& plane : {Vector{1, 0, 0, -1}, Vector{-1, 0, 0, -1}, Vector{0, 1, 0, -1},
+                              Vector{0, -1, 0, -1}, Vector{0, 0, 1, -1}, Vector{0, 0, -1, -1}})
+    convex.planes.PushBack(plane);
+  hull->GetShapeRecord()->params = Vector{-1, -1, -1, 1};
+  hull->GetShapeRecord()->params2 = Vector{1, 1, 1, 1};
+  scene.Step(kRayStep);
+  const float r = 0.5f;
+  // The sphere reaching the cube's edge x = 1, y = 1 along the diagonal.
+  const float edge = std::sqrt(2.0f) * 3.0f - r;
+  const float diagonal = 1.0f / std::sqrt(2.0f);
+  const SweepCase cases[] = {
+      {"onto the cylinder's cap", {0, 6, 0, 1}, {0, -1, 0, 0}, 10, r, true, 5.0f, {0, 1, 0, 1}},
+      {"into the cylinder's side", {-6, 0.3f, 0, 1}, {1, 0, 0, 0}, 10, r, true, 5.0f, {-1, 0.3f, 0, 1}},
+      {"past the cylinder", {-6, 1.6f, 0, 1}, {1, 0, 0, 0}, 20, r, false, 0, {}},
+      {"onto the ellipsoid's pole", {20, 6, 0, 1}, {0, -1, 0, 0}, 10, r, true, 5.0f, {20, 1, 0, 1}},
+      {"into the ellipsoid's long side", {20, 0, -8, 1}, {0, 0, 1, 0}, 10, r, true, 5.0f, {20, 0, -3, 1}},
+      {"onto the dome", {40, 6, 0, 1}, {0, -1, 0, 0}, 10, r, true, 4.75f, {40, 1.25f, 0, 1}},
+      {"up onto the flat face", {40.5f, -6, 0, 1}, {0, 1, 0, 0}, 10, r, true, 5.25f, {40.5f, -0.75f, 0, 1}},
+      {"onto the hull's face", {60, 0, 6, 1}, {0, 0, -1, 0}, 10, r, true, 5.0f, {60, 0, 1, 1}},
+      {"onto the hull's edge",
+       {64, 4, 0, 1},
+       {-diagonal, -diagonal, 0, 0},
+       10,
+       r,
+       true,
+       edge + r,
+       {61, 1, 0, 1}},
+      {"starting within reach of the hull",
+       {60, 0, 1.25f, 1},
+       {0, 0, 1, 0},
+       1,
+       r,
+       true,
+       0.25f,
+       {60, 0, 1, 1}},
+      {"too short for the hull", {60, 0, 6, 1}, {0, 0, -1, 0}, 4, r, false, 0, {}},
+  };
+  for (const SweepCase& c : cases) {
+    SphereCastInput input{};
+    input.rayOrigin = c.origin;
+    input.rayDirection = c.direction;
+    input.maxDistance = c.travel;
+    input.radius = c.radius;
+    input.groupMask = ~0u;
+    RaycastHit hit{};
+    scene.Sweep(hit, input);
+    EXPECT_EQ(hit.shapeIndex >= 0, c.hit) << c.name;
+    if (!c.hit || hit.shapeIndex < 0) continue;
+    EXPECT_NEAR(hit.distance, c.distance, 2e-4f) << c.name;
+    EXPECT_NEAR(hit.position.x, c.contact.x, 2e-4f) << c.name;
+    EXPECT_NEAR(hit.position.y, c.contact.y, 2e-4f) << c.name;
+    EXPECT_NEAR(hit.position.z, c.contact.z, 2e-4f) << c.name;
+    // The normal points from the contact to the sphere's centre.
+    const Vector centre{c.origin.x + c.direction.x * (hit.distance - c.radius),
+                        c.origin.y + c.direction.y * (hit.distance - c.radius),
+                        c.origin.z + c.direction.z * (hit.distance - c.radius), 1};
+    if (c.distance >= c.radius) {
+      EXPECT_NEAR(hit.normal.x * c.radius, centre.x - hit.position.x, 1e-3f) << c.name;
+      EXPECT_NEAR(hit.normal.y * c.radius, centre.y - hit.position.y, 1e-3f) << c.name;
+      EXPECT_NEAR(hit.normal.z * c.radius, centre.z - hit.position.z, 1e-3f) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

@@ -60,7 +60,9 @@ class RecordingTrace : public CharaCallTrace {
 constexpr std::uint32_t kId = 0x10000001;
 
 struct Harness {
-  explicit Harness(std::uint32_t id = kId, const char* name = "pc") {
+  explicit Harness(std::uint32_t id = kId, const char* name = "pc",
+                   const Application::Scene::Actor::TalmereActorContainerSetup& setup = {})
+      : container(setup) {
     Application::Scene::Actor::Chara::RegisterCharaActorCreator(container.GetFactory());
     chara = dynamic_cast<CharaActor*>(container.CreateActorWithId(TalmereActorFactory::kCharacter, id, name));
     if (chara != nullptr) {

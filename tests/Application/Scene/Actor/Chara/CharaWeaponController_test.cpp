@@ -7,29 +7,39 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaColorController.h"
+#include "Application/Scene/Actor/Chara/CharaHierarchyController.h"
 #include "Application/Scene/Actor/Chara/CharaWeaponAttach.h"
 #include "Application/Scene/Actor/Chara/Cib/CibCodes.h"
 #include "Application/Scene/Actor/Chara/Cib/Ciba.h"
 #include "Application/Scene/Actor/Chara/WeaponActor.h"
 #include "Application/Scene/Actor/Chara/WeaponVisual.h"
 #include "Application/Scene/Model/ActorModelSetters.h"
+#include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
+#include "src/Dw/ResourceLoader/SkeletonData.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "src/Dw/SceneGraph/Skeleton.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/Application/Scene/Model/ModelDoubles.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/CharaData/CharaDataFiles.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 
 namespace chara_weapon_controller_test {
 
 using namespace CharaTest;
 namespace Chara = Application::Scene::Actor::Chara;
 using Chara::CharaWeaponController;
+using Matrix = YORB::Ulka::Engine::Math::Matrix;
 namespace Cib = Chara::Cib;
 namespace Files = CharaDataFiles;
 namespace SceneGraph = YORB::Ulka::Engine::Dw::SceneGraph;
@@ -40,15 +50,20 @@ constexpr std::uint32_t kShield = CharaWeaponController::MakePackedId(40, 1);
 constexpr std::uint32_t kSheath = CharaWeaponController::MakePackedId(77, 1);
 
 struct WeaponHarness : Harness {
-  WeaponHarness() { Chara::RegisterWeaponActorCreator(container.GetFactory(), {}); }
-  // The character's "ciba" record, bound by its next set-up.
-  void GiveAttachTable(const std::vector<Files::AttachRecord>& records) {
-    Files::Bytes bytes = Files::WriteCiba(records);
+  explicit WeaponHarness(const Application::Scene::Actor::TalmereActorContainerSetup& setup = {})
+      : Harness(kId, "pc", setup) {
+    Chara::RegisterWeaponActorCreator(container.GetFactory(), {});
+  }
+  // A record of the character's, bound by its next set-up.
+  void GiveRecord(std::uint32_t type, Files::Bytes bytes) {
     const auto size = static_cast<std::uint32_t>(bytes.size());
     handles.push_back(std::make_unique<SceneGraphTest::FakeHandle>(std::move(bytes)));
-    auto* node =
-        new SceneGraph::Resource::DefaultResourceNode("c001", Cib::kTypeCiba, handles.back().get(), size);
+    auto* node = new SceneGraph::Resource::DefaultResourceNode("c001", type, handles.back().get(), size);
     chara->GetResourceRoot()->AddChild(SceneGraph::Held<SceneGraph::DagNode>(node));
+  }
+  // The character's "ciba" record.
+  void GiveAttachTable(const std::vector<Files::AttachRecord>& records) {
+    GiveRecord(Cib::kTypeCiba, Files::WriteCiba(records));
   }
   // Frames until the owner is drawn.
   void RunUntilDrawn() {
@@ -400,6 +415,195 @@ TEST(CharaWeaponController, EachWeaponIsHandedItsValuesEffectDepthAndTheOwnersLo
   EXPECT_FLOAT_EQ(tint.z, colour.GetTint(0).z);
   EXPECT_FLOAT_EQ(Application::Scene::Model::GetModelTint1(shield).z, colour.GetTint(0).z);
   EXPECT_FLOAT_EQ(sword->GetFadeValue(), colour.GetAlpha() * weapons.GetSlotAlpha(0));
+}
+
+// The container's passes as the world runs them: the top-level actors,
+// each followed by its children.
+void RunFrame(WeaponHarness& h) {
+  h.container.RunUpdate(1.0f);
+  h.container.RunResetPhysics();
+}
+
+Vector PositionOf(const Chara::WeaponActor& weapon) {
+  Vector at{};
+  weapon.GetPosition(at);
+  return at;
+}
+
+// A weapon is made under its owner: it runs in the owner's passes, its
+// placement follows the owner's moves and turns in the same frame, and it
+// is released with the owner.
+TEST(CharaWeaponController, AWeaponRunsUnderItsOwnerAndFollowsItsTransform) {
+  WeaponHarness h;
+  ASSERT_NE(h.chara, nullptr);
+  h.SetUp();
+  CharaWeaponController& weapons = h.Weapons();
+  weapons.SetRequestedModel(0, kSword);
+  weapons.SetWeaponMode(1);
+  for (int frame = 0; frame < 60 && !h.chara->IsEnabled(); ++frame) RunFrame(h);
+  Chara::WeaponActor* sword = weapons.GetWeaponActor(0);
+  ASSERT_NE(sword, nullptr);
+  ASSERT_TRUE(sword->IsPrepared());
+  EXPECT_EQ(sword->GetParent(), h.chara);
+  EXPECT_TRUE(sword->IsDescendantOf(h.chara));
+  // Half a unit forward along the owner's x and one up, at a joint the
+  // owner's (missing) model lacks: the owner's placement carries it.
+  const Vector offset{0.5f, 1.0f, 0.0f, 1.0f};
+  weapons.SetAttach(0, "n_buki_r", offset, {}, {1.0f, 1.0f, 1.0f, 1.0f}, -1, false);
+  struct Pose {
+    const char* name;
+    Vector position;
+    float heading;
+  };
+  const float pi = std::numbers::pi_v<float>;
+  const Pose poses[] = {
+      {"in place", {0, 0, 0, 1}, 0.0f},
+      {"moved", {3, 0, -2, 1}, 0.0f},
+      {"turned a quarter", {3, 0, -2, 1}, pi / 2},
+      {"moved and turned about", {-4, 1, 6, 1}, pi},
+  };
+  for (const Pose& pose : poses) {
+    SCOPED_TRACE(pose.name);
+    h.chara->SetPosition(pose.position);
+    h.chara->SetHeading(pose.heading);
+    RunFrame(h);
+    Vector owner{};
+    h.chara->GetPosition(owner);
+    ASSERT_NEAR(owner.x, pose.position.x, 1e-5f) << "the owner stays where it was put";
+    const Vector at = PositionOf(*sword);
+    // The offset turns with the heading about the vertical: its length
+    // across and its height stay, its direction follows the turn.
+    const float dx = at.x - owner.x;
+    const float dz = at.z - owner.z;
+    EXPECT_NEAR(at.y - owner.y, offset.y, 1e-4f);
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), offset.x, 1e-4f);
+    EXPECT_NEAR(dx, offset.x * std::cos(pose.heading), 1e-4f);
+  }
+  // Released with its owner; deleting both leaves nothing behind.
+  h.container.ReleaseActor(h.chara);
+  EXPECT_TRUE(sword->IsReleased());
+  h.container.FlushReleasedActors();
+  h.chara = nullptr;
+}
+
+// A weapon model with a two-joint skeleton ("n_root" at the origin,
+// "n_grip" above it), built as the renderer builds one from its file.
+class GripSkeleton {
+ public:
+  GripSkeleton() {
+    SceneGraphFiles::SkeletonFileWriter writer;
+    SceneGraphFiles::SkeletonRecord root;
+    root.name = "n_root";
+    root.parent = -1;
+    writer.Add(root);
+    SceneGraphFiles::SkeletonRecord grip;
+    grip.name = "n_grip";
+    grip.parent = 0;
+    grip.parentName = "n_root";
+    grip.translation[1] = 0.25f;
+    writer.Add(grip);
+    file_ = writer.Build();
+    namespace RL = YORB::Ulka::Engine::Dw::ResourceLoader;
+    RL::IHierarchyData* sources[] = {&data_};
+    built_ = RL::ReadSkeletonData(file_.data(), file_.size(), &data_) && skeleton_.Build(1, sources);
+    if (built_) skeleton_.UpdateAll();
+  }
+  bool IsBuilt() const { return built_; }
+  SceneGraph::Skeleton* Get() { return &skeleton_; }
+
+ private:
+  SceneGraphFiles::Bytes file_;
+  YORB::Ulka::Engine::Dw::ResourceLoader::HierarchyDataContainer data_;
+  SceneGraph::Skeleton skeleton_;
+  bool built_ = false;
+};
+
+Matrix Translated(float x, float y, float z) {
+  Matrix m;
+  m.SetIdentity();
+  m.m[3][0] = x;
+  m.m[3][1] = y;
+  m.m[3][2] = z;
+  return m;
+}
+
+float TranslationY(const Matrix& m) {
+  return m.m[3][1];
+}
+
+// Locators found in a weapon carry its slot's mark; the character's
+// locator setters hand a marked id to that weapon (the mark cleared), and
+// the weapon's joint then answers what was set.
+TEST(CharaWeaponController, LocatorSettersGiveAMarkedIdToItsWeapon) {
+  GripSkeleton skeleton;
+  ASSERT_TRUE(skeleton.IsBuilt());
+  ModelTest::InstanceCreator creator;
+  Application::Scene::Actor::TalmereActorContainerSetup setup;
+  setup.modelCreator = &creator;
+  WeaponHarness h(setup);
+  ASSERT_NE(h.chara, nullptr);
+  h.SetUp();
+  CharaWeaponController& weapons = h.Weapons();
+  weapons.SetRequestedModel(0, kSword);
+  weapons.SetWeaponMode(1);
+  h.RunUntilDrawn();
+  Chara::WeaponActor* sword = weapons.GetWeaponActor(0);
+  ASSERT_NE(sword, nullptr);
+  YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* none = nullptr;
+  ASSERT_TRUE(sword->GetModelObject()->CreateModel(&none, 1, false, 0, true));
+  ASSERT_NE(creator.last, nullptr);
+  creator.last->skeleton = skeleton.Get();
+
+  auto& hierarchy = h.chara->GetHierarchy();
+  const std::int32_t grip = sword->FindJoint("n_grip");
+  ASSERT_GE(grip, 0);
+  const std::int32_t id = hierarchy.ResolveLocator("n_grip", Chara::CharaHierarchyController::kAllSlots);
+  ASSERT_EQ(id, grip | (1 << CharaWeaponController::kSlotMarkShift)) << "slot 0's mark";
+  Matrix out;
+  EXPECT_FLOAT_EQ(TranslationY(weapons.GetLocatorWorldMatrix(out, id)), 0.25f);
+
+  hierarchy.SetLocatorMatrix(id, Translated(0, 4, 0));
+  EXPECT_FLOAT_EQ(TranslationY(weapons.GetLocatorWorldMatrix(out, id)), 4.0f) << "set on the weapon";
+  // The weapon's root stands at the origin: the world matrix is the model's.
+  hierarchy.SetLocatorWorldMatrix(id, Translated(0, 7, 0));
+  EXPECT_FLOAT_EQ(TranslationY(weapons.GetLocatorWorldMatrix(out, id)), 7.0f);
+
+  // A mark of a slot without a weapon, and the same index unmarked (the
+  // character's own joint), leave the weapon alone.
+  const std::int32_t otherSlot = grip | (1 << (CharaWeaponController::kSlotMarkShift + 3));
+  hierarchy.SetLocatorMatrix(otherSlot, Translated(0, 1, 0));
+  hierarchy.SetLocatorWorldMatrix(otherSlot, Translated(0, 1, 0));
+  hierarchy.SetLocatorMatrix(grip, Translated(0, 1, 0));
+  hierarchy.SetLocatorWorldMatrix(grip, Translated(0, 1, 0));
+  EXPECT_FLOAT_EQ(TranslationY(weapons.GetLocatorWorldMatrix(out, id)), 7.0f);
+  creator.last->skeleton = nullptr;
+}
+
+// A sheath (slot 7) loaded by the mode table is told to the character's
+// visual: its appearance value and its part codes from the 'cibp' record,
+// whose code A then picks the sheath's entry in the attach table.
+TEST(CharaWeaponController, ASheathIsToldToTheVisualAndAttachesByItsOwnCode) {
+  WeaponHarness h;
+  ASSERT_NE(h.chara, nullptr);
+  std::vector<std::string> palette(256, "emp");
+  palette[5] = "shd";
+  palette[6] = "bbb";
+  std::vector<std::array<std::uint8_t, 4>> words(1000, {0, 0, 0, 0});
+  words[77] = {5, 6, 6, 6};
+  h.GiveRecord(Cib::kTypeCibp, Files::WriteCibp(palette, words));
+  h.GiveAttachTable({NumberedRecord("shd")});
+  h.SetUp();
+  CharaWeaponController& weapons = h.Weapons();
+  EXPECT_EQ(weapons.GetWeaponCode(7), "emp") << "no sheath yet";
+  weapons.SetRequestedModel(7, kSheath);
+  weapons.SetWeaponMode(3);
+  h.RunUntilDrawn();
+  h.chara->Update(1.0f);
+  EXPECT_EQ(h.chara->GetVisual().GetAppearanceValue(1, 7), kSheath);
+  EXPECT_EQ(weapons.GetWeaponCode(7), "shd");
+  EXPECT_EQ(weapons.GetWeaponCode(8), "emp") << "slot 8 untouched";
+  ASSERT_NE(weapons.GetWeaponActor(7), nullptr);
+  EXPECT_STREQ(weapons.GetAttachJoint(7), "n_buki_tate_r") << "the entry of the sheath's own code";
 }
 
 }  // namespace chara_weapon_controller_test

@@ -372,13 +372,14 @@ class RecordingDrawable : public K::IKindModelDrawable {
   void Activate() override { active = true; }
   bool IsVisible() const override { return visible; }
   void SetVisible(bool v) override { visible = v; }
-  void HideCounted() override {}
+  void HideCounted() override { ++hideCounted; }
   void StartMotion(std::int32_t index, std::uint32_t blend) override { started.push_back({index, blend}); }
   void StopAllMotions() override { ++allStopped; }
 
   ResourceNode* model = nullptr;
   std::vector<std::pair<std::int32_t, std::uint32_t>> started;
   int allStopped = 0;
+  int hideCounted = 0;
   const std::uint8_t* environment = nullptr;
   bool flags[6] = {};
   std::uint8_t group = 0, mode = 0;

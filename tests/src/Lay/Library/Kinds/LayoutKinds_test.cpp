@@ -597,6 +597,8 @@ TEST_F(KindFixture, BGModelsBindTheirResourcesAndBuildADrawable) {
   EXPECT_FLOAT_EQ(drawable->world.m[3][2], 3.0f);
   object->ApplyParentTransform(Scaled(1.0f, {0, 5, 0, 1}));
   EXPECT_FLOAT_EQ(drawable->world.m[3][1], 5.0f);
+  property->HideCounted();
+  EXPECT_EQ(drawable->hideCounted, 1) << "a BG model forwards the counted hide";
   // Releasing the resources takes the drawable down with them.
   P::Common::TDynamicPointerArray<ResourceNode> released;
   base->ReleaseResources(released);
@@ -801,6 +803,11 @@ TEST_F(KindFixture, CharactersPlayTheirMotionsOnlyWithADefaultMotion) {
     ASSERT_EQ(services.drawables.size(), 1u);
     KindDoubles::RecordingDrawable* drawable = services.drawables[0];
     EXPECT_FALSE(drawable->active);
+    // The character's own hiding stays with the character: the counted
+    // hide of the layout leaves its drawable alone.
+    ASSERT_EQ(placed.size(), 1u);
+    placed[0]->GetInstanceProperty()->HideCounted();
+    EXPECT_EQ(drawable->hideCounted, 0);
     // An index outside the entries (5) counts as no default motion.
     if (defaultMotion == 1) {
       ASSERT_EQ(drawable->motions.names.size(), 2u);
