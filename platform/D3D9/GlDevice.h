@@ -194,7 +194,7 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   // Chooses (making when new) the program of the current shaders or
   // fixed-function state into Impl::currentProgram.
   bool ChooseProgram(const char** reason);
-  bool PrepareDraw(const char** reason);
+  bool PrepareDraw(D3DPRIMITIVETYPE type, const char** reason);
   // Finds or makes the fixed-function program of one side for the current
   // state (into Impl::fixedChosen).
   bool FixedShader(bool vertex, const char** reason);

@@ -271,7 +271,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   if (FAILED(hr) || !Enter(true) || primitiveCount == 0) return hr;
   const char* reason = nullptr;
   // Direct3D instances indexed draws only; other draws ignore the frequencies.
-  if (!PrepareDraw(&reason) || !SetupAttributes(0, 0, false, &reason)) {
+  if (!PrepareDraw(type, &reason) || !SetupAttributes(0, 0, false, &reason)) {
     DrawFailed(reason);
     return hr;
   }
@@ -298,7 +298,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
   }
   const bool instanced = m.instancing;
   const UINT instances = instanced ? InstanceCount(&reason) : 1;
-  if (instances == 0 || !PrepareDraw(&reason) || !SetupAttributes(0, 0, instanced, &reason)) {
+  if (instances == 0 || !PrepareDraw(type, &reason) || !SetupAttributes(0, 0, instanced, &reason)) {
     DrawFailed(reason);
     return hr;
   }
@@ -339,7 +339,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{vertices} * stride), vertexData,
                GL_STREAM_DRAW);
   const char* reason = nullptr;
-  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
+  if (!PrepareDraw(type, &reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
     DrawFailed(reason);
     return hr;
   }
@@ -362,7 +362,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((std::size_t{minVertexIndex} + numVertices) * stride),
                vertexData, GL_STREAM_DRAW);
   const char* reason = nullptr;
-  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
+  if (!PrepareDraw(type, &reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
     DrawFailed(reason);
     return hr;
   }

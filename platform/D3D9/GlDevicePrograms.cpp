@@ -78,6 +78,7 @@ bool GlDevice::FixedShader(bool vertex, const char** reason) {
         if (e.Usage == D3DDECLUSAGE_POSITIONT) key.pretransformed = true;
         if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0) key.color0 = true;
         if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 1) key.color1 = true;
+        if (e.Usage == D3DDECLUSAGE_PSIZE && e.UsageIndex == 0) key.pointSize = true;
       }
     if (!key.pretransformed && State().renderStates[kRsLighting])
       ReportNotImplemented("drawing device: fixed-function lighting: vertices drawn unlit");
@@ -192,6 +193,8 @@ bool GlDevice::ChooseProgram(const char** reason) {
       p.fixup = glGetUniformLocation(p.name, kGlPositionFixup);
       p.alphaTest = glGetUniformLocation(p.name, kGlAlphaTest);
       p.srgbWrite = glGetUniformLocation(p.name, kGlSrgbWrite);
+      p.points = glGetUniformLocation(p.name, kGlPoints);
+      p.pixelModes = glGetUniformLocation(p.name, kGlPixelModes);
       p.transform = glGetUniformLocation(p.name, kGlFixedTransform);
       p.viewport = glGetUniformLocation(p.name, kGlFixedViewport);
       p.depthRange = glGetUniformLocation(p.name, kGlFixedDepthRange);
@@ -209,7 +212,7 @@ bool GlDevice::ChooseProgram(const char** reason) {
   return true;
 }
 
-bool GlDevice::PrepareDraw(const char** reason) {
+bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
   Impl& m = *impl_;
   const DeviceState& s = State();
   DeviceStateChanges& p = m.pending;
@@ -297,7 +300,7 @@ bool GlDevice::PrepareDraw(const char** reason) {
   // The wrapper's and the fixed-function programs' own uniforms: from the
   // viewport, transforms, stage constants and the alpha-test, sRGB-write, fog
   // and fixed-function render states only.
-  constexpr std::uint32_t kUniformStates = kPixelOutputStates | kFogStates | kFixedFunctionStates;
+  constexpr std::uint32_t kUniformStates = kPixelOutputStates | kFogStates | kFixedFunctionStates | kRasterStates;
   if (!m.uniformsValid || (statesChanged & kUniformStates) || viewportChanged || p.transforms ||
       p.stageStates) {
     m.uniformsValid = true;
@@ -314,7 +317,20 @@ bool GlDevice::PrepareDraw(const char** reason) {
     if (program.fixup >= 0) {
       const float w = v.Width ? static_cast<float>(v.Width) : 1.0f;
       const float h = v.Height ? static_cast<float>(v.Height) : 1.0f;
-      program.given.Vector4(program.fixup, 1.0f / w, -1.0f / h, 0.0f, 0.0f);
+      // The constant depth bias moves the stored depth by itself whatever
+      // the depth format: added to z / w before the viewport's depth range
+      // scales it (GL's polygon offset units are the format's steps, and how
+      // large a step is differs between drivers).
+      const float range = v.MaxZ - v.MinZ;
+      const float bias = BitsToFloat(rs(kRsDepthBias));
+      program.given.Vector4(program.fixup, 1.0f / w, -1.0f / h, range > 0.0f ? bias / range : bias, 0.0f);
+    }
+    if (program.points >= 0) {
+      // The maximum is held to what the device draws; the minimum wins over
+      // a smaller maximum (the wrapper clamps in that order).
+      const float size = BitsToFloat(rs(kRsPointSize));
+      const float largest = std::min(BitsToFloat(rs(kRsPointSizeMax)), m.maxPointSize);
+      program.given.Vector4(program.points, size, BitsToFloat(rs(kRsPointSizeMin)), largest, 0.0f);
     }
     if (program.alphaTest >= 0) {
       const bool on = rs(kRsAlphaTestEnable) != 0;
@@ -348,6 +364,15 @@ bool GlDevice::PrepareDraw(const char** reason) {
       const DWORD f = rs(kRsTextureFactor);
       program.given.Vector4(program.factor, ((f >> 16) & 0xFF) / 255.0f, ((f >> 8) & 0xFF) / 255.0f,
                             (f & 0xFF) / 255.0f, ((f >> 24) & 0xFF) / 255.0f);
+    }
+  }
+  if (program.pixelModes >= 0) {
+    const bool flat = s.renderStates[kRsShadeMode] == D3DSHADE_FLAT;
+    const bool sprite = s.renderStates[kRsPointSpriteEnable] != 0 && type == D3DPT_POINTLIST;
+    if (flat != program.flatGiven || sprite != program.spriteGiven) {
+      program.flatGiven = flat;
+      program.spriteGiven = sprite;
+      program.given.Vector4(program.pixelModes, flat ? 1.0f : 0.0f, sprite ? 1.0f : 0.0f, 0.0f, 0.0f);
     }
   }
   return true;

@@ -304,6 +304,10 @@ void RecordingDevice::ResetStates() {
                    D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS})
     state_.renderStates[op] = kStencilKeep;
   state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_POINTSIZE_MIN] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
+  state_.renderStates[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
   state_.renderStates[D3DRS_FOGEND] = FloatBits(1.0f);
   state_.renderStates[D3DRS_FOGDENSITY] = FloatBits(1.0f);
   for (int s = 0; s < DeviceState::kPixelSamplers; ++s) {

@@ -26,7 +26,7 @@ constexpr DWORD kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3;
 constexpr DWORD kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 constexpr DWORD kAddressClamp = 3;
 constexpr DWORD kCompareGreater = 5, kFillWireframe = 2;
-constexpr DWORD kRsFillMode = 8, kRsBlendFactor = 193, kRsDepthBias = 195;
+constexpr DWORD kRsFillMode = 8, kRsBlendFactor = 193, kRsDepthBias = 195, kRsSlopeScaleDepthBias = 175;
 constexpr DWORD kHalfBits = 0x3F000000u;  // 0.5f
 
 class GlCallsTest : public GlDeviceTest {
@@ -249,9 +249,14 @@ TEST_F(GlCallsTest, RealChangesStillReachGl) {
          d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsFillMode), kFillWireframe);
        },
        "glPolygonMode"},
-      {"depth bias",
+      {"depth bias (the vertex programs' position uniform)",
        [](GlCallsTest&, IDirect3DDevice9* d) {
          d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsDepthBias), kHalfBits);
+       },
+       "glUniform4f"},
+      {"slope-scaled depth bias",
+       [](GlCallsTest&, IDirect3DDevice9* d) {
+         d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsSlopeScaleDepthBias), kHalfBits);
        },
        "glPolygonOffset"},
       {"alpha test (a uniform of the pixel program)",

@@ -97,7 +97,9 @@ namespace {
   X(glLinkProgram)                     \
   X(glPixelStorei)                     \
   X(glPolygonMode)                     \
+  X(glPointParameteri)                 \
   X(glPolygonOffset)                   \
+  X(glProvokingVertex)                 \
   X(glReadBuffer)                      \
   X(glReadPixels)                      \
   X(glSamplerParameterf)               \
@@ -145,6 +147,7 @@ constexpr const char* kNames[] = {
 constexpr const char* kExtensions[] = {"GL_EXT_texture_filter_anisotropic", "GL_EXT_texture_sRGB_decode"};
 constexpr GLint kMaxSamples = 4;
 constexpr GLfloat kMaxAnisotropy = 16.0f;
+constexpr GLfloat kMaxPointSize = 255.0f;
 
 // What noting a call touches, kept apart from the rest and constant
 // initialised, so that a call costs an increment: the stand-in's counting is
@@ -565,6 +568,11 @@ void APIENTRY glGenVertexArrays(GLsizei count, GLuint* names) {
 
 void APIENTRY glGetFloatv(GLenum what, GLfloat* value) {
   Note(Function::glGetFloatv);
+  if (what == GL_POINT_SIZE_RANGE) {
+    value[0] = 1.0f;
+    value[1] = kMaxPointSize;
+    return;
+  }
   *value = what == GL_MAX_TEXTURE_MAX_ANISOTROPY ? kMaxAnisotropy : 0.0f;
 }
 
@@ -629,8 +637,16 @@ void APIENTRY glPolygonMode(GLenum, GLenum) {
   Note(Function::glPolygonMode);
 }
 
+void APIENTRY glPointParameteri(GLenum, GLint) {
+  Note(Function::glPointParameteri);
+}
+
 void APIENTRY glPolygonOffset(GLfloat, GLfloat) {
   Note(Function::glPolygonOffset);
+}
+
+void APIENTRY glProvokingVertex(GLenum) {
+  Note(Function::glProvokingVertex);
 }
 
 void APIENTRY glReadBuffer(GLenum) {
