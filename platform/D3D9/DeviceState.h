@@ -54,8 +54,8 @@ RenderStateGroup GroupOfRenderState(DWORD state);
 // the reader. A fresh set (and MarkAll) has every part marked.
 struct DeviceStateChanges {
   std::uint32_t renderStates = kAllRenderStates;  // one bit per RenderStateGroup
-  std::uint32_t samplers = ~0u;  // one bit per sampler slot: its sampler states
-  std::uint32_t textures = ~0u;  // one bit per sampler slot: its texture
+  std::uint32_t samplers = ~0u;                   // one bit per sampler slot: its sampler states
+  std::uint32_t textures = ~0u;                   // one bit per sampler slot: its texture
   bool stageStates = true;
   bool transforms = true;
   bool vertexInput = true;  // streams, frequencies, indices, declaration, vertex format

@@ -300,7 +300,8 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
   // The wrapper's and the fixed-function programs' own uniforms: from the
   // viewport, transforms, stage constants and the alpha-test, sRGB-write, fog
   // and fixed-function render states only.
-  constexpr std::uint32_t kUniformStates = kPixelOutputStates | kFogStates | kFixedFunctionStates | kRasterStates;
+  constexpr std::uint32_t kUniformStates =
+      kPixelOutputStates | kFogStates | kFixedFunctionStates | kRasterStates;
   if (!m.uniformsValid || (statesChanged & kUniformStates) || viewportChanged || p.transforms ||
       p.stageStates) {
     m.uniformsValid = true;
@@ -309,7 +310,8 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
     FixedDrawState fixed;
     fixed.renderStates = s.renderStates.data();
     fixed.transforms = s.transforms;
-    for (int stage = 0; stage < kStages; ++stage) fixed.stageConstants[stage] = s.stageStates[stage][D3DTSS_CONSTANT];
+    for (int stage = 0; stage < kStages; ++stage)
+      fixed.stageConstants[stage] = s.stageStates[stage][D3DTSS_CONSTANT];
     fixed.pixelShaderMajor = program.ps->info.major;
     program.fixedUniforms.Apply(fixed, program.given);
     const D3DVIEWPORT9& v = s.viewport;

@@ -101,7 +101,8 @@ std::string VertexClose(const std::string& pointSize) {
          "\tcorvane_Color1Flat = corvane_Color1;\n"
          "\tgl_Position.xy += corvane_PositionFixup.xy * gl_Position.w;\n"
          "\tgl_Position.y = -gl_Position.y;\n"
-         "\tgl_Position.z = (gl_Position.z + corvane_PositionFixup.z * gl_Position.w) * 2.0 - gl_Position.w;\n"
+         "\tgl_Position.z = (gl_Position.z + corvane_PositionFixup.z * gl_Position.w) * 2.0 - "
+         "gl_Position.w;\n"
          "}\n";
 }
 
@@ -215,7 +216,8 @@ std::string AdaptBody(const std::string& text, const BodyOptions& options, bool*
     // Programs with explicit-level or gradient lookups alias the extension's
     // names ("#define texture2DGrad texture2DGradARB"); the core prelude maps
     // those names already, and a second definition does not compile.
-    if (line.rfind("#define texture", 0) == 0 && line.size() > 3 && line.compare(line.size() - 3, 3, "ARB") == 0)
+    if (line.rfind("#define texture", 0) == 0 && line.size() > 3 &&
+        line.compare(line.size() - 3, 3, "ARB") == 0)
       continue;
     if (line.rfind(kPositionDeclaration, 0) == 0) {
       line = "vec4 ps_vPos;";
