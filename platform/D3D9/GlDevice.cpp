@@ -109,6 +109,7 @@ GlDevice::GlDevice(GlDirect3D9* d3d, RecordingDevice* inner, std::unique_ptr<GlC
     if (extension == "GL_ARB_texture_filter_anisotropic" || extension == "GL_EXT_texture_filter_anisotropic")
       glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &m.anisotropyLimit);
     if (extension == "GL_EXT_texture_sRGB_decode") m.srgbDecode = true;
+    if (extension == "GL_NV_texture_compression_vtc") m.volumeS3tc = true;
   }
   glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
   m.maxPointSize = context_->MaxPointSize();

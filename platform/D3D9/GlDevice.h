@@ -210,7 +210,9 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   // The instance count of an indexed draw (1 without instancing), or 0 when
   // an instance stream does not hold that many instances.
   UINT InstanceCount(const char** reason);
-  void DrawFailed(const char* reason);
+  // Counts and says why a draw was skipped; answers hr, or
+  // D3DERR_DRIVERINTERNALERROR when a texture upload for it failed.
+  HRESULT DrawFailed(const char* reason, HRESULT hr = S_OK);
   const DeviceState& State() const {
     return inner_->State();
   }

@@ -13,10 +13,16 @@ namespace Platform::D3D9 {
 
 using namespace GlParts;
 
-void GlDevice::DrawFailed(const char* reason) {
+HRESULT GlDevice::DrawFailed(const char* reason, HRESULT hr) {
   ++impl_->skipped;
   std::string what = std::string("drawing device: ") + reason;
   ReportNotImplemented(what.c_str());
+  // A texture GL refused is no success, whatever the recording device said.
+  if (impl_->uploadFailed) {
+    impl_->uploadFailed = false;
+    return D3DERR_DRIVERINTERNALERROR;
+  }
+  return hr;
 }
 
 const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
@@ -272,8 +278,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   const char* reason = nullptr;
   // Direct3D instances indexed draws only; other draws ignore the frequencies.
   if (!PrepareDraw(type, &reason) || !SetupAttributes(0, 0, false, &reason)) {
-    DrawFailed(reason);
-    return hr;
+    return DrawFailed(reason, hr);
   }
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
                static_cast<GLsizei>(VertexCount(type, primitiveCount)));
@@ -299,8 +304,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
   const bool instanced = m.instancing;
   const UINT instances = instanced ? InstanceCount(&reason) : 1;
   if (instances == 0 || !PrepareDraw(type, &reason) || !SetupAttributes(0, 0, instanced, &reason)) {
-    DrawFailed(reason);
-    return hr;
+    return DrawFailed(reason, hr);
   }
   auto* ib = AsRecording(s.indices);
   if (!ib) {
@@ -340,8 +344,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
                GL_STREAM_DRAW);
   const char* reason = nullptr;
   if (!PrepareDraw(type, &reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
-    DrawFailed(reason);
-    return hr;
+    return DrawFailed(reason, hr);
   }
   glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
   ++m.drawn;
@@ -363,8 +366,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
                vertexData, GL_STREAM_DRAW);
   const char* reason = nullptr;
   if (!PrepareDraw(type, &reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
-    DrawFailed(reason);
-    return hr;
+    return DrawFailed(reason, hr);
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.streamIndexBuffer);
   m.boundIndexBuffer = nullptr;

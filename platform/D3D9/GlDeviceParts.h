@@ -416,9 +416,10 @@ struct TextureMirror : DrawingCopy {
   D3DFORMAT format = D3DFMT_UNKNOWN;
   GlFormat gl;
   UINT levels = 1;
-  bool renderable = false;  // render target or depth: the GL copy is the current one
-  bool srgb = false;        // kept in an sRGB format (decoding chosen per sampler)
-  GLsizei samples = 0;      // multisample targets: GL_TEXTURE_2D_MULTISAMPLE
+  bool renderable = false;    // render target or depth: the GL copy is the current one
+  bool srgb = false;          // kept in an sRGB format (decoding chosen per sampler)
+  bool decompressed = false;  // a DXT volume kept as 8-bit colour (GL has no 3D S3TC)
+  GLsizei samples = 0;        // multisample targets: GL_TEXTURE_2D_MULTISAMPLE
   // Per face * levels + level: the content version uploaded (textures and
   // plain surfaces) or the lock count last synchronised (render targets,
   // whose memory changes only through locks).
@@ -550,7 +551,11 @@ struct GlDevice::Impl {
   float anisotropyLimit = 0.0f;
   float maxPointSize = 1.0f;
   bool srgbDecode = false;
+  bool volumeS3tc = false;  // NV_texture_compression_vtc: DXT volumes stay compressed
   GLint maxSamples = 0;
+  // A texture upload GL refused since the last draw looked (the draw then
+  // does not report success).
+  bool uploadFailed = false;
   // A single-sample copy of a multisample target, for reading it and for
   // stretching copies.
   GLuint resolveTexture = 0;

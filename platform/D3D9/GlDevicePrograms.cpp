@@ -255,6 +255,7 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
 
   const std::uint64_t contentEpoch = inner_->ContentEpoch();
   const bool checkTextures = p.textures || !m.texturesValid || contentEpoch != m.texturesCheckedAt;
+  if (checkTextures) m.uploadFailed = false;
   // Constants, packed as the translated program lays them out, and textures.
   const Impl::Shader* stages[2] = {program.vs, program.ps};
   for (int side = 0; side < 2; ++side) {
@@ -296,6 +297,12 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
   p.textures = 0;
   m.texturesValid = true;
   m.texturesCheckedAt = contentEpoch;
+  if (m.uploadFailed) {
+    // Looked at again by the next draw, which tries the upload again.
+    m.texturesValid = false;
+    *reason = "draw with a texture GL refused to take";
+    return false;
+  }
 
   // The wrapper's and the fixed-function programs' own uniforms: from the
   // viewport, transforms, stage constants and the alpha-test, sRGB-write, fog

@@ -291,5 +291,24 @@ TEST_F(GlCallsTest, SwitchingBetweenUploadedTexturesBindsOnlyTheTexture) {
       << Joined(calls);
 }
 
+// A texture image GL refuses: the draw that needed it is skipped and does
+// not report success; the next draw tries the upload again.
+TEST_F(GlCallsTest, ARefusedUploadIsNoSuccess) {
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(textures_[0]->LockRect(0, &locked, nullptr, 0), S_OK);
+  std::memset(locked.pBits, 0x80, static_cast<std::size_t>(locked.Pitch) * 4);
+  textures_[0]->UnlockRect(0);
+  GlStub::RefuseTextureImages(true);
+  const std::uint64_t drawn = AsDrawing(device_)->DrawnCount();
+  const std::uint64_t skipped = AsDrawing(device_)->SkippedDrawCount();
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_DRIVERINTERNALERROR);
+  EXPECT_EQ(AsDrawing(device_)->DrawnCount(), drawn);
+  EXPECT_EQ(AsDrawing(device_)->SkippedDrawCount(), skipped + 1);
+  GlStub::RefuseTextureImages(false);
+  GlStub::ResetCalls();
+  Draw();
+  EXPECT_EQ(GlStub::CallCount("glTexImage2D"), 1u);
+}
+
 }  // namespace
 }  // namespace Platform::D3D9

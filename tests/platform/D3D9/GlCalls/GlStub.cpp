@@ -84,6 +84,7 @@ namespace {
   X(glGenSamplers)                     \
   X(glGenTextures)                     \
   X(glGenVertexArrays)                 \
+  X(glGetError)                        \
   X(glGetFloatv)                       \
   X(glGetIntegerv)                     \
   X(glGetProgramInfoLog)               \
@@ -170,6 +171,8 @@ struct StandIn {
   std::map<GLuint, std::string> sources;           // shader text by shader name
   std::map<GLuint, std::vector<GLuint>> programs;  // attached shaders by program name
   GLint lastLocation = -1;
+  bool failUploads = false;  // texture images are refused
+  GLenum pendingError = GL_NO_ERROR;
 };
 
 StandIn& Stand() {
@@ -187,6 +190,10 @@ void Note(Function function) {
   CallCounts& c = Counts();
   ++c.counts[static_cast<std::size_t>(function)];
   if (c.logging && IsGlCall(function)) Stand().log.push_back(function);
+}
+
+void RefuseIfAsked() {
+  if (Stand().failUploads) Stand().pendingError = GL_INVALID_OPERATION;
 }
 
 void NewNames(GLsizei count, GLuint* names) {
@@ -262,6 +269,10 @@ std::vector<std::string> LoggedCalls() {
 
 void LogCalls(bool on) {
   Counts().logging = on;
+}
+
+void RefuseTextureImages(bool on) {
+  Stand().failUploads = on;
 }
 
 void ResetCalls() {
@@ -419,11 +430,13 @@ void APIENTRY glCompileShader(GLuint) {
 
 void APIENTRY glCompressedTexImage2D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*) {
   Note(Function::glCompressedTexImage2D);
+  RefuseIfAsked();
 }
 
 void APIENTRY glCompressedTexImage3D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei,
                                      const void*) {
   Note(Function::glCompressedTexImage3D);
+  RefuseIfAsked();
 }
 
 GLuint APIENTRY glCreateProgram() {
@@ -566,6 +579,13 @@ void APIENTRY glGenVertexArrays(GLsizei count, GLuint* names) {
   NewNames(count, names);
 }
 
+GLenum APIENTRY glGetError() {
+  Note(Function::glGetError);
+  const GLenum error = Stand().pendingError;
+  Stand().pendingError = GL_NO_ERROR;
+  return error;
+}
+
 void APIENTRY glGetFloatv(GLenum what, GLfloat* value) {
   Note(Function::glGetFloatv);
   if (what == GL_POINT_SIZE_RANGE) {
@@ -692,6 +712,7 @@ void APIENTRY glStencilOpSeparate(GLenum, GLenum, GLenum, GLenum) {
 
 void APIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) {
   Note(Function::glTexImage2D);
+  RefuseIfAsked();
 }
 
 void APIENTRY glTexImage2DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) {
@@ -701,6 +722,7 @@ void APIENTRY glTexImage2DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei,
 void APIENTRY glTexImage3D(GLenum, GLint, GLint, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum,
                            const void*) {
   Note(Function::glTexImage3D);
+  RefuseIfAsked();
 }
 
 void APIENTRY glTexParameteri(GLenum, GLenum, GLint) {
