@@ -556,6 +556,8 @@ struct GlDevice::Impl {
   // A texture upload GL refused since the last draw looked (the draw then
   // does not report success).
   bool uploadFailed = false;
+  // D3DRS_POINTSPRITEENABLE as the uniforms last saw it.
+  bool spriteState = false;
   // A single-sample copy of a multisample target, for reading it and for
   // stretching copies.
   GLuint resolveTexture = 0;

@@ -235,6 +235,17 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
     }
   }
   Impl::Program& program = *m.currentProgram;
+  // Flat shading and point sprites (for this primitive) to the pixel program.
+  const auto givePixelModes = [&] {
+    if (program.pixelModes < 0) return;
+    const bool flat = s.renderStates[kRsShadeMode] == D3DSHADE_FLAT;
+    const bool sprite = m.spriteState && type == D3DPT_POINTLIST;
+    if (flat != program.flatGiven || sprite != program.spriteGiven) {
+      program.flatGiven = flat;
+      program.spriteGiven = sprite;
+      program.given.Vector4(program.pixelModes, flat ? 1.0f : 0.0f, sprite ? 1.0f : 0.0f, 0.0f, 0.0f);
+    }
+  };
   const bool targetsChanged = p.targets;
   if (p.targets) {
     if (!BindTargets(m.framebuffer, s.renderTargets, DeviceState::kRenderTargets, s.depthStencil)) {
@@ -255,7 +266,6 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
 
   const std::uint64_t contentEpoch = inner_->ContentEpoch();
   const bool checkTextures = p.textures || !m.texturesValid || contentEpoch != m.texturesCheckedAt;
-  if (checkTextures) m.uploadFailed = false;
   // Constants, packed as the translated program lays them out, and textures.
   const Impl::Shader* stages[2] = {program.vs, program.ps};
   for (int side = 0; side < 2; ++side) {
@@ -285,23 +295,26 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
         program.given.Ints1(program.bools[side], info.boolCount, m.packedInts.data());
       }
     }
-    // A bound texture's memory may have changed through a lock even when
-    // the bindings stayed: looked at again whenever any object's pixels may
-    // have changed.
-    if (!checkTextures) continue;
-    for (const auto& sampler : info.samplers) {
-      const int unit = side == 0 ? DeviceState::kPixelSamplers + sampler.index : sampler.index;
-      if (unit < kSamplers) BindBaseTexture(unit, s.textures[static_cast<std::size_t>(SlotOfUnit(unit))]);
-    }
   }
-  p.textures = 0;
-  m.texturesValid = true;
-  m.texturesCheckedAt = contentEpoch;
-  if (m.uploadFailed) {
-    // Looked at again by the next draw, which tries the upload again.
-    m.texturesValid = false;
-    *reason = "draw with a texture GL refused to take";
-    return false;
+  // A bound texture's memory may have changed through a lock even when the
+  // bindings stayed: looked at again whenever any object's pixels may have
+  // changed.
+  if (checkTextures) {
+    m.uploadFailed = false;
+    for (int side = 0; side < 2; ++side)
+      for (const auto& sampler : stages[side]->info.samplers) {
+        const int unit = side == 0 ? DeviceState::kPixelSamplers + sampler.index : sampler.index;
+        if (unit < kSamplers) BindBaseTexture(unit, s.textures[static_cast<std::size_t>(SlotOfUnit(unit))]);
+      }
+    p.textures = 0;
+    m.texturesValid = true;
+    m.texturesCheckedAt = contentEpoch;
+    if (m.uploadFailed) [[unlikely]] {
+      // Looked at again by the next draw, which tries the upload again.
+      m.texturesValid = false;
+      *reason = "draw with a texture GL refused to take";
+      return false;
+    }
   }
 
   // The wrapper's and the fixed-function programs' own uniforms: from the
@@ -348,6 +361,8 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
                             static_cast<float>(rs(kRsAlphaRef) & 0xFF));
     }
     if (program.srgbWrite >= 0) program.given.Scalar(program.srgbWrite, rs(kRsSrgbWrite) ? 1.0f : 0.0f);
+    m.spriteState = rs(kRsPointSpriteEnable) != 0;
+    givePixelModes();
     if (program.transform >= 0) {
       // Row vectors: world, then view, then projection. The row-major product
       // read column by column is the matrix GL multiplies column vectors by.
@@ -375,15 +390,10 @@ bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
                             (f & 0xFF) / 255.0f, ((f >> 24) & 0xFF) / 255.0f);
     }
   }
-  if (program.pixelModes >= 0) {
-    const bool flat = s.renderStates[kRsShadeMode] == D3DSHADE_FLAT;
-    const bool sprite = s.renderStates[kRsPointSpriteEnable] != 0 && type == D3DPT_POINTLIST;
-    if (flat != program.flatGiven || sprite != program.spriteGiven) {
-      program.flatGiven = flat;
-      program.spriteGiven = sprite;
-      program.given.Vector4(program.pixelModes, flat ? 1.0f : 0.0f, sprite ? 1.0f : 0.0f, 0.0f, 0.0f);
-    }
-  }
+  // Point sprites depend on the primitive too: looked at per draw only
+  // while the state is on (the block above saw it go off).
+  if (m.spriteState) [[unlikely]]
+    givePixelModes();
   return true;
 }
 

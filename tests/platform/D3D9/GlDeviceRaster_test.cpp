@@ -242,6 +242,59 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GlPointSizeTest,
                                            PointCase{"MinimumWinsOverASmallerMaximum", 5, 15, 9, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Fixed-function points: the vertex's own size (D3DFVF_PSIZE), and point
+// scaling by the viewport height and the eye distance d:
+// size * height * sqrt(1 / (A + B d + C d^2)).
+struct ScaledPointCase {
+  const char* name;
+  float size;
+  bool scale;
+  float a, b, c;
+  int width;
+};
+
+class GlScaledPointTest : public GlRasterTest, public ::testing::WithParamInterface<ScaledPointCase> {};
+
+TEST_P(GlScaledPointTest, FixedFunctionPointsTakeTheirScaledSize) {
+  const ScaledPointCase& c = GetParam();
+  constexpr UINT kSize = 128;
+  IDirect3DSurface9* target = Target(kSize, kSize);
+  ASSERT_EQ(device_->SetRenderTarget(0, target), S_OK);
+  ASSERT_EQ(device_->SetDepthStencilSurface(nullptr), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
+  // Eye depth 2 at the centre; the projection keeps x and y and puts z at 0.5.
+  D3DMATRIX projection{};
+  projection.m[0][0] = projection.m[1][1] = projection.m[3][3] = 1.0f;
+  projection.m[2][2] = 0.25f;
+  ASSERT_EQ(device_->SetTransform(D3DTS_PROJECTION, &projection), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_POINTSCALEENABLE, c.scale ? TRUE : FALSE), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_POINTSCALE_A, Bits(c.a)), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_POINTSCALE_B, Bits(c.b)), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_POINTSCALE_C, Bits(c.c)), S_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_POINTSIZE_MIN, Bits(0.0f)), S_OK);
+  struct SizedVertex {
+    float x, y, z, size;
+    std::uint32_t diffuse;
+  };
+  const SizedVertex point{0, 0, 2, c.size, 0xFFFFFFFFu};
+  ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE), S_OK);
+  ASSERT_EQ(device_->SetVertexShader(nullptr), S_OK);
+  ASSERT_EQ(device_->SetPixelShader(nullptr), S_OK);
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), S_OK);
+  const std::vector<std::uint32_t> pixels = ReadTarget(target);
+  EXPECT_EQ(LitRun(pixels, kSize, 64, true), c.width);
+  EXPECT_EQ(LitRun(pixels, kSize, 64, false), c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GlScaledPointTest,
+    ::testing::Values(ScaledPointCase{"VertexSizeUnscaled", 9, false, 1, 0, 0, 9},
+                      // 15/64 * 128 * sqrt(1 / 4) = 15.
+                      ScaledPointCase{"ScaledBySquaredDistance", 15.0f / 64.0f, true, 0, 0, 1, 15},
+                      // 5/128 * 128 * sqrt(1 / (0.5 + 0.25 * 2)) = 5 (sqrt of 1).
+                      ScaledPointCase{"ScaledByConstantAndLinear", 5.0f / 128.0f, true, 0.5f, 0.25f, 0, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A point sprite spreads the texture over the point: (0, 0) at its top left.
 TEST_F(GlRasterTest, SpriteShowsTheTexturesFourTexels) {
   IDirect3DTexture9* texture = nullptr;
