@@ -145,9 +145,10 @@ const char* const kGlFogFactor =
     "\treturn clamp(f, 0.0, 1.0);\n"
     "}\n";
 
-// Fog blends the colour of every target towards the fog colour by 1 - f before the alpha
-// test and the blend (alpha stays): f is the interpolated vertex value, or
-// (table fog) the factor of the pixel's eye distance (1 / w) or depth z.
+// Fog blends the colour of every target towards the fog colour by 1 - f
+// before the alpha test and the blend (alpha stays): f is the interpolated
+// vertex value, or (table fog) the factor of the pixel's eye distance (1 / w)
+// or depth z.
 // Direct3D compares alpha in 0..255 steps: D3DCMP_NEVER 1 .. D3DCMP_ALWAYS 8;
 // 0 means alpha test is off. sRGB writes encode after the test (Direct3D 9
 // parts blend the encoded values, as this does).
