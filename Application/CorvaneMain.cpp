@@ -8,6 +8,8 @@
 #include "Application/Shell/Main.h"
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlDevice.h"
+#include "platform/D3D9/GlDirect3D9.h"
+#include "platform/Shell/DxDiag.h"
 #include "platform/Shell/Module.h"
 #include "platform/Shell/Window.h"
 #include "platform/Shell/WindowHost.h"
@@ -25,6 +27,12 @@ int main(int argc, char** argv) {
   }
   // Draw when OpenGL works here; say which device the run got.
   std::fprintf(stderr, "Corvane: %s\n", Platform::D3D9::SelectDeviceForProgram().c_str());
+  // The system information (the result screen's adapter line) names the GL
+  // the frames are drawn with, as Direct3D's adapter identifier does.
+  if (Platform::D3D9::GetDeviceKind() == Platform::D3D9::DeviceKind::Drawing) {
+    const Platform::D3D9::GlAdapterFacts& gl = Platform::D3D9::GlFacts();
+    if (gl.known) Platform::SetDisplayAdapterDescriptions({gl.renderer});
+  }
   // Real windows, showing the presented frames, when there is a display.
   std::string headless;
   if (std::shared_ptr<Platform::WindowHost> host = Platform::CreateSdlWindowHost(&headless)) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/D3D9/D3DXFilter.h"
 #include "platform/D3D9/D3DXPixels.h"
 #include "platform/D3D9/NotImplemented.h"
 #include "platform/D3D9/RecordingResources.h"
@@ -96,61 +97,6 @@ void RowSpan(D3DFORMAT format, UINT left, UINT width, std::size_t* offset, std::
 
 }  // namespace
 
-namespace {
-
-float SrgbToLinear(float c) {
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-float LinearToSrgb(float c) {
-  c = std::clamp(c, 0.0f, 1.0f);
-  return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
-}
-
-// Converts the source rectangle into the destination one pixel by pixel:
-// same sizes map pixel to pixel; otherwise point filtering takes the source
-// pixel under each destination pixel's centre, and no filtering copies the
-// overlap and leaves the rest transparent black.
-void ConvertPixels(PixelStore& store, const Extent& d, const std::uint8_t* in, D3DFORMAT sourceFormat,
-                   UINT sourcePitch, const Extent& s, DWORD filter, D3DCOLOR colorKey) {
-  const DWORD kind = filter & D3DX_FILTER_KIND_MASK;
-  const bool srgbIn = (filter & D3DX_FILTER_SRGB_IN) != 0, srgbOut = (filter & D3DX_FILTER_SRGB_OUT) != 0;
-  const UINT bytes = GetFormatLayout(store.format).bitsPerPixel / 8;
-  for (UINT y = 0; y < d.height; ++y) {
-    std::uint8_t* row = store.Row(d.top + y) + static_cast<std::size_t>(d.left) * bytes;
-    for (UINT x = 0; x < d.width; ++x) {
-      UINT sx = x, sy = y;
-      bool inside = s.width > 0 && s.height > 0;
-      if (inside && (s.width != d.width || s.height != d.height)) {
-        if (kind == D3DX_FILTER_POINT) {
-          sx = static_cast<UINT>((2 * static_cast<std::uint64_t>(x) + 1) * s.width /
-                                 (2 * std::uint64_t{d.width}));
-          sy = static_cast<UINT>((2 * static_cast<std::uint64_t>(y) + 1) * s.height /
-                                 (2 * std::uint64_t{d.height}));
-        } else {
-          inside = x < s.width && y < s.height;
-        }
-      }
-      Rgba32F colour{0, 0, 0, 0};
-      if (inside) {
-        colour = ReadPixel(sourceFormat, in, sourcePitch, s.left + sx, s.top + sy);
-        if (colorKey != 0 && ToD3DColor(colour) == colorKey) colour = Rgba32F{0, 0, 0, 0};
-        if (srgbIn && !srgbOut) {
-          colour.r = SrgbToLinear(colour.r);
-          colour.g = SrgbToLinear(colour.g);
-          colour.b = SrgbToLinear(colour.b);
-        } else if (srgbOut && !srgbIn) {
-          colour.r = LinearToSrgb(colour.r);
-          colour.g = LinearToSrgb(colour.g);
-          colour.b = LinearToSrgb(colour.b);
-        }
-      }
-      WritePixel(store.format, colour, row + static_cast<std::size_t>(x) * bytes);
-    }
-  }
-}
-
-}  // namespace
-
 HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void*, const RECT* destinationRect,
                                   const void* source, D3DFORMAT sourceFormat, UINT sourcePitch, const void*,
                                   const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey) {
@@ -186,17 +132,31 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void*, c
   }
   if (!CanReadPixels(sourceFormat) || !CanWritePixels(store.format))
     return ReportNotImplemented("D3DXLoadSurfaceFromMemory between these formats");
-  if (!sameSize && kind != D3DX_FILTER_NONE && kind != D3DX_FILTER_POINT)
-    return ReportNotImplemented("D3DXLoadSurfaceFromMemory scaling with linear, triangle or box filtering");
-  ConvertPixels(store, d, static_cast<const std::uint8_t*>(source), sourceFormat, sourcePitch, s, filter,
-                colorKey);
+  PixelBox<const std::uint8_t> from;
+  from.format = sourceFormat;
+  from.bytes = static_cast<const std::uint8_t*>(source);
+  from.rowPitch = sourcePitch;
+  from.left = s.left;
+  from.top = s.top;
+  from.width = s.width;
+  from.height = s.height;
+  PixelBox<std::uint8_t> to;
+  to.format = store.format;
+  to.bytes = store.bytes.data();
+  to.rowPitch = store.rowPitch;
+  to.slicePitch = store.slicePitch;
+  to.left = d.left;
+  to.top = d.top;
+  to.width = d.width;
+  to.height = d.height;
+  FilterPixels(from, to, filter, colorKey);
   return S_OK;
 }
 
 HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void*, const D3DBOX* destinationBox,
                                  const void* source, D3DFORMAT sourceFormat, UINT sourceRowPitch,
-                                 UINT sourceSlicePitch, const void*, const D3DBOX* sourceBox, DWORD,
-                                 D3DCOLOR) {
+                                 UINT sourceSlicePitch, const void*, const D3DBOX* sourceBox, DWORD filter,
+                                 D3DCOLOR colorKey) {
   if (!destination || !source || !sourceBox) return D3DERR_INVALIDCALL;
   auto* recorded = dynamic_cast<RecordingVolume*>(destination);
   if (!recorded)
@@ -205,13 +165,43 @@ HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void*, con
   const D3DBOX whole{0, 0, store.width, store.height, 0, store.depth};
   const D3DBOX d = destinationBox ? *destinationBox : whole;
   const D3DBOX& s = *sourceBox;
-  if (sourceFormat != store.format) return ReportNotImplemented("D3DXLoadVolumeFromMemory format conversion");
   if (d.Right > store.width || d.Bottom > store.height || d.Back > store.depth || d.Right < d.Left ||
       d.Bottom < d.Top || d.Back < d.Front || s.Right < s.Left || s.Bottom < s.Top || s.Back < s.Front)
     return D3DERR_INVALIDCALL;
-  if (d.Right - d.Left != s.Right - s.Left || d.Bottom - d.Top != s.Bottom - s.Top ||
-      d.Back - d.Front != s.Back - s.Front)
-    return ReportNotImplemented("D3DXLoadVolumeFromMemory scaling");
+  if (filter == D3DX_DEFAULT) filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
+  if ((filter & D3DX_FILTER_KIND_MASK) > D3DX_FILTER_BOX) return D3DERR_INVALIDCALL;
+  const bool sameSize = d.Right - d.Left == s.Right - s.Left && d.Bottom - d.Top == s.Bottom - s.Top &&
+                        d.Back - d.Front == s.Back - s.Front;
+  const bool recode = (filter & (D3DX_FILTER_SRGB_IN | D3DX_FILTER_SRGB_OUT)) != 0 || colorKey != 0;
+  if (sourceFormat != store.format || !sameSize || recode) {
+    // Converted and scaled as the surface loader does, slice by slice.
+    if (!CanReadPixels(sourceFormat) || !CanWritePixels(store.format))
+      return ReportNotImplemented("D3DXLoadVolumeFromMemory between these formats");
+    PixelBox<const std::uint8_t> from;
+    from.format = sourceFormat;
+    from.bytes = static_cast<const std::uint8_t*>(source);
+    from.rowPitch = sourceRowPitch;
+    from.slicePitch = sourceSlicePitch;
+    from.left = s.Left;
+    from.top = s.Top;
+    from.front = s.Front;
+    from.width = s.Right - s.Left;
+    from.height = s.Bottom - s.Top;
+    from.depth = s.Back - s.Front;
+    PixelBox<std::uint8_t> to;
+    to.format = store.format;
+    to.bytes = store.bytes.data();
+    to.rowPitch = store.rowPitch;
+    to.slicePitch = store.slicePitch;
+    to.left = d.Left;
+    to.top = d.Top;
+    to.front = d.Front;
+    to.width = d.Right - d.Left;
+    to.height = d.Bottom - d.Top;
+    to.depth = d.Back - d.Front;
+    FilterPixels(from, to, filter, colorKey);
+    return S_OK;
+  }
   const bool compressed = IsCompressedFormat(sourceFormat);
   std::size_t dOffset, sOffset, length;
   RowSpan(sourceFormat, d.Left, d.Right - d.Left, &dOffset, &length);

@@ -59,18 +59,17 @@ HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT size, UINT levels, 
 // Copies the source rectangle of pixels of the source format into the
 // destination rectangle (the whole surface when null). The same format at
 // the same size is copied as it is (block-aligned for compressed formats).
-// Otherwise the pixels are converted through floating-point RGBA between the
-// formats D3DXPixels.h reads and writes (compressed sources are decoded;
-// compressed destinations of another format are not written), with the
-// colour key (ARGB; 0 for none) turned transparent black and the sRGB
-// in/out flags applied. Different sizes are scaled with D3DX_FILTER_POINT,
-// or copied where they overlap with D3DX_FILTER_NONE (the rest transparent
-// black); the other filters scale nothing here. The source must hold the
-// rows of its rectangle at the given pitch.
+// Otherwise the pixels are converted and scaled through floating-point RGBA
+// between the formats D3DXPixels.h reads and writes (compressed sources are
+// decoded; compressed destinations of another format are not written) by
+// the filter and its flags as D3DXFilter.h describes; D3DX_DEFAULT is
+// TRIANGLE with DITHER. The source must hold the rows of its rectangle at
+// the given pitch.
 HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface9* destination, const void* destinationPalette,
                                   const RECT* destinationRect, const void* source, D3DFORMAT sourceFormat,
                                   UINT sourcePitch, const void* sourcePalette, const RECT* sourceRect,
                                   DWORD filter, D3DCOLOR colorKey);
+// The same for a box of a volume, slices 'sourceSlicePitch' bytes apart.
 HRESULT D3DXLoadVolumeFromMemory(IDirect3DVolume9* destination, const void* destinationPalette,
                                  const D3DBOX* destinationBox, const void* source, D3DFORMAT sourceFormat,
                                  UINT sourceRowPitch, UINT sourceSlicePitch, const void* sourcePalette,

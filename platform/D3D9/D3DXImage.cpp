@@ -1,5 +1,8 @@
 #include "platform/D3D9/D3DXImage.h"
 
+#include "platform/D3D9/D3DXFilter.h"
+#include "platform/D3D9/D3DXPixels.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,13 +30,6 @@ void ReadBgra(D3DFORMAT f, const std::uint8_t* row, UINT x, std::uint8_t out[4])
   }
   std::memcpy(out, row + x * 4, 4);
   if (f == D3DFMT_X8R8G8B8) out[3] = 0xFF;
-}
-
-void WriteBgra(D3DFORMAT f, std::uint8_t* row, UINT x, const std::uint8_t in[4]) {
-  if (f == D3DFMT_R8G8B8)
-    std::memcpy(row + x * 3, in, 3);
-  else
-    std::memcpy(row + x * 4, in, 4);
 }
 
 void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
@@ -221,10 +217,36 @@ HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
   return WriteFile(path, bytes);
 }
 
+namespace {
+
+PixelBox<const std::uint8_t> ReadingOf(const PixelStore& store) {
+  PixelBox<const std::uint8_t> box;
+  box.format = store.format;
+  box.bytes = store.bytes.data();
+  box.rowPitch = store.rowPitch;
+  box.slicePitch = store.slicePitch;
+  box.width = store.width;
+  box.height = store.height;
+  return box;
+}
+
+PixelBox<std::uint8_t> WritingOf(PixelStore& store) {
+  PixelBox<std::uint8_t> box;
+  box.format = store.format;
+  box.bytes = store.bytes.data();
+  box.rowPitch = store.rowPitch;
+  box.slicePitch = store.slicePitch;
+  box.width = store.width;
+  box.height = store.height;
+  return box;
+}
+
+}  // namespace
+
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                            D3DPOOL pool, DWORD, DWORD, D3DCOLOR, void*, void*,
-                                            IDirect3DTexture9** texture) {
+                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                            void*, void*, IDirect3DTexture9** texture) {
   if (!device || !data || !texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   const auto* in = static_cast<const std::uint8_t*>(data);
@@ -247,10 +269,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   if (height == 0 || height == D3DX_DEFAULT) height = fileHeight;
   if (levels == D3DX_DEFAULT) levels = 1;
   if (format == D3DFMT_UNKNOWN) format = fileFormat;
-  if (width != fileWidth || height != fileHeight)
-    return ReportNotImplemented("D3DXCreateTextureFromFileInMemoryEx resampling");
-  if (format != fileFormat && !(IsRgb(format) && IsRgb(fileFormat)))
-    return ReportNotImplemented("D3DXCreateTextureFromFileInMemoryEx format conversion");
+  if (filter == D3DX_DEFAULT) filter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
+  if (mipFilter == D3DX_DEFAULT) mipFilter = D3DX_FILTER_BOX;
+  if ((filter & D3DX_FILTER_KIND_MASK) > D3DX_FILTER_BOX ||
+      (mipFilter & D3DX_FILTER_KIND_MASK) > D3DX_FILTER_BOX)
+    return D3DERR_INVALIDCALL;
+  const bool asStored = format == fileFormat && width == fileWidth && height == fileHeight && colorKey == 0 &&
+                        !(filter & (D3DX_FILTER_SRGB_IN | D3DX_FILTER_SRGB_OUT));
+  if (!asStored && (!CanReadPixels(fileFormat) || !CanWritePixels(format)))
+    return ReportNotImplemented("D3DXCreateTextureFromFileInMemoryEx conversion between these formats");
   IDirect3DTexture9* created = nullptr;
   const HRESULT hr = device->CreateTexture(width, height, levels, usage, format, pool, &created, nullptr);
   if (FAILED(hr)) return hr;
@@ -260,15 +287,22 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     return ReportNotImplemented("D3DXCreateTextureFromFileInMemoryEx on a device of another implementation");
   }
   PixelStore& target = recorded->Level(0)->Pixels();
-  if (format == fileFormat) {
+  if (asStored) {
     target.bytes = source.bytes;
   } else {
-    for (UINT y = 0; y < height; ++y)
-      for (UINT x = 0; x < width; ++x) {
-        std::uint8_t bgra[4];
-        ReadBgra(fileFormat, source.Row(y), x, bgra);
-        WriteBgra(format, target.Row(y), x, bgra);
-      }
+    FilterPixels(ReadingOf(source), WritingOf(target), filter, colorKey);
+  }
+  // The lower levels, each from the one above by the mip filter (none
+  // leaves them as they are).
+  const UINT made = recorded->GetLevelCount();
+  if (made > 1 && (mipFilter & D3DX_FILTER_KIND_MASK) != D3DX_FILTER_NONE) {
+    if (!CanReadPixels(format) || !CanWritePixels(format)) {
+      ReportNotImplemented("D3DXCreateTextureFromFileInMemoryEx mip levels of a compressed format");
+    } else {
+      for (UINT level = 1; level < made; ++level)
+        FilterPixels(ReadingOf(recorded->Level(level - 1)->Pixels()),
+                     WritingOf(recorded->Level(level)->Pixels()), mipFilter, 0);
+    }
   }
   *texture = created;
   return S_OK;

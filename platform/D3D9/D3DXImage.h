@@ -23,8 +23,10 @@ HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
                                const void* palette, const RECT* rect);
 HRESULT D3DXSaveTextureToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, IDirect3DBaseTexture9* texture,
                                const void* palette);
-// Width, height and levels D3DX_DEFAULT take the image's; the pixels are
-// converted between the 32-bit and 24-bit RGB formats, other formats must match.
+// Width and height D3DX_DEFAULT take the image's, levels D3DX_DEFAULT one
+// level; the image is converted and scaled into level 0 by 'filter' and each
+// further level made from the one above by 'mipFilter' (D3DX_DEFAULT: BOX;
+// NONE leaves them), as D3DXFilter.h describes.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,

@@ -23,7 +23,10 @@ constexpr GroupTable MakeGroupTable() {
   put(kScissorStates, {174 /* SCISSORTESTENABLE */});
   put(kStencilStates, {52, 53, 54, 55, 56, 57, 58, 59 /* STENCILENABLE..STENCILWRITEMASK */,
                        185 /* TWOSIDEDSTENCILMODE */, 186, 187, 188, 189 /* CCW_STENCILFAIL..FUNC */});
-  put(kRasterStates, {8 /* FILLMODE */, 175 /* SLOPESCALEDEPTHBIAS */, 195 /* DEPTHBIAS */});
+  put(kRasterStates,
+      {8 /* FILLMODE */, 9 /* SHADEMODE */, 154 /* POINTSIZE */, 155 /* POINTSIZE_MIN */,
+       156 /* POINTSPRITEENABLE */, 157 /* POINTSCALEENABLE */, 158, 159, 160 /* POINTSCALE_A..C */,
+       166 /* POINTSIZE_MAX */, 175 /* SLOPESCALEDEPTHBIAS */, 195 /* DEPTHBIAS */});
   put(kPixelOutputStates,
       {15 /* ALPHATESTENABLE */, 24 /* ALPHAREF */, 25 /* ALPHAFUNC */, 194 /* SRGBWRITEENABLE */});
   put(kFogStates, {28 /* FOGENABLE */, 34 /* FOGCOLOR */, 35 /* FOGTABLEMODE */, 36 /* FOGSTART */,

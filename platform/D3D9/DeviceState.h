@@ -39,7 +39,7 @@ enum RenderStateGroup : std::uint32_t {
   kBlendStates = 1u << 2,          // blending, its factors, operations and colour, colour write masks
   kScissorStates = 1u << 3,        // the scissor test
   kStencilStates = 1u << 4,        // one- and two-sided stencil test
-  kRasterStates = 1u << 5,         // fill mode, depth bias
+  kRasterStates = 1u << 5,         // fill mode, shade mode, depth bias, point size, scale and sprites
   kPixelOutputStates = 1u << 6,    // alpha test, sRGB writes
   kFogStates = 1u << 7,            // fog enable, colour, modes, start, end, density, range fog
   kFixedFunctionStates = 1u << 8,  // texture factor, lighting, specular and the rest of the fixed pipeline
@@ -54,8 +54,8 @@ RenderStateGroup GroupOfRenderState(DWORD state);
 // the reader. A fresh set (and MarkAll) has every part marked.
 struct DeviceStateChanges {
   std::uint32_t renderStates = kAllRenderStates;  // one bit per RenderStateGroup
-  std::uint32_t samplers = ~0u;  // one bit per sampler slot: its sampler states
-  std::uint32_t textures = ~0u;  // one bit per sampler slot: its texture
+  std::uint32_t samplers = ~0u;                   // one bit per sampler slot: its sampler states
+  std::uint32_t textures = ~0u;                   // one bit per sampler slot: its texture
   bool stageStates = true;
   bool transforms = true;
   bool vertexInput = true;  // streams, frequencies, indices, declaration, vertex format

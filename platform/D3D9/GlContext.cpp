@@ -1,10 +1,13 @@
 #include "platform/D3D9/GlContext.h"
 
+#include <algorithm>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "platform/D3D9/GlApi.h"
 
@@ -113,6 +116,19 @@ std::unique_ptr<GlContext> GlContext::Create(std::string* reason) {
   };
   result->renderer_ = text(GL_RENDERER);
   result->version_ = text(GL_VERSION);
+  result->vendor_ = text(GL_VENDOR);
+  // The point sizes GL draws (aliased points: core GL's only kind).
+  GLfloat range[2] = {1.0f, 1.0f};
+  glGetFloatv(GL_POINT_SIZE_RANGE, range);
+  result->maxPointSize_ = std::max(range[1], 1.0f);
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+    const std::string_view extension = name ? reinterpret_cast<const char*>(name) : "";
+    if (extension == "GL_ARB_texture_filter_anisotropic" || extension == "GL_EXT_texture_filter_anisotropic")
+      result->anisotropic_ = true;
+  }
   return result;
 }
 

@@ -23,9 +23,14 @@ class GlContext {
   bool MakeCurrent();
   // Releases it from the calling thread.
   void Release();
-  // GL_RENDERER and GL_VERSION, read when the context was made.
+  // GL_RENDERER, GL_VERSION and GL_VENDOR, read when the context was made.
   const std::string& Renderer() const { return renderer_; }
   const std::string& Version() const { return version_; }
+  const std::string& Vendor() const { return vendor_; }
+  // The largest point size GL draws.
+  float MaxPointSize() const { return maxPointSize_; }
+  // Whether GL filters anisotropically (ARB/EXT_texture_filter_anisotropic).
+  bool Anisotropic() const { return anisotropic_; }
 
  private:
   GlContext() = default;
@@ -34,6 +39,9 @@ class GlContext {
   void* context_ = nullptr;  // EGLContext
   std::string renderer_;
   std::string version_;
+  std::string vendor_;
+  float maxPointSize_ = 1.0f;
+  bool anisotropic_ = false;
 };
 
 // Whether a drawing context can be made here (tried once per process).

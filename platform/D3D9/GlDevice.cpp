@@ -109,8 +109,17 @@ GlDevice::GlDevice(GlDirect3D9* d3d, RecordingDevice* inner, std::unique_ptr<GlC
     if (extension == "GL_ARB_texture_filter_anisotropic" || extension == "GL_EXT_texture_filter_anisotropic")
       glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &m.anisotropyLimit);
     if (extension == "GL_EXT_texture_sRGB_decode") m.srgbDecode = true;
+    if (extension == "GL_NV_texture_compression_vtc") m.volumeS3tc = true;
   }
   glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
+  m.maxPointSize = context_->MaxPointSize();
+  // Point sizes come from the vertex programs (the wrapper always writes
+  // one); sprite coordinates start at the top row, which is GL's lowest
+  // once rows are flipped.
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+  // Flat shading takes the first vertex of each triangle, as Direct3D does.
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // Direct3D draws both faces' winding the other way round from GL once rows
@@ -318,7 +327,7 @@ HRESULT GlDevice::GetDirect3D(IDirect3D9** d3d) {
 
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) const {
   const HRESULT hr = inner_->GetDeviceCaps(caps);
-  if (SUCCEEDED(hr)) AddFixedFunctionCaps(caps);
+  if (SUCCEEDED(hr)) AddDrawingCaps(caps, impl_->maxPointSize, impl_->anisotropyLimit >= 1.0f);
   return hr;
 }
 

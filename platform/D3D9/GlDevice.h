@@ -194,7 +194,7 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   // Chooses (making when new) the program of the current shaders or
   // fixed-function state into Impl::currentProgram.
   bool ChooseProgram(const char** reason);
-  bool PrepareDraw(const char** reason);
+  bool PrepareDraw(D3DPRIMITIVETYPE type, const char** reason);
   // Finds or makes the fixed-function program of one side for the current
   // state (into Impl::fixedChosen).
   bool FixedShader(bool vertex, const char** reason);
@@ -210,7 +210,9 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   // The instance count of an indexed draw (1 without instancing), or 0 when
   // an instance stream does not hold that many instances.
   UINT InstanceCount(const char** reason);
-  void DrawFailed(const char* reason);
+  // Counts and says why a draw was skipped; answers hr, or
+  // D3DERR_DRIVERINTERNALERROR when a texture upload for it failed.
+  HRESULT DrawFailed(const char* reason, HRESULT hr = S_OK);
   const DeviceState& State() const {
     return inner_->State();
   }

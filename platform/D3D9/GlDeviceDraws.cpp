@@ -13,10 +13,16 @@ namespace Platform::D3D9 {
 
 using namespace GlParts;
 
-void GlDevice::DrawFailed(const char* reason) {
+HRESULT GlDevice::DrawFailed(const char* reason, HRESULT hr) {
   ++impl_->skipped;
   std::string what = std::string("drawing device: ") + reason;
   ReportNotImplemented(what.c_str());
+  // A texture GL refused is no success, whatever the recording device said.
+  if (impl_->uploadFailed) {
+    impl_->uploadFailed = false;
+    return D3DERR_DRIVERINTERNALERROR;
+  }
+  return hr;
 }
 
 const std::vector<D3DVERTEXELEMENT9>* GlDevice::CurrentElements() {
@@ -271,9 +277,8 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   if (FAILED(hr) || !Enter(true) || primitiveCount == 0) return hr;
   const char* reason = nullptr;
   // Direct3D instances indexed draws only; other draws ignore the frequencies.
-  if (!PrepareDraw(&reason) || !SetupAttributes(0, 0, false, &reason)) {
-    DrawFailed(reason);
-    return hr;
+  if (!PrepareDraw(type, &reason) || !SetupAttributes(0, 0, false, &reason)) {
+    return DrawFailed(reason, hr);
   }
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
                static_cast<GLsizei>(VertexCount(type, primitiveCount)));
@@ -298,9 +303,8 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
   }
   const bool instanced = m.instancing;
   const UINT instances = instanced ? InstanceCount(&reason) : 1;
-  if (instances == 0 || !PrepareDraw(&reason) || !SetupAttributes(0, 0, instanced, &reason)) {
-    DrawFailed(reason);
-    return hr;
+  if (instances == 0 || !PrepareDraw(type, &reason) || !SetupAttributes(0, 0, instanced, &reason)) {
+    return DrawFailed(reason, hr);
   }
   auto* ib = AsRecording(s.indices);
   if (!ib) {
@@ -339,9 +343,8 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::size_t{vertices} * stride), vertexData,
                GL_STREAM_DRAW);
   const char* reason = nullptr;
-  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
-    DrawFailed(reason);
-    return hr;
+  if (!PrepareDraw(type, &reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
+    return DrawFailed(reason, hr);
   }
   glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertices));
   ++m.drawn;
@@ -362,9 +365,8 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((std::size_t{minVertexIndex} + numVertices) * stride),
                vertexData, GL_STREAM_DRAW);
   const char* reason = nullptr;
-  if (!PrepareDraw(&reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
-    DrawFailed(reason);
-    return hr;
+  if (!PrepareDraw(type, &reason) || !SetupAttributes(m.streamBuffer, stride, false, &reason)) {
+    return DrawFailed(reason, hr);
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.streamIndexBuffer);
   m.boundIndexBuffer = nullptr;

@@ -65,6 +65,11 @@ enum : DWORD {
   kRsStencilMask = 58,
   kRsStencilWriteMask = 59,
   kRsTextureFactor = 60,
+  kRsShadeMode = 9,
+  kRsPointSize = 154,
+  kRsPointSizeMin = 155,
+  kRsPointSpriteEnable = 156,
+  kRsPointSizeMax = 166,
   kRsFogEnable = 28,
   kRsLighting = 137,
   kRsAmbient = 139,
@@ -411,9 +416,10 @@ struct TextureMirror : DrawingCopy {
   D3DFORMAT format = D3DFMT_UNKNOWN;
   GlFormat gl;
   UINT levels = 1;
-  bool renderable = false;  // render target or depth: the GL copy is the current one
-  bool srgb = false;        // kept in an sRGB format (decoding chosen per sampler)
-  GLsizei samples = 0;      // multisample targets: GL_TEXTURE_2D_MULTISAMPLE
+  bool renderable = false;    // render target or depth: the GL copy is the current one
+  bool srgb = false;          // kept in an sRGB format (decoding chosen per sampler)
+  bool decompressed = false;  // a DXT volume kept as 8-bit colour (GL has no 3D S3TC)
+  GLsizei samples = 0;        // multisample targets: GL_TEXTURE_2D_MULTISAMPLE
   // Per face * levels + level: the content version uploaded (textures and
   // plain surfaces) or the lock count last synchronised (render targets,
   // whose memory changes only through locks).
@@ -458,7 +464,10 @@ struct GlDevice::Impl {
     // The first register of a side whose float constants are one run the
     // state holds as the program reads them (no packing), else -1.
     int floatRun[2] = {-1, -1};
-    GLint fixup = -1, alphaTest = -1, srgbWrite = -1;
+    GLint fixup = -1, alphaTest = -1, srgbWrite = -1, points = -1, pixelModes = -1;
+    // What pixelModes was last given: flat shading, and point sprites (on
+    // only for point draws, so looked at per draw while the state is on).
+    bool flatGiven = false, spriteGiven = false;
     GLint transform = -1, viewport = -1, depthRange = -1, factor = -1;  // fixed-function uniforms
     std::vector<std::pair<int, int>> inputs;                            // (usage, index) at location i
     // The layouts drawn with this program, matched to its inputs (a handful:
@@ -540,8 +549,15 @@ struct GlDevice::Impl {
   // What this GL offers beyond 3.3: the anisotropy limit (0 without the
   // extension), sRGB decoding chosen per sampler, the most samples.
   float anisotropyLimit = 0.0f;
+  float maxPointSize = 1.0f;
   bool srgbDecode = false;
+  bool volumeS3tc = false;  // NV_texture_compression_vtc: DXT volumes stay compressed
   GLint maxSamples = 0;
+  // A texture upload GL refused since the last draw looked (the draw then
+  // does not report success).
+  bool uploadFailed = false;
+  // D3DRS_POINTSPRITEENABLE as the uniforms last saw it.
+  bool spriteState = false;
   // A single-sample copy of a multisample target, for reading it and for
   // stretching copies.
   GLuint resolveTexture = 0;

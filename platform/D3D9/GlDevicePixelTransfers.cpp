@@ -2,6 +2,9 @@
 // surfaces (uploads from memory, render targets made in GL), target binding,
 // read-backs, StretchRect, GetRenderTargetData and Clear.
 
+#include <cstdio>
+
+#include "platform/D3D9/D3DXPixels.h"
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDeviceParts.h"
 #include "platform/D3D9/NotImplemented.h"
@@ -11,6 +14,9 @@ namespace Platform::D3D9 {
 using namespace GlParts;
 
 namespace {
+
+// Errors drained before an upload (GL keeps at most one per kind).
+constexpr int kMaxStaleErrors = 8;
 
 void SetSwizzle(GLenum target, const GlFormat& f) {
   if (f.compressed || f.depth) return;
@@ -77,6 +83,16 @@ TextureMirror* GlDevice::UploadIfChanged(RecordingResource* owner) {
         t.gl.internalFormat = srgb;
         t.srgb = true;
       }
+    }
+    // GL's S3TC formats are two-dimensional; without NV_texture_compression_vtc
+    // a compressed volume is refused, so it is kept decoded instead.
+    if (t.target == GL_TEXTURE_3D && t.gl.compressed && !m.volumeS3tc) {
+      ReportNotImplemented(
+          "drawing device: DXT volume textures (this GL has no 3D S3TC): decompressed to 8-bit colour on "
+          "upload");
+      t.gl = GetGlFormat(D3DFMT_A8R8G8B8);
+      if (t.srgb) t.gl.internalFormat = SrgbInternalFormat(t.gl.internalFormat);
+      t.decompressed = true;
     }
     if (samples > 0 && t.renderable) {
       if (m.maxSamples < 2) {
@@ -163,7 +179,34 @@ TextureMirror* GlDevice::UploadIfChanged(RecordingResource* owner) {
                       static_cast<GLsizei>(h), t.gl.format, t.gl.type, store->bytes.data());
       continue;
     }
+    PixelStore decoded;
+    if (t.decompressed && store) {
+      decoded.Allocate(D3DFMT_A8R8G8B8, w, h, d);
+      for (UINT z = 0; z < d; ++z)
+        for (UINT y = 0; y < h; ++y) {
+          std::uint8_t* row = decoded.Row(y, z);
+          for (UINT x = 0; x < w; ++x) {
+            const D3DCOLOR colour = ToD3DColor(ReadPixel(t.format, store->Row(0, z), store->rowPitch, x, y));
+            std::memcpy(row + 4 * static_cast<std::size_t>(x), &colour, 4);
+          }
+        }
+      store = &decoded;
+    }
+    // An error left by an earlier call must not be taken for this upload's.
+    for (int n = 0; n < kMaxStaleErrors && glGetError() != GL_NO_ERROR; ++n) {
+    }
     UploadImage(t.target, imageTarget, static_cast<GLint>(level), t.gl, w, h, d, store);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+      // Tried again at the next draw that samples it; that draw and this one
+      // do not report success.
+      uploaded = ~0ull;
+      m.uploadFailed = true;
+      char what[128];
+      std::snprintf(what, sizeof what,
+                    "drawing device: GL refused a texture upload (format %u, error 0x%04X)",
+                    static_cast<unsigned>(t.format), static_cast<unsigned>(error));
+      ReportNotImplemented(what);
+    }
   }
   return &t;
 }

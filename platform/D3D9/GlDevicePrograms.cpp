@@ -78,6 +78,7 @@ bool GlDevice::FixedShader(bool vertex, const char** reason) {
         if (e.Usage == D3DDECLUSAGE_POSITIONT) key.pretransformed = true;
         if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0) key.color0 = true;
         if (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 1) key.color1 = true;
+        if (e.Usage == D3DDECLUSAGE_PSIZE && e.UsageIndex == 0) key.pointSize = true;
       }
     if (!key.pretransformed && State().renderStates[kRsLighting])
       ReportNotImplemented("drawing device: fixed-function lighting: vertices drawn unlit");
@@ -192,6 +193,8 @@ bool GlDevice::ChooseProgram(const char** reason) {
       p.fixup = glGetUniformLocation(p.name, kGlPositionFixup);
       p.alphaTest = glGetUniformLocation(p.name, kGlAlphaTest);
       p.srgbWrite = glGetUniformLocation(p.name, kGlSrgbWrite);
+      p.points = glGetUniformLocation(p.name, kGlPoints);
+      p.pixelModes = glGetUniformLocation(p.name, kGlPixelModes);
       p.transform = glGetUniformLocation(p.name, kGlFixedTransform);
       p.viewport = glGetUniformLocation(p.name, kGlFixedViewport);
       p.depthRange = glGetUniformLocation(p.name, kGlFixedDepthRange);
@@ -209,7 +212,7 @@ bool GlDevice::ChooseProgram(const char** reason) {
   return true;
 }
 
-bool GlDevice::PrepareDraw(const char** reason) {
+bool GlDevice::PrepareDraw(D3DPRIMITIVETYPE type, const char** reason) {
   Impl& m = *impl_;
   const DeviceState& s = State();
   DeviceStateChanges& p = m.pending;
@@ -232,6 +235,17 @@ bool GlDevice::PrepareDraw(const char** reason) {
     }
   }
   Impl::Program& program = *m.currentProgram;
+  // Flat shading and point sprites (for this primitive) to the pixel program.
+  const auto givePixelModes = [&] {
+    if (program.pixelModes < 0) return;
+    const bool flat = s.renderStates[kRsShadeMode] == D3DSHADE_FLAT;
+    const bool sprite = m.spriteState && type == D3DPT_POINTLIST;
+    if (flat != program.flatGiven || sprite != program.spriteGiven) {
+      program.flatGiven = flat;
+      program.spriteGiven = sprite;
+      program.given.Vector4(program.pixelModes, flat ? 1.0f : 0.0f, sprite ? 1.0f : 0.0f, 0.0f, 0.0f);
+    }
+  };
   const bool targetsChanged = p.targets;
   if (p.targets) {
     if (!BindTargets(m.framebuffer, s.renderTargets, DeviceState::kRenderTargets, s.depthStencil)) {
@@ -281,23 +295,33 @@ bool GlDevice::PrepareDraw(const char** reason) {
         program.given.Ints1(program.bools[side], info.boolCount, m.packedInts.data());
       }
     }
-    // A bound texture's memory may have changed through a lock even when
-    // the bindings stayed: looked at again whenever any object's pixels may
-    // have changed.
-    if (!checkTextures) continue;
-    for (const auto& sampler : info.samplers) {
-      const int unit = side == 0 ? DeviceState::kPixelSamplers + sampler.index : sampler.index;
-      if (unit < kSamplers) BindBaseTexture(unit, s.textures[static_cast<std::size_t>(SlotOfUnit(unit))]);
+  }
+  // A bound texture's memory may have changed through a lock even when the
+  // bindings stayed: looked at again whenever any object's pixels may have
+  // changed.
+  if (checkTextures) {
+    m.uploadFailed = false;
+    for (int side = 0; side < 2; ++side)
+      for (const auto& sampler : stages[side]->info.samplers) {
+        const int unit = side == 0 ? DeviceState::kPixelSamplers + sampler.index : sampler.index;
+        if (unit < kSamplers) BindBaseTexture(unit, s.textures[static_cast<std::size_t>(SlotOfUnit(unit))]);
+      }
+    p.textures = 0;
+    m.texturesValid = true;
+    m.texturesCheckedAt = contentEpoch;
+    if (m.uploadFailed) [[unlikely]] {
+      // Looked at again by the next draw, which tries the upload again.
+      m.texturesValid = false;
+      *reason = "draw with a texture GL refused to take";
+      return false;
     }
   }
-  p.textures = 0;
-  m.texturesValid = true;
-  m.texturesCheckedAt = contentEpoch;
 
   // The wrapper's and the fixed-function programs' own uniforms: from the
   // viewport, transforms, stage constants and the alpha-test, sRGB-write, fog
   // and fixed-function render states only.
-  constexpr std::uint32_t kUniformStates = kPixelOutputStates | kFogStates | kFixedFunctionStates;
+  constexpr std::uint32_t kUniformStates =
+      kPixelOutputStates | kFogStates | kFixedFunctionStates | kRasterStates;
   if (!m.uniformsValid || (statesChanged & kUniformStates) || viewportChanged || p.transforms ||
       p.stageStates) {
     m.uniformsValid = true;
@@ -306,7 +330,8 @@ bool GlDevice::PrepareDraw(const char** reason) {
     FixedDrawState fixed;
     fixed.renderStates = s.renderStates.data();
     fixed.transforms = s.transforms;
-    for (int stage = 0; stage < kStages; ++stage) fixed.stageConstants[stage] = s.stageStates[stage][D3DTSS_CONSTANT];
+    for (int stage = 0; stage < kStages; ++stage)
+      fixed.stageConstants[stage] = s.stageStates[stage][D3DTSS_CONSTANT];
     fixed.pixelShaderMajor = program.ps->info.major;
     program.fixedUniforms.Apply(fixed, program.given);
     const D3DVIEWPORT9& v = s.viewport;
@@ -314,7 +339,20 @@ bool GlDevice::PrepareDraw(const char** reason) {
     if (program.fixup >= 0) {
       const float w = v.Width ? static_cast<float>(v.Width) : 1.0f;
       const float h = v.Height ? static_cast<float>(v.Height) : 1.0f;
-      program.given.Vector4(program.fixup, 1.0f / w, -1.0f / h, 0.0f, 0.0f);
+      // The constant depth bias moves the stored depth by itself whatever
+      // the depth format: added to z / w before the viewport's depth range
+      // scales it (GL's polygon offset units are the format's steps, and how
+      // large a step is differs between drivers).
+      const float range = v.MaxZ - v.MinZ;
+      const float bias = BitsToFloat(rs(kRsDepthBias));
+      program.given.Vector4(program.fixup, 1.0f / w, -1.0f / h, range > 0.0f ? bias / range : bias, 0.0f);
+    }
+    if (program.points >= 0) {
+      // The maximum is held to what the device draws; the minimum wins over
+      // a smaller maximum (the wrapper clamps in that order).
+      const float size = BitsToFloat(rs(kRsPointSize));
+      const float largest = std::min(BitsToFloat(rs(kRsPointSizeMax)), m.maxPointSize);
+      program.given.Vector4(program.points, size, BitsToFloat(rs(kRsPointSizeMin)), largest, 0.0f);
     }
     if (program.alphaTest >= 0) {
       const bool on = rs(kRsAlphaTestEnable) != 0;
@@ -323,6 +361,8 @@ bool GlDevice::PrepareDraw(const char** reason) {
                             static_cast<float>(rs(kRsAlphaRef) & 0xFF));
     }
     if (program.srgbWrite >= 0) program.given.Scalar(program.srgbWrite, rs(kRsSrgbWrite) ? 1.0f : 0.0f);
+    m.spriteState = rs(kRsPointSpriteEnable) != 0;
+    givePixelModes();
     if (program.transform >= 0) {
       // Row vectors: world, then view, then projection. The row-major product
       // read column by column is the matrix GL multiplies column vectors by.
@@ -350,6 +390,10 @@ bool GlDevice::PrepareDraw(const char** reason) {
                             (f & 0xFF) / 255.0f, ((f >> 24) & 0xFF) / 255.0f);
     }
   }
+  // Point sprites depend on the primitive too: looked at per draw only
+  // while the state is on (the block above saw it go off).
+  if (m.spriteState) [[unlikely]]
+    givePixelModes();
   return true;
 }
 

@@ -73,14 +73,16 @@ void GlDevice::ApplyRenderStates(std::uint32_t groups, bool viewportChanged, boo
     m.Apply(kKeyPolygonMode, fill, [&] {
       glPolygonMode(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
     });
-    const DWORD bias = rs(kRsDepthBias), slope = rs(kRsSlopeScaleDepthBias);
-    m.Apply(kKeyPolygonOffset, Pack(bias, slope), [&] {
-      if (bias == 0 && slope == 0) {
+    // The slope-scaled bias is GL's polygon offset factor (both scale the
+    // largest depth slope); the constant bias is added in the vertex
+    // programs, in depth units whatever the format.
+    const DWORD slope = rs(kRsSlopeScaleDepthBias);
+    m.Apply(kKeyPolygonOffset, slope, [&] {
+      if (slope == 0) {
         glDisable(GL_POLYGON_OFFSET_FILL);
       } else {
         glEnable(GL_POLYGON_OFFSET_FILL);
-        // Direct3D's bias is in depth units (of a 24-bit buffer), GL's in steps.
-        glPolygonOffset(BitsToFloat(slope), BitsToFloat(bias) * 16777215.0f);
+        glPolygonOffset(BitsToFloat(slope), 0.0f);
       }
     });
   }

@@ -142,7 +142,8 @@ std::string Operation(std::uint32_t op, std::size_t stage, std::size_t nextTextu
 }  // namespace
 
 std::string FixedVertexKey::Name() const {
-  return std::string("ffvs") + (pretransformed ? "t" : "p") + (color0 ? "d" : "-") + (color1 ? "s" : "-");
+  return std::string("ffvs") + (pretransformed ? "t" : "p") + (color0 ? "d" : "-") + (color1 ? "s" : "-") +
+         (pointSize ? "z" : "-");
 }
 
 std::string FixedPixelKey::Name() const {
@@ -180,12 +181,14 @@ TranslatedShader MakeFixedVertexProgram(const FixedVertexKey& key) {
       "in vec4 ff_Color0;\n"
       "in vec4 ff_Color1;\n";
   for (int i = 0; i < kTexCoordSets; ++i) text += "in vec4 ff_TexCoord" + std::to_string(i) + ";\n";
+  if (key.pointSize) text += "in float ff_PointSize;\n";
+  text += kGlVertexOutputs;
   text +=
       "out vec4 corvane_TexCoord[10];\n"
       "out vec4 corvane_Color0;\n"
       "out vec4 corvane_Color1;\n"
       "out float corvane_Fog;\n"
-      "uniform vec4 corvane_PositionFixup;\n"
+      "uniform vec4 ff_PointScale;\n"
       "uniform mat4 ff_Transform;\n"
       "uniform mat4 ff_WorldView;\n"
       "uniform vec4 ff_FogVertex;\n"
@@ -228,11 +231,19 @@ TranslatedShader MakeFixedVertexProgram(const FixedVertexKey& key) {
   }
   text +=
       "\tcorvane_TexCoord[8] = vec4(0.0);\n"
-      "\tcorvane_TexCoord[9] = vec4(0.0);\n"
-      "\tgl_Position.xy += corvane_PositionFixup.xy * gl_Position.w;\n"
-      "\tgl_Position.y = -gl_Position.y;\n"
-      "\tgl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n"
-      "}\n";
+      "\tcorvane_TexCoord[9] = vec4(0.0);\n";
+  // Point size: the vertex's own or D3DRS_POINTSIZE; with point scaling (not
+  // for pre-transformed vertices) scaled by the viewport's height and the
+  // eye distance: height * size * sqrt(1 / (A + B d + C d^2)).
+  text += std::string("\tfloat pointSize = ") + (key.pointSize ? "ff_PointSize" : "corvane_Points.x") + ";\n";
+  if (!key.pretransformed)
+    text +=
+        "\tif (ff_PointScale.w != 0.0) {\n"
+        "\t\tfloat d = length((ff_WorldView * ff_Position).xyz);\n"
+        "\t\tfloat q = ff_PointScale.x + ff_PointScale.y * d + ff_PointScale.z * d * d;\n"
+        "\t\tpointSize = q > 0.0 ? ff_Viewport.w * pointSize * sqrt(1.0 / q) : corvane_Points.z;\n"
+        "\t}\n";
+  text += VertexClose("pointSize");
   out.glsl = text;
   out.inputs.push_back(
       {key.pretransformed ? D3DDECLUSAGE_POSITIONT : D3DDECLUSAGE_POSITION, 0, "ff_Position"});
@@ -240,6 +251,7 @@ TranslatedShader MakeFixedVertexProgram(const FixedVertexKey& key) {
   out.inputs.push_back({D3DDECLUSAGE_COLOR, 1, "ff_Color1"});
   for (int i = 0; i < kTexCoordSets; ++i)
     out.inputs.push_back({D3DDECLUSAGE_TEXCOORD, i, "ff_TexCoord" + std::to_string(i)});
+  if (key.pointSize) out.inputs.push_back({D3DDECLUSAGE_PSIZE, 0, "ff_PointSize"});
   out.ok = true;
   return out;
 }
@@ -250,16 +262,13 @@ TranslatedShader MakeFixedPixelProgram(const FixedPixelKey& key, std::string* un
   out.prefix = "ff";
   std::string text =
       "#version 330 core\n"
-      "in vec4 corvane_TexCoord[10];\n"
-      "in vec4 corvane_Color0;\n"
-      "in vec4 corvane_Color1;\n"
-      "in float corvane_Fog;\n"
       "layout(location = 0) out vec4 corvane_FragData[4];\n"
       "uniform vec2 corvane_AlphaTest;\n"
       "uniform float corvane_SrgbWrite;\n"
       "uniform vec4 ff_Factor;\n"
       "uniform vec4 ff_StageConstant[" +
       std::to_string(kFixedStages) + "];\n";
+  text += kGlPixelInputs;
   for (std::size_t s = 0; s < key.stages.size(); ++s) {
     const FixedStage& stage = key.stages[s];
     if (stage.textureKind < 0) continue;
@@ -271,6 +280,7 @@ TranslatedShader MakeFixedPixelProgram(const FixedPixelKey& key, std::string* un
   text += kGlPixelEpilogue;
   text +=
       "void main()\n{\n"
+      "\tcorvane_Begin();\n"
       "\tvec4 current = corvane_Color0;\n"
       "\tvec4 temp = vec4(0.0);\n"
       "\tvec4 result, a0, a1, a2;\n";
@@ -367,6 +377,7 @@ void FixedUniforms::Locate(unsigned program) {
   fogParams_ = glGetUniformLocation(name, kGlFogParams);
   fogColor_ = glGetUniformLocation(name, kGlFogColor);
   stageConstants_ = glGetUniformLocation(name, "ff_StageConstant");
+  pointScale_ = glGetUniformLocation(name, "ff_PointScale");
 }
 
 void FixedUniforms::Apply(const FixedDrawState& state, GlUniformCache& given) const {
@@ -401,6 +412,9 @@ void FixedUniforms::Apply(const FixedDrawState& state, GlUniformCache& given) co
     ColorToFloats(rs[D3DRS_FOGCOLOR], color);
     given.Floats4(fogColor_, 1, color);
   }
+  if (pointScale_ >= 0)
+    given.Vector4(pointScale_, StateFloat(rs[D3DRS_POINTSCALE_A]), StateFloat(rs[D3DRS_POINTSCALE_B]),
+                  StateFloat(rs[D3DRS_POINTSCALE_C]), rs[D3DRS_POINTSCALEENABLE] ? 1.0f : 0.0f);
   if (stageConstants_ >= 0) {
     float constants[kFixedStages][4];
     for (int s = 0; s < kFixedStages; ++s) ColorToFloats(state.stageConstants[s], constants[s]);

@@ -37,6 +37,7 @@ struct FixedVertexKey {
   bool pretransformed = false;  // POSITIONT: screen x, y, depth z and 1 / w
   bool color0 = false;          // a diffuse colour is fed (white otherwise)
   bool color1 = false;          // a specular colour is fed (black otherwise)
+  bool pointSize = false;       // a point size is fed (D3DRS_POINTSIZE otherwise)
   std::string Name() const;
 };
 
@@ -90,6 +91,7 @@ class FixedUniforms {
   int worldView_ = -1, fogVertex_ = -1, fogRange_ = -1;
   int fogMode_ = -1, fogParams_ = -1, fogColor_ = -1;
   int stageConstants_ = -1;
+  int pointScale_ = -1;
 };
 
 // The capability bits of what these programs do: every texture operation

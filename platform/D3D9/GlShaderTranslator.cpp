@@ -3,6 +3,7 @@
 #include <mojoshader.h>
 
 #include <memory>
+#include <string>
 
 namespace Platform::D3D9 {
 
@@ -36,8 +37,7 @@ constexpr const char* kVertexPrelude =
     "#define gl_TexCoord corvane_TexCoord\n"
     "#define gl_FrontColor corvane_Color0\n"
     "#define gl_FrontSecondaryColor corvane_Color1\n"
-    "#define gl_FogFragCoord corvane_Fog\n"
-    "uniform vec4 corvane_PositionFixup;\n";
+    "#define gl_FogFragCoord corvane_Fog\n";
 
 constexpr const char* kVertexMainOpen =
     "\nvoid main()\n{\n"
@@ -49,18 +49,9 @@ constexpr const char* kVertexMainOpen =
 constexpr const char* kVertexColorClamp =
     "\tcorvane_Color0 = clamp(corvane_Color0, 0.0, 1.0);\n"
     "\tcorvane_Color1 = clamp(corvane_Color1, 0.0, 1.0);\n";
-constexpr const char* kVertexMainClose =
-    "\tgl_Position.xy += corvane_PositionFixup.xy * gl_Position.w;\n"
-    "\tgl_Position.y = -gl_Position.y;\n"
-    "\tgl_Position.z = gl_Position.z * 2.0 - gl_Position.w;\n"
-    "}\n";
 
 constexpr const char* kPixelPrelude =
     "#define varying in\n"
-    "in vec4 corvane_TexCoord[10];\n"
-    "in vec4 corvane_Color0;\n"
-    "in vec4 corvane_Color1;\n"
-    "in float corvane_Fog;\n"
     "layout(location = 0) out vec4 corvane_FragData[4];\n"
     "vec4 corvane_FragCoord;\n"
     "#define gl_TexCoord corvane_TexCoord\n"
@@ -73,15 +64,74 @@ constexpr const char* kPixelPrelude =
     "uniform vec2 corvane_AlphaTest;\n"
     "uniform float corvane_SrgbWrite;\n";
 
-constexpr const char* kPixelMain =
+// The fragment position with Direct3D's pixel centres (rows already count
+// from the top: the vertex side flips y). MojoShader declares vPos as a
+// global initialised from gl_FragCoord and a flip uniform of its own; the
+// translator drops that initialiser (a global's initialiser runs before main
+// sets the position) and vPos takes the position here instead.
+constexpr const char* kPixelMainOpen =
     "\n#undef gl_FragCoord\n"
     "void main()\n{\n"
     "\tcorvane_FragCoord = vec4(gl_FragCoord.xy - vec2(0.5), gl_FragCoord.zw);\n"
+    "\tcorvane_Begin();\n";
+constexpr const char* kPixelPositionInput = "\tps_vPos = corvane_FragCoord;\n";
+constexpr const char* kPixelMainClose =
     "\tcorvane_shader_main();\n"
     "\tcorvane_Finish();\n"
     "}\n";
+constexpr const char* kPositionDeclaration = "vec4 ps_vPos = ";
 
 }  // namespace
+
+const char* const kGlVertexOutputs =
+    "flat out vec4 corvane_Color0Flat;\n"
+    "flat out vec4 corvane_Color1Flat;\n"
+    "uniform vec4 corvane_PositionFixup;\n"
+    "uniform vec4 corvane_Points;\n";
+
+std::string VertexClose(const std::string& pointSize) {
+  // The point size clamped to the minimum and maximum, the minimum winning
+  // when they cross. The flat copies of the colours carry the provoking
+  // (first) vertex's colour for flat shading. Positions: Direct3D's pixel
+  // centres, rows from the top, depth 0..1 moved by the constant depth bias
+  // (PositionFixup.z, already divided by the viewport's depth range).
+  return "\tgl_PointSize = max(min(" + pointSize +
+         ", corvane_Points.z), corvane_Points.y);\n"
+         "\tcorvane_Color0Flat = corvane_Color0;\n"
+         "\tcorvane_Color1Flat = corvane_Color1;\n"
+         "\tgl_Position.xy += corvane_PositionFixup.xy * gl_Position.w;\n"
+         "\tgl_Position.y = -gl_Position.y;\n"
+         "\tgl_Position.z = (gl_Position.z + corvane_PositionFixup.z * gl_Position.w) * 2.0 - "
+         "gl_Position.w;\n"
+         "}\n";
+}
+
+// The interpolated inputs are copied into plain variables that the
+// program's own code reads under the inputs' names: flat shading picks the
+// provoking vertex's colours, point sprites replace every coordinate set by
+// the position within the point ((0, 0) at its top left).
+const char* const kGlPixelInputs =
+    "in vec4 corvane_TexCoord[10];\n"
+    "in vec4 corvane_Color0;\n"
+    "in vec4 corvane_Color1;\n"
+    "flat in vec4 corvane_Color0Flat;\n"
+    "flat in vec4 corvane_Color1Flat;\n"
+    "in float corvane_Fog;\n"
+    "uniform vec4 corvane_PixelModes;\n"
+    "vec4 corvane_Tex[10];\n"
+    "vec4 corvane_C0;\n"
+    "vec4 corvane_C1;\n"
+    "void corvane_Begin()\n{\n"
+    "\tbool flatShade = corvane_PixelModes.x != 0.0;\n"
+    "\tcorvane_C0 = flatShade ? corvane_Color0Flat : corvane_Color0;\n"
+    "\tcorvane_C1 = flatShade ? corvane_Color1Flat : corvane_Color1;\n"
+    "\tbool sprite = corvane_PixelModes.y != 0.0;\n"
+    "\tfor (int i = 0; i < 10; ++i)\n"
+    "\t\tcorvane_Tex[i] = sprite ? vec4(gl_PointCoord, 0.0, 1.0) : corvane_TexCoord[i];\n"
+    "}\n"
+    "#define corvane_TexCoord corvane_Tex\n"
+    "#define corvane_Color0 corvane_C0\n"
+    "#define corvane_Color1 corvane_C1\n";
 
 const char* const kGlFogFactor =
     "float corvane_FogFactor(float mode, float d, vec3 p)\n{\n"
@@ -95,9 +145,10 @@ const char* const kGlFogFactor =
     "\treturn clamp(f, 0.0, 1.0);\n"
     "}\n";
 
-// Fog blends the colour towards the fog colour by 1 - f before the alpha
-// test and the blend (alpha stays): f is the interpolated vertex value, or
-// (table fog) the factor of the pixel's eye distance (1 / w) or depth z.
+// Fog blends the colour of every target towards the fog colour by 1 - f
+// before the alpha test and the blend (alpha stays): f is the interpolated
+// vertex value, or (table fog) the factor of the pixel's eye distance (1 / w)
+// or depth z.
 // Direct3D compares alpha in 0..255 steps: D3DCMP_NEVER 1 .. D3DCMP_ALWAYS 8;
 // 0 means alpha test is off. sRGB writes encode after the test (Direct3D 9
 // parts blend the encoded values, as this does).
@@ -115,7 +166,8 @@ const char* const kGlPixelEpilogue =
     "\t\tfloat f = fogSource == 1 ? clamp(corvane_Fog, 0.0, 1.0)\n"
     "\t\t    : corvane_FogFactor(corvane_FogMode.y, fogSource == 2 ? 1.0 / gl_FragCoord.w : gl_FragCoord.z,\n"
     "\t\t                        corvane_FogParams.xyz);\n"
-    "\t\tcorvane_FragData[0].rgb = mix(corvane_FogColor.rgb, corvane_FragData[0].rgb, f);\n"
+    "\t\tfor (int i = 0; i < 4; ++i)\n"
+    "\t\t\tcorvane_FragData[i].rgb = mix(corvane_FogColor.rgb, corvane_FragData[i].rgb, f);\n"
     "\t}\n"
     "\tint f = int(corvane_AlphaTest.x);\n"
     "\tif (f != 0) {\n"
@@ -131,8 +183,27 @@ const char* const kGlPixelEpilogue =
 
 namespace {
 
-// Drops the version and extension lines and renames main.
-std::string AdaptBody(const std::string& text, std::string* error) {
+// What AdaptBody changes besides the version lines and main's name.
+struct BodyOptions {
+  // Pixel shader 1.x: the constants the program defines itself hold [-1, 1]
+  // only, as those it is given do.
+  bool clampDefinedConstants = false;
+};
+
+// Wraps the value of a constant register definition
+// ("const vec4 ps_c0 = vec4(...);") in a clamp to [-1, 1].
+void ClampDefinition(std::string& line) {
+  const std::size_t equals = line.find(" = ");
+  const std::size_t end = line.rfind(';');
+  if (equals == std::string::npos || end == std::string::npos || end < equals) return;
+  const std::string value = line.substr(equals + 3, end - equals - 3);
+  line = line.substr(0, equals + 3) + "clamp(" + value + ", -1.0, 1.0)" + line.substr(end);
+}
+
+// Drops the version and extension lines and renames main; *readsPosition
+// tells whether the program reads vPos (its initialiser dropped).
+std::string AdaptBody(const std::string& text, const BodyOptions& options, bool* readsPosition,
+                      std::string* error) {
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
@@ -146,8 +217,14 @@ std::string AdaptBody(const std::string& text, std::string* error) {
     // Programs with explicit-level or gradient lookups alias the extension's
     // names ("#define texture2DGrad texture2DGradARB"); the core prelude maps
     // those names already, and a second definition does not compile.
-    if (line.rfind("#define texture", 0) == 0 && line.size() > 3 && line.compare(line.size() - 3, 3, "ARB") == 0)
+    if (line.rfind("#define texture", 0) == 0 && line.size() > 3 &&
+        line.compare(line.size() - 3, 3, "ARB") == 0)
       continue;
+    if (line.rfind(kPositionDeclaration, 0) == 0) {
+      line = "vec4 ps_vPos;";
+      *readsPosition = true;
+    }
+    if (options.clampDefinedConstants && line.rfind("const vec4 ps_c", 0) == 0) ClampDefinition(line);
     if (!renamed && line == "void main()") {
       line = "void corvane_shader_main()";
       renamed = true;
@@ -181,22 +258,32 @@ TranslatedShader TranslateShader(const std::uint32_t* tokens, std::size_t count)
   }
   result.vertex = data->shader_type == MOJOSHADER_TYPE_VERTEX;
   result.prefix = result.vertex ? "vs" : "ps";
+  result.major = static_cast<int>(data->major_ver);
+  result.minor = static_cast<int>(data->minor_ver);
+  result.clampFloatConstants = !result.vertex && result.major == 1;
   std::string error;
-  const std::string body =
-      AdaptBody(std::string(data->output, static_cast<std::size_t>(data->output_len)), &error);
+  BodyOptions options;
+  options.clampDefinedConstants = result.clampFloatConstants;
+  bool readsPosition = false;
+  const std::string body = AdaptBody(std::string(data->output, static_cast<std::size_t>(data->output_len)),
+                                     options, &readsPosition, &error);
   if (!error.empty()) {
     result.error = error;
     return result;
   }
-  result.major = static_cast<int>(data->major_ver);
-  result.minor = static_cast<int>(data->minor_ver);
-  result.clampFloatConstants = !result.vertex && result.major == 1;
   if (result.vertex) {
-    result.glsl = std::string(kCommonPrelude) + kVertexPrelude + body + kVertexMainOpen +
-                  (result.major < 3 ? kVertexColorClamp : "") + kVertexMainClose;
+    // A program that writes a point size keeps it (clamped); the others draw
+    // points of D3DRS_POINTSIZE.
+    bool writesPointSize = false;
+    for (int i = 0; i < data->output_count; ++i)
+      if (data->outputs[i].usage == MOJOSHADER_USAGE_POINTSIZE) writesPointSize = true;
+    result.glsl = std::string(kCommonPrelude) + kVertexPrelude + kGlVertexOutputs + body + kVertexMainOpen +
+                  (result.major < 3 ? kVertexColorClamp : "") +
+                  VertexClose(writesPointSize ? "gl_PointSize" : "corvane_Points.x");
   } else {
-    result.glsl =
-        std::string(kCommonPrelude) + kPixelPrelude + body + kGlFogFactor + kGlPixelEpilogue + kPixelMain;
+    result.glsl = std::string(kCommonPrelude) + kPixelPrelude + kGlPixelInputs + body + kGlFogFactor +
+                  kGlPixelEpilogue + kPixelMainOpen + (readsPosition ? kPixelPositionInput : "") +
+                  kPixelMainClose;
   }
 
   for (int i = 0; i < data->uniform_count; ++i) {

@@ -49,12 +49,25 @@ struct TranslatedShader {
 };
 
 // The names the wrappers add.
-inline constexpr const char* kGlPositionFixup = "corvane_PositionFixup";  // vec4 (x, y offsets)
-inline constexpr const char* kGlAlphaTest = "corvane_AlphaTest";          // vec2 (function, reference)
-inline constexpr const char* kGlSrgbWrite = "corvane_SrgbWrite";          // float: 1 encodes the outputs
+inline constexpr const char* kGlPositionFixup =
+    "corvane_PositionFixup";                                      // vec4 (x, y offsets, depth bias, 0)
+inline constexpr const char* kGlAlphaTest = "corvane_AlphaTest";  // vec2 (function, reference)
+inline constexpr const char* kGlSrgbWrite = "corvane_SrgbWrite";  // float: 1 encodes the outputs
 inline constexpr const char* kGlFogMode = "corvane_FogMode";      // vec4 (FogSource, table D3DFOGMODE, 0, 0)
 inline constexpr const char* kGlFogParams = "corvane_FogParams";  // vec4 (start, end, density, 0)
 inline constexpr const char* kGlFogColor = "corvane_FogColor";    // vec4, D3DRS_FOGCOLOR
+inline constexpr const char* kGlPoints = "corvane_Points";        // vec4 (size, minimum, maximum, 0)
+inline constexpr const char* kGlPixelModes = "corvane_PixelModes";  // vec4 (flat shading, point sprite, 0, 0)
+// The vertex programs' shared outputs and uniforms besides the varyings:
+// the flat copies of the colours, the position fixup and the point sizes.
+extern const char* const kGlVertexOutputs;
+// The vertex programs' closing steps, given the GLSL expression of the point
+// size before clamping: point size, flat colours, Direct3D's positions and
+// the depth bias; closes main.
+std::string VertexClose(const std::string& pointSize);
+// The pixel programs' inputs (colours, coordinate sets, fog) and
+// corvane_Begin, which main calls first: flat shading and point sprites.
+extern const char* const kGlPixelInputs;
 // GLSL: float corvane_FogFactor(float mode, float distance, vec3 (start, end,
 // density)), Direct3D's linear (3), exponential (1) and squared exponential
 // (2) fog factors clamped to [0, 1]; 1 leaves the colour unfogged.

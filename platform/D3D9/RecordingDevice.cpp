@@ -304,6 +304,10 @@ void RecordingDevice::ResetStates() {
                    D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS})
     state_.renderStates[op] = kStencilKeep;
   state_.renderStates[D3DRS_POINTSIZE] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_POINTSIZE_MIN] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
+  state_.renderStates[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
+  state_.renderStates[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
   state_.renderStates[D3DRS_FOGEND] = FloatBits(1.0f);
   state_.renderStates[D3DRS_FOGDENSITY] = FloatBits(1.0f);
   for (int s = 0; s < DeviceState::kPixelSamplers; ++s) {
@@ -808,9 +812,10 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
   if (target->IsTextureLevel() && !(target->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
   const UINT sw = static_cast<UINT>(s.right - s.left), sh = static_cast<UINT>(s.bottom - s.top);
   const UINT tw = static_cast<UINT>(t.right - t.left), th = static_cast<UINT>(t.bottom - t.top);
-  // Depth surfaces are copied whole, never in part or stretched.
-  if (IsDepthFormat(sf) &&
-      (std::memcmp(&s, &sourceWhole, sizeof s) != 0 || std::memcmp(&t, &targetWhole, sizeof t) != 0))
+  // Depth surfaces are copied whole, never in part or stretched: two depth
+  // surfaces of different sizes cannot be copied at all.
+  if (IsDepthFormat(sf) && (std::memcmp(&s, &sourceWhole, sizeof s) != 0 ||
+                            std::memcmp(&t, &targetWhole, sizeof t) != 0 || sw != tw || sh != th))
     return D3DERR_INVALIDCALL;
   // The drawing device copies what it draws.
   if (target->DrawnElsewhere()) return S_OK;

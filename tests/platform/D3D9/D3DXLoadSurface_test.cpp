@@ -12,8 +12,8 @@
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/D3D9/RecordingResources.h"
 
-// D3DXLoadSurfaceFromMemory between formats, over rectangles and with the
-// none and point filters. Expected bytes are worked out from the formats'
+// D3DXLoadSurfaceFromMemory and D3DXLoadVolumeFromMemory between formats,
+// over rectangles and with every filter and its flags. Expected bytes are worked out from the formats'
 // layouts: a channel of n bits holds round(v * (2^n - 1)), luminance is
 // 0.2125 R + 0.7154 G + 0.0721 B, and the block formats decode as their
 // documented interpolations.
@@ -310,9 +310,7 @@ TEST_F(LoadSurfaceTest, UnsupportedAsksFailInsteadOfWritingWrongPixels) {
   const std::uint32_t source[4] = {};
   IDirect3DSurface9* surface = Surface(4, 4, D3DFMT_A8R8G8B8, 0xEE);
   const RECT small{0, 0, 2, 2};
-  // Linear scaling is not done here; an unknown filter is refused.
-  EXPECT_FALSE(SUCCEEDED(D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, source, D3DFMT_A8R8G8B8, 8,
-                                                   nullptr, &small, D3DX_FILTER_LINEAR, 0)));
+  // An unknown filter is refused.
   EXPECT_EQ(
       D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, source, D3DFMT_A8R8G8B8, 8, nullptr, &small, 6, 0),
       D3DERR_INVALIDCALL);
@@ -323,6 +321,178 @@ TEST_F(LoadSurfaceTest, UnsupportedAsksFailInsteadOfWritingWrongPixels) {
             D3DERR_INVALIDCALL);
   EXPECT_EQ(Pixels(surface), Bytes(64, 0xEE));
   surface->Release();
+}
+
+// ---- Linear, triangle and box filters ----
+
+struct FilterCase {
+  const char* name;
+  DWORD filter;
+  std::vector<int> source;  // one row of grey values (A8R8G8B8)
+  UINT targetWidth;
+  std::vector<double> expected;  // grey values, before rounding
+};
+
+class LoadSurfaceFilterTest : public LoadSurfaceTest, public ::testing::WithParamInterface<FilterCase> {};
+
+// One row scaled: each target pixel the weighted mean of the source pixels
+// its filter reads (worked out by hand in the table).
+TEST_P(LoadSurfaceFilterTest, TargetPixelsAreTheirFiltersMean) {
+  const FilterCase& c = GetParam();
+  std::vector<std::uint32_t> source;
+  for (int v : c.source) source.push_back(0xFF000000u | static_cast<std::uint32_t>(v) * 0x010101u);
+  IDirect3DSurface9* surface = Surface(c.targetWidth, 1, D3DFMT_A8R8G8B8, 0xEE);
+  const RECT from{0, 0, static_cast<std::int32_t>(source.size()), 1};
+  ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, source.data(), D3DFMT_A8R8G8B8,
+                                      static_cast<UINT>(source.size() * 4), nullptr, &from, c.filter, 0),
+            S_OK);
+  const std::vector<std::uint32_t> got = Argb(surface);
+  for (UINT x = 0; x < c.targetWidth; ++x) {
+    const std::uint32_t grey = Channel(c.expected[x] / 255.0, 8);
+    EXPECT_EQ(got[x], 0xFF000000u | grey * 0x010101u) << "pixel " << x;
+  }
+  surface->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, LoadSurfaceFilterTest,
+    ::testing::Values(
+        // Halving (mip levels): each pair averaged, by every filter.
+        FilterCase{"BoxHalves", D3DX_FILTER_BOX, {0, 100, 200, 250}, 2, {50, 225}},
+        FilterCase{"TriangleHalves", D3DX_FILTER_TRIANGLE, {0, 100, 200, 250}, 2, {50, 225}},
+        FilterCase{"LinearHalves", D3DX_FILTER_LINEAR, {0, 100, 200, 250}, 2, {50, 225}},
+        // Three to two: target pixel 0 covers all of pixel 0 and half of 1.
+        FilterCase{
+            "BoxThreeToTwo", D3DX_FILTER_BOX, {30, 90, 240}, 2, {(2 * 30 + 90) / 3.0, (90 + 2 * 240) / 3.0}},
+        FilterCase{"TriangleFourToOne", D3DX_FILTER_TRIANGLE, {10, 20, 30, 100}, 1, {40}},
+        // Doubling: centres a quarter of a pixel from the source centres,
+        // the edges clamped.
+        FilterCase{"LinearDoubles",
+                   D3DX_FILTER_LINEAR,
+                   {40, 200},
+                   4,
+                   {40, 0.75 * 40 + 0.25 * 200, 0.25 * 40 + 0.75 * 200, 200}},
+        FilterCase{"TriangleDoublesAsLinear",
+                   D3DX_FILTER_TRIANGLE,
+                   {40, 200},
+                   4,
+                   {40, 0.75 * 40 + 0.25 * 200, 0.25 * 40 + 0.75 * 200, 200}},
+        // sRGB: averaged in linear light, then encoded again.
+        FilterCase{"BoxHalvesInLinearLight",
+                   D3DX_FILTER_BOX | D3DX_FILTER_SRGB_IN | D3DX_FILTER_SRGB_OUT,
+                   {0, 255},
+                   1,
+                   {255 * (1.055 * std::pow(0.5, 1 / 2.4) - 0.055)}},
+        FilterCase{"BoxHalvesIntoLinear", D3DX_FILTER_BOX | D3DX_FILTER_SRGB_IN, {0, 255}, 1, {127.5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A 4 x 4 image halved by the box filter: each 2 x 2 block averaged.
+TEST_F(LoadSurfaceTest, BoxFilterAveragesTwoByTwoBlocks) {
+  std::vector<std::uint32_t> source(16);
+  for (std::uint32_t i = 0; i < 16; ++i) source[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 8);
+  IDirect3DSurface9* surface = Surface(2, 2, D3DFMT_A8R8G8B8);
+  const RECT from{0, 0, 4, 4};
+  ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface, nullptr, nullptr, source.data(), D3DFMT_A8R8G8B8, 16, nullptr,
+                                      &from, D3DX_FILTER_BOX, 0),
+            S_OK);
+  std::vector<std::uint32_t> expected(4);
+  for (UINT y = 0; y < 2; ++y)
+    for (UINT x = 0; x < 2; ++x) {
+      double red = 0, blue = 0;
+      for (UINT i : {0u, 1u, 4u, 5u}) {
+        const std::uint32_t p = source[(2 * y) * 4 + 2 * x + i];
+        red += (p >> 16) & 0xFF;
+        blue += p & 0xFF;
+      }
+      expected[y * 2 + x] = 0xFF000000u | Channel(red / 4 / 255, 8) << 16 | Channel(blue / 4 / 255, 8);
+    }
+  EXPECT_EQ(Argb(surface), expected);
+  surface->Release();
+}
+
+// Grey 128 into R5G6B5: 15.56 steps of red. Without dithering every pixel
+// rounds to 16; with it the 4 x 4 pattern mixes 15 and 16 so that their
+// mean is the value.
+TEST_F(LoadSurfaceTest, DitherSpreadsRoundingOverTheBlock) {
+  const std::vector<std::uint32_t> source(64, 0xFF808080u);
+  const RECT rect{0, 0, 8, 8};
+  IDirect3DSurface9* plain = Surface(8, 8, D3DFMT_R5G6B5);
+  IDirect3DSurface9* dithered = Surface(8, 8, D3DFMT_R5G6B5);
+  ASSERT_EQ(D3DXLoadSurfaceFromMemory(plain, nullptr, nullptr, source.data(), D3DFMT_A8R8G8B8, 32, nullptr,
+                                      &rect, D3DX_FILTER_NONE, 0),
+            S_OK);
+  ASSERT_EQ(D3DXLoadSurfaceFromMemory(dithered, nullptr, nullptr, source.data(), D3DFMT_A8R8G8B8, 32, nullptr,
+                                      &rect, D3DX_FILTER_NONE | D3DX_FILTER_DITHER, 0),
+            S_OK);
+  const auto reds = [](IDirect3DSurface9* s) {
+    std::vector<int> out;
+    const Bytes& b = Pixels(s);
+    for (std::size_t i = 0; i + 1 < b.size(); i += 2) out.push_back((b[i] | b[i + 1] << 8) >> 11);
+    return out;
+  };
+  const double exact = 128.0 / 255.0 * 31.0;
+  for (int r : reds(plain)) EXPECT_EQ(r, 16);
+  const std::vector<int> mixed = reds(dithered);
+  double sum = 0;
+  for (int r : mixed) {
+    EXPECT_TRUE(r == 15 || r == 16) << r;
+    sum += r;
+  }
+  EXPECT_NEAR(sum / static_cast<double>(mixed.size()), exact, 1.0 / 16);
+  plain->Release();
+  dithered->Release();
+}
+
+// ---- Volumes ----
+
+class LoadVolumeTest : public LoadSurfaceTest {
+ protected:
+  IDirect3DVolume9* Volume(UINT w, UINT h, UINT d, D3DFORMAT format) {
+    IDirect3DVolumeTexture9* texture = nullptr;
+    EXPECT_EQ(device_->CreateVolumeTexture(w, h, d, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+    IDirect3DVolume9* volume = nullptr;
+    EXPECT_EQ(texture->GetVolumeLevel(0, &volume), S_OK);
+    texture->Release();
+    return volume;
+  }
+  static PixelStore& Store(IDirect3DVolume9* volume) {
+    return dynamic_cast<RecordingVolume*>(volume)->Pixels();
+  }
+};
+
+// The same conversions as surfaces get, slice by slice.
+TEST_F(LoadVolumeTest, VolumesConvertBetweenFormats) {
+  // Two slices of 2 x 1 (X8R8G8B8): red, green / blue, white.
+  const std::uint32_t source[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
+  const D3DBOX box{0, 0, 2, 1, 0, 2};
+  IDirect3DVolume9* wide = Volume(2, 1, 2, D3DFMT_A8R8G8B8);
+  ASSERT_EQ(D3DXLoadVolumeFromMemory(wide, nullptr, nullptr, source, D3DFMT_X8R8G8B8, 8, 8, nullptr, &box,
+                                     D3DX_FILTER_NONE, 0),
+            S_OK);
+  std::uint32_t got[4];
+  std::memcpy(got, Store(wide).bytes.data(), sizeof got);
+  EXPECT_EQ(got[0], 0xFFFF0000u);
+  EXPECT_EQ(got[3], 0xFFFFFFFFu);
+  EXPECT_EQ(Store(wide).slicePitch, 8u);
+
+  IDirect3DVolume9* narrow = Volume(2, 1, 2, D3DFMT_R5G6B5);
+  ASSERT_EQ(D3DXLoadVolumeFromMemory(narrow, nullptr, nullptr, source, D3DFMT_X8R8G8B8, 8, 8, nullptr, &box,
+                                     D3DX_FILTER_NONE, 0),
+            S_OK);
+  EXPECT_EQ(Store(narrow).bytes, Le16({0xF800, 0x07E0, 0x001F, 0xFFFF}));
+
+  // Halved in every direction by the box filter: the mean of the eight.
+  IDirect3DVolume9* single = Volume(1, 1, 1, D3DFMT_A8R8G8B8);
+  const std::uint32_t cube[8] = {0xFF000000u, 0xFF080808u, 0xFF101010u, 0xFF181818u,
+                                 0xFF202020u, 0xFF282828u, 0xFF303030u, 0xFF383838u};
+  const D3DBOX whole{0, 0, 2, 2, 0, 2};
+  ASSERT_EQ(D3DXLoadVolumeFromMemory(single, nullptr, nullptr, cube, D3DFMT_A8R8G8B8, 8, 16, nullptr, &whole,
+                                     D3DX_FILTER_BOX, 0),
+            S_OK);
+  std::uint32_t mean = 0;
+  std::memcpy(&mean, Store(single).bytes.data(), 4);
+  EXPECT_EQ(mean, 0xFF1C1C1Cu);
+  for (IDirect3DVolume9* v : {wide, narrow, single}) v->Release();
 }
 
 }  // namespace

@@ -356,6 +356,62 @@ TEST_F(GlDeviceTest, VolumeTextureSlicesAreSampledByDepth) {
   ps->Release();
 }
 
+// DXT volumes: two slices of one solid block each, sampled by depth (GL
+// without 3D S3TC gets them decompressed; the draw reports success only when
+// the upload went through).
+struct DxtVolumeCase {
+  const char* name;
+  D3DFORMAT format;
+  UINT blockBytes;
+};
+
+class GlDxtVolumeTest : public GlDeviceTest, public ::testing::WithParamInterface<DxtVolumeCase> {};
+
+TEST_P(GlDxtVolumeTest, SlicesSampleTheirBlocksColour) {
+  const DxtVolumeCase& c = GetParam();
+  const std::vector<DWORD> code = SampleAtConstant(kDeclareVolume);
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(code.data(), &ps), S_OK);
+  IDirect3DVolumeTexture9* volume = nullptr;
+  ASSERT_EQ(device_->CreateVolumeTexture(4, 4, 2, 1, 0, c.format, D3DPOOL_MANAGED, &volume, nullptr), S_OK);
+  // R5G6B5 end points, both the same: every index gives that colour.
+  const std::uint16_t colours[2] = {0xF800, 0x001F};  // red, blue
+  D3DLOCKED_BOX box{};
+  ASSERT_EQ(volume->LockBox(0, &box, nullptr, 0), S_OK);
+  for (int z = 0; z < 2; ++z) {
+    std::uint8_t block[16] = {};
+    std::uint8_t* colourBlock = block + (c.blockBytes - 8);
+    if (c.blockBytes == 16) {
+      if (c.format == D3DFMT_DXT5) {
+        block[0] = block[1] = 0xFF;  // alpha end points 255: every alpha index reads 255
+      } else {
+        std::memset(block, 0xFF, 8);  // explicit alpha 15 everywhere
+      }
+    }
+    std::memcpy(colourBlock, &colours[z], 2);
+    std::memcpy(colourBlock + 2, &colours[z], 2);
+    std::memcpy(static_cast<std::uint8_t*>(box.pBits) + z * box.SlicePitch, block, c.blockBytes);
+  }
+  volume->UnlockBox(0);
+  ASSERT_EQ(device_->SetTexture(0, volume), S_OK);
+  const std::uint32_t expected[2] = {0xFFFF0000u, 0xFF0000FFu};
+  for (int z = 0; z < 2; ++z) {
+    const float at[4] = {0.25f, 0.25f, 0.25f + 0.5f * static_cast<float>(z), 0.0f};
+    ASSERT_EQ(device_->SetPixelShaderConstantF(0, at, 1), S_OK);
+    DrawQuad(ps);
+    ExpectNear(ReadBackBuffer(), std::vector<Rgba>(kWidth * kHeight, FromArgb(expected[z])), 0);
+  }
+  EXPECT_EQ(AsDrawing(device_)->SkippedDrawCount(), 0u);
+  volume->Release();
+  ps->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GlDxtVolumeTest,
+                         ::testing::Values(DxtVolumeCase{"DXT1", D3DFMT_DXT1, 8},
+                                           DxtVolumeCase{"DXT3", D3DFMT_DXT3, 16},
+                                           DxtVolumeCase{"DXT5", D3DFMT_DXT5, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GlDeviceTest, CubeTextureFacesAreChosenByDirection) {
   const std::vector<DWORD> code = SampleAtConstant(kDeclareCube);
   IDirect3DPixelShader9* ps = nullptr;

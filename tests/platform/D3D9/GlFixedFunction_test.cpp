@@ -641,6 +641,18 @@ INSTANTIATE_TEST_SUITE_P(
                               PerspectiveProjection(), 0, 1, Exp2(5, 0.1)},
                       FogCase{"PretransformedTableLinearByEyeDistance", true, D3DFOG_NONE, D3DFOG_LINEAR, 2,
                               10, 1, false, PerspectiveProjection(), 0.5f, 0.2f, Linear(5, 2, 10)},
+                      // Linear fog with start == end: fully fogged at and beyond the end,
+                      // unfogged before it (no division by zero).
+                      FogCase{"VertexLinearStartIsEndBeyond", false, D3DFOG_LINEAR, D3DFOG_NONE, 4, 4, 1,
+                              false, OrthoProjection(), 0, 1, 0.0},
+                      FogCase{"VertexLinearStartIsEndAtTheEnd", false, D3DFOG_LINEAR, D3DFOG_NONE, 5, 5, 1,
+                              false, OrthoProjection(), 0, 1, 0.0},
+                      FogCase{"VertexLinearStartIsEndBefore", false, D3DFOG_LINEAR, D3DFOG_NONE, 6, 6, 1,
+                              false, OrthoProjection(), 0, 1, 1.0},
+                      FogCase{"TableLinearStartIsEndBeyond", false, D3DFOG_NONE, D3DFOG_LINEAR, 0.4f, 0.4f, 1,
+                              false, OrthoProjection(), 0, 1, 0.0},
+                      FogCase{"TableLinearStartIsEndBefore", false, D3DFOG_NONE, D3DFOG_LINEAR, 0.6f, 0.6f, 1,
+                              false, OrthoProjection(), 0, 1, 1.0},
                       // Table fog wins over vertex fog.
                       FogCase{"TableOverridesVertexMode", false, D3DFOG_EXP, D3DFOG_LINEAR, 0.25f, 1, 0.1f,
                               false, OrthoProjection(), 0, 1, Linear(0.5, 0.25, 1)}),

@@ -26,7 +26,7 @@ constexpr DWORD kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3;
 constexpr DWORD kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 constexpr DWORD kAddressClamp = 3;
 constexpr DWORD kCompareGreater = 5, kFillWireframe = 2;
-constexpr DWORD kRsFillMode = 8, kRsBlendFactor = 193, kRsDepthBias = 195;
+constexpr DWORD kRsFillMode = 8, kRsBlendFactor = 193, kRsDepthBias = 195, kRsSlopeScaleDepthBias = 175;
 constexpr DWORD kHalfBits = 0x3F000000u;  // 0.5f
 
 class GlCallsTest : public GlDeviceTest {
@@ -249,9 +249,14 @@ TEST_F(GlCallsTest, RealChangesStillReachGl) {
          d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsFillMode), kFillWireframe);
        },
        "glPolygonMode"},
-      {"depth bias",
+      {"depth bias (the vertex programs' position uniform)",
        [](GlCallsTest&, IDirect3DDevice9* d) {
          d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsDepthBias), kHalfBits);
+       },
+       "glUniform4f"},
+      {"slope-scaled depth bias",
+       [](GlCallsTest&, IDirect3DDevice9* d) {
+         d->SetRenderState(static_cast<D3DRENDERSTATETYPE>(kRsSlopeScaleDepthBias), kHalfBits);
        },
        "glPolygonOffset"},
       {"alpha test (a uniform of the pixel program)",
@@ -284,6 +289,25 @@ TEST_F(GlCallsTest, SwitchingBetweenUploadedTexturesBindsOnlyTheTexture) {
   const std::vector<std::string> calls = GlStub::LoggedCalls();
   EXPECT_EQ(calls, (std::vector<std::string>{"glBindTexture", "glDrawElementsInstancedBaseVertex"}))
       << Joined(calls);
+}
+
+// A texture image GL refuses: the draw that needed it is skipped and does
+// not report success; the next draw tries the upload again.
+TEST_F(GlCallsTest, ARefusedUploadIsNoSuccess) {
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(textures_[0]->LockRect(0, &locked, nullptr, 0), S_OK);
+  std::memset(locked.pBits, 0x80, static_cast<std::size_t>(locked.Pitch) * 4);
+  textures_[0]->UnlockRect(0);
+  GlStub::RefuseTextureImages(true);
+  const std::uint64_t drawn = AsDrawing(device_)->DrawnCount();
+  const std::uint64_t skipped = AsDrawing(device_)->SkippedDrawCount();
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_DRIVERINTERNALERROR);
+  EXPECT_EQ(AsDrawing(device_)->DrawnCount(), drawn);
+  EXPECT_EQ(AsDrawing(device_)->SkippedDrawCount(), skipped + 1);
+  GlStub::RefuseTextureImages(false);
+  GlStub::ResetCalls();
+  Draw();
+  EXPECT_EQ(GlStub::CallCount("glTexImage2D"), 1u);
 }
 
 }  // namespace

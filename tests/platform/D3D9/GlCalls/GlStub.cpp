@@ -84,6 +84,7 @@ namespace {
   X(glGenSamplers)                     \
   X(glGenTextures)                     \
   X(glGenVertexArrays)                 \
+  X(glGetError)                        \
   X(glGetFloatv)                       \
   X(glGetIntegerv)                     \
   X(glGetProgramInfoLog)               \
@@ -97,7 +98,9 @@ namespace {
   X(glLinkProgram)                     \
   X(glPixelStorei)                     \
   X(glPolygonMode)                     \
+  X(glPointParameteri)                 \
   X(glPolygonOffset)                   \
+  X(glProvokingVertex)                 \
   X(glReadBuffer)                      \
   X(glReadPixels)                      \
   X(glSamplerParameterf)               \
@@ -145,6 +148,7 @@ constexpr const char* kNames[] = {
 constexpr const char* kExtensions[] = {"GL_EXT_texture_filter_anisotropic", "GL_EXT_texture_sRGB_decode"};
 constexpr GLint kMaxSamples = 4;
 constexpr GLfloat kMaxAnisotropy = 16.0f;
+constexpr GLfloat kMaxPointSize = 255.0f;
 
 // What noting a call touches, kept apart from the rest and constant
 // initialised, so that a call costs an increment: the stand-in's counting is
@@ -167,6 +171,8 @@ struct StandIn {
   std::map<GLuint, std::string> sources;           // shader text by shader name
   std::map<GLuint, std::vector<GLuint>> programs;  // attached shaders by program name
   GLint lastLocation = -1;
+  bool failUploads = false;  // texture images are refused
+  GLenum pendingError = GL_NO_ERROR;
 };
 
 StandIn& Stand() {
@@ -184,6 +190,10 @@ void Note(Function function) {
   CallCounts& c = Counts();
   ++c.counts[static_cast<std::size_t>(function)];
   if (c.logging && IsGlCall(function)) Stand().log.push_back(function);
+}
+
+void RefuseIfAsked() {
+  if (Stand().failUploads) Stand().pendingError = GL_INVALID_OPERATION;
 }
 
 void NewNames(GLsizei count, GLuint* names) {
@@ -259,6 +269,10 @@ std::vector<std::string> LoggedCalls() {
 
 void LogCalls(bool on) {
   Counts().logging = on;
+}
+
+void RefuseTextureImages(bool on) {
+  Stand().failUploads = on;
 }
 
 void ResetCalls() {
@@ -416,11 +430,13 @@ void APIENTRY glCompileShader(GLuint) {
 
 void APIENTRY glCompressedTexImage2D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*) {
   Note(Function::glCompressedTexImage2D);
+  RefuseIfAsked();
 }
 
 void APIENTRY glCompressedTexImage3D(GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei,
                                      const void*) {
   Note(Function::glCompressedTexImage3D);
+  RefuseIfAsked();
 }
 
 GLuint APIENTRY glCreateProgram() {
@@ -563,8 +579,20 @@ void APIENTRY glGenVertexArrays(GLsizei count, GLuint* names) {
   NewNames(count, names);
 }
 
+GLenum APIENTRY glGetError() {
+  Note(Function::glGetError);
+  const GLenum error = Stand().pendingError;
+  Stand().pendingError = GL_NO_ERROR;
+  return error;
+}
+
 void APIENTRY glGetFloatv(GLenum what, GLfloat* value) {
   Note(Function::glGetFloatv);
+  if (what == GL_POINT_SIZE_RANGE) {
+    value[0] = 1.0f;
+    value[1] = kMaxPointSize;
+    return;
+  }
   *value = what == GL_MAX_TEXTURE_MAX_ANISOTROPY ? kMaxAnisotropy : 0.0f;
 }
 
@@ -629,8 +657,16 @@ void APIENTRY glPolygonMode(GLenum, GLenum) {
   Note(Function::glPolygonMode);
 }
 
+void APIENTRY glPointParameteri(GLenum, GLint) {
+  Note(Function::glPointParameteri);
+}
+
 void APIENTRY glPolygonOffset(GLfloat, GLfloat) {
   Note(Function::glPolygonOffset);
+}
+
+void APIENTRY glProvokingVertex(GLenum) {
+  Note(Function::glProvokingVertex);
 }
 
 void APIENTRY glReadBuffer(GLenum) {
@@ -676,6 +712,7 @@ void APIENTRY glStencilOpSeparate(GLenum, GLenum, GLenum, GLenum) {
 
 void APIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) {
   Note(Function::glTexImage2D);
+  RefuseIfAsked();
 }
 
 void APIENTRY glTexImage2DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei, GLboolean) {
@@ -685,6 +722,7 @@ void APIENTRY glTexImage2DMultisample(GLenum, GLsizei, GLenum, GLsizei, GLsizei,
 void APIENTRY glTexImage3D(GLenum, GLint, GLint, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum,
                            const void*) {
   Note(Function::glTexImage3D);
+  RefuseIfAsked();
 }
 
 void APIENTRY glTexParameteri(GLenum, GLenum, GLint) {

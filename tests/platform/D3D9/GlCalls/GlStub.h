@@ -27,5 +27,8 @@ std::uint64_t CallCount(const std::string& function);
 std::vector<std::string> LoggedCalls();
 void LogCalls(bool on);
 void ResetCalls();
+// While on, every texture image (glTexImage*, glCompressedTexImage*) is
+// refused: the next glGetError answers GL_INVALID_OPERATION.
+void RefuseTextureImages(bool on);
 
 }  // namespace Platform::D3D9::GlStub
