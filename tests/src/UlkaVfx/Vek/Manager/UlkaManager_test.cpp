@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -376,6 +377,93 @@ TEST_F(Running, TheOverlayReadsTheFrameworksDebugPadRecord) {
   Frame();  // the enabled overlay draws its pages through the text output
   engine->DisableDebugState();
   EXPECT_FALSE(aids->GetOverlay().IsEnabled());
+}
+
+// The overlay's figures are the running engine's: switching it on switches
+// the frame statistics and the effect threads' timing on, its selection is
+// the effect the statistics watch (and stays so as effects go), and each
+// frame's 2D step samples the pass times the statistics measured for the
+// frame before (the 2D step runs before the next root update clears them).
+TEST_F(Running, TheOverlaySamplesWhatTheRunningEffectsMeasured) {
+  using VV::FrameStatistics;
+  namespace Debug = Engine::Vfx::Vek::Debug;
+  UV::DebugAdapters::EffectsDebugAids* aids = engine->GetDebugAids();
+  ASSERT_NE(aids, nullptr);
+  const Debug::StateManager& overlay = aids->GetOverlay();
+  FrameStatistics& statistics = engine->GetVekManager().GetFrameStatistics();
+  constexpr int kEffects = 3;
+  std::vector<ISO::IEffect*> effects;
+  for (int i = 0; i < kEffects; ++i) {
+    effects.push_back(Make());
+    ASSERT_NE(effects.back(), nullptr);
+    effects.back()->Play();
+  }
+  Frame();
+  EXPECT_FALSE(FrameStatistics::IsEnabled());
+  EXPECT_FALSE(context->GetThreadManager().IsWorkTiming());
+  for (int slot = 0; slot < FrameStatistics::kSlotCount; ++slot) EXPECT_EQ(statistics.GetDuration(slot), 0u);
+
+  engine->EnableDebugState();
+  EXPECT_TRUE(FrameStatistics::IsEnabled());
+  EXPECT_TRUE(context->GetThreadManager().IsWorkTiming());
+  const auto watchedOf = [](const Debug::IDebugEffect* face) -> const void* {
+    const auto* adapter = dynamic_cast<const UV::DebugAdapters::DebugEffectAdapter*>(face);
+    return adapter != nullptr ? static_cast<const VV::BaseUpdatableEffect*>(&adapter->effect()) : nullptr;
+  };
+  // Frames measured, then sampled by the next frame's 2D step.
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    Frame();
+    ASSERT_EQ(overlay.count(Debug::StateManager::kEffect), kEffects);
+    ASSERT_NE(overlay.selectedEffect(), nullptr);
+    EXPECT_EQ(statistics.GetWatched(), watchedOf(overlay.selectedEffect()));
+    std::array<std::uint64_t, FrameStatistics::kSlotCount> passes{};
+    std::array<std::uint64_t, FrameStatistics::kSlotCount> watched{};
+    for (int slot = 0; slot < FrameStatistics::kSlotCount; ++slot) {
+      passes[static_cast<std::size_t>(slot)] = statistics.GetDuration(slot);
+      watched[static_cast<std::size_t>(slot)] = statistics.GetWatchedTime(slot);
+      // The watched effect's share lies inside the pass that handled it.
+      EXPECT_LE(watched[static_cast<std::size_t>(slot)], passes[static_cast<std::size_t>(slot)]) << slot;
+    }
+    Frame();
+    for (int slot = 0; slot < FrameStatistics::kSlotCount; ++slot) {
+      EXPECT_EQ(overlay.timing(0).entries[static_cast<std::size_t>(slot)].value,
+                passes[static_cast<std::size_t>(slot)])
+          << slot;
+      EXPECT_EQ(overlay.timing(1).entries[static_cast<std::size_t>(slot)].value,
+                watched[static_cast<std::size_t>(slot)])
+          << slot;
+    }
+  }
+
+  // The next effect selected (R2 on the framework's debug pad record) is
+  // the one watched; the selected one going hands the watch on.
+  FwVek::PadRepeatRecord* pad = framework->GetPadRepeatRecord(FwVek::VekManager::kDebugPadRecord);
+  ASSERT_NE(pad, nullptr);
+  const void* first = statistics.GetWatched();
+  pad->MarkDown(Debug::Button::kR2);
+  Frame();
+  pad->EndFrame();
+  Frame();
+  ASSERT_NE(overlay.selectedEffect(), nullptr);
+  EXPECT_NE(statistics.GetWatched(), first);
+  EXPECT_EQ(statistics.GetWatched(), watchedOf(overlay.selectedEffect()));
+  ISO::IEffect* selected = nullptr;
+  for (ISO::IEffect* e : effects)
+    if (static_cast<const void*>(static_cast<VV::BaseUpdatableEffect*>(UV::FromEngineEffect(e))) ==
+        statistics.GetWatched())
+      selected = e;
+  ASSERT_NE(selected, nullptr);
+  const void* gone = statistics.GetWatched();
+  selected->Kill(false);
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_EQ(overlay.count(Debug::StateManager::kEffect), kEffects - 1);
+  EXPECT_NE(statistics.GetWatched(), gone);
+  EXPECT_EQ(statistics.GetWatched(), watchedOf(overlay.selectedEffect()));
+
+  engine->DisableDebugState();
+  EXPECT_FALSE(FrameStatistics::IsEnabled());
+  EXPECT_FALSE(context->GetThreadManager().IsWorkTiming());
 }
 
 void PlaysLoopsEndsAndIsReleased(Running& t) {
