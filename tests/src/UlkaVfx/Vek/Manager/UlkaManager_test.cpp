@@ -1281,4 +1281,61 @@ TEST(UlkaManager, TheDrawingSideAndTheWorldLearnOfTheContext) {
   face->OnScreenRemoved(0);
 }
 
+// While the overlay has its debug camera on (cross pressed twice on the
+// framework's debug pad record), a screen made current draws through it.
+TEST(UlkaManager, TheOverlaysCameraReplacesTheScreensCameraWhileItIsOn) {
+  namespace Debug = Engine::Vfx::Vek::Debug;
+  ConfiguredWorld world;
+  UV::EffectsDrawSide side;
+  VV::ManagerStartOptions options = UV::UlkaManager::OptionsFrom(FwVek::CreationRecord{});
+  auto* engine = new UV::UlkaManager(&options);
+  engine->SetDrawSide(&side);
+  auto framework = std::make_unique<FwVek::VekManager>(engine);
+  engine->InitializeAfterWorld(&world);
+  UV::DebugAdapters::EffectsDebugAids* aids = engine->GetDebugAids();
+  ASSERT_NE(aids, nullptr);
+  FwVek::PadRepeatRecord* pad = framework->GetPadRepeatRecord(FwVek::VekManager::kDebugPadRecord);
+  ASSERT_NE(pad, nullptr);
+  auto* face = side.GetGraphics().GetScreenManager();
+  ASSERT_NE(face, nullptr);
+  face->OnScreenAdded(0);
+  ASSERT_NE(side.GetScreens()->FindScreen(0), nullptr);
+  engine->EnableDebugState();
+  const auto frame = [&](bool cross, bool right = false) {
+    if (cross) pad->MarkDown(Debug::Button::kCross);
+    if (right) pad->MarkDown(Debug::Button::kRight);
+    std::int64_t ticks = 5000;
+    VV::Manager& manager = engine->GetVekManager();
+    manager.UpdateRoot(&ticks);
+    manager.UpdateGraph();
+    manager.UpdateLate();
+    manager.ConstructDraw();
+    manager.Settle();
+    pad->EndFrame();
+  };
+  const Debug::StateManager& overlay = aids->GetOverlay();
+  frame(false);
+  ASSERT_FALSE(overlay.cameraActive());
+  ASSERT_NE(overlay.camera(), nullptr);
+  face->SelectScreen(0, true);
+  const Engine::Math::Matrix before = *side.GetScreens()->FindScreen(0)->GetCamera()->GetView();
+  for (bool cross : {true, false, true}) frame(cross);
+  ASSERT_TRUE(overlay.cameraActive());
+  // Cross and right held: the debug camera backs away from its target.
+  for (int i = 0; i < 3; ++i) frame(true, true);
+  ASSERT_TRUE(overlay.cameraActive());
+  face->SelectScreen(0, true);
+  const auto& debugView = *overlay.camera()->GetShakenView();
+  const auto& screenView = *side.GetScreens()->FindScreen(0)->GetCamera()->GetView();
+  bool differs = false;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_FLOAT_EQ(screenView.m[r][c], debugView.m[r][c]) << r << c;
+      differs = differs || before.m[r][c] != debugView.m[r][c];
+    }
+  EXPECT_TRUE(differs) << "the screen's own view was the debug camera's already";
+  engine->DisableDebugState();
+  framework.reset();  // deletes the engine and its context
+}
+
 }  // namespace
