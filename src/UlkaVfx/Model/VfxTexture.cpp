@@ -69,16 +69,21 @@ VekDummyTexture::VekDummyTexture(std::uint8_t category) : BaseTexture(category) 
 bool VekTexture::Load(const TextureLoadDescription& description) {
   SetResourceId(description.id);
   textureWord_ = description.textureWord;
-  return Load(description.image);
+  return LoadWith(description.image, description.core);
 }
 
 bool VekTexture::Load(const TextureImage& image) {
+  return LoadWith(image, nullptr);
+}
+
+bool VekTexture::LoadWith(const TextureImage& image, IResourceCore* core) {
   texture_.reset();
   SetExtraMemory(0);
   // What the effects allocator hands out during the load is the texture's
   // (the texture object, in this resource's category).
   Vfx::Common::Memory::VfxStartMemoryStatistics();
   VfxTexturePtr texture = MakeVfxTexture(GetMemoryCategory());
+  if (texture) texture->SetLoadContext(core, textureWord_);
   bool made = false;
   std::uint64_t texels = 0;
   if (texture && image.image != nullptr) {

@@ -19,6 +19,8 @@ namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 namespace D3D = ::Platform::D3D9;
 
+class IResourceCore;
+
 // One render-layer texture (A8R8G8B8, one level, managed pool), owned: the
 // render layer's texture stages bind it, and the device-direct draws bind
 // the Direct3D texture inside it.
@@ -42,6 +44,14 @@ class VfxTexture {
   // layer has no device or the image is refused (its readers check every
   // size and offset against `size`).
   bool CreateFromImage(const void* image, std::uint32_t size);
+  // What the texture resource loading it hands down: the owner's resource
+  // core (null: none, as on a reload) and the resource's texture word.
+  void SetLoadContext(IResourceCore* core, std::uint32_t textureWord) {
+    core_ = core;
+    textureWord_ = textureWord;
+  }
+  IResourceCore* GetResourceCore() const { return core_; }
+  std::uint32_t GetTextureWord() const { return textureWord_; }
   Dw::RenderInterface::BaseTexture* GetLayerTexture() const { return layer_; }
   D3D::IDirect3DTexture9* GetTexture() const;
   std::uint32_t GetWidth() const { return width_; }
@@ -51,6 +61,8 @@ class VfxTexture {
   Dw::RenderInterface::BaseTexture* layer_ = nullptr;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
+  IResourceCore* core_ = nullptr;
+  std::uint32_t textureWord_ = 0;
 };
 
 // What a texture resource's load is given: an engine texture image (when
@@ -69,6 +81,8 @@ struct TextureLoadDescription {
   Vfx::Common::ResourceId id{};
   TextureImage image;
   std::uint32_t textureWord = 0;
+  // The owner's resource core, handed to the texture object (null: none).
+  IResourceCore* core = nullptr;
 };
 
 // A renderer texture object made through the effects allocator in one
@@ -117,7 +131,8 @@ class VekTexture final : public BaseTexture {
   explicit VekTexture(const VekDummyTexture* placeholder) : VekTexture(0, placeholder) {}
 
   // Records the description's resource id and texture word, then loads its
-  // texels or image.
+  // texels or image; the texture object made gets the description's
+  // resource core and texture word.
   bool Load(const TextureLoadDescription& description);
   // Replaces the renderer texture; false when it could not be made (the
   // placeholder then stands in). The extra memory is what the load
@@ -125,10 +140,12 @@ class VekTexture final : public BaseTexture {
   // the texels (or image) the renderer texture holds.
   bool Load(const TextureImage& image);
   // The current renderer texture goes first; a texture that has none only
-  // loads.
+  // loads. A reload hands the texture object no resource core.
   bool Reload(const TextureLoadDescription& description) {
     texture_.reset();
-    return Load(description);
+    TextureLoadDescription again = description;
+    again.core = nullptr;
+    return Load(again);
   }
   bool Reload(const TextureImage& image) {
     texture_.reset();
@@ -149,6 +166,8 @@ class VekTexture final : public BaseTexture {
   std::size_t OwnSize() const override { return sizeof(*this); }
 
  private:
+  bool LoadWith(const TextureImage& image, IResourceCore* core);
+
   VfxTexturePtr texture_;
   const VekDummyTexture* placeholder_;
   std::uint32_t textureWord_ = 0;

@@ -230,6 +230,8 @@ TEST_F(EffectDrawablesTest, DrawTimingsFollowTheFrameStatistics) {
   ASSERT_NE(drawable, nullptr);
   EXPECT_EQ(drawable->GetSource().GetEffectKey(),
             static_cast<const void*>(static_cast<VV::BaseUpdatableEffect*>(effect)));
+  // The unit by its node, as the overlay's selection names it.
+  EXPECT_EQ(drawable->GetSource().GetUnitKey(), static_cast<const void*>(unit));
   EXPECT_EQ(drawable->GetSource().GetControlKey(-1), nullptr);
   EXPECT_EQ(drawable->GetSource().GetControlKey(drawable->GetSource().GetControlDrawCount()), nullptr);
   effect->Kill();

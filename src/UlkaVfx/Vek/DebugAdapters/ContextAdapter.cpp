@@ -1,11 +1,15 @@
 #include "src/UlkaVfx/Vek/DebugAdapters/ContextAdapter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "src/Vfx/Vek/Core/ControlCommands.h"
 #include "src/Vfx/Vek/Debug/TextCursor.h"
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+#include "src/Vfx/Vek/Thread/EffectThread.h"
+#include "src/Vfx/Vek/Thread/ThreadManager.h"
+#include "src/Vfx/Vek/UnitInstance/UnitInstancePool.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 namespace {
@@ -325,16 +329,43 @@ bool DebugContextAdapter::GetResourceDump(Debug::ResourceDumpRecord& record) con
       totals.bin += static_cast<std::int32_t>(resource->GetDataSize());
     }
   }
-  record.referencePool = referencePool_;
-  record.unitPool = unitPool_;
+  if (poolsGiven_) {
+    record.referencePool = referencePool_;
+    record.unitPool = unitPool_;
+  } else {
+    record.referencePool = PoolStatisticsOf(resources_->GetLinkPool());
+    record.unitPool = PoolStatisticsOf(resources_->GetUnitPool());
+  }
   return true;
+}
+
+Debug::PoolStatistics PoolStatisticsOf(const Vfx::Common::Pool::BasePool* pool) {
+  if (pool == nullptr) return {};
+  const auto clamp = [](std::uint32_t value) {
+    constexpr std::uint32_t kMax = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value > kMax ? kMax : value);
+  };
+  return {pool, clamp(pool->GetHeadsUsed()), clamp(pool->GetNodesUsed()), clamp(pool->GetPeak()),
+          clamp(pool->GetCapacity())};
 }
 
 void DebugContextAdapter::GetThreadTimings(std::vector<Debug::ThreadTimingRecord>& threads) const {
   threads.clear();
   const std::int32_t count = context_.GetThreadManager().GetThreadCount();
   for (std::int32_t i = 0; i < count; ++i)
-    threads.push_back(threadTimings_ ? threadTimings_(i) : Debug::ThreadTimingRecord{});
+    threads.push_back(threadTimings_ ? threadTimings_(i) : MeasuredThreadTimings(i));
+}
+
+Debug::ThreadTimingRecord DebugContextAdapter::MeasuredThreadTimings(std::int32_t thread) const {
+  using VekCore::Thread::WorkKind;
+  const VekCore::Thread::EffectThread* worker = context_.GetThreadManager().GetThread(thread);
+  if (worker == nullptr) return {};
+  const auto time = [worker](WorkKind kind) {
+    const std::uint32_t us = worker->GetWorkTime(static_cast<std::int32_t>(kind));
+    constexpr std::uint32_t kMax = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(us > kMax ? kMax : us);
+  };
+  return {time(WorkKind::Running), time(WorkKind::Graph), time(WorkKind::Late), time(WorkKind::DrawData)};
 }
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters

@@ -16,6 +16,9 @@
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 class ExResourceManager;
 }
+namespace YORB::Ulka::Engine::Vfx::Common::Pool {
+class BasePool;
+}
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 
@@ -28,6 +31,10 @@ std::int32_t ContextListOf(const VekCore::BaseUpdatableEffect& effect);
 std::int32_t EffectListOf(const VekCore::Unit::UnitNode& unit);
 
 class DebugUnitAdapter;
+
+// A list pool's figures as the resource page shows them: heads and nodes
+// in use, peak and capacity as the pool counts them; zeros for no pool.
+Debug::PoolStatistics PoolStatisticsOf(const Vfx::Common::Pool::BasePool* pool);
 
 // A control node of a unit as the overlay sees it.
 class DebugControlAdapter final : public Debug::IDebugControl {
@@ -147,7 +154,8 @@ class DebugGroupAdapter final : public Debug::IDebugEffect {
 // listens to through the adapter's effect faces).
 class DebugContextAdapter final : public Debug::IDebugContext {
  public:
-  // Per-thread timings of the last frame; none: zeros.
+  // Per-thread timings; none: what each effect thread measured of its last
+  // pass of each kind while the thread manager timed the work.
   using ThreadTimingSource = std::function<Debug::ThreadTimingRecord(std::int32_t thread)>;
 
   explicit DebugContextAdapter(VekCore::Context& context,
@@ -160,10 +168,12 @@ class DebugContextAdapter final : public Debug::IDebugContext {
   void SetFrameRate(float framesPerSecond) { frameRate_ = framesPerSecond; }
   float GetFrameRate() const { return frameRate_; }
   void SetThreadTimingSource(ThreadTimingSource source) { threadTimings_ = std::move(source); }
-  // Pool statistics of the resource page (the manager keeps no pools itself).
+  // Pool figures of the resource page in place of the resource manager's
+  // own link and unit pools (for a host whose pools live elsewhere).
   void SetPoolStatistics(const Debug::PoolStatistics& reference, const Debug::PoolStatistics& units) {
     referencePool_ = reference;
     unitPool_ = units;
+    poolsGiven_ = true;
   }
   // Rereads the context's effect list.
   std::int32_t CountEffects() const override;
@@ -175,6 +185,9 @@ class DebugContextAdapter final : public Debug::IDebugContext {
   bool GetResourceDump(Debug::ResourceDumpRecord& record) const override;
   void GetThreadTimings(std::vector<Debug::ThreadTimingRecord>& threads) const override;
 
+  // Thread `thread`'s last root, graph, late and draw-data pass in
+  // microseconds (zeros for no thread, or while nothing was timed).
+  Debug::ThreadTimingRecord MeasuredThreadTimings(std::int32_t thread) const;
   // The face of an effect (made on first use); null for no effect.
   DebugEffectAdapter* Adapt(VekCore::Effect* effect) const;
   // Called by an effect face once its effect is released.
@@ -187,6 +200,7 @@ class DebugContextAdapter final : public Debug::IDebugContext {
   ThreadTimingSource threadTimings_;
   Debug::PoolStatistics referencePool_;
   Debug::PoolStatistics unitPool_;
+  bool poolsGiven_ = false;
   mutable std::vector<VekCore::Effect*> effects_;
   mutable std::map<const VekCore::Effect*, std::unique_ptr<DebugEffectAdapter>> adapters_;
   void RefreshGroups() const;

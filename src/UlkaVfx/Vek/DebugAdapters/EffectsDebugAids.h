@@ -6,6 +6,7 @@
 #include "src/UlkaVfx/Vek/DebugAdapters/EffectsDebugHooks.h"
 #include "src/UlkaVfx/Vek/DebugAdapters/PadRecordAdapter.h"
 #include "src/UlkaVfx/Vek/DebugAdapters/RenderCoreAdapter.h"
+#include "src/Vfx/Vek/Core/FrameStatistics.h"
 #include "src/Vfx/Vek/Debug/DebugPhases.h"
 #include "src/Vfx/Vek/Debug/StateManager.h"
 
@@ -22,7 +23,13 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 // pad record when one is handed, its pages go to the renderer's debug text
 // routine), its frame steps over the render-interface core, and the hooks.
 // Made after the context, destroyed before its effects go.
-class EffectsDebugAids {
+//
+// The overlay's figures are measured from the running effects: switching
+// the overlay on switches the manager's frame statistics, the effect
+// threads' work timing and the unit draws' timings on; its selection is
+// what they watch; every frame's start clears the draw totals; the 2D step
+// samples what they measured.
+class EffectsDebugAids final : private Vfx::Vek::FrameStatistics::IListener {
  public:
   // `pad` (may be null: no pad input) must outlive the aids.
   EffectsDebugAids(Vfx::Vek::Manager& manager, Vfx::Vek::Context& context, RenderInterface::Core& core,
@@ -36,9 +43,14 @@ class EffectsDebugAids {
   PadRecordAdapter* GetPadInput() { return pad_.get(); }
   Debug::ITextOutput& GetTextOutput() { return text_; }
   EffectsDebugHooks& GetHooks() { return *hooks_; }
+  DebugContextAdapter& GetContextFaces() { return *context_; }
 
  private:
+  void OnFrameStatisticsReset(bool enabled) override;
+  void SwitchStatistics(bool on);
+
   Vfx::Vek::Manager& manager_;
+  Vfx::Vek::Context& engineContext_;
   DebugRenderCoreAdapter core_;
   std::unique_ptr<PadRecordAdapter> pad_;
   DebugTextOutput text_;

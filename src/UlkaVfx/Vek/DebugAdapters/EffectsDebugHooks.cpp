@@ -27,7 +27,7 @@ void EffectsDebugHooks::Draw3D() {
 }
 
 void EffectsDebugHooks::Draw2D() {
-  phases_.Draw2D(timings_);
+  phases_.Draw2D(timings_ ? timings_() : Vfx::Vek::Debug::FrameTimings{});
 }
 
 bool EffectsDebugHooks::SelectsForDrawing(const Vfx::Vek::Control::ControlNode& node) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "src/Vfx/Vek/Core/DebugHooks.h"
 #include "src/Vfx/Vek/Debug/DebugPhases.h"
@@ -10,8 +11,8 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 // The effects debug aids' frame steps as the effects manager's debug hooks:
 // the overlay's and the debug player's step at the end of the frame (with
 // the ticks the last external-resource finish reported), the 3D step while
-// the printer's bounds switches are on, the 2D step with the timings last
-// handed over. The effects' own debug boxes go to the same render core.
+// the printer's bounds switches are on, the 2D step with the timings its
+// source gives at that moment. The effects' own debug boxes go to the same render core.
 // The phases box every effect themselves when the forced switch is on, so
 // the effects are not asked to do it a second time.
 class EffectsDebugHooks final : public Vfx::Vek::IDebugHooks, public Vfx::Vek::IBoundsDrawer {
@@ -20,7 +21,10 @@ class EffectsDebugHooks final : public Vfx::Vek::IDebugHooks, public Vfx::Vek::I
                     const Vfx::Vek::Debug::Printer* printer)
       : phases_(phases), core_(core), printer_(printer) {}
 
-  void SetTimings(const Vfx::Vek::Debug::FrameTimings& timings) { timings_ = timings; }
+  // What the 2D step samples each frame (none: zeros); the aids hand the
+  // figures measured from the running effects.
+  using TimingSource = std::function<Vfx::Vek::Debug::FrameTimings()>;
+  void SetTimingSource(TimingSource source) { timings_ = std::move(source); }
   // The overlay whose selected unit and control the draw preparation
   // follows (null: none selects).
   void SetOverlay(const Vfx::Vek::Debug::StateManager* overlay) { overlay_ = overlay; }
@@ -41,7 +45,7 @@ class EffectsDebugHooks final : public Vfx::Vek::IDebugHooks, public Vfx::Vek::I
   Vfx::Vek::Debug::IDebugRenderCore& core_;
   const Vfx::Vek::Debug::Printer* printer_;
   const Vfx::Vek::Debug::StateManager* overlay_ = nullptr;
-  Vfx::Vek::Debug::FrameTimings timings_{};
+  TimingSource timings_;
   std::int32_t ticks_ = 0;
 };
 

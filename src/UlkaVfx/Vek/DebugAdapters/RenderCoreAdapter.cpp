@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "src/Dw/ImmediateLayer.h"
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
@@ -47,6 +48,24 @@ Math::Matrix DebugRenderCoreAdapter::GetTransform(int slot) const {
 
 void DebugRenderCoreAdapter::SetTransform(int slot, const Math::Matrix& matrix) {
   core_.SetTransform(slot, matrix);
+}
+
+void DebugRenderCoreAdapter::SetView(const Math::Matrix& view) {
+  SetTransform(kView, view);
+  Draw::VfxCameraBlock& record = Draw::VfxDrawState::Instance().camera;
+  record.view = view;
+  record.changeMask |= Draw::VfxCameraBlock::kViewChanged | Draw::VfxCameraBlock::kViewProjectionChanged |
+                       Draw::VfxCameraBlock::kViewDerivedChanged;
+}
+
+void DebugRenderCoreAdapter::SetProjection(const Math::Matrix& projection) {
+  SetTransform(kProjection, projection);
+  Draw::VfxCameraBlock& record = Draw::VfxDrawState::Instance().camera;
+  record.projection = projection;
+  record.projection33 = projection.m[3][3];
+  record.changeMask |= Draw::VfxCameraBlock::kProjectionChanged |
+                       Draw::VfxCameraBlock::kViewProjectionChanged |
+                       Draw::VfxCameraBlock::kProjectionDerivedChanged;
 }
 
 void DebugRenderCoreAdapter::SetLighting(bool enabled) {

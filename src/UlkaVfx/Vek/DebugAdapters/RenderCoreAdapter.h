@@ -45,11 +45,14 @@ class DebugRenderCoreAdapter final : public Debug::IDebugRenderCore, public Debu
   void DrawUserIndexed(int primitive, int vertexFormat, int stride, const void* vertices, int vertexCount,
                        const std::uint16_t* indices, int indexCount) override;
 
-  // IDebugRenderCamera: the core's view and projection slots.
+  // IDebugRenderCamera: the core's view and projection slots. Setting one
+  // also updates the effect renderer's camera record (the matrices the
+  // unit draws and billboards read, marked changed), so the effects drawn
+  // next see the camera the overlay set.
   Math::Matrix GetView() const override { return GetTransform(kView); }
   Math::Matrix GetProjection() const override { return GetTransform(kProjection); }
-  void SetView(const Math::Matrix& view) override { SetTransform(kView, view); }
-  void SetProjection(const Math::Matrix& projection) override { SetTransform(kProjection, projection); }
+  void SetView(const Math::Matrix& view) override;
+  void SetProjection(const Math::Matrix& projection) override;
 
   float lineWidth() const { return lineWidth_; }
   const Math::Vector& lightDirection() const { return lightDirection_; }

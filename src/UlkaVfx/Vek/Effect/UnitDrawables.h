@@ -72,8 +72,9 @@ class UnitDrawSource final : public Draw::IUnitDrawSource {
   std::int32_t GetDrawValueA() const override;
   std::int32_t GetDrawValueB() const override;
   // The draw timings' keys: the effect as the core's frame statistics watch
-  // it (its updatable-effect address) and the control's node.
+  // it (its updatable-effect address), the unit's node and the control's node.
   const void* GetEffectKey() const override;
+  const void* GetUnitKey() const override { return &unit_; }
   const void* GetControlKey(std::int32_t index) const override;
   // The effect's draw settings (its own, else its parent's); where its
   // owner set no texture or model source, the objects of the resource

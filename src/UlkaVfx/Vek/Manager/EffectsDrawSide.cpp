@@ -9,15 +9,21 @@ namespace {
 // The context as its screen manager sees it.
 class ContextScreenOwner final : public Draw::IScreenOwner {
  public:
-  explicit ContextScreenOwner(Vfx::Vek::Context& context) : context_(context) {}
+  ContextScreenOwner(Vfx::Vek::Context& context,
+                     std::shared_ptr<const EffectsDrawSide::DebugCameraSource> debugCamera)
+      : context_(context), debugCamera_(std::move(debugCamera)) {}
   void SetCameras(Draw::EffectsCamera* camera) override { context_.SetCameras(camera); }
   void BuildDrawData() override { context_.BuildDrawData(); }
   std::uint8_t GetDrawAllScreens() const override { return context_.GetDrawAllScreens(); }
   // The adapter's world keeps no engine cameras the screens could follow.
   Draw::IEngineCameraList* GetEngineWorld() const override { return nullptr; }
+  const Draw::EffectsCamera* GetDebugCamera() const override {
+    return debugCamera_ != nullptr && *debugCamera_ ? (*debugCamera_)() : nullptr;
+  }
 
  private:
   Vfx::Vek::Context& context_;
+  std::shared_ptr<const EffectsDrawSide::DebugCameraSource> debugCamera_;
 };
 
 // The texture objects whose word the adapter clears when it takes the
@@ -40,7 +46,8 @@ void EffectsDrawSide::SetContext(Vfx::Vek::Context* context) {
   (void)shaders_.CreateDeviceResources();
   context->SetScreenManagerMaker(
       [shared = shared_](Vfx::Vek::Context& owner) -> std::unique_ptr<Vfx::IVfxObject::IScreenManager> {
-        auto screens = std::make_unique<Draw::ScreenManager>(std::make_unique<ContextScreenOwner>(owner));
+        auto screens = std::make_unique<Draw::ScreenManager>(
+            std::make_unique<ContextScreenOwner>(owner, shared->debugCamera));
         if (shared->width > 0) screens->SetScreenSizes(shared->width, shared->height);
         screens->Publish(shared->slot);
         return screens;

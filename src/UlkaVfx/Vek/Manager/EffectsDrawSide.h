@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
@@ -49,6 +50,11 @@ class EffectsDrawSide final {
   void SetScreenSizes(std::int32_t width, std::int32_t height);
   // The camera of the screen last made current (null before any).
   Vfx::IVfxObject::ICamera* GetCurrentCamera() const;
+  // Where the screens find the debug camera that replaces the engine camera
+  // while the effects debug overlay has it on (the source answers null
+  // otherwise); screens made before and after follow it. Null: none.
+  using DebugCameraSource = std::function<const Draw::EffectsCamera*()>;
+  void SetDebugCameraSource(DebugCameraSource source) { *shared_->debugCamera = std::move(source); }
 
  private:
   // What the makers installed on contexts share with the side (they may
@@ -57,6 +63,7 @@ class EffectsDrawSide final {
     std::shared_ptr<Draw::ScreenSlot> slot = std::make_shared<Draw::ScreenSlot>();
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::shared_ptr<DebugCameraSource> debugCamera = std::make_shared<DebugCameraSource>();
   };
 
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

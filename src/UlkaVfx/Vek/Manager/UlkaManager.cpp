@@ -143,7 +143,14 @@ void UlkaManager::InitializeAfterWorld(Fw::SceneObject::IWorld* world) {
   if (context == nullptr) return;
   // The drawing side makes the context's screen manager when the world
   // binds.
-  if (drawSide_ != nullptr) drawSide_->SetContext(context);
+  if (drawSide_ != nullptr) {
+    drawSide_->SetContext(context);
+    // While the overlay has its camera on, the screens draw through it.
+    drawSide_->SetDebugCameraSource([this]() -> const Draw::EffectsCamera* {
+      if (debugAids_ == nullptr || !debugAids_->GetOverlay().cameraActive()) return nullptr;
+      return debugAids_->GetOverlay().camera();
+    });
+  }
   context->SetWorld(world_.get());
   context->SetCommonWorld(world);
   context->SetControlModuleTable(Vfx::VekControl::Controls::EngineControlModuleTable());

@@ -72,6 +72,8 @@ StateManager::StateManager(IPadRecord* pad, IDebugRenderCamera* renderCamera, co
 
 StateManager::~StateManager() {
   if (statisticsSwitch_) statisticsSwitch_(false);
+  if (watchSink_ && (handedEffect_ != nullptr || handedUnit_ != nullptr || handedControl_ != nullptr))
+    watchSink_(nullptr, nullptr, nullptr);
   for (IDebugEffect* effect : listened_) effect->RemoveListener(this);
 }
 
@@ -352,6 +354,16 @@ void StateManager::RefreshSelection() {
   shownIndex_[kGroup] = std::max(0, std::min(wantedIndex_[kGroup], count_[kGroup] - 1));
   selectedGroup_ = count_[kGroup] > 0 ? context_->GroupAt(shownIndex_[kGroup]) : nullptr;
   if (pageList_) pageList_->Refresh();
+  HandWatched();
+}
+
+void StateManager::HandWatched() {
+  if (selectedEffect_ == handedEffect_ && selectedUnit_ == handedUnit_ && selectedControl_ == handedControl_)
+    return;
+  handedEffect_ = selectedEffect_;
+  handedUnit_ = selectedUnit_;
+  handedControl_ = selectedControl_;
+  if (watchSink_) watchSink_(handedEffect_, handedUnit_, handedControl_);
 }
 
 void StateManager::HandleCameraToggle() {
@@ -427,6 +439,9 @@ void StateManager::OnEffectReleased(IDebugEffect* effect) {
     selectedUnit_ = wantedUnit_ = lastUnit_ = nullptr;
     selectedControl_ = wantedControl_ = lastControl_ = nullptr;
     RefreshSelection();
+    // Without a context the refresh did not run: the statistics must not
+    // keep watching the effect that goes.
+    HandWatched();
   }
 }
 

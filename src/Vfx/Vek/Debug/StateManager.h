@@ -81,6 +81,11 @@ class StateManager final : public IDebugEffectListener {
   void SetStatisticsSwitch(std::function<void(bool)> statisticsSwitch) {
     statisticsSwitch_ = std::move(statisticsSwitch);
   }
+  // Where the selection goes as the frame statistics' watched effect, unit
+  // and control: told whenever one of the three changes (null: none), and
+  // told nulls when the overlay goes.
+  using WatchSink = std::function<void(IDebugEffect*, IDebugUnit*, IDebugControl*)>;
+  void SetWatchSink(WatchSink sink) { watchSink_ = std::move(sink); }
   bool IsEnabled() const { return enabled_ != 0; }
   void Enable();
   void Disable();
@@ -143,8 +148,15 @@ class StateManager final : public IDebugEffectListener {
   void MoveCamera(bool byTarget);
   float Speed(float base, int button) const;
   std::int32_t DrawPage();
+  // Tells the watch sink the selection when it differs from what it was
+  // told last.
+  void HandWatched();
 
   std::function<void(bool)> statisticsSwitch_;
+  WatchSink watchSink_;
+  IDebugEffect* handedEffect_ = nullptr;
+  IDebugUnit* handedUnit_ = nullptr;
+  IDebugControl* handedControl_ = nullptr;
   IPadRecord* pad_;
   IDebugRenderCamera* renderCamera_;
   ITextOutput* text_;

@@ -27,12 +27,37 @@ void Erase(std::vector<T>& v, const T& value) {
 }  // namespace
 
 ExBaseResource::ExBaseResource(ExResourceManager& manager, IResourceProvider* provider, std::uint32_t kindTag)
-    : manager_(manager), provider_(provider), kindTag_(kindTag) {}
+    : manager_(manager), provider_(provider), kindTag_(kindTag) {
+  if (Common::Pool::UsIntPool* pool = manager_.GetLinkPool())
+    for (std::uint32_t& list : linkLists_) list = pool->HasRoom() ? pool->CreateList() : 0;
+}
 
 ExBaseResource::~ExBaseResource() {
   manager_.Unregister(this);
   UnlinkFromReferrers();
   for (ExBaseResource* r : std::vector<ExBaseResource*>(uses_)) Unlink(r);
+  // What remains (referrers that never unlinked) leaves the pool with the
+  // lists.
+  if (Common::Pool::UsIntPool* pool = manager_.GetLinkPool())
+    for (std::uint32_t& list : linkLists_) {
+      pool->DestroyListChecked(list);
+      list = 0;
+    }
+}
+
+void ExBaseResource::PoolAdd(LinkList list, const ExBaseResource* r) {
+  Common::Pool::UsIntPool* pool = manager_.GetLinkPool();
+  const std::uint32_t handle = GetLinkList(list);
+  if (pool == nullptr || handle == 0 || !pool->HasRoom()) return;
+  pool->Add(handle, reinterpret_cast<Common::Pool::UsIntPool::Item>(r));
+}
+
+void ExBaseResource::PoolRemove(LinkList list, const ExBaseResource* r) {
+  Common::Pool::UsIntPool* pool = manager_.GetLinkPool();
+  const std::uint32_t handle = GetLinkList(list);
+  if (pool == nullptr || handle == 0) return;
+  const std::uint32_t node = pool->Find(handle, reinterpret_cast<Common::Pool::UsIntPool::Item>(r));
+  if (node != 0) pool->RemoveNode(handle, node);
 }
 
 bool ExBaseResource::Attach(const void* bytes, std::size_t size) {
@@ -206,6 +231,7 @@ ExBaseResource* ExBaseResource::FindReference(std::uint32_t tag, const ResourceI
   it->resolved = found;
   if (std::find(uses_.begin(), uses_.end(), found) == uses_.end()) {
     uses_.push_back(found);
+    PoolAdd(LinkList::Uses, found);
     found->AddReferrer(this);
   }
   return found;
@@ -244,13 +270,18 @@ void ExBaseResource::Unlink(ExBaseResource* target) {
   if (target == nullptr) return;
   for (Reference& r : references_)
     if (r.resolved == target) r.resolved = nullptr;
-  Erase(uses_, target);
+  const auto it = std::find(uses_.begin(), uses_.end(), target);
+  if (it != uses_.end()) {
+    uses_.erase(it);
+    PoolRemove(LinkList::Uses, target);
+  }
   target->RemoveReferrer(this);
 }
 
 void ExBaseResource::AddReferrer(ExBaseResource* r) {
   if (std::find(usedBy_.begin(), usedBy_.end(), r) != usedBy_.end()) return;
   usedBy_.push_back(r);
+  PoolAdd(LinkList::UsedBy, r);
   if (manager_.NotifiesReferrers())
     for (IResourceObserver* o : std::vector<IResourceObserver*>(observers_)) o->OnReferrerAdded(*this, *r);
 }
@@ -259,12 +290,16 @@ void ExBaseResource::AddReferrer(ExBaseResource* r) {
 // nothing of this object is touched after the observers were told.
 void ExBaseResource::RemoveReferrer(ExBaseResource* r) {
   if ((flags_ & kUnlinking) != 0) {
-    if (std::find(deferred_.begin(), deferred_.end(), r) == deferred_.end()) deferred_.push_back(r);
+    if (std::find(deferred_.begin(), deferred_.end(), r) == deferred_.end()) {
+      deferred_.push_back(r);
+      PoolAdd(LinkList::Deferred, r);
+    }
     return;
   }
   const auto it = std::find(usedBy_.begin(), usedBy_.end(), r);
   if (it == usedBy_.end()) return;
   usedBy_.erase(it);
+  PoolRemove(LinkList::UsedBy, r);
   if (manager_.NotifiesReferrers())
     for (IResourceObserver* o : std::vector<IResourceObserver*>(observers_)) o->OnReferrerRemoved(*this, *r);
 }
@@ -272,6 +307,8 @@ void ExBaseResource::RemoveReferrer(ExBaseResource* r) {
 void ExBaseResource::PurgeDeferredReferrers() {
   std::vector<ExBaseResource*> gone;
   gone.swap(deferred_);
+  if (Common::Pool::UsIntPool* pool = manager_.GetLinkPool())
+    pool->ClearListChecked(GetLinkList(LinkList::Deferred));
   for (ExBaseResource* r : gone) RemoveReferrer(r);
 }
 

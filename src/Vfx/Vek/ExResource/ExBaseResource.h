@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -131,6 +132,14 @@ class ExBaseResource {
   const std::vector<ExBaseResource*>& Referrers() const { return usedBy_; }
   const std::vector<ExBaseResource*>& Uses() const { return uses_; }
   std::size_t GetReferrerCount() const { return usedBy_.size(); }
+  // The three link lists in the manager's link pool (0 when the pool was
+  // missing or full at construction): what this resource uses, what uses
+  // it, and referrers whose removal waits while it unlinks itself. They
+  // hold the same resources, in the same order, as Uses(), Referrers() and
+  // the waiting removals; a link the full pool cannot take is kept in the
+  // lists above only.
+  enum class LinkList : std::uint8_t { Uses = 0, UsedBy = 1, Deferred = 2 };
+  std::uint32_t GetLinkList(LinkList which) const { return linkLists_[static_cast<std::size_t>(which)]; }
   // Whether `target` is this resource or one it uses, directly or through
   // what those use. A reference that would close a cycle stays unresolved:
   // referred nodes hold themselves, so a cycle would never be let go.
@@ -217,6 +226,9 @@ class ExBaseResource {
  private:
   void AddReferrer(ExBaseResource* r);
   void RemoveReferrer(ExBaseResource* r);
+  // Mirror a link added to or removed from one of the lists in the pool.
+  void PoolAdd(LinkList list, const ExBaseResource* r);
+  void PoolRemove(LinkList list, const ExBaseResource* r);
 
   ExResourceManager& manager_;
   IResourceProvider* provider_;
@@ -232,6 +244,7 @@ class ExBaseResource {
   std::vector<ExBaseResource*> uses_;
   std::vector<ExBaseResource*> usedBy_;
   std::vector<ExBaseResource*> deferred_;
+  std::array<std::uint32_t, 3> linkLists_{};
   std::vector<IResourceObserver*> observers_;
   friend class ExResourceManager;
 };

@@ -3,16 +3,56 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
+#include <new>
 
+#include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
+#include "src/Vfx/Vek/UnitInstance/UnitInstancePool.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
-ExResourceManager::ExResourceManager(Context& context, Clock clock)
+namespace {
+
+// A pool object of type T built at the start of a new block of `bytes`
+// bytes; null when the block cannot be had or holds no slot.
+template <class T>
+T* MakePoolInBlock(std::uint64_t bytes) {
+  if (bytes < sizeof(T) || bytes > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+  void* block = Common::Memory::VfxAllocate(static_cast<std::size_t>(bytes), ExResourceManager::kPoolCategory,
+                                            Common::Memory::kVfxDefaultAlignment);
+  if (block == nullptr) return nullptr;
+  T* pool = new (block) T(static_cast<std::uint32_t>(bytes));
+  if (!pool->HasStorage()) {
+    pool->~T();
+    Common::Memory::VfxFree(block);
+    return nullptr;
+  }
+  return pool;
+}
+
+}  // namespace
+
+void ExResourceManager::PoolDelete::operator()(Common::Pool::BasePool* pool) const {
+  if (pool == nullptr) return;
+  pool->~BasePool();
+  Common::Memory::VfxFree(pool);
+}
+
+std::uint32_t ExResourceManager::PoolUnit(std::uint32_t capacity) {
+  // Below 10 the unit would wrap round to a huge block: no pools.
+  if (capacity / 10 == 0) return 0;
+  return ((capacity / 10 - 1) & ~0xFu) & 0x7FFFFFFFu;
+}
+
+ExResourceManager::ExResourceManager(Context& context, Clock clock, std::uint32_t capacity)
     : context_(context), clock_(std::move(clock)) {
+  const std::uint64_t unit = PoolUnit(capacity);
+  linkPool_.reset(MakePoolInBlock<Common::Pool::UsIntPool>(unit * kLinkPoolBytesPerUnit));
+  unitPool_.reset(MakePoolInBlock<UnitInstance::UnitInstancePool>(unit * kUnitPoolBytesPerUnit));
   if (const Manager* manager = context.GetManager())
     notifyReferrers_ = (manager->flags & kNotifyReferrers) != 0;
   if (!clock_)
@@ -26,8 +66,7 @@ ExResourceManager::ExResourceManager(Context& context, Clock clock)
 ExResourceManager::~ExResourceManager() = default;
 
 std::unique_ptr<IExResourceManager> ExResourceManager::Create(Context& context, std::uint32_t capacity) {
-  (void)capacity;
-  return std::make_unique<ExResourceManager>(context);
+  return std::make_unique<ExResourceManager>(context, nullptr, capacity);
 }
 
 std::size_t ExResourceManager::ListOf(Kind kind) {

@@ -7,11 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "src/Vfx/Common/Pool/BasePool.h"
 #include "src/Vfx/Vek/Core/ExResourceHost.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {
 class Context;
+namespace UnitInstance {
+class UnitInstancePool;
+}
 namespace Data {
 class Effect;
 }
@@ -31,11 +35,24 @@ class ExResourceManager final : public IExResourceManager {
   using Clock = std::function<std::int64_t()>;  // microseconds
 
   // The core's maker (`Manager::SetExResourceManagerMaker`). The capacity
-  // sizes nothing: the kind lists and the queue grow as needed.
+  // sizes the two pools; the kind lists and the queue grow as needed.
   static std::unique_ptr<IExResourceManager> Create(Context& context, std::uint32_t capacity);
 
-  // `clock` null: the steady clock.
-  explicit ExResourceManager(Context& context, Clock clock = nullptr);
+  // The capacity the effects manager starts with when its options name none.
+  static constexpr std::uint32_t kDefaultCapacity = 0x40000;
+  // The pools' unit from a capacity c: (c / 10 - 1) with the low four bits
+  // cleared, kept to 31 bits; 0 (no pools) for a capacity below 10.
+  static std::uint32_t PoolUnit(std::uint32_t capacity);
+  // Bytes of the link pool's block (unit x 6) and the unit pool's (unit x 4).
+  static constexpr std::uint32_t kLinkPoolBytesPerUnit = 6;
+  static constexpr std::uint32_t kUnitPoolBytesPerUnit = 4;
+  // Memory category of both pool blocks.
+  static constexpr std::int32_t kPoolCategory = 1;
+
+  // `clock` null: the steady clock. The two pools are sized from
+  // `capacity`; a block that cannot be had leaves its pool missing.
+  explicit ExResourceManager(Context& context, Clock clock = nullptr,
+                             std::uint32_t capacity = kDefaultCapacity);
   ~ExResourceManager() override;
   ExResourceManager(const ExResourceManager&) = delete;
   ExResourceManager& operator=(const ExResourceManager&) = delete;
@@ -50,6 +67,12 @@ class ExResourceManager final : public IExResourceManager {
   static constexpr std::uint32_t kNotifyReferrers = 0x4;
   void SetNotifyReferrers(bool notify) override { notifyReferrers_ = notify; }
   bool NotifiesReferrers() const { return notifyReferrers_; }
+
+  // The pool every resource keeps its three link lists in (what it uses,
+  // what uses it, referrers whose removal waits), and the unit-instance
+  // pool; null when missing. Their figures are the debug aids' pool page.
+  Common::Pool::UsIntPool* GetLinkPool() const { return linkPool_.get(); }
+  UnitInstance::UnitInstancePool* GetUnitPool() const { return unitPool_.get(); }
 
   void Register(ExBaseResource* resource);
   void Unregister(ExBaseResource* resource);
@@ -132,6 +155,12 @@ class ExResourceManager final : public IExResourceManager {
     std::shared_ptr<void> object;
   };
   std::vector<Retired> retired_;
+  // Each pool object is built at the start of its own block.
+  struct PoolDelete {
+    void operator()(Common::Pool::BasePool* pool) const;
+  };
+  std::unique_ptr<Common::Pool::UsIntPool, PoolDelete> linkPool_;
+  std::unique_ptr<UnitInstance::UnitInstancePool, PoolDelete> unitPool_;
 };
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::ExResource

@@ -1,7 +1,9 @@
 #include "src/Vfx/Vek/Thread/EffectThread.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "src/Vfx/Vek/Thread/SyncObject.h"
 #include "src/Vfx/Vek/Thread/ThreadManager.h"
@@ -51,6 +53,7 @@ void EffectThread::ResetState() {
   currentKind_.store(kNoKind, std::memory_order_relaxed);
   lastKind_.store(kNoKind, std::memory_order_relaxed);
   for (auto& r : results_) r.store(0, std::memory_order_relaxed);
+  for (auto& t : times_) t.store(0, std::memory_order_relaxed);
 }
 
 std::int32_t EffectThread::Body() {
@@ -64,7 +67,16 @@ std::int32_t EffectThread::Body() {
       const WorkKind kind = Owner().GetWorkKind();
       const auto k = static_cast<std::int32_t>(kind);
       currentKind_.store(k, std::memory_order_relaxed);
+      const bool timed = Owner().IsWorkTiming();
+      const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
       results_[k].store(Owner().RunWorkOn(kind, GetIndex(), sync.GetState()), std::memory_order_relaxed);
+      if (timed) {
+        const auto took =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        constexpr std::int64_t kMax = std::numeric_limits<std::uint32_t>::max();
+        times_[k].store(static_cast<std::uint32_t>(took > kMax ? kMax : took), std::memory_order_relaxed);
+      }
     }
     sync.Done();
     lastKind_.store(currentKind_.load(std::memory_order_relaxed), std::memory_order_relaxed);

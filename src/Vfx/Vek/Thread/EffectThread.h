@@ -72,6 +72,11 @@ class EffectThread final : public BaseThread {
   std::int32_t GetResult(std::int32_t kind) const {
     return kind >= 0 && kind < kKindCount ? results_[kind].load(std::memory_order_relaxed) : 0;
   }
+  // Microseconds its last pass of `kind` took while the manager timed the
+  // work (SetWorkTiming); 0 for a kind not run since, or out of range.
+  std::uint32_t GetWorkTime(std::int32_t kind) const {
+    return kind >= 0 && kind < kKindCount ? times_[kind].load(std::memory_order_relaxed) : 0;
+  }
   // Back to the state of a new thread (between cycles only).
   void ResetState();
 
@@ -82,6 +87,7 @@ class EffectThread final : public BaseThread {
   std::atomic<std::int32_t> currentKind_{kNoKind};
   std::atomic<std::int32_t> lastKind_{kNoKind};
   std::array<std::atomic<std::int32_t>, kKindCount> results_{};
+  std::array<std::atomic<std::uint32_t>, kKindCount> times_{};
 };
 
 }  // namespace YORB::Ulka::Engine::Vfx::Vek::Thread

@@ -66,6 +66,10 @@ class ThreadManager {
   std::int32_t GetEffectThreadStackSize() const { return threadStackSize_; }
 
   std::int32_t GetThreadCount() const { return threadCount_.load(std::memory_order_relaxed); }
+  // While on, each effect thread times its share of every pass (the debug
+  // aids' thread page reads it); off, no clock is read.
+  void SetWorkTiming(bool on) { workTiming_.store(on, std::memory_order_relaxed); }
+  bool IsWorkTiming() const { return workTiming_.load(std::memory_order_relaxed); }
   bool IsThreaded() const {
     return GetThreadCount() > 0 && (mode_.load(std::memory_order_relaxed) & kSuspended) == 0;
   }
@@ -127,6 +131,7 @@ class ThreadManager {
   std::recursive_mutex drawLock_;
   std::atomic<std::uint8_t> mode_{0};
   std::atomic<std::int32_t> threadCount_{0};
+  std::atomic<bool> workTiming_{false};
   bool started_ = false;
   std::uint8_t syncInUse_ = 0;
   std::uint32_t mask_ = 1;

@@ -211,6 +211,36 @@ TEST_F(RecordingDeviceTest, TextureLoadsKeepTheirIdAndWordAndCountTheirBytes) {
   }
 }
 
+// The texture object a load makes is handed the owner's resource core and
+// the resource's texture word; a reload hands it no core, and a load from
+// an image alone neither core nor id, only its word.
+TEST_F(RecordingDeviceTest, TheTextureObjectGetsTheResourceCoreAndTheWord) {
+  const std::uint32_t texels[4] = {1, 2, 3, 4};
+  CountingCore core;
+  VekDummyTexture placeholder(72);
+  VekTexture texture(40, &placeholder);
+  TextureLoadDescription description;
+  description.id = YORB::Ulka::Engine::Vfx::Common::ResourceId::FromText("tex_fx_core");
+  description.image = {2, 2, texels};
+  description.textureWord = 0x00030004u;
+  description.core = &core;
+  ASSERT_TRUE(texture.Load(description));
+  ASSERT_TRUE(texture.HasOwnTexture());
+  EXPECT_EQ(texture.GetVfxTexture()->GetResourceCore(), &core);
+  EXPECT_EQ(texture.GetVfxTexture()->GetTextureWord(), 0x00030004u);
+  ASSERT_TRUE(texture.Reload(description));
+  EXPECT_EQ(texture.GetVfxTexture()->GetResourceCore(), nullptr);
+  EXPECT_EQ(texture.GetVfxTexture()->GetTextureWord(), 0x00030004u);
+  EXPECT_NE(texture.LoadFromImage(description.image, 5u), 0u);
+  EXPECT_EQ(texture.GetVfxTexture()->GetResourceCore(), nullptr);
+  EXPECT_EQ(texture.GetVfxTexture()->GetTextureWord(), 5u);
+  // The placeholder's texture object carries nothing handed down.
+  if (placeholder.GetVfxTexture() != nullptr) {
+    EXPECT_EQ(placeholder.GetVfxTexture()->GetResourceCore(), nullptr);
+    EXPECT_EQ(placeholder.GetVfxTexture()->GetTextureWord(), 0u);
+  }
+}
+
 // Effect textures from engine texture images: a written DDS image's texels
 // reach the render-layer texture as written; images the readers refuse
 // leave the placeholder standing in.

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "src/Fw/Services/PadRepeatRecord.h"
+#include "src/UlkaVfx/Draw/DrawTimings.h"
+#include "src/UlkaVfx/Vek/DebugAdapters/MeasuredTimings.h"
 #include "src/UlkaVfx/Vek/DebugAdapters/PadRecordAdapter.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
@@ -280,6 +283,114 @@ TEST_F(RealOverlay, EffectDestroyedWithoutKillLeavesTheSelection) {
   texts_.lines.clear();
   overlay_->Draw2D();
   EXPECT_TRUE(texts_.Has("effect(  0/  1)"));
+}
+
+// The overlay's selection, handed on through the watch sink, is what the
+// frame statistics and the unit draws' timings watch: draws of the selected
+// effect, unit and control count as watched, others only in the totals;
+// what the timings measured is what the overlay's groups sample.
+TEST_F(RealOverlay, TheSelectionIsWatchedByTheStatisticsAndTheDrawTimings) {
+  using Draw::DrawTimings;
+  DrawTimings& draws = DrawTimings::Instance();
+  VekCore::FrameStatistics& statistics = manager_->GetFrameStatistics();
+  overlay_->SetWatchSink([&](Debug::IDebugEffect* e, Debug::IDebugUnit* u, Debug::IDebugControl* c) {
+    WatchSelection(statistics, draws, e, u, c);
+  });
+  VekCore::Effect* a = Make();
+  VekCore::Effect* b = Make();
+  Frame({});
+  VekCore::Effect* first = Selected();
+  ASSERT_TRUE(first == a || first == b);
+  VekCore::Effect* second = first == a ? b : a;
+  EXPECT_EQ(statistics.GetWatched(), static_cast<const VekCore::BaseUpdatableEffect*>(first));
+  // The child unit and its control selected (page 2, then page 3).
+  ToPage(2);
+  Tap({Button::kL1, Button::kRight});
+  ToPage(3);
+  auto* unit = dynamic_cast<DebugUnitAdapter*>(overlay_->selectedUnit());
+  auto* control = dynamic_cast<DebugControlAdapter*>(overlay_->selectedControl());
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(control, nullptr);
+  ASSERT_NE(unit->Live(), nullptr);
+  ASSERT_NE(unit->Live(), first->Root());
+
+  const struct {
+    const char* name;
+    const void* effect;
+    const void* unit;
+    const void* control;
+    std::uint64_t unitTime, controlTime;
+  } drawsOfAFrame[] = {
+      {"the selected unit", static_cast<const VekCore::BaseUpdatableEffect*>(first), unit->Live(),
+       control->node(), 30, 5},
+      {"the selected effect's root", static_cast<const VekCore::BaseUpdatableEffect*>(first), first->Root(),
+       nullptr, 20, 0},
+      {"another effect", static_cast<const VekCore::BaseUpdatableEffect*>(second), second->Root(), nullptr,
+       400, 0},
+  };
+  draws.ResetTotals();
+  for (const auto& d : drawsOfAFrame) {
+    SCOPED_TRACE(d.name);
+    if (d.control != nullptr) draws.AddControl(d.control, d.controlTime);
+    draws.AddUnit(d.effect, d.unit, d.unitTime, d.controlTime);
+  }
+  const DrawTimings::Totals& totals = draws.GetTotals();
+  EXPECT_EQ(totals.unitDraw, 450u);
+  EXPECT_EQ(totals.watchedEffect, 50u);
+  EXPECT_EQ(totals.watchedUnit, 30u);
+  EXPECT_EQ(totals.watchedControl, 5u);
+  overlay_->SampleStatistics(MeasureFrameTimings(statistics, totals));
+  EXPECT_EQ(overlay_->timing(0).entries[Debug::TimingGroup::kDraw].value, 450u);
+  EXPECT_EQ(overlay_->timing(1).entries[Debug::TimingGroup::kDraw].value, 50u);
+  EXPECT_EQ(overlay_->timing(2).entries[Debug::TimingGroup::kDraw].value, 30u);
+  EXPECT_EQ(overlay_->timing(3).entries[Debug::TimingGroup::kDraw].value, 5u);
+  EXPECT_EQ(overlay_->timing(0).entries[Debug::TimingGroup::kGpu].value, 0u) << "nothing measures the GPU";
+
+  // The selected effect going hands the watch to the one selected next;
+  // the overlay going leaves nothing watched.
+  first->Kill();
+  for (int i = 0; i < 3; ++i) Frame({});
+  ASSERT_EQ(Selected(), second);
+  EXPECT_EQ(statistics.GetWatched(), static_cast<const VekCore::BaseUpdatableEffect*>(second));
+  overlay_.reset();
+  EXPECT_EQ(statistics.GetWatched(), nullptr);
+  draws.ResetTotals();
+  draws.AddUnit(static_cast<const VekCore::BaseUpdatableEffect*>(second), second->Root(), 9, 0);
+  EXPECT_EQ(draws.GetTotals().watchedEffect, 0u);
+  draws.Watch(nullptr, nullptr, nullptr);
+  draws.ResetTotals();
+}
+
+// Without figures handed over, the pool lines are the resource manager's
+// own link and unit pools as they stand: one resource made adds its three
+// link lists to the heads in use.
+TEST_F(RealOverlay, ThePoolLinesAreTheResourceManagersPools) {
+  VekCore::ExResource::ExResourceManager resources(*context_);
+  resources.SetImmediate(true);
+  ASSERT_NE(resources.GetLinkPool(), nullptr);
+  DebugContextAdapter adapter(*context_, &resources);
+  Debug::ResourceDumpRecord before;
+  ASSERT_TRUE(adapter.GetResourceDump(before));
+  EXPECT_EQ(before.referencePool.pool, resources.GetLinkPool());
+  EXPECT_EQ(before.unitPool.pool, resources.GetUnitPool());
+  EXPECT_EQ(before.referencePool.capacity, static_cast<std::int32_t>(resources.GetLinkPool()->GetCapacity()));
+  const std::vector<std::uint8_t> file =
+      Tool::WriteEffectFile({"fx", Tool::WriteInstanceRecord(TwoUnits()), {}, 0});
+  auto effect = VekCore::ExResource::ExEffectResource::Create(resources, nullptr, file.data(), file.size());
+  ASSERT_NE(effect, nullptr);
+  Debug::ResourceDumpRecord after;
+  ASSERT_TRUE(adapter.GetResourceDump(after));
+  EXPECT_EQ(after.referencePool.heads, before.referencePool.heads + 3);
+  EXPECT_EQ(after.referencePool.nodes, before.referencePool.nodes);
+  overlay_->SetContext(&adapter);
+  ToPage(6);
+  texts_.lines.clear();
+  overlay_->Draw2D();
+  char line[96];
+  std::snprintf(line, sizeof line, "key/linkkey(%6d/%6d)", after.referencePool.heads,
+                after.referencePool.nodes);
+  EXPECT_TRUE(texts_.Has(line)) << line;
+  overlay_->SetContext(adapter_.get());
 }
 
 TEST_F(RealOverlay, ResourceAndThreadPages) {

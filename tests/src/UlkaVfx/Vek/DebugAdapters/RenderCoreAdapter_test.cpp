@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
 #include "src/Vfx/Vek/Debug/DebugDraw.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
@@ -167,6 +168,41 @@ TEST_F(RenderCoreAdapterTest, CameraSlotsViewportAndScreenDrawState) {
   EXPECT_FLOAT_EQ(VertexAt(draws.back(), 0).position[0], -1.0f);
   EXPECT_FLOAT_EQ(VertexAt(draws.back(), 1).position[1], -1.0f);
   EXPECT_FLOAT_EQ(adapter.lineWidth(), 1.0f) << "the width is put back";
+}
+
+// The overlay's camera reaches the effect renderer's camera record too:
+// the view and projection it sets are what the next effect draws read, each
+// marked changed; the screen-space draws of the kit leave the record alone.
+TEST_F(RenderCoreAdapterTest, TheOverlaysCameraUpdatesTheEffectCameraRecord) {
+  Draw::VfxCameraBlock& record = Draw::VfxDrawState::Instance().camera;
+  const Draw::VfxCameraBlock before = record;
+  DebugRenderCoreAdapter adapter(core_);
+  Math::Matrix view = Identity();
+  view.m[3][0] = 2.0f;
+  view.m[3][2] = -7.0f;
+  Math::Matrix projection = Identity();
+  projection.m[2][3] = 1.0f;
+  projection.m[3][3] = 0.0f;
+  record.changeMask = 0;
+  adapter.SetView(view);
+  EXPECT_EQ(record.view.m[3][0], 2.0f);
+  EXPECT_EQ(record.view.m[3][2], -7.0f);
+  EXPECT_EQ(record.changeMask, Draw::VfxCameraBlock::kViewChanged |
+                                   Draw::VfxCameraBlock::kViewProjectionChanged |
+                                   Draw::VfxCameraBlock::kViewDerivedChanged);
+  record.changeMask = 0;
+  adapter.SetProjection(projection);
+  EXPECT_EQ(record.projection.m[2][3], 1.0f);
+  EXPECT_EQ(record.projection33, 0.0f);
+  EXPECT_EQ(record.changeMask, Draw::VfxCameraBlock::kProjectionChanged |
+                                   Draw::VfxCameraBlock::kViewProjectionChanged |
+                                   Draw::VfxCameraBlock::kProjectionDerivedChanged);
+  // Drawing on the screen swaps the core's slots, not the record.
+  DebugDraw::BeginScreenDraw(adapter);
+  DebugDraw::EndScreenDraw(adapter);
+  EXPECT_EQ(record.view.m[3][2], -7.0f);
+  EXPECT_EQ(adapter.GetView().m[3][2], -7.0f);
+  record = before;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -376,6 +377,93 @@ TEST_F(Running, TheOverlayReadsTheFrameworksDebugPadRecord) {
   Frame();  // the enabled overlay draws its pages through the text output
   engine->DisableDebugState();
   EXPECT_FALSE(aids->GetOverlay().IsEnabled());
+}
+
+// The overlay's figures are the running engine's: switching it on switches
+// the frame statistics and the effect threads' timing on, its selection is
+// the effect the statistics watch (and stays so as effects go), and each
+// frame's 2D step samples the pass times the statistics measured for the
+// frame before (the 2D step runs before the next root update clears them).
+TEST_F(Running, TheOverlaySamplesWhatTheRunningEffectsMeasured) {
+  using VV::FrameStatistics;
+  namespace Debug = Engine::Vfx::Vek::Debug;
+  UV::DebugAdapters::EffectsDebugAids* aids = engine->GetDebugAids();
+  ASSERT_NE(aids, nullptr);
+  const Debug::StateManager& overlay = aids->GetOverlay();
+  FrameStatistics& statistics = engine->GetVekManager().GetFrameStatistics();
+  constexpr int kEffects = 3;
+  std::vector<ISO::IEffect*> effects;
+  for (int i = 0; i < kEffects; ++i) {
+    effects.push_back(Make());
+    ASSERT_NE(effects.back(), nullptr);
+    effects.back()->Play();
+  }
+  Frame();
+  EXPECT_FALSE(FrameStatistics::IsEnabled());
+  EXPECT_FALSE(context->GetThreadManager().IsWorkTiming());
+  for (int slot = 0; slot < FrameStatistics::kSlotCount; ++slot) EXPECT_EQ(statistics.GetDuration(slot), 0u);
+
+  engine->EnableDebugState();
+  EXPECT_TRUE(FrameStatistics::IsEnabled());
+  EXPECT_TRUE(context->GetThreadManager().IsWorkTiming());
+  const auto watchedOf = [](const Debug::IDebugEffect* face) -> const void* {
+    const auto* adapter = dynamic_cast<const UV::DebugAdapters::DebugEffectAdapter*>(face);
+    return adapter != nullptr ? static_cast<const VV::BaseUpdatableEffect*>(&adapter->effect()) : nullptr;
+  };
+  // Frames measured, then sampled by the next frame's 2D step.
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    Frame();
+    ASSERT_EQ(overlay.count(Debug::StateManager::kEffect), kEffects);
+    ASSERT_NE(overlay.selectedEffect(), nullptr);
+    EXPECT_EQ(statistics.GetWatched(), watchedOf(overlay.selectedEffect()));
+    std::array<std::uint64_t, FrameStatistics::kSlotCount> passes{};
+    std::array<std::uint64_t, FrameStatistics::kSlotCount> watched{};
+    for (int slot = 0; slot < FrameStatistics::kSlotCount; ++slot) {
+      passes[static_cast<std::size_t>(slot)] = statistics.GetDuration(slot);
+      watched[static_cast<std::size_t>(slot)] = statistics.GetWatchedTime(slot);
+      // The watched effect's share lies inside the pass that handled it.
+      EXPECT_LE(watched[static_cast<std::size_t>(slot)], passes[static_cast<std::size_t>(slot)]) << slot;
+    }
+    Frame();
+    for (int slot = 0; slot < FrameStatistics::kSlotCount; ++slot) {
+      EXPECT_EQ(overlay.timing(0).entries[static_cast<std::size_t>(slot)].value,
+                passes[static_cast<std::size_t>(slot)])
+          << slot;
+      EXPECT_EQ(overlay.timing(1).entries[static_cast<std::size_t>(slot)].value,
+                watched[static_cast<std::size_t>(slot)])
+          << slot;
+    }
+  }
+
+  // The next effect selected (R2 on the framework's debug pad record) is
+  // the one watched; the selected one going hands the watch on.
+  FwVek::PadRepeatRecord* pad = framework->GetPadRepeatRecord(FwVek::VekManager::kDebugPadRecord);
+  ASSERT_NE(pad, nullptr);
+  const void* first = statistics.GetWatched();
+  pad->MarkDown(Debug::Button::kR2);
+  Frame();
+  pad->EndFrame();
+  Frame();
+  ASSERT_NE(overlay.selectedEffect(), nullptr);
+  EXPECT_NE(statistics.GetWatched(), first);
+  EXPECT_EQ(statistics.GetWatched(), watchedOf(overlay.selectedEffect()));
+  ISO::IEffect* selected = nullptr;
+  for (ISO::IEffect* e : effects)
+    if (static_cast<const void*>(static_cast<VV::BaseUpdatableEffect*>(UV::FromEngineEffect(e))) ==
+        statistics.GetWatched())
+      selected = e;
+  ASSERT_NE(selected, nullptr);
+  const void* gone = statistics.GetWatched();
+  selected->Kill(false);
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_EQ(overlay.count(Debug::StateManager::kEffect), kEffects - 1);
+  EXPECT_NE(statistics.GetWatched(), gone);
+  EXPECT_EQ(statistics.GetWatched(), watchedOf(overlay.selectedEffect()));
+
+  engine->DisableDebugState();
+  EXPECT_FALSE(FrameStatistics::IsEnabled());
+  EXPECT_FALSE(context->GetThreadManager().IsWorkTiming());
 }
 
 void PlaysLoopsEndsAndIsReleased(Running& t) {
@@ -1191,6 +1279,63 @@ TEST(UlkaManager, TheDrawingSideAndTheWorldLearnOfTheContext) {
   EXPECT_EQ(face->FindScreen(0), nullptr);
   face->SelectScreen(0, true);
   face->OnScreenRemoved(0);
+}
+
+// While the overlay has its debug camera on (cross pressed twice on the
+// framework's debug pad record), a screen made current draws through it.
+TEST(UlkaManager, TheOverlaysCameraReplacesTheScreensCameraWhileItIsOn) {
+  namespace Debug = Engine::Vfx::Vek::Debug;
+  ConfiguredWorld world;
+  UV::EffectsDrawSide side;
+  VV::ManagerStartOptions options = UV::UlkaManager::OptionsFrom(FwVek::CreationRecord{});
+  auto* engine = new UV::UlkaManager(&options);
+  engine->SetDrawSide(&side);
+  auto framework = std::make_unique<FwVek::VekManager>(engine);
+  engine->InitializeAfterWorld(&world);
+  UV::DebugAdapters::EffectsDebugAids* aids = engine->GetDebugAids();
+  ASSERT_NE(aids, nullptr);
+  FwVek::PadRepeatRecord* pad = framework->GetPadRepeatRecord(FwVek::VekManager::kDebugPadRecord);
+  ASSERT_NE(pad, nullptr);
+  auto* face = side.GetGraphics().GetScreenManager();
+  ASSERT_NE(face, nullptr);
+  face->OnScreenAdded(0);
+  ASSERT_NE(side.GetScreens()->FindScreen(0), nullptr);
+  engine->EnableDebugState();
+  const auto frame = [&](bool cross, bool right = false) {
+    if (cross) pad->MarkDown(Debug::Button::kCross);
+    if (right) pad->MarkDown(Debug::Button::kRight);
+    std::int64_t ticks = 5000;
+    VV::Manager& manager = engine->GetVekManager();
+    manager.UpdateRoot(&ticks);
+    manager.UpdateGraph();
+    manager.UpdateLate();
+    manager.ConstructDraw();
+    manager.Settle();
+    pad->EndFrame();
+  };
+  const Debug::StateManager& overlay = aids->GetOverlay();
+  frame(false);
+  ASSERT_FALSE(overlay.cameraActive());
+  ASSERT_NE(overlay.camera(), nullptr);
+  face->SelectScreen(0, true);
+  const Engine::Math::Matrix before = *side.GetScreens()->FindScreen(0)->GetCamera()->GetView();
+  for (bool cross : {true, false, true}) frame(cross);
+  ASSERT_TRUE(overlay.cameraActive());
+  // Cross and right held: the debug camera backs away from its target.
+  for (int i = 0; i < 3; ++i) frame(true, true);
+  ASSERT_TRUE(overlay.cameraActive());
+  face->SelectScreen(0, true);
+  const auto& debugView = *overlay.camera()->GetShakenView();
+  const auto& screenView = *side.GetScreens()->FindScreen(0)->GetCamera()->GetView();
+  bool differs = false;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_FLOAT_EQ(screenView.m[r][c], debugView.m[r][c]) << r << c;
+      differs = differs || before.m[r][c] != debugView.m[r][c];
+    }
+  EXPECT_TRUE(differs) << "the screen's own view was the debug camera's already";
+  engine->DisableDebugState();
+  framework.reset();  // deletes the engine and its context
 }
 
 }  // namespace

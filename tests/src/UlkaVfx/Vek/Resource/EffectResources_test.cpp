@@ -8,6 +8,7 @@
 
 #include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/UlkaVfx/Vek/TempLeaf.h"
+#include "src/Vfx/Common/Pool/BasePool.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ResourceText.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
@@ -327,6 +328,99 @@ TEST_F(Resources, ReleasedEffectNodeDropsItsLeaves) {
   Vek::Effect* after = table->CreateEffect(W::LeafItemId(1));
   ASSERT_NE(after, nullptr);
   after->Kill();
+}
+
+// Every resource keeps its links in three lists of the manager's link pool,
+// holding what Uses() and Referrers() hold in the same order; the pool's
+// figures follow the graph as resources come, link and go, and nothing is
+// left waiting once a resource has unlinked from its referrers.
+TEST_F(Resources, LinksLiveInTheManagersLinkPool) {
+  namespace Pool = YORB::Ulka::Engine::Vfx::Common::Pool;
+  Pool::UsIntPool* pool = exManager->GetLinkPool();
+  ASSERT_NE(pool, nullptr);
+  ASSERT_NE(exManager->GetUnitPool(), nullptr);
+  const std::uint32_t unit = ExR::ExResourceManager::PoolUnit(ExR::ExResourceManager::kDefaultCapacity);
+  EXPECT_EQ(unit, 26208u);
+  EXPECT_GT(pool->GetCapacity(), 0u);
+  EXPECT_LE(Pool::BasePool::GetRequiredSize(pool->GetCapacity(), pool->GetItemSize()),
+            unit * ExR::ExResourceManager::kLinkPoolBytesPerUnit);
+  const std::uint32_t emptyHeads = pool->GetHeadsUsed();
+  const std::uint32_t emptyNodes = pool->GetNodesUsed();
+
+  const auto listed = [&](const ExR::ExBaseResource& r, ExR::ExBaseResource::LinkList which) {
+    std::vector<const ExR::ExBaseResource*> out;
+    const std::uint32_t list = r.GetLinkList(which);
+    for (std::uint32_t n = list != 0 ? pool->GetFirstNode(list) : 0; n != 0; n = pool->GetNextNode(n))
+      out.push_back(reinterpret_cast<const ExR::ExBaseResource*>(pool->GetValue(n)));
+    return out;
+  };
+  std::vector<UR::BaseResourceSgnode*> nodes = {
+      Make<UR::EffectResourceSgnode>(EffectFile("fx0")), Make<UR::EffectResourceSgnode>(EffectFile("fx1")),
+      Make<UR::LeafResourceSgnode>(LeafFile(2)), Make<UR::LeafinsResourceSgnode>(LeafinsFile())};
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::uint32_t lists = 0, links = 0;
+    for (UR::BaseResourceSgnode* node : nodes) {
+      const ExR::ExBaseResource* r = node->GetExResource();
+      ASSERT_NE(r, nullptr);
+      for (auto which : {ExR::ExBaseResource::LinkList::Uses, ExR::ExBaseResource::LinkList::UsedBy,
+                         ExR::ExBaseResource::LinkList::Deferred})
+        EXPECT_NE(r->GetLinkList(which), 0u);
+      lists += 3;
+      const std::vector<const ExR::ExBaseResource*> uses(r->Uses().begin(), r->Uses().end());
+      const std::vector<const ExR::ExBaseResource*> referrers(r->Referrers().begin(), r->Referrers().end());
+      EXPECT_EQ(listed(*r, ExR::ExBaseResource::LinkList::Uses), uses);
+      EXPECT_EQ(listed(*r, ExR::ExBaseResource::LinkList::UsedBy), referrers);
+      EXPECT_TRUE(listed(*r, ExR::ExBaseResource::LinkList::Deferred).empty());
+      links += static_cast<std::uint32_t>(uses.size() + referrers.size());
+    }
+    EXPECT_EQ(pool->GetHeadsUsed(), emptyHeads + lists);
+    EXPECT_EQ(pool->GetNodesUsed(), emptyNodes + links);
+    EXPECT_TRUE(pool->Check());
+  };
+  // The table uses both effects, the instance table uses the table.
+  ASSERT_EQ(nodes[2]->GetExResource()->Uses().size(), 2u);
+  ASSERT_EQ(nodes[3]->GetExResource()->Uses().size(), 1u);
+  check("all four linked");
+  // The effect going unlinks the table from it (through the deferred list).
+  reference->RemoveResource(nodes[0]);
+  nodes.erase(nodes.begin());
+  check("one effect gone");
+  EXPECT_EQ(nodes[1]->GetExResource()->Uses().size(), 1u);
+  reference->RemoveResource(nodes.back());
+  nodes.pop_back();
+  check("the instance table gone");
+}
+
+// The pools' unit from the capacity, as a table; below 10 there are no
+// pools (the unit would wrap round), and resources are still made, with no
+// list handles.
+TEST_F(Resources, PoolsAreSizedFromTheCapacity) {
+  const struct {
+    const char* name;
+    std::uint32_t capacity;
+    std::uint32_t unit;
+  } cases[] = {{"default", 262144u, 26208u},
+               {"framework", 393216u, 39312u},
+               {"zero", 0u, 0u},
+               {"nine", 9u, 0u},
+               {"ten", 10u, 0u},
+               {"hundred", 100u, 0u},
+               {"largest", 0xFFFFFFFFu, 429496720u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExR::ExResourceManager::PoolUnit(c.capacity), c.unit);
+  }
+  ExR::ExResourceManager small(
+      *context, [this] { return ++now; }, 9u);
+  EXPECT_EQ(small.GetLinkPool(), nullptr);
+  EXPECT_EQ(small.GetUnitPool(), nullptr);
+  small.SetImmediate(true);
+  const std::vector<std::uint8_t> file = EffectFile("fx0");
+  auto effect = ExR::ExEffectResource::Create(small, nullptr, file.data(), file.size());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetLinkList(ExR::ExBaseResource::LinkList::Uses), 0u);
+  EXPECT_EQ(effect->GetImageError(), ExR::ImageError::None);
 }
 
 // The level rule: a code replaces the current one unless the current one is

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -890,6 +891,45 @@ TEST(EffectThreads, WorkCyclesRunOnceOnEveryEffectThread) {
     EXPECT_EQ(threads.GetThreadCount(), 0);
     EXPECT_EQ(threads.GetSyncInUse(), 0);
   }
+}
+
+// While the manager times the work, each effect thread keeps what its last
+// pass of each kind took (the debug aids' thread page); off, every time
+// stays 0. The pass body here holds its thread until the steady clock has
+// moved on by a known span, so the time kept is at least that span.
+TEST(EffectThreads, TimedWorkKeepsEachThreadsLastPassOfEachKind) {
+  static constexpr std::int64_t kHeldMicroseconds = 2000;
+  struct Holding : Vek::Thread::IWorkTarget {
+    std::int32_t RunWork(Vek::Thread::WorkKind kind, std::int32_t, std::int32_t, std::int64_t) override {
+      if (kind == Vek::Thread::WorkKind::Late) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kHeldMicroseconds);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+      }
+      return 1;
+    }
+    bool HasWork(Vek::Thread::WorkKind) const override { return true; }
+  } target;
+  Vek::Thread::ThreadManager threads(target);
+  threads.SetThreadMode(Vek::Thread::ThreadManager::kThreaded);
+  threads.StartThreads(0x3u);
+  ASSERT_EQ(threads.GetThreadCount(), 2);
+  const auto late = static_cast<std::int32_t>(Vek::Thread::WorkKind::Late);
+  EXPECT_FALSE(threads.IsWorkTiming());
+  threads.Run(Vek::Thread::WorkKind::Late, 0);
+  for (std::int32_t i = 0; i < 2; ++i) EXPECT_EQ(threads.GetThread(i)->GetWorkTime(late), 0u) << "not timed";
+  threads.SetWorkTiming(true);
+  threads.Run(Vek::Thread::WorkKind::Late, 0);
+  for (std::int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Vek::Thread::EffectThread* t = threads.GetThread(i);
+    EXPECT_GE(t->GetWorkTime(late), static_cast<std::uint32_t>(kHeldMicroseconds));
+    EXPECT_EQ(t->GetWorkTime(-1), 0u);
+    EXPECT_EQ(t->GetWorkTime(Vek::Thread::EffectThread::kKindCount), 0u);
+  }
+  threads.ResetThreadStates();
+  EXPECT_EQ(threads.GetThread(0)->GetWorkTime(late), 0u);
+  threads.StopThreads();
 }
 
 // ---- default context ----
