@@ -20,6 +20,7 @@
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/PhysicsController.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "tests/Application/Scene/Model/ModelDoubles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -206,11 +207,16 @@ TEST_F(ActorModelTest, EveryBindingBuildsAModelAndFilesItInTheActorsDrawLayer) {
   EXPECT_FALSE(actor_->GetModelObject()->HasModel()) << "a null source binds nothing";
 }
 
-TEST_F(ActorModelTest, WithoutAPartComponentThePartOperationsAnswerFalse) {
+TEST_F(ActorModelTest, ThePartOperationsNeedThePartComponent) {
   BuildWithSkeleton();
   EXPECT_FALSE(actor_->StartModelComponentParts());
   EXPECT_FALSE(actor_->StopModelComponentParts());
   EXPECT_FALSE(actor_->ResetModelComponent());
+  // A physics controller without entries: the component exists, with no part.
+  ASSERT_NE(actor_->GetModelObject()->CreatePhysicsController(nullptr), nullptr);
+  EXPECT_TRUE(actor_->StartModelComponentParts());
+  EXPECT_TRUE(actor_->StopModelComponentParts());
+  EXPECT_TRUE(actor_->ResetModelComponent());
   EXPECT_FALSE(actor_->GetOptionA());
   EXPECT_EQ(actor_->GetOptionB(), nullptr);
 }
