@@ -10,8 +10,16 @@
 namespace Application::Scene::Actor {
 
 namespace {
-const Interfaces::ICameraActor* CameraOf(const TalmereActor* actor) {
-  return dynamic_cast<const Interfaces::ICameraActor*>(actor);
+Cut::Clip::ICutSceneWorld* CutLinksOf(const TalmereWorld& world) {
+  return dynamic_cast<Cut::Clip::ICutSceneWorld*>(const_cast<TalmereWorld*>(&world));
+}
+
+// The camera actor's camera side; a world that plays cuts without a camera
+// actor answers its own camera.
+const Interfaces::ICameraActor* CameraOf(const TalmereWorld& world, const TalmereActor* actor) {
+  if (const auto* camera = dynamic_cast<const Interfaces::ICameraActor*>(actor)) return camera;
+  Cut::Clip::ICutSceneWorld* links = CutLinksOf(world);
+  return links != nullptr ? links->GetCameraActor() : nullptr;
 }
 }  // namespace
 
@@ -24,12 +32,12 @@ bool TalmereSceneContext::GetCameraPosition(Vector& out) const {
 }
 
 float TalmereSceneContext::GetCameraViewAngle() const {
-  const Interfaces::ICameraActor* camera = CameraOf(GetCameraActor());
+  const Interfaces::ICameraActor* camera = CameraOf(world_, GetCameraActor());
   return camera != nullptr ? camera->GetViewAngle() : 0.0f;
 }
 
 std::uint32_t TalmereSceneContext::GetCameraFollowId() const {
-  const Interfaces::ICameraActor* camera = CameraOf(GetCameraActor());
+  const Interfaces::ICameraActor* camera = CameraOf(world_, GetCameraActor());
   return camera != nullptr ? camera->GetFollowedActorId() : kNoActor;
 }
 
@@ -48,7 +56,7 @@ bool TalmereSceneContext::IsCameraTargetReady() const {
 
 bool TalmereSceneContext::GetBackgroundFocus(Vector& out) const {
   // Only a world that plays cuts has the cut's services.
-  auto* links = dynamic_cast<Cut::Clip::ICutSceneWorld*>(const_cast<TalmereWorld*>(&world_));
+  Cut::Clip::ICutSceneWorld* links = CutLinksOf(world_);
   auto* focus =
       links != nullptr ? dynamic_cast<Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices()) : nullptr;
   Cut::Clip::BgVector position{};

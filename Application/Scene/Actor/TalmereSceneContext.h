@@ -35,9 +35,10 @@ class TalmereSceneContext {
   TalmereActor* GetCameraActor() const;
   // The camera actor's position (w = 1); false (origin) without one.
   bool GetCameraPosition(Vector& out) const;
-  // Radians; 0 without a camera actor.
+  // Radians; 0 without a camera. The camera is the camera actor's, else
+  // (a world that plays cuts without one) the cut world's camera.
   float GetCameraViewAngle() const;
-  // kNoActor without a camera actor or when it follows nobody.
+  // kNoActor without a camera or when it follows nobody.
   std::uint32_t GetCameraFollowId() const;
   // The character the camera follows, else the container's focus actor (the
   // default target); null when neither exists.
