@@ -46,9 +46,12 @@ CutManagerActor::CutManagerActor(const CutManagerServices& services, TalmereActo
       manager_(services.player),
       builtIn_(*this),
       active_(&builtIn_),
-      references_(new ReferenceResource(services.resources)) {}
+      references_(new ReferenceResource(services.resources)) {
+  SetClipListener(&clipListener_);
+}
 
 CutManagerActor::~CutManagerActor() {
+  SetClipListener(nullptr);
   TearDownCut();
   // The cut must not outlive the reference resource it was given.
   builtIn_.ReleaseNow();

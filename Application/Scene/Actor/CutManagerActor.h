@@ -37,6 +37,10 @@ class ICharaActor;
 
 namespace Application::Scene::Actor {
 
+// The cut manager actor's clip listener: the base operations (its effect
+// actor, its visibility, a cut it plays) and nothing more.
+class CutManagerActorClipListener : public TalmereActorClipListener {};
+
 class CutManagerActor : public TalmereActor,
                         public CutManagerInterface,
                         public Cut::CutScenePlayer::ICutSceneHost,
@@ -236,6 +240,7 @@ class CutManagerActor : public TalmereActor,
   static bool IsValidCutName(const char* name);
 
  private:
+  CutManagerActorClipListener clipListener_;
   static constexpr int kNear0 = 0;
   static constexpr int kFar0 = 1;
   static constexpr int kNear1 = 2;

@@ -156,6 +156,68 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   // built model; false without one.
   virtual bool SetModelComponentPartsValue(float value);
   virtual bool SetModelComponentPartsColor(const Vector& color);
+  // The model's part component is its physics controller, whose entries are
+  // the parts: start enables every entry at once (no fade), stop disables
+  // every entry at once, reset stops and starts them again. False without
+  // the component.
+  virtual bool ResetModelComponent();
+  virtual bool StopModelComponentParts();
+  virtual bool StartModelComponentParts();
+
+  // Recomputes the world transforms of the chain from `joint` (bit 24, the
+  // attach-point bit, cleared) up to its root, root first. Nothing without
+  // a skeleton or for a joint outside it; chains stop at kMaxJointChain.
+  static constexpr std::int32_t kMaxJointChain = 128;
+  static constexpr std::int32_t kAttachPointBit = 0x01000000;
+  virtual void UpdateJointChain(std::int32_t joint);
+
+  // The skeleton flags: bits 2 to 5 of the flags word the actor keeps for
+  // its model's skeleton (no meaning to the base class). False (nothing
+  // kept) without a skeleton.
+  virtual bool SetSkeletonFlag2(bool on) { return SetSkeletonFlag(kSkeletonFlag2, on); }
+  virtual bool SetSkeletonFlag3(bool on) { return SetSkeletonFlag(kSkeletonFlag3, on); }
+  virtual bool SetSkeletonFlag4(bool on) { return SetSkeletonFlag(kSkeletonFlag4, on); }
+  virtual bool GetSkeletonFlag4() const { return GetSkeletonFlag(kSkeletonFlag4); }
+  virtual bool SetSkeletonFlag5(bool on) { return SetSkeletonFlag(kSkeletonFlag5, on); }
+  virtual bool GetSkeletonFlag5() const { return GetSkeletonFlag(kSkeletonFlag5); }
+  static constexpr std::uint32_t kSkeletonFlag2 = 1u << 2;
+  static constexpr std::uint32_t kSkeletonFlag3 = 1u << 3;
+  static constexpr std::uint32_t kSkeletonFlag4 = 1u << 4;
+  static constexpr std::uint32_t kSkeletonFlag5 = 1u << 5;
+  // Whether the model has a skeleton (an instance with joints).
+  bool HasSkeleton() const;
+
+  // Options whose meaning is the subclasses': nothing here.
+  virtual bool GetOptionA() const { return false; }
+  virtual void SetOptionB(void* value) { (void)value; }
+  virtual void* GetOptionB() const { return nullptr; }
+  virtual void SetOptionC(std::int32_t value) { (void)value; }
+  virtual void SetOptionD(bool on) { (void)on; }
+
+  // Resource look-ups through the reference resource (null, or an empty
+  // list, without one). The first look-up searches what the actor holds,
+  // the second the scene's resource graph; "Any" tries the first, then the
+  // second. `type` kTypeAny matches every type.
+  using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+  using ResourceUid = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid;
+  virtual ResourceNode* FindReference(const ResourceUid& id) const;
+  virtual ResourceNode* FindReferenceOfType(const ResourceUid& id, std::uint32_t type) const;
+  virtual ResourceNode* FindReferenceAny(const ResourceUid& id) const;
+  virtual ResourceNode* FindReferenceAnyOfType(const ResourceUid& id, std::uint32_t type) const;
+  // Every held node of the type code, held nodes in list order.
+  virtual void CollectReferences(std::vector<ResourceNode*>& out, std::uint32_t type) const;
+
+  // Model bindings: the engine's model building, the built model then filed
+  // in the actor's draw layer (GetDrawLayer). BindModel shows it at once;
+  // the others take whether to. Rebind builds from the nodes the actor
+  // holds; the skeleton forms build one model (and skeleton) from the
+  // node(s) as given instead of from a resource root. Whether a model was
+  // built: the model object's HasModel.
+  virtual void BindModel(ResourceNode* source);
+  virtual void BindModelWith(ResourceNode* source, bool showAtOnce);
+  virtual void RebindModel();
+  virtual void BindModelAndSkeleton(ResourceNode* source, bool showAtOnce);
+  virtual void RebindModelAndSkeleton();
 
   // The controllers and parts, made by the container's parts. A second
   // request answers the part made first.
@@ -289,6 +351,10 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   };
 
   void SetHideFlag(std::uint8_t flag, bool clear, std::int32_t arg);
+  bool SetSkeletonFlag(std::uint32_t bit, bool on);
+  bool GetSkeletonFlag(std::uint32_t bit) const;
+  // Files the built model in the draw layer.
+  void FileInDrawLayer(bool built);
   // The children map's only writers, so that hasChildren_ follows it.
   void AdoptChild(TalmereActor* child);
   void DropChild(TalmereActor* child);
@@ -322,6 +388,7 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   bool hasPendingEvents_ = false;
   bool released_ = false;
   bool held_ = false;
+  std::uint32_t skeletonFlags_ = 0;
 };
 
 }  // namespace Application::Scene::Actor

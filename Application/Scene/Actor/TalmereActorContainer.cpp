@@ -239,13 +239,9 @@ void TalmereActorContainer::Tick(std::int32_t ticks, bool flag) {
 }
 
 void TalmereActorContainer::FlushReleasedActors() {
-  while (!pending_.empty()) {
-    // Deleting an actor may release others (a destructor's clean-up); they
-    // are taken in the next round.
-    TalmereActorContainerMap::PendingList batch;
-    batch.swap(pending_);
-    for (TalmereActor* actor : batch) delete actor;
-  }
+  // Deleting an actor may release others (a destructor's clean-up); they
+  // are taken in the next round.
+  actors_.FlushPendingDeletions();
 }
 
 CutManagerActor* TalmereActorContainer::GetCutManagerActor() const {

@@ -217,4 +217,13 @@ void TalmereActorContainerMap::ReleaseAll() {
   }
 }
 
+void TalmereActorContainerMap::FlushPendingDeletions() {
+  if (pending_ == nullptr) return;
+  while (!pending_->empty()) {
+    PendingList batch;
+    batch.swap(*pending_);
+    for (TalmereActor* actor : batch) delete actor;
+  }
+}
+
 }  // namespace Application::Scene::Actor

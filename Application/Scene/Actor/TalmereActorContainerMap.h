@@ -43,6 +43,10 @@ class TalmereActorContainerMap {
   // changes) for null or an id present; Remove(id) false for an id absent.
   bool Add(TalmereActor* actor);
   bool Remove(std::uint32_t id);
+  // Deletes every actor of the pending list (through its virtual
+  // destructor), in rounds: actors a destructor releases go in the next
+  // round. Nothing without a pending list.
+  void FlushPendingDeletions();
 
   // Null when no actor has the id.
   TalmereActor* FindActor(std::uint32_t id) const;

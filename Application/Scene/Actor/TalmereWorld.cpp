@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/TalmereFontModule.h"
@@ -8,6 +9,7 @@
 #include "Application/Misc/TalmereTextureManager.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/ResourceCutFileSource.h"
+#include "Application/Scene/Actor/ResourceLoaderActor.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorSoundPlayer.h"
 #include "Application/Scene/Actor/TalmereWorldCutMode.h"
@@ -20,6 +22,7 @@
 #include "Component/source/Font/FontModule.h"
 #include "Component/source/Font/TextureManagerIcons.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "platform/Kernel/Debug.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/Fw/SceneObject/CameraContainer.h"
@@ -98,6 +101,7 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup)
   auto* cameras = new (Scene::kSceneObjectCategory) Engine::CameraContainer(listeners_.get());
   if (cameras != nullptr) cameras->SetListenerEnabled(true);
   SetCameraContainer(cameras);
+  cameraManager_.SetCameraContainer(cameras);
 
   if (setup_.rigidPhysics) {
     auto* rigid = new (Scene::kSceneObjectCategory) TalmereWorldPhysics();
@@ -186,6 +190,7 @@ TalmereWorld::~TalmereWorld() {
   SetPhysicsScene(nullptr);
   physics_ = nullptr;
   collisionScene_ = setup_.collisionScene;
+  cameraManager_.SetCameraContainer(nullptr);
   SetCameraContainer(nullptr);
   // No new effect node may reach the reference, and the reference lets go of
   // its nodes (referrers first) before the graph destroys the rest; it goes
@@ -261,6 +266,41 @@ bool TalmereWorld::GetCurrentCameraPosition(YORB::Ulka::Engine::Math::Vector& ou
   }
   camera->GetPosition(out);
   return true;
+}
+
+YORB::Ulka::Engine::Dw::Renderer::DrawEnv* TalmereWorld::GetDefaultDrawEnv() const {
+  YORB::Ulka::Engine::Fw::SceneObject::IDrawManager* draw = const_cast<TalmereWorld*>(this)->GetDrawManager();
+  if (draw == nullptr) return nullptr;
+  // The draw manager hands its default environment out by address.
+  return reinterpret_cast<YORB::Ulka::Engine::Dw::Renderer::DrawEnv*>(draw->GetDrawEnvironment());
+}
+
+ResourceLoaderActor* TalmereWorld::GetResourceLoaderActor() {
+  if (container_ == nullptr) return nullptr;
+  // Released actors leave the id map at once, so a loader found is alive.
+  if (auto* loader = dynamic_cast<ResourceLoaderActor*>(container_->FindActor(loaderId_))) return loader;
+  TalmereActor* made =
+      container_->CreateActorThrough(ResourceLoaderActor::kKind, ResourceLoaderActor::kName,
+                                     [](const char* name, TalmereActorContainer& container, std::uint32_t id,
+                                        TalmereWorld* world) -> TalmereActor* {
+                                       return new ResourceLoaderActor(name, &container, id, world);
+                                     });
+  auto* loader = dynamic_cast<ResourceLoaderActor*>(made);
+  loaderId_ = loader != nullptr ? loader->GetId() : 0;
+  return loader;
+}
+
+void TalmereWorld::DumpResourceTree(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node) const {
+  if (node == nullptr) return;
+  const TalmereResourceSceneGraph::Statistics statistics = TalmereResourceSceneGraph::DumpTree(node);
+  char line[192];
+  std::snprintf(line, sizeof line, "TalmereWorld: resource tree %.63s: %u files, %u bytes\n", node->GetName(),
+                statistics.count, statistics.total);
+  if (setup_.report) {
+    setup_.report(line);
+    return;
+  }
+  Platform::OutputDebugStringA(line);
 }
 
 void TalmereWorld::SetMainModule(Main::MainModule* mainModule) {

@@ -23,11 +23,13 @@
 
 #include "Application/Scene/Actor/CutManagerServices.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereSceneContext.h"
 #include "Application/Scene/Cut/Clip/Background/CutQuakeSeams.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "Application/Scene/World/LogoTextureRequests.h"
+#include "Application/Scene/World/WorldCameraManager.h"
 #include "Application/Scene/World/WorldDrawLayers.h"
 #include "Application/Scene/World/WorldGraphicsOptions.h"
 #include "Application/Scene/World/WorldPhysics.h"
@@ -74,6 +76,7 @@ namespace Application::Scene::Actor {
 
 class ActorEventSink;
 class TalmereActorParts;
+class ResourceLoaderActor;
 class TalmereActorSoundPlayer;
 class TalmereWorld;
 class ISheetSource;
@@ -132,6 +135,8 @@ struct TalmereWorldSetup {
   // Registers actor creators by kind, once the container exists (after the
   // world's own: a creator given here replaces the world's for its kind).
   std::function<void(TalmereWorld& world, TalmereActorFactory& factory)> registerCreators;
+  // Where the world's debug lines go; unset: the debugger's output.
+  std::function<void(const char* line)> report;
   // Whether the run's result screen is fully drawn (for its screenshot);
   // unset: never.
   std::function<bool(const TalmereWorld& world)> resultScreenComplete;
@@ -211,6 +216,23 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   TalmereActor* GetPlayerCharacter() const;
   // The current camera actor's position; false (origin) without one.
   bool GetCurrentCameraPosition(YORB::Ulka::Engine::Math::Vector& out) const;
+
+  // Cameras by name over the world's camera container.
+  World::WorldCameraManager& GetCameraManager() { return cameraManager_; }
+  const World::WorldCameraManager& GetCameraManager() const { return cameraManager_; }
+  // The camera, cut and draw-environment state the map and effects read.
+  const TalmereSceneContext& GetSceneContext() const { return sceneContext_; }
+  // The draw environment of drawables without one of their own: the draw
+  // manager's; null without a draw manager.
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const;
+  // The actor through which code without an actor of its own loads files
+  // by id; made on first use (again after a release of every actor), null
+  // without a container.
+  ResourceLoaderActor* GetResourceLoaderActor();
+  // One debug line with the statistics of the resource tree below `node`
+  // (its direct children's data sizes and count), as a failed load leaves
+  // it; nothing for null.
+  void DumpResourceTree(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node) const;
 
   // The main-thread link; null: events are refused.
   ActorEventSink* GetMainLink() const { return mainLink_; }
@@ -330,6 +352,9 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   std::unique_ptr<CutFileSource> cutFiles_;
   std::unique_ptr<CutModeServices> cutMode_;
   World::WorldGraphicsOptions options_{false, false};
+  World::WorldCameraManager cameraManager_;
+  TalmereSceneContext sceneContext_{*this};
+  std::uint32_t loaderId_ = 0;
   YORB::Ulka::Engine::Dw::Renderer::RendererLayerSet layerSet_;
   bool soundEnabled_ = false;
   bool hasLastUpdate_ = false;

@@ -70,10 +70,27 @@ void TalmereScreenEnvController::Update(const std::int64_t* elapsedTicks) {
   }
 }
 
+void TalmereScreenEnvController::FindAreaObjects(AreaObjects& out) {
+  out = AreaObjects{};
+  services_.FindScreenEnv(target_, out.area, out.drawEnv);
+}
+
+void TalmereScreenEnvController::BeginBlend(const PostEffectParameter& result,
+                                            const PostEffectParameter& target, PostEffectParameter& work,
+                                            int frames) {
+  services_.PrepareScreenEnvIncrements(result, target, work, frames);
+}
+
+void TalmereScreenEnvController::BlendStep(const PostEffectParameter& work, float frames,
+                                           PostEffectParameter& result) {
+  services_.AddScreenEnvIncrements(work, frames, result);
+}
+
 void TalmereScreenEnvController::FindArea() {
-  IScreenEnvArea* area = nullptr;
-  IDrawEnvArea* drawEnv = nullptr;
-  services_.FindScreenEnv(target_, area, drawEnv);
+  AreaObjects found;
+  FindAreaObjects(found);
+  IScreenEnvArea* const area = found.area;
+  IDrawEnvArea* const drawEnv = found.drawEnv;
   IScreenEnvWeather* weather = services_.GetWeatherManager();
   if (drawEnv) {
     previousDrawEnv_ = currentDrawEnv_;
@@ -105,10 +122,10 @@ void TalmereScreenEnvController::Blend(float frames) {
     progress_ = 1.0f;
   } else if (previousArea_ != currentArea_) {
     progress_ = 0.0f;
-    services_.PrepareScreenEnvIncrements(result_, currentSet_, work_, kBlendFrames);
+    BeginBlend(result_, currentSet_, work_, kBlendFrames);
   }
   if (progress_ < 1.0f) {
-    services_.AddScreenEnvIncrements(work_, frames, result_);
+    BlendStep(work_, frames, result_);
     progress_ += frames / static_cast<float>(kBlendFrames);
   }
   if (progress_ >= 1.0f) result_ = currentSet_;

@@ -41,6 +41,19 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   void Update(const std::int64_t* elapsedTicks);
   void Apply();
 
+  // What the vertical probe at the stored target position found: the
+  // screen-environment area and the draw-environment area (either null).
+  struct AreaObjects {
+    IScreenEnvArea* area = nullptr;
+    IDrawEnvArea* drawEnv = nullptr;
+  };
+  void FindAreaObjects(AreaObjects& out);
+  // Prepares `work` for a blend from `result` toward `target` over `frames`
+  // frames; BlendStep then advances `result` by that many frames of it.
+  void BeginBlend(const PostEffectParameter& result, const PostEffectParameter& target,
+                  PostEffectParameter& work, int frames);
+  void BlendStep(const PostEffectParameter& work, float frames, PostEffectParameter& result);
+
   // IScreenEnvOverrides.
   PostEffectParameter& GetOverrideSet() override { return override_; }
   void RaiseOverride(std::uint32_t groups) override { overrideMask_ |= groups; }

@@ -53,6 +53,11 @@ class ICameraActor {
     (void)periodFactor;
     (void)duration;
   }
+  // The angle the camera sees, in radians (0 for a camera without one).
+  virtual float GetViewAngle() const { return 0.0f; }
+  // The id of the actor it follows; kNoFollowedActor when none.
+  static constexpr std::uint32_t kNoFollowedActor = 0xC0000000u;
+  virtual std::uint32_t GetFollowedActorId() const { return kNoFollowedActor; }
 };
 
 }  // namespace Application::Scene::Interfaces

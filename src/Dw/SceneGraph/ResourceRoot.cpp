@@ -4,7 +4,7 @@
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 
-const NodeType ResourceRoot::kType{&ResourceNode::kType};
+const NodeType ResourceRoot::kType{NodeInheritance<ResourceRoot, ResourceNode>::BaseType()};
 
 ResourceRoot::ResourceRoot(const ResourceUid& id, std::uint32_t type) {
   SetResourceId(id);

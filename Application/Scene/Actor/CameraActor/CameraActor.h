@@ -97,6 +97,8 @@ class CameraActor : public TalmereActor, public Interfaces::ICameraActor, public
   float GetShakeAmplitude() const { return shakeAmplitude_; }
   float GetLastShakeAngle() const { return lastShakeAngle_; }
   std::uint32_t GetFollowedId() const { return followedId_; }
+  std::uint32_t GetFollowedActorId() const override { return followedId_; }
+  float GetViewAngle() const override { return smoothedFieldOfView_; }
   std::int32_t GetListenerId() const { return listenerId_; }
   const std::array<std::uint8_t, kControlBlockSize>& GetControlBlock() const { return control_; }
   Camera::CameraContextSet& GetContexts() { return contexts_; }

@@ -6,7 +6,13 @@ namespace Application::Scene::Actor::Light {
 
 LightActor::LightActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
                        TalmereWorld* world)
-    : UlkaActor(name, kKind, container, id, world) {}
+    : UlkaActor(name, kKind, container, id, world) {
+  SetClipListener(&clipListener_);
+}
+
+LightActor::~LightActor() {
+  SetClipListener(nullptr);
+}
 
 void LightActor::OnCreate() {
   if (YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = GetModelObject()) model->EnableMotion();

@@ -12,6 +12,9 @@
 
 namespace Application::Scene::Actor::Light {
 
+// The light actor's clip listener: the base operations and nothing more.
+class LightActorClipListener : public TalmereActorClipListener {};
+
 class LightActor : public UlkaActor, public Interfaces::ILightActor {
  public:
   static constexpr std::int32_t kKind = Interfaces::ILightActor::kActorKind;
@@ -19,12 +22,12 @@ class LightActor : public UlkaActor, public Interfaces::ILightActor {
   static constexpr std::uint32_t kAllDrawLayers = 0xFFFFFFFFu;
 
   LightActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world);
-  ~LightActor() override = default;
+  ~LightActor() override;
   LightActor(const LightActor&) = delete;
   LightActor& operator=(const LightActor&) = delete;
 
-  // Only the model object's first set-up step (the application's default
-  // clip and scheduler listeners come with the actor base).
+  // Only the model object's first set-up step (the scheduler listener is
+  // the actor base's; the clip listener its own).
   void OnCreate() override;
 
   // ILightActor
@@ -36,6 +39,7 @@ class LightActor : public UlkaActor, public Interfaces::ILightActor {
   YORB::Ulka::Engine::Cut::Plugins::ResourceNode* GetBoundModel() const { return model_; }
 
  private:
+  LightActorClipListener clipListener_;
   YORB::Ulka::Engine::Cut::Plugins::ResourceNode* model_ = nullptr;
 };
 

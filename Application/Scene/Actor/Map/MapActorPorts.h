@@ -15,6 +15,9 @@
 namespace YORB::Ulka::Engine::Common::ISceneObject {
 class ICharacterController;
 }
+namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
+class ResourceNode;
+}
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class DrawEnv;
 }
@@ -71,6 +74,11 @@ class IMapActorHost {
   // The scene's current draw environment (what instances without one of
   // their own draw with); null without a scene.
   virtual YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const { return nullptr; }
+  // The world's debug line about a resource tree a model failed to build
+  // from; nothing without a world.
+  virtual void DumpResourceTree(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node) const {
+    (void)node;
+  }
   // The world's culling distances of the low-detail layouts.
   virtual float GetLowNearDistance() const = 0;
   virtual void SetLowNearDistance(float distance) = 0;

@@ -190,6 +190,9 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   // The scene's current draw environment, for instances drawn with the
   // default one; null without a scene.
   YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const { return host_.GetDefaultDrawEnv(); }
+  void DumpResourceTree(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node) const {
+    host_.DumpResourceTree(node);
+  }
   std::string GetCurrentLayoutName() const;
   std::string GetCurrentLowLayoutName() const;
   std::int32_t GetBlockStreamingMode() const { return streamingMode_; }

@@ -47,6 +47,7 @@ class MapCutCamera final : public Interfaces::ICameraActor, public Cut::Clip::IB
   const Vector& GetEye() const { return eye_; }
   const Vector& GetLookAt() const { return at_; }
   float GetFieldOfView() const { return fieldOfView_; }
+  float GetViewAngle() const override { return fieldOfView_; }
   const Matrix& GetView() const { return view_; }
   const Matrix& GetProjection() const { return projection_; }
   bool IsInCutMode() const { return cutMode_; }

@@ -29,6 +29,17 @@ GameManagerActor::GameManagerActor(const char* name, TalmereActorContainer* cont
       services_(services != nullptr ? services : &FrameworkPostEffectServices::Shared()),
       controller_(*this) {}
 
+void GameManagerActor::OnCreate() {
+  SetClipListener(&clipListener_);
+  SetSchedulerListener(&schedulerListener_);
+}
+
+GameManagerActor::~GameManagerActor() {
+  // The base keeps pointers to the listeners, which go before it.
+  SetClipListener(nullptr);
+  SetSchedulerListener(nullptr);
+}
+
 void GameManagerActor::OnReceiveEvent(std::int32_t kind, const void* payload, std::uint32_t size) {
   using Events = GameManagerEvents;
   switch (kind) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Application/Scene/Actor/System/CharacterSwitches.h"
+#include "Application/Scene/Actor/System/GameManagerActorListeners.h"
 #include "Application/Scene/Actor/System/PostEffectController.h"
 #include "Application/Scene/Actor/UlkaActor.h"
 
@@ -22,12 +23,13 @@ class GameManagerActor : public UlkaActor, private PostEffectController::ITarget
   // `services` null: the framework's.
   GameManagerActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world,
                    IPostEffectServices* services = nullptr);
-  ~GameManagerActor() override = default;
+  ~GameManagerActor() override;
   GameManagerActor(const GameManagerActor&) = delete;
   GameManagerActor& operator=(const GameManagerActor&) = delete;
 
-  // None of the resource actor's controller set-up.
-  void OnCreate() override {}
+  // None of the resource actor's controller set-up: its own clip and
+  // scheduler listeners become the actor's.
+  void OnCreate() override;
   void OnDraw() override { controller_.Update(); }
   void OnTick(const TickRecord& tick) override {
     (void)tick;
@@ -47,6 +49,9 @@ class GameManagerActor : public UlkaActor, private PostEffectController::ITarget
   // without one.
   static CharacterSwitches GetCharacterSwitches(const TalmereWorld* world);
 
+  // The event its own resource requests are made with (it makes none today).
+  GameManagerActorResourceEvent& GetGameManagerResourceEvent() { return resourceEvent_; }
+
   PostEffectController& GetController() { return controller_; }
   const PostEffectController& GetController() const { return controller_; }
 
@@ -59,6 +64,9 @@ class GameManagerActor : public UlkaActor, private PostEffectController::ITarget
   void SetMapOption(std::uint8_t value);
 
   IPostEffectServices* services_;
+  GameManagerActorClipListener clipListener_;
+  GameManagerActorSchedulerListener schedulerListener_{this};
+  GameManagerActorResourceEvent resourceEvent_{this};
   PostEffectController controller_;
   CharacterSwitches switches_;
 };

@@ -57,7 +57,8 @@ struct Applied {
 // The fade double blends the glare threshold only, as the record fade does
 // every float: increments (T - C) / n, then C += I x t.
 struct Services : IScreenEnvControllerServices {
-  void FindScreenEnv(const Vector&, IScreenEnvArea*& a, IDrawEnvArea*& d) override {
+  void FindScreenEnv(const Vector& at, IScreenEnvArea*& a, IDrawEnvArea*& d) override {
+    probedAt = at;
     a = area;
     d = drawEnv;
   }
@@ -80,6 +81,7 @@ struct Services : IScreenEnvControllerServices {
   IDrawEnvArea* drawEnv = nullptr;
   IScreenEnvWeather* weather = nullptr;
   std::vector<Applied> applied;
+  Vector probedAt{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class ScreenEnvTest : public ::testing::Test {
@@ -110,6 +112,48 @@ TEST_F(ScreenEnvTest, AnAreaChangeBlendsOverSixtyFrames) {
   EXPECT_EQ(controller.GetResultSet()->glare.threshold, 3.0f) << "the end is an exact copy of the area";
   ASSERT_FALSE(services.applied.empty());
   EXPECT_EQ(services.applied.back().threshold, 3.0f);
+}
+
+TEST_F(ScreenEnvTest, TheAreaProbeLooksUnderTheStoredTargetAndAnswersBothObjects) {
+  DrawEnvArea town{"town"};
+  struct Case {
+    const char* name;
+    IScreenEnvArea* area;
+    IDrawEnvArea* drawEnv;
+  };
+  const Case cases[] = {{"both", &first, &town},
+                        {"area only", &second, nullptr},
+                        {"draw env only", nullptr, &town},
+                        {"none", nullptr, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.area = c.area;
+    services.drawEnv = c.drawEnv;
+    controller.SetReferencePosition(Vector{4.0f, 5.0f, 6.0f, 1.0f});
+    TalmereScreenEnvController::AreaObjects found;
+    found.area = &first;  // stale values are replaced
+    found.drawEnv = &town;
+    controller.FindAreaObjects(found);
+    EXPECT_EQ(found.area, c.area);
+    EXPECT_EQ(found.drawEnv, c.drawEnv);
+    EXPECT_EQ(services.probedAt.x, 4.0f);
+    EXPECT_EQ(services.probedAt.z, 6.0f);
+  }
+}
+
+TEST_F(ScreenEnvTest, BeginBlendAndBlendStepMoveASetTowardItsTargetByFrames) {
+  PostEffectParameter from;
+  from.glare.threshold = 1.0f;
+  PostEffectParameter to;
+  to.glare.threshold = 7.0f;
+  PostEffectParameter work;
+  controller.BeginBlend(from, to, work, 6);
+  EXPECT_FLOAT_EQ(work.glare.threshold, 1.0f);
+  PostEffectParameter result = from;
+  controller.BlendStep(work, 2.0f, result);
+  EXPECT_FLOAT_EQ(result.glare.threshold, 3.0f);
+  controller.BlendStep(work, 4.0f, result);
+  EXPECT_FLOAT_EQ(result.glare.threshold, 7.0f);
 }
 
 TEST_F(ScreenEnvTest, AReplacementRegisteredUnderTheAreaNameTakesItsPlace) {

@@ -64,6 +64,10 @@ Weather::WeatherManager* MapLayoutModelView::FindWeather() const {
   return weather != nullptr ? weather->FindWeatherManager() : nullptr;
 }
 
+void MapLayoutModelView::DumpResourceTree(ResourceNode* node) {
+  if (const MapLayoutActor* map = Actor()) map->DumpResourceTree(node);
+}
+
 const MapLayoutActor* MapLayoutModelView::Actor() const {
   return fixed_ != nullptr ? fixed_ : MapLayoutActor::GetMapLayoutActor();
 }

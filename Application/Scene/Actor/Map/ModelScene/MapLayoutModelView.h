@@ -104,6 +104,8 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   void UnregisterLitModel(LayDefaultModelObject* drawable) override { lit_.Unregister(drawable); }
   void AssignLightSet(LayDefaultModelObject* drawable) override { lit_.AssignLightSet(drawable); }
   const MapModelLitModels& GetLitModels() const { return lit_; }
+  // Through the map actor to the world's debug line.
+  void DumpResourceTree(ResourceNode* node) override;
 
  private:
   const MapLayoutActor* Actor() const;

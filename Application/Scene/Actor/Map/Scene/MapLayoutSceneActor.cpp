@@ -256,12 +256,13 @@ MapLayoutSceneActor::GetFocusCharacterController() const {
 }
 
 YORB::Ulka::Engine::Dw::Renderer::DrawEnv* MapLayoutSceneActor::GetDefaultDrawEnv() const {
-  TalmereWorld* world = GetWorld();
-  YORB::Ulka::Engine::Fw::SceneObject::IDrawManager* draw =
-      world != nullptr ? world->GetDrawManager() : nullptr;
-  if (draw == nullptr) return nullptr;
-  // The draw manager hands its default environment out by address.
-  return reinterpret_cast<YORB::Ulka::Engine::Dw::Renderer::DrawEnv*>(draw->GetDrawEnvironment());
+  const TalmereWorld* world = GetWorld();
+  return world != nullptr ? world->GetSceneContext().GetCurrentDrawEnv() : nullptr;
+}
+
+void MapLayoutSceneActor::DumpResourceTree(
+    YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node) const {
+  if (const TalmereWorld* world = GetWorld()) world->DumpResourceTree(node);
 }
 
 void RegisterMapLayoutActorCreator(TalmereActorFactory& factory, const MapSceneServices& services) {

@@ -147,6 +147,7 @@ class MapLayoutSceneActor : public TalmereActor,
   YORB::Ulka::Engine::Common::ISceneObject::ICharacterController* GetFocusCharacterController()
       const override;
   YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetDefaultDrawEnv() const override;
+  void DumpResourceTree(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node) const override;
   bool GetViewCameraPosition(Layout::MapVector& out) const;
   // The cut's background focus while the map is in cut mode and a focus clip
   // set one; false otherwise.

@@ -42,3 +42,12 @@ TEST(LightActor, TheFactoryMakesItForKind26AndCutsFindItByItsInterface) {
 }
 
 }  // namespace
+
+TEST(LightActor, ClipsReachItThroughItsOwnClipListener) {
+  Application::Scene::Actor::TalmereActorContainer container;
+  Application::Scene::Actor::Light::LightActor light("light", &container, 0xC1000003u, nullptr);
+  auto* listener = light.GetClipListener();
+  EXPECT_NE(dynamic_cast<Application::Scene::Actor::Light::LightActorClipListener*>(listener), nullptr);
+  listener->SetVisible(&light, false);
+  EXPECT_FALSE(light.IsEnabled());
+}

@@ -356,4 +356,14 @@ TEST(MapCutWorld, TheLayoutClipsReachTheSkySetsAndTheViewEye) {
   EXPECT_FLOAT_EQ(eye.w, 1.0f);
 }
 
+// Without a camera actor the world's scene context reads the cut world's
+// own camera.
+TEST(MapCutWorld, TheSceneContextSeesWithTheViewCamera) {
+  MC::MapCutWorld world(Application::Scene::Actor::TalmereWorldSetup{});
+  EXPECT_FLOAT_EQ(world.GetSceneContext().GetCameraViewAngle(), MC::MapCutCamera::kDefaultFieldOfView);
+  world.GetViewCamera().SetFieldOfView(1.2f);
+  EXPECT_FLOAT_EQ(world.GetSceneContext().GetCameraViewAngle(), 1.2f);
+  EXPECT_EQ(world.GetSceneContext().GetCameraActor(), nullptr);
+}
+
 }  // namespace mapcut_layout_scene_test

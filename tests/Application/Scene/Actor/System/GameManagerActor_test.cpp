@@ -323,3 +323,96 @@ TEST_F(GameManagerActorTest, CrossFadesStartFromFramesAndReportWhenFinished) {
 }
 
 }  // namespace
+
+namespace {
+
+using Application::Scene::Actor::TalmereActorClipListener;
+using Application::Scene::Actor::System::GameManagerActorClipListener;
+using Application::Scene::Actor::System::PostFilterBase;
+
+// Each filter's report kind and its state word before and after a value
+// arrives and is drawn.
+TEST_F(GameManagerActorTest, EveryFilterStartsReportedAndCarriesItsOwnReportKind) {
+  AddCamera();
+  struct Case {
+    PostFilter filter;
+    std::int32_t kind;
+  };
+  const Case cases[] = {
+      {PostFilter::kPlaneFade, 16},
+      {PostFilter::kCrossFade, 17},
+      {PostFilter::kGlare, 18},
+      {PostFilter::kAmbientOcclusion, -1},
+      {PostFilter::kDepthOfField, 19},
+      {PostFilter::kVolumetricLight, 20},
+      {PostFilter::kColourCorrection, 21},
+      {PostFilter::kLookUpTable, 22},
+      {PostFilter::kBlur, 23},
+      {PostFilter::kLatitude, 24},
+      {PostFilter::kFog, 25},
+      {PostFilter::kShadow, 26},
+  };
+  for (const Case& c : cases) {
+    const PostFilterBase& filter = manager_->GetController().GetFilter(c.filter);
+    EXPECT_EQ(filter.GetReportKind(), c.kind) << static_cast<int>(c.filter);
+    EXPECT_EQ(filter.GetStateWord(), PostFilterBase::kReported) << static_cast<int>(c.filter);
+  }
+  Send(9, Latitude(1, 0.25f, 0.75f));
+  const PostFilterBase& latitude = manager_->GetController().GetFilter(PostFilter::kLatitude);
+  EXPECT_EQ(latitude.GetStateWord(), PostFilterBase::kPending) << "pending, not reported";
+  Draw();
+  EXPECT_EQ(latitude.GetStateWord(), PostFilterBase::kReported);
+  Send(3, AmbientOcclusion(2, 0.5f));
+  Draw();
+  EXPECT_EQ(manager_->GetController().GetFilter(PostFilter::kAmbientOcclusion).GetStateWord(), 0u)
+      << "applied, never reported";
+}
+
+TEST_F(GameManagerActorTest, ClipsAndSchedulersReachTheActorThroughItsOwnListeners) {
+  EXPECT_NE(dynamic_cast<GameManagerActorClipListener*>(manager_->GetClipListener()), nullptr);
+  ASSERT_NE(manager_->GetSchedulerListener(), nullptr);
+  EXPECT_EQ(manager_->GetSchedulerListener()->GetOwnerActor(), manager_);
+  // The shared operations work through the actor's listener.
+  TalmereActorClipListener* listener = manager_->GetClipListener();
+  listener->SetVisible(manager_, false);
+  EXPECT_FALSE(manager_->IsEnabled());
+  listener->SetVisible(manager_, true);
+  EXPECT_TRUE(manager_->IsEnabled());
+}
+
+// A game manager that records what its resource event hands it.
+class RecordingGameManager : public GameManagerActor {
+ public:
+  using GameManagerActor::GameManagerActor;
+  void AttachActorResource(ResourceNode* node, std::int32_t flag) override {
+    calls.push_back({"attach", node, flag});
+  }
+  void OnActorResourceNode(ResourceNode* node, std::int32_t user) override {
+    calls.push_back({"node", node, user});
+  }
+  struct Call {
+    std::string what;
+    ResourceNode* node;
+    std::int32_t value;
+  };
+  std::vector<Call> calls;
+};
+
+TEST(GameManagerActorResourceEventTest, ALoadedNodeGoesToTheResourceOperationThenTheOwnHook) {
+  TalmereActorContainer container;
+  ServicesDouble services;
+  RecordingGameManager manager("gm", &container, kManagerId, nullptr, &services);
+  RecordingGameManager::ResourceNode* node = manager.GetActorResourceRoot();
+  ASSERT_NE(node, nullptr);
+  manager.GetGameManagerResourceEvent().OnNodeCreated(&manager, node, 7);
+  ASSERT_EQ(manager.calls.size(), 2u);
+  EXPECT_EQ(manager.calls[0].what, "attach");
+  EXPECT_EQ(manager.calls[0].node, node);
+  EXPECT_EQ(manager.calls[0].value, 0);
+  EXPECT_EQ(manager.calls[1].what, "node");
+  EXPECT_EQ(manager.calls[1].value, 7);
+  manager.GetGameManagerResourceEvent().OnNodeCreated(nullptr, node, 7);
+  EXPECT_EQ(manager.calls.size(), 2u) << "nothing without an owner";
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 #include "tests/Application/Scene/Vfx/GraphDoubles.h"
 
@@ -567,6 +568,32 @@ TEST_F(MapSceneActorTest, TheDefaultDrawEnvironmentIsTheWorldDrawManagers) {
   ASSERT_EQ(world.GetDrawManager(), &draw);
   EXPECT_EQ(static_cast<const void*>(scene->GetMap().GetDefaultDrawEnv()),
             static_cast<const void*>(draw.environment));
+  scene->Release();
+  container.FlushReleasedActors();
+}
+
+// A model that failed to build from a tree leaves the world's debug line.
+TEST_F(MapSceneActorTest, AResourceTreeDumpReachesTheWorldsDebugLine) {
+  L::TalmereLayoutWorld layouts(services);
+  layouts.Initialize(files, graph);
+  std::vector<std::string> lines;
+  Application::Scene::Actor::TalmereWorldSetup setup;
+  setup.report = [&lines](const char* line) { lines.emplace_back(line); };
+  Application::Scene::Actor::TalmereWorld world(setup);
+  TalmereActorContainer& container = *world.GetTalmereActorContainer();
+  M::MapSceneServices mapServices;
+  mapServices.world = &layouts;
+  mapServices.log = &log;
+  M::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
+  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+      container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000011, "map"));
+  ASSERT_NE(scene, nullptr);
+  auto* tree = new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("bgparts");
+  tree->AddRef();
+  scene->GetMap().DumpResourceTree(tree);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "TalmereWorld: resource tree bgparts: 0 files, 0 bytes\n");
+  tree->Release();
   scene->Release();
   container.FlushReleasedActors();
 }
