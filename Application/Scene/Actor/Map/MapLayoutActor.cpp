@@ -83,8 +83,8 @@ MapLayoutActor::~MapLayoutActor() {
   regionListener_.reset();
   queuePhase_ = false;
   // Every layout made for this actor calls it until it goes (finalising one
-  // clears its lists through the actor): none may stay in the world, what
-  // ever slot, region or weather it was loaded for.
+  // clears its lists through the actor): none may stay in the world,
+  // whatever slot, region or weather it was loaded for.
   world_.DestroyLayoutsOf(this);
   world_.SetActorView(nullptr);
   if (g_currentMapActor == this) g_currentMapActor = nullptr;
