@@ -321,6 +321,7 @@ void AnimationSeeds() {
 
 void CutSeeds() {
   Write("cut_data", "full.cut", CutTest::FullCut().Build());
+  Write("cut_runtime", "full.cut", CutTest::FullCut().Build());
   // Two cameras switched by a curve, chains of one node each, focal and roll columns.
   CutDataFiles::CameraDataSpec camera;
   camera.switchColumn = 0;
@@ -1315,6 +1316,25 @@ void WindowSeeds() {
   });
   buffer.Draw().Draw();
   Write("window_commands", "buffer.bin", buffer.bytes);
+
+  // Every record kind once, as window_draw_records replays them.
+  Cmd::DrawParam::DrawParamWriter records;
+  records.PushColor({1.0f, 1.0f, 1.0f, 0.5f});
+  records.PushTransform(Cmd::Matrix4::Translation(4.0f, 2.0f, 0.0f));
+  records.DrawRectangle(0, 0, 16, 8, {0.2f, 0.4f, Cmd::DrawParam::kFromFontColour, 1.0f});
+  records.DrawLine(0, 0, 10, 10, Cmd::kWhite);
+  Cmd::DrawParam::TextRecord text;
+  text.boxWidth = 120;
+  text.boxHeight = 24;
+  records.DrawText("seed", text);
+  records.DrawImage(5, Cmd::DrawParam::kImageTile, {0, 0, 40, 30}, {0, 0, 8, 8});
+  records.DrawImage(5, Cmd::DrawParam::kImageStretch, {0, 0, 40, 30}, {0, 0, 8, 8});
+  records.DrawImageWithMask({0, 0, 8, 8}, {0, 0, 8, 8}, {0, 0, 8, 8}, Cmd::kWhite, 5, 6);
+  records.FontColourCommand();
+  records.Pause(50);
+  records.PopTransform();
+  records.PopColor();
+  Write("window_draw_records", "every_record.bin", records.Bytes());
 
   WindowRecords sparkle = tree;
   sparkle.Command(0, Cmd::kSelectContext, Words(2u))

@@ -1,6 +1,7 @@
 #include "Application/Misc/LauncherGuard.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/Kernel/Debug.h"
 #include "platform/Kernel/Environment.h"
@@ -31,10 +32,22 @@ void LauncherGuard::RelaunchLauncher() {
 
 void LauncherGuard::RelaunchLauncherFrom(const std::string& programFolder) {
   std::string launcher = BuildLauncherPath(programFolder);
-  if (!launcher.empty()) {
-    Platform::HINSTANCE result = Platform::ShellExecuteA(nullptr, "open", launcher.c_str(), kArguments,
-                                                         nullptr, Platform::SW_SHOWNORMAL);
-    if (reinterpret_cast<std::intptr_t>(result) > 32) return;
+  // An installation without the launcher beside the program (the program
+  // started on its own) has nothing to go back to: every run would end in a
+  // box otherwise.
+  if (launcher.empty()) {
+    std::fprintf(stderr, "Corvane: no launcher to start again (the program's folder \"%s\" has no parent)\n",
+                 programFolder.c_str());
+    return;
+  }
+  Platform::HINSTANCE result = Platform::ShellExecuteA(nullptr, "open", launcher.c_str(), kArguments, nullptr,
+                                                       Platform::SW_SHOWNORMAL);
+  const auto code = reinterpret_cast<std::intptr_t>(result);
+  if (code > kLastShellError) return;
+  if (code == Platform::SE_ERR_FNF || code == Platform::SE_ERR_PNF) {
+    std::fprintf(stderr, "Corvane: the launcher %s is not beside the program; not started again\n",
+                 launcher.c_str());
+    return;
   }
   std::u16string text = Yorb::StringTable::GetStringTableText(kFailureTextId);
   text += u"\r\n";

@@ -6,12 +6,16 @@
 //
 // Block input: flags (bits 0-1 cache: all, map, list, small map; bit 2
 // fixed-size rows; bit 3 an offsets file; bit 4 an enable file; bit 5 a
-// second block over the same files), first id, declared count, the second
+// second block over the same files; bit 6 with the all-rows cache: the
+// blocks declare the largest count, 2^31 - 1, instead; the on-demand caches
+// keep a declared count the files never confirm, and the text view lists
+// the enabled ids up to it), first id, declared count, the second
 // block's first id, the offsets and enable files' sizes (u16 LE each), the
 // offsets file, the enable file, and the data file.
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,11 +134,16 @@ void ReadBlocks(const std::uint8_t* p, const std::uint8_t* end) {
   if ((flags & 3) == 2) sheet.cacheType = "list";
   const std::string offsetName = (flags & 8) != 0 ? "/b.off" : "";
   const std::string enableName = (flags & 16) != 0 ? "/b.enable" : "";
-  sheet.blocks.push_back(Tools::Sheet::BlockDefinition{"/b.dat", std::to_string(begin), std::to_string(count),
-                                                       offsetName, enableName});
+  // The ids walked below stay those of the byte count: a declared count is
+  // only a claim the files may not hold.
+  const std::string declared = (flags & 64) != 0 && (flags & 3) == 0
+                                   ? std::to_string(std::numeric_limits<std::int32_t>::max())
+                                   : std::to_string(count);
+  sheet.blocks.push_back(
+      Tools::Sheet::BlockDefinition{"/b.dat", std::to_string(begin), declared, offsetName, enableName});
   if ((flags & 32) != 0) {
-    sheet.blocks.push_back(Tools::Sheet::BlockDefinition{"/b.dat", std::to_string(secondBegin),
-                                                         std::to_string(count), offsetName, enableName});
+    sheet.blocks.push_back(Tools::Sheet::BlockDefinition{"/b.dat", std::to_string(secondBegin), declared,
+                                                         offsetName, enableName});
   }
   root.WriteName("/list.xml", Tools::Sheet::BuildSheetList({sheet}));
 

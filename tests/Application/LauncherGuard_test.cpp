@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "TestFolder.h"
@@ -43,26 +46,54 @@ TEST(LauncherGuardTest, StartsTheLauncherWithReturn) {
   EXPECT_TRUE(Platform::GetRecordedMessageBoxes().empty());
 }
 
+// A launcher that is there but cannot be started is a damaged installation:
+// the box says so.
 TEST(LauncherGuardTest, FailureShowsText127WithALineBreak) {
   const std::uint32_t ids[4] = {110, 111, 113, 112};
   Yorb::StringTable::SetStringTableSource(Platform::GetModuleHandleA(nullptr), ids);
   ASSERT_TRUE(Yorb::StringTable::LoadStringTable(1));
   Platform::ClearRecordedMessageBoxes();
 
-  // A program at the root of a drive: its folder holds no backslash.
-  LauncherGuard::RelaunchLauncherFrom("C:");
-  // A launcher that does not exist.
+  // A launcher file without the right to run it.
   TestFolder folder;
+  TestFolder::Write(folder.Path() / "Corlaunch", "not a program\n");
+  std::filesystem::permissions(folder.Path() / "Corlaunch",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   LauncherGuard::RelaunchLauncherFrom(ApplicationTest::ToWindowsShape(folder.Path() / "game"));
 
   std::vector<Platform::MessageBoxRecord> boxes = Platform::GetRecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  for (const auto& box : boxes) {
-    EXPECT_EQ(box.text, "Data corrupted.\r\n");
-    EXPECT_EQ(box.caption, "");
-    EXPECT_EQ(box.type, Platform::MB_OK);
-  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Data corrupted.\r\n");
+  EXPECT_EQ(boxes[0].caption, "");
+  EXPECT_EQ(boxes[0].type, Platform::MB_OK);
   Platform::ClearRecordedMessageBoxes();
+}
+
+// The program run without its launcher beside it ends quietly: no box,
+// one line on stderr naming what is missing.
+TEST(LauncherGuardTest, AMissingLauncherEndsTheRunWithALogLineAndNoBox) {
+  TestFolder folder;
+  struct Case {
+    const char* name;
+    std::string programFolder;
+    const char* logged;
+  } const cases[] = {
+      {"a program at the root of a drive", "C:", "no launcher to start again"},
+      {"no launcher file", ApplicationTest::ToWindowsShape(folder.Path() / "game"),
+       "is not beside the program"},
+      {"no parent folder", ApplicationTest::ToWindowsShape(folder.Path() / "gone" / "game"),
+       "is not beside the program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platform::ClearRecordedMessageBoxes();
+    testing::internal::CaptureStderr();
+    LauncherGuard::RelaunchLauncherFrom(c.programFolder);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Platform::GetRecordedMessageBoxes().empty());
+    EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -36,6 +37,46 @@ class CacheAll : public CacheInterface<T> {
     SetCapacity(total > size ? static_cast<std::uint32_t>(total) : size);
   }
   ~CacheAll() override { Clear(); }
+
+  // Gives range `index` room for `count` ids, from its first id on: the
+  // slots are sized by what a caller has confirmed, not by what a range
+  // claims. The values of the other ranges (and of the range's ids that
+  // stay) move along; those past a smaller count are dropped. False (nothing
+  // changed) for an unknown range or more than 2^32 - 1 slots in all.
+  bool SetRangeCount(std::size_t index, std::uint32_t count) {
+    if (index >= ranges_.size()) return false;
+    if (ranges_[index].second == count) return true;
+    std::uint64_t before = 0;
+    for (const Range& range : ranges_) before += range.second;
+    // Slots past the ranges (a size larger than their total) stay at the end.
+    const std::uint64_t extra = count_ > before ? count_ - before : 0;
+    const std::uint64_t total = before - ranges_[index].second + count + extra;
+    if (total > UINT32_MAX) return false;
+    auto slots = std::make_unique<CacheData[]>(static_cast<std::size_t>(total));
+    std::uint64_t from = 0, to = 0;
+    for (std::size_t i = 0; i < ranges_.size(); ++i) {
+      const std::uint32_t had = ranges_[i].second;
+      const std::uint32_t has = i == index ? count : had;
+      for (std::uint32_t k = 0; k < had; ++k) {
+        T& value = slots_[from + k].value;
+        if (k < has)
+          slots[to + k].value = value;
+        else
+          this->Drop(value);
+        value = T();
+      }
+      from += had;
+      to += has;
+    }
+    for (std::uint64_t k = 0; k < extra; ++k) {
+      slots[to + k].value = slots_[from + k].value;
+      slots_[from + k].value = T();
+    }
+    ranges_[index].second = count;
+    slots_ = std::move(slots);
+    count_ = static_cast<std::uint32_t>(total);
+    return true;
+  }
 
   void SetCapacity(std::uint32_t capacity) override {
     Clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Component/source/Draw/BatcherPrograms.h"
 #include "Component/source/Draw/BoxDrawer.h"
@@ -191,11 +192,26 @@ struct Piece {
   float at, texel, size;
 };
 
+// The most pieces one tiled rectangle is cut into: a rectangle that needs
+// more, or whose counts are no numbers, draws nothing (a frame of such
+// pieces would never end; readers of outside data refuse them with a line).
+constexpr std::int64_t kMaxTilePieces = 1 << 16;
+
+bool TilesFitTheBudget(const Rect& p, const Rect& t) {
+  // Whole tiles plus the cut one at the end and one more for an offset.
+  const double across = std::floor((static_cast<double>(p.width) - 1.0) / t.width) + 2.0;
+  const double down = std::floor((static_cast<double>(p.height) - 1.0) / t.height) + 2.0;
+  if (!std::isfinite(across) || !std::isfinite(down)) return false;
+  return across <= 0.0 || down <= 0.0 || across * down <= static_cast<double>(kMaxTilePieces);
+}
+
 // Fills length with tiles of size t starting offset texels into the tile.
 template <typename Out>
 void ScrolledPieces(float length, float t, float offset, Out out) {
   float at = 0.0f, texel = offset;
-  while (at < length) {
+  // The callers keep length / t inside the tile budget; the count bounds
+  // the loop where float steps would stop advancing all the same.
+  for (std::int64_t piece = 0; at < length && piece <= kMaxTilePieces; ++piece) {
     const float size = std::min(t - texel, length - at);
     if (size > 0.0f) out(Piece{at, texel, size});
     at += size;
@@ -519,8 +535,9 @@ void DrawRectOffset(const Rect& dest, const Rect& source, const Colour& colour, 
 void DrawTiledRect(const Rect& p, const Rect& t, const Colour& colour, const TextureObject* texture) {
   // A tile without area would never fill the rectangle.
   if (t.width <= 0.0f || t.height <= 0.0f) return;
+  if (!TilesFitTheBudget(p, t)) return;
   const float nx = std::floor((p.width - 1.0f) / t.width), ny = std::floor((p.height - 1.0f) / t.height);
-  const int cols = std::max(0, static_cast<int>(nx)), rows = std::max(0, static_cast<int>(ny));
+  const int cols = static_cast<int>(std::max(0.0f, nx)), rows = static_cast<int>(std::max(0.0f, ny));
   const float restW = p.width - static_cast<float>(cols) * t.width;
   const float restH = p.height - static_cast<float>(rows) * t.height;
   auto tile = [&](int col, int row, float w, float h) {
@@ -539,6 +556,7 @@ void DrawTiledRect(const Rect& p, const Rect& t, const Colour& colour, const Tex
 void DrawTiledRectOffset(const Rect& p, const Rect& t, const Colour& colour, const TextureObject* texture,
                          float* offset) {
   if (t.width <= 0.0f || t.height <= 0.0f) return;
+  if (!TilesFitTheBudget(p, t)) return;
   WrapOffset(offset, t.width, t.height);
   ScrolledPieces(p.height, t.height, offset[1], [&](const Piece& row) {
     ScrolledPieces(p.width, t.width, offset[0], [&](const Piece& col) {

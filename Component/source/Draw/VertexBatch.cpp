@@ -112,8 +112,14 @@ void Corner(const Quad& q, int c, float& x, float& y, float& u, float& v) {
   v = bottom ? q.v1 : q.v0;
 }
 
+// The low byte of the truncated product. Past the 32-bit range a float is a
+// whole multiple of 256, so its low byte is 0; a value that is no number has
+// none either (the conversion of both is undefined, not merely wrapped).
 std::uint8_t LowByte(float component) {
-  return static_cast<std::uint8_t>(static_cast<std::int32_t>(component * 255.0f) & 0xFF);
+  constexpr float kIntRange = 2147483648.0f;  // 2^31
+  const float scaled = component * 255.0f;
+  if (!(scaled > -kIntRange && scaled < kIntRange)) return 0;
+  return static_cast<std::uint8_t>(static_cast<std::int32_t>(scaled) & 0xFF);
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ struct Colour {
 // The name other modules give the same four floats.
 using SColor = Colour;
 
-// Bytes R, G, B, A, each the low 8 bits of component x 255 truncated; no clamping.
+// Bytes R, G, B, A, each the low 8 bits of component x 255 truncated; no
+// clamping. A component that is not finite, or whose product lies outside
+// the 32-bit range (a whole multiple of 256 there), gives 0.
 std::uint32_t PackVertexColour(const Colour& colour);
 
 struct LineVertex {

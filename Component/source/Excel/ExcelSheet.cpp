@@ -1,6 +1,7 @@
 #include "Component/source/Excel/ExcelSheet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "Component/source/Excel/ExcelColumnType.h"
@@ -129,6 +130,7 @@ bool ExcelSheet::HasColumn(std::uint32_t column) const {
 std::int32_t ExcelSheet::SetCacheSize(std::int32_t size) {
   if (size == cacheSize_) return 0;
   cacheSize_ = size;
+  allRows_ = nullptr;
   if (cache_) {
     cache_->Clear();
     cache_.reset();
@@ -136,15 +138,14 @@ std::int32_t ExcelSheet::SetCacheSize(std::int32_t size) {
   if (size == 0) cacheKind_ = kCacheAll;
   constexpr bool kOwnsValues = true;
   if (cacheKind_ == kCacheAll) {
+    // One range per block, without slots: a block's declared count is only a
+    // claim (up to 2^31 rows) until its files arrive (ConfirmBlockRows).
     std::vector<Yorb::Data::CacheAll<ExcelEntry*>::Range> ranges;
-    std::uint32_t total = 0;
-    for (const auto& block : blocks_) {
-      const auto count = static_cast<std::uint32_t>(std::max(block->GetCount(), 0));
-      ranges.emplace_back(static_cast<std::uint32_t>(block->GetFirstId()), count);
-      total += count;
-    }
-    cache_ = std::make_unique<Yorb::Data::CacheAll<ExcelEntry*>>(total, kOwnsValues, ranges.data(),
-                                                                 static_cast<std::int32_t>(ranges.size()));
+    for (const auto& block : blocks_) ranges.emplace_back(static_cast<std::uint32_t>(block->GetFirstId()), 0);
+    auto all = std::make_unique<Yorb::Data::CacheAll<ExcelEntry*>>(0, kOwnsValues, ranges.data(),
+                                                                   static_cast<std::int32_t>(ranges.size()));
+    allRows_ = all.get();
+    cache_ = std::move(all);
     for (const auto& block : blocks_) block->LoadAll();
   } else if (cacheKind_ == kCacheList) {
     cache_ =
@@ -154,6 +155,20 @@ std::int32_t ExcelSheet::SetCacheSize(std::int32_t size) {
                                                                  kOwnsValues, clock_);
   }
   return 0;
+}
+
+void ExcelSheet::ConfirmBlockRows(const ExcelSubSheet* block, std::uint32_t held) {
+  if (allRows_ == nullptr) return;
+  const auto it = std::find_if(blocks_.begin(), blocks_.end(),
+                               [block](const auto& candidate) { return candidate.get() == block; });
+  if (it == blocks_.end()) return;
+  const auto declared = static_cast<std::uint32_t>(std::max(block->GetDeclaredCount(), 0));
+  if (held < declared) {
+    std::fprintf(stderr,
+                 "sheet block from id %d declares %u rows, its files hold %u: the cache keeps %u slots\n",
+                 block->GetFirstId(), declared, held, held);
+  }
+  allRows_->SetRangeCount(static_cast<std::size_t>(it - blocks_.begin()), std::min(held, declared));
 }
 
 std::int32_t ExcelSheet::GetCacheSize() const {

@@ -15,6 +15,11 @@ namespace Component::Xml {
 class DOM_Node;
 }
 
+namespace Yorb::Data {
+template <class T>
+class CacheAll;
+}
+
 namespace Component::Excel {
 
 class ExcelSubSheet;
@@ -75,6 +80,10 @@ class ExcelSheet : public ExcelSheetInterface {
   void AppendEnabled(const std::uint8_t* bytes, std::uint32_t length);
   const std::vector<std::unique_ptr<ExcelSubSheet>>& GetBlocks() const { return blocks_; }
   std::size_t GetWaiterCount() const { return waiters_.size(); }
+  // The all-rows cache has slots for a block's rows only once its files show
+  // them: the block's rows its files hold, up to the count it declares. A
+  // declared count the files fall short of is said once on stderr.
+  void ConfirmBlockRows(const ExcelSubSheet* block, std::uint32_t held);
 
  private:
   void ParseParameters(const Yorb::Misc::Utf8String& param);
@@ -93,6 +102,8 @@ class ExcelSheet : public ExcelSheetInterface {
   std::int32_t cacheSize_ = -1;
   Yorb::Data::CacheClock clock_;
   std::unique_ptr<ExcelCache> cache_;
+  // cache_ when it is the all-rows kind, else null.
+  Yorb::Data::CacheAll<ExcelEntry*>* allRows_ = nullptr;
   std::vector<std::uint32_t> enabled_;
   std::map<ExcelSheetWaiter*, std::int32_t> waiters_;
 

@@ -56,6 +56,7 @@ ExcelSubSheet::ExcelSubSheet(Resource::ResourceModuleInterface* requester, const
   }
   firstId_ = ReadNumber(element->GetAttribute("begin"));
   rowCount_ = std::max(ReadNumber(element->GetAttribute("count")), 0);
+  declaredCount_ = rowCount_;
   endId_ = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(firstId_) + rowCount_,
                                                             std::numeric_limits<std::int32_t>::max()));
 
@@ -221,6 +222,7 @@ void ExcelSubSheet::StoreAll(Resource::Resource* resource) {
       if (values != nullptr) {
         const std::uint32_t count =
             std::min<std::uint32_t>(OffsetCount(offsets_), static_cast<std::uint32_t>(rowCount_));
+        sheet_->ConfirmBlockRows(this, count);
         std::uint32_t start = 0;
         for (std::uint32_t i = 0; i < count && RowId(i) <= kLastRowId; ++i) {
           const std::uint32_t end = OffsetAt(values, i);
@@ -235,10 +237,20 @@ void ExcelSubSheet::StoreAll(Resource::Resource* resource) {
         offsets_->UnlockData();
         ReleaseOffsets();
       }
-    } else if (sheet_->GetRowSize() > 0) {
-      const auto rowSize = static_cast<std::uint32_t>(sheet_->GetRowSize());
-      for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(rowCount_) && RowId(i) <= kLastRowId; ++i) {
-        if (static_cast<std::uint64_t>(i + 1) * rowSize > dataSize) break;
+    } else {
+      // Without offsets only rows of a fixed size can be found: as many as
+      // the data holds, which becomes the block's count (as an offsets file's
+      // count does).
+      const std::int32_t size = sheet_->GetRowSize();
+      const std::uint32_t held = size > 0 ? std::min(static_cast<std::uint32_t>(rowCount_),
+                                                     dataSize / static_cast<std::uint32_t>(size))
+                                          : 0;
+      sheet_->ConfirmBlockRows(this, held);
+      rowCount_ = static_cast<std::int32_t>(held);
+      endId_ = static_cast<std::int32_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(firstId_) + rowCount_, std::numeric_limits<std::int32_t>::max()));
+      const auto rowSize = static_cast<std::uint32_t>(std::max(size, 0));
+      for (std::uint32_t i = 0; i < held && RowId(i) <= kLastRowId; ++i) {
         cache->Set(static_cast<std::int32_t>(RowId(i)), new ExcelEntry(data + i * rowSize, rowSize, sheet_));
       }
     }

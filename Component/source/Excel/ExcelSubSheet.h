@@ -54,6 +54,8 @@ class ExcelSubSheet : public Resource::ResourceEvent {
   bool IsEnablePending() const { return enablePending_; }
   std::int32_t GetFirstId() const { return firstId_; }
   std::int32_t GetCount() const { return rowCount_; }
+  // The count the sheet list gives, before any offsets file replaces it.
+  std::int32_t GetDeclaredCount() const { return declaredCount_; }
   std::int32_t GetEndId() const { return endId_; }
   bool HasCompactOffsets() const { return !compact8_.empty() || !compact16_.empty(); }
   bool HasWideCompactOffsets() const { return !compact16_.empty(); }
@@ -80,6 +82,7 @@ class ExcelSubSheet : public Resource::ResourceEvent {
   std::int32_t firstId_ = 0;
   std::int32_t endId_ = 0;
   std::int32_t rowCount_ = 0;
+  std::int32_t declaredCount_ = 0;
   std::int32_t pending_ = 0;
   bool enablePending_ = false;
   std::unique_ptr<std::vector<std::int32_t>> deferred_;

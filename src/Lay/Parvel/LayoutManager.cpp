@@ -53,6 +53,12 @@ constexpr std::uint32_t kDrawEnvTable = 84;
 constexpr std::uint32_t kDrawEnvCount = 88;
 constexpr std::uint32_t kSize = 92;
 constexpr std::uint32_t kDrawEnvEntrySize = 8;
+// The block grid takes the low 16 bits of the x and z counts, 8 bytes a
+// cell. Any image may have a grid of kFreeGridCells; a larger one needs an
+// image of at least a byte a cell (a block's divide-map record alone takes
+// 44), so a small file cannot ask for gigabytes of cells.
+constexpr std::uint32_t kGridSideMask = 0xFFFF;
+constexpr std::uint64_t kFreeGridCells = 64 * 64;
 }  // namespace Settings
 namespace Instance {
 constexpr std::uint32_t kFlags = 20;
@@ -260,6 +266,11 @@ bool LayoutManager::ValidateImage() {
       const std::uint32_t first = ReadU32(record, Settings::kDrawEnvTable);
       if (entries > 0 && !image_.Contains(first, std::uint64_t{entries} * Settings::kDrawEnvEntrySize))
         return refuse(Format("draw-environment count %llu reaches past the image", entries));
+      const std::uint64_t width = ReadU32(record, Settings::kBlockCount) & Settings::kGridSideMask;
+      const std::uint64_t height = ReadU32(record, Settings::kBlockCount + 8) & Settings::kGridSideMask;
+      if (width * height > std::max<std::uint64_t>(Settings::kFreeGridCells, image_.Size()))
+        return refuse(
+            Format("a block grid of %llu x %llu cells is larger than the image can fill", width, height));
     } else if (IsKindOf(record, ClassPath::kInstance)) {
       if (!needs(Instance::kSize, "instance")) return false;
     } else if (IsKindOf(record, ClassPath::kDivideMap) || IsKindOf(record, ClassPath::kSharedFolder)) {
@@ -290,6 +301,7 @@ bool LayoutManager::SetupFromResource(ResourceNode* node, ILayoutSetupListener* 
   if (layout->GetData() == nullptr) return false;
   if (!layout->CheckImage()) {
     setupError_ = "layout image refused: " + layout->GetImageError();
+    std::fprintf(stderr, "%s\n", setupError_.c_str());
     return false;
   }
   return Setup(layout->GetImage(), listener);
@@ -319,10 +331,12 @@ bool LayoutManager::Setup(const Yorb::Misc::InPlace& region, ILayoutSetupListene
   if (!region.Read(Image::kSize, size) || size < Image::kHeaderSize || size > region.Size()) {
     setupError_ =
         Format("layout image refused: image size %llu does not fit %llu bytes", size, region.Size());
+    std::fprintf(stderr, "%s\n", setupError_.c_str());
     return false;
   }
   image_ = region.Sub(0, size);
   if (!ValidateImage()) {
+    std::fprintf(stderr, "%s\n", setupError_.c_str());
     image_ = {};
     return false;
   }

@@ -46,9 +46,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A bound for a run that hangs, not a speed goal: the loop-mode run plays two
-// rounds of the sanitizer build beside other tests on a loaded machine.
+// Bounds for a run that hangs, not speed goals: the tests wait for the
+// event they check (the program's end, or what `done` looks for) and are
+// held to these only when the program stops making progress. One round of
+// the sanitizer build beside other tests on a loaded machine; the loop-mode
+// run plays two rounds and the pause between them, given room for two
+// slow rounds on 2 cores (its CTest time limit is set to match).
 constexpr auto kRunLimit = std::chrono::minutes(8);
+constexpr auto kLoopRunLimit = std::chrono::minutes(25);
 // How far the character's feet may be from the ground under it in any frame
 // it is shown: in the frame in which a map's ground comes in it still stands
 // at the height its cut gave it (the scene kit's ground height, which the smoke
@@ -61,7 +66,8 @@ constexpr double kWalkGroundGapLimit = 0.03;
 // going to a file; its exit code, or -1 when it had to be killed (at the
 // limit, or once `done` says the run has shown what it should).
 int RunProgram(const fs::path& program, const std::map<std::string, std::string>& extra,
-               const fs::path& errorFile, const std::function<bool()>& done = nullptr) {
+               const fs::path& errorFile, const std::function<bool()>& done = nullptr,
+               std::chrono::minutes limit = kRunLimit) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -80,10 +86,13 @@ int RunProgram(const fs::path& program, const std::map<std::string, std::string>
   const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -2;
-  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline || (done && done())) {
+    const bool stalled = std::chrono::steady_clock::now() > deadline;
+    if (stalled)
+      std::fprintf(stderr, "the run was stopped after %d minutes\n", static_cast<int>(limit.count()));
+    if (stalled || (done && done())) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       return -1;
@@ -553,7 +562,7 @@ class SampleRunEndToEnd : public ::testing::Test {
                     {"CORVANE_AUDIO_OUTPUT", audioOutput},
                     {"CORVANE_SOUND_PLAY_LOG", "1"},
                     {"CORVANE_DEBUG_OUTPUT", "1"}},
-                   ErrorFile(), done);
+                   ErrorFile(), done, runLimit_);
     std::fputs(ReadText(ErrorFile()).c_str(), stderr);
     return code;
   }
@@ -683,6 +692,7 @@ class SampleRunEndToEnd : public ::testing::Test {
 
   TestSupport::TempFolder folder_{"corvane_sample_run_"};
   fs::path data_;
+  std::chrono::minutes runLimit_ = kRunLimit;
 };
 
 // The run the README's first command shows: four maps, a score, the loading
@@ -1204,6 +1214,9 @@ TEST_F(SampleRunEndToEnd, LoopModeStartsTheNextRoundWithZeroedFigures) {
   std::ofstream(data_ / "config.ini", std::ios::trunc)
       << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\nLOOP=1\r\n";
   const fs::path reportFile = folder_.Path() / "report.txt";
+  // The second round's result screen is the event waited for, however long
+  // the two rounds take.
+  runLimit_ = kLoopRunLimit;
   const int code = Run([&] { return ReportValues(reportFile, "benchmark_results_shown").size() >= 2; });
   EXPECT_EQ(code, -1) << "loop mode does not end by itself";
   const std::vector<std::string> maps = ReportValues(reportFile, "benchmark_maps");

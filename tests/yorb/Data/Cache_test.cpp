@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "yorb/Data/CacheAll.h"
@@ -50,6 +51,49 @@ TEST(CacheAll, IdsAndOrdinalsAcrossRanges) {
   cache.Set(104, 7);
   cache.Set(105, 8);  // no slot: nothing stored
   EXPECT_EQ(cache.GetByOrdinal(14, &id)->GetValue(), 7);
+}
+
+// Ranges made without room get it once a caller confirms their ids: the
+// values move with their ids, a smaller count drops (and deletes) those
+// past it, the slots past the ranges stay at the end.
+TEST(CacheAll, RangeCountsGrowAndShrinkKeepingTheValuesOfTheirIds) {
+  const CacheAll<Value*>::Range ranges[] = {{0, 0}, {100, 0}};
+  int deleted = 0;
+  {
+    CacheAll<Value*> cache(0, true, ranges, 2);
+    EXPECT_EQ(cache.GetCount(), 0u);
+    EXPECT_EQ(cache.Get(100), nullptr);
+    ASSERT_TRUE(cache.SetRangeCount(1, 3));
+    Value* at101 = new Value(&deleted);
+    Value* at102 = new Value(&deleted);
+    cache.Set(101, at101);
+    cache.Set(102, at102);
+    ASSERT_TRUE(cache.SetRangeCount(0, 2));  // range 1 moves up by two slots
+    EXPECT_EQ(cache.GetCount(), 5u);
+    std::int32_t id = 0;
+    ASSERT_NE(cache.GetByOrdinal(3, &id), nullptr);
+    EXPECT_EQ(id, 101);
+    EXPECT_EQ(cache.Get(101)->GetValue(), at101);
+    EXPECT_EQ(cache.Get(102)->GetValue(), at102);
+    Value* at1 = new Value(&deleted);
+    cache.Set(1, at1);
+    ASSERT_TRUE(cache.SetRangeCount(1, 2));  // id 102 has no slot any more
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(cache.Get(102), nullptr);
+    EXPECT_EQ(cache.Get(101)->GetValue(), at101);
+    EXPECT_EQ(cache.Get(1)->GetValue(), at1);
+    EXPECT_FALSE(cache.SetRangeCount(2, 1));           // no such range
+    EXPECT_FALSE(cache.SetRangeCount(0, UINT32_MAX));  // more slots than the count holds
+    EXPECT_EQ(cache.GetCount(), 4u);
+  }
+  EXPECT_EQ(deleted, 3);
+  // A size larger than the ranges keeps its slots past them.
+  const CacheAll<int>::Range one[] = {{10, 1}};
+  CacheAll<int> sized(4, false, one, 1);
+  ASSERT_TRUE(sized.SetRangeCount(0, 2));
+  EXPECT_EQ(sized.GetCount(), 5u);
+  sized.Set(11, 5);
+  EXPECT_EQ(sized.Get(11)->GetValue(), 5);
 }
 
 TEST(CacheAll, WithoutRangesTheIdIsTheOrdinalAndOwnedValuesAreDeleted) {

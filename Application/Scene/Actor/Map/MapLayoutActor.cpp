@@ -82,6 +82,10 @@ MapLayoutActor::~MapLayoutActor() {
   trackedPoints_.clear();
   regionListener_.reset();
   queuePhase_ = false;
+  // Every layout made for this actor calls it until it goes (finalising one
+  // clears its lists through the actor): none may stay in the world,
+  // whatever slot, region or weather it was loaded for.
+  world_.DestroyLayoutsOf(this);
   world_.SetActorView(nullptr);
   if (g_currentMapActor == this) g_currentMapActor = nullptr;
 }
@@ -533,7 +537,20 @@ void MapLayoutActor::UnloadLayout(std::uint32_t id) {
     QueueCommand(kUnloadLayout, id);
     return;
   }
-  const bool low = KindOfLayoutId(id) == Resource::kKindLow;
+  // The slot the id was loaded into; only an id neither slot holds goes by
+  // its kind, which the tables may give otherwise since the load (another
+  // region names the file otherwise).
+  bool low = false;
+  if (mainLayout_ != nullptr && mainLayoutId_ == id)
+    low = false;
+  else if (lowLayout_ != nullptr && lowLayoutId_ == id)
+    low = true;
+  else
+    low = KindOfLayoutId(id) == Resource::kKindLow;
+  UnloadSlot(low);
+}
+
+void MapLayoutActor::UnloadSlot(bool low) {
   Layout::TalmereLayoutManager*& slot = low ? lowLayout_ : mainLayout_;
   if (slot == nullptr) return;
   world_.DestroyLayoutManager(slot);
@@ -550,8 +567,8 @@ void MapLayoutActor::UnloadAll() {
   }
   UnloadRegion(currentRegion_, false);
   ClearWeather();
-  UnloadLayout(mainLayoutId_);
-  UnloadLayout(lowLayoutId_);
+  UnloadSlot(false);
+  UnloadSlot(true);
   fullFlush_ = true;
   sceneRefresh_ = true;
 }

@@ -371,6 +371,8 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   template <class Visit>
   void ForEachLayout(const Visit& visit) const;
   void FailLoad(const std::string& reason);
+  // Destroys the layout of the main or the low slot, whatever its kind now.
+  void UnloadSlot(bool low);
   void ReportWeatherFailures();
   std::int32_t KindOfLayoutId(std::uint32_t id) const;
 

@@ -131,6 +131,8 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   // Null for a layout made without content.
   IMapLayoutContent* FindContent() const { return services_.content; }
   IMapActorView& Actor() const { return *services_.actor; }
+  // The actor the layout was made for; null without one.
+  const IMapActorView* FindActor() const { return services_.actor; }
   const Resource::ResourceList& GetResourceList() const { return resources_; }
   TalmereLayoutBlockManager& Blocks() { return blocks_; }
   const TalmereLayoutBlockManager& Blocks() const { return blocks_; }

@@ -98,6 +98,21 @@ bool TalmereLayoutWorld::DestroyLayoutManager(TalmereLayoutManager* layout) {
   return true;
 }
 
+std::size_t TalmereLayoutWorld::DestroyLayoutsOf(const IMapActorView* actor) {
+  if (actor == nullptr) return 0;
+  std::vector<TalmereLayoutManager*> leaving;
+  for (TalmereLayoutManager* layout : layouts_)
+    if (layout->FindActor() == actor) leaving.push_back(layout);
+  for (TalmereLayoutManager* layout : leaving) {
+    layouts_.erase(std::find(layouts_.begin(), layouts_.end(), layout));
+    NotifyLayoutReleased(layout->GetLayoutId());
+    auto content = contents_.extract(layout);
+    layout->Finalize();
+    DeleteLayout(layout);
+  }
+  return leaving.size();
+}
+
 void TalmereLayoutWorld::DestroyAllLayouts() {
   for (TalmereLayoutManager* layout : layouts_) {
     NotifyLayoutReleased(layout->GetLayoutId());

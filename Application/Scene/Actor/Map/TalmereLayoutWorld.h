@@ -64,6 +64,9 @@ class TalmereLayoutWorld {
                                              std::uint32_t imageSize, const std::string& name);
   bool DestroyLayoutManager(TalmereLayoutManager* layout);
   void DestroyAllLayouts();
+  // Destroys every layout made while the actor view was set (also while
+  // closing): the actor goes, and they report to it. The number destroyed.
+  std::size_t DestroyLayoutsOf(const IMapActorView* actor);
   const std::vector<TalmereLayoutManager*>& Layouts() const { return layouts_; }
   void SetClosing(bool closing) { closing_ = closing; }
   bool IsInitialized() const { return loader_ != nullptr; }

@@ -1,6 +1,8 @@
 #include "Application/Scene/Command/Window/DrawParamRecords.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "Application/Scene/Command/Window/WindowDrawTarget.h"
@@ -58,6 +60,22 @@ std::uint64_t FixedSize(RecordKind kind) {
   return 0;
 }
 
+// Marks a record refused: the replay of every later frame passes it by
+// without a word (the line is written once, where the record was refused).
+void Refuse(std::span<std::uint8_t> record, std::size_t markAt, const char* why) {
+  std::fprintf(stderr, "window draw record refused: %s\n", why);
+  Write<std::uint32_t>(record, markAt, kRefusedRecord);
+}
+
+// A box edge as the font takes it: a whole number of pixels that an int32
+// holds; false for an edge that is no number or lies past that range.
+bool BoxEdge(float edge, std::int32_t& out) {
+  constexpr float kIntRange = 2147483648.0f;  // 2^31
+  if (!(edge > -kIntRange && edge < kIntRange)) return false;
+  out = static_cast<std::int32_t>(edge);
+  return true;
+}
+
 void LoadTransform(DrawParamContext& c) {
   c.target->SetTransform(c.stacks->matrices.Top());
 }
@@ -93,7 +111,12 @@ void DrawText(std::span<std::uint8_t> r, DrawParamContext& c) {
     limit = static_cast<std::int64_t>(elapsed) - Read<std::int32_t>(r, kRevealDelay);
   }
   const std::uint32_t length = Read<std::uint32_t>(r, kTextLength);
-  if (c.fonts == nullptr) return;
+  if (c.fonts == nullptr || Read<std::uint32_t>(r, kFontKind) == kRefusedRecord) return;
+  std::int32_t boxWidth = 0, boxHeight = 0;
+  if (!BoxEdge(Read<float>(r, kBoxWidth), boxWidth) || !BoxEdge(Read<float>(r, kBoxHeight), boxHeight)) {
+    Refuse(r, kFontKind, "a text box edge is not a number of pixels an int32 holds");
+    return;
+  }
   WindowFont* font = c.fonts->GetFont(Read<std::uint32_t>(r, kFontKind), Read<std::uint32_t>(r, kSizeCode));
   if (font == nullptr || limit < 0 || length == 0 || !font->IsReady(true)) return;
 
@@ -116,8 +139,8 @@ void DrawText(std::span<std::uint8_t> r, DrawParamContext& c) {
   parameter.elementFloat = Read<float>(r, kElementFloat);
   parameter.attributeValue = Read<float>(r, kAttributeValue);
   parameter.elementInteger = Read<std::int32_t>(r, kElementInteger);
-  parameter.boxWidth = static_cast<std::int32_t>(Read<float>(r, kBoxWidth));
-  parameter.boxHeight = static_cast<std::int32_t>(Read<float>(r, kBoxHeight));
+  parameter.boxWidth = boxWidth;
+  parameter.boxHeight = boxHeight;
   parameter.revealLimit = static_cast<std::int32_t>(limit);
   parameter.revealStep = Read<std::int32_t>(r, kRevealStep);
   font->DrawText(
@@ -142,17 +165,28 @@ void PopTransform(DrawParamContext& c) {
   LoadTransform(c);
 }
 
+// The whole tiles across one edge ((edge - 1) / tile, truncated; negative
+// for an edge with nothing to draw), when the quotient is a number no larger
+// than the tile budget; false otherwise.
+bool TileCount(float edge, float tile, std::int64_t& out) {
+  const double count = std::trunc((static_cast<double>(edge) - 1.0) / static_cast<double>(tile));
+  if (!(count <= static_cast<double>(kMaxImageTiles))) return false;  // also no number
+  out = count < 0.0 ? -1 : static_cast<std::int64_t>(count);
+  return true;
+}
+
 // Tiles the source over the destination: whole tiles of the source size,
 // then the strips at the right and bottom edges with the source cut to fit.
-void DrawTiled(const Rect& dest, const Rect& source, const SColor& colour, const TextureObject* texture,
+// False (nothing drawn) when the tiles exceed the budget: a destination far
+// larger than its tiles would otherwise run for ever.
+bool DrawTiled(const Rect& dest, const Rect& source, const SColor& colour, const TextureObject* texture,
                WindowDrawTarget& target) {
-  if (!(source.width > 0.0f) || !(source.height > 0.0f)) return;
-  const auto columns = static_cast<std::int64_t>((dest.width - 1.0f) / source.width);
-  const auto rows = static_cast<std::int64_t>((dest.height - 1.0f) / source.height);
-  // A destination far larger than its tiles would run for ever; such a
-  // record draws nothing.
-  constexpr std::int64_t kMaxTiles = 1 << 16;
-  if (columns < 0 || rows < 0 || (columns + 1) * (rows + 1) > kMaxTiles) return;
+  if (!(source.width > 0.0f) || !(source.height > 0.0f)) return true;
+  std::int64_t columns = 0, rows = 0;
+  if (!TileCount(dest.width, source.width, columns) || !TileCount(dest.height, source.height, rows))
+    return false;
+  if (columns < 0 || rows < 0) return true;
+  if ((columns + 1) * (rows + 1) > kMaxImageTiles) return false;
   for (std::int64_t row = 0; row <= rows; ++row) {
     const float y = dest.y + static_cast<float>(row) * source.height;
     const float h = row < rows ? source.height : dest.height - static_cast<float>(rows) * source.height;
@@ -165,19 +199,22 @@ void DrawTiled(const Rect& dest, const Rect& source, const SColor& colour, const
       target.DrawRect(Rect{x, y, w, h}, Rect{source.x, source.y, w, h}, colour, texture);
     }
   }
+  return true;
 }
 
-void DrawImage(std::span<const std::uint8_t> r, DrawParamContext& c) {
+void DrawImage(std::span<std::uint8_t> r, DrawParamContext& c) {
   if (c.textures == nullptr) return;
   const TextureObject* texture = c.textures->FindByImageId(Read<std::int32_t>(r, 4));
   if (texture == nullptr) return;
-  const std::uint32_t mode = Read<std::uint32_t>(r, 8);
+  const std::uint32_t mode = Read<std::uint32_t>(r, kImageModeField);
   const Rect dest = ReadRect(r, 12), source = ReadRect(r, 28);
   const SColor colour = Modulate(ReadColour(r, 44), c.colour);
   if (mode == kImageStretch) {
     c.target->DrawRect(dest, source, colour, texture);
   } else if (mode == kImageTile) {
-    DrawTiled(dest, source, colour, texture, *c.target);
+    if (!DrawTiled(dest, source, colour, texture, *c.target))
+      Refuse(r, kImageModeField,
+             "a tiled image needs more tiles than the budget or its counts are no numbers");
   }
 }
 

@@ -51,9 +51,17 @@ inline constexpr std::uint32_t kDrawingCommandHeaderSize = 8;
 // A colour component of this value takes the font colour stack's text colour.
 inline constexpr float kFromFontColour = -200000.0f;
 
-// DrawImage modes.
+// DrawImage modes, at this offset of the record.
+inline constexpr std::size_t kImageModeField = 8;
 inline constexpr std::uint32_t kImageStretch = 0;
 inline constexpr std::uint32_t kImageTile = 0x80;
+// The most tiles one tiled image draws (whole tiles and edge strips); a
+// record that needs more is refused.
+inline constexpr std::int64_t kMaxImageTiles = 1 << 16;
+
+// Written over a refused record's image mode or text font kind: the record
+// draws nothing from then on (its line was written when it was refused).
+inline constexpr std::uint32_t kRefusedRecord = 0xFFFFFFFF;
 
 // DrawingCommand modes.
 inline constexpr std::uint32_t kCommandPause = 0;

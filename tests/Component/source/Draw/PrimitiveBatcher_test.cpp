@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "Component/source/Draw/BoxDrawer.h"
@@ -312,6 +314,71 @@ TEST_F(PrimitiveBatcherTest, TiledRectanglePieces) {
   const std::vector<std::pair<float, float>> expected = {{32, 32}, {32, 32}, {32, 32}, {4, 32},
                                                          {32, 18}, {32, 18}, {32, 18}, {4, 18}};
   EXPECT_EQ(sizes, expected);
+}
+
+// Colours reach the vertices as the low byte of component x 255: values
+// the conversion cannot take (no number, past the 32-bit range) give 0,
+// which is that byte for every float past the range (whole multiples of
+// 256 there); values inside it keep wrapping as before.
+TEST(PackVertexColourTest, ComponentsPastTheIntegerRangeOrNoNumberGiveZero) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float component;
+    std::uint32_t byte;
+  } const cases[] = {
+      {"one", 1.0f, 0xFF},
+      {"half", 0.5f, 0x7F},
+      {"two wraps", 2.0f, 0xFE},
+      {"negative half wraps", -0.5f, 0x81},
+      {"largest below the range", 8421504.0f, static_cast<std::uint32_t>(8421504LL * 255 & 0xFF)},
+      {"at the range", 2147483648.0f / 255.0f * 1.0001f, 0},
+      {"huge", 1e30f, 0},
+      {"huge negative", -1e30f, 0},
+      {"largest float", std::numeric_limits<float>::max(), 0},
+      {"infinite", kInf, 0},
+      {"negative infinite", -kInf, 0},
+      {"no number", kNaN, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PackVertexColour(Colour{c.component, 0, 0, 0}), c.byte);
+    EXPECT_EQ(PackVertexColour(Colour{0, 0, 0, c.component}), c.byte << 24);
+  }
+}
+
+// A tiled rectangle far larger than its tiles (or of no number) would cut
+// into pieces without end: it draws nothing, and returns.
+TEST_F(PrimitiveBatcherTest, TiledRectanglesPastThePieceBudgetDrawNothing) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    Rect dest;
+    Rect tile;
+    std::size_t vertices;
+  } const cases[] = {
+      {"within the budget", {0, 0, 100, 50}, {0, 0, 32, 32}, 48},
+      {"past the budget", {0, 0, 1e6f, 1e6f}, {0, 0, 1, 1}, 0},
+      {"a float step that no longer advances", {0, 0, 1e30f, 1}, {0, 0, 1, 1}, 0},
+      {"infinite", {0, 0, kInf, 10}, {0, 0, 1, 1}, 0},
+      {"no number", {0, 0, 10, kNaN}, {0, 0, 1, 1}, 0},
+      // No whole tile across (the count is not converted): the edge strips
+      // of the ten rows, as for any negative width.
+      {"a huge negative width", {0, 0, -1e30f, 10}, {0, 0, 1, 1}, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pending = [] { return static_cast<std::size_t>(PB::GetBatch(PB::kSprite)->GetPendingCount()); };
+    const std::size_t before = pending();
+    PB::DrawTiledRect(c.dest, c.tile, kWhite, textureA_);
+    const std::size_t tiled = pending();
+    EXPECT_EQ(tiled - before, c.vertices);
+    float offset[2] = {3, 2};
+    PB::DrawTiledRectOffset(c.dest, c.tile, kWhite, textureA_, offset);
+    if (c.vertices == 0) EXPECT_EQ(pending(), tiled);
+  }
 }
 
 TEST_F(PrimitiveBatcherTest, GlyphWithoutEdgePageHasZeroEdgeBytesAndBindsWhiteAtStageOne) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Component/source/Excel/ExcelColumnType.h"
 #include "Component/source/Excel/ExcelEntry.h"
@@ -156,8 +159,8 @@ TEST_F(ExcelSheetTest, FloatColumnsReadAsIntegersSaturate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string row = EncodeRow({"float"}, {SheetValue::Real(c.value)});
-    ExcelEntry entry(reinterpret_cast<const std::uint8_t*>(row.data()), static_cast<std::uint32_t>(row.size()),
-                     sheet.get());
+    ExcelEntry entry(reinterpret_cast<const std::uint8_t*>(row.data()),
+                     static_cast<std::uint32_t>(row.size()), sheet.get());
     ASSERT_TRUE(entry.IsLoaded());
     EXPECT_EQ(entry.GetInt(0), c.expected);
   }
@@ -368,6 +371,56 @@ TEST_F(ExcelSheetTest, AllKindRowsPastTheDeclaredCountAreDropped) {
     if (static_cast<std::int64_t>(c.begin) + c.declared <= std::numeric_limits<std::int32_t>::max()) {
       EXPECT_EQ(sheet->GetEntry(static_cast<std::uint32_t>(c.begin + c.declared)), nullptr) << c.name;
     }
+  }
+}
+
+// A block may declare up to 2^31 - 1 rows (16 bytes of cache each): the
+// all-rows cache makes no slot before the files arrive, then as many as
+// they hold (up to the declared count), and says so when they fall short.
+TEST_F(ExcelSheetTest, AllKindCacheIsSizedByTheRowsTheFilesHoldNotByTheDeclaredCount) {
+  constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+  std::vector<std::string> variable, fixed;
+  for (int i = 0; i < 3; ++i) {
+    variable.push_back(EncodeRow({"u32", "str"}, {SheetValue::Int(i), SheetValue::Bytes("r")}));
+    fixed.push_back(EncodeRow({"s32"}, {SheetValue::Int(-i)}));
+  }
+  const Tools::Sheet::BlockFiles files = BuildBlock(variable);
+  WriteName("/huge.dat", files.data);
+  WriteName("/huge.off", files.offsets);
+  WriteName("/hugefixed.dat", BuildBlock(fixed).data);
+  struct Case {
+    const char* name;
+    std::vector<std::string> types;
+    std::string data, offsets;
+    std::int32_t declared;
+    std::int32_t kept;
+    bool said;
+  } const cases[] = {
+      {"offsets, the largest count", {"u32", "str"}, "/huge.dat", "/huge.off", kLargest, 3, true},
+      {"fixed rows, the largest count", {"s32"}, "/hugefixed.dat", "", kLargest, 3, true},
+      {"offsets, as declared", {"u32", "str"}, "/huge.dat", "/huge.off", 3, 3, false},
+      {"fixed rows, fewer declared", {"s32"}, "/hugefixed.dat", "", 2, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> indexes;
+    for (std::size_t i = 0; i < c.types.size(); ++i) indexes.push_back(std::to_string(i));
+    auto definition = Sheet("huge", c.types, indexes, "0");
+    definition.blocks.push_back(Block(c.data, 0, c.declared, c.offsets, ""));
+    testing::internal::CaptureStderr();
+    auto sheet = Make(definition);
+    EXPECT_EQ(sheet->GetCache()->GetCount(), 0u) << "no slot before the files";
+    Pump();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged.find("declares") != std::string::npos, c.said) << logged;
+    EXPECT_EQ(sheet->GetCacheSize(), c.kept);
+    for (std::int32_t id = 0; id < c.kept; ++id) {
+      ExcelHandle* row = sheet->GetEntry(static_cast<std::uint32_t>(id));
+      ASSERT_NE(row, nullptr) << id;
+      EXPECT_EQ(std::abs(EntryOf(row)->GetInt(0)), id);
+      row->Release();
+    }
+    EXPECT_EQ(sheet->GetEntry(static_cast<std::uint32_t>(c.kept)), nullptr);
   }
 }
 

@@ -97,6 +97,52 @@ TEST_F(LayoutFixture, DamagedImagesAreRefusedWithAClearError) {
   }
 }
 
+// The block grid is 8 bytes a cell, sized by the settings' x and z counts
+// (low 16 bits): a small image may not ask for more cells than a small grid
+// or a byte of image each (a 200-byte file could otherwise ask for 34 GB).
+TEST_F(LayoutFixture, BlockGridsLargerThanTheImageCanFillAreRefused) {
+  struct Case {
+    const char* name;
+    std::uint32_t x, z;
+    std::size_t padding;  // bytes of an extra record that make the image larger
+    bool accepted;
+  } const cases[] = {
+      {"the largest counts", 0xFFFF, 0xFFFF, 0, false},
+      {"one column past the small grid", 65, 64, 0, false},
+      {"the small grid", 64, 64, 0, true},
+      {"high bits masked away", 0x10000 + 64, 0x30000 + 64, 0, true},
+      {"a larger grid in a larger image", 90, 90, 9000, true},
+      {"a larger grid in a smaller image", 90, 90, 4000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutFiles::LayoutWriter writer;
+    LayoutFiles::Settings settings;
+    settings.blockCount = {c.x, 1, c.z};
+    writer.AddSettings(settings);
+    const LayoutFiles::RecordRef instance = Place(writer, Kind::kNull, "one");
+    writer.AddDivideMap("block", 0, 0, 0, {instance});
+    if (c.padding != 0)
+      writer.AddRecord(LayoutFiles::ClassPath::kPrt, "padding", LayoutFiles::Bytes(c.padding, 0), {}, false);
+    Held<ResourceNode> node(MakeLayoutNode(writer.Write()));
+    ASSERT_NE(node.Get(), nullptr);
+    L::ILayoutManager* manager = LayApi::GetLayoutSystem()->CreateLayoutManager();
+    ASSERT_NE(manager, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(manager->SetupFromResource(node.Get(), nullptr), c.accepted);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    const std::string& error = dynamic_cast<L::LayoutManager*>(manager)->GetSetupError();
+    if (c.accepted) {
+      EXPECT_TRUE(error.empty()) << error;
+      EXPECT_TRUE(manager->RebuildBlock(Lay::LayoutBlockCoordinate{0, 0, 0}));
+    } else {
+      EXPECT_NE(error.find("block grid"), std::string::npos) << error;
+      EXPECT_NE(logged.find(error), std::string::npos) << logged;
+    }
+    LayApi::GetLayoutSystem()->DestroyLayoutManager(manager);
+  }
+}
+
 TEST_F(LayoutFixture, TheSoundImageSetsUpAndIsCheckedOnce) {
   SmallImage image;
   Held<ResourceNode> node(MakeLayoutNode(image.file));

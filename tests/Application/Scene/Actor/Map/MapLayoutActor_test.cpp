@@ -317,6 +317,45 @@ TEST_F(MapActorTest, TwoLoadsOfOneSlotInAFrameKeepOnlyTheLast) {
   EXPECT_TRUE(world->Layouts().empty());
 }
 
+// The slots remember the ids they were loaded with: a file the next region
+// names as another kind (here the field layout's file is region 9's low
+// layout) still leaves from its own slot, and every layout made for the
+// actor (any slot, key 0, or made through the world directly) goes with
+// it; a layout left in the world would call the destroyed actor when the
+// world is finalised.
+TEST_F(MapActorTest, EveryLayoutTheActorLoadedLeavesWithItWhateverItsKindBecame) {
+  std::vector<Tools::MapData::RegionRecord> regions = Regions();
+  regions[1].layouts = {{21, 4096, kFieldKey, 0, "b_low"}};
+  Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable(regions));
+  const auto layout = Tools::MapData::WriteLayoutFile({{"blk_a", "", 0}}, TestImage({Folder("blk_a", 0, 0, 64)}, true));
+  Write(kFieldKey, layout);
+  Write(kLowKey, layout);
+  Make();
+  Frame();
+  Frame();  // the table arrives
+  Send(15, Word(kLowKey));
+  Send(15, Word(kFieldKey));  // a field layout while no region is loaded
+  Send(15, Word(0));          // key 0: no name, the main slot
+  Frame();
+  L::TalmereLayoutManager* low = map->GetLowLayout();
+  ASSERT_NE(low, nullptr);
+  ASSERT_NE(map->GetMainLayout(), nullptr);
+  EXPECT_EQ(map->GetMainLayout()->GetFileKey(), 0u);
+  Send(15, Word(kFieldKey));
+  Frame();
+  ASSERT_NE(map->GetMainLayout(), nullptr);
+  EXPECT_EQ(map->GetMainLayout()->GetFileKey(), kFieldKey);
+  world->CreateLayout(kFieldKey, R::kKindField);  // made for the actor outside its slots
+  Send(5, Word(kBrokenRegion));  // region 9 names the field file a low layout
+  FramesUntilSettled();
+  ASSERT_EQ(map->GetCurrentRegion(), kBrokenRegion);
+  ASSERT_NE(map->GetMainLayout(), nullptr);
+  ASSERT_EQ(map->GetLowLayout(), low);
+  map.reset();
+  EXPECT_TRUE(world->Layouts().empty());
+  world->Finalize();
+}
+
 TEST_F(MapActorTest, PositionQueryAnswersInEveryCase) {
   WriteMap();
   Make();

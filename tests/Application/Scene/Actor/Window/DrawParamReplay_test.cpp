@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "Application/Scene/Actor/Window/WindowActorFontManager.h"
@@ -21,10 +25,13 @@ class ReplayTest : public ::testing::Test {
     context.stacks = &stacks;
     context.target = &target;
     context.fonts = &fonts;
+    context.textures = textures;
     context.now = now;
     return DP::Replay(buffer, context);
   }
   std::vector<std::uint8_t> buffer;
+  // Null: image records find no texture.
+  Cmd::WindowTextures* textures = nullptr;
   std::int32_t replayStart = 0;
   Cmd::WindowStacks stacks;
   RecordingTarget target;
@@ -148,6 +155,72 @@ TEST_F(ReplayTest, RevealLimitFollowsTheClockAndTheDelay) {
   EXPECT_EQ(fontSource.draws, expected);
   Replay(1000 + 0x80000000ull);
   EXPECT_EQ(fontSource.draws.back(), "abc limit 2147483647 c 1,0,0,1");
+}
+
+// Records whose sizes do not convert to the integers the drawing takes
+// (no numbers, past the 32-bit range, tile counts whose product overflows
+// or would keep a frame busy for ever) are refused with one line, the first
+// time; later replays pass them by. The records around them still draw.
+TEST_F(ReplayTest, TiledImagesAndTextBoxesPastTheirLimitsAreRefusedWithOneLine) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  RecordingTextures images;
+  images.images.insert(5);
+  textures = &images;
+  struct Case {
+    const char* name;
+    Cmd::Rect dest;
+    Cmd::Rect tile;
+    DP::TextRecord text;
+    std::size_t tiles;  // draws of the image, 0 when refused
+    std::size_t texts;  // draws of the text, 0 when refused
+  };
+  DP::TextRecord plain;
+  plain.boxWidth = 200;
+  plain.boxHeight = 40;
+  DP::TextRecord nanBox = plain, hugeBox = plain, negativeBox = plain, infiniteBox = plain;
+  nanBox.boxWidth = kNaN;
+  hugeBox.boxHeight = 3e9f;
+  negativeBox.boxWidth = -3e9f;
+  infiniteBox.boxHeight = kInf;
+  const Case cases[] = {
+      {"within the budget: 3 x 2 tiles", {0, 0, 30, 20}, {0, 0, 10, 10}, plain, 6, 1},
+      {"no tile area: nothing, not refused", {0, 0, 30, 20}, {0, 0, 0, 10}, plain, 0, 1},
+      {"negative destination: nothing", {0, 0, -30, 20}, {0, 0, 10, 10}, plain, 0, 1},
+      {"columns that are no number", {0, 0, kNaN, 20}, {0, 0, 10, 10}, nanBox, 0, 0},
+      {"infinite destination", {0, 0, kInf, 20}, {0, 0, 10, 10}, hugeBox, 0, 0},
+      {"counts whose product overflows", {0, 0, 4e9f, 4e9f}, {0, 0, 1, 1}, negativeBox, 0, 0},
+      {"product past the budget", {0, 0, 300, 300}, {0, 0, 1, 1}, infiniteBox, 0, 0},
+      {"one row past the budget", {0, 0, 65537, 1}, {0, 0, 1, 1}, plain, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DP::DrawParamWriter w;
+    w.DrawRectangle(0, 0, 1, 1, Cmd::kWhite);
+    w.DrawImage(5, DP::kImageTile, c.dest, c.tile);
+    w.DrawText("t", c.text);
+    w.DrawRectangle(0, 0, 2, 2, Cmd::kWhite);
+    buffer = w.Bytes();
+    const bool refused = c.tiles == 0 && std::string(c.name).find("nothing") == std::string::npos;
+    const std::size_t lines = (refused ? 1u : 0u) + (c.texts == 0 ? 1u : 0u);
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      target.Take();
+      fontSource.draws.clear();
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(Replay(), DP::ReplayEnd::kEnd);
+      const std::string logged = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), frame == 0 ? static_cast<long>(lines) : 0)
+          << logged;
+      std::vector<std::string> rects;
+      for (const std::string& call : target.calls)
+        if (call.rfind("rect ", 0) == 0) rects.push_back(call);
+      ASSERT_EQ(rects.size(), c.tiles + 2);
+      EXPECT_EQ(rects.front(), "rect 0,0,1,1 src 0,0,0,0 c 1,1,1,1");
+      EXPECT_EQ(rects.back(), "rect 0,0,2,2 src 0,0,0,0 c 1,1,1,1");
+      EXPECT_EQ(fontSource.draws.size(), c.texts);
+    }
+  }
 }
 
 TEST(WindowFontManagerTest, FontsAgeOutTenStepsAfterAMissAndThirtyAfterAHit) {

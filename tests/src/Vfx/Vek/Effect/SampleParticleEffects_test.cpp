@@ -27,6 +27,7 @@
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/ParticleModules.h"
+#include "src/Vfx/VekControl/Controls/TransformModules.h"
 #include "src/Vfx/VekControl/Controls/Wander.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/EffectData/SampleParticleEffects.h"
