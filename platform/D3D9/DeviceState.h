@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/D3D9/D3D9Types.h"
 
@@ -74,20 +76,16 @@ struct DeviceStateChanges {
 
 // Every draw takes the changes: merging and clearing them stays inline.
 inline void DeviceStateChanges::Merge(const DeviceStateChanges& other) {
-  // Bitwise: every field is merged without a branch.
-  renderStates |= other.renderStates;
-  samplers |= other.samplers;
-  textures |= other.textures;
-  stageStates = stageStates | other.stageStates;
-  transforms = transforms | other.transforms;
-  vertexInput = vertexInput | other.vertexInput;
-  frequencies = frequencies | other.frequencies;
-  layout = layout | other.layout;
-  shaders = shaders | other.shaders;
-  targets = targets | other.targets;
-  viewport = viewport | other.viewport;
-  vertexConstants = vertexConstants | other.vertexConstants;
-  pixelConstants = pixelConstants | other.pixelConstants;
+  // Bitwise over the whole record, a word at a time: the masks OR as masks
+  // and the flags (bytes of 0 or 1) as flags; the padding holds no value.
+  static_assert(std::is_trivially_copyable_v<DeviceStateChanges>);
+  static_assert(sizeof(DeviceStateChanges) % sizeof(std::uint64_t) == 0, "merged as whole words");
+  constexpr std::size_t kWords = sizeof(DeviceStateChanges) / sizeof(std::uint64_t);
+  std::uint64_t mine[kWords], theirs[kWords];
+  std::memcpy(mine, this, sizeof mine);
+  std::memcpy(theirs, &other, sizeof theirs);
+  for (std::size_t i = 0; i < kWords; ++i) mine[i] |= theirs[i];
+  std::memcpy(static_cast<void*>(this), mine, sizeof mine);
 }
 
 inline DeviceStateChanges DeviceStateChanges::None() {

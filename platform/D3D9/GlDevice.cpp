@@ -7,6 +7,7 @@
 #include "platform/D3D9/GlDeviceParts.h"
 #include "platform/D3D9/GlDirect3D9.h"
 #include "platform/D3D9/NotImplemented.h"
+#include "platform/D3D9/SampledCallClock.h"
 #include "platform/Kernel/ThreadClock.h"
 
 namespace Platform::D3D9 {
@@ -16,15 +17,19 @@ using namespace GlParts;
 namespace {
 
 // This thread's current device call: guard nesting, the device it entered
-// and whether every entry of the call asked to keep the context; when the
-// call entered GL, the thread's CPU clock then, and the CPU time of every
-// call of this thread that entered GL.
+// and whether every entry of the call asked to keep the context; how the
+// call is timed once it entered GL, and the thread's CPU clock then; the CPU
+// time of this thread's calls that entered GL, timed one by one, and the
+// estimate of its draws' time, timed on a sample of them.
 struct CallOfThread {
+  enum class Timing : std::uint8_t { Undecided, Timed, SampleTimed, NotTimed };
   int depth = 0;
   GlDevice* entered = nullptr;
   bool keep = true;
+  Timing timing = Timing::Undecided;
   std::uint64_t enteredAtNs = 0;
   std::uint64_t deviceNs = 0;
+  SampledCallClock draws;
 };
 
 CallOfThread& ThisCall() {
@@ -49,10 +54,16 @@ Guard::~Guard() {
     device->EndCall(keep);
   }
   // A call that tried to enter GL ends its timing here, entered or not.
-  if (call.depth == 0 && call.enteredAtNs != 0) {
-    const std::uint64_t now = Platform::GetThreadCpuNanoseconds();
-    if (now >= call.enteredAtNs) call.deviceNs += now - call.enteredAtNs;
-    call.enteredAtNs = 0;
+  if (call.depth == 0 && call.timing != CallOfThread::Timing::Undecided) {
+    if (call.timing != CallOfThread::Timing::NotTimed) {
+      const std::uint64_t now = Platform::GetThreadCpuNanoseconds();
+      const std::uint64_t ns = now >= call.enteredAtNs ? now - call.enteredAtNs : 0;
+      if (call.timing == CallOfThread::Timing::Timed)
+        call.deviceNs += ns;
+      else
+        call.draws.Timed(ns);
+    }
+    call.timing = CallOfThread::Timing::Undecided;
   }
   lock_.unlock();
 }
@@ -70,7 +81,13 @@ void LeaveDevice(IDirect3DDevice9* device) {
 }
 
 std::uint64_t DeviceCpuNsOfThisThread() {
-  return ThisCall().deviceNs;
+  const CallOfThread& call = ThisCall();
+  return call.deviceNs + call.draws.EstimateNs();
+}
+
+DeviceCpuSplit DeviceCpuSplitOfThisThread() {
+  const CallOfThread& call = ThisCall();
+  return DeviceCpuSplit{call.deviceNs, call.draws.EstimateNs(), call.draws.TimedCalls()};
 }
 
 GlDevice::GlDevice(GlDirect3D9* d3d, RecordingDevice* inner, std::unique_ptr<GlContext> context)
@@ -168,11 +185,19 @@ GlDevice::~GlDevice() {
 
 // ---- Bookkeeping ----
 
-bool GlDevice::Enter(bool keep) {
+bool GlDevice::Enter(bool keep, CallTiming timing) {
   // The call's GL work is timed from its first entry to its end (the
   // outermost guard); an entry without a guard has no end and is not timed.
-  if (CallOfThread& call = ThisCall(); call.depth > 0 && call.enteredAtNs == 0)
-    call.enteredAtNs = Platform::GetThreadCpuNanoseconds();
+  // Draws, many and alike, are timed one in a window (SampledCallClock): two
+  // clock reads are two system calls, more than the device's own work for a
+  // draw.
+  if (CallOfThread& call = ThisCall(); call.depth > 0 && call.timing == CallOfThread::Timing::Undecided) {
+    if (timing == CallTiming::Every)
+      call.timing = CallOfThread::Timing::Timed;
+    else
+      call.timing = call.draws.Begin() ? CallOfThread::Timing::SampleTimed : CallOfThread::Timing::NotTimed;
+    if (call.timing != CallOfThread::Timing::NotTimed) call.enteredAtNs = Platform::GetThreadCpuNanoseconds();
+  }
   const std::thread::id self = std::this_thread::get_id();
   if (holder_ != self) {
     // Only the outermost call can let the device's lock go while it waits.

@@ -162,7 +162,10 @@ class GlDevice final : public IDirect3DDevice9, public RefCounted {
   // context current on another one asks for it and waits, without the
   // device's lock, until the holder gives it up at the end of its call; after
   // kContextWait the call goes without GL, said once.
-  bool Enter(bool keep = false);
+  // Draws ask for their time to be sampled (DeviceCpuClock.h); every other
+  // call that enters GL is timed.
+  enum class CallTiming { Every, Sampled };
+  bool Enter(bool keep = false, CallTiming timing = CallTiming::Every);
   // The end of the outermost call of a thread that entered (GlParts::Guard).
   void EndCall(bool keep);
   // Makes the context current on no thread when this thread holds it.

@@ -274,7 +274,7 @@ HRESULT GlDevice::EndScene() {
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->DrawPrimitive(type, startVertex, primitiveCount);
-  if (FAILED(hr) || !Enter(true) || primitiveCount == 0) return hr;
+  if (FAILED(hr) || !Enter(true, CallTiming::Sampled) || primitiveCount == 0) return hr;
   const char* reason = nullptr;
   // Direct3D instances indexed draws only; other draws ignore the frequencies.
   if (!PrepareDraw(type, &reason) || !SetupAttributes(0, 0, false, &reason)) {
@@ -292,7 +292,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseV
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices,
                                                   startIndex, primitiveCount);
-  if (FAILED(hr) || !Enter(true) || primitiveCount == 0) return hr;
+  if (FAILED(hr) || !Enter(true, CallTiming::Sampled) || primitiveCount == 0) return hr;
   Impl& m = *impl_;
   const DeviceState& s = State();
   const char* reason = nullptr;
@@ -336,7 +336,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
                                   UINT stride) {
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->DrawPrimitiveUP(type, primitiveCount, vertexData, stride);
-  if (FAILED(hr) || !Enter(true) || primitiveCount == 0) return hr;
+  if (FAILED(hr) || !Enter(true, CallTiming::Sampled) || primitiveCount == 0) return hr;
   Impl& m = *impl_;
   const UINT vertices = VertexCount(type, primitiveCount);
   m.BindArrayBuffer(m.streamBuffer);
@@ -357,7 +357,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
   Guard guard(inner_->Lock());
   const HRESULT hr = inner_->DrawIndexedPrimitiveUP(type, minVertexIndex, numVertices, primitiveCount,
                                                     indexData, indexFormat, vertexData, stride);
-  if (FAILED(hr) || !Enter(true) || primitiveCount == 0) return hr;
+  if (FAILED(hr) || !Enter(true, CallTiming::Sampled) || primitiveCount == 0) return hr;
   Impl& m = *impl_;
   const UINT indices = VertexCount(type, primitiveCount);
   const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;

@@ -16,6 +16,7 @@
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDirect3D9.h"
 #include "platform/D3D9/GlShaderTranslator.h"
+#include "platform/D3D9/SampledCallClock.h"
 #include "platform/Kernel/ThreadClock.h"
 #include "src/Dw/BuiltinShaderCode.h"
 #include "src/Dw/RenderTargetCopy.h"
@@ -44,21 +45,43 @@ TEST_F(GlDeviceTest, ClearFillsTheTargetAndRectanglesOnlyTheirArea) {
 }
 
 // The time a thread spends in the device's GL work: calls that only record
-// state add nothing, draws and read-backs add time that lies within the
-// thread's own CPU time, and another thread's figure stays its own.
+// state add nothing; clears and read-backs, timed each, add time that lies
+// within the thread's own CPU time; draws, timed on a sample, have one timed
+// draw in every window of SampledCallClock::kWindow and an estimate within a
+// factor of 4 of the CPU time the thread spent drawing them (the reference:
+// the loop of draws is nearly all device work, the estimate's spread over 8
+// windows is far smaller); another thread's figure stays its own.
 TEST_F(GlDeviceTest, OnlyCallsThatReachGlAddToTheCallingThreadsDeviceTime) {
   const std::uint64_t start = DeviceCpuNsOfThisThread();
   for (int i = 0; i < 100; ++i) ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, i % 2), S_OK);
   EXPECT_EQ(DeviceCpuNsOfThisThread(), start) << "state calls reached GL";
+  DrawQuad(constantPixel_);  // the program made and linked: later draws are alike
   const std::uint64_t cpuBefore = Platform::GetThreadCpuNanoseconds();
-  const std::uint64_t deviceBefore = DeviceCpuNsOfThisThread();
+  const DeviceCpuSplit before = DeviceCpuSplitOfThisThread();
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
-  for (int i = 0; i < 20; ++i) DrawQuad(constantPixel_);
   (void)ReadBackBuffer();
-  const std::uint64_t device = DeviceCpuNsOfThisThread() - deviceBefore;
+  const DeviceCpuSplit afterTimed = DeviceCpuSplitOfThisThread();
   const std::uint64_t cpu = Platform::GetThreadCpuNanoseconds() - cpuBefore;
-  EXPECT_GT(device, 0u);
-  EXPECT_LE(device, cpu);
+  EXPECT_GT(afterTimed.timedNs - before.timedNs, 0u);
+  EXPECT_LE(afterTimed.timedNs - before.timedNs, cpu);
+  EXPECT_EQ(afterTimed.drawEstimateNs, before.drawEstimateNs) << "a clear or read-back counted as a draw";
+
+  constexpr std::uint64_t kWindows = 8;
+  constexpr std::uint64_t kDraws = kWindows * SampledCallClock::kWindow;
+  const std::uint64_t drawCpuBefore = Platform::GetThreadCpuNanoseconds();
+  for (std::uint64_t i = 0; i < kDraws; ++i) DrawQuad(constantPixel_);
+  const std::uint64_t drawCpu = Platform::GetThreadCpuNanoseconds() - drawCpuBefore;
+  const DeviceCpuSplit afterDraws = DeviceCpuSplitOfThisThread();
+  // kDraws calls in a row cover kWindows - 1 whole windows and parts of two more.
+  const std::uint64_t timedDraws = afterDraws.timedDraws - afterTimed.timedDraws;
+  EXPECT_GE(timedDraws, kWindows - 1);
+  EXPECT_LE(timedDraws, kWindows + 1);
+  EXPECT_EQ(afterDraws.timedNs, afterTimed.timedNs) << "draws timed one by one";
+  const std::uint64_t estimate = afterDraws.drawEstimateNs - afterTimed.drawEstimateNs;
+  EXPECT_GE(estimate, drawCpu / 4);
+  EXPECT_LE(estimate, drawCpu * 4);
+  EXPECT_EQ(DeviceCpuNsOfThisThread(), afterDraws.timedNs + afterDraws.drawEstimateNs);
+
   std::uint64_t otherThread = 1;
   std::thread([&otherThread] { otherThread = DeviceCpuNsOfThisThread(); }).join();
   EXPECT_EQ(otherThread, 0u);

@@ -186,10 +186,17 @@ bool IsGlCall(Function function) {
   return kNames[static_cast<int>(function)][0] != 'e';  // egl*: not a GL call
 }
 
+// Out of line and cold: noting a call while the log is off stays an
+// increment and a test, without the log's register saving on every call.
+[[gnu::noinline, gnu::cold]] void Log(Function function) {
+  if (IsGlCall(function)) Stand().log.push_back(function);
+}
+
 void Note(Function function) {
   CallCounts& c = Counts();
   ++c.counts[static_cast<std::size_t>(function)];
-  if (c.logging && IsGlCall(function)) Stand().log.push_back(function);
+  if (c.logging) [[unlikely]]
+    Log(function);
 }
 
 void RefuseIfAsked() {
