@@ -106,18 +106,19 @@ class FakeCamera : public YORB::Ulka::Engine::Fw::SceneObject::ICamera {
   Math::Matrix b_{};
 };
 
+// A made effect: it keeps several listeners as the real effect does (the
+// clip and whoever else follows the effect), and the option and light set
+// its owner hands it.
 class FakeEffect : public CorvaneTestDoubles::NeutralEffect {
  public:
-  void AddListener(P::IEffectListener* l) override {
-    CorvaneTestDoubles::NeutralEffect::AddListener(l);
-    listener = l;
-  }
-  void RemoveListener(P::IEffectListener* l) override {
-    CorvaneTestDoubles::NeutralEffect::RemoveListener(l);
-    listener = nullptr;
-  }
-  P::IEffectListener* listener = nullptr;
+  void SetOption(std::uint32_t value) override { option = value; }
+  std::uint32_t GetOption() const override { return option; }
+  void SetLightSet(P::LightSet* value) override { lightSet = value; }
+  P::LightSet* GetLightSet() const override { return lightSet; }
+
   std::int32_t identifier = 0;
+  std::uint32_t option = 0;
+  P::LightSet* lightSet = nullptr;
 };
 
 // Every cut listener in one object; each call is appended to `calls`.

@@ -154,8 +154,8 @@ TEST_F(EffectClips, AnEffectThatEndsEarlyLetsTheClipEnd) {
   EXPECT_EQ(clip->GetState(), 2);
   ASSERT_EQ(listeners.effects.size(), 1u);
   FakeEffect& effect = *listeners.effects[0];
-  ASSERT_NE(effect.listener, nullptr);
-  effect.listener->OnEffectEnded(&effect);
+  ASSERT_TRUE(effect.IsListening(dynamic_cast<P::EffectClip*>(clip)));
+  effect.ReportEnded();
   EXPECT_EQ(listeners.Sequence(5, 5),
             "ComposeEffectTransform SetEffectMatrix RemoveEffectListener DetachEffect");
   Frame();

@@ -100,14 +100,56 @@ void TalmereEffectClip::OnEnter(const Sch::ClipParameter& parameter) {
     SetStage(action->GetEffectStage());
   }
   EffectClip::OnEnter(parameter);
+  EnterEffect();
 }
 
+void TalmereEffectClip::EnterEffect() {
+  LeaveEffect();
+  Plugins::IEffect* effect = GetEffect();
+  if (effectActor_ == nullptr || effect == nullptr) return;
+  effectActor_->AddEffect(effect);
+  enteredEffect_ = effect;
+}
+
+void TalmereEffectClip::LeaveEffect() {
+  if (enteredEffect_ == nullptr) return;
+  Plugins::IEffect* effect = enteredEffect_;
+  enteredEffect_ = nullptr;
+  if (effectActor_ != nullptr) effectActor_->RemoveEffect(effect);
+}
+
+// The clip lets go of its effect (a kept effect lives on without it): it
+// leaves the effect actor first, while it surely still exists.
+void TalmereEffectClip::OnFinish(const Sch::ClipParameter& parameter) {
+  LeaveEffect();
+  EffectClip::OnFinish(parameter);
+}
+
+void TalmereEffectClip::PauseClip() {
+  LeaveEffect();
+  EffectClip::PauseClip();
+}
+
+// A resumed clip makes a new effect, which joins the effect actor in place
+// of the old one.
+void TalmereEffectClip::ResumeClip() {
+  LeaveEffect();
+  EffectClip::ResumeClip();
+  EnterEffect();
+}
+
+// The effect actor is dropped here, so the effect leaves it first (while
+// the effect surely still exists).
 void TalmereEffectClip::OnEffectEnded(Plugins::IEffect* effect) {
+  LeaveEffect();
   EffectClip::OnEffectEnded(effect);
   effectActor_ = nullptr;
 }
 
 void TalmereEffectClip::OnEffectReleased(Plugins::IEffect* effect) {
+  // A released effect has left the effect actor by itself.
+  if (effect == enteredEffect_) enteredEffect_ = nullptr;
+  LeaveEffect();
   EffectClip::OnEffectReleased(effect);
   effectActor_ = nullptr;
 }

@@ -6,8 +6,9 @@
 // clip stays past its end; it can end the visual effects its schedule's
 // effect clips started, or move them to another stage. The effect clip
 // hands the schedule's targets, level and stage to the clip actor's effect
-// actor before the effect is made; a process-wide switch suppresses cut
-// effects.
+// actor before the effect is made, and enters the effect it made into that
+// actor while it runs (so that the character's model state and lights reach
+// it); a process-wide switch suppresses cut effects.
 
 #include <cstdint>
 
@@ -32,6 +33,9 @@ class TalmereEffectClip : public YORB::Ulka::Engine::Cut::Plugins::EffectClip {
   using EffectClip::EffectClip;
 
   void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnFinish(const Sch::ClipParameter& parameter) override;
+  void PauseClip() override;
+  void ResumeClip() override;
   void OnEffectEnded(YORB::Ulka::Engine::Cut::Plugins::IEffect* effect) override;
   void OnEffectReleased(YORB::Ulka::Engine::Cut::Plugins::IEffect* effect) override;
   // The stage of the effect actor while the effect lives.
@@ -41,7 +45,13 @@ class TalmereEffectClip : public YORB::Ulka::Engine::Cut::Plugins::EffectClip {
   static std::uint8_t LevelOf(std::uint32_t n);
 
  private:
+  // The clip's effect joins the effect actor's effects, or leaves them.
+  void EnterEffect();
+  void LeaveEffect();
+
   Vfx::TalmereVfxActor* effectActor_ = nullptr;
+  // The effect entered into the effect actor (null when none is).
+  YORB::Ulka::Engine::Cut::Plugins::IEffect* enteredEffect_ = nullptr;
 };
 
 class TalmereActionClip : public YORB::Ulka::Engine::Cut::Plugins::ActionClip {

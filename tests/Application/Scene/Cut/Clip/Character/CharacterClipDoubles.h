@@ -17,6 +17,7 @@
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
 #include "Application/Scene/Interfaces/ICutEffectActorOwner.h"
+#include "Application/Scene/Model/ITalmereEffectActorSource.h"
 #include "Application/Scene/Vfx/TalmereVfxActor.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "src/Fw/SceneObject/Actor.h"
@@ -152,7 +153,8 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
                     public AppClip::IDirectionActor,
                     public AppClip::IActorClipListener,
                     public AppClip::IActorCutListener,
-                    public Ifc::ICutEffectActorOwner {
+                    public Ifc::ICutEffectActorOwner,
+                    public Application::Scene::Model::ITalmereEffectActorSource {
  public:
   using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
   CharaDouble(Log& log, std::vector<StartRecord>& starts)
@@ -288,6 +290,10 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
 
   // ICutEffectActorOwner
   Application::Scene::Vfx::TalmereVfxActor* GetCutEffectActor() override {
+    return hasEffectActor ? &effectActor : nullptr;
+  }
+  // ITalmereEffectActorSource: the one effect actor is the current one.
+  Application::Scene::Vfx::ITalmereVfxActor* GetCurrentEffectActor() override {
     return hasEffectActor ? &effectActor : nullptr;
   }
   Application::Scene::Vfx::TalmereVfxActor effectActor{"chara"};

@@ -15,6 +15,7 @@
 #include "Application/Scene/Cut/Clip/Character/CharacterClipClasses.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+#include "Application/Scene/Model/TalmereModelObject.h"
 #include "CharacterClipDoubles.h"
 #include "src/Cut/Listeners/CutTransform.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
@@ -1028,9 +1029,10 @@ class ActionEffectClips : public CharacterClips {
     });
   }
   // A one-effect cut of the bound actor with an effect leaf.
-  CutDataFiles::CutFileWriter EffectCut() {
+  CutDataFiles::CutFileWriter EffectCut(std::uint8_t flags = 0) {
     CutDataFiles::EffectClipSpec spec;
     spec.end = 6 * kFrameTicks;
+    spec.flags = flags;
     spec.identifier = 42;
     CutDataFiles::CutFileWriter writer =
         OneClipCut("EffectClip", 0, CutDataFiles::EffectRecord(spec), 20 * kFrameTicks, 0, kBoundActor);
@@ -1068,6 +1070,77 @@ TEST_F(ActionEffectClips, TheEffectActorTakesTheTargetsLevelAndStageBeforeTheEff
     clip->SetStage(7);
     EXPECT_EQ(effectActor.GetStage(), 3);
     SetScheduleParameter(nullptr);
+  }
+}
+
+// The effect the clip made follows the character's model state and lights
+// while it runs (the model object hands them to the character's current
+// effect actor, which passes them on to the effects entered into it), and
+// no longer once it or the clip has ended, whichever way that happens.
+TEST_F(ActionEffectClips, TheClipsEffectFollowsTheModelStateAndLightsUntilItEnds) {
+  enum class End { kEffectEnded, kClipFinished, kEffectReleased };
+  struct Case {
+    const char* name;
+    std::uint8_t flags;
+    End end;
+  };
+  const Case cases[] = {
+      {"the effect reports its end", 0, End::kEffectEnded},
+      {"the clip finishes", 0, End::kClipFinished},
+      {"the clip finishes and keeps its effect", P::EffectClip::kKeepFlag, End::kClipFinished},
+      {"the effect is released while the clip runs", 0, End::kEffectReleased},
+  };
+  constexpr std::int32_t kStateBefore = 0x11;
+  constexpr std::int32_t kStateWhileRunning = 0x22;
+  constexpr std::int32_t kStateAfter = 0x33;
+  int lights[3] = {};
+  const auto lightsOf = [&](int i) { return reinterpret_cast<std::uintptr_t>(&lights[i]); };
+  const auto lightSetOf = [&](int i) { return reinterpret_cast<P::LightSet*>(&lights[i]); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Application::Scene::Model::TalmereModelObject model(chara_.get(), nullptr);
+    auto& effectActor = chara_->effectActor;
+    // Set before the clip starts: the effect takes it when it joins.
+    model.SetModelState(kStateBefore);
+    model.SetLightSet(lightsOf(0));
+    Start(EffectCut(c.flags));
+    Frame();
+    ASSERT_EQ(Listeners().effects.size(), 1u);
+    FakeEffect* effect = Listeners().effects[0].get();
+    EXPECT_EQ(effect->option, static_cast<std::uint32_t>(kStateBefore));
+    EXPECT_EQ(effect->lightSet, lightSetOf(0));
+    EXPECT_EQ(effectActor.GetEffectCount(), 1u);
+    EXPECT_EQ(effect->GetListenerCount(), 2u);  // the clip and the effect actor
+
+    model.SetModelState(kStateWhileRunning);
+    model.SetLightSet(lightsOf(1));
+    EXPECT_EQ(effect->option, static_cast<std::uint32_t>(kStateWhileRunning));
+    EXPECT_EQ(effect->lightSet, lightSetOf(1));
+
+    switch (c.end) {
+      case End::kEffectEnded:
+        effect->ReportEnded();
+        break;
+      case End::kClipFinished:
+        Frame(8);
+        EXPECT_EQ(Listeners().Of("DetachEffect").size(), 1u);
+        break;
+      case End::kEffectReleased:
+        Listeners().effects.clear();
+        effect = nullptr;
+        Frame();
+        break;
+    }
+    EXPECT_EQ(effectActor.GetEffectCount(), 0u);
+    model.SetModelState(kStateAfter);
+    model.SetLightSet(lightsOf(2));
+    EXPECT_EQ(effectActor.GetState(), kStateAfter);
+    if (effect != nullptr) {
+      EXPECT_EQ(effect->GetListenerCount(), 0u);
+      EXPECT_EQ(effect->option, static_cast<std::uint32_t>(kStateWhileRunning));
+      EXPECT_EQ(effect->lightSet, lightSetOf(1));
+    }
   }
 }
 
