@@ -972,7 +972,9 @@ namespace {
 
 template <typename T>
 bool Store(T& slot, const T& value) {
-  if (std::memcmp(&slot, &value, sizeof(T)) == 0) return false;
+  // Byte-wise: a float slot compares its bits (-0 over +0 is a change, the same NaN is not), a pointer slot
+  // (T a pointer type) the pointer itself.
+  if (std::memcmp(&slot, &value, sizeof(T)) == 0) return false;  // NOLINT(bugprone-sizeof-expression)
   slot = value;
   return true;
 }
