@@ -1,8 +1,8 @@
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshAttributes.h"
 
 #include <cstring>
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 namespace A = AttributeTable;
 
@@ -102,4 +102,4 @@ bool GetAttributeByte(const AttributeTableView& table, std::uint32_t index, std:
   return true;
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 namespace AttributeTable {
 inline constexpr std::uint32_t kCount = 12;
@@ -56,4 +56,4 @@ std::int32_t FindAttribute(const AttributeTableView& table, const char* name);
 bool GetAttributeByte(const AttributeTableView& table, std::uint32_t index, std::uint32_t item,
                       std::uint8_t& out);
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

@@ -1,12 +1,12 @@
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshFormat.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshFormat.h"
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 namespace {
 
@@ -455,4 +455,4 @@ bool CreateCylinderMeshData(std::vector<std::uint8_t>& out, float radius, float 
                                 0, kGeneratorResolution);
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

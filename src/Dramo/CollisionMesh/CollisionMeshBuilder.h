@@ -8,7 +8,7 @@
 
 #include "src/Math/Vector.h"
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 struct MeshSection {
   std::uint16_t tag = 0;
@@ -39,4 +39,4 @@ bool CreateBoxMeshData(std::vector<std::uint8_t>& out, const Math::Vector& halfE
 bool CreateCylinderMeshData(std::vector<std::uint8_t>& out, float radius, float height,
                             std::uint32_t segments, bool firstCap, bool secondCap, bool sides);
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 namespace Mesh {
 inline constexpr char kMagic[8] = {'V', 'U', 'Z', '.', 'G', 'B', 'D', 0};
@@ -123,4 +123,4 @@ T ReadLe(const std::uint8_t* at) {
   return value;
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

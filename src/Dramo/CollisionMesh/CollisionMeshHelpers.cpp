@@ -1,11 +1,11 @@
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshHelpers.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshHelpers.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 bool PointInBox(const Math::Vector& point, const Math::Vector& halfExtents, const Math::Matrix& placement) {
   const Math::Matrix inverse = RigidInverse(placement);
@@ -28,4 +28,4 @@ bool ByteArrayErase(std::uint8_t* data, std::size_t used, std::size_t at, std::s
   return true;
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

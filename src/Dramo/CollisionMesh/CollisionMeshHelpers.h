@@ -9,7 +9,7 @@
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 // True when `point` lies in the box of these half extents placed by the
 // rigid matrix `placement` (boundary included).
@@ -24,4 +24,4 @@ bool ByteArrayInsertGap(std::uint8_t* data, std::size_t used, std::size_t capaci
 // down; false (nothing moved) when the range is not inside.
 bool ByteArrayErase(std::uint8_t* data, std::size_t used, std::size_t at, std::size_t count);
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

@@ -1,10 +1,10 @@
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 namespace {
 constexpr float kCellLimitMargin = 0.9f;
@@ -330,4 +330,4 @@ const BroadphaseNode* FindNextOverlappingProxy(const BroadphaseTreeView& tree, c
   return WalkFrom(tree, leaf->next, box);
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshFormat.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshFormat.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 // Touching boxes overlap.
 bool BoxesOverlap(const MeshBox& a, const MeshBox& b);
@@ -152,4 +152,4 @@ const BroadphaseNode* FindFirstOverlappingProxy(const BroadphaseTreeView& tree, 
 const BroadphaseNode* FindNextOverlappingProxy(const BroadphaseTreeView& tree, const BroadphaseNode* leaf,
                                                const MeshBox& box);
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

@@ -1,8 +1,8 @@
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 
 #include <cmath>
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 namespace {
 
@@ -203,4 +203,4 @@ MeshView ValidateMeshCollisionData(const std::uint8_t* data, std::size_t size, s
   return view;
 }
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

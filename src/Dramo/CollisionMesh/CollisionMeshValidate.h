@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshFormat.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshFormat.h"
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 
 // A block that passed the check, with the header fields the queries use.
 struct MeshView {
@@ -45,4 +45,4 @@ struct MeshView {
 // A valid view, or an empty one with the reason in `error` (when given).
 MeshView ValidateMeshCollisionData(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
 
-}  // namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh
+}  // namespace YORB::Ulka::Engine::Dramo::CollisionMesh

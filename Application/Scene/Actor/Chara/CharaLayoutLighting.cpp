@@ -24,7 +24,7 @@ namespace Application::Scene::Controllers {
 
 namespace {
 
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace Dramo = YORB::Ulka::Engine::Lay::Default::External::Dramo;
 namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;

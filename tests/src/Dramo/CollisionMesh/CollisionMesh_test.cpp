@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshHelpers.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshAttributes.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshHelpers.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
 
 namespace {
 
-namespace C = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace C = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace Math = YORB::Ulka::Engine::Math;
 using Bytes = std::vector<std::uint8_t>;
 using D3 = std::array<double, 3>;

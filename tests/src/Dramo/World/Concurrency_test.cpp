@@ -10,7 +10,7 @@
 #include "src/Dramo/World/ParentSolveInstance.h"
 #include "src/Dramo/World/ParentThread.h"
 #include "src/Dramo/World/PhysicsScene.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
@@ -155,7 +155,7 @@ TEST(SolverThreads, ContactListsReleasedOnAnotherThreadWhileTheSceneSteps) {
 // box under the shapes) makes the workers share the default mesh reader.
 std::vector<float> RunQueuedRays(std::int32_t workers, std::int32_t* running) {
   std::vector<std::uint8_t> floor;
-  EXPECT_TRUE(Lay::Default::External::CollisionMesh::CreateBoxMeshData(floor, Vector{9, 0.5f, 9, 0}, true,
+  EXPECT_TRUE(::YORB::Ulka::Engine::Dramo::CollisionMesh::CreateBoxMeshData(floor, Vector{9, 0.5f, 9, 0}, true,
                                                                        true, true));
   PhysicsScene scene;
   scene.SetChildThreadCount(workers);

@@ -12,7 +12,7 @@
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::CollisionUtils {
 
 namespace L = Parvel::Layout;
-namespace CM = CollisionMesh;
+namespace CM = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 namespace {
 constexpr std::uint32_t kGroupBits = 32;
@@ -196,7 +196,7 @@ void GetRigidBodyBounds(BodyBounds& out, const ILayRigidBody& body) {
   }
 }
 
-ILayRigidBody* CreateMeshRigidBody(ILayPhysicsScene& scene, const CollisionMesh::MeshView* mesh) {
+ILayRigidBody* CreateMeshRigidBody(ILayPhysicsScene& scene, const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* mesh) {
   if (mesh == nullptr || !mesh->IsValid() || mesh->triangleCount == 0) return nullptr;
   ILayRigidBody* body = scene.CreateBody();
   if (body == nullptr) return nullptr;

@@ -249,7 +249,7 @@ bool LayRigidBodyManipulator::HasMeshShape() const {
   return body_ != nullptr && body_->GetShapeCount() > 0 && body_->GetShapeKind(0) == ShapeKind::kMesh;
 }
 
-const CollisionMesh::MeshView* LayRigidBodyManipulator::GetMeshData() const {
+const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* LayRigidBodyManipulator::GetMeshData() const {
   return HasMeshShape() ? body_->GetShapeMesh(0) : nullptr;
 }
 

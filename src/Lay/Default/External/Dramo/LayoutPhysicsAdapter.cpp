@@ -1,12 +1,13 @@
-#include "src/Dramo/World/LayoutPhysicsAdapter.h"
+#include "src/Lay/Default/External/Dramo/LayoutPhysicsAdapter.h"
 
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 
-namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
+namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
-namespace CM = Lay::Default::External::CollisionMesh;
-using LayoutKind = LayoutFaces::ShapeKind;
+namespace CM = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
+using namespace ::YORB::Ulka::Engine::Dramo::RigidDynamics;
+using LayoutKind = ShapeKind;
 
 namespace {
 
@@ -90,7 +91,7 @@ Math::Matrix LayoutRigidBody::GetMatrix() const {
   return body_->GetMatrix();
 }
 
-Shape* LayoutRigidBody::MakeShape(const LayoutFaces::LayShapeDesc& desc) {
+Shape* LayoutRigidBody::MakeShape(const LayShapeDesc& desc) {
   const float* v = desc.values;
   switch (static_cast<LayoutKind>(desc.kind)) {
     case LayoutKind::kBox:
@@ -121,7 +122,7 @@ Shape* LayoutRigidBody::MakeShape(const LayoutFaces::LayShapeDesc& desc) {
   }
 }
 
-bool LayoutRigidBody::AddShape(const LayoutFaces::LayShapeDesc& desc) {
+bool LayoutRigidBody::AddShape(const LayShapeDesc& desc) {
   Shape* shape = MakeShape(desc);
   if (shape == nullptr) return false;
   shape->SetAttribute(desc.attribute);
@@ -134,7 +135,7 @@ void LayoutRigidBody::RemoveAllShapes() {
   shapes_.clear();
 }
 
-LayoutFaces::ShapeKind LayoutRigidBody::GetShapeKind(std::uint32_t shape) const {
+ShapeKind LayoutRigidBody::GetShapeKind(std::uint32_t shape) const {
   const ShapeEntry* entry = Entry(shape);
   return entry != nullptr ? static_cast<LayoutKind>(entry->desc.kind) : LayoutKind::kBox;
 }
@@ -177,8 +178,7 @@ void LayoutRigidBody::ClearActivity() {
   if (BodyState* state = body_->GetState()) state->restCounter = 0;
 }
 
-void LayoutRigidBody::SetContactHandler(LayoutFaces::ContactHandler handler, void* user,
-                                        std::uint32_t flags) {
+void LayoutRigidBody::SetContactHandler(ContactHandler handler, void* user, std::uint32_t flags) {
   (void)flags;  // the library reports every contact state to the body's callback
   handler_ = handler;
   handlerUser_ = user;
@@ -197,7 +197,7 @@ LayoutPhysicsScene::~LayoutPhysicsScene() {
   bodies_.clear();
 }
 
-LayoutFaces::ILayRigidBody* LayoutPhysicsScene::CreateBody() {
+ILayRigidBody* LayoutPhysicsScene::CreateBody() {
   RigidBody* body = scene_.CreateRigidBody();
   if (body == nullptr) return nullptr;
   if (body->GetStateIndex() < 0) {
@@ -210,12 +210,12 @@ LayoutFaces::ILayRigidBody* LayoutPhysicsScene::CreateBody() {
   return made;
 }
 
-void LayoutPhysicsScene::DestroyBody(LayoutFaces::ILayRigidBody* body) {
+void LayoutPhysicsScene::DestroyBody(ILayRigidBody* body) {
   auto* adapter = dynamic_cast<LayoutRigidBody*>(body);
   if (adapter != nullptr) bodies_.erase(adapter->Body());
 }
 
-bool LayoutPhysicsScene::Raycast(const LayoutFaces::SceneRayQuery& query, LayoutFaces::SceneRayHit& hit) {
+bool LayoutPhysicsScene::Raycast(const SceneRayQuery& query, SceneRayHit& hit) {
   const Vector ray[2] = {Vector{query.origin.x, query.origin.y, query.origin.z, 1.0f},
                          Vector{query.direction.x, query.direction.y, query.direction.z, 0.0f}};
   RaycastHit found{};
@@ -249,7 +249,7 @@ CM::BroadphaseTreeView LayoutPhysicsScene::GetBroadphase() const {
   return {nodes_.data(), tree.NodeCount(), tree.Root()};
 }
 
-LayoutFaces::ILayRigidBody* LayoutPhysicsScene::GetBodyOfRecord(std::int32_t record) const {
+ILayRigidBody* LayoutPhysicsScene::GetBodyOfRecord(std::int32_t record) const {
   if (record < 0) return nullptr;
   for (const auto& [body, adapter] : bodies_)
     if (body->GetStateIndex() == record) return adapter.get();
@@ -261,4 +261,4 @@ LayoutRigidBody* LayoutPhysicsScene::Find(const RigidBody* body) const {
   return found != bodies_.end() ? found->second.get() : nullptr;
 }
 
-}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

@@ -14,22 +14,22 @@
 // The layout's status and shape-flag words use the library's own bits, so
 // they are handed through; shape kinds are numbered alike.
 
-namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
+namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
-namespace LayoutFaces = Lay::Default::External::Dramo;
+namespace RigidDynamics = ::YORB::Ulka::Engine::Dramo::RigidDynamics;
 
 class LayoutPhysicsScene;
-struct CollisionEvent;
 
 // Builds on `body` the shape a physics data resource (the layout's resource
 // node) describes, scaled by `scale`; the shape, or null for data it cannot
 // take. The physics data reader lives above the world, so the world's owner
 // hands it in.
-using ResourceShapeMaker = Shape* (*)(RigidBody& body, const void* resource, const Math::Vector& scale);
+using ResourceShapeMaker = RigidDynamics::Shape* (*)(RigidDynamics::RigidBody& body, const void* resource,
+                                                     const Math::Vector& scale);
 
-class LayoutRigidBody final : public LayoutFaces::ILayRigidBody {
+class LayoutRigidBody final : public ILayRigidBody {
  public:
-  LayoutRigidBody(LayoutPhysicsScene& scene, RigidBody* body, std::uint64_t id);
+  LayoutRigidBody(LayoutPhysicsScene& scene, RigidDynamics::RigidBody* body, std::uint64_t id);
   ~LayoutRigidBody() override;
   LayoutRigidBody(const LayoutRigidBody&) = delete;
   LayoutRigidBody& operator=(const LayoutRigidBody&) = delete;
@@ -50,14 +50,15 @@ class LayoutRigidBody final : public LayoutFaces::ILayRigidBody {
   // scene's resource shape maker (refused without one); a convex hull
   // carries nothing the library's shapes can be built from here, so kind 7
   // is refused.
-  bool AddShape(const LayoutFaces::LayShapeDesc& desc) override;
+  bool AddShape(const LayShapeDesc& desc) override;
   void RemoveAllShapes() override;
   std::uint32_t GetShapeCount() const override { return static_cast<std::uint32_t>(shapes_.size()); }
-  LayoutFaces::ShapeKind GetShapeKind(std::uint32_t shape) const override;
+  ShapeKind GetShapeKind(std::uint32_t shape) const override;
   std::uint32_t GetShapeFlags(std::uint32_t shape) const override;
   void SetShapeFlags(std::uint32_t shape, std::uint32_t flags) override;
   void SetShapeGroup(std::uint32_t shape, std::uint32_t group) override;
-  const Lay::Default::External::CollisionMesh::MeshView* GetShapeMesh(std::uint32_t shape) const override;
+  const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* GetShapeMesh(
+      std::uint32_t shape) const override;
   void GetShapeValues(std::uint32_t shape, float (&out)[4]) const override;
   Math::Matrix GetShapeMatrix(std::uint32_t shape) const override;
   void ClearActivity() override;
@@ -69,65 +70,65 @@ class LayoutRigidBody final : public LayoutFaces::ILayRigidBody {
   }
   std::uint32_t GetUserWord() const override { return userWord_; }
   void SetUserWord(std::uint32_t word) override { userWord_ = word; }
-  void SetContactHandler(LayoutFaces::ContactHandler handler, void* user, std::uint32_t flags) override;
+  void SetContactHandler(ContactHandler handler, void* user, std::uint32_t flags) override;
 
-  RigidBody* Body() const { return body_; }
+  RigidDynamics::RigidBody* Body() const { return body_; }
 
  private:
   struct ShapeEntry {
-    Shape* shape;
-    LayoutFaces::LayShapeDesc desc;
+    RigidDynamics::Shape* shape;
+    LayShapeDesc desc;
   };
   const ShapeEntry* Entry(std::uint32_t shape) const {
     return shape < shapes_.size() ? &shapes_[shape] : nullptr;
   }
-  Shape* MakeShape(const LayoutFaces::LayShapeDesc& desc);
-  void OnCollision(const CollisionEvent* event);
+  RigidDynamics::Shape* MakeShape(const LayShapeDesc& desc);
+  void OnCollision(const RigidDynamics::CollisionEvent* event);
 
   LayoutPhysicsScene& scene_;
-  RigidBody* body_;
+  RigidDynamics::RigidBody* body_;
   std::uint64_t id_;
   std::vector<ShapeEntry> shapes_;
   std::uint32_t userType_ = 0;
   Lay::Parvel::Layout::ILayoutInstanceObject* user_ = nullptr;
   std::uint32_t userWord_ = 0;
-  LayoutFaces::ContactHandler handler_ = nullptr;
+  ContactHandler handler_ = nullptr;
   void* handlerUser_ = nullptr;
 };
 
-class LayoutPhysicsScene final : public LayoutFaces::ILayPhysicsScene {
+class LayoutPhysicsScene final : public ILayPhysicsScene {
  public:
-  explicit LayoutPhysicsScene(PhysicsScene& scene) : scene_(scene) {}
+  explicit LayoutPhysicsScene(RigidDynamics::PhysicsScene& scene) : scene_(scene) {}
   // Destroys the bodies the layouts left.
   ~LayoutPhysicsScene() override;
   LayoutPhysicsScene(const LayoutPhysicsScene&) = delete;
   LayoutPhysicsScene& operator=(const LayoutPhysicsScene&) = delete;
 
-  LayoutFaces::ILayRigidBody* CreateBody() override;
-  void DestroyBody(LayoutFaces::ILayRigidBody* body) override;
+  ILayRigidBody* CreateBody() override;
+  void DestroyBody(ILayRigidBody* body) override;
   // The scene's nearest hit of the masked groups. The 16-bit word the layout
   // hands as its collision filter names the kind of query; the library's
   // attribute filter compares per-triangle attributes, which the layouts'
   // meshes keep in their own attribute arrays, so no filter is applied.
-  bool Raycast(const LayoutFaces::SceneRayQuery& query, LayoutFaces::SceneRayHit& hit) override;
+  bool Raycast(const SceneRayQuery& query, SceneRayHit& hit) override;
   // The library's threaded tree as of the last step, converted at each call.
-  Lay::Default::External::CollisionMesh::BroadphaseTreeView GetBroadphase() const override;
-  LayoutFaces::ILayRigidBody* GetBodyOfRecord(std::int32_t record) const override;
+  ::YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseTreeView GetBroadphase() const override;
+  ILayRigidBody* GetBodyOfRecord(std::int32_t record) const override;
 
   // The layout body over a library body (null for bodies it did not make).
-  LayoutRigidBody* Find(const RigidBody* body) const;
+  LayoutRigidBody* Find(const RigidDynamics::RigidBody* body) const;
   std::size_t GetBodyCount() const { return bodies_.size(); }
-  PhysicsScene& Scene() const { return scene_; }
+  RigidDynamics::PhysicsScene& Scene() const { return scene_; }
   // What builds the shapes of physics data resources (kind 9); null: refused.
   void SetResourceShapeMaker(ResourceShapeMaker maker) { resourceShapes_ = maker; }
   ResourceShapeMaker GetResourceShapeMaker() const { return resourceShapes_; }
 
  private:
-  PhysicsScene& scene_;
+  RigidDynamics::PhysicsScene& scene_;
   ResourceShapeMaker resourceShapes_ = nullptr;
-  std::unordered_map<const RigidBody*, std::unique_ptr<LayoutRigidBody>> bodies_;
+  std::unordered_map<const RigidDynamics::RigidBody*, std::unique_ptr<LayoutRigidBody>> bodies_;
   std::uint64_t nextId_ = 1;
-  mutable std::vector<Lay::Default::External::CollisionMesh::BroadphaseNode> nodes_;
+  mutable std::vector<::YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseNode> nodes_;
 };
 
-}  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo

@@ -15,7 +15,7 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
-namespace CM = CollisionMesh;
+namespace CM = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace L = Parvel::Layout;
 
 LayoutRaycastHit::~LayoutRaycastHit() {

@@ -13,7 +13,7 @@ namespace YORB::Ulka::Engine::Lay::Default::External::Fw::Utils {
 namespace {
 
 namespace L = Parvel::Layout;
-namespace CM = CollisionMesh;
+namespace CM = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 using Dramo::ILayRigidBody;
 
 constexpr std::uint32_t kScreenEnvType = 13;

@@ -20,7 +20,7 @@
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Fw/SceneObject/CharacterProxy.h"
 #include "src/Fw/SceneObject/ModelObject.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Library/LayExternalObjectManager.h"
@@ -44,7 +44,7 @@ using Application::Scene::Controllers::CharaLayoutHit;
 using Application::Scene::Controllers::TalmereCharacterController;
 using YORB::Ulka::Engine::Common::FrameTicks;
 namespace C = Application::Scene::Controllers;
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace Dr = YORB::Ulka::Engine::Lay::Default::External::Dramo;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;

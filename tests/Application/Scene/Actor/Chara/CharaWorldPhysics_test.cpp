@@ -32,7 +32,7 @@
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
 #include "src/Fw/SceneObject/PhysicsController.h"
 #include "src/Fw/SceneObject/PhysicsResourceNode.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
@@ -57,7 +57,7 @@ using Application::Scene::Actor::TalmereWorldPhysics;
 using Application::Scene::Controllers::TalmereCharacterController;
 using YORB::Ulka::Engine::Common::FrameTicks;
 namespace C = Application::Scene::Controllers;
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace Dr = YORB::Ulka::Engine::Lay::Default::External::Dramo;
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
 namespace Fc = YORB::Ulka::Engine::Fw::SceneObject::Controllers;

@@ -20,7 +20,7 @@
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/Fw/SceneObject/VfxContainer.h"
 #include "src/Fw/Services/VekManager.h"
-#include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
+#include "src/Cut/Seams/EffectServices.h"
 #include "src/UlkaVfx/Vek/DebugAdapters/EffectsDebugAids.h"
 #include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
@@ -822,7 +822,7 @@ TEST_F(Running, AnEffectTheContextDestroysTakesItsDrawSettingsWithIt) {
 }
 
 TEST_F(Running, TheCutsEffectListenerDrivesRealEffects) {
-  UV::EffectServices services;
+  YORB::Ulka::Engine::Cut::Seams::EffectServices services;
   Engine::Cut::Listeners::CutEffectListener cut(&services);
   Log log;
   EngineRecorder watcher(log, "watcher");
@@ -851,7 +851,7 @@ TEST_F(Running, TheCutsEffectListenerDrivesRealEffects) {
   cut.StartEffect(nullptr, nullptr, stopped);
   EXPECT_TRUE(cut.StopEffect(nullptr, nullptr, stopped));
   EXPECT_TRUE(
-      static_cast<UV::UlkaSingleEffect*>(stopped)->IsEndRequested(UV::EffectServices::kStopEmissionBits));
+      static_cast<UV::UlkaSingleEffect*>(stopped)->IsEndRequested(YORB::Ulka::Engine::Cut::Seams::EffectServices::kStopEmissionBits));
   delete stopped;
   EXPECT_EQ(EffectCount(), 0u);
 }

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
@@ -24,7 +24,7 @@ namespace {
 using namespace PhysicsTesting;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 SceneDouble* raycastScene = nullptr;
 Dr::ILayPhysicsScene* RaycastScene() {
