@@ -13,10 +13,10 @@
 #include <random>
 #include <vector>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/PhysicsScene.h"
-#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <cstring>
 #include <vector>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Dramo/RigidDynamics/MeshHolder.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/PhysicsScene.h"
-#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "tests/src/Dramo/World/MeshDouble.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "Application/Scene/World/WorldPhysics.h"
 #include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Dramo/World/CharacterPhysicsAdapter.h"
-#include "src/Lay/Default/External/Dramo/LayoutPhysicsAdapter.h"
 #include "src/Dramo/World/PhysicsScene.h"
+#include "src/Lay/Default/External/Dramo/LayoutPhysicsAdapter.h"
 
 namespace Application::Scene::Actor {
 
@@ -57,8 +57,7 @@ class TalmereWorldPhysics final : public World::WorldPhysics,
                YORB::Ulka::Engine::Lay::Default::External::Dramo::SceneRayHit& hit) override {
     return layouts_.Raycast(query, hit);
   }
-  YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseTreeView GetBroadphase()
-      const override {
+  YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseTreeView GetBroadphase() const override {
     return layouts_.GetBroadphase();
   }
   YORB::Ulka::Engine::Lay::Default::External::Dramo::ILayRigidBody* GetBodyOfRecord(

@@ -11,7 +11,8 @@ namespace YORB::Ulka::Engine::Cut::Seams {
 // effect face. Release waits for the end of a running effect: the services
 // object listens to it until then. Destroying the services object stops
 // listening to the effects it still waits for (they are then left running).
-class EffectServices : public Listeners::IEffectServices, private Engine::Common::ISceneObject::IEffectListener {
+class EffectServices : public Listeners::IEffectServices,
+                       private Engine::Common::ISceneObject::IEffectListener {
  public:
   // The end-request bit that stops looping units.
   static constexpr std::uint32_t kStopEmissionBits = 0x1;

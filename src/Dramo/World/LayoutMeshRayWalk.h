@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dramo/World/CollisionMesh.h"
 #include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/World/CollisionMesh.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 

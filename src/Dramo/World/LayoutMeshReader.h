@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Dramo/World/CollisionMesh.h"
 #include "src/Dramo/World/LayoutMeshRayWalk.h"
-#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 
@@ -52,7 +52,7 @@ class LayoutMeshReader final : public ICollisionMeshReader {
   // walk reads of its tree blocks (kept with the view; shared, since another
   // thread may replace the entry during a walk).
   ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView ViewOf(const std::uint8_t* data,
-                                                         RayIndex* index = nullptr) const;
+                                                              RayIndex* index = nullptr) const;
 
   struct CachedView {
     const std::uint8_t* data = nullptr;

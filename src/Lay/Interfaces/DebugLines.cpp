@@ -1,4 +1,4 @@
-#include "src/Lay/Library/DebugLines.h"
+#include "src/Lay/Interfaces/DebugLines.h"
 
 #include <cstdio>
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/DebugLines.h"
-#include "src/Lay/Library/LayoutResourceInterfaces.h"
-#include "src/Lay/Library/TDynamicArray.h"
+#include "src/Lay/Interfaces/DebugLines.h"
+#include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
+#include "src/Lay/Interfaces/TDynamicArray.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

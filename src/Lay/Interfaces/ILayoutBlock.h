@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

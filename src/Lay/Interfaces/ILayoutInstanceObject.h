@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/DebugLines.h"
-#include "src/Lay/Library/LayoutResourceInterfaces.h"
+#include "src/Lay/Interfaces/DebugLines.h"
+#include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

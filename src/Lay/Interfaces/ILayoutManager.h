@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "src/Fw/Base/SceneObjectInterfaces.h"
-#include "src/Lay/Library/ILayoutBlock.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceSharedFolder.h"
-#include "src/Lay/Library/ILayoutSetupListener.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceSharedFolder.h"
+#include "src/Lay/Interfaces/ILayoutSetupListener.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Math/Vector.h"
 #include "yorb/Misc/InPlace.h"
 

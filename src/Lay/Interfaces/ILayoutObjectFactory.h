@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

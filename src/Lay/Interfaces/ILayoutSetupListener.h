@@ -3,7 +3,7 @@
 // Resolves the named resource references of base objects while a layout is
 // set up, and carries the chronograph that times the set-up.
 
-#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Common {
 class Chronograph;

@@ -1,13 +1,10 @@
-#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
-#include "src/Lay/Parvel/LayoutObjectFactory.h"
-#include "src/Lay/Parvel/LayoutSystem.h"
-#include "src/Lay/Parvel/LayoutWorld.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::API {
 
@@ -46,21 +43,6 @@ std::int32_t Wrapped(std::int32_t a, std::int32_t b) {
 }
 
 }  // namespace
-
-int CreateLayoutSystem(InitRoutine initRoutine, void* arg) {
-  const bool ready = initRoutine != nullptr ? initRoutine(arg) : InitializeLayoutCoreDefaults(arg);
-  if (!ready) return -1;
-  // The previous system goes after the new one is built.
-  Replace<Interfaces::ILayoutSystem>(TheGlobals().system,
-                                     new (Interfaces::LayoutSystem::kCategory) Interfaces::LayoutSystem());
-  return 0;
-}
-
-int DestroyLayoutSystem(FinalRoutine finalRoutine) {
-  Replace<Interfaces::ILayoutSystem>(TheGlobals().system, nullptr);
-  const bool done = finalRoutine != nullptr ? finalRoutine(0) : FinalizeLayoutCoreDefaults(0);
-  return done ? 0 : -1;
-}
 
 void ShutdownLayouts() {
   if (Interfaces::ILayoutSystem* system = GetLayoutSystem()) system->DestroyAllLayoutManagers();
@@ -143,20 +125,6 @@ Layout::ILayoutInstanceObject* FindLayoutObject(std::int32_t kind, LayoutRecord 
 
 std::uint32_t NextLayoutId() {
   return ++TheGlobals().layoutIds;
-}
-
-bool InitializeLayoutCoreDefaults(void*) {
-  SetLayoutObjectFactory(new (Layout::LayoutObjectFactory::kCategory) Layout::LayoutObjectFactory());
-  SetLayoutWorld(new (Layout::LayoutWorld::kCategory) Layout::LayoutWorld());
-  return true;
-}
-
-bool FinalizeLayoutCoreDefaults(std::intptr_t) {
-  SetLayExternalObjectManager(nullptr);
-  SetLayoutWorld(nullptr);
-  SetLayoutDisplayManager(nullptr);
-  SetLayoutObjectFactory(nullptr);
-  return true;
 }
 
 void AddDynamicArrayBytes(std::int32_t delta) {

@@ -1,14 +1,15 @@
 #pragma once
 
-// The layout system's process-wide objects and their order of creation,
-// replacement and destruction, and the layout library's dynamic-array memory
-// counters. Each holder owns what it points to; replacing one destroys the
-// previous object. Scene thread only.
+// The layout system's process-wide objects and their order of replacement
+// and destruction, and the layout library's dynamic-array memory counters.
+// Each holder owns what it points to; replacing one destroys the previous
+// object. Scene thread only. Making the core's own objects (the system, the
+// default factory and world) is the core's (src/Lay/Parvel/LayoutApi.h).
 
 #include <cstdint>
 
-#include "src/Lay/Parvel/ILayoutSystem.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Lay/Interfaces/ILayoutSystem.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
@@ -22,16 +23,6 @@ class ILayExternalObjectManager;
 
 namespace YORB::Ulka::Engine::Lay::Parvel::API {
 
-using InitRoutine = bool (*)(void* argument);
-using FinalRoutine = bool (*)(std::intptr_t argument);
-
-// `initRoutine(arg)` (the core defaults when null); -1 when it answers false
-// (nothing else happens), else a new LayoutSystem replaces the global (null
-// when memory runs out) and 0.
-int CreateLayoutSystem(InitRoutine initRoutine, void* arg);
-// Destroys the layout system, then `finalRoutine(0)` (the core tear-down
-// when null); 0 when it answers true, -1 otherwise.
-int DestroyLayoutSystem(FinalRoutine finalRoutine);
 // The layout system's DestroyAllLayoutManagers, then the world's Finalize.
 void ShutdownLayouts();
 
@@ -70,12 +61,6 @@ Layout::ILayoutInstanceObject* FindLayoutObject(std::int32_t kind, LayoutRecord 
 
 // Layout ids: one process-wide counter; each set-up takes the next value.
 std::uint32_t NextLayoutId();
-
-// The core's own base set-up and tear-down: an object factory and a layout
-// world (no external object manager, no display manager). The library's
-// start-up (InitializeLayoutDefaults) makes the full set.
-bool InitializeLayoutCoreDefaults(void* argument);
-bool FinalizeLayoutCoreDefaults(std::intptr_t argument);
 
 // Dynamic-array memory: every allocation (delta > 0) or release (delta < 0)
 // of a layout array reports its byte delta.

@@ -1,4 +1,4 @@
-#include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/LayoutRecords.h"
-#include "src/Lay/Library/TDynamicArray.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
+#include "src/Lay/Interfaces/TDynamicArray.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

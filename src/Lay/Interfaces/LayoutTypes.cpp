@@ -1,16 +1,8 @@
-#include "src/Lay/Parvel/LayoutTypes.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 
 #include <cstring>
 
-#include "src/Lay/Library/LayoutBaseObjectKinds.h"
-
 namespace YORB::Ulka::Engine::Lay::Parvel {
-
-const char* BaseObjectClassPath(std::int32_t kind) {
-  const Layout::BaseObjectKindInfo* info =
-      kind > 0 ? Layout::FindBaseObjectKind(static_cast<std::uint32_t>(kind)) : nullptr;
-  return info != nullptr ? info->classPath : nullptr;
-}
 
 std::int32_t LayoutClassCode(const char* text) {
   std::uint32_t sum = 0;  // wraps like the signed sum, without overflow

@@ -43,10 +43,6 @@ constexpr const char* kDrawEnv = "DrawEnvObjects/DrawEnv/DrawEnvObject";
 constexpr const char* kPrt = "PRTObject/BinaryArray";
 }  // namespace ClassPath
 
-// The class path of a base-object kind (its creator's path); null for 12
-// and for numbers outside 1-20.
-const char* BaseObjectClassPath(std::int32_t kind);
-
 // Invalid ids and free entries.
 constexpr std::uint32_t kInvalidId = 0x7F810101u;
 

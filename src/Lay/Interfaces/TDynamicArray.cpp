@@ -1,9 +1,9 @@
-#include "src/Lay/Library/TDynamicArray.h"
+#include "src/Lay/Interfaces/TDynamicArray.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 #include "src/Memory/LayoutMemoryManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Common {

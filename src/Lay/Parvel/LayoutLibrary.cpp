@@ -1,9 +1,9 @@
-#include "src/Lay/Library/LayoutLibrary.h"
+#include "src/Lay/Parvel/LayoutLibrary.h"
 
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Library/LayExternalObjectManager.h"
 #include "src/Lay/Library/MemoryTagStatistics.h"
 #include "src/Lay/Library/NullDisplayManager.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
 #include "src/Lay/Parvel/LayoutWorld.h"

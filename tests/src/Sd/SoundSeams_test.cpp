@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "src/Cut/Listeners/CutSoundListener.h"
+#include "src/Cut/Seams/CutSoundServices.h"
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/ISoundDriver.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Resource/SoundResourceNode.h"
-#include "src/Cut/Seams/CutSoundServices.h"
 #include "src/Sd/Seams/ModelSoundPlayer.h"
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"

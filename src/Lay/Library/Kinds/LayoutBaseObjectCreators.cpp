@@ -1,6 +1,6 @@
-#include "src/Lay/Library/LayoutBaseObjectCreators.h"
+#include "src/Lay/Library/Kinds/LayoutBaseObjectCreators.h"
 
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -51,3 +51,13 @@ std::uint32_t RegisterEngineBaseObjectCreators(ILayoutObjectFactory& factory) {
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+
+const char* BaseObjectClassPath(std::int32_t kind) {
+  const Layout::BaseObjectKindInfo* info =
+      kind > 0 ? Layout::FindBaseObjectKind(static_cast<std::uint32_t>(kind)) : nullptr;
+  return info != nullptr ? info->classPath : nullptr;
+}
+
+}  // namespace YORB::Ulka::Engine::Lay::Parvel

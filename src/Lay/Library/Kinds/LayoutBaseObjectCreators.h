@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "src/Lay/Library/ILayoutBaseObjectCreator.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Library/LayoutBaseObjectKinds.h"
+#include "src/Lay/Interfaces/ILayoutBaseObjectCreator.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/Kinds/LayoutBaseObjectKinds.h"
 #include "yorb/Misc/NonCopyable.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

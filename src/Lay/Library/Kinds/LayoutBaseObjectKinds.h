@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
 #include "src/Lay/Library/Kinds/LayoutKinds.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/UnitTreeBaseObject.h"
@@ -64,3 +64,11 @@ class CoreOnlyBaseObject : public LayoutBaseObjectCore<KindInterface> {
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
+
+namespace YORB::Ulka::Engine::Lay::Parvel {
+
+// The class path of a base-object kind (its creator's path); null for 12
+// and for numbers outside 1-20.
+const char* BaseObjectClassPath(std::int32_t kind);
+
+}  // namespace YORB::Ulka::Engine::Lay::Parvel

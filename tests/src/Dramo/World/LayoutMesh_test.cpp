@@ -8,14 +8,14 @@
 #include <set>
 #include <vector>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/LayoutMeshRayWalk.h"
 #include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/MeshCachedDetector.h"
 #include "src/Dramo/World/PhysicsScene.h"
-#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
-#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {

@@ -90,7 +90,8 @@ class ILayRigidBody {
   virtual std::uint32_t GetShapeFlags(std::uint32_t shape) const = 0;
   virtual void SetShapeFlags(std::uint32_t shape, std::uint32_t flags) = 0;
   virtual void SetShapeGroup(std::uint32_t shape, std::uint32_t group) = 0;
-  virtual const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* GetShapeMesh(std::uint32_t shape) const = 0;
+  virtual const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* GetShapeMesh(
+      std::uint32_t shape) const = 0;
   // The four values the shape was built with (as AddShape stored them) and
   // its placement on the body (applied before the body's matrix).
   virtual void GetShapeValues(std::uint32_t shape, float (&out)[4]) const = 0;

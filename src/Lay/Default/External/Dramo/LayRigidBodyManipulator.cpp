@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/BoxKinds.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {

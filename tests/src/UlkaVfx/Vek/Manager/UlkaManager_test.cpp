@@ -13,6 +13,7 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Cut/Listeners/CutEffectListener.h"
+#include "src/Cut/Seams/EffectServices.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
@@ -20,7 +21,6 @@
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/Fw/SceneObject/VfxContainer.h"
 #include "src/Fw/Services/VekManager.h"
-#include "src/Cut/Seams/EffectServices.h"
 #include "src/UlkaVfx/Vek/DebugAdapters/EffectsDebugAids.h"
 #include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
@@ -850,8 +850,8 @@ TEST_F(Running, TheCutsEffectListenerDrivesRealEffects) {
   ISO::IEffect* stopped = Make();
   cut.StartEffect(nullptr, nullptr, stopped);
   EXPECT_TRUE(cut.StopEffect(nullptr, nullptr, stopped));
-  EXPECT_TRUE(
-      static_cast<UV::UlkaSingleEffect*>(stopped)->IsEndRequested(YORB::Ulka::Engine::Cut::Seams::EffectServices::kStopEmissionBits));
+  EXPECT_TRUE(static_cast<UV::UlkaSingleEffect*>(stopped)->IsEndRequested(
+      YORB::Ulka::Engine::Cut::Seams::EffectServices::kStopEmissionBits));
   delete stopped;
   EXPECT_EQ(EffectCount(), 0u);
 }
