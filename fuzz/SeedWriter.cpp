@@ -23,8 +23,8 @@
 #include "fuzz/SourceVoiceInput.h"
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Cut/Scheduler/CutFixture.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Dw/Animation/SampleAnimation.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "tools/AudioCodec/AudioEncoder.h"
 #include "tools/AudioCodec/OggVorbisEncoder.h"
 #include "tools/CharaData/CharaDataFiles.h"
@@ -1677,7 +1677,7 @@ void ClothForceSeeds() {
 
 // Collision mesh blocks: a terrain with its attribute table, a box and a cylinder.
 void CollisionMeshSeeds() {
-  namespace C = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+  namespace C = YORB::Ulka::Engine::Dramo::CollisionMesh;
   CollisionMeshFiles::Bytes block;
   if (CollisionMeshFiles::WriteMesh(CollisionMeshFiles::Terrain(6, 3), block))
     Write("collision_mesh", "terrain.bin", block);

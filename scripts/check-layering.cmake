@@ -12,6 +12,7 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT OR NOT MAP)
   message(FATAL_ERROR "usage: cmake -DROOT=<checkout> -DMAP=<module map> -P check-layering.cmake")
 endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 include(${MAP})
 
 # Owners of every module folder: a folder may hold several modules (a library

@@ -13,15 +13,15 @@
 #include <random>
 #include <vector>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/PhysicsScene.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 
 namespace {
 
 namespace R = YORB::Ulka::Engine::Dramo::RigidDynamics;
-namespace Cm = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace Cm = YORB::Ulka::Engine::Dramo::CollisionMesh;
 using YORB::Ulka::Engine::Math::Vector;
 
 constexpr int kBlocks = 4;

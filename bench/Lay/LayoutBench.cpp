@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"

@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Lay/Default/External/Dw/LightEnvBlend.h"
 
 #ifdef CORVANE_HAVE_BULLET
@@ -25,7 +25,7 @@
 
 namespace {
 
-namespace C = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace C = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace D = YORB::Ulka::Engine::Lay::Default::External::Dw;
 namespace Math = YORB::Ulka::Engine::Math;
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaFaceAttribute.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshAttributes.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 
-namespace C = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace C = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace Math = YORB::Ulka::Engine::Math;
 
 namespace {

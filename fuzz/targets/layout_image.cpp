@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"

@@ -15,18 +15,18 @@
 #include <cstring>
 #include <vector>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Dramo/RigidDynamics/MeshHolder.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/PhysicsScene.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 #include "tests/src/Dramo/World/MeshDouble.h"
 
 namespace {
 namespace R = YORB::Ulka::Engine::Dramo::RigidDynamics;
 namespace T = YORB::Ulka::Engine::Dramo::Testing;
-namespace Cm = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace Cm = YORB::Ulka::Engine::Dramo::CollisionMesh;
 using YORB::Ulka::Engine::Math::Vector;
 
 constexpr int kMaxBodies = 16;

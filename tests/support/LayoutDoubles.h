@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "src/Lay/Library/Kinds/LayoutBaseObjectCreators.h"
 #include "src/Lay/Library/LayExternalObjectManager.h"
-#include "src/Lay/Library/LayoutBaseObjectCreators.h"
 #include "src/Lay/Library/LayoutBaseObjectManager.h"
 #include "src/Lay/Library/LayoutBlock.h"
 #include "src/Lay/Library/LayoutEnvironmentInfoController.h"

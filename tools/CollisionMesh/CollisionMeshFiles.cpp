@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshAttributes.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 
 namespace CollisionMeshFiles {
 
-namespace C = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace C = YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 namespace {
 void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {

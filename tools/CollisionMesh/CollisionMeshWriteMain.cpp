@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
 
-namespace C = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace C = YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 int main(int argc, char** argv) {
   if (argc < 3) {

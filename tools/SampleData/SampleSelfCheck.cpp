@@ -37,7 +37,7 @@
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "src/Dw/Texture.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"

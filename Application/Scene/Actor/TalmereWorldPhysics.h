@@ -18,8 +18,8 @@
 #include "Application/Scene/World/WorldPhysics.h"
 #include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Dramo/World/CharacterPhysicsAdapter.h"
-#include "src/Dramo/World/LayoutPhysicsAdapter.h"
 #include "src/Dramo/World/PhysicsScene.h"
+#include "src/Lay/Default/External/Dramo/LayoutPhysicsAdapter.h"
 
 namespace Application::Scene::Actor {
 
@@ -42,7 +42,7 @@ class TalmereWorldPhysics final : public World::WorldPhysics,
   YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsServices* GetPhysicsServices() { return &chains_; }
   YORB::Ulka::Engine::Dramo::Controller::WorldPhysics& GetChainPhysics() { return chains_; }
   const ModelNodePhysicsSource& GetModelSource() const { return models_; }
-  const YORB::Ulka::Engine::Dramo::RigidDynamics::LayoutPhysicsScene& GetLayoutScene() const {
+  const YORB::Ulka::Engine::Lay::Default::External::Dramo::LayoutPhysicsScene& GetLayoutScene() const {
     return layouts_;
   }
 
@@ -57,8 +57,7 @@ class TalmereWorldPhysics final : public World::WorldPhysics,
                YORB::Ulka::Engine::Lay::Default::External::Dramo::SceneRayHit& hit) override {
     return layouts_.Raycast(query, hit);
   }
-  YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::BroadphaseTreeView GetBroadphase()
-      const override {
+  YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseTreeView GetBroadphase() const override {
     return layouts_.GetBroadphase();
   }
   YORB::Ulka::Engine::Lay::Default::External::Dramo::ILayRigidBody* GetBodyOfRecord(
@@ -71,7 +70,7 @@ class TalmereWorldPhysics final : public World::WorldPhysics,
 
  private:
   YORB::Ulka::Engine::Dramo::RigidDynamics::PhysicsScene scene_;
-  YORB::Ulka::Engine::Dramo::RigidDynamics::LayoutPhysicsScene layouts_{scene_};
+  YORB::Ulka::Engine::Lay::Default::External::Dramo::LayoutPhysicsScene layouts_{scene_};
   YORB::Ulka::Engine::Dramo::RigidDynamics::CharacterCollisionScene characters_{scene_};
   ModelNodePhysicsSource models_;
   YORB::Ulka::Engine::Dramo::Controller::WorldPhysics chains_;

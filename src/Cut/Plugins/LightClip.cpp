@@ -1,8 +1,8 @@
 #include "src/Cut/Plugins/LightClip.h"
 
 #include "src/Cut/Scheduler/Scheduler.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {

@@ -4,10 +4,10 @@
 
 #include "src/Cut/Plugins/TransformClip.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Lay/Library/Kinds/LightParameterRecord.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
-#include "src/Lay/Parvel/LightParameterRecord.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {

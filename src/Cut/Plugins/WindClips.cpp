@@ -7,10 +7,10 @@
 #include "src/Cut/Plugins/KeyFrames.h"
 #include "src/Cut/Plugins/RecordView.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

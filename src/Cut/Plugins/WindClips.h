@@ -8,8 +8,8 @@
 
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Dw/Renderer/Context/WindParameter.h"
+#include "src/Lay/Interfaces/ILayoutManagerListener.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/ILayoutManagerListener.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"

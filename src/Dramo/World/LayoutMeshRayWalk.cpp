@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshFormat.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshFormat.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
 
-namespace Cm = Lay::Default::External::CollisionMesh;
+namespace Cm = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 // Fractions of the segment computed in different spaces (the visitor's
 // distances, the cuts at the cell planes) agree to far better than this; a

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Dramo/World/CollisionMesh.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 
@@ -52,7 +52,7 @@ struct LayoutMeshRayIndex {
     std::uint32_t triangleCount;
   };
   struct Block {
-    Lay::Default::External::CollisionMesh::MeshBox box;
+    ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshBox box;
     std::uint32_t firstChunk;
     std::uint32_t chunkCount;
   };
@@ -61,7 +61,7 @@ struct LayoutMeshRayIndex {
   std::vector<WideNode> wides;
   std::vector<LeafTriangle> triangles;
 
-  explicit LayoutMeshRayIndex(const Lay::Default::External::CollisionMesh::MeshView& view);
+  explicit LayoutMeshRayIndex(const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView& view);
 };
 
 // The walk of a segment through a validated layout block (mesh space): the
@@ -74,7 +74,7 @@ struct LayoutMeshRayIndex {
 // when the visitor's answer lies before the next piece: every tree block that
 // could hold a nearer hit is listed by a cell of a piece already taken.
 // `index` is the view's.
-void WalkLayoutMeshRay(const Lay::Default::External::CollisionMesh::MeshView& view,
+void WalkLayoutMeshRay(const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView& view,
                        const LayoutMeshRayIndex& index, const Math::Vector& from, const Math::Vector& to,
                        float margin, ICollisionMeshReader::RayTriangleVisitor visit, void* context);
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshFormat.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshFormat.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
 
-namespace Cm = Lay::Default::External::CollisionMesh;
+namespace Cm = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 std::uint32_t TotalSize(const std::uint8_t* data) {
   std::uint32_t size = 0;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Dramo/World/CollisionMesh.h"
 #include "src/Dramo/World/LayoutMeshRayWalk.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 
@@ -51,13 +51,13 @@ class LayoutMeshReader final : public ICollisionMeshReader {
   // there checked now; empty when they fail), and, when asked, what the ray
   // walk reads of its tree blocks (kept with the view; shared, since another
   // thread may replace the entry during a walk).
-  Lay::Default::External::CollisionMesh::MeshView ViewOf(const std::uint8_t* data,
-                                                         RayIndex* index = nullptr) const;
+  ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView ViewOf(const std::uint8_t* data,
+                                                              RayIndex* index = nullptr) const;
 
   struct CachedView {
     const std::uint8_t* data = nullptr;
     std::uint32_t size = 0;
-    Lay::Default::External::CollisionMesh::MeshView view;
+    ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView view;
     RayIndex index;
   };
   using Kept = std::shared_ptr<const CachedView>;

@@ -13,7 +13,7 @@
 #include "src/Cut/Plugins/TransformClip.h"
 #include "src/Cut/Plugins/WindClips.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
-#include "src/Lay/Parvel/ILayoutManagerListener.h"
+#include "src/Lay/Interfaces/ILayoutManagerListener.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip {
 

@@ -2,8 +2,8 @@
 
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 

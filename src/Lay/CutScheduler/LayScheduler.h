@@ -7,7 +7,7 @@
 
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerFactory.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {

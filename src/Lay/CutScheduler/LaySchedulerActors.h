@@ -13,8 +13,8 @@
 #include "src/Cut/Scheduler/ActorContainer.h"
 #include "src/Cut/Scheduler/ActorFactory.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor {
 

@@ -7,7 +7,7 @@
 #include "src/Lay/CutScheduler/LayScheduler.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {

@@ -15,8 +15,8 @@
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/SchedulerFactory.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {

@@ -13,9 +13,9 @@
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
 #include "src/Lay/Default/External/Dramo/LayoutQueries.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "src/Lay/Library/DebugLines.h"
-#include "src/Lay/Library/TDynamicArray.h"
+#include "src/Lay/Interfaces/DebugLines.h"
+#include "src/Lay/Interfaces/TDynamicArray.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Common {

@@ -5,8 +5,8 @@
 // the request's resolver while the request's layout exists, and times the
 // set-up with its chronograph.
 
+#include "src/Lay/Interfaces/ILayoutSetupListener.h"
 #include "src/Lay/Library/Chronograph.h"
-#include "src/Lay/Library/ILayoutSetupListener.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::External {

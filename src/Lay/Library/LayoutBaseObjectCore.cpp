@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
-#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

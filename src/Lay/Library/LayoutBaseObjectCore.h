@@ -12,8 +12,8 @@
 
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Lay/Library/PointerMapBase.h"
 #include "src/Lay/Library/PropertyMap.h"
 #include "src/Memory/LayoutMemoryObject.h"

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/TDynamicArray.h"
 #include "src/Lay/Library/LaySTLAllocator.h"
 #include "src/Lay/Library/PointerMapBase.h"
-#include "src/Lay/Library/TDynamicArray.h"
 #include "src/Lay/Library/TIBinaryIterator.h"
 #include "src/Memory/LayoutMemoryObject.h"
 #include "yorb/Misc/NonCopyable.h"

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <cstring>
 
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

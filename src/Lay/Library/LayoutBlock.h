@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
 #include "src/Lay/Library/PropertyMap.h"
 #include "src/Memory/LayoutMemoryObject.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
-#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 #include "src/Memory/LayoutMemoryManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

@@ -2,18 +2,17 @@
 
 #include <cstring>
 
-#include "src/Lay/Library/ILayoutBlock.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutEnvironmentInfoController.h"
 #include "src/Lay/Library/LayoutSetupInstanceTable.h"
 #include "src/Lay/Library/LayoutTransform.h"
 #include "src/Lay/Library/UnitTreeBaseObject.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
-#include "src/Lay/Parvel/LayoutApi.h"
-#include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -447,10 +446,6 @@ void FinalizeUnitTree(ILayoutUnitInfo* unitInfo) {
 
 std::int32_t LayoutInstanceObject::GetType() const {
   return base_ != nullptr ? static_cast<std::int32_t>(base_->GetType()) : -1;
-}
-
-LightInstanceObjectProperty* LayoutInstanceObject::GetLightProperty() const {
-  return dynamic_cast<LightInstanceObjectProperty*>(property_);
 }
 
 void LayoutInstanceObject::SetResourceKey(const char* text) {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
@@ -179,6 +179,7 @@ class LayoutInstanceObject : public LayoutMemoryObject,
   // What cut clips reach. The base object's kind (-1 without one) and, for
   // a light, its light property (null otherwise).
   std::int32_t GetType() const;
+  // Defined with the light kind (Kinds/LightKind.cpp), which knows the class.
   LightInstanceObjectProperty* GetLightProperty() const;
   // The 16-byte key of the resource this instance
   // shows (zero when none) among its base object's resource slots.

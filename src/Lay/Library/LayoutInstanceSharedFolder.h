@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutInstanceSharedFolder.h"
+#include "src/Lay/Interfaces/ILayoutInstanceSharedFolder.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

@@ -3,15 +3,15 @@
 #include <cstring>
 #include <vector>
 
-#include "src/Lay/Library/ILayoutBlock.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 #include "src/Lay/Library/LayoutBlock.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Library/LayoutTransform.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
-#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

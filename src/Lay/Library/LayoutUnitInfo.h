@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/LayoutSetupInstanceTable.h"
 #include "src/Lay/Library/UnitTreeInstanceObjectTable.h"
 #include "src/Math/AffineMatrix.h"

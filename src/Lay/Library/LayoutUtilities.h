@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

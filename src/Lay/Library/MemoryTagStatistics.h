@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Lay/Library/DebugLines.h"
+#include "src/Lay/Interfaces/DebugLines.h"
 
 namespace YORB::Ulka::Engine::Memory {
 class MemorySpace;

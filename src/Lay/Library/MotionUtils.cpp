@@ -4,8 +4,8 @@
 
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
-#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils {
 

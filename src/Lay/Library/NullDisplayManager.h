@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Display {

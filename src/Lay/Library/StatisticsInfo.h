@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Lay/Interfaces/TDynamicArray.h"
 #include "src/Lay/Library/LaySTLAllocator.h"
-#include "src/Lay/Library/TDynamicArray.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Common {

@@ -3,7 +3,7 @@
 // The unit-tree kind's interface as the instance objects use it: the unit
 // tree data of its record (the root unit record, at offset 16).
 
-#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

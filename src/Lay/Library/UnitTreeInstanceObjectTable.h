@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
 #include "src/Lay/Library/LaySTLAllocator.h"
-#include "src/Lay/Library/LayoutResourceInterfaces.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

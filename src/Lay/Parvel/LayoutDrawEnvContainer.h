@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Lay/Library/PointerMapBase.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel {

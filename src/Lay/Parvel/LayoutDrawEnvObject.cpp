@@ -5,11 +5,11 @@
 
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/DrawEnvKinds.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 

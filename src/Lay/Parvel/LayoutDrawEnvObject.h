@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
-#include "src/Lay/Library/LayoutRecords.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/LayoutMemoryObject.h"

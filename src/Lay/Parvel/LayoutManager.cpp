@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
 #include "src/Lay/Library/DefaultSetupListenerWithReferenceResource.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Library/LayoutRecords.h"
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"

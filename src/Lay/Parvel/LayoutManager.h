@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ReferenceObject.h"
-#include "src/Lay/Library/ILayoutBaseObjectCreator.h"
+#include "src/Lay/Interfaces/ILayoutBaseObjectCreator.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutManagerListener.h"
 #include "src/Lay/Library/LayoutBaseObjectManager.h"
 #include "src/Lay/Library/LayoutEnvironmentInfoController.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/ILayoutManagerListener.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel {

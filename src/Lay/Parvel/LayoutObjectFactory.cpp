@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/Lay/Library/LayoutBaseObjectCreators.h"
+#include "src/Lay/Library/Kinds/LayoutBaseObjectCreators.h"
 #include "src/Lay/Library/LayoutBaseObjectManager.h"
 #include "src/Lay/Library/LayoutBlock.h"
 #include "src/Lay/Library/LayoutBlockManager.h"

@@ -6,8 +6,8 @@
 
 #include <map>
 
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
 #include "src/Lay/Library/StatisticsInfo.h"
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 

@@ -3,7 +3,7 @@
 // The engine's layout system: no state of its own; every operation forwards
 // to the global layout world, external object manager or display manager.
 
-#include "src/Lay/Parvel/ILayoutSystem.h"
+#include "src/Lay/Interfaces/ILayoutSystem.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

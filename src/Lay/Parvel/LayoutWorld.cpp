@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/ILayoutObjectFactory.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutObjectFactory.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Memory/LayoutMemoryManager.h"
 

@@ -1,4 +1,3 @@
-#include "src/Sd/Seams/CutSoundServices.h"
 #include "src/Sd/Seams/ModelSoundPlayer.h"
 
 #include "src/Sd/Resource/SoundResourceNode.h"
@@ -8,13 +7,6 @@ namespace YORB::Ulka::Engine::Sd::Seams {
 
 namespace {
 
-using Cut::Plugins::CutSoundHandle;
-constexpr std::int32_t kSerialShift = 9;
-
-std::int32_t HandleOf(const CutSoundHandle& sound) {
-  return static_cast<std::int32_t>(sound.sound);
-}
-
 std::uintptr_t BankOf(Dw::SceneGraph::Resource::ResourceNode* node) {
   auto* sound = dynamic_cast<Resource::SoundResourceNode*>(node);
   const std::int32_t handle = sound ? sound->GetBankHandle() : 0;
@@ -22,55 +14,6 @@ std::uintptr_t BankOf(Dw::SceneGraph::Resource::ResourceNode* node) {
 }
 
 }  // namespace
-
-std::uintptr_t CutSoundServices::GetBank(Cut::Listeners::ResourceNode* sound) {
-  return BankOf(sound);
-}
-
-CutSoundHandle CutSoundServices::Play(std::uintptr_t bank, std::int32_t number, std::uint32_t flags) {
-  CutSoundHandle out;
-  const std::int32_t handle =
-      PlaySound(static_cast<std::int32_t>(bank), number, static_cast<std::int32_t>(flags));
-  if (handle > 0) {
-    out.sound = static_cast<std::uintptr_t>(handle);
-    out.serial = static_cast<std::uint32_t>(handle) >> kSerialShift;
-  }
-  return out;
-}
-
-void CutSoundServices::SetVolume(const CutSoundHandle& sound, float volume, std::int32_t fadeMs) {
-  SetSoundVolume(HandleOf(sound), volume, fadeMs);
-}
-
-void CutSoundServices::Start(const CutSoundHandle& sound, std::int32_t fadeMs) {
-  const std::int32_t handle = HandleOf(sound);
-  if (fadeMs > 0)
-    PlaySoundHandleEx(handle, fadeMs, GetSoundVolume(handle), 0.0f, 0);
-  else
-    PlaySoundHandle(handle, 0);
-}
-
-bool CutSoundServices::Stop(const CutSoundHandle& sound, std::int32_t fadeMs) {
-  const std::int32_t handle = HandleOf(sound);
-  if (!IsSoundPlaying(handle)) return false;
-  StopSound(handle, fadeMs);
-  return true;
-}
-
-void CutSoundServices::SetPosition(const CutSoundHandle& sound, const Math::Vector& position) {
-  const float at[4] = {position.x, position.y, position.z, position.w};
-  SetSoundPosition(HandleOf(sound), at);
-}
-
-void CutSoundServices::SetParameter(const CutSoundHandle& sound, float value, std::int32_t) {
-  SetSoundParameter(HandleOf(sound), value);
-}
-
-bool SoundSystemCutListener::IsSoundPlaying(Cut::Plugins::IClip*, Cut::Plugins::IScheduleActor*,
-                                            Cut::Scheduler::ICutSceneObject*,
-                                            const CutSoundHandle* controller) {
-  return controller && controller->IsValid() && Sd::IsSoundPlaying(HandleOf(*controller));
-}
 
 std::uintptr_t ModelSoundPlayer::GetBankHandle(Dw::SceneGraph::Resource::ResourceNode* bank) {
   return BankOf(bank);

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "src/Cut/Listeners/CutSoundListener.h"
+#include "src/Cut/Seams/CutSoundServices.h"
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/ISoundDriver.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Resource/SoundResourceNode.h"
-#include "src/Sd/Seams/CutSoundServices.h"
 #include "src/Sd/Seams/ModelSoundPlayer.h"
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
@@ -94,8 +94,8 @@ TEST_F(SoundSeamsTest, BankNodeCopiesRegistersAndOnDestructionStopsItsSoundsAndR
 
 TEST_F(SoundSeamsTest, CutServicesCreateThenStartWithAFadeAndTellWhetherTheSoundPlays) {
   Node* node = MakeNode(image_.data(), static_cast<std::uint32_t>(image_.size()));
-  Sd::Seams::CutSoundServices services;
-  Sd::Seams::SoundSystemCutListener listener(&services);
+  YORB::Ulka::Engine::Cut::Seams::CutSoundServices services;
+  YORB::Ulka::Engine::Cut::Seams::SoundSystemCutListener listener(&services);
   const std::uintptr_t bank = services.GetBank(node);
   ASSERT_NE(bank, 0u);
   EXPECT_EQ(services.GetBank(nullptr), 0u);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "Application/Scene/Actor/Map/Model/BgInstanceRecord.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
 #include "src/Lay/Library/Kinds/AttributeKind.h"
 #include "src/Lay/Library/Kinds/BoxKinds.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
-#include "src/Lay/Library/LayoutRecords.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 

@@ -1,11 +1,11 @@
 #include "Application/Scene/Actor/Chara/CharaFaceAttribute.h"
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshAttributes.h"
 
 namespace Application::Scene::Controllers {
 
 namespace {
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 constexpr std::uint32_t kWordSize = 2;
 }  // namespace
 

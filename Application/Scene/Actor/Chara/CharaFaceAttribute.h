@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace YORB::Ulka::Engine::Lay::Default::External::CollisionMesh {
+namespace YORB::Ulka::Engine::Dramo::CollisionMesh {
 struct MeshView;
 }
 
@@ -17,7 +17,7 @@ inline constexpr const char* kTalmereAttribute = "TalmereAttribute";
 
 // The word of `face`; false when the mesh has no such array of 2-byte
 // values or the face lies outside it.
-bool ReadTalmereAttribute(const YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::MeshView* mesh,
-                          std::uint32_t face, std::uint16_t& out);
+bool ReadTalmereAttribute(const YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* mesh, std::uint32_t face,
+                          std::uint16_t& out);
 
 }  // namespace Application::Scene::Controllers

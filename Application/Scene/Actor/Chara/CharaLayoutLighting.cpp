@@ -14,7 +14,7 @@
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
@@ -24,7 +24,7 @@ namespace Application::Scene::Controllers {
 
 namespace {
 
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace Dramo = YORB::Ulka::Engine::Lay::Default::External::Dramo;
 namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;

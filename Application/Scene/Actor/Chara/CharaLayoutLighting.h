@@ -20,7 +20,7 @@
 #include "Application/Scene/Actor/Chara/CharaFaceAttribute.h"
 #include "Application/Scene/Actor/Chara/CharaGround.h"
 #include "Application/Scene/Actor/Chara/CharaLightingServices.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel {
 class LayoutDrawEnvObject;

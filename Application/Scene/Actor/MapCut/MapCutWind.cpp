@@ -8,11 +8,11 @@
 #include "src/Dramo/Controller/ChainInstance.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/Controller/WorldPhysics.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Lay/Library/Kinds/DrawEnvKinds.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
 
 namespace Application::Scene::Actor::MapCut {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 

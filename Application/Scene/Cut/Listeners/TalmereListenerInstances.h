@@ -8,7 +8,7 @@
 // engine's effects through the set's effect services.
 
 #include "src/Cut/Listeners/ListenerInstances.h"
-#include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
+#include "src/Cut/Seams/EffectServices.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IWorld;
@@ -58,7 +58,7 @@ class TalmereListenerInstances : public YORB::Ulka::Engine::Cut::Listeners::List
   TalmereCutCharacterListener* GetTalmereCharacterListener() const { return character_; }
   TalmereCutPostEffectListener* GetTalmerePostEffectListener() const { return postEffect_; }
   // What the effect listener stops, releases and kills effects with.
-  YORB::Ulka::Engine::UlkaVfx::Vek::EffectServices& GetEffectServices() { return effectServices_; }
+  YORB::Ulka::Engine::Cut::Seams::EffectServices& GetEffectServices() { return effectServices_; }
 
  private:
   template <class T>
@@ -75,7 +75,7 @@ class TalmereListenerInstances : public YORB::Ulka::Engine::Cut::Listeners::List
   TalmereCutPostEffectListener* postEffect_ = nullptr;
   // Goes before the engine's listeners (the base): it stops listening to the
   // effects it still waits for.
-  YORB::Ulka::Engine::UlkaVfx::Vek::EffectServices effectServices_;
+  YORB::Ulka::Engine::Cut::Seams::EffectServices effectServices_;
 };
 
 }  // namespace Application::Scene::Cut::Listeners

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
+#include "src/Lay/Interfaces/TDynamicArray.h"
 #include "src/Lay/Library/LaySTLAllocator.h"
-#include "src/Lay/Library/TDynamicArray.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {

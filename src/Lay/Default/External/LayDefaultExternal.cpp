@@ -10,9 +10,9 @@
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 #include "src/Lay/Default/External/Sd/LaySoundManager.h"
 #include "src/Lay/Default/External/Vfx/LayEffectManager.h"
-#include "src/Lay/Library/LayoutLibrary.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Parvel/LayoutLibrary.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Parvel/LayoutService.h"
 #include "src/Memory/LayoutMemoryObject.h"
 

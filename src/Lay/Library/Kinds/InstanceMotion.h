@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Display::MotionUtils {

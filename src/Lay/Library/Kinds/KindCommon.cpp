@@ -1,7 +1,7 @@
 #include "src/Lay/Library/Kinds/KindCommon.h"
 
+#include "src/Lay/Interfaces/ILayoutManager.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds {
 

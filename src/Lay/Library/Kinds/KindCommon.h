@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
-#include "src/Lay/Library/LayoutRecords.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

@@ -1,8 +1,8 @@
 #include "src/Lay/Library/Kinds/KindServices.h"
 
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
-#include "src/Lay/Parvel/LayoutApi.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Lay/Library/LayoutResourceInterfaces.h"
+#include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
 #include "src/Lay/Library/MotionUtils.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"

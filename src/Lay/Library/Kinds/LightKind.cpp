@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "src/Lay/Library/LayoutInstanceObject.h"
+
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
 using Dw::Renderer::LightType;
@@ -257,6 +259,10 @@ void LightInstanceObjectProperty::DumpDebugInfo(Common::DebugLines& lines) {
     case LayoutLightType::kAmbient:
       break;
   }
+}
+
+LightInstanceObjectProperty* LayoutInstanceObject::GetLightProperty() const {
+  return dynamic_cast<LightInstanceObjectProperty*>(property_);
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

@@ -11,7 +11,7 @@
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
-#include "src/Lay/Parvel/LightParameterRecord.h"
+#include "src/Lay/Library/Kinds/LightParameterRecord.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

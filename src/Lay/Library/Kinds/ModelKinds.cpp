@@ -3,10 +3,10 @@
 #include <array>
 
 #include "src/Common/Random.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
+#include "src/Lay/Interfaces/LayoutGlobals.h"
 #include "src/Lay/Library/Kinds/ResourceRequest.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
-#include "src/Lay/Parvel/LayoutApi.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

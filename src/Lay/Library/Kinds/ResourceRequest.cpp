@@ -3,9 +3,9 @@
 #include <new>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Lay/Library/ILayoutSetupListener.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutSetupListener.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "src/Lay/Library/ILayoutSetupListener.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutSetupListener.h"
 #include "src/Lay/Library/Kinds/ResourceRequest.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

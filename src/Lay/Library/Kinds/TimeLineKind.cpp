@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

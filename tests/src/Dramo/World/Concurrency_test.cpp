@@ -5,12 +5,12 @@
 #include <thread>
 #include <vector>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/ParentSolveInstance.h"
 #include "src/Dramo/World/ParentThread.h"
 #include "src/Dramo/World/PhysicsScene.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
@@ -155,8 +155,8 @@ TEST(SolverThreads, ContactListsReleasedOnAnotherThreadWhileTheSceneSteps) {
 // box under the shapes) makes the workers share the default mesh reader.
 std::vector<float> RunQueuedRays(std::int32_t workers, std::int32_t* running) {
   std::vector<std::uint8_t> floor;
-  EXPECT_TRUE(Lay::Default::External::CollisionMesh::CreateBoxMeshData(floor, Vector{9, 0.5f, 9, 0}, true,
-                                                                       true, true));
+  EXPECT_TRUE(::YORB::Ulka::Engine::Dramo::CollisionMesh::CreateBoxMeshData(floor, Vector{9, 0.5f, 9, 0},
+                                                                            true, true, true));
   PhysicsScene scene;
   scene.SetChildThreadCount(workers);
   scene.Initialize();

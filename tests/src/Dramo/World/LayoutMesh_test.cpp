@@ -8,19 +8,19 @@
 #include <set>
 #include <vector>
 
+#include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 #include "src/Dramo/World/LayoutMeshRayWalk.h"
 #include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/MeshCachedDetector.h"
 #include "src/Dramo/World/PhysicsScene.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshBuilder.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 namespace {
 
-namespace Cm = Lay::Default::External::CollisionMesh;
+namespace Cm = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 // A bumpy terrain of 2 x (n - 1)^2 triangles over [-10, 10]^2, built into a
 // layout block (grid resolution 8) with attribute ids 1 to 4.

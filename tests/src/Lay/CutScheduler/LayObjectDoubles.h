@@ -13,8 +13,8 @@
 #include "src/Lay/Default/External/Dw/ILayoutAnimationDrawable.h"
 #include "src/Lay/Library/Kinds/EffectKind.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
+#include "src/Lay/Library/Kinds/LayoutBaseObjectKinds.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
-#include "src/Lay/Library/LayoutBaseObjectKinds.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 
 namespace LayObjectDoubles {

@@ -3,11 +3,11 @@
 #include <random>
 #include <unordered_map>
 
+#include "src/Lay/Interfaces/TDynamicArray.h"
 #include "src/Lay/Library/Chronograph.h"
 #include "src/Lay/Library/MemoryTagStatistics.h"
 #include "src/Lay/Library/PointerMapBase.h"
 #include "src/Lay/Library/StatisticsInfo.h"
-#include "src/Lay/Library/TDynamicArray.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "support/LayoutDoubles.h"
 

@@ -9,11 +9,11 @@
 
 #include "src/Lay/Library/LayExternalObjectManager.h"
 #include "src/Lay/Library/LayoutBlockManager.h"
-#include "src/Lay/Library/LayoutLibrary.h"
 #include "src/Lay/Library/LayoutSetupInstanceTable.h"
 #include "src/Lay/Library/LayoutTransform.h"
 #include "src/Lay/Library/MemoryTagStatistics.h"
 #include "src/Lay/Library/NullDisplayManager.h"
+#include "src/Lay/Parvel/LayoutLibrary.h"
 #include "support/LayoutDoubles.h"
 
 namespace {

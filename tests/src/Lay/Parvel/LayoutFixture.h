@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"

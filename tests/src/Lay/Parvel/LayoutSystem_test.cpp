@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ResourceManager.h"
-#include "src/Lay/Library/LayoutBaseObjectCreators.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
+#include "src/Lay/Library/Kinds/LayoutBaseObjectCreators.h"
 #include "src/Lay/Library/NullDisplayManager.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutService.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/LayoutResourceInterfaces.h"
+#include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
 
 namespace Application::Scene::Actor::Map {
 class MapLayoutActor;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/UlkaVfx/Vek/IEffect.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {

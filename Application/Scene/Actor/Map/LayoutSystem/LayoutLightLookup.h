@@ -9,7 +9,7 @@
 #include "Application/Scene/Actor/Map/InstanceContainers.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 

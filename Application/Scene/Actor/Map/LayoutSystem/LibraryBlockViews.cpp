@@ -8,7 +8,7 @@
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/AttributeKind.h"
 #include "src/Lay/Library/Kinds/DrawEnvKinds.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"

@@ -18,9 +18,9 @@
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryPropertyView.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutBlock.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 

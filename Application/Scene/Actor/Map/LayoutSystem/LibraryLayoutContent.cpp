@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
-#include "src/Lay/Library/ILayoutBlock.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "yorb/Misc/InPlace.h"

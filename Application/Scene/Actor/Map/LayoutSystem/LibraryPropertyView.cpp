@@ -2,7 +2,7 @@
 
 #include "src/Cut/Scheduler/ScheduleTimer.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 
 namespace Application::Scene::Actor::Map::Layout {

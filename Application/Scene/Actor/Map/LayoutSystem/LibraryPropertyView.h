@@ -8,7 +8,7 @@
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "Application/Scene/Actor/Map/MapObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 

@@ -4,7 +4,7 @@
 
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutInstanceObject.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
 

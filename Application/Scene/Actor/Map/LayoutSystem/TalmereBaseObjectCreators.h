@@ -16,7 +16,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
-#include "src/Lay/Library/LayoutBaseObjectCreators.h"
+#include "src/Lay/Library/Kinds/LayoutBaseObjectCreators.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 

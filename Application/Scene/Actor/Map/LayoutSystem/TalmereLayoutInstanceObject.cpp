@@ -11,13 +11,13 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
-#include "src/Lay/Library/ILayoutBlock.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutBlock.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/LayoutTransform.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
 namespace Application::Scene::Actor::Map::Layout {

@@ -44,7 +44,7 @@ TalmereTimeLineInstanceObjectProperty::GetScheduleManipulator() {
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {

@@ -7,7 +7,7 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Actor/Weather/WeatherPorts.h"
-#include "src/Lay/Library/ILayoutUnitInfo.h"
+#include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/LayoutRecords.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
 
 namespace Application::Scene::Actor::Map {
 

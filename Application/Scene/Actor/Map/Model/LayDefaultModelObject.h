@@ -16,8 +16,8 @@
 #include "Application/Scene/Actor/Map/Model/MaterialPorts.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 #include "Application/Scene/Actor/Map/Model/TalmereMaterialManager.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace Application::Scene::Actor::Map {

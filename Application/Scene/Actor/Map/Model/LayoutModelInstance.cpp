@@ -1,6 +1,6 @@
 #include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
 
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 

@@ -1,8 +1,8 @@
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
-#include "src/Lay/Library/LayoutRecords.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
+#include "src/Lay/Interfaces/LayoutRecords.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 namespace {

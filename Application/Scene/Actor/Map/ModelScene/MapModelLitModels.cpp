@@ -6,7 +6,7 @@
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 
 namespace Application::Scene::Actor::Map {
 

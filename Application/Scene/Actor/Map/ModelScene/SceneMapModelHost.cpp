@@ -9,8 +9,8 @@
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 
 namespace Application::Scene::Actor::Map {
 namespace {

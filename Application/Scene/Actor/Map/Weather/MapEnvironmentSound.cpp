@@ -15,7 +15,7 @@
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"

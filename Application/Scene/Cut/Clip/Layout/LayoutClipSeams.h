@@ -15,11 +15,11 @@
 
 #include "Application/Scene/Interfaces/IExAlphaReceiver.h"
 #include "src/Lay/CutScheduler/LaySchedulerClipBase.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
 #include "src/Lay/Library/LayoutSetupInstanceTable.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

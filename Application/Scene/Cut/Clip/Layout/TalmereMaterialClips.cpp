@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 
 namespace Application::Scene::Cut::Clip {
 

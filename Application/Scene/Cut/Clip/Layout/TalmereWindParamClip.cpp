@@ -2,10 +2,10 @@
 
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
+#include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutManager.h"
-#include "src/Lay/Parvel/LayoutTypes.h"
 
 namespace Application::Scene::Cut::Clip {
 

@@ -5,14 +5,14 @@
 #include <limits>
 
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::CollisionUtils {
 
 namespace L = Parvel::Layout;
-namespace CM = CollisionMesh;
+namespace CM = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 namespace {
 constexpr std::uint32_t kGroupBits = 32;
@@ -196,7 +196,8 @@ void GetRigidBodyBounds(BodyBounds& out, const ILayRigidBody& body) {
   }
 }
 
-ILayRigidBody* CreateMeshRigidBody(ILayPhysicsScene& scene, const CollisionMesh::MeshView* mesh) {
+ILayRigidBody* CreateMeshRigidBody(ILayPhysicsScene& scene,
+                                   const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* mesh) {
   if (mesh == nullptr || !mesh->IsValid() || mesh->triangleCount == 0) return nullptr;
   ILayRigidBody* body = scene.CreateBody();
   if (body == nullptr) return nullptr;

@@ -23,11 +23,13 @@ class ILayDramoRigidBodyVisitor {
 
 // Every body whose broad-phase box overlaps `box` (touching counts) and
 // whose collision group is in the visitor's mask; stops at the first false.
-void VisitRigidBodiesInBox(const ILayPhysicsScene& scene, const CollisionMesh::MeshBox& box,
+void VisitRigidBodiesInBox(const ILayPhysicsScene& scene,
+                           const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshBox& box,
                            ILayDramoRigidBodyVisitor& visitor);
 // Appends the layout-owned bodies (user type 3) found so, up to `capacity`
 // entries in `out`; answers how many were found (also those left out).
-std::uint32_t GetLayoutInstanceRigidBody(const ILayPhysicsScene& scene, const CollisionMesh::MeshBox& box,
+std::uint32_t GetLayoutInstanceRigidBody(const ILayPhysicsScene& scene,
+                                         const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshBox& box,
                                          std::uint32_t mask, std::vector<ILayRigidBody*>& out,
                                          std::size_t capacity);
 
@@ -51,7 +53,8 @@ void GetRigidBodyBounds(BodyBounds& out, const ILayRigidBody& body);
 // A new body with one triangle-mesh shape of the mesh at scale 1; null for no
 // mesh or an empty one, and when the body or its shape cannot be made (the
 // body is then destroyed).
-ILayRigidBody* CreateMeshRigidBody(ILayPhysicsScene& scene, const CollisionMesh::MeshView* mesh);
+ILayRigidBody* CreateMeshRigidBody(ILayPhysicsScene& scene,
+                                   const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* mesh);
 
 // Collects the instance objects of layout-owned bodies, one list per kind
 // (trigger box 8, collision box 9, attribute 11, screen environment 13), by

@@ -4,7 +4,7 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
-namespace CM = CollisionMesh;
+namespace CM = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 RaycastResult::~RaycastResult() {
   SetBody(nullptr);

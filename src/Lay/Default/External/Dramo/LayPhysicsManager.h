@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshAttributes.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshAttributes.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsSeam.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
@@ -84,17 +84,22 @@ class LayPhysicsManager : public Parvel::LayoutMemoryObject,
   // result's and one the caller must release. A miss leaves `result` as it was.
   bool Raycast(const RaycastInput& input, RaycastResult& result);
 
-  static CollisionMesh::AttributeTableView GetAttributeTable(const CollisionMesh::MeshView* mesh);
-  static std::uint32_t GetAttributeCount(const CollisionMesh::AttributeTableView& table);
-  static const char* GetAttributeName(const CollisionMesh::AttributeTableView& table, std::uint32_t index);
-  static std::uint32_t GetAttributeSize(const CollisionMesh::AttributeTableView& table, std::uint32_t index);
-  static std::uint32_t GetAttributeStride(const CollisionMesh::AttributeTableView& table,
-                                          std::uint32_t index);
-  static const std::uint8_t* GetAttributeData(const CollisionMesh::AttributeTableView& table,
-                                              std::uint32_t index);
-  static bool GetAttributeFlag(const CollisionMesh::AttributeTableView& table, std::uint32_t index);
-  static const std::uint8_t* FindSection(const CollisionMesh::MeshView* mesh, std::uint16_t tag,
-                                         std::uint16_t* cursor);
+  static ::YORB::Ulka::Engine::Dramo::CollisionMesh::AttributeTableView GetAttributeTable(
+      const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* mesh);
+  static std::uint32_t GetAttributeCount(
+      const ::YORB::Ulka::Engine::Dramo::CollisionMesh::AttributeTableView& table);
+  static const char* GetAttributeName(
+      const ::YORB::Ulka::Engine::Dramo::CollisionMesh::AttributeTableView& table, std::uint32_t index);
+  static std::uint32_t GetAttributeSize(
+      const ::YORB::Ulka::Engine::Dramo::CollisionMesh::AttributeTableView& table, std::uint32_t index);
+  static std::uint32_t GetAttributeStride(
+      const ::YORB::Ulka::Engine::Dramo::CollisionMesh::AttributeTableView& table, std::uint32_t index);
+  static const std::uint8_t* GetAttributeData(
+      const ::YORB::Ulka::Engine::Dramo::CollisionMesh::AttributeTableView& table, std::uint32_t index);
+  static bool GetAttributeFlag(const ::YORB::Ulka::Engine::Dramo::CollisionMesh::AttributeTableView& table,
+                               std::uint32_t index);
+  static const std::uint8_t* FindSection(const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* mesh,
+                                         std::uint16_t tag, std::uint16_t* cursor);
 
   // Destroys every pooled manipulator (and the bodies they own).
   void ReleasePool();

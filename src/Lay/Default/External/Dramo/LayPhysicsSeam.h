@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshQuery.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
@@ -55,7 +55,7 @@ struct LayShapeDesc {
   float margin = 0.0f;                            // handed through; the layout objects put 2000 there
   std::uint16_t attribute = 0;                    // stored in the shape; the ray query's filter tests it
   float values[4] = {};                           // half extents, radius, normal, radii, scale: per kind
-  const CollisionMesh::MeshView* mesh = nullptr;  // kind 8
+  const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* mesh = nullptr;  // kind 8
   const void* resource = nullptr;                 // kind 9: a physics data resource
 };
 
@@ -90,7 +90,8 @@ class ILayRigidBody {
   virtual std::uint32_t GetShapeFlags(std::uint32_t shape) const = 0;
   virtual void SetShapeFlags(std::uint32_t shape, std::uint32_t flags) = 0;
   virtual void SetShapeGroup(std::uint32_t shape, std::uint32_t group) = 0;
-  virtual const CollisionMesh::MeshView* GetShapeMesh(std::uint32_t shape) const = 0;
+  virtual const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* GetShapeMesh(
+      std::uint32_t shape) const = 0;
   // The four values the shape was built with (as AddShape stored them) and
   // its placement on the body (applied before the body's matrix).
   virtual void GetShapeValues(std::uint32_t shape, float (&out)[4]) const = 0;
@@ -133,7 +134,7 @@ class ILayPhysicsScene {
   virtual bool Raycast(const SceneRayQuery& query, SceneRayHit& hit) = 0;
   // The broad-phase tree as the box walks read it, and the body of a leaf's
   // body record (null when there is none).
-  virtual CollisionMesh::BroadphaseTreeView GetBroadphase() const = 0;
+  virtual ::YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseTreeView GetBroadphase() const = 0;
   virtual ILayRigidBody* GetBodyOfRecord(std::int32_t record) const = 0;
 };
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/BoxKinds.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
@@ -249,7 +249,7 @@ bool LayRigidBodyManipulator::HasMeshShape() const {
   return body_ != nullptr && body_->GetShapeCount() > 0 && body_->GetShapeKind(0) == ShapeKind::kMesh;
 }
 
-const CollisionMesh::MeshView* LayRigidBodyManipulator::GetMeshData() const {
+const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* LayRigidBodyManipulator::GetMeshData() const {
   return HasMeshShape() ? body_->GetShapeMesh(0) : nullptr;
 }
 

@@ -100,7 +100,7 @@ class LayRigidBodyManipulator : public Parvel::LayoutMemoryObject, public ILayRi
   bool GetBodyFlag9() const;
   bool HasMeshShape() const;
   // Null without a body or a first mesh shape.
-  const CollisionMesh::MeshView* GetMeshData() const;
+  const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* GetMeshData() const;
   void SetUserWord(std::uint32_t word);
   std::uint32_t GetUserWord() const;
   void SetUserObject(Parvel::Layout::ILayoutInstanceObject* object);

@@ -4,18 +4,18 @@
 
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
-namespace CM = CollisionMesh;
+namespace CM = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace L = Parvel::Layout;
 
 LayoutRaycastHit::~LayoutRaycastHit() {

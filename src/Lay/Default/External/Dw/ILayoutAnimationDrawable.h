@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/LayoutResourceInterfaces.h"
+#include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 

@@ -18,9 +18,9 @@
 
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Lay/Default/External/Dw/ILayoutAnimationDrawable.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Lay/Library/MotionUtils.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/LayoutMemoryObject.h"

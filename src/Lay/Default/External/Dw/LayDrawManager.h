@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "src/Lay/Default/External/Dw/LayDrawEnvWindManipulator.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Math/Matrix.h"
 #include "src/Memory/LayoutMemoryObject.h"
 

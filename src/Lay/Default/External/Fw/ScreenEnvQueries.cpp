@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "src/Lay/Default/External/Dramo/LayCollisionUtils.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 #include "src/Math/Matrix.h"
 
@@ -13,7 +13,7 @@ namespace YORB::Ulka::Engine::Lay::Default::External::Fw::Utils {
 namespace {
 
 namespace L = Parvel::Layout;
-namespace CM = CollisionMesh;
+namespace CM = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 using Dramo::ILayRigidBody;
 
 constexpr std::uint32_t kScreenEnvType = 13;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "src/Lay/Library/LayoutResourceInterfaces.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
+#include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 

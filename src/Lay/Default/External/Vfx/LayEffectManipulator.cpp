@@ -1,7 +1,7 @@
 #include "src/Lay/Default/External/Vfx/LayEffectManipulator.h"
 
 #include "src/Lay/Default/External/Vfx/LayEffectManipulatorLeaf.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Vfx {

@@ -1,9 +1,9 @@
 #include "src/Lay/Default/External/Vfx/LayEffectManipulatorLeaf.h"
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Vfx {

@@ -16,16 +16,16 @@
 #include "Application/Scene/Actor/Chara/TalmereCharacterController.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Fw/SceneObject/CharacterProxy.h"
 #include "src/Fw/SceneObject/ModelObject.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Library/LayExternalObjectManager.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
@@ -44,7 +44,7 @@ using Application::Scene::Controllers::CharaLayoutHit;
 using Application::Scene::Controllers::TalmereCharacterController;
 using YORB::Ulka::Engine::Common::FrameTicks;
 namespace C = Application::Scene::Controllers;
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace Dr = YORB::Ulka::Engine::Lay::Default::External::Dramo;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;

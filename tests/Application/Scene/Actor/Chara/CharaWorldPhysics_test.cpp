@@ -18,6 +18,7 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/TalmereWorldPhysics.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Dramo/Controller/ChainInstance.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/Controller/WorldPhysics.h"
@@ -32,12 +33,11 @@
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
 #include "src/Fw/SceneObject/PhysicsController.h"
 #include "src/Fw/SceneObject/PhysicsResourceNode.h"
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Library/LayExternalObjectManager.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
@@ -57,7 +57,7 @@ using Application::Scene::Actor::TalmereWorldPhysics;
 using Application::Scene::Controllers::TalmereCharacterController;
 using YORB::Ulka::Engine::Common::FrameTicks;
 namespace C = Application::Scene::Controllers;
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 namespace Dr = YORB::Ulka::Engine::Lay::Default::External::Dramo;
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
 namespace Fc = YORB::Ulka::Engine::Fw::SceneObject::Controllers;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Lay/Library/LayoutResourceInterfaces.h"
+#include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
 #include "tests/support/LayoutDoubles.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "src/Lay/Default/External/Dw/LayDefaultModelObject.h"
 #include "src/Lay/Default/External/Dw/LayDrawManager.h"
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "tests/src/Lay/Default/External/Dramo/PhysicsSceneDouble.h"
 

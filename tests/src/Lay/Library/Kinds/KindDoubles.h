@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Lay/Interfaces/ILayoutDisplayManager.h"
 #include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Lay/Library/LayExternalObjectManager.h"
-#include "src/Lay/Parvel/ILayoutDisplayManager.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
 namespace KindDoubles {

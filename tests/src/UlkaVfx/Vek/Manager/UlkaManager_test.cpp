@@ -14,6 +14,7 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
 #include "src/Cut/Listeners/CutEffectListener.h"
+#include "src/Cut/Seams/EffectServices.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
@@ -21,7 +22,6 @@
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/Fw/SceneObject/VfxContainer.h"
 #include "src/Fw/Services/VekManager.h"
-#include "src/UlkaVfx/Vek/CutEffects/EffectServices.h"
 #include "src/UlkaVfx/Vek/DebugAdapters/EffectsDebugAids.h"
 #include "src/UlkaVfx/Vek/Effect/EffectDrawSettings.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
@@ -937,7 +937,7 @@ TEST_F(Running, AnEffectTheContextDestroysTakesItsDrawSettingsWithIt) {
 }
 
 TEST_F(Running, TheCutsEffectListenerDrivesRealEffects) {
-  UV::EffectServices services;
+  YORB::Ulka::Engine::Cut::Seams::EffectServices services;
   Engine::Cut::Listeners::CutEffectListener cut(&services);
   Log log;
   EngineRecorder watcher(log, "watcher");
@@ -965,8 +965,8 @@ TEST_F(Running, TheCutsEffectListenerDrivesRealEffects) {
   ISO::IEffect* stopped = Make();
   cut.StartEffect(nullptr, nullptr, stopped);
   EXPECT_TRUE(cut.StopEffect(nullptr, nullptr, stopped));
-  EXPECT_TRUE(
-      static_cast<UV::UlkaSingleEffect*>(stopped)->IsEndRequested(UV::EffectServices::kStopEmissionBits));
+  EXPECT_TRUE(static_cast<UV::UlkaSingleEffect*>(stopped)->IsEndRequested(
+      YORB::Ulka::Engine::Cut::Seams::EffectServices::kStopEmissionBits));
   delete stopped;
   EXPECT_EQ(EffectCount(), 0u);
 }

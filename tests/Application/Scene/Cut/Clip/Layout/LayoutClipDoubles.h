@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
-#include "src/Lay/Parvel/ILayoutManager.h"
+#include "src/Lay/Interfaces/ILayoutManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 

@@ -17,7 +17,7 @@ namespace {
 
 using namespace PhysicsTesting;
 namespace U = Dr::CollisionUtils;
-namespace CMq = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CMq = YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 SceneDouble* utilsScene = nullptr;
 Dr::ILayPhysicsScene* UtilsScene() {
@@ -224,11 +224,11 @@ TEST(CollisionBounds, RoundShapesUnionsAndShapesWithoutBounds) {
 
 TEST(CollisionBounds, AMeshBodyNeedsTrianglesAndAShape) {
   SceneDouble scene;
-  YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::MeshView none;
+  YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView none;
   EXPECT_EQ(U::CreateMeshRigidBody(scene, nullptr), nullptr);
   EXPECT_EQ(U::CreateMeshRigidBody(scene, &none), nullptr) << "no data";
   const std::uint8_t data[4] = {};
-  YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::MeshView mesh;
+  YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView mesh;
   mesh.data = data;
   mesh.triangleCount = 2;
   auto* body = static_cast<BodyDouble*>(U::CreateMeshRigidBody(scene, &mesh));

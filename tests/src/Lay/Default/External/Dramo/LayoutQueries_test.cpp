@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/Lay/Default/External/Dramo/LayoutQueries.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "src/Lay/Default/External/CollisionMesh/CollisionMeshValidate.h"
+#include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
 #include "src/Lay/Default/External/Dramo/LayPhysicsManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
+#include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Library/LayExternalObjectManager.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
-#include "src/Lay/Parvel/ILayExternalObjectManager.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "tests/src/Lay/Default/External/Dramo/PhysicsSceneDouble.h"
@@ -24,7 +24,7 @@ namespace {
 using namespace PhysicsTesting;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
-namespace CM = YORB::Ulka::Engine::Lay::Default::External::CollisionMesh;
+namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;
 
 SceneDouble* raycastScene = nullptr;
 Dr::ILayPhysicsScene* RaycastScene() {

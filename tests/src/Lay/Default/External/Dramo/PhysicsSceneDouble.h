@@ -62,8 +62,7 @@ class BodyDouble final : public Dr::ILayRigidBody {
   std::uint32_t GetShapeFlags(std::uint32_t i) const override { return shapes[i].flags; }
   void SetShapeFlags(std::uint32_t i, std::uint32_t f) override { shapes[i].flags = f; }
   void SetShapeGroup(std::uint32_t i, std::uint32_t g) override { shapes[i].group = g; }
-  const YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::MeshView* GetShapeMesh(
-      std::uint32_t i) const override {
+  const YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* GetShapeMesh(std::uint32_t i) const override {
     return shapes[i].desc.mesh;
   }
   void GetShapeValues(std::uint32_t i, float (&out)[4]) const override {
@@ -161,8 +160,7 @@ class SceneDouble : public Dr::ILayPhysicsScene {
     return true;
   }
   // A flat tree: a root over every body, then one leaf per body (its first shape's box).
-  YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::BroadphaseTreeView GetBroadphase()
-      const override {
+  YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseTreeView GetBroadphase() const override {
     nodes.assign(bodies.size() + 1, {});
     const auto count = static_cast<std::int32_t>(nodes.size());
     auto& root = nodes[0];
@@ -223,7 +221,7 @@ class SceneDouble : public Dr::ILayPhysicsScene {
   }
 
   std::vector<std::unique_ptr<BodyDouble>> bodies;
-  mutable std::vector<YORB::Ulka::Engine::Lay::Default::External::CollisionMesh::BroadphaseNode> nodes;
+  mutable std::vector<YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseNode> nodes;
   bool failBodies = false;
   bool failShapesOnNewBodies = false;
   int destroyed = 0;

@@ -21,8 +21,8 @@
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/MotionController.h"
 #include "src/Fw/SceneObject/World.h"
-#include "src/Lay/Library/ILayoutBaseObject.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutBaseObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "tools/Animation/AnimationFiles.h"
 

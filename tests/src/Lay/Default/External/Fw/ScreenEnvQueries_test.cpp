@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/Lay/Default/External/Fw/ScreenEnvQueries.h"
-#include "src/Lay/Library/ILayoutInstanceObject.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "tests/src/Lay/Default/External/Dramo/PhysicsSceneDouble.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 

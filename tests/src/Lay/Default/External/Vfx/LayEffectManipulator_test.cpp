@@ -11,7 +11,7 @@
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Default/External/Vfx/LayEffectManager.h"
 #include "src/Lay/Default/External/Vfx/LayEffectManipulatorLeaf.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"

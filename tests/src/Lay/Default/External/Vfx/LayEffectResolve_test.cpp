@@ -10,9 +10,9 @@
 
 #include "src/Lay/Default/External/Dw/LayDefaultModelObject.h"
 #include "src/Lay/Default/External/Vfx/LayEffectManipulatorLeaf.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
-#include "src/Lay/Library/LayoutBaseObjectKinds.h"
-#include "src/Lay/Parvel/ILayoutWorld.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutWorld.h"
+#include "src/Lay/Library/Kinds/LayoutBaseObjectKinds.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "tests/src/Lay/Default/External/Dw/ModelWorld.h"

@@ -14,7 +14,7 @@
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/Lay/Default/External/Vfx/LayEffectManipulator.h"
-#include "src/Lay/Library/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"

@@ -1,0 +1,16 @@
+# The clean map with three modules of one rank that need each other in a
+# ring (the layer order lets them), and a fourth that only uses the ring.
+include(${CMAKE_CURRENT_LIST_DIR}/clean-map.cmake)
+list(APPEND CORVANE_MODULES engine_fixture_ring_a engine_fixture_ring_b engine_fixture_ring_c engine_fixture_ring_user)
+set(DIR_engine_fixture_ring_a "src/Lay/FixtureA")
+set(PUBLIC_engine_fixture_ring_a "engine_fixture_ring_b")
+set(PRIVATE_engine_fixture_ring_a "")
+set(DIR_engine_fixture_ring_b "src/Lay/FixtureB")
+set(PUBLIC_engine_fixture_ring_b "")
+set(PRIVATE_engine_fixture_ring_b "engine_fixture_ring_c")
+set(DIR_engine_fixture_ring_c "src/Lay/FixtureC")
+set(PUBLIC_engine_fixture_ring_c "engine_fixture_ring_a;engine_fixture")
+set(PRIVATE_engine_fixture_ring_c "")
+set(DIR_engine_fixture_ring_user "src/Lay/FixtureUser")
+set(PUBLIC_engine_fixture_ring_user "engine_fixture_ring_a")
+set(PRIVATE_engine_fixture_ring_user "")

@@ -1,0 +1,3 @@
+#pragma once
+
+// A drawing-rank header of the include fixture: it includes nothing.

@@ -1,0 +1,4 @@
+#pragma once
+
+// Beta includes Alpha back.
+#include "src/Alpha/A.h"

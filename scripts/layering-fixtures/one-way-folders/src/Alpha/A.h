@@ -1,0 +1,4 @@
+#pragma once
+
+// Alpha includes Beta; Beta includes nothing of Alpha.
+#include "src/Beta/B.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+// Beta, included by Alpha only.
