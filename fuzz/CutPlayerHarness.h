@@ -106,7 +106,7 @@ class PlayerHarness {
     for (int i = 0; i < count; ++i) {
       ++listeners.frame;
       std::int64_t ticks = kFrameTicks;
-      player_->Update(&ticks);
+      player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       // The recorded calls are not looked at: keep them from piling up.
       listeners.calls.clear();
     }

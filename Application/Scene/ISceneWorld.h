@@ -39,7 +39,7 @@ class ISceneWorld {
   virtual void DrawDebug3D() = 0;
   virtual void ResetPhysics() = 0;
   virtual void ModifyJoint() = 0;
-  virtual void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) = 0;
+  virtual void UpdateCamera(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks) = 0;
   virtual void PreStep() = 0;
   virtual void FrameStep() = 0;
   // Once, at the end of the scene thread's start-up.

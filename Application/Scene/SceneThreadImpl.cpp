@@ -370,7 +370,7 @@ void SceneThreadImpl::SaveSceneShot() {
   (void)shot.Capture(RI::GRC::GetDevice());
 }
 
-void SceneThreadImpl::OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) {
+void SceneThreadImpl::OnUpdateEnd(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks) {
   // The effects overlay's pad switch (L1 held, R3 pressed twice).
   if (auto* effects = YORB::Ulka::Engine::Fw::Framework::Vek::VekManager::Instance())
     effects->ToggleDebugStateByPad();
@@ -378,7 +378,7 @@ void SceneThreadImpl::OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks* 
   Framework::OnUpdateEnd(elapsedTicks);
 }
 
-void SceneThreadImpl::OnInterval(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {
+void SceneThreadImpl::OnInterval(YORB::Ulka::Engine::Common::FrameTicks /*elapsedTicks*/) {
   if (world_ != nullptr) world_->FrameStep();
   if (layoutHooks_.interval != nullptr) layoutHooks_.interval(layoutHooks_.context);
 }
@@ -389,9 +389,7 @@ void SceneThreadImpl::UpdateResourcesAndReady() {
   if (ready_.Load() == 0 && !sheets_->IsLoading()) ready_.Exchange(1);
 }
 
-void SceneThreadImpl::UpdateAi(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) {
-  const YORB::Ulka::Engine::Common::FrameTicks elapsed =
-      YORB::Ulka::Engine::Common::FrameTicks::FromTaskArgument(elapsedTicks);
+void SceneThreadImpl::UpdateAi(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   accumulator_ += static_cast<std::int32_t>(elapsed.GetTicks());
   const auto units = static_cast<float>(elapsed.GetMotionFramesDouble());
 
@@ -435,18 +433,18 @@ void SceneThreadImpl::DrawDebug3D() {
   if (world_ != nullptr) world_->DrawDebug3D();
 }
 
-void SceneThreadImpl::ResetPhysics(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {
+void SceneThreadImpl::ResetPhysics(YORB::Ulka::Engine::Common::FrameTicks /*elapsedTicks*/) {
   if (world_ != nullptr) world_->ResetPhysics();
 }
 
-void SceneThreadImpl::ModifyJoint(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {
+void SceneThreadImpl::ModifyJoint(YORB::Ulka::Engine::Common::FrameTicks /*elapsedTicks*/) {
   if (world_ != nullptr) world_->ModifyJoint();
 }
 
-void SceneThreadImpl::UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) {
+void SceneThreadImpl::UpdateCamera(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks) {
   if (world_ != nullptr) world_->UpdateCamera(elapsedTicks);
 }
 
-void SceneThreadImpl::DebugMenu(const YORB::Ulka::Engine::Common::FrameTicks* /*elapsedTicks*/) {}
+void SceneThreadImpl::DebugMenu(YORB::Ulka::Engine::Common::FrameTicks /*elapsedTicks*/) {}
 
 }  // namespace Application::Scene

@@ -137,18 +137,18 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   void InitializeLayout(std::intptr_t worldParameter) override;
   void OnDraw3D() override;
   void OnDrawEnd() override;
-  void OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) override;
-  void OnInterval(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks) override;
+  void OnUpdateEnd(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks) override;
+  void OnInterval(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks) override;
 
   // The frame task that takes the scene packets and updates the world.
-  void UpdateAi(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
+  void UpdateAi(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks);
 
  private:
   void DrawDebug3D();
-  void ResetPhysics(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
-  void ModifyJoint(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
-  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
-  void DebugMenu(const YORB::Ulka::Engine::Common::FrameTicks* elapsedTicks);
+  void ResetPhysics(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks);
+  void ModifyJoint(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks);
+  void UpdateCamera(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks);
+  void DebugMenu(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks);
   void UpdateResourcesAndReady();
   // The world's draw manager lets go of the framework's render targets
   // before the framework's finalisation destroys them.

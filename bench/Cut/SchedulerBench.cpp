@@ -120,10 +120,10 @@ void SchedulerFrame(benchmark::State& state) {
   }
   cut->Play();
   std::int64_t elapsed = kFrame;
-  player->Update(&elapsed);
+  player->Update(YORB::Ulka::Engine::Common::FrameTicks(elapsed));
   std::int64_t frames = 0;
   for (auto _ : state) {
-    player->Update(&elapsed);
+    player->Update(YORB::Ulka::Engine::Common::FrameTicks(elapsed));
     if (++frames == kRewindEvery) {
       state.PauseTiming();
       cut->GetScheduler()->Seek(0);

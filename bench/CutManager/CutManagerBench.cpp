@@ -164,7 +164,7 @@ class Files : public Actor::CutFileSource {
 
 void Step(PlayerSetUp& setUp, Actor::CutManagerActor* actor) {
   std::int64_t elapsed = kFrame;
-  setUp.player.Update(&elapsed);
+  setUp.player.Update(YORB::Ulka::Engine::Common::FrameTicks(elapsed));
   if (actor != nullptr) {
     actor->Update(1.0f);
     actor->ApplyCameraRequests();

@@ -72,7 +72,7 @@ class CutRunner {
   }
   void Frame() {
     std::int64_t ticks = kFrameTicks;
-    player_.Update(&ticks);
+    player_.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
   }
 
  private:

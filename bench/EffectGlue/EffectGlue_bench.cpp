@@ -125,7 +125,7 @@ void BM_MotionSlotsPlainLoop(benchmark::State& state) {
     for (Slot& slot : characters.back()->slots)
       for (auto& p : slot.players) p = characters.back()->character.FindMotion("a0zm1");
   }
-  const std::int64_t zero = 0;
+  const YORB::Ulka::Engine::Common::FrameTicks zero;
   int frame = 0;
   for (auto _ : state) {
     for (auto& plain : characters) {
@@ -139,13 +139,12 @@ void BM_MotionSlotsPlainLoop(benchmark::State& state) {
           p->SetWeight(0.0f);
           p->SetBlendLength(1.0f);
           p->SetPlayState(1);
-          p->SetTime(&zero);
+          p->SetTime(zero);
         }
       }
       plain->character.Advance();
       for (Slot& slot : plain->slots) {
-        std::int64_t now = 0;
-        slot.players[0]->GetTime(&now);
+        const std::int64_t now = slot.players[0]->GetTime().GetTicks();
         benchmark::DoNotOptimize(now);
         const float w = MS::FadeEasing(3, slot.timer, kFade);
         for (MS::MotionPlayer* p : slot.players) p->SetWeight(w);

@@ -24,11 +24,10 @@ namespace Fw = YORB::Ulka::Engine::Fw::Framework;
 struct NoOpTask {
   std::int64_t calls = 0;
   FrameTask task;
-  void Run(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) { calls += elapsed->GetTicks() != -1; }
+  void Run(YORB::Ulka::Engine::Common::FrameTicks elapsed) { calls += elapsed.GetTicks() != -1; }
 };
 
-__attribute__((noinline)) void CallNoOp(NoOpTask* owner,
-                                        const YORB::Ulka::Engine::Common::FrameTicks* elapsed) {
+__attribute__((noinline)) void CallNoOp(NoOpTask* owner, YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   owner->Run(elapsed);
 }
 
@@ -81,7 +80,7 @@ struct PlainCalls {
     benchmark::ClobberMemory();
   }
   std::vector<std::unique_ptr<NoOpTask>> tasks;
-  std::vector<void (*)(NoOpTask*, const YORB::Ulka::Engine::Common::FrameTicks*)> functions;
+  std::vector<void (*)(NoOpTask*, YORB::Ulka::Engine::Common::FrameTicks)> functions;
   std::vector<NoOpTask*> owners;
   YORB::Ulka::Engine::Common::FrameTicks elapsed{10010};
 };

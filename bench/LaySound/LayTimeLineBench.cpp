@@ -199,12 +199,12 @@ class Scene {
 
   void StepManipulators() {
     std::int64_t ticks = kFrameTicks;
-    player_.Update(&ticks);
+    player_.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     for (auto& m : manipulators_) m->Update();
   }
   void StepDirect() {
     std::int64_t ticks = kFrameTicks;
-    player_.Update(&ticks);
+    player_.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     constexpr auto kStopped = static_cast<std::int32_t>(Sch::ScheduleState::kStopped);
     for (CutPlayer::CutSceneObject* cut : direct_) {
       if (cut->GetState() != kStopped) continue;

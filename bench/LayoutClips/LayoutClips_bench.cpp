@@ -95,7 +95,7 @@ class DayPlayer {
   }
   void Frame() {
     std::int64_t ticks = kFrameTicks;
-    player_.Update(&ticks);
+    player_.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
   }
 
  private:

@@ -90,7 +90,7 @@ void BM_EffectsFrame(benchmark::State& state) {
   }
   for (auto _ : state) {
     const std::int64_t ticks = kFrameTicks;
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();

@@ -35,7 +35,7 @@ constexpr int kParticles = kFires * static_cast<int>(kBirthsPerFrame * kLifeFram
 
 void Frame(Vek::Manager& manager, Vek::Context& context) {
   const std::int64_t ticks = kFrameTicks;
-  manager.UpdateRoot(&ticks);
+  manager.UpdateRoot(ticks);
   manager.UpdateGraph();
   manager.UpdateLate();
   manager.ConstructDraw();

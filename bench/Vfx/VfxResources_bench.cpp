@@ -127,7 +127,7 @@ void BM_CreateEffects(benchmark::State& state) {
     if (++made % 256 == 0) {
       state.PauseTiming();
       std::int64_t ticks = 5000;
-      f.manager->UpdateRoot(&ticks);
+      f.manager->UpdateRoot(ticks);
       f.manager->UpdateGraph();
       f.manager->UpdateLate();
       f.manager->Settle();

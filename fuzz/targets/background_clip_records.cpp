@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fails && frame == loadedAt)
           world.map.result = {AppClip::IBackgroundMap::LoadState::kFailed, "damaged"};
         std::int64_t ticks = kFrameTicks;
-        player.Update(&ticks);
+        player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
         listeners.calls.clear();
         world.log.calls.clear();
       }

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           world.manager.SetCutRegisters();
         }
         std::int64_t ticks = kFrameTicks;
-        player.Update(&ticks);
+        player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
         listeners.calls.clear();
         world.log.calls.clear();
       }

@@ -178,7 +178,7 @@ void RunAsActorSchedule(const Bytes& file, bool motion) {
       object->SetState(Object::kPlaying);
       for (int i = 0; i < kFrames; ++i) {
         YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
-        schedules->Update(&ticks);
+        schedules->Update(ticks);
         if (auto* curve = dynamic_cast<C::MccObject*>(object); curve != nullptr && i % 4 == 1) {
           curve->PostAllKeysFromTable(i / 4, 1, (i & 8) != 0, 6);
           for (std::int32_t channel = -1; channel < 3; ++channel) curve->PostKeyFromTable(channel, i / 4, 0);
@@ -196,7 +196,7 @@ void RunAsActorSchedule(const Bytes& file, bool motion) {
       object->SetState(Object::kHalted);
       object->SetState(Object::kPlaying);
       YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
-      schedules->Update(&ticks);
+      schedules->Update(ticks);
     }
     schedules->DestroyAllScheduleObjects();
     motions->DestroyAllMotions();

@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         proxy->SetOverrideSceneObject(&alpha);
       for (int frame = 0; frame < kFrames; ++frame) {
         std::int64_t ticks = kFrameTicks;
-        player.Update(&ticks);
+        player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
         // The element answers whatever waits.
         for (const auto& call : recorder.calls)
           if (call.op == "Event10" && !call.numbers.empty())

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr int kFrames = 4;
   for (int frame = 0; frame < kFrames; ++frame) {
     const std::int64_t ticks = 5000;
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();

@@ -89,14 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       object->SetState(ISO::IScheduleObject::kPlaying);
       for (int frame = 0; frame < 6; ++frame) {
         const YORB::Ulka::Engine::Common::FrameTicks ticks(10010);
-        controller->Update(&ticks);
+        controller->Update(ticks);
         if (auto* curve = dynamic_cast<C::MccObject*>(object)) {
           curve->PostKey(frame - 1, keys, keys * frame, static_cast<std::uint8_t>(frame & 1));
           curve->PostKeyFromTable(frame - 1, keys, static_cast<std::uint8_t>(frame & 1));
         }
       }
-      std::int64_t length = 0;
-      (void)object->GetLength(&length);
+      (void)object->GetLength();
     }
     controller->DestroyAllScheduleObjects();
   }

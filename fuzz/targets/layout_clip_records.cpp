@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         member->Bind(&effect);
       for (int frame = 0; frame < 14; ++frame) {
         std::int64_t ticks = kFrameTicks;
-        player.Update(&ticks);
+        player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
         listeners.calls.clear();
         if (frame == 6 && object->GetScheduler() != nullptr) {
           if (Sch::ClipBase* clip = object->GetScheduler()->GetClip(0)) clip->SetLocalTime(local);

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       played->Play();
       for (int frame = 0; frame < 14; ++frame) {
         std::int64_t ticks = kFrameTicks;
-        player.Update(&ticks);
+        player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       }
       if (member != nullptr) member->Bind(nullptr);
     }

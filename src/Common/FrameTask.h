@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "src/Common/FrameTicks.h"
+
 namespace YORB::Ulka::Engine::Common {
 
 class TaskManager;
@@ -43,21 +45,21 @@ struct TaskLink {
 // through Unlink, Link or Relink, never through Detach.
 class FrameTask : public TaskLink {
  public:
-  using MemberCall = void (*)(void* owner, void* argument);
+  using MemberCall = void (*)(void* owner, FrameTicks elapsed);
   // One of the two invokers below.
-  using Invoker = void (*)(void* owner, MemberCall member, void* argument);
+  using Invoker = void (*)(void* owner, MemberCall member, FrameTicks elapsed);
 
   FrameTask() = default;
   ~FrameTask() { Unlink(); }
 
-  // Calls the member with the run's argument (for update and interval tasks
-  // a pointer to the frame's elapsed Common::FrameTicks).
-  static void InvokeWithArgument(void* owner, MemberCall member, void* argument);
-  // Calls the member without argument; the run's argument is ignored.
-  static void InvokeWithoutArgument(void* owner, MemberCall member, void* argument);
+  // Calls the member with the run's time (for update and interval tasks the
+  // frame's elapsed time; zero for the draw tasks).
+  static void InvokeWithArgument(void* owner, MemberCall member, FrameTicks elapsed);
+  // Calls the member without argument; the run's time is ignored.
+  static void InvokeWithoutArgument(void* owner, MemberCall member, FrameTicks elapsed);
 
-  // Binds a member function of the owner: one taking a single pointer is
-  // invoked with the run's argument, one without parameters without it.
+  // Binds a member function of the owner: one taking a FrameTicks is
+  // invoked with the run's time, one without parameters without it.
   template <auto Method, class Owner>
   void Bind(Owner* owner, std::int32_t priority, const char* name) {
     NoteCallChange();
@@ -67,13 +69,12 @@ class FrameTask : public TaskLink {
     name_ = name;
     if constexpr (std::is_invocable_v<decltype(Method), Owner*>) {
       invoker_ = &InvokeWithoutArgument;
-      member_ = [](void* self, void*) { (static_cast<Owner*>(self)->*Method)(); };
+      member_ = [](void* self, FrameTicks) { (static_cast<Owner*>(self)->*Method)(); };
     } else {
+      static_assert(std::is_invocable_v<decltype(Method), Owner*, FrameTicks>,
+                    "a task takes the frame's time by value or nothing");
       invoker_ = &InvokeWithArgument;
-      member_ = [](void* self, void* argument) {
-        using Parameter = typename MethodTraits<decltype(Method)>::Parameter;
-        (static_cast<Owner*>(self)->*Method)(static_cast<Parameter>(argument));
-      };
+      member_ = [](void* self, FrameTicks elapsed) { (static_cast<Owner*>(self)->*Method)(elapsed); };
     }
   }
 
@@ -90,15 +91,15 @@ class FrameTask : public TaskLink {
   bool Relink(TaskManager& manager, std::int32_t priority);
   bool IsLinked() const { return next != this; }
 
-  void Invoke(void* argument) const {
+  void Invoke(FrameTicks elapsed) const {
     // The two invokers of Bind are called through directly: one indirect
     // call a task fewer on every frame.
     if (invoker_ == &InvokeWithArgument) {
-      member_(owner_, argument);
+      member_(owner_, elapsed);
     } else if (invoker_ == &InvokeWithoutArgument) {
-      member_(owner_, nullptr);
+      member_(owner_, FrameTicks());
     } else if (invoker_) {
-      invoker_(owner_, member_, argument);
+      invoker_(owner_, member_, elapsed);
     }
   }
 
@@ -119,17 +120,6 @@ class FrameTask : public TaskLink {
   // Tells the manager of a linked task that its call is about to change.
   void NoteCallChange();
 
-  template <class T>
-  struct MethodTraits;
-  template <class R, class C, class P>
-  struct MethodTraits<R (C::*)(P)> {
-    using Parameter = P;
-  };
-  template <class R, class C, class P>
-  struct MethodTraits<R (C::*)(P) noexcept> {
-    using Parameter = P;
-  };
-
   Invoker invoker_ = nullptr;
   void* owner_ = nullptr;
   MemberCall member_ = nullptr;
@@ -139,12 +129,12 @@ class FrameTask : public TaskLink {
   TaskManager* manager_ = nullptr;
 };
 
-inline void FrameTask::InvokeWithArgument(void* owner, MemberCall member, void* argument) {
-  member(owner, argument);
+inline void FrameTask::InvokeWithArgument(void* owner, MemberCall member, FrameTicks elapsed) {
+  member(owner, elapsed);
 }
 
-inline void FrameTask::InvokeWithoutArgument(void* owner, MemberCall member, void*) {
-  member(owner, nullptr);
+inline void FrameTask::InvokeWithoutArgument(void* owner, MemberCall member, FrameTicks) {
+  member(owner, FrameTicks());
 }
 
 }  // namespace YORB::Ulka::Engine::Common

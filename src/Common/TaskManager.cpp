@@ -54,7 +54,7 @@ void MoveRing(TaskLink& from, TaskLink& to) {
 }
 
 // What a planned run calls for a task that was never bound.
-void CallNothing(void*, void*) {}
+void CallNothing(void*, FrameTicks) {}
 
 // Reverses a ring in place, its head included: what a run of the list does
 // to it when no task changes anything.
@@ -81,10 +81,10 @@ struct PlanEntry {
 // cursor is kept up to date for a change, which settles the plan and moves
 // the run's end to just after the current call.
 [[gnu::noinline]] void RunCalls(const PlanEntry*& cursor, const PlanEntry* const& runEnd,
-                                const PlanEntry* call, void* argument) {
+                                const PlanEntry* call, FrameTicks elapsed) {
   do {
     cursor = call;
-    call->member(call->owner, argument);
+    call->member(call->owner, elapsed);
   } while (++call != runEnd);
 }
 
@@ -353,7 +353,7 @@ void TaskManager::ForgetQuiet(const FrameTask& task) {
   --slots.quietCount;
 }
 
-void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
+void TaskManager::Run(std::int32_t first, std::int32_t last, FrameTicks elapsed) {
   first = std::max(first, 0);
   last = std::min(last, priorityCount_ - 1);
   if (first > last) return;
@@ -364,7 +364,7 @@ void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
       FramePlan& plan = slots_->plans[i];
       if (plan.live && plan.Meets(first, last)) Settle(plan);
     }
-    RunExact(first, last, invoke, argument);
+    RunExact(first, last, invoke, elapsed);
     return;
   }
   FramePlan& plan = PlanSlot(first, last);
@@ -372,9 +372,9 @@ void TaskManager::Run(std::int32_t first, std::int32_t last, void* argument) {
   SettleSlots(slots_->livePlans & plan.overlaps);
   if (!plan.live && plan.quietAt == slots_->generation) BuildPlan(plan);
   if (plan.live) {
-    RunPlan(plan, argument);
+    RunPlan(plan, elapsed);
   } else {
-    RunExact(first, last, invoke, argument);
+    RunExact(first, last, invoke, elapsed);
   }
   plan.quietAt = slots_->generation;
 }
@@ -389,7 +389,7 @@ std::int32_t TaskManager::NextPending(std::int32_t priority, std::int32_t last) 
   return last + 1;
 }
 
-void TaskManager::RunExact(std::int32_t first, std::int32_t last, TaskInvoker invoke, void* argument) {
+void TaskManager::RunExact(std::int32_t first, std::int32_t last, TaskInvoker invoke, FrameTicks elapsed) {
   std::uint64_t* pending = slots_->pending;
   // Re-read every step: a task run below may link into a later priority.
   for (std::int32_t priority = NextPending(first, last); priority <= last;
@@ -398,11 +398,11 @@ void TaskManager::RunExact(std::int32_t first, std::int32_t last, TaskInvoker in
       pending[priority / kBitsPerWord] &= ~(std::uint64_t{1} << (priority % kBitsPerWord));
       continue;
     }
-    RunList(priority, invoke, argument);
+    RunList(priority, invoke, elapsed);
   }
 }
 
-void TaskManager::RunList(std::int32_t priority, TaskInvoker invoke, void* argument) {
+void TaskManager::RunList(std::int32_t priority, TaskInvoker invoke, FrameTicks elapsed) {
   TaskLink& list = slots_->heads[2 * priority + 1];
   TaskLink& work = slots_->work[1];
   if (list.next == list.previous) {
@@ -411,9 +411,9 @@ void TaskManager::RunList(std::int32_t priority, TaskInvoker invoke, void* argum
     // call to see, so it is simply called.
     auto* task = static_cast<FrameTask*>(list.next);
     if (invoke == &InvokePlain) {
-      task->Invoke(argument);
+      task->Invoke(elapsed);
     } else {
-      invoke(0, task, argument);
+      invoke(0, task, elapsed);
     }
     return;
   }
@@ -424,10 +424,10 @@ void TaskManager::RunList(std::int32_t priority, TaskInvoker invoke, void* argum
   work.previous->next = &work;
   list.next = &list;
   list.previous = &list;
-  RunWork(priority, slots_->orders[priority].valid, invoke, argument);
+  RunWork(priority, slots_->orders[priority].valid, invoke, elapsed);
 }
 
-void TaskManager::RunWork(std::int32_t priority, bool predicted, TaskInvoker invoke, void* argument) {
+void TaskManager::RunWork(std::int32_t priority, bool predicted, TaskInvoker invoke, FrameTicks elapsed) {
   TaskLink& list = slots_->heads[2 * priority + 1];
   TaskLink& work = slots_->work[1];
   CallOrder& order = slots_->orders[priority];
@@ -456,9 +456,9 @@ void TaskManager::RunWork(std::int32_t priority, bool predicted, TaskInvoker inv
     TaskLink waiting;
     MoveRing(work, waiting);
     if (invoke == &InvokePlain) {
-      task->Invoke(argument);  // the common case, one indirect call fewer
+      task->Invoke(elapsed);  // the common case, one indirect call fewer
     } else {
-      invoke(0, task, argument);
+      invoke(0, task, elapsed);
     }
     MoveRing(waiting, work);
   }
@@ -592,7 +592,7 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   return true;
 }
 
-[[gnu::noinline]] void TaskManager::RunPlan(FramePlan& plan, void* argument) {
+[[gnu::noinline]] void TaskManager::RunPlan(FramePlan& plan, FrameTicks elapsed) {
   SlotTable& slots = *slots_;
   // A task may run a range itself: the run it is part of is taken up again
   // afterwards, as a change during the inner run may have left it.
@@ -602,7 +602,7 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
   const PlanEntry* call = plan.Calls(plan.flips & 1);
   slots.running = &plan;
   slots.runEnd = call + plan.callCount;
-  if (plan.callCount != 0) RunCalls(slots.cursor, slots.runEnd, call, argument);
+  if (plan.callCount != 0) RunCalls(slots.cursor, slots.runEnd, call, elapsed);
   slots.running = outerPlan;
   slots.cursor = outerCursor;
   // An outer plan settled meanwhile stops after its current call.
@@ -611,15 +611,15 @@ bool TaskManager::BuildPlan(FramePlan& plan) {
     ++plan.flips;
     return;
   }
-  FinishSplitRun(plan.last, argument);
+  FinishSplitRun(plan.last, elapsed);
 }
 
-[[gnu::noinline, gnu::cold]] void TaskManager::FinishSplitRun(std::int32_t last, void* argument) {
+[[gnu::noinline, gnu::cold]] void TaskManager::FinishSplitRun(std::int32_t last, FrameTicks elapsed) {
   // The lists are exact as of the call that changed them: the rest of that
   // priority waits in the work list, and the run goes on along the lists.
   const std::int32_t priority = slots_->splitPriority;
-  RunWork(priority, false, &InvokePlain, argument);
-  RunExact(priority + 1, last, &InvokePlain, argument);
+  RunWork(priority, false, &InvokePlain, elapsed);
+  RunExact(priority + 1, last, &InvokePlain, elapsed);
 }
 
 void TaskManager::ForgetProgram() {
@@ -715,12 +715,12 @@ void TaskManager::RememberOrder(const TaskLink& list, CallOrder& order) {
   order.valid = true;
 }
 
-void TaskManager::RunRange(std::int32_t first, std::int32_t last, void* argument) {
+void TaskManager::RunRange(std::int32_t first, std::int32_t last, FrameTicks elapsed) {
   TaskProfiler* profiler = TaskProfiler::GetInstance();
   if (profiler && profiler->IsTaskProfiling()) [[unlikely]] {
     currentInvoker_ = &InvokeProfiled;
     secondInvoker_ = &InvokeProfiledCpu;
-    Run(first, last, argument);
+    Run(first, last, elapsed);
     return;
   }
   currentInvoker_ = &InvokePlain;
@@ -740,12 +740,12 @@ void TaskManager::RunRange(std::int32_t first, std::int32_t last, void* argument
     if (expected.callCount == 0) {
       ++expected.flips;
     } else {
-      RunPlan(expected, argument);
+      RunPlan(expected, elapsed);
     }
     expected.quietAt = slots.generation;
     return;
   }
-  Run(first, last, argument);
+  Run(first, last, elapsed);
 }
 
 bool TaskManager::IsTaskProfiling() {
@@ -795,9 +795,9 @@ void TaskManager::RunSteps(const RangeStep* steps, std::int32_t count) {
       if (plan.callCount == 1) {
         // Most ranges of a frame hold one task: called right here.
         slots.cursor = call;
-        call->member(call->owner, step.argument);
+        call->member(call->owner, step.GetTicks());
       } else {
-        RunCalls(slots.cursor, slots.runEnd, call, step.argument);
+        RunCalls(slots.cursor, slots.runEnd, call, step.GetTicks());
       }
       slots.running = nullptr;
       if (!visit->plan->live) [[unlikely]] {
@@ -826,7 +826,7 @@ void TaskManager::RunSteps(const RangeStep* steps, std::int32_t count) {
                                                                  std::int32_t step) {
   // A change during the step's run: the rest of its range along the lists,
   // the rest of the sequence along RunRange.
-  FinishSplitRun(steps[step].last, steps[step].argument);
+  FinishSplitRun(steps[step].last, steps[step].GetTicks());
   RunStepsSlowly(steps, count, step + 1, false);
 }
 
@@ -838,7 +838,7 @@ void TaskManager::RunSteps(const RangeStep* steps, std::int32_t count) {
   for (std::int32_t i = from; i < count; ++i) {
     const RangeStep& step = steps[i];
     if (step.before && !(beforeDone && i == from)) step.before(step.context);
-    RunRange(step.first, step.last, step.argument);
+    RunRange(step.first, step.last, step.GetTicks());
     if (!whole) continue;
     // The plan the range ran from, if it did (a task that ran another range
     // meanwhile leaves that one's slot here, and the sequence is not learnt).
@@ -882,8 +882,8 @@ void TaskManager::LearnProgram(const RangeStep* steps, std::int32_t count, const
   slots.program = steps;
 }
 
-void TaskManager::InvokePlain(std::int32_t, FrameTask* task, void* argument) {
-  task->Invoke(argument);
+void TaskManager::InvokePlain(std::int32_t, FrameTask* task, FrameTicks elapsed) {
+  task->Invoke(elapsed);
 }
 
 void FrameTask::Unlink() {

@@ -5,6 +5,7 @@
 #include "platform/Kernel/Handle.h"
 #include "src/Common/EngineThread.h"
 #include "src/Common/FrameTask.h"
+#include "src/Common/FrameTicks.h"
 
 namespace YORB::Ulka::Engine::Memory {
 class MemorySpace;
@@ -32,7 +33,7 @@ class TaskManager {
   static constexpr std::int32_t kDefaultPriorityCount = 550;
   static constexpr const char* kCategory = "Ulka.Engine.Common.Task";
 
-  using TaskInvoker = void (*)(std::int32_t threadIndex, FrameTask* task, void* argument);
+  using TaskInvoker = void (*)(std::int32_t threadIndex, FrameTask* task, FrameTicks elapsed);
 
   // Without a table space the lists come from the current memory space.
   TaskManager(std::int32_t priorityCount, Memory::MemorySpace* tableSpace, Memory::MemorySpace* debugSpace);
@@ -54,26 +55,29 @@ class TaskManager {
 
   // Runs the lists of priorities first to last inclusive with the current
   // invoker; the range is clipped to the valid priorities.
-  void Run(std::int32_t first, std::int32_t last, void* argument);
+  void Run(std::int32_t first, std::int32_t last, FrameTicks elapsed);
   // Chooses the plain or the profiled invoker (as the task profiler is on or
   // off), then Run.
-  void RunRange(std::int32_t first, std::int32_t last, void* argument);
+  void RunRange(std::int32_t first, std::int32_t last, FrameTicks elapsed);
 
   // One range run of a frame's sequence (RunSteps): the caller's own step,
-  // when it has one, then the range with its argument.
+  // when it has one, then the range with the time `elapsed` holds at that
+  // moment (none without).
   struct RangeStep {
     std::int32_t first = 0;
     std::int32_t last = -1;
-    void* argument = nullptr;
+    const FrameTicks* elapsed = nullptr;
     void (*before)(void* context) = nullptr;
     void* context = nullptr;
+    // The time the range runs with now.
+    FrameTicks GetTicks() const { return elapsed != nullptr ? *elapsed : FrameTicks(); }
   };
   // Exactly as calling each step's `before` and then RunRange, step by
   // step. A caller that runs the same sequence frame after frame (the same
   // array, at most kProgramSteps steps) lets the manager learn it: once every
   // range of it runs from a plan, the sequence runs straight from the plans
   // with none of RunRange's per-range look-ups, until anything changes.
-  // The manager reads the array's ranges, arguments and steps afresh for
+  // The manager reads the array's ranges, times and steps afresh for
   // every run it makes of them, except the steps it found without a call and
   // without a step of the caller's: a caller that changes a step of an array
   // once passed says so with ForgetSteps before passing it again.
@@ -81,9 +85,9 @@ class TaskManager {
   void RunSteps(const RangeStep* steps, std::int32_t count);
   void ForgetSteps(const RangeStep* steps);
 
-  static void InvokePlain(std::int32_t threadIndex, FrameTask* task, void* argument);
-  static void InvokeProfiled(std::int32_t threadIndex, FrameTask* task, void* argument);
-  static void InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, void* argument);
+  static void InvokePlain(std::int32_t threadIndex, FrameTask* task, FrameTicks elapsed);
+  static void InvokeProfiled(std::int32_t threadIndex, FrameTask* task, FrameTicks elapsed);
+  static void InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, FrameTicks elapsed);
 
   std::int32_t GetPriorityCount() const { return priorityCount_; }
   Memory::MemorySpace* GetTableSpace() const { return tableSpace_; }
@@ -116,11 +120,11 @@ class TaskManager {
 
   // A task leaving this manager loses its quiet mark.
   void ForgetQuiet(const FrameTask& task);
-  void RunExact(std::int32_t first, std::int32_t last, TaskInvoker invoke, void* argument);
-  void RunList(std::int32_t priority, TaskInvoker invoke, void* argument);
+  void RunExact(std::int32_t first, std::int32_t last, TaskInvoker invoke, FrameTicks elapsed);
+  void RunList(std::int32_t priority, TaskInvoker invoke, FrameTicks elapsed);
   // Calls the work list's tasks from its tail, re-appending each to the list
   // of the priority.
-  void RunWork(std::int32_t priority, bool predicted, TaskInvoker invoke, void* argument);
+  void RunWork(std::int32_t priority, bool predicted, TaskInvoker invoke, FrameTicks elapsed);
   void RememberOrder(const TaskLink& list, CallOrder& order);
   // The first priority from `priority` on whose list may hold tasks, or
   // last + 1.
@@ -130,9 +134,9 @@ class TaskManager {
   FramePlan& PlanSlot(std::int32_t first, std::int32_t last);
   std::int32_t FindSlot(std::int32_t first, std::int32_t last);
   bool BuildPlan(FramePlan& plan);
-  void RunPlan(FramePlan& plan, void* argument);
+  void RunPlan(FramePlan& plan, FrameTicks elapsed);
   // The rest of a planned run that a change made during it settled.
-  void FinishSplitRun(std::int32_t last, void* argument);
+  void FinishSplitRun(std::int32_t last, FrameTicks elapsed);
   // Makes the lists of the plan exact and drops it.
   void Settle(FramePlan& plan);
   // Settles the plans of the slots whose bits are set.

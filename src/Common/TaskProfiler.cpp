@@ -202,10 +202,10 @@ ProfiledGpuScope::~ProfiledGpuScope() {
   if (slot_) profiler_.FillGpuTime(&slot_->end);
 }
 
-void TaskManager::InvokeProfiled(std::int32_t threadIndex, FrameTask* task, void* argument) {
+void TaskManager::InvokeProfiled(std::int32_t threadIndex, FrameTask* task, FrameTicks elapsed) {
   TaskProfiler* profiler = TaskProfiler::GetInstance();
   if (!profiler) {
-    InvokePlain(threadIndex, task, argument);
+    InvokePlain(threadIndex, task, elapsed);
     return;
   }
   TaskSample sample;
@@ -217,9 +217,9 @@ void TaskManager::InvokeProfiled(std::int32_t threadIndex, FrameTask* task, void
     // The task may destroy itself; its priority is read before the call.
     if (profiler->IsGpuPriority(task->GetPriority())) {
       ProfiledGpuScope gpu(*profiler, sample.name);
-      InvokePlain(threadIndex, task, argument);
+      InvokePlain(threadIndex, task, elapsed);
     } else {
-      InvokePlain(threadIndex, task, argument);
+      InvokePlain(threadIndex, task, elapsed);
     }
   }
   sample.end = Yorb::Misc::GetMicrosecondsQpc();
@@ -227,10 +227,10 @@ void TaskManager::InvokeProfiled(std::int32_t threadIndex, FrameTask* task, void
   profiler->AddCpuSample(sample);
 }
 
-void TaskManager::InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, void* argument) {
+void TaskManager::InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, FrameTicks elapsed) {
   TaskProfiler* profiler = TaskProfiler::GetInstance();
   if (!profiler) {
-    InvokePlain(threadIndex, task, argument);
+    InvokePlain(threadIndex, task, elapsed);
     return;
   }
   TaskSample sample;
@@ -238,7 +238,7 @@ void TaskManager::InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, v
   sample.start = Yorb::Misc::GetMicrosecondsQpc();
   sample.name = task->GetName();
   sample.threadIndex = threadIndex;
-  InvokePlain(threadIndex, task, argument);
+  InvokePlain(threadIndex, task, elapsed);
   sample.end = Yorb::Misc::GetMicrosecondsQpc();
   sample.cpuNs = Platform::GetThreadCpuNanoseconds() - cpuStart;
   profiler->AddCpuSample(sample);

@@ -136,9 +136,9 @@ class MapLayoutActorDouble : public Ifc::IMapLayoutActor {
     parameter = mapParameter;
   }
   void SetMapValue(std::int32_t value) override { log_.Add("Map.SetMapValue", {static_cast<double>(value)}); }
-  void RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) override {
-    log_.Add("Map.RunMapCommand",
-             {static_cast<double>(command), static_cast<double>(parameter), static_cast<double>(mode)});
+  void RunMapCommand(std::int32_t command, std::int32_t parameter, Ifc::MapLoadMode mode) override {
+    log_.Add("Map.RunMapCommand", {static_cast<double>(command), static_cast<double>(parameter),
+                                   static_cast<double>(static_cast<std::int32_t>(mode))});
   }
   void EndMapCommand(std::int32_t command, bool release) override {
     log_.Add("Map.EndMapCommand", {static_cast<double>(command), release ? 1.0 : 0.0});

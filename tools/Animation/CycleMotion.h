@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "tools/Animation/AnimationFiles.h"
 
 namespace AnimationFiles {
 
-inline constexpr double kMotionFramesPerSecond = 30.0;
+inline constexpr double kMotionFramesPerSecond =
+    static_cast<double>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond);
 
 // angle(t) = offset + amplitude x sin(2 pi x harmonic x t / period + phase),
 // in radians, about the unit axis.

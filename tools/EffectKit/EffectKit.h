@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
 namespace Corvane::Tools::EffectKit {
@@ -91,8 +92,10 @@ std::vector<KitFile> WriteEffectKit(const KitOptions& options, const SeedOf& see
 EffectData::EffectDescription DescribeEffect(std::uint32_t effectFile, const KitOptions& options,
                                              std::uint32_t seed);
 
-// Effect time: 300,000 ticks a second, 5,000 a 60-Hz frame.
-inline constexpr std::int32_t kTicksPerSecond = 300000;
-inline constexpr std::int32_t kTicksPerFrame = 5000;
+// Effect time: engine ticks, frames of 60 a second.
+inline constexpr auto kTicksPerSecond =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
+inline constexpr auto kTicksPerFrame =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerEffectFrame);
 
 }  // namespace Corvane::Tools::EffectKit

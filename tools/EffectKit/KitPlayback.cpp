@@ -156,8 +156,7 @@ std::vector<std::uint8_t> KitPlayback::TextureImage(std::uint32_t fileId) const 
 }
 
 void KitPlayback::Frame() {
-  const std::int64_t ticks = kTicksPerFrame;
-  manager_->UpdateRoot(&ticks);
+  manager_->UpdateRoot(kTicksPerFrame);
   manager_->UpdateGraph();
   manager_->UpdateLate();
   // The draw phases run as in the program's frame, though nothing draws here.

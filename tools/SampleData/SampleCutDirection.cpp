@@ -28,9 +28,10 @@ constexpr CutDirection kDirections[] = {
     {false, false, 0, true},
     {true, true, 2, false},
 };
-constexpr std::int32_t kRecordFramesPerSecond = 30;
-constexpr std::int32_t kTicksPerRecordFrame =
-    static_cast<std::int32_t>(kCutTicksPerSecond) / kRecordFramesPerSecond;
+constexpr auto kRecordFramesPerSecond =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kRecordFramesPerSecond);
+constexpr auto kTicksPerRecordFrame =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerRecordFrame);
 
 }  // namespace
 

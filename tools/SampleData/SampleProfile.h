@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "src/Common/FrameTicks.h"
+
 namespace SampleData {
 
 struct Profile {
@@ -33,7 +35,8 @@ struct Profile {
   std::uint32_t ambienceLoopSeconds = 0;
 };
 
-inline constexpr std::uint32_t kCutTicksPerSecond = 300000;
+inline constexpr auto kCutTicksPerSecond =
+    static_cast<std::uint32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
 
 Profile FullProfile();
 Profile SmokeProfile();

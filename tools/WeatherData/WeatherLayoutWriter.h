@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 
@@ -20,8 +21,9 @@ namespace Tools::WeatherData {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Engine ticks of one frame (30 frames a second).
-inline constexpr std::int32_t kTicksPerFrame = 10000;
+// Engine ticks of one frame (motion frames, 30 a second).
+inline constexpr auto kTicksPerFrame =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 inline constexpr char kSunObjectName[] = "sky0_sun";
 inline constexpr char kTimeLineClassPath[] = "BaseObjects/TimeLine/TimeLineBaseObject";
 inline constexpr char kExAlphaClipClass[] = "LayTalmereExAlphaClip";

@@ -30,6 +30,7 @@
 #include "Application/Scene/Actor/CutManagerInterface.h"
 #include "Application/Scene/Actor/UlkaActor.h"
 #include "Component/source/Draw/VertexBatch.h"
+#include "src/Common/FrameTicks.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Component::Draw {
@@ -90,7 +91,8 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   static constexpr std::uint32_t kEngineKind = 0xC0000006;
 
   // Frame units (30 a second).
-  static constexpr float kUnitsPerSecond = 30.0f;
+  static constexpr float kUnitsPerSecond =
+      static_cast<float>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond);
   static constexpr float kWarmUp = 90.0f;
   static constexpr float kPostRunPause = 90.0f;
   static constexpr float kLoopResultTime = 900.0f;

@@ -27,6 +27,7 @@
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/Cut/Control/CutSceneManager.h"
 #include "Application/Scene/Cut/Control/CutScenePlayerControl.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Fw/SceneObject/ReferenceResource.h"
@@ -55,7 +56,7 @@ class CutManagerActor : public TalmereActor,
   static constexpr std::int32_t kMainCutActorNumber = 10000;
   static constexpr std::size_t kNameSize = CutRequest::kNameSize;
   static constexpr char kNoCut = '*';
-  static constexpr std::int64_t kTicksPerSecond = 300000;
+  static constexpr std::int64_t kTicksPerSecond = YORB::Ulka::Engine::Common::kTicksPerSecond;
   static constexpr std::size_t kCameraRecordSize = 228;
   static constexpr std::size_t kCharacterCodeLength = 7;
 

@@ -23,6 +23,7 @@
 #include "Component/source/Font/TextureManagerIcons.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "platform/Kernel/Debug.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/RenderDevice.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/Fw/SceneObject/CameraContainer.h"
@@ -41,8 +42,9 @@ namespace {
 
 namespace PackResource = YORB::Ulka::Tools::TargetViewer::PackResource;
 
-constexpr double kUnitsPerSecond = 30.0;
-constexpr std::int32_t kTicksPerMillisecond = 300;
+constexpr double kUnitsPerSecond = static_cast<double>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond);
+constexpr auto kTicksPerMillisecond =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMillisecond);
 constexpr double kNanosecondsPerSecond = 1e9;
 
 std::int64_t NowNs() {
@@ -363,7 +365,7 @@ void TalmereWorld::FlushReleasedActors() {
   if (container_ != nullptr) container_->FlushReleasedActors();
 }
 
-void TalmereWorld::UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) {
+void TalmereWorld::UpdateCamera(YORB::Ulka::Engine::Common::FrameTicks) {
   if (CutManagerActor* cuts = container_ != nullptr ? container_->GetCutManagerActor() : nullptr)
     cuts->ApplyCameraRequests();
 }

@@ -267,7 +267,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   // The camera actor's step comes with the camera actor.
   // The camera actor's own step comes with the camera actor; the camera
   // requests of the cut's clips are applied here.
-  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) override;
+  void UpdateCamera(YORB::Ulka::Engine::Common::FrameTicks) override;
   void PreStep() override { RunUpdateEnd(); }
   void FrameStep() override;
   void EnableSound(bool on) override { soundEnabled_ = on; }

@@ -50,7 +50,7 @@ void TalmereScreenEnvController::ApplyOverrides(const PostEffectParameter& recor
   RaiseOverride(groups);
 }
 
-void TalmereScreenEnvController::Update(const std::int64_t* elapsedTicks) {
+void TalmereScreenEnvController::Update(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks) {
   if (!(flags_ & kUpdating)) return;
   if (areaCountdown_ != 0) {
     --areaCountdown_;
@@ -58,7 +58,7 @@ void TalmereScreenEnvController::Update(const std::int64_t* elapsedTicks) {
     FindArea();
     areaCountdown_ = areaPeriod_;
   }
-  const std::int64_t ticks = elapsedTicks ? *elapsedTicks : 0;
+  const std::int64_t ticks = elapsedTicks.GetTicks();
   Blend(static_cast<float>(ticks) * kFramesPerSecond / kTicksPerSecond);
   if (flags_ & kApplying) {
     if (applyCountdown_ != 0) {

@@ -14,6 +14,7 @@
 
 #include "Application/Scene/Environment/ScreenEnvServices.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Controllers {
 
@@ -22,8 +23,9 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   static constexpr int kBlendFrames = 60;
   static constexpr std::uint8_t kFadeSteps = 15;
   static constexpr std::uint8_t kKindFadeMiddle = 7;
-  static constexpr float kTicksPerSecond = 300000.0f;
-  static constexpr float kFramesPerSecond = 30.0f;
+  static constexpr float kTicksPerSecond = static_cast<float>(YORB::Ulka::Engine::Common::kTicksPerSecond);
+  static constexpr float kFramesPerSecond =
+      static_cast<float>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond);
   static constexpr float kShadowAlpha = 0.5f;
   static constexpr float kLowestSunHeight = 0.5f;
   static constexpr float kSunTilt = 0.17453294f;  // 10 degrees about z
@@ -38,7 +40,7 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
 
   // Stored by the camera actor before every update.
   void SetReferencePosition(const Vector& position) { target_ = position; }
-  void Update(const std::int64_t* elapsedTicks);
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsedTicks);
   void Apply();
 
   // What the vertical probe at the stored target position found: the

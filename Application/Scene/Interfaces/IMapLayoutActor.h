@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Application/Scene/Interfaces/IWeatherManager.h"
+#include "Application/Scene/Interfaces/MapLoadMode.h"
 #include "src/Math/Vector.h"
 
 namespace Application::Scene::Interfaces {
@@ -23,10 +24,6 @@ class IMapLayoutActor {
   static constexpr std::int32_t kObjectsWrongKind = 5;
   static constexpr std::int32_t kObjectsNoSuchName = 7;
   static constexpr std::int32_t kObjectsNoneMatched = 8;
-  // Run modes of RunMapCommand.
-  static constexpr std::int32_t kRunRestore = 0;
-  static constexpr std::int32_t kRunCut = 2;
-
   virtual ~IMapLayoutActor() = default;
 
   // Null when the map has none.
@@ -34,7 +31,7 @@ class IMapLayoutActor {
   // The map command in force and its parameter.
   virtual void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const = 0;
   virtual void SetMapValue(std::int32_t value) = 0;
-  virtual void RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) = 0;
+  virtual void RunMapCommand(std::int32_t command, std::int32_t parameter, MapLoadMode mode) = 0;
   virtual void EndMapCommand(std::int32_t command, bool release) = 0;
   // False for a name the map does not hold or an object not ready.
   virtual bool FocusOnObject(const char* name, float distance) = 0;

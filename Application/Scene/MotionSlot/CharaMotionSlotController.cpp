@@ -10,7 +10,7 @@ namespace Application::Scene::MotionSlot {
 
 namespace {
 
-constexpr std::int64_t kUnitsPerFrame = 10000;
+namespace Common = YORB::Ulka::Engine::Common;
 constexpr std::int32_t kBasePriority = 80;
 constexpr std::int32_t kPriorityStep = 2;
 constexpr std::int32_t kAdditivePriority = 255;
@@ -24,25 +24,22 @@ constexpr float kDelayedFadeInRamp = 10.0f;
 constexpr std::int32_t kPlayState = 1;
 constexpr char kVariantLetters[] = {'h', 'f', 'm', 't'};
 
-std::int32_t UnitsToFrames(std::int64_t units) {
-  return static_cast<std::int32_t>(units * 30 / 300000);
+// Whole motion frames, truncated toward zero.
+std::int32_t WholeFrames(Common::FrameTicks time) {
+  return static_cast<std::int32_t>(time.GetTicks() / Common::kTicksPerMotionFrame);
 }
 
 std::int32_t CurrentFrame(const MotionPlayer& player) {
-  std::int64_t units = 0;
-  player.GetTime(&units);
-  return UnitsToFrames(units);
+  return WholeFrames(player.GetTime());
 }
 
 std::int32_t EndFrame(const MotionPlayer& player) {
-  std::int64_t units = 0;
-  player.GetEndTime(&units);
-  return UnitsToFrames(units);
+  return WholeFrames(player.GetEndTime());
 }
 
 void SetFrame(MotionPlayer& player, double frames) {
-  const auto units = static_cast<std::int64_t>(frames * static_cast<double>(kUnitsPerFrame));
-  player.SetTime(&units);
+  player.SetTime(Common::FrameTicks(
+      static_cast<std::int64_t>(frames * static_cast<double>(Common::kTicksPerMotionFrame))));
 }
 
 std::uint8_t ToFiftieths(float value) {
@@ -668,8 +665,7 @@ void CharaMotionSlotController::StartAdditive() {
   player->SetWeight(additiveWeight_);
   player->SetBlendLength(1.0f);
   player->SetAdditive(1);
-  const std::int64_t zero = 0;
-  player->SetTime(&zero);
+  player->SetTime(Common::FrameTicks());
   player->SetPlayState(kPlayState);
   additiveState_ = 2;
   for (MotionSlot& slot : slots_) {

@@ -12,6 +12,7 @@
 
 #include "Application/Scene/Vfx/IGraphResourceListener.h"
 #include "Application/Scene/Vfx/IVfxGraphHost.h"
+#include "src/Common/FrameTicks.h"
 #include "src/UlkaVfx/Vek/IEffect.h"
 
 namespace Application::Scene::Vfx {
@@ -29,7 +30,8 @@ class GraphResource : public IGraphResourceListener,
  public:
   using IEffect = YORB::Ulka::Engine::Common::ISceneObject::IEffect;
   static constexpr std::size_t kNameSize = 16;
-  static constexpr std::int32_t kTicksPerSecond = 300000;
+  static constexpr auto kTicksPerSecond =
+      static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   static constexpr double kSecondsPerDay = 86400.0;
 
   GraphResource(IVfxGraphHost& host, const char* name, std::uint32_t fileId, bool fixed, bool named);

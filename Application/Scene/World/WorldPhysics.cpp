@@ -22,8 +22,7 @@ void WorldPhysics::UnlinkTasks() {
   clothTask_.Unlink();
 }
 
-void WorldPhysics::UpdateModelsPhysics(const YORB::Ulka::Engine::Common::FrameTicks* ticks) {
-  const auto elapsed = YORB::Ulka::Engine::Common::FrameTicks::FromTaskArgument(ticks);
+void WorldPhysics::UpdateModelsPhysics(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   if (elapsed.IsZero()) return;
   const float seconds = elapsed.GetSecondsFloat();
   modelsSeconds_ += seconds;

@@ -64,8 +64,8 @@ class WorldPhysics : public YORB::Ulka::Engine::Fw::SceneObject::IPhysicsScene,
 
   // The models' physics step of a frame: a frame of 0 ticks does nothing,
   // any other advances the models by ticks / 300000 seconds.
-  void UpdateModelsPhysics(const YORB::Ulka::Engine::Common::FrameTicks* ticks);
-  void UpdateClothPhysics(const YORB::Ulka::Engine::Common::FrameTicks* ticks) { (void)ticks; }
+  void UpdateModelsPhysics(YORB::Ulka::Engine::Common::FrameTicks ticks);
+  void UpdateClothPhysics(YORB::Ulka::Engine::Common::FrameTicks ticks) { (void)ticks; }
   // The time the models have been advanced by, in seconds.
   double GetModelsPhysicsSeconds() const { return modelsSeconds_; }
 

@@ -71,13 +71,13 @@ void CutScenePlayer::Finalize() {
   holders_ = nullptr;
 }
 
-void CutScenePlayer::Update(const std::int64_t* elapsed) {
+void CutScenePlayer::Update(Engine::Common::FrameTicks elapsed) {
   Scheduler::IFrameRate* frameRate = GetFrameRate();
   const float rate = frameRate->GetFrameRate();
   Scheduler::SetCutFrameRate(rate);
-  if (paused_ || elapsed == nullptr || *elapsed == 0) return;
+  if (paused_ || elapsed.IsZero()) return;
   const std::int32_t tpf = Scheduler::GetTicksPerFrame();
-  float frames = static_cast<float>(static_cast<double>(*elapsed) / static_cast<double>(tpf));
+  float frames = static_cast<float>(static_cast<double>(elapsed.GetTicks()) / static_cast<double>(tpf));
   frames = static_cast<float>(frames * speed_);
 
   std::lock_guard<std::recursive_mutex> guard(lock_);

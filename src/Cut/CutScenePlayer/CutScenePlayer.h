@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Scheduler/ActorFactory.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
@@ -65,7 +66,7 @@ class CutScenePlayer : public Common::CutSceneMemoryObject {
   bool Initialize(Fw::SceneObject::IWorld* world, std::intptr_t value);
   void Finalize();
   // The frame step: `elapsed` engine ticks.
-  void Update(const std::int64_t* elapsed);
+  void Update(Engine::Common::FrameTicks elapsed);
 
   // Takes the reference resource (a new one on the world's resource manager
   // when null). Null when the cut cannot be built.

@@ -13,16 +13,10 @@ void CutSceneService::Initialize(Fw::SceneObject::IWorld* world, std::intptr_t w
   if (CutScenePlayer* player = CutScenePlayer::GetGlobalInstance()) player->Initialize(world, worldParameter);
 }
 
-void CutSceneService::Update(const Engine::Common::FrameTicks* elapsedTicks) {
+void CutSceneService::Update(Engine::Common::FrameTicks elapsedTicks) {
   CutScenePlayer* player = CutScenePlayer::GetGlobalInstance();
   if (player == nullptr) return;
-  // The player reads the plain tick count through a pointer; no time stays none.
-  if (elapsedTicks == nullptr) {
-    player->Update(nullptr);
-    return;
-  }
-  const std::int64_t ticks = elapsedTicks->GetTicks();
-  player->Update(&ticks);
+  player->Update(elapsedTicks);
 }
 
 void CutSceneService::Finalize() {

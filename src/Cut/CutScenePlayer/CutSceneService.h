@@ -13,7 +13,7 @@ class CutSceneService : public Fw::Framework::ICutSceneService {
  public:
   void EnsurePlayer() override;
   void Initialize(Fw::SceneObject::IWorld* world, std::intptr_t worldParameter) override;
-  void Update(const Engine::Common::FrameTicks* elapsedTicks) override;
+  void Update(Engine::Common::FrameTicks elapsedTicks) override;
   void Finalize() override;
   void DeletePlayer() override;
 };

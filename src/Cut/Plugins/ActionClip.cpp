@@ -56,24 +56,12 @@ std::int32_t ChooseLoops(std::int8_t base, std::int8_t extra) {
 
 // ScheduleObjectView --------------------------------------------------------------
 
-std::int64_t* ScheduleObjectView::GetTime(std::int64_t* out) const {
-  if (out != nullptr) *out = Sub() != nullptr ? Sub()->GetTimer().GetTime() : 0;
-  return out;
+Engine::Common::FrameTicks ScheduleObjectView::GetTime() const {
+  return Engine::Common::FrameTicks(Sub() != nullptr ? Sub()->GetTimer().GetTime() : 0);
 }
 
-std::int64_t* ScheduleObjectView::GetLength(std::int64_t* out) const {
-  if (out != nullptr) *out = owner_->ObjectLength();
-  return out;
-}
-
-std::int64_t* ScheduleObjectView::GetRangeEnd(std::int64_t* out) const {
-  if (out != nullptr) *out = 0;
-  return out;
-}
-
-std::int64_t* ScheduleObjectView::GetLoopStart(std::int64_t* out) const {
-  if (out != nullptr) *out = 0;
-  return out;
+Engine::Common::FrameTicks ScheduleObjectView::GetLength() const {
+  return Engine::Common::FrameTicks(owner_->ObjectLength());
 }
 
 std::uint32_t ScheduleObjectView::GetLoopCount() const {
@@ -144,9 +132,8 @@ void ScheduleObjectView::SetActive(bool active) {
   if (Sub() != nullptr) Sub()->SetClipsEnabled(active);
 }
 
-std::int64_t* ActionObject::GetBlockTime(std::int64_t* out) const {
-  if (out != nullptr) *out = Sub() != nullptr ? Sub()->GetBlockTime() : 0;
-  return out;
+Engine::Common::FrameTicks ActionObject::GetBlockTime() const {
+  return Engine::Common::FrameTicks(Sub() != nullptr ? Sub()->GetBlockTime() : 0);
 }
 
 Scheduler::SceneObject* ActionObject::GetBoundSceneObject() const {

@@ -65,14 +65,14 @@ class ScheduleObjectView : public ::YORB::Ulka::Engine::Common::ISceneObject::IS
 
   bool QueryFlag() const override { return true; }
   std::int32_t GetKind() const override { return owner_->ObjectKind(); }
-  void SetTime(std::int64_t) override {}
-  std::int64_t* GetTime(std::int64_t* out) const override;
-  std::int64_t* GetLength(std::int64_t* out) const override;
-  void SetRangeEnd(std::int64_t) override {}
-  std::int64_t* GetRangeEnd(std::int64_t* out) const override;
-  std::int64_t GetPlayEnd() const override { return 0; }
-  void SetLoopStart(std::int64_t) override {}
-  std::int64_t* GetLoopStart(std::int64_t* out) const override;
+  void SetTime(Engine::Common::FrameTicks) override {}
+  Engine::Common::FrameTicks GetTime() const override;
+  Engine::Common::FrameTicks GetLength() const override;
+  void SetRangeEnd(Engine::Common::FrameTicks) override {}
+  Engine::Common::FrameTicks GetRangeEnd() const override { return {}; }
+  Engine::Common::FrameTicks GetPlayEnd() const override { return {}; }
+  void SetLoopStart(Engine::Common::FrameTicks) override {}
+  Engine::Common::FrameTicks GetLoopStart() const override { return {}; }
   std::uint32_t GetLoopCount() const override;
   void SetState(std::uint32_t state) override;
   std::uint32_t GetState() const override;
@@ -83,7 +83,7 @@ class ScheduleObjectView : public ::YORB::Ulka::Engine::Common::ISceneObject::IS
   std::uint8_t GetPriority() const override;
   void SetPriority(std::uint8_t value) override;
   void Advance(float) override {}
-  std::int64_t CheckEnd(float) override { return 0; }
+  Engine::Common::FrameTicks CheckEnd(float) override { return {}; }
   void* GetRegister() override;
   std::uint32_t GetUserWord() const override;
   void SetUserWord(std::uint32_t value) override;
@@ -104,7 +104,7 @@ class ActionObject : public ScheduleObjectView {
  public:
   using ScheduleObjectView::ScheduleObjectView;
   // The action schedule's time since its block start.
-  virtual std::int64_t* GetBlockTime(std::int64_t* out) const;
+  virtual Engine::Common::FrameTicks GetBlockTime() const;
   virtual Scheduler::SceneObject* GetBoundSceneObject() const;
   virtual IScheduleActor* GetBoundActor() const { return owner_->ObjectActor(); }
 };

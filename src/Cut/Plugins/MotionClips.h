@@ -135,7 +135,7 @@ class MotionClip : public Sch::BaseClipImpl<MOTION_CLIP_DATA>, private ISubSched
 // schedule attached, and restarts it when the schedule was rewound.
 class MotionCommandClip : public Sch::BaseClipImpl<Sch::BASE_CLIP_DATA> {
  public:
-  static constexpr float kTicksPerFrame = 10000.0f;
+  static constexpr float kTicksPerFrame = static_cast<float>(Engine::Common::kTicksPerMotionFrame);
   using BaseClipImpl::BaseClipImpl;
   void OnEnter(const Sch::ClipParameter& p) override;
   void OnIdle(const Sch::ClipParameter& p) override;

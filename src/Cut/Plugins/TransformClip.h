@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Plugins/CurveSource.h"
 #include "src/Cut/Plugins/CutListenerTypes.h"
 #include "src/Cut/Plugins/ICutCharacterListener.h"
@@ -24,7 +25,7 @@ class TransformClip : public Scheduler::CheckedClip<TRANSFORM_CLIP_DATA> {
   static constexpr std::uint8_t kYawOnlyFlag = 32;
   static constexpr std::uint8_t kScaleFlag = 64;
   static constexpr std::uint8_t kFaceFlag = 128;
-  static constexpr float kTicksPerCurveFrame = 10000.0f;
+  static constexpr float kTicksPerCurveFrame = static_cast<float>(Engine::Common::kTicksPerCurveFrame);
   // Steps the start direction's scan along the path takes at most.
   static constexpr std::int32_t kDirectionScanSteps = 1 << 16;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dramo/Base/BaseArray.h"
 #include "src/Dramo/Base/CriticalSection.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
@@ -80,7 +81,7 @@ class WorldPhysics final : public PhysicsSystem,
   };
   static constexpr std::uint32_t kInstanceReserve = 256;
   static constexpr float kTimeStep = 1.0f / 30.0f;
-  static constexpr float kSecondsPerTick = 1.0f / 300000.0f;
+  static constexpr float kSecondsPerTick = 1.0f / static_cast<float>(Engine::Common::kTicksPerSecond);
   static constexpr std::int32_t kModelsPhysicsTask = 402;
   static constexpr std::int32_t kClothPhysicsTask = 454;
 

@@ -137,7 +137,7 @@ class FrameTaskPriority {
 template <auto Method, class Owner>
 void BindFrameTask(Common::FrameTask& task, Owner* owner, FrameTaskPriority::Value priority) {
   static_assert(std::is_invocable_v<decltype(Method), Owner*> ||
-                    std::is_invocable_v<decltype(Method), Owner*, const Common::FrameTicks*>,
+                    std::is_invocable_v<decltype(Method), Owner*, Common::FrameTicks>,
                 "a frame task takes nothing or a pointer to the frame's elapsed ticks");
   task.Bind<Method>(owner, priority, FrameTaskPriority::Name(priority));
 }

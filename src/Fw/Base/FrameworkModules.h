@@ -90,7 +90,7 @@ class IEffectsEngine {
   virtual void BeginUpdate() = 0;
   // The engine's debug-state manager, once a frame at the start of its update.
   virtual void UpdateDebugState() = 0;
-  virtual void UpdateRoot(const Common::FrameTicks* elapsedTicks) = 0;
+  virtual void UpdateRoot(Common::FrameTicks elapsedTicks) = 0;
   virtual void UpdateGraphHigh() = 0;
   virtual void UpdateVekHigh() = 0;
   virtual void UpdateGraphLow() = 0;
@@ -149,7 +149,7 @@ class ICutSceneService {
   // Creates the player unless it exists.
   virtual void EnsurePlayer() = 0;
   virtual void Initialize(SceneObject::IWorld* world, std::intptr_t worldParameter) = 0;
-  virtual void Update(const Common::FrameTicks* elapsedTicks) = 0;
+  virtual void Update(Common::FrameTicks elapsedTicks) = 0;
   virtual void Finalize() = 0;
   virtual void DeletePlayer() = 0;
 };
@@ -164,8 +164,8 @@ class ILayoutService {
   virtual void CreateDisplayManager() = 0;
   // Registers the layout's drawable factory through the world's background layout controller.
   virtual void RegisterDrawableFactory(SceneObject::IWorld* world) = 0;
-  // Given its own copy of the frame's elapsed ticks, which it may change.
-  virtual void Update(Common::FrameTicks* elapsedTicks) = 0;
+  // Given the frame's elapsed ticks.
+  virtual void Update(Common::FrameTicks elapsedTicks) = 0;
   virtual void DrawDebug() = 0;
   virtual void Finalize() = 0;
   virtual void DestroySystem() = 0;

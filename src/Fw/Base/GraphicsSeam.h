@@ -137,7 +137,7 @@ class IRendererDrawManager {
   virtual void DrawDepthPass() = 0;
   virtual void EndPass() = 0;
   virtual void UpdateModelClip() = 0;
-  virtual void Update(const Common::FrameTicks* elapsedTicks) = 0;
+  virtual void Update(Common::FrameTicks elapsedTicks) = 0;
   virtual std::int32_t GetItemCount() = 0;
   virtual std::int32_t GetStatistic() = 0;
   // Once per frame after its last pass: the per-frame marks and bindings
@@ -259,7 +259,7 @@ class IPostEffectHolder {
   virtual RI::BaseTexture* RunChain(IRendererDrawManager* drawManager, const Math::Matrix& matrix,
                                     CameraRecord* record, RI::BaseTexture* source) = 0;
   virtual void ResetScreenBlur() = 0;
-  virtual void UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) = 0;
+  virtual void UpdateAnimatedFilters(Common::FrameTicks elapsedTicks) = 0;
   virtual void SetCellEdgeEnabled(bool on) = 0;
   virtual bool IsCellEdgeEnabled() = 0;
   // How many chain runs applied the glare and the depth of field (a holder

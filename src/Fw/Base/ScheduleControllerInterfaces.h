@@ -56,14 +56,14 @@ class IScheduleObject {
   virtual ~IScheduleObject() = default;
   virtual bool QueryFlag() const { return false; }
   virtual std::int32_t GetKind() const = 0;
-  virtual void SetTime(std::int64_t ticks) = 0;
-  virtual std::int64_t* GetTime(std::int64_t* out) const = 0;
-  virtual std::int64_t* GetLength(std::int64_t* out) const = 0;
-  virtual void SetRangeEnd(std::int64_t ticks) = 0;
-  virtual std::int64_t* GetRangeEnd(std::int64_t* out) const = 0;
-  virtual std::int64_t GetPlayEnd() const = 0;
-  virtual void SetLoopStart(std::int64_t ticks) = 0;
-  virtual std::int64_t* GetLoopStart(std::int64_t* out) const = 0;
+  virtual void SetTime(FrameTicks time) = 0;
+  virtual FrameTicks GetTime() const = 0;
+  virtual FrameTicks GetLength() const = 0;
+  virtual void SetRangeEnd(FrameTicks time) = 0;
+  virtual FrameTicks GetRangeEnd() const = 0;
+  virtual FrameTicks GetPlayEnd() const = 0;
+  virtual void SetLoopStart(FrameTicks time) = 0;
+  virtual FrameTicks GetLoopStart() const = 0;
   virtual std::uint32_t GetLoopCount() const = 0;
   virtual void SetState(std::uint32_t state) = 0;
   virtual std::uint32_t GetState() const = 0;
@@ -76,7 +76,7 @@ class IScheduleObject {
   virtual void Advance(float scale) = 0;
   // When the step reaches the play end the end notification (value 1) goes
   // out and the play end is returned; otherwise the time after the step.
-  virtual std::int64_t CheckEnd(float scale) = 0;
+  virtual FrameTicks CheckEnd(float scale) = 0;
   virtual void* GetRegister() = 0;
   virtual std::uint32_t GetUserWord() const = 0;
   virtual void SetUserWord(std::uint32_t value) = 0;
@@ -98,9 +98,9 @@ class IMccObject {
   static constexpr std::int32_t kBlendAdditive = 1;
 
   virtual ~IMccObject() = default;
-  virtual void SetTime(const std::int64_t* ticks) = 0;
-  virtual std::int64_t* GetTime(std::int64_t* out) const = 0;
-  virtual std::int64_t* GetEndTime(std::int64_t* out) const = 0;
+  virtual void SetTime(FrameTicks time) = 0;
+  virtual FrameTicks GetTime() const = 0;
+  virtual FrameTicks GetEndTime() const = 0;
   virtual void SetPlayState(std::int32_t state) = 0;
   virtual void SetAdditive(std::int32_t mode) = 0;
   virtual void SetBlendLength(float length) = 0;
@@ -118,8 +118,8 @@ class IScheduleController {
   virtual IScheduleObject* CreateMccObject(Dw::SceneGraph::Resource::ResourceNode* node) = 0;
   virtual void DestroyScheduleObject(IScheduleObject* object) = 0;
   virtual void DestroyAllScheduleObjects() = 0;
-  virtual void Update(const Common::FrameTicks* ticks) = 0;
-  virtual void CheckObjectEnds(const Common::FrameTicks* ticks) = 0;
+  virtual void Update(Common::FrameTicks ticks) = 0;
+  virtual void CheckObjectEnds(Common::FrameTicks ticks) = 0;
   virtual std::int32_t GetScheduleObjectCount() = 0;
   virtual IScheduleObject* GetScheduleObject(std::int32_t index) = 0;
   virtual void SetAllStates(std::uint32_t state) = 0;

@@ -248,8 +248,8 @@ void Framework::Terminate() {
 }
 
 void Framework::ClosingSwapStep() {
-  // The frame clock restarts from now; the delta itself is not wanted.
-  SwapManager::GetFrameDelta();
+  // The frame clock restarts from now; the step itself is not wanted.
+  (void)frameClock_.Step();
   if (SwapManager* swap = SwapManager::Instance()) swap->ResetDeviceState();
 }
 
@@ -449,33 +449,31 @@ void Framework::OnDrawEnd() {
   if (effects_) effects_->ClearStateBits(kEffectsDrawingBit);
 }
 
-void Framework::OnUpdateBegin(const Common::FrameTicks*) {
+void Framework::OnUpdateBegin(Common::FrameTicks) {
   // Blocks copied at the end of the previous frame are delivered now.
   for (EngineMemory::Alternative::ITransferSpace* space : EngineMemory::GetTransferSpaces()) {
     if (space != nullptr) space->DeliverCopied();
   }
 }
 
-void Framework::OnUpdateCutScene(const Common::FrameTicks* elapsedTicks) {
+void Framework::OnUpdateCutScene(Common::FrameTicks elapsedTicks) {
   if (modules_.cutScene) modules_.cutScene->Update(elapsedTicks);
 }
 
-void Framework::OnUpdateLayout(const Common::FrameTicks* elapsedTicks) {
+void Framework::OnUpdateLayout(Common::FrameTicks elapsedTicks) {
   if (!modules_.layout) return;
-  // The layout system may change what it is given; the frame's value stays.
-  Common::FrameTicks copy = Common::FrameTicks::FromTaskArgument(elapsedTicks);
-  modules_.layout->Update(&copy);
+  modules_.layout->Update(elapsedTicks);
 }
 
-void Framework::OnUpdateSound(const Common::FrameTicks*) {
+void Framework::OnUpdateSound(Common::FrameTicks) {
   if (sound_) sound_->Update();
 }
 
-void Framework::OnUpdateEnd(const Common::FrameTicks*) {
+void Framework::OnUpdateEnd(Common::FrameTicks) {
   if (modules_.resources && modules_.resources->HasAsyncManager()) modules_.resources->StepAsyncManager();
 }
 
-void Framework::OnIntervalEnd(const Common::FrameTicks*) {
+void Framework::OnIntervalEnd(Common::FrameTicks) {
   for (EngineMemory::Alternative::ITransferSpace* space : EngineMemory::GetTransferSpaces()) {
     if (space != nullptr) space->CopyPending();
   }
@@ -484,9 +482,8 @@ void Framework::OnIntervalEnd(const Common::FrameTicks*) {
 // --- The frame -------------------------------------------------------------
 
 void Framework::RunPhase(std::int32_t first, std::int32_t last) {
-  // Draw tasks are given a zero of their own.
-  Common::FrameTicks zero;
-  taskManager_.RunRange(first, last, zero.GetTaskArgument());
+  // Draw tasks take no time.
+  taskManager_.RunRange(first, last, Common::FrameTicks());
 }
 
 void Framework::PrepareFrameSteps(SwapManager* swap) {
@@ -495,8 +492,6 @@ void Framework::PrepareFrameSteps(SwapManager* swap) {
   if (screens != frameStepScreens_ || (swap != nullptr) != frameStepSwap_)
     BuildFrameSteps(screens, swap != nullptr);
   frameSwap_ = swap;
-  // Fresh zeros for the draw ranges: each was given only its own.
-  for (Common::FrameTicks& zero : drawZeros_) zero = Common::FrameTicks();
 }
 
 void Framework::BuildFrameSteps(std::int32_t screens, bool swap) {
@@ -506,10 +501,11 @@ void Framework::BuildFrameSteps(std::int32_t screens, bool swap) {
   frameStepSwap_ = swap;
   // Four draw ranges (the per-screen one per screen), update and interval.
   const std::size_t draws = static_cast<std::size_t>(screens) + 3;
-  drawZeros_.assign(draws, Common::FrameTicks());
   frameSteps_.clear();
+  frameSteps_.reserve(draws + 2);
+  // Draw ranges run without time.
   const auto draw = [&](std::int32_t first, std::int32_t last) {
-    frameSteps_.push_back(Step{first, last, &drawZeros_[frameSteps_.size()], nullptr, nullptr});
+    frameSteps_.push_back(Step{first, last, nullptr, nullptr, nullptr});
   };
   draw(P::DRAW_BEGIN, P::DRAW_3D_BEGIN - 1);
   for (std::int32_t screen = 0; screen < screens; ++screen) draw(P::DRAW_3D_BEGIN, P::DRAW_3D_END);
@@ -527,7 +523,7 @@ void Framework::BuildFrameSteps(std::int32_t screens, bool swap) {
 void Framework::RunFramePhases(SwapManager* swap) {
   const std::size_t draws = frameSteps_.size() - 2;
   const auto run = [this](const Common::TaskManager::RangeStep& step) {
-    taskManager_.RunRange(step.first, step.last, step.argument);
+    taskManager_.RunRange(step.first, step.last, step.GetTicks());
   };
   {
     Common::PhaseCpuScope cpu;
@@ -558,8 +554,7 @@ void Framework::BeginDrawStep(void* self) {
 
 void Framework::ElapsedStep(void* self) {
   auto* framework = static_cast<Framework*>(self);
-  const std::int64_t delta =
-      framework->frameSwap_ ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0;
+  const std::int64_t delta = framework->frameSwap_ ? framework->frameClock_.Step().GetTicks() : 0;
   framework->frameElapsed_ = Common::FrameTicks(framework->configuration_.TakeElapsedTicks(delta));
 }
 
@@ -591,8 +586,8 @@ void Framework::Idle() {
   if (configuration_.IsReducedFrame()) {
     if (!skipDraw_ && swap) swap->BeginDraw();
     // The sound system gets the measured delta as it is.
-    Common::FrameTicks elapsed(swap ? static_cast<std::int64_t>(SwapManager::GetFrameDelta()) : 0);
-    taskManager_.RunRange(P::UPDATE_SOUND_MANAGER, P::UPDATE_SOUND_MANAGER, elapsed.GetTaskArgument());
+    const Common::FrameTicks elapsed = swap ? frameClock_.Step() : Common::FrameTicks();
+    taskManager_.RunRange(P::UPDATE_SOUND_MANAGER, P::UPDATE_SOUND_MANAGER, elapsed);
     if (swap) swap->ResetDeviceState();
     RunPhase(P::INTERVAL_FRAMEWORK_SWAP, P::INTERVAL_FRAMEWORK_SWAP);
   } else {

@@ -11,6 +11,7 @@
 #include "src/Fw/Base/FrameworkModules.h"
 #include "src/Fw/Base/IFrame.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
+#include "src/Fw/Frame/FrameClock.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework {
@@ -101,15 +102,15 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   virtual void OnDraw3D() {}
   virtual void OnDraw2D() {}
   virtual void OnDrawEnd();
-  virtual void OnUpdateBegin(const Common::FrameTicks* elapsedTicks);
-  virtual void OnUpdateCutScene(const Common::FrameTicks* elapsedTicks);
-  virtual void OnUpdate(const Common::FrameTicks* /*elapsedTicks*/) {}
-  virtual void OnUpdateLayout(const Common::FrameTicks* elapsedTicks);
-  virtual void OnUpdateSound(const Common::FrameTicks* elapsedTicks);
-  virtual void OnUpdateEnd(const Common::FrameTicks* elapsedTicks);
-  virtual void OnIntervalBegin(const Common::FrameTicks* /*elapsedTicks*/) {}
-  virtual void OnInterval(const Common::FrameTicks* /*elapsedTicks*/) {}
-  virtual void OnIntervalEnd(const Common::FrameTicks* elapsedTicks);
+  virtual void OnUpdateBegin(Common::FrameTicks elapsedTicks);
+  virtual void OnUpdateCutScene(Common::FrameTicks elapsedTicks);
+  virtual void OnUpdate(Common::FrameTicks /*elapsedTicks*/) {}
+  virtual void OnUpdateLayout(Common::FrameTicks elapsedTicks);
+  virtual void OnUpdateSound(Common::FrameTicks elapsedTicks);
+  virtual void OnUpdateEnd(Common::FrameTicks elapsedTicks);
+  virtual void OnIntervalBegin(Common::FrameTicks /*elapsedTicks*/) {}
+  virtual void OnInterval(Common::FrameTicks /*elapsedTicks*/) {}
+  virtual void OnIntervalEnd(Common::FrameTicks elapsedTicks);
   virtual void OnSwap() {}
   virtual bool IsWorldQueryEnabled() { return false; }
   virtual void OnDrawLayoutDebug();
@@ -177,7 +178,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   void RunPhase(std::int32_t first, std::int32_t last);
   // The frame's ranges as one sequence of the task manager's, which learns
   // it: made again when the screen count or the swap manager's presence
-  // changes, its draw zeros cleared for every frame.
+  // changes.
   void PrepareFrameSteps(Graphics::SwapManager* swap);
   void BuildFrameSteps(std::int32_t screens, bool swap);
   // The sequence range by range, with phase samples around its groups and
@@ -205,15 +206,15 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   void TaskDraw3D() { OnDraw3D(); }
   void TaskDraw2D() { OnDraw2D(); }
   void TaskDrawEnd() { OnDrawEnd(); }
-  void TaskUpdateBegin(const Common::FrameTicks* elapsed) { OnUpdateBegin(elapsed); }
-  void TaskUpdate(const Common::FrameTicks* elapsed) { OnUpdate(elapsed); }
-  void TaskUpdateCutScene(const Common::FrameTicks* elapsed) { OnUpdateCutScene(elapsed); }
-  void TaskUpdateLayout(const Common::FrameTicks* elapsed) { OnUpdateLayout(elapsed); }
-  void TaskUpdateSound(const Common::FrameTicks* elapsed) { OnUpdateSound(elapsed); }
-  void TaskUpdateEnd(const Common::FrameTicks* elapsed) { OnUpdateEnd(elapsed); }
-  void TaskIntervalBegin(const Common::FrameTicks* elapsed) { OnIntervalBegin(elapsed); }
-  void TaskInterval(const Common::FrameTicks* elapsed) { OnInterval(elapsed); }
-  void TaskIntervalEnd(const Common::FrameTicks* elapsed) { OnIntervalEnd(elapsed); }
+  void TaskUpdateBegin(Common::FrameTicks elapsed) { OnUpdateBegin(elapsed); }
+  void TaskUpdate(Common::FrameTicks elapsed) { OnUpdate(elapsed); }
+  void TaskUpdateCutScene(Common::FrameTicks elapsed) { OnUpdateCutScene(elapsed); }
+  void TaskUpdateLayout(Common::FrameTicks elapsed) { OnUpdateLayout(elapsed); }
+  void TaskUpdateSound(Common::FrameTicks elapsed) { OnUpdateSound(elapsed); }
+  void TaskUpdateEnd(Common::FrameTicks elapsed) { OnUpdateEnd(elapsed); }
+  void TaskIntervalBegin(Common::FrameTicks elapsed) { OnIntervalBegin(elapsed); }
+  void TaskInterval(Common::FrameTicks elapsed) { OnInterval(elapsed); }
+  void TaskIntervalEnd(Common::FrameTicks elapsed) { OnIntervalEnd(elapsed); }
   void TaskSwap() { OnSwap(); }
 
   const char* name_ = kName;
@@ -250,10 +251,10 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   std::int32_t frameStepScreens_ = -1;
   bool frameStepSwap_ = false;
   Graphics::SwapManager* frameSwap_ = nullptr;
-  // Each draw range's own zero, and the elapsed ticks the update and
-  // interval ranges share.
-  std::vector<Common::FrameTicks> drawZeros_;
+  // The elapsed ticks the update and interval ranges share, and the clock
+  // they are measured on while a swap manager times the frames.
   Common::FrameTicks frameElapsed_;
+  ::YORB::Ulka::Engine::Fw::Frame::FrameClock frameClock_;
   // The memory start-ups and teardowns UpdateQuietTasks last saw.
   std::uint32_t memoryStartUps_ = 0;
 };

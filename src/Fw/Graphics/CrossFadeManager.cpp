@@ -138,7 +138,7 @@ void CrossFadeManager::SetScreenVisibility() {
   screens->SetScreenVisible(0, hasCamera_ ? blend_ < 1.0f : !fadeScreenVisible);
 }
 
-void CrossFadeManager::Update(const Common::FrameTicks* elapsedTicks) {
+void CrossFadeManager::Update(Common::FrameTicks elapsedTicks) {
   MultiScreenManager* screens = MultiScreenManager::Instance();
   if (blend_ == 0.0f) {
     if (screen_ != 0 && screens) {
@@ -154,7 +154,7 @@ void CrossFadeManager::Update(const Common::FrameTicks* elapsedTicks) {
     SetScreenVisibility();
   }
   if (duration_ != 0.0f) {
-    const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
+    const std::int64_t ticks = elapsedTicks.GetTicks();
     if (ticks == 0) return;
     elapsedTicks_ += ticks;
     elapsed_ = static_cast<float>(Common::FrameTicks(elapsedTicks_).GetSeconds());

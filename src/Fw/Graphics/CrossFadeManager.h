@@ -52,7 +52,7 @@ class CrossFadeManager : public ::YORB::Ulka::Engine::Memory::Object {
   // has been copied onto the composition surface.
   void DrawComposite();
   // The update task's operation.
-  void Update(const Common::FrameTicks* elapsedTicks);
+  void Update(Common::FrameTicks elapsedTicks);
 
  private:
   void SetUpCamera();

@@ -268,11 +268,11 @@ void FrameworkDrawManager::DrawLayers(std::int32_t bit) {
   CountStatistics();
 }
 
-void FrameworkDrawManager::UpdateModelClip(const Common::FrameTicks*) {
+void FrameworkDrawManager::UpdateModelClip(Common::FrameTicks) {
   if (drawManager_) drawManager_->UpdateModelClip();
 }
 
-void FrameworkDrawManager::UpdateDrawManager(const Common::FrameTicks* elapsedTicks) {
+void FrameworkDrawManager::UpdateDrawManager(Common::FrameTicks elapsedTicks) {
   if (drawManager_) drawManager_->Update(elapsedTicks);
   if (Graphics::GraphicsManager* graphics = Graphics::GraphicsManager::Instance())
     graphics->UpdateFilters(elapsedTicks);

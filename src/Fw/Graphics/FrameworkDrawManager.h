@@ -93,9 +93,9 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   virtual void DrawShadows();
   virtual void DrawComposite();
   virtual void DrawMenu();
-  virtual void UpdateModelClip(const Common::FrameTicks* elapsedTicks);
-  virtual void UpdateDrawManager(const Common::FrameTicks* elapsedTicks);
-  virtual void WaitJobs(const Common::FrameTicks* /*elapsedTicks*/) {}
+  virtual void UpdateModelClip(Common::FrameTicks elapsedTicks);
+  virtual void UpdateDrawManager(Common::FrameTicks elapsedTicks);
+  virtual void WaitJobs(Common::FrameTicks /*elapsedTicks*/) {}
   // Draws the layers that take part for view mask 1 << bit, as the composite
   // pass with layers does.
   virtual void DrawLayers(std::int32_t bit);

@@ -202,7 +202,7 @@ void GraphicsManager::GetScreenSizes(std::int32_t* first, std::int32_t* second) 
   if (second) *second = multisample_.height;
 }
 
-void GraphicsManager::UpdateFilters(const Common::FrameTicks* elapsedTicks) {
+void GraphicsManager::UpdateFilters(Common::FrameTicks elapsedTicks) {
   if (postEffect_) postEffect_->UpdateAnimatedFilters(elapsedTicks);
 }
 

@@ -83,7 +83,7 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
   void SetScreenManager(void* effectsScreenManager) override;
   void GetScreenSizes(std::int32_t* first, std::int32_t* second) override;
 
-  void UpdateFilters(const Common::FrameTicks* elapsedTicks);
+  void UpdateFilters(Common::FrameTicks elapsedTicks);
 
   SceneObject::IWorld* GetWorld() const { return world_; }
   IRendererDrawManager* GetWorldDrawManager() const { return drawManager_; }

@@ -73,10 +73,10 @@ void PlaneFadeManager::FadeTo(const Math::Vector& target, std::int64_t ticks) {
   running_ = true;
 }
 
-void PlaneFadeManager::Update(const Common::FrameTicks* elapsedTicks) {
+void PlaneFadeManager::Update(Common::FrameTicks elapsedTicks) {
   if (!running_) return;
   if (duration_ != 0.0f) {
-    const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
+    const std::int64_t ticks = elapsedTicks.GetTicks();
     if (ticks == 0) return;
     elapsedTicks_ += ticks;
     elapsed_ = static_cast<float>(Common::FrameTicks(elapsedTicks_).GetSeconds());

@@ -42,7 +42,7 @@ class PlaneFadeManager : public ::YORB::Ulka::Engine::Memory::Object {
   bool IsRunning() const { return running_; }
 
   // The tasks' operations.
-  void Update(const Common::FrameTicks* elapsedTicks);
+  void Update(Common::FrameTicks elapsedTicks);
   void Draw();
 
  private:

@@ -40,7 +40,7 @@ class ValueOnlyHolder final : public IPostEffectHolder, public ::YORB::Ulka::Eng
     return source;
   }
   void ResetScreenBlur() override {}
-  void UpdateAnimatedFilters(const Common::FrameTicks*) override {}
+  void UpdateAnimatedFilters(Common::FrameTicks) override {}
   void SetCellEdgeEnabled(bool on) override { cellEdge_ = on; }
   bool IsCellEdgeEnabled() override { return cellEdge_; }
 
@@ -161,7 +161,7 @@ bool PostEffect::IsDepthFilterActive() const {
   return v.depthOfField.enabled || v.ambientOcclusion.enabled || v.volumetricLight.enabled;
 }
 
-void PostEffect::UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) {
+void PostEffect::UpdateAnimatedFilters(Common::FrameTicks elapsedTicks) {
   if (!holder_) return;
   const PostEffectValues& v = holder_->Values();
   if (v.volumetricLight.enabled || v.colourCorrection.enabled) holder_->UpdateAnimatedFilters(elapsedTicks);

@@ -44,7 +44,7 @@ class PostEffect : public ::YORB::Ulka::Engine::Memory::Object {
   float GetBrightness() const { return brightness_; }
   void SetEnabled(bool on) { enabled_ = on; }
   bool IsEnabled() const { return enabled_; }
-  void UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks);
+  void UpdateAnimatedFilters(Common::FrameTicks elapsedTicks);
 
   // Value setters; each stores into the holder's filter.
   void SetGlareEnabled(bool on);

@@ -80,11 +80,9 @@ void ScreenFilterChainHolder::PrepareView(IRendererDrawManager* drawManager, Cam
   chain_.CopyCellEdgeColour(context);
 }
 
-void ScreenFilterChainHolder::UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) {
+void ScreenFilterChainHolder::UpdateAnimatedFilters(Common::FrameTicks elapsedTicks) {
   ApplyValues();
-  // The renderer's filters read the plain tick count through a pointer.
-  const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
-  chain_.Update(&ticks);
+  chain_.Update(elapsedTicks);
 }
 
 void ScreenFilterChainHolder::ApplyValues() {

@@ -38,7 +38,7 @@ class ScreenFilterChainHolder final : public IPostEffectHolder, public ::YORB::U
   RI::BaseTexture* RunChain(IRendererDrawManager* drawManager, const Math::Matrix& matrix,
                             CameraRecord* record, RI::BaseTexture* source) override;
   void ResetScreenBlur() override { chain_.ResetScreenBlur(); }
-  void UpdateAnimatedFilters(const Common::FrameTicks* elapsedTicks) override;
+  void UpdateAnimatedFilters(Common::FrameTicks elapsedTicks) override;
   void SetCellEdgeEnabled(bool on) override { chain_.SetCellEdge(on); }
   bool IsCellEdgeEnabled() override { return chain_.GetCellEdge() != nullptr; }
   FilterRuns GetFilterRuns() const override {

@@ -5,7 +5,6 @@
 #include "platform/Kernel/Thread.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/EngineThread.h"
-#include "src/Common/FrameTicks.h"
 #include "src/Dw/Display.h"
 #include "src/Dw/FrameServices.h"
 #include "src/Dw/RenderScene.h"
@@ -16,13 +15,6 @@ namespace {
 namespace GRC = Dw::RenderInterface::GRC;
 
 SwapManager* g_instance = nullptr;
-
-// The frame clock: the system milliseconds of the previous delta.
-struct FrameClock {
-  bool started = false;
-  std::uint32_t previous = 0;
-};
-FrameClock g_frameClock;
 
 }  // namespace
 
@@ -59,27 +51,6 @@ bool SwapManager::Start(Common::Timer::TickSource* source) {
 
 void SwapManager::Stop() {
   timer_.Stop();
-}
-
-std::uint64_t SwapManager::GetFrameDelta(std::uint64_t* ticks) {
-  const std::uint32_t now = Platform::timeGetTime();
-  if (!g_frameClock.started) {
-    g_frameClock.started = true;
-    g_frameClock.previous = now;
-  }
-  // Unsigned subtraction counts across a wrap of the 32-bit timer.
-  std::uint64_t elapsed = static_cast<std::uint32_t>(now - g_frameClock.previous);
-  g_frameClock.previous = now;
-  if (elapsed > kMaxFrameDeltaMs) elapsed = kMaxFrameDeltaMs;
-  constexpr std::uint64_t kTicksPerMillisecondScaled =
-      static_cast<std::uint64_t>(Common::kTicksPerSecond) * 1000u;
-  const std::uint64_t result = elapsed * kTicksPerMillisecondScaled / 1000000u;
-  if (ticks) *ticks = result;
-  return result;
-}
-
-void SwapManager::RestartFrameClock() {
-  g_frameClock.started = false;
 }
 
 void SwapManager::BeginDraw() {

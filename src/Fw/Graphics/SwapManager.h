@@ -9,9 +9,9 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 
-// The end of every scene-thread frame and the frame clock. The scene thread
-// measures each frame's delta here, resets the device's bindings between the
-// update and interval phases and presents at the end of the frame. Beside it,
+// The end of every scene-thread frame. The scene thread resets the device's
+// bindings here between the update and interval phases and presents at the
+// end of the frame. Beside it,
 // the pacing thread "UlkaFw SwapManager" counts 59.94 Hz swap periods on the
 // performance counter every millisecond and, once a frame's worth of periods
 // has passed and the scene thread has finished a frame, stamps and signals a
@@ -25,7 +25,6 @@ class SwapManager : public ::YORB::Ulka::Engine::Memory::Object {
   static constexpr std::uint32_t kThreadStackSize = 64 * 1024;
   static constexpr std::int32_t kThreadPriority = 15;  // time-critical
   static constexpr std::int32_t kThreadIdealProcessor = 0;
-  static constexpr std::uint32_t kMaxFrameDeltaMs = 1000;
   static constexpr int kSwapTimeCount = 4;
 
   using BeforeWaitCallback = void (*)();
@@ -47,13 +46,6 @@ class SwapManager : public ::YORB::Ulka::Engine::Memory::Object {
   void SetFrameRate(float framesPerSecond) { frameRate_.store(framesPerSecond, std::memory_order_relaxed); }
   float GetFrameRate() const { return frameRate_.load(std::memory_order_relaxed); }
   float GetSwapRate() const { return swapRate_.load(std::memory_order_relaxed); }
-
-  // Milliseconds of the system timer since the previous call (0 on the very
-  // first call; at most 1000; a wrap of the 32-bit timer is allowed for),
-  // times 300. The clock is the process's, not the object's.
-  static std::uint64_t GetFrameDelta(std::uint64_t* ticks = nullptr);
-  // The next GetFrameDelta starts the clock again and answers 0.
-  static void RestartFrameClock();
 
   // The render interface's begin-of-frame hook.
   void BeginDraw();

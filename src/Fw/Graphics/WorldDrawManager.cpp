@@ -306,9 +306,8 @@ void WorldDrawManager::UpdateModelClip() {
   if (drawManager_ != nullptr) drawManager_->UpdateModelClip();
 }
 
-void WorldDrawManager::Update(const Common::FrameTicks* elapsedTicks) {
-  if (drawManager_ != nullptr)
-    drawManager_->Update(Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks());
+void WorldDrawManager::Update(Common::FrameTicks elapsedTicks) {
+  if (drawManager_ != nullptr) drawManager_->Update(elapsedTicks.GetTicks());
 }
 
 std::int32_t WorldDrawManager::GetItemCount() {

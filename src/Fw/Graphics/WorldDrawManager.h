@@ -76,7 +76,7 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   void DrawDepthPass() override;
   void EndPass() override;
   void UpdateModelClip() override;
-  void Update(const Common::FrameTicks* elapsedTicks) override;
+  void Update(Common::FrameTicks elapsedTicks) override;
   std::int32_t GetItemCount() override;
   std::int32_t GetStatistic() override;
   // The end of the frame's drawing (per-frame light marks and bindings).

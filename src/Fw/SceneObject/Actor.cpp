@@ -385,7 +385,7 @@ void Actor::NotifyReleased() {
   for (IActorListener* listener : listeners) listener->OnActorReleased(this);
 }
 
-void Actor::UpdateModelTransform(const Common::FrameTicks*) {
+void Actor::UpdateModelTransform(Common::FrameTicks) {
   Actor* parent = GetAttachParent();
   if (parent != nullptr && model_ != nullptr) {
     if (level_ != parent->GetUpdateLevel() + kLevelStep)

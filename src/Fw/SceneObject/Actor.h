@@ -184,7 +184,7 @@ class Actor : public IReferenceResource, public Memory::Object {
   std::int32_t GetUserValue() const { return userValue_; }
 
   // The transform task's method.
-  virtual void UpdateModelTransform(const Common::FrameTicks* ticks);
+  virtual void UpdateModelTransform(Common::FrameTicks ticks);
   void AddChild(Actor* child);
   void RemoveChild(Actor* child);
 
@@ -227,7 +227,7 @@ class Actor : public IReferenceResource, public Memory::Object {
  private:
   void DeleteCharacterController();
   void ApplyUpdateLevel(std::int32_t level);
-  void RunTransform(const Common::FrameTicks* ticks) { UpdateModelTransform(ticks); }
+  void RunTransform(Common::FrameTicks ticks) { UpdateModelTransform(ticks); }
 
   ReferenceResource* references_ = nullptr;
   ModelObject* model_ = nullptr;

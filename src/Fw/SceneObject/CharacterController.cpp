@@ -44,8 +44,7 @@ void CharacterController::RelinkTask(std::int32_t offset) {
   if (RunsOwnTask()) task_.Relink(Framework::FrameTaskPriority::UPDATE_CHARACTER_CONTROLLER + offset);
 }
 
-void CharacterController::Update(const Common::FrameTicks* ticks) {
-  const Common::FrameTicks elapsed = Common::FrameTicks::FromTaskArgument(ticks);
+void CharacterController::Update(Common::FrameTicks elapsed) {
   lastTicks_ = elapsed.GetTicks();
   if (actor_ != nullptr && actor_->GetAttachParent() != nullptr) return;
   if (proxy_ != nullptr) proxy_->Update(elapsed.GetSecondsFloat());

@@ -99,7 +99,7 @@ class CharacterController : public Common::ISceneObject::ICharacterController, p
   virtual bool IsCollisionEnabled() const;
 
   // The task's method: one frame of the proxy and the probe.
-  void Update(const Common::FrameTicks* ticks);
+  void Update(Common::FrameTicks ticks);
   // Moves the task to priority 166 + offset (not for the unlinked kinds).
   void RelinkTask(std::int32_t offset);
   // The layout system the probe asks (not owned; null: none).

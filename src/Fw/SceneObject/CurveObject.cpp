@@ -33,32 +33,16 @@ void ScheduleObjectBase::Unbind() {
   length_ = 0;
 }
 
-void ScheduleObjectBase::SetTime(std::int64_t ticks) {
-  if (scheduler_ != nullptr) scheduler_->SetTime(ticks);
+void ScheduleObjectBase::SetTime(Common::FrameTicks time) {
+  if (scheduler_ != nullptr) scheduler_->SetTime(time.GetTicks());
   loopCount_ = 0;
 }
 
-std::int64_t* ScheduleObjectBase::GetTime(std::int64_t* out) const {
-  *out = scheduler_ != nullptr ? scheduler_->GetTime() : 0;
-  return out;
+Common::FrameTicks ScheduleObjectBase::GetTime() const {
+  return Common::FrameTicks(scheduler_ != nullptr ? scheduler_->GetTime() : 0);
 }
 
-std::int64_t* ScheduleObjectBase::GetLength(std::int64_t* out) const {
-  *out = length_;
-  return out;
-}
-
-std::int64_t* ScheduleObjectBase::GetRangeEnd(std::int64_t* out) const {
-  *out = rangeEnd_;
-  return out;
-}
-
-std::int64_t* ScheduleObjectBase::GetLoopStart(std::int64_t* out) const {
-  *out = loopStart_;
-  return out;
-}
-
-std::int64_t ScheduleObjectBase::GetPlayEnd() const {
+std::int64_t ScheduleObjectBase::PlayEnd() const {
   return rangeEnd_ != 0 && rangeEnd_ < length_ ? rangeEnd_ : length_;
 }
 
@@ -170,7 +154,7 @@ void ScheduleObjectBase::Advance(float scale) {
   if (scheduler_ == nullptr) return;
   scheduler_->SetRate(speed_ * scale);
   const std::int64_t step = Step();
-  const std::int64_t end = GetPlayEnd();
+  const std::int64_t end = PlayEnd();
   UpdateRunningMark();
   if (!ClipsRunning()) {
     const std::int64_t time = RangeTime();
@@ -194,20 +178,20 @@ void ScheduleObjectBase::Advance(float scale) {
   scheduler_->Update();
 }
 
-std::int64_t ScheduleObjectBase::CheckEnd(float scale) {
-  if (scheduler_ == nullptr) return 0;
+Common::FrameTicks ScheduleObjectBase::CheckEnd(float scale) {
+  if (scheduler_ == nullptr) return Common::FrameTicks();
   scheduler_->SetRate(speed_ * scale);
   const std::int64_t step = Step();
-  const std::int64_t end = GetPlayEnd();
+  const std::int64_t end = PlayEnd();
   const std::int64_t time = RangeTime();
   if (time + step >= end && !ClipsRunning()) {
     const std::uint32_t saved = loopCount_;
     loopCount_ = loop_ ? loopCount_ + 1 : 1;
     OnEndReached(1);
     loopCount_ = saved;
-    return end;
+    return Common::FrameTicks(end);
   }
-  return time + step;
+  return Common::FrameTicks(time + step);
 }
 
 // ---------------------------------------------------------------- motion
@@ -316,15 +300,6 @@ void MccObject::ChangePriorityOffset(std::uint8_t value) {
   } else {
     priorityOffset_ = value;
   }
-}
-
-void MccObject::SetTime(const std::int64_t* ticks) {
-  if (ticks != nullptr) ScheduleObjectBase::SetTime(*ticks);
-}
-
-std::int64_t* MccObject::GetEndTime(std::int64_t* out) const {
-  *out = GetPlayEnd();
-  return out;
 }
 
 void MccObject::SetPlayState(std::int32_t state) {

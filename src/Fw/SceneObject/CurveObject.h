@@ -33,14 +33,14 @@ class ScheduleObjectBase : public ISO::IScheduleObject, public Memory::Object {
   ScheduleObjectBase(const ScheduleObjectBase&) = delete;
   ScheduleObjectBase& operator=(const ScheduleObjectBase&) = delete;
 
-  void SetTime(std::int64_t ticks) override;
-  std::int64_t* GetTime(std::int64_t* out) const override;
-  std::int64_t* GetLength(std::int64_t* out) const override;
-  void SetRangeEnd(std::int64_t ticks) override { rangeEnd_ = ticks; }
-  std::int64_t* GetRangeEnd(std::int64_t* out) const override;
-  std::int64_t GetPlayEnd() const override;
-  void SetLoopStart(std::int64_t ticks) override { loopStart_ = ticks; }
-  std::int64_t* GetLoopStart(std::int64_t* out) const override;
+  void SetTime(Common::FrameTicks time) override;
+  Common::FrameTicks GetTime() const override;
+  Common::FrameTicks GetLength() const override { return Common::FrameTicks(length_); }
+  void SetRangeEnd(Common::FrameTicks time) override { rangeEnd_ = time.GetTicks(); }
+  Common::FrameTicks GetRangeEnd() const override { return Common::FrameTicks(rangeEnd_); }
+  Common::FrameTicks GetPlayEnd() const override { return Common::FrameTicks(PlayEnd()); }
+  void SetLoopStart(Common::FrameTicks time) override { loopStart_ = time.GetTicks(); }
+  Common::FrameTicks GetLoopStart() const override { return Common::FrameTicks(loopStart_); }
   std::uint32_t GetLoopCount() const override { return loopCount_; }
   void SetState(std::uint32_t state) override;
   std::uint32_t GetState() const override { return state_; }
@@ -51,7 +51,7 @@ class ScheduleObjectBase : public ISO::IScheduleObject, public Memory::Object {
   std::uint8_t GetPriority() const override;
   void SetPriority(std::uint8_t value) override;
   void Advance(float scale) override;
-  std::int64_t CheckEnd(float scale) override;
+  Common::FrameTicks CheckEnd(float scale) override;
   void* GetRegister() override;
   std::uint32_t GetUserWord() const override;
   void SetUserWord(std::uint32_t value) override;
@@ -71,6 +71,8 @@ class ScheduleObjectBase : public ISO::IScheduleObject, public Memory::Object {
   void TakeScheduler(ScheduleController* owner, IScheduler* scheduler);
   // The time the play range is measured in (the action object's is local to
   // its current block) and how to set it.
+  // The range end when one is set within the length, else the length.
+  std::int64_t PlayEnd() const;
   virtual std::int64_t RangeTime() const;
   virtual void SetRangeTime(std::int64_t ticks);
   // Hooks of the kinds.
@@ -109,10 +111,9 @@ class MccObject : public ScheduleObjectBase, public ISO::IMccObject {
   // player that mixes the character's motions; weight and priority go to
   // the bound motion at once.
   using ScheduleObjectBase::SetPriority;
-  using ScheduleObjectBase::SetTime;
-  void SetTime(const std::int64_t* ticks) override;
-  std::int64_t* GetTime(std::int64_t* out) const override { return ScheduleObjectBase::GetTime(out); }
-  std::int64_t* GetEndTime(std::int64_t* out) const override;
+  void SetTime(Common::FrameTicks time) override { ScheduleObjectBase::SetTime(time); }
+  Common::FrameTicks GetTime() const override { return ScheduleObjectBase::GetTime(); }
+  Common::FrameTicks GetEndTime() const override { return GetPlayEnd(); }
   void SetPlayState(std::int32_t state) override;
   void SetAdditive(std::int32_t mode) override;
   void SetBlendLength(float length) override;

@@ -362,9 +362,9 @@ void ModelObject::ApplyMatrixUpdate() {
   }
 }
 
-void ModelObject::RootMove(const Common::FrameTicks* ticks) {
+void ModelObject::RootMove(Common::FrameTicks ticks) {
   if ((state_ & kRootMoveEnabled) != 0 && motion_ != nullptr && motion_->IsUpdateEnabled() && node_ != nullptr)
-    motion_->RootMove(Common::FrameTicks::FromTaskArgument(ticks));
+    motion_->RootMove(ticks);
 }
 
 MotionController* ModelObject::CreateMotionController(IMotionSkeleton* skeleton) {
@@ -377,9 +377,8 @@ MotionController* ModelObject::CreateMotionController(IMotionSkeleton* skeleton)
   return motion_;
 }
 
-void ModelObject::PhysicsStep(const Common::FrameTicks* ticks) {
+void ModelObject::PhysicsStep(Common::FrameTicks elapsed) {
   if ((state_ & kUpdateEnabled) == 0 || (options_ & kPhysicsStep) == 0 || actor_ == nullptr) return;
-  const Common::FrameTicks elapsed = Common::FrameTicks::FromTaskArgument(ticks);
   const std::int64_t t = elapsed.GetTicks();
   actor_->OnPrePhysics(t);
   if (physics_ != nullptr && motion_ != nullptr && motion_->GetPlayingCount() > 0) {
@@ -394,9 +393,9 @@ void ModelObject::PhysicsStep(const Common::FrameTicks* ticks) {
   actor_->OnPostPhysics(t);
 }
 
-void ModelObject::PhysicsWait(const Common::FrameTicks* ticks) {
+void ModelObject::PhysicsWait(Common::FrameTicks ticks) {
   if ((state_ & kUpdateEnabled) == 0 || (options_ & kPhysicsWait) == 0 || actor_ == nullptr) return;
-  actor_->OnPhysicsWait(Common::FrameTicks::FromTaskArgument(ticks).GetTicks());
+  actor_->OnPhysicsWait(ticks.GetTicks());
 }
 
 void ModelObject::SetStateBit(std::uint8_t bit, bool on) {

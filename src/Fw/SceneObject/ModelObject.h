@@ -82,9 +82,9 @@ class ModelObject : public Memory::Object {
   virtual void UpdateMatrix();
   virtual void WaitUpdateMatrix();
   virtual void WaitSkinning() {}
-  virtual void PhysicsStep(const Common::FrameTicks* ticks);
-  virtual void PhysicsWait(const Common::FrameTicks* ticks);
-  void RootMove(const Common::FrameTicks* ticks);
+  virtual void PhysicsStep(Common::FrameTicks ticks);
+  virtual void PhysicsWait(Common::FrameTicks ticks);
+  void RootMove(Common::FrameTicks ticks);
 
   void SetPosition(const Math::Vector& v) { StorePosition(v, true, true); }
   void SetPositionUnchecked(const Math::Vector& v) { StorePosition(v, false, true); }
@@ -217,12 +217,12 @@ class ModelObject : public Memory::Object {
 
  private:
   // The tasks call these, which dispatch to the (overridable) operations.
-  void RunRootMove(const Common::FrameTicks* ticks) { RootMove(ticks); }
+  void RunRootMove(Common::FrameTicks ticks) { RootMove(ticks); }
   void RunWaitSkinning() { WaitSkinning(); }
   void RunUpdateMatrix() { UpdateMatrix(); }
   void RunWaitUpdateMatrix() { WaitUpdateMatrix(); }
-  void RunPhysicsStep(const Common::FrameTicks* ticks) { PhysicsStep(ticks); }
-  void RunPhysicsWait(const Common::FrameTicks* ticks) { PhysicsWait(ticks); }
+  void RunPhysicsStep(Common::FrameTicks ticks) { PhysicsStep(ticks); }
+  void RunPhysicsWait(Common::FrameTicks ticks) { PhysicsWait(ticks); }
   void StorePosition(const Math::Vector& v, bool checked, bool mirrorMatrix);
   void MarkChanged();
   void SetStateBit(std::uint8_t bit, bool on);

@@ -315,9 +315,8 @@ std::int32_t MotionController::GetRootSlotMotion(std::size_t position) const {
   return slots_[position]->motion;
 }
 
-void MotionController::Update(const Common::FrameTicks* ticks) {
-  if (ticks == nullptr) return;
-  UpdateFrame(*ticks);
+void MotionController::Update(Common::FrameTicks ticks) {
+  UpdateFrame(ticks);
 }
 
 void MotionController::UpdateFrame(const Common::FrameTicks& time) {
@@ -347,14 +346,13 @@ void MotionController::UpdateFrame(const Common::FrameTicks& time) {
     for (const Entry& e : *list) e.motion->SetJustStarted(false);
 }
 
-void MotionController::RunMotionTask(const Common::FrameTicks* ticks) {
+void MotionController::RunMotionTask(Common::FrameTicks ticks) {
   namespace RT = Dw::RenderInterface::RenderTasks;
   if (RT::IsParallel()) {
     // The worker runs after this task has returned: it takes the frame's
     // time as a value, not the counter.
     using Task = WorkerTask<MotionController, Common::FrameTicks>;
-    if (Task* task = RT::CreateTask<Task>(this, &MotionController::UpdateFrame,
-                                          Common::FrameTicks::FromTaskArgument(ticks), kWorkerTaskWord)) {
+    if (Task* task = RT::CreateTask<Task>(this, &MotionController::UpdateFrame, ticks, kWorkerTaskWord)) {
       submitted_ = true;
       RT::Submit(task);
       return;
@@ -365,7 +363,7 @@ void MotionController::RunMotionTask(const Common::FrameTicks* ticks) {
   Update(ticks);
 }
 
-void MotionController::Wait(const Common::FrameTicks*) {
+void MotionController::Wait(Common::FrameTicks) {
   if (!submitted_) return;
   Dw::RenderInterface::RenderTasks::WaitAll();
   submitted_ = false;

@@ -170,11 +170,11 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   // Task methods and the model object's root move. The motion task hands
   // Update to a render-interface worker when the back end runs tasks in
   // parallel; the wait task joins it.
-  void RunMotionTask(const Common::FrameTicks* ticks);
-  void Update(const Common::FrameTicks* ticks);
+  void RunMotionTask(Common::FrameTicks ticks);
+  void Update(Common::FrameTicks ticks);
   // Update over a frame's time, as the worker task runs it.
   void UpdateFrame(const Common::FrameTicks& time);
-  void Wait(const Common::FrameTicks* ticks);
+  void Wait(Common::FrameTicks ticks);
   void RootMove(Common::FrameTicks ticks);
   // Moves the two tasks to 184 + offset and 186 + offset.
   void RelinkTasks(std::int32_t offset);

@@ -213,15 +213,15 @@ void ScheduleController::Walk(Common::FrameTicks ticks, bool advance) {
   busy_ = false;
 }
 
-void ScheduleController::Update(const Common::FrameTicks* ticks) {
+void ScheduleController::Update(Common::FrameTicks ticks) {
   if (!hasObjects_) return;
   Guard();
-  Walk(Common::FrameTicks::FromTaskArgument(ticks), true);
+  Walk(ticks, true);
 }
 
-void ScheduleController::CheckObjectEnds(const Common::FrameTicks* ticks) {
+void ScheduleController::CheckObjectEnds(Common::FrameTicks ticks) {
   Guard();
-  Walk(Common::FrameTicks::FromTaskArgument(ticks), false);
+  Walk(ticks, false);
 }
 
 std::int32_t ScheduleController::GetScheduleObjectCount() {

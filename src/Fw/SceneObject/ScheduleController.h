@@ -70,8 +70,8 @@ class ScheduleController : public ISO::IScheduleController, public Memory::Objec
   ISO::IScheduleObject* CreateMccObject(ResourceNode* node) override;
   void DestroyScheduleObject(ISO::IScheduleObject* object) override;
   void DestroyAllScheduleObjects() override;
-  void Update(const Common::FrameTicks* ticks) override;
-  void CheckObjectEnds(const Common::FrameTicks* ticks) override;
+  void Update(Common::FrameTicks ticks) override;
+  void CheckObjectEnds(Common::FrameTicks ticks) override;
   std::int32_t GetScheduleObjectCount() override;
   ISO::IScheduleObject* GetScheduleObject(std::int32_t index) override;
   void SetAllStates(std::uint32_t state) override;

@@ -78,7 +78,7 @@ void VekManager::BeginUpdate() {
   engine_->BeginUpdate();
   engine_->UpdateDebugState();
 }
-void VekManager::UpdateRoot(const Common::FrameTicks* elapsedTicks) {
+void VekManager::UpdateRoot(Common::FrameTicks elapsedTicks) {
   if (engine_) engine_->UpdateRoot(elapsedTicks);
 }
 void VekManager::UpdateGraphHigh() {

@@ -51,7 +51,7 @@ class VekManager : public ::YORB::Ulka::Engine::Memory::Object {
   void Draw3DDebug();
   void Draw2DDebug();
   void BeginUpdate();
-  void UpdateRoot(const Common::FrameTicks* elapsedTicks);
+  void UpdateRoot(Common::FrameTicks elapsedTicks);
   void UpdateGraphHigh();
   void UpdateVekHigh();
   void UpdateGraphLow();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
+
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
@@ -51,7 +53,7 @@ struct PlayMotionRequest {
 };
 
 inline constexpr std::int32_t kMotionRate = 30;
-inline constexpr std::int64_t kTicksPerSecond = 300000;
+inline constexpr std::int64_t kTicksPerSecond = Engine::Common::kTicksPerSecond;
 inline constexpr std::uint32_t kInstanceLoopValue = 128;
 
 // The motion index, -1 without container or resource or when it cannot be added.

@@ -21,10 +21,10 @@ void LayoutService::RegisterDrawableFactory(Fw::SceneObject::IWorld* world) {
   if (routines_.registerDrawableFactory) routines_.registerDrawableFactory(world);
 }
 
-void LayoutService::Update(Engine::Common::FrameTicks* elapsedTicks) {
+void LayoutService::Update(Engine::Common::FrameTicks elapsedTicks) {
   Interfaces::ILayoutSystem* system = GetLayoutSystem();
   if (system == nullptr) return;
-  const std::int64_t ticks = elapsedTicks != nullptr ? elapsedTicks->GetTicks() : 0;
+  const std::int64_t ticks = elapsedTicks.GetTicks();
   constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
   system->Update(static_cast<std::int32_t>(std::clamp(ticks, kLow, kHigh)));

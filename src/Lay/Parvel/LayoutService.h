@@ -34,7 +34,7 @@ class LayoutService : public Fw::Framework::ILayoutService {
   void CreateDisplayManager() override;
   void RegisterDrawableFactory(Fw::SceneObject::IWorld* world) override;
   // The frame's ticks as one signed 32-bit step (clamped).
-  void Update(Engine::Common::FrameTicks* elapsedTicks) override;
+  void Update(Engine::Common::FrameTicks elapsedTicks) override;
   void DrawDebug() override;
   void Finalize() override;
   void DestroySystem() override;

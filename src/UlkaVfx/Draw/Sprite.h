@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/Core/DrawTag.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "src/Math/Matrix.h"
@@ -87,7 +88,7 @@ class VekSpliteDrawableObject final : public Renderer::DrawableNode {
 class Sprite {
  public:
   // Curve frames per clock unit: the animation time is clock / 5000.
-  static constexpr float kTicksPerFrame = 5000.0f;
+  static constexpr float kTicksPerFrame = static_cast<float>(Engine::Common::kTicksPerEffectFrame);
 
   // Null when the sprite cannot be allocated.
   static Sprite* CreateSprite_Static(ISpriteOwner& owner, SpriteContext& context);

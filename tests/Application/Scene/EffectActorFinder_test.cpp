@@ -35,7 +35,7 @@ class IdWorld final : public Application::Scene::ISceneWorld {
   void DrawDebug3D() override {}
   void ResetPhysics() override {}
   void ModifyJoint() override {}
-  void UpdateCamera(const Engine::Common::FrameTicks*) override {}
+  void UpdateCamera(Engine::Common::FrameTicks) override {}
   void PreStep() override {}
   void FrameStep() override {}
   SO::Actor* FindActorById(std::uint32_t id) override {

@@ -68,7 +68,7 @@ struct EffectDrawablesTest : ::testing::Test {
     return e;
   }
   void Frame(std::int64_t ticks) {
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();

@@ -70,7 +70,7 @@ class RecordingWorld : public ISceneWorld {
   void DrawDebug3D() override {}
   void ResetPhysics() override {}
   void ModifyJoint() override {}
-  void UpdateCamera(const YORB::Ulka::Engine::Common::FrameTicks*) override {}
+  void UpdateCamera(YORB::Ulka::Engine::Common::FrameTicks) override {}
   void PreStep() override {}
   void FrameStep() override {}
   void PostInitialize() override { log_->setUp.push_back("post initialize"); }
@@ -109,7 +109,7 @@ class CutServiceDouble : public YORB::Ulka::Engine::Fw::Framework::ICutSceneServ
   void Initialize(YORB::Ulka::Engine::Fw::SceneObject::IWorld*, std::intptr_t) override {
     log_->push_back("player initialize");
   }
-  void Update(const YORB::Ulka::Engine::Common::FrameTicks*) override {}
+  void Update(YORB::Ulka::Engine::Common::FrameTicks) override {}
   void Finalize() override { log_->push_back("player finalize"); }
   void DeletePlayer() override { log_->push_back("delete player"); }
 
@@ -282,7 +282,7 @@ TEST_F(SceneModuleTest, FrameTaskTakesPacketsAndStepsTheWorldOncePerFrame) {
     for (ScenePacket& packet : packets) ASSERT_TRUE(scene.Send(packet));
 
     YORB::Ulka::Engine::Common::FrameTicks elapsed(5000);  // one frame at 60 per second
-    impl.UpdateAi(&elapsed);
+    impl.UpdateAi(elapsed);
     ASSERT_EQ(1u, log.tickSteps.size());
     EXPECT_EQ(5000, log.tickSteps[0]);
     EXPECT_FALSE(log.firstFrames[0]);
@@ -298,12 +298,12 @@ TEST_F(SceneModuleTest, FrameTaskTakesPacketsAndStepsTheWorldOncePerFrame) {
 
     // A frame without packets still updates the world; the ticks gather
     // until the next frame tick.
-    impl.UpdateAi(&elapsed);
+    impl.UpdateAi(elapsed);
     EXPECT_EQ(1u, log.tickSteps.size());
     EXPECT_EQ(2u, log.updates.size());
     ScenePacket tick(0, ScenePacket::kTypeFrameTick, nullptr, 0);
     scene.Send(tick);
-    impl.UpdateAi(&elapsed);
+    impl.UpdateAi(elapsed);
     ASSERT_EQ(2u, log.tickSteps.size());
     EXPECT_EQ(10000, log.tickSteps[1]);
     impl.Stop();

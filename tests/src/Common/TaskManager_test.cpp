@@ -22,20 +22,20 @@ struct Owner {
   Owner(Log* log, std::string name, std::int32_t priority) : log(log), name(std::move(name)) {
     task.Bind<&Owner::Update>(this, priority, this->name.c_str());
   }
-  void Update(std::int64_t* elapsed) {
+  void Update(FrameTicks elapsed) {
     ++calls;
     // A quiet owner's call does nothing, as a task marked quiet promises.
     if (quiet) return;
     log->push_back(name);
-    lastElapsed = elapsed ? *elapsed : -1;
+    lastElapsed = elapsed.GetTicks();
     if (action) action(*this);
   }
   // A second member to bind the task to: its calls are marked.
-  void UpdateAgain(std::int64_t* elapsed) {
+  void UpdateAgain(FrameTicks elapsed) {
     ++calls;
     if (quiet) return;
     log->push_back(name + "'");
-    lastElapsed = elapsed ? *elapsed : -1;
+    lastElapsed = elapsed.GetTicks();
     if (action) action(*this);
   }
 
@@ -55,8 +55,8 @@ class TaskManagerTest : public ::testing::Test {
 
   Log Frame(std::int32_t first = 0, std::int32_t last = 549) {
     log.clear();
-    std::int64_t elapsed = 10010;
-    manager.RunRange(first, last, &elapsed);
+    FrameTicks elapsed(10010);
+    manager.RunRange(first, last, elapsed);
     return log;
   }
 };
@@ -239,8 +239,8 @@ TEST(TaskManager, TasksKeepTheirOrderWhenTheManagerGoesAfterQuietFrames) {
   {
     TaskManager manager(550, nullptr, nullptr);
     for (Owner* o : {&a, &b, &c}) o->task.Link(manager);
-    std::int64_t elapsed = 1;
-    for (int frame = 0; frame < 3; ++frame) manager.RunRange(0, 549, &elapsed);
+    FrameTicks elapsed(1);
+    for (int frame = 0; frame < 3; ++frame) manager.RunRange(0, 549, elapsed);
     EXPECT_EQ(log, (Log{"C", "B", "A", "A", "B", "C", "C", "B", "A"}));
   }
   // Three runs: the ring is C, B, A.
@@ -315,8 +315,8 @@ class TaskManagerModel {
       for (const auto& [first, last] : ranges) RunModel(first, last, expected, call);
       log_.clear();
       calls_ = 0;
-      std::int64_t elapsed = 1;
-      for (const auto& [first, last] : ranges) manager_.RunRange(first, last, &elapsed);
+      FrameTicks elapsed(1);
+      for (const auto& [first, last] : ranges) manager_.RunRange(first, last, elapsed);
       return {log_, expected};
     }
     // The same frame as a sequence: one fixed array for each kind of frame,
@@ -472,7 +472,7 @@ class TaskManagerModel {
   std::map<std::size_t, std::vector<RangeStep>> sequences;
   std::vector<Change> between_;
   std::size_t befores_ = 0;
-  std::int64_t elapsed_ = 1;
+  FrameTicks elapsed_{1};
 };
 
 struct ModelCase {
@@ -530,8 +530,8 @@ TEST_F(TaskManagerTest, ATaskRunningARangeInsideAPlannedRun) {
   Owner late(&log, "late", 300);
   for (Owner* owner : {&a1, &a2, &b}) owner->task.Link(manager);
   a1.action = [&](Owner&) {
-    std::int64_t elapsed = 1;
-    manager.RunRange(500, 549, &elapsed);
+    FrameTicks elapsed(1);
+    manager.RunRange(500, 549, elapsed);
   };
   auto update = [&] { return Frame(100, 499); };
   for (int frame = 0; frame < 6; ++frame) {
@@ -571,7 +571,8 @@ struct SequenceHarness {
     if (sequences) {
       manager.RunSteps(steps, 3);
     } else {
-      for (const TaskManager::RangeStep& step : steps) manager.RunRange(step.first, step.last, step.argument);
+      for (const TaskManager::RangeStep& step : steps)
+        manager.RunRange(step.first, step.last, step.GetTicks());
     }
     return log;
   }
@@ -580,7 +581,7 @@ struct SequenceHarness {
   Log log;
   TaskManager manager{TaskManager::kDefaultPriorityCount, nullptr, nullptr};
   std::vector<std::unique_ptr<Owner>> owners;
-  std::int64_t elapsed = 1;
+  FrameTicks elapsed{1};
   // Not in priority order: the step of r, then the (skipped) step of the
   // quiet q1 and q2, then p's.
   TaskManager::RangeStep steps[3] = {{100, 299, &elapsed, nullptr, nullptr},
@@ -601,10 +602,10 @@ TEST(TaskManager, SequencesInterruptedByTheirOwnTasksMatchRangeByRange) {
     TaskManager& manager = harness->manager;
     harness->Named("r").action = [&manager](Owner& owner) {
       if (owner.calls % 7 != 0) return;
-      std::int64_t elapsed = 2;
+      FrameTicks elapsed(2);
       for (std::int32_t priority = 500; priority < 510; ++priority)
-        manager.RunRange(priority, priority, &elapsed);
-      manager.RunRange(25, 25, &elapsed);
+        manager.RunRange(priority, priority, elapsed);
+      manager.RunRange(25, 25, elapsed);
     };
   }
   for (int frame = 0; frame < 60; ++frame) {
@@ -620,7 +621,7 @@ TEST(TaskManager, SequencesInterruptedByTheirOwnTasksMatchRangeByRange) {
             self->manager.RunSteps(self->steps, 3);
           } else {
             for (const TaskManager::RangeStep& step : self->steps) {
-              self->manager.RunRange(step.first, step.last, step.argument);
+              self->manager.RunRange(step.first, step.last, step.GetTicks());
             }
           }
         };
@@ -630,12 +631,31 @@ TEST(TaskManager, SequencesInterruptedByTheirOwnTasksMatchRangeByRange) {
   }
 }
 
+// A step reads its time when it runs, also once the sequence is learnt; a
+// step without a source runs its tasks with no time.
+TEST_F(TaskManagerTest, AStepRunsWithTheTimeItsSourceHoldsThenOrNone) {
+  Owner draw(&log, "draw", 30), update(&log, "update", 200);
+  draw.task.Link(manager);
+  update.task.Link(manager);
+  FrameTicks elapsed;
+  const TaskManager::RangeStep steps[] = {{0, 99, nullptr, nullptr, nullptr},
+                                          {100, 499, &elapsed, nullptr, nullptr}};
+  for (std::int64_t frame = 1; frame <= 6; ++frame) {
+    elapsed = FrameTicks(frame * 10010);
+    draw.lastElapsed = -1;
+    manager.RunSteps(steps, 2);
+    EXPECT_EQ(draw.lastElapsed, 0) << frame;
+    EXPECT_EQ(update.lastElapsed, frame * 10010) << frame;
+  }
+  EXPECT_EQ(update.calls, 6);
+}
+
 // A learnt sequence skips a step without calls and without a step of the
 // caller's; a caller that gives that step something to do says so.
 TEST_F(TaskManagerTest, ASequenceChangedByItsCallerIsLearntAgain) {
   Owner a(&log, "a", 30);
   a.task.Link(manager);
-  std::int64_t elapsed = 7;
+  FrameTicks elapsed(7);
   int befores = 0;
   const auto count = [](void* context) { ++*static_cast<int*>(context); };
   TaskManager::RangeStep steps[] = {{0, 19, &elapsed, nullptr, nullptr},
@@ -664,8 +684,8 @@ class NestedRangeTest : public TaskManagerTest {
   NestedRangeTest() {
     for (Owner* owner : {&a1, &a2, &a3, &b1, &b2}) owner->task.Link(manager);
     a2.action = [this](Owner&) {
-      std::int64_t elapsed = 1;
-      manager.RunRange(500, 549, &elapsed);
+      FrameTicks elapsed(1);
+      manager.RunRange(500, 549, elapsed);
     };
   }
   Owner a1{&log, "a1", 200};

@@ -42,7 +42,7 @@ class TaskProfilerTest : public ::testing::Test {
     profiler_.BeginFrame();
     profiler_.SetEnabled(enabled);
     std::int64_t elapsed = 10010;
-    manager_.RunRange(0, 549, &elapsed);
+    manager_.RunRange(0, 549, Common::FrameTicks(elapsed));
     clock_.Advance(33);
   }
 
@@ -151,7 +151,7 @@ TEST_F(TaskProfilerTest, PhaseModeRecordsPhasesNotTasks) {
   {
     PhaseCpuScope cpu;
     PhaseGpuScope gpu;
-    manager_.RunRange(0, 99, nullptr);
+    manager_.RunRange(0, 99, Common::FrameTicks());
     clock_.Advance(2);
   }
   EXPECT_EQ(manager_.GetCurrentInvoker(), &TaskManager::InvokePlain);

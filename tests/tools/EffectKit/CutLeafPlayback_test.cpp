@@ -79,7 +79,7 @@ struct CutLeafPlayback : ::testing::Test {
   }
   void Frame() {
     const std::int64_t ticks = K::kTicksPerFrame;
-    manager->UpdateRoot(&ticks);
+    manager->UpdateRoot(ticks);
     manager->UpdateGraph();
     manager->UpdateLate();
     manager->Settle();

@@ -319,13 +319,13 @@ void ExpectIdlePlaysOnTheSkeleton(const std::vector<ResourceNode*>& parts, Resou
   EXPECT_FLOAT_EQ(idle->GetLength(), static_cast<float>(AnimationFiles::CycleFrames(motion)));
 
   const YORB::Ulka::Engine::Common::FrameTicks oneFrame(10000);
-  controller->Update(&oneFrame);  // a motion just started stands at frame 0
+  controller->Update(oneFrame);  // a motion just started stands at frame 0
   constexpr double kTolerance = 2e-3;
   std::array<float, 4> first{};
   std::copy(rotation, rotation + 4, first.begin());
   EXPECT_LT(RotationError(rotation, motion, *cycle, 0.0), kTolerance);
   for (int frame = 1; frame <= 30; ++frame) {
-    controller->Update(&oneFrame);
+    controller->Update(oneFrame);
     ASSERT_FLOAT_EQ(idle->GetFrame(), static_cast<float>(frame));
     EXPECT_LT(RotationError(rotation, motion, *cycle, frame / AnimationFiles::kMotionFramesPerSecond),
               kTolerance)
@@ -489,7 +489,7 @@ FollowResult FollowMotion(Chara::CharaActor& chara,
   std::copy(rotation, rotation + 4, first.begin());
   for (int frame = 0; frame < frames; ++frame) {
     chara.GetMotion().Update(1.0f);
-    model.Update(&oneFrame);
+    model.Update(oneFrame);
     const double seconds = played.GetFrame() / AnimationFiles::kMotionFramesPerSecond;
     result.error = std::max(result.error, RotationError(rotation, motion, cycle, seconds));
     for (int c = 0; c < 4; ++c)
@@ -629,7 +629,7 @@ TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
               layers.GetLayerClip(0) == handle)
             return;
           layers.Update(1.0f);
-          controller->Update(&oneFrameTicks);
+          controller->Update(oneFrameTicks);
         }
       };
 

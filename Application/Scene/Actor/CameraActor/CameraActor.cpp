@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "Application/Scene/Actor/CameraActor/CameraViewMath.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor::System {
 
 namespace {
 
 constexpr std::int32_t kCameraKind = 12;
-constexpr double kTicksPerFrameUnit = 10000.0;  // 300000 ticks a second, 30 frame units
+constexpr double kTicksPerFrameUnit = static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 constexpr float kPi = 3.1415927410125732f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kMaxCastLength = 1e10f;

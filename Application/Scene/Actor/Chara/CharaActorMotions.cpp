@@ -93,18 +93,17 @@ void CharaScheduleMotion::SetPlayMode(std::int32_t mode) {
 }
 
 void CharaScheduleMotion::SetFrame(float frame) {
-  schedule_->SetTime(static_cast<std::int64_t>(frame * static_cast<float>(kTicksPerFrame)));
+  schedule_->SetTime(YORB::Ulka::Engine::Common::FrameTicks(
+      static_cast<std::int64_t>(frame * static_cast<float>(kTicksPerFrame))));
 }
 
 float CharaScheduleMotion::GetFrame() const {
-  std::int64_t ticks = 0;
-  schedule_->GetTime(&ticks);
+  const std::int64_t ticks = schedule_->GetTime().GetTicks();
   return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(kTicksPerFrame));
 }
 
 float CharaScheduleMotion::GetLength() const {
-  std::int64_t ticks = 0;
-  schedule_->GetLength(&ticks);
+  const std::int64_t ticks = schedule_->GetLength().GetTicks();
   return static_cast<float>(static_cast<double>(ticks) / static_cast<double>(kTicksPerFrame));
 }
 

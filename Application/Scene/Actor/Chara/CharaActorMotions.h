@@ -44,7 +44,7 @@ class CharaScheduleRunner {
 class CharaScheduleMotion final : public CharaMotionObject {
  public:
   // Engine ticks in one frame unit.
-  static constexpr std::int64_t kTicksPerFrame = 10000;
+  static constexpr std::int64_t kTicksPerFrame = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 
   explicit CharaScheduleMotion(CharaSchedule* schedule);
 

@@ -20,10 +20,8 @@ constexpr OverlayKind kKinds[] = {
 };
 
 // Engine ticks to whole frame units, truncated toward zero.
-constexpr std::int64_t kTicksPerSecond = 300000;
-constexpr std::int64_t kFramesPerSecond = 30;
 std::int64_t TicksToFrames(std::int64_t ticks) {
-  return ticks * kFramesPerSecond / kTicksPerSecond;
+  return ticks / YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 }
 
 }  // namespace
@@ -100,8 +98,7 @@ void CharaFaceOverlay::Start(CharaOverlayMotion* trigger) {
   slot->state = kFadeIn;
   slot->duration = kFadeInFrames;
   host_->SetLayer(slot->motion, host_->GetLayer(trigger) - 1);
-  const std::int64_t zero = 0;
-  slot->motion->SetTime(&zero);
+  slot->motion->SetTime(YORB::Ulka::Engine::Common::FrameTicks());
   slot->weight = 0.0f;
   slot->motion->SetWeight(slot->weight);
   slot->motion->SetPlayState(kPlaying);
@@ -121,8 +118,7 @@ void CharaFaceOverlay::End(CharaOverlayMotion* trigger) {
   slot->state = kEndHold;
   slot->duration = static_cast<float>(remaining);
   host_->SetLayer(slot->motion, host_->GetLayer(trigger) - 1);
-  const std::int64_t zero = 0;
-  slot->motion->SetTime(&zero);
+  slot->motion->SetTime(YORB::Ulka::Engine::Common::FrameTicks());
   slot->weight = 1.0f;
   slot->motion->SetWeight(slot->weight);
   slot->motion->SetPlayState(kPlaying);
@@ -156,8 +152,7 @@ void CharaFaceOverlay::Step(Slot& slot, float delta) {
       if (slot.timer >= slot.duration) {
         slot.state = kFadeOut;
         slot.timer = 0.0f;
-        std::int64_t end = 0;
-        slot.motion->GetEndTime(&end);
+        const std::int64_t end = slot.motion->GetEndTime().GetTicks();
         slot.duration = static_cast<float>(TicksToFrames(end) - TicksToFrames(host_->GetStartTicks(slot.motion)));
       }
       slot.weight = 1.0f;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/CharaTrace.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/Base/PhysicsInstanceSeam.h"
 
 namespace Application::Scene::Actor::Chara {
@@ -44,7 +45,7 @@ struct PhysicsSwitchRequest {
 class CharaPhysicsSwitchTable {
  public:
   static constexpr std::int32_t kOffSetDelay = 3;
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   static constexpr std::int32_t kBlendCurve = 1;
 
   explicit CharaPhysicsSwitchTable(CharaActor* owner) : owner_(owner) {}

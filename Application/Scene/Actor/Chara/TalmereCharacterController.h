@@ -17,6 +17,7 @@
 #include "Application/Scene/Actor/Chara/CharaLightingFade.h"
 #include "Application/Scene/Actor/Chara/CharaLightingServices.h"
 #include "Application/Scene/Actor/Map/TriggerBoxEventManager.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Fw/SceneObject/CharacterController.h"
 
@@ -59,7 +60,9 @@ class TalmereCharacterController
   static constexpr std::int32_t kWeatherAlternativeKind = 3;
   static constexpr std::int32_t kLocalLightCount = 4;
   static constexpr std::int32_t kLocalLightKind = 2;
-  static constexpr float kFrameUnitsPerTick = 30.0f / 300000.0f;
+  static constexpr float kFrameUnitsPerTick =
+      static_cast<float>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond) /
+      static_cast<float>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   static constexpr float kFadeFrames = 60.0f;
   static constexpr float kLeastLightSecondValue = 0.001f;
   // The engine proxy's flag the player's collision rule raises.

@@ -13,6 +13,7 @@
 
 #include "Application/Scene/Actor/Map/DivideFolder.h"
 #include "Application/Scene/Actor/Map/MapPorts.h"
+#include "Application/Scene/Interfaces/MapLoadMode.h"
 
 namespace Application::Scene::Actor::Map::Instance {
 class DisableObjectManager;
@@ -194,10 +195,8 @@ struct TrackedPoint {
 // The map layout actor as layouts and blocks see it.
 class IMapActorView {
  public:
-  static constexpr std::int32_t kLoadModeCut = 2;
-
   virtual ~IMapActorView() = default;
-  virtual std::int32_t GetLoadMode() const = 0;
+  virtual Interfaces::MapLoadMode GetLoadMode() const = 0;
   virtual Instance::DisableObjectManager* GetDisableObjects() = 0;
   virtual bool IsMapReady() const = 0;
   virtual void AddLayout(TalmereLayoutManager* layout) = 0;

@@ -9,6 +9,8 @@
 
 namespace Application::Scene::Actor::Map {
 
+using Interfaces::MapLoadMode;
+
 namespace {
 
 MapLayoutActor* g_currentMapActor = nullptr;
@@ -275,14 +277,14 @@ void MapLayoutActor::DispatchFirstPass(const QueuedCommand& command) {
       UnloadAll();
       break;
     case kChangeRegion:
-      ChangeRegion(low, high, kRegionMode);
+      ChangeRegion(low, high, MapLoadMode::kRegion);
       break;
     case kChangeRegionDirect:
-      ChangeRegion(low, high, kDirectMode);
+      ChangeRegion(low, high, MapLoadMode::kDirect);
       break;
     case kReloadRegionDirect:
       UnloadAll();
-      ChangeRegion(low, high, kDirectMode);
+      ChangeRegion(low, high, MapLoadMode::kDirect);
       break;
     case kUnloadRegion:
       UnloadRegion(command.value, false);
@@ -404,7 +406,7 @@ MapLoadResult MapLayoutActor::GetLoadResult() {
   return {MapLoadResult::State::kReady, {}};
 }
 
-void MapLayoutActor::ChangeRegion(std::uint32_t region, std::uint32_t weather, std::int32_t loadMode) {
+void MapLayoutActor::ChangeRegion(std::uint32_t region, std::uint32_t weather, MapLoadMode loadMode) {
   if (region == 0) return;
   if (regionListener_ == nullptr || regionListener_->FindRegion(region) == nullptr) {
     // Ignored as a command; the load it asked for cannot happen.
@@ -416,21 +418,22 @@ void MapLayoutActor::ChangeRegion(std::uint32_t region, std::uint32_t weather, s
   SetLoadingFlag(true);
   ResetFocus();
   switch (SetLoadMode(loadMode, region)) {
-    case 0:
+    case LoadChange::kNone:
       break;
-    case 2:
+    case LoadChange::kHoldBlocks:
       if (regionManager_ != nullptr) regionManager_->SetAllBusy();
       pendingWeather_ = weather;
       break;
-    case 3:
+    case LoadChange::kRefreshBlocks:
       if (regionManager_ != nullptr) regionManager_->RefreshBlocksAll();
       pendingWeather_ = weather;
       break;
-    case 4:
+    case LoadChange::kRestartStreaming:
       if (regionManager_ != nullptr) regionManager_->ResetStreamingAll();
       pendingWeather_ = weather;
       break;
-    default:  // 1 and 5: another region
+    case LoadChange::kOtherRegion:
+    case LoadChange::kReloadRegion:
       UnloadRegion(currentRegion_, false);
       pendingRegion_ = region;
       pendingWeather_ = weather;
@@ -438,20 +441,21 @@ void MapLayoutActor::ChangeRegion(std::uint32_t region, std::uint32_t weather, s
   }
 }
 
-std::int32_t MapLayoutActor::SetLoadMode(std::int32_t mode, std::uint32_t region) {
-  const bool leaving = loadMode_ == kCutMode && mode != kCutMode;
+MapLayoutActor::LoadChange MapLayoutActor::SetLoadMode(MapLoadMode mode, std::uint32_t region) {
+  const bool leaving = loadMode_ == MapLoadMode::kCut && mode != MapLoadMode::kCut;
   // Only entering cut mode saves the mode to return to: saving again while
   // in cut mode would save cut mode itself, and the map would never leave it.
-  if (mode == kCutMode && loadMode_ != kCutMode) savedLoadMode_ = loadMode_;
+  if (mode == MapLoadMode::kCut && loadMode_ != MapLoadMode::kCut) savedLoadMode_ = loadMode_;
   loadMode_ = mode;
-  if (!leaving && mode != kCutMode) return region != currentRegion_ ? 1 : 0;
-  std::int32_t result = 2;
+  if (!leaving && mode != MapLoadMode::kCut)
+    return region != currentRegion_ ? LoadChange::kOtherRegion : LoadChange::kNone;
+  LoadChange result = LoadChange::kHoldBlocks;
   if (region != currentRegion_ || disabled_.KindCount() != 0 || disabled_.LayoutCount() != 0)
-    result = 5;
+    result = LoadChange::kReloadRegion;
   else if (disabled_.ModelCount() != 0 || disabled_.ObjectCount() != 0)
-    result = 4;
+    result = LoadChange::kRestartStreaming;
   else if (leaving)
-    result = 3;
+    result = LoadChange::kRefreshBlocks;
   if (leaving) RestoreAfterCut();
   return result;
 }
@@ -512,7 +516,7 @@ std::int32_t MapLayoutActor::KindOfLayoutId(std::uint32_t id) const {
 }
 
 void MapLayoutActor::LoadLayout(std::uint32_t id) {
-  if (regionManager_ == nullptr && loadMode_ != kCutMode) loadMode_ = kDirectMode;
+  if (regionManager_ == nullptr && loadMode_ != MapLoadMode::kCut) loadMode_ = MapLoadMode::kDirect;
   ResetFocus();
   failure_.clear();
   failureLogged_ = false;
@@ -593,14 +597,14 @@ void MapLayoutActor::SelectWeather(std::uint32_t weather, std::uint32_t region) 
 }
 
 void MapLayoutActor::RequestWeather(std::uint32_t id) {
-  if (regionManager_ == nullptr && loadMode_ != kCutMode) loadMode_ = kDirectMode;
+  if (regionManager_ == nullptr && loadMode_ != MapLoadMode::kCut) loadMode_ = MapLoadMode::kDirect;
   weatherLayoutId_ = id;
   weatherSelection_ = 0;
   if (managers_.weather != nullptr) managers_.weather->RequestLayout(id, Resource::kKindWeather);
 }
 
 void MapLayoutActor::RequestSky(std::uint32_t id) {
-  if (regionManager_ == nullptr && loadMode_ != kCutMode) loadMode_ = kDirectMode;
+  if (regionManager_ == nullptr && loadMode_ != MapLoadMode::kCut) loadMode_ = MapLoadMode::kDirect;
   skyLayoutId_ = id;
   weatherSelection_ = 0;
   if (managers_.weather != nullptr) managers_.weather->RequestLayout(id, Resource::kKindSky);
@@ -701,7 +705,7 @@ void MapLayoutActor::UpdateFocus() {
   hasFocus_ = host_.GetFocusPosition(ignored);
   ClassifyFocus();
   if (currentLayout_ != nullptr) return;
-  const std::int32_t id = loadMode_ == kCutMode ? -3 : host_.GetFocusLayoutId();
+  const std::int32_t id = loadMode_ == MapLoadMode::kCut ? -3 : host_.GetFocusLayoutId();
   if (id < 0) return;
   if (regionManager_ != nullptr) {
     for (const Layout::TalmereLayoutManager* layout : regionManager_->Layouts())
@@ -721,7 +725,7 @@ void MapLayoutActor::ClassifyFocus() {
   currentArea_ = nullptr;
   secondArea_ = nullptr;
   streamingMode_ = kModeNone;
-  if (loadMode_ == kCutMode && !linkEnabled_) {
+  if (loadMode_ == MapLoadMode::kCut && !linkEnabled_) {
     streamingMode_ = kLinkOff;
     return;
   }
@@ -1111,7 +1115,7 @@ void MapLayoutActor::SetObjectEntry(bool remove, const std::string& layout, std:
 }
 
 bool MapLayoutActor::IsKindAllowed(std::int32_t type) const {
-  return loadMode_ != kCutMode || disabled_.IsKindAllowed(type);
+  return loadMode_ != MapLoadMode::kCut || disabled_.IsKindAllowed(type);
 }
 
 void MapLayoutActor::SetLayoutEntry(bool add, const std::string& layout) {

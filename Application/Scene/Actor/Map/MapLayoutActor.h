@@ -27,6 +27,7 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/Map/TalmereRegionManager.h"
 #include "Application/Scene/Actor/Map/TriggerBoxEventManager.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor::Map {
 
@@ -70,7 +71,22 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
     kRegionTableRead = 35,
     kLoading = 36,
   };
-  enum LoadMode : std::int32_t { kRegionMode = 0, kDirectMode = 1, kCutMode = 2 };
+  // What a change of load mode asks of the region's loading (SetLoadMode).
+  enum class LoadChange : std::int32_t {
+    // The same region, no cut entered or left: nothing to load.
+    kNone = 0,
+    // Another region outside a cut: the current one unloads, the other loads.
+    kOtherRegion = 1,
+    // A cut in the loaded region with nothing disabled: every block holds.
+    kHoldBlocks = 2,
+    // A cut left in the same region with nothing disabled: the blocks refresh.
+    kRefreshBlocks = 3,
+    // A cut's disabled models or objects: the streaming starts again.
+    kRestartStreaming = 4,
+    // A cut in another region, or with disabled kinds or layouts: the region
+    // loads again.
+    kReloadRegion = 5,
+  };
   enum StreamingMode : std::int32_t {
     kModeNone = 0,
     kLinkBlkAll = 1,
@@ -104,7 +120,8 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   static constexpr float kMaxFadeAllowance = 64.0f;
   static constexpr std::uint32_t kInitialClockSeconds = 10 * 3600;
   static constexpr std::uint32_t kInitialWeatherMode = 3;
-  static constexpr double kTicksPerFrameUnit = 300000.0 / 30.0;
+  static constexpr double kTicksPerFrameUnit =
+      static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
   // Becomes the current map actor and starts reading the region table
   // through the world's loader. The world gets this actor as its layouts'
@@ -133,8 +150,8 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   bool GetLoadingFlag() const { return loading_; }
   // Pending, ready or failed with the reason; a failure is logged once.
   MapLoadResult GetLoadResult();
-  void ChangeRegion(std::uint32_t region, std::uint32_t weather, std::int32_t loadMode);
-  std::int32_t SetLoadMode(std::int32_t mode, std::uint32_t region);
+  void ChangeRegion(std::uint32_t region, std::uint32_t weather, Interfaces::MapLoadMode loadMode);
+  LoadChange SetLoadMode(Interfaces::MapLoadMode mode, std::uint32_t region);
   void UnloadRegion(std::uint32_t region, bool restore);
   void RestoreAfterCut();
   void LoadLayout(std::uint32_t id);
@@ -321,8 +338,8 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   }
 
   // IMapActorView.
-  std::int32_t GetLoadMode() const override { return loadMode_; }
-  std::int32_t GetSavedLoadMode() const { return savedLoadMode_; }
+  Interfaces::MapLoadMode GetLoadMode() const override { return loadMode_; }
+  Interfaces::MapLoadMode GetSavedLoadMode() const { return savedLoadMode_; }
   Instance::DisableObjectManager* GetDisableObjects() override { return &disabled_; }
   bool HasView() const override;
   Layout::MapVector GetCameraPosition() const override;
@@ -419,8 +436,8 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   bool lowMode_ = false;
   bool linkEnabled_ = true;
 
-  std::int32_t loadMode_ = kRegionMode;
-  std::int32_t savedLoadMode_ = kRegionMode;
+  Interfaces::MapLoadMode loadMode_ = Interfaces::MapLoadMode::kRegion;
+  Interfaces::MapLoadMode savedLoadMode_ = Interfaces::MapLoadMode::kRegion;
   bool tableAnnounced_ = false;
   bool loading_ = false;
   bool unlimitedLoad_ = false;

@@ -41,7 +41,7 @@ bool MapLayoutActor::FindFocusActor() const {
 }
 
 std::int32_t MapLayoutActor::GetFocusLayoutId() const {
-  if (loadMode_ == kCutMode)
+  if (loadMode_ == Interfaces::MapLoadMode::kCut)
     return currentLayout_ != nullptr ? currentLayout_->GetLayoutId() : kNoCurrentLayout;
   return host_.GetFocusLayoutId();
 }

@@ -116,7 +116,7 @@ bool TalmereLayoutBlock::CollectBinds(bool releasing) {
   if (releasing && (baseObjects_.empty() || !binds_.empty())) return true;
   IMapActorView& actor = layout_->Actor();
   Instance::DisableObjectManager* disabled = actor.GetDisableObjects();
-  const bool checkDisabled = actor.GetLoadMode() == IMapActorView::kLoadModeCut && disabled != nullptr;
+  const bool checkDisabled = actor.GetLoadMode() == Interfaces::MapLoadMode::kCut && disabled != nullptr;
   bool retry = false;
   for (IMapBaseObject* baseObject : baseObjects_) {
     if (checkDisabled &&

@@ -113,8 +113,8 @@ void TalmereLayoutManager::CheckDisableList() {
               : (fileKey_ == 0 ? std::string("null") : Resource::FileKeyText(fileKey_));
   IMapActorView& actor = Actor();
   const Instance::DisableObjectManager* disabled = actor.GetDisableObjects();
-  if (actor.GetLoadMode() == IMapActorView::kLoadModeCut && kind_ != 0 && kind_ != 1 && disabled != nullptr &&
-      disabled->HasLayouts() && !disabled->IsLayoutListed(name_)) {
+  if (actor.GetLoadMode() == Interfaces::MapLoadMode::kCut && kind_ != 0 && kind_ != 1 &&
+      disabled != nullptr && disabled->HasLayouts() && !disabled->IsLayoutListed(name_)) {
     loadState_ = kRefused;
     return;
   }
@@ -354,8 +354,9 @@ bool TalmereLayoutManager::UpdateBlocks(bool* budgetExceeded, std::int32_t updat
     const std::int32_t cameraMode = actor.GetCameraMode();
     visibilityTurn_.frame = actor.GetFrameCounter();
     visibilityTurn_.streaming = kind_ != 0 && kind_ != 1 && blocks_.List().size() > 1 && actor.HasView();
-    visibilityTurn_.forced = actor.IsUnlimitedLoad() || actor.GetLoadMode() == IMapActorView::kLoadModeCut ||
-                             cameraMode == 1 || cameraMode == 3;
+    visibilityTurn_.forced = actor.IsUnlimitedLoad() ||
+                             actor.GetLoadMode() == Interfaces::MapLoadMode::kCut || cameraMode == 1 ||
+                             cameraMode == 3;
     visibilityTurn_.turn = (visibilityTurn_.frame + static_cast<std::uint32_t>(layoutId_)) % 8;
   }
   bool someWork = false;
@@ -703,7 +704,7 @@ void TalmereLayoutManager::StreamByAreaList(bool force) {
   const IMapActorView& actor = Actor();
   const DivideFolder* list = actor.GetSecondArea();
   if (list == nullptr || list->areas.empty()) {
-    if (actor.GetLoadMode() == IMapActorView::kLoadModeCut) {
+    if (actor.GetLoadMode() == Interfaces::MapLoadMode::kCut) {
       StreamAroundCamera(force);
     } else {
       LoadAllDivideBlocks();

@@ -87,7 +87,8 @@ Cut::Scheduler::MapCommand MapCutServices::MapSeam::GetMapCommand() const {
   return command;
 }
 
-void MapCutServices::MapSeam::RunMapCommand(const Cut::Scheduler::MapCommand& command, std::int32_t mode) {
+void MapCutServices::MapSeam::RunMapCommand(const Cut::Scheduler::MapCommand& command,
+                                            Interfaces::MapLoadMode mode) {
   if (Interfaces::IMapLayoutActor* actor = Map())
     actor->RunMapCommand(command.command, static_cast<std::int32_t>(command.parameter), mode);
 }

@@ -96,7 +96,7 @@ class MapCutServices final : public Cut::Clip::ICutManagerServices,
    public:
     explicit MapSeam(const MapLookup& map) : map_(map) {}
     Cut::Scheduler::MapCommand GetMapCommand() const override;
-    void RunMapCommand(const Cut::Scheduler::MapCommand& command, std::int32_t mode) override;
+    void RunMapCommand(const Cut::Scheduler::MapCommand& command, Interfaces::MapLoadMode mode) override;
     void EndMapCommand(std::int32_t command, bool release) override;
     void SetMapValue(std::int32_t value) override;
     Cut::Scheduler::IWeatherManagerSeam* GetWeatherManager() override { return nullptr; }

@@ -13,6 +13,7 @@
 #include "Application/Scene/Actor/System/BootupLights.h"
 #include "Application/Scene/Actor/System/PostEffectFilters.h"
 #include "Application/Scene/Actor/UlkaActor.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Interfaces {
 class ICharaActor;
@@ -27,7 +28,7 @@ class BootupActor : public UlkaActor {
   static constexpr int kDirectionalLights = 2;
   static constexpr float kDefaultFadeOutSeconds = 0.1f;
   static constexpr float kDefaultFadeInSeconds = 0.5f;
-  static constexpr double kTicksPerSecond = 300000.0;
+  static constexpr double kTicksPerSecond = static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerSecond);
 
   enum Event : std::int32_t {
     kEnable = 3,

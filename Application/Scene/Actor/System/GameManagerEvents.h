@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/System/PostEffectFilters.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor::System {
 
@@ -54,7 +55,7 @@ struct GameManagerEvents {
   };
 
   // Durations come in frames of 1/30 second.
-  static constexpr std::int64_t kTicksPerFrame = 10000;
+  static constexpr std::int64_t kTicksPerFrame = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 
   static constexpr std::size_t kPlaneFadeSize = 20;
   static constexpr std::size_t kCrossFadeSize = 8;

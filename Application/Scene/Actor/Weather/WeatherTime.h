@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
+
 namespace Application::Scene::Actor::Map::Weather {
 
 inline constexpr std::uint64_t kSecondsPerDay = 86400;
-inline constexpr float kFramesPerSecond = 30.0f;
-inline constexpr std::int64_t kTicksPerSecond = 300000;
+inline constexpr float kFramesPerSecond =
+    static_cast<float>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond);
+inline constexpr std::int64_t kTicksPerSecond = YORB::Ulka::Engine::Common::kTicksPerSecond;
 
 // Engine ticks (300000 a second) as frame units of 1/30 second.
 inline float TicksToFrames(std::int64_t ticks) {

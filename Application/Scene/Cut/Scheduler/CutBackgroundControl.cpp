@@ -27,7 +27,7 @@ void CutBackgroundControl::End() {
         weather->SetFlag(savedWeatherFlag_);
         weather->SetClock(savedClock_);
       }
-      map_->RunMapCommand(savedCommand_, kRestoreMode);
+      map_->RunMapCommand(savedCommand_, Interfaces::MapLoadMode::kRegion);
     } else if (cutCommand_.IsSet()) {
       // The weather stays as the cut made it.
       map_->EndMapCommand(cutCommand_.command, true);
@@ -59,7 +59,7 @@ void CutBackgroundControl::SetMapCommand(const MapCommand& command, std::int32_t
   ClearSubject();
   if (map_ == nullptr) return;
   map_->SetMapValue(value);
-  map_->RunMapCommand(command, kCutMode);
+  map_->RunMapCommand(command, Interfaces::MapLoadMode::kCut);
 }
 
 bool CutBackgroundControl::FocusMap(const char* name, float distance, bool option) {

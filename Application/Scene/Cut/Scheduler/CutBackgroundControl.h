@@ -22,9 +22,6 @@ class CutBackgroundControl {
   static constexpr std::size_t kLoadSlotCount = 32;
   static constexpr std::int32_t kEmptySlot = -1;
   static constexpr const char* kFocusBone = "EID_BODY_DYN";
-  // Modes of a map command run.
-  static constexpr std::int32_t kRestoreMode = 0;
-  static constexpr std::int32_t kCutMode = 2;
 
   enum class FocusMode : std::int32_t { kNone = -1, kValue = 0, kCharacter = 1, kPosition = 2 };
 

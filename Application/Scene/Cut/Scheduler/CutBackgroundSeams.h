@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Application/Scene/Interfaces/MapLoadMode.h"
 #include "src/Math/Vector.h"
 
 namespace Application::Scene::Cut::Scheduler {
@@ -57,7 +58,7 @@ class IMapLayoutActorSeam {
 
   virtual ~IMapLayoutActorSeam() = default;
   virtual MapCommand GetMapCommand() const = 0;
-  virtual void RunMapCommand(const MapCommand& command, std::int32_t mode) = 0;
+  virtual void RunMapCommand(const MapCommand& command, Interfaces::MapLoadMode mode) = 0;
   virtual void EndMapCommand(std::int32_t command, bool release) = 0;
   virtual void SetMapValue(std::int32_t value) = 0;
   // Null when the map has no weather.

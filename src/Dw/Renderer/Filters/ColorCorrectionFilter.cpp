@@ -130,9 +130,8 @@ Math::Vector ColorCorrectionFilter::GetNoiseVector() const {
   return Math::Vector{noiseAmount_, noiseSpeed_, noisePhase_, static_cast<float>(greyScaleNoise_)};
 }
 
-void ColorCorrectionFilter::Update(const std::int64_t* elapsedTicks) {
-  if (elapsedTicks == nullptr) return;
-  const double seconds = static_cast<double>(*elapsedTicks) / kTicksPerSecond;
+void ColorCorrectionFilter::Update(Common::FrameTicks elapsedTicks) {
+  const double seconds = elapsedTicks.GetSeconds();
   noisePhase_ += static_cast<float>(seconds * noiseSpeed_ * 0.001 * 30.0);
   if (noisePhase_ > 1.0f) noisePhase_ = 0.0f;
 }

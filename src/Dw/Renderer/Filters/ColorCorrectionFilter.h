@@ -21,7 +21,6 @@ struct ColourMatrix {
 
 class ColorCorrectionFilter : public DwMemoryObject, public IScreenFilter {
  public:
-  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
   static constexpr float kLuminanceRed = 0.3086f;
   static constexpr float kLuminanceGreen = 0.6094f;
   static constexpr float kLuminanceBlue = 0.0820f;
@@ -35,7 +34,7 @@ class ColorCorrectionFilter : public DwMemoryObject, public IScreenFilter {
     destination_ = destination;
     source_ = source;
   }
-  void Update(const std::int64_t* elapsedTicks) override;
+  void Update(Common::FrameTicks elapsedTicks) override;
   bool Apply(const Math::Matrix& transform, DrawContext& context) override;
 
   static ColourMatrix BuildHueMatrix(float degrees);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -15,8 +16,8 @@ class DrawContext;
 class IScreenFilter {
  public:
   virtual ~IScreenFilter() = default;
-  // Per-frame update with the elapsed engine ticks (Common::kTicksPerSecond a second).
-  virtual void Update(const std::int64_t* /*elapsedTicks*/) {}
+  // Per-frame update with the frame's elapsed time.
+  virtual void Update(Common::FrameTicks /*elapsedTicks*/) {}
   // Draws the filter. True: the destination now holds the image; false: the
   // source stays the image.
   virtual bool Apply(const Math::Matrix& transform, DrawContext& context) = 0;

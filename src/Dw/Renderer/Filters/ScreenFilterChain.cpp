@@ -127,7 +127,7 @@ void ScreenFilterChain::CopyCellEdgeColour(DrawContext& context) const {
   for (int i = 0; i < 4; ++i) context.cellEdgeColour[i] = cellEdge_->GetEdgeColour()[i];
 }
 
-void ScreenFilterChain::Update(const std::int64_t* elapsedTicks) {
+void ScreenFilterChain::Update(Common::FrameTicks elapsedTicks) {
   if (Runs(kVolumetricLight, volumetricLight_)) volumetricLight_->Update(elapsedTicks);
   if (Runs(kColourCorrection, colourCorrection_)) colourCorrection_->Update(elapsedTicks);
 }

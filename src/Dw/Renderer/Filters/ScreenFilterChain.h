@@ -59,7 +59,7 @@ class ScreenFilterChain {
   void SetShadowLightDirection(const DrawContext& context);
   void SetCellEdge(bool on);
   void CopyCellEdgeColour(DrawContext& context) const;
-  void Update(const std::int64_t* elapsedTicks);
+  void Update(Common::FrameTicks elapsedTicks);
   // Runs the enabled filters over source; answers the result texture. The
   // depth shadow takes its joints from the layers (the draw manager's); it
   // is skipped without them.

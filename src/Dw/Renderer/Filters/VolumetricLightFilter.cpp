@@ -66,9 +66,8 @@ void VolumetricLightFilter::SetTargets(RenderTexture* quarterA, RenderTexture* q
   destination_ = destination;
 }
 
-void VolumetricLightFilter::Update(const std::int64_t* elapsedTicks) {
-  if (elapsedTicks == nullptr) return;
-  const float seconds = static_cast<float>(static_cast<double>(*elapsedTicks) / kTicksPerSecond);
+void VolumetricLightFilter::Update(Common::FrameTicks elapsedTicks) {
+  const float seconds = static_cast<float>(elapsedTicks.GetSeconds());
   for (int k = 0; k < kPhases; ++k) phases_[k] += kPhaseSpeed[k] * seconds * flickerSpeed_;
 }
 

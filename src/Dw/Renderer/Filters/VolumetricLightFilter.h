@@ -19,7 +19,6 @@ class VolumetricLightFilter : public DwMemoryObject, public IScreenFilter {
   static constexpr int kSmoothingTaps = 5;
   static const float kPhaseSpeed[kPhases];
   static const float kSmoothingWeight[kSmoothingTaps];
-  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
 
   // The per-frame values Apply derives (exposed for checking).
   struct Frame {
@@ -37,7 +36,7 @@ class VolumetricLightFilter : public DwMemoryObject, public IScreenFilter {
   void SetTargets(RenderTexture* quarterA, RenderTexture* quarterB, RenderTexture* source,
                   RenderTexture* destination);
   void SetDepthTexture(RenderInterface::BaseTexture* texture) { depthTexture_ = texture; }
-  void Update(const std::int64_t* elapsedTicks) override;
+  void Update(Common::FrameTicks elapsedTicks) override;
   bool Apply(const Math::Matrix& transform, DrawContext& context) override;
   // Steps 1 to 3 of Apply for a view and projection and the source aspect.
   Frame ComputeFrame(const Math::Matrix& view, const Math::Matrix& projection) const;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
@@ -22,7 +23,8 @@ inline constexpr std::uint32_t kFlags = 33;
 inline constexpr std::uint8_t kStartWhenBuilt = 0x01;
 inline constexpr std::uint32_t kHeaderByte17 = 17;
 // Fades come in engine ticks (300000 a second); the sound manager takes milliseconds.
-inline constexpr std::uint32_t kEngineTicksPerMillisecond = 300;
+inline constexpr auto kEngineTicksPerMillisecond =
+    static_cast<std::uint32_t>(Engine::Common::kTicksPerMillisecond);
 // Environment sounds: the sound manager makes no sound object for them.
 inline constexpr std::uint8_t kEnvironmentSound = 10;
 }  // namespace SoundEmitterRecord

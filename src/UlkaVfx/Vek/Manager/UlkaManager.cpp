@@ -113,9 +113,8 @@ void UlkaManager::DestroyEffects() {
   if (Vfx::Vek::Context* context = manager_.GetDefaultContext()) context->DestroyAllEffects();
 }
 
-void UlkaManager::UpdateRoot(const Common::FrameTicks* elapsedTicks) {
-  const std::int64_t ticks = Common::FrameTicks::FromTaskArgument(elapsedTicks).GetTicks();
-  manager_.UpdateRoot(&ticks);
+void UlkaManager::UpdateRoot(Common::FrameTicks elapsedTicks) {
+  manager_.UpdateRoot(elapsedTicks.GetTicks());
   if (Vfx::Vek::ExResource::ExResourceManager* resources = GetExResourceManager())
     (void)resources->Process(kResourceBuildBudget);
   // Models whose images moved are applied once the frame's builds are done.

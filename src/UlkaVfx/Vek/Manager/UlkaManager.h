@@ -68,7 +68,7 @@ class UlkaManager : public Fw::Framework::Vek::IEffectsEngine {
   void Draw2DDebug() override { manager_.DrawDebug2D(); }
   void BeginUpdate() override {}
   void UpdateDebugState() override {}
-  void UpdateRoot(const Common::FrameTicks* elapsedTicks) override;
+  void UpdateRoot(Common::FrameTicks elapsedTicks) override;
   void UpdateGraphHigh() override {}
   void UpdateVekHigh() override {}
   void UpdateGraphLow() override { manager_.UpdateGraph(); }

@@ -100,9 +100,9 @@ void Manager::RunPhase(std::int32_t odd, std::int32_t slot, Body body) {
   statistics_.Close(slot);
 }
 
-void Manager::UpdateRoot(const std::int64_t* elapsedTicks) {
+void Manager::UpdateRoot(std::int64_t elapsedTicks) {
   statistics_.BeginFrame();
-  elapsedTicks_ = elapsedTicks != nullptr ? *elapsedTicks : 0;
+  elapsedTicks_ = elapsedTicks;
   RunPhase(Phase::kUpdateRoot, FrameStatistics::kRootUpdate, [this](Context& c) { c.Update(elapsedTicks_); });
 }
 void Manager::UpdateGraph() {

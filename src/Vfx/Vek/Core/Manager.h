@@ -83,7 +83,7 @@ class Manager {
   std::int32_t GetPhase() const { return phase_; }
   std::int64_t GetElapsedTicks() const { return elapsedTicks_; }
 
-  void UpdateRoot(const std::int64_t* elapsedTicks);
+  void UpdateRoot(std::int64_t elapsedTicks);
   void UpdateGraph();
   void UpdateLate();
   void ConstructDraw();

@@ -148,7 +148,7 @@ struct WorldEffects : ::testing::Test {
   }
   void Frame() {
     FrameTicks elapsed(kFrame);
-    tasks.RunRange(0, 549, &elapsed);
+    tasks.RunRange(0, 549, elapsed);
   }
   Res::ResourceNode* Load(std::uint32_t tag, const char* name, const std::vector<std::uint8_t>& bytes) {
     Res::IResourceNodeFactory* factory = Res::ResourceManager::GetInstance()->GetFactory(tag);

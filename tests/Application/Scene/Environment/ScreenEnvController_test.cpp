@@ -87,7 +87,7 @@ struct Services : IScreenEnvControllerServices {
 class ScreenEnvTest : public ::testing::Test {
  protected:
   void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) controller.Update(&kOneFrame);
+    for (int i = 0; i < n; ++i) controller.Update(YORB::Ulka::Engine::Common::FrameTicks(kOneFrame));
   }
   Services services;
   Weather weather;

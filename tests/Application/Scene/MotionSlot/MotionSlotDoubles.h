@@ -20,14 +20,12 @@ class PlayerDouble : public MotionPlayer {
  public:
   explicit PlayerDouble(std::string name, std::int64_t endFrames)
       : name(std::move(name)), end(endFrames * 10000) {}
-  void SetTime(const std::int64_t* ticks) override { time = *ticks; }
-  std::int64_t* GetTime(std::int64_t* out) const override {
-    *out = time;
-    return out;
+  void SetTime(YORB::Ulka::Engine::Common::FrameTicks ticks) override { time = ticks.GetTicks(); }
+  YORB::Ulka::Engine::Common::FrameTicks GetTime() const override {
+    return YORB::Ulka::Engine::Common::FrameTicks(time);
   }
-  std::int64_t* GetEndTime(std::int64_t* out) const override {
-    *out = end;
-    return out;
+  YORB::Ulka::Engine::Common::FrameTicks GetEndTime() const override {
+    return YORB::Ulka::Engine::Common::FrameTicks(end);
   }
   void SetPlayState(std::int32_t state) override { playState = state; }
   void SetAdditive(std::int32_t mode) override { additive = mode; }

@@ -366,10 +366,10 @@ TEST(WorldPhysics, TheModelsTaskAdvancesByTheFramesTimeAndBothTasksGoWithTheHold
   EXPECT_STREQ(physics.GetClothTask().GetName(), "UPDATE_CLOTH_PHYSICS");
   EXPECT_EQ(physics.GetClothTask().GetPriority(), 454);
   const YORB::Ulka::Engine::Common::FrameTicks none(0);
-  physics.UpdateModelsPhysics(&none);
+  physics.UpdateModelsPhysics(none);
   EXPECT_EQ(physics.GetModelsPhysicsSeconds(), 0.0);
   const YORB::Ulka::Engine::Common::FrameTicks frame(10000);
-  physics.UpdateModelsPhysics(&frame);
+  physics.UpdateModelsPhysics(frame);
   EXPECT_NEAR(physics.GetModelsPhysicsSeconds(), 1.0 / 30.0, 1e-7);
 
   YORB::Ulka::Engine::Common::TaskManager manager(

@@ -38,7 +38,7 @@ class CutSchedulerStepTest : public ::testing::Test {
   }
   void Update() {
     std::int64_t ticks = kFrame;
-    player_->Update(&ticks);
+    player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
   }
 
   Sch::FixedFrameRate rate_;

@@ -187,7 +187,7 @@ class PlayerFixture : public ::testing::Test {
     return player_->CreateCutSceneObject(nodes_.back().Get(), 7);
   }
   void Frames(int count, std::int64_t ticks = kFrame) {
-    for (int i = 0; i < count; ++i) player_->Update(&ticks);
+    for (int i = 0; i < count; ++i) player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
   }
 
   Sch::FixedFrameRate frameRate_;

@@ -36,13 +36,13 @@ CutFileWriter ThreeClips() {
 
 TEST_F(PlayerFixture, TicksPerFrameFollowTheWorldsRate) {
   std::int64_t none = 0;
-  player_->Update(&none);
+  player_->Update(YORB::Ulka::Engine::Common::FrameTicks(none));
   EXPECT_EQ(Sch::GetTicksPerFrame(), 10010);
   frameRate_.SetFrameRate(30.0f);
-  player_->Update(&none);
+  player_->Update(YORB::Ulka::Engine::Common::FrameTicks(none));
   EXPECT_EQ(Sch::GetTicksPerFrame(), 10000);
   frameRate_.SetFrameRate(kRate);
-  player_->Update(&none);
+  player_->Update(YORB::Ulka::Engine::Common::FrameTicks(none));
 }
 
 TEST_F(PlayerFixture, ClipsEnterIdleExitAndFinishInOrderWithTheirLocalTimes) {
@@ -149,7 +149,7 @@ TEST_F(PlayerFixture, NoTicksTouchNoScheduler) {
   cut->AddListener(&listener);
   cut->Play();
   std::int64_t none = 0;
-  player_->Update(&none);
+  player_->Update(YORB::Ulka::Engine::Common::FrameTicks(none));
   EXPECT_TRUE(listener.events.empty());
   EXPECT_TRUE(Log().empty());
 }
@@ -262,7 +262,7 @@ TEST_F(PlayerFixture, AFinishRequestMadeAfterTheIdlePassEndsAnActionClipInTheSam
     int finishedAfter = 0;
     for (int update = 1; update <= 6 && finishedAfter == 0; ++update) {
       std::int64_t ticks = kFrame;
-      player_->Update(&ticks);
+      player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       if (target->GetState() == static_cast<std::int32_t>(Sch::ClipState::kFinished)) finishedAfter = update;
     }
     EXPECT_EQ(finishedAfter, c.finishedAfterUpdate);
@@ -815,8 +815,8 @@ TEST(CutSceneService, DrivesTheGlobalPlayer) {
   EXPECT_NE(player->GetClipFactory()->Find("IfClip"), nullptr);
   EXPECT_NE(player->GetActorFactory()->Find("ProxyActor"), nullptr);
   const YORB::Ulka::Engine::Common::FrameTicks ticks(10010);
-  service.Update(&ticks);
-  service.Update(nullptr);  // no time: the player is left alone
+  service.Update(ticks);
+  service.Update(YORB::Ulka::Engine::Common::FrameTicks());  // no time: the player is left alone
   service.Finalize();
   service.Finalize();  // harmless
   service.DeletePlayer();

@@ -26,6 +26,7 @@ namespace Fw = YORB::Ulka::Engine::Fw;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace Math = YORB::Ulka::Engine::Math;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
+using YORB::Ulka::Engine::Common::FrameTicks;
 namespace L = Cut::Listeners;
 using Cut::Plugins::CutSoundHandle;
 using Cut::Scheduler::VirtualActor;
@@ -458,14 +459,14 @@ class ObjectLog : public ISO::IScheduleListener {
 class StubObject : public ISO::IScheduleObject {
  public:
   std::int32_t GetKind() const override { return kAction; }
-  void SetTime(std::int64_t) override {}
-  std::int64_t* GetTime(std::int64_t* out) const override { return out; }
-  std::int64_t* GetLength(std::int64_t* out) const override { return out; }
-  void SetRangeEnd(std::int64_t) override {}
-  std::int64_t* GetRangeEnd(std::int64_t* out) const override { return out; }
-  std::int64_t GetPlayEnd() const override { return 0; }
-  void SetLoopStart(std::int64_t) override {}
-  std::int64_t* GetLoopStart(std::int64_t* out) const override { return out; }
+  void SetTime(FrameTicks) override {}
+  FrameTicks GetTime() const override { return {}; }
+  FrameTicks GetLength() const override { return {}; }
+  void SetRangeEnd(FrameTicks) override {}
+  FrameTicks GetRangeEnd() const override { return {}; }
+  FrameTicks GetPlayEnd() const override { return {}; }
+  void SetLoopStart(FrameTicks) override {}
+  FrameTicks GetLoopStart() const override { return {}; }
   std::uint32_t GetLoopCount() const override { return 0; }
   void SetState(std::uint32_t) override {}
   std::uint32_t GetState() const override { return 0; }
@@ -476,7 +477,7 @@ class StubObject : public ISO::IScheduleObject {
   std::uint8_t GetPriority() const override { return 0; }
   void SetPriority(std::uint8_t) override {}
   void Advance(float) override {}
-  std::int64_t CheckEnd(float) override { return 0; }
+  FrameTicks CheckEnd(float) override { return {}; }
   void* GetRegister() override { return nullptr; }
   std::uint32_t GetUserWord() const override { return 0; }
   void SetUserWord(std::uint32_t) override {}

@@ -1065,7 +1065,7 @@ class ClipHarnessTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       ++listeners.frame;
       std::int64_t ticks = kFrameTicks;
-      player_->Update(&ticks);
+      player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     }
   }
   Sch::Scheduler* GetScheduler() const { return cut_ != nullptr ? cut_->GetScheduler() : nullptr; }

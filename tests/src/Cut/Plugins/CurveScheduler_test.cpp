@@ -170,7 +170,7 @@ class CurveSchedulerTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       FrameTicks ticks(kTicksPerFrame);
-      tasks_.Run(kSchedulePriority, kSchedulePriority, &ticks);
+      tasks_.Run(kSchedulePriority, kSchedulePriority, ticks);
     }
   }
   static Plugins::CurveScheduler* CurveOf(Object* object) {
@@ -221,8 +221,7 @@ TEST_F(CurveSchedulerTest, AMotionCurvePlaysItsMotionOnTheActorsMotionController
   auto* layer = static_cast<SO::MotionLayerController*>(motions_->GetMotion(index));
   ASSERT_NE(layer, nullptr);
   // The motion's 30 frames are the object's length; the data says no loop.
-  std::int64_t length = 0;
-  EXPECT_EQ(*object->GetLength(&length), 30 * kTicksPerFrame);
+  EXPECT_EQ(object->GetLength().GetTicks(), 30 * kTicksPerFrame);
   EXPECT_FALSE(object->IsLoop());
   char name[Object::kResourceNameSize];
   EXPECT_STREQ(object->GetMotionResourceName(name), "walk");
@@ -241,8 +240,7 @@ TEST_F(CurveSchedulerTest, AMotionCurvePlaysItsMotionOnTheActorsMotionController
   // which runs one step behind the object's clock.
   for (int frame = 1; frame <= 12; ++frame) {
     Frames(1);
-    std::int64_t time = 0;
-    object->GetTime(&time);
+    const std::int64_t time = object->GetTime().GetTicks();
     EXPECT_EQ(time, frame * kTicksPerFrame);
     const double expected = static_cast<double>(frame - 1) * static_cast<double>(kTicksPerFrame) / 10000.0;
     EXPECT_NEAR(layer->GetFrame(), expected, 1e-4) << "frame " << frame;
@@ -307,8 +305,7 @@ TEST_F(CurveSchedulerTest, LayerKeysReachTheMotionFromTheTableAndFromTheLayerAct
   Frames(40);
   EXPECT_GE(object->GetLoopCount(), 1u);
   EXPECT_EQ(object->GetState(), Object::kPlaying);
-  std::int64_t time = 0;
-  EXPECT_LT(*object->GetTime(&time), 30 * kTicksPerFrame);
+  EXPECT_LT(object->GetTime().GetTicks(), 30 * kTicksPerFrame);
   controller_->DestroyScheduleObject(object);
 }
 
@@ -317,8 +314,7 @@ TEST_F(CurveSchedulerTest, AnActionCurveRunsItsClipsToItsEnd) {
   R::ResourceNode* node = Add("act", Sch::kTypeActionCurve, ActionCurve(60000, "inner"));
   auto* object = dynamic_cast<C::AccObject*>(controller_->CreateAccObject(node));
   ASSERT_NE(object, nullptr);
-  std::int64_t length = 0;
-  EXPECT_EQ(*object->GetLength(&length), 60000);
+  EXPECT_EQ(object->GetLength().GetTicks(), 60000);
   EXPECT_EQ(object->GetOwnerActor(), &actor_);
   object->SetPriority(9);
   EXPECT_EQ(object->GetPriority(), 9);
@@ -457,8 +453,7 @@ TEST_F(CurveSchedulerTest, ARetiredFactorysSchedulesEndTheirClipsAndRunNoMore) {
   const std::size_t logged = Log().size();
   Frames(4);
   EXPECT_EQ(Log().size(), logged);
-  std::int64_t time = 0;
-  EXPECT_EQ(*object->GetTime(&time), 7 * kTicksPerFrame);  // the clock still runs
+  EXPECT_EQ(object->GetTime().GetTicks(), 7 * kTicksPerFrame);  // the clock still runs
   controller_->DestroyScheduleObject(object);
   EXPECT_EQ(Log().size(), logged);
   C::ShutdownScheduleSystem();

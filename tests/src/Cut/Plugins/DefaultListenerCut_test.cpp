@@ -152,7 +152,7 @@ class DefaultListenerCut : public ::testing::Test {
   void Frame(int count) {
     for (int i = 0; i < count; ++i) {
       std::int64_t ticks = kFrameTicks;
-      player_->Update(&ticks);
+      player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     }
   }
   Renderer::LightEnv& Lights() { return *world_.environment.GetLightEnv(); }

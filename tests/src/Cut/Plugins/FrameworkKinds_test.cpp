@@ -179,7 +179,7 @@ std::int32_t PlayRegisterCut(const Targets* targets) {
   if (cut == nullptr) return -1;
   cut->Play();
   std::int64_t ticks = 10000;
-  player.Update(&ticks);
+  player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
   const std::int32_t value = cut->GetScheduleRegister()->GetNumber(3);
   player.Finalize();
   return value;

@@ -63,7 +63,7 @@ std::int32_t PlayOneFrame(CSP::CutScenePlayer& player) {
   if (cut == nullptr) return -1;
   cut->Play();
   std::int64_t ticks = 10000;
-  player.Update(&ticks);
+  player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
   const std::int32_t value = cut->GetScheduleRegister()->GetNumber(kRegister);
   player.ReleaseCutSceneObject(cut);
   return value;

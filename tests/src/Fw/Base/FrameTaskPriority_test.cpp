@@ -94,7 +94,7 @@ TEST(FrameTaskPriority, BindFrameTaskTakesPriorityAndNameFromTheTable) {
   EXPECT_EQ(task.GetPriority(), 408);
   EXPECT_STREQ(task.GetName(), "UPDATE_SCENE");
   EXPECT_FALSE(task.IsLinked());
-  task.Invoke(nullptr);
+  task.Invoke(YORB::Ulka::Engine::Common::FrameTicks());
   EXPECT_EQ(owner.calls, 1);
 }
 

@@ -123,9 +123,9 @@ class EffectsDouble : public Fw::Vek::IEffectsEngine, Counted {
   void Draw2DDebug() override { phases.push_back("D2"); }
   void BeginUpdate() override { phases.push_back("begin"); }
   void UpdateDebugState() override { phases.push_back("debugState"); }
-  void UpdateRoot(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
+  void UpdateRoot(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
     phases.push_back("root");
-    rootElapsed = elapsed ? elapsed->GetTicks() : -1;
+    rootElapsed = elapsed.GetTicks();
   }
   void UpdateGraphHigh() override { phases.push_back("graphHigh"); }
   void UpdateVekHigh() override { phases.push_back("vekHigh"); }
@@ -221,8 +221,8 @@ class CutSceneDouble : public Fw::ICutSceneService {
   void Initialize(World*, std::intptr_t parameter) override {
     log_->push_back("cut initialize " + std::to_string(parameter));
   }
-  void Update(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
-    updates.push_back(elapsed ? elapsed->GetTicks() : -1);
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    updates.push_back(elapsed.GetTicks());
   }
   void Finalize() override { log_->push_back("cut finalize"); }
   void DeletePlayer() override { log_->push_back("cut player deleted"); }
@@ -241,9 +241,9 @@ class LayoutDouble : public Fw::ILayoutService {
   }
   void CreateDisplayManager() override { log_->push_back("layout display manager"); }
   void RegisterDrawableFactory(World*) override { log_->push_back("layout drawable factory"); }
-  void Update(YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
-    updates.push_back(elapsed->GetTicks());
-    *elapsed = YORB::Ulka::Engine::Common::FrameTicks(-7);  // must not reach the frame's own value
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    updates.push_back(elapsed.GetTicks());
+    elapsed = YORB::Ulka::Engine::Common::FrameTicks(-7);  // a copy: the frame's own value stays
   }
   void DrawDebug() override { ++debugDraws; }
   void Finalize() override { log_->push_back("layout finalize"); }

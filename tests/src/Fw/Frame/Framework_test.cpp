@@ -63,16 +63,15 @@ struct Recording {
   }
 };
 
-// A task that records every call with the run's argument.
+// A task that records every call with the run's time.
 class Probe {
  public:
   Probe(Recording* recording, int priority, int id) : recording_(recording), priority_(priority), id_(id) {
     task_.Bind<&Probe::Run>(this, priority, "TEST_PROBE");
   }
   bool Link(TaskManager& manager) { return task_.Link(manager); }
-  void Run(void* argument) {
-    recording_->calls.push_back(
-        {recording_->frame, priority_, id_, argument ? *static_cast<std::int64_t*>(argument) : -1});
+  void Run(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
+    recording_->calls.push_back({recording_->frame, priority_, id_, elapsed.GetTicks()});
   }
 
  private:
@@ -116,7 +115,6 @@ class FrameworkTest : public ::testing::Test {
   void SetUp() override {
     previousClock_ = Platform::SetClockSource(&clock_);
     clock_.SetMilliseconds(5000);
-    SwapManager::RestartFrameClock();
   }
   void TearDown() override { Platform::SetClockSource(previousClock_); }
 
@@ -737,29 +735,23 @@ class OverridingFramework : public TestFramework {
   void OnDrawLayoutDebug() override { Record(P::DRAW_LAY_DEBUG); }
   void OnDraw3D() override { Record(P::DRAW_FRAMEWORK_3D); }
   void OnDraw2D() override { Record(P::DRAW_FRAMEWORK_2D); }
-  void OnUpdate(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
+  void OnUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
     Fw::Framework::OnUpdate(elapsed);
     Record(P::UPDATE_FRAMEWORK);
   }
-  void OnUpdateBegin(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
+  void OnUpdateBegin(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
     Fw::Framework::OnUpdateBegin(elapsed);
     Record(P::UPDATE_FRAMEWORK_BEGIN);
   }
-  void OnUpdateCutScene(const YORB::Ulka::Engine::Common::FrameTicks*) override {
-    Record(P::UPDATE_CUT_SCHEDULER);
-  }
-  void OnUpdateLayout(const YORB::Ulka::Engine::Common::FrameTicks*) override { Record(P::UPDATE_LAY); }
-  void OnUpdateSound(const YORB::Ulka::Engine::Common::FrameTicks*) override {
-    Record(P::UPDATE_SOUND_MANAGER);
-  }
-  void OnUpdateEnd(const YORB::Ulka::Engine::Common::FrameTicks*) override {
-    Record(P::UPDATE_FRAMEWORK_END);
-  }
-  void OnIntervalBegin(const YORB::Ulka::Engine::Common::FrameTicks*) override {
+  void OnUpdateCutScene(YORB::Ulka::Engine::Common::FrameTicks) override { Record(P::UPDATE_CUT_SCHEDULER); }
+  void OnUpdateLayout(YORB::Ulka::Engine::Common::FrameTicks) override { Record(P::UPDATE_LAY); }
+  void OnUpdateSound(YORB::Ulka::Engine::Common::FrameTicks) override { Record(P::UPDATE_SOUND_MANAGER); }
+  void OnUpdateEnd(YORB::Ulka::Engine::Common::FrameTicks) override { Record(P::UPDATE_FRAMEWORK_END); }
+  void OnIntervalBegin(YORB::Ulka::Engine::Common::FrameTicks) override {
     Record(P::INTERVAL_FRAMEWORK_BEGIN);
   }
-  void OnInterval(const YORB::Ulka::Engine::Common::FrameTicks*) override { Record(P::INTERVAL_FRAMEWORK); }
-  void OnIntervalEnd(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
+  void OnInterval(YORB::Ulka::Engine::Common::FrameTicks) override { Record(P::INTERVAL_FRAMEWORK); }
+  void OnIntervalEnd(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
     Fw::Framework::OnIntervalEnd(elapsed);
     Record(P::INTERVAL_FRAMEWORK_END);
   }
@@ -957,7 +949,7 @@ class SelfStartingFramework : public TestFramework {
 class LaterOverride : public SelfStartingFramework {
  public:
   explicit LaterOverride(CallLog* log) : SelfStartingFramework(log) {}
-  void OnUpdate(const YORB::Ulka::Engine::Common::FrameTicks*) override { ++updates; }
+  void OnUpdate(YORB::Ulka::Engine::Common::FrameTicks) override { ++updates; }
   int updates = 0;
 };
 

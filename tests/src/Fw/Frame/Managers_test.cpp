@@ -95,7 +95,7 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
       EXPECT_EQ(manager.SpareTask(i).GetOwner(), nullptr);
     }
     std::int64_t elapsed = 10010;
-    tasks.RunRange(0, 549, &elapsed);
+    tasks.RunRange(0, 549, YORB::Ulka::Engine::Common::FrameTicks(elapsed));
     EXPECT_EQ(engine->phases, (std::vector<std::string>{"D3", "D2", "begin", "debugState", "root", "graphHigh",
                                                         "vekHigh", "graphLow", "vekLow", "construct", "settle"}));
     EXPECT_EQ(engine->rootElapsed, 10010);
@@ -106,7 +106,7 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
   EXPECT_EQ(Fw::Vek::VekManager::Instance(), nullptr);
   EXPECT_EQ(log.back(), "effects deleted");
   std::int64_t elapsed = 0;
-  tasks.RunRange(0, 549, &elapsed);  // nothing of the manager is left linked
+  tasks.RunRange(0, 549, YORB::Ulka::Engine::Common::FrameTicks(elapsed));  // nothing of the manager is left linked
 }
 
 // Without an engine every task would call nothing: none is linked, so a

@@ -519,14 +519,15 @@ class WorldFrameTest : public GraphicsFixture {
   void RunFrame() {
     std::int64_t zero = 0, elapsed = 10010;
     graphics_->Draw();
-    tasks_->RunRange(0, 19, &zero);
-    for (std::int32_t i = 0; i < graphics_->GetScreenCount(); ++i) tasks_->RunRange(20, 59, &zero);
-    tasks_->RunRange(60, 89, &zero);
+    tasks_->RunRange(0, 19, YORB::Ulka::Engine::Common::FrameTicks(zero));
+    for (std::int32_t i = 0; i < graphics_->GetScreenCount(); ++i)
+      tasks_->RunRange(20, 59, YORB::Ulka::Engine::Common::FrameTicks(zero));
+    tasks_->RunRange(60, 89, YORB::Ulka::Engine::Common::FrameTicks(zero));
     graphics_->EndDraw();
     adapterWorld_->drawManager.EndFrame();
-    tasks_->RunRange(90, 499, &elapsed);
+    tasks_->RunRange(90, 499, YORB::Ulka::Engine::Common::FrameTicks(elapsed));
     graphics_->GetSwapManager().ResetDeviceState();
-    tasks_->RunRange(500, 549, &elapsed);
+    tasks_->RunRange(500, 549, YORB::Ulka::Engine::Common::FrameTicks(elapsed));
     graphics_->GetSwapManager().Swap();
   }
   static int DrawManagerEvents() {

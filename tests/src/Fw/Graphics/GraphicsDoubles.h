@@ -58,8 +58,8 @@ class RendererDrawManagerDouble : public SceneObjectTest::DrawManagerDouble, pub
   }
   void EndPass() override { log.push_back("end pass"); }
   void UpdateModelClip() override { log.push_back("model clip"); }
-  void Update(const YORB::Ulka::Engine::Common::FrameTicks* elapsed) override {
-    updates.push_back(elapsed ? elapsed->GetTicks() : -1);
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    updates.push_back(elapsed.GetTicks());
   }
   std::int32_t GetItemCount() override { return 3; }
   std::int32_t GetStatistic() override { return 5; }

@@ -45,15 +45,15 @@ class GraphicsFrameTest : public GraphicsFixture {
   void RunFrame(std::int64_t elapsed = 10010) {
     std::int64_t zero = 0;
     graphics_->Draw();
-    tasks_->RunRange(0, 19, &zero);
+    tasks_->RunRange(0, 19, YORB::Ulka::Engine::Common::FrameTicks(zero));
     const std::int32_t screens = graphics_->GetScreenCount();
-    for (std::int32_t i = 0; i < screens; ++i) tasks_->RunRange(20, 59, &zero);
-    tasks_->RunRange(60, 89, &zero);
+    for (std::int32_t i = 0; i < screens; ++i) tasks_->RunRange(20, 59, YORB::Ulka::Engine::Common::FrameTicks(zero));
+    tasks_->RunRange(60, 89, YORB::Ulka::Engine::Common::FrameTicks(zero));
     graphics_->EndDraw();
-    tasks_->RunRange(90, 99, &zero);
-    tasks_->RunRange(100, 499, &elapsed);
+    tasks_->RunRange(90, 99, YORB::Ulka::Engine::Common::FrameTicks(zero));
+    tasks_->RunRange(100, 499, YORB::Ulka::Engine::Common::FrameTicks(elapsed));
     graphics_->GetSwapManager().ResetDeviceState();
-    tasks_->RunRange(500, 549, &elapsed);
+    tasks_->RunRange(500, 549, YORB::Ulka::Engine::Common::FrameTicks(elapsed));
     graphics_->GetSwapManager().Swap();
   }
 
@@ -189,7 +189,7 @@ TEST_F(GraphicsFrameTest, PassesSelectTheCameraOfTheirScreen) {
   EXPECT_EQ(screens->GetCurrentScreen(), 0);
   EXPECT_EQ(world_.cameras.GetCurrentCameraId(), 0);
   EXPECT_TRUE(screens->AreAllScreensDrawn());
-  tasks_->RunRange(458, 458, &zero);  // the update starts the next frame's passes
+  tasks_->RunRange(458, 458, YORB::Ulka::Engine::Common::FrameTicks(zero));  // the update starts the next frame's passes
   EXPECT_FALSE(screens->AreAllScreensDrawn());
   // Both visible: the first pass ends by moving on to screen 1, the second back to 0.
   screens->SetScreenVisible(0, true);

@@ -254,7 +254,7 @@ class FadeTest : public GraphicsFixture {
     GraphicsFixture::SetUp();
     StartGraphics(320, 180);
   }
-  void Update(std::int64_t ticks) { tasks_->RunRange(464, 464, &ticks); }
+  void Update(std::int64_t ticks) { tasks_->RunRange(464, 464, YORB::Ulka::Engine::Common::FrameTicks(ticks)); }
 };
 
 TEST_F(FadeTest, PlaneFadeFromTransparentChangesOnlyTheOpacityOverItsTicks) {
@@ -426,7 +426,7 @@ TEST_F(FrameworkDrawTest, DepthPrepassRunsBeforeTheModelDrawAndRestoresTheBias) 
 
 TEST_F(FrameworkDrawTest, UpdateReachesTheDrawManagerWithTheElapsedTicks) {
   std::int64_t elapsed = 1234;
-  tasks_->RunRange(450, 460, &elapsed);
+  tasks_->RunRange(450, 460, YORB::Ulka::Engine::Common::FrameTicks(elapsed));
   EXPECT_EQ(world_.drawManager.updates, (std::vector<std::int64_t>{1234}));
   EXPECT_EQ(world_.drawManager.log, (std::vector<std::string>{"model clip"}));
 }

@@ -46,7 +46,6 @@ class SwapManagerTest : public ::testing::Test {
     // On the period grid, so that the first step leaves no part period behind.
     clock_.SetCounter(60 * kPeriod);
     clock_.SetMilliseconds(0xFFFFFF00u);
-    SwapManager::RestartFrameClock();
   }
   void TearDown() override { Platform::SetClockSource(previous_); }
 
@@ -82,28 +81,6 @@ class SwapManagerTest : public ::testing::Test {
   Platform::ManualClock clock_;
   Platform::ClockSource* previous_ = nullptr;
 };
-
-TEST_F(SwapManagerTest, FrameDeltaCountsSystemMillisecondsAsTicks) {
-  EXPECT_EQ(SwapManager::GetFrameDelta(), 0u);  // the first call starts the clock
-  clock_.Advance(16);
-  std::uint64_t ticks = 1;
-  EXPECT_EQ(SwapManager::GetFrameDelta(&ticks), 4800u);
-  EXPECT_EQ(ticks, 4800u);
-  EXPECT_EQ(SwapManager::GetFrameDelta(), 0u);
-  clock_.Advance(5000);
-  EXPECT_EQ(SwapManager::GetFrameDelta(), 300000u);  // at most one second
-  clock_.Advance(1000);
-  EXPECT_EQ(SwapManager::GetFrameDelta(), 300000u);
-  clock_.Advance(1001);
-  EXPECT_EQ(SwapManager::GetFrameDelta(), 300000u);
-}
-
-TEST_F(SwapManagerTest, FrameDeltaCountsAcrossAWrapOfTheMillisecondTimer) {
-  clock_.SetMilliseconds(0xFFFFFFF0u);
-  SwapManager::GetFrameDelta();
-  clock_.SetMilliseconds(0x1'00000005u);  // the low 32 bits wrap to 5
-  EXPECT_EQ(SwapManager::GetFrameDelta(), 21u * 300u);
-}
 
 TEST_F(SwapManagerTest, StartSetsTheRatesAndRunsANamedPacingThread) {
   SwapManager swap;

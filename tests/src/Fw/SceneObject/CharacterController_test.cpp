@@ -246,7 +246,7 @@ class CharacterTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       std::int64_t ticks = kFrameTicks;
-      tasks.Run(100, 499, &ticks);
+      tasks.Run(100, 499, YORB::Ulka::Engine::Common::FrameTicks(ticks));
     }
   }
   V3 Position() const { return Of(character->GetBodyPosition()); }
@@ -418,7 +418,7 @@ float RampProgress(float degrees, float slopeLimitDegrees) {
   character->SetVelocity(Math::Vector{1, 0, 0, 0});
   for (int i = 0; i < 30; ++i) {
     std::int64_t ticks = kFrameTicks;
-    tasks.Run(100, 499, &ticks);
+    tasks.Run(100, 499, YORB::Ulka::Engine::Common::FrameTicks(ticks));
   }
   return character->GetBodyPosition().x;
 }
@@ -438,7 +438,7 @@ TEST_F(CharacterTest, RiseModeLeavesTheGroundAndLandingEndsIt) {
   Place({0, 0, 0});
   character->SetRiseMode(true);
   YORB::Ulka::Engine::Common::FrameTicks ticks(kFrameTicks);
-  character->Update(&ticks);  // zero velocity: no move asked
+  character->Update(ticks);  // zero velocity: no move asked
   EXPECT_EQ(character->GetPendingKind(), C::CharacterController::kNoMove);
 
   character->SetGravityEnabled(false);
@@ -508,7 +508,7 @@ TEST_F(CharacterTest, PendingMovesAndAttachedActors) {
   character->SetDriveActor(true);
   character->SetVelocity(Math::Vector{1, 0, 0, 0});
   YORB::Ulka::Engine::Common::FrameTicks ticks(kFrameTicks);
-  character->Update(&ticks);
+  character->Update(ticks);
   EXPECT_EQ(character->GetLastTicks(), kFrameTicks);
   EXPECT_EQ(character->GetPendingKind(), C::CharacterController::kNoMove);  // attached: no frame of its own
   actor.Detach();

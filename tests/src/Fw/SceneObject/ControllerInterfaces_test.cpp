@@ -341,7 +341,7 @@ TEST(CharacterFaceHook, AnActorClassInstallsItsOwnControllerAndTheFaceAndTheTask
   // The controller's task (166) runs the application's per-frame work.
   for (int i = 0; i < 3; ++i) {
     std::int64_t ticks = 10000;
-    tasks.Run(100, 499, &ticks);
+    tasks.Run(100, 499, YORB::Ulka::Engine::Common::FrameTicks(ticks));
   }
   EXPECT_EQ(app->frames, 3);
   EXPECT_EQ(app->GetLastTicks(), 10000);
@@ -550,14 +550,13 @@ TEST(FrameTicksTest, ConvertsTicksAndTheWorkerKeepsItsOwnCopy) {
     EXPECT_FLOAT_EQ(time.GetMotionFrames(), c.frames) << c.name;
     EXPECT_EQ(time.IsPositive(), c.ticks > 0) << c.name;
   }
-  EXPECT_EQ(FrameTicks::FromTaskArgument(nullptr).GetTicks(), 0);
+  EXPECT_EQ(FrameTicks().GetTicks(), 0);
 
   // The frame's counter moves on before the worker runs: the task keeps the
   // time it was made with.
   FrameTicks counter(10010);
   TimedOwner owner;
-  SO::WorkerTask<TimedOwner, FrameTicks> task(&owner, &TimedOwner::Take,
-                                              FrameTicks::FromTaskArgument(&counter), 0xFF000005u);
+  SO::WorkerTask<TimedOwner, FrameTicks> task(&owner, &TimedOwner::Take, counter, 0xFF000005u);
   counter = FrameTicks(99);
   task.Run(nullptr);
   ASSERT_EQ(owner.seen.size(), 1u);

@@ -359,20 +359,20 @@ TEST_F(ModelObjectParts, PhysicsStepRunsInSixtyHertzStepsWhileMotionsPlay) {
   ASSERT_NE(model->CreatePhysicsController(nullptr), nullptr);
   InstanceDouble* instance = physics.last;
   YORB::Ulka::Engine::Common::FrameTicks ticks(10000);  // 1/30 s
-  model->PhysicsStep(&ticks);
+  model->PhysicsStep(ticks);
   EXPECT_TRUE(instance->stepTimes.empty());  // nothing plays yet
 
   motion->PlayMotion(m, 1);
   model->GetPhysicsController()->SetControllerScale(2.0f);
-  model->PhysicsStep(&ticks);
+  model->PhysicsStep(ticks);
   ASSERT_EQ(instance->stepCounts.size(), 1u);
   EXPECT_NEAR(instance->stepCounts[0], 2.0f, 1e-5f);
   EXPECT_FLOAT_EQ(instance->stepTimes[0], 2.0f * 0.01666666753590107f);
   YORB::Ulka::Engine::Common::FrameTicks none(0);
-  model->PhysicsStep(&none);  // no time: no step
+  model->PhysicsStep(none);  // no time: no step
   EXPECT_EQ(instance->stepTimes.size(), 1u);
   model->SetUpdateEnabled(false);
-  model->PhysicsStep(&ticks);
+  model->PhysicsStep(ticks);
   EXPECT_EQ(instance->stepTimes.size(), 1u);
   motion->DestroyAllMotions();
   file->Release();
@@ -430,10 +430,10 @@ TEST_F(ModelObjectParts, RootMoveNeedsTheRootMoveBit) {
   YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
   const int before = skeleton.drivenCalls;
   model->SetRootMoveEnabled(false);
-  model->RootMove(&ticks);
+  model->RootMove(ticks);
   EXPECT_EQ(skeleton.drivenCalls, before);
   model->SetRootMoveEnabled(true);
-  model->RootMove(&ticks);
+  model->RootMove(ticks);
   EXPECT_EQ(skeleton.drivenCalls, before + 1);
   motion->DestroyAllMotions();
   file->Release();

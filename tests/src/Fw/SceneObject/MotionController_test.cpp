@@ -143,15 +143,15 @@ TEST_F(MotionControllerTest, UpdateAdvancesByTheElapsedFramesAfterTheStartFrame)
   const std::int32_t a = Create(100);
   controller->PlayMotion(a, 1);
   YORB::Ulka::Engine::Common::FrameTicks ticks(10000);  // one motion frame
-  controller->Update(&ticks);
+  controller->Update(ticks);
   EXPECT_FLOAT_EQ(controller->GetMotion(a)->GetFrame(), 0.0f);  // just started: not advanced
-  controller->Update(&ticks);
+  controller->Update(ticks);
   EXPECT_FLOAT_EQ(controller->GetMotion(a)->GetFrame(), 1.0f);
   controller->SetSpeed(0.5f);
-  controller->Update(&ticks);
+  controller->Update(ticks);
   EXPECT_FLOAT_EQ(controller->GetMotion(a)->GetFrame(), 1.5f);
   controller->GetMotion(a)->SetEnabled(false);
-  controller->Update(&ticks);
+  controller->Update(ticks);
   EXPECT_FLOAT_EQ(controller->GetMotion(a)->GetFrame(), 1.5f);
   EXPECT_GE(skeleton.updates, 1);
 }
@@ -162,15 +162,15 @@ TEST_F(MotionControllerTest, AMotionsRateScalesItsAdvanceUntilReset) {
   controller->PlayMotion(a, 1);
   auto* motion = static_cast<SO::MotionLayerController*>(controller->GetMotion(a));
   YORB::Ulka::Engine::Common::FrameTicks ticks(10000);  // one motion frame
-  controller->Update(&ticks);
-  controller->Update(&ticks);
+  controller->Update(ticks);
+  controller->Update(ticks);
   ASSERT_FLOAT_EQ(motion->GetFrame(), 1.0f);
   motion->SetLayerSpeed(2.0f);
-  controller->Update(&ticks);
+  controller->Update(ticks);
   EXPECT_FLOAT_EQ(motion->GetFrame(), 3.0f);
   motion->ResetLayerSpeed();
   EXPECT_FLOAT_EQ(motion->GetLayerSpeed(), SO::MotionLayerController::kDefaultLayerSpeed);
-  controller->Update(&ticks);
+  controller->Update(ticks);
   EXPECT_FLOAT_EQ(motion->GetFrame(), 4.0f);
 }
 
@@ -178,12 +178,12 @@ TEST_F(MotionControllerTest, RootMoveFollowsTheRootCurve) {
   const std::int32_t a = Create(30);  // root x: 0.1 a frame
   controller->PlayMotion(a, 1);
   YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
-  controller->Update(&ticks);
-  controller->Update(&ticks);
+  controller->Update(ticks);
+  controller->Update(ticks);
   controller->RootMove(ticks);
   EXPECT_TRUE(skeleton.driven);
   EXPECT_EQ(skeleton.rootMoves, 1);
-  controller->Update(&ticks);
+  controller->Update(ticks);
   controller->RootMove(ticks);
   EXPECT_NEAR(skeleton.translation.x, 0.1f, 1e-3f);  // one frame's movement
 }
@@ -213,10 +213,10 @@ TEST_F(MotionControllerTest, TheRootDirectionTurnsTheRootTranslation) {
         Math::Vector{static_cast<float>(c.scaleX), 1.0f, static_cast<float>(c.scaleZ), 1.0f});
     controller->PlayMotion(a, 1);
     YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
-    controller->Update(&ticks);
-    controller->Update(&ticks);
+    controller->Update(ticks);
+    controller->Update(ticks);
     controller->RootMove(ticks);
-    controller->Update(&ticks);
+    controller->Update(ticks);
     controller->RootMove(ticks);
     const double tx = 0.1 * c.scaleX;  // one frame along x, scaled
     const double angle = (c.x == 0.0f && c.z == 0.0f) ? 0.0 : std::atan2(double{c.x}, double{c.z});
@@ -232,8 +232,8 @@ TEST_F(MotionControllerTest, LayerKeysAndEndMarks) {
   controller->PlayMotion(a, 1);
   EXPECT_FALSE(controller->IsAllPlayingDone());
   YORB::Ulka::Engine::Common::FrameTicks ticks(100000);  // ten motion frames
-  controller->Update(&ticks);
-  controller->Update(&ticks);
+  controller->Update(ticks);
+  controller->Update(ticks);
   EXPECT_TRUE(controller->GetMotion(a)->IsEnded());
   EXPECT_TRUE(controller->IsAllPlayingDone());
   controller->SetLayerKeyNow(a, 3, 7, 2, true);

@@ -52,10 +52,10 @@ class MotionWorkerTest : public RI::DeviceFixture {
 TEST_F(MotionWorkerTest, WithoutWorkersTheMotionTaskUpdatesAtOnce) {
   ASSERT_FALSE(RI::RenderTasks::IsParallel());
   YORB::Ulka::Engine::Common::FrameTicks ticks(10000);  // one motion frame
-  controller->RunMotionTask(&ticks);  // just started: not advanced
-  controller->RunMotionTask(&ticks);
+  controller->RunMotionTask(ticks);                     // just started: not advanced
+  controller->RunMotionTask(ticks);
   EXPECT_FLOAT_EQ(Frame(), 1.0f);  // before the wait task
-  controller->Wait(&ticks);
+  controller->Wait(ticks);
   EXPECT_FLOAT_EQ(Frame(), 1.0f);
 }
 
@@ -67,12 +67,12 @@ TEST_F(MotionWorkerTest, WithWorkersTheUpdateIsAFrameTaskJoinedByTheWaitTask) {
   YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
   for (int frame = 1; frame <= 4; ++frame) {
     const std::size_t before = arena->Used(arena->CurrentIndex());
-    controller->RunMotionTask(&ticks);
+    controller->RunMotionTask(ticks);
     // The task came from the frame's pool, not from the heap.
     EXPECT_GT(arena->Used(arena->CurrentIndex()), before);
     ticks = YORB::Ulka::Engine::Common::FrameTicks(
         0);  // the frame's counter moves on: the task kept its own copy
-    controller->Wait(&ticks);
+    controller->Wait(ticks);
     ticks = YORB::Ulka::Engine::Common::FrameTicks(10000);
     EXPECT_FLOAT_EQ(Frame(), static_cast<float>(frame - 1)) << "frame " << frame;
   }
@@ -90,8 +90,8 @@ TEST_F(MotionWorkerTest, AControllerDestroyedBeforeTheWaitTaskJoinsItsWorkerFirs
     ASSERT_EQ(m, 0);
     lone.PlayMotion(m, 1);
     YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
-    lone.RunMotionTask(&ticks);
-    lone.RunMotionTask(&ticks);
+    lone.RunMotionTask(ticks);
+    lone.RunMotionTask(ticks);
     // Going out of scope here without the wait task must not leave a worker
     // running on freed memory (AddressSanitizer and ThreadSanitizer builds).
   }

@@ -34,7 +34,7 @@ class LoggingActor : public Actor {
  public:
   LoggingActor(const char* name, SO::IActorContainer* container, RunLog* log)
       : Actor(name, 0, container), log_(log) {}
-  void UpdateModelTransform(const YORB::Ulka::Engine::Common::FrameTicks* ticks) override {
+  void UpdateModelTransform(YORB::Ulka::Engine::Common::FrameTicks ticks) override {
     log_->runs.emplace_back(GetName(), GetTransformTask().GetPriority());
     Actor::UpdateModelTransform(ticks);
   }
@@ -68,7 +68,7 @@ class SceneObjects : public ::testing::Test {
   }
   void RunUpdate() {
     std::int64_t ticks = 10000;
-    tasks.Run(100, 499, &ticks);
+    tasks.Run(100, 499, YORB::Ulka::Engine::Common::FrameTicks(ticks));
   }
   static std::vector<int> ModelPriorities(const Actor& actor) {
     std::vector<int> out;
@@ -362,11 +362,11 @@ TEST_F(SceneObjects, CameraTaskHandsTheCurrentViewToTheDrawManager) {
   camera->SetMatrixB(Identity());
   cameras->SetCurrentCameraId(1);
   std::int64_t none = 0;
-  tasks.Run(24, 24, &none);
+  tasks.Run(24, 24, YORB::Ulka::Engine::Common::FrameTicks(none));
   EXPECT_EQ(draw.views, 1);
   EXPECT_FLOAT_EQ(draw.view.m[3][2], 9.0f);
   cameras->SetCurrentCameraId(2);
-  tasks.Run(24, 24, &none);
+  tasks.Run(24, 24, YORB::Ulka::Engine::Common::FrameTicks(none));
   EXPECT_FLOAT_EQ(draw.view.m[3][2], 0.0f);
 }
 
@@ -382,18 +382,18 @@ struct ViewHookDouble : SO::IViewHook {
 
 TEST_F(SceneObjects, CameraTaskTellsTheViewHooksTargetTheCurrentCamera) {
   std::int64_t none = 0;
-  tasks.Run(24, 24, &none);  // no hook: nothing to tell
+  tasks.Run(24, 24, YORB::Ulka::Engine::Common::FrameTicks(none));  // no hook: nothing to tell
   EXPECT_EQ(world.GetViewHook(), nullptr);
   ViewHookDouble hook;
   ViewTargetDouble target;
   world.Hook(&hook);
   EXPECT_EQ(world.GetViewHook(), &hook);
-  tasks.Run(24, 24, &none);  // a hook without a target: nothing either
+  tasks.Run(24, 24, YORB::Ulka::Engine::Common::FrameTicks(none));  // a hook without a target: nothing either
   hook.target = &target;
   SO::ICamera* camera = world.GetCameraContainer()->CreateCamera("main", 4);
   world.GetCameraContainer()->SetCurrentCameraId(4);
-  tasks.Run(24, 24, &none);
-  tasks.Run(24, 24, &none);
+  tasks.Run(24, 24, YORB::Ulka::Engine::Common::FrameTicks(none));
+  tasks.Run(24, 24, YORB::Ulka::Engine::Common::FrameTicks(none));
   ASSERT_EQ(target.calls.size(), 2u);
   EXPECT_EQ(target.calls[0].first, 4);
   EXPECT_EQ(target.calls[0].second, SO::BaseWorld::kCameraTaskReason);

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace ControllerTest;
+using YORB::Ulka::Engine::Common::FrameTicks;
 using YORB::Ulka::Engine::Common::TaskManager;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
 namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
@@ -139,7 +140,7 @@ class ScheduleControllerTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       YORB::Ulka::Engine::Common::FrameTicks ticks(kCutFrame);
-      controller->Update(&ticks);
+      controller->Update(ticks);
     }
   }
 
@@ -179,7 +180,7 @@ TEST_F(ScheduleControllerTest, OneFrameOfTicksAdvancesEveryPlayingObjectByOneFra
   EXPECT_EQ(b->updates, 0);
 
   YORB::Ulka::Engine::Common::FrameTicks none(0);
-  controller->Update(&none);
+  controller->Update(none);
   EXPECT_EQ(a->time, kCutFrame);
   controller->SetEnabled(false);
   Frames(3);
@@ -187,7 +188,7 @@ TEST_F(ScheduleControllerTest, OneFrameOfTicksAdvancesEveryPlayingObjectByOneFra
   controller->SetEnabled(true);
   playing->SetSpeed(2.0f);
   YORB::Ulka::Engine::Common::FrameTicks three(3 * kCutFrame);
-  controller->Update(&three);
+  controller->Update(three);
   EXPECT_FLOAT_EQ(a->rate, 6.0f);
   EXPECT_EQ(a->time, 7 * kCutFrame);
 }
@@ -197,7 +198,7 @@ TEST_F(ScheduleControllerTest, PartFramesAdvanceByTheirFraction) {
   Object* o = MakeAction(100, false, &s);
   o->SetState(Object::kPlaying);
   YORB::Ulka::Engine::Common::FrameTicks ticks(kCutFrame * 3 / 2);
-  controller->Update(&ticks);
+  controller->Update(ticks);
   EXPECT_FLOAT_EQ(s->rate, 1.5f);
   EXPECT_EQ(s->time, kCutFrame * 3 / 2);
 }
@@ -236,9 +237,9 @@ TEST_F(ScheduleControllerTest, ALoopingScheduleWrapsAndReportsEachWrapOnce) {
 TEST_F(ScheduleControllerTest, ARangeEndShorterThanTheLengthWrapsThere) {
   SchedulerDouble* s = nullptr;
   Object* o = MakeAction(10, true, &s);
-  o->SetRangeEnd(3 * kCutFrame);
-  o->SetLoopStart(kCutFrame);
-  EXPECT_EQ(o->GetPlayEnd(), 3 * kCutFrame);
+  o->SetRangeEnd(FrameTicks(3 * kCutFrame));
+  o->SetLoopStart(FrameTicks(kCutFrame));
+  EXPECT_EQ(o->GetPlayEnd(), FrameTicks(3 * kCutFrame));
   o->SetState(Object::kPlaying);
   EXPECT_EQ(s->time, kCutFrame);  // plays from the loop start
   Frames(6);
@@ -273,10 +274,10 @@ TEST_F(ScheduleControllerTest, CheckEndReportsWithFlagOneAndKeepsTheLoopCount) {
   std::uint32_t seen = 99;
   all.onEnd = [&](Object* obj) { seen = obj->GetLoopCount(); };
   YORB::Ulka::Engine::Common::FrameTicks ticks(kCutFrame);
-  controller->CheckObjectEnds(&ticks);
+  controller->CheckObjectEnds(ticks);
   EXPECT_EQ(all.Count("end"), 0);
   s->time = 2 * kCutFrame;
-  controller->CheckObjectEnds(&ticks);
+  controller->CheckObjectEnds(ticks);
   EXPECT_EQ(all.events.back(), "all:2:end:1");
   EXPECT_EQ(seen, 1u);  // one higher while the listeners hear it
   EXPECT_EQ(o->GetLoopCount(), 0u);
@@ -286,7 +287,7 @@ TEST_F(ScheduleControllerTest, CheckEndReportsWithFlagOneAndKeepsTheLoopCount) {
 TEST_F(ScheduleControllerTest, StatesPauseHaltAndReplay) {
   SchedulerDouble* s = nullptr;
   Object* o = MakeAction(100, false, &s);
-  o->SetLoopStart(5 * kCutFrame);
+  o->SetLoopStart(FrameTicks(5 * kCutFrame));
   o->SetState(Object::kPlaying);
   EXPECT_EQ(s->state, C::IScheduler::kPlay);
   EXPECT_TRUE(s->active);
@@ -447,8 +448,7 @@ TEST_F(MotionCurveTest, BindingCreatesTheMotionAndPlayingUsesThePriority) {
   EXPECT_EQ(o->GetKind(), Object::kMotion);
   const std::int32_t index = o->GetMotionIndex();
   ASSERT_GE(index, 0);
-  std::int64_t length = 0;
-  EXPECT_EQ(*o->GetLength(&length), 30 * 10000);  // 30 motion frames
+  EXPECT_EQ(o->GetLength().GetTicks(), 30 * 10000);  // 30 motion frames
   EXPECT_FALSE(motions->GetMotion(index)->IsEnabled());
   o->SetPriorityOffset(5);
   o->SetState(Object::kPlaying);
@@ -506,13 +506,10 @@ TEST_F(MotionCurveTest, TheMotionPlayerFaceDrivesTheSameObject) {
     EXPECT_EQ(o->GetState(), c.expected) << c.name;
   }
   const std::int64_t at = 12 * kCutFrame;
-  player->SetTime(&at);
-  player->SetTime(nullptr);  // no time: unchanged
-  std::int64_t time = 0;
-  EXPECT_EQ(*player->GetTime(&time), at);
-  std::int64_t end = 0;
-  EXPECT_EQ(*player->GetEndTime(&end), o->GetPlayEnd());
-  EXPECT_EQ(end, 30 * 10000);
+  player->SetTime(FrameTicks(at));
+  EXPECT_EQ(player->GetTime().GetTicks(), at);
+  EXPECT_EQ(player->GetEndTime(), o->GetPlayEnd());
+  EXPECT_EQ(player->GetEndTime().GetTicks(), 30 * 10000);
   // The priority is the blend order, held to a byte.
   const struct {
     std::int32_t given;

@@ -56,7 +56,7 @@ class CompactionManagerTest : public ::testing::Test {
 
   void Frame() {
     std::int64_t elapsed = 10010;
-    tasks_.RunRange(0, 549, &elapsed);
+    tasks_.RunRange(0, 549, YORB::Ulka::Engine::Common::FrameTicks(elapsed));
   }
 };
 

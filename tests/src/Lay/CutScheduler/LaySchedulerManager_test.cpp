@@ -167,7 +167,7 @@ class LayoutScheduler : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       ++listeners.frame;
       std::int64_t ticks = kFrameTicks;
-      player_->Update(&ticks);
+      player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     }
   }
   Sch::ClipBase* GetClip() const {

@@ -223,7 +223,7 @@ class TimeLineScene : public ::testing::Test {
   void Step(int count = 1) {
     for (int i = 0; i < count; ++i) {
       std::int64_t ticks = kFrameTicks;
-      player_->Update(&ticks);
+      player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       if (manipulator_ != nullptr) manipulator_->Update();
     }
   }

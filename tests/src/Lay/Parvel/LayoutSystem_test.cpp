@@ -292,7 +292,7 @@ TEST(LayoutServiceTest, RunsTheLayoutSystemInTheFrameworksStartAndShutdownOrder)
   ASSERT_NE(LayApi::GetLayoutSystem()->CreateLayoutFromResource(node.Get(), nullptr), nullptr);
   // Steps: the frame's ticks, clamped to 32 bits, advance the world's time.
   YORB::Ulka::Engine::Common::FrameTicks ticks(std::int64_t{1} << 40);
-  service.Update(&ticks);
+  service.Update(ticks);
   std::int32_t now = 0;
   EXPECT_EQ(*LayApi::GetLayoutWorld()->GetGlobalTime(&now), std::numeric_limits<std::int32_t>::max());
   service.DrawDebug();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/UlkaVfx/Vek/IEffect.h"
 
@@ -62,7 +63,8 @@ class InstanceScheduledProperty final : public IKindScheduledProperty {
 };
 
 // Engine ticks of one millisecond.
-inline constexpr std::uint32_t kTicksPerMillisecond = 300;
+inline constexpr auto kTicksPerMillisecond =
+    static_cast<std::uint32_t>(YORB::Ulka::Engine::Common::kTicksPerMillisecond);
 
 class LayTimeLineManipulator final : public IKindTimeLineManipulator {
  public:

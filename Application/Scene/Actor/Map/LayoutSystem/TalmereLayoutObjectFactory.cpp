@@ -45,7 +45,7 @@ void TalmereLayoutObjectFactoryCore::DestroyLayoutManager(TalmereLayoutManager* 
 
 EngineLayout::ILayoutBaseObject* TalmereLayoutBaseObjectManager::CreateBaseObject(std::uint32_t type) {
   MapLayoutActor* map = MapLayoutActor::GetMapLayoutActor();
-  if (map != nullptr && map->GetLoadMode() == IMapActorView::kLoadModeCut) {
+  if (map != nullptr && map->GetLoadMode() == Interfaces::MapLoadMode::kCut) {
     const Instance::DisableObjectManager* disabled = map->GetDisableObjects();
     if (disabled != nullptr && !disabled->IsKindAllowed(static_cast<std::int32_t>(type))) return nullptr;
   }

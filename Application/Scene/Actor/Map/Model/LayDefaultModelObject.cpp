@@ -75,8 +75,9 @@ bool LayDefaultModelObject::Setup(ResourceNode* modelNode, IMapModelInstance* in
   parent.Multiply(world, instance->GetLocalMatrix());
   world_ = CompactTransform::FromMatrix(world);
   IMapLayoutInfo* layout = instance->GetLayout();
-  if (host_.GetLoadMode() == kCutLoadMode && host_.IsModelDisabled(layout != nullptr ? layout->GetName() : "",
-                                                                   instance->GetType(), instance->GetId()))
+  if (host_.GetLoadMode() == Interfaces::MapLoadMode::kCut &&
+      host_.IsModelDisabled(layout != nullptr ? layout->GetName() : "", instance->GetType(),
+                            instance->GetId()))
     return false;
 
   const std::uint32_t type = instance->GetType();

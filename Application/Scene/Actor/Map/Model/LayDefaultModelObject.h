@@ -44,7 +44,6 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
   static constexpr std::int32_t kActorKindBgObj = 20;
   static constexpr std::int32_t kActorKindBgPlate = 21;
   static constexpr std::int32_t kActorKindOther = 11;
-  static constexpr std::int32_t kCutLoadMode = 2;
   static constexpr std::uint32_t kTypeBGChip = 1;
   static constexpr std::uint32_t kTypeBGParts = 2;
 

@@ -10,6 +10,7 @@
 
 #include "Application/Scene/Actor/Map/Model/BgInstanceRecord.h"
 #include "Application/Scene/Actor/Map/Model/MapModelMath.h"
+#include "Application/Scene/Interfaces/MapLoadMode.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Lay/Library/MotionUtils.h"
@@ -159,7 +160,7 @@ class IMapModelHost {
       YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance) = 0;
   // The draw environment of a layout's draw-environment entry, or null.
   virtual DrawEnv* DrawEnvOfEntry(const std::uint8_t* entry) = 0;
-  virtual std::int32_t GetLoadMode() const = 0;
+  virtual Interfaces::MapLoadMode GetLoadMode() const = 0;
   virtual bool IsModelDisabled(const char* layoutName, std::uint32_t type, const char* id) const = 0;
   // Through the actor container; null when none comes.
   virtual BgModelActor* CreateActor(std::int32_t kind, const char* name) = 0;

@@ -101,9 +101,9 @@ void MapLayoutModelView::RunCulling() {
   if (tableOn_ && table_.Size() > 0) table_.Run(GetCullingFrame());
 }
 
-std::int32_t MapLayoutModelView::GetLoadMode() const {
+Interfaces::MapLoadMode MapLayoutModelView::GetLoadMode() const {
   const MapLayoutActor* map = Actor();
-  return map != nullptr ? map->GetLoadMode() : MapLayoutActor::kRegionMode;
+  return map != nullptr ? map->GetLoadMode() : Interfaces::MapLoadMode::kRegion;
 }
 
 bool MapLayoutModelView::IsModelDisabled(const char* layout, std::uint32_t type, const char* id) const {

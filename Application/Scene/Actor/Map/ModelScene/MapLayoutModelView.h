@@ -87,7 +87,7 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   void RunCulling();
 
   // IMapModelMapSide
-  std::int32_t GetLoadMode() const override;
+  Interfaces::MapLoadMode GetLoadMode() const override;
   bool IsModelDisabled(const char* layout, std::uint32_t type, const char* id) const override;
   bool IsDistanceChanged() const override;
   // The map layout (weather and sky included) whose library layout is

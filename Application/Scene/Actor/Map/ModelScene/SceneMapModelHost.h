@@ -42,7 +42,7 @@ namespace Application::Scene::Actor::Map {
 class IMapModelMapSide {
  public:
   virtual ~IMapModelMapSide() = default;
-  virtual std::int32_t GetLoadMode() const { return 0; }
+  virtual Interfaces::MapLoadMode GetLoadMode() const { return Interfaces::MapLoadMode::kRegion; }
   virtual bool IsModelDisabled(const char* /*layout*/, std::uint32_t /*type*/, const char* /*id*/) const {
     return false;
   }
@@ -96,7 +96,7 @@ class SceneMapModelHost final : public IMapModelHost {
   // IMapModelHost
   IMapModelInstance* ViewInstance(LibraryInstance* instance) override;
   DrawEnv* DrawEnvOfEntry(const std::uint8_t* entry) override;
-  std::int32_t GetLoadMode() const override { return Map().GetLoadMode(); }
+  Interfaces::MapLoadMode GetLoadMode() const override { return Map().GetLoadMode(); }
   bool IsModelDisabled(const char* layoutName, std::uint32_t type, const char* id) const override {
     return Map().IsModelDisabled(layoutName, type, id);
   }

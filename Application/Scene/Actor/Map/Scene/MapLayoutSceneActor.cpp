@@ -59,17 +59,18 @@ Interfaces::IWeatherManager* MapLayoutSceneActor::GetWeatherManager() {
   return weather_.get();
 }
 
-void MapLayoutSceneActor::RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) {
+void MapLayoutSceneActor::RunMapCommand(std::int32_t command, std::int32_t parameter,
+                                        Interfaces::MapLoadMode mode) {
   command_ = command;
   parameter_ = parameter;
   const auto value = static_cast<std::uint32_t>(parameter);
   const std::uint32_t region = value & 0xFFFFu;
   const std::uint32_t weather = value >> 16;
-  std::int32_t loadMode = MapLayoutActor::kRegionMode;
-  if (mode == kRunCut)
-    loadMode = MapLayoutActor::kCutMode;
+  Interfaces::MapLoadMode loadMode = Interfaces::MapLoadMode::kRegion;
+  if (mode == Interfaces::MapLoadMode::kCut)
+    loadMode = Interfaces::MapLoadMode::kCut;
   else if (command != MapLayoutActor::kChangeRegion)
-    loadMode = MapLayoutActor::kDirectMode;
+    loadMode = Interfaces::MapLoadMode::kDirect;
   switch (command) {
     case MapLayoutActor::kChangeRegion:
     case MapLayoutActor::kChangeRegionDirect:
@@ -83,7 +84,7 @@ void MapLayoutSceneActor::RunMapCommand(std::int32_t command, std::int32_t param
 
 void MapLayoutSceneActor::EndMapCommand(std::int32_t command, bool release) {
   (void)command;
-  if (map_->GetLoadMode() == MapLayoutActor::kCutMode) {
+  if (map_->GetLoadMode() == Interfaces::MapLoadMode::kCut) {
     // Back to the mode before the cut, keeping the region the cut loaded.
     if (map_->GetCurrentRegion() != 0)
       map_->ChangeRegion(map_->GetCurrentRegion(), 0, map_->GetSavedLoadMode());
@@ -208,7 +209,7 @@ TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
 }
 
 bool MapLayoutSceneActor::GetCutFocus(Layout::MapVector& out) const {
-  if (map_ == nullptr || map_->GetLoadMode() != MapLayoutActor::kCutMode) return false;
+  if (map_ == nullptr || map_->GetLoadMode() != Interfaces::MapLoadMode::kCut) return false;
   auto* links = dynamic_cast<Cut::Clip::ICutSceneWorld*>(GetWorld());
   auto* focus =
       links != nullptr ? dynamic_cast<Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices()) : nullptr;

@@ -85,7 +85,7 @@ class MapLayoutSceneActor : public TalmereActor,
     parameter = parameter_;
   }
   void SetMapValue(std::int32_t value) override { mapValue_ = value; }
-  void RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) override;
+  void RunMapCommand(std::int32_t command, std::int32_t parameter, Interfaces::MapLoadMode mode) override;
   void EndMapCommand(std::int32_t command, bool release) override;
   bool FocusOnObject(const char* name, float distance) override;
   bool SetFocusOption(bool on) override;

@@ -471,7 +471,7 @@ void TalmereBgWeatherClip::OnEnter(const ClipParameter& parameter) {
                   Field<std::int32_t>(*this, kWeatherMinute, kKeepClockField),
                   Field<std::int32_t>(*this, timeOffset, -1));
   const std::int32_t command = Field<std::int32_t>(*this, kWeatherCommand, 0);
-  if (command != 0) scene.map->RunMapCommand(command, 0, Interfaces::IMapLayoutActor::kRunCut);
+  if (command != 0) scene.map->RunMapCommand(command, 0, Interfaces::MapLoadMode::kCut);
 }
 
 void TalmereBgLightTargetClip::OnEnter(const ClipParameter& parameter) {

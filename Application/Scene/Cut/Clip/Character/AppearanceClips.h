@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSupport.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Cut::Clip {
 
@@ -76,8 +77,8 @@ class TalmereCharaColorFadeClip : public CharaClip<TalmereCharaColorFadeClip_CLI
  public:
   static constexpr std::int32_t kKindFade = 0;
   // Engine ticks of a second and cut frames of a second.
-  static constexpr std::int64_t kTicksPerSecond = 300000;
-  static constexpr std::int64_t kFramesPerSecond = 30;
+  static constexpr std::int64_t kTicksPerSecond = YORB::Ulka::Engine::Common::kTicksPerSecond;
+  static constexpr std::int64_t kFramesPerSecond = YORB::Ulka::Engine::Common::kRecordFramesPerSecond;
   using CharaClip::CharaClip;
   void OnEnter(const Sch::ClipParameter& parameter) override;
   void OnFinish(const Sch::ClipParameter& parameter) override;

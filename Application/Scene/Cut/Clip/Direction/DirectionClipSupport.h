@@ -9,14 +9,17 @@
 
 #include "Application/Scene/Cut/Clip/Base/BaseClipImpl.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Cut::Clip {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
 // Engine ticks of one frame (1/30 s) in record fields that count frames.
-inline constexpr std::int32_t kTicksPerRecordFrame = 10000;
-inline constexpr std::int32_t kRecordFramesPerSecond = 30;
+inline constexpr auto kTicksPerRecordFrame =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerRecordFrame);
+inline constexpr auto kRecordFramesPerSecond =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kRecordFramesPerSecond);
 // Wait (hold) modes of a clip.
 inline constexpr std::int32_t kWaitNone = static_cast<std::int32_t>(Sch::HoldMode::kNormal);
 inline constexpr std::int32_t kWaitHold = static_cast<std::int32_t>(Sch::HoldMode::kHoldTimeline);

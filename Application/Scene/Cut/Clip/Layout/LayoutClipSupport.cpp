@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
@@ -145,7 +146,8 @@ namespace {
 // (as the 32-bit program's did) instead of overflowing, then divides
 // truncating toward zero.
 std::int32_t ScaleFrames(std::int32_t frames, std::int32_t perSecond) {
-  constexpr std::int32_t kFramesPerSecond = 30;
+  constexpr auto kFramesPerSecond =
+      static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kRecordFramesPerSecond);
   const auto product = static_cast<std::int32_t>(
       static_cast<std::uint32_t>(static_cast<std::int64_t>(frames) * static_cast<std::int64_t>(perSecond)));
   return product / kFramesPerSecond;
@@ -153,12 +155,13 @@ std::int32_t ScaleFrames(std::int32_t frames, std::int32_t perSecond) {
 }  // namespace
 
 std::int32_t FramesToMilliseconds(std::int32_t frames) {
-  constexpr std::int32_t kMillisecondsPerSecond = 1000;
+  constexpr auto kMillisecondsPerSecond =
+      static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kMillisecondsPerSecond);
   return ScaleFrames(frames, kMillisecondsPerSecond);
 }
 
 std::int32_t FramesToTicks(std::int32_t frames) {
-  constexpr std::int32_t kTicksPerSecond = 300000;
+  constexpr auto kTicksPerSecond = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   return ScaleFrames(frames, kTicksPerSecond);
 }
 

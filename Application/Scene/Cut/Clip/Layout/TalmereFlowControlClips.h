@@ -11,6 +11,7 @@
 #include "Application/Scene/Cut/Clip/Base/BaseClipImpl.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Cut::Clip {
 
@@ -101,7 +102,7 @@ class TalmereEffectFadeOutClip : public FlowControlClip<TalmereEffectFadeOutClip
   static constexpr std::size_t kFadeOffset = 24;  // float, 1/60 s
   static constexpr std::size_t kEndOffset = 28;
   static constexpr double kFadeUnitsPerSecond = 60.0;
-  static constexpr float kTicksPerSecond = 300000.0f;
+  static constexpr float kTicksPerSecond = static_cast<float>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   static constexpr std::int32_t kFadeRootMode = 4;
   using FlowControlClip::FlowControlClip;
   void OnEnter(const Sch::ClipParameter& parameter) override;

@@ -298,10 +298,10 @@ TEST(CharaModelRootMotionPlayer, TheRootMovesAlongTheDirectionInTheModelsFrame) 
     m.player.Play(handle);
     EXPECT_EQ(m.controller->GetRootMode(), SO::MotionController::kRootMoves);
     YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
-    m.controller->Update(&ticks);
-    m.controller->Update(&ticks);
+    m.controller->Update(ticks);
+    m.controller->Update(ticks);
     m.controller->RootMove(ticks);
-    m.controller->Update(&ticks);
+    m.controller->Update(ticks);
     m.controller->RootMove(ticks);
     // The world direction seen from the model: turned back by the heading.
     const double h = c.heading;

@@ -19,19 +19,14 @@ namespace CharaFaceOverlayTest {
 namespace Chara = Application::Scene::Actor::Chara;
 using Chara::CharaFaceOverlay;
 using Chara::CharaOverlayMotion;
+using YORB::Ulka::Engine::Common::FrameTicks;
 
 class FakeMotion final : public CharaOverlayMotion {
  public:
   FakeMotion(std::string n, std::int32_t l, std::int64_t end = 0) : name(std::move(n)), layer(l), endTicks(end) {}
-  void SetTime(const std::int64_t* ticks) override { time = *ticks; }
-  std::int64_t* GetTime(std::int64_t* out) const override {
-    *out = time;
-    return out;
-  }
-  std::int64_t* GetEndTime(std::int64_t* out) const override {
-    *out = endTicks;
-    return out;
-  }
+  void SetTime(FrameTicks ticks) override { time = ticks.GetTicks(); }
+  FrameTicks GetTime() const override { return FrameTicks(time); }
+  FrameTicks GetEndTime() const override { return FrameTicks(endTicks); }
   void SetPlayState(std::int32_t state) override { playState = state; }
   void SetAdditive(std::int32_t) override {}
   void SetBlendLength(float) override {}

@@ -240,7 +240,7 @@ class CharaLayoutLightingWorld : public ::testing::Test {
   }
   void Step(TalmereCharacterController& controller) {
     const FrameTicks ticks(kFrameTicks);
-    controller.Update(&ticks);
+    controller.Update(ticks);
   }
   std::int32_t LayoutId() const { return static_cast<std::int32_t>(layout_->Manager()->GetLayoutId()); }
   float FogValue(const TalmereCharacterController& controller) const {

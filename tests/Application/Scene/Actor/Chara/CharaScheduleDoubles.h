@@ -19,6 +19,7 @@ namespace CharaScheduleTest {
 namespace Chara = Application::Scene::Actor::Chara;
 namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
+using FrameTicks = YORB::Ulka::Engine::Common::FrameTicks;
 
 // Engine ticks in a frame unit, from the engine's 300000 ticks a second.
 // The type of the character's motion resources ('bcm').
@@ -38,25 +39,15 @@ struct FakeSchedule final : ISO::IScheduleObject, ISO::IMccObject {
   float weight = -1.0f;
 
   std::int32_t GetKind() const override { return kMotion; }
-  void SetTime(std::int64_t ticks) override { time = ticks; }
-  void SetTime(const std::int64_t* ticks) override { time = *ticks; }
-  std::int64_t* GetTime(std::int64_t* out) const override {
-    *out = time;
-    return out;
-  }
-  std::int64_t* GetLength(std::int64_t* out) const override {
-    *out = length;
-    return out;
-  }
-  std::int64_t* GetEndTime(std::int64_t* out) const override { return GetLength(out); }
-  void SetRangeEnd(std::int64_t) override {}
-  std::int64_t* GetRangeEnd(std::int64_t* out) const override { return GetLength(out); }
-  std::int64_t GetPlayEnd() const override { return length; }
-  void SetLoopStart(std::int64_t) override {}
-  std::int64_t* GetLoopStart(std::int64_t* out) const override {
-    *out = 0;
-    return out;
-  }
+  void SetTime(FrameTicks ticks) override { time = ticks.GetTicks(); }
+  FrameTicks GetTime() const override { return FrameTicks(time); }
+  FrameTicks GetLength() const override { return FrameTicks(length); }
+  FrameTicks GetEndTime() const override { return GetLength(); }
+  void SetRangeEnd(FrameTicks) override {}
+  FrameTicks GetRangeEnd() const override { return GetLength(); }
+  FrameTicks GetPlayEnd() const override { return GetLength(); }
+  void SetLoopStart(FrameTicks) override {}
+  FrameTicks GetLoopStart() const override { return {}; }
   std::uint32_t GetLoopCount() const override { return 0; }
   void SetState(std::uint32_t value) override { state = value; }
   std::uint32_t GetState() const override { return state; }
@@ -68,7 +59,7 @@ struct FakeSchedule final : ISO::IScheduleObject, ISO::IMccObject {
   void SetPriority(std::uint8_t value) override { priority = value; }
   void SetPriority(std::int32_t order) override { priority = order; }
   void Advance(float) override {}
-  std::int64_t CheckEnd(float) override { return time; }
+  FrameTicks CheckEnd(float) override { return FrameTicks(time); }
   void* GetRegister() override { return nullptr; }
   std::uint32_t GetUserWord() const override { return 0; }
   void SetUserWord(std::uint32_t) override {}

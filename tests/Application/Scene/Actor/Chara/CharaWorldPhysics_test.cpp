@@ -176,7 +176,7 @@ class CharaWorldPhysics : public ::testing::Test {
   // One frame of the world's physics task: the scene takes in the new bodies.
   void PhysicsFrame() {
     const FrameTicks ticks(kFrameTicks);
-    world_->GetPhysics()->UpdateModelsPhysics(&ticks);
+    world_->GetPhysics()->UpdateModelsPhysics(ticks);
   }
   std::uint32_t LayoutId() const { return layout_->Manager()->GetLayoutId(); }
 
@@ -400,7 +400,7 @@ TEST_F(CharaWorldPhysics, ACharacterOfTheProgramWorldGetsItsControllerAndProbesT
   chara->SetPosition({2.0f, 0.0f, 2.0f, 1.0f});
   PhysicsFrame();
   const FrameTicks ticks(kFrameTicks);
-  controller->Update(&ticks);
+  controller->Update(ticks);
   EXPECT_EQ(controller->GetProbe(0).name, "meadowFloor");
   EXPECT_EQ(controller->GetProbe(0).surfaceKind, 20);
   EXPECT_EQ(controller->GetProbe(0).layoutId, static_cast<std::int32_t>(LayoutId()));
@@ -409,7 +409,7 @@ TEST_F(CharaWorldPhysics, ACharacterOfTheProgramWorldGetsItsControllerAndProbesT
   chara->SetPosition({31.0f, 0.0f, 2.0f, 1.0f});
   for (int step = 0; step < 4 && controller->GetSourceName() != "cave"; ++step) {
     PhysicsFrame();
-    controller->Update(&ticks);
+    controller->Update(ticks);
   }
   EXPECT_EQ(controller->GetProbe(0).name, "caveFloor");
   EXPECT_EQ(controller->GetProbe(0).surfaceKind, 35);

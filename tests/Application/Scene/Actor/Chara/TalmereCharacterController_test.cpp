@@ -146,7 +146,7 @@ struct Fixture {
   }
   void Step() {
     const FrameTicks ticks(kFrameTicks);
-    controller.Update(&ticks);
+    controller.Update(ticks);
   }
   YORB::Ulka::Engine::Fw::SceneObject::Controllers::ICollisionScene* scene = nullptr;
   Services services;

@@ -145,7 +145,7 @@ TEST_F(LayoutLoadTest, ANodeOfAnotherTypeEndsInState12) {
 
 TEST_F(LayoutLoadTest, DisableListRefusesUnlistedMapLayouts) {
   WriteTwoBlockLayout();
-  actor.loadMode = L::IMapActorView::kLoadModeCut;
+  actor.loadMode = Application::Scene::Interfaces::MapLoadMode::kCut;
   actor.disabled.AddLayout("other_layout");
   auto refused = Start(8192);
   Frames(*refused, 3);

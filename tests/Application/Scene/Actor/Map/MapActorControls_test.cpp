@@ -350,7 +350,7 @@ TEST_F(ControlsTest, FocusNamesLayoutsAndBlockSearches) {
   EXPECT_EQ(map->FindFocusLayout(), low);
   host.focusLayoutId = -2;
   EXPECT_EQ(map->FindFocusLayout(), nullptr);
-  map->SetLoadMode(MapLayoutActor::kCutMode, kRegion);
+  map->SetLoadMode(Application::Scene::Interfaces::MapLoadMode::kCut, kRegion);
   EXPECT_EQ(map->GetFocusLayoutId(), -3);
 
   struct Search {

@@ -217,7 +217,7 @@ class Log : public R::IMapLoadLog {
 
 class FakeActor : public L::IMapActorView {
  public:
-  std::int32_t GetLoadMode() const override { return loadMode; }
+  Application::Scene::Interfaces::MapLoadMode GetLoadMode() const override { return loadMode; }
   Application::Scene::Actor::Map::Instance::DisableObjectManager* GetDisableObjects() override {
     return &disabled;
   }
@@ -263,7 +263,7 @@ class FakeActor : public L::IMapActorView {
 
   Application::Scene::Actor::Map::Instance::DisableObjectManager disabled;
   std::vector<L::TalmereLayoutManager*> layouts;
-  std::int32_t loadMode = 0;
+  Application::Scene::Interfaces::MapLoadMode loadMode = Application::Scene::Interfaces::MapLoadMode::kRegion;
   bool mapReady = true;
   bool hasView = true;
   L::MapVector camera;

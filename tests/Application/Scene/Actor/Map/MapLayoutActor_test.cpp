@@ -163,14 +163,17 @@ TEST_F(MapActorTest, EventThirtyFiveIsRetriedWhenTheQueueRefusesIt) {
 TEST_F(MapActorTest, SetLoadModeResults) {
   WriteMap();
   Make();
+  using Mode = Application::Scene::Interfaces::MapLoadMode;
+  using Change = MapLayoutActor::LoadChange;
+  constexpr Mode kR = Mode::kRegion, kD = Mode::kDirect, kC = Mode::kCut;
   struct Case {
     const char* what;
-    std::int32_t from;
-    std::int32_t to;
+    Mode from;
+    Mode to;
     std::uint32_t region;
     void (*lists)(M::Instance::DisableObjectManager&);
-    std::int32_t result;
-    std::int32_t modeAfter;
+    Change result;
+    Mode modeAfter;
   };
   auto none = [](M::Instance::DisableObjectManager&) {};
   auto model = [](M::Instance::DisableObjectManager& d) { d.DisableModel("a_fld", 2, "rock"); };
@@ -178,41 +181,41 @@ TEST_F(MapActorTest, SetLoadModeResults) {
   auto kind = [](M::Instance::DisableObjectManager& d) { d.DisableKind(2); };
   auto layout = [](M::Instance::DisableObjectManager& d) { d.AddLayout("a_fld"); };
   const Case cases[] = {
-      {"region mode, same region", 0, 0, 0, none, 0, 0},
-      {"region mode, other region", 0, 0, kRegion, none, 1, 0},
-      {"direct mode, other region", 0, 1, kRegion, none, 1, 1},
-      {"cut entered, same region, empty lists", 0, 2, 0, none, 2, 2},
-      {"cut kept, same region", 2, 2, 0, none, 2, 2},
-      {"cut entered, model list", 0, 2, 0, model, 4, 2},
-      {"cut entered, object list", 1, 2, 0, object, 4, 2},
-      {"cut entered, kind list", 0, 2, 0, kind, 5, 2},
-      {"cut entered, layout list", 0, 2, 0, layout, 5, 2},
-      {"cut entered, other region", 0, 2, kRegion, none, 5, 2},
-      {"cut left, same region, empty lists", 2, 0, 0, none, 3, 1},
-      {"cut left with a model list", 2, 0, 0, model, 4, 1},
-      {"cut left with a layout list", 2, 1, 0, layout, 5, 1},
+      {"region mode, same region", kR, kR, 0, none, Change::kNone, kR},
+      {"region mode, other region", kR, kR, kRegion, none, Change::kOtherRegion, kR},
+      {"direct mode, other region", kR, kD, kRegion, none, Change::kOtherRegion, kD},
+      {"cut entered, same region, empty lists", kR, kC, 0, none, Change::kHoldBlocks, kC},
+      {"cut kept, same region", kC, kC, 0, none, Change::kHoldBlocks, kC},
+      {"cut entered, model list", kR, kC, 0, model, Change::kRestartStreaming, kC},
+      {"cut entered, object list", kD, kC, 0, object, Change::kRestartStreaming, kC},
+      {"cut entered, kind list", kR, kC, 0, kind, Change::kReloadRegion, kC},
+      {"cut entered, layout list", kR, kC, 0, layout, Change::kReloadRegion, kC},
+      {"cut entered, other region", kR, kC, kRegion, none, Change::kReloadRegion, kC},
+      {"cut left, same region, empty lists", kC, kR, 0, none, Change::kRefreshBlocks, kD},
+      {"cut left with a model list", kC, kR, 0, model, Change::kRestartStreaming, kD},
+      {"cut left with a layout list", kC, kD, 0, layout, Change::kReloadRegion, kD},
   };
   for (const Case& c : cases) {
     map->GetDisableObjects()->ClearAll();
     // Enter "from" with the saved mode 1 (direct) underneath a cut.
-    map->SetLoadMode(1, 0);  // leaves a cut of the case before
-    map->SetLoadMode(1, 0);
-    if (c.from == 2) map->SetLoadMode(2, 0);
-    if (c.from == 0) map->SetLoadMode(0, 0);
+    map->SetLoadMode(kD, 0);  // leaves a cut of the case before
+    map->SetLoadMode(kD, 0);
+    if (c.from == kC) map->SetLoadMode(kC, 0);
+    if (c.from == kR) map->SetLoadMode(kR, 0);
     c.lists(*map->GetDisableObjects());
     EXPECT_EQ(map->SetLoadMode(c.to, c.region), c.result) << c.what;
     EXPECT_EQ(map->GetLoadMode(), c.modeAfter) << c.what;
-    if (c.from == 2 && c.to != 2)
+    if (c.from == kC && c.to != kC)
       EXPECT_EQ(map->GetDisableObjects()->ModelCount(), 0u) << c.what << ": restored";
   }
   // Two cut set-ups in a row, then the end of the cut: back to the mode
   // before the first one, not stuck in cut mode.
   map->GetDisableObjects()->ClearAll();
-  map->SetLoadMode(0, 0);
-  map->SetLoadMode(2, 0);
-  EXPECT_EQ(map->SetLoadMode(2, 0), 2);
-  EXPECT_EQ(map->SetLoadMode(0, 0), 3);
-  EXPECT_EQ(map->GetLoadMode(), MapLayoutActor::kRegionMode);
+  map->SetLoadMode(kR, 0);
+  map->SetLoadMode(kC, 0);
+  EXPECT_EQ(map->SetLoadMode(kC, 0), Change::kHoldBlocks);
+  EXPECT_EQ(map->SetLoadMode(kR, 0), Change::kRefreshBlocks);
+  EXPECT_EQ(map->GetLoadMode(), Application::Scene::Interfaces::MapLoadMode::kRegion);
 }
 
 TEST_F(MapActorTest, CutModeOnTheLoadedRegionKeepsOrReloadsIt) {
@@ -224,14 +227,14 @@ TEST_F(MapActorTest, CutModeOnTheLoadedRegionKeepsOrReloadsIt) {
   auto* manager = map->GetRegionManager();
   map->SetLinkEnabled(false);
   // Entering cut mode with empty lists keeps the region: every layout busy again.
-  map->ChangeRegion(kRegion, 0, MapLayoutActor::kCutMode);
+  map->ChangeRegion(kRegion, 0, Application::Scene::Interfaces::MapLoadMode::kCut);
   EXPECT_EQ(map->GetRegionManager(), manager);
   for (auto* layout : manager->Layouts()) EXPECT_TRUE(layout->IsBusy());
   EXPECT_TRUE(map->IsLoading());
   // Leaving it with a kind list unloads and reloads the region.
   map->GetDisableObjects()->DisableKind(2);
-  map->ChangeRegion(kRegion, 0, MapLayoutActor::kRegionMode);
-  EXPECT_EQ(map->GetLoadMode(), MapLayoutActor::kRegionMode);
+  map->ChangeRegion(kRegion, 0, Application::Scene::Interfaces::MapLoadMode::kRegion);
+  EXPECT_EQ(map->GetLoadMode(), Application::Scene::Interfaces::MapLoadMode::kRegion);
   EXPECT_EQ(map->GetDisableObjects()->KindCount(), 0u);  // RestoreAfterCut cleared the lists
   EXPECT_EQ(map->GetPendingRegion(), kRegion);
   map->RunFirstQueuePass();
@@ -249,7 +252,7 @@ TEST_F(MapActorTest, ReloadingALayoutUnloadsFirstAndLoadsAfterTheFlush) {
   Frame();
   L::TalmereLayoutManager* first = map->GetMainLayout();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(map->GetLoadMode(), MapLayoutActor::kDirectMode);
+  EXPECT_EQ(map->GetLoadMode(), Application::Scene::Interfaces::MapLoadMode::kDirect);
   FramesUntilSettled();
   EXPECT_EQ(map->GetLoadResult().state, MapLoadResult::State::kReady) << map->GetLoadResult().reason;
   const int startsBefore = files.starts;
@@ -729,7 +732,7 @@ TEST_F(FocusTest, StreamingModeFollowsTheAreaEntriesOfTheFocusBlock) {
   map->SetLinkEnabled(false);
   map->OnUpdateEnd();
   EXPECT_EQ(map->GetBlockStreamingMode(), 4);
-  map->SetLoadMode(MapLayoutActor::kCutMode, kRegion);
+  map->SetLoadMode(Application::Scene::Interfaces::MapLoadMode::kCut, kRegion);
   map->OnUpdateEnd();
   EXPECT_EQ(map->GetBlockStreamingMode(), 6);
   EXPECT_EQ(map->GetCurrentLayout(), nullptr);
@@ -760,7 +763,7 @@ TEST_F(MapActorTest, OriginsCullDistancesAndDisableListsOfTheLoadedRegion) {
   // Disable lists: consulted only in cut mode.
   map->SetKindMask(0);
   EXPECT_TRUE(map->IsKindAllowed(2));
-  map->SetLoadMode(MapLayoutActor::kCutMode, kRegion);
+  map->SetLoadMode(Application::Scene::Interfaces::MapLoadMode::kCut, kRegion);
   EXPECT_FALSE(map->IsKindAllowed(2));
   map->SetKindMask(0x1FF);
   EXPECT_TRUE(map->IsKindAllowed(2));

@@ -84,7 +84,7 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
   FrameShares shares;
   ASSERT_TRUE(shares.Link());
   (void)shares.Take();  // starts the frame clock
-  tasks.RunRange(0, TaskManager::kDefaultPriorityCount - 1, nullptr);
+  tasks.RunRange(0, TaskManager::kDefaultPriorityCount - 1, YORB::Ulka::Engine::Common::FrameTicks());
   const FrameShares::Frame frame = shares.Take();
   // Spinning is at least as long as asked and overshoots a little (more on
   // a loaded machine under the sanitizers); any other task's time would add
@@ -143,7 +143,7 @@ TEST(FrameShares, TheProfilersLastWholeFrameGivesTheTasksSummedTimes) {
   auto frame = [&] {
     profiler.BeginFrame();
     profiler.SetEnabled(true);
-    tasks.RunRange(0, TaskManager::kDefaultPriorityCount - 1, nullptr);
+    tasks.RunRange(0, TaskManager::kDefaultPriorityCount - 1, YORB::Ulka::Engine::Common::FrameTicks());
     clock.Advance(13);  // between frames: no task's time
   };
   frame();

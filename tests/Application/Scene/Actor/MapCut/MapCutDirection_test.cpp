@@ -26,7 +26,7 @@ constexpr std::int64_t kTicksPerSecond = 300000;
 
 void Step(PlaneFadeManager& plane, std::int64_t ticks) {
   const FrameTicks elapsed(ticks);
-  plane.Update(&elapsed);
+  plane.Update(elapsed);
 }
 
 TEST(MapCutPlaneFade, ACutsBlackFadeHoldsWhileItsCutPlaysAndClearsAfter) {

@@ -112,9 +112,10 @@ class MapDouble : public Application::Scene::Interfaces::IMapLayoutActor {
     parameter = 0;
   }
   void SetMapValue(std::int32_t) override {}
-  void RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) override {
+  void RunMapCommand(std::int32_t command, std::int32_t parameter,
+                     Application::Scene::Interfaces::MapLoadMode mode) override {
     calls.push_back("Run " + std::to_string(command) + " " + std::to_string(parameter) + " " +
-                    std::to_string(mode));
+                    std::to_string(static_cast<std::int32_t>(mode)));
   }
   void EndMapCommand(std::int32_t, bool) override {}
   bool FocusOnObject(const char* name, float) override {
@@ -190,7 +191,7 @@ TEST(MapCutServices, TheSetUpsMapCommandRunsInCutModeAndTheCutCameraDrivesTheVie
   services.LoadSlot("plaza", 0, 64.0f, {});
   const std::vector<std::string> expected = {
       "Run 5 " + std::to_string(1010 | (2 << 16)) + " " +
-          std::to_string(Application::Scene::Interfaces::IMapLayoutActor::kRunCut),
+          std::to_string(static_cast<std::int32_t>(Application::Scene::Interfaces::MapLoadMode::kCut)),
       "Focus plaza", "Load plaza 64"};
   EXPECT_EQ(map.calls, expected);
   EXPECT_EQ(services.GetLastMapCommand(), 5);

@@ -145,7 +145,7 @@ class ActorClips : public ::testing::Test {
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
       std::int64_t ticks = kFrameTicks;
-      player_->Update(&ticks);
+      player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     }
   }
 

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                   h.files.Complete();
                   for (int i = 0; i < 20 && h.actor->GetEndReason() == CutManagerActor::kEndNone; ++i) {
                     std::int64_t ticks = kFrameTicks;
-                    h.player.Update(&ticks);
+                    h.player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
                   }
                   ASSERT_EQ(h.actor->GetEndReason(), CutManagerActor::kEndFinished);
                   h.Skip(2);
@@ -487,7 +487,7 @@ TEST(CutManagerActorTest, AnActorDestroyedWhileItsCutPlaysLeavesNoCut) {
   h.actor.reset();
   EXPECT_EQ(h.player.GetCutSceneObjectCount(), 0);
   std::int64_t ticks = kFrameTicks;
-  h.player.Update(&ticks);
+  h.player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
 }
 
 TEST(CutManagerActorTest, LightModeAndTheProxyActorTakeTheLeastForm) {

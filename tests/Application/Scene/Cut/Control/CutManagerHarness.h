@@ -202,7 +202,7 @@ class Harness {
   void Frame(int count = 1) {
     for (int i = 0; i < count; ++i) {
       std::int64_t ticks = kFrameTicks;
-      player.Update(&ticks);
+      player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       actor->Update(1.0f);
       actor->ApplyCameraRequests();
       actor->FlushDeferredLoaders();

@@ -55,7 +55,7 @@ class ControlTest : public ::testing::Test {
   void Frame(int count = 1) {
     for (int i = 0; i < count; ++i) {
       std::int64_t ticks = kFrameTicks;
-      player.Update(&ticks);
+      player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     }
   }
 

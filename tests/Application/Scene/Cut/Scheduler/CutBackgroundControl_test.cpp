@@ -33,9 +33,10 @@ class FakeWeather : public App::IWeatherManagerSeam {
 class FakeMap : public App::IMapLayoutActorSeam {
  public:
   MapCommand GetMapCommand() const override { return command; }
-  void RunMapCommand(const MapCommand& c, std::int32_t mode) override {
+  void RunMapCommand(const MapCommand& c, Application::Scene::Interfaces::MapLoadMode mode) override {
     command = c;
-    calls.push_back("run " + std::to_string(c.command) + " mode " + std::to_string(mode));
+    calls.push_back("run " + std::to_string(c.command) + " mode " +
+                    std::to_string(static_cast<std::int32_t>(mode)));
   }
   void EndMapCommand(std::int32_t c, bool release) override {
     calls.push_back("end " + std::to_string(c) + (release ? " release" : ""));

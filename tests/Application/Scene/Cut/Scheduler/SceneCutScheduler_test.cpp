@@ -207,7 +207,7 @@ TEST(SceneCutScheduler, InstallsTheCurveSchedulersForTheActorsScheduleController
     object->SetState(ISO::IScheduleObject::kPlaying);
     for (int i = 0; i < 3; ++i) {
       YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
-      schedules->Update(&ticks);
+      schedules->Update(ticks);
     }
     ASSERT_EQ(motions->GetPlayingCount(), 1);
     EXPECT_EQ(factory->GetLiveCount(), 1u);
@@ -219,7 +219,7 @@ TEST(SceneCutScheduler, InstallsTheCurveSchedulersForTheActorsScheduleController
     EXPECT_EQ(C::GetSchedulerFactory(), nullptr);
     EXPECT_EQ(schedules->CreateScheduleObject(curve), nullptr);
     YORB::Ulka::Engine::Common::FrameTicks ticks(10000);
-    schedules->Update(&ticks);
+    schedules->Update(ticks);
     schedules->DestroyAllScheduleObjects();
     EXPECT_EQ(motions->GetPlayingCount(), 0);
     actor.Clear();

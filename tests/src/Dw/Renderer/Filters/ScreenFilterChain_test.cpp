@@ -299,11 +299,11 @@ TEST_F(ScreenFilterChainTest, ShadowLightDirectionIsNormalisedAndTheOverrideMove
 
 TEST_F(ScreenFilterChainTest, UpdateAdvancesOnlyEnabledAnimatedFilters) {
   const std::int64_t second = 300000;
-  chain_->Update(&second);
+  chain_->Update(YORB::Ulka::Engine::Common::FrameTicks(second));
   EXPECT_EQ(chain_->GetVolumetricLight()->GetPhase(0), 0.0f);
   chain_->SetEnabled(ScreenFilterChain::kVolumetricLight, true);
   chain_->SetEnabled(ScreenFilterChain::kColourCorrection, true);
-  chain_->Update(&second);
+  chain_->Update(YORB::Ulka::Engine::Common::FrameTicks(second));
   EXPECT_NEAR(chain_->GetVolumetricLight()->GetPhase(11), 1.7f, 1e-6f);
   // noise phase: 1 s x speed 0.1 x 0.001 x 30
   EXPECT_NEAR(chain_->GetColourCorrection()->GetNoisePhase(), 0.003f, 1e-7f);

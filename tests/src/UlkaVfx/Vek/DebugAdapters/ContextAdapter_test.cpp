@@ -117,7 +117,7 @@ class RealOverlay : public ::testing::Test {
     return effect;
   }
   void Run(std::int64_t ticks = kFrame) {
-    manager_->UpdateRoot(&ticks);
+    manager_->UpdateRoot(ticks);
     manager_->UpdateGraph();
     manager_->UpdateLate();
     manager_->ConstructDraw();

@@ -85,7 +85,7 @@ class DebugHooksFixture : public ::testing::Test {
   }
   void Run() {
     std::int64_t ticks = kHookFrame;
-    manager_.UpdateRoot(&ticks);
+    manager_.UpdateRoot(ticks);
     manager_.UpdateGraph();
     manager_.UpdateLate();
     manager_.ConstructDraw();

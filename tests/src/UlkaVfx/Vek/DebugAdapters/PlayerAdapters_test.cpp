@@ -96,7 +96,7 @@ class RealPlayer : public ::testing::Test {
   }
   void Run() {
     std::int64_t ticks = kTicks;
-    manager_->UpdateRoot(&ticks);
+    manager_->UpdateRoot(ticks);
     manager_->UpdateGraph();
     manager_->UpdateLate();
     manager_->ConstructDraw();

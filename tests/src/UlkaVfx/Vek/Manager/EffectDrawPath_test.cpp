@@ -82,7 +82,7 @@ class EffectDrawPath : public RI::RenderInterfaceFixture {
     effect->Play();
     for (int i = 0; i < frames; ++i) {
       std::int64_t ticks = kFrameTicks;
-      manager.UpdateRoot(&ticks);
+      manager.UpdateRoot(ticks);
       manager.UpdateGraph();
       manager.UpdateLate();
       manager.ConstructDraw();

@@ -176,7 +176,7 @@ class EffectResourceObjectsTest : public RI::RenderInterfaceFixture {
     effect->Play();
     for (int i = 0; i < frames; ++i) {
       std::int64_t ticks = kObjectsFrameTicks;
-      manager->UpdateRoot(&ticks);
+      manager->UpdateRoot(ticks);
       manager->UpdateGraph();
       manager->UpdateLate();
       manager->ConstructDraw();
@@ -413,7 +413,7 @@ TEST_F(EffectResourceObjectsTest, TheScenesEffectsDrawTexturedBillboards) {
     effect->Play();
     for (int i = 0; i < kFrames; ++i) {
       std::int64_t ticks = kObjectsFrameTicks;
-      manager->UpdateRoot(&ticks);
+      manager->UpdateRoot(ticks);
       manager->UpdateGraph();
       manager->UpdateLate();
       manager->ConstructDraw();
@@ -439,7 +439,7 @@ TEST_F(EffectResourceObjectsTest, TheScenesEffectsDrawTexturedBillboards) {
     EXPECT_EQ(textured, quads) << "every quad with the effect's own texture";
     effect->Kill(true);
     std::int64_t ticks = kObjectsFrameTicks;
-    manager->UpdateRoot(&ticks);
+    manager->UpdateRoot(ticks);
     manager->Settle();
   }
 }

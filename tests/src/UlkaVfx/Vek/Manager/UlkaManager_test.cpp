@@ -167,7 +167,7 @@ class LoggedManager : public UV::UlkaManager {
   void BeginUpdate() override {
     Run("begin", [this] { UlkaManager::BeginUpdate(); });
   }
-  void UpdateRoot(const FrameTicks* t) override {
+  void UpdateRoot(FrameTicks t) override {
     Run("root", [this, t] { UlkaManager::UpdateRoot(t); });
   }
   void UpdateGraphHigh() override {
@@ -225,7 +225,7 @@ struct Running : ::testing::Test {
   }
   void Frame() {
     FrameTicks elapsed(kFrame);
-    tasks.RunRange(0, 549, &elapsed);
+    tasks.RunRange(0, 549, elapsed);
   }
   // The effects the context holds below its root.
   std::uint32_t EffectCount() const {
@@ -311,10 +311,10 @@ TEST_F(Running, TheFrameworksDebugTasksRunTheEffectsDebugPhases) {
     hooks.wants3D = c.wants3D;
     FrameTicks elapsed(kFrame);
     tasks.RunRange(Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D3_DEBUG,
-                   Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D3_DEBUG, &elapsed);
+                   Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D3_DEBUG, elapsed);
     EXPECT_EQ(engine->GetVekManager().GetPhase(), VV::Phase::kDrawDebug3D + 1);
     tasks.RunRange(Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D2_DEBUG,
-                   Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D2_DEBUG, &elapsed);
+                   Engine::Fw::Framework::FrameTaskPriority::DRAW_VFX_D2_DEBUG, elapsed);
     EXPECT_TRUE(engine->GetVekManager().IsIdle());
     EXPECT_EQ(hooks.calls, c.calls);
     EXPECT_EQ(hooks.boxes > 0, c.boxes);
@@ -1168,7 +1168,7 @@ TEST(UlkaManager, TheRootUpdateAppliesMovedModelsAndTheContextReleasesResources)
   EXPECT_NE(model->GetFlags() & ExR::ExBaseResource::kChanged, 0u);
   EXPECT_EQ(manager->GetExResourceManager()->GetChangedKinds(), ExR::KindBit(ExR::Kind::Model));
   const FrameTicks elapsed(100);
-  manager->UpdateRoot(&elapsed);
+  manager->UpdateRoot(elapsed);
   EXPECT_EQ(model->GetFlags() & ExR::ExBaseResource::kChanged, 0u);
   EXPECT_EQ(manager->GetExResourceManager()->GetChangedKinds(), 0u);
 
@@ -1268,7 +1268,7 @@ TEST(UlkaManager, TheDrawingSideAndTheWorldLearnOfTheContext) {
   EXPECT_EQ(engine->GetContext()->GetDrawCamera(), screenCamera);
   // The context's running pass culls for its screens.
   std::int64_t ticks = 5000;
-  engine->GetVekManager().UpdateRoot(&ticks);
+  engine->GetVekManager().UpdateRoot(ticks);
   EXPECT_EQ(engine->GetContext()->GetCurrentCamera(), screenCamera);  // the last screen walked
 
   engine->Finalize();

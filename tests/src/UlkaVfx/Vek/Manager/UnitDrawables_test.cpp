@@ -60,7 +60,7 @@ struct UnitDrawables : ::testing::Test {
     return data.get();
   }
   void Frame(std::int64_t ticks) {
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();

@@ -94,7 +94,7 @@ TEST_F(Resources, CutLeafMakesEffectsFromWrittenFiles) {
   EXPECT_EQ(e->resolver, &cutLeaf);
   e->core->Play();
   std::int64_t ticks = 5000;
-  manager->UpdateRoot(&ticks);
+  manager->UpdateRoot(ticks);
   manager->UpdateGraph();
   manager->UpdateLate();
   EXPECT_TRUE(e->core->IsPlaying());

@@ -439,7 +439,7 @@ struct Passes : Fixture {
     return p;
   }
   void Frame(std::int64_t ticks) {
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();
@@ -563,7 +563,7 @@ TEST_F(Passes, PrerollStepsAtMostOneFrame) {
   p->steps.clear();
   p->remainingFrames = 12000;
   std::int64_t ticks = 5000;
-  manager.UpdateRoot(&ticks);
+  manager.UpdateRoot(ticks);
   p->steps.clear();
   manager.ConstructDraw();
   EXPECT_EQ(p->steps, (std::vector<std::int64_t>{5000, 5000, 2000}));
@@ -745,7 +745,7 @@ TEST(EffectThreads, EveryEffectToExactlyOneParticipant) {
     }
     for (int frame = 0; frame < 3; ++frame) {
       std::int64_t ticks = 5000;
-      manager.UpdateRoot(&ticks);
+      manager.UpdateRoot(ticks);
       manager.UpdateGraph();
       manager.UpdateLate();
       manager.ConstructDraw();
@@ -787,7 +787,7 @@ TEST(EffectThreads, TakeOutsAndKillsDuringThreadedPasses) {
   }
   for (int frame = 0; frame < 8; ++frame) {
     std::int64_t ticks = 5000;
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();

@@ -218,7 +218,7 @@ struct ContextProjectionSetup : ::testing::Test {
     return e;
   }
   void Frame(std::int64_t ticks) {
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();

@@ -109,7 +109,7 @@ struct ContextScreens : ::testing::Test {
     return e;
   }
   void Frame(std::int64_t ticks) {
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();
@@ -160,7 +160,7 @@ TEST_F(ContextScreens, ScreensFindTheEffectsTheirCamerasSee) {
   front->SetPrerollFrames(15000);
   behind->SetPrerollFrames(15000);
   std::int64_t ticks = 5000;
-  manager.UpdateRoot(&ticks);
+  manager.UpdateRoot(ticks);
   EXPECT_NE(front->State() & State::kCullingRegistered, 0u);
   EXPECT_NE(behind->State() & State::kCullingRegistered, 0u);
   EXPECT_EQ(context->GetCullingTree().GetCount(), 2);
@@ -233,7 +233,7 @@ TEST_F(ContextScreens, WithoutScreensEveryRunningEffectTakesItsPreroll) {
   Placed* e = Add(0, 0, 500);
   e->SetPrerollFrames(10000);
   std::int64_t ticks = 5000;
-  manager.UpdateRoot(&ticks);
+  manager.UpdateRoot(ticks);
   EXPECT_EQ(e->remainingFrames, 10000);
   manager.UpdateGraph();
   manager.UpdateLate();
@@ -278,7 +278,7 @@ TEST(ContextScreensThreaded, FourThreadsFindWhatOneFinds) {
     std::vector<std::uint32_t> seen;
     for (int frame = 0; frame < 3; ++frame) {
       std::int64_t ticks = 5000;
-      manager.UpdateRoot(&ticks);
+      manager.UpdateRoot(ticks);
       manager.UpdateGraph();
       manager.UpdateLate();
       manager.ConstructDraw();

@@ -159,7 +159,7 @@ struct Passes : ::testing::Test {
     return e;
   }
   void Frame(std::int64_t ticks = kFrame) {
-    manager->UpdateRoot(&ticks);
+    manager->UpdateRoot(ticks);
     manager->UpdateGraph();
     manager->UpdateLate();
     manager->ConstructDraw();

@@ -301,7 +301,7 @@ struct Core {
     return e;
   }
   void Frame(std::int64_t ticks = kFrameTicks) {
-    manager->UpdateRoot(&ticks);
+    manager->UpdateRoot(ticks);
     manager->UpdateGraph();
     manager->UpdateLate();
     manager->ConstructDraw();

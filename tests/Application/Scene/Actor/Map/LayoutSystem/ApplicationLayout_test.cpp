@@ -453,12 +453,12 @@ TEST_F(ApplicationLayoutTest, InCutModeTheMapActorsDisabledKindsAreNotCreated) {
 
   struct Case {
     const char* name;
-    std::int32_t mode;
+    Application::Scene::Interfaces::MapLoadMode mode;
     bool cameraMade;
   };
-  const Case cases[] = {{"region mode", M::MapLayoutActor::kRegionMode, true},
-                        {"cut mode", M::MapLayoutActor::kCutMode, false},
-                        {"back in region mode", M::MapLayoutActor::kRegionMode, true}};
+  const Case cases[] = {{"region mode", Application::Scene::Interfaces::MapLoadMode::kRegion, true},
+                        {"cut mode", Application::Scene::Interfaces::MapLoadMode::kCut, false},
+                        {"back in region mode", Application::Scene::Interfaces::MapLoadMode::kRegion, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     map.SetLoadMode(c.mode, 0);

@@ -213,7 +213,7 @@ struct Host : IMapModelHost {
     return nullptr;
   }
   DrawEnv* DrawEnvOfEntry(const std::uint8_t*) override { return nullptr; }
-  std::int32_t GetLoadMode() const override { return loadMode; }
+  Application::Scene::Interfaces::MapLoadMode GetLoadMode() const override { return loadMode; }
   bool IsModelDisabled(const char* layout, std::uint32_t, const char* id) const override {
     return disabled.count(std::string(layout) + "/" + id) != 0;
   }
@@ -258,7 +258,7 @@ struct Host : IMapModelHost {
   void AssignLightSet(LayDefaultModelObject*) override {}
 
   IBgCullingView& view;
-  std::int32_t loadMode = 0;
+  Application::Scene::Interfaces::MapLoadMode loadMode = Application::Scene::Interfaces::MapLoadMode::kRegion;
   std::set<std::string> disabled;
   bool actorsAvailable = true, modelsAvailable = true, weather = true, keepReleased = false;
   std::vector<std::unique_ptr<BgModelActor>> actors;

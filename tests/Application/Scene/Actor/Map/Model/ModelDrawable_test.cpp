@@ -332,10 +332,10 @@ TEST_F(ModelDrawableTest, SetupRefusesAndDegradesAsTheSceneAllows) {
   Instance instance = MakeInstance(1, "rock", 0);
   LayDefaultModelObject drawable(host);
   EXPECT_FALSE(drawable.Setup(nullptr, &instance, Identity()));
-  host.loadMode = LayDefaultModelObject::kCutLoadMode;
+  host.loadMode = Application::Scene::Interfaces::MapLoadMode::kCut;
   host.disabled.insert("layout/rock");
   EXPECT_FALSE(drawable.Setup(kModelNode, &instance, Identity()));
-  host.loadMode = 0;
+  host.loadMode = Application::Scene::Interfaces::MapLoadMode::kRegion;
   host.actorsAvailable = false;
   EXPECT_TRUE(drawable.Setup(kModelNode, &instance, Identity()));
   EXPECT_EQ(drawable.GetOwnActor(), nullptr);

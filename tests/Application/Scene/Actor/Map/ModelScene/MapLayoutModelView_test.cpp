@@ -36,7 +36,7 @@ TEST_F(MapLayoutModelViewTest, WithoutAMapActorTheViewAnswersAMapWithoutCameraOr
   EXPECT_FALSE(frame.hasFocus);
   EXPECT_EQ(frame.current, nullptr);
   EXPECT_EQ(frame.maxDistance, 0.0f);
-  EXPECT_EQ(view.GetLoadMode(), MapLayoutActor::kRegionMode);
+  EXPECT_EQ(view.GetLoadMode(), Application::Scene::Interfaces::MapLoadMode::kRegion);
   EXPECT_FALSE(view.IsModelDisabled("a_fld", 3, "tree"));
   EXPECT_FALSE(view.IsDistanceChanged());
 }

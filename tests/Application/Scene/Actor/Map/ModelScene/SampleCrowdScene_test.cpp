@@ -289,7 +289,7 @@ TEST_F(SampleCrowdSceneTest, TheMarketsCrowdCarriesItsFiguresAndPlaysItsMotionsE
     std::array<float, 4> poses[2];
     for (int k = 0; k < 2; ++k) {
       motions->SetPosition(index, static_cast<float>(k * MD::kCrowdLoopFrames / 4));
-      controller->Update(&oneFrame);
+      controller->Update(oneFrame);
       const double at = motions->GetFrame(index) / AnimationFiles::kMotionFramesPerSecond;
       EXPECT_LT(RotationError(rotation, cycle, *joint, at), 2e-3) << "at frame " << motions->GetFrame(index);
       std::copy(rotation, rotation + 4, poses[k].begin());

@@ -69,8 +69,8 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   auto* cutMap = dynamic_cast<Application::Scene::Interfaces::IMapLayoutActor*>(
       container.GetFactory().GetMapLayoutActor());
   ASSERT_EQ(cutMap, map);
-  cutMap->RunMapCommand(5, 7 | (2 << 16), Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
-  EXPECT_EQ(map->GetMap().GetLoadMode(), M::MapLayoutActor::kCutMode);
+  cutMap->RunMapCommand(5, 7 | (2 << 16), Application::Scene::Interfaces::MapLoadMode::kCut);
+  EXPECT_EQ(map->GetMap().GetLoadMode(), Application::Scene::Interfaces::MapLoadMode::kCut);
   EXPECT_EQ(map->GetMap().GetPendingRegion(), 7u);
   M::MapLayoutSceneActor::RunQueuePasses();
   EXPECT_EQ(map->GetMap().GetCurrentRegion(), 7u);
@@ -81,7 +81,7 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   EXPECT_EQ(cutMap->RequestLoad("nowhere", {}, 64.0f),
             Application::Scene::Interfaces::IMapLayoutActor::kLoadNoSuchName);
   cutMap->EndMapCommand(5, true);
-  EXPECT_EQ(map->GetMap().GetLoadMode(), M::MapLayoutActor::kRegionMode);
+  EXPECT_EQ(map->GetMap().GetLoadMode(), Application::Scene::Interfaces::MapLoadMode::kRegion);
   EXPECT_EQ(map->GetMap().GetRegionManager() != nullptr, true);
   actor->Release();
   container.FlushReleasedActors();
@@ -223,7 +223,7 @@ TEST_F(MapSceneActorTest, TheSetUpClipSeesPendingThenTheFailureWithItsReason) {
       actor->OnUpdateEnd();
     }
     actor->RunMapCommand(5, static_cast<std::int32_t>(c.region),
-                         Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+                         Application::Scene::Interfaces::MapLoadMode::kCut);
     if (!c.tableRefused) {
       EXPECT_EQ(background->GetLoadResult().state, LoadState::kPending);
       EXPECT_TRUE(background->IsLoading());
@@ -270,7 +270,7 @@ TEST_F(MapSceneActorTest, AHeadlessSceneEndsTheMapsLoading) {
     M::MapLayoutSceneActor::RunQueuePasses();
   };
   for (int i = 0; i < 3; ++i) frame();
-  actor->RunMapCommand(5, 7, Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+  actor->RunMapCommand(5, 7, Application::Scene::Interfaces::MapLoadMode::kCut);
   EXPECT_TRUE(actor->GetMap().GetLoadingFlag());
   for (int i = 0; i < 20 && actor->GetMap().GetLoadingFlag(); ++i) frame();
   EXPECT_FALSE(actor->GetMap().GetLoadingFlag());
@@ -307,7 +307,7 @@ TEST_F(MapSceneActorTest, CutObjectRequestsReachTheLayoutsInstances) {
     M::MapLayoutSceneActor::RunQueuePasses();
   };
   for (int i = 0; i < 3; ++i) frame();
-  actor->RunMapCommand(5, 7, Application::Scene::Interfaces::IMapLayoutActor::kRunCut);
+  actor->RunMapCommand(5, 7, Application::Scene::Interfaces::MapLoadMode::kCut);
   for (int i = 0; i < 30 && actor->IsLoading(); ++i) frame();
   ASSERT_FALSE(actor->IsLoading());
 
@@ -514,7 +514,9 @@ TEST_F(MapSceneActorTest, InCutModeTheMapFollowsTheCutsBackgroundFocus) {
     world.focus.valid = c.cutFocus;
     world.focus.position = cutPoint;
     if (c.groundLayout >= 0) chara->TellGroundLayout(c.groundLayout, 0, Vector{0.0f, 0.0f, 0.0f, 1.0f});
-    map.SetLoadMode(c.cutMode ? M::MapLayoutActor::kCutMode : M::MapLayoutActor::kRegionMode, 0);
+    map.SetLoadMode(c.cutMode ? Application::Scene::Interfaces::MapLoadMode::kCut
+                              : Application::Scene::Interfaces::MapLoadMode::kRegion,
+                    0);
     L::MapVector position{};
     ASSERT_TRUE(map.GetFocusPosition(position)) << c.name;
     EXPECT_EQ(position.x, c.expected.x) << c.name;

@@ -655,7 +655,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     const auto frame = [&] {
       test.Frame(impl, *actor);
       const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-      player->Update(&ticks);
+      player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     };
     bool adopted = false;
     for (int i = 0; i < kFrameLimit && !adopted; ++i) {
@@ -973,7 +973,7 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
       const auto frame = [&] {
         Frame(impl, *actor);
         const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-        player->Update(&ticks);
+        player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       };
       // The weather is not ready before its environment-map clip has its
       // maps: the maps are bound ten frames after the layout has made its
@@ -1239,7 +1239,7 @@ TEST_F(MapWeatherTest, TheSampleWeathersEnvironmentMapClipBlendsItsCubeTextures)
         const auto frame = [&] {
           Frame(impl, *actor);
           const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-          player->Update(&ticks);
+          player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
         };
         bool adopted = false;
         for (int i = 0; i < kFrameLimit && !adopted; ++i) {
@@ -1611,7 +1611,7 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
     const auto frame = [&] {
       Frame(impl, *actor);
       const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-      player->Update(&ticks);
+      player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     };
     // The stone's time line, once its tree's members are built and it has
     // found its layout's material manager.
@@ -1796,7 +1796,7 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
       const auto frame = [&] {
         Frame(impl, *actor);
         const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-        player->Update(&ticks);
+        player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       };
       // The stone's time line once it has found its layout's material
       // manager, and the layout holding it.
@@ -1976,7 +1976,7 @@ TEST_F(MapWeatherTest, TheSampleMeadowsEnvironmentSoundIsBoundToItsWeathersTimeL
       const auto frame = [&] {
         Frame(impl, *actor);
         const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-        player->Update(&ticks);
+        player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       };
       bool adopted = false;
       for (int i = 0; i < kFrameLimit && !adopted; ++i) {
@@ -2102,7 +2102,7 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
       const auto frame = [&] {
         Frame(impl, *actor);
         const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-        player->Update(&ticks);
+        player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
       };
       // The adopted day weather with its tint stone, and the main layout.
       W::MapLayoutWeather* day = nullptr;
@@ -2339,7 +2339,7 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
       const auto frame = [&] {
         Frame(impl, *actor);
         const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-        player->Update(&ticks);
+        player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
         for (std::size_t i = 0; i < weather->GetWeatherCount(); ++i) buildStone(weather->GetEntry(i).layout);
         if (weather->GetPendingLayout() != nullptr) buildStone(weather->GetPendingLayout());
       };
@@ -2496,7 +2496,7 @@ TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
     const auto frame = [&] {
       Frame(impl, *actor);
       const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
-      player->Update(&ticks);
+      player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     };
     // The time line and the light, once their block is built.
     EL::ILayoutInstanceObject* flicker = nullptr;

@@ -83,8 +83,10 @@ class MapDouble : public Ifc::IMapLayoutActor, public AppClip::IBackgroundMap {
     command = parameter = 0;
   }
   void SetMapValue(std::int32_t) override {}
-  void RunMapCommand(std::int32_t command, std::int32_t parameter, std::int32_t mode) override {
-    log_.Add("Map.RunMapCommand", {double(command), double(parameter), double(mode)});
+  void RunMapCommand(std::int32_t command, std::int32_t parameter,
+                     Application::Scene::Interfaces::MapLoadMode mode) override {
+    log_.Add("Map.RunMapCommand",
+             {double(command), double(parameter), double(static_cast<std::int32_t>(mode))});
   }
   void EndMapCommand(std::int32_t, bool) override {}
   bool FocusOnObject(const char*, float) override { return false; }

@@ -67,7 +67,7 @@ class MapDouble : public Ifc::IMapLayoutActor, public AppClip::ILayoutClipMap {
     command = parameter = 0;
   }
   void SetMapValue(std::int32_t) override {}
-  void RunMapCommand(std::int32_t, std::int32_t, std::int32_t) override {}
+  void RunMapCommand(std::int32_t, std::int32_t, Application::Scene::Interfaces::MapLoadMode) override {}
   void EndMapCommand(std::int32_t, bool) override {}
   bool FocusOnObject(const char*, float) override { return false; }
   bool SetFocusOption(bool on) override { return on; }

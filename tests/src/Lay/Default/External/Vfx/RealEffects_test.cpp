@@ -169,7 +169,7 @@ struct RealEffects : ::testing::Test {
   }
   void Frame() {
     FrameTicks elapsed(kFrame);
-    tasks.RunRange(0, 549, &elapsed);
+    tasks.RunRange(0, 549, elapsed);
   }
   // Frames until the owner has heard `count` notices (at most 20).
   void RunUntilNotices(int count) {
