@@ -13,7 +13,6 @@ namespace {
 const CharaColorController* g_shadeToken = nullptr;
 
 constexpr float kColorFramesPerSecond = 30.0f;
-constexpr float kHideFadeFrames = 10.0f;
 constexpr std::int32_t kHideFadeFramesInt = 10;
 constexpr std::int32_t kShadeFadeFrames = 10;
 constexpr float kPulseHalf = 20.0f;

@@ -25,7 +25,6 @@ using VisualPaths::kDataExtension;
 using VisualPaths::kNoRow;
 using VisualPaths::kSoundExtension;
 
-constexpr std::int32_t kTextBuffer = 160;
 
 // "var_equip" columns.
 constexpr std::uint32_t kColumnTexPath = 108;
