@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/UserFolders.h"
 #include "yorb/Crypt/Cert.h"
-#include "Application/Misc/SystemConfigKey.h"
 #include "yorb/Misc/Config.h"
 #include "yorb/Misc/Utf8String.h"
 

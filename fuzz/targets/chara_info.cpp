@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AttachParameter parameter;
     for (std::uint32_t slot = 0; slot < 5; ++slot) sum += attach.FindAttach(slot, slot & 1, "abc", parameter);
     const Cibb body(&node);
-    for (std::uint32_t i = 0; i < 9; ++i) sum += static_cast<std::uint32_t>(body.GetScale(i) + body.GetHitPointRadius(i));
-    sum += body.GetOption(Cibb::Option::kDeathHangFrames) + static_cast<std::uint32_t>(body.GetEffectSize().y);
+    for (std::uint32_t i = 0; i < 9; ++i)
+      sum += static_cast<std::uint32_t>(body.GetScale(i) + body.GetHitPointRadius(i));
+    sum +=
+        body.GetOption(Cibb::Option::kDeathHangFrames) + static_cast<std::uint32_t>(body.GetEffectSize().y);
     NameText name = {};
     const Cibc idle(&node);
     for (std::uint32_t row = 0; row < 16; ++row) sum += idle.GetIdleName(row, row & 1, name);
@@ -37,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sum += face.GetImage().options[0];
     const Cibg timing(&node);
     for (std::int32_t i = 0; i <= timing.GetCount() && i < 64; ++i)
-      sum += timing.GetIndex(static_cast<std::uint32_t>(i)) + static_cast<std::uint32_t>(timing.GetValue(static_cast<std::uint32_t>(i)));
+      sum += timing.GetIndex(static_cast<std::uint32_t>(i)) +
+             static_cast<std::uint32_t>(timing.GetValue(static_cast<std::uint32_t>(i)));
     Cibh head;
     head.Load(&node);
     sum += head.GetSwitches()[19];

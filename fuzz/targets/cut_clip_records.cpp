@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t start = static_cast<std::int32_t>(data[3] % 8) * FuzzCut::PlayerHarness::kFrameTicks;
   const ClipHarness::Bytes record(data + kPrefix, data + size);
   const ClipHarness::Bytes cut =
-      ClipHarness::OneClipCut(kind, version, record, 10 * FuzzCut::PlayerHarness::kFrameTicks, start, actor).Build();
+      ClipHarness::OneClipCut(kind, version, record, 10 * FuzzCut::PlayerHarness::kFrameTicks, start, actor)
+          .Build();
   FuzzCut::PlayerHarness harness;
   if (harness.Start(cut) == nullptr) return 0;
   harness.Frames(14);

@@ -64,14 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 1 + length;
   }
 
-  YORB::Ulka::Engine::Common::TaskManager tasks{YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount,
-                                                nullptr, nullptr};
+  YORB::Ulka::Engine::Common::TaskManager tasks{
+      YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount, nullptr, nullptr};
   Factory factory;
   C::SetSchedulerFactory(&factory);
   C::InitializeScheduleSystem(nullptr, 0);
   R::ResourceNode* node =
       NewNode(motion ? C::ScheduleController::kMotionCurveType : C::ScheduleController::kActionCurveType, 1);
-  static YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* motionFile = ControllerTest::MakeMotion(30.0f);
+  static YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* motionFile =
+      ControllerTest::MakeMotion(30.0f);
   {
     SO::Actor actor{"hero", 0, nullptr};
     ControllerTest::SkeletonDouble skeleton;

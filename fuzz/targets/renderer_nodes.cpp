@@ -25,7 +25,7 @@ namespace R = YORB::Ulka::Engine::Dw::Renderer;
 namespace Graph = YORB::Ulka::Engine::Dw::SceneGraph;
 namespace SG = Graph::Resource;
 
-constexpr std::uint32_t kTypes[] = {R::kTypeModel,      R::kTypeMaterial,     R::kTypeTextureTxb,
+constexpr std::uint32_t kTypes[] = {R::kTypeModel,      R::kTypeMaterial,    R::kTypeTextureTxb,
                                     R::kTypeTextureDds, R::kTypePrtBlockSet, R::kTypePrtStream};
 // A node that keeps asking for more slices is cut off here.
 constexpr int kBindLimit = 64;

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   services.sparkleClock = [&now] { return now; };
   W::WindowSystem windows(services);
   TalmereWorldSetup setup;
-  setup.registerCreators = [&windows](TalmereWorld&, Application::Scene::Actor::TalmereActorFactory& factory) {
+  setup.registerCreators = [&windows](TalmereWorld&,
+                                      Application::Scene::Actor::TalmereActorFactory& factory) {
     W::RegisterWindowActorCreator(factory, windows);
   };
   {

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, kDeviceMethodCount + 1> kMethodNames = {
 #define D3D9_DEVICE_METHOD(Result, Name, Parameters, Qualifiers) #Name,
 #include "platform/D3D9/D3D9DeviceMethods.inc"
-    "SwapChain::Present", "VertexBuffer::Lock", "VertexBuffer::Unlock", "IndexBuffer::Lock",
+    "SwapChain::Present",  "VertexBuffer::Lock", "VertexBuffer::Unlock", "IndexBuffer::Lock",
     "IndexBuffer::Unlock", "Query::Issue",       "Query::GetData",       "none",
 };
 
@@ -186,8 +186,8 @@ std::ostream& operator<<(std::ostream& out, const CallRecord& record) {
 // ---- CallRecords ----
 
 int CallRecords::Count(DeviceMethod method) const {
-  return static_cast<int>(
-      std::count_if(records_.begin(), records_.end(), [method](const CallRecord& r) { return r.method == method; }));
+  return static_cast<int>(std::count_if(records_.begin(), records_.end(),
+                                        [method](const CallRecord& r) { return r.method == method; }));
 }
 
 CallRecords CallRecords::Of(DeviceMethod method) const {
@@ -202,8 +202,8 @@ CallRecords CallRecords::Of(std::initializer_list<DeviceMethod> methods) const {
 }
 
 const CallRecord& CallRecords::First(DeviceMethod method) const {
-  const auto it =
-      std::find_if(records_.begin(), records_.end(), [method](const CallRecord& r) { return r.method == method; });
+  const auto it = std::find_if(records_.begin(), records_.end(),
+                               [method](const CallRecord& r) { return r.method == method; });
   return it == records_.end() ? kNoRecord : *it;
 }
 
@@ -253,8 +253,8 @@ CallArguments& CallArguments::Object(const IDirect3DResource9* object) {
   if (!object) return Null();
   // Objects of another implementation have no creation index here.
   const RecordingResource* recorded = AsRecording(object);
-  arguments_.push_back(
-      CallArgument::Integer(CallArgument::Kind::Object, recorded ? std::int64_t{recorded->CreationIndex()} : -1));
+  arguments_.push_back(CallArgument::Integer(CallArgument::Kind::Object,
+                                             recorded ? std::int64_t{recorded->CreationIndex()} : -1));
   return *this;
 }
 
@@ -282,13 +282,15 @@ CallArguments& CallArguments::Viewport(const D3DVIEWPORT9* viewport) {
 
 CallArguments& CallArguments::Floats(const float* values, std::size_t count) {
   if (!values) return Null();
-  arguments_.push_back(CallArgument::List(CallArgument::Kind::Floats, {}, std::vector<float>(values, values + count)));
+  arguments_.push_back(
+      CallArgument::List(CallArgument::Kind::Floats, {}, std::vector<float>(values, values + count)));
   return *this;
 }
 
 CallArguments& CallArguments::Ints(const std::int32_t* values, std::size_t count) {
   if (!values) return Null();
-  arguments_.push_back(CallArgument::List(CallArgument::Kind::Ints, std::vector<std::int64_t>(values, values + count)));
+  arguments_.push_back(
+      CallArgument::List(CallArgument::Kind::Ints, std::vector<std::int64_t>(values, values + count)));
   return *this;
 }
 

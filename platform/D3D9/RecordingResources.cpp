@@ -561,9 +561,8 @@ HRESULT RecordingQuery::GetData(void* data, DWORD size, DWORD flags) {
   RecordingDevice* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
   std::lock_guard guard(device->Lock());
-  device->NoteCall(DeviceMethod::QueryGetData, [&](CallArguments& a) {
-    a.Object(this).TextOrNull(data, "data").Int(size).Hex(flags);
-  });
+  device->NoteCall(DeviceMethod::QueryGetData,
+                   [&](CallArguments& a) { a.Object(this).TextOrNull(data, "data").Int(size).Hex(flags); });
   if (device->GetCondition() != RecordingDevice::Condition::Operational) return D3DERR_DEVICELOST;
   if (data && size != 0 && size < GetDataSize()) return D3DERR_INVALIDCALL;
   if (ended_ && pendingPolls_ > 0) {

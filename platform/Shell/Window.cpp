@@ -385,9 +385,13 @@ ATOM RegisterClassFrom(const WindowClass* windowClass, bool unicode) {
 
 }  // namespace
 
-ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) { return RegisterClassFrom(windowClass, false); }
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+  return RegisterClassFrom(windowClass, false);
+}
 
-ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) { return RegisterClassFrom(windowClass, true); }
+ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
+  return RegisterClassFrom(windowClass, true);
+}
 
 BOOL UnregisterClassA(const char* className, HINSTANCE) {
   return UnregisterClassInternal(ClassNameFrom(className));

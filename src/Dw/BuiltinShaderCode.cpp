@@ -3,8 +3,8 @@
 #include <array>
 
 #include "platform/ShaderCode/ShaderInstructions.h"
-#include "platform/ShaderCode/ShaderWriter.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 

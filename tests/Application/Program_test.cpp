@@ -39,8 +39,8 @@ class ProgramTest : public ::testing::Test {
   void WriteSettings(const std::string& text) { TestFolder::Write(game_ / "config.ini", text); }
 
   // Starts the program in the installation; `extra` adds to its environment.
-  pid_t Start(const std::vector<std::string>& arguments, const std::string& ticks, const std::string& sceneFrames,
-              const std::map<std::string, std::string>& extra = {}) {
+  pid_t Start(const std::vector<std::string>& arguments, const std::string& ticks,
+              const std::string& sceneFrames, const std::map<std::string, std::string>& extra = {}) {
     std::map<std::string, std::string> overrides = {
         {"CORVANE_STATE_REPORT", (folder_.Path() / "report.txt").string()},
         {"CORVANE_EXIT_AFTER_TICKS", ticks},

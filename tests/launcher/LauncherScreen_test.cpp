@@ -9,8 +9,8 @@
 #include <set>
 
 #include "LauncherTestSupport.h"
-#include "support/VirtualScreen.h"
 #include "launcher/LauncherIds.h"
+#include "support/VirtualScreen.h"
 #include "tools/LauncherArt/CharacterArt.h"
 
 namespace Launcher {

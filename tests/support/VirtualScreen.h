@@ -111,10 +111,10 @@ inline bool ReadPpm(const std::string& bytes, Screenshot* out) {
 }
 
 // The whole screen through import, into `shot`; false when import fails.
-inline bool CaptureScreen(const std::string& import, const std::string& display, const std::filesystem::path& file,
-                          Screenshot* shot) {
-  std::vector<std::string> args = {import, "-display", display, "-window", "root", "-depth", "8",
-                                   "ppm:" + file.string()};
+inline bool CaptureScreen(const std::string& import, const std::string& display,
+                          const std::filesystem::path& file, Screenshot* shot) {
+  std::vector<std::string> args = {import, "-display", display, "-window",
+                                   "root", "-depth",   "8",     "ppm:" + file.string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

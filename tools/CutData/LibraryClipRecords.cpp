@@ -100,13 +100,19 @@ Bytes EnvMapRecord(std::int32_t end, const std::string& base,
 
 Bytes SoundEffectRecord(const SoundEffectSpec& spec) {
   RecordBuilder record(60);
-  record.I32(16, spec.end).I32(20, spec.resource).I32(24, spec.number).U32(28, spec.percent).F32(32, spec.parameter);
+  record.I32(16, spec.end)
+      .I32(20, spec.resource)
+      .I32(24, spec.number)
+      .U32(28, spec.percent)
+      .F32(32, spec.parameter);
   record.U8(37, spec.hasLabel).U8(38, spec.fadeOut).U8(39, spec.flags).I32(40, spec.fadeInFrames);
   record.I32(44, spec.fadeOutFrames);
   if (spec.version <= 4) {
     record.I32(48, static_cast<std::int32_t>(spec.label.size())).Text(52, spec.label);
   } else if (spec.version == 5) {
-    record.I16(48, spec.fallbackActor).I32(52, static_cast<std::int32_t>(spec.label.size())).Text(56, spec.label);
+    record.I16(48, spec.fallbackActor)
+        .I32(52, static_cast<std::int32_t>(spec.label.size()))
+        .Text(56, spec.label);
   } else {
     record.I16(48, spec.fallbackActor).I16(50, spec.labelString).I32(52, spec.message).F32(56, spec.value);
   }
@@ -125,7 +131,9 @@ Bytes RandomRecord(const std::vector<RandomBand>& bands) {
   RecordBuilder record(20);
   record.I32(16, static_cast<std::int32_t>(bands.size()));
   for (std::size_t i = 0; i < bands.size(); ++i)
-    record.I16(20 + 8 * i, bands[i].minimum).I16(22 + 8 * i, bands[i].maximum).F32(24 + 8 * i, bands[i].threshold);
+    record.I16(20 + 8 * i, bands[i].minimum)
+        .I16(22 + 8 * i, bands[i].maximum)
+        .F32(24 + 8 * i, bands[i].threshold);
   return record.Get();
 }
 
@@ -181,8 +189,8 @@ Bytes BlurRecord(std::int32_t end, bool enable, bool keyed, const std::vector<st
   return record.Get();
 }
 
-Bytes ColorCorrectionRecord(std::int32_t end, std::uint32_t flags, std::int8_t mode, const std::vector<float>& values,
-                            std::uint16_t curves) {
+Bytes ColorCorrectionRecord(std::int32_t end, std::uint32_t flags, std::int8_t mode,
+                            const std::vector<float>& values, std::uint16_t curves) {
   RecordBuilder record(68);
   record.I32(16, end).U32(20, flags).U8(24, static_cast<std::uint8_t>(mode));
   for (std::size_t i = 0; i < values.size() && i < 10; ++i) record.F32(28 + 4 * i, values[i]);
@@ -191,9 +199,13 @@ Bytes ColorCorrectionRecord(std::int32_t end, std::uint32_t flags, std::int8_t m
 }
 
 Bytes VolumetricLightRecord(std::int32_t end, std::uint32_t flags, std::int8_t mode1, std::int8_t mode2,
-                            const std::vector<float>& unkeyed, const std::vector<float>& values, std::uint16_t curves) {
+                            const std::vector<float>& unkeyed, const std::vector<float>& values,
+                            std::uint16_t curves) {
   RecordBuilder record(104);
-  record.I32(16, end).U32(20, flags).U8(24, static_cast<std::uint8_t>(mode1)).U8(25, static_cast<std::uint8_t>(mode2));
+  record.I32(16, end)
+      .U32(20, flags)
+      .U8(24, static_cast<std::uint8_t>(mode1))
+      .U8(25, static_cast<std::uint8_t>(mode2));
   for (std::size_t i = 0; i < unkeyed.size() && i < 3; ++i) record.F32(28 + 4 * i, unkeyed[i]);
   for (std::size_t i = 0; i < values.size() && i < 16; ++i) record.F32(40 + 4 * i, values[i]);
   if ((flags & 2u) != 0) record.U16(40, curves);
@@ -205,7 +217,13 @@ Bytes LutRecordVersion0(bool enable, const Bytes& table) {
 }
 
 Bytes LutRecord(std::int32_t end, bool enable, const Bytes& table, bool keyed, std::uint16_t curves) {
-  return RecordBuilder(800).I32(16, end).U8(20, enable ? 1 : 0).Raw(24, table).U32(792, keyed ? 1 : 0).U16(796, curves).Get();
+  return RecordBuilder(800)
+      .I32(16, end)
+      .U8(20, enable ? 1 : 0)
+      .Raw(24, table)
+      .U32(792, keyed ? 1 : 0)
+      .U16(796, curves)
+      .Get();
 }
 
 Bytes FogRecord(std::int32_t end, std::uint32_t flags, std::int8_t count, const float (&header)[4],
@@ -233,9 +251,10 @@ Bytes ShadowRecord(std::uint8_t version, std::int32_t end, std::uint32_t flags,
   const int layout = version >= 3 ? 2 : version == 2 ? 1 : 0;
   // Value offsets by flag bit and layout (0: absent).
   static constexpr std::uint16_t kAt[22][3] = {
-      {0, 0, 0},    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},    {40, 72, 72}, {44, 76, 76}, {48, 80, 80}, {52, 84, 84},
-      {56, 88, 88}, {24, 24, 24}, {28, 28, 28}, {32, 32, 32}, {36, 36, 36}, {0, 40, 40},  {0, 44, 44},  {0, 48, 48},
-      {0, 0, 52},   {0, 0, 56},   {0, 0, 60},   {0, 0, 64},   {0, 0, 68},   {60, 92, 92},
+      {0, 0, 0},    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},    {40, 72, 72}, {44, 76, 76},
+      {48, 80, 80}, {52, 84, 84}, {56, 88, 88}, {24, 24, 24}, {28, 28, 28}, {32, 32, 32},
+      {36, 36, 36}, {0, 40, 40},  {0, 44, 44},  {0, 48, 48},  {0, 0, 52},   {0, 0, 56},
+      {0, 0, 60},   {0, 0, 64},   {0, 0, 68},   {60, 92, 92},
   };
   RecordBuilder record(layout == 0 ? 64 : 96);
   record.I32(16, end).U32(20, flags);
@@ -245,7 +264,8 @@ Bytes ShadowRecord(std::uint8_t version, std::int32_t end, std::uint32_t flags,
   return record.Get();
 }
 
-Bytes ShadowDirectionRecord(std::int32_t end, std::uint32_t flags, float x, float y, float z, std::uint16_t curves) {
+Bytes ShadowDirectionRecord(std::int32_t end, std::uint32_t flags, float x, float y, float z,
+                            std::uint16_t curves) {
   RecordBuilder record(36);
   record.I32(16, end).U32(20, flags).F32(24, x).F32(28, y).F32(32, z);
   if ((flags & 2u) != 0) record.U16(24, curves);
@@ -256,8 +276,8 @@ Bytes ShadowOnOffRecord(std::uint8_t s1, std::uint8_t s2, std::uint8_t s3, std::
   return RecordBuilder(20).U8(16, s1).U8(17, s2).U8(18, s3).U8(19, s4).Get();
 }
 
-Bytes IndividualShadowRecord(bool endAtStart, std::uint8_t keep2, std::uint8_t keep3, std::uint8_t keep1, float f2,
-                             float f3, float f1, std::int32_t actor, std::int32_t end) {
+Bytes IndividualShadowRecord(bool endAtStart, std::uint8_t keep2, std::uint8_t keep3, std::uint8_t keep1,
+                             float f2, float f3, float f1, std::int32_t actor, std::int32_t end) {
   return RecordBuilder(40)
       .U8(16, endAtStart ? 1 : 0)
       .U8(17, keep2)
@@ -271,7 +291,9 @@ Bytes IndividualShadowRecord(bool endAtStart, std::uint8_t keep2, std::uint8_t k
       .Get();
 }
 
-Bytes SwitchRecord(std::uint8_t value) { return RecordBuilder(20).U8(16, value).Get(); }
+Bytes SwitchRecord(std::uint8_t value) {
+  return RecordBuilder(20).U8(16, value).Get();
+}
 
 // Physics and IK clips.
 
@@ -311,10 +333,13 @@ Bytes IKTargetRecord(const IKTargetSpec& spec) {
   return record.Get();
 }
 
-Bytes IKTargetLimitRecord(bool hasEntries, std::int16_t controller, std::int16_t joint, const float (&angles)[6],
-                          const std::vector<IKLimitEntrySpec>& entries) {
+Bytes IKTargetLimitRecord(bool hasEntries, std::int16_t controller, std::int16_t joint,
+                          const float (&angles)[6], const std::vector<IKLimitEntrySpec>& entries) {
   RecordBuilder record(52);
-  record.U8(16, hasEntries ? 1 : 0).U8(17, static_cast<std::uint8_t>(entries.size())).I16(20, controller).I16(22, joint);
+  record.U8(16, hasEntries ? 1 : 0)
+      .U8(17, static_cast<std::uint8_t>(entries.size()))
+      .I16(20, controller)
+      .I16(22, joint);
   for (std::size_t i = 0; i < 5; ++i) record.F32(24 + 4 * i, angles[i]);
   record.F32(44, angles[5]);
   for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -328,13 +353,15 @@ Bytes IKTargetLimitRecord(bool hasEntries, std::int16_t controller, std::int16_t
 
 // Placement clips.
 
-Bytes PushPopRecord(std::int32_t end, bool hold) { return RecordBuilder(24).I32(16, end).U8(20, hold ? 1 : 0).Get(); }
+Bytes PushPopRecord(std::int32_t end, bool hold) {
+  return RecordBuilder(24).I32(16, end).U8(20, hold ? 1 : 0).Get();
+}
 
 Bytes SetGlobalPosRecord(const GlobalPosSpec& spec) {
   RecordBuilder record(spec.version >= 2 ? 72 : 56);
   record.U8(17, spec.useRotation ? 1 : 0).U8(18, spec.useScale ? 1 : 0);
   if (spec.version >= 1) record.U8(19, spec.fromLayout ? 1 : 0);
-  auto vector = [&record](std::size_t at, const float (&v)[3]) {
+  auto vector = [&record](std::size_t at, const float(&v)[3]) {
     for (std::size_t i = 0; i < 3; ++i) record.F32(at + 4 * i, v[i]);
   };
   if (spec.version < 2) {
@@ -372,7 +399,11 @@ Bytes UnconstrainRecord(std::int32_t first, std::int32_t actor) {
 }
 
 Bytes BGActionRecord(std::int32_t number, const std::string& block) {
-  return RecordBuilder(24).I32(16, number).I32(20, static_cast<std::int32_t>(block.size())).Text(24, block).Get();
+  return RecordBuilder(24)
+      .I32(16, number)
+      .I32(20, static_cast<std::int32_t>(block.size()))
+      .Text(24, block)
+      .Get();
 }
 
 // Wind clips.
@@ -424,7 +455,9 @@ Bytes SEVolumeRecord(std::int32_t end, std::int32_t percent, const std::vector<s
   return record.Get();
 }
 
-Bytes SwitchCameraRecord(std::int16_t cameraClip) { return RecordBuilder(20).I16(16, cameraClip).Get(); }
+Bytes SwitchCameraRecord(std::int16_t cameraClip) {
+  return RecordBuilder(20).I16(16, cameraClip).Get();
+}
 
 Bytes EffectTurnOffRecord(const std::vector<std::int16_t>& clips, bool flag) {
   RecordBuilder record(20);

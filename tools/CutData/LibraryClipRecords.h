@@ -23,8 +23,12 @@ class RecordBuilder {
   RecordBuilder& U8(std::size_t at, std::uint8_t value);
   RecordBuilder& U16(std::size_t at, std::uint16_t value);
   RecordBuilder& U32(std::size_t at, std::uint32_t value);
-  RecordBuilder& I32(std::size_t at, std::int32_t value) { return U32(at, static_cast<std::uint32_t>(value)); }
-  RecordBuilder& I16(std::size_t at, std::int16_t value) { return U16(at, static_cast<std::uint16_t>(value)); }
+  RecordBuilder& I32(std::size_t at, std::int32_t value) {
+    return U32(at, static_cast<std::uint32_t>(value));
+  }
+  RecordBuilder& I16(std::size_t at, std::int16_t value) {
+    return U16(at, static_cast<std::uint16_t>(value));
+  }
   RecordBuilder& F32(std::size_t at, float value);
   // The text and its NUL (the record grows when needed).
   RecordBuilder& Text(std::size_t at, const std::string& text);
@@ -50,7 +54,8 @@ Bytes ShowHideRecord(bool show, bool tree);
 Bytes KillRecord(const std::vector<std::int16_t>& clips);
 Bytes LightAddRecord(std::int32_t end, std::int32_t kind, std::uint16_t light, std::uint8_t flags,
                      std::uint8_t attachActor);
-Bytes EnvMapRecord(std::int32_t end, const std::string& base, const std::vector<std::pair<std::int32_t, std::string>>& keys);
+Bytes EnvMapRecord(std::int32_t end, const std::string& base,
+                   const std::vector<std::pair<std::int32_t, std::string>>& keys);
 
 // Sound, text, value and fade clips ---------------------------------------------
 
@@ -102,8 +107,8 @@ Bytes LatitudeRecord(std::int32_t end, bool keyed, bool useFirst, bool useSecond
                      std::uint16_t curves = 0);
 Bytes BlurRecord(std::int32_t end, bool enable, bool keyed, const std::vector<std::uint8_t>& use,
                  const std::vector<float>& values, std::uint16_t curves = 0);
-Bytes ColorCorrectionRecord(std::int32_t end, std::uint32_t flags, std::int8_t mode, const std::vector<float>& values,
-                            std::uint16_t curves = 0);
+Bytes ColorCorrectionRecord(std::int32_t end, std::uint32_t flags, std::int8_t mode,
+                            const std::vector<float>& values, std::uint16_t curves = 0);
 Bytes VolumetricLightRecord(std::int32_t end, std::uint32_t flags, std::int8_t mode1, std::int8_t mode2,
                             const std::vector<float>& unkeyed, const std::vector<float>& values,
                             std::uint16_t curves = 0);
@@ -119,10 +124,11 @@ Bytes CrossFadeRecord(std::int32_t end, std::uint8_t kind, std::int16_t cameraCl
 // ShadowClip by data version (0 and 1, 2, 3 and later): values by flag bit.
 Bytes ShadowRecord(std::uint8_t version, std::int32_t end, std::uint32_t flags,
                    const std::vector<std::pair<unsigned, float>>& values, std::uint16_t curves = 0);
-Bytes ShadowDirectionRecord(std::int32_t end, std::uint32_t flags, float x, float y, float z, std::uint16_t curves = 0);
+Bytes ShadowDirectionRecord(std::int32_t end, std::uint32_t flags, float x, float y, float z,
+                            std::uint16_t curves = 0);
 Bytes ShadowOnOffRecord(std::uint8_t s1, std::uint8_t s2, std::uint8_t s3, std::uint8_t s4);
-Bytes IndividualShadowRecord(bool endAtStart, std::uint8_t keep2, std::uint8_t keep3, std::uint8_t keep1, float f2,
-                             float f3, float f1, std::int32_t actor, std::int32_t end);
+Bytes IndividualShadowRecord(bool endAtStart, std::uint8_t keep2, std::uint8_t keep3, std::uint8_t keep1,
+                             float f2, float f3, float f1, std::int32_t actor, std::int32_t end);
 Bytes SwitchRecord(std::uint8_t value);  // CullingOnOff, Clipping, FootSeOnOff, SelectSkip, RootMove
 
 // Physics and IK clips ----------------------------------------------------------
@@ -143,7 +149,7 @@ struct IKTargetSpec {
   std::uint8_t targetActor = 0;
   std::uint8_t kind = 0;
   std::uint8_t hold = 0;
-  std::string joint, chain;                       // version 1
+  std::string joint, chain;                         // version 1
   std::int16_t jointString = -1, chainString = -1;  // other versions
 };
 Bytes IKTargetRecord(const IKTargetSpec& spec);
@@ -151,8 +157,8 @@ struct IKLimitEntrySpec {
   std::int16_t name = -1;
   float vectors[8][3] = {};
 };
-Bytes IKTargetLimitRecord(bool hasEntries, std::int16_t controller, std::int16_t joint, const float (&angles)[6],
-                          const std::vector<IKLimitEntrySpec>& entries);
+Bytes IKTargetLimitRecord(bool hasEntries, std::int16_t controller, std::int16_t joint,
+                          const float (&angles)[6], const std::vector<IKLimitEntrySpec>& entries);
 
 // Placement clips ---------------------------------------------------------------
 

@@ -60,9 +60,11 @@ AF::CycleMotion TalkCycle(double energy, const SK::CharaBuild& build) {
       JointOf("Chest", {SwingOf(kAxisY, 0.0, 0.18 * energy, 1.0)}),
       JointOf("LeftArm", {SwingOf(kAxisZ, 0.12, 0.1 * energy), SwingOf(kAxisX, -0.3, 0.35 * energy, 0.0)}),
       JointOf("LeftForeArm", {SwingOf(kAxisX, -0.6, 0.4 * energy, 0.5)}),
-      JointOf("RightArm", {SwingOf(kAxisZ, -0.12, 0.1 * energy, kHalfTurn), SwingOf(kAxisX, -0.2, 0.3 * energy, 2.0)}),
+      JointOf("RightArm",
+              {SwingOf(kAxisZ, -0.12, 0.1 * energy, kHalfTurn), SwingOf(kAxisX, -0.2, 0.3 * energy, 2.0)}),
       JointOf("RightForeArm", {SwingOf(kAxisX, -0.5, 0.35 * energy, 2.5)}),
-      JointOf("Head", {SwingOf(kAxisX, 0.0, 0.08 * energy, 0.7, 2), SwingOf(kAxisY, 0.0, 0.15 * energy, 1.0)})};
+      JointOf("Head",
+              {SwingOf(kAxisX, 0.0, 0.08 * energy, 0.7, 2), SwingOf(kAxisY, 0.0, 0.15 * energy, 1.0)})};
   return m;
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Application/Main/CharacterPreset.h"
-#include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/PhysicsKit/PhysicsKit.h"
+#include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/SceneKit/KitPackage.h"
 
 namespace SampleData {

@@ -270,7 +270,8 @@ std::vector<ShotFrame> CutShotFrames(std::size_t cut, std::size_t shot, std::uin
     frame.eye = CatmullRomAt(control, u);
     if (span.move != ShotMove::kLowTrack) frame.eye = AboveGround(cut, frame.eye);
     frame.target = Lerp(Add(frame.eye, look), aim, FollowOf(span, shot == 0, u));
-    if (shot == 0) frame.target = NoSteeperThan(frame.eye, frame.target, openingPitch - kFirstShotPitchAllowance);
+    if (shot == 0)
+      frame.target = NoSteeperThan(frame.eye, frame.target, openingPitch - kFirstShotPitchAllowance);
     frame.subjectDistance = Distance(frame.eye, aim);
     out.push_back(frame);
   }

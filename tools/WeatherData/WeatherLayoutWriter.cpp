@@ -132,7 +132,6 @@ class DayCutBuilder {
   }
 
  private:
-
   std::uint8_t ClassIndex(const char* name) {
     for (std::size_t i = 0; i < writer_.clipClasses.size(); ++i)
       if (writer_.clipClasses[i].name == name) return static_cast<std::uint8_t>(i);
@@ -182,11 +181,10 @@ Bytes WriteDayTimeLineCut(const DayTimeLineDescription& description) {
   for (const LightClipDescription& clip : description.lights) {
     Files::TransformClipSpec spec;
     spec.end = cut.Length();
-    spec.resource =
-        static_cast<std::uint16_t>(cut.AddCurves({ColourGroup(kLightColourGroup, clip.colour, frames),
-                                                  Files::CurveTrack{kLightExtraGroup,
-                                                                    {Files::ConstantCurve(kLightIntensityChannel,
-                                                                                          clip.intensity)}}}));
+    spec.resource = static_cast<std::uint16_t>(
+        cut.AddCurves({ColourGroup(kLightColourGroup, clip.colour, frames),
+                       Files::CurveTrack{kLightExtraGroup,
+                                         {Files::ConstantCurve(kLightIntensityChannel, clip.intensity)}}}));
     spec.curveLength = frames;
     Files::LightNodeExtension extension;
     extension.lightId = -1;  // the light instance is found by name

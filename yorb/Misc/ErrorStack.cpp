@@ -33,7 +33,9 @@ int ErrorStack::Set(Code code) {
   return Push(code);
 }
 
-void ErrorStack::Clear() { t_stack.top = -1; }
+void ErrorStack::Clear() {
+  t_stack.top = -1;
+}
 
 ErrorStack::Code ErrorStack::Pop() {
   Stack& s = t_stack;
@@ -51,9 +53,15 @@ ErrorStack::Code ErrorStack::GetFirst() {
   return s.top < 0 ? 0 : s.entries[0];
 }
 
-int ErrorStack::Count() { return t_stack.top + 1; }
-bool ErrorStack::HasError() { return t_stack.top >= 0; }
-bool ErrorStack::IsEmpty() { return t_stack.top < 0; }
+int ErrorStack::Count() {
+  return t_stack.top + 1;
+}
+bool ErrorStack::HasError() {
+  return t_stack.top >= 0;
+}
+bool ErrorStack::IsEmpty() {
+  return t_stack.top < 0;
+}
 
 bool ErrorStack::Contains(Code code) {
   const Stack& s = t_stack;
@@ -134,14 +142,18 @@ void ErrorStack::SetAndThrowSystemError(Code systemCode) {
   ThrowSystemError(systemCode);
 }
 
-int ErrorStack::PushCrtError(Code errorNumber) { return PushPair(kCrtErrorMarker, errorNumber); }
+int ErrorStack::PushCrtError(Code errorNumber) {
+  return PushPair(kCrtErrorMarker, errorNumber);
+}
 
 int ErrorStack::SetCrtError(Code errorNumber) {
   Clear();
   return PushCrtError(errorNumber);
 }
 
-void ErrorStack::ThrowCrtError(Code errorNumber) { ThrowPair(kCrtErrorMarker, errorNumber); }
+void ErrorStack::ThrowCrtError(Code errorNumber) {
+  ThrowPair(kCrtErrorMarker, errorNumber);
+}
 
 void ErrorStack::SetAndThrowCrtError(Code errorNumber) {
   Clear();

@@ -25,8 +25,9 @@ class Skeleton;
 
 namespace Application::Scene::Actor {
 
-class ModelNodePhysicsModel final : public YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsModel,
-                                    public YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsSkeleton {
+class ModelNodePhysicsModel final
+    : public YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsModel,
+      public YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsSkeleton {
  public:
   using JointTransform = YORB::Ulka::Engine::Fw::SceneObject::Controllers::JointTransform;
   using BoundingBox = YORB::Ulka::Engine::Fw::SceneObject::Controllers::BoundingBox;
@@ -60,7 +61,8 @@ class ModelNodePhysicsModel final : public YORB::Ulka::Engine::Fw::SceneObject::
   std::int32_t FindJoint(const char* name) const override;
   std::int32_t GetParentIndex(std::int32_t index) const override;
   void GetLocalTransform(JointTransform& out, std::int32_t index) const override;
-  void SetLocalTransform(std::int32_t index, const JointTransform& transform, const Vector& position) override;
+  void SetLocalTransform(std::int32_t index, const JointTransform& transform,
+                         const Vector& position) override;
   void UpdateJoint(std::int32_t index) override;
   const Matrix& GetCurrentMatrix(std::int32_t index) const override;
   const Matrix& GetWorldTransform() const override;
@@ -82,7 +84,8 @@ class ModelNodePhysicsModel final : public YORB::Ulka::Engine::Fw::SceneObject::
 // sound because the view reads through the node).
 class ModelNodePhysicsSource final : public YORB::Ulka::Engine::Dramo::Controller::IPhysicsModelSource {
  public:
-  YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsModel* GetPhysicsModel(const void* modelNode) override;
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsModel* GetPhysicsModel(
+      const void* modelNode) override;
   std::size_t GetViewCount() const { return views_.size(); }
 
  private:

@@ -39,7 +39,9 @@ class TalmereWorldPhysics final : public World::WorldPhysics,
   }
   YORB::Ulka::Engine::Dramo::RigidDynamics::PhysicsScene& GetScene() { return scene_; }
   // What the world's model objects build their physics controllers over.
-  YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsServices* GetPhysicsServices() { return &chains_; }
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsServices* GetPhysicsServices() {
+    return &chains_;
+  }
   YORB::Ulka::Engine::Dramo::Controller::WorldPhysics& GetChainPhysics() { return chains_; }
   const ModelNodePhysicsSource& GetModelSource() const { return models_; }
   const YORB::Ulka::Engine::Lay::Default::External::Dramo::LayoutPhysicsScene& GetLayoutScene() const {

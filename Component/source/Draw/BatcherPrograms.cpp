@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/ShaderCode/ShaderInstructions.h"
-#include "platform/ShaderCode/ShaderWriter.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
+#include "platform/ShaderCode/ShaderWriter.h"
 
 namespace Component::Draw {
 

@@ -54,7 +54,8 @@ bool InstallReader::Open(const Yorb::Misc::Utf8String& path) {
   const std::uint64_t total = FileSize(file_);
   if (total < sizeof(header)) return fail();
   const std::uint64_t body = total - sizeof(header);
-  const std::uint64_t blockHeaders = static_cast<std::uint64_t>(header.blockCount) * sizeof(InstallBlockHeader);
+  const std::uint64_t blockHeaders =
+      static_cast<std::uint64_t>(header.blockCount) * sizeof(InstallBlockHeader);
   if (blockHeaders > body || header.largestBlock > body - blockHeaders) return fail();
   for (auto& slot : slots_) {
     slot->buffer.assign(header.largestBlock, 0);

@@ -122,7 +122,8 @@ void FileThread::Read(Resource& resource) {
       if (buffer != resource.GetBuffer())
         resource.AdoptBuffer(buffer, moduleRead ? fileSize : resource.GetRequestedSize());
       if (moduleRead && ok)
-        resource.SetReadResult(buffer != nullptr ? std::min(fileSize, resource.GetBufferSize()) : 0, 0, fileSize);
+        resource.SetReadResult(buffer != nullptr ? std::min(fileSize, resource.GetBufferSize()) : 0, 0,
+                               fileSize);
     }
     resource.Unlock();
     file.Close();

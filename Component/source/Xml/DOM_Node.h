@@ -158,7 +158,8 @@ class DOM_Node {
   // True for a node as its constructor left it: no texts, lists or
   // attributes of its own.
   bool IsFresh() const {
-    return nameKeeping_ != kOwnText && valueKeeping_ != kOwnText && children_.capacity() == 0 && !HasAttributes();
+    return nameKeeping_ != kOwnText && valueKeeping_ != kOwnText && children_.capacity() == 0 &&
+           !HasAttributes();
   }
   // Copies the document texts of this node and of its subtree into their
   // own, and moves their lists out of the arena.

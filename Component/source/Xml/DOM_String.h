@@ -24,7 +24,9 @@ class DOM_String {
 
   // Byte comparisons.
   bool Equals(const char* text) const { return Equals(text, static_cast<std::uint32_t>(std::strlen(text))); }
-  bool Equals(const Yorb::Misc::Utf8String& text) const { return Equals(text.GetBuffer(), text.GetByteLength()); }
+  bool Equals(const Yorb::Misc::Utf8String& text) const {
+    return Equals(text.GetBuffer(), text.GetByteLength());
+  }
   bool Equals(const DOM_String& text) const { return Equals(text.bytes_, text.length_); }
   bool Equals(const char* bytes, std::uint32_t length) const {
     if (length != length_) return false;

@@ -17,10 +17,9 @@ namespace Component::Xml {
 // a block of its own), so one Free serves both and a node may be deleted on
 // its own at any time. A chunk counts its live blocks plus one hold of the
 // arena while the arena lives; it is freed when that count reaches zero. (A
-// block too large for chunks is held the same way, as a chunk of one block.) Nodes taken out of a tree therefore stay valid after their
-// document is gone. Freed chunks go to a bounded process-wide reserve that the
-// next documents cut from, so that repeated large parses reuse memory instead
-// of faulting fresh pages in.
+// block too large for chunks is held the same way, as a chunk of one block.) Nodes taken out of a tree
+// therefore stay valid after their document is gone. Freed chunks go to a bounded process-wide reserve that
+// the next documents cut from, so that repeated large parses reuse memory instead of faulting fresh pages in.
 class NodeArena : public Yorb::Misc::NonCopyable {
  public:
   // Blocks are aligned for any node type and list (pointers and 32-bit

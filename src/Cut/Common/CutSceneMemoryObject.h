@@ -22,7 +22,9 @@ class CutSceneMemoryObject : public Memory::Object {
   // Cut objects of their own blocks come from the cut's allocation routine
   // (null when the memory cannot be had; no constructor runs then).
   static void* operator new(std::size_t size) noexcept { return AllocateDefault(size); }
-  static void* operator new(std::size_t size, const char* category) noexcept { return Allocate(size, category); }
+  static void* operator new(std::size_t size, const char* category) noexcept {
+    return Allocate(size, category);
+  }
   static void* operator new(std::size_t, void* place) noexcept { return place; }
   static void operator delete(void* block) noexcept { Free(block); }
   static void operator delete(void* block, const char*) noexcept { Free(block); }

@@ -69,7 +69,9 @@ class PlayerSchedulerTargets : public Fw::Framework::Scheduler::ISchedulerTarget
   void SetScheduleHolderContainer(Scheduler::ClipListenerHolderContainer* holders) {
     if (holders != scheduleHolders_.get()) scheduleHolders_.reset(holders);
   }
-  Scheduler::ClipListenerHolderContainer* GetScheduleHolderContainer() const { return scheduleHolders_.get(); }
+  Scheduler::ClipListenerHolderContainer* GetScheduleHolderContainer() const {
+    return scheduleHolders_.get();
+  }
   void SetLayoutHolderContainer(Scheduler::ClipListenerHolderContainer* holders) {
     if (holders != layoutHolders_.get()) layoutHolders_.reset(holders);
   }

@@ -35,8 +35,8 @@ ResourceNode* CutLightListener::CreateLightResource(IClip*, IScheduleActor*, Res
                                                     const char* name, Memory::Alternative::IHandle* lightData,
                                                     std::int32_t value, ResourceNode* cutNode) {
   if (reference == nullptr || services_ == nullptr || name == nullptr) return nullptr;
-  return services_->CreateLightResource(Dw::SceneGraph::Resource::ResourceUid::FromText(name), name, lightData,
-                                        value, cutNode);
+  return services_->CreateLightResource(Dw::SceneGraph::Resource::ResourceUid::FromText(name), name,
+                                        lightData, value, cutNode);
 }
 
 SceneObject* CutLightListener::CreateLight(IClip* clip, IScheduleActor*, const char* name,

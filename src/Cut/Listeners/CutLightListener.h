@@ -25,8 +25,8 @@ class CutLightListener : public Plugins::ICutLightListener, public Common::CutSc
   void SetServices(ILightServices* services) { services_ = services; }
 
   ResourceNode* CreateLightResource(IClip* clip, IScheduleActor* actor, ResourceReference* reference,
-                                    const char* name, Memory::Alternative::IHandle* lightData, std::int32_t value,
-                                    ResourceNode* cutNode) override;
+                                    const char* name, Memory::Alternative::IHandle* lightData,
+                                    std::int32_t value, ResourceNode* cutNode) override;
   void NotifyLight(IClip*, std::intptr_t, std::intptr_t) override {}
   SceneObject* CreateLight(IClip* clip, IScheduleActor* actor, const char* name,
                            ResourceNode* resource) override;

@@ -13,7 +13,8 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 
 void* CutViewObject(const Scheduler::Scheduler& scheduler) {
   Scheduler::ResourceReference* reference = scheduler.GetResourceReference();
-  Scheduler::SchedulerParameter* parameter = reference != nullptr ? reference->GetSchedulerParameter() : nullptr;
+  Scheduler::SchedulerParameter* parameter =
+      reference != nullptr ? reference->GetSchedulerParameter() : nullptr;
   return parameter != nullptr ? static_cast<void*>(parameter->GetWorld()) : nullptr;
 }
 

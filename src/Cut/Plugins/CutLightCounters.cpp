@@ -16,13 +16,17 @@ void CutLightCounters::LowerAll() {
     if (counter > 0) --counter;
 }
 
-std::int32_t CutLightCounters::Get(int index) { return index >= 0 && index < kCount ? g_counters[index] : 0; }
+std::int32_t CutLightCounters::Get(int index) {
+  return index >= 0 && index < kCount ? g_counters[index] : 0;
+}
 
 void CutLightCounters::Reset() {
   for (std::int32_t& counter : g_counters) counter = 0;
 }
 
-void SetLightSetSwitchHandler(LightSetSwitchHandler handler) { g_switch = handler; }
+void SetLightSetSwitchHandler(LightSetSwitchHandler handler) {
+  g_switch = handler;
+}
 
 void SwitchEnvironmentLightSet(LightSetSwitch value) {
   if (g_switch != nullptr) g_switch(value);

@@ -10,7 +10,6 @@
 #include "src/Cut/Scheduler/ISchedulerListener.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
-#include "src/Cut/Scheduler/ISchedulerListener.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/SceneObject/VfxContainer.h"
 #include "src/Math/Matrix.h"

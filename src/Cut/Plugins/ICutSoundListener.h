@@ -56,8 +56,8 @@ class ICutSoundListener {
   // Whether the sound of the handle still plays (a sound-effect clip that
   // keeps running holds the timeline while it does). A listener that cannot
   // tell answers by the handle alone.
-  virtual bool IsSoundPlaying(IClip* /*clip*/, IScheduleActor* /*target*/, Scheduler::ICutSceneObject* /*cut*/,
-                              const CutSoundHandle* controller) {
+  virtual bool IsSoundPlaying(IClip* /*clip*/, IScheduleActor* /*target*/,
+                              Scheduler::ICutSceneObject* /*cut*/, const CutSoundHandle* controller) {
     return controller != nullptr && controller->IsValid();
   }
   virtual ~ICutSoundListener() = default;

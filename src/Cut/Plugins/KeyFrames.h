@@ -11,7 +11,8 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 // past the last. Bounded outside the keyed range: a frame below every key
 // takes the lowest key as k0. False without keys.
 template <class T>
-bool FindKeyPair(const std::map<std::int32_t, T>& keys, std::int32_t frame, std::int32_t& k0, std::int32_t& k1) {
+bool FindKeyPair(const std::map<std::int32_t, T>& keys, std::int32_t frame, std::int32_t& k0,
+                 std::int32_t& k1) {
   if (keys.empty()) return false;
   auto above = keys.upper_bound(frame);
   auto low = above == keys.begin() ? keys.begin() : std::prev(above);

@@ -10,8 +10,8 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 
 namespace Animation = Dw::Animation;
 
-Memory::Alternative::IHandle* CutDataPart::Take(const Scheduler::Scheduler* scheduler, const std::uint8_t* bytes,
-                                                std::size_t size) {
+Memory::Alternative::IHandle* CutDataPart::Take(const Scheduler::Scheduler* scheduler,
+                                                const std::uint8_t* bytes, std::size_t size) {
   Release();
   Scheduler::CutSceneResourceData* data = scheduler != nullptr ? scheduler->GetCutData() : nullptr;
   Memory::Alternative::IHandle* handle = data != nullptr ? data->GetDataHandle() : nullptr;
@@ -35,7 +35,8 @@ bool CutTableEntry::Find(const Scheduler::Scheduler* scheduler, Table which, std
   *this = CutTableEntry{};
   Scheduler::CutSceneResourceData* cut = scheduler != nullptr ? scheduler->GetCutData() : nullptr;
   if (cut == nullptr) return false;
-  const Scheduler::IndexedTableView& table = which == Table::kCurves ? cut->GetCurveTable() : cut->GetLightTable();
+  const Scheduler::IndexedTableView& table =
+      which == Table::kCurves ? cut->GetCurveTable() : cut->GetLightTable();
   const std::uint8_t* entry = table.GetEntry(index, kDataOffset);
   if (entry == nullptr) return false;
   const std::uint32_t length = Scheduler::CutData::U32(entry + kSizeOffset);
@@ -56,7 +57,8 @@ bool KeyedCurves::Open(const Scheduler::Scheduler* scheduler, std::int64_t index
   Animation::AnimationResourceNodeFactory factory;
   Animation::AnimationResourceNode* node = nullptr;
   if (Memory::Alternative::IHandle* part = part_.Take(scheduler, entry.data, entry.size)) {
-    node = static_cast<Animation::AnimationResourceNode*>(factory.CreateFromHandle(type, name, part, entry.size, nullptr));
+    node = static_cast<Animation::AnimationResourceNode*>(
+        factory.CreateFromHandle(type, name, part, entry.size, nullptr));
   } else {
     Dw::SceneGraph::Resource::ResourceNode* made = nullptr;
     if (factory.Create(&made, type, name, entry.data, entry.size, nullptr))

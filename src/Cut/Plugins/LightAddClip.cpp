@@ -24,9 +24,15 @@ constexpr std::int32_t kGroupModes[3] = {0, 2, 1};
 constexpr std::int32_t kModelKind = 3;
 }  // namespace
 
-std::int32_t LightAddClip::GetEndFrame() const { return RecordView(*this).I32(kEndTime); }
-std::int32_t LightAddClip::Kind() const { return RecordView(*this).I32(kKind); }
-bool LightAddClip::Counted() const { return (RecordView(*this).U8(kFlags) & kNotCounted) == 0; }
+std::int32_t LightAddClip::GetEndFrame() const {
+  return RecordView(*this).I32(kEndTime);
+}
+std::int32_t LightAddClip::Kind() const {
+  return RecordView(*this).I32(kKind);
+}
+bool LightAddClip::Counted() const {
+  return (RecordView(*this).U8(kFlags) & kNotCounted) == 0;
+}
 
 LightEnv* LightAddClip::CurrentLightEnv(const ClipParameter& parameter) {
   ICutDrawEnvListener* drawEnv = DrawEnvListenerOf(*this);
@@ -51,12 +57,12 @@ void LightAddClip::OnEnter(const ClipParameter& parameter) {
   CutTableEntry light;
   if (light.Find(parameter.scheduler, CutTableEntry::Table::kLights, 2 * number)) {
     lightPart_.Take(parameter.scheduler, light.data, light.size);
-    lightNode_ = Dw::SceneGraph::Held<ResourceNode>(
-        lights->CreateLightResource(this, actor, reference, light.name, lightPart_.Get(), static_cast<std::int32_t>(light.size),
-                                    reference != nullptr ? reference->GetResourceNode() : nullptr));
+    lightNode_ = Dw::SceneGraph::Held<ResourceNode>(lights->CreateLightResource(
+        this, actor, reference, light.name, lightPart_.Get(), static_cast<std::int32_t>(light.size),
+        reference != nullptr ? reference->GetResourceNode() : nullptr));
   }
-  animation_.Open(parameter.scheduler, 2 * number + 1, CutTableEntry::Table::kLights, Dw::Animation::kTypeAnimation,
-                  kMotionName);
+  animation_.Open(parameter.scheduler, 2 * number + 1, CutTableEntry::Table::kLights,
+                  Dw::Animation::kTypeAnimation, kMotionName);
 
   char name[32];
   std::snprintf(name, sizeof(name), "LightAddClip%d", static_cast<int>(record.I16(kClipPosition)));
@@ -96,8 +102,9 @@ void LightAddClip::OnIdle(const ClipParameter& parameter) {
                                             : Scheduler::HoldMode::kNormal));
   ICutLightListener* lights = LightListenerOf(*this);
   if (lights == nullptr || CharacterListenerOf(*this) == nullptr || lightIndex_ == -1) return;
-  lights->SetLightMotionFrame(this, light_, lightIndex_,
-                              static_cast<float>(GetLocalTime()) / static_cast<float>(TicksPerFrame(parameter)));
+  lights->SetLightMotionFrame(
+      this, light_, lightIndex_,
+      static_cast<float>(GetLocalTime()) / static_cast<float>(TicksPerFrame(parameter)));
 }
 
 void LightAddClip::OnExit(const ClipParameter& parameter) {
@@ -119,7 +126,8 @@ void LightAddClip::OnExit(const ClipParameter& parameter) {
   const RecordView record(*this);
   if (kind >= 0 && kind < kModelKind) {
     if (ICutLightEnvListener* lightEnv = LightEnvListenerOf(*this))
-      lightEnv->RemoveLightsFromGroup(this, CurrentLightEnv(parameter), kLightGroup, render, kGroupModes[kind]);
+      lightEnv->RemoveLightsFromGroup(this, CurrentLightEnv(parameter), kLightGroup, render,
+                                      kGroupModes[kind]);
   } else if (kind == kModelKind && record.U8(kAttachActor) != kNoAttachActor) {
     if (ICutCharacterListener* character = CharacterListenerOf(*this))
       character->RemoveModelLights(this, parameter.GetActor(record.U8(kAttachActor)), render);

@@ -13,7 +13,9 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 
 // TextLabelClip.
 
-std::int32_t TextLabelClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t TextLabelClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
 void TextLabelClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -28,7 +30,9 @@ void TextLabelClip::OnEnter(const ClipParameter& parameter) {
 
 // FadeScreenClip.
 
-std::int32_t FadeScreenClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t FadeScreenClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
 void FadeScreenClip::Unbind() {
   keyed_.Close();
@@ -78,7 +82,9 @@ constexpr std::size_t kBands = 20;
 constexpr std::size_t kBandSize = 8;
 }  // namespace
 
-const std::uint8_t* RandomClip::GetRecordEnd() const { return RecordEndBySize(*this, sizeof(RANDOM_CLIP_DATA)); }
+const std::uint8_t* RandomClip::GetRecordEnd() const {
+  return RecordEndBySize(*this, sizeof(RANDOM_CLIP_DATA));
+}
 
 void RandomClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);

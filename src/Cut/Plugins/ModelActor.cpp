@@ -21,7 +21,8 @@ std::int32_t ModelActor::GetResourceIndex() const {
 }
 
 Fw::SceneObject::IActorContainer* ModelActor::ModelCreator() const {
-  Scheduler::SchedulerParameter* parameter = reference_ != nullptr ? reference_->GetSchedulerParameter() : nullptr;
+  Scheduler::SchedulerParameter* parameter =
+      reference_ != nullptr ? reference_->GetSchedulerParameter() : nullptr;
   Fw::SceneObject::IWorld* world = parameter != nullptr ? parameter->GetWorld() : nullptr;
   return world != nullptr ? world->GetActorContainer() : nullptr;
 }

@@ -221,8 +221,8 @@ void MotionClip::OnEnter(const Sch::ClipParameter& p) {
   IScheduleActor* actor = p.GetActor(GetActorIndex());
   if (actor == nullptr || !actor->HasSceneObject()) return;
   actor_ = actor;
-  Sch::CutDataResourceNode* node =
-      SubSchedule::FindNode(this, actor, parent, GetResourceIndex(), (GetFlags() & Fields::kFindForClip) != 0);
+  Sch::CutDataResourceNode* node = SubSchedule::FindNode(this, actor, parent, GetResourceIndex(),
+                                                         (GetFlags() & Fields::kFindForClip) != 0);
   if (node == nullptr) return;
   const std::int32_t message = CutData::I32(data_ + kMessageOffset);
   if (type_ != nullptr && type_->attribute >= kMessageVersion && message != 0) {
@@ -260,18 +260,19 @@ void MotionClip::OnEnter(const Sch::ClipParameter& p) {
     }
     parameter_.SetSchedule(sub_);
     const MotionActor* header = sub_->GetMotionActor();
-    const auto level =
-        static_cast<std::uint8_t>((header != nullptr ? header->GetRecordByte9() : 0) + parent->GetOptionByte());
+    const auto level = static_cast<std::uint8_t>((header != nullptr ? header->GetRecordByte9() : 0) +
+                                                 parent->GetOptionByte());
     motion->PlayMotion(this, actor, sub_->GetDataIndex(), level);
     motion->SetMotionPlayerValue(this, actor, sub_, (GetFlags() & Fields::kRewind) != 0 ? 1 : 0);
     sub_->Seek(static_cast<std::int64_t>(GetLocalTime()) + CutData::I32(data_ + Fields::kStartOffset));
     speed_ = static_cast<float>(CutData::U16(data_ + Fields::kSpeed)) / Fields::kSpeedUnit;
     sub_->SetTimerRate(SubSchedule::RateOf(parent, speed_));
-    playerTicks_ = static_cast<std::int32_t>(
-        std::trunc(static_cast<double>(motion->GetMotionPlayerFrame(this, actor, sub_)) * kTicksPerMotionFrame));
+    playerTicks_ = static_cast<std::int32_t>(std::trunc(
+        static_cast<double>(motion->GetMotionPlayerFrame(this, actor, sub_)) * kTicksPerMotionFrame));
     if (schedule != nullptr) {
       Sch::ScheduleDataTransfer transfer(parent);
-      schedule->OnActionDataTransferred(this, SceneObjectOf(actor), static_cast<ScheduleObjectView*>(&object_),
+      schedule->OnActionDataTransferred(this, SceneObjectOf(actor),
+                                        static_cast<ScheduleObjectView*>(&object_),
                                         static_cast<Sch::IScheduleDataTransfer*>(&transfer));
       motionState_ = kRunningState;
       schedule->OnActionStarted(this, SceneObjectOf(actor), static_cast<ScheduleObjectView*>(&object_));
@@ -306,9 +307,8 @@ void MotionClip::OnIdle(const Sch::ClipParameter& p) {
     if ((GetFlags() & Fields::kRewind) != 0) {
       ++loopsDone_;
       if (loopCount_ == -1 || loopCount_ != loopsDone_) {
-        sub_->Seek(static_cast<std::int64_t>(t + static_cast<std::uint32_t>(CutData::I32(
-                                                     data_ + Fields::kStartOffset)) -
-                                             length));
+        sub_->Seek(static_cast<std::int64_t>(
+            t + static_cast<std::uint32_t>(CutData::I32(data_ + Fields::kStartOffset)) - length));
         motion->MarkMotionRoot(this, actor_, sub_);
       }
     } else {
@@ -360,7 +360,8 @@ void MotionCommandClip::OnIdle(const Sch::ClipParameter& p) {
   if (header != nullptr && header->IsMotionRootMarked()) {
     header->ClearMotionRoot();
     // A restart: the motion begins afresh at the rewound frame.
-    if (auto* layer = dynamic_cast<Fw::SceneObject::MotionLayerController*>(target_)) layer->SetJustStarted(true);
+    if (auto* layer = dynamic_cast<Fw::SceneObject::MotionLayerController*>(target_))
+      layer->SetJustStarted(true);
   }
 }
 

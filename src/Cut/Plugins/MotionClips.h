@@ -52,7 +52,8 @@ class MotionObject : public ScheduleObjectView {
   virtual void SetAllLayerRates(float rate);
   virtual void SetAllLayers(std::uint8_t first, std::int32_t value, std::uint8_t second);
   virtual void SetLayerRate(std::int32_t layer, float rate);
-  virtual LayerRecord* SetLayer(std::int32_t layer, std::uint8_t first, std::int32_t value, std::uint8_t second);
+  virtual LayerRecord* SetLayer(std::int32_t layer, std::uint8_t first, std::int32_t value,
+                                std::uint8_t second);
   virtual void SetAllLayersFromTable(std::uint8_t key, std::uint8_t second, std::int32_t mode);
   virtual void SetLayerFromTable(std::int32_t layer, std::uint8_t key, std::uint8_t second);
   virtual void SetLayerOption(bool on);
@@ -76,7 +77,8 @@ class MotionObject : public ScheduleObjectView {
 // frame with the action clip's loop and speed rules.
 class MotionClip : public Sch::BaseClipImpl<MOTION_CLIP_DATA>, private ISubScheduleOwner {
  public:
-  static constexpr std::int32_t kMotion = ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kMotion;
+  static constexpr std::int32_t kMotion =
+      ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kMotion;
   static constexpr std::size_t kMessageOffset = 40;
   static constexpr std::uint8_t kShowTree = 1u << 2;
   static constexpr std::uint8_t kResetLayers = 1u << 5;

@@ -72,11 +72,10 @@ void LoadClip::OnIdle(const ClipParameter& parameter) {
   const RecordView record(*this);
   Scheduler::ResourceReference* reference = ReferenceOf(parameter);
   Scheduler::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
-  const bool loaded =
-      (record.U8(PackRecord::kFlags) & PackRecord::kByName) != 0
-          ? pack->IsPackLoadedEx(this, actor, reference, record.At(PackRecord::kRequest, 16), name_,
-                                 NodeValue(reference))
-          : pack->IsPackLoaded(this, actor, reference, name_, NodeValue(reference));
+  const bool loaded = (record.U8(PackRecord::kFlags) & PackRecord::kByName) != 0
+                          ? pack->IsPackLoadedEx(this, actor, reference, record.At(PackRecord::kRequest, 16),
+                                                 name_, NodeValue(reference))
+                          : pack->IsPackLoaded(this, actor, reference, name_, NodeValue(reference));
   if (loaded) {
     SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kNormal));
     done_ = true;
@@ -93,7 +92,8 @@ void UnloadClip::OnEnter(const ClipParameter& parameter) {
   char name[PackRecord::kPackNameCapacity] = {};
   if ((record.U8(PackRecord::kFlags) & PackRecord::kByName) != 0) {
     CopyRecordName(record, name, sizeof(name));
-    pack->UnloadPackEx(this, actor, reference, record.At(PackRecord::kRequest, 16), name, NodeValue(reference));
+    pack->UnloadPackEx(this, actor, reference, record.At(PackRecord::kRequest, 16), name,
+                       NodeValue(reference));
   } else if (FindPackName(reference, record.U16(PackRecord::kPackId), name, sizeof(name))) {
     pack->UnloadPack(this, actor, reference, name, NodeValue(reference));
   }
@@ -119,9 +119,9 @@ void ShowHideClip::OnEnter(const ClipParameter& parameter) {
   const bool show = (flags & kShow) != 0;
   Scheduler::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
   if ((flags & kTree) != 0) {
-    character->ShowObjectTree(this, actor,
-                              parameter.scheduler != nullptr ? parameter.scheduler->GetActorContainer() : nullptr,
-                              show);
+    character->ShowObjectTree(
+        this, actor, parameter.scheduler != nullptr ? parameter.scheduler->GetActorContainer() : nullptr,
+        show);
   } else {
     character->ShowObject(this, actor, show);
   }
@@ -135,7 +135,8 @@ void KillClip::OnEnter(const ClipParameter& parameter) {
   for (std::int32_t i = 0; i < count; ++i) {
     const std::size_t at = 20 + 2 * static_cast<std::size_t>(i);
     if (!record.Has(at, 2)) break;  // the list ends with the record
-    if (Scheduler::ClipBase* clip = parameter.scheduler->GetClip(record.I16(at))) clip->SetFinishRequest(true);
+    if (Scheduler::ClipBase* clip = parameter.scheduler->GetClip(record.I16(at)))
+      clip->SetFinishRequest(true);
   }
 }
 

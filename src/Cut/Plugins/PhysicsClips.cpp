@@ -16,18 +16,22 @@ namespace {
 constexpr std::uint8_t kSwitchOn = 1u << 0;
 constexpr std::uint8_t kSwitchBlend = 1u << 2;
 constexpr std::uint8_t kSwitchPause = 1u << 3;
-constexpr std::uint8_t kVersionInline = 1;  // IK names written inline; physics entries of the old form below 2
+constexpr std::uint8_t kVersionInline =
+    1;  // IK names written inline; physics entries of the old form below 2
 constexpr std::uint8_t kOldPhysicsVersion = 1;
 
 std::uint8_t VersionOf(const Scheduler::ClipBase& clip) {
   return clip.GetClipType() != nullptr ? clip.GetClipType()->attribute : 0;
 }
 
-bool IsValid(Scheduler::IScheduleActor* actor) { return actor != nullptr && actor->HasSceneObject(); }
+bool IsValid(Scheduler::IScheduleActor* actor) {
+  return actor != nullptr && actor->HasSceneObject();
+}
 
 // Text `index` of the cut's string table; null for a negative index or none.
 const char* CutString(const ClipParameter& parameter, std::int32_t index) {
-  if (index < 0 || parameter.scheduler == nullptr || parameter.scheduler->GetCutData() == nullptr) return nullptr;
+  if (index < 0 || parameter.scheduler == nullptr || parameter.scheduler->GetCutData() == nullptr)
+    return nullptr;
   return parameter.scheduler->GetCutData()->GetString(index);
 }
 
@@ -99,7 +103,8 @@ bool PhysicsEnableClip::Decode(std::size_t at, PhysicsEntry& entry, std::size_t&
 
 void PhysicsEnableClip::Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
                              const PhysicsEntry& entry) {
-  listener.FadePhysicsEntry(this, actor, entry.name, entry.on ? 1 : 0, entry.fadeTicks, entry.curve, entry.last);
+  listener.FadePhysicsEntry(this, actor, entry.name, entry.on ? 1 : 0, entry.fadeTicks, entry.curve,
+                            entry.last);
 }
 
 void PhysicsEnableDrawClip::Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
@@ -115,7 +120,8 @@ void PhysicsEnableDrawClip::OnExit(const ClipParameter& parameter) {
 
 void PhysicsCollectEnableClip::Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
                                     const PhysicsEntry& entry) {
-  listener.FadePhysicsEntries(this, actor, entry.name, entry.on ? 1 : 0, entry.fadeTicks, entry.curve, entry.last);
+  listener.FadePhysicsEntries(this, actor, entry.name, entry.on ? 1 : 0, entry.fadeTicks, entry.curve,
+                              entry.last);
 }
 
 void PhysicsPauseClip::Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
@@ -142,16 +148,18 @@ constexpr std::size_t kIKHold = 41;
 constexpr std::size_t kIKNames = 44;
 }  // namespace
 
-std::int32_t IKTargetClip::GetEndFrame() const { return RecordView(*this).I32(kIKEnd); }
+std::int32_t IKTargetClip::GetEndFrame() const {
+  return RecordView(*this).I32(kIKEnd);
+}
 
-void IKTargetClip::BuildTargetRecord(IKTargetRecord& out, const std::uint8_t* data, const ClipParameter& parameter,
-                                     ICutCharacterListener& listener) {
+void IKTargetClip::BuildTargetRecord(IKTargetRecord& out, const std::uint8_t* data,
+                                     const ClipParameter& parameter, ICutCharacterListener& listener) {
   const RecordView record(data, data == data_ ? RecordView(*this).Size() : 0);
   out = IKTargetRecord{};
   out.weight = record.F32(kIKWeight);
   out.kind = record.U8(kIKKind);
-  out.position = Math::Vector{record.F32(kIKPosition), record.F32(kIKPosition + 4), record.F32(kIKPosition + 8),
-                              1.0f};
+  out.position =
+      Math::Vector{record.F32(kIKPosition), record.F32(kIKPosition + 4), record.F32(kIKPosition + 8), 1.0f};
   out.last = 0;
   const bool jointKind = out.kind == 1 || out.kind == 2;
   const char* joint = nullptr;
@@ -203,7 +211,8 @@ void IKTargetClip::OnEnter(const ClipParameter& parameter) {
   if (parameter.scheduler != nullptr) parameter.scheduler->GetRootMatrix(base);
   listener->SetIKTarget(this, actor, TargetActor(parameter), target_, base);
   active_ = true;
-  if (RecordView(*this).U8(kIKHold) != 0) SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kRunPastEnd));
+  if (RecordView(*this).U8(kIKHold) != 0)
+    SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kRunPastEnd));
 }
 
 void IKTargetClip::OnIdle(const ClipParameter& parameter) {
@@ -239,7 +248,9 @@ constexpr std::size_t kLimitEntries = 52;
 constexpr std::size_t kLimitVectors = 4;
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
-float Degrees(float radians) { return static_cast<float>(static_cast<double>(radians) * kDegreesPerRadian); }
+float Degrees(float radians) {
+  return static_cast<float>(static_cast<double>(radians) * kDegreesPerRadian);
+}
 }  // namespace
 
 void IKTargetLimitClip::OnEnter(const ClipParameter& parameter) {
@@ -270,7 +281,8 @@ void IKTargetLimitClip::OnEnter(const ClipParameter& parameter) {
     element.name = CutString(parameter, record.I16(at));
     for (std::size_t v = 0; v < 8; ++v) {
       const std::size_t field = at + kLimitVectors + 12 * v;
-      element.vectors[v] = Math::Vector{record.F32(field), record.F32(field + 4), record.F32(field + 8), 1.0f};
+      element.vectors[v] =
+          Math::Vector{record.F32(field), record.F32(field + 4), record.F32(field + 8), 1.0f};
     }
     elements.push_back(element);
   }

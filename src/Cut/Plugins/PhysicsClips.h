@@ -64,7 +64,8 @@ class PhysicsEnableClip : public PhysicsEntryClip<PHYSICSENABLE_CLIP_DATA> {
 
  protected:
   bool Decode(std::size_t at, PhysicsEntry& entry, std::size_t& next) const override;
-  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor, const PhysicsEntry& entry) override;
+  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
+            const PhysicsEntry& entry) override;
 };
 
 // Blends the entry's second channel; puts the blend back when it exits.
@@ -75,7 +76,8 @@ class PhysicsEnableDrawClip : public PhysicsEntryClip<PHYSICSENABLEDRAW_CLIP_DAT
   void OnExit(const ClipParameter& parameter) override;
 
  protected:
-  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor, const PhysicsEntry& entry) override;
+  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
+            const PhysicsEntry& entry) override;
 };
 
 class PhysicsCollectEnableClip : public PhysicsEntryClip<PHYSICSCOLLECTENABLE_CLIP_DATA> {
@@ -84,7 +86,8 @@ class PhysicsCollectEnableClip : public PhysicsEntryClip<PHYSICSCOLLECTENABLE_CL
   using PhysicsEntryClip::PhysicsEntryClip;
 
  protected:
-  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor, const PhysicsEntry& entry) override;
+  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
+            const PhysicsEntry& entry) override;
 };
 
 class PhysicsPauseClip : public PhysicsEntryClip<PHYSICSPAUSE_CLIP_DATA> {
@@ -93,7 +96,8 @@ class PhysicsPauseClip : public PhysicsEntryClip<PHYSICSPAUSE_CLIP_DATA> {
   using PhysicsEntryClip::PhysicsEntryClip;
 
  protected:
-  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor, const PhysicsEntry& entry) override;
+  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
+            const PhysicsEntry& entry) override;
 };
 
 class PhysicsResetClip : public PhysicsEntryClip<PHYSICSRESET_CLIP_DATA> {
@@ -102,7 +106,8 @@ class PhysicsResetClip : public PhysicsEntryClip<PHYSICSRESET_CLIP_DATA> {
   using PhysicsEntryClip::PhysicsEntryClip;
 
  protected:
-  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor, const PhysicsEntry& entry) override;
+  void Call(ICutCharacterListener& listener, Scheduler::IScheduleActor* actor,
+            const PhysicsEntry& entry) override;
 };
 
 // Gives an IK chain of the actor a target while it runs.
@@ -114,8 +119,8 @@ class IKTargetClip : public BaseClipImpl<IKTARGET_CLIP_DATA> {
   void OnIdle(const ClipParameter& parameter) override;
   void OnFinish(const ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
-  virtual void BuildTargetRecord(IKTargetRecord& out, const std::uint8_t* record, const ClipParameter& parameter,
-                                 ICutCharacterListener& listener);
+  virtual void BuildTargetRecord(IKTargetRecord& out, const std::uint8_t* record,
+                                 const ClipParameter& parameter, ICutCharacterListener& listener);
   const IKTargetRecord& GetTargetRecord() const { return target_; }
 
  private:

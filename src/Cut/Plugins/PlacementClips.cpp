@@ -19,14 +19,17 @@ std::uint8_t VersionOf(const Scheduler::ClipBase& clip) {
   return clip.GetClipType() != nullptr ? clip.GetClipType()->attribute : 0;
 }
 
-bool IsValid(Scheduler::IScheduleActor* actor) { return actor != nullptr && actor->HasSceneObject(); }
+bool IsValid(Scheduler::IScheduleActor* actor) {
+  return actor != nullptr && actor->HasSceneObject();
+}
 
 Math::Vector Vector3(const RecordView& record, std::size_t at, float w) {
   return Math::Vector{record.F32(at), record.F32(at + 4), record.F32(at + 8), w};
 }
 
 const char* CutString(const ClipParameter& parameter, std::int32_t index) {
-  if (index < 0 || parameter.scheduler == nullptr || parameter.scheduler->GetCutData() == nullptr) return nullptr;
+  if (index < 0 || parameter.scheduler == nullptr || parameter.scheduler->GetCutData() == nullptr)
+    return nullptr;
   return parameter.scheduler->GetCutData()->GetString(index);
 }
 
@@ -37,9 +40,13 @@ const char* CutString(const ClipParameter& parameter, std::int32_t index) {
 PushPopClip::PushPopClip(const std::uint8_t* data, const Scheduler::ClipType* type)
     : BaseClipImpl(data, type), info_(new (kCategory) PushPopActorInfo) {}
 
-PushPopClip::~PushPopClip() { delete info_; }
+PushPopClip::~PushPopClip() {
+  delete info_;
+}
 
-std::int32_t PushPopClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t PushPopClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
 void PushPopClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -133,7 +140,8 @@ void SetGlobalPosClip::OnEnter(const ClipParameter& parameter) {
   t.SetTranslation(translation);
   r.Multiply(sr, s);  // s then r
   t.Multiply(m, sr);  // then t
-  schedule->SetScheduleBase(this, actor != nullptr ? actor->GetSceneObject() : nullptr, parameter.scheduler, m);
+  schedule->SetScheduleBase(this, actor != nullptr ? actor->GetSceneObject() : nullptr, parameter.scheduler,
+                            m);
 }
 
 // ConstrainClip.
@@ -148,7 +156,9 @@ constexpr std::size_t kConstrainNameOffset = 60;
 constexpr std::size_t kConstrainLongName = 68;
 }  // namespace
 
-const std::uint8_t* ConstrainClip::GetRecordEnd() const { return RecordEndBySize(*this, sizeof(CONSTRAIN_CLIP_DATA)); }
+const std::uint8_t* ConstrainClip::GetRecordEnd() const {
+  return RecordEndBySize(*this, sizeof(CONSTRAIN_CLIP_DATA));
+}
 
 void ConstrainClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -192,7 +202,9 @@ void RootMoveClip::OnEnter(const ClipParameter& parameter) {
   motion->SetRootMotionMode(this, parameter.GetActor(GetActorIndex()), value);
 }
 
-const std::uint8_t* BGActionClip::GetRecordEnd() const { return RecordEndBySize(*this, sizeof(BGACTION_CLIP_DATA)); }
+const std::uint8_t* BGActionClip::GetRecordEnd() const {
+  return RecordEndBySize(*this, sizeof(BGACTION_CLIP_DATA));
+}
 
 void BGActionClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);

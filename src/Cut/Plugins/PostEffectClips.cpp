@@ -18,9 +18,15 @@ using Value = FieldSpec::Value;
 constexpr std::size_t kEndTime = 16;
 constexpr std::size_t kFlagWord = 20;
 
-constexpr Selector Bit(std::uint8_t bit) { return Selector{Kind::kFlagBit, bit}; }
-constexpr Selector Byte(std::uint8_t at) { return Selector{Kind::kByte, at}; }
-constexpr Selector Always() { return Selector{Kind::kAlways, 0}; }
+constexpr Selector Bit(std::uint8_t bit) {
+  return Selector{Kind::kFlagBit, bit};
+}
+constexpr Selector Byte(std::uint8_t at) {
+  return Selector{Kind::kByte, at};
+}
+constexpr Selector Always() {
+  return Selector{Kind::kAlways, 0};
+}
 
 constexpr std::int8_t tx = 0, ty = 1, tz = 2, rx = 3, ry = 4, rz = 5;
 
@@ -50,7 +56,8 @@ void WriteField(FieldRecord<R>& out, const RecordView& record, const FieldSpec& 
       out.template Set<std::int32_t>(field.recordAt, record.I8(field.fixedAt));
       break;
     case Value::kFlagBitAsByte:
-      out.template Set<std::uint8_t>(field.recordAt, record.Bit(kFlagWord, static_cast<unsigned>(field.fixedAt)) ? 1 : 0);
+      out.template Set<std::uint8_t>(field.recordAt,
+                                     record.Bit(kFlagWord, static_cast<unsigned>(field.fixedAt)) ? 1 : 0);
       break;
   }
 }
@@ -62,7 +69,7 @@ void WriteField(FieldRecord<R>& out, const RecordView& record, const FieldSpec& 
 namespace {
 const char* const kDofGroups[] = {"DOFFocus", "DOFRange", "DOFLimit"};
 const FieldSpec kDofFields[] = {
-    {Bit(4), 24, 4, 0, tx},  {Bit(5), 28, 8, 0, ty},  {Bit(6), 32, 12, 0, tz}, {Bit(7), 36, 16, 1, tx},
+    {Bit(4), 24, 4, 0, tx},  {Bit(5), 28, 8, 0, ty},  {Bit(6), 32, 12, 0, tz},  {Bit(7), 36, 16, 1, tx},
     {Bit(8), 40, 20, 1, ty}, {Bit(9), 44, 24, 2, tx}, {Bit(10), 48, 28, 2, ty},
 };
 
@@ -82,15 +89,23 @@ const FieldSpec kLatitudeFields[] = {
 
 const char* const kBlurGroups[] = {"BlurPos", "BlurColor"};
 const FieldSpec kBlurFields[] = {
-    {Byte(22), 32, 16, 0, tx}, {Byte(23), 36, 20, 0, ty}, {Byte(24), 40, 32, 0, tz}, {Byte(25), 44, 48, 1, tx},
-    {Byte(26), 48, 52, 1, ty}, {Byte(27), 52, 56, 1, tz}, {Byte(28), 56, 60, 1, rx},
+    {Byte(22), 32, 16, 0, tx}, {Byte(23), 36, 20, 0, ty}, {Byte(24), 40, 32, 0, tz},
+    {Byte(25), 44, 48, 1, tx}, {Byte(26), 48, 52, 1, ty}, {Byte(27), 52, 56, 1, tz},
+    {Byte(28), 56, 60, 1, rx},
 };
 
 const char* const kColorGroups[] = {"ColorBalance", "Noise", "Vignetting"};
 const FieldSpec kColorFields[] = {
-    {Bit(4), 28, 16, 0, tx},  {Bit(5), 32, 20, 0, ty},  {Bit(6), 36, 24, 0, tz},  {Bit(7), 40, 32, 0, rx},
-    {Bit(8), 44, 36, 0, ry},  {Bit(9), 48, 40, 1, tx},  {Bit(10), 52, 44, 1, ty}, {Bit(12), 56, 64, 2, tx},
-    {Bit(13), 60, 68, 2, ty}, {Bit(14), 64, 80, 2, tz},
+    {Bit(4), 28, 16, 0, tx},
+    {Bit(5), 32, 20, 0, ty},
+    {Bit(6), 36, 24, 0, tz},
+    {Bit(7), 40, 32, 0, rx},
+    {Bit(8), 44, 36, 0, ry},
+    {Bit(9), 48, 40, 1, tx},
+    {Bit(10), 52, 44, 1, ty},
+    {Bit(12), 56, 64, 2, tx},
+    {Bit(13), 60, 68, 2, ty},
+    {Bit(14), 64, 80, 2, tz},
     // Whenever the clip is enabled: bit 11 as a byte at +48, the mode byte at +52.
     {Always(), 11, 48, -1, -1, true, Value::kFlagBitAsByte},
     {Always(), 24, 52, -1, -1, true, Value::kInt8AsInt32},
@@ -98,26 +113,16 @@ const FieldSpec kColorFields[] = {
 
 const char* const kVolumetricGroups[] = {"VolumetricLight", "SunColor", "SunArea", "SunPosition"};
 const FieldSpec kVolumetricFields[] = {
-    {Bit(4), 40, 24, 0, tx},
-    {Bit(5), 24, 96, -1, -1, true, Value::kInt8AsInt32},
-    {Bit(6), 44, 4, 0, ty},
-    {Bit(7), 48, 8, 0, tz},
-    {Bit(8), 28, 12, -1, -1, true},
-    {Bit(9), 52, 16, 0, rx},
-    {Bit(10), 32, 20, -1, -1, true},
-    {Bit(11), 25, 100, -1, -1, true, Value::kInt8AsInt32},
-    {Bit(12), 56, 104, 0, ry},
-    {Bit(13), 60, 48, 1, tx},
-    {Bit(14), 64, 52, 1, ty},
-    {Bit(15), 68, 56, 1, tz},
-    {Bit(16), 72, 64, 1, rx},
-    {Bit(17), 76, 68, 1, ry},
-    {Bit(18), 80, 72, 1, rz},
-    {Bit(19), 84, 28, 2, tx},
-    {Bit(20), 36, 32, -1, -1, true},
-    {Bit(21), 88, 36, 2, ty},
-    {Bit(22), 92, 80, 3, tx},
-    {Bit(23), 96, 84, 3, ty},
+    {Bit(4), 40, 24, 0, tx},         {Bit(5), 24, 96, -1, -1, true, Value::kInt8AsInt32},
+    {Bit(6), 44, 4, 0, ty},          {Bit(7), 48, 8, 0, tz},
+    {Bit(8), 28, 12, -1, -1, true},  {Bit(9), 52, 16, 0, rx},
+    {Bit(10), 32, 20, -1, -1, true}, {Bit(11), 25, 100, -1, -1, true, Value::kInt8AsInt32},
+    {Bit(12), 56, 104, 0, ry},       {Bit(13), 60, 48, 1, tx},
+    {Bit(14), 64, 52, 1, ty},        {Bit(15), 68, 56, 1, tz},
+    {Bit(16), 72, 64, 1, rx},        {Bit(17), 76, 68, 1, ry},
+    {Bit(18), 80, 72, 1, rz},        {Bit(19), 84, 28, 2, tx},
+    {Bit(20), 36, 32, -1, -1, true}, {Bit(21), 88, 36, 2, ty},
+    {Bit(22), 92, 80, 3, tx},        {Bit(23), 96, 84, 3, ty},
     {Bit(24), 100, 88, 3, tz},
 };
 
@@ -129,8 +134,8 @@ const FieldSpec kShadowDirectionFields[] = {
 };
 
 template <std::size_t G, std::size_t F>
-constexpr FilterSpec MakeSpec(Selector enable, Selector keyed, std::uint16_t resourceAt, const char* const (&groups)[G],
-                              const FieldSpec (&fields)[F], bool needsGroup) {
+constexpr FilterSpec MakeSpec(Selector enable, Selector keyed, std::uint16_t resourceAt,
+                              const char* const (&groups)[G], const FieldSpec (&fields)[F], bool needsGroup) {
   static_assert(F <= kMaxFields && G <= 8);
   FilterSpec spec;
   spec.enable = enable;
@@ -163,7 +168,8 @@ const FilterSpec kGlareSpec = MakeSpec(Byte(20), Byte(21), 32, kGlareGroups, kGl
 const FilterSpec kLatitudeSpec = LatitudeSpec();
 const FilterSpec kBlurSpec = MakeSpec(Byte(20), Byte(21), 32, kBlurGroups, kBlurFields, true);
 const FilterSpec kColorCorrectionSpec = MakeSpec(Bit(0), Bit(1), 28, kColorGroups, kColorFields, false);
-const FilterSpec kVolumetricLightSpec = MakeSpec(Bit(0), Bit(1), 40, kVolumetricGroups, kVolumetricFields, false);
+const FilterSpec kVolumetricLightSpec =
+    MakeSpec(Bit(0), Bit(1), 40, kVolumetricGroups, kVolumetricFields, false);
 const FilterSpec kShadowDirectionSpec = ShadowDirectionSpec();
 
 // ParameterClip.
@@ -278,11 +284,15 @@ constexpr std::size_t kLutRecordSize1 = 800;
 const char* const kLutGroup = "LutCC";
 }  // namespace
 
-bool LUTColorCorrectionClip::IsVersion0() const { return GetClipType() == nullptr || GetClipType()->attribute == 0; }
+bool LUTColorCorrectionClip::IsVersion0() const {
+  return GetClipType() == nullptr || GetClipType()->attribute == 0;
+}
 bool LUTColorCorrectionClip::Enabled() const {
   return RecordView(*this).U8(IsVersion0() ? kLutEnable0 : kLutEnable) != 0;
 }
-bool LUTColorCorrectionClip::Keyed() const { return !IsVersion0() && (RecordView(*this).U32(kLutFlags) & 1u) != 0; }
+bool LUTColorCorrectionClip::Keyed() const {
+  return !IsVersion0() && (RecordView(*this).U32(kLutFlags) & 1u) != 0;
+}
 
 std::int32_t LUTColorCorrectionClip::GetEndFrame() const {
   return IsVersion0() ? GetStartFrame() : RecordView(*this).I32(16);
@@ -362,8 +372,12 @@ void* ViewOf(const ClipParameter& parameter) {
 }
 }  // namespace
 
-std::int32_t FogClip::GetEndFrame() const { return RecordView(*this).I32(16); }
-const std::uint8_t* FogClip::GetRecordEnd() const { return RecordEndBySize(*this, sizeof(FOG_CLIP_DATA)); }
+std::int32_t FogClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
+const std::uint8_t* FogClip::GetRecordEnd() const {
+  return RecordEndBySize(*this, sizeof(FOG_CLIP_DATA));
+}
 
 std::int32_t FogClip::Count() const {
   const std::int8_t count = RecordView(*this).I8(kFogCount);
@@ -385,7 +399,8 @@ void FogClip::OnEnter(const ClipParameter& parameter) {
   const std::int32_t count = Count();
   out.Get().lightCount = count;
   for (unsigned i = 0; i < 4; ++i)
-    if (record.Bit(kFlagWord, 2 + i)) out.Set<float>(kFogRecordHeader + 4 * i, record.F32(kFogHeader + 4 * i));
+    if (record.Bit(kFlagWord, 2 + i))
+      out.Set<float>(kFogRecordHeader + 4 * i, record.F32(kFogHeader + 4 * i));
   listener->SetViewFlag(this, ViewOf(parameter), record.Bit(kFlagWord, kFogSceneSwitch) ? 1 : 0);
   if (record.Bit(kFlagWord, 1)) {
     keyed_.Open(parameter.scheduler, record.U16(kFogResource));
@@ -427,7 +442,8 @@ void FogClip::OnIdle(const ClipParameter& parameter) {
         float value = 0.0f;
         if (record.Bit(kFlagWord, bit) &&
             EvaluateChannel(KeyedCurves::FindChannel(group, kChannelNames[c]), x, value))
-          out.Set<float>(kFogRecordEntries + kFogEntrySize * static_cast<std::size_t>(i) + kFogEntryFields[bit], value);
+          out.Set<float>(
+              kFogRecordEntries + kFogEntrySize * static_cast<std::size_t>(i) + kFogEntryFields[bit], value);
       }
     }
   }
@@ -451,7 +467,9 @@ void FogClip::OnFinish(const ClipParameter& parameter) {
 
 // CrossFadeClip.
 
-std::int32_t CrossFadeClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t CrossFadeClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
 void CrossFadeClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);

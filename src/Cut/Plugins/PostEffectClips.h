@@ -68,17 +68,17 @@ struct FieldSpec {
 
 // What distinguishes one parameter clip from another.
 struct FilterSpec {
-  Selector enable;                // kAlways: the filter has no enable flag
-  std::uint16_t enableAt = 0;     // the filter record's enable byte
+  Selector enable;             // kAlways: the filter has no enable flag
+  std::uint16_t enableAt = 0;  // the filter record's enable byte
   bool hasEnableByte = true;
   Selector keyed;
-  std::uint16_t resourceAt = 0;   // keyed: the curve table index
+  std::uint16_t resourceAt = 0;  // keyed: the curve table index
   const char* const* groups = nullptr;
   std::uint8_t groupCount = 0;
   const FieldSpec* fields = nullptr;
   std::uint8_t fieldCount = 0;
-  bool keyedNeedsGroup = false;   // the keyed step runs only with a bound group
-  bool switchOff = true;          // a keyed clip turns its filter off when it exits
+  bool keyedNeedsGroup = false;  // the keyed step runs only with a bound group
+  bool switchOff = true;         // a keyed clip turns its filter off when it exits
 };
 
 // How a parameter clip reaches its filter's record on the listener.
@@ -87,7 +87,9 @@ template <class R, R* (ICutPostEffectListener::*Get)(IClip*),
 struct FilterAccess {
   using Record = R;
   static const R* Current(ICutPostEffectListener& listener, IClip* clip) { return (listener.*Get)(clip); }
-  static void Hand(ICutPostEffectListener& listener, IClip* clip, const R& record) { (listener.*Set)(clip, record); }
+  static void Hand(ICutPostEffectListener& listener, IClip* clip, const R& record) {
+    (listener.*Set)(clip, record);
+  }
 };
 
 inline constexpr std::uint8_t kMaxFields = 24;
@@ -124,10 +126,12 @@ extern const FilterSpec kShadowDirectionSpec;
 
 using DepthOfFieldAccess = FilterAccess<DepthOfFieldRecord, &ICutPostEffectListener::GetDepthOfField,
                                         &ICutPostEffectListener::SetDepthOfField>;
-using GlareAccess = FilterAccess<GlareRecord, &ICutPostEffectListener::GetGlare, &ICutPostEffectListener::SetGlare>;
+using GlareAccess =
+    FilterAccess<GlareRecord, &ICutPostEffectListener::GetGlare, &ICutPostEffectListener::SetGlare>;
 using LatitudeAccess =
     FilterAccess<LatitudeRecord, &ICutPostEffectListener::GetLatitude, &ICutPostEffectListener::SetLatitude>;
-using BlurAccess = FilterAccess<BlurRecord, &ICutPostEffectListener::GetBlur, &ICutPostEffectListener::SetBlur>;
+using BlurAccess =
+    FilterAccess<BlurRecord, &ICutPostEffectListener::GetBlur, &ICutPostEffectListener::SetBlur>;
 using ColorCorrectionAccess = FilterAccess<ColorCorrectionRecord, &ICutPostEffectListener::GetColorCorrection,
                                            &ICutPostEffectListener::SetColorCorrection>;
 using VolumetricLightAccess = FilterAccess<VolumetricLightRecord, &ICutPostEffectListener::GetVolumetricLight,

@@ -75,7 +75,8 @@ struct RecordLayout<VolumetricLightRecord> {
 // The records the clips address at their own offsets must keep them.
 static_assert(offsetof(GlareRecord, type) == 4 && offsetof(GlareRecord, threshold) == 8 &&
               offsetof(GlareRecord, saturation) == 16);
-static_assert(offsetof(DepthOfFieldRecord, focusDistance) == 4 && offsetof(DepthOfFieldRecord, farLimit) == 28);
+static_assert(offsetof(DepthOfFieldRecord, focusDistance) == 4 &&
+              offsetof(DepthOfFieldRecord, farLimit) == 28);
 static_assert(offsetof(LatitudeRecord, minimum) == 0 && offsetof(LatitudeRecord, maximum) == 4);
 static_assert(offsetof(ShadowRecord, directionFixed) == 2 && offsetof(ShadowRecord, bias) == 4 &&
               offsetof(ShadowRecord, value2) == 12 && offsetof(ShadowRecord, value9) == 44 &&

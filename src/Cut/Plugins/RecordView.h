@@ -28,7 +28,9 @@ class RecordView {
   std::size_t Size() const { return size_; }
   bool Has(std::size_t at, std::size_t width) const { return at <= size_ && width <= size_ - at; }
   // The address of `width` bytes at `at`, or null when they are not all inside.
-  const std::uint8_t* At(std::size_t at, std::size_t width) const { return Has(at, width) ? data_ + at : nullptr; }
+  const std::uint8_t* At(std::size_t at, std::size_t width) const {
+    return Has(at, width) ? data_ + at : nullptr;
+  }
 
   std::uint8_t U8(std::size_t at) const { return Has(at, 1) ? data_[at] : 0; }
   std::int8_t I8(std::size_t at) const { return static_cast<std::int8_t>(U8(at)); }
@@ -95,7 +97,8 @@ class FieldRecord {
   void Set(std::size_t at, V value) {
     static_assert(sizeof(V) <= sizeof(T));
     at = RecordLayout<T>::Map(at);
-    if (at <= sizeof(T) - sizeof(V)) std::memcpy(reinterpret_cast<unsigned char*>(&value_) + at, &value, sizeof(V));
+    if (at <= sizeof(T) - sizeof(V))
+      std::memcpy(reinterpret_cast<unsigned char*>(&value_) + at, &value, sizeof(V));
   }
   template <class V>
   V Read(std::size_t at) const {

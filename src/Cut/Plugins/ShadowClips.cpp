@@ -21,9 +21,9 @@ struct ShadowRow {
 };
 // Applied in both modes.
 constexpr ShadowRow kBothRows[] = {
-    {9, 96, {24, 24, 24}},  {10, 100, {28, 28, 28}}, {11, 104, {32, 32, 32}}, {12, 108, {36, 36, 36}},
-    {13, 12, {0, 40, 40}},  {14, 16, {0, 44, 44}},   {15, 24, {0, 48, 48}},   {16, 28, {0, 0, 52}},
-    {17, 32, {0, 0, 56}},   {18, 36, {0, 0, 60}},    {19, 20, {0, 0, 64}},    {20, 40, {0, 0, 68}},
+    {9, 96, {24, 24, 24}}, {10, 100, {28, 28, 28}}, {11, 104, {32, 32, 32}}, {12, 108, {36, 36, 36}},
+    {13, 12, {0, 40, 40}}, {14, 16, {0, 44, 44}},   {15, 24, {0, 48, 48}},   {16, 28, {0, 0, 52}},
+    {17, 32, {0, 0, 56}},  {18, 36, {0, 0, 60}},    {19, 20, {0, 0, 64}},    {20, 40, {0, 0, 68}},
 };
 // Fixed mode only; keyed mode animates them (channel index into tx..ry).
 struct KeyedRow {
@@ -47,9 +47,13 @@ int LayoutOf(const Scheduler::ClipBase& clip) {
 
 }  // namespace
 
-std::int32_t ShadowClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t ShadowClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
-const std::uint8_t* ShadowClip::GetRecordEnd() const { return data_ + kRecordSize[LayoutOf(*this)]; }
+const std::uint8_t* ShadowClip::GetRecordEnd() const {
+  return data_ + kRecordSize[LayoutOf(*this)];
+}
 
 void ShadowClip::Unbind() {
   keyed_.Close();
@@ -151,9 +155,10 @@ void CullingOnOffClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
   ICutCameraListener* camera = CameraListenerOf(*this);
   if (camera == nullptr) return;
-  camera->SetCameraDrawFlag(this, parameter.GetActor(GetActorIndex()),
-                            parameter.scheduler != nullptr ? parameter.scheduler->GetResourceReference() : nullptr,
-                            RecordView(*this).U8(16) != 0 ? 1 : 0);
+  camera->SetCameraDrawFlag(
+      this, parameter.GetActor(GetActorIndex()),
+      parameter.scheduler != nullptr ? parameter.scheduler->GetResourceReference() : nullptr,
+      RecordView(*this).U8(16) != 0 ? 1 : 0);
 }
 
 void ClippingClip::OnEnter(const ClipParameter& parameter) {

@@ -26,7 +26,9 @@ Scheduler::ICutSceneObject* HandleOf(const ClipParameter& parameter) {
   return parameter.scheduler != nullptr ? parameter.scheduler->GetHandle() : nullptr;
 }
 
-float Percent(std::uint32_t percent) { return std::clamp(static_cast<float>(percent) * 0.01f, 0.0f, 1.0f); }
+float Percent(std::uint32_t percent) {
+  return std::clamp(static_cast<float>(percent) * 0.01f, 0.0f, 1.0f);
+}
 
 bool IsRunning(const Scheduler::ClipBase* clip) {
   return clip != nullptr && clip->GetState() == static_cast<std::int32_t>(Scheduler::ClipState::kRunning);
@@ -36,7 +38,9 @@ bool IsRunning(const Scheduler::ClipBase* clip) {
 
 // BGMStopClip.
 
-const std::uint8_t* BGMStopClip::GetRecordEnd() const { return RecordEndBySize(*this, sizeof(BGMSTOP_CLIP_DATA)); }
+const std::uint8_t* BGMStopClip::GetRecordEnd() const {
+  return RecordEndBySize(*this, sizeof(BGMSTOP_CLIP_DATA));
+}
 
 void BGMStopClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -72,7 +76,9 @@ void BGMStopClip::OnEnter(const ClipParameter& parameter) {
 
 // BGMVolumeClip.
 
-std::int32_t BGMVolumeClip::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t BGMVolumeClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
 void BGMVolumeClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -87,14 +93,18 @@ void BGMVolumeClip::OnEnter(const ClipParameter& parameter) {
   const std::int32_t number = record.U16(22);
   if ((record.U8(24) & 1u) != 0)
     sound->NotifySound4(this, actor, HandleOf(parameter), Percent(record.U8(25)), 0, flag, number);
-  sound->NotifySound4(this, actor, HandleOf(parameter), Percent(record.U8(21)), GetEndFrame() - GetStartFrame(), flag,
-                      number);
+  sound->NotifySound4(this, actor, HandleOf(parameter), Percent(record.U8(21)),
+                      GetEndFrame() - GetStartFrame(), flag, number);
 }
 
 // SEVolumeClip.
 
-std::int32_t SEVolumeClip::GetEndFrame() const { return RecordView(*this).I32(16); }
-const std::uint8_t* SEVolumeClip::GetRecordEnd() const { return RecordEndBySize(*this, sizeof(SEVOLUME_CLIP_DATA)); }
+std::int32_t SEVolumeClip::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
+const std::uint8_t* SEVolumeClip::GetRecordEnd() const {
+  return RecordEndBySize(*this, sizeof(SEVOLUME_CLIP_DATA));
+}
 
 void SEVolumeClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -126,9 +136,11 @@ void SEVolumeClip::ApplyVolume(const ClipParameter& parameter, float t) {
     Entry& entry = entries_[i];
     if (!entry.bound) {
       const std::size_t at = 28 + 2 * i;
-      Scheduler::ClipBase* clip =
-          record.Has(at, 2) && parameter.scheduler != nullptr ? parameter.scheduler->GetClip(record.I16(at)) : nullptr;
-      ISEVolume* volume = clip != nullptr && !clip->GetFinishRequest() && IsRunning(clip) ? GetSEVolume(clip) : nullptr;
+      Scheduler::ClipBase* clip = record.Has(at, 2) && parameter.scheduler != nullptr
+                                      ? parameter.scheduler->GetClip(record.I16(at))
+                                      : nullptr;
+      ISEVolume* volume =
+          clip != nullptr && !clip->GetFinishRequest() && IsRunning(clip) ? GetSEVolume(clip) : nullptr;
       if (volume == nullptr) continue;  // not running yet: tried again next frame
       entry.volume = volume;
       entry.captured = volume->GetVolume();
@@ -168,7 +180,9 @@ const std::uint8_t* EffectTurnOffClip::GetRecordEnd() const {
   return RecordEndBySize(*this, sizeof(EFFECT_TURNOFF_CLIP_DATA));
 }
 
-bool EffectTurnOffClip::GetReportFlag() const { return (RecordView(*this).U8(18) & 1u) != 0; }
+bool EffectTurnOffClip::GetReportFlag() const {
+  return (RecordView(*this).U8(18) & 1u) != 0;
+}
 
 const std::uint8_t* EffectTurnOffClip::GetReportData() const {
   const std::int16_t count = RecordView(*this).I16(16);
@@ -187,7 +201,8 @@ void EffectTurnOffClip::OnEnter(const ClipParameter& parameter) {
     const std::size_t at = 20 + 2 * static_cast<std::size_t>(i);
     if (!record.Has(at, 2)) break;
     const Scheduler::ClipBase* clip = parameter.scheduler->GetClip(record.I16(at));
-    if (!IsRunning(clip) || clip->GetFinishRequest() || !HasClassName(clip, "EffectClip", kNameLength15)) continue;
+    if (!IsRunning(clip) || clip->GetFinishRequest() || !HasClassName(clip, "EffectClip", kNameLength15))
+      continue;
     if (IEffect* effect = EffectOfClip(clip)) effects->KillEffect(this, actor, effect);
   }
 }
@@ -216,9 +231,13 @@ void StopSkipClip::OnIdle(const ClipParameter& parameter) {
 
 // MotionClip_.
 
-MotionClip_::~MotionClip_() { Unwatch(); }
+MotionClip_::~MotionClip_() {
+  Unwatch();
+}
 
-std::int32_t MotionClip_::GetEndFrame() const { return RecordView(*this).I32(16); }
+std::int32_t MotionClip_::GetEndFrame() const {
+  return RecordView(*this).I32(16);
+}
 
 void MotionClip_::Unwatch() {
   if (watchedActor_ != nullptr) watchedActor_->RemoveListener(this);

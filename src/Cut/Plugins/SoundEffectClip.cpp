@@ -36,11 +36,17 @@ std::int32_t FramesToTicks(std::int32_t frames, const ClipParameter& parameter) 
 }
 }  // namespace
 
-std::uint8_t SEClip::Version() const { return GetClipType() != nullptr ? GetClipType()->attribute : 0; }
+std::uint8_t SEClip::Version() const {
+  return GetClipType() != nullptr ? GetClipType()->attribute : 0;
+}
 
-std::int32_t SEClip::GetEndFrame() const { return RecordView(*this).I32(kEndTime); }
+std::int32_t SEClip::GetEndFrame() const {
+  return RecordView(*this).I32(kEndTime);
+}
 
-float SEClip::GetRecordVolume() const { return static_cast<float>(RecordView(*this).U32(kPercent)) * 0.01f; }
+float SEClip::GetRecordVolume() const {
+  return static_cast<float>(RecordView(*this).U32(kPercent)) * 0.01f;
+}
 
 void SEClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
@@ -75,8 +81,8 @@ void SEClip::OnEnter(const ClipParameter& parameter) {
   }
   const std::int32_t message = record.I32(kMessage);
   if (version >= 6 && record.I16(kFallbackActor) != 0 && message != 0 &&
-      !resources->CheckMessage(this, target_, reinterpret_cast<const char*>(name), static_cast<std::int32_t>(type),
-                               message)) {
+      !resources->CheckMessage(this, target_, reinterpret_cast<const char*>(name),
+                               static_cast<std::int32_t>(type), message)) {
     SetFinishRequest(true);
     return;
   }
@@ -128,8 +134,8 @@ void SEClip::OnIdle(const ClipParameter& parameter) {
   // Keep-running holds only while the sound plays: an ended or lost sound
   // lets the timeline go on.
   ICutSoundListener* sound = SoundListenerOf(*this);
-  const bool playing =
-      controller_.IsValid() && sound != nullptr && sound->IsSoundPlaying(this, target_, handle_, &controller_);
+  const bool playing = controller_.IsValid() && sound != nullptr &&
+                       sound->IsSoundPlaying(this, target_, handle_, &controller_);
   if (!playing) SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kNormal));
 }
 
@@ -145,8 +151,8 @@ void SEClip::OnExit(const ClipParameter& parameter) {
     if (fadeOut)
       sound->FadeOutSound(this, target_, handle_, &controller_, node_.Get(),
                           FramesToTicks(record.I32(kFadeOutFrames), parameter), skipping);
-    sound->NotifySoundStop(this, target_, handle_, reference, node_.Get(), record.I32(kNumber), &controller_, fadeOut,
-                           skipping);
+    sound->NotifySoundStop(this, target_, handle_, reference, node_.Get(), record.I32(kNumber), &controller_,
+                           fadeOut, skipping);
   }
   node_.Reset();
 }

@@ -57,6 +57,8 @@ class SEClip : public BaseClipImpl<SE_CLIP_DATA>, public ISEVolume {
 };
 
 // The volume face of a clip: the sound-effect clip's, else null.
-inline ISEVolume* GetSEVolume(Scheduler::ClipBase* clip) { return dynamic_cast<ISEVolume*>(clip); }
+inline ISEVolume* GetSEVolume(Scheduler::ClipBase* clip) {
+  return dynamic_cast<ISEVolume*>(clip);
+}
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

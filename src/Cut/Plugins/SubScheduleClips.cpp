@@ -45,8 +45,8 @@ void BindMappedProxies(Sch::Scheduler* sub, Sch::Scheduler* parent, const std::u
                        std::size_t count) {
   if (sub == nullptr || parent == nullptr || mapping == nullptr || count == 0) return;
   std::size_t i = 0;
-  for (Sch::ActorIterator it = sub->GetActorIterator(Sch::Scheduler::kProxyActorName); it.IsValid() && i < count;
-       it.Next(), ++i) {
+  for (Sch::ActorIterator it = sub->GetActorIterator(Sch::Scheduler::kProxyActorName);
+       it.IsValid() && i < count; it.Next(), ++i) {
     if (mapping[i] == ScheduleClip::kUnmapped) continue;
     auto* proxy = dynamic_cast<Sch::ProxyActor*>(it.Get());
     IScheduleActor* target = parent->GetActor(mapping[i]);

@@ -105,8 +105,12 @@ class ScheduleRegister : public IScheduleRegister, public Common::CutSceneMemory
   // The parameter record of the schedule (null: none). A slot of its own,
   // beside the text registers, so that a text written into a register can
   // never be read back as a record's address.
-  void SetParameter(IScheduleParameter* record) { parameter_.store(record); }
-  IScheduleParameter* GetParameter() const { return parameter_.load(); }
+  void SetParameter(IScheduleParameter* record) {
+    parameter_.store(record);
+  }
+  IScheduleParameter* GetParameter() const {
+    return parameter_.load();
+  }
 
  private:
   std::atomic<std::int32_t> numbers_[kNumberCount] = {};

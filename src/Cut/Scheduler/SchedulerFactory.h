@@ -60,7 +60,6 @@ class SchedulerFactory : public Common::CutSceneMemoryObject {
   }
 
  private:
-
   SchedulerParameter* parameter_;
   CutDataResourceNode* node_;
   const ActorFactory* actors_;

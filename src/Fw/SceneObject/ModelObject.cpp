@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
@@ -200,7 +200,8 @@ bool ModelObject::CreateModel(ResourceNode* const* nodes, std::int32_t count, bo
         motion_->SetSkeleton(motionSkeleton_);
       }
       for (std::int32_t i = 0; i < count; ++i)
-        if (nodes[i] != nullptr && Dw::SceneGraph::IsKindOf(nodes[i], Controllers::PhysicsResourceNode::kType))
+        if (nodes[i] != nullptr &&
+            Dw::SceneGraph::IsKindOf(nodes[i], Controllers::PhysicsResourceNode::kType))
           CreatePhysicsController(nodes[i]);
       state_ |= kTransformChanged | kVisibilityApplied;
       if (!showAtOnce) {
@@ -288,7 +289,8 @@ void ModelObject::DeletePhysicsController() {
 
 Controllers::PhysicsController* ModelObject::CreatePhysicsController(ResourceNode* node) {
   if (physics_ == nullptr) {
-    Controllers::IPhysicsServices* services = container_ != nullptr ? container_->GetPhysicsServices() : nullptr;
+    Controllers::IPhysicsServices* services =
+        container_ != nullptr ? container_->GetPhysicsServices() : nullptr;
     std::unique_ptr<Controllers::IPhysicsInstance> instance;
     Controllers::IPhysicsModel* model = nullptr;
     if (services != nullptr) {
@@ -363,7 +365,8 @@ void ModelObject::ApplyMatrixUpdate() {
 }
 
 void ModelObject::RootMove(Common::FrameTicks ticks) {
-  if ((state_ & kRootMoveEnabled) != 0 && motion_ != nullptr && motion_->IsUpdateEnabled() && node_ != nullptr)
+  if ((state_ & kRootMoveEnabled) != 0 && motion_ != nullptr && motion_->IsUpdateEnabled() &&
+      node_ != nullptr)
     motion_->RootMove(ticks);
 }
 
@@ -562,7 +565,8 @@ bool ModelObject::SetMeshMask(std::int32_t mask) {
   const auto bits = static_cast<std::uint32_t>(mask);
   for (std::int32_t mesh = 0; mesh < node_->GetMeshCount(); ++mesh) {
     const bool on = mesh < kMaskBits && (bits & (1u << mesh)) != 0;
-    for (std::int32_t part = 0; part < node_->GetPartCount(mesh); ++part) node_->SetPartMeshMaskFlag(mesh, part, on);
+    for (std::int32_t part = 0; part < node_->GetPartCount(mesh); ++part)
+      node_->SetPartMeshMaskFlag(mesh, part, on);
   }
   return true;
 }
@@ -685,8 +689,10 @@ void ModelObject::GetWorldBoundingBox(Math::Vector& min, Math::Vector& max) {
       any = true;
       continue;
     }
-    min = Math::Vector{std::min(min.x, box.min.x), std::min(min.y, box.min.y), std::min(min.z, box.min.z), 1.0f};
-    max = Math::Vector{std::max(max.x, box.max.x), std::max(max.y, box.max.y), std::max(max.z, box.max.z), 1.0f};
+    min = Math::Vector{std::min(min.x, box.min.x), std::min(min.y, box.min.y), std::min(min.z, box.min.z),
+                       1.0f};
+    max = Math::Vector{std::max(max.x, box.max.x), std::max(max.y, box.max.y), std::max(max.z, box.max.z),
+                       1.0f};
   }
   if (!any) {
     Math::TransformAABB(localMin, localMax, box, m);
@@ -753,8 +759,8 @@ void ModelObject::SetUpdateLevel(std::int32_t shift) {
   // wish keeps the step hook.
   const bool hooks = physics_ != nullptr || (actor_ != nullptr && actor_->WantsPhysicsHooks());
   const std::uint8_t wait = physics_ != nullptr ? kPhysicsWait : 0;
-  options_ = static_cast<std::uint8_t>((options_ & ~(kPhysicsStep | kPhysicsWait)) | (hooks ? kPhysicsStep : 0) |
-                                       wait);
+  options_ = static_cast<std::uint8_t>((options_ & ~(kPhysicsStep | kPhysicsWait)) |
+                                       (hooks ? kPhysicsStep : 0) | wait);
 }
 
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject

@@ -101,8 +101,8 @@ void MotionLayerController::ClearMarks() {
 MotionController::MotionController(ModelObject* model, IMotionSkeleton* skeleton)
     : model_(model), skeleton_(skeleton) {
   for (std::size_t i = 0; i < kRootSlotCount; ++i) slots_[i] = &slotBlock_[i];
-  Framework::BindFrameTask<&MotionController::RunMotionTask>(tasks_[0], this,
-                                                      Framework::FrameTaskPriority::UPDATE_MODEL_MOTION);
+  Framework::BindFrameTask<&MotionController::RunMotionTask>(
+      tasks_[0], this, Framework::FrameTaskPriority::UPDATE_MODEL_MOTION);
   Framework::BindFrameTask<&MotionController::Wait>(tasks_[1], this,
                                                     Framework::FrameTaskPriority::UPDATE_MODEL_MOTION_WAIT);
   tasks_[0].Link();

@@ -249,17 +249,18 @@ ResourceNode* ResourceSceneGraph::BuildTree(const ResourceUid& id, std::uint8_t*
     ResourceNode* built = manager->CreateTreeWithId(parent, id, tree);
     return built != nullptr ? built : Fail(Failure::kTreeMalformed);
   }
-  return BuildTreeInOneBlock(id, data, size, parent, *arg,
-                             [&](Dw::SceneGraph::Resource::ResourceAllocationContext& context) {
-                               ResourceData placing =
-                                   handle != nullptr ? ResourceData(handle, &context) : ResourceData(data, size, &context);
-                               return placing.IsValid() ? manager->CreateTreeWithId(parent, id, placing) : nullptr;
-                             });
+  return BuildTreeInOneBlock(
+      id, data, size, parent, *arg, [&](Dw::SceneGraph::Resource::ResourceAllocationContext& context) {
+        ResourceData placing =
+            handle != nullptr ? ResourceData(handle, &context) : ResourceData(data, size, &context);
+        return placing.IsValid() ? manager->CreateTreeWithId(parent, id, placing) : nullptr;
+      });
 }
 
 ResourceNode* ResourceSceneGraph::BuildTreeInOneBlock(const ResourceUid& id, const std::uint8_t* data,
                                                       std::uint32_t size, ResourceNode* parent,
-                                                      const ResourceNodeFactoryArg& arg, const TreePlacer& place) {
+                                                      const ResourceNodeFactoryArg& arg,
+                                                      const TreePlacer& place) {
   namespace R = Dw::SceneGraph::Resource;
   ResourceManager* manager = ResourceManager::GetInstance();
   R::ResourcePool pool;
@@ -321,7 +322,8 @@ void ResourceSceneGraph::ReleaseAsyncRequest(std::int32_t request) {
 ResourceAsyncType ResourceSceneGraph::CreateResourceNodeAsync(ResourceNode** out, std::int32_t request,
                                                               const ResourceUid& id, const char* name,
                                                               const void* data, std::uint32_t size,
-                                                              ResourceNode* parent, ResourceNodeFactoryArg* arg) {
+                                                              ResourceNode* parent,
+                                                              ResourceNodeFactoryArg* arg) {
   return RunRequest(out, request, [&] { return CreateResourceNodeCopy(id, name, data, size, parent, arg); });
 }
 
@@ -364,7 +366,8 @@ ResourceAsyncType ResourceSceneGraph::RunRequest(ResourceNode** out, std::int32_
   }
   // A request that can never give a node says so, or its caller would ask
   // for ever.
-  if (unbuiltRequests_.count(request) != 0 || manager->IsGroupFailed(request)) return ResourceAsyncType::kFlagged;
+  if (unbuiltRequests_.count(request) != 0 || manager->IsGroupFailed(request))
+    return ResourceAsyncType::kFlagged;
   return ResourceAsyncType::kNotYet;
 }
 

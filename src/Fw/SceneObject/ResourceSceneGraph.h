@@ -130,8 +130,8 @@ class ResourceSceneGraph : public IResourceSceneGraph, public Memory::Object {
   // build adds their sizes up and is dropped, then `place` builds the tree
   // with the context that hands the block out (the tree's root keeps and
   // frees it).
-  using TreePlacer =
-      std::function<Dw::SceneGraph::Resource::ResourceRoot*(Dw::SceneGraph::Resource::ResourceAllocationContext&)>;
+  using TreePlacer = std::function<Dw::SceneGraph::Resource::ResourceRoot*(
+      Dw::SceneGraph::Resource::ResourceAllocationContext&)>;
   ResourceNode* BuildTreeInOneBlock(const ResourceUid& id, const std::uint8_t* data, std::uint32_t size,
                                     ResourceNode* parent, const ResourceNodeFactoryArg& arg,
                                     const TreePlacer& place);

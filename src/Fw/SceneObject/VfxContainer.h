@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "src/Memory/Object.h"
 #include "src/Math/Matrix.h"
+#include "src/Memory/Object.h"
 #include "src/UlkaVfx/Vek/IEffect.h"
 
 namespace YORB::Ulka::Engine::Common::ISceneObject {

@@ -62,7 +62,8 @@ PadRepeatRecord* VekManager::GetPadRepeatRecord(int index) {
 
 bool VekManager::ToggleDebugStateByPad() {
   PadRepeatRecord& pad = padRecords_[kDebugPadRecord];
-  if (!pad.IsHeld(PadRepeatRecord::kButtonL1) || pad.GetPressCount(PadRepeatRecord::kButtonR3) < 2) return false;
+  if (!pad.IsHeld(PadRepeatRecord::kButtonL1) || pad.GetPressCount(PadRepeatRecord::kButtonR3) < 2)
+    return false;
   pad.ResetPressCount(PadRepeatRecord::kButtonR3);
   if (engine_ == nullptr) return false;
   if (engine_->IsDebugStateEnabled()) {

@@ -41,7 +41,6 @@ Parvel::Layout::ILayoutUnitInfo* ActorUnitOf(Parvel::Layout::ILayoutInstanceObje
 // Runs under the cut player's lock.
 void BindLayoutActors(Engine::Cut::Scheduler::Scheduler* scheduler, TimeLineProperty* owner);
 
-
 class LaySchedulerFactory : public Engine::Cut::Scheduler::SchedulerFactory {
  public:
   using SchedulerFactory::SchedulerFactory;

@@ -15,8 +15,8 @@ struct alignas(16) Box {
 // accessor returns the same address every time; nobody writes through it.
 const Math::Matrix* GetZeroMatrix();
 const Math::Matrix* GetIdentityMatrix();
-const Box* GetUnitBox();   // (-1, -1, -1, 1) to (1, 1, 1, 1)
-const Box* GetHugeBox();   // (-1000000, -1000000, -1000000, 1) to (1000000, 1000000, 1000000, 1)
+const Box* GetUnitBox();  // (-1, -1, -1, 1) to (1, 1, 1, 1)
+const Box* GetHugeBox();  // (-1000000, -1000000, -1000000, 1) to (1000000, 1000000, 1000000, 1)
 const Math::Vector* GetFloatMinVector();
 const Math::Vector* GetFloatMaxVector();
 const Math::Vector* GetOneVector();

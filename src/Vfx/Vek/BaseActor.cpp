@@ -16,7 +16,8 @@ BaseActor::~BaseActor() {
 }
 
 bool BaseActor::AddListener(IVfxObject::IActorListener* listener) {
-  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
   return true;
 }
 

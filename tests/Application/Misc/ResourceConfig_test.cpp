@@ -232,7 +232,7 @@ TEST_F(ResourceConfigTest, GameConfigAccessorsReadStoredValues) {
       {"logcolor01", 0, 0x00FF8000, 0xFFFF8000u},
       {"logcolor02", 1, 0, 0xFF000000u},
       {"logcolor32", 31, 0xFFFFFF, 0xFFFFFFFFu},
-      {"logcolor03", 2, 0x1000005, 5u},  // beyond 24 bits: the plain difference
+      {"logcolor03", 2, 0x1000005, 5u},           // beyond 24 bits: the plain difference
       {"logcolor01", 32, 0x123456, 0xFF123456u},  // the table takes the id modulo 32
   };
   for (const Colour& c : colours) {

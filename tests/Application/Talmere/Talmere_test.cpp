@@ -48,7 +48,8 @@ TEST_F(TalmereTest, ModulesAreCreatedAndTornDownInTheirOrder) {
   ASSERT_NE(nullptr, application.GetSceneModule());
   // The scene thread starts on its own; on a busy machine that takes a while.
   const auto& scene = application.GetSceneModule()->GetThread();
-  for (int i = 0; i < 3000 && !scene.IsActive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && !scene.IsActive(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(scene.IsActive());
 
   application.Finalize();

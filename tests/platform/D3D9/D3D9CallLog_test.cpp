@@ -55,7 +55,8 @@ TEST_F(CallLogTest, IsOffByDefaultAndKeepsWhatWasLoggedWhenTurnedOff) {
   EXPECT_FALSE(AsRecording(device_)->CallLogEnabled());
   device_->SetRenderState(D3DRS_ALPHAREF, 1);
   EXPECT_TRUE(AsRecording(device_)->CallLog().empty());
-  EXPECT_EQ(AsRecording(device_)->CallCount(DeviceMethod::SetRenderState), 1) << "the counts do not depend on the log";
+  EXPECT_EQ(AsRecording(device_)->CallCount(DeviceMethod::SetRenderState), 1)
+      << "the counts do not depend on the log";
 
   AsRecording(device_)->EnableCallLog(true);
   device_->SetRenderState(D3DRS_ALPHAREF, 2);
@@ -216,8 +217,8 @@ TEST_F(CallLogTest, QueriesFindRecordsByMethod) {
   const CallRecords log = AsRecording(device_)->CallLog();
 
   EXPECT_EQ(log.Methods(), (std::vector<DeviceMethod>{DeviceMethod::SetRenderState, DeviceMethod::BeginScene,
-                                                      DeviceMethod::SetRenderState, DeviceMethod::DrawPrimitive,
-                                                      DeviceMethod::EndScene}));
+                                                      DeviceMethod::SetRenderState,
+                                                      DeviceMethod::DrawPrimitive, DeviceMethod::EndScene}));
   EXPECT_EQ(log.Count(DeviceMethod::SetRenderState), 2);
   EXPECT_EQ(log.Count(DeviceMethod::Clear), 0);
   EXPECT_EQ(log.First(DeviceMethod::SetRenderState).Int(0), D3DRS_ALPHAREF);

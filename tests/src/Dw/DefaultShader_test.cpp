@@ -113,7 +113,8 @@ TEST_F(DefaultShaderTest, ConstantsAreUploadedOncePerChange) {
   EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), first)
       << "already bound: nothing uploaded";
   GRC::SetTransform(GRC::kView, Numbered(20.0f));
-  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), first) << "unchanged value";
+  EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), first)
+      << "unchanged value";
   const Math::Matrix view = Numbered(60.0f);
   GRC::SetTransform(GRC::kView, view);
   EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::SetVertexShaderConstantF), first + 1);

@@ -207,7 +207,8 @@ TEST_F(ImmediateLayerTest, VertexFormatDeclarationsAreBuiltOnceAndCached) {
     EXPECT_EQ(GetDeviceContext()->vertexDeclarations.at(c.code), declaration);
     EXPECT_EQ(AsRecording(device_)->GetState().declaration, declaration->GetDeclaration());
     GRC::SetVertexFormat(c.code);
-    EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::CreateVertexDeclaration), 1) << "served from the cache";
+    EXPECT_EQ(AsRecording(device_)->CallCount(D3D::DeviceMethod::CreateVertexDeclaration), 1)
+        << "served from the cache";
 
     std::vector<E> elements = AsRecording(declaration->GetDeclaration())->Elements();
     ASSERT_FALSE(elements.empty());

@@ -60,7 +60,8 @@ std::vector<BlendDraw> ReplayDraws(const D3D::CallRecords& calls, const D3D::Dev
     } else if (call.method == D3D::DeviceMethod::SetPixelShaderConstantF) {
       const int first = static_cast<int>(call.Int(0));
       const std::vector<float>& values = call.Arg(1).Floats();  // empty when refused
-      for (std::size_t i = 0; i < values.size(); ++i) pixel[first + static_cast<int>(i / 4)][i % 4] = values[i];
+      for (std::size_t i = 0; i < values.size(); ++i)
+        pixel[first + static_cast<int>(i / 4)][i % 4] = values[i];
     } else if (call.method == D3D::DeviceMethod::DrawIndexedPrimitive ||
                call.method == D3D::DeviceMethod::DrawPrimitiveUP) {
       BlendDraw d;

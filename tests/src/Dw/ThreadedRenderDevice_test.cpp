@@ -370,8 +370,9 @@ TEST(ThreadedRenderDeviceTest, EveryBackEndGivesTheDeviceTheSameFramesTheThreade
   //    not at its place inside frame 0.
   const CallArgument zero = CallArgument::Integer(CallArgument::Kind::Int, 0);
   const CallArgument noFlags = CallArgument::Integer(CallArgument::Kind::Hex, 0);
-  const CallRecord firstFillLock{DeviceMethod::VertexBufferLock,
-                                 {immediate.vb, zero, CallArgument::Integer(CallArgument::Kind::Int, 64), noFlags}};
+  const CallRecord firstFillLock{
+      DeviceMethod::VertexBufferLock,
+      {immediate.vb, zero, CallArgument::Integer(CallArgument::Kind::Int, 64), noFlags}};
   const auto firstFill = std::find(immediate.calls[0].begin(), immediate.calls[0].end(), firstFillLock);
   ASSERT_NE(firstFill, immediate.calls[0].end());
   ASSERT_NE(firstFill + 1, immediate.calls[0].end());
@@ -391,7 +392,8 @@ TEST(ThreadedRenderDeviceTest, EveryBackEndGivesTheDeviceTheSameFramesTheThreade
   //    the script does not do.
   const std::vector<CallRecord> publication(
       3, CallRecord{DeviceMethod::QueryGetData,
-                    {immediate.occlusion, CallArgument::Word("data"), CallArgument::Integer(CallArgument::Kind::Int, 4),
+                    {immediate.occlusion, CallArgument::Word("data"),
+                     CallArgument::Integer(CallArgument::Kind::Int, 4),
                      CallArgument::Integer(CallArgument::Kind::Hex, D3DGETDATA_FLUSH)}});
   // Nothing else: every other call arrives with the same arguments in the
   // same order, including the buffer updates and query issues between the

@@ -50,7 +50,9 @@ TEST_P(TextureProjectionTest, ProjectsAsTheRightHandedPerspectiveWithDepthZeroTo
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextureProjectionTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::to_string(info.index);
+                         });
 
 TEST(TextureProjection, NearAndFarPlanesMapToZeroAndOneAndTheLayoutIsThePerspectiveTimesTheRemap) {
   Matrix m;

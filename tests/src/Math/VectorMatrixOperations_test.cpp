@@ -40,13 +40,14 @@ Matrix4d Rotation(double angle, const Eigen::Vector3d& axis) {
 // gives back angles whose rotation is the input's, also where the input
 // turns z over (m[2][2] < 0) or lies near the gimbal poles.
 TEST(VectorMatrixOperationsTest, RotationFromAnglesAndBack) {
-  const float angles[][3] = {{0.5f, 1.0f, -1.5f}, {-3.0f, 2.5f, 0.1f}, {2.0f, 0.2f, 3.0f},
+  const float angles[][3] = {{0.5f, 1.0f, -1.5f}, {-3.0f, 2.5f, 0.1f},  {2.0f, 0.2f, 3.0f},
                              {0.1f, 1.5f, 0.2f},  {1.0f, -1.55f, 2.0f}, {0, 0, 0}};
   for (const auto& a : angles) {
     SCOPED_TRACE(testing::Message() << a[0] << " " << a[1] << " " << a[2]);
     Matrix m;
     Matrix::SetRotationFromAngles(m, a[0], a[1], a[2]);
-    const Matrix4d reference = Rotation(a[2], Eigen::Vector3d::UnitX()) * Rotation(a[1], Eigen::Vector3d::UnitY()) *
+    const Matrix4d reference = Rotation(a[2], Eigen::Vector3d::UnitX()) *
+                               Rotation(a[1], Eigen::Vector3d::UnitY()) *
                                Rotation(a[0], Eigen::Vector3d::UnitZ());
     ExpectNear(m, reference, 2e-6);
     Vector found;
@@ -59,13 +60,14 @@ TEST(VectorMatrixOperationsTest, RotationFromAnglesAndBack) {
 }
 
 TEST(VectorMatrixOperationsTest, EulerRotationIsXThenYThenZ) {
-  const float angles[][3] = {{0, 0, 0},        {0.3f, 0, 0},  {0, -1.2f, 0},       {0, 0, 2.9f},
+  const float angles[][3] = {{0, 0, 0},           {0.3f, 0, 0},        {0, -1.2f, 0},      {0, 0, 2.9f},
                              {0.5f, 1.0f, -1.5f}, {-3.0f, 2.5f, 0.1f}, {6.0f, -6.0f, 4.0f}};
   for (const auto& a : angles) {
     SCOPED_TRACE(testing::Message() << a[0] << " " << a[1] << " " << a[2]);
     Matrix m;
     m.SetRotation(Vector{a[0], a[1], a[2], 123.0f});  // w is ignored
-    const Matrix4d reference = Rotation(a[0], Eigen::Vector3d::UnitX()) * Rotation(a[1], Eigen::Vector3d::UnitY()) *
+    const Matrix4d reference = Rotation(a[0], Eigen::Vector3d::UnitX()) *
+                               Rotation(a[1], Eigen::Vector3d::UnitY()) *
                                Rotation(a[2], Eigen::Vector3d::UnitZ());
     ExpectNear(m, reference, 2e-6);
   }
@@ -98,8 +100,8 @@ TEST(VectorMatrixOperationsTest, SingleAxisAndQuaternionRotations) {
   };
   for (const Eigen::Quaterniond& q : quaternions) {
     Matrix m;
-    m.SetRotationQuaternion(Vector{static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
-                                   static_cast<float>(q.w())});
+    m.SetRotationQuaternion(Vector{static_cast<float>(q.x()), static_cast<float>(q.y()),
+                                   static_cast<float>(q.z()), static_cast<float>(q.w())});
     Matrix4d reference = Matrix4d::Identity();
     reference.topLeftCorner<3, 3>() = q.toRotationMatrix().transpose();
     ExpectNear(m, reference, 1e-6);
@@ -113,7 +115,7 @@ TEST(VectorMatrixOperationsTest, ProductsAndTransformsOfRowVectors) {
   a.m[3][1] = -2;
   a.m[3][2] = 0.5f;
   b.SetRotation(Vector{-1.0f, 0.2f, 2.0f, 0});
-  b.m[0][3] = 0.25f;  // a projective column, so w takes part too
+  b.m[0][3] = 0.25f;       // a projective column, so w takes part too
   a.Multiply(product, b);  // b x a
   ExpectNear(product, FromEngine(b) * FromEngine(a), 1e-5);
 
@@ -134,7 +136,8 @@ TEST(VectorMatrixOperationsTest, ProductsAndTransformsOfRowVectors) {
   // The y term is summed first: the first addition commutes, so this is the
   // same float as the x-first order, and both equal the scalar sum below.
   for (int lane = 0; lane < 4; ++lane) {
-    const float expected = ((-2.0f * b.m[1][lane] + 1.5f * b.m[0][lane]) + 0.25f * b.m[2][lane]) + 0.5f * b.m[3][lane];
+    const float expected =
+        ((-2.0f * b.m[1][lane] + 1.5f * b.m[0][lane]) + 0.25f * b.m[2][lane]) + 0.5f * b.m[3][lane];
     EXPECT_EQ((&out.x)[lane], expected) << lane;
   }
 

@@ -46,7 +46,7 @@ TEST(SampleMaps, EachSceneHoldsWhatItShows) {
        1},                          // floor, walls, columns, two guards; chandeliers, spots, the window
       {"wtr_man0l000_d", 1, 2, 1},  // the day's time line (the sun and the sky's light are made with the
       {"wtr_man0l020_n", 1, 2, 1},  // layout, in no block)
-      {"sky_man0l030", 2, 0, 1},  // the dome and the sun
+      {"sky_man0l030", 2, 0, 1},    // the dome and the sun
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);

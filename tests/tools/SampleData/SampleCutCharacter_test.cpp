@@ -124,7 +124,8 @@ TEST(SampleCutCharacterTest, EachCutsCameraClipsNameTheCameraData) {
         std::memcpy(&source, FieldOf(clip, 20), sizeof source);
         ASSERT_LT(source, layout.resources.size());
         const std::size_t begin = layout.resources[source];
-        const std::size_t end = source + 1 < layout.resources.size() ? layout.resources[source + 1] : file.size();
+        const std::size_t end =
+            source + 1 < layout.resources.size() ? layout.resources[source + 1] : file.size();
         ASSERT_LE(end, file.size());
         const auto from = file.begin() + static_cast<std::ptrdiff_t>(begin);
         const auto to = file.begin() + static_cast<std::ptrdiff_t>(end);

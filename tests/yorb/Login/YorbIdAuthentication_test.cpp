@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "yorb/Login/HandOffParser.h"
 #include "tests/support/TempFolder.h"
+#include "yorb/Login/HandOffParser.h"
 
 using Yorb::Login::CopyDataRecord;
 using Yorb::Login::HandOffParser;
@@ -56,9 +56,7 @@ class LauncherTest : public ::testing::Test {
     YorbIdAuthentication::CloseLoginWindow();
     YorbIdAuthentication::SetLoginIdText("");
   }
-  void TearDown() override {
-    YorbIdAuthentication::CloseLoginWindow();
-  }
+  void TearDown() override { YorbIdAuthentication::CloseLoginWindow(); }
 
   void InstallProgram() {
     fs::copy_file(FAKE_LOGIN_PROGRAM, dir_ / YorbIdAuthentication::kProgramName,

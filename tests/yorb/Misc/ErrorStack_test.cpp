@@ -51,11 +51,7 @@ TEST_F(ErrorStackTest, SystemErrorsAreTranslatedOrMarked) {
     std::vector<ErrorStack::Code> expected;
   };
   const Case cases[] = {
-      {12002, {10019}},
-      {12005, {10018}},
-      {12007, {10020}},
-      {5, {5, 19900}},
-      {0, {0, 19900}},
+      {12002, {10019}}, {12005, {10018}}, {12007, {10020}}, {5, {5, 19900}}, {0, {0, 19900}},
   };
   for (const Case& c : cases) {
     ErrorStack::Push(999);

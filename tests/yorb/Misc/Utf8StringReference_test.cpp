@@ -85,7 +85,8 @@ std::vector<std::string> Texts() {
       Repeat("0123456789", 30) + "\xE2\x82\xAC" + Repeat("x", 17) + "needle" + Repeat("y", 9),
       "\xF0\x9F\x98\x80 smile \xF0\x9F\x98\x80",
       "\x80\x80\x41\x80",  // stray continuation bytes swallow the byte after them
-      "\xFE\xFF" "ab\xFE",
+      "\xFE\xFF"
+      "ab\xFE",
       "ab\xC3",  // truncated last character
       std::string("nul\0inside\0nul", 14),
       "\xC3\xA9\xC3\xA9\xC3\xA9",
@@ -94,8 +95,24 @@ std::vector<std::string> Texts() {
 }
 
 std::vector<std::string> Needles() {
-  return {"a",  "ab", "needle", "\xC3\xA9", "\xA9",     "\xA9k", "\x80", "\x41", "x",   "yyy",
-          "\xE6", "\x96\x87", "\xF0\x9F\x98\x80", std::string("\0i", 2), "nul", "\xFE", "zz", "aab"};
+  return {"a",
+          "ab",
+          "needle",
+          "\xC3\xA9",
+          "\xA9",
+          "\xA9k",
+          "\x80",
+          "\x41",
+          "x",
+          "yyy",
+          "\xE6",
+          "\x96\x87",
+          "\xF0\x9F\x98\x80",
+          std::string("\0i", 2),
+          "nul",
+          "\xFE",
+          "zz",
+          "aab"};
 }
 
 TEST(Utf8StringReference, FindMatchesTheCharacterWalkOnEveryTextNeedleAndStart) {
@@ -106,7 +123,8 @@ TEST(Utf8StringReference, FindMatchesTheCharacterWalkOnEveryTextNeedleAndStart) 
       const Utf8String sub = Make(needle);
       for (int start = -1; start <= length + 1; ++start) {
         ASSERT_EQ(s.Find(sub, start), ReferenceFind(text, needle, start))
-            << "text of " << text.size() << " bytes, needle of " << needle.size() << " bytes, start " << start;
+            << "text of " << text.size() << " bytes, needle of " << needle.size() << " bytes, start "
+            << start;
       }
     }
   }
@@ -117,7 +135,13 @@ TEST(Utf8StringReference, FindCountsRightAroundAMalformedByteAtEveryOffset) {
   // replaced by a byte that breaks the well-formed pattern (a stray
   // continuation byte, a lead without its continuation bytes, 0xF8, 0xFF),
   // and the needle at the end must still be found at the walked position.
-  const std::string base = Repeat("ab\xC3\xA9" "cd\xE2\x82\xAC" "e\xF0\x9F\x98\x80" "fghij", 8) + "needle";
+  const std::string base = Repeat(
+                               "ab\xC3\xA9"
+                               "cd\xE2\x82\xAC"
+                               "e\xF0\x9F\x98\x80"
+                               "fghij",
+                               8) +
+                           "needle";
   const std::string needle = "needle";
   for (std::size_t at = 0; at + needle.size() < base.size(); ++at) {
     for (char bad : {'\x80', '\xC3', '\xE2', '\xF0', '\xF8', '\xFF', 'z'}) {
@@ -239,8 +263,7 @@ TEST(Utf8StringReference, ReplaceAllStartsAgainFromTheBeginning) {
   const Case cases[] = {
       {"////", "//", "/", "/", 3},  // doubled separators collapse to one
       {"aab", "ab", "b", "b", 2},   // the replacement forms a new occurrence with the text before it
-      {"a,,,,b,,c", ",,", ",", "a,b,c", 4},
-      {"a\\\\\\b", "\\\\", "\\", "a\\b", 2},
+      {"a,,,,b,,c", ",,", ",", "a,b,c", 4}, {"a\\\\\\b", "\\\\", "\\", "a\\b", 2},
       {"x  y   z", "  ", " ", "x y z", 3},
   };
   for (const Case& c : cases) {

@@ -153,7 +153,8 @@ void CharaFaceOverlay::Step(Slot& slot, float delta) {
         slot.state = kFadeOut;
         slot.timer = 0.0f;
         const std::int64_t end = slot.motion->GetEndTime().GetTicks();
-        slot.duration = static_cast<float>(TicksToFrames(end) - TicksToFrames(host_->GetStartTicks(slot.motion)));
+        slot.duration =
+            static_cast<float>(TicksToFrames(end) - TicksToFrames(host_->GetStartTicks(slot.motion)));
       }
       slot.weight = 1.0f;
       break;

@@ -6,7 +6,8 @@
 
 namespace Application::Scene::Actor::Chara {
 
-YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsInstance* CharaModelPhysicsSource::GetPhysicsInstance() {
+YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsInstance*
+CharaModelPhysicsSource::GetPhysicsInstance() {
   const YORB::Ulka::Engine::Fw::SceneObject::ModelObject* model = owner_.GetModelObject();
   const auto* controller = model != nullptr ? model->GetPhysicsController() : nullptr;
   return controller != nullptr ? controller->GetPhysicsInstance() : nullptr;

@@ -35,7 +35,8 @@ class CharaModelRootMotionPlayer final : public CharaRootMotionPlayer {
   CharaModelRootMotionPlayer& operator=(const CharaModelRootMotionPlayer&) = delete;
 
   std::int32_t Load(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* resource) override;
-  void SetRoot(std::int32_t handle, const Vector& direction, const Vector& scale, const Vector& turn) override;
+  void SetRoot(std::int32_t handle, const Vector& direction, const Vector& scale,
+               const Vector& turn) override;
   void Play(std::int32_t handle) override;
   void Release(std::int32_t handle) override;
   bool IsFinished(std::int32_t handle) const override;

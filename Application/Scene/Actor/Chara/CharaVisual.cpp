@@ -25,7 +25,6 @@ using VisualPaths::kDataExtension;
 using VisualPaths::kNoRow;
 using VisualPaths::kSoundExtension;
 
-
 // "var_equip" columns.
 constexpr std::uint32_t kColumnTexPath = 108;
 constexpr std::uint32_t kColumnTexture = 109;

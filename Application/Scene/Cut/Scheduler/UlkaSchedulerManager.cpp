@@ -1,8 +1,5 @@
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 
-#include "Application/Scene/Cut/Scheduler/LayoutCharacterListenerStandIn.h"
-#include "src/Cut/CutScenePlayer/CutScenePlayer.h"
-#include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "Application/Scene/Cut/Listeners/TalmereClipListenerHolder.h"
 #include "Application/Scene/Cut/Listeners/TalmereCutCameraListener.h"
 #include "Application/Scene/Cut/Listeners/TalmereCutCharacterListener.h"
@@ -12,6 +9,9 @@
 #include "Application/Scene/Cut/Listeners/TalmereCutResourceListener.h"
 #include "Application/Scene/Cut/Listeners/TalmereCutScheduleListener.h"
 #include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
+#include "Application/Scene/Cut/Scheduler/LayoutCharacterListenerStandIn.h"
+#include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 

@@ -15,7 +15,8 @@ void XamlControlContainer::FindWindow(const Yorb::Misc::Utf8String& name, Window
   out = dynamic_cast<Window*>(Find(name));
 }
 
-void XamlControlContainer::FindProgressBar(const Yorb::Misc::Utf8String& name, Controls::ProgressBar*& out) const {
+void XamlControlContainer::FindProgressBar(const Yorb::Misc::Utf8String& name,
+                                           Controls::ProgressBar*& out) const {
   out = dynamic_cast<Controls::ProgressBar*>(Find(name));
 }
 

@@ -31,7 +31,9 @@ class XamlControlContainer {
 
  private:
   struct ByteOrder {
-    bool operator()(const Yorb::Misc::Utf8String& a, const Yorb::Misc::Utf8String& b) const { return a.IsLess(b); }
+    bool operator()(const Yorb::Misc::Utf8String& a, const Yorb::Misc::Utf8String& b) const {
+      return a.IsLess(b);
+    }
   };
 
   FrameworkElement* Find(const Yorb::Misc::Utf8String& name) const;

@@ -15,9 +15,9 @@ struct DrawEnvFog {
   float nearDistance;
   float farDistance;
   float parameter;
-  std::uint32_t spare;  // carried with the entry, not read
+  std::uint32_t spare;     // carried with the entry, not read
   Math::Vector direction;  // xyz, normalised when evaluated
-  float spread;  // 0 to 1
+  float spread;            // 0 to 1
 };
 
 struct DrawEnvFogSet {

@@ -7,7 +7,11 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 WindParameter::WindParameter(bool ownsPowerSets) : ownsPowerSets_(ownsPowerSets ? 1 : 0) {}
 
 WindParameter::WindParameter(const WindParameter& other)
-    : DwMemoryObject(), sets_(other.sets_), direction_(other.direction_), name_(other.name_), ownsPowerSets_(0) {}
+    : DwMemoryObject(),
+      sets_(other.sets_),
+      direction_(other.direction_),
+      name_(other.name_),
+      ownsPowerSets_(0) {}
 
 WindParameter::~WindParameter() {
   DeleteOwnedSets();

@@ -11,8 +11,8 @@ const Math::Vector kDefaultKey{0.0f, 0.0f, 1.0f, 0.0f};
 WindPowerSet::WindPowerSet(const char* nodeName, float loopLength, std::int32_t kind)
     : kind_(kind), nodeName_(nodeName), loopLength_(loopLength) {}
 
-WindPowerSet::WindPowerSet(const char* nodeName, float loopLength, std::int32_t kind, std::uint32_t curveSlots,
-                           std::uint32_t keyDirections)
+WindPowerSet::WindPowerSet(const char* nodeName, float loopLength, std::int32_t kind,
+                           std::uint32_t curveSlots, std::uint32_t keyDirections)
     : kind_(kind),
       nodeName_(nodeName),
       loopLength_(loopLength),
@@ -64,7 +64,8 @@ Math::Vector WindPowerSet::GetCurveKey(std::uint32_t i) const {
 
 void WindPowerSet::Update(std::int64_t elapsedTicks) {
   previousTime_ = currentTime_;
-  const double frames = static_cast<double>(elapsedTicks) / kTicksPerSecond * static_cast<double>(kFramesPerSecond);
+  const double frames =
+      static_cast<double>(elapsedTicks) / kTicksPerSecond * static_cast<double>(kFramesPerSecond);
   currentTime_ = static_cast<float>(static_cast<double>(currentTime_) + frames);
   if (loopLength_ <= 0.0f) return;
   while (currentTime_ > loopLength_) currentTime_ -= loopLength_;

@@ -42,7 +42,8 @@ void ForEachNode(const Animation::IMotionCurveContainer& container, Visit visit)
     for (std::uint32_t node = 0; node < container.GetNodeCount(motion); ++node) {
       const Animation::NodeChannels channels = container.GetNodeChannels(motion, node);
       const std::uint32_t count = channels.count > 0 ? static_cast<std::uint32_t>(channels.count) : 0u;
-      if (!visit(container.GetNodeName(motion, node), container.GetHeaderValue(), channels.curves, count)) return;
+      if (!visit(container.GetNodeName(motion, node), container.GetHeaderValue(), channels.curves, count))
+        return;
     }
   }
 }
@@ -50,7 +51,8 @@ void ForEachNode(const Animation::IMotionCurveContainer& container, Visit visit)
 }  // namespace
 
 WindPowerSet* WindPowerSetBuilder::CreateForNode(const char* name, float length,
-                                                 const Animation::ICurve* const* curves, std::uint32_t curveCount) {
+                                                 const Animation::ICurve* const* curves,
+                                                 std::uint32_t curveCount) {
   if (curves == nullptr) return nullptr;
   std::int32_t kind = WindPowerSet::kPlainKind;
   for (std::uint32_t i = 0; i < curveCount && kind == WindPowerSet::kPlainKind; ++i) {
@@ -63,11 +65,13 @@ WindPowerSet* WindPowerSetBuilder::CreateForNode(const char* name, float length,
   }
   if (kind == WindPowerSet::kPlainKind) return nullptr;
 
-  WindPowerSet* set = kind == WindPowerSet::kMultiCurveKind
-                          ? static_cast<WindPowerSet*>(new (WindPowerSet::kCategory) MultiCurvePowerSet(name, length))
-                          : new (WindPowerSet::kCategory) TimeOffsetPowerSet(name, length);
+  WindPowerSet* set =
+      kind == WindPowerSet::kMultiCurveKind
+          ? static_cast<WindPowerSet*>(new (WindPowerSet::kCategory) MultiCurvePowerSet(name, length))
+          : new (WindPowerSet::kCategory) TimeOffsetPowerSet(name, length);
   if (set == nullptr) return nullptr;
-  const ChannelLetters& letters = kind == WindPowerSet::kMultiCurveKind ? kMultiCurveLetters : kTimeOffsetLetters;
+  const ChannelLetters& letters =
+      kind == WindPowerSet::kMultiCurveKind ? kMultiCurveLetters : kTimeOffsetLetters;
 
   const std::size_t powerLength = std::strlen(kPowerPrefix);
   const std::size_t directionLength = std::strlen(kDirectionPrefix);

@@ -281,7 +281,9 @@ void AabbTreeScene::Refile() {
         RunLength(node->leafKeys[o]) >= kLeafSplitCount)
       remake_.push_back(node);
   // Outermost first: a cell below another one to be made is made with it.
-  const auto marked = [this](const Node* n) { return std::find(remake_.begin(), remake_.end(), n) != remake_.end(); };
+  const auto marked = [this](const Node* n) {
+    return std::find(remake_.begin(), remake_.end(), n) != remake_.end();
+  };
   std::vector<Node*> outermost;
   for (Node* n : remake_) {
     bool below = false;
@@ -300,12 +302,10 @@ std::pair<std::size_t, std::size_t> AabbTreeScene::RangeOf(const Node* node) con
   const std::uint64_t first = static_cast<std::uint32_t>(node->code);
   const std::uint64_t last = first + (std::uint64_t{1} << shift);
   const auto end = table_.begin() + sortedCount_;
-  const auto b = std::partition_point(table_.begin(), end, [first](const Entry& e) {
-    return static_cast<std::uint32_t>(e.key) < first;
-  });
-  const auto e = std::partition_point(b, end, [last](const Entry& x) {
-    return static_cast<std::uint32_t>(x.key) < last;
-  });
+  const auto b = std::partition_point(
+      table_.begin(), end, [first](const Entry& e) { return static_cast<std::uint32_t>(e.key) < first; });
+  const auto e = std::partition_point(
+      b, end, [last](const Entry& x) { return static_cast<std::uint32_t>(x.key) < last; });
   return {static_cast<std::size_t>(b - table_.begin()), static_cast<std::size_t>(e - table_.begin())};
 }
 
@@ -313,7 +313,8 @@ std::size_t AabbTreeScene::RunLength(std::int32_t leafKey) const {
   const std::int32_t first = FindRun(leafKey);
   if (first < 0) return 0;
   std::size_t n = 0;
-  for (std::size_t i = static_cast<std::size_t>(first); i < table_.size() && table_[i].key == leafKey; ++i) ++n;
+  for (std::size_t i = static_cast<std::size_t>(first); i < table_.size() && table_[i].key == leafKey; ++i)
+    ++n;
   return n;
 }
 

@@ -133,9 +133,10 @@ void OccluderTree::Rebuild(std::uint16_t index) {
   ToCentreHalf(box, node.centre, node.halfExtent);
   // Runs by octant code; the list keeps its order within a run.
   const Math::Vector centre = node.centre;
-  std::stable_sort(list_.begin() + begin, list_.begin() + end, [&centre](const Occluder* a, const Occluder* b) {
-    return OctantOf(*a, centre) < OctantOf(*b, centre);
-  });
+  std::stable_sort(list_.begin() + begin, list_.begin() + end,
+                   [&centre](const Occluder* a, const Occluder* b) {
+                     return OctantOf(*a, centre) < OctantOf(*b, centre);
+                   });
   std::uint32_t counts[OccluderTreeNode::kOctants] = {};
   for (std::uint32_t i = begin; i < end; ++i) ++counts[OctantOf(*list_[i], centre)];
   std::uint32_t at = begin, largest = kLargestAtLeast;

@@ -26,8 +26,8 @@ constexpr QuadVertex kQuad[4] = {
 }  // namespace
 
 CellEdgeFilter::CellEdgeFilter() {
-  const RenderTextureDescription d{GRC::GetDisplayWidth(), GRC::GetDisplayHeight(), kArgbFormat, 0, 1, 0,
-                                   kTargetUsage, 0};
+  const RenderTextureDescription d{
+      GRC::GetDisplayWidth(), GRC::GetDisplayHeight(), kArgbFormat, 0, 1, 0, kTargetUsage, 0};
   target_ = CreateRenderTexture(d);
   programs_.Create(CellEdgePrograms::Vertex(), CellEdgePrograms::Pixel());
 }
@@ -57,7 +57,8 @@ bool CellEdgeFilter::Apply(const Math::Matrix&, DrawContext&) {
   SetVertexMatrix(programs_.Vertex(), programs_.VertexConstant("wvpMatrix"), identity);
   const float shift[4] = {w > 0.0f ? edgeWidth_ / w : 0.0f, 0.0f, 0.0f, h > 0.0f ? edgeWidth_ / h : 0.0f};
   SetPixelConstant(programs_.Pixel(), programs_.PixelConstant("uvShift"), shift);
-  const float colour[4] = {static_cast<float>(edgeColour_[0]) / 255.0f, static_cast<float>(edgeColour_[1]) / 255.0f,
+  const float colour[4] = {static_cast<float>(edgeColour_[0]) / 255.0f,
+                           static_cast<float>(edgeColour_[1]) / 255.0f,
                            static_cast<float>(edgeColour_[2]) / 255.0f, 0.0f};
   SetPixelConstant(programs_.Pixel(), programs_.PixelConstant("edgeColor"), colour);
   BindSampler(programs_.PixelSampler("srcSampler"), source_, kFilterLinear);

@@ -79,7 +79,8 @@ ColourMatrix ColorCorrectionFilter::BuildHueMatrix(float degrees) {
   const float h = degrees * kPi / 180.0f;
   const float yc = 1.4142135f / 1.7320508f;
   return RotationX(kHalfRoot2, kHalfRoot2) * RotationY(yc, -kInverseRoot3) *
-         RotationZ(std::cos(h), std::sin(h)) * RotationY(yc, kInverseRoot3) * RotationX(kHalfRoot2, -kHalfRoot2);
+         RotationZ(std::cos(h), std::sin(h)) * RotationY(yc, kInverseRoot3) *
+         RotationX(kHalfRoot2, -kHalfRoot2);
 }
 
 ColourMatrix ColorCorrectionFilter::BuildSaturationMatrix(float saturation) {
@@ -142,7 +143,8 @@ bool ColorCorrectionFilter::Apply(const Math::Matrix&, DrawContext&) {
   programs_.Bind();
   SetVertexMatrix(programs_.Vertex(), wvpHandle_, identity);
   const float w = source_ != nullptr ? static_cast<float>(source_->GetWidth()) : 1.0f;
-  const float h = source_ != nullptr && source_->GetHeight() != 0 ? static_cast<float>(source_->GetHeight()) : 1.0f;
+  const float h =
+      source_ != nullptr && source_->GetHeight() != 0 ? static_cast<float>(source_->GetHeight()) : 1.0f;
   const float aspect[4] = {w / h, 0.0f, 0.0f, 0.0f};
   SetVertexConstant(programs_.Vertex(), aspectHandle_, aspect);
   const ColourMatrix m = BuildColourMatrix();

@@ -103,8 +103,8 @@ Code FarPixel() {
   b.Tex(R(0), V(0), 2);
   b.Op(Opcode::Mad, R(0, kMaskX), {Rs(0, Rep(0)), C(1, Rep(0)), C(1, Rep(1))});
   b.Saturate(R(0, kMaskX), Rs(0, Rep(0)));
-  b.Op(Opcode::Mul, R(0, kMaskX), {Rs(0, Rep(0)), C(2, Rep(0))});  // F
-  b.Tex(R(6), V(0), 0);                                          // B
+  b.Op(Opcode::Mul, R(0, kMaskX), {Rs(0, Rep(0)), C(2, Rep(0))});   // F
+  b.Tex(R(6), V(0), 0);                                             // B
   b.Op(Opcode::Max, R(3, kMaskX), {Rs(6, Rep(3)), Rs(0, Rep(0))});  // x
   // weights: r4.x sharp, r4.y far, r4.z mid
   b.Op(Opcode::Mad, R(4, kMaskX), {Rs(3, Rep(0)), Neg(C(weights, Rep(1))), C(kOnes, Rep(1))});

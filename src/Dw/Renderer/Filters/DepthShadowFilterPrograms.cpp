@@ -38,7 +38,10 @@ Code ShapeVertex() {
 
 Code ShapePixel() {
   Builder b(ShaderKind::Pixel);
-  b.Sampler("s_depthSampler", 0).Floats("g_mViewSphere", 0, 4).Floats("g_vProjectionParam", 4).Floats("g_vShape", 5);
+  b.Sampler("s_depthSampler", 0)
+      .Floats("g_mViewSphere", 0, 4)
+      .Floats("g_vProjectionParam", 4)
+      .Floats("g_vShape", 5);
   b.InputCoordinate(0);
   b.InputCoordinate(1);
   b.Tex(R(0), V(0), 0);  // d in x
@@ -75,7 +78,10 @@ Code ShapePixel() {
 
 Code ResolvePixel() {
   Builder b(ShaderKind::Pixel);
-  b.Sampler("s_sourceSampler", 0).Sampler("s_shadowSampler", 1).Floats("g_vColor", 0).Floats("g_vIntensity", 1);
+  b.Sampler("s_sourceSampler", 0)
+      .Sampler("s_shadowSampler", 1)
+      .Floats("g_vColor", 0)
+      .Floats("g_vIntensity", 1);
   b.InputCoordinate(0);
   b.Tex(R(0), V(0), 0);
   b.Tex(R(1), V(0), 1);

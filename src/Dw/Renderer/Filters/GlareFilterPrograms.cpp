@@ -24,17 +24,17 @@ Code BrightPassPixel() {
       .Floats("s_ldrScale", 3);
   b.Def(kLit, -0.1f, 0.0f, 0.0f, 0.0f);
   b.InputCoordinate(0);
-  b.Tex(R(0), V(0), 0);                                  // c
+  b.Tex(R(0), V(0), 0);  // c
   b.Op(Opcode::Max, R(1, kMaskX), {Rs(0, Rep(0)), Rs(0, Rep(1))});
   b.Op(Opcode::Max, R(1, kMaskX), {Rs(1, Rep(0)), Rs(0, Rep(2))});
   b.Op(Opcode::Mov, R(2, kMaskXYZ), {Rs(0)});
-  b.Op(Opcode::Mov, R(2, kMaskW), {Rs(1, Rep(0))});      // v = (c.rgb, m)
+  b.Op(Opcode::Mov, R(2, kMaskW), {Rs(1, Rep(0))});  // v = (c.rgb, m)
   b.Op(Opcode::Rcp, R(3, kMaskX), {C(0, Rep(0))});
-  b.Op(Opcode::Mul, R(3), {Rs(2), Rs(3, Rep(0))});       // v / threshold
+  b.Op(Opcode::Mul, R(3), {Rs(2), Rs(3, Rep(0))});                      // v / threshold
   for (int i = 0; i < 5; ++i) b.Op(Opcode::Mul, R(3), {Rs(3), Rs(3)});  // ^32
   b.Op(Opcode::Add, R(3), {Rs(3), C(kLit, Rep(0))});
-  b.Saturate(R(3), Rs(3));                               // p
-  b.Op(Opcode::Mul, R(4), {Rs(2), Rs(3, Rep(3))});       // g = v * p.w
+  b.Saturate(R(3), Rs(3));                          // p
+  b.Op(Opcode::Mul, R(4), {Rs(2), Rs(3, Rep(3))});  // g = v * p.w
   b.Op(Opcode::Add, R(5), {Rs(3), Neg(Rs(4))});
   b.Op(Opcode::Mad, R(5), {C(1, Rep(0)), Rs(5), Rs(4)});  // g + s (p - g)
   b.Op(Opcode::Mul, R(5), {Rs(5), C(2, Rep(0))});
@@ -71,7 +71,9 @@ Code BlurPixel() {
     std::uint32_t weight;
     int component;
   };
-  const Tap taps[] = {{2, Sw(0, 1, 0, 1), 0, 1}, {2, Sw(2, 3, 2, 3), 0, 2}, {3, Sw(0, 1, 0, 1), 0, 3},
+  const Tap taps[] = {{2, Sw(0, 1, 0, 1), 0, 1},
+                      {2, Sw(2, 3, 2, 3), 0, 2},
+                      {3, Sw(0, 1, 0, 1), 0, 3},
                       {3, Sw(2, 3, 2, 3), 1, 0}};
   for (const Tap& t : taps) {
     b.Op(Opcode::Add, R(2, kMaskXY), {V(0), C(t.offset, t.swizzle)});
@@ -117,9 +119,9 @@ Code GhostPixel() {
   b.Sampler("colorSampler", 0).Floats("s_ghostBrightness", 0);
   const std::uint32_t centre = kLiteralBase + 1;
   b.InputCoordinate(0);
-  b.Op(Opcode::Add, R(0, kMaskXY), {V(0), Neg(C(kOnes, Rep(2)))});  // d = t - 0.5
+  b.Op(Opcode::Add, R(0, kMaskXY), {V(0), Neg(C(kOnes, Rep(2)))});            // d = t - 0.5
   b.Op(Opcode::Add, R(1, kMaskX), {Abs(Rs(0, Rep(0))), Abs(Rs(0, Rep(1)))});  // |dx| + |dy|
-  b.Op(Opcode::Mov, R(2), {C(kOnes, Rep(0))});                                  // sum
+  b.Op(Opcode::Mov, R(2), {C(kOnes, Rep(0))});                                // sum
   for (int i = 0; i < kGhostCount; ++i) {
     const Ghost& g = kGhosts[i];
     const std::uint32_t lit = centre + static_cast<std::uint32_t>(i);

@@ -59,7 +59,8 @@ bool LUTColorCorrectionFilter::Apply(const Math::Matrix&, DrawContext&) {
   BindSamplerNoMip(kFrameStage, ColourOf(source_), kFilterPoint);
   BindSamplerNoMip(kTableStage, texture_, kFilterPoint);
   programs_.Bind();
-  const float w = source_ != nullptr && source_->GetWidth() != 0 ? static_cast<float>(source_->GetWidth()) : 1.0f;
+  const float w =
+      source_ != nullptr && source_->GetWidth() != 0 ? static_cast<float>(source_->GetWidth()) : 1.0f;
   const float h = source_ != nullptr ? static_cast<float>(source_->GetHeight()) : 1.0f;
   const float aspect[4] = {h / w, 0.0f, 0.0f, 0.0f};
   SetVertexConstant(programs_.Vertex(), aspectHandle_, aspect);

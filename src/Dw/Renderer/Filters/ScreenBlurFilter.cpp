@@ -22,7 +22,8 @@ ScreenBlurFilter::ScreenBlurFilter() {
 
 ScreenBlurFilter::~ScreenBlurFilter() = default;
 
-void ScreenBlurFilter::BuildHistoryQuad(std::uint32_t width, std::uint32_t height, QuadVertex (&out)[4]) const {
+void ScreenBlurFilter::BuildHistoryQuad(std::uint32_t width, std::uint32_t height,
+                                        QuadVertex (&out)[4]) const {
   const float x0 = (-1.0f - quadOffset_.x) * quadScale_;
   const float y0 = (1.0f - quadOffset_.y) * quadScale_;
   const float x1 = (1.0f - quadOffset_.z) * quadScale_;

@@ -6,7 +6,7 @@ using namespace FilterShader;
 
 namespace {
 
-constexpr std::uint32_t kLit = kLiteralBase + 1;     // (1.5, 3, -1, -2)
+constexpr std::uint32_t kLit = kLiteralBase + 1;      // (1.5, 3, -1, -2)
 constexpr std::uint32_t kRgbOnes = kLiteralBase + 2;  // (1, 1, 1, 0)
 constexpr std::uint32_t kComponentMask[4] = {kMaskX, kMaskY, kMaskZ, kMaskW};
 
@@ -81,8 +81,8 @@ void EmitMode(Builder& b, int mode) {
       break;
     case 7:
     case 8: {
-      b.Op(Opcode::Mad, R(3), {P, Neg(Two()), Two()});   // 2 - 2P
-      b.Op(Opcode::Mad, R(4), {P, Neg(Two()), One()});   // 1 - 2P
+      b.Op(Opcode::Mad, R(3), {P, Neg(Two()), Two()});  // 2 - 2P
+      b.Op(Opcode::Mad, R(4), {P, Neg(Two()), One()});  // 1 - 2P
       Sum(b, 9, 0, Rs(3));
       Sum(b, 9, 1, Rs(4));
       b.Op(Opcode::Add, R(9, kMaskZ), {Rs(7, Rep(0)), Neg(Rs(9, Rep(0)))});  // sum(B) - sum(2 - 2P)

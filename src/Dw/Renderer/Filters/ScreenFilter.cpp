@@ -109,7 +109,8 @@ ProgramPair::~ProgramPair() {
 void ProgramPair::Create(const std::vector<std::uint32_t>& vertex, const std::vector<std::uint32_t>& pixel) {
   Release();
   vertex_ = RI::VertexShader::Create(vertex.data());
-  pixel_ = RI::PixelShader::Create(pixel.data(), static_cast<std::uint32_t>(pixel.size() * sizeof(std::uint32_t)));
+  pixel_ =
+      RI::PixelShader::Create(pixel.data(), static_cast<std::uint32_t>(pixel.size() * sizeof(std::uint32_t)));
 }
 
 void ProgramPair::Release() {

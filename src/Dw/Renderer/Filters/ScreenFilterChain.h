@@ -54,7 +54,8 @@ class ScreenFilterChain {
   ScreenFilterChain(const ScreenFilterChain&) = delete;
   ScreenFilterChain& operator=(const ScreenFilterChain&) = delete;
 
-  void SetTargets(RenderTexture* workA, RenderTexture* workB, RenderTexture* const (&reduced)[kReducedTargets]);
+  void SetTargets(RenderTexture* workA, RenderTexture* workB,
+                  RenderTexture* const (&reduced)[kReducedTargets]);
   void SetDepthTexture(RenderInterface::BaseTexture* texture);
   void SetShadowLightDirection(const DrawContext& context);
   void SetCellEdge(bool on);

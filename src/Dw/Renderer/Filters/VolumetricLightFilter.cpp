@@ -12,7 +12,7 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 namespace GRC = RenderInterface::GRC;
 using namespace FilterPass;
 
-const float VolumetricLightFilter::kPhaseSpeed[kPhases] = {1.0f, 0.5f, 0.1f,  0.8f,  0.2f,  0.6f,
+const float VolumetricLightFilter::kPhaseSpeed[kPhases] = {1.0f, 0.5f, 0.1f, 0.8f,  0.2f,  0.6f,
                                                            0.9f, 0.3f, 0.8f, 0.17f, 1.02f, 1.7f};
 const float VolumetricLightFilter::kSmoothingWeight[kSmoothingTaps] = {0.1f, 0.23333333f, 0.33333334f,
                                                                        0.23333333f, 0.1f};
@@ -58,8 +58,8 @@ VolumetricLightFilter::VolumetricLightFilter() {
 
 VolumetricLightFilter::~VolumetricLightFilter() = default;
 
-void VolumetricLightFilter::SetTargets(RenderTexture* quarterA, RenderTexture* quarterB, RenderTexture* source,
-                                       RenderTexture* destination) {
+void VolumetricLightFilter::SetTargets(RenderTexture* quarterA, RenderTexture* quarterB,
+                                       RenderTexture* source, RenderTexture* destination) {
   quarter_[0] = quarterA;
   quarter_[1] = quarterB;
   source_ = source;

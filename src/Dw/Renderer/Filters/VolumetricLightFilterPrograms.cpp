@@ -40,10 +40,10 @@ Code RadialPixel() {
   Builder b(ShaderKind::Pixel);
   b.Sampler("ColorSampler", 0).Floats("ScreenLightPos", 0).Floats("Param", 1);
   b.InputCoordinate(0);
-  b.Saturate(R(0, kMaskXY), C(0));                     // L
+  b.Saturate(R(0, kMaskXY), C(0));                       // L
   b.Op(Opcode::Add, R(0, kMaskXY), {Rs(0), Neg(V(0))});  // L - t
-  b.Tex(R(1), V(0), 0);                                // c
-  b.Op(Opcode::Mov, R(2, kMaskX), {C(1, Rep(1))});     // w
+  b.Tex(R(1), V(0), 0);                                  // c
+  b.Op(Opcode::Mov, R(2, kMaskX), {C(1, Rep(1))});       // w
   for (int i = 1; i <= kRadialSteps; ++i) {
     const std::uint32_t lit = kLiteralBase + static_cast<std::uint32_t>(i);
     b.Def(lit, static_cast<float>(i) / kRadialSteps, 0.0f, 0.0f, 0.0f);
@@ -119,7 +119,7 @@ Code CompositeVertex() {
     b.Op(Opcode::Mad, R(1, kMaskY), {Rs(0, Rep(1)), Rs(1, Rep(1)), C(sinReg[i] + 2, Rep(sinOrder[i]))});
   }
   b.Op(Opcode::Mad, R(1, kMaskX), {Rs(0, Rep(1)), Rs(1, Rep(0)), C(kOnes, Rep(1))});
-  b.Op(Opcode::Mul, R(1, kMaskX), {Rs(1, Rep(0)), Rs(0, Rep(0))});  // sin
+  b.Op(Opcode::Mul, R(1, kMaskX), {Rs(1, Rep(0)), Rs(0, Rep(0))});                    // sin
   b.Op(Opcode::Mad, R(1, kMaskY), {Rs(0, Rep(1)), Rs(1, Rep(1)), C(kOnes, Rep(1))});  // cos
   // L = saturate(P.xy), d = t - L
   b.Saturate(R(2, kMaskXY), C(0));

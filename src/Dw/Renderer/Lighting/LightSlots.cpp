@@ -86,7 +86,8 @@ std::uint32_t LightSlots::Thermometer(int n) {
   return (1u << n) - 1u;
 }
 
-void LightSlots::ComputeShaderKeys(ShaderRequirement& vertex, ShaderRequirement& pixel, const DrawTag* tag) const {
+void LightSlots::ComputeShaderKeys(ShaderRequirement& vertex, ShaderRequirement& pixel,
+                                   const DrawTag* tag) const {
   TypeCounts vertexCounts;
   TypeCounts pixelCounts;
   if (tag != nullptr) {

@@ -48,7 +48,8 @@ ShadowTechnique TechniqueOf(const DrawContext& context) {
 bool DirectionRotation(float dx, float dy, Matrix& out) {
   const float l = std::sqrt(dx * dx + dy * dy);
   if (!(l > 0.0f) || !std::isfinite(l)) return false;
-  out.SetRows(Vector{dy / l, dx / l, 0, 0}, Vector{-dx / l, dy / l, 0, 0}, Vector{0, 0, 1, 0}, Vector{0, 0, 0, 1});
+  out.SetRows(Vector{dy / l, dx / l, 0, 0}, Vector{-dx / l, dy / l, 0, 0}, Vector{0, 0, 1, 0},
+              Vector{0, 0, 0, 1});
   return true;
 }
 
@@ -89,8 +90,8 @@ ShadowMapCalculator::ShadowMapCalculator() {
 
 void ShadowMapCalculator::Setup(DrawContext& context) {
   context.trapezoidInUse = 0;
-  const Vector& source = context.lightDirectionOverridden != 0 ? context.lightDirectionOverride
-                                                               : context.lightDirection;
+  const Vector& source =
+      context.lightDirectionOverridden != 0 ? context.lightDirectionOverride : context.lightDirection;
   // A light without direction would make every matrix below non-finite;
   // such a light shines straight down.
   lightDirection_ = Normalized3(source, Vector{0.0f, 1.0f, 0.0f, source.w});
@@ -141,7 +142,7 @@ Matrix ShadowMapCalculator::SplitProjection() const {
 
 void ShadowMapCalculator::ComputeSplit(DrawContext& context, std::int32_t index, Matrix& out) {
   const Vector centre{(casterMin_.x + casterMax_.x) * 0.5f, (casterMin_.y + casterMax_.y) * 0.5f,
-                     (casterMin_.z + casterMax_.z) * 0.5f, 1.0f};
+                      (casterMin_.z + casterMax_.z) * 0.5f, 1.0f};
   const float hx = casterMax_.x - centre.x, hy = casterMax_.y - centre.y, hz = casterMax_.z - centre.z;
   float r = std::sqrt(hx * hx + hy * hy + hz * hz);
   const float e = std::max(r, kMinimumDepthExtent);
@@ -219,8 +220,9 @@ void ShadowMapCalculator::ComputeCrop(std::int32_t index, const Matrix& lightPro
       maximum = Vector{std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z), 0};
     }
   }
-  const Matrix crop = Then(Translation(-(minimum.x + maximum.x) * 0.5f, -(minimum.y + maximum.y) * 0.5f, 0.0f),
-                           Scaling(2.0f / (maximum.x - minimum.x), 2.0f / (maximum.y - minimum.y), 1.0f));
+  const Matrix crop =
+      Then(Translation(-(minimum.x + maximum.x) * 0.5f, -(minimum.y + maximum.y) * 0.5f, 0.0f),
+           Scaling(2.0f / (maximum.x - minimum.x), 2.0f / (maximum.y - minimum.y), 1.0f));
   if (index >= 0 && index < kSplits)
     splitRanges_[index] = Vector{2.0f / (maximum.z - minimum.z), -(minimum.z + maximum.z) * 0.5f, 0.0f, 0.0f};
   out = Then(lightProjection, crop);

@@ -74,7 +74,8 @@ TEST(BenchmarkWorldTest, ItsEngineWorldHoldsTheCutManagerActorAndTheBenchmarkAct
   const std::uint32_t cutKind = BenchmarkWorld::kCutManagerKind;
   world->DispatchPacket(12, BenchmarkWorld::kCutManagerId, &cutKind, 4);
   ASSERT_NE(container->GetCutManagerActor(), nullptr);
-  EXPECT_EQ(container->GetActorMap().FindActor(BenchmarkWorld::kCutManagerId), container->GetCutManagerActor());
+  EXPECT_EQ(container->GetActorMap().FindActor(BenchmarkWorld::kCutManagerId),
+            container->GetCutManagerActor());
   EXPECT_EQ(container->GetActorMap().GetCount(), 1u);
   // A proxy of a cut that is built reaches the world's cut manager actor.
   container->GetCutManagerActor()->AddProxy(4242);

@@ -234,7 +234,8 @@ TEST(CharaActorFaceOverlayHost, OverlaysPlayUnderTheCharactersLayeredMotions) {
 
   // The layers give the trigger back: the overlay no longer follows it.
   layers->StopMotion(serial, true);
-  for (int i = 0; i < 40 && overlay.GetSlot(0).trigger != nullptr; ++i) chara->GetSchEffectData().Update(1.0f);
+  for (int i = 0; i < 40 && overlay.GetSlot(0).trigger != nullptr; ++i)
+    chara->GetSchEffectData().Update(1.0f);
   EXPECT_EQ(overlay.GetSlot(0).trigger, nullptr);
   EXPECT_NE(overlay.GetSlot(0).motion, nullptr);
 

@@ -331,7 +331,8 @@ TEST(InstallDecoder, APieceWhoseEarlierPiecesNeverComeEndsTheInstallAndRestoresT
   // (no cancel), counts the error and releases the waiting unpacker.
   for (std::int32_t unpackers : {1, 2, 3}) {
     Write(PartOf(folder.Path() / "stall.ins"),
-          InstallTest::MakeInstallFile({{{"/done.dat//0", "done"}, {"/f//1", "never"}}, {{"/g//3", "gap"}}}, 1, 0));
+          InstallTest::MakeInstallFile({{{"/done.dat//0", "done"}, {"/f//1", "never"}}, {{"/g//3", "gap"}}},
+                                       1, 0));
     InstallModule module;
     Installer* decoder = module.CreateDecoder(U(target), U(folder.Path() / "stall.ins"), unpackers);
     ASSERT_NE(decoder, nullptr);
@@ -388,7 +389,8 @@ TEST(InstallUnpacker, InflatesTheMostCompressedStreamsUnderALargeLimit) {
     std::vector<std::uint8_t> out;
     ASSERT_TRUE(Component::Install::InflatePiece(packed.data(), packedSize, 64u << 20, out)) << size;
     EXPECT_EQ(out, plain) << size;
-    EXPECT_FALSE(Component::Install::InflatePiece(packed.data(), packedSize, static_cast<std::uint32_t>(size - 1), out))
+    EXPECT_FALSE(Component::Install::InflatePiece(packed.data(), packedSize,
+                                                  static_cast<std::uint32_t>(size - 1), out))
         << size;
   }
 }

@@ -431,7 +431,8 @@ class EventDouble : public Component::Resource::FileEvent, public Component::Res
  public:
   enum class Mode { kModuleReads, kHandledOk, kHandledFails, kLendsMemory, kRefusesMemory };
   explicit EventDouble(Mode mode) : mode_(mode) {}
-  bool ReadFile(Yorb::File::LocalFile& file, std::int32_t user, std::uint8_t** dataOut, bool* handledOut) override {
+  bool ReadFile(Yorb::File::LocalFile& file, std::int32_t user, std::uint8_t** dataOut,
+                bool* handledOut) override {
     calls.push_back("read " + std::to_string(user));
     if (mode_ != Mode::kHandledOk && mode_ != Mode::kHandledFails) return false;  // not handled
     *handledOut = true;
@@ -479,7 +480,11 @@ TEST_F(ResourceModuleTest, AFileEventReadsItselfOrLetsTheModuleReadIntoItsMemory
       {"the module reads into the request", Mode::kModuleReads, true, "hello world", {"read 9"}, ""},
       {"the event reads", Mode::kHandledOk, true, std::string("\x0b\0\0\0", 4), {"read 9"}, ""},
       {"the event's read fails", Mode::kHandledFails, false, "", {"read 9"}, ""},
-      {"the module reads into lent memory", Mode::kLendsMemory, true, "", {"read 9", "main 11", "done 9"},
+      {"the module reads into lent memory",
+       Mode::kLendsMemory,
+       true,
+       "",
+       {"read 9", "main 11", "done 9"},
        "hello world"},
       {"the lender refuses", Mode::kRefusesMemory, false, "", {"read 9", "main 11", "free"}, ""},
   };

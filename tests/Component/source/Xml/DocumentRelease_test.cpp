@@ -92,7 +92,8 @@ TEST(DocumentRelease, EveryChangeMakesTheDocumentVisitItsTree) {
 // own go with the arena too (a leak shows in the sanitizer builds).
 TEST(DocumentRelease, UntouchedDocumentsGiveEveryChunkBack) {
   std::string text = "<list>";
-  for (int i = 0; i < 5000; ++i) text += "<item id=\"" + std::to_string(i) + "\">t" + std::to_string(i) + "</item>";
+  for (int i = 0; i < 5000; ++i)
+    text += "<item id=\"" + std::to_string(i) + "\">t" + std::to_string(i) + "</item>";
   text += "</list>";
   std::size_t reserved = 0;
   for (int round = 0; round < 5; ++round) {
@@ -179,7 +180,8 @@ TEST(DocumentRelease, DerivedParsersElementsAreVisitedUnlessPlainAndFresh) {
     HeapParser parser;
     ASSERT_EQ(parser.Parse(kText, -1), DOMParser::kOk);
     EXPECT_FALSE(parser.GetDocument()->GetArena().Untouched());
-    EXPECT_EQ(parser.GetDocument()->GetDocumentElement()->GetChildAt(1)->GetAttribute("id").ToStdString(), "2");
+    EXPECT_EQ(parser.GetDocument()->GetDocumentElement()->GetChildAt(1)->GetAttribute("id").ToStdString(),
+              "2");
   }
   {
     PresetParser parser;
@@ -188,7 +190,8 @@ TEST(DocumentRelease, DerivedParsersElementsAreVisitedUnlessPlainAndFresh) {
     const DOM_AttrList& attributes = parser.GetDocument()->GetDocumentElement()->GetAttributes();
     ASSERT_EQ(attributes.size(), 3u);
     EXPECT_EQ(attributes[0]->GetName().ToStdString() + "=" + attributes[0]->GetValue().ToStdString(), "x=2");
-    EXPECT_EQ(attributes[1]->GetName().ToStdString() + "=" + attributes[1]->GetValue().ToStdString(), "kept=k");
+    EXPECT_EQ(attributes[1]->GetName().ToStdString() + "=" + attributes[1]->GetValue().ToStdString(),
+              "kept=k");
     EXPECT_EQ(attributes[2]->GetName().ToStdString() + "=" + attributes[2]->GetValue().ToStdString(), "y=1");
   }
   {

@@ -53,7 +53,8 @@ TEST(DocumentTexts, InPlaceDecodingMatchesTheCopyingDecoder) {
     std::string buffer = c.text;
     const std::uint32_t n = DecodeReferencesInPlace(buffer.data(), static_cast<std::uint32_t>(buffer.size()));
     EXPECT_EQ(buffer.substr(0, n), c.expected) << c.name;
-    EXPECT_EQ(DecodeReferences(c.text.data(), static_cast<std::uint32_t>(c.text.size())), c.expected) << c.name;
+    EXPECT_EQ(DecodeReferences(c.text.data(), static_cast<std::uint32_t>(c.text.size())), c.expected)
+        << c.name;
   }
 }
 
@@ -150,7 +151,8 @@ TEST(DocumentTexts, SettersReplaceParsedTextsWithTheirOwn) {
 
 TEST(DocumentTexts, NamesAndValuesConvertToUtf8StringAndCompareByBytes) {
   DOMParser parser;
-  ASSERT_EQ(parser.Parse("<sheet name=\"caf&#xE9;\" long=\"abcdefghijklmnopqrstuvwxyz\"/>", -1), DOMParser::kOk);
+  ASSERT_EQ(parser.Parse("<sheet name=\"caf&#xE9;\" long=\"abcdefghijklmnopqrstuvwxyz\"/>", -1),
+            DOMParser::kOk);
   const DOM_Node* sheet = parser.GetDocument()->GetFirstChild();
   // Callers that keep taking texts as Utf8String get a copy.
   const Utf8String& name = sheet->GetAttribute("name");

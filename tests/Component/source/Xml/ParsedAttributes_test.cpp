@@ -170,8 +170,13 @@ TEST(ParsedAttributes, ValuesEndAtTheirQuoteOrTheTag) {
     Attributes expected;
   };
   const ValueCase cases[] = {
-      {"other quote inside", "<a x='say \"hi\"' y=\"it's\"/>", DOMParser::kOk, {{"x", "say \"hi\""}, {"y", "it's"}}},
-      {"references before the quote", "<a x=\"&lt;&amp;&gt;\" y='&#65;&#x42;'/>", DOMParser::kOk,
+      {"other quote inside",
+       "<a x='say \"hi\"' y=\"it's\"/>",
+       DOMParser::kOk,
+       {{"x", "say \"hi\""}, {"y", "it's"}}},
+      {"references before the quote",
+       "<a x=\"&lt;&amp;&gt;\" y='&#65;&#x42;'/>",
+       DOMParser::kOk,
        {{"x", "<&>"}, {"y", "AB"}}},
       {"markup bytes in values", "<a x=\"a<b\" y=\"c>d\"/>", DOMParser::kOk, {{"x", "a<b"}, {"y", "c"}}},
       {"lone ampersand", "<a x=\"a & b\" y=\"&\"/>", DOMParser::kOk, {{"x", "a & b"}, {"y", "&"}}},
@@ -179,7 +184,9 @@ TEST(ParsedAttributes, ValuesEndAtTheirQuoteOrTheTag) {
       {"missing quote after a reference", "<a x='a&amp;b>", DOMParser::kOk, {{"x", "a&b"}}},
       {"empty values", "<a x=\"\" y=''/>", DOMParser::kOk, {{"x", ""}, {"y", ""}}},
       {"blanks around the equals sign", "<a x= \t\"1\"  y\n=\"2\"/>", DOMParser::kError, {{"x", "1"}}},
-      {"a fault keeps the attributes before it", "<a x=\"1\" y=\"2\" z>", DOMParser::kError,
+      {"a fault keeps the attributes before it",
+       "<a x=\"1\" y=\"2\" z>",
+       DOMParser::kError,
        {{"x", "1"}, {"y", "2"}}},
       {"unquoted value", "<a x=1/>", DOMParser::kError, {{"x", ""}}},
   };
@@ -195,7 +202,8 @@ TEST(ParsedAttributes, ValuesEndAtTheirQuoteOrTheTag) {
 
 TEST(ParsedAttributes, ReadersOnSeveralThreadsShareOneListOfNodes) {
   std::string text = "<list>";
-  for (int i = 0; i < 200; ++i) text += "<item id=\"" + std::to_string(i) + "\" n=\"" + std::to_string(i * 3) + "\"/>";
+  for (int i = 0; i < 200; ++i)
+    text += "<item id=\"" + std::to_string(i) + "\" n=\"" + std::to_string(i * 3) + "\"/>";
   text += "</list>";
   DOMParser parser;
   ASSERT_EQ(parser.Parse(text.data(), static_cast<std::int32_t>(text.size())), DOMParser::kOk);

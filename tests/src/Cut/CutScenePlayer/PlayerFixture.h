@@ -18,8 +18,8 @@
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
-#include "tools/CutData/CutDataFiles.h"
 #include "tests/support/CutNodes.h"
+#include "tools/CutData/CutDataFiles.h"
 
 namespace PlayerTest {
 

@@ -36,11 +36,23 @@ TEST_F(LibraryClips, PhysicsEntriesBecomeOneCallEach) {
        {{30000, 0x3, 0, "hair"}, {60000, 0x0, 4, "cape"}},
        false,
        {"FadePhysicsEntry hair 1 30000 0", "FadePhysicsEntry cape 0 60000 4"}},
-      {"old form: byte 5 non-zero is on", "PhysicsEnableClip", 1, {{9000, 2, 0, "tail"}}, true,
+      {"old form: byte 5 non-zero is on",
+       "PhysicsEnableClip",
+       1,
+       {{9000, 2, 0, "tail"}},
+       true,
        {"FadePhysicsEntry tail 1 9000 0"}},
-      {"collect by prefix", "PhysicsCollectEnableClip", 0, {{300, 0x1, 2, "ab"}}, false,
+      {"collect by prefix",
+       "PhysicsCollectEnableClip",
+       0,
+       {{300, 0x1, 2, "ab"}},
+       false,
        {"FadePhysicsEntries ab 1 300 2"}},
-      {"pause with bit 3", "PhysicsPauseClip", 0, {{0, 0x8, 0, "x"}, {0, 0x2, 0, "y"}}, false,
+      {"pause with bit 3",
+       "PhysicsPauseClip",
+       0,
+       {{0, 0x8, 0, "x"}, {0, 0x2, 0, "y"}},
+       false,
        {"PausePhysicsEntry x 1", "PausePhysicsEntry y 0"}},
       {"reset with an empty name", "PhysicsResetClip", 0, {{1500, 0, 0, ""}}, false, {"ResetPhysics  1500"}},
   };
@@ -155,8 +167,8 @@ TEST_F(LibraryClips, SetGlobalPosHandsTheComposedBase) {
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_EQ(calls[0].numbers.size(), 16u);
     // No rotation, unit scale: the identity with the translation in row 3.
-    std::vector<double> expected = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, c.translation.x, c.translation.y,
-                                    c.translation.z, 1};
+    std::vector<double> expected = {
+        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, c.translation.x, c.translation.y, c.translation.z, 1};
     ExpectNumbers(calls[0], expected);
     EXPECT_TRUE(listeners.Of("GetBGTransform").empty());
   }

@@ -166,8 +166,8 @@ TEST_F(CameraClips, ASwitchClipReactivatesARunningCameraClipsCamera) {
   Register(&P::RegisterLibraryClips);
   struct Case {
     const char* name;
-    std::int16_t target;     // the clip index the switch names
-    std::int32_t switchAt;   // frames
+    std::int16_t target;    // the clip index the switch names
+    std::int32_t switchAt;  // frames
     bool reactivates;
   };
   const Case cases[] = {

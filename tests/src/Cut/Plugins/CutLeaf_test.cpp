@@ -96,8 +96,9 @@ class OtherKindFactory : public Sch::SchedulerFactory {
  public:
   using Sch::SchedulerFactory::SchedulerFactory;
   Sch::Scheduler* Create() override {
-    auto* scheduler = new OtherKindScheduler(GetNode(), GetActorFactory(), GetClipFactory(), GetListenerHolders(),
-                                             TakeOwnedReference(), GetNode()->BuildRuntimeData(), false);
+    auto* scheduler =
+        new OtherKindScheduler(GetNode(), GetActorFactory(), GetClipFactory(), GetListenerHolders(),
+                               TakeOwnedReference(), GetNode()->BuildRuntimeData(), false);
     if (scheduler != nullptr && !BuildSteps(scheduler)) {
       delete scheduler;
       return nullptr;
@@ -121,9 +122,11 @@ void WriteReference(std::uint8_t (&out)[4], std::uint32_t value) {
 TEST(CutLeaf, AReferenceNamesAnActorByIndexOrByGameIdentifier) {
   constexpr std::uint8_t kFlag = Sch::ActorBase::kGameIdFlag;
   const LeafCase cases[] = {
-      {"bit 30, plain, actor 0 carries game ids: game id 1", true, kFlag, (1u << 30) | (1u << 12) | 5, 100 + 'd'},
+      {"bit 30, plain, actor 0 carries game ids: game id 1", true, kFlag, (1u << 30) | (1u << 12) | 5,
+       100 + 'd'},
       {"bit 30 without the flag on actor 0: index 5", true, 0, (1u << 30) | (1u << 12) | 5, 100 + 'f'},
-      {"bit 30 in a scheduler of another kind: index 5", false, kFlag, (1u << 30) | (1u << 12) | 5, 100 + 'f'},
+      {"bit 30 in a scheduler of another kind: index 5", false, kFlag, (1u << 30) | (1u << 12) | 5,
+       100 + 'f'},
       {"no bit 30: index 2", true, kFlag, (1u << 12) | 2, 100 + 'c'},
       {"bit 30, game id 2 in the top bits", true, kFlag, (1u << 30) | (2u << 12) | 4095, 100 + 'f'},
       {"a game id nobody has", true, kFlag, (1u << 30) | (7u << 12) | 1, 0},
@@ -149,8 +152,8 @@ TEST(CutLeaf, AReferenceNamesAnActorByIndexOrByGameIdentifier) {
       ASSERT_NE(cut, nullptr);
       scheduler = cut->GetScheduler();
     } else {
-      OtherKindFactory factory(node.Get(), nullptr, player.GetActorFactory(), player.GetClipFactory(), holders,
-                               nullptr, false);
+      OtherKindFactory factory(node.Get(), nullptr, player.GetActorFactory(), player.GetClipFactory(),
+                               holders, nullptr, false);
       other.reset(factory.Create());
       ASSERT_NE(other, nullptr);
       scheduler = other.get();
@@ -187,7 +190,7 @@ TEST(CutLeaf, WithoutALeafHolderOrEffectListenerTheOwnerIsZero) {
   Sch::CutLeaf leaf(cut->GetScheduler());
   const std::uint8_t first[4] = {0, 0, 0, 0};
   EXPECT_NE(leaf.ResolveActor(first), nullptr);
-  EXPECT_EQ(leaf.ResolveAttachment(first, 0), 0u);  // no "Leaf" set and no default
+  EXPECT_EQ(leaf.ResolveAttachment(first, 0), 0u);                            // no "Leaf" set and no default
   holders->Register(Sch::CutLeaf::kHolderName, new P::ClipListenerHolder());  // a set without effect listener
   EXPECT_EQ(leaf.ResolveAttachment(first, 0), 0u);
   EXPECT_TRUE(elsewhere.asked.empty());
@@ -206,7 +209,8 @@ TEST(CutLeaf, WithoutALeafHolderOrEffectListenerTheOwnerIsZero) {
 }
 
 // A leaf table found among the cut's resources.
-class LeafTableNodeDouble : public Res::ResourceNode, public YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode {
+class LeafTableNodeDouble : public Res::ResourceNode,
+                            public YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode {
  public:
   explicit LeafTableNodeDouble(const char* name) : Res::ResourceNode(name) {
     SetResourceId(Res::ResourceUid::FromText(name));
@@ -308,7 +312,8 @@ TEST(CutLeaf, TheSchedulerMakesItsLeafFromTheEffectResourceAndDeletesIt) {
     writer.effectName = "smoke";
     writer.effectType = Res::MakeTypeCode("leaf");
     Held<Sch::CutDataResourceNode> node = MakeCutNode(writer);
-    Player::CutSceneObject* cut = player.CreateCutSceneObject(node.Get(), 0, new SO::ReferenceResource(nullptr));
+    Player::CutSceneObject* cut =
+        player.CreateCutSceneObject(node.Get(), 0, new SO::ReferenceResource(nullptr));
     ASSERT_NE(cut, nullptr);
     Sch::CutLeaf* leaf = cut->GetScheduler()->GetEffectLeaf();
     ASSERT_NE(leaf, nullptr);

@@ -91,8 +91,7 @@ class LightObjects : public L::ILightServices {
   }
   P::ResourceNode* CreateLightResource(const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid& id,
                                        const char* name, YORB::Ulka::Engine::Memory::Alternative::IHandle*,
-                                       std::int32_t value,
-                                       P::ResourceNode*) override {
+                                       std::int32_t value, P::ResourceNode*) override {
     resources.push_back(std::string(name) + " " + std::to_string(value) + " " +
                         reinterpret_cast<const char*>(id.bytes));
     return nullptr;  // the light object is made without a model

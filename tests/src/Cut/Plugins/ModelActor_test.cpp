@@ -71,8 +71,8 @@ class ReleaseListener : public SO::IActorListener {
 Held<Sch::CutDataResourceNode> MakeNode(const CutDataFiles::Bytes& bytes, const char* name) {
   Sch::CutSceneResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                             nullptr));
+  EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, name, bytes.data(),
+                             static_cast<std::uint32_t>(bytes.size()), nullptr));
   return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
 }
 
@@ -85,8 +85,9 @@ CutDataFiles::CutFileWriter ActorCut() {
   CutDataFiles::Actor sound;
   sound.kind = 1;
   sound.name = "sound";
-  writer.actors = {CutDataFiles::ModelActorRecord(0, "chara", 0), CutDataFiles::ModelActorRecord(2, "nomodel", -1),
-                   sound, CutDataFiles::ModelActorRecord(2, "missing", 1)};
+  writer.actors = {CutDataFiles::ModelActorRecord(0, "chara", 0),
+                   CutDataFiles::ModelActorRecord(2, "nomodel", -1), sound,
+                   CutDataFiles::ModelActorRecord(2, "missing", 1)};
   writer.resourceTable = {{"model", 0}, {"absent", 0}};
   CutDataFiles::Block block;
   block.name = "main";
@@ -128,7 +129,8 @@ TEST(ModelActorTest, LoadsReleasesAndLoadsAgainThroughTheWorld) {
 
   EXPECT_TRUE(chara->ReleaseResources());
   // Every listener hears of it, in order, before the model is deleted.
-  EXPECT_EQ(world.log, (std::vector<std::string>{"create chara", "a chara", "b chara", "c chara", "destroy chara"}));
+  EXPECT_EQ(world.log,
+            (std::vector<std::string>{"create chara", "a chara", "b chara", "c chara", "destroy chara"}));
   EXPECT_EQ(chara->GetSceneObject(), nullptr);
   EXPECT_EQ(model->GetReferenceCount(), baseline);
   EXPECT_FALSE(chara->ReleaseResources());

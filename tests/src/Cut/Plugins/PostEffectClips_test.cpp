@@ -55,10 +55,12 @@ TEST_F(LibraryClips, DepthOfFieldFixedWritesTheSelectedValues) {
 TEST_F(LibraryClips, DepthOfFieldKeyedFollowsItsCurvesAndSwitchesOffWithoutTheMissingGroup) {
   Files::CutFileWriter writer =
       OneClipCut("DepthOfFieldClip", 0,
-                 Records::DepthOfFieldRecord(6 * kFrameTicks, kEnable | kKeyed | (1u << 4) | (1u << 7) | (1u << 9), {}, 0),
+                 Records::DepthOfFieldRecord(6 * kFrameTicks,
+                                             kEnable | kKeyed | (1u << 4) | (1u << 7) | (1u << 9), {}, 0),
                  10 * kFrameTicks, 0, kBoundActor);
-  const Bytes curves = Files::CurveData({{"DOFFocus", {Files::LinearCurve("tx", {{0.0f, 10.0f}, {10.0f, 30.0f}})}},
-                                         {"DOFRange", {Files::LinearCurve("tx", {{0.0f, -1.0f}, {10.0f, 9.0f}})}}});
+  const Bytes curves =
+      Files::CurveData({{"DOFFocus", {Files::LinearCurve("tx", {{0.0f, 10.0f}, {10.0f, 30.0f}})}},
+                        {"DOFRange", {Files::LinearCurve("tx", {{0.0f, -1.0f}, {10.0f, 9.0f}})}}});
   writer.curves = {Files::CurveTableEntry(curves)};
   const P::DepthOfFieldRecord before = listeners.block.depthOfField;
   StartBound(writer);
@@ -123,15 +125,16 @@ TEST_F(LibraryClips, FogFixedEntriesFollowTheirMasks) {
   entry.mask = (1u << 0) | (1u << 3) | (1u << 10);
   for (int k = 0; k < 11; ++k) entry.values[k] = 100.0f + static_cast<float>(k);
   const P::EnvironmentRecord before = listeners.block.lightEnvironment;
-  RunOne("FogClip", 0, Records::FogRecord(3 * kFrameTicks, kEnable | (1u << 2) | (1u << 5), 1, header, {entry}), 2);
+  RunOne("FogClip", 0,
+         Records::FogRecord(3 * kFrameTicks, kEnable | (1u << 2) | (1u << 5), 1, header, {entry}), 2);
   const P::EnvironmentRecord& fog = listeners.block.lightEnvironment;
   EXPECT_EQ(fog.lightCount, 1);
-  EXPECT_FLOAT_EQ(fog.values[0], 1.5f);           // bit 2
-  EXPECT_FLOAT_EQ(fog.values[1], before.values[1]);  // bit 3 clear
-  EXPECT_FLOAT_EQ(fog.values[3], 4.5f);           // bit 5
-  EXPECT_FLOAT_EQ(fog.entries[0].values[0], 100.0f);   // mask bit 0 -> +16
-  EXPECT_FLOAT_EQ(fog.entries[0].colour.x, 103.0f);    // mask bit 3 -> +0
-  EXPECT_FLOAT_EQ(fog.entries[0].pairB[1], 110.0f);    // mask bit 10 -> +44
+  EXPECT_FLOAT_EQ(fog.values[0], 1.5f);               // bit 2
+  EXPECT_FLOAT_EQ(fog.values[1], before.values[1]);   // bit 3 clear
+  EXPECT_FLOAT_EQ(fog.values[3], 4.5f);               // bit 5
+  EXPECT_FLOAT_EQ(fog.entries[0].values[0], 100.0f);  // mask bit 0 -> +16
+  EXPECT_FLOAT_EQ(fog.entries[0].colour.x, 103.0f);   // mask bit 3 -> +0
+  EXPECT_FLOAT_EQ(fog.entries[0].pairB[1], 110.0f);   // mask bit 10 -> +44
   EXPECT_FLOAT_EQ(fog.entries[0].values[1], before.entries[0].values[1]);
   ASSERT_EQ(listeners.Of("SetViewFlag").size(), 1u);
 
@@ -153,27 +156,30 @@ TEST_F(LibraryClips, ColorCorrectionSetsItsSwitchAndModeInBothModes) {
   const std::vector<float> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   const P::ColorCorrectionRecord before = listeners.block.colourCorrection;
   RunOne("ColorCorrectionClip", 0,
-         Records::ColorCorrectionRecord(3 * kFrameTicks, kEnable | (1u << 4) | (1u << 11) | (1u << 14), -3, values), 2);
+         Records::ColorCorrectionRecord(3 * kFrameTicks, kEnable | (1u << 4) | (1u << 11) | (1u << 14), -3,
+                                        values),
+         2);
   const P::ColorCorrectionRecord& cc = listeners.block.colourCorrection;
   EXPECT_EQ(cc.enabled, 1);
-  EXPECT_FLOAT_EQ(cc.hsv.x, 1.0f);                      // bit 4
-  EXPECT_FLOAT_EQ(cc.hsv.y, before.hsv.y);              // bit 5 clear
-  EXPECT_FLOAT_EQ(cc.vignettingDarkness, 10.0f);        // bit 14
-  EXPECT_EQ(cc.greyScaleNoise, 1);                      // bit 11
-  EXPECT_EQ(cc.vignettingBlendType, -3);                // the mode byte
+  EXPECT_FLOAT_EQ(cc.hsv.x, 1.0f);                // bit 4
+  EXPECT_FLOAT_EQ(cc.hsv.y, before.hsv.y);        // bit 5 clear
+  EXPECT_FLOAT_EQ(cc.vignettingDarkness, 10.0f);  // bit 14
+  EXPECT_EQ(cc.greyScaleNoise, 1);                // bit 11
+  EXPECT_EQ(cc.vignettingBlendType, -3);          // the mode byte
 }
 
 TEST_F(LibraryClips, VolumetricLightCopiesItsUnkeyedRowsWhenEnabled) {
   std::vector<float> values(16);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = 50.0f + static_cast<float>(i);
   const std::uint32_t flags = kEnable | (1u << 4) | (1u << 5) | (1u << 8) | (1u << 11) | (1u << 24);
-  RunOne("VolumetricLightClip", 0, Records::VolumetricLightRecord(3 * kFrameTicks, flags, 4, -2, {7, 8, 9}, values), 2);
+  RunOne("VolumetricLightClip", 0,
+         Records::VolumetricLightRecord(3 * kFrameTicks, flags, 4, -2, {7, 8, 9}, values), 2);
   const P::VolumetricLightRecord& v = listeners.block.volumetricLight;
   EXPECT_EQ(v.enabled, 1);
-  EXPECT_FLOAT_EQ(v.values[5], 50.0f);   // bit 4: value at 40 -> +24
-  EXPECT_EQ(v.integers[0], 4);           // bit 5: the first mode -> +96
-  EXPECT_FLOAT_EQ(v.values[2], 7.0f);    // bit 8: the value at 28 -> +12
-  EXPECT_EQ(v.integers[1], -2);          // bit 11: the second mode -> +100
+  EXPECT_FLOAT_EQ(v.values[5], 50.0f);     // bit 4: value at 40 -> +24
+  EXPECT_EQ(v.integers[0], 4);             // bit 5: the first mode -> +96
+  EXPECT_FLOAT_EQ(v.values[2], 7.0f);      // bit 8: the value at 28 -> +12
+  EXPECT_EQ(v.integers[1], -2);            // bit 11: the second mode -> +100
   EXPECT_FLOAT_EQ(v.vectors[2].z, 65.0f);  // bit 24: value at 100 -> +88
 }
 
@@ -183,14 +189,15 @@ struct ShadowCase {
   const char* name;
   std::uint8_t version;
   std::uint32_t flags;
-  float weight;      // expected +44
-  bool enabled;      // expected +0
-  bool touches13;    // bits 13-15 write +12, +16, +24
+  float weight;    // expected +44
+  bool enabled;    // expected +0
+  bool touches13;  // bits 13-15 write +12, +16, +24
 };
 
 TEST_F(LibraryClips, ShadowFixedRecordsByVersion) {
-  const std::vector<std::pair<unsigned, float>> values = {
-      {4, 0.4f}, {5, 0.5f}, {6, 0.6f}, {7, 0.7f}, {8, 0.8f}, {9, 9.0f}, {13, 13.0f}, {14, 14.0f}, {15, 15.0f}, {21, 2.1f}};
+  const std::vector<std::pair<unsigned, float>> values = {{4, 0.4f},   {5, 0.5f}, {6, 0.6f},   {7, 0.7f},
+                                                          {8, 0.8f},   {9, 9.0f}, {13, 13.0f}, {14, 14.0f},
+                                                          {15, 15.0f}, {21, 2.1f}};
   const ShadowCase cases[] = {
       {"version 1 with weight", 1, kEnable | (1u << 21) | (0x1Fu << 4) | (7u << 13), 2.1f, true, false},
       {"version 1 without weight", 1, kEnable | (0x1Fu << 4), 1.0f, true, false},
@@ -221,7 +228,8 @@ TEST_F(LibraryClips, ShadowFixedRecordsByVersion) {
 
 TEST_F(LibraryClips, ShadowDirectionFixedSetsTheDirectionAndItsByte) {
   RunOne("ShadowDirectionClip", 0,
-         Records::ShadowDirectionRecord(3 * kFrameTicks, kEnable | (1u << 2) | (1u << 4), 0.25f, 0.5f, 0.75f), 2);
+         Records::ShadowDirectionRecord(3 * kFrameTicks, kEnable | (1u << 2) | (1u << 4), 0.25f, 0.5f, 0.75f),
+         2);
   const P::ShadowRecord& s = listeners.block.shadow;
   EXPECT_EQ(s.directionFixed, 1);
   EXPECT_FLOAT_EQ(s.direction.x, 0.25f);

@@ -23,7 +23,8 @@ class SoundClips : public LibraryClips {
     writer.resourceTable = {{"step", kTypeSound}};
     return writer;
   }
-  SG::Held<SG::Resource::ResourceNode> sound_{new SG::Resource::DefaultResourceNode("step", kTypeSound, "x", 1)};
+  SG::Held<SG::Resource::ResourceNode> sound_{
+      new SG::Resource::DefaultResourceNode("step", kTypeSound, "x", 1)};
 };
 
 TEST_F(SoundClips, SoundEffectStartsWithItsVolumeAndFade) {
@@ -32,8 +33,8 @@ TEST_F(SoundClips, SoundEffectStartsWithItsVolumeAndFade) {
     std::uint32_t percent;
     std::int32_t fadeInFrames;
     std::uint8_t flags;
-    float value;        // the float StartSound gets
-    double fadeTicks;   // frames at the cut's integer frame rate
+    float value;       // the float StartSound gets
+    double fadeTicks;  // frames at the cut's integer frame rate
   };
   const Case cases[] = {
       {"plain", 100, 0, 0, 0.0f, 0.0},
@@ -105,7 +106,7 @@ TEST_F(SoundClips, KeepRunningLastsAsLongAsTheSoundPlays) {
     if (c.stopsAtItsEnd) continue;
     EXPECT_EQ(GetClip(0)->GetState(), static_cast<std::int32_t>(Sch::ClipState::kRunning));
     EXPECT_FALSE(listeners.Of("IsSoundPlaying").empty());  // asked every frame
-    listeners.soundPlaying = false;  // the sound ends
+    listeners.soundPlaying = false;                        // the sound ends
     Frame(2);
     ASSERT_EQ(listeners.Of("NotifySoundStop").size(), 1u);
     ExpectNumbers(listeners.Of("NotifySoundStop")[0], {5.0, 0.0, 0.0});
@@ -152,8 +153,8 @@ TEST_F(SoundClips, VolumeClipRampsARunningSoundEffect) {
 
 TEST_F(SoundClips, MotionClipLetGoByItsActorRemovesTheMotionOnce) {
   listeners.resources["step"] = sound_.Get();
-  Files::CutFileWriter writer =
-      OneClipCut("MotionClip_", 0, Records::MotionRecord(6 * kFrameTicks, 0), 10 * kFrameTicks, 0, kBoundActor);
+  Files::CutFileWriter writer = OneClipCut("MotionClip_", 0, Records::MotionRecord(6 * kFrameTicks, 0),
+                                           10 * kFrameTicks, 0, kBoundActor);
   writer.resourceTable = {{"step", kTypeSound}};
   StartBound(writer);
   Frame(2);
@@ -172,8 +173,8 @@ TEST_F(SoundClips, MotionClipLetGoByItsActorRemovesTheMotionOnce) {
 
 TEST_F(SoundClips, MotionClipRemovesItsMotionWhenItFinishes) {
   listeners.resources["step"] = sound_.Get();
-  Files::CutFileWriter writer =
-      OneClipCut("MotionClip_", 0, Records::MotionRecord(3 * kFrameTicks, 0), 10 * kFrameTicks, 0, kBoundActor);
+  Files::CutFileWriter writer = OneClipCut("MotionClip_", 0, Records::MotionRecord(3 * kFrameTicks, 0),
+                                           10 * kFrameTicks, 0, kBoundActor);
   writer.resourceTable = {{"step", kTypeSound}};
   StartBound(writer);
   Frame(8);

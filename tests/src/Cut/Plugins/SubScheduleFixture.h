@@ -55,8 +55,12 @@ class ScheduleRecorder : public Plugins::ICutScheduleListener {
  public:
   void* OnActionStarted(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("started", a); }
   void* OnActionEnded(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("ended", a); }
-  void* OnActionHoldBegan(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("holdBegan", a); }
-  void* OnActionHoldEnded(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("holdEnded", a); }
+  void* OnActionHoldBegan(Sch::IClip*, Plugins::SceneObject*, void* a) override {
+    return Add("holdBegan", a);
+  }
+  void* OnActionHoldEnded(Sch::IClip*, Plugins::SceneObject*, void* a) override {
+    return Add("holdEnded", a);
+  }
   void* OnActionDataTransferred(Sch::IClip*, Plugins::SceneObject*, void* a, void* transfer) override {
     lastTransfer = static_cast<Sch::IScheduleDataTransfer*>(transfer);
     transferredRegisters = lastTransfer->GetRegisters();
@@ -66,17 +70,21 @@ class ScheduleRecorder : public Plugins::ICutScheduleListener {
     Add("starting", a);
     lastSub = s;
   }
-  void OnActionEnding(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override { Add("ending", a); }
+  void OnActionEnding(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override {
+    Add("ending", a);
+  }
   void OnActionHoldBeginning(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override {
     Add("holdBeginning", a);
   }
   void OnActionHoldEnding(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override {
     Add("holdEnding", a);
   }
-  void OnActionDataTransferring(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a, void*) override {
+  void OnActionDataTransferring(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a,
+                                void*) override {
     Add("transferring", a);
   }
-  void SetScheduleBase(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, const YORB::Ulka::Engine::Math::Matrix&) override {}
+  void SetScheduleBase(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*,
+                       const YORB::Ulka::Engine::Math::Matrix&) override {}
 
   void* Add(const char* what, void* action) {
     names.push_back(what);
@@ -93,9 +101,10 @@ class ScheduleRecorder : public Plugins::ICutScheduleListener {
 // Finds table entries in the cut's reference resource.
 class ResourceFinder : public Plugins::ICutResourceListener {
  public:
-  void RequestResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference*, std::intptr_t, std::intptr_t,
-                       std::intptr_t, std::intptr_t) override {}
-  std::intptr_t ReleaseResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference*, std::intptr_t) override {
+  void RequestResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference*, std::intptr_t,
+                       std::intptr_t, std::intptr_t, std::intptr_t) override {}
+  std::intptr_t ReleaseResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference*,
+                                std::intptr_t) override {
     return 0;
   }
   Sch::ResourceNode* FindResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference* reference,
@@ -109,7 +118,8 @@ class ResourceFinder : public Plugins::ICutResourceListener {
     ++findsForClip;
     return FindResource(clip, actor, reference, name, type);
   }
-  bool CheckMessage(Sch::IClip*, Sch::IScheduleActor*, const char*, std::int32_t, std::int32_t message) override {
+  bool CheckMessage(Sch::IClip*, Sch::IScheduleActor*, const char*, std::int32_t,
+                    std::int32_t message) override {
     return (message & 1) != 0;
   }
   int finds = 0;
@@ -131,12 +141,16 @@ class MotionRecorder : public YORB::Ulka::Engine::Cut::Listeners::CutMotionListe
     Calls().push_back("play " + std::to_string(motion) + " " + std::to_string(value));
     return Base::PlayMotion(clip, actor, motion, value);
   }
-  std::int32_t GetMotionPlayerFrame(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler*) override { return playerFrame; }
-  Sch::IScheduleActor* MarkMotionRoot(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+  std::int32_t GetMotionPlayerFrame(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler*) override {
+    return playerFrame;
+  }
+  Sch::IScheduleActor* MarkMotionRoot(Sch::IClip* clip, Sch::IScheduleActor* actor,
+                                      Sch::Scheduler* sub) override {
     Calls().push_back("root");
     return Base::MarkMotionRoot(clip, actor, sub);
   }
-  std::intptr_t ApplyMotionChannels(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+  std::intptr_t ApplyMotionChannels(Sch::IClip* clip, Sch::IScheduleActor* actor,
+                                    Sch::Scheduler* sub) override {
     auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
     if (mcc != nullptr && Plugins::MccScheduler::FindMotionController(actor) != nullptr) {
       for (std::int32_t i = 0; i < mcc->GetLayerCount(); ++i) {
@@ -158,7 +172,8 @@ class MotionRecorder : public YORB::Ulka::Engine::Cut::Listeners::CutMotionListe
 inline Held<Sch::CutDataResourceNode> MakeNode(const Bytes& bytes, std::uint32_t type, const char* name) {
   Sch::CutSceneResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-  EXPECT_TRUE(factory.Create(&node, type, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
+  EXPECT_TRUE(
+      factory.Create(&node, type, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
   return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
 }
 

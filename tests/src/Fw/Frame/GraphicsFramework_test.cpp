@@ -35,7 +35,8 @@ class GraphicsFrameworkTest : public RI::RenderInterfaceFixture {
   int PassesInLog() {
     constexpr std::int64_t kAllBuffers = 0x7;  // D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL
     int passes = 0;
-    for (const auto& call : Platform::D3D9::AsRecording(device_)->CallLog().Of(Platform::D3D9::DeviceMethod::Clear))
+    for (const auto& call :
+         Platform::D3D9::AsRecording(device_)->CallLog().Of(Platform::D3D9::DeviceMethod::Clear))
       passes += call.Int(2) == kAllBuffers;  // the flags
     return passes;
   }

@@ -96,8 +96,9 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
     }
     std::int64_t elapsed = 10010;
     tasks.RunRange(0, 549, YORB::Ulka::Engine::Common::FrameTicks(elapsed));
-    EXPECT_EQ(engine->phases, (std::vector<std::string>{"D3", "D2", "begin", "debugState", "root", "graphHigh",
-                                                        "vekHigh", "graphLow", "vekLow", "construct", "settle"}));
+    EXPECT_EQ(engine->phases,
+              (std::vector<std::string>{"D3", "D2", "begin", "debugState", "root", "graphHigh", "vekHigh",
+                                        "graphLow", "vekLow", "construct", "settle"}));
     EXPECT_EQ(engine->rootElapsed, 10010);
     manager.SetStateBits(0x10 | 0x1);
     manager.ClearStateBits(0x10);
@@ -106,7 +107,8 @@ TEST(VekManager, LinksTenTasksAtTheEffectsPlacesOfTheFrame) {
   EXPECT_EQ(Fw::Vek::VekManager::Instance(), nullptr);
   EXPECT_EQ(log.back(), "effects deleted");
   std::int64_t elapsed = 0;
-  tasks.RunRange(0, 549, YORB::Ulka::Engine::Common::FrameTicks(elapsed));  // nothing of the manager is left linked
+  tasks.RunRange(0, 549,
+                 YORB::Ulka::Engine::Common::FrameTicks(elapsed));  // nothing of the manager is left linked
 }
 
 // Without an engine every task would call nothing: none is linked, so a
@@ -121,7 +123,8 @@ TEST(VekManager, WithoutAnEngineLinksNoTask) {
   }
   EXPECT_EQ(manager.Task(0).GetPriority(), 46);
   EXPECT_EQ(manager.Task(9).GetPriority(), 504);
-  for (std::int32_t priority : {46, 82, 422, 424, 434, 504}) EXPECT_TRUE(tasks.GetList(priority, 0)->IsEmpty());
+  for (std::int32_t priority : {46, 82, 422, 424, 434, 504})
+    EXPECT_TRUE(tasks.GetList(priority, 0)->IsEmpty());
   manager.SetStateBits(0x10);  // no engine to tell: nothing happens
   EXPECT_FALSE(manager.ToggleDebugStateByPad());
 }
@@ -149,12 +152,15 @@ TEST(PadRepeatRecord, PressesRepeatsAndTheDoublePressWindow) {
   } cases[] = {
       {"one tap", "x..", {"HPR1/1", "---0/0", "---0/0"}},
       {"second press within the window counts two", "x.x", {"HPR1/1", "---0/0", "HPR2/1"}},
-      {"after the window the count starts again", "x.........x", {"HPR1/1", "---0/0", "---0/0", "---0/0", "---0/0",
-                                                                   "---0/0", "---0/0", "---0/0", "---0/0", "---0/0",
-                                                                   "HPR1/1"}},
-      {"the last frame of the window still counts", "x........x", {"HPR1/1", "---0/0", "---0/0", "---0/0", "---0/0",
-                                                                   "---0/0", "---0/0", "---0/0", "---0/0", "HPR2/1"}},
-      {"held: first repeat after 12 frames, then every 3", "xxxxxxxxxxxxxxxxxx",
+      {"after the window the count starts again",
+       "x.........x",
+       {"HPR1/1", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0",
+        "HPR1/1"}},
+      {"the last frame of the window still counts",
+       "x........x",
+       {"HPR1/1", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0", "---0/0", "HPR2/1"}},
+      {"held: first repeat after 12 frames, then every 3",
+       "xxxxxxxxxxxxxxxxxx",
        {"HPR1/1", "H--0/2", "H--0/3", "H--0/4", "H--0/5", "H--0/6", "H--0/7", "H--0/8", "H--0/9", "H--0/10",
         "H--0/11", "H--0/12", "H-R0/13", "H--0/14", "H--0/15", "H-R0/16", "H--0/17", "H--0/18"}},
   };

@@ -29,8 +29,8 @@ class FrameworkRenderTest : public RenderInterfaceFixture {};
 // The draw calls among the records.
 Platform::D3D9::CallRecords DrawsOf(const Platform::D3D9::CallRecords& records) {
   using Method = Platform::D3D9::DeviceMethod;
-  return records.Of(
-      {Method::DrawPrimitive, Method::DrawIndexedPrimitive, Method::DrawPrimitiveUP, Method::DrawIndexedPrimitiveUP});
+  return records.Of({Method::DrawPrimitive, Method::DrawIndexedPrimitive, Method::DrawPrimitiveUP,
+                     Method::DrawIndexedPrimitiveUP});
 }
 
 int DrawCalls(Platform::D3D9::IDirect3DDevice9* device) {
@@ -143,7 +143,8 @@ TEST_F(FrameworkRenderTest, PhysicsBoxesSpanTheirHalfExtents) {
   for (bool lit : {true, false}) {
     renderer.SetLit(lit);
     const Platform::D3D9::CallRecords box = DeviceCallsOf(device_, [&] { renderer.DrawBox(moved, half); });
-    const Platform::D3D9::CallRecords oriented = DeviceCallsOf(device_, [&] { renderer.DrawOrientedBox(moved, half); });
+    const Platform::D3D9::CallRecords oriented =
+        DeviceCallsOf(device_, [&] { renderer.DrawOrientedBox(moved, half); });
     const Platform::D3D9::CallRecords span = DeviceCallsOf(device_, [&] {
       RI::GRC::DrawBoxMinMax(Math::Vector{-1, -2, -3, 1}, Math::Vector{1, 2, 3, 1}, moved, white,
                              lit ? 1 : 0);

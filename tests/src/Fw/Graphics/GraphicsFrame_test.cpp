@@ -47,7 +47,8 @@ class GraphicsFrameTest : public GraphicsFixture {
     graphics_->Draw();
     tasks_->RunRange(0, 19, YORB::Ulka::Engine::Common::FrameTicks(zero));
     const std::int32_t screens = graphics_->GetScreenCount();
-    for (std::int32_t i = 0; i < screens; ++i) tasks_->RunRange(20, 59, YORB::Ulka::Engine::Common::FrameTicks(zero));
+    for (std::int32_t i = 0; i < screens; ++i)
+      tasks_->RunRange(20, 59, YORB::Ulka::Engine::Common::FrameTicks(zero));
     tasks_->RunRange(60, 89, YORB::Ulka::Engine::Common::FrameTicks(zero));
     graphics_->EndDraw();
     tasks_->RunRange(90, 99, YORB::Ulka::Engine::Common::FrameTicks(zero));
@@ -68,8 +69,9 @@ class GraphicsFrameTest : public GraphicsFixture {
     RunFrame();
     Recording()->EnableCallLog(false);
     std::vector<Call> stream;
-    for (const Call& call : Recording()->CallLog().Of({Method::BeginScene, Method::EndScene, Method::Present,
-                                                        Method::SwapChainPresent, Method::Clear, Method::StretchRect})) {
+    for (const Call& call :
+         Recording()->CallLog().Of({Method::BeginScene, Method::EndScene, Method::Present,
+                                    Method::SwapChainPresent, Method::Clear, Method::StretchRect})) {
       const bool withArguments = call.method == Method::Clear || call.method == Method::StretchRect;
       stream.push_back(withArguments ? call : Call{call.method, {}});
     }
@@ -83,9 +85,15 @@ class GraphicsFrameTest : public GraphicsFixture {
                 Platform::D3D9::CallArguments().Int(0).Null().Hex(flags).Hex(colour).Float(1).Int(0).Take()};
   }
   static Call Copy(Platform::D3D9::IDirect3DSurface9* source, const Platform::D3D9::RECT* sourceRect,
-                   Platform::D3D9::IDirect3DSurface9* target, const Platform::D3D9::RECT* targetRect, int filter) {
-    return Call{Method::StretchRect,
-                Platform::D3D9::CallArguments().Object(source).Rect(sourceRect).Object(target).Rect(targetRect).Int(filter).Take()};
+                   Platform::D3D9::IDirect3DSurface9* target, const Platform::D3D9::RECT* targetRect,
+                   int filter) {
+    return Call{Method::StretchRect, Platform::D3D9::CallArguments()
+                                         .Object(source)
+                                         .Rect(sourceRect)
+                                         .Object(target)
+                                         .Rect(targetRect)
+                                         .Int(filter)
+                                         .Take()};
   }
   // A whole-surface linear copy.
   static Call Resolve(RI::Surface* source, RI::BaseTexture* target) {
@@ -117,9 +125,9 @@ TEST_F(GraphicsFrameTest, OneScreenFrameResolvesComposesAndLetterBoxes) {
       end, begin,                                         // the composition surface
       end,
       Copy(DeviceSurface(screen0), nullptr, DeviceSurface(composition), nullptr, 1),  // composite copy, point
-      begin, end, begin,                                                       // end of the composition
-      end, begin,                                                              // the back buffer ...
-      Clear(0x1, 0x0),                                                         // ... is cleared for the bars
+      begin, end, begin,  // end of the composition
+      end, begin,         // the back buffer ...
+      Clear(0x1, 0x0),    // ... is cleared for the bars
       end,
       // Same width: placed by a point copy between the bars.
       Copy(DeviceSurface(composition), &picture, DeviceSurface(RI::GRC::GetBackBuffer()), &between, 1),
@@ -189,7 +197,8 @@ TEST_F(GraphicsFrameTest, PassesSelectTheCameraOfTheirScreen) {
   EXPECT_EQ(screens->GetCurrentScreen(), 0);
   EXPECT_EQ(world_.cameras.GetCurrentCameraId(), 0);
   EXPECT_TRUE(screens->AreAllScreensDrawn());
-  tasks_->RunRange(458, 458, YORB::Ulka::Engine::Common::FrameTicks(zero));  // the update starts the next frame's passes
+  tasks_->RunRange(
+      458, 458, YORB::Ulka::Engine::Common::FrameTicks(zero));  // the update starts the next frame's passes
   EXPECT_FALSE(screens->AreAllScreensDrawn());
   // Both visible: the first pass ends by moving on to screen 1, the second back to 0.
   screens->SetScreenVisible(0, true);

@@ -254,7 +254,9 @@ class FadeTest : public GraphicsFixture {
     GraphicsFixture::SetUp();
     StartGraphics(320, 180);
   }
-  void Update(std::int64_t ticks) { tasks_->RunRange(464, 464, YORB::Ulka::Engine::Common::FrameTicks(ticks)); }
+  void Update(std::int64_t ticks) {
+    tasks_->RunRange(464, 464, YORB::Ulka::Engine::Common::FrameTicks(ticks));
+  }
 };
 
 TEST_F(FadeTest, PlaneFadeFromTransparentChangesOnlyTheOpacityOverItsTicks) {

@@ -91,7 +91,8 @@ TEST_F(SwapManagerTest, StartSetsTheRatesAndRunsANamedPacingThread) {
   ASSERT_TRUE(swap.Start(&ticks));
   EXPECT_TRUE(swap.IsRunning());
   // The timer thread begins its tick source on its own; wait for it (bounded).
-  for (int i = 0; i < 5000 && !ticks.begun.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !ticks.begun.load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(ticks.begun.load());
   EXPECT_EQ(ticks.period.load(), 1u);
   EXPECT_FLOAT_EQ(swap.GetSwapRate(), 59.94006f);

@@ -292,7 +292,8 @@ TEST_F(CharacterTest, TheBodyFromARadiusAndAShapeKind) {
     float cylinder;
   } cases[] = {
       {"sphere", 0.4f, C::CharacterProxy::kSphere, true, C::CharacterProxy::kSphere, 0.0f},
-      {"capsule: the shortest one", 0.3f, C::CharacterProxy::kCapsule, true, C::CharacterProxy::kCapsule, 0.01f},
+      {"capsule: the shortest one", 0.3f, C::CharacterProxy::kCapsule, true, C::CharacterProxy::kCapsule,
+       0.01f},
       {"no shape kind", 0.3f, C::CharacterProxy::kNoShape, false, C::CharacterProxy::kCapsule, 0.01f},
       {"unknown kind", 0.3f, 7, false, C::CharacterProxy::kCapsule, 0.01f},
       {"no radius", 0.0f, C::CharacterProxy::kSphere, false, C::CharacterProxy::kCapsule, 0.01f},

@@ -111,8 +111,9 @@ TEST_F(ModelObjectParts, MasksAddressPartsAndMeshesByIndexBits) {
   EXPECT_EQ(model->GetMeshMask(), -1);
   EXPECT_FALSE(model->SetPartMask(1));
   EXPECT_FALSE(model->SetMeshMask(1));
-  creator.prepare = [](ModelNodeDouble& n) { n.parts.assign({std::vector<ModelNodeDouble::PartState>(3),
-                                                             std::vector<ModelNodeDouble::PartState>(2)}); };
+  creator.prepare = [](ModelNodeDouble& n) {
+    n.parts.assign({std::vector<ModelNodeDouble::PartState>(3), std::vector<ModelNodeDouble::PartState>(2)});
+  };
   ModelNodeDouble* node = Build();
   EXPECT_EQ(model->GetPartMask(), 0b111);  // all shown
   ASSERT_TRUE(model->SetPartMask(0b101));

@@ -28,7 +28,9 @@ class NeutralModelNode : public SO::IModelNode {
   void GetJointBindMatrix(YORB::Ulka::Engine::Math::Matrix& out, std::int32_t) const override {
     out.SetIdentity();
   }
-  void GetJointMatrix(YORB::Ulka::Engine::Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void GetJointMatrix(YORB::Ulka::Engine::Math::Matrix& out, std::int32_t) const override {
+    out.SetIdentity();
+  }
   void SetJointMatrix(std::int32_t, const YORB::Ulka::Engine::Math::Matrix&, bool) override {}
   void SetDrawEnvWord(std::uintptr_t) override {}
   std::uintptr_t GetDrawEnvWord() const override { return 0; }

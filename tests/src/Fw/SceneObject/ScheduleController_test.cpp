@@ -499,8 +499,9 @@ TEST_F(MotionCurveTest, TheMotionPlayerFaceDrivesTheSameObject) {
     const char* name;
     std::int32_t state;
     std::uint32_t expected;
-  } states[] = {{"play", 1, Object::kPlaying}, {"pause", 2, Object::kPaused}, {"not a state", 7, Object::kPaused},
-                {"stop", 3, Object::kHalted},  {"reset", 0, Object::kStopped}, {"negative", -1, Object::kStopped}};
+  } states[] = {{"play", 1, Object::kPlaying},       {"pause", 2, Object::kPaused},
+                {"not a state", 7, Object::kPaused}, {"stop", 3, Object::kHalted},
+                {"reset", 0, Object::kStopped},      {"negative", -1, Object::kStopped}};
   for (const auto& c : states) {
     player->SetPlayState(c.state);
     EXPECT_EQ(o->GetState(), c.expected) << c.name;

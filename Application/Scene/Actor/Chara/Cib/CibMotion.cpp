@@ -93,8 +93,9 @@ void Cibm::GetTemplate(std::uint32_t i, MotionTemplate& out) const {
   out.blendExponent = bytes_.Byte(record + kBlendExponent);
   out.startSpeed = bytes_.Byte(record + kStartSpeed);
   out.waitAfterStop = bytes_.Byte(record + kWaitAfterStop);
-  out.packed = (PackedByte(bytes_, record + kTurnLength) & 0x3F) | (PackedByte(bytes_, record + kPackedB) << 6) |
-               (PackedByte(bytes_, record + kPackedC) << 14) | (PackedByte(bytes_, record + kMinimumTime) << 22) |
+  out.packed = (PackedByte(bytes_, record + kTurnLength) & 0x3F) |
+               (PackedByte(bytes_, record + kPackedB) << 6) | (PackedByte(bytes_, record + kPackedC) << 14) |
+               (PackedByte(bytes_, record + kMinimumTime) << 22) |
                (bytes_.Byte(record + kSwitchE) == 1 ? 1u << 30 : 0u) |
                (bytes_.Byte(record + kSwitchF) == 1 ? 1u << 31 : 0u);
 }
@@ -118,7 +119,8 @@ std::uint32_t Cibt::FindRecord(const char* name) const {
   return 0;
 }
 
-bool Cibt::Find(const char* name, std::uint8_t& first, std::uint8_t& second, bool& flag, NameText& matched) const {
+bool Cibt::Find(const char* name, std::uint8_t& first, std::uint8_t& second, bool& flag,
+                NameText& matched) const {
   std::uint32_t record = name != nullptr ? FindRecord(name) : 0;
   if (record == 0) record = FindRecord("all");
   if (record == 0) return false;

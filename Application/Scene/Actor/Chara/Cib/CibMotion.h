@@ -49,10 +49,10 @@ class Cibg {
 struct MotionTemplate {
   char name[kNameFieldSize] = {};
   char secondName[kNameFieldSize] = {};
-  std::uint8_t blendLength = 0;      // byte 16, frames
-  std::uint8_t blendExponent = 0;    // byte 17, x 10
-  std::uint8_t startSpeed = 0;       // byte 18, tenths of a unit a second; bit 7: from the current speed
-  std::uint8_t waitAfterStop = 0;    // byte 42, frames
+  std::uint8_t blendLength = 0;    // byte 16, frames
+  std::uint8_t blendExponent = 0;  // byte 17, x 10
+  std::uint8_t startSpeed = 0;     // byte 18, tenths of a unit a second; bit 7: from the current speed
+  std::uint8_t waitAfterStop = 0;  // byte 42, frames
   // Bits 0-5 the turn length (byte 19), 6-13 byte 21, 14-21 byte 40,
   // 22-29 byte 41 (the minimum time in the move), 30 switch E, 31 switch F.
   std::uint32_t packed = 0;

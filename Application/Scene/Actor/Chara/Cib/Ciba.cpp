@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint32_t kEntrySize = 16;
 constexpr std::uint32_t kEntriesOffset = 4;
-constexpr std::uint32_t kNameSize = 4;  // 3 characters; byte 3 becomes the terminator
+constexpr std::uint32_t kNameSize = 4;    // 3 characters; byte 3 becomes the terminator
 constexpr short kMagnitudeMask = 0x7FFF;  // bits 0-14; bit 15 is the sign
 
 // One attach entry: its six 16-bit transform values (lanes 2-7) from

@@ -18,7 +18,6 @@ namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 bool UnitTreeLacksTimeLines(const EngineLayout::ILayoutInstanceObject& instance,
                             const Instance::InstanceSearches* blockLists);
 
-
 // The map model's BGParts property (the draw-environment binding of its
 // drawable) that also records, whenever its owner is told, whether its
 // instance's unit tree has no time line among the instances of its map block.

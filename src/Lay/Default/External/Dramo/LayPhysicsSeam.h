@@ -52,11 +52,11 @@ enum class ShapeKind : std::int32_t {
 // are pointers of their own, not words among the values.
 struct LayShapeDesc {
   std::int32_t kind = 0;
-  float margin = 0.0f;                            // handed through; the layout objects put 2000 there
-  std::uint16_t attribute = 0;                    // stored in the shape; the ray query's filter tests it
-  float values[4] = {};                           // half extents, radius, normal, radii, scale: per kind
+  float margin = 0.0f;          // handed through; the layout objects put 2000 there
+  std::uint16_t attribute = 0;  // stored in the shape; the ray query's filter tests it
+  float values[4] = {};         // half extents, radius, normal, radii, scale: per kind
   const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView* mesh = nullptr;  // kind 8
-  const void* resource = nullptr;                 // kind 9: a physics data resource
+  const void* resource = nullptr;  // kind 9: a physics data resource
 };
 
 class ILayRigidBody;

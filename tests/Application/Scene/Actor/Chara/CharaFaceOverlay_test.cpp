@@ -23,7 +23,8 @@ using YORB::Ulka::Engine::Common::FrameTicks;
 
 class FakeMotion final : public CharaOverlayMotion {
  public:
-  FakeMotion(std::string n, std::int32_t l, std::int64_t end = 0) : name(std::move(n)), layer(l), endTicks(end) {}
+  FakeMotion(std::string n, std::int32_t l, std::int64_t end = 0)
+      : name(std::move(n)), layer(l), endTicks(end) {}
   void SetTime(FrameTicks ticks) override { time = ticks.GetTicks(); }
   FrameTicks GetTime() const override { return FrameTicks(time); }
   FrameTicks GetEndTime() const override { return FrameTicks(endTicks); }
@@ -112,8 +113,7 @@ TEST(CharaFaceOverlay, OverlayNamesFollowTheTriggersKind) {
       {"body kind with 8 characters is refused", "cbfm_x", "cfxf_abcdefgh", true, ""},
       {"part kind with 6 characters is refused", "cbfp_u_x", "cfxf_abcdef", false, ""},
       {"no overlay kind", "cbnm_walk", "cfxf_smile", true, ""},
-      {"only the trigger's first 15 characters count", "cbfm_0123456789abcdef", "cfxf_a", true,
-       "cbfm_a_st"},
+      {"only the trigger's first 15 characters count", "cbfm_0123456789abcdef", "cfxf_a", true, "cbfm_a_st"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CharaFaceOverlay::OverlayName(c.trigger, c.expression, c.start), c.expected) << c.name;
@@ -238,7 +238,8 @@ TEST(CharaFaceOverlay, EightSlotsForgottenTriggersAndClear) {
   f.overlay.Clear();
   EXPECT_EQ(f.host.released.size(), 8u);
   EXPECT_TRUE(f.overlay.GetExpressionName().empty());
-  for (std::size_t i = 0; i < CharaFaceOverlay::kSlotCount; ++i) EXPECT_EQ(f.overlay.GetSlot(i).motion, nullptr);
+  for (std::size_t i = 0; i < CharaFaceOverlay::kSlotCount; ++i)
+    EXPECT_EQ(f.overlay.GetSlot(i).motion, nullptr);
 }
 
 }  // namespace CharaFaceOverlayTest

@@ -330,7 +330,8 @@ TEST_F(MapActorTest, EveryLayoutTheActorLoadedLeavesWithItWhateverItsKindBecame)
   std::vector<Tools::MapData::RegionRecord> regions = Regions();
   regions[1].layouts = {{21, 4096, kFieldKey, 0, "b_low"}};
   Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable(regions));
-  const auto layout = Tools::MapData::WriteLayoutFile({{"blk_a", "", 0}}, TestImage({Folder("blk_a", 0, 0, 64)}, true));
+  const auto layout =
+      Tools::MapData::WriteLayoutFile({{"blk_a", "", 0}}, TestImage({Folder("blk_a", 0, 0, 64)}, true));
   Write(kFieldKey, layout);
   Write(kLowKey, layout);
   Make();
@@ -349,7 +350,7 @@ TEST_F(MapActorTest, EveryLayoutTheActorLoadedLeavesWithItWhateverItsKindBecame)
   ASSERT_NE(map->GetMainLayout(), nullptr);
   EXPECT_EQ(map->GetMainLayout()->GetFileKey(), kFieldKey);
   world->CreateLayout(kFieldKey, R::kKindField);  // made for the actor outside its slots
-  Send(5, Word(kBrokenRegion));  // region 9 names the field file a low layout
+  Send(5, Word(kBrokenRegion));                   // region 9 names the field file a low layout
   FramesUntilSettled();
   ASSERT_EQ(map->GetCurrentRegion(), kBrokenRegion);
   ASSERT_NE(map->GetMainLayout(), nullptr);

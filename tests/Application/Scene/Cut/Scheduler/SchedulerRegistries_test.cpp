@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
 #include "Application/Scene/Cut/Scheduler/LayoutCharacterListenerStandIn.h"
 #include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
 #include "Application/Scene/Cut/Scheduler/TalmereListenerTable.h"
-#include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
@@ -318,8 +318,8 @@ TEST_F(RegistriesTest, TheManagersOwnListenersServeTheApplicationsPlacesOfTheCut
     EXPECT_NE(place.expected, nullptr) << static_cast<int>(place.slot);
     EXPECT_EQ(App::GetHolderListener(*cut, place.slot), place.expected) << static_cast<int>(place.slot);
   }
-  for (ListenerSlot slot : {ListenerSlot::kBG, ListenerSlot::kDrawEnv, ListenerSlot::kEffect, ListenerSlot::kSound,
-                            ListenerSlot::kPack, ListenerSlot::kMotion})
+  for (ListenerSlot slot : {ListenerSlot::kBG, ListenerSlot::kDrawEnv, ListenerSlot::kEffect,
+                            ListenerSlot::kSound, ListenerSlot::kPack, ListenerSlot::kMotion})
     EXPECT_EQ(App::GetHolderListener(*cut, slot), engine.At(slot)) << static_cast<int>(slot);
   manager.Finalize();
 }

@@ -34,8 +34,8 @@ TEST(XamlControlContainerTest, TypedLookupsAnswerTheRegisteredElementOfTheirClas
       {"Window_NamePlateWidget", &window, nullptr},
       {"Desktop", &desktop, nullptr},  // a class derived from Window
       {"ProgressBar_HpGauge", nullptr, &gauge},
-      {"Label_Name", nullptr, nullptr},  // registered, of neither class
-      {"Default", nullptr, nullptr},     // not registered
+      {"Label_Name", nullptr, nullptr},              // registered, of neither class
+      {"Default", nullptr, nullptr},                 // not registered
       {"window_nameplatewidget", nullptr, nullptr},  // names are case-sensitive
       {"ProgressBar_HpGaug", nullptr, nullptr},      // a prefix is another name
   };

@@ -131,7 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         // t = 0.5, s = 1: w = 0.5, so half of each.
         FogCase{"FullSpreadAtRightAnglesHalves", 2, {{kAhead, 1.0f, 0.0f, 10.0f}}, kRight, 0.5f, 55.0f},
         // Unnormalised entry direction: normalised first, weight 1.
-        FogCase{"EntryDirectionIsNormalised", 2, {{Vector{0, 0, -7, 3}, 0.25f, 0.0f, 10.0f}}, kAhead, 0.0f,
+        FogCase{"EntryDirectionIsNormalised",
+                2,
+                {{Vector{0, 0, -7, 3}, 0.25f, 0.0f, 10.0f}},
+                kAhead,
+                0.0f,
                 10.0f},
         FogCase{"ZeroSpreadNeverWeighs", 2, {{kAhead, 0.0f, 0.0f, 10.0f}}, kAhead, 1.0f, 100.0f},
         // t = 0.5 against spread 0.25: below the cone edge at 0.75.
@@ -207,7 +211,8 @@ TEST(DrawEnvTest, CopyTakesEverythingButTheFogSourceAndSharesTheWind) {
   source.SetFlags(1);
   source.SetVerticalFogTopColor(Vector{1, 2, 3, 4});
   source.GetWindParameter()->ResizePowerSets(1);
-  source.GetWindParameter()->SetPowerSet(0, new (WindPowerSet::kCategory) MultiCurvePowerSet("n", 30.0f), false);
+  source.GetWindParameter()->SetPowerSet(0, new (WindPowerSet::kCategory) MultiCurvePowerSet("n", 30.0f),
+                                         false);
   source.GetWindParameter()->SetName("main_lght_sky");
   source.GetWindParameter()->SetDirection(Vector{1, 0, 0, 1});
 

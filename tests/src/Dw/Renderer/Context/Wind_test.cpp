@@ -23,7 +23,9 @@ class LineCurve : public Animation::ICurve {
   Animation::CurveValueType GetValueType() const override { return Animation::CurveValueType::kScalar; }
   float Evaluate(float frame) const override { return offset_ + slope_ * frame; }
   void EvaluateQuaternion(Animation::Quaternion*, float) const override {}
-  void EvaluateFloat3(float* x, float* y, float* z, float frame) const override { *x = *y = *z = Evaluate(frame); }
+  void EvaluateFloat3(float* x, float* y, float* z, float frame) const override {
+    *x = *y = *z = Evaluate(frame);
+  }
 
  private:
   std::string name_;
@@ -154,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindClockTest,
     ::testing::Values(ClockCase{"OneSecondFromFiftyWraps", 50.0f, 60.0f, 300000, 19.97003f},
                       ClockCase{"ZeroTicksStay", 7.5f, 60.0f, 0, 7.5f},
-                      ClockCase{"ExactlyTheLoopLengthIsNotWrapped", 0.0f, 29.970029830932617f, 300000, 29.97003f},
+                      ClockCase{"ExactlyTheLoopLengthIsNotWrapped", 0.0f, 29.970029830932617f, 300000,
+                                29.97003f},
                       ClockCase{"NoLoopLengthNeverWraps", 100.0f, 0.0f, 600000, 159.94006f},
                       ClockCase{"NegativeLoopLengthNeverWraps", 0.0f, -5.0f, 300000, 29.97003f},
                       ClockCase{"SeveralLoopsInOneStep", 0.0f, 10.0f, 1500000, 9.850149f},
@@ -206,12 +209,14 @@ TEST(WindPowerSetTest, AssignmentKeepsKindAndNodeName) {
 struct WindMotion : ::testing::Test {
   void SetUp() override {
     container.SetHeaderValue(40.0f);
-    container.AddNode(0, "tree", "",
-                      {new LineCurve("tree|wavingPowerR", 0.0f, 1.0f), new LineCurve("tree|wavingPowerG", 1.0f, 0.0f),
-                       new LineCurve("wavingPowerB", 2.0f, 0.0f), new LineCurve("wavingPowerQ", 9.0f, 0.0f),
-                       new LineCurve("wavingDirRX", 3.0f, 5.0f), new LineCurve("wavingDirRZ", 4.0f, 5.0f),
-                       new LineCurve("wavingDirGY", -2.0f, 0.0f), new LineCurve("wavingDirB", 0.0f, 0.0f)});
-    container.AddNode(0, "rock", "", {new LineCurve("wavingDirRX", 1.0f, 0.0f), new LineCurve("tx", 1.0f, 0.0f)});
+    container.AddNode(
+        0, "tree", "",
+        {new LineCurve("tree|wavingPowerR", 0.0f, 1.0f), new LineCurve("tree|wavingPowerG", 1.0f, 0.0f),
+         new LineCurve("wavingPowerB", 2.0f, 0.0f), new LineCurve("wavingPowerQ", 9.0f, 0.0f),
+         new LineCurve("wavingDirRX", 3.0f, 5.0f), new LineCurve("wavingDirRZ", 4.0f, 5.0f),
+         new LineCurve("wavingDirGY", -2.0f, 0.0f), new LineCurve("wavingDirB", 0.0f, 0.0f)});
+    container.AddNode(0, "rock", "",
+                      {new LineCurve("wavingDirRX", 1.0f, 0.0f), new LineCurve("tx", 1.0f, 0.0f)});
     container.AddNode(1, "grass", "",
                       {new LineCurve("wavingDirMY", 1.0f, 0.0f), new LineCurve("wavingPower0", 0.5f, 0.0f),
                        new LineCurve("wavingPower3", 0.25f, 0.0f), new LineCurve("wavingPowerS", 7.0f, 0.0f),

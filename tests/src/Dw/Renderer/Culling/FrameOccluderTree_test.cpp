@@ -73,7 +73,8 @@ std::vector<const Occluder*> Selected(const OcclusionCuller& culler) {
 
 bool Inside(const OccluderTreeNode& node, const Occluder& o) {
   const float slack = 1e-3f;
-  const float c[3] = {o.centre.x, o.centre.y, o.centre.z}, e[3] = {o.halfExtent.x, o.halfExtent.y, o.halfExtent.z};
+  const float c[3] = {o.centre.x, o.centre.y, o.centre.z},
+              e[3] = {o.halfExtent.x, o.halfExtent.y, o.halfExtent.z};
   const float nc[3] = {node.centre.x, node.centre.y, node.centre.z};
   const float ne[3] = {node.halfExtent.x, node.halfExtent.y, node.halfExtent.z};
   for (int k = 0; k < 3; ++k)
@@ -174,7 +175,8 @@ TEST_P(FrameOccluderTreeTest, SelectionThroughTheTreeEqualsTheWholeListsChoice) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameOccluderTreeTest,
-                         ::testing::Values(TreeCase{"Few", 12, 31, 40.0f}, TreeCase{"Spread", 300, 32, 200.0f},
+                         ::testing::Values(TreeCase{"Few", 12, 31, 40.0f},
+                                           TreeCase{"Spread", 300, 32, 200.0f},
                                            TreeCase{"Crowded", 600, 33, 30.0f},
                                            TreeCase{"BeyondThePool", 2500, 34, 300.0f}),
                          [](const ::testing::TestParamInfo<TreeCase>& info) { return info.param.name; });

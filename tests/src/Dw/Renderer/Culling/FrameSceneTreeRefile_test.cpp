@@ -97,9 +97,10 @@ TEST_P(FrameSceneTreeRefileTest, MovedEntriesAreFiledAgainAndQueriesStayExact) {
   for (const auto& d : scene.drawables) ASSERT_TRUE(tree.Insert(d.get()));
   tree.Update();
   ASSERT_EQ(tree.GetRebuildCount(), 1);
-  const Matrix views[] = {ViewProjection(Vector{0, 3, 0, 1}, Vector{0, 0, -50, 1}),
-                          ViewProjection(Vector{-c.spread, 10, c.spread, 1}, Vector{0, 0, 0, 1}, 0.5f),
-                          ViewProjection(Vector{c.spread, 2, 0, 1}, Vector{0, 0, 0, 1}, 1.3f, 1.5f, 1.0f, 40.0f)};
+  const Matrix views[] = {
+      ViewProjection(Vector{0, 3, 0, 1}, Vector{0, 0, -50, 1}),
+      ViewProjection(Vector{-c.spread, 10, c.spread, 1}, Vector{0, 0, 0, 1}, 0.5f),
+      ViewProjection(Vector{c.spread, 2, 0, 1}, Vector{0, 0, 0, 1}, 1.3f, 1.5f, 1.0f, 40.0f)};
   for (int frame = 0; frame < 30; ++frame) {
     scene.Move(c.every);
     tree.Update();

@@ -80,7 +80,10 @@ TEST_F(DrawManagerServicesTest, SceneCopyHooksRunBeforeTheEffectLayerAndAtTheSta
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"main pass copies the scene before the effect layer", 0, true, {"layer0", "layer1", "A110", "layer2", "layer3"}},
+      {"main pass copies the scene before the effect layer",
+       0,
+       true,
+       {"layer0", "layer1", "A110", "layer2", "layer3"}},
       {"later passes start from the composite copy", 1, true, {"B", "layer0", "layer1", "layer2", "layer3"}},
       {"no hooks installed", 0, false, {"layer0", "layer1", "layer2", "layer3"}},
   };
@@ -111,7 +114,8 @@ TEST_F(DrawManagerServicesTest, FrameUpdateRunsEveryTransformBeforeAnyClip) {
   }
   Events().clear();
   dm.UpdateDrawables();
-  const std::vector<std::string> expected = {"transform1", "transform2", "transform3", "clip1", "clip2", "clip3"};
+  const std::vector<std::string> expected = {"transform1", "transform2", "transform3",
+                                             "clip1",      "clip2",      "clip3"};
   EXPECT_EQ(Events(), expected);
 }
 

@@ -131,8 +131,8 @@ struct HookCalls {
 };
 
 void RecordSceneCopy(void* user, bool colour, bool depth, bool auxiliary) {
-  static_cast<HookCalls*>(user)->calls.push_back(std::string("A") + (colour ? "1" : "0") + (depth ? "1" : "0") +
-                                                 (auxiliary ? "1" : "0"));
+  static_cast<HookCalls*>(user)->calls.push_back(std::string("A") + (colour ? "1" : "0") +
+                                                 (depth ? "1" : "0") + (auxiliary ? "1" : "0"));
 }
 
 void RecordCompositeCopy(void* user) {
@@ -277,8 +277,8 @@ class GroupTag : public DrawTag {
   void Draw(DrawContext& context) override {
     seen.push_back(context.lastStateGroup);
     const std::vector<D3D::PerfEvent> events = D3D::GetPerfEvents();
-    insideEvent = insideEvent && !events.empty() && events.back().begin &&
-                  events.back().name == u"MeshDrawTag::Draw";
+    insideEvent =
+        insideEvent && !events.empty() && events.back().begin && events.back().name == u"MeshDrawTag::Draw";
   }
   void GetPosition(float out[4]) const override {
     out[0] = 0.0f;
@@ -296,7 +296,8 @@ TEST_F(FrameWiringTest, TagsDrawInsideTheirEventAndSeeThroughNodesLeaveNoStateGr
     float alpha, opacity;
     std::uint32_t secondSees;
   };
-  const Case cases[] = {{"opaque node", 1.0f, 1.0f, 7}, {"half alpha", 0.5f, 1.0f, 0}, {"faded", 1.0f, 0.25f, 0}};
+  const Case cases[] = {
+      {"opaque node", 1.0f, 1.0f, 7}, {"half alpha", 0.5f, 1.0f, 0}, {"faded", 1.0f, 0.25f, 0}};
   for (const Case& c : cases) {
     GroupTag first(7), second(9);
     DrawManager dm;

@@ -92,7 +92,8 @@ class FrameDrawManagerTest : public RenderInterface::RenderInterfaceFixture {
 
   std::vector<std::vector<std::uint32_t>> DrawnPerLayer() {
     std::vector<std::vector<std::uint32_t>> layers(1);
-    for (const D3D::CallRecord& call : AsRecording(device_)->CallLog().Of(D3D::DeviceMethod::SetRenderState)) {
+    for (const D3D::CallRecord& call :
+         AsRecording(device_)->CallLog().Of(D3D::DeviceMethod::SetRenderState)) {
       const auto state = call.Int(0);
       const auto value = static_cast<std::uint32_t>(call.Int(1));
       if (value == 0) continue;
@@ -436,8 +437,8 @@ TEST_F(FrameDepthTagTest, PlainNodeDrawsNothingButRestoresColourWritesAndKeepsDe
   for (const D3D::CallRecord& call : AsRecording(device_)->CallLog().Of(D3D::DeviceMethod::SetRenderState))
     states.push_back({call.Int(0), call.Int(1)});
   // Colour writes of the four targets off, depth writes on, colour writes back on.
-  const std::vector<std::array<std::int64_t, 2>> expected = {{168, 0},  {190, 0},  {191, 0},  {192, 0}, {14, 1},
-                                                             {168, 15}, {190, 15}, {191, 15}, {192, 15}};
+  const std::vector<std::array<std::int64_t, 2>> expected = {
+      {168, 0}, {190, 0}, {191, 0}, {192, 0}, {14, 1}, {168, 15}, {190, 15}, {191, 15}, {192, 15}};
   EXPECT_EQ(states, expected);
   EXPECT_EQ(context.currentTag, &d.GetDepthTag());
   EXPECT_EQ(context.pixelProgramOverride, nullptr);

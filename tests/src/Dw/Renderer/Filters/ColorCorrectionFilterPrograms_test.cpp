@@ -32,7 +32,8 @@ void GreyAxisRotation(float degrees, float (&m)[3][3]) {
     const double cross[3] = {axis[1] * v[2] - axis[2] * v[1], axis[2] * v[0] - axis[0] * v[2],
                              axis[0] * v[1] - axis[1] * v[0]};
     const double dot = axis[i];
-    for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(v[j] * c + cross[j] * s + axis[j] * dot * (1 - c));
+    for (int j = 0; j < 3; ++j)
+      m[i][j] = static_cast<float>(v[j] * c + cross[j] * s + axis[j] * dot * (1 - c));
   }
 }
 
@@ -115,7 +116,8 @@ TEST(ColorCorrectionFilterTest, ContrastNearOneAgainstDoubleReference) {
 }
 
 TEST(ColorCorrectionFilterTest, DefaultSettingsGiveTheIdentity) {
-  ColourMatrix m = ColorCorrectionFilter::BuildHueMatrix(0) * ColorCorrectionFilter::BuildSaturationMatrix(0) *
+  ColourMatrix m = ColorCorrectionFilter::BuildHueMatrix(0) *
+                   ColorCorrectionFilter::BuildSaturationMatrix(0) *
                    ColorCorrectionFilter::BuildOffsetMatrix(0) * ColorCorrectionFilter::BuildGainMatrix(0) *
                    ColorCorrectionFilter::BuildContrastMatrix(0);
   for (int i = 0; i < 4; ++i)
@@ -124,11 +126,10 @@ TEST(ColorCorrectionFilterTest, DefaultSettingsGiveTheIdentity) {
 
 // The colour transform program against saturate(c . M) for the composed matrix.
 TEST(ColorCorrectionFilterTest, TransformProgramAppliesTheMatrix) {
-  const ColourMatrix m = ColorCorrectionFilter::BuildHueMatrix(40.0f) *
-                         ColorCorrectionFilter::BuildSaturationMatrix(-0.3f) *
-                         ColorCorrectionFilter::BuildOffsetMatrix(0.05f) *
-                         ColorCorrectionFilter::BuildGainMatrix(0.2f) *
-                         ColorCorrectionFilter::BuildContrastMatrix(0.3f);
+  const ColourMatrix m =
+      ColorCorrectionFilter::BuildHueMatrix(40.0f) * ColorCorrectionFilter::BuildSaturationMatrix(-0.3f) *
+      ColorCorrectionFilter::BuildOffsetMatrix(0.05f) * ColorCorrectionFilter::BuildGainMatrix(0.2f) *
+      ColorCorrectionFilter::BuildContrastMatrix(0.3f);
   const Float4 colours[] = {{0.2f, 0.4f, 0.6f, 1}, {1, 0, 0, 0.3f}, {0.9f, 0.95f, 0.99f, 1}, {0, 0, 0, 1}};
   for (const Float4& c : colours) {
     ProgramRun run;
@@ -136,7 +137,8 @@ TEST(ColorCorrectionFilterTest, TransformProgramAppliesTheMatrix) {
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}};
     run.samplers[0] = [&c](float, float, float) { return c; };
     Float4 expected;
-    for (int j = 0; j < 3; ++j) expected[j] = Saturate(c[0] * m.m[0][j] + c[1] * m.m[1][j] + c[2] * m.m[2][j] + m.m[3][j]);
+    for (int j = 0; j < 3; ++j)
+      expected[j] = Saturate(c[0] * m.m[0][j] + c[1] * m.m[1][j] + c[2] * m.m[2][j] + m.m[3][j]);
     expected[3] = 1;
     ExpectNear(Pixel(ColorCorrectionPrograms::TransformPixel(), run), expected, 1e-5f, "transform");
   }
@@ -146,17 +148,20 @@ TEST(ColorCorrectionFilterTest, SaturationMinusOneGivesLuminance) {
   const ColourMatrix m = ColorCorrectionFilter::BuildSaturationMatrix(-1.0f);
   const float c[3] = {0.2f, 0.7f, 0.4f};
   const float luminance = 0.3086f * c[0] + 0.6094f * c[1] + 0.0820f * c[2];
-  for (int j = 0; j < 3; ++j) EXPECT_NEAR(c[0] * m.m[0][j] + c[1] * m.m[1][j] + c[2] * m.m[2][j], luminance, 1e-6f);
+  for (int j = 0; j < 3; ++j)
+    EXPECT_NEAR(c[0] * m.m[0][j] + c[1] * m.m[1][j] + c[2] * m.m[2][j], luminance, 1e-6f);
 }
 
 // The LUT program: table lookup per channel and the vignette.
 Float4 LutReference(const Float4& c, float t1x, float t1y, const Float4& v, float (*curve)(float)) {
   float g[3];
   for (int i = 0; i < 3; ++i) g[i] = curve(c[i]);
-  const float vig = std::pow(1.0f - v[2] * Saturate(2.0f * Saturate(t1x * t1x + t1y * t1y + v[0] - 1.0f)), v[1]);
+  const float vig =
+      std::pow(1.0f - v[2] * Saturate(2.0f * Saturate(t1x * t1x + t1y * t1y + v[0] - 1.0f)), v[1]);
   const int mode = static_cast<int>(v[3]);
   Float4 out;
-  for (int i = 0; i < 3; ++i) out[i] = mode == 0 ? vig * g[i] + (1 - vig) * g[i] * g[i] * g[i] : g[i] + (1 - vig);
+  for (int i = 0; i < 3; ++i)
+    out[i] = mode == 0 ? vig * g[i] + (1 - vig) * g[i] * g[i] * g[i] : g[i] + (1 - vig);
   out[3] = 1;
   return out;
 }
@@ -185,8 +190,8 @@ TEST(LUTColorCorrectionFilterTest, LookUpProgramMapsChannelsAndVignettes) {
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}, {1, Float4{c.t1[0], c.t1[1], 0, 0}}};
     run.samplers[0] = [&colour](float, float, float) { return colour; };
     run.samplers[1] = [](float u, float, float) { return Splat(Curve(u)); };
-    ExpectNear(Pixel(ColorCorrectionPrograms::LookUpPixel(), run), LutReference(colour, c.t1[0], c.t1[1], c.value, Curve),
-               1e-4f, c.name);
+    ExpectNear(Pixel(ColorCorrectionPrograms::LookUpPixel(), run),
+               LutReference(colour, c.t1[0], c.t1[1], c.value, Curve), 1e-4f, c.name);
   }
 }
 

@@ -30,7 +30,8 @@ TEST(DepthOfFieldFilterProgramsTest, NearPassAveragesColourAndTakesTheLargestNea
   // Defaults: near blur limit 7, near focus end 15.
   const float m = -1.0f / 8.0f, bias = 1.0f - 7.0f * m, strength = 0.8f;
   ProgramRun run;
-  run.constants = {{0, Float4{kTexel[0], kTexel[1], 0, 0}}, {1, Float4{m, bias, 0, 0}}, {2, Float4{strength, 1, 0, 0}}};
+  run.constants = {
+      {0, Float4{kTexel[0], kTexel[1], 0, 0}}, {1, Float4{m, bias, 0, 0}}, {2, Float4{strength, 1, 0, 0}}};
   run.inputs = {{0, Float4{kT[0], kT[1], 0, 0}}};
   // A depth near the camera so that the near amount is between 0 and 1.
   auto nearDepth = [](float u, float v, float) { return X(6.0f + 10.0f * u + 5.0f * v); };
@@ -44,7 +45,8 @@ TEST(DepthOfFieldFilterProgramsTest, NearPassAveragesColourAndTakesTheLargestNea
   }
   const float depthTaps[4][2] = {{-1.5f, -1.5f}, {0.5f, -1.5f}, {-1.5f, 0.5f}, {0.5f, 0.5f}};
   float best = 0;
-  for (const auto& o : depthTaps) best = std::max(best, Saturate(Tap(nearDepth, o[0], o[1])[0] * m + bias) * strength);
+  for (const auto& o : depthTaps)
+    best = std::max(best, Saturate(Tap(nearDepth, o[0], o[1])[0] * m + bias) * strength);
   expected[3] = best;
   ExpectNear(Pixel(DepthOfFieldPrograms::NearPixel(), run), expected, 1e-5f, "near");
 }
@@ -78,12 +80,15 @@ TEST(DepthOfFieldFilterProgramsTest, FarPassMixesSharpLightBlurAndQuarterBlur) {
     const char* name;
     float quarterAlpha;
   };
-  const Case cases[] = {{"far amount from depth", 0.0f}, {"near amount dominates", 0.9f}, {"mid range", 0.2f}};
+  const Case cases[] = {
+      {"far amount from depth", 0.0f}, {"near amount dominates", 0.9f}, {"mid range", 0.2f}};
   for (const Case& c : cases) {
     ProgramRun run;
     run.constants = {{0, Float4{kTexel[0], kTexel[1], 0, 0}}, {1, Float4{h, bias, 0, 0}}, {2, X(1.0f)}};
     run.inputs = {{0, Float4{kT[0], kT[1], 0, 0}}};
-    const Texture quarter = [&c](float u, float v, float) { return Float4{0.9f * v, 0.1f, u, c.quarterAlpha}; };
+    const Texture quarter = [&c](float u, float v, float) {
+      return Float4{0.9f * v, 0.1f, u, c.quarterAlpha};
+    };
     run.samplers[0] = quarter;
     run.samplers[1] = Colour;
     run.samplers[2] = Depth;
@@ -110,7 +115,10 @@ TEST(DepthOfFieldFilterProgramsTest, FarPassMixesSharpLightBlurAndQuarterBlur) {
 TEST(DepthOfFieldFilterProgramsTest, VertexProgramTransformsByTheMatrix) {
   ProgramRun run;
   // A scale by 2 and a move by (0.5, -0.25, 0).
-  run.constants = {{0, Float4{2, 0, 0, 0}}, {1, Float4{0, 2, 0, 0}}, {2, Float4{0, 0, 1, 0}}, {3, Float4{0.5f, -0.25f, 0, 1}}};
+  run.constants = {{0, Float4{2, 0, 0, 0}},
+                   {1, Float4{0, 2, 0, 0}},
+                   {2, Float4{0, 0, 1, 0}},
+                   {3, Float4{0.5f, -0.25f, 0, 1}}};
   run.inputs = {{0, Float4{0.25f, 0.5f, 0, 1}}, {1, Float4{0.3f, 0.7f, 0, 0}}};
   const auto r = Execute(DepthOfFieldPrograms::Vertex(), run);
   ExpectNear(r.output[0], Float4{1.0f, 0.75f, 0, 1}, 1e-6f, "position");

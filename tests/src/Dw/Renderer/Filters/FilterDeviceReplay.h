@@ -24,7 +24,7 @@ struct DrawSnapshot {
   std::map<int, std::string> textures;
   std::map<int, std::array<float, 4>> pixel;
   std::map<int, std::array<float, 4>> vertex;
-  std::string vertexData;    // the vertices as hex bytes
+  std::string vertexData;  // the vertices as hex bytes
   bool blending = false;
 
   // Registers never written hold zero (the state cache drops writes of the

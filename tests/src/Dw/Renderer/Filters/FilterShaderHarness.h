@@ -26,7 +26,8 @@ struct ProgramRun {
   std::map<int, Texture> samplers;
 };
 
-inline Platform::ShaderCode::ShaderRegisters Execute(const std::vector<std::uint32_t>& code, const ProgramRun& run) {
+inline Platform::ShaderCode::ShaderRegisters Execute(const std::vector<std::uint32_t>& code,
+                                                     const ProgramRun& run) {
   Platform::ShaderCode::ShaderRegisters r;
   for (const auto& [i, v] : run.constants) r.constants[i] = v;
   for (const auto& [i, v] : run.inputs) r.input[i] = v;

@@ -39,7 +39,12 @@ struct BrightCase {
 TEST(GlareFilterProgramsTest, BrightPassMatchesTheFormula) {
   const BrightCase cases[] = {
       {"dark pixel gives nothing", {0.2f, 0.3f, 0.1f, 1.0f}, 0.75f, 1.0f, 1.0f / 0.75f, 1.0f},
-      {"bright pixel, saturation 1 gives the weights", {0.9f, 0.76f, 0.5f, 1.0f}, 0.75f, 1.0f, 1.0f / 0.75f, 1.0f},
+      {"bright pixel, saturation 1 gives the weights",
+       {0.9f, 0.76f, 0.5f, 1.0f},
+       0.75f,
+       1.0f,
+       1.0f / 0.75f,
+       1.0f},
       {"saturation 0 keeps the hue", {0.9f, 0.6f, 0.3f, 1.0f}, 0.75f, 0.0f, 1.0f / 0.75f, 1.0f},
       {"half saturation", {0.8f, 0.79f, 0.2f, 1.0f}, 0.75f, 0.5f, 1.0f, 1.0f},
       {"ldr scale below 1 subtracts", {0.9f, 0.6f, 0.3f, 0.2f}, 0.5f, 1.0f, 1.0f, 0.8f},
@@ -50,8 +55,8 @@ TEST(GlareFilterProgramsTest, BrightPassMatchesTheFormula) {
     run.constants = {{0, X(c.threshold)}, {1, X(c.saturation)}, {2, X(c.latitudeRcp)}, {3, X(c.ldr)}};
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}};
     run.samplers[0] = [&c](float, float, float) { return c.colour; };
-    ExpectNear(Pixel(code, run), BrightPassReference(c.colour, c.threshold, c.saturation, c.latitudeRcp, c.ldr),
-               1e-4f, c.name);
+    ExpectNear(Pixel(code, run),
+               BrightPassReference(c.colour, c.threshold, c.saturation, c.latitudeRcp, c.ldr), 1e-4f, c.name);
   }
 }
 
@@ -104,7 +109,9 @@ TEST(GlareFilterProgramsTest, CompositeIsAScreenBlendOfTheGlareOverTheFrame) {
     run.inputs = {{0, Float4{0.5f, 0.5f, 0, 0}}};
     run.samplers[0] = [&c](float, float, float) { return c.source; };
     for (int s = 1; s <= 6; ++s)
-      run.samplers[s] = [&c, s](float, float, float) { return Splat(c.level * static_cast<float>(s) / 6.0f); };
+      run.samplers[s] = [&c, s](float, float, float) {
+        return Splat(c.level * static_cast<float>(s) / 6.0f);
+      };
     Float4 expected;
     const float sum = c.level * (1 + 2 + 3 + 4 + 5 + 6) / 6.0f;
     for (int i = 0; i < 4; ++i) {

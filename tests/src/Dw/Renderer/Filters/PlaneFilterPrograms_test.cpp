@@ -145,7 +145,7 @@ TEST(PlaneFilterProgramsTest, EveryBlendModeMatchesItsFormula) {
             EXPECT_EQ(actual[i], expected.v[i]) << "mode " << mode << ", " << p.name << ", channel " << i;
           else
             EXPECT_NEAR(actual[i], expected.v[i], 2e-4f)
-              << "mode " << mode << ", " << p.name << ", defocus " << defocus << ", channel " << i;
+                << "mode " << mode << ", " << p.name << ", defocus " << defocus << ", channel " << i;
       }
     }
   }
@@ -163,7 +163,8 @@ TEST(ScreenBlurFilterProgramsTest, HistoryIsTintedByTheColour) {
   ProgramRun run;
   run.constants = {{0, Float4{1, 0.5f, 0.25f, 0.5f}}};
   run.samplers[0] = [](float, float, float) { return Float4{0.8f, 0.8f, 0.8f, 1}; };
-  ExpectNear(Pixel(ScreenBlurPrograms::HistoryPixel(), run), Float4{0.8f, 0.4f, 0.2f, 0.5f}, 1e-6f, "history");
+  ExpectNear(Pixel(ScreenBlurPrograms::HistoryPixel(), run), Float4{0.8f, 0.4f, 0.2f, 0.5f}, 1e-6f,
+             "history");
 }
 
 // Edge ids in alpha: a step in id to the right of x = 0.5 and below y = 0.5.

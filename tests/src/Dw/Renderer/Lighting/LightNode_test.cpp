@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{"PointAt14IsOutOfRange", LightType::POINT, 14.0f, 0.0f, 2.0f, 0.0f},
                       ReachCase{"PointAtTheEdge", LightType::POINT, 13.0f, 1.0f, 26.0f, 2.0f},
                       ReachCase{"SpotWithSquareDecay", LightType::SPOT, 4.0f, 2.0f, 8.0f, 0.5f},
-                      ReachCase{"DirectionalIgnoresDistance", LightType::DIRECTIONAL, 100.0f, 2.0f, 1.5f, 1.5f},
+                      ReachCase{"DirectionalIgnoresDistance", LightType::DIRECTIONAL, 100.0f, 2.0f, 1.5f,
+                                1.5f},
                       ReachCase{"AmbientIgnoresDistance", LightType::AMBIENT, 100.0f, 2.0f, 0.5f, 0.5f},
                       ReachCase{"NoneGivesNothing", LightType::NONE, 1.0f, 0.0f, 1.0f, 0.0f}),
     [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });

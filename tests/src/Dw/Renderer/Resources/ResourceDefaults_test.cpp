@@ -208,16 +208,17 @@ TEST_F(ResourceDefaultsTest, DrawSetsTheLengthBindsTheProgramsAndDrawsThreeLines
   device->ClearCallLog();
   lines->Draw();
   using Method = D3D::DeviceMethod;
-  const D3D::CallRecords calls = device->CallLog().Of({Method::SetVertexShaderConstantF, Method::SetVertexShader,
-                                                       Method::SetPixelShader, Method::SetIndices,
-                                                       Method::DrawIndexedPrimitive});
+  const D3D::CallRecords calls =
+      device->CallLog().Of({Method::SetVertexShaderConstantF, Method::SetVertexShader, Method::SetPixelShader,
+                            Method::SetIndices, Method::DrawIndexedPrimitive});
   const float value[4] = {2.5f, 0, 0, 0};
   const std::vector<D3D::CallRecord> expected = {
       {Method::SetVertexShaderConstantF,
        D3D::CallArguments().Int(DP::kLineLengthRegister).Floats(value, 4).Int(1).Take()},
       {Method::SetVertexShader,
        D3D::CallArguments().Object(lines->GetVertexProgram()->GetShader()->GetShader()).Take()},
-      {Method::SetPixelShader, D3D::CallArguments().Object(lines->GetPixelProgram()->GetShader()->GetShader()).Take()},
+      {Method::SetPixelShader,
+       D3D::CallArguments().Object(lines->GetPixelProgram()->GetShader()->GetShader()).Take()},
       {Method::SetIndices, D3D::CallArguments().Object(lines->GetIndexBuffer()->GetBuffer()).Take()},
       // Line list, vertices 0 to 5, three lines.
       {Method::DrawIndexedPrimitive,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <random>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "src/Dw/Renderer/Context/DrawContext.h"
@@ -112,10 +112,11 @@ Scene RandomScene(std::mt19937& random) {
   const D3 eye{u(random) * 50, 2 + unit(random) * 20, u(random) * 50};
   const D3 target = eye + D3{u(random), -0.6 * unit(random), u(random)} * 30.0;
   const double n = 0.1 + unit(random) * 1.5;
-  Scene s{Camera::Make(eye, target, 0.5 + unit(random) * 0.8, 1.0 + unit(random), n, 200 + unit(random) * 800),
-          Unit(D3{u(random), 0.3 + unit(random), u(random)}),
-          {},
-          {}};
+  Scene s{
+      Camera::Make(eye, target, 0.5 + unit(random) * 0.8, 1.0 + unit(random), n, 200 + unit(random) * 800),
+      Unit(D3{u(random), 0.3 + unit(random), u(random)}),
+      {},
+      {}};
   const D3 half{10 + unit(random) * 60, 5 + unit(random) * 30, 10 + unit(random) * 60};
   s.casterMin = target - half;
   s.casterMax = target + half;
@@ -193,7 +194,9 @@ TEST(ShadowMapCalculatorTest, SplitRangesFollowTheSplitDistancesExtensionAndNear
       {"a count above three is held at three", ShadowSplitMode::Split, 9, -1.0f, 25.0f, 45.0f},
   };
   for (const Case& c : cases) {
-    Scene s{Camera::Make({0, 5, 0}, {0, 0, -30}, 1.0, 1.5, 0.5, 300.0), Unit(D3{0.3, 1, 0.2}), {-20, -5, -60},
+    Scene s{Camera::Make({0, 5, 0}, {0, 0, -30}, 1.0, 1.5, 0.5, 300.0),
+            Unit(D3{0.3, 1, 0.2}),
+            {-20, -5, -60},
             {20, 5, 0}};
     DrawContext context;
     Configure(context, s, ShadowTechnique::Uniform, c.mode, c.count);
@@ -315,8 +318,8 @@ TEST(TrapezoidSolverTest, TrapezoidBoundsTheSectionAndTheFocusLandsOnTheEightyPe
     const Matrix view = s.camera.View();
     const double farBound = 80.0, focus = 12.0;
     TrapezoidSolver solver;
-    const TrapezoidSolver::Input input{&view, &t.splitProjection, &t.lightTransform, V(s.casterMin),
-                                       V(s.casterMax), float(farBound), float(focus)};
+    const TrapezoidSolver::Input input{&view,          &t.splitProjection, &t.lightTransform, V(s.casterMin),
+                                       V(s.casterMax), float(farBound),    float(focus)};
     Matrix n;
     if (!solver.Solve(input, n)) continue;
     ++solved;
@@ -350,7 +353,7 @@ TEST(TrapezoidSolverTest, TrapezoidBoundsTheSectionAndTheFocusLandsOnTheEightyPe
 TEST(TrapezoidSolverTest, NormalisationMatchesThePaperConstruction) {
   // Trapezoids as the solver finds them for a few scenes, and hand-made ones.
   std::vector<std::array<std::array<double, 2>, 4>> trapezoids = {
-      {{{-2, -3}, {2, -3}, {0.5, 1}, {-0.5, 1}}},           // symmetric, apex above the top
+      {{{-2, -3}, {2, -3}, {0.5, 1}, {-0.5, 1}}},            // symmetric, apex above the top
       {{{-1.5, -1}, {1.8, -0.7}, {0.4, 0.9}, {-0.2, 0.8}}},  // tilted and lopsided
       {{{3, -2}, {-1, -2.5}, {-0.4, 0.6}, {1.2, 0.7}}},      // mirrored
   };
@@ -363,8 +366,8 @@ TEST(TrapezoidSolverTest, NormalisationMatchesThePaperConstruction) {
     const Matrix view = s.camera.View();
     TrapezoidSolver solver;
     Matrix n;
-    if (!solver.Solve({&view, &t.splitProjection, &t.lightTransform, V(s.casterMin), V(s.casterMax), 60.0f, 8.0f},
-                      n))
+    if (!solver.Solve(
+            {&view, &t.splitProjection, &t.lightTransform, V(s.casterMin), V(s.casterMax), 60.0f, 8.0f}, n))
       continue;
     std::array<std::array<double, 2>, 4> corners{};
     for (int k = 0; k < 4; ++k) corners[k] = {solver.GetCorners()[k].x, solver.GetCorners()[k].y};
@@ -521,8 +524,10 @@ TEST(ShadowMapCalculatorTest, LightDepthSpansMinusTheExtentToTwiceItWithAtLeast2
       {"large casters widen it", 300.0, 300.0 * std::sqrt(3.0), -600.0 * std::sqrt(3.0)},
   };
   for (const Case& c : cases) {
-    Scene s{Camera::Make({0, 5, 0}, {0, 0, -30}, 1.0, 1.5, 0.5, 300.0), Unit(D3{0.3, 1, 0.2}),
-            {-c.half, -c.half, -c.half}, {c.half, c.half, c.half}};
+    Scene s{Camera::Make({0, 5, 0}, {0, 0, -30}, 1.0, 1.5, 0.5, 300.0),
+            Unit(D3{0.3, 1, 0.2}),
+            {-c.half, -c.half, -c.half},
+            {c.half, c.half, c.half}};
     DrawContext context;
     Configure(context, s, ShadowTechnique::Uniform, ShadowSplitMode::Single, 1);
     ShadowMapCalculator calculator;
@@ -550,11 +555,25 @@ TEST(ShadowMapCalculatorTest, DegenerateLightsAndCamerasStillGiveFiniteMatrices)
       {"light without direction", {0, 0, 0}, {-10, -10, -10}, {10, 10, 10}, false, 0.5, 300, {0, 0, -30}},
       {"light straight down", {0, 1, 0}, {-10, -10, -10}, {10, 10, 10}, false, 0.5, 300, {0, 0, -30}},
       {"light along the view axis", {0, 0, 1}, {-10, -10, -10}, {10, 10, 10}, false, 0.5, 300, {0, 0, -30}},
-      {"camera looking down the light", {0, 1, 0}, {-10, -10, -10}, {10, 10, 10}, false, 0.5, 300, {0.001, -30, 0}},
+      {"camera looking down the light",
+       {0, 1, 0},
+       {-10, -10, -10},
+       {10, 10, 10},
+       false,
+       0.5,
+       300,
+       {0.001, -30, 0}},
       {"caster box of no size", {0.3, 1, 0.2}, {1, 2, 3}, {1, 2, 3}, false, 0.5, 300, {0, 0, -30}},
       {"projection of zeros", {0.3, 1, 0.2}, {-10, -10, -10}, {10, 10, 10}, true, 0.5, 300, {0, 0, -30}},
       {"near equal to far", {0.3, 1, 0.2}, {-10, -10, -10}, {10, 10, 10}, false, 5, 5, {0, 0, -30}},
-      {"casters behind the camera", {0.3, 1, 0.2}, {-10, -10, 50}, {10, 10, 70}, false, 0.5, 300, {0, 0, -30}},
+      {"casters behind the camera",
+       {0.3, 1, 0.2},
+       {-10, -10, 50},
+       {10, 10, 70},
+       false,
+       0.5,
+       300,
+       {0, 0, -30}},
   };
   for (const Case& c : cases)
     for (ShadowTechnique technique :
@@ -569,8 +588,8 @@ TEST(ShadowMapCalculatorTest, DegenerateLightsAndCamerasStillGiveFiniteMatrices)
       Matrix m;
       EXPECT_TRUE(Finite(calculator.GetLightView(m, context))) << c.name;
       for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(Finite(calculator.GetShadowMatrix(m, i))) << c.name << " technique "
-                                                                << int(technique) << " split " << i;
+        EXPECT_TRUE(Finite(calculator.GetShadowMatrix(m, i)))
+            << c.name << " technique " << int(technique) << " split " << i;
         Vector range;
         calculator.GetSplitRange(range, i);
         if (technique == ShadowTechnique::Uniform && !c.zeroProjection && c.nearDistance != c.farDistance) {
@@ -581,7 +600,8 @@ TEST(ShadowMapCalculatorTest, DegenerateLightsAndCamerasStillGiveFiniteMatrices)
 }
 
 TEST(ShadowMapCalculatorTest, TheOverrideDirectionReplacesTheLightAndIsNormalised) {
-  Scene s{Camera::Make({0, 5, 0}, {0, 0, -30}, 1.0, 1.5, 0.5, 300.0), {0, 1, 0}, {-10, -10, -10}, {10, 10, 10}};
+  Scene s{
+      Camera::Make({0, 5, 0}, {0, 0, -30}, 1.0, 1.5, 0.5, 300.0), {0, 1, 0}, {-10, -10, -10}, {10, 10, 10}};
   DrawContext context;
   Configure(context, s, ShadowTechnique::Uniform, ShadowSplitMode::Single, 1);
   context.lightDirectionOverride = Vector{3, 4, 0, 7};

@@ -36,7 +36,9 @@ class Record {
   // Moves the bytes to fresh storage, as a compaction does, scribbling over the old.
   void Move() { handle_->Move(); }
   const std::uint8_t* Bytes() const { return static_cast<const std::uint8_t*>(handle_->Address()); }
-  std::uint32_t Header() const { return Bytes()[0] | (Bytes()[1] << 8) | (Bytes()[2] << 16) | (Bytes()[3] << 24); }
+  std::uint32_t Header() const {
+    return Bytes()[0] | (Bytes()[1] << 8) | (Bytes()[2] << 16) | (Bytes()[3] << 24);
+  }
   bool Prepared() const { return (Header() & 0x100) != 0; }
 
  private:
