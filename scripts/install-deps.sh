@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang lld cmake ninja-build ccache pkg-config
+  g++ clang lld clang-format clang-tidy cmake ninja-build ccache pkg-config
   zlib1g-dev libssl-dev openssl liblua5.1-0-dev libstb-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick

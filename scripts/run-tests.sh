@@ -3,7 +3,9 @@
 # runs every test in that build (any undefined-behaviour finding fails its
 # test); then builds only the test programs of the modules with their own
 # threads, locks, task pools and queues (corvane_test(... CONCURRENT)) with
-# ThreadSanitizer and runs them. The plain optimised build (build/) is for
+# ThreadSanitizer and runs them; last runs clang-tidy's small check set on
+# the sources changed in the last day (scripts/run-tidy.sh). The plain
+# optimised build (build/) is for
 # the program and the benchmarks: scripts/run-corvane.sh.
 #
 # Build folders: $CORVANE_BUILD_DIR-asan and -tsan (default build-asan,
@@ -58,6 +60,9 @@ if configure "$build-tsan" "thread" && cmake --build "$build-tsan" -j "$jobs" --
 else
   failed+=("tsan build")
 fi
+
+echo "== clang-tidy: the C++ sources changed in the last day"
+bash "$root/scripts/run-tidy.sh" || failed+=("clang-tidy")
 
 if ((${#failed[@]})); then
   echo "== FAILED: ${failed[*]} ($((SECONDS - start)) s)"
