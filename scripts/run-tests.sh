@@ -4,7 +4,7 @@
 # test); then builds only the test programs of the modules with their own
 # threads, locks, task pools and queues (corvane_test(... CONCURRENT)) with
 # ThreadSanitizer and runs them; last runs clang-tidy's small check set on
-# the sources changed in the last day (scripts/run-tidy.sh). The plain
+# the sources changed in the last hours' work (scripts/run-tidy.sh). The plain
 # optimised build (build/) is for
 # the program and the benchmarks: scripts/run-corvane.sh.
 #
@@ -61,7 +61,7 @@ else
   failed+=("tsan build")
 fi
 
-echo "== clang-tidy: the C++ sources changed in the last day"
+echo "== clang-tidy: the C++ sources changed in the last hours' work"
 bash "$root/scripts/run-tidy.sh" || failed+=("clang-tidy")
 
 if ((${#failed[@]})); then

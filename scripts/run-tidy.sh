@@ -5,8 +5,9 @@
 #   run-tidy.sh [FILE...]     the files given, or the changed ones
 #
 # "Changed" is everything since CORVANE_TIDY_BASE (a commit; default: the
-# newest commit more than a day older than HEAD), so a clean clone checks the
-# last day's work as the developer's tree does. The compile commands come
+# newest commit more than four hours older than HEAD, which spans a working
+# session), so a clean clone checks that session's work as the developer's
+# tree does. The compile commands come
 # from a configure-only build folder without unity batches or precompiled
 # headers ($CORVANE_BUILD_DIR-tidy), so each file is checked with its own
 # target's flags and must include what it uses.
@@ -22,7 +23,7 @@ else
   base=${CORVANE_TIDY_BASE:-}
   if [ -z "$base" ]; then
     head_time=$(git log -1 --format=%ct HEAD)
-    base=$(git rev-list -1 --before="$((head_time - 86400))" HEAD || true)
+    base=$(git rev-list -1 --before="$((head_time - 4 * 3600))" HEAD || true)
   fi
   [ -n "$base" ] || base=$(git rev-list --max-parents=0 HEAD | tail -n 1)
   mapfile -t files < <({ git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.cc';
