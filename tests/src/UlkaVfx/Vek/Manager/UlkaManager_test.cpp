@@ -1304,9 +1304,9 @@ TEST(UlkaManager, TheOverlaysCameraReplacesTheScreensCameraWhileItIsOn) {
   const auto frame = [&](bool cross, bool right = false) {
     if (cross) pad->MarkDown(Debug::Button::kCross);
     if (right) pad->MarkDown(Debug::Button::kRight);
-    std::int64_t ticks = 5000;
+    const std::int64_t ticks = 5000;
     VV::Manager& manager = engine->GetVekManager();
-    manager.UpdateRoot(&ticks);
+    manager.UpdateRoot(ticks);
     manager.UpdateGraph();
     manager.UpdateLate();
     manager.ConstructDraw();
