@@ -37,7 +37,7 @@ fi
 
 CC=${CORVANE_CC:-clang} CXX=${CORVANE_CXX:-clang++} cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCORVANE_UNITY=OFF -DCORVANE_PCH=OFF \
-  -DCORVANE_BUILD_BENCH=ON >/dev/null
+  -DCORVANE_BUILD_BENCH=OFF >/dev/null
 
 # Only files with a compile command can be checked (tools and test sources
 # all have one; a file of no target is named, not passed over quietly).

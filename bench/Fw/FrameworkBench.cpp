@@ -76,7 +76,7 @@ struct PlainCalls {
     for (auto& task : tasks) owners.push_back(task.get());
   }
   void Run() {
-    for (std::size_t i = 0; i < functions.size(); ++i) functions[i](owners[i], &elapsed);
+    for (std::size_t i = 0; i < functions.size(); ++i) functions[i](owners[i], elapsed);
     benchmark::ClobberMemory();
   }
   std::vector<std::unique_ptr<NoOpTask>> tasks;

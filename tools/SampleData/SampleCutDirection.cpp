@@ -28,8 +28,6 @@ constexpr CutDirection kDirections[] = {
     {false, false, 0, true},
     {true, true, 2, false},
 };
-constexpr auto kRecordFramesPerSecond =
-    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kRecordFramesPerSecond);
 constexpr auto kTicksPerRecordFrame =
     static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerRecordFrame);
 

@@ -30,6 +30,7 @@
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/AnimationStartUp.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
+#include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/SceneGraph/Joint.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Fw/Graphics/RendererInstanceCreator.h"

@@ -108,7 +108,7 @@ LayoutFiles::Bytes LayoutWithSoundZone() {
     }
     return writer.AddRecord(LayoutFiles::BaseObjectClassPath(6), name, body, pointers);
   };
-  const std::string zoneText("\0\1left\0right\0", 14);
+  const std::string zoneText("\0\1left\0right\0\0", 14);
   const std::pair<const char*, LayoutFiles::RecordRef> bases[] = {
       {"zone", emitter("zone_base", 10, zoneText)},
       {"plain", emitter("plain_base", 10, std::string("wind\0", 5))},
