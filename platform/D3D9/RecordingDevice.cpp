@@ -974,7 +974,7 @@ template <typename T>
 bool Store(T& slot, const T& value) {
   // Byte-wise: a float slot compares its bits (-0 over +0 is a change, the same NaN is not), a pointer slot
   // (T a pointer type) the pointer itself.
-  if (std::memcmp(&slot, &value, sizeof(T)) == 0) return false;  // NOLINT(bugprone-sizeof-expression)
+  if (std::memcmp(&slot, &value, sizeof(T)) == 0) return false;
   slot = value;
   return true;
 }
