@@ -7,10 +7,10 @@
 # "Changed" is everything since CORVANE_TIDY_BASE (a commit; default: the
 # newest commit more than four hours older than HEAD, which spans a working
 # session), so a clean clone checks that session's work as the developer's
-# tree does. The compile commands come
-# from a configure-only build folder without unity batches or precompiled
-# headers ($CORVANE_BUILD_DIR-tidy), so each file is checked with its own
-# target's flags and must include what it uses.
+# tree does. The compile commands come from a configure-only build folder
+# without unity batches or precompiled headers ($CORVANE_BUILD_DIR-tidy), so
+# each file is checked with its own target's flags and must include what it
+# uses.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -39,8 +39,10 @@ CC=${CORVANE_CC:-clang} CXX=${CORVANE_CXX:-clang++} cmake -S "$root" -B "$build"
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCORVANE_UNITY=OFF -DCORVANE_PCH=OFF \
   -DCORVANE_BUILD_BENCH=OFF >/dev/null
 
-# Only files with a compile command can be checked (tools and test sources
-# all have one; a file of no target is named, not passed over quietly).
+# Only files with a compile command can be checked: the library, tool, test
+# and program sources. The benchmarks are left out (the test command does not
+# build them) and fuzz targets need their own build; each file without one is
+# named, not passed over quietly.
 declare -A have=()
 while IFS= read -r f; do have[$f]=1; done < <(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build/compile_commands.json")
 known=()
