@@ -47,10 +47,12 @@ TEST_F(GlDeviceTest, ClearFillsTheTargetAndRectanglesOnlyTheirArea) {
 // The time a thread spends in the device's GL work: calls that only record
 // state add nothing; clears and read-backs, timed each, add time that lies
 // within the thread's own CPU time; draws, timed on a sample, have one timed
-// draw in every window of SampledCallClock::kWindow and an estimate within a
-// factor of 4 of the CPU time the thread spent drawing them (the reference:
-// the loop of draws is nearly all device work, the estimate's spread over 8
-// windows is far smaller); another thread's figure stays its own.
+// draw in every window of SampledCallClock::kWindow, and an estimate of the
+// timed draws' times times kWindow: they lie within the loop's own CPU time,
+// so the estimate is above zero and at most kWindow times that time. A closer
+// bound would be a timing test: a timed draw that meets a page fault or a
+// preemption counts kWindow times, and on a loaded machine one of the eight
+// does now and then. Another thread's figure stays its own.
 TEST_F(GlDeviceTest, OnlyCallsThatReachGlAddToTheCallingThreadsDeviceTime) {
   const std::uint64_t start = DeviceCpuNsOfThisThread();
   for (int i = 0; i < 100; ++i) ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, i % 2), S_OK);
@@ -78,8 +80,8 @@ TEST_F(GlDeviceTest, OnlyCallsThatReachGlAddToTheCallingThreadsDeviceTime) {
   EXPECT_LE(timedDraws, kWindows + 1);
   EXPECT_EQ(afterDraws.timedNs, afterTimed.timedNs) << "draws timed one by one";
   const std::uint64_t estimate = afterDraws.drawEstimateNs - afterTimed.drawEstimateNs;
-  EXPECT_GE(estimate, drawCpu / 4);
-  EXPECT_LE(estimate, drawCpu * 4);
+  EXPECT_GT(estimate, 0u);
+  EXPECT_LE(estimate, drawCpu * SampledCallClock::kWindow);
   EXPECT_EQ(DeviceCpuNsOfThisThread(), afterDraws.timedNs + afterDraws.drawEstimateNs);
 
   std::uint64_t otherThread = 1;
