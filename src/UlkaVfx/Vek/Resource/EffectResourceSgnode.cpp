@@ -13,6 +13,7 @@
 #include "src/Vfx/Vek/ExResource/ExLeafResource.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+#include "src/Vfx/Vek/ExResource/ImageCopyHandle.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
@@ -39,19 +40,19 @@ const OwnEntry kOwnTable[] = {
 };
 
 std::unique_ptr<ExR::ExBaseResource> MakeResource(std::uint32_t tag, ExR::ExResourceManager& manager,
-                                                  ExR::IResourceProvider* provider, const void* data,
-                                                  std::uint32_t size) {
+                                                  ExR::IResourceProvider* provider,
+                                                  Vfx::IVfxObject::ILinkHandle* handle) {
   switch (tag) {
     case ExR::kTagEffect:
-      return ExR::ExEffectResource::Create(manager, provider, data, size);
+      return ExR::ExEffectResource::CreateFromHandle(manager, provider, handle);
     case ExR::kTagLeaf:
-      return ExR::ExLeafResource::Create(manager, provider, data, size);
+      return ExR::ExLeafResource::CreateFromHandle(manager, provider, handle);
     case ExR::kTagLeafins:
-      return ExR::ExLeafinsResource::Create(manager, provider, data, size);
+      return ExR::ExLeafinsResource::CreateFromHandle(manager, provider, handle);
     case ExR::kTagModel:
-      return ExR::ExModelResource::Create(manager, provider, data, size);
+      return ExR::ExModelResource::CreateFromHandle(manager, provider, handle);
     case ExR::kTagTexture:
-      return ExR::ExTextureResource::Create(manager, provider, data, size);
+      return ExR::ExTextureResource::CreateFromHandle(manager, provider, handle);
     default:
       return nullptr;
   }
@@ -71,7 +72,14 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
     FailOwn(kNoResource);
     return;
   }
-  resource_ = MakeResource(tag, reference_->GetManager(), reference_, data, size);
+  // The node's copy of the image and the link handle over it, which the
+  // resource reads through and which follows the copy when it moves.
+  linkHandle_ = ExR::ImageCopyHandle::Clone(data, size, kImageAlignment);
+  if (linkHandle_ == nullptr) {
+    FailOwn(kNoCopy);
+    return;
+  }
+  resource_ = MakeResource(tag, reference_->GetManager(), reference_, linkHandle_.get());
   if (resource_ == nullptr) {
     FailOwn(kNoResource);
     return;
@@ -110,6 +118,7 @@ void BaseResourceSgnode::RequestProcess() {
 BaseResourceSgnode::~BaseResourceSgnode() {
   if (resource_ != nullptr) resource_->RemoveObserver(this);
   resource_.reset();
+  linkHandle_.reset();
   if (reference_ != nullptr) reference_->RemoveListener(this);
 }
 
@@ -134,6 +143,7 @@ void BaseResourceSgnode::ReleaseCore() {
   // nothing of the node is needed any more.
   if (resource_ != nullptr) resource_->RemoveObserver(this);
   resource_.reset();
+  linkHandle_.reset();
   if (reference_ != nullptr) reference_->RemoveListener(this);
   reference_ = nullptr;
   const std::uint32_t holds = referrerHolds_;
@@ -214,9 +224,22 @@ void BaseResourceSgnode::SetResult(std::uint8_t code) {
 
 bool BaseResourceSgnode::ReplaceData(const void* data, std::uint32_t size) {
   if (resource_ == nullptr || data == nullptr || size == 0) return false;
+  std::unique_ptr<ExR::ImageCopyHandle> copy = ExR::ImageCopyHandle::Clone(data, size, kImageAlignment);
+  if (copy == nullptr) return false;
   // What was made of the old data is made again when next needed.
   DropObjects();
-  return resource_->ReplaceData(data, size);
+  // The resource leaves the old handle before it goes.
+  const bool replaced = resource_->ReplaceLinkHandle(copy.get());
+  linkHandle_ = std::move(copy);
+  return replaced;
+}
+
+Vfx::IVfxObject::ILinkHandle* BaseResourceSgnode::GetLinkHandle() const {
+  return linkHandle_.get();
+}
+
+bool BaseResourceSgnode::MoveImage() {
+  return linkHandle_ != nullptr && linkHandle_->Move();
 }
 
 std::int32_t BaseResourceSgnode::GetReferencedResourceCount() const {

@@ -31,7 +31,8 @@ class BaseLeaf;
 }
 namespace ExResource {
 class ExLeafResource;
-}
+class ImageCopyHandle;
+}  // namespace ExResource
 }  // namespace YORB::Ulka::Engine::Vfx::Vek
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
@@ -40,10 +41,12 @@ class UlkaResourceReference;
 namespace ExR = Vfx::Vek::ExResource;
 namespace Res = Dw::SceneGraph::Resource;
 
-// The scene-graph node of one effect resource file: it makes the file's
-// external resource (over a copy of the bytes), takes its type and id, and
-// asks it to process. Results combine the node's own code (high half) and
-// the resource's (low half).
+// The scene-graph node of one effect resource file: it keeps a copy of the
+// bytes with a link handle over it, makes the file's external resource
+// reading through that handle, takes its type and id, and asks it to
+// process. When the copy moves (MoveImage) the handle is relocated, which
+// tells the resource and every other observer of the handle. Results combine the node's own code (high half)
+// and the resource's (low half).
 //
 // While the external resource manager notifies referrer changes, every node
 // but the leaf-instance table's holds itself once per resource that refers
@@ -59,6 +62,8 @@ class BaseResourceSgnode : public Res::ResourceNode,
   static constexpr const char* kCategory = "Ulka.Engine.Vfx.Sgnode";
   enum OwnCode : std::uint8_t { kNoResource = 1, kNoImage = 2, kNoCopy = 3 };
   static constexpr std::uint32_t kOwnShift = 16;
+  // Alignment of the node's copy of its image.
+  static constexpr std::uint32_t kImageAlignment = 128;
 
   BaseResourceSgnode(const char* name, std::uint32_t tag, const void* data, std::uint32_t size,
                      UlkaResourceReference* reference);
@@ -82,8 +87,17 @@ class BaseResourceSgnode : public Res::ResourceNode,
   // immediately). The factories call it once the node is handed over, so a
   // build that finds its references finds this node too.
   void RequestProcess();
-  // Swaps the data for a copy of other bytes; the resource stays.
+  // Swaps the data for a copy of other bytes; the resource stays and reads
+  // through the new copy's handle (the old handle goes once it left it).
   bool ReplaceData(const void* data, std::uint32_t size);
+  // The link handle over the node's copy (null without one): observers
+  // registered with it are told when the copy moves.
+  Vfx::IVfxObject::ILinkHandle* GetLinkHandle() const;
+  // Moves the copy to a new block, as a compaction would; the handle is
+  // relocated by the distance. False while the resource holds the handle
+  // (the effects manager does not allow image moves), without a copy or
+  // without memory.
+  bool MoveImage();
   // The same with the bytes in a relocatable block (pinned while copied).
   bool Replace(Memory::Alternative::IHandle* handle);
   // The node has an own code (it failed before its resource could work).
@@ -141,6 +155,7 @@ class BaseResourceSgnode : public Res::ResourceNode,
   void OnReferrerRemoved(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
   void ReleaseResource(ExR::ExBaseResource& resource) override;
 
+  std::unique_ptr<ExR::ImageCopyHandle> linkHandle_;
   std::uint32_t kindTag_;
   // Holds taken for the resource's referrers (OnReferrerAdded).
   std::uint32_t referrerHolds_ = 0;

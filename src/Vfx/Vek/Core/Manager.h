@@ -129,6 +129,10 @@ class Manager {
   static constexpr std::uint64_t kDefaultExResourceBudget = 5000;
 
   std::uint32_t flags = 0;
+  // Whether the blocks behind effect data images may move (the external
+  // resources then follow them through their link handles); 0 pins every
+  // image while a resource reads it.
+  std::uint32_t allowImageMoves = 1;
   static constexpr std::uint32_t kNotifyReferrers = 0x4;
   static constexpr std::uint32_t kRunExResources = 0x8;
 

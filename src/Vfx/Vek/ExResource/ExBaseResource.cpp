@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/ExResource/ByteOrder.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+#include "src/Vfx/Vek/ExResource/ImageCopyHandle.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
@@ -34,6 +38,7 @@ ExBaseResource::ExBaseResource(ExResourceManager& manager, IResourceProvider* pr
 
 ExBaseResource::~ExBaseResource() {
   manager_.Unregister(this);
+  ReleaseLinkHandle();
   UnlinkFromReferrers();
   for (ExBaseResource* r : std::vector<ExBaseResource*>(uses_)) Unlink(r);
   // What remains (referrers that never unlinked) leaves the pool with the
@@ -60,32 +65,46 @@ void ExBaseResource::PoolRemove(LinkList list, const ExBaseResource* r) {
   if (node != 0) pool->RemoveNode(handle, node);
 }
 
-bool ExBaseResource::Attach(const void* bytes, std::size_t size) {
-  bytes_.reset();
-  size_ = 0;
-  image_ = ResourceImage();
+std::unique_ptr<IVfxObject::ILinkHandle> ExBaseResource::CloneResourceData_Static_(const void* image,
+                                                                                   std::size_t size,
+                                                                                   std::uint32_t alignment) {
+  return ImageCopyHandle::Clone(image, size, alignment);
+}
+
+bool ExBaseResource::AllowsImageMoves() const {
+  const Manager* manager = manager_.GetContext().GetManager();
+  return manager == nullptr || manager->allowImageMoves != 0;
+}
+
+bool ExBaseResource::Attach(IVfxObject::ILinkHandle* handle) {
+  ReleaseLinkHandle();
   type_ = 0;
   id_ = ResourceId{};
-  // A copy of nothing is refused: there is no image to read.
+  if (handle == nullptr) {
+    imageError_ = ImageError::NoHandle;
+    return false;
+  }
+  handle_ = handle;
+  handle_->AddObserver(this);
+  // While images may not move, the resource pins its block for as long as
+  // it reads it.
+  if (!AllowsImageMoves()) {
+    handle_->AddHold();
+    holding_ = true;
+  }
+  auto* bytes = static_cast<std::uint8_t*>(handle_->GetAddress());
+  const std::size_t size = handle_->GetValue();
   if (bytes == nullptr || size == 0) {
     imageError_ = ImageError::TooShort;
     return false;
   }
-  // A copy that cannot be had is a code of its own, not a null image read on.
-  bytes_.reset(new (std::nothrow) std::uint8_t[size]);
-  if (bytes_ == nullptr) {
-    imageError_ = ImageError::NoMemory;
-    return false;
-  }
-  size_ = size;
-  std::memcpy(bytes_.get(), bytes, size);
-  // Big-endian images are turned to this machine's order in the copy.
-  if (size_ > kByteOrderAt && bytes_[kByteOrderAt] == kBigEndian &&
-      !ReverseImage(bytes_.get(), size_, true)) {
+  // Big-endian images are turned to this machine's order where they lie
+  // (once: the order byte then says little-endian).
+  if (size > kByteOrderAt && bytes[kByteOrderAt] == kBigEndian && !ReverseImage(bytes, size, true)) {
     imageError_ = ImageError::ByteOrder;
     return false;
   }
-  imageError_ = ResourceImage::Open(bytes_.get(), size_, image_);
+  imageError_ = ResourceImage::Open(bytes, size, image_);
   if (imageError_ == ImageError::None && image_.GetTag() != kindTag_) {
     imageError_ = ImageError::BadMagic;
     image_ = ResourceImage();
@@ -95,15 +114,87 @@ bool ExBaseResource::Attach(const void* bytes, std::size_t size) {
   return true;
 }
 
-void ExBaseResource::MoveImage() {
-  if (bytes_ == nullptr) return;
-  std::unique_ptr<std::uint8_t[]> moved(new (std::nothrow) std::uint8_t[size_]);
-  if (moved == nullptr) return;
-  std::memcpy(moved.get(), bytes_.get(), size_);
-  bytes_.swap(moved);
-  moved.reset();  // the old bytes are gone before anything reads again
-  if (imageError_ == ImageError::None) ResourceImage::Open(bytes_.get(), size_, image_);
+bool ExBaseResource::AttachCopy(const void* bytes, std::size_t size, std::uint32_t alignment) {
+  ReleaseLinkHandle();
+  // A copy of nothing is refused: there is no image to read.
+  if (bytes == nullptr || size == 0) {
+    type_ = 0;
+    id_ = ResourceId{};
+    imageError_ = ImageError::TooShort;
+    return false;
+  }
+  // A copy that cannot be had is a code of its own, not a null image read on.
+  std::unique_ptr<IVfxObject::ILinkHandle> copy = CloneResourceData_Static_(bytes, size, alignment);
+  if (copy == nullptr) {
+    type_ = 0;
+    id_ = ResourceId{};
+    imageError_ = ImageError::NoMemory;
+    return false;
+  }
+  const bool attached = Attach(copy.get());
+  copy.release();
+  flags_ |= kOwnsHandle;
+  return attached;
+}
+
+void ExBaseResource::AttachAndRead(IVfxObject::ILinkHandle* handle, std::uint16_t refusedCode) {
+  if (!Attach(handle) || !ReadRoot()) SetResult(refusedCode);
+  manager_.Register(this);
+}
+
+void ExBaseResource::AttachCopyAndRead(const void* bytes, std::size_t size, std::uint16_t refusedCode) {
+  if (!AttachCopy(bytes, size) || !ReadRoot()) SetResult(refusedCode);
+  manager_.Register(this);
+}
+
+void ExBaseResource::ReleaseLinkHandle() {
+  image_ = ResourceImage();
+  IVfxObject::ILinkHandle* handle = std::exchange(handle_, nullptr);
+  if (handle == nullptr) {
+    flags_ &= ~kOwnsHandle;
+    holding_ = false;
+    return;
+  }
+  handle->RemoveObserver(this);
+  nextHandleObserver_ = nullptr;
+  if (holding_) handle->ReleaseHold();
+  holding_ = false;
+  if ((flags_ & kOwnsHandle) != 0) delete handle;
+  flags_ &= ~kOwnsHandle;
+}
+
+IVfxObject::ILinkHandleObserver* ExBaseResource::GetNextObserver(IVfxObject::ILinkHandle*) {
+  return nextHandleObserver_;
+}
+
+void ExBaseResource::SetNextObserver(IVfxObject::ILinkHandle*, IVfxObject::ILinkHandleObserver* observer) {
+  nextHandleObserver_ = observer;
+}
+
+void ExBaseResource::OnHandleDestroying(IVfxObject::ILinkHandle* handle) {
+  if (handle != handle_) return;
+  // The block may go with its handle: nothing reads it from now on. What
+  // was built holds copies of its own and stays.
+  image_ = ResourceImage();
+  handle_ = nullptr;
+  holding_ = false;
+  flags_ &= ~kOwnsHandle;
+  if (imageError_ == ImageError::None) imageError_ = ImageError::NoHandle;
+}
+
+void ExBaseResource::OnImageMoved(IVfxObject::ILinkHandle* handle, std::intptr_t) {
+  if (handle != handle_ || handle_ == nullptr) return;
+  // Offsets are all that is kept of the image, so the view is opened anew
+  // where the block now lies (the bytes are the same, so it opens as before).
+  if (imageError_ == ImageError::None &&
+      ResourceImage::Open(handle_->GetAddress(), handle_->GetValue(), image_) != ImageError::None)
+    image_ = ResourceImage();
   if (GetKind() == Kind::Model) MarkChanged();
+}
+
+bool ExBaseResource::MoveImage() {
+  auto* copy = dynamic_cast<ImageCopyHandle*>(handle_);
+  return copy != nullptr && copy->Move();
 }
 
 void ExBaseResource::MarkChanged() {
@@ -112,12 +203,38 @@ void ExBaseResource::MarkChanged() {
 }
 
 bool ExBaseResource::ReplaceData(const void* bytes, std::size_t size) {
+  std::unique_ptr<IVfxObject::ILinkHandle> copy = CloneResourceData_Static_(bytes, size, kCopyAlignment);
+  if (copy == nullptr) return false;
+  ownerLeaf_ = nullptr;
+  const bool replaced = ReplaceWith(copy.get(), true);
+  copy.release();
+  return replaced;
+}
+
+// A resource's own handle is not handed back to it: leaving the old handle
+// would delete the new one.
+bool ExBaseResource::ReplaceLinkHandle(IVfxObject::ILinkHandle* handle) {
+  if (handle == nullptr || (handle == handle_ && OwnsLinkHandle())) return false;
+  ownerLeaf_ = nullptr;
+  return ReplaceWith(handle, false);
+}
+
+bool ExBaseResource::ReplaceLinkHandleWithLeaf(IVfxObject::ILinkHandle* handle, const Data::BaseLeaf* leaf) {
+  if (handle == nullptr || (handle == handle_ && OwnsLinkHandle())) return false;
+  const bool replaced = ReplaceWith(handle, false);
+  ownerLeaf_ = leaf;
+  return replaced;
+}
+
+bool ExBaseResource::ReplaceWith(IVfxObject::ILinkHandle* handle, bool owned) {
   Unload();
   NotifyReferrersChanged();
   for (ExBaseResource* r : std::vector<ExBaseResource*>(uses_)) Unlink(r);
   ClearReferences();
   ClearResult();
-  if (!Attach(bytes, size) || !ReadRoot()) {
+  const bool attached = Attach(handle);
+  if (owned) flags_ |= kOwnsHandle;
+  if (!attached || !ReadRoot()) {
     if (result_ == 0) SetResult(1);
     return false;
   }

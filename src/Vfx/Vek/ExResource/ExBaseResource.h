@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "src/Vfx/IVfxObject/ILinkHandle.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Data {
 class Effect;
-}
+class BaseLeaf;
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::Data
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
@@ -55,10 +57,15 @@ struct ResultEntry {
   const char* message;
 };
 
-// The effects engine's object for one loaded effect image: it owns a copy of
-// the image, reads its type and id, lists and links the resources its data
-// names, and builds the runtime objects of its kind when processed.
-class ExBaseResource {
+// The effects engine's object for one loaded effect image: it reads the
+// image through a link handle (its owner's, or one over a copy it made and
+// owns), reads its type and id, lists and links the resources its data
+// names, and builds the runtime objects of its kind when processed. It
+// observes its handle: a moved image is read where it now lies.
+//
+// A link handle a resource attaches to carries the image's byte count as
+// its value, so nothing is read past the block.
+class ExBaseResource : public IVfxObject::ILinkHandleObserver {
  public:
   static constexpr std::uint16_t kBuilt = 0x0001;
   static constexpr std::uint16_t kAccepted = 0x0002;
@@ -67,6 +74,9 @@ class ExBaseResource {
   static constexpr std::uint16_t kFallback = 0x0004;
   // Unlinking from its referrers: their removals wait until all were told.
   static constexpr std::uint16_t kUnlinking = 0x0008;
+  // The link handle is the resource's own (over a copy it made); it goes
+  // with the resource or with the next handle.
+  static constexpr std::uint16_t kOwnsHandle = 0x0010;
   static constexpr std::uint16_t kQueued = 0x0020;
   static constexpr std::uint16_t kReferencesPrepared = 0x0040;
   static constexpr std::uint16_t kNoItems = 0x0080;
@@ -79,7 +89,7 @@ class ExBaseResource {
     ExBaseResource* resolved = nullptr;
   };
 
-  virtual ~ExBaseResource();
+  ~ExBaseResource() override;
   ExBaseResource(const ExBaseResource&) = delete;
   ExBaseResource& operator=(const ExBaseResource&) = delete;
 
@@ -168,10 +178,37 @@ class ExBaseResource {
   virtual void OnReferenceChanged(ExBaseResource& resource);
   virtual void OnReferenceLost(ExBaseResource& resource);
 
-  // The image was copied elsewhere: views are re-based on the new bytes.
-  // Nothing of the image is cached as an address, so only the view moves; a
-  // model is marked changed until the manager's model pass applies it.
-  void MoveImage();
+  // The link handle the image is read through (null when none: refused
+  // before attaching, or its handle went).
+  IVfxObject::ILinkHandle* GetLinkHandle() const { return handle_; }
+  bool OwnsLinkHandle() const { return (flags_ & kOwnsHandle) != 0; }
+  // Whether the resource holds its handle (a hold is taken while the
+  // effects manager does not allow image moves, and given back when the
+  // resource lets the handle go).
+  bool HoldsLinkHandle() const { return holding_; }
+  // A copy of `size` bytes of `image` in a block of the given alignment
+  // (at least 16) and a handle over it that frees the block with itself;
+  // the handle's value is the byte count. Null when either cannot be had.
+  static std::unique_ptr<IVfxObject::ILinkHandle> CloneResourceData_Static_(const void* image,
+                                                                            std::size_t size,
+                                                                            std::uint32_t alignment);
+  // The resource reads other data through `handle` (its owner keeps it): the
+  // old handle is left (deleted when it was the resource's own), what was
+  // built of the old data is released (referrers told) and the new data is
+  // read and built as ReplaceData does. False when `handle` is null (nothing
+  // changes) or its data is refused (the kind's code is set).
+  bool ReplaceLinkHandle(IVfxObject::ILinkHandle* handle);
+  // The same, and `leaf` becomes the leaf the data belongs to (a model or
+  // texture made for one leaf; null: none).
+  bool ReplaceLinkHandleWithLeaf(IVfxObject::ILinkHandle* handle, const Data::BaseLeaf* leaf);
+  // The leaf given with the last ReplaceLinkHandleWithLeaf (null otherwise).
+  const Data::BaseLeaf* GetOwnerLeaf() const { return ownerLeaf_; }
+  // When the handle is over an image copy (the resource's own or its
+  // node's), the copy moves to a new block and the handle is relocated by
+  // the distance, which re-opens the view as any move of the handle's block
+  // does. False (nothing moves) for other handles, while a hold pins the
+  // block, or when no block can be had.
+  bool MoveImage();
   // Sets the changed bit and the kind's bit in the manager's changed kinds.
   void MarkChanged();
   // Applies a change (clears the changed bit).
@@ -179,6 +216,8 @@ class ExBaseResource {
   // Swaps the data for a copy of other bytes of the same tag; the runtime
   // objects are released (and their referrers told) and built again.
   bool ReplaceData(const void* bytes, std::size_t size);
+  // Alignment of the copies ReplaceData and the copying constructors make.
+  static constexpr std::uint32_t kCopyAlignment = 16;
 
   IResourceProvider* GetProvider() const { return provider_; }
   void ForgetProvider() { provider_ = nullptr; }
@@ -189,8 +228,18 @@ class ExBaseResource {
 
  protected:
   ExBaseResource(ExResourceManager& manager, IResourceProvider* provider, std::uint32_t kindTag);
-  // Copies and opens the image; false (with imageError_) when refused.
-  bool Attach(const void* bytes, std::size_t size);
+  // Reads the image through `handle` (the caller keeps it): joins its
+  // observers, holds it unless image moves are allowed, turns a big-endian
+  // image to this machine's order in place and opens it; false (with
+  // imageError_) when refused.
+  bool Attach(IVfxObject::ILinkHandle* handle);
+  // The same over a copy of the bytes that the resource owns.
+  bool AttachCopy(const void* bytes, std::size_t size, std::uint32_t alignment = kCopyAlignment);
+  // Attaches (by handle, or over a copy), reads the root and registers with
+  // the manager; `refusedCode` is set when the data is refused. The kinds'
+  // Create functions run it.
+  void AttachAndRead(IVfxObject::ILinkHandle* handle, std::uint16_t refusedCode);
+  void AttachCopyAndRead(const void* bytes, std::size_t size, std::uint16_t refusedCode);
   // Kind hooks: read the root (false refuses the data with the kind's code),
   // release the runtime objects.
   virtual bool ReadRoot() = 0;
@@ -224,6 +273,21 @@ class ExBaseResource {
   ResourceImage image_;
 
  private:
+  // The link handle's observer operations.
+  IVfxObject::ILinkHandleObserver* GetNextObserver(IVfxObject::ILinkHandle* handle) override;
+  void SetNextObserver(IVfxObject::ILinkHandle* handle, IVfxObject::ILinkHandleObserver* observer) override;
+  // The handle goes: the view closes (nothing reads the block any more).
+  void OnHandleDestroying(IVfxObject::ILinkHandle* handle) override;
+  void OnHandleDetached(IVfxObject::ILinkHandle*) override {}
+  // The block moved: the view is re-opened where it now lies; a model is
+  // marked changed until the manager's model pass applies it.
+  void OnImageMoved(IVfxObject::ILinkHandle* handle, std::intptr_t displacement) override;
+  // Leaves the handle's observers, gives back the hold, deletes an owned
+  // handle and closes the view.
+  void ReleaseLinkHandle();
+  bool ReplaceWith(IVfxObject::ILinkHandle* handle, bool owned);
+  bool AllowsImageMoves() const;
+
   void AddReferrer(ExBaseResource* r);
   void RemoveReferrer(ExBaseResource* r);
   // Mirror a link added to or removed from one of the lists in the pool.
@@ -236,8 +300,10 @@ class ExBaseResource {
   std::uint32_t kindTag_;
   std::uint32_t type_ = 0;
   ResourceId id_{};
-  std::unique_ptr<std::uint8_t[]> bytes_;
-  std::size_t size_ = 0;
+  IVfxObject::ILinkHandle* handle_ = nullptr;
+  IVfxObject::ILinkHandleObserver* nextHandleObserver_ = nullptr;
+  const Data::BaseLeaf* ownerLeaf_ = nullptr;
+  bool holding_ = false;
   ImageError imageError_ = ImageError::None;
   std::uint16_t result_ = 0;
   std::vector<Reference> references_;

@@ -35,8 +35,15 @@ std::unique_ptr<ExEffectResource> ExEffectResource::Create(ExResourceManager& ma
                                                            IResourceProvider* provider, const void* bytes,
                                                            std::size_t size) {
   std::unique_ptr<ExEffectResource> r(new ExEffectResource(manager, provider));
-  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
-  manager.Register(r.get());
+  r->AttachCopyAndRead(bytes, size, kVersion);
+  return r;
+}
+
+std::unique_ptr<ExEffectResource> ExEffectResource::CreateFromHandle(ExResourceManager& manager,
+                                                                     IResourceProvider* provider,
+                                                                     IVfxObject::ILinkHandle* handle) {
+  std::unique_ptr<ExEffectResource> r(new ExEffectResource(manager, provider));
+  r->AttachAndRead(handle, kVersion);
   return r;
 }
 

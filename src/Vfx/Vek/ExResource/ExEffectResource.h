@@ -28,8 +28,14 @@ class ExEffectResource final : public ExBaseResource {
     kNoReferenceList = 5
   };
 
+  // Over a copy of the bytes (the resource owns it), or over the image
+  // behind its owner's link handle (the handle's value is the byte count;
+  // the owner keeps the handle while the resource reads through it).
   static std::unique_ptr<ExEffectResource> Create(ExResourceManager& manager, IResourceProvider* provider,
                                                   const void* bytes, std::size_t size);
+  static std::unique_ptr<ExEffectResource> CreateFromHandle(ExResourceManager& manager,
+                                                            IResourceProvider* provider,
+                                                            IVfxObject::ILinkHandle* handle);
   ~ExEffectResource() override;
 
   bool ProcessStep(ExResourceManager* manager) override;

@@ -94,8 +94,15 @@ std::unique_ptr<ExLeafResource> ExLeafResource::Create(ExResourceManager& manage
                                                        IResourceProvider* provider, const void* bytes,
                                                        std::size_t size) {
   std::unique_ptr<ExLeafResource> r(new ExLeafResource(manager, provider, kTagLeaf));
-  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
-  manager.Register(r.get());
+  r->AttachCopyAndRead(bytes, size, kVersion);
+  return r;
+}
+
+std::unique_ptr<ExLeafResource> ExLeafResource::CreateFromHandle(ExResourceManager& manager,
+                                                                 IResourceProvider* provider,
+                                                                 IVfxObject::ILinkHandle* handle) {
+  std::unique_ptr<ExLeafResource> r(new ExLeafResource(manager, provider, kTagLeaf));
+  r->AttachAndRead(handle, kVersion);
   return r;
 }
 
@@ -475,8 +482,15 @@ std::unique_ptr<ExLeafinsResource> ExLeafinsResource::Create(ExResourceManager& 
                                                              IResourceProvider* provider, const void* bytes,
                                                              std::size_t size) {
   std::unique_ptr<ExLeafinsResource> r(new ExLeafinsResource(manager, provider));
-  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kVersion);
-  manager.Register(r.get());
+  r->AttachCopyAndRead(bytes, size, kVersion);
+  return r;
+}
+
+std::unique_ptr<ExLeafinsResource> ExLeafinsResource::CreateFromHandle(ExResourceManager& manager,
+                                                                       IResourceProvider* provider,
+                                                                       IVfxObject::ILinkHandle* handle) {
+  std::unique_ptr<ExLeafinsResource> r(new ExLeafinsResource(manager, provider));
+  r->AttachAndRead(handle, kVersion);
   return r;
 }
 

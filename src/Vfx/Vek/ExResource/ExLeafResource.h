@@ -47,8 +47,14 @@ class ExLeafResource : public ExBaseResource {
     kNoPool = 9,
   };
 
+  // Over a copy of the bytes (the resource owns it), or over the image
+  // behind its owner's link handle (the handle's value is the byte count;
+  // the owner keeps the handle while the resource reads through it).
   static std::unique_ptr<ExLeafResource> Create(ExResourceManager& manager, IResourceProvider* provider,
                                                 const void* bytes, std::size_t size);
+  static std::unique_ptr<ExLeafResource> CreateFromHandle(ExResourceManager& manager,
+                                                          IResourceProvider* provider,
+                                                          IVfxObject::ILinkHandle* handle);
   ~ExLeafResource() override;
 
   bool ProcessStep(ExResourceManager* manager) override;
@@ -157,8 +163,14 @@ class ExLeafinsResource final : public ExLeafResource {
     kNoGroupMemory = 15,
   };
 
+  // Over a copy of the bytes (the resource owns it), or over the image
+  // behind its owner's link handle (the handle's value is the byte count;
+  // the owner keeps the handle while the resource reads through it).
   static std::unique_ptr<ExLeafinsResource> Create(ExResourceManager& manager, IResourceProvider* provider,
                                                    const void* bytes, std::size_t size);
+  static std::unique_ptr<ExLeafinsResource> CreateFromHandle(ExResourceManager& manager,
+                                                             IResourceProvider* provider,
+                                                             IVfxObject::ILinkHandle* handle);
   ~ExLeafinsResource() override;
 
   bool ProcessStep(ExResourceManager* manager) override;

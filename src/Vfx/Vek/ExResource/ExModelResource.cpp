@@ -77,8 +77,15 @@ std::unique_ptr<ExModelResource> ExModelResource::Create(ExResourceManager& mana
                                                          IResourceProvider* provider, const void* bytes,
                                                          std::size_t size) {
   std::unique_ptr<ExModelResource> r(new ExModelResource(manager, provider));
-  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kRefused);
-  manager.Register(r.get());
+  r->AttachCopyAndRead(bytes, size, kRefused);
+  return r;
+}
+
+std::unique_ptr<ExModelResource> ExModelResource::CreateFromHandle(ExResourceManager& manager,
+                                                                   IResourceProvider* provider,
+                                                                   IVfxObject::ILinkHandle* handle) {
+  std::unique_ptr<ExModelResource> r(new ExModelResource(manager, provider));
+  r->AttachAndRead(handle, kRefused);
   return r;
 }
 
@@ -180,8 +187,15 @@ std::unique_ptr<ExTextureResource> ExTextureResource::Create(ExResourceManager& 
                                                              IResourceProvider* provider, const void* bytes,
                                                              std::size_t size) {
   std::unique_ptr<ExTextureResource> r(new ExTextureResource(manager, provider));
-  if (!r->Attach(bytes, size) || !r->ReadRoot()) r->SetResult(kRefused);
-  manager.Register(r.get());
+  r->AttachCopyAndRead(bytes, size, kRefused);
+  return r;
+}
+
+std::unique_ptr<ExTextureResource> ExTextureResource::CreateFromHandle(ExResourceManager& manager,
+                                                                       IResourceProvider* provider,
+                                                                       IVfxObject::ILinkHandle* handle) {
+  std::unique_ptr<ExTextureResource> r(new ExTextureResource(manager, provider));
+  r->AttachAndRead(handle, kRefused);
   return r;
 }
 

@@ -23,8 +23,14 @@ class ExModelResource final : public ExBaseResource {
  public:
   enum Code : std::uint16_t { kNoReferenceList = 1, kRefused = 2 };
 
+  // Over a copy of the bytes (the resource owns it), or over the image
+  // behind its owner's link handle (the handle's value is the byte count;
+  // the owner keeps the handle while the resource reads through it).
   static std::unique_ptr<ExModelResource> Create(ExResourceManager& manager, IResourceProvider* provider,
                                                  const void* bytes, std::size_t size);
+  static std::unique_ptr<ExModelResource> CreateFromHandle(ExResourceManager& manager,
+                                                           IResourceProvider* provider,
+                                                           IVfxObject::ILinkHandle* handle);
   ~ExModelResource() override;
 
   // The shared dummy model resource: the fallback bit, no image, the
@@ -73,8 +79,14 @@ class ExTextureResource final : public ExBaseResource {
  public:
   static constexpr std::uint16_t kRefused = 1;
 
+  // Over a copy of the bytes (the resource owns it), or over the image
+  // behind its owner's link handle (the handle's value is the byte count;
+  // the owner keeps the handle while the resource reads through it).
   static std::unique_ptr<ExTextureResource> Create(ExResourceManager& manager, IResourceProvider* provider,
                                                    const void* bytes, std::size_t size);
+  static std::unique_ptr<ExTextureResource> CreateFromHandle(ExResourceManager& manager,
+                                                             IResourceProvider* provider,
+                                                             IVfxObject::ILinkHandle* handle);
   ~ExTextureResource() override;
   // The shared dummy texture resource, as the dummy model resource.
   static ExTextureResource* CreateDummyExTextureResource_Static(ExResourceManager& manager);

@@ -51,6 +51,8 @@ const char* DescribeImageError(ImageError error) {
       return "root record outside the image";
     case ImageError::NoMemory:
       return "no memory for the image copy";
+    case ImageError::NoHandle:
+      return "no image handle";
   }
   return "unknown";
 }

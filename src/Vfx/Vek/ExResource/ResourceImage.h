@@ -126,6 +126,7 @@ enum class ImageError : std::uint8_t {
   NoRoot,
   RootRecord,  // the root record lies outside
   NoMemory,    // the copy of the image could not be allocated
+  NoHandle,    // no link handle was given, or it went
 };
 const char* DescribeImageError(ImageError error);
 
