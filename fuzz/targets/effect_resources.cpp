@@ -7,6 +7,11 @@
 // instance items run, model and texture nodes make their drawing objects on
 // a headless device (texture use, replacement, sprites), and everything is
 // released (every third input through the manager's ReleaseAll first).
+// Images move under the resources reading them: half the inputs keep the
+// nodes' copies in a relocatable space that is compacted after the files
+// are read (some with image moves not allowed, so the copies stay pinned),
+// the others move each copy once; a table's copy moves again after its
+// effects were made.
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +20,9 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
+#include "src/Memory/FixedAllocatorCompound.h"
+#include "src/Memory/MemorySpace.h"
+#include "src/Memory/SeparateHeapSpace.h"
 #include "src/UlkaVfx/Draw/Sprite.h"
 #include "src/UlkaVfx/Model/BaseModel.h"
 #include "src/UlkaVfx/Vek/EffectCreator.h"
@@ -62,6 +70,35 @@ YORB::Ulka::Engine::Common::ISceneObject::IEffect* MakeGroup(
 
 struct Creator : YORB::Ulka::Engine::UlkaVfx::Vek::EffectCreator {};
 
+// A relocatable space for the nodes' copies; moved and freed bytes are
+// overwritten, so a reader left behind reads garbage.
+namespace Mem = YORB::Ulka::Engine::Memory;
+namespace Alt = Mem::Alternative;
+struct ImageSpace {
+  static constexpr std::size_t kRegion = 4u << 20;
+  static constexpr std::size_t kBlocks = 4096;
+  ImageSpace() {
+    parent = Mem::MemorySpace::Create(Mem::SpaceKind::kSystemHeap, 0, nullptr, nullptr);
+    descriptors = std::make_unique<Alt::FixedAllocatorCompound>(parent, sizeof(Alt::SeparateHeapBlock),
+                                                                kBlocks * sizeof(Alt::SeparateHeapBlock));
+    links = std::make_unique<Alt::FixedAllocatorCompound>(parent, sizeof(Alt::HandleListenerElement),
+                                                          kBlocks * sizeof(Alt::HandleListenerElement));
+    space = Alt::SeparateHeapSpace::Create(kRegion, nullptr, parent, descriptors.get(), links.get(), "fuzz");
+    if (space != nullptr)
+      space->SetFillFunction([](void* at, int, std::size_t n) { std::memset(at, 0xCD, n); });
+  }
+  ~ImageSpace() {
+    if (space != nullptr) Alt::SeparateHeapSpace::Destroy(space);
+    links.reset();
+    descriptors.reset();
+    Mem::MemorySpace::Destroy(parent);
+  }
+  Mem::MemorySpace* parent;
+  std::unique_ptr<Alt::FixedAllocatorCompound> descriptors;
+  std::unique_ptr<Alt::FixedAllocatorCompound> links;
+  Alt::SeparateHeapSpace* space = nullptr;
+};
+
 template <class Node>
 void Make(UR::UlkaResourceReference& reference, const std::uint8_t* data, std::uint32_t size) {
   Holding<Node> factory(&reference);
@@ -81,6 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Odd sizes run with referred nodes holding themselves.
   exManager->SetNotifyReferrers(size % 2 == 1);
   auto reference = std::make_unique<UR::UlkaResourceReference>(*exManager);
+  const bool inSpace = size % 4 >= 2;
+  manager->allowImageMoves = size % 8 == 6 ? 0 : 1;
+  auto images = inSpace ? std::make_unique<ImageSpace>() : nullptr;
+  Alt::IHandle* gap = nullptr;
+  if (images != nullptr && images->space != nullptr) {
+    reference->SetImageSpace(images->space);
+    gap = images->space->Allocate(4096, 16, "gap");
+  }
   namespace P = ::Platform::D3D9;
   P::IDirect3D9* d3d = P::Direct3DCreate9(P::D3D_SDK_VERSION);
   P::IDirect3DDevice9* device = nullptr;
@@ -122,6 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     at += length;
+  }
+  // The copies move under their resources.
+  if (gap != nullptr) {
+    images->space->Free(gap);
+    images->space->Compact();
+  } else {
+    for (std::int32_t i = 0; i < reference->GetResourceCount(); ++i)
+      static_cast<UR::BaseResourceSgnode*>(reference->GetResource(i))->MoveImage();
   }
   for (std::int32_t i = 0; i < reference->GetResourceCount(); ++i) {
     auto* node = static_cast<UR::BaseResourceSgnode*>(reference->GetResource(i));
@@ -180,6 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t p = 0; p < 3; ++p)
       if (Vek::Effect* e = table->CreateEffectByIndex(p)) e->Kill();
     r->MoveImage();
+    node->MoveImage();
     node->Rebuild();
   }
   // Drawing objects: every model against every texture.
@@ -205,5 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (d3d != nullptr) d3d->Release();
   manager.reset();
   exManager.reset();
+  images.reset();  // after every node gave its copy back
   return 0;
 }

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "src/Memory/ISpace.h"
+#include "src/UlkaVfx/Vek/Resource/NodeImage.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/ExResource/ExEffectResource.h"
 #include "src/Vfx/Vek/ExResource/ExLeafResource.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
-#include "src/Vfx/Vek/ExResource/ImageCopyHandle.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
@@ -74,12 +76,12 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
   }
   // The node's copy of the image and the link handle over it, which the
   // resource reads through and which follows the copy when it moves.
-  linkHandle_ = ExR::ImageCopyHandle::Clone(data, size, kImageAlignment);
-  if (linkHandle_ == nullptr) {
+  image_ = CopyImage(data, size);
+  if (image_ == nullptr) {
     FailOwn(kNoCopy);
     return;
   }
-  resource_ = MakeResource(tag, reference_->GetManager(), reference_, linkHandle_.get());
+  resource_ = MakeResource(tag, reference_->GetManager(), reference_, image_->GetLinkHandle());
   if (resource_ == nullptr) {
     FailOwn(kNoResource);
     return;
@@ -118,7 +120,7 @@ void BaseResourceSgnode::RequestProcess() {
 BaseResourceSgnode::~BaseResourceSgnode() {
   if (resource_ != nullptr) resource_->RemoveObserver(this);
   resource_.reset();
-  linkHandle_.reset();
+  image_.reset();
   if (reference_ != nullptr) reference_->RemoveListener(this);
 }
 
@@ -143,7 +145,7 @@ void BaseResourceSgnode::ReleaseCore() {
   // nothing of the node is needed any more.
   if (resource_ != nullptr) resource_->RemoveObserver(this);
   resource_.reset();
-  linkHandle_.reset();
+  image_.reset();
   if (reference_ != nullptr) reference_->RemoveListener(this);
   reference_ = nullptr;
   const std::uint32_t holds = referrerHolds_;
@@ -224,22 +226,34 @@ void BaseResourceSgnode::SetResult(std::uint8_t code) {
 
 bool BaseResourceSgnode::ReplaceData(const void* data, std::uint32_t size) {
   if (resource_ == nullptr || data == nullptr || size == 0) return false;
-  std::unique_ptr<ExR::ImageCopyHandle> copy = ExR::ImageCopyHandle::Clone(data, size, kImageAlignment);
+  std::unique_ptr<NodeImage> copy = CopyImage(data, size);
   if (copy == nullptr) return false;
   // What was made of the old data is made again when next needed.
   DropObjects();
   // The resource leaves the old handle before it goes.
-  const bool replaced = resource_->ReplaceLinkHandle(copy.get());
-  linkHandle_ = std::move(copy);
+  const bool replaced = resource_->ReplaceLinkHandle(copy->GetLinkHandle());
+  image_ = std::move(copy);
   return replaced;
 }
 
+std::unique_ptr<NodeImage> BaseResourceSgnode::CopyImage(const void* data, std::uint32_t size) const {
+  Memory::Alternative::ISpace* space = reference_ != nullptr ? reference_->GetImageSpace() : nullptr;
+  const Vfx::Vek::Manager* manager =
+      reference_ != nullptr ? reference_->GetManager().GetContext().GetManager() : nullptr;
+  const bool pin = manager != nullptr && manager->allowImageMoves == 0;
+  return NodeImage::Copy(data, size, space, pin);
+}
+
 Vfx::IVfxObject::ILinkHandle* BaseResourceSgnode::GetLinkHandle() const {
-  return linkHandle_.get();
+  return image_ != nullptr ? image_->GetLinkHandle() : nullptr;
+}
+
+Memory::Alternative::IHandle* BaseResourceSgnode::GetImageBlock() const {
+  return image_ != nullptr ? image_->GetBlock() : nullptr;
 }
 
 bool BaseResourceSgnode::MoveImage() {
-  return linkHandle_ != nullptr && linkHandle_->Move();
+  return image_ != nullptr && image_->Move();
 }
 
 std::int32_t BaseResourceSgnode::GetReferencedResourceCount() const {

@@ -31,21 +31,23 @@ class BaseLeaf;
 }
 namespace ExResource {
 class ExLeafResource;
-class ImageCopyHandle;
 }  // namespace ExResource
 }  // namespace YORB::Ulka::Engine::Vfx::Vek
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
+class NodeImage;
 class UlkaResourceReference;
 namespace ExR = Vfx::Vek::ExResource;
 namespace Res = Dw::SceneGraph::Resource;
 
 // The scene-graph node of one effect resource file: it keeps a copy of the
-// bytes with a link handle over it, makes the file's external resource
-// reading through that handle, takes its type and id, and asks it to
-// process. When the copy moves (MoveImage) the handle is relocated, which
-// tells the resource and every other observer of the handle. Results combine the node's own code (high half)
+// bytes with a link handle over it (NodeImage: in the reference's image
+// space when it has one), makes the file's external resource reading
+// through that handle, takes its type and id, and asks it to process. When
+// the copy moves (the space's compaction, or MoveImage) the handle is
+// relocated, which tells the resource and every other observer of the
+// handle. Results combine the node's own code (high half)
 // and the resource's (low half).
 //
 // While the external resource manager notifies referrer changes, every node
@@ -62,8 +64,6 @@ class BaseResourceSgnode : public Res::ResourceNode,
   static constexpr const char* kCategory = "Ulka.Engine.Vfx.Sgnode";
   enum OwnCode : std::uint8_t { kNoResource = 1, kNoImage = 2, kNoCopy = 3 };
   static constexpr std::uint32_t kOwnShift = 16;
-  // Alignment of the node's copy of its image.
-  static constexpr std::uint32_t kImageAlignment = 128;
 
   BaseResourceSgnode(const char* name, std::uint32_t tag, const void* data, std::uint32_t size,
                      UlkaResourceReference* reference);
@@ -93,10 +93,14 @@ class BaseResourceSgnode : public Res::ResourceNode,
   // The link handle over the node's copy (null without one): observers
   // registered with it are told when the copy moves.
   Vfx::IVfxObject::ILinkHandle* GetLinkHandle() const;
-  // Moves the copy to a new block, as a compaction would; the handle is
-  // relocated by the distance. False while the resource holds the handle
-  // (the effects manager does not allow image moves), without a copy or
-  // without memory.
+  // The relocatable block of the copy (null when the reference had no
+  // image space when the node was made).
+  Memory::Alternative::IHandle* GetImageBlock() const;
+  // A copy from the effects allocator moves to a new block, as a compaction
+  // would; the handle is relocated by the distance. False while the
+  // resource holds the handle (the effects manager does not allow image
+  // moves), for a copy in an image space (its space moves it), without a
+  // copy or without memory.
   bool MoveImage();
   // The same with the bytes in a relocatable block (pinned while copied).
   bool Replace(Memory::Alternative::IHandle* handle);
@@ -155,7 +159,9 @@ class BaseResourceSgnode : public Res::ResourceNode,
   void OnReferrerRemoved(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
   void ReleaseResource(ExR::ExBaseResource& resource) override;
 
-  std::unique_ptr<ExR::ImageCopyHandle> linkHandle_;
+  std::unique_ptr<NodeImage> CopyImage(const void* data, std::uint32_t size) const;
+
+  std::unique_ptr<NodeImage> image_;
   std::uint32_t kindTag_;
   // Holds taken for the resource's referrers (OnReferrerAdded).
   std::uint32_t referrerHolds_ = 0;

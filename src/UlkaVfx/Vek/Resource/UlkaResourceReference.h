@@ -11,6 +11,9 @@ class ResourceNode;
 namespace YORB::Ulka::Engine::Common::ISceneObject {
 class IEffect;
 }
+namespace YORB::Ulka::Engine::Memory::Alternative {
+class ISpace;
+}
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IResourceSceneGraph;
 }
@@ -64,6 +67,12 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   // owned; null: none, the nodes then have placeholders or nothing).
   void SetObjectMaker(IEffectObjectMaker* maker) { objectMaker_ = maker; }
   IEffectObjectMaker* GetObjectMaker() const { return objectMaker_; }
+  // Where nodes made from now on keep their copies of their images (not
+  // owned; it must outlive those nodes): a relocatable space whose moves
+  // (its compaction) the nodes follow. Null: the effects allocator, whose
+  // copies move only when a node is asked to move its own.
+  void SetImageSpace(Memory::Alternative::ISpace* space) { imageSpace_ = space; }
+  Memory::Alternative::ISpace* GetImageSpace() const { return imageSpace_; }
 
   std::int32_t GetResourceCount() const { return static_cast<std::int32_t>(heldNodes_.size()); }
   ResourceNode* GetResource(std::int32_t index) const;
@@ -108,6 +117,7 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   EffectWrapper wrapper_ = nullptr;
   GroupEffectWrapper groupWrapper_ = nullptr;
   IEffectObjectMaker* objectMaker_ = nullptr;
+  Memory::Alternative::ISpace* imageSpace_ = nullptr;
   ResourceNode* root_ = nullptr;
   Fw::SceneObject::IResourceSceneGraph* sceneGraph_ = nullptr;
   RootResourceSgnode* rootNode_ = nullptr;  // one reference held

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "src/Memory/FixedAllocatorCompound.h"
+#include "src/Memory/MemorySpace.h"
+#include "src/Memory/SeparateHeapSpace.h"
 #include "src/Vfx/Common/Memory/Handle.h"
 #include "src/Vfx/Vek/ExResource/ImageCopyHandle.h"
 #include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
@@ -19,6 +22,8 @@
 namespace EffectResourceTests {
 namespace {
 
+namespace Mem = YORB::Ulka::Engine::Memory;
+namespace Alt = Mem::Alternative;
 using Vek::Data::BaseLeaf;
 using YORB::Ulka::Engine::Vfx::Common::Memory::Handle;
 using YORB::Ulka::Engine::Vfx::IVfxObject::ILinkHandle;
@@ -249,6 +254,74 @@ TEST_F(LinkHandles, ANodesMovedImageTellsItsHandlesObservers) {
   EXPECT_EQ(table->GetExResource()->Image().Image().Base(), table->GetLinkHandle()->GetAddress());
   EXPECT_NE(Keep(table->CreateEffect(static_cast<std::int32_t>(W::LeafItemId(1)), nullptr)), nullptr);
   table->GetLinkHandle()->RemoveObserver(&other);
+}
+
+// A relocatable space of the memory system for the nodes' copies; freed
+// and moved bytes are overwritten, so a reader left behind reads garbage.
+struct ImageSpace {
+  static constexpr std::size_t kRegion = 1 << 20;
+  ImageSpace() {
+    parent = Mem::MemorySpace::Create(Mem::SpaceKind::kSystemHeap, 0, nullptr, nullptr);
+    descriptors = std::make_unique<Alt::FixedAllocatorCompound>(parent, sizeof(Alt::SeparateHeapBlock),
+                                                                256 * sizeof(Alt::SeparateHeapBlock));
+    links = std::make_unique<Alt::FixedAllocatorCompound>(parent, sizeof(Alt::HandleListenerElement),
+                                                          256 * sizeof(Alt::HandleListenerElement));
+    space = Alt::SeparateHeapSpace::Create(kRegion, nullptr, parent, descriptors.get(), links.get(), "vfx");
+    space->SetFillFunction([](void* at, int, std::size_t n) { std::memset(at, 0xCD, n); });
+  }
+  ~ImageSpace() {
+    Alt::SeparateHeapSpace::Destroy(space);
+    links.reset();
+    descriptors.reset();
+    Mem::MemorySpace::Destroy(parent);
+  }
+  Mem::MemorySpace* parent;
+  std::unique_ptr<Alt::FixedAllocatorCompound> descriptors;
+  std::unique_ptr<Alt::FixedAllocatorCompound> links;
+  Alt::SeparateHeapSpace* space;
+};
+
+// Nodes keep their copies in the reference's image space: a compaction that
+// moves a copy relocates the node's link handle by the distance, observers
+// of the handle are told, the resource reads where the bytes now lie and
+// effects are still made. While image moves are not allowed the copies stay
+// locked and the compaction leaves them; the lock goes with the node.
+TEST_F(LinkHandles, NodesFollowTheirImageSpacesCompaction) {
+  struct Case {
+    const char* name;
+    std::uint32_t allow;
+    bool moves;
+  };
+  for (const Case c : {Case{"moves allowed", 1, true}, Case{"moves not allowed", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    ImageSpace images;
+    manager->allowImageMoves = c.allow;
+    reference->SetImageSpace(images.space);
+    Alt::IHandle* gap = images.space->Allocate(4096, 16, "gap");
+    auto* fx = Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+    auto* table = Make<UR::LeafResourceSgnode>(LeafFile(1));
+    ASSERT_NE(table->GetImageBlock(), nullptr);
+    EXPECT_EQ(table->GetLinkHandle()->GetAddress(), table->GetImageBlock()->Address());
+    EXPECT_FALSE(table->MoveImage());  // the space moves it
+    CountingObserver other;
+    table->GetLinkHandle()->AddObserver(&other);
+    const auto* before = static_cast<const std::uint8_t*>(table->GetLinkHandle()->GetAddress());
+    images.space->Free(gap);
+    images.space->Compact();
+    const auto* after = static_cast<const std::uint8_t*>(table->GetImageBlock()->Address());
+    EXPECT_EQ(after != before, c.moves);
+    EXPECT_EQ(table->GetLinkHandle()->GetAddress(), after);
+    EXPECT_EQ(fx->GetLinkHandle()->GetAddress(), fx->GetImageBlock()->Address());
+    EXPECT_EQ(table->GetExResource()->Image().Image().Base(), after);
+    EXPECT_EQ(other.moves,
+              c.moves ? std::vector<std::intptr_t>{after - before} : std::vector<std::intptr_t>{});
+    EXPECT_NE(Keep(table->CreateEffect(static_cast<std::int32_t>(W::LeafItemId(1)), nullptr)), nullptr);
+    table->GetLinkHandle()->RemoveObserver(&other);
+    // The nodes give their blocks back when they go.
+    reference->ClearResources();
+    reference->SetImageSpace(nullptr);
+    EXPECT_EQ(images.space->DescriptorCount(), 1u);
+  }
 }
 
 // ReplaceLinkHandle re-points the resource: it leaves the old handle (which
