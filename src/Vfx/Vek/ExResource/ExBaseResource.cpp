@@ -206,7 +206,7 @@ bool ExBaseResource::ReplaceData(const void* bytes, std::size_t size) {
   std::unique_ptr<IVfxObject::ILinkHandle> copy = CloneResourceData_Static_(bytes, size, kCopyAlignment);
   if (copy == nullptr) return false;
   ownerLeaf_ = nullptr;
-  const bool replaced = ReplaceWith(copy.get(), true);
+  const bool replaced = Reattach(copy.get(), true);
   copy.release();
   return replaced;
 }
@@ -216,17 +216,17 @@ bool ExBaseResource::ReplaceData(const void* bytes, std::size_t size) {
 bool ExBaseResource::ReplaceLinkHandle(IVfxObject::ILinkHandle* handle) {
   if (handle == nullptr || (handle == handle_ && OwnsLinkHandle())) return false;
   ownerLeaf_ = nullptr;
-  return ReplaceWith(handle, false);
+  return Reattach(handle, false);
 }
 
 bool ExBaseResource::ReplaceLinkHandleWithLeaf(IVfxObject::ILinkHandle* handle, const Data::BaseLeaf* leaf) {
   if (handle == nullptr || (handle == handle_ && OwnsLinkHandle())) return false;
-  const bool replaced = ReplaceWith(handle, false);
+  const bool replaced = Reattach(handle, false);
   ownerLeaf_ = leaf;
   return replaced;
 }
 
-bool ExBaseResource::ReplaceWith(IVfxObject::ILinkHandle* handle, bool owned) {
+bool ExBaseResource::Reattach(IVfxObject::ILinkHandle* handle, bool owned) {
   Unload();
   NotifyReferrersChanged();
   for (ExBaseResource* r : std::vector<ExBaseResource*>(uses_)) Unlink(r);

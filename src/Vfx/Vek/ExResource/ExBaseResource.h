@@ -285,7 +285,7 @@ class ExBaseResource : public IVfxObject::ILinkHandleObserver {
   // Leaves the handle's observers, gives back the hold, deletes an owned
   // handle and closes the view.
   void ReleaseLinkHandle();
-  bool ReplaceWith(IVfxObject::ILinkHandle* handle, bool owned);
+  bool Reattach(IVfxObject::ILinkHandle* handle, bool owned);
   bool AllowsImageMoves() const;
 
   void AddReferrer(ExBaseResource* r);
