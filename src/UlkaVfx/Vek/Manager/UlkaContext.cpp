@@ -77,6 +77,8 @@ UlkaContext::UlkaContext(Vfx::Vek::Manager* manager) : DefaultContext(manager) {
 UlkaContext::~UlkaContext() {
   SetProjectionCollector(nullptr);
   // The world may be gone by now: only what the context owns is touched.
+  if (auto* resources = Vfx::Vek::Context::GetExResourceManager())
+    static_cast<Vfx::Vek::ExResource::ExResourceManager*>(resources)->SetWorldResourceReference(nullptr);
   worldReference_.reset();
   // Resources still owned by nodes go now, while their manager (the core
   // context's) exists.
@@ -126,9 +128,12 @@ Dw::Renderer::LightEnv* GetLightEnvironment(const void* owner) {
 void UlkaContext::SetCommonWorld(Fw::SceneObject::IWorld* world) {
   ReleaseCommonWorld();
   commonWorld_ = world;
-  // A fresh reference that holds no resource of its own.
+  // A fresh reference that holds no resource of its own; resources made
+  // without a provider resolve through it.
+  GetExResourceManager().SetWorldResourceReference(nullptr);
   worldReference_.reset();
   worldReference_ = std::make_unique<Resource::UlkaResourceReference>(GetExResourceManager(), true);
+  GetExResourceManager().SetWorldResourceReference(worldReference_.get());
   if (world != nullptr) {
     if (Fw::SceneObject::IResourceSceneGraph* graph = world->GetResourceSceneGraph())
       worldReference_->BindSceneGraph(graph);

@@ -31,7 +31,11 @@ void Erase(std::vector<T>& v, const T& value) {
 }  // namespace
 
 ExBaseResource::ExBaseResource(ExResourceManager& manager, IResourceProvider* provider, std::uint32_t kindTag)
-    : manager_(manager), provider_(provider), kindTag_(kindTag) {
+    : manager_(manager),
+      // Without a provider of its own a resource resolves through the
+      // world's reference.
+      provider_(provider != nullptr ? provider : manager.GetWorldResourceReference()),
+      kindTag_(kindTag) {
   if (Common::Pool::UsIntPool* pool = manager_.GetLinkPool())
     for (std::uint32_t& list : linkLists_) list = pool->HasRoom() ? pool->CreateList() : 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "src/Vfx/Vek/Core/Context.h"
@@ -71,6 +72,14 @@ std::unique_ptr<IExResourceManager> ExResourceManager::Create(Context& context, 
 
 std::size_t ExResourceManager::ListOf(Kind kind) {
   return static_cast<std::size_t>(kind);
+}
+
+void ExResourceManager::SetWorldResourceReference(IResourceProvider* provider) {
+  IResourceProvider* previous = std::exchange(worldReference_, provider);
+  if (previous == nullptr || previous == provider) return;
+  for (const auto& list : lists_)
+    for (ExBaseResource* r : list)
+      if (r->GetProvider() == previous) r->ForgetProvider();
 }
 
 void ExResourceManager::Register(ExBaseResource* resource) {

@@ -74,6 +74,13 @@ class ExResourceManager final : public IExResourceManager {
   Common::Pool::UsIntPool* GetLinkPool() const { return linkPool_.get(); }
   UnitInstance::UnitInstancePool* GetUnitPool() const { return unitPool_.get(); }
 
+  // Where resources made without a provider resolve their references (the
+  // engine context's world reference; null: none). When it changes, every
+  // listed resource that resolved through the previous one forgets it, so
+  // nothing resolves through a reference that may be gone.
+  void SetWorldResourceReference(IResourceProvider* provider);
+  IResourceProvider* GetWorldResourceReference() const { return worldReference_; }
+
   void Register(ExBaseResource* resource);
   void Unregister(ExBaseResource* resource);
   std::size_t CountOfKind(Kind kind) const;
@@ -138,6 +145,7 @@ class ExResourceManager final : public IExResourceManager {
   bool RunPass();
 
   Context& context_;
+  IResourceProvider* worldReference_ = nullptr;
   Clock clock_;
   bool immediate_ = false;
   bool notifyReferrers_ = false;

@@ -145,7 +145,8 @@ TEST(UlkaContext, AManagerKeepsTheFirstContextInstalled) {
 
 // The reference holds nothing of its own and hangs its root node under the
 // root of the world's resource graph; without a graph its root hangs
-// nowhere. Binding again replaces the reference.
+// nowhere. Binding again replaces the reference. It is the external
+// resource manager's world reference.
 TEST(UlkaContext, TheWorldResourceReferenceHangsUnderTheWorldsGraph) {
   struct Case {
     const char* name;
@@ -164,10 +165,14 @@ TEST(UlkaContext, TheWorldResourceReferenceHangsUnderTheWorldsGraph) {
     UV::Resource::UlkaResourceReference* reference = context->GetWorldResourceReference();
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(&reference->GetManager(), &context->GetExResourceManager());
+    // Resources made without a provider resolve through it.
+    EXPECT_EQ(context->GetExResourceManager().GetWorldResourceReference(), reference);
     ASSERT_NE(reference->GetRootNode(), nullptr);
     EXPECT_EQ(reference->GetRootNode()->GetParent(), c.graph ? graph.root.Get() : nullptr);
     context->SetCommonWorld(&world);
     EXPECT_NE(context->GetWorldResourceReference(), nullptr);
+    EXPECT_EQ(context->GetExResourceManager().GetWorldResourceReference(),
+              context->GetWorldResourceReference());
     engine.Finalize();
     EXPECT_EQ(context->GetCommonWorld(), nullptr);
   }

@@ -392,6 +392,31 @@ TEST_F(LinkHandles, ReplaceLinkHandleRepointsEveryLink) {
   EXPECT_EQ(e1->GetResult(), ExR::ExEffectResource::kVersion);
 }
 
+// A resource made without a provider resolves through the manager's world
+// reference; when that reference changes, resources that resolved through
+// the previous one forget it, and a resource with a provider of its own
+// keeps it.
+TEST_F(LinkHandles, ResourcesWithoutAProviderResolveThroughTheWorldReference) {
+  Make<UR::EffectResourceSgnode>(EffectFile("fx0"));
+  OwnedImage table(LeafFile(1));
+  struct NoneFound : ExR::IResourceProvider {
+    ExR::ExBaseResource* Find(std::uint32_t, const ExR::ResourceId&) override { return nullptr; }
+  } own;
+  auto alone = ExR::ExLeafResource::CreateFromHandle(*exManager, nullptr, table.handle.get());
+  EXPECT_EQ(alone->GetProvider(), nullptr);
+  exManager->SetWorldResourceReference(reference.get());
+  auto leaves = ExR::ExLeafResource::CreateFromHandle(*exManager, nullptr, table.handle.get());
+  auto ownProvider = ExR::ExLeafResource::CreateFromHandle(*exManager, &own, table.handle.get());
+  EXPECT_EQ(leaves->GetProvider(), reference.get());
+  leaves->ProcessNow();
+  EXPECT_TRUE(leaves->IsBuilt());
+  ownProvider->ProcessNow();
+  EXPECT_FALSE(ownProvider->IsBuilt());
+  exManager->SetWorldResourceReference(nullptr);
+  EXPECT_EQ(leaves->GetProvider(), nullptr);
+  EXPECT_EQ(ownProvider->GetProvider(), &own);
+}
+
 // A handle that goes while a resource reads through it closes the view:
 // nothing reads the block afterwards, and the resource says why.
 TEST_F(LinkHandles, AHandleThatGoesClosesTheView) {
