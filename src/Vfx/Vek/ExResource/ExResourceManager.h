@@ -24,6 +24,7 @@ class Effect;
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 
 class ExBaseResource;
+class IResourceProvider;
 
 // Lists the external resources of one context by kind, queues the ones to
 // build and builds them under a time budget (microseconds), a build that
