@@ -43,7 +43,8 @@ set(CORVANE_LAYER_RULES
     "^src/Cut(/|$)=9=engine: cuts"
     # The physics library: its instances answer the cut's physics face; the layouts' physics sits above it.
     "^src/Dramo(/|$)=10=engine: physics"
-    # The layout system's defaults and cut variants: they join layouts with cuts, physics, sound and effects.
+    # The layout system's defaults, the cut clips that drive layout objects and the layouts' cut variants: they
+    # join layouts with cuts, physics, sound and effects.
     "^src/Lay(/|$)=11=engine: layouts"
     # Components: the game-independent services (resources, sheets, fonts, sound) over the engine.
     "^Component/source(/|$)=12=components"
@@ -63,9 +64,6 @@ set(CORVANE_LAYER_RULES
 # other pair, and on a listed pair that no longer includes both ways (so the
 # list only shrinks). Each entry is "<folder>=<folder>=<reason>".
 set(CORVANE_FOLDER_PAIRS_PENDING
-    # The wind, light and fog-parameter clips and the engine's clip registries that list them sit in Cut/Plugins
-    # and drive layout objects; they belong above both, beside the layout's cut variants.
-    "src/Cut=src/Lay=the layout-driven cut clips and the registries that list them"
     # The framework's physics manager implements the physics library's message, debug-drawing and allocation
     # faces, and the framework makes it; the physics library builds on the framework's scene objects.
     "src/Dramo=src/Fw=the framework's physics manager over the physics library's base faces"
