@@ -32,7 +32,7 @@ set(CORVANE_LAYER_RULES
     # The renderer, scene graph and animation: the framework and every drawing part build on them.
     "^src/Dw(/|$)=5=engine: drawing"
     # The effect runtime, its actor and effect faces, and the physics library's base services (allocator,
-    # messages, debug drawing): the framework implements and holds these, they know nothing of it.
+    # messages, debug drawing): they know nothing of the framework.
     "^src/(Vfx(/|$)|UlkaVfx/Vek$|Dramo/Base(/|$))=6=engine: effect runtime and physics base"
     # The framework: the frame, scene objects, services and graphics that the parts above plug into.
     "^src/Fw(/|$)=7=engine: framework"
@@ -64,9 +64,6 @@ set(CORVANE_LAYER_RULES
 # other pair, and on a listed pair that no longer includes both ways (so the
 # list only shrinks). Each entry is "<folder>=<folder>=<reason>".
 set(CORVANE_FOLDER_PAIRS_PENDING
-    # The framework's physics manager implements the physics library's message, debug-drawing and allocation
-    # faces, and the framework makes it; the physics library builds on the framework's scene objects.
-    "src/Dramo=src/Fw=the framework's physics manager over the physics library's base faces"
     # Each framework actor makes its effect actor and effect container, which are the effects engine's
     # objects; the effects engine builds on the framework's seams.
     "src/Fw=src/UlkaVfx=the actor's effect actor and effect container")
