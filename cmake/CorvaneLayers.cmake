@@ -62,11 +62,9 @@ set(CORVANE_LAYER_RULES
 # Pairs of top folders that still include each other, each with what keeps
 # them so; scripts/check-folder-includes.cmake lets these pass and fails on any
 # other pair, and on a listed pair that no longer includes both ways (so the
-# list only shrinks). Each entry is "<folder>=<folder>=<reason>".
-set(CORVANE_FOLDER_PAIRS_PENDING
-    # Each framework actor makes its effect actor and effect container, which are the effects engine's
-    # objects; the effects engine builds on the framework's seams.
-    "src/Fw=src/UlkaVfx=the actor's effect actor and effect container")
+# list only shrinks). Each entry is "<folder>=<folder>=<reason>". None is left:
+# every pair of top folders includes one way at most.
+set(CORVANE_FOLDER_PAIRS_PENDING)
 
 function(corvane_layer_of rank_out name_out dir)
   foreach(rule IN LISTS CORVANE_LAYER_RULES)
