@@ -32,7 +32,7 @@ set(CORVANE_LAYER_RULES
     # The renderer, scene graph and animation: the framework and every drawing part build on them.
     "^src/Dw(/|$)=5=engine: drawing"
     # The effect runtime, its actor and effect faces, and the physics library's base services (allocator,
-    # messages, debug drawing): the framework implements and holds these, they know nothing of it.
+    # messages, debug drawing): they know nothing of the framework.
     "^src/(Vfx(/|$)|UlkaVfx/Vek$|Dramo/Base(/|$))=6=engine: effect runtime and physics base"
     # The framework: the frame, scene objects, services and graphics that the parts above plug into.
     "^src/Fw(/|$)=7=engine: framework"
@@ -43,7 +43,8 @@ set(CORVANE_LAYER_RULES
     "^src/Cut(/|$)=9=engine: cuts"
     # The physics library: its instances answer the cut's physics face; the layouts' physics sits above it.
     "^src/Dramo(/|$)=10=engine: physics"
-    # The layout system's defaults and cut variants: they join layouts with cuts, physics, sound and effects.
+    # The layout system's defaults, the cut clips that drive layout objects and the layouts' cut variants: they
+    # join layouts with cuts, physics, sound and effects.
     "^src/Lay(/|$)=11=engine: layouts"
     # Components: the game-independent services (resources, sheets, fonts, sound) over the engine.
     "^Component/source(/|$)=12=components"
@@ -61,17 +62,9 @@ set(CORVANE_LAYER_RULES
 # Pairs of top folders that still include each other, each with what keeps
 # them so; scripts/check-folder-includes.cmake lets these pass and fails on any
 # other pair, and on a listed pair that no longer includes both ways (so the
-# list only shrinks). Each entry is "<folder>=<folder>=<reason>".
-set(CORVANE_FOLDER_PAIRS_PENDING
-    # The wind, light and fog-parameter clips and the engine's clip registries that list them sit in Cut/Plugins
-    # and drive layout objects; they belong above both, beside the layout's cut variants.
-    "src/Cut=src/Lay=the layout-driven cut clips and the registries that list them"
-    # The framework's physics manager implements the physics library's message, debug-drawing and allocation
-    # faces, and the framework makes it; the physics library builds on the framework's scene objects.
-    "src/Dramo=src/Fw=the framework's physics manager over the physics library's base faces"
-    # Each framework actor makes its effect actor and effect container, which are the effects engine's
-    # objects; the effects engine builds on the framework's seams.
-    "src/Fw=src/UlkaVfx=the actor's effect actor and effect container")
+# list only shrinks). Each entry is "<folder>=<folder>=<reason>". None is left:
+# every pair of top folders includes one way at most.
+set(CORVANE_FOLDER_PAIRS_PENDING)
 
 function(corvane_layer_of rank_out name_out dir)
   foreach(rule IN LISTS CORVANE_LAYER_RULES)

@@ -13,19 +13,21 @@
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
-#include "src/Cut/Plugins/LightKindClips.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "src/Cut/Plugins/SubScheduleKinds.h"
-#include "src/Cut/Plugins/WindClips.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
+#include "src/Lay/CutClips/LayoutClipRegistry.h"
+#include "src/Lay/CutClips/LightKindClips.h"
+#include "src/Lay/CutClips/WindClips.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
 namespace FuzzCut {
 
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -66,8 +68,9 @@ class PlayerHarness {
     P::RegisterSubScheduleClips(clips);
     P::RegisterLibraryClips(clips);
     P::RegisterSceneClips(clips);
+    LC::RegisterLayoutDrivenClips(clips);
     // The layout variants, which no engine registry holds of its own.
-#define CORVANE_CUT_LAYOUT_CLIP(Class) clips.Regist(P::Class::kName, &Sch::CreateClip<P::Class>);
+#define CORVANE_CUT_LAYOUT_CLIP(Class) clips.Regist(LC::Class::kName, &Sch::CreateClip<LC::Class>);
 #include "src/Cut/Scheduler/CutClipKinds.inc"
     auto* holders = new Sch::ClipListenerHolderContainer();
     holders->SetDefault(new ClipHarness::RecordingHolder(listeners));

@@ -21,7 +21,7 @@
 #include "Application/Scene/MotionSlot/FadeEasing.h"
 #include "Application/Scene/Vfx/VfxGraphListFile.h"
 #include "Application/Scene/Vfx/VfxGraphManager.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Application/Scene/Vfx/IGraphResourceListener.h"
 #include "Application/Scene/Vfx/IVfxGraphHost.h"
 #include "src/Common/FrameTicks.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace Application::Scene::Vfx {
 

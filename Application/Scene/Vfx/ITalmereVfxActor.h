@@ -8,7 +8,7 @@
 
 #include "src/Fw/SceneObject/VfxActor.h"
 #include "src/Math/Matrix.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightSet;

@@ -17,7 +17,7 @@
 
 #include "Application/Scene/Vfx/GraphResource.h"
 #include "Application/Scene/Vfx/IVfxGraphHost.h"
-#include "src/UlkaVfx/Vek/IVfxActor.h"
+#include "src/Vfx/SceneObject/IVfxActor.h"
 
 namespace Application::Scene::Vfx {
 

@@ -9,7 +9,6 @@
 #include "src/Cut/Plugins/ShadowClips.h"
 #include "src/Cut/Plugins/SoundControlClips.h"
 #include "src/Cut/Plugins/SoundEffectClip.h"
-#include "src/Cut/Plugins/WindClips.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 

@@ -3,8 +3,6 @@
 #include "src/Cut/Plugins/BindActorClips.h"
 #include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/EffectClip.h"
-#include "src/Cut/Plugins/FogParamClip.h"
-#include "src/Cut/Plugins/LightClip.h"
 #include "src/Cut/Plugins/MovementClips.h"
 #include "src/Cut/Plugins/SyncClips.h"
 #include "src/Cut/Plugins/TransformClip.h"

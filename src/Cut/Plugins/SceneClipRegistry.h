@@ -4,8 +4,10 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
-// Registers the engine's camera, transform, light, fog, sync, binding,
-// effect and movement clips under their class names.
+// Registers the engine's camera, transform, sync, binding,
+// effect and movement clips under their class names. The fog-parameter and
+// light clips drive layout objects: the layout side registers them
+// (Lay::CutClips::RegisterLayoutDrivenClips).
 void RegisterSceneClips(Scheduler::ClipFactory& registry);
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

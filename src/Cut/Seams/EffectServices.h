@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "src/Cut/Listeners/ListenerServices.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace YORB::Ulka::Engine::Cut::Seams {
 

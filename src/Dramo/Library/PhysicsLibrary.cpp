@@ -17,11 +17,11 @@ void PhysicsLibrary::ReleaseGlobalReference() {
   FinalizePhysics();
 }
 
-void PhysicsLibrary::SetMessageHandler(Fw::Framework::Physics::IPhysicsMessageHandler* handler) {
+void PhysicsLibrary::SetMessageHandler(Library::IPhysicsMessageHandler* handler) {
   Dramo::SetMessageHandler(handler);
 }
 
-void PhysicsLibrary::SetDebugRenderer(Fw::Framework::Physics::IDebugRenderable* renderer) {
+void PhysicsLibrary::SetDebugRenderer(Library::IDebugRenderable* renderer) {
   Dramo::SetDebugRenderer(renderer);
 }
 

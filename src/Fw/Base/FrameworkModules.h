@@ -184,7 +184,7 @@ namespace Sound {
 class ISoundSystem;
 }
 namespace Physics {
-class IPhysicsLibrary;
+class IPhysicsConnector;
 }
 
 struct FrameworkModules {
@@ -194,7 +194,7 @@ struct FrameworkModules {
   ILayoutService* layout = nullptr;
   IResourceService* resources = nullptr;
   Sound::ISoundSystem* sound = nullptr;
-  Physics::IPhysicsLibrary* physics = nullptr;
+  Physics::IPhysicsConnector* physics = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework

@@ -11,9 +11,9 @@
 #include "src/Common/FrameTicks.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
+#include "src/Fw/Base/PhysicsConnection.h"
 #include "src/Fw/Graphics/SwapManager.h"
 #include "src/Fw/Services/CompactionManager.h"
-#include "src/Fw/Services/PhysicsManager.h"
 #include "src/Fw/Services/SoundManager.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/Memory/CategoryStatistics.h"
@@ -138,7 +138,7 @@ void Framework::DeleteManagers() {
   Replace<Draw::IFrameworkDrawManager>(draw_, nullptr);
   Replace<Vek::VekManager>(effects_, nullptr);
   Replace<Sound::SoundManager>(sound_, nullptr);
-  Replace<Physics::PhysicsManager>(physics_, nullptr);
+  Replace<Physics::IPhysicsConnection>(physics_, nullptr);
   Replace<Graphics::IGraphicsManager>(graphics_, nullptr);
 }
 
@@ -292,7 +292,12 @@ void Framework::Initialize() {
   Replace(compaction_, new (kCategory) Memory::CompactionManager());
   Replace(graphics_, factory ? factory->CreateGraphicsManager() : nullptr);
   Replace(sound_, new (kCategory) Sound::SoundManager(modules_.sound));
-  Replace(physics_, new (kCategory) Physics::PhysicsManager(modules_.physics));
+  if (modules_.physics) {
+    Replace(physics_, modules_.physics->Connect());
+  } else {
+    Replace<Physics::IPhysicsConnection>(physics_, nullptr);
+    SayMissingOnce(kMissingPhysics, "Framework: no physics library; physics is not connected\n");
+  }
   Replace(draw_, factory ? factory->CreateDrawManager() : nullptr);
   Replace(effects_, new (kCategory) Vek::VekManager(
                         factory ? factory->CreateEffectsEngine(Vek::CreationRecord{}) : nullptr));
@@ -339,7 +344,7 @@ void Framework::Finalize() {
   if (effects_ && effects_->GetEngine()) effects_->GetEngine()->DeleteDebugPrinter();
   Replace<Vek::VekManager>(effects_, nullptr);
   Replace<Draw::IFrameworkDrawManager>(draw_, nullptr);
-  Replace<Physics::PhysicsManager>(physics_, nullptr);
+  Replace<Physics::IPhysicsConnection>(physics_, nullptr);
   Replace<Sound::SoundManager>(sound_, nullptr);
   Replace<Graphics::IGraphicsManager>(graphics_, nullptr);
   Replace<Memory::CompactionManager>(compaction_, nullptr);

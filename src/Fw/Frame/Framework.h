@@ -23,7 +23,7 @@ namespace Sound {
 class SoundManager;
 }
 namespace Physics {
-class PhysicsManager;
+class IPhysicsConnection;
 }
 namespace Vek {
 class VekManager;
@@ -155,7 +155,8 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   Graphics::IGraphicsManager* GetGraphicsManager() const { return graphics_; }
   Draw::IFrameworkDrawManager* GetDrawManager() const { return draw_; }
   Sound::SoundManager* GetSoundManager() const { return sound_; }
-  Physics::PhysicsManager* GetPhysicsManager() const { return physics_; }
+  // The physics library's tie while the managers exist; null without a physics module.
+  Physics::IPhysicsConnection* GetPhysicsConnection() const { return physics_; }
   Vek::VekManager* GetEffectsManager() const { return effects_; }
   Memory::CompactionManager* GetCompactionManager() const { return compaction_; }
 
@@ -173,6 +174,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
     kMissingCutScene = 1u << 2,
     kMissingLayout = 1u << 3,
     kMissingSwapManager = 1u << 4,
+    kMissingPhysics = 1u << 5,
   };
 
   void RunPhase(std::int32_t first, std::int32_t last);
@@ -232,7 +234,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   bool profilerFlag_ = false;
   bool profilerPhaseMode_ = false;
   Graphics::IGraphicsManager* graphics_ = nullptr;
-  Physics::PhysicsManager* physics_ = nullptr;
+  Physics::IPhysicsConnection* physics_ = nullptr;
   Sound::SoundManager* sound_ = nullptr;
   Vek::VekManager* effects_ = nullptr;
   Draw::IFrameworkDrawManager* draw_ = nullptr;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/Fw/Base/PhysicsConnection.h"
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/CharacterController.h"
-#include "src/Fw/Services/PhysicsManager.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
@@ -90,7 +90,7 @@ void CharacterProxy::ReleaseShape() {
   shapeKind_ = kNoShape;
 }
 
-void CharacterProxy::DrawDebug(Framework::Physics::PhysicsRenderer& renderer) const {
+void CharacterProxy::DrawDebug(Framework::Physics::IPhysicsDebugDraw& renderer) const {
   if (body_ == nullptr || shapeKind_ == kNoShape) return;
   static constexpr std::uint8_t kShapeColour[4] = {192, 192, 32, 128};
   static constexpr float kContactColour[4] = {0.7529f, 0.7529f, 0.2509f, 1.0f};

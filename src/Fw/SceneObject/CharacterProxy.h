@@ -8,7 +8,7 @@
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Physics {
-class PhysicsRenderer;
+class IPhysicsDebugDraw;
 }
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
@@ -61,8 +61,8 @@ class CharacterProxy : public Memory::Object {
   float GetSlopeLimit() const;
   void ReleaseShape();
   // Draws the shape where the body is, and the normals of the last move's
-  // contacts, through the physics debug renderer. Nothing without a shape.
-  void DrawDebug(Framework::Physics::PhysicsRenderer& renderer) const;
+  // contacts, through the physics debug drawing. Nothing without a shape.
+  void DrawDebug(Framework::Physics::IPhysicsDebugDraw& renderer) const;
 
   const Math::Vector& GetVelocity() const { return velocity_; }
   void SetVelocity(const Math::Vector& v) { velocity_ = v; }

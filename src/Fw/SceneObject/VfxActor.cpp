@@ -5,11 +5,11 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
-VfxActor::VfxActor(const char* name) : UlkaVfx::Vek::UlkaActor(name) {}
+VfxActor::VfxActor(const char* name) : Vfx::SceneObject::UlkaActor(name) {}
 
 const Math::Matrix* VfxActor::GetWorldMatrix() const {
   ModelObject* model = owner_ != nullptr ? owner_->GetModelObject() : nullptr;
-  if (model == nullptr) return UlkaVfx::Vek::UlkaActor::GetWorldMatrix();
+  if (model == nullptr) return Vfx::SceneObject::UlkaActor::GetWorldMatrix();
   return &model->GetWorldMatrix();
 }
 
@@ -19,13 +19,13 @@ std::int32_t VfxActor::FindJoint(const char* name) {
 }
 
 Math::Matrix* VfxActor::GetJointMatrixA(Math::Matrix* out, std::int32_t joint) {
-  if (owner_ == nullptr) return UlkaVfx::Vek::UlkaActor::GetJointMatrixA(out, joint);
+  if (owner_ == nullptr) return Vfx::SceneObject::UlkaActor::GetJointMatrixA(out, joint);
   owner_->GetJointMatrix(*out, joint);
   return out;
 }
 
 Math::Matrix* VfxActor::GetJointWorldMatrix(Math::Matrix* out, std::int32_t joint) {
-  if (owner_ == nullptr) return UlkaVfx::Vek::UlkaActor::GetJointWorldMatrix(out, joint);
+  if (owner_ == nullptr) return Vfx::SceneObject::UlkaActor::GetJointWorldMatrix(out, joint);
   owner_->GetJointWorldMatrix(*out, joint);
   return out;
 }

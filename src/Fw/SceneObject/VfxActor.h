@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "src/Math/Matrix.h"
-#include "src/UlkaVfx/Vek/UlkaActor.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
+#include "src/Vfx/SceneObject/UlkaActor.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
@@ -15,7 +15,7 @@ class Actor;
 // its model. Everything else is the adapter actor's neutral answer. Its
 // memory comes from the effects engine (the framework's category):
 // `new (VfxActor::kMemoryCategory) VfxActor(name)`.
-class VfxActor : public UlkaVfx::Vek::UlkaActor {
+class VfxActor : public Vfx::SceneObject::UlkaActor {
  public:
   static constexpr std::int32_t kMemoryCategory = Vfx::Common::Memory::kVfxCategoryFrameworkFw;
 
@@ -30,7 +30,7 @@ class VfxActor : public UlkaVfx::Vek::UlkaActor {
   const Math::Matrix* GetWorldMatrix() const override;
   // 0 for a null name, without asking the owner.
   std::int32_t FindJoint(const char* name) override;
-  using UlkaVfx::Vek::UlkaActor::FindJoint;
+  using Vfx::SceneObject::UlkaActor::FindJoint;
   Math::Matrix* GetJointMatrixA(Math::Matrix* out, std::int32_t joint) override;
   Math::Matrix* GetJointWorldMatrix(Math::Matrix* out, std::int32_t joint) override;
   void SetJointMatrixA(std::int32_t joint, const Math::Matrix& matrix) override;

@@ -6,7 +6,7 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Memory/Object.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace YORB::Ulka::Engine::Common::ISceneObject {
 

@@ -5,14 +5,14 @@
 // but its class, except the environment-map clip, which also listens to the
 // layout it was built in.
 
-#include "src/Cut/Plugins/FogParamClip.h"
-#include "src/Cut/Plugins/LightKindClips.h"
 #include "src/Cut/Plugins/MessageValueClips.h"
 #include "src/Cut/Plugins/MovementClips.h"
 #include "src/Cut/Plugins/ObjectClips.h"
 #include "src/Cut/Plugins/TransformClip.h"
-#include "src/Cut/Plugins/WindClips.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
+#include "src/Lay/CutClips/FogParamClip.h"
+#include "src/Lay/CutClips/LightKindClips.h"
+#include "src/Lay/CutClips/WindClips.h"
 #include "src/Lay/Interfaces/ILayoutManagerListener.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip {
@@ -22,7 +22,7 @@ using ClipType = Engine::Cut::Scheduler::ClipType;
 
 // kName is the name the layout scheduler registers the kind under.
 #define CORVANE_LAYOUT_CLIP(Name, Base, RegistryName)                          \
-  class Name : public Plugins::Base {                                          \
+  class Name : public Base {                                                   \
    public:                                                                     \
     static constexpr const char* kName = RegistryName;                         \
     Name(const std::uint8_t* data, const ClipType* type) : Base(data, type) {} \
@@ -31,25 +31,25 @@ using ClipType = Engine::Cut::Scheduler::ClipType;
     Name& operator=(const Name&) = delete;                                     \
   }
 
-CORVANE_LAYOUT_CLIP(LayGetNumberClip, GetNumberClip, "GetNumberClip");
-CORVANE_LAYOUT_CLIP(LayRandomClip, RandomClip, "RandomClip");
-CORVANE_LAYOUT_CLIP(LayShowHideClip, ShowHideClip, "ShowHideClip");
-CORVANE_LAYOUT_CLIP(LayMovePosClip, MovePosClip, "LayMovePosClip");
-CORVANE_LAYOUT_CLIP(LaySetPosClip, SetPosClip, "LaySetPosClip");
-CORVANE_LAYOUT_CLIP(LayTransformClip, TransformClip, "LayTransformClip");
-CORVANE_LAYOUT_CLIP(LayAmbientLightClip, AmbientLightClip, "LayAmbientLightClip");
-CORVANE_LAYOUT_CLIP(LayDirectionalLightClip, DirectionalLightClip, "LayDirectionalLightClip");
-CORVANE_LAYOUT_CLIP(LayPointLightClip, PointLightClip, "LayPointLightClip");
-CORVANE_LAYOUT_CLIP(LaySpotLightClip, SpotLightClip, "LaySpotLightClip");
-CORVANE_LAYOUT_CLIP(LayFogParamClip, FogParamClip, "LayFogParamClip");
-CORVANE_LAYOUT_CLIP(LayWindParamClip, WindParamClip, "LayWindParamClip");
+CORVANE_LAYOUT_CLIP(LayGetNumberClip, Plugins::GetNumberClip, "GetNumberClip");
+CORVANE_LAYOUT_CLIP(LayRandomClip, Plugins::RandomClip, "RandomClip");
+CORVANE_LAYOUT_CLIP(LayShowHideClip, Plugins::ShowHideClip, "ShowHideClip");
+CORVANE_LAYOUT_CLIP(LayMovePosClip, Plugins::MovePosClip, "LayMovePosClip");
+CORVANE_LAYOUT_CLIP(LaySetPosClip, Plugins::SetPosClip, "LaySetPosClip");
+CORVANE_LAYOUT_CLIP(LayTransformClip, Plugins::TransformClip, "LayTransformClip");
+CORVANE_LAYOUT_CLIP(LayAmbientLightClip, CutClips::AmbientLightClip, "LayAmbientLightClip");
+CORVANE_LAYOUT_CLIP(LayDirectionalLightClip, CutClips::DirectionalLightClip, "LayDirectionalLightClip");
+CORVANE_LAYOUT_CLIP(LayPointLightClip, CutClips::PointLightClip, "LayPointLightClip");
+CORVANE_LAYOUT_CLIP(LaySpotLightClip, CutClips::SpotLightClip, "LaySpotLightClip");
+CORVANE_LAYOUT_CLIP(LayFogParamClip, CutClips::FogParamClip, "LayFogParamClip");
+CORVANE_LAYOUT_CLIP(LayWindParamClip, CutClips::WindParamClip, "LayWindParamClip");
 
 #undef CORVANE_LAYOUT_CLIP
 
 // The engine environment-map clip that also listens to the layout it was
 // built in: when that layout is torn down, the clip resolves its maps again
 // (and, the layout being gone, waits without one).
-class LayEnvMapClip : public Plugins::EnvMapClip, public Parvel::ILayoutManagerListener {
+class LayEnvMapClip : public CutClips::EnvMapClip, public Parvel::ILayoutManagerListener {
  public:
   static constexpr const char* kName = "LayEnvMapClip";
   LayEnvMapClip(const std::uint8_t* data, const ClipType* type);

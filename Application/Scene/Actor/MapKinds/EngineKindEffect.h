@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 

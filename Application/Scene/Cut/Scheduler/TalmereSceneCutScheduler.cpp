@@ -7,21 +7,22 @@
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
-#include "src/Cut/Plugins/EngineClassCatalog.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/Frame/Framework.h"
 #include "src/Fw/SceneObject/ScheduleController.h"
+#include "src/Lay/CutClips/EngineClassCatalog.h"
 
 namespace Application::Scene::Cut::Scheduler {
 
 namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+namespace CutClips = YORB::Ulka::Engine::Lay::CutClips;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace Controllers = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 
-TalmereSceneCutScheduler::TalmereSceneCutScheduler() : targets_(nullptr, Plugins::GetEngineClassCatalog()) {}
+TalmereSceneCutScheduler::TalmereSceneCutScheduler() : targets_(nullptr, CutClips::GetEngineClassCatalog()) {}
 
 TalmereSceneCutScheduler::~TalmereSceneCutScheduler() {
   Finalize();
@@ -30,7 +31,7 @@ TalmereSceneCutScheduler::~TalmereSceneCutScheduler() {
 void TalmereSceneCutScheduler::Initialize(YORB::Ulka::Engine::Fw::Framework::Framework& framework) {
   auto* manager = new (UlkaSchedulerManager::kCategory)
       UlkaSchedulerManager(Actor::TalmereWorld::From(framework.GetWorld()), &targets_,
-                           &Plugins::GetEngineClassCatalog(), clipClasses_);
+                           &CutClips::GetEngineClassCatalog(), clipClasses_);
   if (manager_ != nullptr) {
     manager_->Finalize();
     delete manager_;
@@ -57,7 +58,7 @@ void TalmereSceneCutScheduler::InstallCurveSchedules(
   curveSchedules_.reset(factory);
   // The schedule kinds the manager registered: the engine's, then the
   // application's, which take a name over.
-  const Sch::CutClassCatalog& engine = Plugins::GetEngineClassCatalog();
+  const Sch::CutClassCatalog& engine = CutClips::GetEngineClassCatalog();
   if (const auto* actors = targets_.GetScheduleActorFactory())
     engine.ImportActorKinds(*actors, factory->GetActorFactory());
   if (const auto* clips = targets_.GetScheduleClipFactory()) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 

@@ -6,7 +6,7 @@
 
 #include "src/UlkaVfx/Draw/EffectDrawSurroundings.h"
 #include "src/UlkaVfx/Vek/Effect/EngineListenerList.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/Effect/EffectListener.h"
 #include "src/Vfx/Vek/Effect/GroupEffect.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 #include "src/Vfx/Vek/Core/EffectFactory.h"
 
 namespace YORB::Ulka::Engine::Vfx::IVfxObject {

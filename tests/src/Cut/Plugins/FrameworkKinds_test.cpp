@@ -10,7 +10,6 @@
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/CameraClips.h"
-#include "src/Cut/Plugins/EngineClassCatalog.h"
 #include "src/Cut/Plugins/LayerActor.h"
 #include "src/Cut/Plugins/LightAddClip.h"
 #include "src/Cut/Plugins/ObjectClips.h"
@@ -19,6 +18,7 @@
 #include "src/Cut/Scheduler/ScheduleRegister.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Fw/Services/SchedulerManager.h"
+#include "src/Lay/CutClips/EngineClassCatalog.h"
 #include "tests/support/CutNodes.h"
 #include "tools/CutData/CutDataFiles.h"
 
@@ -27,6 +27,7 @@ namespace {
 namespace Cut = YORB::Ulka::Engine::Cut;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace FwS = YORB::Ulka::Engine::Fw::Framework::Scheduler;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
@@ -54,7 +55,7 @@ class Targets : public FwS::ISchedulerTargets {
 
 TEST(FrameworkKinds, TheManagerRegistersEveryEngineKindThroughTheCatalog) {
   Targets targets;
-  FwS::SchedulerManager manager(&targets, &P::GetEngineClassCatalog());
+  FwS::SchedulerManager manager(&targets, &LC::GetEngineClassCatalog());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   EXPECT_EQ(targets.playerClips.Size(), FwS::CutKindTables::kClipCount);
   EXPECT_EQ(targets.playerActors.Size(), FwS::CutKindTables::kActorCount);
@@ -63,7 +64,7 @@ TEST(FrameworkKinds, TheManagerRegistersEveryEngineKindThroughTheCatalog) {
   EXPECT_EQ(targets.scheduleClips.Size(), FwS::CutKindTables::kScheduleClipInsertCount - 1);
   for (std::size_t i = 0; i < FwS::CutKindTables::kClipCount; ++i) {
     const char* name = FwS::CutKindTables::Clips()[i].name;
-    EXPECT_NE(P::GetEngineClassCatalog().ToCutCreator(targets.playerClips.Find(name)), nullptr) << name;
+    EXPECT_NE(LC::GetEngineClassCatalog().ToCutCreator(targets.playerClips.Find(name)), nullptr) << name;
   }
   manager.Finalize();
 }
@@ -76,7 +77,7 @@ struct CreatorCase {
 
 TEST(FrameworkKinds, AFrameworkCreatorSizesAndPlacesItsCutClass) {
   Targets targets;
-  FwS::SchedulerManager manager(&targets, &P::GetEngineClassCatalog());
+  FwS::SchedulerManager manager(&targets, &LC::GetEngineClassCatalog());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   const CreatorCase cases[] = {
       {"CameraClip", &Sch::CreateClip<P::CameraClip>, sizeof(P::CameraClip)},
@@ -88,7 +89,7 @@ TEST(FrameworkKinds, AFrameworkCreatorSizesAndPlacesItsCutClass) {
     SCOPED_TRACE(c.name);
     FwS::ClipCreator creator = targets.playerClips.Find(c.name);
     ASSERT_NE(creator, nullptr);
-    EXPECT_EQ(P::GetEngineClassCatalog().ToCutCreator(creator), c.expected);
+    EXPECT_EQ(LC::GetEngineClassCatalog().ToCutCreator(creator), c.expected);
     const std::uint8_t record[32] = {32, 0};
     std::size_t size = 0;
     EXPECT_EQ(creator(&size, nullptr, nullptr, record), nullptr);
@@ -116,9 +117,9 @@ TEST(FrameworkKinds, AFrameworkCreatorSizesAndPlacesItsCutClass) {
 }
 
 TEST(FrameworkKinds, AFrameworkActorCreatorPlacesItsActorKind) {
-  FwS::ActorCreator creator = P::GetEngineClassCatalog().FindActorCreator("Cut::Plugins::LayerActor");
+  FwS::ActorCreator creator = LC::GetEngineClassCatalog().FindActorCreator("Cut::Plugins::LayerActor");
   ASSERT_NE(creator, nullptr);
-  EXPECT_EQ(P::GetEngineClassCatalog().ToCutCreator(creator), &Sch::CreateActor<P::LayerActor>);
+  EXPECT_EQ(LC::GetEngineClassCatalog().ToCutCreator(creator), &Sch::CreateActor<P::LayerActor>);
   std::size_t size = 0;
   const std::uint8_t record[32] = {};
   EXPECT_EQ(creator(&size, nullptr, nullptr, record, 3), nullptr);
@@ -132,8 +133,8 @@ TEST(FrameworkKinds, AFrameworkActorCreatorPlacesItsActorKind) {
   ASSERT_EQ(made, static_cast<void*>(bytes));
   EXPECT_EQ(cursor.next, bytes + sizeof(bytes));
   static_cast<Sch::IScheduleActor*>(static_cast<P::LayerActor*>(made))->~IScheduleActor();
-  EXPECT_EQ(P::GetEngineClassCatalog().FindActorCreator("Cut::Plugins::NoSuchActor"), nullptr);
-  EXPECT_EQ(P::GetEngineClassCatalog().FindActorCreator(nullptr), nullptr);
+  EXPECT_EQ(LC::GetEngineClassCatalog().FindActorCreator("Cut::Plugins::NoSuchActor"), nullptr);
+  EXPECT_EQ(LC::GetEngineClassCatalog().FindActorCreator(nullptr), nullptr);
 }
 
 // A creator of the framework's form that the catalog did not make.
@@ -170,8 +171,8 @@ std::int32_t PlayRegisterCut(const Targets* targets) {
   Cut::CutScenePlayer::CutScenePlayer player;
   EXPECT_TRUE(player.Initialize(nullptr, 0));
   if (targets != nullptr) {
-    P::GetEngineClassCatalog().ImportClipKinds(targets->playerClips, *player.GetClipFactory());
-    P::GetEngineClassCatalog().ImportActorKinds(targets->playerActors, *player.GetActorFactory());
+    LC::GetEngineClassCatalog().ImportClipKinds(targets->playerClips, *player.GetClipFactory());
+    LC::GetEngineClassCatalog().ImportActorKinds(targets->playerActors, *player.GetActorFactory());
   }
   Held<Sch::CutDataResourceNode> node = TestSupport::MakeCutSceneNode(RegisterCut().Build());
   Cut::CutScenePlayer::CutSceneObject* cut = player.CreateCutSceneObject(node.Get(), 0);
@@ -187,7 +188,7 @@ std::int32_t PlayRegisterCut(const Targets* targets) {
 
 TEST(FrameworkKinds, ACutFilePlaysThroughTheFrameworksRegistry) {
   Targets targets;
-  FwS::SchedulerManager manager(&targets, &P::GetEngineClassCatalog());
+  FwS::SchedulerManager manager(&targets, &LC::GetEngineClassCatalog());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   EXPECT_EQ(PlayRegisterCut(&targets), 70000);
   // The same player without the framework's kinds does not know the class.
@@ -197,17 +198,17 @@ TEST(FrameworkKinds, ACutFilePlaysThroughTheFrameworksRegistry) {
 
 TEST(FrameworkKinds, ImportFollowsTheRegistrysNamesAndCreators) {
   Targets targets;
-  FwS::SchedulerManager manager(&targets, &P::GetEngineClassCatalog());
+  FwS::SchedulerManager manager(&targets, &LC::GetEngineClassCatalog());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   // As an application would: a name replaced by another class, and a kind of
   // its own whose creator the catalog does not know.
   targets.playerClips.Erase("NumberClip");
   targets.playerClips.Insert("NumberClip",
-                             P::GetEngineClassCatalog().FindClipCreator("Cut::Scheduler::StringClip"));
+                             LC::GetEngineClassCatalog().FindClipCreator("Cut::Scheduler::StringClip"));
   targets.playerClips.Insert("GameClip", &ForeignCreator);
   Sch::ClipFactory factory;
   factory.Regist("NumberClip", &Sch::CreateClip<Sch::NumberClip>);  // replaced by the import
-  EXPECT_EQ(P::GetEngineClassCatalog().ImportClipKinds(targets.playerClips, factory),
+  EXPECT_EQ(LC::GetEngineClassCatalog().ImportClipKinds(targets.playerClips, factory),
             FwS::CutKindTables::kClipCount);
   EXPECT_EQ(factory.Find("NumberClip"), &Sch::CreateClip<Sch::StringClip>);
   EXPECT_EQ(factory.Find("CameraClip"), &Sch::CreateClip<P::CameraClip>);

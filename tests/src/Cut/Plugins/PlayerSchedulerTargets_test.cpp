@@ -10,13 +10,13 @@
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "src/Cut/Plugins/CameraClips.h"
-#include "src/Cut/Plugins/EngineClassCatalog.h"
 #include "src/Cut/Plugins/LayerActor.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
 #include "src/Cut/Scheduler/ScheduleRegister.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Fw/Services/SchedulerManager.h"
+#include "src/Lay/CutClips/EngineClassCatalog.h"
 #include "tests/support/CutNodes.h"
 #include "tools/CutData/CutDataFiles.h"
 
@@ -26,6 +26,7 @@ namespace Cut = YORB::Ulka::Engine::Cut;
 namespace CSP = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace FwS = YORB::Ulka::Engine::Fw::Framework::Scheduler;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
@@ -87,8 +88,8 @@ TEST(PlayerSchedulerTargets, ACutStartedAfterTheManagerRegisteredPlaysThroughThe
   EXPECT_EQ(player.GetClipFactory()->Find("CameraClip"), nullptr);
   EXPECT_EQ(PlayOneFrame(player), 0);
 
-  CSP::PlayerSchedulerTargets targets(&player, P::GetEngineClassCatalog());
-  FwS::SchedulerManager manager(&targets, &P::GetEngineClassCatalog());
+  CSP::PlayerSchedulerTargets targets(&player, LC::GetEngineClassCatalog());
+  FwS::SchedulerManager manager(&targets, &LC::GetEngineClassCatalog());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   EXPECT_EQ(player.GetClipFactory()->Find("CameraClip"), &Sch::CreateClip<P::CameraClip>);
   EXPECT_EQ(player.GetClipFactory()->Find("CalculateRegisterClip"),
@@ -107,9 +108,9 @@ TEST(PlayerSchedulerTargets, TheProcessWidePlayerIsFilledWhenNoneIsNamed) {
   CSP::CutScenePlayer* player = CSP::CutScenePlayer::GetGlobalInstance();
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(player->Initialize(nullptr, 0));
-  CSP::PlayerSchedulerTargets targets(nullptr, P::GetEngineClassCatalog());
+  CSP::PlayerSchedulerTargets targets(nullptr, LC::GetEngineClassCatalog());
   EXPECT_EQ(targets.GetPlayer(), player);
-  FwS::SchedulerManager manager(&targets, &P::GetEngineClassCatalog());
+  FwS::SchedulerManager manager(&targets, &LC::GetEngineClassCatalog());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   EXPECT_EQ(PlayOneFrame(*player), kValue);
   manager.Finalize();
@@ -119,8 +120,8 @@ TEST(PlayerSchedulerTargets, TheProcessWidePlayerIsFilledWhenNoneIsNamed) {
 TEST(PlayerSchedulerTargets, KindsTheApplicationTakesAwayAfterTheEnginesAreNotBuilt) {
   CSP::CutScenePlayer player;
   ASSERT_TRUE(player.Initialize(nullptr, 0));
-  CSP::PlayerSchedulerTargets targets(&player, P::GetEngineClassCatalog());
-  ManagerWithoutCalculate manager(&targets, &P::GetEngineClassCatalog());
+  CSP::PlayerSchedulerTargets targets(&player, LC::GetEngineClassCatalog());
+  ManagerWithoutCalculate manager(&targets, &LC::GetEngineClassCatalog());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   EXPECT_EQ(player.GetClipFactory()->Find("CalculateRegisterClip"), nullptr);
   EXPECT_NE(player.GetClipFactory()->Find("NumberClip"), nullptr);
@@ -131,9 +132,9 @@ TEST(PlayerSchedulerTargets, KindsTheApplicationTakesAwayAfterTheEnginesAreNotBu
 TEST(PlayerSchedulerTargets, TheScheduleAndLayoutRegistriesLiveBetweenSetUpAndRelease) {
   CSP::CutScenePlayer player;
   ASSERT_TRUE(player.Initialize(nullptr, 0));
-  CSP::PlayerSchedulerTargets targets(&player, P::GetEngineClassCatalog());
+  CSP::PlayerSchedulerTargets targets(&player, LC::GetEngineClassCatalog());
   EXPECT_EQ(targets.GetScheduleClipFactory(), nullptr);
-  FwS::SchedulerManager manager(&targets, &P::GetEngineClassCatalog());
+  FwS::SchedulerManager manager(&targets, &LC::GetEngineClassCatalog());
   const std::intptr_t parameter = 77;
   ASSERT_TRUE(manager.Initialize(nullptr, parameter));
   ASSERT_NE(targets.GetScheduleClipFactory(), nullptr);

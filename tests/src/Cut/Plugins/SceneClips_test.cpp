@@ -16,8 +16,8 @@
 #include "src/Cut/Plugins/ObjectClips.h"
 #include "src/Cut/Plugins/PlacementClips.h"
 #include "src/Cut/Plugins/SoundControlClips.h"
-#include "src/Cut/Plugins/WindClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Lay/CutClips/WindClips.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutBlock.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
@@ -30,6 +30,7 @@
 namespace {
 
 using namespace LibraryClipTest;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Common = YORB::Ulka::Engine::Common;
 namespace Files = CutDataFiles;
 
@@ -402,12 +403,12 @@ class LayoutClips : public LibraryClips {
 };
 
 TEST_F(LayoutClips, EnvMapBlendsBetweenWrappedKeysAndWaitsForItsMaps) {
-  Register([](Sch::ClipFactory& f) { f.Regist(P::EnvMapClip::kName, &Sch::CreateClip<P::EnvMapClip>); });
+  Register([](Sch::ClipFactory& f) { f.Regist(LC::EnvMapClip::kName, &Sch::CreateClip<LC::EnvMapClip>); });
   StartIn(objects->manager.get(),
           OneClipCut("EnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {{0, "A"}, {10, "B"}}),
                      40 * kFrameTicks));
   Frame(3);
-  auto* clip = dynamic_cast<P::EnvMapClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::EnvMapClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetBaseList(), nullptr);  // no such objects yet
   const Lay::LayoutInstanceObject* base = objects->EnvMap("base", true);
@@ -421,25 +422,25 @@ TEST_F(LayoutClips, EnvMapBlendsBetweenWrappedKeysAndWaitsForItsMaps) {
   for (int i = 0; i < 40 && std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks) < 5; ++i)
     Frame();
   ASSERT_NE(clip->GetBaseList(), nullptr);
-  EXPECT_EQ(*clip->GetBaseList(), P::EnvMapClip::List{base});
+  EXPECT_EQ(*clip->GetBaseList(), LC::EnvMapClip::List{base});
   ASSERT_EQ(std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks), 5);
   EXPECT_FLOAT_EQ(clip->GetBlend(), 0.5f);
-  EXPECT_EQ(*clip->GetFromList(), P::EnvMapClip::List{a});
-  EXPECT_EQ(*clip->GetToList(), P::EnvMapClip::List{b});
+  EXPECT_EQ(*clip->GetFromList(), LC::EnvMapClip::List{a});
+  EXPECT_EQ(*clip->GetToList(), LC::EnvMapClip::List{b});
   Frame(15);
   ASSERT_EQ(std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks), 20);
   EXPECT_FLOAT_EQ(clip->GetBlend(), 0.5f);
-  EXPECT_EQ(*clip->GetFromList(), P::EnvMapClip::List{b});
-  EXPECT_EQ(*clip->GetToList(), P::EnvMapClip::List{a});
+  EXPECT_EQ(*clip->GetFromList(), LC::EnvMapClip::List{b});
+  EXPECT_EQ(*clip->GetToList(), LC::EnvMapClip::List{a});
 }
 
 TEST_F(LayoutClips, EnvMapWithoutALayoutUnderSetUpNeverResolves) {
   objects->EnvMap("base", true);
-  Register([](Sch::ClipFactory& f) { f.Regist(P::EnvMapClip::kName, &Sch::CreateClip<P::EnvMapClip>); });
+  Register([](Sch::ClipFactory& f) { f.Regist(LC::EnvMapClip::kName, &Sch::CreateClip<LC::EnvMapClip>); });
   StartIn(nullptr, OneClipCut("EnvMapClip", 0, Records::EnvMapRecord(30 * kFrameTicks, "base", {{0, "base"}}),
                               40 * kFrameTicks));
   Frame(5);
-  auto* clip = dynamic_cast<P::EnvMapClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::EnvMapClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetLayoutObjectManager(), nullptr);
   EXPECT_EQ(clip->GetBaseList(), nullptr);
@@ -469,12 +470,12 @@ TEST_F(LayoutClips, WindParamFeedsTheTargetsItemsToTheNearerKeysWindSource) {
   target->GetDrawEnv()->GetWindParameter()->SetDirection(direction);
 
   Register(
-      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+      [](Sch::ClipFactory& f) { f.Regist(LC::WindParamClip::kName, &Sch::CreateClip<LC::WindParamClip>); });
   StartIn(layout, OneClipCut("WindParamClip", 0,
                              Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}, {30, "B"}}),
                              100 * kFrameTicks));
   Frame(4);
-  auto* clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::WindParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetLocalTime(), 0);  // a source not ready holds the clock
   EXPECT_EQ(clip->GetKeys().count(60), 1u);
@@ -527,13 +528,13 @@ TEST_F(LayoutClips, WindParamOfACutFindsItsTargetInTheLayoutWorldAndSwitchesCalm
   target->SetWindParameterName("calm_def");
   target->AddItem({3.0f, 0.0f, 0.0f, 1.0f});
   Register(
-      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+      [](Sch::ClipFactory& f) { f.Regist(LC::WindParamClip::kName, &Sch::CreateClip<LC::WindParamClip>); });
   StartIn(nullptr, OneClipCut("WindParamClip", 0,
                               Records::WindParamRecord(
                                   60 * kFrameTicks, "calm_def",
                                   {{0, "calm"}, {19, "calm"}, {20, "gust"}, {39, "gust"}, {40, "calm"}}),
                               100 * kFrameTicks));
-  auto* clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::WindParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   auto frameOf = [&] { return std::lround(static_cast<float>(clip->GetLocalTime()) / kFrameTicks); };
   struct Stage {
@@ -559,8 +560,8 @@ TEST_F(LayoutClips, WindParamOfACutFindsItsTargetInTheLayoutWorldAndSwitchesCalm
 // goes, on an environment it kept (no freed memory is touched).
 TEST_F(LayoutClips, WindParamKeepsItsEnvironmentWhenTheLayoutGoesFirst) {
   Register(
-      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
-  P::WindParamClip* clip = nullptr;
+      [](Sch::ClipFactory& f) { f.Regist(LC::WindParamClip::kName, &Sch::CreateClip<LC::WindParamClip>); });
+  LC::WindParamClip* clip = nullptr;
   {
     LayoutTesting::WrittenLayout winds(WindLayoutFile({"calm"}));
     Lay::LayoutManager* layout = winds.Manager();
@@ -571,7 +572,7 @@ TEST_F(LayoutClips, WindParamKeepsItsEnvironmentWhenTheLayoutGoesFirst) {
     StartIn(nullptr,
             OneClipCut("WindParamClip", 0, Records::WindParamRecord(60 * kFrameTicks, "calm", {{0, "calm"}}),
                        100 * kFrameTicks));
-    clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
+    clip = dynamic_cast<LC::WindParamClip*>(GetClip(0));
     ASSERT_NE(clip, nullptr);
     Frame(3);
     ASSERT_EQ(clip->GetTargets(), std::vector<Lay::LayoutDrawEnvObject*>{target});
@@ -584,13 +585,13 @@ TEST_F(LayoutClips, WindParamKeepsItsEnvironmentWhenTheLayoutGoesFirst) {
 TEST_F(LayoutClips, WindParamWithoutATargetChangesNothingButStillWaitsForItsSources) {
   Lay::LayoutInstanceObject* a = objects->Wind("A", false);
   Register(
-      [](Sch::ClipFactory& f) { f.Regist(P::WindParamClip::kName, &Sch::CreateClip<P::WindParamClip>); });
+      [](Sch::ClipFactory& f) { f.Regist(LC::WindParamClip::kName, &Sch::CreateClip<LC::WindParamClip>); });
   // The wind source is looked up in the layout system: the small layout is not one of its layouts.
   StartIn(nullptr,
           OneClipCut("WindParamClip", 0, Records::WindParamRecord(60 * kFrameTicks, "grass", {{0, "A"}}),
                      100 * kFrameTicks));
   Frame(5);
-  auto* clip = dynamic_cast<P::WindParamClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::WindParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetLocalTime(), 0);
   EXPECT_TRUE(a->GetFedItems().empty());

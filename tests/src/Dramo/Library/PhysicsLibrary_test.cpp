@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "src/Dramo/Base/PhysicsGlobals.h"
 
 namespace YORB::Ulka::Engine::Dramo {
 namespace {
 
-namespace Physics = Fw::Framework::Physics;
+namespace Physics = Library;
 
 TEST(PhysicsLibrary, TheFrameworksManagerInstallsAndRemovesItsHooks) {
   const std::int32_t count = GetPhysicsInitializationCount();
@@ -18,6 +20,21 @@ TEST(PhysicsLibrary, TheFrameworksManagerInstallsAndRemovesItsHooks) {
     EXPECT_EQ(GetDebugRenderer(), manager.GetRenderer());
     if (count == 0) EXPECT_TRUE(ArePhysicsTasksEnabled());
   }
+  EXPECT_EQ(GetDebugRenderer(), nullptr);
+  EXPECT_EQ(GetPhysicsInitializationCount(), count);
+  SetMessageHandler(nullptr);
+}
+
+TEST(PhysicsLibrary, TheFrameworksConnectionIsAManagerOverTheLibrary) {
+  const std::int32_t count = GetPhysicsInitializationCount();
+  Fw::Framework::Physics::IPhysicsConnector& connector = PhysicsLibrary::Instance();
+  std::unique_ptr<Fw::Framework::Physics::IPhysicsConnection> connection(connector.Connect());
+  auto* manager = dynamic_cast<Physics::PhysicsManager*>(connection.get());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(GetPhysicsInitializationCount(), count + 1);
+  EXPECT_EQ(GetDebugRenderer(), manager->GetRenderer());
+  // Deleted through the framework's face, the connection ends the tie.
+  connection.reset();
   EXPECT_EQ(GetDebugRenderer(), nullptr);
   EXPECT_EQ(GetPhysicsInitializationCount(), count);
   SetMessageHandler(nullptr);

@@ -10,10 +10,10 @@
 
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TimerCallback.h"
+#include "src/Dramo/Library/PhysicsManager.h"
 #include "src/Fw/Base/FrameworkModules.h"
 #include "src/Fw/Frame/Framework.h"
 #include "src/Fw/Graphics/SwapManager.h"
-#include "src/Fw/Services/PhysicsManager.h"
 #include "src/Fw/Services/SoundManager.h"
 
 namespace FwTest {
@@ -293,7 +293,9 @@ class SoundSystemDouble : public Fw::Sound::ISoundSystem {
   CallLog* log_;
 };
 
-class PhysicsLibraryDouble : public Fw::Physics::IPhysicsLibrary {
+// The framework's physics connector over a recording library: each connection
+// is the physics side's manager over it.
+class PhysicsLibraryDouble : public YORB::Ulka::Engine::Dramo::Library::IPhysicsLibrary {
  public:
   explicit PhysicsLibraryDouble(CallLog* log) : log_(log) {}
   void AddGlobalReference(std::int32_t a, std::int32_t b, std::int32_t flag) override {
@@ -301,14 +303,16 @@ class PhysicsLibraryDouble : public Fw::Physics::IPhysicsLibrary {
                     std::to_string(flag));
   }
   void ReleaseGlobalReference() override { log_->push_back("physics release"); }
-  void SetMessageHandler(Fw::Physics::IPhysicsMessageHandler* h) override { handler = h; }
-  void SetDebugRenderer(Fw::Physics::IDebugRenderable* r) override {
+  void SetMessageHandler(YORB::Ulka::Engine::Dramo::Library::IPhysicsMessageHandler* h) override {
+    handler = h;
+  }
+  void SetDebugRenderer(YORB::Ulka::Engine::Dramo::Library::IDebugRenderable* r) override {
     log_->push_back(r ? "physics renderer set" : "physics renderer cleared");
     renderer = r;
   }
 
-  Fw::Physics::IPhysicsMessageHandler* handler = nullptr;
-  Fw::Physics::IDebugRenderable* renderer = nullptr;
+  YORB::Ulka::Engine::Dramo::Library::IPhysicsMessageHandler* handler = nullptr;
+  YORB::Ulka::Engine::Dramo::Library::IDebugRenderable* renderer = nullptr;
 
  private:
   CallLog* log_;

@@ -419,6 +419,11 @@ TEST_F(FrameworkTest, StartCreatesTheManagersAndSetsUpInOrder) {
   EXPECT_TRUE(framework.GetCompactionManager()->Task().IsLinked());
   EXPECT_EQ(Fw::Vek::VekManager::Instance(), framework.GetEffectsManager());
   EXPECT_FLOAT_EQ(world_.timeStep, 0.016683333f);
+  // The physics library's connector made the connection (the manager over the library double).
+  ASSERT_NE(framework.GetPhysicsConnection(), nullptr);
+  EXPECT_EQ(physics_.renderer, dynamic_cast<YORB::Ulka::Engine::Dramo::Library::PhysicsManager&>(
+                                   *framework.GetPhysicsConnection())
+                                   .GetRenderer());
 
   // The effects engine after the world exists.
   EffectsDouble& effects = *factory_.effects;
@@ -632,6 +637,8 @@ TEST_F(FrameworkTest, RunsWithoutModules) {
   Probe update(&recording, 200, 0);
   update.Link(framework.GetTaskManager());
   framework.Start();
+  // No physics connector: the managers come without a physics connection.
+  EXPECT_EQ(framework.GetPhysicsConnection(), nullptr);
   framework.Idle();
   framework.Idle();
   framework.Stop();
@@ -707,7 +714,7 @@ TEST_F(FrameworkTest, SceneThreadStartsAndStopsWithNothingLeft) {
       EXPECT_EQ(SwapManager::Instance(), nullptr);
       EXPECT_EQ(framework.GetCompactionManager(), nullptr);
       EXPECT_EQ(framework.GetSoundManager(), nullptr);
-      EXPECT_EQ(framework.GetPhysicsManager(), nullptr);
+      EXPECT_EQ(framework.GetPhysicsConnection(), nullptr);
       EXPECT_EQ(framework.GetEffectsManager(), nullptr);
       EXPECT_EQ(LiveDoubles().load(), 0);
       for (int i = 0; i < Fw::Framework::kTaskCount; ++i) EXPECT_FALSE(framework.Task(i).IsLinked());

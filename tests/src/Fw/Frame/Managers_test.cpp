@@ -10,7 +10,7 @@
 #include "FrameworkDoubles.h"
 #include "src/Common/InitialConfiguration.h"
 #include "src/Common/TaskManager.h"
-#include "src/Fw/Services/PhysicsManager.h"
+#include "src/Dramo/Library/PhysicsManager.h"
 #include "src/Fw/Services/SoundManager.h"
 #include "src/Fw/Services/VekManager.h"
 
@@ -18,6 +18,7 @@ namespace {
 
 using namespace FwTest;
 using YORB::Ulka::Engine::Common::TaskManager;
+namespace PhysicsLib = YORB::Ulka::Engine::Dramo::Library;
 
 // --- Sound ----------------------------------------------------------------
 
@@ -238,8 +239,8 @@ TEST(PhysicsManager, HoldsALibraryReferenceWithItsFilterAndRendererWhileItExists
   CallLog log;
   PhysicsLibraryDouble library(&log);
   {
-    Fw::Physics::PhysicsManager manager(&library);
-    EXPECT_EQ(library.handler, &Fw::Physics::PhysicsMessageFilter::Instance());
+    PhysicsLib::PhysicsManager manager(&library);
+    EXPECT_EQ(library.handler, &PhysicsLib::PhysicsMessageFilter::Instance());
     ASSERT_NE(manager.GetRenderer(), nullptr);
     EXPECT_EQ(library.renderer, manager.GetRenderer());
   }
@@ -249,7 +250,7 @@ TEST(PhysicsManager, HoldsALibraryReferenceWithItsFilterAndRendererWhileItExists
 }
 
 TEST(PhysicsRenderer, StartsWhiteAndLitAndTakesByteColours) {
-  Fw::Physics::PhysicsRenderer renderer;
+  PhysicsLib::PhysicsRenderer renderer;
   const float* colour = renderer.GetColour();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(colour[i], 1.0f);
   EXPECT_TRUE(renderer.IsLit());

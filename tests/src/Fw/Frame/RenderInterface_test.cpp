@@ -9,11 +9,11 @@
 #include "FrameworkDoubles.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/Kernel/Time.h"
+#include "src/Dramo/Library/PhysicsManager.h"
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/RenderInterfaceFixture.h"
 #include "src/Dw/RenderScene.h"
 #include "src/Fw/Graphics/SwapManager.h"
-#include "src/Fw/Services/PhysicsManager.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_F(FrameworkRenderTest, EveryFramePresentsOnce) {
 
 TEST_F(FrameworkRenderTest, PhysicsDebugViewDrawsWithTheDebugShapes) {
   StartWithWindow(320, 240, 0);
-  Fw::Physics::PhysicsRenderer renderer;
+  YORB::Ulka::Engine::Dramo::Library::PhysicsRenderer renderer;
   Math::Matrix identity;
   identity.SetIdentity();
   ASSERT_TRUE(RI::BeginScene());
@@ -107,7 +107,7 @@ Platform::D3D9::CallRecords DeviceCallsOf(Platform::D3D9::IDirect3DDevice9* devi
 // and lit; off, the outline.
 TEST_F(FrameworkRenderTest, PhysicsMeshesFollowTheLitSwitch) {
   StartWithWindow(320, 240, 0);
-  Fw::Physics::PhysicsRenderer renderer;
+  YORB::Ulka::Engine::Dramo::Library::PhysicsRenderer renderer;
   Math::Matrix identity;
   identity.SetIdentity();
   const Math::Vector vertices[] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
@@ -133,7 +133,7 @@ TEST_F(FrameworkRenderTest, PhysicsMeshesFollowTheLitSwitch) {
 // Both box slots take half extents: the box spans minus to plus them.
 TEST_F(FrameworkRenderTest, PhysicsBoxesSpanTheirHalfExtents) {
   StartWithWindow(320, 240, 0);
-  Fw::Physics::PhysicsRenderer renderer;
+  YORB::Ulka::Engine::Dramo::Library::PhysicsRenderer renderer;
   Math::Matrix moved;
   moved.SetIdentity();
   moved.SetTranslation(Math::Vector{2, 0, -1, 1});
@@ -162,7 +162,7 @@ TEST_F(FrameworkRenderTest, PhysicsBoxesSpanTheirHalfExtents) {
 // A world-space line lands where the same line given in a moved frame does.
 TEST_F(FrameworkRenderTest, PhysicsWorldLinesMatchFrameLinesAtTheSamePlace) {
   StartWithWindow(320, 240, 0);
-  Fw::Physics::PhysicsRenderer renderer;
+  YORB::Ulka::Engine::Dramo::Library::PhysicsRenderer renderer;
   Math::Matrix moved;
   moved.SetIdentity();
   moved.SetTranslation(Math::Vector{5, -2, 1, 1});

@@ -10,6 +10,7 @@
 #include "src/Common/TaskManager.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
+#include "src/Fw/Base/PhysicsConnection.h"
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/CharacterController.h"
 #include "src/Fw/SceneObject/CharacterProxy.h"
@@ -20,7 +21,6 @@
 #include "src/Fw/SceneObject/PhysicsResourceNode.h"
 #include "src/Fw/SceneObject/SoundController.h"
 #include "src/Fw/SceneObject/World.h"
-#include "src/Fw/Services/PhysicsManager.h"
 
 namespace {
 
@@ -489,12 +489,9 @@ class OpenScene : public C::ICollisionScene {
 };
 
 // Records what the physics debug view is asked to draw.
-class DebugRendererDouble : public Phy::PhysicsRenderer {
+class DebugRendererDouble : public Phy::IPhysicsDebugDraw {
  public:
-  void SetColour(float r, float g, float b, float a) override {
-    colours.push_back({r, g, b, a});
-    Phy::PhysicsRenderer::SetColour(r, g, b, a);
-  }
+  void SetColour(float r, float g, float b, float a) override { colours.push_back({r, g, b, a}); }
   void DrawSphere(const Math::Matrix& m, float r) override { shapes.push_back({1, m, r, 0.0f}); }
   void DrawCapsule(const Math::Matrix& m, float r, float h) override { shapes.push_back({2, m, r, h}); }
   void DrawLineWorld(const Math::Vector& a, const Math::Vector& b) override { lines.push_back({a, b}); }

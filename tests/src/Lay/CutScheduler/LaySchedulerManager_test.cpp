@@ -14,6 +14,7 @@
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
+#include "src/Lay/CutClips/LayoutClipRegistry.h"
 #include "src/Lay/CutScheduler/LayClips.h"
 #include "src/Lay/CutScheduler/LayCutCharacterListener.h"
 #include "src/Lay/CutScheduler/LayObjectClips.h"
@@ -46,6 +47,7 @@ namespace LaySchedulerManagerTests {
 using namespace LayObjectDoubles;
 
 using namespace ClipHarness;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Files = CutDataFiles;
 namespace Records = CutDataFiles::LibraryClips;
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
@@ -236,6 +238,7 @@ TEST(LaySchedulerRegistry, TheLayoutRegistersEachVariantAndTheEngineRegistryHold
   Sch::RegisterBuiltInClips(engine);
   P::RegisterSceneClips(engine);
   P::RegisterLibraryClips(engine);
+  LC::RegisterLayoutDrivenClips(engine);
   EXPECT_NE(engine.Find("WindClip"), nullptr);
   for (const char* name : {"WindParamClip", "SpotLightClip", "PointLightClip", "DirectionalLightClip",
                            "AmbientLightClip", "LayWindParamClip", "LaySpotLightClip", "LayPointLightClip",
@@ -329,10 +332,10 @@ TEST_F(LayoutScheduler, LayoutLightClipsBindTheLightObjectNamedLikeTheActor) {
     writer.blocks[0].clips[0].record = Files::TransformRecord(spec);
     Start(writer, layout);
     Frame(2);
-    auto* clip = dynamic_cast<P::LightClip*>(GetClip());
+    auto* clip = dynamic_cast<LC::LightClip*>(GetClip());
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->GetLightNode(), light->GetLightProperty()->GetLightNode());
-    const P::LightParameterRecord& record = *light->GetLightProperty()->GetParameterRecord();
+    const LC::LightParameterRecord& record = *light->GetLightProperty()->GetParameterRecord();
     EXPECT_EQ(clip->GetLight(), &record);
     EXPECT_FLOAT_EQ(record.colour.x, 1.0f);
     EXPECT_FLOAT_EQ(record.colour.y, 0.5f);
@@ -356,7 +359,7 @@ TEST_F(LayoutScheduler, ALightClipBuiltWithoutALayoutUnderSetUpMovesOnlyTheActor
   writer.blocks[0].clips[0].record = Files::TransformRecord(spec);
   Start(writer, nullptr);
   Frame(2);
-  auto* clip = dynamic_cast<P::LightClip*>(GetClip());
+  auto* clip = dynamic_cast<LC::LightClip*>(GetClip());
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetLayout(), nullptr);
   EXPECT_EQ(clip->GetLightNode(), nullptr);

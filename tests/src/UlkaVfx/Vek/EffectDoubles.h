@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace CorvaneTestDoubles {
 

@@ -13,7 +13,7 @@
 #include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 class ILaySchedulerManipulator;

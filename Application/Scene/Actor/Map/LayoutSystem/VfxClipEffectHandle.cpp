@@ -1,7 +1,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h"
 
 #include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {
 

@@ -3,10 +3,10 @@
 #include "Application/Scene/Cut/Clip/Layout/TalmereEnvironmentClips.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereLightNodeClips.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereMaterialClips.h"
-#include "src/Cut/Plugins/WindClips.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
+#include "src/Lay/CutClips/WindClips.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
@@ -21,7 +21,7 @@ const AppClip::TalmereLightNodeClip* LightOf(const YORB::Ulka::Engine::Cut::Sche
   return dynamic_cast<const AppClip::TalmereLightNodeClip*>(&clip);
 }
 
-using EnvMapClip = YORB::Ulka::Engine::Cut::Plugins::EnvMapClip;
+using EnvMapClip = YORB::Ulka::Engine::Lay::CutClips::EnvMapClip;
 namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
 
 const EnvMapClip* EnvMapOf(const YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip) {

@@ -11,9 +11,9 @@
 
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
-#include "src/Cut/Plugins/FogParamClip.h"
-#include "src/Cut/Plugins/LightClip.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Lay/CutClips/FogParamClip.h"
+#include "src/Lay/CutClips/LightClip.h"
 
 namespace Application::Scene::Cut::Clip {
 
@@ -21,7 +21,8 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 using LightNode = YORB::Ulka::Engine::Dw::Renderer::LightNode;
 
-class TalmereLightNodeClip : public Plugins::LightClip, public LayoutApi::ILayoutInstanceObjectListener {
+class TalmereLightNodeClip : public YORB::Ulka::Engine::Lay::CutClips::LightClip,
+                             public LayoutApi::ILayoutInstanceObjectListener {
  public:
   // The curve resource of the light record's fixed part.
   static constexpr std::size_t kCurveResourceOffset = 26;
@@ -83,7 +84,7 @@ TALMERE_LAYOUT_LIGHT_CLIP(LayTalmerePointLightClip);
 TALMERE_LAYOUT_LIGHT_CLIP(LayTalmereSpotLightClip);
 #undef TALMERE_LAYOUT_LIGHT_CLIP
 
-class TalmereFogParamClip : public Plugins::FogParamClip {
+class TalmereFogParamClip : public YORB::Ulka::Engine::Lay::CutClips::FogParamClip {
  public:
   static constexpr std::size_t kFogNameOffset = 36;
   // The name runs up to the flag at 68: at most 32 bytes.

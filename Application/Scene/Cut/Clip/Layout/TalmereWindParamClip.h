@@ -6,11 +6,11 @@
 // clips reach through the map layout actor) rather than in the engine's
 // layout world, which holds none of the program's layouts.
 
-#include "src/Cut/Plugins/WindClips.h"
+#include "src/Lay/CutClips/WindClips.h"
 
 namespace Application::Scene::Cut::Clip {
 
-class TalmereWindParamClip : public YORB::Ulka::Engine::Cut::Plugins::WindParamClip {
+class TalmereWindParamClip : public YORB::Ulka::Engine::Lay::CutClips::WindParamClip {
  public:
   using WindParamClip::WindParamClip;
 

@@ -15,7 +15,7 @@
 
 #include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
 #include "src/Memory/LayoutMemoryObject.h"
-#include "src/UlkaVfx/Vek/IEffect.h"
+#include "src/Vfx/SceneObject/IEffect.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Vfx {
 

@@ -26,7 +26,6 @@
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/CurveScheduler.h"
 #include "src/Cut/Plugins/CurveSchedulerFactory.h"
-#include "src/Cut/Plugins/EngineClassCatalog.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
@@ -36,6 +35,7 @@
 #include "src/Fw/SceneObject/CurveObject.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/ScheduleController.h"
+#include "src/Lay/CutClips/EngineClassCatalog.h"
 #include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 #include "tests/support/CutNodes.h"
 #include "tools/CutData/CutDataFiles.h"
@@ -46,6 +46,7 @@ namespace {
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CSP = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Fw = YORB::Ulka::Engine::Fw::Framework;
 namespace AppCut = Application::Scene::Cut::Scheduler;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
@@ -231,8 +232,8 @@ TEST(SceneCutScheduler, InstallsTheCurveSchedulersForTheActorsScheduleController
 TEST(UlkaSchedulerManager, CapacitiesAndTheEngineKindsWithoutAWorld) {
   CSP::CutScenePlayer player;
   ASSERT_TRUE(player.Initialize(nullptr, 0));
-  CSP::PlayerSchedulerTargets targets(&player, P::GetEngineClassCatalog());
-  AppCut::UlkaSchedulerManager manager(nullptr, &targets, &P::GetEngineClassCatalog());
+  CSP::PlayerSchedulerTargets targets(&player, LC::GetEngineClassCatalog());
+  AppCut::UlkaSchedulerManager manager(nullptr, &targets, &LC::GetEngineClassCatalog());
   EXPECT_TRUE(manager.IsValid());
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   // The holder went to the player the targets name, not to the process-wide one.

@@ -18,18 +18,19 @@
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
-#include "src/Cut/Plugins/EngineClassCatalog.h"
 #include "src/Cut/Plugins/MotionClips.h"
 #include "src/Cut/Plugins/SyncClips.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/FrameworkKinds.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
+#include "src/Lay/CutClips/EngineClassCatalog.h"
 
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CSP = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace FwS = YORB::Ulka::Engine::Fw::Framework::Scheduler;
 namespace App = Application::Scene::Cut::Scheduler;
 namespace Listeners = Application::Scene::Cut::Listeners;
@@ -84,7 +85,7 @@ class RegistriesTest : public ::testing::Test {
   }
 
   CSP::CutScenePlayer player_;
-  CSP::PlayerSchedulerTargets targets_{&player_, P::GetEngineClassCatalog()};
+  CSP::PlayerSchedulerTargets targets_{&player_, LC::GetEngineClassCatalog()};
   Sch::CutClassCatalog application_{kClasses, std::size(kClasses), nullptr, 0};
 };
 
@@ -111,7 +112,7 @@ TEST(TalmereClipKinds, ThePlanHoldsEveryRegistrysNames) {
 }
 
 TEST_F(RegistriesTest, EachNameBuildsTheApplicationsClassTheEnginesOrNothing) {
-  App::UlkaSchedulerManager manager(nullptr, &targets_, &P::GetEngineClassCatalog(), &application_);
+  App::UlkaSchedulerManager manager(nullptr, &targets_, &LC::GetEngineClassCatalog(), &application_);
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   const NameCase cases[] = {
       {"an application name", ClipRegistry::kCutScene, "TalmereTurnClip", Serves::kApplication,
@@ -157,7 +158,7 @@ TEST_F(RegistriesTest, EachNameBuildsTheApplicationsClassTheEnginesOrNothing) {
         break;
       case Serves::kEngine:
         ASSERT_NE(found, nullptr);
-        EXPECT_NE(P::GetEngineClassCatalog().ToCutCreator(found), nullptr) << "an engine class";
+        EXPECT_NE(LC::GetEngineClassCatalog().ToCutCreator(found), nullptr) << "an engine class";
         break;
       case Serves::kNothing:
         EXPECT_EQ(found, nullptr);
@@ -190,7 +191,7 @@ TEST_F(RegistriesTest, AnInsertNeverOverwritesAndAReplacementErasesFirst) {
   ASSERT_TRUE(kinds.Insert("TalmereTurnClip", first));
   ASSERT_TRUE(kinds.Insert("MotionClip", &Sch::FrameworkClipCreator<P::MotionClip>));
   const App::RegistrationCount count = App::RegisterTalmereClipKinds(
-      ClipRegistry::kCutScene, kinds, &application_, &P::GetEngineClassCatalog());
+      ClipRegistry::kCutScene, kinds, &application_, &LC::GetEngineClassCatalog());
   EXPECT_EQ(kinds.Find("TalmereTurnClip"), first);
   EXPECT_EQ(kinds.Find("MotionClip"), &Sch::FrameworkClipCreator<MotionClip>);
   EXPECT_EQ(count.registered, 4u) << "the kept name is not counted";
@@ -222,7 +223,7 @@ TEST_F(RegistriesTest, EachRegistrysHolderAnswersTheTablesListener) {
   // Seven application listeners (the engine's classes stand in for them).
   YORB::Ulka::Engine::Cut::Listeners::ListenerInstances application;
   application.Create();
-  ManagerWithListeners manager(nullptr, &targets_, &P::GetEngineClassCatalog(), &application_);
+  ManagerWithListeners manager(nullptr, &targets_, &LC::GetEngineClassCatalog(), &application_);
   manager.set.camera = application.GetCameraListener();
   manager.set.lightEnv = application.GetLightEnvListener();
   manager.set.light = application.GetLightListener();
@@ -280,7 +281,7 @@ TEST_F(RegistriesTest, EachRegistrysHolderAnswersTheTablesListener) {
 }
 
 TEST_F(RegistriesTest, WithoutApplicationListenersTheEnginesServeTheirPlaces) {
-  ManagerWithListeners manager(nullptr, &targets_, &P::GetEngineClassCatalog(), &application_);
+  ManagerWithListeners manager(nullptr, &targets_, &LC::GetEngineClassCatalog(), &application_);
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   const App::ListenerSet engine = App::ListenerSet::Of(manager.GetListenerInstances());
   const P::IClipListenerHolder* cut = player_.GetClipListenerHolderContainer()->Get("CameraClip");
@@ -294,7 +295,7 @@ TEST_F(RegistriesTest, WithoutApplicationListenersTheEnginesServeTheirPlaces) {
 }
 
 TEST_F(RegistriesTest, TheManagersOwnListenersServeTheApplicationsPlacesOfTheCutSceneHolder) {
-  App::UlkaSchedulerManager manager(nullptr, &targets_, &P::GetEngineClassCatalog(), &application_);
+  App::UlkaSchedulerManager manager(nullptr, &targets_, &LC::GetEngineClassCatalog(), &application_);
   ASSERT_TRUE(manager.Initialize(nullptr, 0));
   Listeners::TalmereListenerInstances* own = manager.GetListenerInstances();
   ASSERT_NE(own, nullptr);

@@ -1,4 +1,4 @@
-#include "src/Cut/Plugins/FogParamClip.h"
+#include "src/Lay/CutClips/FogParamClip.h"
 
 #include <cstring>
 
@@ -8,10 +8,13 @@
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 
-namespace YORB::Ulka::Engine::Cut::Plugins {
+namespace YORB::Ulka::Engine::Lay::CutClips {
 
-namespace CutData = Scheduler::CutData;
-using Scheduler::ClipParameter;
+namespace CutData = Cut::Scheduler::CutData;
+using Cut::Plugins::CharacterListenerOf;
+using Cut::Plugins::CurveList;
+using Cut::Plugins::CurveSource;
+using Cut::Scheduler::ClipParameter;
 
 namespace {
 enum DirectionMode : std::int32_t { kForward = 0, kDown = 1, kUp = 2, kFromCurves = 3 };
@@ -102,4 +105,4 @@ void FogParamClip::OnFinish(const ClipParameter& parameter) {
   curves_.Close();
 }
 
-}  // namespace YORB::Ulka::Engine::Cut::Plugins
+}  // namespace YORB::Ulka::Engine::Lay::CutClips

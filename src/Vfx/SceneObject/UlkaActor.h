@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "src/UlkaVfx/Vek/IVfxActor.h"
 #include "src/Vfx/Common/Memory/Allocator.h"
+#include "src/Vfx/SceneObject/IVfxActor.h"
 #include "src/Vfx/Vek/BaseActor.h"
 
-namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+namespace YORB::Ulka::Engine::Vfx::SceneObject {
 
 // An effects-engine actor that is also an engine scene object's effect
 // actor: the effect side's questions are answered from the engine side, and
 // everything a subclass does not override gets a neutral answer. Operations
 // both faces share are one function, so an override changes both faces.
-class UlkaActor : public Vfx::Vek::BaseActor, public Common::ISceneObject::IVfxActor {
+class UlkaActor : public Vfx::Vek::BaseActor, public Engine::Common::ISceneObject::IVfxActor {
  public:
   explicit UlkaActor(const char* name);
   // Tells the engine listeners, then (through the base) the effect side's.
@@ -64,8 +64,8 @@ class UlkaActor : public Vfx::Vek::BaseActor, public Common::ISceneObject::IVfxA
   std::int32_t HookE25(std::intptr_t) override { return 0; }
   std::int32_t GetJointCount() const override { return 0; }
   std::int32_t HookE27() const override { return kHookE27Answer; }
-  bool AddListener(Common::ISceneObject::IVfxActorListener* listener) override;
-  bool RemoveListener(Common::ISceneObject::IVfxActorListener* listener) override;
+  bool AddListener(Engine::Common::ISceneObject::IVfxActorListener* listener) override;
+  bool RemoveListener(Engine::Common::ISceneObject::IVfxActorListener* listener) override;
   void NotifyReleased() override;
   std::int32_t HookE31() const override { return 0; }
   std::int32_t HookE32() const override { return 0; }
@@ -83,9 +83,9 @@ class UlkaActor : public Vfx::Vek::BaseActor, public Common::ISceneObject::IVfxA
 
  private:
   std::string name_;
-  std::vector<Common::ISceneObject::IVfxActorListener*,
-              Vfx::Common::Memory::Allocator<Common::ISceneObject::IVfxActorListener*>>
+  std::vector<Engine::Common::ISceneObject::IVfxActorListener*,
+              Vfx::Common::Memory::Allocator<Engine::Common::ISceneObject::IVfxActorListener*>>
       engineListeners_;
 };
 
-}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek
+}  // namespace YORB::Ulka::Engine::Vfx::SceneObject

@@ -15,10 +15,10 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
 
-namespace YORB::Ulka::Engine::Cut::Plugins {
+namespace YORB::Ulka::Engine::Lay::CutClips {
 
-using Scheduler::BaseClipImpl;
-using Scheduler::ClipParameter;
+using Cut::Scheduler::BaseClipImpl;
+using Cut::Scheduler::ClipParameter;
 
 struct WIND_CLIP_DATA {
   std::uint8_t bytes[24];
@@ -62,7 +62,7 @@ class WindParamClip : public BaseClipImpl<WINDPARAM_CLIP_DATA> {
     const char* name = nullptr;  // in the record
     WindSource* source = nullptr;
   };
-  WindParamClip(const std::uint8_t* data, const Scheduler::ClipType* type);
+  WindParamClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type);
   ~WindParamClip() override;
   WindParamClip(const WindParamClip&) = delete;
   WindParamClip& operator=(const WindParamClip&) = delete;
@@ -106,7 +106,7 @@ class EnvMapClip : public BaseClipImpl<ENVMAP_CLIP_DATA> {
  public:
   static constexpr const char* kName = "EnvMapClip";
   using List = std::vector<const Lay::Parvel::LayoutInstanceObject*>;
-  EnvMapClip(const std::uint8_t* data, const Scheduler::ClipType* type);
+  EnvMapClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type);
   void OnEnter(const ClipParameter& parameter) override;
   void OnIdle(const ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
@@ -141,4 +141,4 @@ class EnvMapClip : public BaseClipImpl<ENVMAP_CLIP_DATA> {
   std::map<std::string, List> lists_;
 };
 
-}  // namespace YORB::Ulka::Engine::Cut::Plugins
+}  // namespace YORB::Ulka::Engine::Lay::CutClips

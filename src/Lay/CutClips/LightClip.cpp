@@ -1,13 +1,15 @@
-#include "src/Cut/Plugins/LightClip.h"
+#include "src/Lay/CutClips/LightClip.h"
 
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 
-namespace YORB::Ulka::Engine::Cut::Plugins {
+namespace YORB::Ulka::Engine::Lay::CutClips {
 
-using Scheduler::ClipParameter;
+using Cut::Plugins::CurveList;
+using Cut::Plugins::CurveSource;
+using Cut::Scheduler::ClipParameter;
 
 float LightClip::GetStepRate() const {
   const float rate = TransformClip::GetStepRate();
@@ -64,4 +66,4 @@ void LightClip::OnIdle(const ClipParameter& parameter) {
   if (property_ != nullptr) property_->ApplyParameterRecord();
 }
 
-}  // namespace YORB::Ulka::Engine::Cut::Plugins
+}  // namespace YORB::Ulka::Engine::Lay::CutClips

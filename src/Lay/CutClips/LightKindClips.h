@@ -5,9 +5,9 @@
 // light clip unchanged; none is in the engine's registry of cut clips (the
 // layout scheduler registers its own variants of them).
 
-#include "src/Cut/Plugins/LightClip.h"
+#include "src/Lay/CutClips/LightClip.h"
 
-namespace YORB::Ulka::Engine::Cut::Plugins {
+namespace YORB::Ulka::Engine::Lay::CutClips {
 
 class SpotLightClip : public LightClip {
  public:
@@ -33,4 +33,4 @@ class AmbientLightClip : public LightClip {
   using LightClip::LightClip;
 };
 
-}  // namespace YORB::Ulka::Engine::Cut::Plugins
+}  // namespace YORB::Ulka::Engine::Lay::CutClips

@@ -1,4 +1,4 @@
-#include "src/Fw/Base/PhysicsLibrarySeam.h"
+#include "src/Dramo/Library/PhysicsLibrarySeam.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <set>
 
-#include "src/Fw/Services/PhysicsManager.h"
+#include "src/Dramo/Library/PhysicsManager.h"
 
 namespace YORB::Ulka::Engine {
 namespace {
 
-namespace Fw = Fw::Framework;
+namespace PhysicsLib = Dramo::Library;
 
 // Serves from malloc and remembers what it handed out.
 class CountingAllocator : public Dramo::Base::Memory::IMemoryAllocator {
@@ -41,7 +41,7 @@ class PhysicsAllocatorTest : public ::testing::Test {
 TEST_F(PhysicsAllocatorTest, TheRendererComesFromTheStoredAllocatorAndGoesBackToIt) {
   CountingAllocator first, second;
   Dramo::Base::Memory::SetPhysicsAllocator(&first);
-  auto* renderer = new Fw::Physics::PhysicsRenderer();
+  auto* renderer = new PhysicsLib::PhysicsRenderer();
   EXPECT_EQ(first.allocations, 1);
   EXPECT_EQ(first.live.size(), 1u);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(renderer) % 16, 0u);
@@ -57,7 +57,7 @@ TEST_F(PhysicsAllocatorTest, WithoutAStoredAllocatorTheRunTimeServes) {
   CountingAllocator stored;
   Dramo::Base::Memory::SetPhysicsAllocator(&stored);
   Dramo::Base::Memory::SetPhysicsAllocator(nullptr);
-  auto* renderer = new Fw::Physics::PhysicsRenderer();
+  auto* renderer = new PhysicsLib::PhysicsRenderer();
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(renderer) % 16, 0u);
   EXPECT_TRUE(renderer->IsLit());
   delete renderer;
@@ -68,7 +68,7 @@ TEST_F(PhysicsAllocatorTest, TheManagersRendererIsTheLibrarysDebugRenderable) {
   CountingAllocator allocator;
   Dramo::Base::Memory::SetPhysicsAllocator(&allocator);
   {
-    Fw::Physics::PhysicsManager manager(nullptr);
+    PhysicsLib::PhysicsManager manager(nullptr);
     EXPECT_EQ(allocator.live.size(), 1u);
     // Slot 1 of the library's interface: bytes through SetColour.
     Dramo::Base::Misc::IDebugRenderable& renderable = *manager.GetRenderer();

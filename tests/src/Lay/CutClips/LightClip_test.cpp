@@ -7,22 +7,24 @@
 #include <utility>
 #include <vector>
 
-#include "ClipHarness.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
-#include "src/Cut/Plugins/LightClip.h"
-#include "src/Cut/Plugins/LightKindClips.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Lay/CutClips/LayoutClipRegistry.h"
+#include "src/Lay/CutClips/LightClip.h"
+#include "src/Lay/CutClips/LightKindClips.h"
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
+#include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {
 
 using namespace ClipHarness;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Files = CutDataFiles;
 
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
@@ -32,7 +34,7 @@ namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 // layout is loaded again through the node factory when a name is added.
 class LightLayout {
  public:
-  P::LightParameterRecord& Light(const char* name, std::int32_t kind = Lay::ObjectKind::kLight) {
+  LC::LightParameterRecord& Light(const char* name, std::int32_t kind = Lay::ObjectKind::kLight) {
     Lay::LayoutInstanceObject* object = Find(name, kind);
     if (object == nullptr) {
       objects_.emplace_back(name, kind);
@@ -68,7 +70,7 @@ class LightLayout {
   }
   std::vector<std::pair<std::string, std::int32_t>> objects_;
   std::unique_ptr<LayoutTesting::WrittenLayout> written_;
-  P::LightParameterRecord unused_;
+  LC::LightParameterRecord unused_;
 };
 
 class LightClips : public ClipHarnessTest {
@@ -76,6 +78,7 @@ class LightClips : public ClipHarnessTest {
   void SetUp() override {
     ClipHarnessTest::SetUp();
     Register(&P::RegisterSceneClips);
+    Register(&LC::RegisterLayoutDrivenClips);
     layout = std::make_unique<LightLayout>();
   }
   void TearDown() override {
@@ -131,9 +134,9 @@ TEST_F(LightClips, TheNamedLightGetsColourAndExtraParameters) {
     locals.clear();
     layout->Light("mover").parameters[3] = 42.0f;  // no "tz" curve: left alone
     // No "sy" curve: the radius stays as the light was built.
-    const float builtRadius = layout->Light("mover").parameters[P::LightParameterRecord::kRadius];
+    const float builtRadius = layout->Light("mover").parameters[LC::LightParameterRecord::kRadius];
     Play(LightCurves(c.sz), 3);
-    const P::LightParameterRecord& light = layout->Light("mover");
+    const LC::LightParameterRecord& light = layout->Light("mover");
     const double g = locals.back() / 10000.0;
     EXPECT_NEAR(light.colour.x, 0.1 * g * 2, 1e-5);
     EXPECT_NEAR(light.colour.y, 1.0, 1e-5);
@@ -158,9 +161,9 @@ TEST_F(LightClips, TheNamedLightGetsColourAndExtraParameters) {
 }
 
 TEST_F(LightClips, BindLightStoresTheNodeAndRecordOfTheLightNamedLikeTheActor) {
-  P::LightParameterRecord& record = layout->Light("mover");
+  LC::LightParameterRecord& record = layout->Light("mover");
   Play(LightCurves(1), 1);
-  auto* clip = dynamic_cast<P::LightClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::LightClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   const auto* object = dynamic_cast<const Lay::LayoutInstanceObject*>(
       layout->Manager()->FindInstanceObjectOfKindByName(Lay::ObjectKind::kLight, "mover"));
@@ -185,11 +188,11 @@ TEST_F(LightClips, WithoutAMatchingLightOnlyTheTransformChanges) {
     TearDown();
     SetUp();
     withLayout = c.withLayout;
-    P::LightParameterRecord& other = layout->Light(c.light, c.kind);
+    LC::LightParameterRecord& other = layout->Light(c.light, c.kind);
     Play(LightCurves(1), 3);
     EXPECT_EQ(listeners.Of("SetTranslation").size(), 3u);
     EXPECT_EQ(other.parameters[0], 0.0f);
-    auto* clip = dynamic_cast<P::LightClip*>(GetClip(0));
+    auto* clip = dynamic_cast<LC::LightClip*>(GetClip(0));
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->GetLight(), nullptr);
     EXPECT_EQ(clip->GetLightNode(), nullptr);
@@ -203,27 +206,28 @@ TEST_F(LightClips, WithoutAMatchingLightOnlyTheTransformChanges) {
 // registers its own variants).
 void RegisterLightKinds(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry) {
   using YORB::Ulka::Engine::Cut::Scheduler::CreateClip;
-  registry.Regist(P::SpotLightClip::kName, &CreateClip<P::SpotLightClip>);
-  registry.Regist(P::PointLightClip::kName, &CreateClip<P::PointLightClip>);
-  registry.Regist(P::DirectionalLightClip::kName, &CreateClip<P::DirectionalLightClip>);
-  registry.Regist(P::AmbientLightClip::kName, &CreateClip<P::AmbientLightClip>);
+  registry.Regist(LC::SpotLightClip::kName, &CreateClip<LC::SpotLightClip>);
+  registry.Regist(LC::PointLightClip::kName, &CreateClip<LC::PointLightClip>);
+  registry.Regist(LC::DirectionalLightClip::kName, &CreateClip<LC::DirectionalLightClip>);
+  registry.Regist(LC::AmbientLightClip::kName, &CreateClip<LC::AmbientLightClip>);
 }
 
 TEST_F(LightClips, TheFourLightKindsLightAsTheLightClipDoesUnderTheirOwnClass) {
   layout->Light("mover");
   Play(LightCurves(0.5f), 3);
-  const P::LightParameterRecord reference = layout->Light("mover");
+  const LC::LightParameterRecord reference = layout->Light("mover");
   ASSERT_NE(reference.colour.x, 0.0f);  // the light clip did light it
   struct Case {
     const char* name;
     bool (*isKind)(YORB::Ulka::Engine::Cut::Scheduler::ClipBase*);
   };
   const Case cases[] = {
-      {P::SpotLightClip::kName, [](auto* c) { return dynamic_cast<P::SpotLightClip*>(c) != nullptr; }},
-      {P::PointLightClip::kName, [](auto* c) { return dynamic_cast<P::PointLightClip*>(c) != nullptr; }},
-      {P::DirectionalLightClip::kName,
-       [](auto* c) { return dynamic_cast<P::DirectionalLightClip*>(c) != nullptr; }},
-      {P::AmbientLightClip::kName, [](auto* c) { return dynamic_cast<P::AmbientLightClip*>(c) != nullptr; }}};
+      {LC::SpotLightClip::kName, [](auto* c) { return dynamic_cast<LC::SpotLightClip*>(c) != nullptr; }},
+      {LC::PointLightClip::kName, [](auto* c) { return dynamic_cast<LC::PointLightClip*>(c) != nullptr; }},
+      {LC::DirectionalLightClip::kName,
+       [](auto* c) { return dynamic_cast<LC::DirectionalLightClip*>(c) != nullptr; }},
+      {LC::AmbientLightClip::kName,
+       [](auto* c) { return dynamic_cast<LC::AmbientLightClip*>(c) != nullptr; }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
@@ -234,13 +238,14 @@ TEST_F(LightClips, TheFourLightKindsLightAsTheLightClipDoesUnderTheirOwnClass) {
     Play(LightCurves(0.5f), 3, c.name);
     ASSERT_NE(GetClip(0), nullptr);
     EXPECT_TRUE(c.isKind(GetClip(0)));
-    const P::LightParameterRecord& light = layout->Light("mover");
+    const LC::LightParameterRecord& light = layout->Light("mover");
     EXPECT_EQ(std::memcmp(&light.colour, &reference.colour, sizeof light.colour), 0);
     EXPECT_EQ(std::memcmp(light.parameters, reference.parameters, sizeof light.parameters), 0);
   }
   YORB::Ulka::Engine::Cut::Scheduler::ClipFactory engine;
   P::RegisterSceneClips(engine);
   P::RegisterLibraryClips(engine);
+  LC::RegisterLayoutDrivenClips(engine);
   for (const Case& c : cases) EXPECT_EQ(engine.Find(c.name), nullptr) << c.name;
 }
 

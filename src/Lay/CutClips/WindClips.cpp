@@ -1,4 +1,4 @@
-#include "src/Cut/Plugins/WindClips.h"
+#include "src/Lay/CutClips/WindClips.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +12,15 @@
 #include "src/Lay/Library/LayoutBaseObjectCore.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
-namespace YORB::Ulka::Engine::Cut::Plugins {
+namespace YORB::Ulka::Engine::Lay::CutClips {
+
+using Cut::Plugins::AddWrapKeys;
+using Cut::Plugins::CharacterListenerOf;
+using Cut::Plugins::FindKeyPair;
+using Cut::Plugins::KeyPosition;
+using Cut::Plugins::RecordEndBySize;
+using Cut::Plugins::RecordView;
+using Cut::Plugins::TicksPerFrame;
 
 namespace {
 // A clip time in frames, rounded half up.
@@ -30,15 +38,15 @@ std::int32_t WindClip::GetEndFrame() const {
 
 void WindClip::OnEnter(const ClipParameter& parameter) {
   BaseClipImpl::OnEnter(parameter);
-  Scheduler::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
+  Cut::Scheduler::IScheduleActor* actor = parameter.GetActor(GetActorIndex());
   if (actor != nullptr && actor->HasSceneObject() && CharacterListenerOf(*this) != nullptr &&
       RecordView(*this).U8(20) != 0)
-    SetHoldMode(static_cast<std::int32_t>(Scheduler::HoldMode::kRunPastEnd));
+    SetHoldMode(static_cast<std::int32_t>(Cut::Scheduler::HoldMode::kRunPastEnd));
 }
 
 // WindParamClip.
 
-WindParamClip::WindParamClip(const std::uint8_t* data, const Scheduler::ClipType* type)
+WindParamClip::WindParamClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type)
     : BaseClipImpl(data, type) {
   if (const Lay::Parvel::LayoutManager* layout = Lay::Parvel::LayoutSystem::GetSetupLayoutManager())
     layoutObjects_ = layout->GetDrawEnvContainer();
@@ -144,7 +152,7 @@ void WindParamClip::OnIdle(const ClipParameter& parameter) {
 
 // EnvMapClip.
 
-EnvMapClip::EnvMapClip(const std::uint8_t* data, const Scheduler::ClipType* type)
+EnvMapClip::EnvMapClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type)
     : BaseClipImpl(data, type), objects_(Lay::Parvel::LayoutSystem::GetSetupLayoutManager()) {
   const RecordView record(*this);
   const char* base = record.Text(24);
@@ -227,4 +235,4 @@ void EnvMapClip::OnIdle(const ClipParameter& parameter) {
   toList_ = &lists_[keys_[k1]];
 }
 
-}  // namespace YORB::Ulka::Engine::Cut::Plugins
+}  // namespace YORB::Ulka::Engine::Lay::CutClips

@@ -1,4 +1,4 @@
-#include "src/Fw/Services/PhysicsManager.h"
+#include "src/Dramo/Library/PhysicsManager.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "src/Dw/DebugShapes.h"
 #include "src/Dw/ScreenDebug.h"
 
-namespace YORB::Ulka::Engine::Fw::Framework::Physics {
+namespace YORB::Ulka::Engine::Dramo::Library {
 namespace {
 
 namespace GRC = Dw::RenderInterface::GRC;
@@ -165,6 +165,10 @@ void PhysicsRenderer::DrawScreenRectangle(float x0, float y0, float x1, float y1
   GRC::EndScreenSpace();
 }
 
+Fw::Framework::Physics::IPhysicsConnection* IPhysicsLibrary::Connect() {
+  return new (PhysicsManager::kCategory) PhysicsManager(this);
+}
+
 PhysicsManager::PhysicsManager(IPhysicsLibrary* library) : library_(library) {
   if (library_) {
     library_->AddGlobalReference(kGlobalOption0, kGlobalOption1, kGlobalFlag);
@@ -180,4 +184,4 @@ PhysicsManager::~PhysicsManager() {
   if (library_) library_->ReleaseGlobalReference();
 }
 
-}  // namespace YORB::Ulka::Engine::Fw::Framework::Physics
+}  // namespace YORB::Ulka::Engine::Dramo::Library

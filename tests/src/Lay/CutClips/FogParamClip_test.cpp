@@ -5,19 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "ClipHarness.h"
-#include "src/Cut/Plugins/FogParamClip.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Lay/CutClips/FogParamClip.h"
+#include "src/Lay/CutClips/LayoutClipRegistry.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LayoutSystem.h"
+#include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {
 
 using namespace ClipHarness;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Files = CutDataFiles;
 
 // A layout draw environment as the test reads it back.
@@ -55,6 +57,7 @@ class FogClips : public ClipHarnessTest {
   void SetUp() override {
     ClipHarnessTest::SetUp();
     Register(&P::RegisterSceneClips);
+    Register(&LC::RegisterLayoutDrivenClips);
     // An empty written layout: the test adds its draw environments.
     layout = std::make_unique<LayoutTesting::WrittenLayout>(LayoutFiles::LayoutWriter().Write());
   }
@@ -147,7 +150,7 @@ TEST_F(FogClips, EveryEnvironmentWithTheSourceIsWrittenAndOthersAreLeftAlone) {
   EXPECT_EQ(sea.Values()[11], 1.0f);
   EXPECT_EQ(lake.Values(), lakeBefore);
   EXPECT_EQ(none.Values(), lakeBefore);
-  auto* clip = dynamic_cast<P::FogParamClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::FogParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetEnvironmentCount(), 2u);
 }
@@ -165,7 +168,7 @@ TEST_F(FogClips, WithoutALayoutUnderSetUpTheClipSelectsNothing) {
   const std::vector<float> before = sea.Values();
   Play(0, "sea", 3);
   EXPECT_EQ(sea.Values(), before);
-  auto* clip = dynamic_cast<P::FogParamClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::FogParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_TRUE(clip->HasCurves());  // the clip runs, it only has nothing to write
   EXPECT_EQ(clip->GetEnvironmentCount(), 0u);
@@ -177,7 +180,7 @@ TEST_F(FogClips, WithoutACharacterListenerTheClipMakesNoCurvesAndWritesNothing) 
   const std::vector<float> before = sea.Values();
   Play(0, "sea", 3);
   EXPECT_EQ(sea.Values(), before);
-  auto* clip = dynamic_cast<P::FogParamClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::FogParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_FALSE(clip->HasCurves());
 }
@@ -185,7 +188,7 @@ TEST_F(FogClips, WithoutACharacterListenerTheClipMakesNoCurvesAndWritesNothing) 
 TEST_F(FogClips, TheCurvesGoWhenTheClipFinishes) {
   Environment("sea_env", "sea");
   Play(0, "sea", 11, 12);
-  auto* clip = dynamic_cast<P::FogParamClip*>(GetClip(0));
+  auto* clip = dynamic_cast<LC::FogParamClip*>(GetClip(0));
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->GetState(), 4);
   EXPECT_FALSE(clip->HasCurves());

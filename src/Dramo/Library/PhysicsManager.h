@@ -2,21 +2,26 @@
 
 #include <cstdint>
 
-#include "src/Fw/Base/PhysicsLibrarySeam.h"
+#include "src/Dramo/Library/PhysicsLibrarySeam.h"
+#include "src/Fw/Base/PhysicsConnection.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Memory/Object.h"
 
-namespace YORB::Ulka::Engine::Fw::Framework::Physics {
+namespace YORB::Ulka::Engine::Dramo::Library {
 
 // Where the physics library sends its messages.
 using IPhysicsMessageHandler = ::YORB::Ulka::Engine::Dramo::Base::Misc::IMessageHandler;
 using IDebugRenderable = ::YORB::Ulka::Engine::Dramo::Base::Misc::IDebugRenderable;
 
-// The physics library's global state, as far as the framework touches it.
-class IPhysicsLibrary {
+// The physics library's global state, as far as the engine touches it. It is
+// the framework's physics connector: each connection is a PhysicsManager over
+// the library.
+class IPhysicsLibrary : public Fw::Framework::Physics::IPhysicsConnector {
  public:
-  virtual ~IPhysicsLibrary() = default;
+  ~IPhysicsLibrary() override = default;
+  // A new PhysicsManager over this library.
+  Fw::Framework::Physics::IPhysicsConnection* Connect() override;
   // Reference counted: only the first reference stores the options.
   virtual void AddGlobalReference(std::int32_t option0, std::int32_t option1, std::int32_t flag) = 0;
   virtual void ReleaseGlobalReference() = 0;
@@ -37,8 +42,10 @@ class PhysicsMessageFilter : public IPhysicsMessageHandler {
 // shapes, in the current colour (white at first) and with the lit switch
 // (on at first) passed to every 3D shape, triangle meshes included: on, the
 // shapes are solid and lit; off, outlines. Allocated through the physics
-// library's allocator, as the library's own objects are.
+// library's allocator, as the library's own objects are. It is also the
+// framework's debug drawing for the scene objects' physics shapes.
 class PhysicsRenderer : public IDebugRenderable,
+                        public Fw::Framework::Physics::IPhysicsDebugDraw,
                         public ::YORB::Ulka::Engine::Dramo::Base::Memory::Allocatable {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Phy";
@@ -50,6 +57,10 @@ class PhysicsRenderer : public IDebugRenderable,
   ~PhysicsRenderer() override = default;
 
   void SetColour(float r, float g, float b, float a) override;
+  // Each byte / 255, through SetColour (both faces ask for it).
+  void SetColourBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) override {
+    IDebugRenderable::SetColourBytes(r, g, b, a);
+  }
   // On: depth test with less-equal comparison; off: every pixel passes.
   void SetDepthTest(bool on) override;
   void SetLit(bool lit) override { lit_ = lit; }
@@ -58,7 +69,7 @@ class PhysicsRenderer : public IDebugRenderable,
   void DrawPlane(const Math::Vector& normal, float height) override;
   void DrawLine(const Math::Matrix& matrix, const Math::Vector& a, const Math::Vector& b) override;
   // A line between two world-space points (the IK debug view's bone lines).
-  virtual void DrawLineWorld(const Math::Vector& from, const Math::Vector& to);
+  void DrawLineWorld(const Math::Vector& from, const Math::Vector& to) override;
   void DrawSphere(const Math::Matrix& transform, float radius) override;
   void DrawCapsule(const Math::Vector& a, const Math::Vector& b, float radius) override;
   void DrawCapsule(const Math::Matrix& matrix, float radius, float height) override;
@@ -90,9 +101,13 @@ class PhysicsRenderer : public IDebugRenderable,
 
 // Connects the physics library to the engine while the framework exists: a
 // reference on the library's global state, its messages to the debugger
-// output and its debug view to the render interface.
-class PhysicsManager : public ::YORB::Ulka::Engine::Memory::Object {
+// output and its debug view to the render interface. The framework holds it
+// as its physics connection.
+class PhysicsManager : public ::YORB::Ulka::Engine::Memory::Object,
+                       public Fw::Framework::Physics::IPhysicsConnection {
  public:
+  // Counted with the framework's managers, beside which it lives.
+  static constexpr const char* kCategory = "Ulka.Engine.Fw.Framework";
   static constexpr std::int32_t kGlobalOption0 = 0;
   static constexpr std::int32_t kGlobalOption1 = 0;
   static constexpr std::int32_t kGlobalFlag = 1;
@@ -110,4 +125,4 @@ class PhysicsManager : public ::YORB::Ulka::Engine::Memory::Object {
   PhysicsRenderer* renderer_ = nullptr;
 };
 
-}  // namespace YORB::Ulka::Engine::Fw::Framework::Physics
+}  // namespace YORB::Ulka::Engine::Dramo::Library

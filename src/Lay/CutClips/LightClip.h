@@ -10,7 +10,7 @@
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "src/Math/Vector.h"
 
-namespace YORB::Ulka::Engine::Cut::Plugins {
+namespace YORB::Ulka::Engine::Lay::CutClips {
 
 // The parameter record of a layout light's node.
 using LightParameterRecord = Lay::Parvel::LightParameterRecord;
@@ -19,19 +19,19 @@ using LightParameterRecord = Lay::Parvel::LightParameterRecord;
 // object (kind 4) named like the clip's actor in the layout that was under
 // set-up when the clip was built (none for most cuts: then only the
 // transform moves).
-class LightClip : public TransformClip {
+class LightClip : public Cut::Plugins::TransformClip {
  public:
   static constexpr const char* kName = "LightClip";
   static constexpr float kSmallestSz = 0.001f;
 
-  LightClip(const std::uint8_t* data, const Scheduler::ClipType* type)
+  LightClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type)
       : TransformClip(data, type), layout_(Lay::Parvel::LayoutSystem::GetSetupLayoutManager()) {}
 
-  void OnEnter(const Scheduler::ClipParameter& parameter) override;
-  void OnIdle(const Scheduler::ClipParameter& parameter) override;
+  void OnEnter(const Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const Cut::Scheduler::ClipParameter& parameter) override;
   // A stopped timer counts as rate 1.
   float GetStepRate() const override;
-  virtual void BindLight(const Scheduler::ClipParameter& parameter);
+  virtual void BindLight(const Cut::Scheduler::ClipParameter& parameter);
   LightParameterRecord* GetLight() const { return light_; }
   Dw::Renderer::LightNode* GetLightNode() const { return lightNode_; }
   Lay::Parvel::LayoutManager* GetLayout() const { return layout_; }
@@ -54,4 +54,4 @@ class LightClip : public TransformClip {
   LightParameterRecord* light_ = nullptr;
 };
 
-}  // namespace YORB::Ulka::Engine::Cut::Plugins
+}  // namespace YORB::Ulka::Engine::Lay::CutClips

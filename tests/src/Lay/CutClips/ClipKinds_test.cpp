@@ -1,7 +1,8 @@
 // The engine's clip kind list (src/Cut/Scheduler/CutClipKinds.inc) against
-// what it drives: every registration function holds exactly its group, each
-// name leads to its own class's creator, and the class catalog the framework
-// registers through knows every kind but the layout variants.
+// what it drives: every registration function (the cut side's and the layout
+// side's) holds exactly its group, each name leads to its own class's
+// creator, and the class catalog the framework registers through knows every
+// kind but the layout variants.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,8 @@
 #include "src/Cut/Plugins/BindActorClips.h"
 #include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/EffectClip.h"
-#include "src/Cut/Plugins/EngineClassCatalog.h"
-#include "src/Cut/Plugins/FogParamClip.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Plugins/LightAddClip.h"
-#include "src/Cut/Plugins/LightClip.h"
-#include "src/Cut/Plugins/LightKindClips.h"
 #include "src/Cut/Plugins/MessageValueClips.h"
 #include "src/Cut/Plugins/MotionClips.h"
 #include "src/Cut/Plugins/MovementClips.h"
@@ -34,17 +31,23 @@
 #include "src/Cut/Plugins/SubScheduleKinds.h"
 #include "src/Cut/Plugins/SyncClips.h"
 #include "src/Cut/Plugins/TransformClip.h"
-#include "src/Cut/Plugins/WindClips.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Cut/Scheduler/IfClip.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
+#include "src/Lay/CutClips/EngineClassCatalog.h"
+#include "src/Lay/CutClips/FogParamClip.h"
+#include "src/Lay/CutClips/LayoutClipRegistry.h"
+#include "src/Lay/CutClips/LightClip.h"
+#include "src/Lay/CutClips/LightKindClips.h"
+#include "src/Lay/CutClips/WindClips.h"
 
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 
-enum class KindGroup { kBuiltIn, kRegister, kSubSchedule, kLibrary, kScene, kLayout };
+enum class KindGroup { kBuiltIn, kRegister, kSubSchedule, kLibrary, kScene, kLayoutDriven, kLayout };
 
 struct ListedKind {
   const char* name;          // the listed name, which cut data registers the class under
@@ -64,7 +67,11 @@ const ListedKind kListedKinds[] = {
   {#Class, &Sch::CreateClip<P::Class>, KindGroup::kLibrary, "Cut::Plugins::" #Class},
 #define CORVANE_CUT_SCENE_CLIP(Class) \
   {#Class, &Sch::CreateClip<P::Class>, KindGroup::kScene, "Cut::Plugins::" #Class},
-#define CORVANE_CUT_LAYOUT_CLIP(Class) {#Class, &Sch::CreateClip<P::Class>, KindGroup::kLayout, nullptr},
+#define CORVANE_CUT_LAYOUT_LIBRARY_CLIP(Class) \
+  {#Class, &Sch::CreateClip<LC::Class>, KindGroup::kLayoutDriven, "Cut::Plugins::" #Class},
+#define CORVANE_CUT_LAYOUT_SCENE_CLIP(Class) \
+  {#Class, &Sch::CreateClip<LC::Class>, KindGroup::kLayoutDriven, "Cut::Plugins::" #Class},
+#define CORVANE_CUT_LAYOUT_CLIP(Class) {#Class, &Sch::CreateClip<LC::Class>, KindGroup::kLayout, nullptr},
 #include "src/Cut/Scheduler/CutClipKinds.inc"
 };
 
@@ -79,7 +86,10 @@ constexpr bool NamedAsListed(std::string_view listed) {
 }
 #define CORVANE_CUT_BUILT_IN_CLIP(Class) static_assert(NamedAsListed<Sch::Class>(#Class));
 #define CORVANE_CUT_REGISTER_CLIP(Class) static_assert(NamedAsListed<Sch::Class>(#Class));
-#define CORVANE_CUT_CLIP(Class) static_assert(NamedAsListed<P::Class>(#Class));
+#define CORVANE_CUT_SUB_SCHEDULE_CLIP(Class) static_assert(NamedAsListed<P::Class>(#Class));
+#define CORVANE_CUT_LIBRARY_CLIP(Class) static_assert(NamedAsListed<P::Class>(#Class));
+#define CORVANE_CUT_SCENE_CLIP(Class) static_assert(NamedAsListed<P::Class>(#Class));
+#define CORVANE_CUT_CLIP(Class) static_assert(NamedAsListed<LC::Class>(#Class));
 #include "src/Cut/Scheduler/CutClipKinds.inc"
 
 struct GroupRegistration {
@@ -94,6 +104,7 @@ const GroupRegistration kGroupRegistrations[] = {
     {"sub-schedule", KindGroup::kSubSchedule, &P::RegisterSubScheduleClips},
     {"library", KindGroup::kLibrary, &P::RegisterLibraryClips},
     {"scene", KindGroup::kScene, &P::RegisterSceneClips},
+    {"layout-driven", KindGroup::kLayoutDriven, &LC::RegisterLayoutDrivenClips},
 };
 
 TEST(ClipKinds, EveryNameIsListedOnce) {
@@ -124,7 +135,7 @@ TEST(ClipKinds, EachRegistrationHoldsExactlyItsGroupWithTheListedClasses) {
 }
 
 TEST(ClipKinds, TheClassCatalogKnowsEveryKindButTheLayoutVariants) {
-  auto& catalog = P::GetEngineClassCatalog();
+  auto& catalog = LC::GetEngineClassCatalog();
   for (const ListedKind& kind : kListedKinds) {
     SCOPED_TRACE(kind.name);
     if (kind.catalogName == nullptr) {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "src/UlkaVfx/Vek/UlkaActor.h"
 #include "src/Vfx/Common/MathConstants.h"
+#include "src/Vfx/SceneObject/UlkaActor.h"
 
 namespace {
 
-namespace UV = YORB::Ulka::Engine::UlkaVfx::Vek;
+namespace VSO = YORB::Ulka::Engine::Vfx::SceneObject;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
 namespace VI = YORB::Ulka::Engine::Vfx::IVfxObject;
 using YORB::Ulka::Engine::Math::Matrix;
@@ -21,12 +21,12 @@ bool IsIdentityMatrix(const Matrix& m) {
   return true;
 }
 
-UV::UlkaActor* NewActor(const char* name) {
-  return new (YORB::Ulka::Engine::Vfx::Common::Memory::kVfxCategoryFrameworkFw) UV::UlkaActor(name);
+VSO::UlkaActor* NewActor(const char* name) {
+  return new (YORB::Ulka::Engine::Vfx::Common::Memory::kVfxCategoryFrameworkFw) VSO::UlkaActor(name);
 }
 
 TEST(UlkaActor, AFreshActorAnswersNeutrallyOnBothFaces) {
-  UV::UlkaActor* actor = NewActor("torch");
+  VSO::UlkaActor* actor = NewActor("torch");
   VI::IActor& effectSide = *actor;
   ISO::IVfxActor& engineSide = *actor;
   EXPECT_EQ(std::string(engineSide.GetName()), "torch");
@@ -63,11 +63,11 @@ TEST(UlkaActor, AFreshActorAnswersNeutrallyOnBothFaces) {
 }
 
 // A subclass that answers joints: both faces follow it.
-class JointedActor : public UV::UlkaActor {
+class JointedActor : public VSO::UlkaActor {
  public:
-  JointedActor() : UV::UlkaActor("jointed") {}
+  JointedActor() : VSO::UlkaActor("jointed") {}
   std::int32_t FindJoint(const char* name) override { return std::string(name) == "hand" ? 7 : 0; }
-  using UV::UlkaActor::FindJoint;
+  using VSO::UlkaActor::FindJoint;
   Matrix* GetJointWorldMatrix(Matrix* out, std::int32_t joint) override {
     *out = Matrix{};
     out->m[3][0] = static_cast<float>(joint);
@@ -108,7 +108,7 @@ class EffectSideListener : public VI::IActorListener {
 
 TEST(UlkaActor, DestructionTellsEngineListenersOnceThenTheEffectSide) {
   std::vector<std::string> log;
-  UV::UlkaActor* actor = NewActor("lamp");
+  VSO::UlkaActor* actor = NewActor("lamp");
   EngineListener a("A", &log);
   EngineListener b("B", &log);
   EngineListener c("C", &log);
@@ -141,7 +141,7 @@ class LeavingListener : public ISO::IVfxActorListener {
 TEST(UlkaActor, AListenerThatLeavesWhileToldDoesNotHideTheNext) {
   int first = 0;
   int second = 0;
-  UV::UlkaActor* actor = NewActor("x");
+  VSO::UlkaActor* actor = NewActor("x");
   LeavingListener a(&first);
   LeavingListener b(&second);
   actor->AddListener(&a);

@@ -11,7 +11,7 @@
 #include "src/Lay/Parvel/LayoutSystem.h"
 #include "src/Memory/Object.h"
 
-namespace YORB::Ulka::Engine::Cut::Plugins {
+namespace YORB::Ulka::Engine::Lay::CutClips {
 
 struct FOGPARAM_CLIP_DATA {
   std::uint8_t bytes[68];
@@ -21,7 +21,7 @@ struct FOGPARAM_CLIP_DATA {
 // set-up when the clip was built (its draw-environment objects) whose fog
 // source name equals the record's name. Without such a layout it selects
 // nothing.
-class FogParamClip : public Scheduler::CheckedClip<FOGPARAM_CLIP_DATA> {
+class FogParamClip : public Cut::Scheduler::CheckedClip<FOGPARAM_CLIP_DATA> {
  public:
   static constexpr const char* kName = "FogParamClip";
   static constexpr std::size_t kResourceOffset = 20;
@@ -31,13 +31,13 @@ class FogParamClip : public Scheduler::CheckedClip<FOGPARAM_CLIP_DATA> {
   static constexpr std::size_t kSourceSize = 32;
   static constexpr std::size_t kFogValues = 12;
 
-  FogParamClip(const std::uint8_t* data, const Scheduler::ClipType* type)
+  FogParamClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type)
       : CheckedClip(data, type), layout_(Lay::Parvel::LayoutSystem::GetSetupLayoutManager()) {}
   ~FogParamClip() override;
 
-  void OnEnter(const Scheduler::ClipParameter& parameter) override;
-  void OnIdle(const Scheduler::ClipParameter& parameter) override;
-  void OnFinish(const Scheduler::ClipParameter& parameter) override;
+  void OnEnter(const Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const Cut::Scheduler::ClipParameter& parameter) override;
+  void OnFinish(const Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 
   std::size_t GetEnvironmentCount() const { return environments_.size(); }
@@ -50,9 +50,9 @@ class FogParamClip : public Scheduler::CheckedClip<FOGPARAM_CLIP_DATA> {
  private:
   using DrawEnv = Dw::Renderer::DrawEnv;
   Lay::Parvel::LayoutManager* layout_;
-  CurveSource curves_;
+  Cut::Plugins::CurveSource curves_;
   std::set<DrawEnv*, std::less<DrawEnv*>, Memory::EngineAllocator<DrawEnv*>> environments_;
   float fog_[kFogValues] = {};
 };
 
-}  // namespace YORB::Ulka::Engine::Cut::Plugins
+}  // namespace YORB::Ulka::Engine::Lay::CutClips

@@ -1,11 +1,11 @@
-#include "src/UlkaVfx/Vek/UlkaActor.h"
+#include "src/Vfx/SceneObject/UlkaActor.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "src/Vfx/Common/MathConstants.h"
 
-namespace YORB::Ulka::Engine::UlkaVfx::Vek {
+namespace YORB::Ulka::Engine::Vfx::SceneObject {
 
 UlkaActor::UlkaActor(const char* name) : name_(name != nullptr ? name : "") {}
 
@@ -25,7 +25,7 @@ Math::Matrix* UlkaActor::GetJointWorldMatrix(Math::Matrix* out, std::int32_t) {
 
 std::int32_t UlkaActor::FindJoint(const char* name, std::int32_t) {
   // Through the engine face, so that a subclass's answer counts.
-  return static_cast<Common::ISceneObject::IVfxActor*>(this)->FindJoint(name);
+  return static_cast<Engine::Common::ISceneObject::IVfxActor*>(this)->FindJoint(name);
 }
 
 const Math::Matrix* UlkaActor::HookE3() const {
@@ -44,13 +44,13 @@ void UlkaActor::HookE17(Math::Vector* out) {
   *out = *Vfx::Common::GetOneVector();
 }
 
-bool UlkaActor::AddListener(Common::ISceneObject::IVfxActorListener* listener) {
+bool UlkaActor::AddListener(Engine::Common::ISceneObject::IVfxActorListener* listener) {
   if (std::find(engineListeners_.begin(), engineListeners_.end(), listener) == engineListeners_.end())
     engineListeners_.push_back(listener);
   return true;
 }
 
-bool UlkaActor::RemoveListener(Common::ISceneObject::IVfxActorListener* listener) {
+bool UlkaActor::RemoveListener(Engine::Common::ISceneObject::IVfxActorListener* listener) {
   const auto found = std::find(engineListeners_.begin(), engineListeners_.end(), listener);
   if (found != engineListeners_.end()) engineListeners_.erase(found);
   return true;
@@ -59,7 +59,7 @@ bool UlkaActor::RemoveListener(Common::ISceneObject::IVfxActorListener* listener
 void UlkaActor::NotifyReleased() {
   // A snapshot by index: a listener may remove itself while it is told.
   for (std::size_t i = 0; i < engineListeners_.size(); ++i) {
-    Common::ISceneObject::IVfxActorListener* listener = engineListeners_[i];
+    Engine::Common::ISceneObject::IVfxActorListener* listener = engineListeners_[i];
     listener->OnVfxActorReleased(this);
     if (i < engineListeners_.size() && engineListeners_[i] != listener) --i;
   }
@@ -73,4 +73,4 @@ const Vfx::Common::Box* UlkaActor::GetBoundsB() const {
   return Vfx::Common::GetUnitBox();
 }
 
-}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek
+}  // namespace YORB::Ulka::Engine::Vfx::SceneObject
