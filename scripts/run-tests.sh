@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the tree once with AddressSanitizer + UndefinedBehaviorSanitizer
 # (the benchmark programs included, built but not run) and runs every test
-# in that build (any undefined-behaviour finding fails its test); then builds only the test programs of the modules with their own
-# threads, locks, task pools and queues (corvane_test(... CONCURRENT)) with
+# in that build (any undefined-behaviour finding fails its test); then
+# builds only the test programs of the modules with their own threads,
+# locks, task pools and queues (corvane_test(... CONCURRENT)) with
 # ThreadSanitizer and runs them; last runs clang-tidy's small check set on
 # the sources changed in the last hours' work (scripts/run-tidy.sh). The plain
-# optimised build (build/) is for
-# the program and the benchmarks: scripts/run-corvane.sh.
+# optimised build (build/) is for the program and the benchmarks:
+# scripts/run-corvane.sh, scripts/run-benchmarks.sh.
 #
 # Build folders: $CORVANE_BUILD_DIR-asan and -tsan (default build-asan,
 # build-tsan); parallel jobs: CORVANE_JOBS.
