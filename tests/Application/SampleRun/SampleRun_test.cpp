@@ -1202,6 +1202,8 @@ TEST_F(SampleRunEndToEnd,
 class SampleRunOnTheAudioDevice : public SampleRunEndToEnd {
  protected:
   void SetUp() override {
+    if (std::getenv("CORVANE_END_TO_END") == nullptr)
+      GTEST_SKIP() << "runs the program for a minute; run by the CTest test sample_run_audio_device";
     // SDL's dummy driver opens a device that is no sound card: its timing
     // proves nothing of a real one.
     if (const char* driver = std::getenv("SDL_AUDIODRIVER");
