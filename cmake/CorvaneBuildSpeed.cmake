@@ -1,7 +1,8 @@
 # Precompiled headers, one per family of targets. Each family compiles its
 # header once (in a small object library) and every member reuses it:
 #   corvane_pch_std       the standard library; every module (the platform
-#                         stand-ins and everything above them)
+#                         stand-ins and everything above them), every
+#                         benchmark program and the fuzz programs
 #   corvane_pch_test      the standard library, GoogleTest and GoogleMock; every
 #                         test program
 # Only system headers go in: a precompiled header that ccache hands to a clone
@@ -152,6 +153,17 @@ function(corvane_apply_precompiled_headers)
     if(kind STREQUAL "STATIC_LIBRARY" AND NOT own)
       target_compile_options(${m} PRIVATE ${CORVANE_PCH_FLAGS})
       target_precompile_headers(${m} REUSE_FROM corvane_pch_std)
+    endif()
+  endforeach()
+  # The benchmark programs (built by the test command too, never run there)
+  # and the fuzz programs.
+  get_property(benchmarks GLOBAL PROPERTY CORVANE_BENCHMARKS)
+  get_property(programs GLOBAL PROPERTY CORVANE_STD_PCH_PROGRAMS)
+  foreach(b IN LISTS benchmarks programs)
+    get_target_property(own ${b} CORVANE_NO_PCH)
+    if(NOT own)
+      target_compile_options(${b} PRIVATE ${CORVANE_PCH_FLAGS})
+      target_precompile_headers(${b} REUSE_FROM corvane_pch_std)
     endif()
   endforeach()
 

@@ -22,7 +22,9 @@
 #       of a module with its own threads, locks, task pools or queues: they
 #       also run in the ThreadSanitizer build (label "concurrency").
 #   corvane_bench(<target> SOURCES ... [LIBS ...])
-#       A Google Benchmark program; built, never run by the tests.
+#       A Google Benchmark program; built, never run by the tests (the test
+#       command builds them in its AddressSanitizer build, without debug
+#       information).
 #   corvane_add_subdirectories()
 #       Adds every direct subfolder that has a CMakeLists.txt.
 
@@ -153,6 +155,14 @@ function(corvane_bench target)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  if(CORVANE_SANITIZE)
+    # A sanitizer build (the test command's) only builds the benchmarks, so
+    # that none falls behind the code; their figures mean nothing there.
+    # Without debug information they link sooner and take a fraction of the
+    # disk (the libraries' line tables are left out of the program).
+    target_compile_options(${target} PRIVATE -g0)
+    target_link_options(${target} PRIVATE LINKER:--strip-debug)
+  endif()
   set_property(GLOBAL APPEND PROPERTY CORVANE_BENCHMARKS ${target})
 endfunction()
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the tree once with AddressSanitizer + UndefinedBehaviorSanitizer and
-# runs every test in that build (any undefined-behaviour finding fails its
-# test); then builds only the test programs of the modules with their own
-# threads, locks, task pools and queues (corvane_test(... CONCURRENT)) with
+# Builds the tree once with AddressSanitizer + UndefinedBehaviorSanitizer
+# (the benchmark programs included, built but not run) and runs every test
+# in that build (any undefined-behaviour finding fails its test); then
+# builds only the test programs of the modules with their own threads,
+# locks, task pools and queues (corvane_test(... CONCURRENT)) with
 # ThreadSanitizer and runs them; last runs clang-tidy's small check set on
 # the sources changed in the last hours' work (scripts/run-tidy.sh). The plain
-# optimised build (build/) is for
-# the program and the benchmarks: scripts/run-corvane.sh.
+# optimised build (build/) is for the program and the benchmarks:
+# scripts/run-corvane.sh, scripts/run-benchmarks.sh.
 #
 # Build folders: $CORVANE_BUILD_DIR-asan and -tsan (default build-asan,
 # build-tsan); parallel jobs: CORVANE_JOBS.
@@ -32,10 +33,14 @@ bash "$root/scripts/install-deps.sh"
 # CORVANE_CC / CORVANE_CXX choose other compilers (g++ builds the same tree).
 cc=${CORVANE_CC:-clang}
 cxx=${CORVANE_CXX:-clang++}
-configure() {  # <folder> <sanitizers>
+# The AddressSanitizer build also builds every benchmark program (bench/),
+# without running it, so that none falls behind the code it measures; the
+# programs and their timings belong to the plain optimised build
+# (scripts/run-benchmarks.sh).
+configure() {  # <folder> <sanitizers> <benchmarks ON/OFF>
   CC=$cc CXX=$cxx cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
-    -DCORVANE_LINKER=lld -DCORVANE_BUILD_BENCH=OFF -DCORVANE_UNITY=ON >/dev/null
+    -DCORVANE_LINKER=lld -DCORVANE_BUILD_BENCH="$3" -DCORVANE_UNITY=ON >/dev/null
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
@@ -48,14 +53,14 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 start=$SECONDS
 failed=()
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-if configure "$build-asan" "address,undefined" && cmake --build "$build-asan" -j "$jobs"; then
+if configure "$build-asan" "address,undefined" ON && cmake --build "$build-asan" -j "$jobs"; then
   ctest --test-dir "$build-asan" --output-on-failure -j "$jobs" --timeout 600 || failed+=("asan+ubsan tests")
 else
   failed+=("asan+ubsan build")
 fi
 
 echo "== ThreadSanitizer: the concurrent modules' tests"
-if configure "$build-tsan" "thread" && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
+if configure "$build-tsan" "thread" OFF && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
   ctest --test-dir "$build-tsan" --output-on-failure -j "$jobs" --timeout 600 -L concurrency || failed+=("tsan tests")
 else
   failed+=("tsan build")

@@ -21,6 +21,7 @@
 #include "Application/Scene/MotionSlot/FadeEasing.h"
 #include "Application/Scene/Vfx/VfxGraphListFile.h"
 #include "Application/Scene/Vfx/VfxGraphManager.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/SceneObject/IEffect.h"
 
 namespace {
@@ -29,24 +30,20 @@ namespace MS = Application::Scene::MotionSlot;
 namespace Vfx = Application::Scene::Vfx;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
 namespace Math = YORB::Ulka::Engine::Math;
+namespace Common = YORB::Ulka::Engine::Common;
 
 constexpr int kCharacters = 200;
 constexpr int kSlots = 8;
 constexpr int kPlayers = 5;
 constexpr int kSwitchFrames = 4;
 constexpr std::int8_t kFade = 10;
-constexpr std::int64_t kMotionTicks = 60 * 10000;
+// A 60-frame motion.
+constexpr std::int64_t kMotionTicks = 60 * Common::kTicksPerMotionFrame;
 
 struct Player final : MS::MotionPlayer {
-  void SetTime(const std::int64_t* t) override { time = *t; }
-  std::int64_t* GetTime(std::int64_t* out) const override {
-    *out = time;
-    return out;
-  }
-  std::int64_t* GetEndTime(std::int64_t* out) const override {
-    *out = kMotionTicks;
-    return out;
-  }
+  void SetTime(Common::FrameTicks t) override { time = t.GetTicks(); }
+  Common::FrameTicks GetTime() const override { return Common::FrameTicks(time); }
+  Common::FrameTicks GetEndTime() const override { return Common::FrameTicks(kMotionTicks); }
   void SetPlayState(std::int32_t s) override { state = s; }
   void SetAdditive(std::int32_t a) override { additive = a; }
   void SetBlendLength(float b) override { blend = b; }
@@ -77,7 +74,7 @@ class Character final : public MS::CharaMotionSlotHost {
     return true;
   }
   void Advance() {
-    for (auto& p : pool_) p.time += 10000;
+    for (auto& p : pool_) p.time += Common::kTicksPerMotionFrame;
   }
 
  private:

@@ -149,9 +149,10 @@ BENCHMARK(ApplyParentTransformEigen)->Unit(benchmark::kMicrosecond);
 using NameKey = std::array<char, 16>;
 using NodeMap = std::map<std::pair<std::uint32_t, NameKey>, ResourceNode*>;
 
+// The name's first 16 bytes (a 16-byte name field need not end in a zero).
 NameKey KeyOf(const char* name) {
   NameKey key{};
-  std::strncpy(key.data(), name, key.size());
+  std::memcpy(key.data(), name, strnlen(name, key.size()));
   return key;
 }
 

@@ -143,6 +143,9 @@ struct ScreenEnvSet {
   }
 };
 
+// The material parameter every material clip colours.
+constexpr const char* kMaterialParameter = "diffuseColor";
+
 // A material clip holding its current value.
 class MaterialClip : public W::IWeatherClip {
  public:
@@ -154,7 +157,7 @@ class MaterialClip : public W::IWeatherClip {
   Renderer::LightNode* GetThirdLight() const override { return nullptr; }
   std::int32_t GetFirstNumber() const override { return 1; }
   std::int32_t GetSecondNumber() const override { return 2; }
-  std::int32_t GetFourthKey() const override { return 0; }
+  const char* GetFourthKey() const override { return kMaterialParameter; }
   const float* GetCelestialSource() const override { return nullptr; }
   float* GetCelestialDrawn() override { return nullptr; }
   bool GetExAlphaValue(Vector&) const override { return false; }
@@ -178,7 +181,7 @@ class BenchLayout : public W::IWeatherLayout {
       weather_.records.SetScreenEnvironment(envName.c_str(), object);
     for (int i = 0; i < kMaterialClips; ++i) {
       clips_.push_back(std::make_unique<MaterialClip>(Vector{base + i, base * 2 + i, base * 3 + i, base}));
-      materials_[{1, i, "mat_" + std::to_string(i % 8), 0}] = clips_.back().get();
+      materials_[{1, i, "mat_" + std::to_string(i % 8), kMaterialParameter}] = clips_.back().get();
     }
   }
 
@@ -225,6 +228,10 @@ class BenchHost : public W::IWeatherMapHost {
     benchmark::DoNotOptimize(payload);
   }
   void ApplyDrawEnvironments(bool) override {}
+  void ApplyMaterialColour(std::int32_t, std::int32_t, const char*, const char*,
+                           const Vector& colour) override {
+    benchmark::DoNotOptimize(&colour);
+  }
 };
 
 // The whole frame as the map runs it: the weather manager's update with two

@@ -2,6 +2,7 @@
 // runs it: four cuts played through the cut runtime, the result screen
 // reached and saved, the program ending by itself.
 
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -530,11 +531,20 @@ class SampleRunEndToEnd : public ::testing::Test {
     if (std::getenv("CORVANE_END_TO_END") == nullptr)
       GTEST_SKIP() << "runs the program for a minute; run by the CTest test sample_run_end_to_end";
     data_ = folder_.Path() / "data";
-    SampleData::WriteOptions options;
-    options.profile = SampleData::SmokeProfile();
-    options.root = data_.string();
-    std::vector<std::string> problems;
-    ASSERT_TRUE(SampleData::WriteDataSet(options, &problems)) << (problems.empty() ? "" : problems[0]);
+    // The CTest tests share one smoke data set, written once by the CTest
+    // fixture sample_run_data (make_sample_data); each run works on its own
+    // copy. Without it the set is written here.
+    if (const char* shared = std::getenv("CORVANE_SAMPLE_RUN_DATA"); shared != nullptr && *shared != '\0') {
+      std::error_code error;
+      fs::copy(shared, data_, fs::copy_options::recursive, error);
+      ASSERT_FALSE(error) << "copying the data set from " << shared << ": " << error.message();
+    } else {
+      SampleData::WriteOptions options;
+      options.profile = SampleData::SmokeProfile();
+      options.root = data_.string();
+      std::vector<std::string> problems;
+      ASSERT_TRUE(SampleData::WriteDataSet(options, &problems)) << (problems.empty() ? "" : problems[0]);
+    }
     fs::copy_file(CORVANE_PROGRAM, data_ / "Corvane");
     fs::create_directories(ShotFolder());
     // Without input devices the result screen leaves by itself, so the run
@@ -658,6 +668,35 @@ class SampleRunEndToEnd : public ::testing::Test {
            "the result music");
   }
 
+  // The run with the mix captured in memory: each scene's mix carries its
+  // music (its level over the scene is well above silence).
+  static void ExpectMusicInEachScenesMix(const std::map<std::string, std::string>& report) {
+    for (const char* cut : SampleData::kCutNames) {
+      SCOPED_TRACE(cut);
+      const std::string key = std::string("scene_") + cut + "_";
+      ASSERT_TRUE(report.count(key + "mix_level"));
+      EXPECT_EQ(report.at(key + "sound_output"), "1");
+      EXPECT_GT(std::stod(report.at(key + "mix_level")), 0.01) << "the scene's mix was silent";
+    }
+  }
+
+  // Whether SDL opens this machine's default output device (closed again
+  // at once).
+  static bool AnAudioDeviceOpens() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec wanted;
+    SDL_zero(wanted);
+    wanted.freq = 48000;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 2;
+    wanted.samples = 512;
+    SDL_AudioSpec obtained;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device != 0) SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device != 0;
+  }
+
   static constexpr double kCharacterPixels = 20.0;
   static constexpr double kSkyThroughTheGround = 0.002;
   static constexpr double kOutdoorSky = 0.1;
@@ -698,7 +737,9 @@ class SampleRunEndToEnd : public ::testing::Test {
 // The run the README's first command shows: four maps, a score, the loading
 // time, the result screen saved, and the round's end.
 TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
-  EXPECT_EQ(Run(), 0);
+  // The mix is captured in memory, so the same run also shows each scene's
+  // music in it (below).
+  EXPECT_EQ(Run(nullptr, "capture"), 0);
   const auto report = ReadReport(folder_.Path() / "report.txt");
   ASSERT_TRUE(report.count("benchmark_maps")) << "no benchmark figures in the state report";
   EXPECT_EQ(report.at("benchmark_maps"), "4");
@@ -1115,12 +1156,18 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   ExpectResultScreenInScreenshot(report.at("benchmark_score"), report.at("benchmark_load_ms"));
   // The benchmark's result file: one line per scene.
   ExpectResultLines(ReadResultLines(folder_.Path() / "result.txt"), "drawing");
+  ExpectMusicInEachScenesMix(report);
 }
 
 // The run on the recording device (nothing drawn) writes its result file
 // where the program puts it by itself, the user's data folder under the
-// documents folder, with one line per scene on the recording device.
-TEST_F(SampleRunEndToEnd, TheRecordingDeviceRunWritesItsResultFileInTheUserDataFolder) {
+// documents folder, with one line per scene on the recording device. The same
+// run has the effects taken away (the camp's and the hall's effect packages):
+// it plays the same maps, no effect is alive, and it ends as before.
+TEST_F(SampleRunEndToEnd,
+       TheRecordingDeviceRunWithoutTheEffectPackagesWritesItsResultFileInTheUserDataFolder) {
+  for (const char* cut : {"man0l020", "man0l030"})
+    fs::remove(data_ / "client/cut" / cut / (std::string(cut) + ".vfx"));
   EXPECT_EQ(Run(nullptr, "off", "recording", ""), 0);
   std::vector<fs::path> found;
   std::error_code error;
@@ -1130,14 +1177,7 @@ TEST_F(SampleRunEndToEnd, TheRecordingDeviceRunWritesItsResultFileInTheUserDataF
   ASSERT_EQ(found.size(), 1u) << "no result file in the user data folder";
   EXPECT_EQ(found[0].parent_path().parent_path().filename(), "My Games");
   ExpectResultLines(ReadResultLines(found[0]), "recording");
-}
-
-// The effects taken away (the camp's and the hall's effect packages): the
-// run draws the same maps, no effect is alive, and it ends as before.
-TEST_F(SampleRunEndToEnd, WithoutTheEffectPackagesEverythingElseRunsTheSame) {
-  for (const char* cut : {"man0l020", "man0l030"})
-    fs::remove(data_ / "client/cut" / cut / (std::string(cut) + ".vfx"));
-  EXPECT_EQ(Run(), 0);
+  // Without the effect packages.
   const auto report = ReadReport(folder_.Path() / "report.txt");
   ASSERT_TRUE(report.count("benchmark_maps"));
   EXPECT_EQ(report.at("benchmark_maps"), "4");
@@ -1156,13 +1196,25 @@ TEST_F(SampleRunEndToEnd, WithoutTheEffectPackagesEverythingElseRunsTheSame) {
 
 // The run on this machine's audio device: every scene had its output and
 // the driver's underrun counter stayed at zero through the run. Machines
-// without an audio device skip.
-TEST_F(SampleRunEndToEnd, WithTheAudioDeviceTheRunPlaysWithoutUnderruns) {
-  // SDL's dummy driver opens a device that is no sound card: its timing
-  // proves nothing of a real one.
-  if (const char* driver = std::getenv("SDL_AUDIODRIVER");
-      driver != nullptr && std::string(driver) == "dummy")
-    GTEST_SKIP() << "SDL_AUDIODRIVER=dummy: no real audio device";
+// without an audio device skip, before the data set is made: a machine on
+// which SDL opens no output device would run the program silent for minutes
+// only to skip at the end.
+class SampleRunOnTheAudioDevice : public SampleRunEndToEnd {
+ protected:
+  void SetUp() override {
+    if (std::getenv("CORVANE_END_TO_END") == nullptr)
+      GTEST_SKIP() << "runs the program for a minute; run by the CTest test sample_run_audio_device";
+    // SDL's dummy driver opens a device that is no sound card: its timing
+    // proves nothing of a real one.
+    if (const char* driver = std::getenv("SDL_AUDIODRIVER");
+        driver != nullptr && std::string(driver) == "dummy")
+      GTEST_SKIP() << "SDL_AUDIODRIVER=dummy: no real audio device";
+    if (!AnAudioDeviceOpens()) GTEST_SKIP() << "no audio device could be opened on this machine";
+    SampleRunEndToEnd::SetUp();
+  }
+};
+
+TEST_F(SampleRunOnTheAudioDevice, TheRunPlaysWithoutUnderruns) {
   EXPECT_EQ(Run(nullptr, "device"), 0);
   const auto report = ReadReport(folder_.Path() / "report.txt");
   ASSERT_EQ(report.count("benchmark_maps"), 1u);
@@ -1175,22 +1227,6 @@ TEST_F(SampleRunEndToEnd, WithTheAudioDeviceTheRunPlaysWithoutUnderruns) {
   for (const char* cut : SampleData::kCutNames) {
     SCOPED_TRACE(cut);
     EXPECT_EQ(report.at(std::string("scene_") + cut + "_sound_underruns"), "0");
-  }
-}
-
-// The run with the mix captured in memory: each scene's mix carries its
-// music (its level over the scene is well above silence).
-TEST_F(SampleRunEndToEnd, TheCapturedMixCarriesMusicInEachScene) {
-  EXPECT_EQ(Run(nullptr, "capture"), 0);
-  const auto report = ReadReport(folder_.Path() / "report.txt");
-  ASSERT_EQ(report.count("benchmark_maps"), 1u);
-  EXPECT_EQ(report.at("benchmark_maps"), "4");
-  for (const char* cut : SampleData::kCutNames) {
-    SCOPED_TRACE(cut);
-    const std::string key = std::string("scene_") + cut + "_";
-    ASSERT_TRUE(report.count(key + "mix_level"));
-    EXPECT_EQ(report.at(key + "sound_output"), "1");
-    EXPECT_GT(std::stod(report.at(key + "mix_level")), 0.01) << "the scene's mix was silent";
   }
 }
 
