@@ -12,10 +12,10 @@
 #include "Application/Misc/SystemInfo.h"
 #include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
 #include "Application/Scene/Actor/CameraActor/FrameworkCameraActorServices.h"
-#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
-#include "Application/Scene/Actor/Chara/CharaBatcherPlateOutput.h"
-#include "Application/Scene/Actor/Chara/TargetActor.h"
-#include "Application/Scene/Actor/Chara/WeaponActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/Core/TargetActor.h"
+#include "Application/Scene/Actor/Chara/NamePlate/CharaBatcherPlateOutput.h"
+#include "Application/Scene/Actor/Chara/Weapon/WeaponActor.h"
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
 #include "Application/Scene/Actor/Light/LightActorCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
@@ -37,7 +37,7 @@ namespace {
 
 constexpr std::uint16_t kCreateActorPacket = Scene::Actor::BenchmarkWorld::kCreateActorPacket;
 constexpr std::uint16_t kFirstEventPacket = Scene::Actor::BenchmarkWorld::kFirstEventPacket;
-constexpr std::uint32_t kCharacterActorKind = Scene::Actor::Chara::CharaActor::kActorKind;
+constexpr std::uint32_t kCharacterActorKind = Scene::Actor::Chara::Core::CharaActor::kActorKind;
 constexpr std::uint32_t kMapLayoutKind = Scene::Actor::Map::MapLayoutSceneActor::kKind;
 constexpr std::size_t kPacketNameSize = Scene::Actor::TalmereActorContainer::kPacketNameSize;
 
@@ -85,9 +85,9 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     // Characters run their scheduled effects as cuts of their own cut-scene
     // creator. Their name plates go through the 2D batcher, each shown or
     // dropped at its character's draw.
-    Scene::Actor::Chara::RegisterCharaActorCreator(
+    Scene::Actor::Chara::Core::RegisterCharaActorCreator(
         factory, {&Scene::SchEffect::CharaSchEffectParts::Instance()},
-        std::make_shared<Scene::Actor::Chara::CharaBatcherPlateOutput>(), width, height);
+        std::make_shared<Scene::Actor::Chara::NamePlate::CharaBatcherPlateOutput>(), width, height);
     // The map actor finds the layout world the scene thread's layout set-up
     // makes after this registration.
     Scene::Actor::Map::MapSceneServices map;
@@ -103,7 +103,7 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::System::RegisterCameraActorCreator(
         factory, &Scene::Actor::System::FrameworkCameraActorServices::Shared());
     Scene::Actor::System::RegisterTargetActorCreator(factory, nullptr);
-    Scene::Actor::Chara::RegisterWeaponActorCreator(factory, {});
+    Scene::Actor::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
     // Windows draw through the process-wide batcher and the world's textures.
     Scene::Actor::Window::RegisterWindowActorCreator(
         factory,

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "Application/Scene/Actor/CameraActor/CameraViewMath.h"
-#include "Application/Scene/Actor/Chara/CharaLightingFade.h"
+#include "Application/Scene/Actor/Chara/Lighting/CharaLightingFade.h"
 
 namespace {
 
-using Application::Scene::Actor::Chara::CharaLightingFade;
+using Application::Scene::Actor::Chara::Lighting::CharaLightingFade;
 using Application::Scene::Actor::System::BuildCameraPerspective;
 using Application::Scene::Actor::System::BuildCameraProjection;
 using Application::Scene::Actor::System::BuildCameraView;

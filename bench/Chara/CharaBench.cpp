@@ -13,16 +13,16 @@
 #include <memory>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaActor.h"
-#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 
 namespace {
 
 namespace Actor = Application::Scene::Actor;
-using Actor::Chara::AppearanceRecord;
-using Actor::Chara::CharaActor;
-using Actor::Chara::CharaCommand;
+using Actor::Chara::Core::CharaActor;
+using Actor::Chara::Core::CharaCommand;
+using Actor::Chara::Visual::AppearanceRecord;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
 constexpr int kCharacters = 200;
@@ -31,7 +31,7 @@ constexpr std::uint32_t kFirstId = 0x10000001;
 
 struct World {
   World() {
-    Actor::Chara::RegisterCharaActorCreator(container.GetFactory());
+    Actor::Chara::Core::RegisterCharaActorCreator(container.GetFactory());
     for (int i = 0; i < kCharacters; ++i) {
       auto* chara = dynamic_cast<CharaActor*>(container.CreateActorWithId(
           Actor::TalmereActorFactory::kCharacter, kFirstId + static_cast<std::uint32_t>(i), nullptr));

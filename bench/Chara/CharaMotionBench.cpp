@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaEasing.h"
-#include "Application/Scene/Actor/Chara/CharaMotionController.h"
+#include "Application/Scene/Actor/Chara/Core/CharaMotionController.h"
+#include "Application/Scene/Actor/Chara/Motion/CharaEasing.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int kSwitchFrames = 20;
 constexpr int kBlend = 10;
 constexpr int kParts = 5;
 
-struct Motion final : Chara::CharaMotionObject {
+struct Motion final : Chara::Motion::CharaMotionObject {
   void SetPriority(std::int32_t p) override { priority = p; }
   void SetWeight(float w) override { weight = w; }
   void SetRate(float r) override { rate = r; }
@@ -42,29 +42,29 @@ struct Motion final : Chara::CharaMotionObject {
 
 // Motion objects from a free list, as a character's schedule controller
 // would hand them out.
-class Pool final : public Chara::CharaMotionHost {
+class Pool final : public Chara::Motion::CharaMotionHost {
  public:
   Pool() {
     storage.resize(kCharacters * kParts * 4);
     for (Motion& m : storage) free.push_back(&m);
   }
   bool HasMotion(const char*) const override { return true; }
-  Chara::CharaMotionObject* StartMotion(const char*) override {
+  Chara::Motion::CharaMotionObject* StartMotion(const char*) override {
     Motion* m = free.back();
     free.pop_back();
     *m = Motion{};
     return m;
   }
-  void StopMotion(Chara::CharaMotionObject* m) override { free.push_back(static_cast<Motion*>(m)); }
+  void StopMotion(Chara::Motion::CharaMotionObject* m) override { free.push_back(static_cast<Motion*>(m)); }
   std::vector<Motion> storage;
   std::vector<Motion*> free;
 };
 
 void BM_MotionControllers(benchmark::State& state) {
   Pool pool;
-  std::vector<std::unique_ptr<Chara::CharaMotionController>> controllers;
+  std::vector<std::unique_ptr<Chara::Core::CharaMotionController>> controllers;
   for (int i = 0; i < kCharacters; ++i) {
-    controllers.push_back(std::make_unique<Chara::CharaMotionController>(nullptr));
+    controllers.push_back(std::make_unique<Chara::Core::CharaMotionController>(nullptr));
     controllers.back()->SetHost(&pool);
   }
   int frame = 0;
@@ -82,7 +82,7 @@ BENCHMARK(BM_MotionControllers);
 
 // The same layers kept by hand.
 struct Layer {
-  std::array<Chara::CharaMotionObject*, kParts> parts{};
+  std::array<Chara::Motion::CharaMotionObject*, kParts> parts{};
   float elapsed = 0.0f;
   float duration = 0.0f;
 };
@@ -100,7 +100,7 @@ void BM_MotionLayersDirect(benchmark::State& state) {
           part = pool.StartMotion(nullptr);
           part->SetPriority(16 + static_cast<std::int32_t>(layers.size()));
           part->SetLoop(true);
-          part->SetPlayMode(Chara::CharaMotionObject::kPlay);
+          part->SetPlayMode(Chara::Motion::CharaMotionObject::kPlay);
           part->SetWeight(layers.empty() ? 1.0f : 0.0f);
           part->SetFrame(0.0f);
         }
@@ -116,7 +116,7 @@ void BM_MotionLayersDirect(benchmark::State& state) {
           layer.elapsed = layer.duration = 0.0f;
           for (auto* part : layer.parts) part->SetWeight(1.0f);
         } else {
-          const float w = Chara::CharaEasing(1, layer.elapsed, layer.duration);
+          const float w = Chara::Motion::CharaEasing(1, layer.elapsed, layer.duration);
           for (auto* part : layer.parts) part->SetWeight(w);
           layer.elapsed += 1.0f;
         }

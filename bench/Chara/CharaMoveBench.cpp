@@ -16,15 +16,15 @@
 #include <memory>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaActor.h"
-#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 
 namespace {
 
 namespace Actor = Application::Scene::Actor;
 namespace Chara = Actor::Chara;
-using Chara::CharaActor;
+using Chara::Core::CharaActor;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
 constexpr int kWalkers = 1000;
@@ -34,19 +34,19 @@ constexpr float kPathSpeed = 15.0f;  // units per second
 constexpr int kActionFrames = 4;
 constexpr std::uint32_t kChannels[] = {1, 7, 12};
 
-class FlatGround : public Chara::CharaGround {
+class FlatGround : public Chara::Lighting::CharaGround {
  public:
   bool CanProbe(const Vector&) const override { return true; }
-  bool CastRay(const Vector& origin, const Vector&, float, Chara::CharaGroundHit& hit) override {
+  bool CastRay(const Vector& origin, const Vector&, float, Chara::Lighting::CharaGroundHit& hit) override {
     hit.position = {origin.x, 0.0f, origin.z, 1.0f};
     return true;
   }
 };
 
-Chara::CharaMovePathRequest PathFor(int i) {
+Chara::Core::CharaMovePathRequest PathFor(int i) {
   const float x = static_cast<float>(i % 40) * 10.0f;
   const float z = static_cast<float>(i / 40) * 10.0f;
-  Chara::CharaMovePathRequest r;
+  Chara::Core::CharaMovePathRequest r;
   r.points = {{x, 0, z, 1}, {x + 6, 0, z + 3, 1}, {x + 2, 0, z + 8, 1}, {x - 3, 0, z + 4, 1}};
   r.speed = kPathSpeed;
   r.moveIndex = 2;
@@ -56,7 +56,7 @@ Chara::CharaMovePathRequest PathFor(int i) {
 
 struct Walkers {
   Walkers() {
-    Chara::RegisterCharaActorCreator(container.GetFactory());
+    Chara::Core::RegisterCharaActorCreator(container.GetFactory());
     for (int i = 0; i < kWalkers; ++i) {
       auto* c = dynamic_cast<CharaActor*>(
           container.CreateActorWithId(Actor::TalmereActorFactory::kCharacter,
@@ -79,7 +79,7 @@ void BM_PathWalk(benchmark::State& state) {
   for (auto _ : state) {
     for (std::size_t i = 0; i < w.characters.size(); ++i) {
       CharaActor& c = *w.characters[i];
-      Chara::CharaMoveController& move = c.GetMove();
+      Chara::Core::CharaMoveController& move = c.GetMove();
       move.StepTimers(1.0f);
       move.SyncFromActor();
       c.GetMovePath().Advance(1.0f, move.GetPosition());
@@ -97,7 +97,7 @@ void BM_PathWalk(benchmark::State& state) {
 
 // The same curves and rate turns in a plain loop.
 struct PlainWalker {
-  Chara::CharaPathCurve curves[3];
+  Chara::Movement::CharaPathCurve curves[3];
   float time = 0.0f;
   float total = 0.0f;
   Vector position{};
@@ -108,10 +108,10 @@ void BM_PathWalkPlain(benchmark::State& state) {
   Walkers w;  // the curves come from the path follower
   std::vector<PlainWalker> walkers(kWalkers);
   for (int i = 0; i < kWalkers; ++i) {
-    const Chara::CharaMovePath& path = w.characters[static_cast<std::size_t>(i)]->GetMovePath();
+    const Chara::Core::CharaMovePath& path = w.characters[static_cast<std::size_t>(i)]->GetMovePath();
     PlainWalker& p = walkers[static_cast<std::size_t>(i)];
     for (std::int32_t axis = 0; axis < 3; ++axis) {
-      const Chara::CharaPathCurve& source = path.GetCurve(axis);
+      const Chara::Movement::CharaPathCurve& source = path.GetCurve(axis);
       p.curves[axis].Create(source.GetKeyCount());
       for (std::int32_t k = 0; k < source.GetKeyCount(); ++k)
         p.curves[axis].SetKey(k, source.GetKey(k).time, source.GetKey(k).value);
@@ -136,12 +136,12 @@ void BM_PathWalkPlain(benchmark::State& state) {
       }
       p.position.x += dx * speed;
       p.position.z += dz * speed;
-      const std::uint32_t target = Chara::Heading24::FromRadians(std::atan2(dx, dz));
-      const std::uint32_t d = Chara::Heading24::Difference(target, p.heading);
-      if (d < turn || d > Chara::Heading24::kFullTurn - turn) {
+      const std::uint32_t target = Chara::Core::Heading24::FromRadians(std::atan2(dx, dz));
+      const std::uint32_t d = Chara::Core::Heading24::Difference(target, p.heading);
+      if (d < turn || d > Chara::Core::Heading24::kFullTurn - turn) {
         p.heading = target;
       } else {
-        p.heading = (d < Chara::Heading24::kHalfTurn ? p.heading + turn : p.heading - turn) & 0xFFFFFF;
+        p.heading = (d < Chara::Core::Heading24::kHalfTurn ? p.heading + turn : p.heading - turn) & 0xFFFFFF;
       }
     }
     benchmark::DoNotOptimize(walkers.data());
@@ -149,7 +149,7 @@ void BM_PathWalkPlain(benchmark::State& state) {
 }
 
 // Schedules that play for a few frames.
-struct CountdownSchedule : Chara::CharaActionSchedule {
+struct CountdownSchedule : Chara::Core::CharaActionSchedule {
   bool IsPlaying() const override { return frames > 0; }
   void Stop() override { frames = 0; }
   void SetNextActionHint(std::uint32_t link) override { hint = link; }
@@ -157,19 +157,19 @@ struct CountdownSchedule : Chara::CharaActionSchedule {
   std::uint32_t hint = 0;
 };
 
-struct CountdownRunner : Chara::CharaActionRunner {
-  bool Run(Chara::CharaActionQue& queue) override {
+struct CountdownRunner : Chara::Core::CharaActionRunner {
+  bool Run(Chara::Core::CharaActionQue& queue) override {
     auto schedule = std::make_unique<CountdownSchedule>();
     schedules.push_back(schedule.get());
     return queue.AttachSchedule(std::move(schedule));
   }
-  void Preload(Chara::CharaActionPreLoadQue&) override {}
+  void Preload(Chara::Core::CharaActionPreLoadQue&) override {}
   std::vector<CountdownSchedule*> schedules;
 };
 
 struct QueueWorld {
   QueueWorld() {
-    Chara::RegisterCharaActorCreator(container.GetFactory());
+    Chara::Core::RegisterCharaActorCreator(container.GetFactory());
     for (int i = 0; i < kQueueCharacters; ++i) {
       auto* c = dynamic_cast<CharaActor*>(
           container.CreateActorWithId(Actor::TalmereActorFactory::kCharacter,
@@ -187,10 +187,10 @@ void BM_ActionQueues(benchmark::State& state) {
   QueueWorld w;
   for (auto _ : state) {
     for (CharaActor* c : w.characters) {
-      Chara::CharaActionController& actions = c->GetActions();
+      Chara::Core::CharaActionController& actions = c->GetActions();
       for (const std::uint32_t channel : kChannels) {
         if (actions.GetEntryCount(channel) < 2)
-          actions.QueueAction(Chara::CharaActionRequest::MakeOwn(channel, c->GetId(), channel));
+          actions.QueueAction(Chara::Movement::CharaActionRequest::MakeOwn(channel, c->GetId(), channel));
       }
       actions.Update();
     }

@@ -18,14 +18,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaVisual.h"
-#include "Application/Scene/Actor/Chara/EquipParam.h"
+#include "Application/Scene/Actor/Chara/Core/CharaVisual.h"
+#include "Application/Scene/Actor/Chara/Visual/EquipParam.h"
 
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;
 
-class Row : public Chara::CharaSheetRow {
+class Row : public Chara::Visual::CharaSheetRow {
  public:
   std::int32_t GetInt(std::uint32_t column) const override {
     return column == 109 ? 3 : column == 110 ? 2 : 0;
@@ -34,9 +34,9 @@ class Row : public Chara::CharaSheetRow {
 };
 
 // Files in memory; every phase completes at once with every row present.
-class Host : public Chara::CharaVisualHost {
+class Host : public Chara::Visual::CharaVisualHost {
  public:
-  void SetListener(Chara::CharaVisualPhaseListener* l) override { listener_ = l; }
+  void SetListener(Chara::Visual::CharaVisualPhaseListener* l) override { listener_ = l; }
   bool ResolvePath(const std::string& base, const char*, std::string& out) override {
     if (files.count(base) == 0) return false;
     out = base;
@@ -47,7 +47,7 @@ class Host : public Chara::CharaVisualHost {
   }
   void SetRow(std::int32_t, std::int32_t, std::int32_t) override {}
   void StartLoad(std::uint8_t, std::int32_t phase) override {
-    const Chara::CharaRowSet* sets[3] = {&equip_, &texPath_, &weapon_};
+    const Chara::Visual::CharaRowSet* sets[3] = {&equip_, &texPath_, &weapon_};
     listener_->OnAllReady(sets, 3, phase);
   }
   void ReleaseFrom(std::int32_t first) override {
@@ -63,22 +63,22 @@ class Host : public Chara::CharaVisualHost {
 
  private:
   Row row_;
-  Chara::CharaRowSet equip_{std::vector<const Chara::CharaSheetRow*>(11, &row_)};
-  Chara::CharaRowSet texPath_{std::vector<const Chara::CharaSheetRow*>(6, nullptr)};
-  Chara::CharaRowSet weapon_{std::vector<const Chara::CharaSheetRow*>(1, &row_)};
-  Chara::CharaVisualPhaseListener* listener_ = nullptr;
+  Chara::Visual::CharaRowSet equip_{std::vector<const Chara::Visual::CharaSheetRow*>(11, &row_)};
+  Chara::Visual::CharaRowSet texPath_{std::vector<const Chara::Visual::CharaSheetRow*>(6, nullptr)};
+  Chara::Visual::CharaRowSet weapon_{std::vector<const Chara::Visual::CharaSheetRow*>(1, &row_)};
+  Chara::Visual::CharaVisualPhaseListener* listener_ = nullptr;
 };
 
-class Owner : public Chara::CharaVisualOwner {
+class Owner : public Chara::Visual::CharaVisualOwner {
  public:
-  bool FindPartCodes(std::uint32_t, std::array<Chara::PartCode, 4>&) const override { return false; }
+  bool FindPartCodes(std::uint32_t, std::array<Chara::Visual::PartCode, 4>&) const override { return false; }
   std::uint32_t GetVisualGroupId() const override { return 0x7FFFFFFF; }
   void SetSoundData(std::int32_t, const std::string&) override {}
   void OnVisualReady(std::uint32_t) override {}
   void OnVisualActionSetChanged() override {}
   bool IsVisualOwnerReady() const override { return false; }
   void DropModelAndSchedule() override {}
-  void DressModel(const Chara::CharaRowSet* const*, std::int32_t) override {}
+  void DressModel(const Chara::Visual::CharaRowSet* const*, std::int32_t) override {}
 };
 
 constexpr std::array<std::uint32_t, 6> kPieces{1, 1, 16, 1, 8, 180};
@@ -86,8 +86,8 @@ constexpr std::array<const char*, 6> kCodes{"met", "top", "dwn", "glv", "sho", "
 constexpr std::array<const char*, 9> kAccessories{"nek", "ear", "eal", "wrr", "wrl",
                                                   "idr", "idl", "rir", "ril"};
 
-Chara::AppearanceRecord Appearance() {
-  Chara::AppearanceRecord r;
+Chara::Visual::AppearanceRecord Appearance() {
+  Chara::Visual::AppearanceRecord r;
   r.words[0] = 9;
   r.words[3] = 3u << 8;
   r.words[4] = 2u << 10;
@@ -115,8 +115,8 @@ void BM_AppearanceRequests(benchmark::State& state) {
   Host host;
   host.files = Files();
   Owner owner;
-  Chara::CharaVisual visual(&host, &owner);
-  const Chara::AppearanceRecord record = Appearance();
+  Chara::Core::CharaVisual visual(&host, &owner);
+  const Chara::Visual::AppearanceRecord record = Appearance();
   std::int32_t selector = 4;
   for (auto _ : state) {
     visual.SetAppearance(record);
@@ -226,11 +226,11 @@ std::vector<std::uint8_t> TableBytes() {
 
 void BM_EquipParamDecode(benchmark::State& state) {
   const std::vector<std::uint8_t> bytes = TableBytes();
-  const auto table = Chara::EquipParamTable::Parse(bytes);
+  const auto table = Chara::Visual::EquipParamTable::Parse(bytes);
   std::uint32_t sum = 0;
   for (auto _ : state) {
     for (std::uint32_t n = 1; n <= kTableRows; ++n) {
-      const Chara::EquipRow row = table->RowOfNumber(n);
+      const Chara::Visual::EquipRow row = table->RowOfNumber(n);
       sum += row.Values()[kTableColumns - 1];
     }
     benchmark::DoNotOptimize(sum);

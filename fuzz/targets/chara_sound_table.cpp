@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Application/Scene/Actor/Chara/CharaSoundTable.h"
+#include "Application/Scene/Actor/Chara/Sound/CharaSoundTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using Application::Scene::Actor::Chara::CharaSoundTable;
+  using Application::Scene::Actor::Chara::Sound::CharaSoundTable;
   if (size < 1 || size > 1u << 16) return 0;
   CharaSoundTable table;
   const std::int32_t part = static_cast<std::int8_t>(data[0]) % 8;

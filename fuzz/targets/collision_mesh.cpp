@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaFaceAttribute.h"
+#include "Application/Scene/Actor/Chara/Lighting/CharaFaceAttribute.h"
 #include "src/Dramo/CollisionMesh/CollisionMeshAttributes.h"
 #include "src/Dramo/CollisionMesh/CollisionMeshQuery.h"
 #include "src/Dramo/CollisionMesh/CollisionMeshValidate.h"
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const std::uint32_t face : {0u, 1u, view.triangleCount - 1, view.triangleCount, 0xFFFFFFFFu}) {
     std::uint16_t word = 0;
-    if (Application::Scene::Controllers::ReadTalmereAttribute(&view, face, word)) sum.sum += word;
+    if (Application::Scene::Actor::Chara::Lighting::ReadTalmereAttribute(&view, face, word)) sum.sum += word;
   }
   std::uint16_t cursor = 0;
   while (C::FindSection(view, 30, &cursor) != nullptr && cursor < 0xFFFF) ++cursor;

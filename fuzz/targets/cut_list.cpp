@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "Application/Scene/Actor/Chara/CharaCutList.h"
+#include "Application/Scene/Actor/Chara/Visual/CharaCutList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace Application::Scene::Actor::Chara;
+  using namespace Application::Scene::Actor::Chara::Visual;
   if (size > 1u << 20) return 0;
   std::size_t safe = 0;
   for (const auto& name : DecodeCutList(std::span<const std::uint8_t>(data, size))) {

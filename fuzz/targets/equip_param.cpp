@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <span>
 
-#include "Application/Scene/Actor/Chara/EquipParam.h"
+#include "Application/Scene/Actor/Chara/Visual/EquipParam.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using Application::Scene::Actor::Chara::EquipParamTable;
+  using Application::Scene::Actor::Chara::Visual::EquipParamTable;
   if (size > 1u << 20) return 0;
   const auto table = EquipParamTable::Parse(std::span<const std::uint8_t>(data, size));
   if (!table) return 0;

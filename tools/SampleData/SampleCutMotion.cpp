@@ -9,7 +9,7 @@
 #include <set>
 
 #include "Application/Main/CharacterPreset.h"
-#include "Application/Scene/Actor/Chara/CharaCutList.h"
+#include "Application/Scene/Actor/Chara/Visual/CharaCutList.h"
 #include "src/Cut/Scheduler/Block.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
@@ -112,7 +112,7 @@ std::vector<std::string> ListedMotions(const std::string& root, const std::strin
   bool ok = false;
   const Bytes bytes = ReadMotionFile(root + "/" + path, &ok);
   if (!ok) return {};
-  return Application::Scene::Actor::Chara::DecodeCutList(bytes);
+  return Application::Scene::Actor::Chara::Visual::DecodeCutList(bytes);
 }
 
 struct CutDataRelease {
@@ -196,10 +196,10 @@ bool KindOfCutDataSetPath(const std::string& path, FileKind* kind) {
 }
 
 std::string CheckCutDataSetList(const Bytes& bytes, const std::string& root) {
-  const std::vector<std::string> names = Application::Scene::Actor::Chara::DecodeCutList(bytes);
+  const std::vector<std::string> names = Application::Scene::Actor::Chara::Visual::DecodeCutList(bytes);
   if (names.empty()) return "the cut list names no motion";
   for (const std::string& name : names) {
-    if (!Application::Scene::Actor::Chara::IsSafeCutName(name) || name.empty())
+    if (!Application::Scene::Actor::Chara::Visual::IsSafeCutName(name) || name.empty())
       return "the cut list names \"" + name + "\", not a plain motion name";
     for (const std::int32_t model : PresetModels())
       if (!PackageHoldsMotion(root, CutMotionPath(model, name), name))

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 
 namespace Application::Scene::SchEffect {
 
 MotionSlot::MotionPlayer* CharaActorMotionSlotHost::FindMotion(const char* name) {
-  Actor::Chara::CharaSchedule* schedule = owner_.MakeSchedule(owner_.FindMotionResource(name));
+  Actor::Chara::Core::CharaSchedule* schedule = owner_.MakeSchedule(owner_.FindMotionResource(name));
   if (schedule == nullptr) return nullptr;
   if (auto* player = dynamic_cast<MotionSlot::MotionPlayer*>(schedule)) {
     names_[player] = name;
@@ -22,7 +22,7 @@ void CharaActorMotionSlotHost::ReleaseMotion(MotionSlot::MotionPlayer* player) {
   // The expression overlay lets go of a motion that goes away.
   owner_.GetFaceOverlay().ForgetMotion(player);
   names_.erase(player);
-  auto* schedule = dynamic_cast<Actor::Chara::CharaSchedule*>(player);
+  auto* schedule = dynamic_cast<Actor::Chara::Core::CharaSchedule*>(player);
   owner_.StopHandle(schedule);
 }
 
@@ -35,7 +35,7 @@ bool CharaActorMotionSlotHost::IsCutInProgress() const {
   return owner_.IsCutPlaying();
 }
 
-CharaMotionSchEffectData::CharaMotionSchEffectData(Actor::Chara::CharaActor& owner)
+CharaMotionSchEffectData::CharaMotionSchEffectData(Actor::Chara::Core::CharaActor& owner)
     : ownHost_(std::make_unique<CharaActorMotionSlotHost>(owner)), slots_(*ownHost_) {}
 
 void CharaMotionSchEffectData::StopWave(bool end) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "Application/Scene/Actor/Chara/CharaSchEffect.h"
+#include "Application/Scene/Actor/Chara/Core/CharaSchEffect.h"
 #include "Application/Scene/MotionSlot/CharaMotionSlotController.h"
 #include "Application/Scene/MotionSlot/CharaMotionSlotHost.h"
 
@@ -22,7 +22,7 @@ namespace Application::Scene::SchEffect {
 // motion-hold switch is kept.
 class CharaActorMotionSlotHost final : public MotionSlot::CharaMotionSlotHost {
  public:
-  explicit CharaActorMotionSlotHost(Actor::Chara::CharaActor& owner) : owner_(owner) {}
+  explicit CharaActorMotionSlotHost(Actor::Chara::Core::CharaActor& owner) : owner_(owner) {}
   MotionSlot::MotionPlayer* FindMotion(const char* name) override;
   void ReleaseMotion(MotionSlot::MotionPlayer* player) override;
   bool IsCutInProgress() const override;
@@ -32,19 +32,19 @@ class CharaActorMotionSlotHost final : public MotionSlot::CharaMotionSlotHost {
   const char* NameOf(const MotionSlot::MotionPlayer* player) const;
 
  private:
-  Actor::Chara::CharaActor& owner_;
+  Actor::Chara::Core::CharaActor& owner_;
   bool hold_ = false;
   // The players made and not yet given back, with their names.
   std::map<const MotionSlot::MotionPlayer*, std::string> names_;
 };
 
-class CharaMotionSchEffectData final : public Actor::Chara::CharaSchEffectData {
+class CharaMotionSchEffectData final : public Actor::Chara::Core::CharaSchEffectData {
  public:
   // The host must outlive the data (the slots give their players back
   // through it when they go).
   explicit CharaMotionSchEffectData(MotionSlot::CharaMotionSlotHost& host) : slots_(host) {}
   // Over the character itself.
-  explicit CharaMotionSchEffectData(Actor::Chara::CharaActor& owner);
+  explicit CharaMotionSchEffectData(Actor::Chara::Core::CharaActor& owner);
 
   void Setup() override {}
   void Reset() override { slots_.Reset(); }

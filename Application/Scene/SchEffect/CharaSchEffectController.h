@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaSchEffect.h"
+#include "Application/Scene/Actor/Chara/Core/CharaSchEffect.h"
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/SchEffect/TalmereSchEffectController.h"
 
 namespace Application::Scene::SchEffect {
 
-class CharaSchEffectController : public Actor::Chara::TalmereSchEffectController {
+class CharaSchEffectController : public Actor::Chara::Core::TalmereSchEffectController {
  public:
   explicit CharaSchEffectController(ISchEffectHost& host);
   // Releases every schedule still held (the action schedules' listeners

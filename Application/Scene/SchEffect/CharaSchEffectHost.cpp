@@ -1,6 +1,6 @@
 #include "Application/Scene/SchEffect/CharaSchEffectHost.h"
 
-#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 #include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
 #include "Application/Scene/Cut/Control/CutSceneCreator.h"
 #include "Application/Scene/SchEffect/CharaMotionSchEffectData.h"
@@ -61,13 +61,13 @@ void CharaSchEffectHost::ReleaseReference(ResourceNode* node) {
   if (node != nullptr) node->Release();
 }
 
-std::unique_ptr<Actor::Chara::CharaSchEffectData> CharaSchEffectParts::CreateData(
-    Actor::Chara::CharaActor& owner) const {
+std::unique_ptr<Actor::Chara::Core::CharaSchEffectData> CharaSchEffectParts::CreateData(
+    Actor::Chara::Core::CharaActor& owner) const {
   return std::make_unique<CharaMotionSchEffectData>(owner);
 }
 
-std::unique_ptr<Actor::Chara::TalmereSchEffectController> CharaSchEffectParts::CreateController(
-    Actor::Chara::CharaActor& owner) const {
+std::unique_ptr<Actor::Chara::Core::TalmereSchEffectController> CharaSchEffectParts::CreateController(
+    Actor::Chara::Core::CharaActor& owner) const {
   auto controller =
       std::make_unique<HostedCharaSchEffectController>(*owner.GetCharaCutSceneManager().GetCutSceneCreator());
   // The data is made with the character, before OnCreate makes this.

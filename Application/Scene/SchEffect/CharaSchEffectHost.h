@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Application/Scene/Actor/Chara/CharaSchEffect.h"
+#include "Application/Scene/Actor/Chara/Core/CharaSchEffect.h"
 #include "Application/Scene/SchEffect/CharaSchEffectController.h"
 #include "Application/Scene/SchEffect/ISchEffectHost.h"
 
@@ -36,7 +36,7 @@ class CharaSchEffectHost final : public ISchEffectHost {
 
 // The character's controller with its host over the character's cut-scene
 // creator.
-class HostedCharaSchEffectController final : public Actor::Chara::TalmereSchEffectController {
+class HostedCharaSchEffectController final : public Actor::Chara::Core::TalmereSchEffectController {
  public:
   explicit HostedCharaSchEffectController(Cut::Scheduler::CutSceneCreator& creator)
       : host_(creator), controller_(host_) {}
@@ -74,12 +74,12 @@ class HostedCharaSchEffectController final : public Actor::Chara::TalmereSchEffe
 // The character factory's scheduled-effect parts: the schedule data over
 // the character's motion layers and the hosted controller, which plays
 // reactions on those layers. Stateless.
-class CharaSchEffectParts final : public Actor::Chara::CharaSchEffectFactory {
+class CharaSchEffectParts final : public Actor::Chara::Core::CharaSchEffectFactory {
  public:
-  std::unique_ptr<Actor::Chara::CharaSchEffectData> CreateData(
-      Actor::Chara::CharaActor& owner) const override;
-  std::unique_ptr<Actor::Chara::TalmereSchEffectController> CreateController(
-      Actor::Chara::CharaActor& owner) const override;
+  std::unique_ptr<Actor::Chara::Core::CharaSchEffectData> CreateData(
+      Actor::Chara::Core::CharaActor& owner) const override;
+  std::unique_ptr<Actor::Chara::Core::TalmereSchEffectController> CreateController(
+      Actor::Chara::Core::CharaActor& owner) const override;
   static const CharaSchEffectParts& Instance();
 };
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Application/Main/CharacterPreset.h"
-#include "Application/Scene/Actor/Chara/AppearanceRecord.h"
-#include "Application/Scene/Actor/Chara/CharaActor.h"
-#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
-#include "Application/Scene/Actor/Chara/CharaCutVisual.h"
-#include "Application/Scene/Actor/Chara/CharaVisual.h"
-#include "Application/Scene/Actor/Chara/CharaVisualEvent.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/Core/CharaVisual.h"
+#include "Application/Scene/Actor/Chara/Visual/AppearanceRecord.h"
+#include "Application/Scene/Actor/Chara/Visual/CharaCutVisual.h"
+#include "Application/Scene/Actor/Chara/Visual/CharaVisualEvent.h"
 #include "Application/Scene/Actor/ModelNodePhysicsModel.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Cut/Clip/Direction/MotionClip.h"
@@ -69,9 +69,9 @@ using Utf8 = Yorb::Misc::Utf8String;
 
 // The appearance the benchmark element gives its character for a preset:
 // the packed preset words, the extra-skeleton flag set, texture set 0.
-Chara::AppearanceRecord PresetAppearance(std::uint32_t preset) {
+Chara::Visual::AppearanceRecord PresetAppearance(std::uint32_t preset) {
   const Application::Main::PresetWords words = Application::Main::PackPreset(CharacterPreset::Get(preset));
-  Chara::AppearanceRecord record;
+  Chara::Visual::AppearanceRecord record;
   record.words[0] = words.word0;
   record.words[2] = words.word2;
   record.words[3] = words.word3;
@@ -79,7 +79,7 @@ Chara::AppearanceRecord PresetAppearance(std::uint32_t preset) {
   record.words[5] = words.word5;
   for (int g = 0; g < CharacterPreset::kGearCount; ++g)
     record.words[static_cast<std::size_t>(CharacterPreset::kFirstGearWord + g)] = words.gear[g];
-  record.words[Chara::AppearanceRecord::kFlagsWord] = 1u << 1;
+  record.words[Chara::Visual::AppearanceRecord::kFlagsWord] = 1u << 1;
   return record;
 }
 
@@ -99,13 +99,13 @@ TEST(SampleCharacters, EachPresetsFilesAreThePathsTheCharacterVisualAsksFor) {
     SCOPED_TRACE(preset);
     EveryFileHost host;
     CharaVisualTest::RecordingOwner owner;
-    Chara::CharaVisual visual(&host, &owner);
+    Chara::Core::CharaVisual visual(&host, &owner);
     visual.SetAppearance(PresetAppearance(preset));
     std::set<std::string> asked;
     for (const CharaVisualTest::Request& r : host.requests) {
-      const bool models = r.slot >= Chara::CharaVisual::kSlotFirstModel &&
-                          r.slot < Chara::CharaVisual::kSlotFirstModel + SceneKit::kCharaPartCount;
-      if (r.slot == Chara::CharaVisual::kSlotSkeleton || models) asked.insert(r.path);
+      const bool models = r.slot >= Chara::Core::CharaVisual::kSlotFirstModel &&
+                          r.slot < Chara::Core::CharaVisual::kSlotFirstModel + SceneKit::kCharaPartCount;
+      if (r.slot == Chara::Core::CharaVisual::kSlotSkeleton || models) asked.insert(r.path);
     }
     std::set<std::string> written;
     for (const CharacterFileSpec& spec : SampleData::CharacterFileSet(preset))
@@ -118,7 +118,7 @@ TEST(SampleCharacters, EachPresetsFilesAreThePathsTheCharacterVisualAsksFor) {
         static_cast<std::int32_t>(Application::Main::PackPreset(CharacterPreset::Get(preset)).word0);
     std::set<std::string> actions;
     for (const CharaVisualTest::Request& r : host.requests)
-      if (r.slot == Chara::CharaVisual::kSlotFirstB) actions.insert(r.path);
+      if (r.slot == Chara::Core::CharaVisual::kSlotFirstB) actions.insert(r.path);
     EXPECT_EQ(actions, std::set<std::string>{"/" + SampleData::CharacterActionPath(model)});
   }
 }
@@ -231,8 +231,8 @@ void ExpectDrawnCharacter(const std::vector<ResourceNode*>& parts) {
   setup.drawManager = &world;
   setup.modelCreator = &creator;
   Application::Scene::Actor::TalmereActorContainer container(setup);
-  Chara::RegisterCharaActorCreator(container.GetFactory());
-  auto* chara = dynamic_cast<Chara::CharaActor*>(container.CreateActorWithId(
+  Chara::Core::RegisterCharaActorCreator(container.GetFactory());
+  auto* chara = dynamic_cast<Chara::Core::CharaActor*>(container.CreateActorWithId(
       Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000001, "pc"));
   ASSERT_NE(chara, nullptr);
   SO::ModelObject* object = chara->GetModelObject();
@@ -280,8 +280,8 @@ void ExpectIdlePlaysOnTheSkeleton(const std::vector<ResourceNode*>& parts, Resou
   setup.drawManager = &world;
   setup.modelCreator = &creator;
   Application::Scene::Actor::TalmereActorContainer container(setup);
-  Chara::RegisterCharaActorCreator(container.GetFactory());
-  auto* chara = dynamic_cast<Chara::CharaActor*>(container.CreateActorWithId(
+  Chara::Core::RegisterCharaActorCreator(container.GetFactory());
+  auto* chara = dynamic_cast<Chara::Core::CharaActor*>(container.CreateActorWithId(
       Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000001, "pc"));
   ASSERT_NE(chara, nullptr);
   SO::ModelObject* object = chara->GetModelObject();
@@ -299,15 +299,15 @@ void ExpectIdlePlaysOnTheSkeleton(const std::vector<ResourceNode*>& parts, Resou
   const float* rotation = &skeleton->GetJoint(head)->GetTransformBlock()->rotation.x;
 
   chara->AddResourceReference(actions, false);
-  Chara::CharaMotionHost* host = chara->GetMotion().GetHost();
+  Chara::Motion::CharaMotionHost* host = chara->GetMotion().GetHost();
   ASSERT_NE(host, nullptr);
   EXPECT_TRUE(host->HasMotion("cbnm_id0"));
   EXPECT_FALSE(host->HasMotion("wave"));
   EXPECT_EQ(host->StartMotion("wave"), nullptr);
-  Chara::CharaMotionObject* idle = host->StartMotion("cbnm_id0");
+  Chara::Motion::CharaMotionObject* idle = host->StartMotion("cbnm_id0");
   ASSERT_NE(idle, nullptr);
   idle->SetLoop(true);
-  idle->SetPlayMode(Chara::CharaMotionObject::kPlay);
+  idle->SetPlayMode(Chara::Motion::CharaMotionObject::kPlay);
   EXPECT_EQ(controller->GetPlayingCount(), 1);
 
   const AnimationFiles::CycleMotion motion =
@@ -363,8 +363,8 @@ void ExpectSwingingCape(const std::vector<ResourceNode*>& parts) {
   setup.modelCreator = &creator;
   Application::Scene::Actor::TalmereActorContainer container(setup);
   container.GetModelObjectContainer()->SetPhysicsServices(&chains);
-  Chara::RegisterCharaActorCreator(container.GetFactory());
-  auto* chara = dynamic_cast<Chara::CharaActor*>(container.CreateActorWithId(
+  Chara::Core::RegisterCharaActorCreator(container.GetFactory());
+  auto* chara = dynamic_cast<Chara::Core::CharaActor*>(container.CreateActorWithId(
       Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000002, "pc"));
   ASSERT_NE(chara, nullptr);
   SO::ModelObject* object = chara->GetModelObject();
@@ -373,7 +373,7 @@ void ExpectSwingingCape(const std::vector<ResourceNode*>& parts) {
   for (ResourceNode* part : parts)
     carrying += SO::Controllers::PhysicsController::HasPhysicsData(part) ? 1 : 0;
   EXPECT_EQ(carrying, 1u) << "the part holding the skeleton carries the chains";
-  ASSERT_TRUE(Chara::CharaVisual::BuildPartModel(*object, parts));
+  ASSERT_TRUE(Chara::Core::CharaVisual::BuildPartModel(*object, parts));
   SO::Controllers::PhysicsController* physics = object->GetPhysicsController();
   ASSERT_NE(physics, nullptr);
   auto* instance = physics->GetPhysicsInstance();
@@ -438,18 +438,18 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
     ActorOwner actor(&context);
     CharaVisualTest::RecordingOwner owner;
     {
-      Chara::CharaVisualEvent event(&actor, Chara::CharaVisual::kSlotCount, nullptr,
-                                    {{"var_equip", 11}, {"var_tex_path", 6}, {"var_wep", 1}});
-      Chara::CharaVisual visual(&event, &owner);
+      Chara::Visual::CharaVisualEvent event(&actor, Chara::Core::CharaVisual::kSlotCount, nullptr,
+                                            {{"var_equip", 11}, {"var_tex_path", 6}, {"var_wep", 1}});
+      Chara::Core::CharaVisual visual(&event, &owner);
       visual.SetAppearance(PresetAppearance(preset));
       ResourceTest::ServeUntilSettled(thread, module, 64);
       ASSERT_TRUE(visual.IsLoaded());
       EXPECT_EQ(owner.readyScale.size(), 1u);
-      for (std::int32_t slot = 0; slot < Chara::CharaVisual::kSlotCount; ++slot)
+      for (std::int32_t slot = 0; slot < Chara::Core::CharaVisual::kSlotCount; ++slot)
         EXPECT_FALSE(event.HasFailed(slot)) << "slot " << slot;
-      EXPECT_NE(event.GetNode(Chara::CharaVisual::kSlotSkeleton), nullptr);
+      EXPECT_NE(event.GetNode(Chara::Core::CharaVisual::kSlotSkeleton), nullptr);
       // The first action set's package holds the idle as a motion node.
-      ResourceNode* actions = event.GetNode(Chara::CharaVisual::kSlotFirstB);
+      ResourceNode* actions = event.GetNode(Chara::Core::CharaVisual::kSlotFirstB);
       ASSERT_NE(actions, nullptr);
       ResourceNode* idle = actions->FindByType(YORB::Ulka::Engine::Dw::Animation::kTypeAnimation, true);
       ASSERT_NE(idle, nullptr);
@@ -478,9 +478,9 @@ struct FollowResult {
   double error = 0.0;
   double turned = 0.0;
 };
-FollowResult FollowMotion(Chara::CharaActor& chara,
+FollowResult FollowMotion(Chara::Core::CharaActor& chara,
                           YORB::Ulka::Engine::Fw::SceneObject::MotionController& model,
-                          Chara::CharaMotionObject& played, const float* rotation,
+                          Chara::Motion::CharaMotionObject& played, const float* rotation,
                           const AnimationFiles::CycleMotion& motion, const AnimationFiles::JointCycle& cycle,
                           int frames) {
   const YORB::Ulka::Engine::Common::FrameTicks oneFrame(10000);
@@ -544,8 +544,8 @@ TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
       setup.drawManager = &world;
       setup.modelCreator = &creator;
       Application::Scene::Actor::TalmereActorContainer container(setup);
-      Chara::RegisterCharaActorCreator(container.GetFactory());
-      auto* chara = dynamic_cast<Chara::CharaActor*>(container.CreateActorWithId(
+      Chara::Core::RegisterCharaActorCreator(container.GetFactory());
+      auto* chara = dynamic_cast<Chara::Core::CharaActor*>(container.CreateActorWithId(
           Application::Scene::Actor::TalmereActorFactory::kCharacter, 0x10000003, "10000"));
       ASSERT_NE(chara, nullptr);
       chara->SetResourceContext(&context);
@@ -560,7 +560,7 @@ TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
       ASSERT_NE(node, nullptr);
       YORB::Ulka::Engine::Dw::SceneGraph::Skeleton* skeleton = node->GetJointSkeleton();
       ASSERT_NE(skeleton, nullptr);
-      Chara::CharaMotionHost* host = chara->GetMotion().GetHost();
+      Chara::Motion::CharaMotionHost* host = chara->GetMotion().GetHost();
       ASSERT_NE(host, nullptr);
       const std::string cutMotion = SceneKit::CharaMotionNameOf(SampleData::CutActsOf(c.cut)[1].motion);
       EXPECT_FALSE(host->HasMotion(cutMotion.c_str())) << "not before the cut sets the character up";
@@ -569,7 +569,7 @@ TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
       EXPECT_EQ(chara->SetUpForCut(SampleData::kCutNames[c.cut], SampleData::kCutCharacterName), 1);
       ResourceTest::ServeUntilSettled(thread, module, 64);
       EXPECT_TRUE(chara->GetSwitch4()) << "the cut data set is ready";
-      const Chara::CharaCutVisual* visual = chara->GetCutVisual().GetCutVisual();
+      const Chara::Visual::CharaCutVisual* visual = chara->GetCutVisual().GetCutVisual();
       ASSERT_NE(visual, nullptr);
       EXPECT_EQ(visual->GetDataSet().motions, std::vector<std::string>{cutMotion});
       ASSERT_TRUE(host->HasMotion(cutMotion.c_str()));
@@ -580,8 +580,8 @@ TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
       ASSERT_NE(package, nullptr);
       // (The graph keeps the last 15 characters of a longer name.)
       const std::string packageName = package->GetName();
-      const std::string cutName =
-          Chara::CharaCutVisual::MakeCutResourceName("/" + SampleData::CutMotionPath(model, cutMotion));
+      const std::string cutName = Chara::Visual::CharaCutVisual::MakeCutResourceName(
+          "/" + SampleData::CutMotionPath(model, cutMotion));
       ASSERT_FALSE(packageName.empty());
       EXPECT_EQ(cutName.substr(cutName.size() - std::min(cutName.size(), packageName.size())), packageName);
 
@@ -624,7 +624,7 @@ TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
       // (whatever the character played before fades out under it).
       const auto settleOn = [&](std::uint8_t handle) {
         for (int frame = 0; frame < 4 * SampleData::kCutMotionBlendFrames; ++frame) {
-          Chara::CharaMotionController& layers = chara->GetMotion();
+          Chara::Core::CharaMotionController& layers = chara->GetMotion();
           if (layers.GetPendingCount() == 0 && layers.GetReleaseCount() == 0 && layers.GetLayerCount() == 1 &&
               layers.GetLayerClip(0) == handle)
             return;
@@ -642,7 +642,7 @@ TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
       EXPECT_EQ(chara->GetMotion().GetLayerClip(0), movingHandle);
       EXPECT_STREQ(chara->GetMotion().GetLayerName(0), movingName.c_str());
       EXPECT_EQ(controller->GetPlayingCount(), 1);
-      Chara::CharaMotionObject* moving = chara->GetMotion().GetLayerMotion(0, 0);
+      Chara::Motion::CharaMotionObject* moving = chara->GetMotion().GetLayerMotion(0, 0);
       ASSERT_NE(moving, nullptr);
       const AnimationFiles::CycleMotion movingMotion =
           SceneKit::CharacterMotion(SampleData::CutActsOf(c.cut)[0].motion, build);
@@ -666,7 +666,7 @@ TEST(SampleCharacters, TheCutsMotionClipsPlayTheirMotionsThroughTheCutDataSet) {
       EXPECT_EQ(chara->GetMotion().GetLayerClip(0), standingHandle);
       EXPECT_FLOAT_EQ(chara->GetMotion().GetLayerWeight(0), 1.0f);
       EXPECT_EQ(controller->GetPlayingCount(), 1) << "the moving motion was given back";
-      Chara::CharaMotionObject* standing = chara->GetMotion().GetLayerMotion(0, 0);
+      Chara::Motion::CharaMotionObject* standing = chara->GetMotion().GetLayerMotion(0, 0);
       ASSERT_NE(standing, nullptr);
       const AnimationFiles::CycleMotion standingMotion =
           SceneKit::CharacterMotion(SampleData::CutActsOf(c.cut)[1].motion, build);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaCutList.h"
-#include "Application/Scene/Actor/Chara/CharaCutVisual.h"
-#include "Application/Scene/Actor/Chara/CharaCutVisualCtrl.h"
+#include "Application/Scene/Actor/Chara/Core/CharaCutVisualCtrl.h"
+#include "Application/Scene/Actor/Chara/Visual/CharaCutList.h"
+#include "Application/Scene/Actor/Chara/Visual/CharaCutVisual.h"
 #include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
@@ -125,7 +125,7 @@ class CutListHost : public CharaVisualTest::RecordingHost {
 // The character's side of a cut data set load over the written lists: the
 // list path it asks for is the one written, and each listed motion is asked
 // for at the cut-motion path the character files are written at.
-class ListServices : public Chara::CharaCutVisualServices {
+class ListServices : public Chara::Core::CharaCutVisualServices {
  public:
   explicit ListServices(std::vector<SampleFile> files) : files_(std::move(files)) {}
   bool ResolvePath(const std::string& base, const char*, std::string& out) override {
@@ -139,7 +139,7 @@ class ListServices : public Chara::CharaCutVisualServices {
     out = file->bytes;
     return true;
   }
-  std::unique_ptr<Chara::CharaVisualHost> CreateHost(std::int32_t) override {
+  std::unique_ptr<Chara::Visual::CharaVisualHost> CreateHost(std::int32_t) override {
     auto host = std::make_unique<CutListHost>();
     last = host.get();
     return host;
@@ -156,7 +156,7 @@ class ListServices : public Chara::CharaCutVisualServices {
   std::vector<SampleFile> files_;
 };
 
-class CutOwner : public Chara::CharaCutVisualOwner {
+class CutOwner : public Chara::Visual::CharaCutVisualOwner {
  public:
   explicit CutOwner(std::string model) : model_(std::move(model)) {}
   std::string GetCutModelCode() const override { return model_; }
@@ -191,14 +191,14 @@ TEST(SampleCutMotionTest, EachCutDataSetListsTheMotionsTheActionPackageLacks) {
     EXPECT_EQ(list->kind, FileKind::kCutDataSetList);
     FileKind kind{};
     EXPECT_TRUE(KindOfCutDataSetPath(list->path, &kind));
-    EXPECT_EQ(Chara::DecodeCutList(list->bytes), listed[cut]);
+    EXPECT_EQ(Chara::Visual::DecodeCutList(list->bytes), listed[cut]);
     for (std::uint32_t preset = 0; preset < kCharacterPresets; ++preset) {
       const std::int32_t model = CharacterFileSet(preset).front().model;
       char code[8];
       std::snprintf(code, sizeof code, "c%03d", static_cast<int>(model));
       ListServices services(files);
       CutOwner owner(code);
-      Chara::CharaCutVisualCtrl control(&services, &owner);
+      Chara::Core::CharaCutVisualCtrl control(&services, &owner);
       ASSERT_TRUE(control.LoadCutDataSet(kCutNames[cut], kCutCharacterName));
       ASSERT_FALSE(services.asked.empty());
       EXPECT_EQ(services.asked.front(), "/" + CutDataSetListPath(cut));
@@ -209,7 +209,7 @@ TEST(SampleCutMotionTest, EachCutDataSetListsTheMotionsTheActionPackageLacks) {
       ASSERT_NE(services.last, nullptr);
       std::vector<std::string> motions;
       for (const CharaVisualTest::Request& r : services.last->requests)
-        if (r.slot >= Chara::CharaCutVisual::kFirstMotionSlot) motions.push_back(r.path);
+        if (r.slot >= Chara::Visual::CharaCutVisual::kFirstMotionSlot) motions.push_back(r.path);
       EXPECT_EQ(motions, std::vector<std::string>{"/" + CutMotionPath(model, listed[cut][0])});
       EXPECT_TRUE(std::any_of(files.begin(), files.end(),
                               [&](const SampleFile& f) { return "/" + f.path == motions.front(); }));

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/AppearanceRecord.h"
-#include "Application/Scene/Actor/Chara/CharaActor.h"
-#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
-#include "Application/Scene/Actor/Chara/CharaGround.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/Lighting/CharaGround.h"
+#include "Application/Scene/Actor/Chara/Visual/AppearanceRecord.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
@@ -272,11 +272,11 @@ TEST(SampleCutPathTest, TheScenesClipsWalkTheScriptsSpansAlongThePath) {
 
 // A map without ground collision, as the sample maps are: the character's
 // placement finds no ground and keeps its height.
-class NoGroundCollision : public Application::Scene::Actor::Chara::CharaGround {
+class NoGroundCollision : public Application::Scene::Actor::Chara::Lighting::CharaGround {
  public:
   bool CanProbe(const Vector&) const override { return false; }
   bool CastRay(const Vector&, const Vector&, float,
-               Application::Scene::Actor::Chara::CharaGroundHit&) override {
+               Application::Scene::Actor::Chara::Lighting::CharaGroundHit&) override {
     return false;
   }
 };
@@ -286,7 +286,7 @@ class NoGroundCollision : public Application::Scene::Actor::Chara::CharaGround {
 // `cells` quads a block edge), made into bodies of a physics scene at the
 // blocks' origins as the program's world makes the layouts' attribute
 // bodies; the character's ground ray goes through that scene.
-class WrittenGround : public Application::Scene::Actor::Chara::CharaGround {
+class WrittenGround : public Application::Scene::Actor::Chara::Lighting::CharaGround {
  public:
   WrittenGround(int scene, int cells) {
     namespace Dramo = YORB::Ulka::Engine::Dramo;
@@ -313,7 +313,7 @@ class WrittenGround : public Application::Scene::Actor::Chara::CharaGround {
   ~WrittenGround() override { scene_.Finalize(); }
   bool CanProbe(const Vector&) const override { return true; }
   bool CastRay(const Vector& origin, const Vector& direction, float length,
-               Application::Scene::Actor::Chara::CharaGroundHit& hit) override {
+               Application::Scene::Actor::Chara::Lighting::CharaGroundHit& hit) override {
     const Vector ray[2] = {origin, direction};
     YORB::Ulka::Engine::Dramo::RigidDynamics::RaycastHit found{};
     scene_.Raycast(found, ray, ~0u, length, nullptr);
@@ -336,13 +336,13 @@ class SampleCutPathProgram : public ClipHarness::ClipHarnessTest {
   void SetUp() override {
     namespace Actor = Application::Scene::Actor;
     Actor::TalmereActorContainer& container = *world_.GetTalmereActorContainer();
-    Actor::Chara::RegisterCharaActorCreator(container.GetFactory());
-    chara_ = dynamic_cast<Actor::Chara::CharaActor*>(container.CreateActorWithId(
+    Actor::Chara::Core::RegisterCharaActorCreator(container.GetFactory());
+    chara_ = dynamic_cast<Actor::Chara::Core::CharaActor*>(container.CreateActorWithId(
         Actor::TalmereActorFactory::kCharacter, CharaTest::kId, kCutCharacterName));
     ASSERT_NE(chara_, nullptr);
     chara_->SetGround(&ground_);
-    const Actor::Chara::AppearanceRecord appearance{};
-    chara_->Dispatch(Actor::Chara::CharaCommand::kAppearance, &appearance, sizeof appearance);
+    const Actor::Chara::Visual::AppearanceRecord appearance{};
+    chara_->Dispatch(Actor::Chara::Core::CharaCommand::kAppearance, &appearance, sizeof appearance);
     chara_->Update(1.0f);
     chara_->GetMove().GetCallbacks().mayMove = [](bool& may) { may = true; };
     ClipHarnessTest::SetUp();
@@ -367,7 +367,7 @@ class SampleCutPathProgram : public ClipHarness::ClipHarnessTest {
 
   Application::Scene::Actor::TalmereWorld world_;
   NoGroundCollision ground_;
-  Application::Scene::Actor::Chara::CharaActor* chara_ = nullptr;
+  Application::Scene::Actor::Chara::Core::CharaActor* chara_ = nullptr;
 };
 
 // The written scene block played by the program's cut player, a frame at a
@@ -475,8 +475,8 @@ TEST_F(SampleCutPathProgram, OnTheWrittenGroundTheWalkingCharactersFeetFollowThe
       WrittenGround ground(static_cast<int>(cut), c.cells);
       chara_->SetGround(&ground);
       struct Restore {
-        Application::Scene::Actor::Chara::CharaActor* chara;
-        Application::Scene::Actor::Chara::CharaGround* ground;
+        Application::Scene::Actor::Chara::Core::CharaActor* chara;
+        Application::Scene::Actor::Chara::Lighting::CharaGround* ground;
         ~Restore() { chara->SetGround(ground); }
       } restore{chara_, &ground_};
       const CutCharacterPath path = CutCharacterPathOf(cut, c.ticks);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/BenchmarkWorld.h"
-#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
@@ -505,11 +505,11 @@ void MapCutWorld::CountCharacter(SceneFigures& figures) {
 }
 
 void MapCutWorld::CountCutMotions(const TalmereActor& character, SceneFigures& figures) {
-  const auto* chara = dynamic_cast<const Chara::CharaActor*>(&character);
+  const auto* chara = dynamic_cast<const Chara::Core::CharaActor*>(&character);
   if (chara == nullptr) return;
-  const Chara::CharaMotionController& motion = chara->GetMotion();
+  const Chara::Core::CharaMotionController& motion = chara->GetMotion();
   for (std::size_t i = 0; i < motion.GetLayerCount(); ++i) {
-    if (motion.GetLayerClip(i) == Chara::CharaMotionController::kNoClip) continue;
+    if (motion.GetLayerClip(i) == Chara::Core::CharaMotionController::kNoClip) continue;
     const std::string name = motion.GetLayerName(i);
     if (!name.empty() &&
         std::find(figures.cutMotions.begin(), figures.cutMotions.end(), name) == figures.cutMotions.end())

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaActor.h"
-#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/SchEffect/CharaSchEffectController.h"
@@ -156,8 +156,8 @@ TEST_F(CharaReactions, CancellingAnActionRemovesItsMotionsAndResetGivesEveryPlay
 
 TEST(CharaSchEffectParts, ACharacterPlaysReactionsOnTheLayersOfItsOwnData) {
   Actor::TalmereActorContainer container;
-  Actor::Chara::RegisterCharaActorCreator(container.GetFactory(), {&CharaSchEffectParts::Instance()});
-  auto* chara = dynamic_cast<Actor::Chara::CharaActor*>(
+  Actor::Chara::Core::RegisterCharaActorCreator(container.GetFactory(), {&CharaSchEffectParts::Instance()});
+  auto* chara = dynamic_cast<Actor::Chara::Core::CharaActor*>(
       container.CreateActorWithId(Actor::TalmereActorFactory::kCharacter, 0x11000001u, "pc"));
   ASSERT_NE(chara, nullptr);
   chara->Initialize();
@@ -205,8 +205,8 @@ TEST(CharaActorFaceOverlayHost, OverlaysPlayUnderTheCharactersLayeredMotions) {
   namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
   CharaScheduleTest::RecordingRunner runner;
   Actor::TalmereActorContainer container;
-  Actor::Chara::RegisterCharaActorCreator(container.GetFactory(), {&CharaSchEffectParts::Instance()});
-  auto* chara = dynamic_cast<Actor::Chara::CharaActor*>(
+  Actor::Chara::Core::RegisterCharaActorCreator(container.GetFactory(), {&CharaSchEffectParts::Instance()});
+  auto* chara = dynamic_cast<Actor::Chara::Core::CharaActor*>(
       container.CreateActorWithId(Actor::TalmereActorFactory::kCharacter, 0x11000001u, "pc"));
   ASSERT_NE(chara, nullptr);
   chara->Initialize();
@@ -217,7 +217,7 @@ TEST(CharaActorFaceOverlayHost, OverlaysPlayUnderTheCharactersLayeredMotions) {
   }
   Slots* layers = chara->GetSchEffectData().GetMotionLayers();
   ASSERT_NE(layers, nullptr);
-  Actor::Chara::CharaFaceOverlay& overlay = chara->GetFaceOverlay();
+  Actor::Chara::Core::CharaFaceOverlay& overlay = chara->GetFaceOverlay();
   overlay.SetExpressionName("cfxf_smile");
 
   const std::uint8_t serial = layers->PlayMotion("cbfm_talk01");

@@ -163,7 +163,7 @@ TEST(CharaSchEffectController, TheCharactersFaceStartsUpdatesAndResetsSchedules)
   HostDouble host;
   {
     CharaSchEffectController chara(host);
-    Actor::Chara::TalmereSchEffectController& face = chara;
+    Actor::Chara::Core::TalmereSchEffectController& face = chara;
     const std::uint32_t targets[] = {0x31, 0x32, 0x33};
     EXPECT_TRUE(face.StartScheduleDirect(0x10, 3, Node(1), 42, targets, 3));
     EXPECT_FALSE(face.StartScheduleDirect(0x10, 3, nullptr, 42, targets, 3));

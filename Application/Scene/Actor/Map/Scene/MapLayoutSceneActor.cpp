@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/CameraActor/CameraActor.h"
-#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
@@ -242,7 +242,7 @@ std::string MapLayoutSceneActor::GetFocusName() const {
 
 std::int32_t MapLayoutSceneActor::GetFocusLayoutId() const {
   constexpr std::int32_t kNoLayout = -2;
-  const auto* chara = dynamic_cast<const Chara::CharaActor*>(FindFocusActor());
+  const auto* chara = dynamic_cast<const Chara::Core::CharaActor*>(FindFocusActor());
   const std::int32_t id = chara != nullptr ? chara->GetGroundLayoutId() : -1;
   return id >= 0 ? id : kNoLayout;
 }

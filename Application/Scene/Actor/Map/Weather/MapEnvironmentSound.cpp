@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "Application/Scene/Actor/Chara/CharaFaceAttribute.h"
+#include "Application/Scene/Actor/Chara/Lighting/CharaFaceAttribute.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
@@ -83,7 +83,7 @@ bool MapEnvSoundScene::CastDown(const Sound::Vector& start, const Sound::Vector&
   hit = Sound::EnvironmentHit{};
   std::uint16_t word = 0;
   hit.hasAttribute =
-      Application::Scene::Controllers::ReadTalmereAttribute(body->GetMeshData(), found.face, word);
+      Application::Scene::Actor::Chara::Lighting::ReadTalmereAttribute(body->GetMeshData(), found.face, word);
   if (!hit.hasAttribute) return true;
   hit.zoneBit = (word >> kFaceZoneShift) & 1;
   const L::ILayoutManager* layout = owner->GetLayoutManager();

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaMainStatusController.h"
-#include "Application/Scene/Actor/Chara/CharaMotionController.h"
+#include "Application/Scene/Actor/Chara/Core/CharaMainStatusController.h"
+#include "Application/Scene/Actor/Chara/Core/CharaMotionController.h"
 
 namespace CharaMotionTest {
 
 using namespace Application::Scene::Actor::Chara;
 
-struct FakeMotion final : CharaMotionObject {
+struct FakeMotion final : Application::Scene::Actor::Chara::Motion::CharaMotionObject {
   std::string name;
   float length = 30.0f;
   float frame = 0.0f;
@@ -35,11 +35,11 @@ struct FakeMotion final : CharaMotionObject {
   float GetLength() const override { return length; }
 };
 
-class FakeMotionHost final : public CharaMotionHost {
+class FakeMotionHost final : public Application::Scene::Actor::Chara::Motion::CharaMotionHost {
  public:
   void Add(const std::string& name, float length = 30.0f) { lengths[name] = length; }
   bool HasMotion(const char* name) const override { return lengths.count(name) != 0; }
-  CharaMotionObject* StartMotion(const char* name) override {
+  Application::Scene::Actor::Chara::Motion::CharaMotionObject* StartMotion(const char* name) override {
     const auto it = lengths.find(name);
     if (it == lengths.end()) return nullptr;
     auto motion = std::make_unique<FakeMotion>();
@@ -49,7 +49,7 @@ class FakeMotionHost final : public CharaMotionHost {
     objects.push_back(std::move(motion));
     return objects.back().get();
   }
-  void StopMotion(CharaMotionObject* motion) override {
+  void StopMotion(Application::Scene::Actor::Chara::Motion::CharaMotionObject* motion) override {
     auto* fake = static_cast<FakeMotion*>(motion);
     fake->stopped = true;
     stoppedNames.push_back(fake->name);
@@ -74,7 +74,7 @@ class FakeMotionHost final : public CharaMotionHost {
   std::vector<std::string> stoppedNames;
 };
 
-struct FakeCut final : CharaStatusCut {
+struct FakeCut final : Application::Scene::Actor::Chara::Core::CharaStatusCut {
   explicit FakeCut(std::string n, std::vector<std::string>* log) : name(std::move(n)), log_(log) {}
   ~FakeCut() override { log_->push_back("release " + name); }
   void Start() override { log_->push_back("start " + name); }
@@ -89,11 +89,13 @@ struct FakeCut final : CharaStatusCut {
 
 // A character's status host over a real motion controller and move
 // callbacks; everything else is recorded.
-class FakeStatusHost final : public CharaStatusHost {
+class FakeStatusHost final : public Application::Scene::Actor::Chara::Core::CharaStatusHost {
  public:
   FakeStatusHost() { motion.SetHost(&motions); }
-  CharaMotionController& Motion() override { return motion; }
-  CharaMoveController::Callbacks& MoveCallbacks() override { return callbacks; }
+  Application::Scene::Actor::Chara::Core::CharaMotionController& Motion() override { return motion; }
+  Application::Scene::Actor::Chara::Core::CharaMoveController::Callbacks& MoveCallbacks() override {
+    return callbacks;
+  }
   void MoveRequestIdle() override { log.push_back("move idle"); }
   void MoveStopInPlace() override { log.push_back("stop in place"); }
   void MoveSetLockTimerA(float v) override { lockA = v; }
@@ -118,7 +120,8 @@ class FakeStatusHost final : public CharaStatusHost {
   }
   void SetStanceKind(std::uint32_t k) override { stances.push_back(k); }
   void SetMainStatusKind(std::uint32_t k) override { statusKinds.push_back(k); }
-  std::unique_ptr<CharaStatusCut> CreateCut(const char* name) override {
+  std::unique_ptr<Application::Scene::Actor::Chara::Core::CharaStatusCut> CreateCut(
+      const char* name) override {
     if (cutNames.count(name) == 0) return nullptr;
     auto cut = std::make_unique<FakeCut>(name, &log);
     cuts[name] = cut.get();
@@ -129,8 +132,8 @@ class FakeStatusHost final : public CharaStatusHost {
   std::int32_t GetHangFrames() const override { return hang; }
 
   FakeMotionHost motions;
-  CharaMotionController motion{nullptr};
-  CharaMoveController::Callbacks callbacks;
+  Application::Scene::Actor::Chara::Core::CharaMotionController motion{nullptr};
+  Application::Scene::Actor::Chara::Core::CharaMoveController::Callbacks callbacks;
   std::vector<std::string> log;
   std::vector<std::int32_t> poses;
   std::vector<std::uint32_t> stances;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaActorMotions.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorMotions.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/Base/ScheduleControllerInterfaces.h"
 #include "src/Fw/SceneObject/ScheduleController.h"
@@ -76,9 +76,9 @@ struct FakeSchedule final : ISO::IScheduleObject, ISO::IMccObject {
 
 // Makes a schedule per resource with the length given for its name (the
 // character then sets it playing) and keeps what it made and stopped.
-class RecordingRunner final : public Chara::CharaScheduleRunner {
+class RecordingRunner final : public Chara::Core::CharaScheduleRunner {
  public:
-  Chara::CharaSchedule* Make(R::ResourceNode* resource) override {
+  Chara::Core::CharaSchedule* Make(R::ResourceNode* resource) override {
     auto schedule = std::make_unique<FakeSchedule>();
     schedule->name = resource->GetName();
     const auto it = lengthFrames.find(schedule->name);
@@ -87,7 +87,7 @@ class RecordingRunner final : public Chara::CharaScheduleRunner {
     live.push_back(std::move(schedule));
     return live.back().get();
   }
-  void Stop(Chara::CharaSchedule* schedule) override {
+  void Stop(Chara::Core::CharaSchedule* schedule) override {
     stopped.push_back(static_cast<FakeSchedule*>(schedule)->name);
   }
   FakeSchedule* Last(const std::string& name) const {

@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "Application/Scene/Actor/ActorEventSink.h"
-#include "Application/Scene/Actor/Chara/CharaActor.h"
-#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 
 namespace CharaTest {
 
 using Application::Scene::Actor::TalmereActorContainer;
 using Application::Scene::Actor::TalmereActorFactory;
-using Application::Scene::Actor::Chara::AppearanceRecord;
-using Application::Scene::Actor::Chara::CharaActor;
-using Application::Scene::Actor::Chara::CharaCallTrace;
-using Application::Scene::Actor::Chara::CharaCommand;
+using Application::Scene::Actor::Chara::Core::CharaActor;
+using Application::Scene::Actor::Chara::Core::CharaCallTrace;
+using Application::Scene::Actor::Chara::Core::CharaCommand;
+using Application::Scene::Actor::Chara::Visual::AppearanceRecord;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
 struct Event {
@@ -63,7 +63,7 @@ struct Harness {
   explicit Harness(std::uint32_t id = kId, const char* name = "pc",
                    const Application::Scene::Actor::TalmereActorContainerSetup& setup = {})
       : container(setup) {
-    Application::Scene::Actor::Chara::RegisterCharaActorCreator(container.GetFactory());
+    Application::Scene::Actor::Chara::Core::RegisterCharaActorCreator(container.GetFactory());
     chara = dynamic_cast<CharaActor*>(container.CreateActorWithId(TalmereActorFactory::kCharacter, id, name));
     if (chara != nullptr) {
       chara->SetEventSink(&sink);

@@ -13,16 +13,16 @@
 #include <utility>
 #include <vector>
 
-#include "Application/Scene/Actor/Chara/CharaVisualHost.h"
+#include "Application/Scene/Actor/Chara/Visual/CharaVisualHost.h"
 
 namespace CharaVisualTest {
 
-using Application::Scene::Actor::Chara::CharaRowSet;
-using Application::Scene::Actor::Chara::CharaSheetRow;
-using Application::Scene::Actor::Chara::CharaVisualHost;
-using Application::Scene::Actor::Chara::CharaVisualOwner;
-using Application::Scene::Actor::Chara::CharaVisualPhaseListener;
-using Application::Scene::Actor::Chara::PartCode;
+using Application::Scene::Actor::Chara::Visual::CharaRowSet;
+using Application::Scene::Actor::Chara::Visual::CharaSheetRow;
+using Application::Scene::Actor::Chara::Visual::CharaVisualHost;
+using Application::Scene::Actor::Chara::Visual::CharaVisualOwner;
+using Application::Scene::Actor::Chara::Visual::CharaVisualPhaseListener;
+using Application::Scene::Actor::Chara::Visual::PartCode;
 
 class FakeRow : public CharaSheetRow {
  public:

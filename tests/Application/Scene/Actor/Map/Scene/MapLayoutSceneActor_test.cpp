@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/ActorEventSink.h"
-#include "Application/Scene/Actor/Chara/CharaActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
@@ -472,7 +472,8 @@ TEST_F(MapSceneActorTest, InCutModeTheMapFollowsTheCutsBackgroundFocus) {
   factory.RegisterCreator(TalmereActorFactory::kCharacter,
                           [](const char* name, TalmereActorContainer& owner, std::uint32_t id,
                              Application::Scene::Actor::TalmereWorld* w) -> TalmereActor* {
-                            return new Application::Scene::Actor::Chara::CharaActor(name, &owner, id, w);
+                            return new Application::Scene::Actor::Chara::Core::CharaActor(name, &owner, id,
+                                                                                          w);
                           });
   M::MapSceneServices mapServices;
   mapServices.world = &layouts;
@@ -486,7 +487,7 @@ TEST_F(MapSceneActorTest, InCutModeTheMapFollowsTheCutsBackgroundFocus) {
   TalmereActor* camera = container.CreateActorWithId(TalmereActorFactory::kCamera, 0xC3000011, "camera");
   ASSERT_NE(camera, nullptr);
   camera->SetPosition(Vector{1.0f, 2.0f, 3.0f, 1.0f});
-  auto* chara = dynamic_cast<Application::Scene::Actor::Chara::CharaActor*>(
+  auto* chara = dynamic_cast<Application::Scene::Actor::Chara::Core::CharaActor*>(
       container.CreateActorWithId(TalmereActorFactory::kCharacter, 0xC3000012, "chara_b"));
   ASSERT_NE(chara, nullptr);
   chara->SetPosition(Vector{40.0f, 0.5f, -8.0f, 1.0f});
