@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
@@ -51,7 +52,7 @@ inline Held<Sch::CutDataResourceNode> MakeNode(const std::vector<std::uint8_t>& 
 
 class PlayerHarness {
  public:
-  static constexpr std::int64_t kFrameTicks = 10000;
+  static constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 
   PlayerHarness() {
     player_ = std::make_unique<CutPlayer::CutScenePlayer>();

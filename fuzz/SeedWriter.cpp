@@ -22,6 +22,7 @@
 #include "fuzz/LayoutUnitTreeScene.h"
 #include "fuzz/SourceVoiceInput.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Scheduler/CutFixture.h"
 #include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Dw/Animation/SampleAnimation.h"
@@ -399,7 +400,7 @@ void CutPlayerSeeds() {
     writer.resourceTable = {{"none", 0}};
     Block block;
     block.name = "nested";
-    block.length = 300000;
+    block.length = static_cast<std::uint32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
     block.flags = 1;
     block.clips = {clipOf(0, 0, Bytes(12, 0)), clipOf(1, 10000, Bytes(16, 0))};
     writer.blocks = {block};

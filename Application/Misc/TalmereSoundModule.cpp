@@ -26,12 +26,12 @@ void TalmereSoundModule::Start() {
   ResetBusScales();
 }
 
-void TalmereSoundModule::Tick(std::uint32_t elapsedMs) {
+void TalmereSoundModule::Tick(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   Update();
   // A music change that came before the sound system was ready.
   if (heldPending_ && !hold_ && GetDriver() && GetDriver()->IsAvailable()) SetHold(false);
-  sinceMaster_ += elapsedMs;
-  if (masterPending_ && sinceMaster_ >= kMasterVolumeIntervalMs) {
+  if (elapsed.IsPositive()) sinceMaster_ += elapsed.GetTicks();
+  if (masterPending_ && sinceMaster_ >= kMasterVolumeInterval.GetTicks()) {
     SetMasterVolume(masterVolume_, kMasterVolumeArgument);
     masterPending_ = false;
     sinceMaster_ = 0;

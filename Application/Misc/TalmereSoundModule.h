@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Component/source/Sound/SoundModule.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Misc {
 
@@ -12,7 +13,8 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
  public:
   static constexpr std::uint32_t kMusicCueBase = 0x7FE0000;
   static constexpr std::int32_t kMusicFadeMs = 2000;
-  static constexpr std::uint32_t kMasterVolumeIntervalMs = 2000;
+  static constexpr YORB::Ulka::Engine::Common::FrameTicks kMasterVolumeInterval{
+      2 * YORB::Ulka::Engine::Common::kTicksPerSecond};
   static constexpr std::int32_t kMasterVolumeArgument = 10;
   static constexpr std::int32_t kSlotCount = 2;
 
@@ -30,7 +32,7 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   void Start();
   // Once per tick: pending stream reads, idle caches, and a pending master
   // volume (applied at most every 2 s).
-  void Tick(std::uint32_t elapsedMs);
+  void Tick(YORB::Ulka::Engine::Common::FrameTicks elapsed);
 
   bool StartSound(Component::Sound::Sound* owner, std::uint32_t id, float volume, std::int32_t fadeMs,
                   const float* position, float pitch) override;
@@ -85,7 +87,7 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   std::int64_t nextMusicTime_ = 0;
   bool masterPending_ = false;
   float masterVolume_ = 1.0f;
-  std::uint32_t sinceMaster_ = kMasterVolumeIntervalMs;
+  std::int64_t sinceMaster_ = kMasterVolumeInterval.GetTicks();
 };
 
 }  // namespace Application::Misc

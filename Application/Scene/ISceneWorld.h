@@ -34,8 +34,8 @@ class ISceneWorld {
   // A scene packet the scene module does not handle itself.
   virtual void DispatchPacket(std::uint16_t type, std::uint32_t id, const void* payload,
                               std::uint16_t size) = 0;
-  // Once per frame, in frame units (30 per second).
-  virtual void Update(float frameUnits) = 0;
+  // Once per frame with the frame's elapsed engine time.
+  virtual void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) = 0;
   virtual void DrawDebug3D() = 0;
   virtual void ResetPhysics() = 0;
   virtual void ModifyJoint() = 0;

@@ -391,7 +391,6 @@ void SceneThreadImpl::UpdateResourcesAndReady() {
 
 void SceneThreadImpl::UpdateAi(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   accumulator_ += static_cast<std::int32_t>(elapsed.GetTicks());
-  const auto units = static_cast<float>(elapsed.GetMotionFramesDouble());
 
   // The actors send their events to the main module during the update.
   const std::lock_guard<std::mutex> lock(mainModuleLock_);
@@ -425,7 +424,7 @@ void SceneThreadImpl::UpdateAi(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   }
   firstFrame_ = false;
   if (!ticked) UpdateResourcesAndReady();
-  if (world_ != nullptr) world_->Update(units);
+  if (world_ != nullptr) world_->Update(elapsed);
   if (media_ != nullptr) YORB::Ulka::Engine::Media::MediaPlayer::Update();
 }
 

@@ -17,6 +17,7 @@
 
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "src/Common/FrameTicks.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class CountingActor : public TalmereActor {
   void OnDraw3D() override { ++count; }
   void OnDraw() override { ++count; }
   void OnTick(const TickRecord&) override { ++count; }
-  void Update(float) override { ++count; }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks) override { ++count; }
   void OnUpdateEnd() override { ++count; }
   void OnResetPhysics() override { ++count; }
   void OnModifyJoint() override { ++count; }
@@ -72,7 +73,8 @@ void BM_WorldPasses(benchmark::State& state) {
     tree.container.RunDraw3D();
     tree.container.RunDraw();
     tree.container.RunTick(tick);
-    tree.container.RunUpdate(1.0f);
+    tree.container.RunUpdate(
+        YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
     tree.container.RunResetPhysics();
     tree.container.RunModifyJoint();
     tree.container.RunUpdateEnd();
@@ -89,7 +91,8 @@ void BM_FlatLoopPasses(benchmark::State& state) {
     for (TalmereActor* a : flat) a->OnDraw3D();
     for (TalmereActor* a : flat) a->OnDraw();
     for (TalmereActor* a : flat) a->OnTick(tick);
-    for (TalmereActor* a : flat) a->Update(1.0f);
+    for (TalmereActor* a : flat)
+      a->Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
     for (TalmereActor* a : flat) a->OnResetPhysics();
     for (TalmereActor* a : flat) a->OnModifyJoint();
     for (TalmereActor* a : flat) a->OnUpdateEnd();

@@ -16,6 +16,7 @@
 #include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 #include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "src/Common/FrameTicks.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ struct World {
       chara->Dispatch(CharaCommand::kAppearance, &record, sizeof record);
       const std::int32_t status = 0;
       chara->Dispatch(CharaCommand::kMainStatus, &status, sizeof status);
-      chara->Update(1.0f);
-      chara->Update(1.0f);
+      chara->Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
+      chara->Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
       characters.push_back(chara);
     }
   }
@@ -102,7 +103,8 @@ void PlainFrame(CharaActor& c, float delta) {
 void BM_CharaFrame(benchmark::State& state) {
   World world;
   for (auto _ : state) {
-    for (CharaActor* c : world.characters) c->Update(1.0f);
+    for (CharaActor* c : world.characters)
+      c->Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
   }
   state.SetItemsProcessed(state.iterations() * kCharacters);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/CutManagerActor.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
@@ -166,7 +167,7 @@ void Step(PlayerSetUp& setUp, Actor::CutManagerActor* actor) {
   std::int64_t elapsed = kFrame;
   setUp.player.Update(YORB::Ulka::Engine::Common::FrameTicks(elapsed));
   if (actor != nullptr) {
-    actor->Update(1.0f);
+    actor->Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
     actor->ApplyCameraRequests();
     actor->FlushDeferredLoaders();
   }

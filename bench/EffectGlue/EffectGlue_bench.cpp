@@ -175,7 +175,9 @@ struct Effect final : ISO::IEffect {
   void Hook17(std::intptr_t) override {}
   void Hook18() override {}
   std::int32_t GetElapsedFrames() const override { return elapsed; }
-  std::int32_t GetSourceInfo() const override { return 10 * 300000; }
+  std::int32_t GetSourceInfo() const override {
+    return static_cast<std::int32_t>(10 * YORB::Ulka::Engine::Common::kTicksPerSecond);
+  }
   void SetRootValue(std::intptr_t) override {}
   const Math::Vector* GetRootVector() const override { return nullptr; }
   const Math::Vector* GetRootState() const override { return nullptr; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
@@ -160,9 +161,9 @@ struct UpdatingLayout {
 void BM_LayoutUpdate(benchmark::State& state) {
   UpdatingLayout layout;
   L::ILayoutWorld* world = Api::GetLayoutWorld();
-  const std::int32_t step = 1;
+  const YORB::Ulka::Engine::Common::FrameTicks step(1);
   for (auto _ : state) {
-    world->Update(&step);
+    world->Update(step);
     world->PostUpdate();
   }
   state.SetItemsProcessed(std::int64_t(state.iterations()) * kUpdating);

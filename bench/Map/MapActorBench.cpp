@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "src/Common/FrameTicks.h"
 #include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
 #include "tests/support/TempFolder.h"
 #include "tools/MapData/MapDataWriter.h"
@@ -117,7 +118,7 @@ struct LoadedMap {
   void Frame() {
     region.files.Pump();
     map->OnDraw3DEnd();
-    map->Update(1.0f);
+    map->Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
     map->OnUpdateEnd();
     map->RunFirstQueuePass();
     map->RunSecondQueuePass();
@@ -143,7 +144,8 @@ void BM_MapActorFrameStillCamera(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    loaded.map->Update(1.0f);
+    loaded.map->Update(
+        YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
     loaded.map->OnUpdateEnd();
   }
   state.counters["instances"] = static_cast<double>(loaded.region.instances.size());

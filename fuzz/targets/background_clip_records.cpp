@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+#include "src/Common/FrameTicks.h"
 #include "tests/Application/Scene/Cut/Clip/Background/BackgroundSceneDoubles.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
@@ -27,7 +28,7 @@ constexpr const char* kBackgroundNames[] = {"TalmereBgSetupClip",        "Talmer
                                             "TalmerePhysicsLookAtClip",  "TalmerePhysicsIgnoreLookAtClip",
                                             "TalmereAttentionLookAtClip"};
 constexpr std::size_t kNameCount = std::size(kBackgroundNames);
-constexpr std::int32_t kFrameTicks = 10000;
+constexpr auto kFrameTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 constexpr int kFrames = 14;
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "Application/Scene/Cut/Clip/Character/CharacterClipNames.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+#include "src/Common/FrameTicks.h"
 #include "tests/Application/Scene/Cut/Clip/Character/CharacterClipDoubles.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
@@ -25,7 +26,7 @@ namespace AppClip = Application::Scene::Cut::Clip;
 
 constexpr const auto& kCharacterNames = Application::Scene::Cut::Clip::kCharacterClipClassNames;
 constexpr std::size_t kNameCount = std::size(kCharacterNames);
-constexpr std::int32_t kFrameTicks = 10000;
+constexpr auto kFrameTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 constexpr int kFrames = 8;
 
 }  // namespace

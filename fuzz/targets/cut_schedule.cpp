@@ -83,8 +83,8 @@ const Bytes& ActionParent() {
 const Bytes& MotionParent() {
   static const Bytes bytes = [] {
     CutDataFiles::SubClipSpec spec;
-    spec.endTime = 300000;
-    spec.length = 600000;
+    spec.endTime = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
+    spec.length = static_cast<std::int32_t>(2 * YORB::Ulka::Engine::Common::kTicksPerSecond);
     return ParentCut({{"MotionClip", 0}, {"MotionEndBlendClip", 0}},
                      {ClipOf(0, 0, CutDataFiles::MotionClipRecord(spec)),
                       ClipOf(1, 30000, CutDataFiles::MotionEndBlendRecord(0))},

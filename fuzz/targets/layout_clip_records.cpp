@@ -16,6 +16,7 @@
 
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "tests/Application/Scene/Cut/Clip/Layout/LayoutClipDoubles.h"
@@ -55,7 +56,7 @@ constexpr const char* kLayoutNames[] = {"LayTalmereMaterialClip",
                                         "LayVFXClip",
                                         "LayTalmereLookAtClip"};
 constexpr std::size_t kNameCount = std::size(kLayoutNames);
-constexpr std::int32_t kFrameTicks = 10000;
+constexpr auto kFrameTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
 }  // namespace
 

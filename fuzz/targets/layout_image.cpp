@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t kMostBlocks = 256;
   if (coordinates.size() > kMostBlocks) coordinates.resize(kMostBlocks);
   for (const auto& coordinate : coordinates) manager->RebuildBlock(coordinate);
-  const std::int32_t step = 1;
-  Api::GetLayoutWorld()->Update(&step);
+  Api::GetLayoutWorld()->Update(YORB::Ulka::Engine::Common::FrameTicks(1));
   Api::GetLayoutWorld()->PostUpdate();
   std::vector<std::string> lines;
   manager->DumpDebugInfo(lines);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
@@ -29,7 +30,7 @@ namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 using namespace LayObjectDoubles;
 
 constexpr const char* kNames[] = {"LayCollisionOnOffClip", "LayVFXClip", "LaySEClip", "LayAnimationClip"};
-constexpr std::int32_t kFrameTicks = 10000;
+constexpr auto kFrameTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 constexpr std::uint32_t kObjectKinds = 5;
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "src/Common/FrameTicks.h"
 #include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
 #include "tools/MapData/MapDataWriter.h"
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto frame = [&] {
       files.Pump();
       map.OnDraw3DEnd();
-      map.Update(1.0f);
+      map.Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
       map.OnUpdateEnd();
       map.RunFirstQueuePass();
       map.RunSecondQueuePass();

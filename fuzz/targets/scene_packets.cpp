@@ -14,6 +14,7 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "src/Common/FrameTicks.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class FuzzActor : public TalmereActor {
         break;
     }
   }
-  void Update(float) override { SetGroupId(GetGroupId(), true); }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks) override { SetGroupId(GetGroupId(), true); }
 };
 
 }  // namespace
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       container.Tick(1, false);
       container.RunDraw3D();
       container.RunDraw();
-      container.RunUpdate(1.0f);
+      container.RunUpdate(
+          YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
       container.RunResetPhysics();
       container.RunModifyJoint();
       container.RunUpdateEnd();

@@ -13,6 +13,7 @@
 #include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
 #include "Application/Scene/Actor/Weather/ScreenEnvBlend.h"
 #include "Application/Scene/Actor/Weather/WeatherOutputs.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutManager.h"
@@ -25,7 +26,7 @@ namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace R = YORB::Ulka::Engine::Lay::Parvel::Resource;
 namespace W = Application::Scene::Actor::Map::Weather;
 
-constexpr std::int64_t kFrameTicks = 10000;
+constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 constexpr float kHalfway = 0.5f;
 
 struct System {

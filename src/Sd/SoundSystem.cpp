@@ -270,8 +270,8 @@ bool IsSoundBankReleasable(std::int32_t handle) {
   return !layout || layout->IsBankReleasable(handle);
 }
 
-void StopAllSoundsTicks(const std::int32_t* ticks) {
-  StopAllSounds(ticks ? TicksToMilliseconds(*ticks) : 0);
+void StopAllSoundsFading(Common::FrameTicks fade) {
+  StopAllSounds(TicksToMilliseconds(fade));
 }
 
 void StopAllSounds(std::int32_t fadeMs) {

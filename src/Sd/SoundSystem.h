@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Sd/Base/ConfigReader.h"
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Driver/Controllers.h"
@@ -57,7 +58,8 @@ bool ReleaseSoundBank(std::int32_t handle, bool force);
 bool IsSoundBankReleasable(std::int32_t handle);
 
 // Sounds and handles.
-void StopAllSoundsTicks(const std::int32_t* ticks);
+// Fades every sound out over the given engine time.
+void StopAllSoundsFading(Common::FrameTicks fade);
 void StopAllSounds(std::int32_t fadeMs);
 bool IsSoundIdle();
 void PauseAllSounds(bool pause, std::int32_t fadeMs);

@@ -29,8 +29,8 @@ void SoundSystemService::Update(std::int32_t elapsed) {
   UpdateSoundSystem(elapsed);
 }
 
-void SoundSystemService::StopAll(std::int32_t fadeTime) {
-  StopAllSoundsTicks(&fadeTime);
+void SoundSystemService::StopAll(Common::FrameTicks fade) {
+  StopAllSoundsFading(fade);
 }
 
 bool SoundSystemService::IsActive() {

@@ -14,8 +14,7 @@ class SoundSystemService : public Fw::Framework::Sound::ISoundSystem {
   void StartTimer(std::uint32_t periodMs, std::int32_t priority) override;
   // elapsed in ms; kOwnClock measures the time since the last update.
   void Update(std::int32_t elapsed) override;
-  // fadeTime in 1/300000 s.
-  void StopAll(std::int32_t fadeTime) override;
+  void StopAll(Common::FrameTicks fade) override;
   bool IsActive() override;
   void StopTimer() override;
   void Shutdown(bool keepDriver) override;

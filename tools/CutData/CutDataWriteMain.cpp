@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "src/Common/FrameTicks.h"
 #include "tools/CutData/CutDataFiles.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
   CutDataFiles::CutFileWriter writer(curves ? CutDataFiles::ChunkUnit::k8 : CutDataFiles::ChunkUnit::k16);
   CutDataFiles::Block block;
   block.name = "main";
-  block.length = argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 300000;
+  block.length = argc > 3 ? static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10))
+                          : static_cast<std::uint32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   block.flags = 1;
   writer.blocks.push_back(block);
   if (!curves) writer.instances.push_back(CutDataFiles::BlockInstance{});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/BillboardModule.h"
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
@@ -23,7 +24,7 @@ namespace Fx = YORB::Ulka::Engine::Vfx::VekControl::Controls;
 using Record::CodeForm;
 using Record::kNoRandomPlayer;
 
-constexpr float kFrameTicks = 5000.0f;
+constexpr auto kFrameTicks = static_cast<float>(YORB::Ulka::Engine::Common::kTicksPerEffectFrame);
 constexpr std::uint16_t kStandardLinearGenesis = 0x15;
 constexpr std::uint8_t kLockedPass = 0x8;
 constexpr std::uint8_t kDrawableUnit = 0x3;          // enabled, drawable

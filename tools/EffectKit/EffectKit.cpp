@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/Billboard.h"
@@ -46,7 +47,7 @@ constexpr std::uint8_t kAlwaysPrepareDrawing = 0x2;
 // it find the pool full. The particle lives a few frames past its unit, so
 // it is never born again before the unit ends.
 constexpr float kBirthsPerFrame = 0.9f;
-constexpr std::int32_t kParticleLifeMarginTicks = 4 * 5000;
+constexpr std::int32_t kParticleLifeMarginTicks = 4 * kTicksPerFrame;
 // A particle unit's A players: position, colour, size, then the genesis.
 constexpr std::uint8_t kPositionPlayer = 0;
 constexpr std::uint8_t kGenesisPlayer = 3;

@@ -10,6 +10,7 @@
 
 #include "Application/Main/CharacterPreset.h"
 #include "Application/Scene/Actor/Chara/Visual/CharaCutList.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Scheduler/Block.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
@@ -36,7 +37,8 @@ namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 
 // Cut ticks of one record frame (1/30 s).
-constexpr std::int32_t kMotionFrameTicks = 10000;
+constexpr auto kMotionFrameTicks =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerRecordFrame);
 // The motion clip loops its motion until the next one takes over.
 constexpr std::int8_t kMotionLoopsEndlessly = -1;
 constexpr std::uint16_t kMotionNormalSpeed = 100;

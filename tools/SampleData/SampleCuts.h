@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "tools/CutData/CutDataFiles.h"
 
 namespace SampleData {
@@ -31,7 +32,8 @@ struct CutShot {
 extern const CutShot kCutShots[4];
 
 // Ticks of one curve frame of the camera data (30 a second).
-inline constexpr std::uint32_t kCurveFrameTicks = 10000;
+inline constexpr auto kCurveFrameTicks =
+    static_cast<std::uint32_t>(YORB::Ulka::Engine::Common::kTicksPerCurveFrame);
 // The background set-up's map command: change to the region of the
 // parameter's low 16 bits with the weather of its high 16 bits.
 inline constexpr std::int32_t kChangeRegionCommand = 5;

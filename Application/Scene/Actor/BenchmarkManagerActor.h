@@ -148,7 +148,9 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   // After construction: prepares the result-screen textures and fonts.
   void OnCreate() override;
   // Once per scene frame with the frame delta in frame units.
-  void Update(float frameUnits) override { BenchmarkTick(frameUnits); }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    BenchmarkTick(FrameUnitsOf(elapsed));
+  }
   void BenchmarkTick(float x);
   // An event from the element.
   void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) override;

@@ -68,7 +68,7 @@ TalmereActorFactory::Creator MakeCutManagerActorCreator(const CutManagerServices
 
 void CutManagerActor::OnCreate() {}
 
-void CutManagerActor::Update(float /*frameUnits*/) {
+void CutManagerActor::Update(YORB::Ulka::Engine::Common::FrameTicks /*elapsed*/) {
   Tick();
 }
 

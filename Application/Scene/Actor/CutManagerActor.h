@@ -133,7 +133,7 @@ class CutManagerActor : public TalmereActor,
   // The actor's hooks.
   void OnCreate() override;
   // Once a frame: the end of a cut is handled here.
-  void Update(float frameUnits) override;
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override;
   void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
 
   // CutManagerInterface (the benchmark actor's view).

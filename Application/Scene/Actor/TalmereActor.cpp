@@ -174,11 +174,11 @@ void TalmereActor::RunTick(const TickRecord& tick) {
   if (hasChildren_) children_.RunTick(tick, false);
 }
 
-void TalmereActor::RunUpdate(float frameUnits) {
+void TalmereActor::RunUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   const bool enabled = IsEnabled();
   if (enabled != Engine::Actor::IsVisible()) Engine::Actor::SetVisible(enabled);
-  Update(frameUnits);
-  if (hasChildren_) children_.RunUpdate(frameUnits, false);
+  Update(elapsed);
+  if (hasChildren_) children_.RunUpdate(elapsed, false);
 }
 
 void TalmereActor::RunUpdateEnd() {

@@ -105,8 +105,9 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   virtual void OnDraw() {}
   virtual void OnDrawEnd() {}
   virtual void OnTick(const TickRecord& tick) { (void)tick; }
-  // Frame delta in frame units of 1/30 second.
-  virtual void Update(float frameUnits) { (void)frameUnits; }
+  // Once a frame with the frame's elapsed engine time (FrameUnitsOf gives
+  // it in frame units of 1/30 second).
+  virtual void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) { (void)elapsed; }
   virtual void OnUpdateEnd() {}
   virtual void OnResetPhysics() {}
   virtual void OnModifyJoint() {}
@@ -315,7 +316,7 @@ class TalmereActor : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
 
   // Pass entry points (the world's passes and a parent's children).
   void RunTick(const TickRecord& tick);
-  void RunUpdate(float frameUnits);
+  void RunUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed);
   void RunUpdateEnd();
   void RunDraw3D();
   void RunDraw();

@@ -134,7 +134,7 @@ class TalmereActorContainer : public YORB::Ulka::Engine::Fw::SceneObject::ActorC
   // Passes over the top-level actors.
   void Tick(std::int32_t ticks, bool flag);
   void RunTick(const TickRecord& tick) { actors_.RunTick(tick, true); }
-  void RunUpdate(float delta) { actors_.RunUpdate(delta, true); }
+  void RunUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) { actors_.RunUpdate(elapsed, true); }
   void RunUpdateEnd() { actors_.RunUpdateEnd(true); }
   void RunDraw3D() { actors_.RunDraw3D(true); }
   void RunDraw() { actors_.RunDraw(true); }

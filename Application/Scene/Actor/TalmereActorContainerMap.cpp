@@ -161,8 +161,8 @@ void TalmereActorContainerMap::RunTick(const TickRecord& tick, bool topLevelOnly
   Walk(topLevelOnly, [&tick](TalmereActor* actor) { actor->RunTick(tick); });
 }
 
-void TalmereActorContainerMap::RunUpdate(float delta, bool topLevelOnly) {
-  Walk(topLevelOnly, [delta](TalmereActor* actor) { actor->RunUpdate(delta); });
+void TalmereActorContainerMap::RunUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed, bool topLevelOnly) {
+  Walk(topLevelOnly, [elapsed](TalmereActor* actor) { actor->RunUpdate(elapsed); });
 }
 
 void TalmereActorContainerMap::RunUpdateEnd(bool topLevelOnly) {

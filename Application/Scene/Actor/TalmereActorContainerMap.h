@@ -72,7 +72,7 @@ class TalmereActorContainerMap {
   // Passes. With topLevelOnly the actors that have a parent are skipped
   // (they are reached through their parents).
   void RunTick(const TickRecord& tick, bool topLevelOnly);
-  void RunUpdate(float delta, bool topLevelOnly);
+  void RunUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed, bool topLevelOnly);
   void RunUpdateEnd(bool topLevelOnly);
   void RunDraw3D(bool topLevelOnly);
   void RunDraw(bool topLevelOnly);

@@ -42,9 +42,6 @@ namespace {
 
 namespace PackResource = YORB::Ulka::Tools::TargetViewer::PackResource;
 
-constexpr double kUnitsPerSecond = static_cast<double>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond);
-constexpr auto kTicksPerMillisecond =
-    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMillisecond);
 constexpr double kNanosecondsPerSecond = 1e9;
 
 std::int64_t NowNs() {
@@ -317,8 +314,7 @@ void TalmereWorld::OnScenePacket(std::uint16_t type, std::uint32_t id, const voi
 }
 
 void TalmereWorld::Tick(std::int32_t ticks, bool flag) {
-  if (sound_ != nullptr)
-    sound_->Tick(static_cast<std::uint32_t>(ticks > 0 ? ticks / kTicksPerMillisecond : 0));
+  if (sound_ != nullptr) sound_->Tick(YORB::Ulka::Engine::Common::FrameTicks(ticks > 0 ? ticks : 0));
   if (container_ != nullptr) container_->Tick(ticks, flag);
 }
 
@@ -327,17 +323,18 @@ void TalmereWorld::TickStep(std::int32_t accumulatedTicks, bool /*firstFrame*/) 
   Tick(accumulatedTicks, false);
 }
 
-void TalmereWorld::Update(float frameUnits) {
+void TalmereWorld::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   const std::int64_t now = NowNs();
-  float units = frameUnits;
-  if (setup_.measureIdleFrames && !(units > 0.0f) && hasLastUpdate_) {
-    units = static_cast<float>(static_cast<double>(now - lastUpdateNs_) / kNanosecondsPerSecond *
-                               kUnitsPerSecond);
+  YORB::Ulka::Engine::Common::FrameTicks step = elapsed;
+  if (setup_.measureIdleFrames && !step.IsPositive() && hasLastUpdate_) {
+    step = YORB::Ulka::Engine::Common::FrameTicks(
+        static_cast<std::int64_t>(static_cast<double>(now - lastUpdateNs_) / kNanosecondsPerSecond *
+                                  static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerSecond)));
   }
   lastUpdateNs_ = now;
   hasLastUpdate_ = true;
   if (ownFonts_ != nullptr) ownFonts_->Update();
-  if (container_ != nullptr) container_->RunUpdate(units);
+  if (container_ != nullptr) container_->RunUpdate(step);
   if (textureSource_ != nullptr) logos_->Update(*textureSource_);
 }
 

@@ -259,7 +259,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
                       std::uint16_t size) override {
     OnScenePacket(type, id, payload, size);
   }
-  void Update(float frameUnits) override;
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override;
   // No debug drawing of its own.
   void DrawDebug3D() override {}
   void ResetPhysics() override { RunResetPhysics(); }

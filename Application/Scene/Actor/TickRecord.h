@@ -2,7 +2,15 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
+
 namespace Application::Scene::Actor {
+
+// The frame units (1/30 second) an actor counts for a step of engine time,
+// computed in double precision and kept as a float.
+inline float FrameUnitsOf(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
+  return static_cast<float>(elapsed.GetMotionFramesDouble());
+}
 
 // The argument of every actor's per-tick hook.
 struct TickRecord {

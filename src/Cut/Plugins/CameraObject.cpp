@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Plugins/CameraResourceNode.h"
 #include "src/Cut/Plugins/ClipMath.h"
 #include "src/Cut/Scheduler/CutDataFormat.h"
@@ -90,7 +91,8 @@ bool CameraObject::Column(std::size_t list, std::int32_t node, std::uint16_t* ou
 void CameraObject::Update(std::int32_t time) {
   const std::uint8_t* data = Data();
   if (!ready_ || data == nullptr) return;
-  const float t = static_cast<float>(time) / 10000.0f + F32(data + block_ + kTimeOffsetOffset);
+  const float t = static_cast<float>(time) / static_cast<float>(Engine::Common::kTicksPerCurveFrame) +
+                  F32(data + block_ + kTimeOffsetOffset);
   const CurveList* switchTrack = Track(CutData::U16(data + block_ + kSwitchColumnOffset));
   float chosen = 0.0f;
   if (!CurveSource::Sample(switchTrack, "tx", t, &chosen)) return;

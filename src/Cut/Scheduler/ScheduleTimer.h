@@ -23,7 +23,7 @@ float GetCutFrameRate();
 // so the read is inline; only SetCutFrameRate writes it.
 class TicksPerFrame {
  public:
-  static constexpr std::int32_t kDefault = 10000;
+  static constexpr auto kDefault = static_cast<std::int32_t>(Engine::Common::kTicksPerRecordFrame);
   static std::int32_t Get() { return value_.load(); }
 
  private:

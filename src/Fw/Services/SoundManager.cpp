@@ -21,7 +21,7 @@ void SoundManager::Update() {
 
 void SoundManager::Stop(bool keepDriver) {
   if (!system_) return;
-  system_->StopAll(0);
+  system_->StopAll(Common::FrameTicks());
   while (system_->IsActive()) {
     Common::EngineThread::Yield();
     system_->Update(ISoundSystem::kOwnClock);

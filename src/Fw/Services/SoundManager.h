@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Memory/Object.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework {
@@ -22,8 +23,9 @@ class ISoundSystem {
   virtual void StartTimer(std::uint32_t periodMs, std::int32_t priority) = 0;
   // One frame of the sound system; kOwnClock leaves the time to its own timer.
   virtual void Update(std::int32_t elapsed) = 0;
-  // Stops every sound of the sound layout and of the driver.
-  virtual void StopAll(std::int32_t fadeTime) = 0;
+  // Stops every sound of the sound layout and of the driver, fading them
+  // out over `fade`.
+  virtual void StopAll(Common::FrameTicks fade) = 0;
   virtual bool IsActive() = 0;
   virtual void StopTimer() = 0;
   // With keepDriver only the timers stop; otherwise the layout objects, the

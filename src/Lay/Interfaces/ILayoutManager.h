@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Lay/Interfaces/ILayoutBlock.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
@@ -166,7 +167,7 @@ class ILayoutManager : public Fw::SceneObject::IReferenceResource {
   virtual ILayoutManagerListener* GetManagerListener(std::int32_t index) const = 0;
   virtual Fw::SceneObject::IReferenceResource* GetReferenceResource() const = 0;
 
-  virtual void Update(const std::int32_t* step) = 0;
+  virtual void Update(Engine::Common::FrameTicks step) = 0;
   virtual void PostUpdate() = 0;
   virtual void RequestPostUpdate() = 0;
   virtual void RequestRebind() = 0;

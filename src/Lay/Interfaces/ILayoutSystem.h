@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Lay/Interfaces/LayoutResourceInterfaces.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
@@ -44,7 +45,8 @@ class ILayoutSystem {
   virtual void Initialize(Fw::SceneObject::IWorld* engineWorld, std::intptr_t value) = 0;
   virtual Fw::SceneObject::IWorld* GetEngineWorld() const = 0;
   virtual Layout::ILayoutWorld* GetWorld() const = 0;
-  virtual void Update(std::int32_t time) = 0;
+  // The step the world and every layout advance by.
+  virtual void Update(Engine::Common::FrameTicks step) = 0;
   virtual void Draw() = 0;
   virtual Layout::ILayoutManager* CreateLayoutFromResource(Layout::ResourceNode* node,
                                                            Layout::ILayoutSetupListener* listener) = 0;

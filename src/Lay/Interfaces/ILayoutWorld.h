@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
@@ -26,8 +27,8 @@ struct LayoutWorldConfig {
 class ILayoutWorldGlobalTime {
  public:
   virtual ~ILayoutWorldGlobalTime() = default;
-  virtual const std::int32_t* GetTime() const = 0;
-  virtual void Advance(const std::int32_t* step) = 0;
+  virtual Engine::Common::FrameTicks GetTime() const = 0;
+  virtual void Advance(Engine::Common::FrameTicks step) = 0;
 };
 
 // The instances whose motions follow the global time (placed BG models with
@@ -42,8 +43,8 @@ class ILayoutWorldGlobalTimeList {
 class ILayoutWorldListener {
  public:
   virtual ~ILayoutWorldListener() = default;
-  virtual void OnPreUpdate(const std::int32_t* /*step*/) {}
-  virtual void OnPostUpdate(const std::int32_t* /*step*/) {}
+  virtual void OnPreUpdate(Engine::Common::FrameTicks /*step*/) {}
+  virtual void OnPostUpdate(Engine::Common::FrameTicks /*step*/) {}
   virtual void OnDraw() {}
   virtual void OnPostDraw() {}
   virtual void OnDestroyLayoutManager(ILayoutWorld* /*world*/, ILayoutManager* /*manager*/) {}
@@ -69,12 +70,12 @@ class ILayoutWorld {
   virtual ~ILayoutWorld() = default;
   virtual bool Initialize(const LayoutWorldConfig* config) = 0;
   virtual void Finalize() = 0;
-  virtual void Update(const std::int32_t* step) = 0;
+  virtual void Update(Engine::Common::FrameTicks step) = 0;
   virtual void PostUpdate() = 0;
   virtual void Draw() = 0;
   virtual void PostDraw() = 0;
   virtual void ApplyToInstanceProperties(std::uint32_t value) = 0;
-  virtual std::int32_t* GetGlobalTime(std::int32_t* out) const = 0;
+  virtual Engine::Common::FrameTicks GetGlobalTime() const = 0;
   virtual void SetGlobalTimeSource(ILayoutWorldGlobalTime* source, bool owned) = 0;
   // Forwarded to the installed global-time list; ignored without one.
   virtual void AddGlobalTimeInstance(ILayoutInstanceObject* instance) = 0;

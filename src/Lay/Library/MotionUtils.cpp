@@ -75,7 +75,8 @@ void SyncMotionToGlobalTime(IMotionContainer* container, const PlayMotionInfo_& 
 void SyncMotionToGlobalTime(IMotionContainer* container, const PlayMotionInfo_& info,
                             const std::int32_t* offsetFrames) {
   std::int32_t time = 0;
-  if (const Layout::ILayoutWorld* world = API::GetLayoutWorld()) world->GetGlobalTime(&time);
+  if (const Layout::ILayoutWorld* world = API::GetLayoutWorld())
+    time = static_cast<std::int32_t>(world->GetGlobalTime().GetTicks());
   SyncMotionToGlobalTime(container, info, offsetFrames, time);
 }
 

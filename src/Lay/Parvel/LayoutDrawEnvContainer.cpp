@@ -79,7 +79,7 @@ LayoutDrawEnvObject* LayoutDrawEnvContainer::FindByName(const char* name) const 
   return nullptr;
 }
 
-void LayoutDrawEnvContainer::AdvanceWindAll(const std::int32_t* step) {
+void LayoutDrawEnvContainer::AdvanceWindAll(Engine::Common::FrameTicks step) {
   for (Position at = Begin(); IsValid(at); Next(at)) GetValue(at)->AdvanceWind(step);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Lay/Interfaces/LayoutRecords.h"
 #include "src/Lay/Interfaces/LayoutTypes.h"
 #include "src/Lay/Library/PointerMapBase.h"
@@ -45,7 +46,7 @@ class LayoutDrawEnvContainer : public LayoutMemoryObject {
   std::uint32_t GetCount() const { return objects_.GetCount(); }
 
   // `step`: the elapsed ticks of the layout's frame, handed to every object.
-  void AdvanceWindAll(const std::int32_t* step);
+  void AdvanceWindAll(Engine::Common::FrameTicks step);
   void SetupAll(Layout::ILayoutManager* manager);
 
   Position Begin() const { return objects_.First(); }

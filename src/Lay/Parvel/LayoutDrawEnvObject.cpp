@@ -267,8 +267,8 @@ Math::Vector LayoutDrawEnvObject::GetStoredWindDirection(std::uint32_t index) co
   return index < windDirections_.size() ? windDirections_[index] : Math::Vector{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-void LayoutDrawEnvObject::AdvanceWind(const std::int32_t* step) {
-  if (drawEnv_ != nullptr && step != nullptr) drawEnv_->UpdateWind(*step);
+void LayoutDrawEnvObject::AdvanceWind(Engine::Common::FrameTicks step) {
+  if (drawEnv_ != nullptr) drawEnv_->UpdateWind(step.GetTicks());
 }
 
 const char* LayoutDrawEnvObject::GetWindParameterName() const {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Lay/Interfaces/LayoutRecords.h"
 #include "src/Lay/Interfaces/LayoutTypes.h"
@@ -196,7 +197,7 @@ class LayoutDrawEnvObject : public LayoutMemoryObject, public Layout::Kinds::IKi
   std::uint32_t GetValue56() const;
 
   // `step`: the elapsed ticks (signed 32-bit) of the layout's frame.
-  void AdvanceWind(const std::int32_t* step);
+  void AdvanceWind(Engine::Common::FrameTicks step);
   // Builds (again) the DrawEnv and light sets; false only when the DrawEnv
   // cannot be had. Without a record the DrawEnv is kept as it is.
   bool Setup(Layout::ILayoutManager* manager);

@@ -1103,11 +1103,11 @@ void LayoutManager::RequestRebind() {
   ClearUpdateList();
 }
 
-void LayoutManager::Update(const std::int32_t* step) {
+void LayoutManager::Update(Engine::Common::FrameTicks step) {
   // The blocks' own step runs only when forced; the instances that need a
-  // step are on the update list.
-  const std::uint64_t time =
-      step != nullptr ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(*step)) : 0;
+  // step are on the update list. They take the step as an unsigned 32-bit
+  // count.
+  const std::uint64_t time = static_cast<std::uint64_t>(static_cast<std::uint32_t>(step.GetTicks()));
   for (std::int32_t i = 0; i < GetBuiltBlockCount(); ++i) {
     const bool force = false;
     GetBlock(i)->Update(time, &force);

@@ -156,7 +156,7 @@ class LayoutManager : public LayoutMemoryObject, public ILayoutManager {
   ILayoutManagerListener* GetManagerListener(std::int32_t index) const override;
   Fw::SceneObject::IReferenceResource* GetReferenceResource() const override { return reference_; }
 
-  void Update(const std::int32_t* step) override;
+  void Update(Engine::Common::FrameTicks step) override;
   void PostUpdate() override;
   void RequestPostUpdate() override { flags_ |= kPostUpdate; }
   void RequestRebind() override;

@@ -27,7 +27,8 @@ void LayoutService::Update(Engine::Common::FrameTicks elapsedTicks) {
   const std::int64_t ticks = elapsedTicks.GetTicks();
   constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
-  system->Update(static_cast<std::int32_t>(std::clamp(ticks, kLow, kHigh)));
+  // Layout time is a 32-bit count: a longer step is clamped to it.
+  system->Update(Engine::Common::FrameTicks(std::clamp(ticks, kLow, kHigh)));
 }
 
 void LayoutService::DrawDebug() {

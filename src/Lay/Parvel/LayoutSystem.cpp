@@ -29,10 +29,10 @@ Layout::ILayoutWorld* LayoutSystem::GetWorld() const {
   return GetLayoutWorld();
 }
 
-void LayoutSystem::Update(std::int32_t time) {
+void LayoutSystem::Update(Engine::Common::FrameTicks step) {
   Layout::ILayoutWorld* world = GetLayoutWorld();
   if (world == nullptr) return;
-  world->Update(&time);
+  world->Update(step);
   world->PostUpdate();
 }
 

@@ -25,7 +25,7 @@ class LayoutSystem : public LayoutMemoryObject, public ILayoutSystem {
   void Initialize(Fw::SceneObject::IWorld* engineWorld, std::intptr_t value) override;
   Fw::SceneObject::IWorld* GetEngineWorld() const override;
   Layout::ILayoutWorld* GetWorld() const override;
-  void Update(std::int32_t time) override;
+  void Update(Engine::Common::FrameTicks step) override;
   void Draw() override;
   Layout::ILayoutManager* CreateLayoutFromResource(Layout::ResourceNode* node,
                                                    Layout::ILayoutSetupListener* listener) override;

@@ -32,9 +32,10 @@ bool RemoveSwapLast(std::vector<T*>& list, const T* item) {
 
 }  // namespace
 
-void DefaultLayoutWorldGlobalTime::Advance(const std::int32_t* step) {
-  if (step != nullptr)
-    time_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(time_) + static_cast<std::uint32_t>(*step));
+void DefaultLayoutWorldGlobalTime::Advance(Engine::Common::FrameTicks step) {
+  // The counter wraps as a signed 32-bit value.
+  time_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(time_) +
+                                    static_cast<std::uint32_t>(step.GetTicks()));
 }
 
 LayoutWorld::LayoutWorld() {
@@ -60,7 +61,7 @@ void LayoutWorld::Finalize() {
   config_ = LayoutWorldConfig{};
 }
 
-void LayoutWorld::Update(const std::int32_t* step) {
+void LayoutWorld::Update(Engine::Common::FrameTicks step) {
   for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->OnPreUpdate(step);
   for (std::size_t i = 0; i < managers_.size(); ++i)
     if (managers_[i] != nullptr) managers_[i]->Update(step);
@@ -90,9 +91,8 @@ void LayoutWorld::ApplyToInstanceProperties(std::uint32_t value) {
     if (managers_[i] != nullptr) managers_[i]->ApplyToInstanceProperties(value);
 }
 
-std::int32_t* LayoutWorld::GetGlobalTime(std::int32_t* out) const {
-  if (out != nullptr) *out = time_ != nullptr && time_->GetTime() != nullptr ? *time_->GetTime() : 0;
-  return out;
+Engine::Common::FrameTicks LayoutWorld::GetGlobalTime() const {
+  return time_ != nullptr ? time_->GetTime() : Engine::Common::FrameTicks();
 }
 
 void LayoutWorld::SetGlobalTimeSource(ILayoutWorldGlobalTime* source, bool owned) {

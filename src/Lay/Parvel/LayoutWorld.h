@@ -14,8 +14,8 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 // A signed 32-bit counter advanced by each step.
 class DefaultLayoutWorldGlobalTime : public LayoutMemoryObject, public ILayoutWorldGlobalTime {
  public:
-  const std::int32_t* GetTime() const override { return &time_; }
-  void Advance(const std::int32_t* step) override;
+  Engine::Common::FrameTicks GetTime() const override { return Engine::Common::FrameTicks(time_); }
+  void Advance(Engine::Common::FrameTicks step) override;
 
  private:
   std::int32_t time_ = 0;
@@ -33,12 +33,12 @@ class LayoutWorld : public LayoutMemoryObject, public ILayoutWorld {
 
   bool Initialize(const LayoutWorldConfig* config) override;
   void Finalize() override;
-  void Update(const std::int32_t* step) override;
+  void Update(Engine::Common::FrameTicks step) override;
   void PostUpdate() override;
   void Draw() override;
   void PostDraw() override;
   void ApplyToInstanceProperties(std::uint32_t value) override;
-  std::int32_t* GetGlobalTime(std::int32_t* out) const override;
+  Engine::Common::FrameTicks GetGlobalTime() const override;
   void SetGlobalTimeSource(ILayoutWorldGlobalTime* source, bool owned) override;
   void AddGlobalTimeInstance(ILayoutInstanceObject* instance) override {
     if (globalTimeList_ != nullptr && instance != nullptr) globalTimeList_->Add(instance);

@@ -52,8 +52,8 @@ std::int64_t GetPerformanceCounterMsec() {
   return static_cast<std::int64_t>(counter * 1000u / frequency);
 }
 
-std::int32_t TicksToMilliseconds(std::int32_t ticks) {
-  const float seconds = static_cast<float>(ticks) / static_cast<float>(kSoundTicksPerSecond);
+std::int32_t TicksToMilliseconds(Common::FrameTicks ticks) {
+  const float seconds = ticks.GetSecondsFloat();
   const auto ms = static_cast<std::int64_t>(seconds * 1000.0f);
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms)));
 }

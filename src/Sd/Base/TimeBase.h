@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
+
 namespace YORB::Ulka::Engine::Sd {
 
 // The sound time base: the high-resolution performance counter.
@@ -14,15 +16,17 @@ void ForgetPerformanceFrequency();
 // Milliseconds of the counter; 0 while the frequency is 0.
 std::int64_t GetPerformanceCounterMsec();
 
-// The sound time unit of cut scenes: 300000 ticks a second.
-inline constexpr std::int32_t kSoundTicksPerSecond = 300000;
-// Ticks to milliseconds as the sound system converts them: (ticks / 300000
-// as a float) x 1000, truncated to 64 bits, low 32 bits used.
-std::int32_t TicksToMilliseconds(std::int32_t ticks);
+// Engine time to the milliseconds the sound system counts, as it converts
+// them: the seconds as a float, x 1000, truncated to 64 bits, low 32 bits
+// used.
+std::int32_t TicksToMilliseconds(Common::FrameTicks ticks);
 
-// A time record whose first word counts 1/300000 s.
+// A time record of the sound layout's and the cut's data whose first word
+// counts engine ticks; read through `GetTime`.
 struct SoundTime {
   std::int32_t ticks = 0;
+
+  Common::FrameTicks GetTime() const { return Common::FrameTicks(ticks); }
 };
 
 }  // namespace YORB::Ulka::Engine::Sd

@@ -27,7 +27,7 @@ void BankController::StopAll(std::int32_t fadeMs) {
 }
 
 void BankController::StopAllTicks(const SoundTime* fade) {
-  StopAll(fade ? TicksToMilliseconds(fade->ticks) : 0);
+  StopAll(fade ? TicksToMilliseconds(fade->GetTime()) : 0);
 }
 
 void BankController::StopAllNow() {
@@ -117,7 +117,7 @@ void BusController::SetVolume(float volume, std::int32_t fadeMs) {
 }
 
 void BusController::SetVolumeTicks(float volume, const SoundTime* fade) {
-  SetVolume(volume, fade ? TicksToMilliseconds(fade->ticks) : 0);
+  SetVolume(volume, fade ? TicksToMilliseconds(fade->GetTime()) : 0);
 }
 
 bool BusController::IsHeldPaused() {

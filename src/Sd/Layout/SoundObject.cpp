@@ -68,7 +68,7 @@ std::int32_t SoundObject::GetPageId() const {
 }
 
 void SoundObject::SetPausedTimed(bool pause, const SoundTime* fade) {
-  SetPaused(pause, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+  SetPaused(pause, fade != nullptr ? TicksToMilliseconds(fade->GetTime()) : 0);
 }
 
 bool SoundObject::IsValid() const {
@@ -88,7 +88,7 @@ void SoundObject::SetVolumeOverTime(float volume, std::int32_t fadeMs) {
 }
 
 void SoundObject::SetVolume(float volume, const SoundTime* fade) {
-  SetVolumeOverTime(volume, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+  SetVolumeOverTime(volume, fade != nullptr ? TicksToMilliseconds(fade->GetTime()) : 0);
 }
 
 void SoundObject::SetPitchOverTime(float pitch, std::int32_t fadeMs) {
@@ -98,7 +98,7 @@ void SoundObject::SetPitchOverTime(float pitch, std::int32_t fadeMs) {
 }
 
 void SoundObject::SetPitch(float pitch, const SoundTime* fade) {
-  SetPitchOverTime(pitch, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+  SetPitchOverTime(pitch, fade != nullptr ? TicksToMilliseconds(fade->GetTime()) : 0);
 }
 
 void SoundObject::SetHicutScale(float scale) {
@@ -338,7 +338,7 @@ bool SoundObject::Update(std::int32_t elapsedMs) {
 }
 
 void SoundObject::StopSoundTimed(const SoundTime* fade) {
-  StopSound(fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+  StopSound(fade != nullptr ? TicksToMilliseconds(fade->GetTime()) : 0);
 }
 
 void SoundObject::StopSound(std::int32_t fadeMs) {

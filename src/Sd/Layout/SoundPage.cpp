@@ -413,7 +413,7 @@ void SoundPage::StopGroup(std::int32_t group, std::int32_t fadeMs) {
 }
 
 void SoundPage::StopGroupTimed(std::int32_t group, const SoundTime* fade) {
-  StopGroup(group, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+  StopGroup(group, fade != nullptr ? TicksToMilliseconds(fade->GetTime()) : 0);
 }
 
 void SoundPage::StopBus(std::int32_t bus, std::int32_t fadeMs) {
@@ -437,7 +437,7 @@ void SoundPage::PauseWhere(Select select, bool pause, std::int32_t fadeMs) {
 }
 
 void SoundPage::PauseAllTimed(bool pause, const SoundTime* fade) {
-  PauseAll(pause, fade != nullptr ? TicksToMilliseconds(fade->ticks) : 0);
+  PauseAll(pause, fade != nullptr ? TicksToMilliseconds(fade->GetTime()) : 0);
 }
 
 void SoundPage::PauseBus(std::int32_t bus, bool pause, std::int32_t fadeMs) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/IVfxObject/IObject.h"
 
 namespace YORB::Ulka::Engine::Memory::Alternative {
@@ -33,7 +34,7 @@ class IHandleAdapter : public virtual IObject {
 // (frames per second times 300000) and its handle adapter.
 class IWorld : public virtual IObject {
  public:
-  static constexpr double kFrameRateScale = 300000.0;
+  static constexpr double kFrameRateScale = static_cast<double>(Engine::Common::kTicksPerSecond);
 
   // Writes the frame rate to `out` and answers `out`.
   virtual std::int32_t* GetFrameRate(std::int32_t* out) const = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "Application/Misc/TalmereSoundModule.h"
@@ -9,6 +10,10 @@
 namespace {
 
 using Application::Misc::TalmereSoundModule;
+
+YORB::Ulka::Engine::Common::FrameTicks Milliseconds(std::int64_t ms) {
+  return YORB::Ulka::Engine::Common::FrameTicks(ms * YORB::Ulka::Engine::Common::kTicksPerMillisecond);
+}
 
 // Without a resource module no file arrives: plays stay queued in their
 // caches, which is enough to follow the music slots' decisions.
@@ -43,7 +48,7 @@ TEST(TalmereSoundModule, HeldAndEarlyMusicRequestsPlayLater) {
   EXPECT_EQ(module.RequestMusic(3, TalmereSoundModule::kPlayNow), 0);
   EXPECT_EQ(module.GetMusicId(), 0u);
   driver.available = true;
-  module.Tick(16);
+  module.Tick(Milliseconds(16));
   EXPECT_EQ(module.GetMusicId(), 0x7FE0003u);
   module.SetHold(true);
   module.RequestMusic(4, TalmereSoundModule::kPlayNow);
@@ -56,12 +61,12 @@ TEST(TalmereSoundModule, MasterVolumeChangesAreSpacedByTwoSeconds) {
   SoundTest::RecordingSoundDriver driver;
   TalmereSoundModule module(nullptr, &driver);
   module.FadeMasterVolume(0.5f);
-  module.Tick(16);
+  module.Tick(Milliseconds(16));
   EXPECT_FLOAT_EQ(driver.master, 0.5f);
   module.FadeMasterVolume(0.25f);
-  module.Tick(1000);
+  module.Tick(Milliseconds(1000));
   EXPECT_FLOAT_EQ(driver.master, 0.5f);
-  module.Tick(1000);
+  module.Tick(Milliseconds(1000));
   EXPECT_FLOAT_EQ(driver.master, 0.25f);
 }
 

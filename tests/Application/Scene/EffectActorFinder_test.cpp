@@ -31,7 +31,7 @@ class IdWorld final : public Application::Scene::ISceneWorld {
   void SetMainModule(Application::Main::MainModule*) override {}
   void TickStep(std::int32_t, bool) override {}
   void DispatchPacket(std::uint16_t, std::uint32_t, const void*, std::uint16_t) override {}
-  void Update(float) override {}
+  void Update(YORB::Ulka::Engine::Common::FrameTicks) override {}
   void DrawDebug3D() override {}
   void ResetPhysics() override {}
   void ModifyJoint() override {}

@@ -41,7 +41,7 @@ using Application::Scene::SceneThreadImpl;
 struct WorldLog {
   std::vector<std::int32_t> tickSteps;
   std::vector<bool> firstFrames;
-  std::vector<float> updates;
+  std::vector<std::int64_t> updates;
   std::vector<std::vector<std::uint8_t>> packets;
   std::vector<std::uint16_t> packetTypes;
   std::vector<std::string> setUp;  // the link and options calls, in order
@@ -66,7 +66,9 @@ class RecordingWorld : public ISceneWorld {
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
     log_->packets.emplace_back(bytes, bytes + size);
   }
-  void Update(float units) override { log_->updates.push_back(units); }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    log_->updates.push_back(elapsed.GetTicks());
+  }
   void DrawDebug3D() override {}
   void ResetPhysics() override {}
   void ModifyJoint() override {}
@@ -291,7 +293,7 @@ TEST_F(SceneModuleTest, FrameTaskTakesPacketsAndStepsTheWorldOncePerFrame) {
     EXPECT_EQ(small, log.packets[0]);
     EXPECT_EQ(large, log.packets[1]);
     ASSERT_EQ(1u, log.updates.size());
-    EXPECT_FLOAT_EQ(0.5f, log.updates[0]);
+    EXPECT_EQ(5000, log.updates[0]);  // the frame's own ticks
     EXPECT_EQ(0, scene.GetQueueCount());
     // Boot mode loads nothing, so the scene is ready after the frame tick.
     EXPECT_TRUE(scene.IsReady());

@@ -243,9 +243,9 @@ TEST(SoundConfigReader, MendedLines) {
 }
 
 TEST(SoundTimeBase, TicksAndACounterWithoutFrequency) {
-  EXPECT_EQ(TicksToMilliseconds(150000), 500);
-  EXPECT_EQ(TicksToMilliseconds(0), 0);
-  EXPECT_EQ(TicksToMilliseconds(300), 1);
+  EXPECT_EQ(TicksToMilliseconds(YORB::Ulka::Engine::Common::FrameTicks(150000)), 500);
+  EXPECT_EQ(TicksToMilliseconds(YORB::Ulka::Engine::Common::FrameTicks(0)), 0);
+  EXPECT_EQ(TicksToMilliseconds(YORB::Ulka::Engine::Common::FrameTicks(300)), 1);
   Platform::ManualClock clock;
   Platform::ClockSource* previous = Platform::SetClockSource(&clock);
   clock.SetFrequency(1000);

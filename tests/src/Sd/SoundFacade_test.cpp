@@ -267,8 +267,7 @@ TEST(SoundVolumeCurve, Table) {
 TEST_F(SoundFacadeTest, FacadeForwardsAndConverts) {
   Sd::StartSoundSystem(0, kText);
   SdTest::Log().Take();
-  const std::int32_t ticks = 150000;
-  Sd::StopAllSoundsTicks(&ticks);
+  Sd::StopAllSoundsFading(YORB::Ulka::Engine::Common::FrameTicks(150000));
   EXPECT_EQ(SdTest::Log().Take(), (std::vector<std::string>{"layout.StopAll 500", "sounds.StopAll 500"}));
   Sd::PauseAllSounds(true, 20);
   EXPECT_EQ(SdTest::Log().Take(), (std::vector<std::string>{"layout.PauseAll 1 20", "sounds.PauseAll 1 20"}));

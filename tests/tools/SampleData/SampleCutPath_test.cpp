@@ -25,6 +25,7 @@
 #include "src/Dramo/World/PhysicsScene.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
+#include "tests/support/FrameUnitSteps.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/DrfData/DrfWriter.h"
 #include "tools/MapData/SampleMaps.h"
@@ -343,7 +344,7 @@ class SampleCutPathProgram : public ClipHarness::ClipHarnessTest {
     chara_->SetGround(&ground_);
     const Actor::Chara::Visual::AppearanceRecord appearance{};
     chara_->Dispatch(Actor::Chara::Core::CharaCommand::kAppearance, &appearance, sizeof appearance);
-    chara_->Update(1.0f);
+    chara_->Update(Tests::FrameUnitStep(1.0f));
     chara_->GetMove().GetCallbacks().mayMove = [](bool& may) { may = true; };
     ClipHarnessTest::SetUp();
     ClipHarness::SceneObjectStandIn() = chara_;
@@ -417,7 +418,7 @@ TEST_F(SampleCutPathProgram, TheCharactersSceneActorWalksThePathOverTheBlock) {
       bool moved = false;
       for (int frame = 0; frame < frames; ++frame) {
         Frame();
-        chara_->Update(1.0f);
+        chara_->Update(Tests::FrameUnitStep(1.0f));
         CharaTest::Vector p{};
         chara_->GetPosition(p);
         const double ox = double(p.x) - path.start[0], oz = double(p.z) - path.start[2];
@@ -442,7 +443,7 @@ TEST_F(SampleCutPathProgram, TheCharactersSceneActorWalksThePathOverTheBlock) {
       // clip runs on until the character stands).
       for (int frame = 0; frame < 30; ++frame) {
         Frame();
-        chara_->Update(1.0f);
+        chara_->Update(Tests::FrameUnitStep(1.0f));
       }
       CharaTest::Vector p{};
       chara_->GetPosition(p);
@@ -488,7 +489,7 @@ TEST_F(SampleCutPathProgram, OnTheWrittenGroundTheWalkingCharactersFeetFollowThe
       double worst = 0.0, lowest = 1e9, highest = -1e9;
       for (int frame = 0; frame < frames; ++frame) {
         Frame();
-        chara_->Update(1.0f);
+        chara_->Update(Tests::FrameUnitStep(1.0f));
         CharaTest::Vector p{};
         chara_->GetPosition(p);
         const double surface =

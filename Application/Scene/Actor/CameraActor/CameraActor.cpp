@@ -12,7 +12,6 @@ namespace Application::Scene::Actor::System {
 namespace {
 
 constexpr std::int32_t kCameraKind = 12;
-constexpr double kTicksPerFrameUnit = static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 constexpr float kPi = 3.1415927410125732f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kMaxCastLength = 1e10f;
@@ -172,8 +171,8 @@ void CameraActor::SetCutMode(bool on) {
   cutMode_ = on;
 }
 
-void CameraActor::Update(float frameUnits) {
-  const float dt = frameUnits;
+void CameraActor::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
+  const float dt = FrameUnitsOf(elapsed);
   if (cutMode_) {
     Matrix view, projection;
     services_->GetCurrentView(view);
@@ -183,7 +182,7 @@ void CameraActor::Update(float frameUnits) {
     eye_ = input_.desiredEye;
     target_ = input_.desiredLookAt;
     shakeAmplitude_ = shakeLength_ = shakeElapsed_ = 0.0f;
-    UpdateSurroundings(dt, true);
+    UpdateSurroundings(elapsed, true);
     return;
   }
   SetMode(mode_);
@@ -211,7 +210,7 @@ void CameraActor::Update(float frameUnits) {
   const Vector z{view_.m[0][2], view_.m[1][2], view_.m[2][2], 0.0f};
   SendFrameEvents(x, y, z);
   UpdateListener();
-  UpdateSurroundings(dt, false);
+  UpdateSurroundings(elapsed, false);
 }
 
 void CameraActor::UpdateProjection() {
@@ -287,7 +286,7 @@ void CameraActor::UpdateListener() {
   services_->UpdateListeners();
 }
 
-void CameraActor::UpdateSurroundings(float dt, bool cut) {
+void CameraActor::UpdateSurroundings(YORB::Ulka::Engine::Common::FrameTicks elapsed, bool cut) {
   Matrix currentView;
   services_->GetCurrentView(currentView);
   currentView.InverseAffine(cameraWorld_);
@@ -295,8 +294,7 @@ void CameraActor::UpdateSurroundings(float dt, bool cut) {
   Camera::ICameraCharacter* followed =
       followedId_ != kNoActor ? services_->FindReadyCharacter(followedId_) : nullptr;
   services_->SetScreenEnvReference(cut || followed == nullptr ? cameraPosition : followed->GetPosition());
-  services_->UpdateScreenEnv(
-      static_cast<std::int64_t>(std::llround(static_cast<double>(dt) * kTicksPerFrameUnit)));
+  services_->UpdateScreenEnv(elapsed.GetTicks());
   services_->SetLayoutCameraPosition(cameraPosition);
 }
 

@@ -67,7 +67,7 @@ class CameraActor : public TalmereActor, public Interfaces::ICameraActor, public
   ~CameraActor() override;
 
   // TalmereActor.
-  void Update(float frameUnits) override;
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override;
   void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
 
   void SetCutMode(bool on);
@@ -136,7 +136,7 @@ class CameraActor : public TalmereActor, public Interfaces::ICameraActor, public
   float StepShake(float dt);
   void SendFrameEvents(const Vector& x, const Vector& y, const Vector& z);
   void UpdateListener();
-  void UpdateSurroundings(float dt, bool cut);
+  void UpdateSurroundings(YORB::Ulka::Engine::Common::FrameTicks elapsed, bool cut);
   Camera::CamerarContext* CurrentContext() const { return contexts_.Get(mode_); }
   void ReadControlBlock(const std::uint8_t* bytes);
 

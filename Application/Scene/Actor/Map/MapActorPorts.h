@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
+#include "src/Common/FrameTicks.h"
 
 namespace YORB::Ulka::Engine::Common::ISceneObject {
 class ICharacterController;
@@ -113,7 +114,7 @@ class IMapWeather {
   virtual void ClearAll() = 0;
   virtual void RemoveAllWeather(bool clear) = 0;
   virtual void RemoveSky() = 0;
-  virtual void Update(std::uint32_t frameTicks) = 0;
+  virtual void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) = 0;
   virtual void LateUpdate() = 0;
   // The map commands 81 to 107.
   virtual void SetUseFixedTime(std::uint32_t value) = 0;
@@ -137,7 +138,7 @@ class IMapWeather {
 class IMapFrameUpdate {
  public:
   virtual ~IMapFrameUpdate() = default;
-  virtual void Update(std::uint32_t frameTicks) = 0;
+  virtual void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) = 0;
 };
 
 // The environment sound manager: its per-frame update and the environment

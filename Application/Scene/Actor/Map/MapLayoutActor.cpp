@@ -105,9 +105,9 @@ void MapLayoutActor::OnDraw3DEnd() {
   }
 }
 
-void MapLayoutActor::Update(float frameUnits) {
-  const double ticks = static_cast<double>(frameUnits) * kTicksPerFrameUnit;
-  frameTicks_ = ticks > 0.0 && ticks < 4294967295.0 ? static_cast<std::uint32_t>(ticks) : 0;
+void MapLayoutActor::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
+  // A step back in time steps nothing.
+  frameTicks_ = elapsed.IsPositive() ? elapsed : YORB::Ulka::Engine::Common::FrameTicks();
   if (!tableAnnounced_) {
     if (regionListener_ == nullptr) return;
     regionListener_->Poll();

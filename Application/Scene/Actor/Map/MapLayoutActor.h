@@ -120,8 +120,6 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   static constexpr float kMaxFadeAllowance = 64.0f;
   static constexpr std::uint32_t kInitialClockSeconds = 10 * 3600;
   static constexpr std::uint32_t kInitialWeatherMode = 3;
-  static constexpr double kTicksPerFrameUnit =
-      static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
   // Becomes the current map actor and starts reading the region table
   // through the world's loader. The world gets this actor as its layouts'
@@ -138,7 +136,7 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   // Frame hooks in the order of the scene thread's frame.
   void OnDraw3DEnd();
   void OnReceiveEvent(std::int32_t code, const void* payload, std::uint32_t size);
-  void Update(float frameUnits);
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed);
   void OnUpdateEnd();
   void RunFirstQueuePass();
   void RunSecondQueuePass();
@@ -444,7 +442,7 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   bool distanceChanged_ = false;
   bool queuePhase_ = false;
   std::uint32_t frameCounter_ = 0;
-  std::uint32_t frameTicks_ = 0;
+  YORB::Ulka::Engine::Common::FrameTicks frameTicks_;
   std::vector<QueuedCommand> queue_;
 
   // The load result: the first failure of the current load, logged once.

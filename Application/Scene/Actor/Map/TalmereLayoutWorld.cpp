@@ -157,12 +157,12 @@ void TalmereLayoutWorld::RemoveListener(Listener::LayoutWorldListener* listener)
   std::erase(listeners_, listener);
 }
 
-void TalmereLayoutWorld::NotifyListenersPreUpdate(std::uint32_t frameTicks) const {
-  for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPreUpdate(frameTicks);
+void TalmereLayoutWorld::NotifyListenersPreUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) const {
+  for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPreUpdate(elapsed);
 }
 
-void TalmereLayoutWorld::NotifyListenersPostUpdate(std::uint32_t frameTicks) const {
-  for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPostUpdate(frameTicks);
+void TalmereLayoutWorld::NotifyListenersPostUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) const {
+  for (Listener::LayoutWorldListener* listener : listeners_) listener->OnPostUpdate(elapsed);
 }
 
 void TalmereLayoutWorld::NotifyLayoutReleased(std::int32_t layoutId) const {

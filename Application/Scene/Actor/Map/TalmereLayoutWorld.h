@@ -18,6 +18,7 @@
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
 #include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor::Map::Listener {
 class LayoutWorldListener;
@@ -82,8 +83,8 @@ class TalmereLayoutWorld {
   // a listener removes itself before it goes).
   void AddListener(Listener::LayoutWorldListener* listener);
   void RemoveListener(Listener::LayoutWorldListener* listener);
-  void NotifyListenersPreUpdate(std::uint32_t frameTicks) const;
-  void NotifyListenersPostUpdate(std::uint32_t frameTicks) const;
+  void NotifyListenersPreUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) const;
+  void NotifyListenersPostUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) const;
   void NotifyLayoutReleased(std::int32_t layoutId) const;
   // A copy of the text that stays valid as long as the world.
   const std::string& InternName(const std::string& text) { return *names_.insert(text).first; }

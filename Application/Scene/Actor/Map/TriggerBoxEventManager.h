@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor::Map {
 
@@ -112,8 +113,8 @@ class TriggerBoxEventListener {
 class LayoutWorldListener {
  public:
   virtual ~LayoutWorldListener() = default;
-  virtual void OnPreUpdate(std::uint32_t frameTicks) { (void)frameTicks; }
-  virtual void OnPostUpdate(std::uint32_t frameTicks) { (void)frameTicks; }
+  virtual void OnPreUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) { (void)elapsed; }
+  virtual void OnPostUpdate(YORB::Ulka::Engine::Common::FrameTicks elapsed) { (void)elapsed; }
   // A layout leaves the world (told before it is destroyed).
   virtual void OnLayoutReleased(std::int32_t layoutId) { (void)layoutId; }
 };

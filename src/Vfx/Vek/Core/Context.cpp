@@ -215,7 +215,7 @@ std::unique_ptr<Data::Effect> Context::CreateFallbackEffectData(const void* imag
   if (data == nullptr) return nullptr;
   data->hasUnits = 0;
   data->screenOption = 1;
-  constexpr std::uint32_t kFallbackLife = 3000000;  // 10 s
+  constexpr auto kFallbackLife = static_cast<std::uint32_t>(10 * Engine::Common::kTicksPerSecond);
   data->lifeLength = kFallbackLife;
   Data::InstanceRecordHeader header{};
   if (Yorb::Misc::InPlace(image, size).Read(0, header) && header.kind == Data::kInstanceRecordKind) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/IVfxObject/ICamera.h"
 #include "src/Vfx/IVfxObject/IScreenManager.h"
 #include "src/Vfx/Vek/Core/ContextSprite.h"
@@ -42,7 +43,8 @@ inline constexpr const char* kColorLeafPath = "YORB/Ulka/Engine/Vfx/VekControl/C
 // effect lists the frame passes walk, the root effect and the effect threads.
 class Context : public Thread::IWorkTarget {
  public:
-  static constexpr std::int64_t kMaxStepTicks = 5000;
+  // At most one effect frame a step.
+  static constexpr std::int64_t kMaxStepTicks = Engine::Common::kTicksPerEffectFrame;
   // The receiver tree's query mode of a caster's projection.
   static constexpr std::uint32_t kProjectionQueryMask = 9;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/Common/Memory/MemoryMap.h"
 #include "src/Vfx/Vek/Debug/StateManager.h"
 #include "src/Vfx/Vek/Debug/TextCursor.h"
@@ -146,8 +147,7 @@ std::int32_t DumpGroup(ITextOutput* output, const void* group, const std::vector
 
 namespace {
 
-constexpr double kTicksPerCurveFrame = 5000.0;
-constexpr std::int64_t kTicksPerSecond = 300000;
+constexpr double kTicksPerCurveFrame = static_cast<double>(Engine::Common::kTicksPerEffectFrame);
 constexpr std::uint32_t kCullBit = 1u << 21;
 
 const char* EffectProcessName(std::int32_t list) {
@@ -174,7 +174,7 @@ std::int32_t DumpEffect(ITextOutput* output, const EffectDumpRecord& effect, std
   }
   Line(output, inner, y, text);
   const std::int64_t rate = static_cast<std::int64_t>(effect.frameRate);
-  const auto wait = static_cast<std::int32_t>(effect.delayFrames * rate / kTicksPerSecond);
+  const auto wait = static_cast<std::int32_t>(effect.delayFrames * rate / Engine::Common::kTicksPerSecond);
   std::snprintf(
       text, sizeof text,
       "process(%s), flag(x%08x), invisible(x%04x), signal(x%02x), play(%1d), cull(%1d), alpha(%.3f), "

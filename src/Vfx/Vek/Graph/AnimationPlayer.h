@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/Vek/Graph/CurveHeader.h"
 #include "src/Vfx/Vek/Graph/CurveLayout.h"
 #include "src/Vfx/Vek/Graph/UnitBounds.h"
@@ -21,7 +22,7 @@ class ISpawnTarget {
 // the unit's time, crossing keys, and carries values over loop jumps.
 class AnimationPlayer : public CurvePlayer {
  public:
-  static constexpr double kTicksPerCurveTime = 5000.0;
+  static constexpr double kTicksPerCurveTime = static_cast<double>(Engine::Common::kTicksPerEffectFrame);
 
   // Initialises the header of every curve in `dataBlock` (the graph's data
   // block, which begins with one pointer slot per curve).

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/Vek/Graph/GenesisBuffer.h"
 #include "src/Vfx/Vek/Graph/RandomSource.h"
 #include "src/Vfx/Vek/Graph/StandardCurves.h"
@@ -12,7 +13,7 @@ using namespace Detail;
 
 namespace {
 
-constexpr double kTicksPerCurveTime = 5000.0;
+constexpr double kTicksPerCurveTime = static_cast<double>(Engine::Common::kTicksPerEffectFrame);
 // Standard genesis data: value, owner word, bound control node, emitted.
 constexpr std::size_t kNodePosition = OwnerOffset(1) + kOwnerWordSize;
 constexpr std::size_t kEmittedPosition = kNodePosition + kOwnerWordSize;

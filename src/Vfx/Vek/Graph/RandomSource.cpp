@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/Common/Random/MersenneTwister.h"
 #include "src/Vfx/Vek/Graph/CurveMath.h"
 
@@ -19,7 +20,7 @@ std::atomic<MersenneTwister*> g_generator{nullptr};
 constexpr double kSignedScale = 4.656612873077393e-10;
 constexpr double kPositiveScale = 2.3283064370807974e-10;
 constexpr float kWalkPi = 3.141592025756836f;
-constexpr float kWalkTicksPerCurveTime = 5000.0f;
+constexpr float kWalkTicksPerCurveTime = static_cast<float>(Engine::Common::kTicksPerEffectFrame);
 constexpr std::uint16_t kPhaseHalf = 0x800;
 constexpr std::uint16_t kPhaseMask = 0xFFF;
 constexpr float kPhasePerPeriod = 4096.0f;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Vfx/Vek/Graph/RandomSource.h"
 #include "src/Vfx/VekControl/Controls/ModuleNumbers.h"
 
@@ -24,7 +25,7 @@ struct ParticleStore {
 
 namespace {
 
-constexpr float kTicksPerFrame = 5000.0f;
+constexpr float kTicksPerFrame = static_cast<float>(Engine::Common::kTicksPerEffectFrame);
 constexpr std::size_t kOriginLink[] = {offsetof(ParticleEmitterData, origin)};
 constexpr std::uint32_t kOriginLinkSize[] = {sizeof(Math::Matrix)};
 

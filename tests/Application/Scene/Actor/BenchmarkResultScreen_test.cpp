@@ -13,6 +13,7 @@
 #include "BenchmarkDoubles.h"
 #include "Component/source/Draw/PrimitiveBatcher.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class BenchmarkScreenTest : public RI::RenderInterfaceFixture, public ::testing:
   }
   void Tick(float x) {
     cuts_.Step();
-    actor_->Update(x);
+    actor_->Update(Tests::FrameUnitStep(x));
   }
   void Event(std::int32_t code, std::int32_t payload = 0) { actor_->OnReceiveEvent(code, &payload, 4); }
 

@@ -9,6 +9,7 @@
 
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 #include "BenchmarkDoubles.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class BenchmarkRunTest : public ::testing::Test {
   // One scene frame: the cut scheduler steps, then the actor updates.
   void Tick(float x = 1.0f) {
     cuts_.Step();
-    actor_->Update(x);
+    actor_->Update(Tests::FrameUnitStep(x));
   }
   // Ticks until the state is reached; false after `limit` ticks.
   bool TickUntil(BenchmarkState state, int limit = 100000, float x = 1.0f) {

@@ -12,6 +12,7 @@
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "BenchmarkDoubles.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ TEST(BenchmarkWorldTest, TheCreatePacketMakesOneActorAndEventsReachIt) {
 
   const std::int32_t start = 0;
   world->DispatchPacket(20 + BenchmarkManagerCommand::kStart, kId + 1, &start, 4);
-  world->Update(1.0f);
+  world->Update(Tests::FrameUnitStep(1.0f));
   EXPECT_EQ(actor->GetState(), BenchmarkState::kWaitResources) << "another id's event";
   world->DispatchPacket(20 + BenchmarkManagerCommand::kStart, kId, &start, 4);
-  world->Update(1.0f);
+  world->Update(Tests::FrameUnitStep(1.0f));
   EXPECT_EQ(actor->GetState(), BenchmarkState::kLoadMap);
-  world->Update(1.0f);
+  world->Update(Tests::FrameUnitStep(1.0f));
   EXPECT_EQ(cuts.requests.size(), 1u);
 }
 
@@ -115,7 +116,8 @@ TEST(BenchmarkWorldTest, WithoutCutFilesTheRunEndsAtTheFirstCut) {
   ASSERT_NE(actor, nullptr);
   const std::int32_t start = 0;
   world.DispatchPacket(20, kId, &start, 4);
-  for (int i = 0; i < 2000 && actor->GetState() != BenchmarkState::kDone; ++i) world.Update(1.0f);
+  for (int i = 0; i < 2000 && actor->GetState() != BenchmarkState::kDone; ++i)
+    world.Update(Tests::FrameUnitStep(1.0f));
   EXPECT_EQ(actor->GetState(), BenchmarkState::kDone);
   ASSERT_EQ(sink.Count(BenchmarkManagerCommand::kFinished), 1);
   EXPECT_EQ(sink.events.back().id, kId);

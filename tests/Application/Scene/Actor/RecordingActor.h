@@ -40,7 +40,7 @@ class RecordingActor : public TalmereActor {
   void OnDraw3D() override { log_->Add(GetName(), "draw3d"); }
   void OnDraw() override { log_->Add(GetName(), "draw"); }
   void OnTick(const TickRecord& tick) override { log_->Add(GetName(), "tick" + std::to_string(tick.ticks)); }
-  void Update(float) override { log_->Add(GetName(), "update"); }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks) override { log_->Add(GetName(), "update"); }
   void OnUpdateEnd() override { log_->Add(GetName(), "updateEnd"); }
   void OnResetPhysics() override { log_->Add(GetName(), "resetPhysics"); }
   void OnModifyJoint() override { log_->Add(GetName(), "modifyJoint"); }

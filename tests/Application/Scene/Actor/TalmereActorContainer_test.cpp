@@ -14,6 +14,7 @@
 
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "RecordingActor.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace SceneActorTest {
 namespace {
@@ -52,7 +53,7 @@ class ContainerTest : public ::testing::Test {
   void Frame() {
     container_->RunDraw3D();
     container_->RunDraw();
-    container_->RunUpdate(1.0f);
+    container_->RunUpdate(Tests::FrameUnitStep(1.0f));
     container_->RunResetPhysics();
     container_->RunModifyJoint();
     container_->RunUpdateEnd();
@@ -270,7 +271,7 @@ TEST_F(ContainerTest, ActorsReleasedDuringAPassAreNotVisitedAndStayValid) {
    public:
     Releaser(TalmereActorContainer* container, TalmereActor* victim)
         : TalmereActor("releaser", kKind, container, 0xC1000083), victim_(victim) {}
-    void Update(float) override {
+    void Update(YORB::Ulka::Engine::Common::FrameTicks) override {
       victim_->Release();
       Release();
       victimName_ = victim_->GetName();  // still valid
@@ -285,7 +286,7 @@ TEST_F(ContainerTest, ActorsReleasedDuringAPassAreNotVisitedAndStayValid) {
     container_->GetActorMap().AddActor(Find(id));
   }
   log_.Take();
-  container_->RunUpdate(1.0f);
+  container_->RunUpdate(Tests::FrameUnitStep(1.0f));
   EXPECT_EQ(Hooks("update"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(releaser->victimName_, "c");
   container_->FlushReleasedActors();
@@ -331,7 +332,7 @@ TEST_F(ContainerTest, AFullScenePoolGivesTheUnallocatedIdAndKeepsEveryActor) {
   EXPECT_EQ(over1->GetId(), ActorIdPools::kAllocateId);
   EXPECT_EQ(container_->GetActorMap().GetCount(), capacity + 2);
   log_.Take();
-  container_->RunUpdate(1.0f);
+  container_->RunUpdate(Tests::FrameUnitStep(1.0f));
   EXPECT_EQ(Hooks("update").size(), capacity + 2) << "both are still updated";
   over1->Release();
   EXPECT_EQ(container_->GetActorMap().FindActor(ActorIdPools::kAllocateId), over2);

@@ -18,6 +18,7 @@
 #include "RecordingActor.h"
 #include "src/Fw/SceneObject/CharacterController.h"
 #include "src/Fw/SceneObject/ModelObject.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace {
 
@@ -212,8 +213,8 @@ TEST(TalmereActorJoints, WithoutABuiltModelTheActorAnswersItsPositionAndTheRoot)
 class MeddlingActor : public SceneActorTest::RecordingActor {
  public:
   using RecordingActor::RecordingActor;
-  void Update(float delta) override {
-    RecordingActor::Update(delta);
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    RecordingActor::Update(elapsed);
     if (action) {
       auto run = std::move(action);
       action = nullptr;
@@ -261,10 +262,10 @@ TEST(TalmereActorContainerMap, TopLevelPassesSeeWhatHooksChangeUnderThem) {
     auto* b = new MeddlingActor("b", 24, &container, 0xC1000002, nullptr, &log);
     auto* d = new MeddlingActor("c", 24, &container, 0xC1000003, nullptr, &log);
     if (std::string(c.name).rfind("c leaves", 0) == 0) d->SetParent(b);
-    container.RunUpdate(1.0f);  // builds the positions
+    container.RunUpdate(Tests::FrameUnitStep(1.0f));  // builds the positions
     log.Take();
     a->action = [&] { c.act(container, log, *b, *d); };
-    container.RunUpdate(1.0f);
+    container.RunUpdate(Tests::FrameUnitStep(1.0f));
     std::vector<std::string> updates;
     for (const std::string& line : log.Take())
       if (line.find(":update") != std::string::npos) updates.push_back(line);

@@ -14,6 +14,7 @@
 #include "Application/Scene/World/WorldDrawLayers.h"
 #include "Application/Scene/World/WorldPhysics.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST(TalmereWorld, TheScenePassesRunInTheFrameOrder) {
   scene.DrawOverlay();
   scene.DrawFinalOverlay();
   scene.TickStep(9000, true);
-  scene.Update(1.0f);
+  scene.Update(Tests::FrameUnitStep(1.0f));
   scene.ResetPhysics();
   scene.ModifyJoint();
   scene.PreStep();

@@ -274,8 +274,8 @@ class SoundSystemDouble : public Fw::Sound::ISoundSystem {
     lastElapsed = elapsed;
     if (activeUpdates > 0) --activeUpdates;
   }
-  void StopAll(std::int32_t fade) override {
-    log_->push_back("sound stop all " + std::to_string(fade));
+  void StopAll(YORB::Ulka::Engine::Common::FrameTicks fade) override {
+    log_->push_back("sound stop all " + std::to_string(fade.GetTicks()));
     activeUpdates = stopLatency;
   }
   bool IsActive() override { return activeUpdates > 0; }

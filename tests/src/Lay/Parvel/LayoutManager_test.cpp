@@ -520,7 +520,7 @@ TEST_F(LayoutFixture, UpdateStepsOnlyInstancesThatNeedItAndPostUpdateRefreshesOn
   CountingProperty property;
   hero->SetInstanceProperty(&property);
   manager->RequestRebind();
-  const std::int32_t step = 3;
+  const YORB::Ulka::Engine::Common::FrameTicks step(3);
   LayApi::GetLayoutSystem()->Update(step);
   EXPECT_EQ(property.times, std::vector<std::uint64_t>{3});
   EXPECT_EQ(manager->GetUpdateListSize(), 1u);
@@ -531,8 +531,7 @@ TEST_F(LayoutFixture, UpdateStepsOnlyInstancesThatNeedItAndPostUpdateRefreshesOn
   manager->RequestPostUpdate();
   LayApi::GetLayoutSystem()->Update(step);
   EXPECT_EQ(property.refreshes, 2);
-  std::int32_t time = 0;
-  EXPECT_EQ(*LayApi::GetLayoutWorld()->GetGlobalTime(&time), 9);
+  EXPECT_EQ(LayApi::GetLayoutWorld()->GetGlobalTime().GetTicks(), 9);
   hero->SetInstanceProperty(nullptr);
 }
 

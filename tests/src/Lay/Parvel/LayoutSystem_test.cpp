@@ -142,8 +142,8 @@ struct WorldLog : L::ILayoutWorldListener {
   L::ILayoutWorld* destroyDuring = nullptr;
   L::ILayoutManager* other = nullptr;
   bool destroyResult = true;
-  void OnPreUpdate(const std::int32_t*) override { log.push_back("pre"); }
-  void OnPostUpdate(const std::int32_t*) override { log.push_back("post"); }
+  void OnPreUpdate(YORB::Ulka::Engine::Common::FrameTicks) override { log.push_back("pre"); }
+  void OnPostUpdate(YORB::Ulka::Engine::Common::FrameTicks) override { log.push_back("post"); }
   void OnDestroyLayoutManager(L::ILayoutWorld* world, L::ILayoutManager*) override {
     log.push_back("destroy");
     if (destroyDuring != nullptr && other != nullptr) destroyResult = world->DestroyLayoutManager(other);
@@ -175,8 +175,7 @@ TEST_F(LayoutFixture, TheWorldKeepsItsManagersAndListeners) {
   EXPECT_TRUE(world->AddWorldListener(&one));
   EXPECT_TRUE(world->AddWorldListener(&one));
   EXPECT_TRUE(world->AddWorldListener(&two));
-  const std::int32_t step = 1;
-  world->Update(&step);
+  world->Update(YORB::Ulka::Engine::Common::FrameTicks(1));
   EXPECT_EQ(one.log, (std::vector<std::string>{"pre", "post"}));
   // A listener that destroys a manager while all are destroyed gets false.
   one.destroyDuring = world;
@@ -192,15 +191,15 @@ TEST_F(LayoutFixture, TheWorldKeepsItsManagersAndListeners) {
 
 TEST_F(LayoutFixture, ATimeSourceNotOwnedOutlivesTheWorld) {
   struct Source : L::ILayoutWorldGlobalTime {
-    std::int32_t time = 40;
-    const std::int32_t* GetTime() const override { return &time; }
-    void Advance(const std::int32_t* step) override { time += *step; }
+    std::int64_t time = 40;
+    YORB::Ulka::Engine::Common::FrameTicks GetTime() const override {
+      return YORB::Ulka::Engine::Common::FrameTicks(time);
+    }
+    void Advance(YORB::Ulka::Engine::Common::FrameTicks step) override { time += step.GetTicks(); }
   } source;
   LayApi::GetLayoutWorld()->SetGlobalTimeSource(&source, false);
-  const std::int32_t step = 2;
-  LayApi::GetLayoutWorld()->Update(&step);
-  std::int32_t now = 0;
-  EXPECT_EQ(*LayApi::GetLayoutWorld()->GetGlobalTime(&now), 42);
+  LayApi::GetLayoutWorld()->Update(YORB::Ulka::Engine::Common::FrameTicks(2));
+  EXPECT_EQ(LayApi::GetLayoutWorld()->GetGlobalTime().GetTicks(), 42);
   LayApi::SetLayoutWorld(new (L::LayoutWorld::kCategory) L::LayoutWorld());
   EXPECT_EQ(source.time, 42);  // still alive
 }
@@ -293,8 +292,7 @@ TEST(LayoutServiceTest, RunsTheLayoutSystemInTheFrameworksStartAndShutdownOrder)
   // Steps: the frame's ticks, clamped to 32 bits, advance the world's time.
   YORB::Ulka::Engine::Common::FrameTicks ticks(std::int64_t{1} << 40);
   service.Update(ticks);
-  std::int32_t now = 0;
-  EXPECT_EQ(*LayApi::GetLayoutWorld()->GetGlobalTime(&now), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(LayApi::GetLayoutWorld()->GetGlobalTime().GetTicks(), std::numeric_limits<std::int32_t>::max());
   service.DrawDebug();
   EXPECT_EQ(draws, 2);
   service.Finalize();

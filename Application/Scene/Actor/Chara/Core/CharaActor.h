@@ -170,7 +170,7 @@ class CharaActor : public UlkaActor,
   // --- Frame ----------------------------------------------------------
   // The preparation pass.
   void OnTick(const TickRecord& tick) override;
-  void Update(float frameUnits) override;
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override;
   // The result of the last Update (the visible controller's).
   bool GetLastUpdateResult() const { return lastUpdateResult_; }
   void OnDrawBegin() override;

@@ -90,7 +90,8 @@ void CharaActor::OnUpdateEnd() {
   physics_.Settle();
 }
 
-void CharaActor::Update(float delta) {
+void CharaActor::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
+  const float delta = FrameUnitsOf(elapsed);
   // The actions that went last frame are deleted before anything runs.
   releasedLoads_.clear();
   // 1. Whole frames and the fraction kept for the next frame.

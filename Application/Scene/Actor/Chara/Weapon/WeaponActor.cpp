@@ -166,8 +166,9 @@ void WeaponActor::PlayMotion(const char* name, std::uint32_t tag, std::int32_t b
   currentMotion_ = motion;
 }
 
-void WeaponActor::Update(float frameUnits) {
+void WeaponActor::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   if (currentMotion_ == 0 || services_.motions == nullptr) return;
+  const float frameUnits = FrameUnitsOf(elapsed);
   if (static_cast<std::int32_t>(blendElapsed_) >= blendFrames_) return;
   blendElapsed_ += frameUnits;
   float weight = blendElapsed_ / static_cast<float>(blendFrames_);

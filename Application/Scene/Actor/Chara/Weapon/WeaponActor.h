@@ -93,7 +93,7 @@ class WeaponActor : public UlkaActor, public WeaponVisualOwner {
   ~WeaponActor() override;
 
   // TalmereActor.
-  void Update(float frameUnits) override;
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override;
   // The constraint places the weapon after the actors' updates.
   void OnResetPhysics() override { constraint_.Update(); }
   void SetPrepared(bool prepared) override { ready_ = prepared; }

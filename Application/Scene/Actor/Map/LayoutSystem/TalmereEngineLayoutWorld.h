@@ -40,7 +40,7 @@ class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout:
   // The engine's configuration, then the map world's loader; false without a
   // file source or graph.
   bool Initialize(const YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorldConfig* config) override;
-  void Update(const std::int32_t*) override {}
+  void Update(YORB::Ulka::Engine::Common::FrameTicks) override {}
   void PostUpdate() override {}
   // Layouts are created only through the map world.
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* CreateLayoutManager() override { return nullptr; }

@@ -10,7 +10,7 @@ namespace Application::Scene::Actor::Map::Layout {
 
 class TalmereLayoutSystem : public YORB::Ulka::Engine::Lay::Parvel::LayoutSystem {
  public:
-  void Update(std::int32_t) override {}
+  void Update(YORB::Ulka::Engine::Common::FrameTicks) override {}
   void Draw() override {}
 };
 

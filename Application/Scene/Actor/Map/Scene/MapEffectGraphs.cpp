@@ -50,7 +50,7 @@ MapEffectGraphs::~MapEffectGraphs() {
   for (Node* node : nodes_) sceneGraph_->DetachResourceNode(node);
 }
 
-void MapEffectGraphs::Update(std::uint32_t /*frameTicks*/) {
+void MapEffectGraphs::Update(YORB::Ulka::Engine::Common::FrameTicks /*elapsed*/) {
   manager_->Update();
 }
 

@@ -53,7 +53,7 @@ class MapEffectGraphs final : public IMapFrameUpdate, private Vfx::IVfxGraphHost
   Vfx::VfxGraphManager& GetManager() { return *manager_; }
   // IMapFrameUpdate: the manager's update (the elapsed ticks are not used:
   // the graphs follow the weather's clock).
-  void Update(std::uint32_t frameTicks) override;
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override;
 
  private:
   class FileRequest;

@@ -122,7 +122,7 @@ class MapLayoutSceneActor : public TalmereActor,
     drawn_ = true;
     map_->OnDraw3DEnd();
   }
-  void Update(float frameUnits) override { map_->Update(frameUnits); }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override { map_->Update(elapsed); }
   // A scene that draws nothing (no device: the draw passes do not run) still
   // ends the map's loading once a frame, where the draw pass would have.
   void OnUpdateEnd() override {

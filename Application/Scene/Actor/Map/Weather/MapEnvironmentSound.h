@@ -77,7 +77,7 @@ class MapEnvironmentEmitters final : public IMapEnvironmentSound {
   // already added keeps its sound.
   void Add(Layout::IMapInstance* sound) override;
   void Remove(Layout::IMapInstance* sound) override;
-  void Update(std::uint32_t) override {}
+  void Update(YORB::Ulka::Engine::Common::FrameTicks) override {}
   std::size_t GetCount() const { return sources_.size(); }
 
  private:

@@ -72,9 +72,9 @@ class MapWeatherBinding final : public IMapWeather,
   void RemoveAllWeather(bool clear) override;
   void RemoveSky() override { manager_.RemoveSky(); }
   // The weather, then the environment sound (which reads the weather's sky).
-  void Update(std::uint32_t frameTicks) override {
-    manager_.Update(frameTicks);
-    envSound_.Update(frameTicks);
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    manager_.Update(elapsed.GetTicks());
+    envSound_.Update(elapsed.GetTicks());
   }
   void LateUpdate() override { manager_.LateUpdate(); }
   void SetUseFixedTime(std::uint32_t value) override {

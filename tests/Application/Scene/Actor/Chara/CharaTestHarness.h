@@ -14,6 +14,7 @@
 #include "Application/Scene/Actor/Chara/Core/CharaActor.h"
 #include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace CharaTest {
 
@@ -80,7 +81,7 @@ struct Harness {
   // Command 8 with a record, then the frame that rebuilds the character.
   void SetUp(const AppearanceRecord& record = {}) {
     Send(CharaCommand::kAppearance, record);
-    chara->Update(1.0f);
+    chara->Update(Tests::FrameUnitStep(1.0f));
   }
   void Focus() { container.OnScenePacket(TalmereActorContainer::kPacketFocus, chara->GetId(), nullptr, 0); }
 

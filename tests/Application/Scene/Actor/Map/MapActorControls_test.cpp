@@ -17,6 +17,7 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
 #include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace MapTest::Controls {
 namespace {
@@ -116,7 +117,7 @@ class ControlsTest : public MapFixture {
     for (int i = 0; i < 80; ++i) {
       files.Pump();
       map->OnDraw3DEnd();
-      map->Update(1.0f);
+      map->Update(Tests::FrameUnitStep(1.0f));
       map->OnUpdateEnd();
       map->RunFirstQueuePass();
       map->RunSecondQueuePass();

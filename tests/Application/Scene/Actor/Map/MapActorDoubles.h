@@ -102,7 +102,9 @@ class WeatherDouble : public M::IMapWeather {
   void ClearAll() override { Log("ClearAll"); }
   void RemoveAllWeather(bool) override { Log("RemoveAllWeather"); }
   void RemoveSky() override { Log("RemoveSky"); }
-  void Update(std::uint32_t ticks) override { lastTicks = ticks; }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks ticks) override {
+    lastTicks = static_cast<std::uint32_t>(ticks.GetTicks());
+  }
   void LateUpdate() override {}
   void SetUseFixedTime(std::uint32_t v) override { Log("SetUseFixedTime", v); }
   void SetClock(const M::WeatherTime& t) override {

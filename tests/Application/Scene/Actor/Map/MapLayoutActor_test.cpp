@@ -7,6 +7,7 @@
 #include "Application/Scene/Actor/Map/MapObjectManager.h"
 #include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace MapTest {
 namespace {
@@ -73,7 +74,7 @@ class MapActorTest : public MapFixture {
   void Frame() {
     files.Pump();
     map->OnDraw3DEnd();
-    map->Update(1.0f);
+    map->Update(Tests::FrameUnitStep(1.0f));
     map->OnUpdateEnd();
     map->RunFirstQueuePass();
     map->RunSecondQueuePass();
@@ -476,7 +477,7 @@ TEST_F(MapActorTest, MissingRefusedOrFailingMapsEndFailedWithTheCauseNamed) {
 TEST_F(MapActorTest, AWorldWithoutLoaderFailsAtOnce) {
   L::TalmereLayoutWorld bare(services);
   MapLayoutActor actor(bare, host, managers, &log);
-  actor.Update(1.0f);
+  actor.Update(Tests::FrameUnitStep(1.0f));
   const MapLoadResult result = actor.GetLoadResult();
   EXPECT_EQ(result.state, MapLoadResult::State::kFailed);
   EXPECT_NE(result.reason.find("no map resource loader"), std::string::npos);
@@ -798,18 +799,22 @@ TEST(MapBoxQueries, AgainstDoubleReference) {
 
 class WorldListenerDouble : public M::Listener::LayoutWorldListener {
  public:
-  void OnPreUpdate(std::uint32_t ticks) override { calls.push_back("pre " + std::to_string(ticks)); }
-  void OnPostUpdate(std::uint32_t ticks) override { calls.push_back("post " + std::to_string(ticks)); }
+  void OnPreUpdate(YORB::Ulka::Engine::Common::FrameTicks ticks) override {
+    calls.push_back("pre " + std::to_string(ticks.GetTicks()));
+  }
+  void OnPostUpdate(YORB::Ulka::Engine::Common::FrameTicks ticks) override {
+    calls.push_back("post " + std::to_string(ticks.GetTicks()));
+  }
   std::vector<std::string> calls;
 };
 
 class SoundDouble : public M::IMapEnvironmentSound {
  public:
-  void Update(std::uint32_t ticks) override { lastTicks = ticks; }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks ticks) override { lastTicks = ticks.GetTicks(); }
   void Add(L::IMapInstance* s) override { sounds.push_back(s); }
   void Remove(L::IMapInstance* s) override { std::erase(sounds, s); }
   std::vector<L::IMapInstance*> sounds;
-  std::uint32_t lastTicks = 0;
+  std::int64_t lastTicks = 0;
 };
 
 TEST_F(MapActorTest, FrameTellsTheWorldListenersAndManagersTheFrameTicks) {
@@ -824,12 +829,26 @@ TEST_F(MapActorTest, FrameTellsTheWorldListenersAndManagersTheFrameTicks) {
   EXPECT_TRUE(listener.calls.empty());  // nothing before the region table
   Frame();
   Frame();
-  map->Update(1.5f);  // 1.5 frame units of 1/30 s = 15,000 ticks
+  map->Update(Tests::FrameUnitStep(1.5f));  // 1.5 frame units of 1/30 s = 15,000 ticks
   ASSERT_GE(listener.calls.size(), 2u);
   EXPECT_EQ(listener.calls[listener.calls.size() - 2], "pre 15000");
   EXPECT_EQ(listener.calls.back(), "post 15000");
-  EXPECT_EQ(sound.lastTicks, 15000u);
+  EXPECT_EQ(sound.lastTicks, 15000);
   EXPECT_EQ(weather.lastTicks, 15000u);
+  // The step is handed on as it came, also when it is no whole number of
+  // frame units; a step back in time steps nothing.
+  const struct {
+    const char* name;
+    std::int64_t ticks;
+    std::int64_t handed;
+  } steps[] = {
+      {"a third of a frame unit and a tick", 3334, 3334}, {"one tick", 1, 1}, {"back in time", -5000, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    map->Update(YORB::Ulka::Engine::Common::FrameTicks(step.ticks));
+    EXPECT_EQ(listener.calls.back(), "post " + std::to_string(step.handed));
+    EXPECT_EQ(sound.lastTicks, step.handed);
+  }
   world->RemoveListener(&listener);
   BoxDouble emitter("se_1");
   map->AddEnvironmentSound(&emitter);

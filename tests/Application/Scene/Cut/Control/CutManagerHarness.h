@@ -17,6 +17,7 @@
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
+#include "tests/support/FrameUnitSteps.h"
 #include "tools/CutData/CutDataFiles.h"
 
 namespace CutManagerHarness {
@@ -203,7 +204,7 @@ class Harness {
     for (int i = 0; i < count; ++i) {
       std::int64_t ticks = kFrameTicks;
       player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
-      actor->Update(1.0f);
+      actor->Update(Tests::FrameUnitStep(1.0f));
       actor->ApplyCameraRequests();
       actor->FlushDeferredLoaders();
     }

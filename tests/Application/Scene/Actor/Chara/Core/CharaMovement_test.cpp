@@ -17,6 +17,7 @@
 #include "Application/Scene/Actor/Chara/Core/CharaSubStatusControllers.h"
 #include "Application/Scene/Actor/Chara/Movement/CharaPathCurve.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ TEST(CharaMovePath, AWalkGoesThroughEveryStateAndEndsOnTheLastPoint) {
   move.SetArrivalDistance(0.5f);
   std::vector<std::int32_t> states{path.GetState()};
   for (int frame = 0; frame < 300 && path.IsActive(); ++frame) {
-    w.chara->Update(1.0f);
+    w.chara->Update(Tests::FrameUnitStep(1.0f));
     if (path.GetState() != states.back()) states.push_back(path.GetState());
   }
   states.push_back(path.GetState());
@@ -458,11 +459,11 @@ TEST(CharaMoveController, ATimedTurnGoesTheWayItsClassSays) {
   EXPECT_EQ(move.GetTurnState(), CharaMoveController::kTurnRunning);
   // Each step shows the share of the turn elapsed before it: after six
   // frames half of the ten, through 0 and not the long way round.
-  for (int frame = 0; frame < 6; ++frame) w.chara->Update(1.0f);
+  for (int frame = 0; frame < 6; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
   EXPECT_NEAR(w.chara->GetHeading(), 5.0f * pi / 180.0f, 0.01f);
-  for (int frame = 0; frame < 4; ++frame) w.chara->Update(1.0f);
+  for (int frame = 0; frame < 4; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
   EXPECT_EQ(move.GetTurnState(), CharaMoveController::kTurnRunning);
-  w.chara->Update(1.0f);
+  w.chara->Update(Tests::FrameUnitStep(1.0f));
   EXPECT_EQ(move.GetTurnState(), CharaMoveController::kTurnFinished);
   EXPECT_NEAR(w.chara->GetHeading(), 30.0f * pi / 180.0f, 1e-5);
   // The wait option sends event 56 at the end of the turn.
@@ -482,7 +483,7 @@ TEST(CharaMoveController, AStandingCharacterRestartsByDistanceOrStuckTime) {
     EXPECT_EQ(move.GetMoveState(), CharaMoveController::kStanding);
     int frames = 0;
     while (move.GetMoveState() == CharaMoveController::kStanding && frames < 100) {
-      w.chara->Update(1.0f);
+      w.chara->Update(Tests::FrameUnitStep(1.0f));
       ++frames;
     }
     EXPECT_EQ(frames, c.framesToStart) << c.distance;
@@ -515,7 +516,7 @@ TEST(CharaMoveController, SpeedBlendsByTheTemplate) {
     EXPECT_FLOAT_EQ(move.GetTargetSpeed(), 5.0f / 30.0f) << c.name;
     // Half-way the speed is start + (target - start) x (1/2)^exponent.
     const int half = static_cast<int>(c.blendLength / 2);
-    for (int frame = 0; frame <= half; ++frame) w.chara->Update(1.0f);
+    for (int frame = 0; frame <= half; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
     EXPECT_NEAR(move.GetCurrentSpeed(), 5.0f / 30.0f * std::pow(0.5f, c.blendExponent), 1e-5) << c.name;
   }
 }
@@ -540,7 +541,7 @@ TEST(CharaMoveController, AFrozenCharacterTurnsButStaysPut) {
   move.RequestMove(2);
   move.Reevaluate();
   move.SetTargetHeading(std::numbers::pi_v<float> / 2);
-  for (int frame = 0; frame < 3; ++frame) w.chara->Update(1.0f);
+  for (int frame = 0; frame < 3; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
   Vector p{};
   w.chara->GetPosition(p);
   EXPECT_EQ(p.x, 0.0f);
@@ -550,7 +551,7 @@ TEST(CharaMoveController, AFrozenCharacterTurnsButStaysPut) {
 
   const std::uint8_t thaw = 0;
   w.Send(CharaTest::CharaCommand::kMoveFreeze, thaw);
-  w.chara->Update(1.0f);
+  w.chara->Update(Tests::FrameUnitStep(1.0f));
   w.chara->GetPosition(p);
   EXPECT_GT(p.x, 0.0f);
 }
@@ -616,7 +617,7 @@ TEST(CharaMoveController, TheConditionHoldsOrLocksThePlayersCharacter) {
     move.Reevaluate();
     EXPECT_EQ(move.GetRequestedIndex(), c.walks ? 2 : 0);
     move.SetTargetHeading(std::numbers::pi_v<float> / 2);
-    for (int frame = 0; frame < 3; ++frame) w.chara->Update(1.0f);
+    for (int frame = 0; frame < 3; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
     Vector p{};
     w.chara->GetPosition(p);
     EXPECT_EQ(p.x > 0.0f, c.walks);
@@ -653,7 +654,7 @@ TEST(CharaMoveController, TheMotionsPlayAtTheMovesRate) {
     move.RequestMove(2);
     move.Reevaluate();
     ASSERT_EQ(move.GetCurrentMoveIndex(), 2);
-    w.chara->Update(1.0f);
+    w.chara->Update(Tests::FrameUnitStep(1.0f));
     EXPECT_NEAR(move.GetMotionRate(), c.rate, 1e-6);
     EXPECT_NEAR(w.chara->GetMotion().GetSpeedFactor(), c.rate, 1e-6);
   }

@@ -61,8 +61,8 @@ using LayoutSystemTest::TestSources;
 
 class RecordingListener : public EL::ILayoutWorldListener {
  public:
-  void OnPreUpdate(const std::int32_t*) override { ++preUpdates; }
-  void OnPostUpdate(const std::int32_t*) override { ++postUpdates; }
+  void OnPreUpdate(YORB::Ulka::Engine::Common::FrameTicks) override { ++preUpdates; }
+  void OnPostUpdate(YORB::Ulka::Engine::Common::FrameTicks) override { ++postUpdates; }
   int preUpdates = 0;
   int postUpdates = 0;
 };
@@ -104,10 +104,9 @@ TEST_F(ApplicationLayoutTest, InstallReplacesSystemFactoryAndWorldAndTheFrameDoe
   // only by the map world.
   RecordingListener listener;
   ASSERT_TRUE(world->AddWorldListener(&listener));
-  API::GetLayoutSystem()->Update(5000);
+  API::GetLayoutSystem()->Update(YORB::Ulka::Engine::Common::FrameTicks(5000));
   API::GetLayoutSystem()->Draw();
-  const std::int32_t step = 5000;
-  world->Update(&step);
+  world->Update(YORB::Ulka::Engine::Common::FrameTicks(5000));
   world->PostUpdate();
   EXPECT_EQ(listener.preUpdates, 0);
   EXPECT_EQ(listener.postUpdates, 0);

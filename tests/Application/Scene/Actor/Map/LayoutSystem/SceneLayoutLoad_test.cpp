@@ -27,6 +27,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Lay/Parvel/LayoutApi.h"
+#include "tests/support/FrameUnitSteps.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/MapData/MapDataWriter.h"
@@ -118,7 +119,7 @@ class SceneLayoutLoadFixture : public ::testing::Test {
   // interval hook with both queue passes), then the draw end.
   void Frame(SceneThreadImpl& impl, TalmereActor& actor) {
     PumpFiles();
-    actor.Update(1.0f);
+    actor.Update(Tests::FrameUnitStep(1.0f));
     actor.OnUpdateEnd();
     impl.Idle();
     actor.OnDraw3DEnd();

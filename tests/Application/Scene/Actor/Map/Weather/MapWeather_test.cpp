@@ -84,6 +84,7 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/Lay/Parvel/LightInstanceObjectProperty.h"
 #include "tests/Application/Scene/Actor/Map/Model/ModelDoubles.h"
+#include "tests/support/FrameUnitSteps.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
@@ -314,7 +315,7 @@ class MapWeatherTest : public ::testing::Test {
   // One frame unit (1/30 s) of the map actor as the scene runs it.
   void Frame(SceneThreadImpl& impl, TalmereActor& actor) {
     PumpFiles();
-    actor.Update(1.0f);
+    actor.Update(Tests::FrameUnitStep(1.0f));
     actor.OnUpdateEnd();
     impl.Idle();
     actor.OnDraw3DEnd();

@@ -15,6 +15,7 @@
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
 #include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace MapTest::WeatherPasses {
 namespace {
@@ -75,7 +76,7 @@ class WeatherModePassesTest : public MapFixture {
          ++i) {
       files.Pump();
       map->OnDraw3DEnd();
-      map->Update(1.0f);
+      map->Update(Tests::FrameUnitStep(1.0f));
       map->OnUpdateEnd();
       map->RunFirstQueuePass();
       map->RunSecondQueuePass();

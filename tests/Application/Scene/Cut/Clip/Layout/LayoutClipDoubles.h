@@ -330,7 +330,7 @@ class NeutralLayoutManager : public ILayoutManager {
   std::int32_t GetManagerListenerCount() const override { return {}; }
   ILayoutManagerListener* GetManagerListener(std::int32_t /*index*/) const override { return nullptr; }
   Fw::SceneObject::IReferenceResource* GetReferenceResource() const override { return nullptr; }
-  void Update(const std::int32_t* /*step*/) override {}
+  void Update(YORB::Ulka::Engine::Common::FrameTicks /*step*/) override {}
   void PostUpdate() override {}
   void RequestPostUpdate() override {}
   void RequestRebind() override {}
