@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Interfaces/ILayoutObjectFactory.h"
