@@ -18,7 +18,8 @@ bool SamePoint(const Vector& a, const Vector& b) {
 bool MapCutCamera::Attach(World::WorldCameraManager& cameras, float aspect) {
   if (aspect > 0.0f) aspect_ = aspect;
   // The manager finds the camera when it is there already.
-  if (cameras.CreateCamera(kCameraName) == nullptr || !cameras.ActivateCamera(kCameraName)) return false;
+  if (cameras.CreateCamera(kCameraName, kViewCameraId) == nullptr || !cameras.ActivateCamera(kCameraName))
+    return false;
   cameras_ = &cameras;
   Apply();
   return true;

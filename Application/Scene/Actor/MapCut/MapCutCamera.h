@@ -25,6 +25,9 @@ using YORB::Ulka::Engine::Math::Vector;
 class MapCutCamera final : public Interfaces::ICameraActor, public Cut::Clip::IBackgroundCamera {
  public:
   static constexpr const char* kCameraName = "MapCutView";
+  // The main screen's camera id: the framework's screen pass makes camera 0
+  // current every frame, so the view is drawn only under that id.
+  static constexpr std::int32_t kViewCameraId = 0;
   static constexpr float kDefaultFieldOfView = 0.8f;  // radians, vertical
   static constexpr float kNearPlane = 0.5f;
   static constexpr float kFarPlane = 2000.0f;

@@ -115,19 +115,24 @@ TEST(MapCutCamera, TheViewGoesThroughTheWorldsCameraManager) {
   Application::Scene::World::WorldCameraManager manager(&cameras);
   ASSERT_NE(manager.CreateCamera("other"), nullptr);
   ASSERT_NE(cameras.CreateCamera("own id", 2), nullptr);
+  // The screen pass makes camera 0 current every frame: the view is drawn.
   ASSERT_TRUE(manager.ActivateCamera("other"));
   {
     MC::MapCutCamera camera;
     ASSERT_TRUE(camera.Attach(manager, 1.5f));
     ASSERT_NE(manager.GetCurrentCamera(), nullptr);
     EXPECT_STREQ(manager.GetCurrentCamera()->GetName(), MC::MapCutCamera::kCameraName);
-    EXPECT_NE(manager.GetCurrentCamera()->GetUserValue(), 2) << "a fresh id";
+    EXPECT_EQ(manager.GetCurrentCamera()->GetUserValue(), MC::MapCutCamera::kViewCameraId)
+        << "the main screen's camera";
     camera.LookAt({1, 2, 3, 1}, {4, 2, 3, 1}, {0, 1, 0, 0});
     Matrix view, projection;
     manager.GetCurrentView(view);
     manager.GetCurrentProjection(projection);
     EXPECT_EQ(std::memcmp(&view, &camera.GetView(), sizeof view), 0);
     EXPECT_EQ(std::memcmp(&projection, &camera.GetProjection(), sizeof projection), 0);
+    cameras.SetCurrentCameraId(0);
+    ASSERT_NE(manager.GetCurrentCamera(), nullptr);
+    EXPECT_STREQ(manager.GetCurrentCamera()->GetName(), MC::MapCutCamera::kCameraName);
     // A second attachment finds the same camera.
     const std::int32_t made = cameras.GetCameraCount();
     ASSERT_TRUE(camera.Attach(manager, 1.5f));
