@@ -848,11 +848,90 @@ void EffectPackageSeeds() {
   if (WritePackageText({}, &text, &error)) Write("effect_package", "empty.veff.pkl", text);
 }
 
+// Scene packets for the actor kinds (fuzz/targets/scene_world_actor_kinds.cpp):
+// records {u16 type, u8 target, u8 size, payload}; 0xFFFE makes an actor of
+// the kind the payload's first byte picks, 0xFFFF runs a frame. Every kind
+// is made, framed, sent a few events (codes 0-40, a word or a zeroed block)
+// and framed again; a second seed releases them half way.
+void SceneWorldActorSeeds() {
+  constexpr std::uint16_t kCreate = 0xFFFE, kFrame = 0xFFFF, kFirstEvent = 20, kRelease = 13;
+  constexpr std::uint8_t kKindCount = 9;
+  auto record = [](Bytes& out, std::uint16_t type, std::uint8_t target, const Bytes& payload) {
+    out.push_back(static_cast<std::uint8_t>(type & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(type >> 8));
+    out.push_back(target);
+    out.push_back(static_cast<std::uint8_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+  };
+  Bytes made;
+  for (std::uint8_t kind = 0; kind < kKindCount; ++kind) {
+    Bytes payload{kind};
+    const std::string name = "actor" + std::to_string(kind);
+    payload.insert(payload.end(), name.begin(), name.end());
+    record(made, kCreate, kind % 8, payload);
+  }
+  for (int i = 0; i < 2; ++i) record(made, kFrame, 0, {});
+  Bytes driven = made;
+  for (std::uint8_t target = 0; target < 8; ++target)
+    for (std::uint16_t code : {0, 1, 4, 8, 12, 19, 28, 33, 40}) {
+      record(driven, static_cast<std::uint16_t>(kFirstEvent + code), target, Bytes{1, 0, 0, 0});
+      record(driven, static_cast<std::uint16_t>(kFirstEvent + code), target, Bytes(116, 0));
+    }
+  for (int i = 0; i < 4; ++i) record(driven, kFrame, 0, {});
+  Write("scene_world_actor_kinds", "every_kind_driven.bin", driven);
+  Bytes released = made;
+  for (std::uint8_t target = 0; target < 8; target += 2) record(released, kRelease, target, {});
+  for (int i = 0; i < 3; ++i) record(released, kFrame, 0, {});
+  Write("scene_world_actor_kinds", "every_kind_half_released.bin", released);
+}
+
 // One record of every character-info kind.
 void CharaInfoSeeds() {
   for (const CharaDataFiles::NamedRecord& record : CharaDataFiles::SampleRecords()) {
     Write("chara_info", record.type + ".bin", record.bytes);
   }
+}
+
+// A character built from every record kind and driven: items {u8 op, u16
+// size, bytes} (fuzz/targets/chara_info_actor.cpp): the records (templates
+// and common speeds under the names the character puts first), the set-up,
+// frames, moved record blocks, an appearance command and more frames.
+void CharaActorSeeds() {
+  static constexpr const char* kTypes[] = {"ciba", "cibb", "cibc", "cibe", "cibf", "cibg",
+                                           "cibh", "cibm", "cibp", "cibt", "cibw"};
+  constexpr std::uint8_t kTemplateName = 1;
+  constexpr std::uint8_t kCommonName = 2;
+  constexpr std::uint8_t kMotionName = 3;
+  constexpr std::uint8_t kSetUp = 0x40, kFrame = 0x41, kMove = 0x42, kCommand = 0x80;
+  constexpr std::uint8_t kAppearance = 8;
+  constexpr std::size_t kAppearanceBytes = 29 * 4;
+  auto item = [](Bytes& out, std::uint8_t op, const Bytes& bytes) {
+    out.push_back(op);
+    out.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  };
+  Bytes records;
+  for (const CharaDataFiles::NamedRecord& record : CharaDataFiles::SampleRecords()) {
+    const auto kind = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                   [&](const char* type) { return record.type == type; });
+    if (kind == std::end(kTypes)) continue;
+    const auto index = static_cast<std::uint8_t>(kind - std::begin(kTypes));
+    std::uint8_t name = 0;
+    if (record.type == "cibm") name = kTemplateName;
+    if (record.type == "cibg") name = kCommonName;
+    if (record.type == "cibt") name = kMotionName;
+    item(records, static_cast<std::uint8_t>(index + 11 * name), record.bytes);
+  }
+  Bytes driven = records;
+  item(driven, kSetUp, {});
+  for (int i = 0; i < 4; ++i) item(driven, kFrame, {});
+  item(driven, kMove, {});
+  item(driven, kFrame, {});
+  item(driven, static_cast<std::uint8_t>(kCommand + kAppearance), Bytes(kAppearanceBytes, 0));
+  for (int i = 0; i < 3; ++i) item(driven, kFrame, {});
+  Write("chara_info_actor", "every_record.bin", driven);
+  Write("chara_info_actor", "records_only.bin", records);
 }
 
 // An equipment rule table of 287 one-byte columns and one of mixed widths;
@@ -1728,6 +1807,8 @@ int main(int argc, char** argv) {
   PackListSeeds();
   EffectPackageSeeds();
   CharaInfoSeeds();
+  CharaActorSeeds();
+  SceneWorldActorSeeds();
   EquipParamSeeds();
   LayoutUnitTreeSeeds();
   LayoutKindSeeds();

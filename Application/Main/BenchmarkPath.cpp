@@ -10,8 +10,8 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
-#include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
 #include "Application/Scene/Actor/CameraActor/FrameworkCameraActorServices.h"
+#include "Application/Scene/Actor/CameraActor/WorldCameraActorServices.h"
 #include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
 #include "Application/Scene/Actor/Chara/Core/TargetActor.h"
 #include "Application/Scene/Actor/Chara/NamePlate/CharaBatcherPlateOutput.h"
@@ -96,11 +96,13 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     map.nearDistance = Scene::Actor::MapCut::MapCutCamera::kNearPlane;
     map.farDistance = Scene::Actor::MapCut::MapCutCamera::kFarPlane;
     Scene::Actor::Map::RegisterMapLayoutActorCreator(factory, map);
-    // The camera switches the draw environments between their own light
-    // environment and the screen parameters'; it, the target marker and the
-    // weapons run on default services for the rest until the world's glue
-    // provides the camera manager, textures and motions.
-    Scene::Actor::System::RegisterCameraActorCreator(
+    // The camera keeps its cameras in the world's camera manager (the
+    // benchmark world's view camera is one of them) and switches the draw
+    // environments between their own light environment and the screen
+    // parameters'; it, the target marker and the weapons run on default
+    // services for the rest until the world's glue provides listeners,
+    // physics, textures and motions.
+    Scene::Actor::System::RegisterWorldCameraActorCreator(
         factory, &Scene::Actor::System::FrameworkCameraActorServices::Shared());
     Scene::Actor::System::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::Weapon::RegisterWeaponActorCreator(factory, {});

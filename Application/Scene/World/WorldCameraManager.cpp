@@ -15,6 +15,13 @@ WorldCameraManager::ICamera* WorldCameraManager::CreateCamera(const char* name) 
   return cameras_->CreateCamera(name, nextId_++);
 }
 
+WorldCameraManager::ICamera* WorldCameraManager::CreateCamera(const char* name, std::int32_t id) {
+  if (cameras_ == nullptr || name == nullptr || name[0] == '\0') return nullptr;
+  if (ICamera* existing = cameras_->FindCamera(name)) return existing;
+  if (cameras_->GetCameraById(id) != nullptr) return nullptr;
+  return cameras_->CreateCamera(name, id);
+}
+
 bool WorldCameraManager::ReleaseCamera(const char* name) {
   ICamera* camera = FindCamera(name);
   if (camera == nullptr) return false;

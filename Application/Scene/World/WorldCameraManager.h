@@ -32,6 +32,10 @@ class WorldCameraManager {
   // The camera of that name, made when there is none; null for a null or
   // empty name.
   ICamera* CreateCamera(const char* name);
+  // The same with the id the caller chooses (a screen's camera takes the
+  // screen's number: the framework's screen pass makes camera 0 current
+  // every frame); null when another camera holds that id.
+  ICamera* CreateCamera(const char* name, std::int32_t id);
   // False when no camera has that name. Releasing the current camera gives
   // the container's initial current id (0) back.
   bool ReleaseCamera(const char* name);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Interfaces/ILayoutObjectFactory.h"
@@ -54,11 +57,15 @@ constexpr std::uint32_t kDrawEnvCount = 88;
 constexpr std::uint32_t kSize = 92;
 constexpr std::uint32_t kDrawEnvEntrySize = 8;
 // The block grid takes the low 16 bits of the x and z counts, 8 bytes a
-// cell. Any image may have a grid of kFreeGridCells; a larger one needs an
-// image of at least a byte a cell (a block's divide-map record alone takes
-// 44), so a small file cannot ask for gigabytes of cells.
+// cell. The counts must agree with the divide map: every block it places
+// lies inside the grid, and a side longer than kFreeGridSide reaches no
+// further than its farthest block. Any image may have a grid of
+// kFreeGridCells; a larger one also needs an image of at least a byte a
+// cell (a block's divide-map record alone takes 44), so a small file cannot
+// ask for gigabytes of cells.
 constexpr std::uint32_t kGridSideMask = 0xFFFF;
-constexpr std::uint64_t kFreeGridCells = 64 * 64;
+constexpr std::uint64_t kFreeGridSide = 64;
+constexpr std::uint64_t kFreeGridCells = kFreeGridSide * kFreeGridSide;
 }  // namespace Settings
 namespace Instance {
 constexpr std::uint32_t kFlags = 20;
@@ -227,6 +234,11 @@ bool LayoutManager::ValidateImage() {
     if (text != 0 && image_.Text(text) == nullptr)
       return refuse(Format("root text %llu is not terminated", i));
   }
+  // The settings' block grid (x and z counts) and how far the divide map's
+  // blocks reach on each side, checked against each other after the walk.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> grid;
+  std::uint64_t reachX = 0;
+  std::uint64_t reachZ = 0;
   std::uint32_t objects = 0;
   std::int32_t count = 0;
   image_.Read(root + Root::kObjects, objects);
@@ -271,6 +283,7 @@ bool LayoutManager::ValidateImage() {
       if (width * height > std::max<std::uint64_t>(Settings::kFreeGridCells, image_.Size()))
         return refuse(
             Format("a block grid of %llu x %llu cells is larger than the image can fill", width, height));
+      grid = std::pair{width, height};
     } else if (IsKindOf(record, ClassPath::kInstance)) {
       if (!needs(Instance::kSize, "instance")) return false;
     } else if (IsKindOf(record, ClassPath::kDivideMap) || IsKindOf(record, ClassPath::kSharedFolder)) {
@@ -282,8 +295,27 @@ bool LayoutManager::ValidateImage() {
           (children > 0 && !image_.Contains(first, std::uint64_t(std::uint32_t(children)) * 4u)))
         return refuse(Format("child count %llu of object %llu reaches past the image",
                              std::uint32_t(children), std::uint32_t(i)));
+      LayoutBlockCoordinate cell;
+      if (IsKindOf(record, ClassPath::kDivideMap) && ReadCoordinate(record, cell)) {
+        if (cell.x < 0 || cell.z < 0)
+          return refuse(
+              Format("divide-map block of object %llu lies before the block grid", std::uint32_t(i)));
+        reachX = std::max<std::uint64_t>(reachX, std::uint64_t(cell.x) + 1);
+        reachZ = std::max<std::uint64_t>(reachZ, std::uint64_t(cell.z) + 1);
+      }
     }
   }
+  if (!grid) return true;
+  const auto [width, height] = *grid;
+  const std::string cells = std::to_string(width) + " x " + std::to_string(height);
+  const std::string blocks = std::to_string(reachX) + " x " + std::to_string(reachZ);
+  if (reachX > width || reachZ > height)
+    return refuse("a block grid of " + cells + " cells does not hold the divide map's blocks (they reach " +
+                  blocks + ")");
+  if ((width > Settings::kFreeGridSide && width > reachX) ||
+      (height > Settings::kFreeGridSide && height > reachZ))
+    return refuse("a block grid of " + cells + " cells reaches past the divide map's blocks (they reach " +
+                  blocks + ")");
   return true;
 }
 

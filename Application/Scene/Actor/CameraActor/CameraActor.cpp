@@ -73,6 +73,13 @@ CameraActor::CameraActor(const char* name, TalmereActorContainer* container, std
   SetCutMode(false);
 }
 
+CameraActor::CameraActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
+                         TalmereWorld* world, std::unique_ptr<ICameraActorServices> services)
+    : CameraActor(name, container, id, world, services.get()) {
+  // The constructor above used them already; they live as long as the actor.
+  ownedServices_ = std::move(services);
+}
+
 CameraActor::~CameraActor() {
   SetClipListener(nullptr);
   SetSchedulerListener(nullptr);

@@ -64,6 +64,9 @@ class CameraActor : public TalmereActor, public Interfaces::ICameraActor, public
   // `services` is not owned and must outlive the actor; null: the defaults.
   CameraActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world,
               ICameraActorServices* services);
+  // Services of the actor's own (null: the defaults).
+  CameraActor(const char* name, TalmereActorContainer* container, std::uint32_t id, TalmereWorld* world,
+              std::unique_ptr<ICameraActorServices> services);
   ~CameraActor() override;
 
   // TalmereActor.
@@ -143,6 +146,7 @@ class CameraActor : public TalmereActor, public Interfaces::ICameraActor, public
   CameraActorClipListener clipListener_;
   CameraActorSchedulerListener schedulerListener_;
   ICameraActorServices defaultServices_;
+  std::unique_ptr<ICameraActorServices> ownedServices_;
   ICameraActorServices* services_;
   std::string mainCameraName_;
   float screenWidth_ = 1280.0f;

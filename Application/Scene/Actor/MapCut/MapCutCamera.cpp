@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "Application/Scene/World/WorldCameraManager.h"
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -15,19 +15,19 @@ bool SamePoint(const Vector& a, const Vector& b) {
 }
 }  // namespace
 
-bool MapCutCamera::Attach(YORB::Ulka::Engine::Fw::SceneObject::ICameraContainer* cameras, float aspect) {
-  if (cameras == nullptr) return false;
+bool MapCutCamera::Attach(World::WorldCameraManager& cameras, float aspect) {
   if (aspect > 0.0f) aspect_ = aspect;
-  camera_ = cameras->FindCamera(kCameraName);
-  if (camera_ == nullptr) camera_ = cameras->CreateCamera(kCameraName, kViewCameraId);
-  if (camera_ == nullptr) return false;
-  cameras->SetCurrentCameraId(kViewCameraId);
+  // The manager finds the camera when it is there already.
+  if (cameras.CreateCamera(kCameraName, kViewCameraId) == nullptr || !cameras.ActivateCamera(kCameraName))
+    return false;
+  cameras_ = &cameras;
   Apply();
   return true;
 }
 
 void MapCutCamera::Detach() {
-  camera_ = nullptr;
+  if (cameras_ != nullptr) cameras_->ReleaseCamera(kCameraName);
+  cameras_ = nullptr;
 }
 
 void MapCutCamera::LookAt(const Vector& eye, const Vector& at, const Vector& up) {
@@ -49,9 +49,9 @@ void MapCutCamera::SetFieldOfView(float radians) {
 void MapCutCamera::Apply() {
   view_.SetLookAt(eye_, at_, up_);
   projection_.SetPerspective(fieldOfView_, aspect_, kNearPlane, kFarPlane);
-  if (camera_ == nullptr) return;
-  camera_->SetMatrixA(view_);
-  camera_->SetMatrixB(projection_);
+  if (cameras_ == nullptr) return;
+  cameras_->SetCameraView(kCameraName, view_);
+  cameras_->SetCameraProjection(kCameraName, projection_);
 }
 
 }  // namespace Application::Scene::Actor::MapCut

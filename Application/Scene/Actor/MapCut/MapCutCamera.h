@@ -13,10 +13,9 @@
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
-namespace YORB::Ulka::Engine::Fw::SceneObject {
-class ICamera;
-class ICameraContainer;
-}  // namespace YORB::Ulka::Engine::Fw::SceneObject
+namespace Application::Scene::World {
+class WorldCameraManager;
+}
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -26,7 +25,8 @@ using YORB::Ulka::Engine::Math::Vector;
 class MapCutCamera final : public Interfaces::ICameraActor, public Cut::Clip::IBackgroundCamera {
  public:
   static constexpr const char* kCameraName = "MapCutView";
-  // The camera id the world's container draws with when no other is chosen.
+  // The main screen's camera id: the framework's screen pass makes camera 0
+  // current every frame, so the view is drawn only under that id.
   static constexpr std::int32_t kViewCameraId = 0;
   static constexpr float kDefaultFieldOfView = 0.8f;  // radians, vertical
   static constexpr float kNearPlane = 0.5f;
@@ -36,10 +36,11 @@ class MapCutCamera final : public Interfaces::ICameraActor, public Cut::Clip::IB
   MapCutCamera(const MapCutCamera&) = delete;
   MapCutCamera& operator=(const MapCutCamera&) = delete;
 
-  // Makes the view camera in the container (not owned: the container deletes
-  // its cameras) and applies the current view. False without a container or
-  // when the camera cannot be made.
-  bool Attach(YORB::Ulka::Engine::Fw::SceneObject::ICameraContainer* cameras, float aspect);
+  // Makes the view camera in the world's camera manager (which must outlive
+  // the attachment), makes it the current camera and applies the current
+  // view. False when the manager has no cameras or the camera cannot be made.
+  bool Attach(World::WorldCameraManager& cameras, float aspect);
+  // Releases the view camera in the manager; the view stays as it was.
   void Detach();
 
   // The cut camera's frame: eye, look-at and up.
@@ -67,7 +68,7 @@ class MapCutCamera final : public Interfaces::ICameraActor, public Cut::Clip::IB
  private:
   void Apply();
 
-  YORB::Ulka::Engine::Fw::SceneObject::ICamera* camera_ = nullptr;
+  World::WorldCameraManager* cameras_ = nullptr;
   Vector eye_{0.0f, 40.0f, -120.0f, 1.0f};
   Vector at_{0.0f, 0.0f, 0.0f, 1.0f};
   Vector up_{0.0f, 1.0f, 0.0f, 0.0f};

@@ -140,7 +140,7 @@ MapCutWorld::MapCutWorld(const TalmereWorldSetup& setup, float aspect, std::stri
   // benchmark's world runs (from the framework's next frame on).
   if (auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance())
     framework->SetProfilerEnabled(true);
-  if (!camera_.Attach(GetCameraContainer(), aspect_))
+  if (!camera_.Attach(GetCameraManager(), aspect_))
     Platform::OutputDebugStringA("MapCutWorld: no view camera; the scene draws without a view\n");
 }
 

@@ -37,6 +37,25 @@ Matrix Translation(float x) {
   return m;
 }
 
+// A screen's camera takes the id the caller chooses (the screen pass makes
+// camera 0 current every frame); the manager's own ids skip it.
+TEST(WorldCameraManager, ACameraMadeUnderAChosenIdIsTheOneThatIdSelects) {
+  SO::CameraContainer cameras;
+  WorldCameraManager manager(&cameras);
+  SO::ICamera* screen = manager.CreateCamera("screen", 0);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetUserValue(), 0);
+  EXPECT_EQ(manager.CreateCamera("screen", 5), screen) << "found by name, its id kept";
+  EXPECT_EQ(manager.CreateCamera("second", 0), nullptr) << "the id is taken";
+  EXPECT_EQ(manager.CreateCamera("", 3), nullptr);
+  SO::ICamera* next = manager.CreateCamera("next");
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->GetUserValue(), 0);
+  ASSERT_TRUE(manager.ActivateCamera("next"));
+  cameras.SetCurrentCameraId(0);  // the screen pass
+  EXPECT_EQ(manager.GetCurrentCamera(), screen);
+}
+
 TEST(WorldCameraManager, CamerasByNameTheCurrentOneAndItsMatrices) {
   SO::CameraContainer cameras;
   WorldCameraManager manager(&cameras);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "tests/src/Lay/Parvel/LayoutFixture.h"
@@ -98,21 +99,46 @@ TEST_F(LayoutFixture, DamagedImagesAreRefusedWithAClearError) {
 }
 
 // The block grid is 8 bytes a cell, sized by the settings' x and z counts
-// (low 16 bits): a small image may not ask for more cells than a small grid
-// or a byte of image each (a 200-byte file could otherwise ask for 34 GB).
-TEST_F(LayoutFixture, BlockGridsLargerThanTheImageCanFillAreRefused) {
+// (low 16 bits): the counts must hold every block the divide map places, a
+// side past 64 may reach no further than the divide map's farthest block,
+// and a small image may not ask for more cells than a small grid or a byte
+// of image each (a 200-byte file could otherwise ask for 34 GB).
+TEST_F(LayoutFixture, BlockGridsMustAgreeWithTheDivideMapAndTheImage) {
+  struct Block {
+    std::int32_t x, z;
+  };
   struct Case {
     const char* name;
     std::uint32_t x, z;
-    std::size_t padding;  // bytes of an extra record that make the image larger
-    bool accepted;
+    std::vector<Block> blocks;  // besides the block at (0, 0)
+    std::size_t padding;        // bytes of an extra record that make the image larger
+    const char* refusal;        // null: accepted
   } const cases[] = {
-      {"the largest counts", 0xFFFF, 0xFFFF, 0, false},
-      {"one column past the small grid", 65, 64, 0, false},
-      {"the small grid", 64, 64, 0, true},
-      {"high bits masked away", 0x10000 + 64, 0x30000 + 64, 0, true},
-      {"a larger grid in a larger image", 90, 90, 9000, true},
-      {"a larger grid in a smaller image", 90, 90, 4000, false},
+      {"the largest counts", 0xFFFF, 0xFFFF, {}, 0, "larger than the image"},
+      {"the largest counts, the divide map reaching them",
+       0xFFFF,
+       0xFFFF,
+       {{0x7FFF, 0x7FFF}},
+       0,
+       "larger than"},
+      {"one column past the small grid", 65, 64, {}, 0, "larger than the image"},
+      {"the small grid", 64, 64, {}, 0, nullptr},
+      {"high bits masked away", 0x10000 + 64, 0x30000 + 64, {}, 0, nullptr},
+      {"a small grid holding every block", 4, 4, {{3, 3}, {1, 2}}, 0, nullptr},
+      {"a block one column past a small grid", 4, 4, {{4, 0}}, 0, "does not hold"},
+      {"a block one row past a small grid", 4, 4, {{0, 4}}, 0, "does not hold"},
+      {"a block before the grid", 4, 4, {{-1, 0}}, 0, "before the block grid"},
+      {"a block past the masked count", 0x10000 + 2, 2, {{2, 0}}, 0, "does not hold"},
+      {"a larger grid reached by its blocks in a larger image", 90, 90, {{89, 89}}, 9000, nullptr},
+      {"a larger grid reached on one side only", 90, 90, {{89, 0}}, 9000, "reaches past"},
+      {"a larger grid whose blocks stop short", 90, 90, {{60, 60}}, 9000, "reaches past"},
+      {"a larger grid reached by its blocks in a smaller image",
+       90,
+       90,
+       {{89, 89}},
+       4000,
+       "larger than the image"},
+      {"a long thin grid reached by its blocks", 200, 2, {{199, 1}}, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,6 +148,7 @@ TEST_F(LayoutFixture, BlockGridsLargerThanTheImageCanFillAreRefused) {
     writer.AddSettings(settings);
     const LayoutFiles::RecordRef instance = Place(writer, Kind::kNull, "one");
     writer.AddDivideMap("block", 0, 0, 0, {instance});
+    for (const Block& b : c.blocks) writer.AddDivideMap("far", b.x, 0, b.z, {instance});
     if (c.padding != 0)
       writer.AddRecord(LayoutFiles::ClassPath::kPrt, "padding", LayoutFiles::Bytes(c.padding, 0), {}, false);
     Held<ResourceNode> node(MakeLayoutNode(writer.Write()));
@@ -129,15 +156,20 @@ TEST_F(LayoutFixture, BlockGridsLargerThanTheImageCanFillAreRefused) {
     L::ILayoutManager* manager = LayApi::GetLayoutSystem()->CreateLayoutManager();
     ASSERT_NE(manager, nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(manager->SetupFromResource(node.Get(), nullptr), c.accepted);
+    EXPECT_EQ(manager->SetupFromResource(node.Get(), nullptr), c.refusal == nullptr);
     const std::string logged = testing::internal::GetCapturedStderr();
     const std::string& error = dynamic_cast<L::LayoutManager*>(manager)->GetSetupError();
-    if (c.accepted) {
+    if (c.refusal == nullptr) {
       EXPECT_TRUE(error.empty()) << error;
       EXPECT_TRUE(manager->RebuildBlock(Lay::LayoutBlockCoordinate{0, 0, 0}));
+      for (const Block& b : c.blocks)
+        EXPECT_TRUE(
+            manager->RebuildBlock(Lay::LayoutBlockCoordinate{std::int16_t(b.x), 0, std::int16_t(b.z)}));
     } else {
       EXPECT_NE(error.find("block grid"), std::string::npos) << error;
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
       EXPECT_NE(logged.find(error), std::string::npos) << logged;
+      EXPECT_EQ(manager->GetBaseObjectCount(), 0);
     }
     LayApi::GetLayoutSystem()->DestroyLayoutManager(manager);
   }

@@ -389,13 +389,14 @@ TEST_F(LayoutFixture, FileCoordinatesOutsideTheGridMakeNoBlock) {
   writer.AddSettings(settings);
   const LayoutFiles::RecordRef cell = Place(writer, Kind::kNull, "cell", false);
   writer.AddDivideMap("wrapping", 0x10000, 0, 0, {cell});  // would alias cell (0, 0) as 16 bits
-  writer.AddDivideMap("outside", 2, 0, 0, {cell});
   writer.AddDivideMap("inside", 1, 0, 1, {cell});
+  // (A 16-bit block outside the grid refuses the whole image: the counts
+  // disagree with the divide map; LayoutImage_test has those cases.)
   L::LayoutManager* manager = Load(writer.Write());
   ASSERT_NE(manager, nullptr);
   std::vector<LayoutBlockCoordinate> coordinates;
   manager->GetBlockRebuildCoordinates(coordinates);
-  EXPECT_EQ(coordinates.size(), 2u);  // the 16-bit-overflowing one is not recorded
+  EXPECT_EQ(coordinates.size(), 1u);  // the 16-bit-overflowing one is not recorded
   EXPECT_FALSE(manager->RebuildBlock({2, 0, 0}));
   EXPECT_TRUE(manager->RebuildBlock({1, 0, 1}));
   EXPECT_EQ(manager->GetBuiltBlockCount(), 1);

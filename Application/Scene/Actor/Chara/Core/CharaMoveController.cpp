@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Chara/Core/CharaMoveController.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -102,8 +103,21 @@ std::uint32_t HeadingOf(const Vector& direction) {
 namespace Heading24 {
 
 std::uint32_t FromRadians(float radians) {
-  const auto units = static_cast<std::int64_t>(radians * kTurnUnits / kMoveTwoPi);
-  return static_cast<std::uint32_t>(units) & kMask;
+  float units = radians * kTurnUnits / kMoveTwoPi;
+  // Headings come from commands: one of no number counts as 0 (said once);
+  // one of many turns is wrapped before the conversion, which could not
+  // hold it. A float of a whole turn or more is a whole number, so the
+  // remainder is exact and the wrapped heading the same.
+  if (!std::isfinite(units)) {
+    static bool told = false;
+    if (!told) {
+      told = true;
+      std::fprintf(stderr, "CharaMoveController: a heading of no number counts as 0\n");
+    }
+    return 0;
+  }
+  if (std::fabs(units) >= kTurnUnits) units = std::fmod(units, kTurnUnits);
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(units)) & kMask;
 }
 
 float ToRadians(std::int32_t heading) {

@@ -18,6 +18,7 @@
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
+#include "Application/Scene/World/WorldCameraManager.h"
 #include "src/Fw/SceneObject/CameraContainer.h"
 
 namespace {
@@ -55,8 +56,9 @@ TEST(MapCutCamera, TheViewPutsTheTargetInFrontInTheMiddleOfTheScreen) {
       {"straight down the z axis", {0, 0, 10}, {0, 0, -10}},
   };
   YORB::Ulka::Engine::Fw::SceneObject::CameraContainer cameras;
+  Application::Scene::World::WorldCameraManager manager(&cameras);
   MC::MapCutCamera camera;
-  ASSERT_TRUE(camera.Attach(&cameras, 16.0f / 9.0f));
+  ASSERT_TRUE(camera.Attach(manager, 16.0f / 9.0f));
   ASSERT_NE(cameras.GetCurrentCamera(), nullptr);
   EXPECT_STREQ(cameras.GetCurrentCamera()->GetName(), MC::MapCutCamera::kCameraName);
   for (const Shot& shot : shots) {
@@ -91,8 +93,9 @@ TEST(MapCutCamera, TheViewPutsTheTargetInFrontInTheMiddleOfTheScreen) {
 
 TEST(MapCutCamera, DegenerateInputKeepsTheFrame) {
   YORB::Ulka::Engine::Fw::SceneObject::CameraContainer cameras;
+  Application::Scene::World::WorldCameraManager manager(&cameras);
   MC::MapCutCamera camera;
-  ASSERT_TRUE(camera.Attach(&cameras, 1.5f));
+  ASSERT_TRUE(camera.Attach(manager, 1.5f));
   camera.LookAt({1, 2, 3, 1}, {4, 2, 3, 1}, {0, 1, 0, 0});
   const Matrix before = camera.GetView();
   camera.LookAt({5, 5, 5, 1}, {5, 5, 5, 1}, {0, 1, 0, 0});  // no direction
@@ -100,7 +103,47 @@ TEST(MapCutCamera, DegenerateInputKeepsTheFrame) {
   camera.SetFieldOfView(std::nanf(""));                     // refused
   EXPECT_EQ(std::memcmp(&before, &camera.GetView(), sizeof before), 0);
   EXPECT_FLOAT_EQ(camera.GetFieldOfView(), MC::MapCutCamera::kDefaultFieldOfView);
-  EXPECT_FALSE(camera.Attach(nullptr, 1.0f));
+  Application::Scene::World::WorldCameraManager none;
+  EXPECT_FALSE(camera.Attach(none, 1.0f));
+}
+
+// The view camera is one of the manager's cameras: made (or found) by name,
+// made current, given every view by name and released on detach, next to
+// the cameras others made in the same container.
+TEST(MapCutCamera, TheViewGoesThroughTheWorldsCameraManager) {
+  YORB::Ulka::Engine::Fw::SceneObject::CameraContainer cameras;
+  Application::Scene::World::WorldCameraManager manager(&cameras);
+  ASSERT_NE(manager.CreateCamera("other"), nullptr);
+  ASSERT_NE(cameras.CreateCamera("own id", 2), nullptr);
+  // The screen pass makes camera 0 current every frame: the view is drawn.
+  ASSERT_TRUE(manager.ActivateCamera("other"));
+  {
+    MC::MapCutCamera camera;
+    ASSERT_TRUE(camera.Attach(manager, 1.5f));
+    ASSERT_NE(manager.GetCurrentCamera(), nullptr);
+    EXPECT_STREQ(manager.GetCurrentCamera()->GetName(), MC::MapCutCamera::kCameraName);
+    EXPECT_EQ(manager.GetCurrentCamera()->GetUserValue(), MC::MapCutCamera::kViewCameraId)
+        << "the main screen's camera";
+    camera.LookAt({1, 2, 3, 1}, {4, 2, 3, 1}, {0, 1, 0, 0});
+    Matrix view, projection;
+    manager.GetCurrentView(view);
+    manager.GetCurrentProjection(projection);
+    EXPECT_EQ(std::memcmp(&view, &camera.GetView(), sizeof view), 0);
+    EXPECT_EQ(std::memcmp(&projection, &camera.GetProjection(), sizeof projection), 0);
+    cameras.SetCurrentCameraId(0);
+    ASSERT_NE(manager.GetCurrentCamera(), nullptr);
+    EXPECT_STREQ(manager.GetCurrentCamera()->GetName(), MC::MapCutCamera::kCameraName);
+    // A second attachment finds the same camera.
+    const std::int32_t made = cameras.GetCameraCount();
+    ASSERT_TRUE(camera.Attach(manager, 1.5f));
+    EXPECT_EQ(cameras.GetCameraCount(), made);
+    camera.Detach();
+    EXPECT_EQ(manager.FindCamera(MC::MapCutCamera::kCameraName), nullptr);
+    EXPECT_EQ(manager.GetCurrentCamera(), nullptr) << "the current camera was released";
+    // Detached, the view is kept and reaches no camera.
+    camera.LookAt({7, 2, 3, 1}, {4, 2, 3, 1}, {0, 1, 0, 0});
+    EXPECT_NE(manager.FindCamera("other"), nullptr);
+  }
 }
 
 // The map actor as the cut services reach it.
@@ -330,6 +373,7 @@ namespace mapcut_layout_scene_test {
 
 namespace MC = Application::Scene::Actor::MapCut;
 namespace AppClip = Application::Scene::Cut::Clip;
+using YORB::Ulka::Engine::Math::Matrix;
 using YORB::Ulka::Engine::Math::Vector;
 
 // The layout clips find the scene through the cut's world: the sky clips
@@ -365,6 +409,14 @@ TEST(MapCutWorld, TheSceneContextSeesWithTheViewCamera) {
   world.GetViewCamera().SetFieldOfView(1.2f);
   EXPECT_FLOAT_EQ(world.GetSceneContext().GetCameraViewAngle(), 1.2f);
   EXPECT_EQ(world.GetSceneContext().GetCameraActor(), nullptr);
+  // The view camera is the current camera of the world's camera manager.
+  const auto* current = world.GetCameraManager().GetCurrentCamera();
+  ASSERT_NE(current, nullptr);
+  EXPECT_STREQ(current->GetName(), MC::MapCutCamera::kCameraName);
+  world.GetViewCamera().LookAt({3.0f, 4.0f, -5.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+  Matrix view;
+  world.GetCameraManager().GetCurrentView(view);
+  EXPECT_EQ(std::memcmp(&view, &world.GetViewCamera().GetView(), sizeof view), 0);
 }
 
 }  // namespace mapcut_layout_scene_test

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -428,6 +429,42 @@ TEST(Heading24, RadiansBecomeTurnFractions) {
   EXPECT_EQ(Heading24::FromRadians(2 * pi + pi / 2), 0x400000u);
   EXPECT_NEAR(Heading24::ToRadians(0xC00000), -pi / 2, 1e-6);
   EXPECT_NEAR(Heading24::ToRadians(-0x400000), -pi / 2, 1e-6);
+}
+
+// Headings from commands: many turns wrap as the 64-bit conversion would
+// (which cannot hold them past 2^63 units), no number is no heading.
+TEST(Heading24, HeadingsOfManyTurnsWrapAndNoNumberIsNone) {
+  struct Case {
+    const char* name;
+    float radians;
+    std::uint32_t heading;
+  };
+  const float pi = std::numbers::pi_v<float>;
+  const Case cases[] = {
+      {"a thousand turns and a quarter", 2000 * pi + pi / 2,
+       static_cast<std::uint32_t>(static_cast<std::int64_t>((2000 * pi + pi / 2) * 16777216.0f / (2 * pi))) &
+           0xFFFFFFu},
+      {"past the 64-bit range, whole turns", 1e20f, 0u},
+      {"past the 64-bit range, negative", -1e20f, 0u},
+      {"past the float range once scaled", 4e34f, 0u},
+      {"the largest float", 3.4028235e38f, 0u},
+      {"no number", std::nanf(""), 0u},
+      {"infinity", std::numeric_limits<float>::infinity(), 0u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Heading24::FromRadians(c.radians), c.heading);
+  }
+  // The whole command path: a target heading far past any turn is taken
+  // as its place in the turn.
+  Harness h;
+  h.SetUp();
+  struct {
+    float heading;
+    std::uint8_t rest[12];
+  } command{4e34f, {}};
+  h.Send(CharaTest::CharaCommand::kTargetHeading, command);
+  h.chara->Update(1.0f);
 }
 
 std::uint32_t Degrees(double degrees) {
