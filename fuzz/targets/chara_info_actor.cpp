@@ -24,6 +24,7 @@
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
+#include "tests/support/FrameUnitSteps.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   auto frame = [&] {
     if (frames++ >= kMostFrames) return;
-    h.chara->Update(1.0f);
+    h.chara->Update(Tests::FrameUnitStep(1.0f));
     h.chara->OnTick({});
   };
   std::size_t at = 0;
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   setUp();
   for (int i = 0; i < kClosingFrames; ++i) {
-    h.chara->Update(1.0f);
+    h.chara->Update(Tests::FrameUnitStep(1.0f));
     h.chara->OnTick({});
   }
   return 0;

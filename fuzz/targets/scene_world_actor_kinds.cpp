@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Application/Scene/Actor/CameraActor/CameraActorCreators.h"
-#include "Application/Scene/Actor/Chara/CharaActorCreators.h"
-#include "Application/Scene/Actor/Chara/TargetActor.h"
-#include "Application/Scene/Actor/Chara/WeaponActor.h"
+#include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
+#include "Application/Scene/Actor/Chara/Core/TargetActor.h"
+#include "Application/Scene/Actor/Chara/Weapon/WeaponActor.h"
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
 #include "Application/Scene/Actor/Light/LightActorCreators.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
@@ -38,7 +38,7 @@ constexpr std::int32_t kKinds[9] = {
 constexpr std::uint16_t kFrame = 0xFFFF;
 constexpr std::uint16_t kCreate = 0xFFFE;
 constexpr int kFrames = 64;
-constexpr std::int32_t kFrameTicks = 10000;
+constexpr auto kFrameTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
 }  // namespace
 
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     A::System::RegisterSystemActorCreators(factory);
     A::Light::RegisterLightActorCreator(factory);
     A::Effect::RegisterEffectActorCreators(factory);
-    A::Chara::RegisterCharaActorCreator(factory);
+    A::Chara::Core::RegisterCharaActorCreator(factory);
     A::System::RegisterCameraActorCreator(factory, nullptr);
     A::System::RegisterTargetActorCreator(factory, nullptr);
-    A::Chara::RegisterWeaponActorCreator(factory, {});
+    A::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
   };
   {
     A::TalmereWorld world(setup);
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       scene.DrawFinalOverlay();
       scene.TickStep(kFrameTicks, first);
       first = false;
-      scene.Update(1.0f);
+      scene.Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
       scene.ResetPhysics();
       scene.ModifyJoint();
       scene.PreStep();
