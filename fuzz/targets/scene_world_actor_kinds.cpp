@@ -23,6 +23,7 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
+#include "src/Common/FrameTicks.h"
 
 namespace {
 
