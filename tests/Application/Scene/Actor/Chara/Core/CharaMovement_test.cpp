@@ -464,7 +464,7 @@ TEST(Heading24, HeadingsOfManyTurnsWrapAndNoNumberIsNone) {
     std::uint8_t rest[12];
   } command{4e34f, {}};
   h.Send(CharaTest::CharaCommand::kTargetHeading, command);
-  h.chara->Update(1.0f);
+  h.chara->Update(Tests::FrameUnitStep(1.0f));
 }
 
 std::uint32_t Degrees(double degrees) {
