@@ -11,8 +11,9 @@
 namespace Tests {
 
 inline YORB::Ulka::Engine::Common::FrameTicks FrameUnitStep(float frameUnits) {
-  return YORB::Ulka::Engine::Common::FrameTicks(std::llround(
-      static_cast<double>(frameUnits) * static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame)));
+  return YORB::Ulka::Engine::Common::FrameTicks(
+      std::llround(static_cast<double>(frameUnits) *
+                   static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame)));
 }
 
 }  // namespace Tests
