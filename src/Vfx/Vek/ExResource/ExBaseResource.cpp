@@ -136,7 +136,8 @@ bool ExBaseResource::AttachCopy(const void* bytes, std::size_t size, std::uint32
     return false;
   }
   const bool attached = Attach(copy.get());
-  copy.release();
+  // The resource owns the copy from here and frees it with itself.
+  static_cast<void>(copy.release());
   flags_ |= kOwnsHandle;
   return attached;
 }
@@ -211,7 +212,8 @@ bool ExBaseResource::ReplaceData(const void* bytes, std::size_t size) {
   if (copy == nullptr) return false;
   ownerLeaf_ = nullptr;
   const bool replaced = Reattach(copy.get(), true);
-  copy.release();
+  // The resource owns the copy from here and frees it with itself.
+  static_cast<void>(copy.release());
   return replaced;
 }
 
