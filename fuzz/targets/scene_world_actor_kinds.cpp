@@ -23,7 +23,7 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
-#include "src/Common/FrameTicks.h"
+#include "fuzz/SceneWorldFrame.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ constexpr std::int32_t kKinds[9] = {
 constexpr std::uint16_t kFrame = 0xFFFF;
 constexpr std::uint16_t kCreate = 0xFFFE;
 constexpr int kFrames = 64;
-constexpr auto kFrameTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
 }  // namespace
 
@@ -87,15 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       if (frames++ >= kFrames) continue;
-      scene.DrawOverlay();
-      scene.DrawFinalOverlay();
-      scene.TickStep(kFrameTicks, first);
+      FuzzSupport::RunSceneWorldFrame(scene, first);
       first = false;
-      scene.Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
-      scene.ResetPhysics();
-      scene.ModifyJoint();
-      scene.PreStep();
-      scene.FrameStep();
     }
   }
   return 0;

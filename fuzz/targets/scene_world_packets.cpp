@@ -12,7 +12,7 @@
 
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
-#include "src/Common/FrameTicks.h"
+#include "fuzz/SceneWorldFrame.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 
@@ -27,7 +27,6 @@ constexpr std::uint32_t kIds[8] = {0xC1000000, 0xC1000001, 0xC1000002, 0xC000000
 constexpr std::uint16_t kFrame = 0xFFFF;
 constexpr int kFrames = 64;
 constexpr std::uint64_t kFrameMs = 33;
-constexpr auto kFrameTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
 }  // namespace
 
@@ -74,15 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       if (frames++ >= kFrames) continue;
-      scene.DrawOverlay();
-      scene.DrawFinalOverlay();
-      scene.TickStep(kFrameTicks, first);
+      FuzzSupport::RunSceneWorldFrame(scene, first);
       first = false;
-      scene.Update(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerMotionFrame));
-      scene.ResetPhysics();
-      scene.ModifyJoint();
-      scene.PreStep();
-      scene.FrameStep();
       target.calls.clear();
       now += kFrameMs;
     }
