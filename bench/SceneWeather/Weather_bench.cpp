@@ -22,6 +22,7 @@
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Actor/Weather/WeatherOutputs.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 #include "tests/support/LayoutDoubles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
@@ -37,7 +38,7 @@ constexpr int kLightsPerEnv = 3;  // 48 lights
 constexpr int kFogs = 2;
 constexpr int kScreenEnvs = 8;
 constexpr int kMaterialClips = 64;
-constexpr std::int64_t kFrameTicks = 10000;
+constexpr YORB::Ulka::Engine::Common::FrameTicks kOneFrame(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
 // One weather layout's draw environments and lights.
 struct Weather {
@@ -81,7 +82,7 @@ void BM_WeatherBlendFrame(benchmark::State& state) {
   outputs.Bind();
   float x = 0.0f;
   for (auto _ : state) {
-    outputs.BlendDrawEnvironments(night.records, day.records, x, kFrameTicks, false);
+    outputs.BlendDrawEnvironments(night.records, day.records, x, kOneFrame, false);
     outputs.BlendLights(night.records, day.records, x);
     x = x < 1.0f ? x + 0.001f : 0.0f;
     benchmark::ClobberMemory();
@@ -247,7 +248,7 @@ void BM_WeatherFrame(benchmark::State& state) {
   W::WeatherManager weather(0, host);
   weather.AddLayout(3, &sky, W::kLayoutKindSky);
   weather.AddLayout(1, &day, W::kLayoutKindWeather);
-  weather.Update(kFrameTicks);
+  weather.Update(kOneFrame);
   weather.AddLayout(2, &night, W::kLayoutKindWeather);
   weather.SetTransitionDuration(W::WeatherTime(80000, 0.0f));
   if (weather.GetOutputs().GetScreenEnvironments().size() != kScreenEnvs) {
@@ -255,7 +256,7 @@ void BM_WeatherFrame(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    weather.Update(kFrameTicks);
+    weather.Update(kOneFrame);
     benchmark::ClobberMemory();
   }
   if (weather.GetWeatherCount() != 2) state.SkipWithError("the blend ended within the run");

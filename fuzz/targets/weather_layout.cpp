@@ -26,7 +26,7 @@ namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace R = YORB::Ulka::Engine::Lay::Parvel::Resource;
 namespace W = Application::Scene::Actor::Map::Weather;
 
-constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
+constexpr YORB::Ulka::Engine::Common::FrameTicks kOneFrame(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 constexpr float kHalfway = 0.5f;
 
 struct System {
@@ -45,7 +45,7 @@ void ReadAsWeather(L::LayoutManager& layout) {
     W::WeatherOutputs outputs;
     outputs.Build(records);
     outputs.Bind();
-    outputs.BlendDrawEnvironments(records, records, kHalfway, kFrameTicks, false);
+    outputs.BlendDrawEnvironments(records, records, kHalfway, kOneFrame, false);
     outputs.BlendLights(records, records, kHalfway);
     outputs.Clear();
   }

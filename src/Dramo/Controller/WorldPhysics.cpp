@@ -66,9 +66,9 @@ void WorldPhysics::Update(float seconds) {
   scene_->Sync();
 }
 
-void WorldPhysics::OnUpdateModelsPhysics(const std::int32_t* elapsed) {
-  if (elapsed == nullptr || *elapsed == 0) return;
-  Update(static_cast<float>(*elapsed) * kSecondsPerTick);
+void WorldPhysics::OnUpdateModelsPhysics(Engine::Common::FrameTicks elapsed) {
+  if (elapsed.IsZero()) return;
+  Update(elapsed.GetSecondsFloat());
 }
 
 void WorldPhysics::AddInstance(PhysicsInstance* instance) {

@@ -81,7 +81,6 @@ class WorldPhysics final : public PhysicsSystem,
   };
   static constexpr std::uint32_t kInstanceReserve = 256;
   static constexpr float kTimeStep = 1.0f / 30.0f;
-  static constexpr float kSecondsPerTick = 1.0f / static_cast<float>(Engine::Common::kTicksPerSecond);
   static constexpr std::int32_t kModelsPhysicsTask = 402;
   static constexpr std::int32_t kClothPhysicsTask = 454;
 
@@ -94,10 +93,10 @@ class WorldPhysics final : public PhysicsSystem,
   void TearDown();
   void Update(float seconds);
   void UpdateInstances(float seconds);
-  // The callback of the models-physics task: elapsed engine ticks.
-  void OnUpdateModelsPhysics(const std::int32_t* elapsed);
+  // The callback of the models-physics task: the frame's elapsed time.
+  void OnUpdateModelsPhysics(Engine::Common::FrameTicks elapsed);
   // The cloth-physics task's callback does nothing.
-  void OnUpdateClothPhysics(const std::int32_t*) {}
+  void OnUpdateClothPhysics(Engine::Common::FrameTicks) {}
 
   RigidDynamics::PhysicsScene* GetScene() const { return scene_; }
   ClothDynamics::ClothManager* GetClothManager(int which) const { return which == 0 ? clothA_ : clothB_; }

@@ -307,7 +307,7 @@ void WorldDrawManager::UpdateModelClip() {
 }
 
 void WorldDrawManager::Update(Common::FrameTicks elapsedTicks) {
-  if (drawManager_ != nullptr) drawManager_->Update(elapsedTicks.GetTicks());
+  if (drawManager_ != nullptr) drawManager_->Update(elapsedTicks);
 }
 
 std::int32_t WorldDrawManager::GetItemCount() {

@@ -268,7 +268,7 @@ Math::Vector LayoutDrawEnvObject::GetStoredWindDirection(std::uint32_t index) co
 }
 
 void LayoutDrawEnvObject::AdvanceWind(Engine::Common::FrameTicks step) {
-  if (drawEnv_ != nullptr) drawEnv_->UpdateWind(step.GetTicks());
+  if (drawEnv_ != nullptr) drawEnv_->UpdateWind(step);
 }
 
 const char* LayoutDrawEnvObject::GetWindParameterName() const {

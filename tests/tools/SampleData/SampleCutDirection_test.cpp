@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Scheduler/Block.h"
 #include "src/Cut/Scheduler/CutDataFormat.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
@@ -87,7 +88,7 @@ std::vector<std::vector<DirectionClip>> DirectionBlocksOf(const std::vector<std:
 }
 
 TEST(SampleCutDirection, EachCutSetsItsShadowsFirstAndTheHallEndsBlack) {
-  constexpr std::uint32_t kTicksPerSecond = 300000;
+  constexpr auto kTicksPerSecond = static_cast<std::uint32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   constexpr std::uint32_t kLoading = 1;
   struct Case {
     const char* cut;
@@ -165,7 +166,7 @@ TEST(SampleCutDirection, EachCutSetsItsShadowsFirstAndTheHallEndsBlack) {
 // half from a third of the block on, then calm to the end; no other cut has
 // one. The keys are read back from the record as the clip reads them.
 TEST(SampleCutDirection, OnlyTheCampBlowsAGustThroughItsWindClip) {
-  constexpr std::uint32_t kTicksPerSecond = 300000;
+  constexpr auto kTicksPerSecond = static_cast<std::uint32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   constexpr double kFramesPerSecond = 30.0;
   for (const std::uint32_t seconds : {10u, 4u}) {
     const std::uint32_t sceneTicks = seconds * kTicksPerSecond;

@@ -301,7 +301,7 @@ void CameraActor::UpdateSurroundings(YORB::Ulka::Engine::Common::FrameTicks elap
   Camera::ICameraCharacter* followed =
       followedId_ != kNoActor ? services_->FindReadyCharacter(followedId_) : nullptr;
   services_->SetScreenEnvReference(cut || followed == nullptr ? cameraPosition : followed->GetPosition());
-  services_->UpdateScreenEnv(elapsed.GetTicks());
+  services_->UpdateScreenEnv(elapsed);
   services_->SetLayoutCameraPosition(cameraPosition);
 }
 

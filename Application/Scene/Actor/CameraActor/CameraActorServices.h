@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Application/Scene/Actor/Camera/CameraContextHost.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Math/Matrix.h"
 
 namespace Application::Scene::Interfaces {
@@ -77,7 +78,7 @@ class ICameraActorServices {
 
   // Screen-environment controller.
   virtual void SetScreenEnvReference(const Vector& position) { (void)position; }
-  virtual void UpdateScreenEnv(std::int64_t elapsedTicks) { (void)elapsedTicks; }
+  virtual void UpdateScreenEnv(YORB::Ulka::Engine::Common::FrameTicks elapsed) { (void)elapsed; }
   // Leaving cut mode: flag bit 3 raised, dirty bits and the status byte cleared.
   virtual void OnScreenEnvCutModeLeft() {}
   virtual void RestartScreenEnv() {}

@@ -53,7 +53,9 @@ class WorldCameraActorServices final : public ICameraActorServices {
     return rest_->SweepSphere(from, direction, length, radius, filter, hitPosition, hitNormal);
   }
   void SetScreenEnvReference(const Vector& position) override { rest_->SetScreenEnvReference(position); }
-  void UpdateScreenEnv(std::int64_t elapsedTicks) override { rest_->UpdateScreenEnv(elapsedTicks); }
+  void UpdateScreenEnv(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    rest_->UpdateScreenEnv(elapsed);
+  }
   void OnScreenEnvCutModeLeft() override { rest_->OnScreenEnvCutModeLeft(); }
   void RestartScreenEnv() override { rest_->RestartScreenEnv(); }
   Interfaces::IScreenEnvOverrides* GetScreenEnvOverrides() override { return rest_->GetScreenEnvOverrides(); }

@@ -182,9 +182,9 @@ void EnvironmentSoundManager::RefreshReverbTable() {
   }
 }
 
-void EnvironmentSoundManager::Update(std::int64_t elapsedTicks) {
+void EnvironmentSoundManager::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   if (!scene_.HasLayout()) return;
-  const float seconds = Map::Weather::TicksToSeconds(elapsedTicks);
+  const float seconds = Map::Weather::TicksToSeconds(elapsed);
   std::string newName;
   std::int32_t newZone = 0;
   FindEnvironment(seconds, newName, newZone);

@@ -109,7 +109,7 @@ class EnvironmentSoundManager : public Application::Scene::Cut::Clip::IEnvironme
   void RemoveSound(const void* emitter);
   void RequestSound(const void* emitter, bool requested);
 
-  virtual void Update(std::int64_t elapsedTicks);
+  virtual void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed);
   std::string DescribeState() const;
 
   const std::string& GetEnvironmentName() const { return environmentName_; }

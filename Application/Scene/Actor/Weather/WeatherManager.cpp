@@ -177,12 +177,12 @@ float WeatherManager::GetTransitionProgress() const {
   return static_cast<float>(std::clamp(done / total, 0.0, 1.0));
 }
 
-void WeatherManager::Update(std::int64_t elapsedTicks) {
-  const float frames = TicksToFrames(elapsedTicks);
+void WeatherManager::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
+  const float frames = TicksToFrames(elapsed);
   if (sky_ != nullptr) sky_->UpdateWeather();
   for (const Entry& entry : entries_) entry.layout->UpdateWeather();
   AdoptPendingLayout();
-  Blend(GetTransitionProgress(), elapsedTicks);
+  Blend(GetTransitionProgress(), elapsed);
   AdvanceClock(frames);
   SendEvents();
   zone_.UpdateInteriorFade(frames);
@@ -215,7 +215,7 @@ void WeatherManager::AdoptPendingLayout() {
   pending_ = nullptr;
 }
 
-void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
+void WeatherManager::Blend(float progress, YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   if (entries_.empty()) return;
   float x = progress;
   if (entries_.size() == 2 && x == 1.0f) RemoveEntry(0, true);
@@ -230,8 +230,8 @@ void WeatherManager::Blend(float progress, std::int64_t elapsedTicks) {
   const WeatherLayoutRecords* a = newer->GetRecords();
   const WeatherLayoutRecords* b = older->GetRecords();
   if (a == nullptr || b == nullptr) return;
-  outputs_.BlendDrawEnvironments(*a, *b, x, elapsedTicks, zone_.IsRunning());
-  zone_.Step(outputs_, *a, *b, x, elapsedTicks);
+  outputs_.BlendDrawEnvironments(*a, *b, x, elapsed, zone_.IsRunning());
+  zone_.Step(outputs_, *a, *b, x, elapsed);
   outputs_.BlendLights(*a, *b, x);
   const auto* newMaps = newer->GetEnvMapClips();
   const auto* oldMaps = older->GetEnvMapClips();

@@ -119,7 +119,7 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   // with no weather) and the clock at 10:00.
   void SetUpForMap();
 
-  void Update(std::int64_t elapsedTicks);
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed);
   void LateUpdate();
 
   // A map command; false when the code is not the manager's or the payload
@@ -253,7 +253,7 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
  private:
   void AdvanceClock(float frames);
   void AdoptPendingLayout();
-  void Blend(float progress, std::int64_t elapsedTicks);
+  void Blend(float progress, YORB::Ulka::Engine::Common::FrameTicks elapsed);
   void BlendExAlpha(IWeatherLayout& newer, IWeatherLayout& older, float x);
   // The material clips of both weathers, key by key, into the values table.
   void BlendMaterials(const IWeatherLayout& newer, const IWeatherLayout& older, float x);

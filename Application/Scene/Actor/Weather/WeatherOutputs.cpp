@@ -268,10 +268,10 @@ WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecords& ne
 
 void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
                                            const WeatherLayoutRecords& older, float x,
-                                           std::int64_t elapsedTicks, bool keepZoneFog) {
+                                           YORB::Ulka::Engine::Common::FrameTicks elapsed, bool keepZoneFog) {
   for (auto& [name, record] : drawEnvs_) {
     for (auto& out : record.outputs) {
-      if (out) out->UpdateWind(elapsedTicks);
+      if (out) out->UpdateWind(elapsed);
     }
   }
   for (const EnvPair& pair : PairWith(newer, older).envs)

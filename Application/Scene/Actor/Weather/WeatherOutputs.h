@@ -101,7 +101,7 @@ class WeatherOutputs {
   // from entries 0 and 1, the latter without flags and fog while
   // `keepZoneFog` is set.
   void BlendDrawEnvironments(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x,
-                             std::int64_t elapsedTicks, bool keepZoneFog);
+                             YORB::Ulka::Engine::Common::FrameTicks elapsed, bool keepZoneFog);
   // Outputs 3 and 4 again, in full.
   void BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);
   void BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older, float x);

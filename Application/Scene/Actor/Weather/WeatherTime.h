@@ -17,12 +17,13 @@ inline constexpr float kFramesPerSecond =
     static_cast<float>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond);
 inline constexpr std::int64_t kTicksPerSecond = YORB::Ulka::Engine::Common::kTicksPerSecond;
 
-// Engine ticks (300000 a second) as frame units of 1/30 second.
-inline float TicksToFrames(std::int64_t ticks) {
-  return static_cast<float>(static_cast<double>(ticks) * kFramesPerSecond / kTicksPerSecond);
+// An elapsed time as frame units of 1/30 second, and as seconds (both worked
+// out in double precision, then narrowed once).
+inline float TicksToFrames(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
+  return static_cast<float>(elapsed.GetMotionFramesDouble());
 }
-inline float TicksToSeconds(std::int64_t ticks) {
-  return static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond);
+inline float TicksToSeconds(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
+  return static_cast<float>(elapsed.GetSeconds());
 }
 
 struct WeatherTime {

@@ -62,11 +62,12 @@ void ZoneFade::ChangeZone(const std::string& newName, const std::string& oldName
 }
 
 void ZoneFade::Step(WeatherOutputs& outputs, const WeatherLayoutRecords& newer,
-                    const WeatherLayoutRecords& older, float x, std::int64_t elapsedTicks) {
+                    const WeatherLayoutRecords& older, float x,
+                    YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   const bool outdoorCamera = IsOutdoorZone(cameraZone_);
   auto& records = outputs.GetDrawEnvironments();
   if (progress_ < 1.0f) {
-    const float frames = TicksToFrames(elapsedTicks);
+    const float frames = TicksToFrames(elapsed);
     progress_ = std::min(progress_ + frames / kZoneFadeFrames, 1.0f);
     const float step = progress_ * kZoneFadeFrames;
     for (const auto& [name, pair] : tables_) {

@@ -39,7 +39,7 @@ class ZoneFade {
   // Outputs 3 and 4 of the records being faded follow the fade tables;
   // once the fade ends they are blended in full again.
   void Step(WeatherOutputs& outputs, const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
-            float x, std::int64_t elapsedTicks);
+            float x, YORB::Ulka::Engine::Common::FrameTicks elapsed);
   bool IsRunning() const { return progress_ < 1.0f; }
 
   float GetProgress() const { return progress_; }

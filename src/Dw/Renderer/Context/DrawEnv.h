@@ -74,7 +74,7 @@ class DrawEnv : public DwMemoryObject {
 
   WindParameter* GetWindParameter() { return &wind_; }
   const WindParameter* GetWindParameter() const { return &wind_; }
-  void UpdateWind(std::int64_t elapsedTicks) { wind_.Update(elapsedTicks); }
+  void UpdateWind(Common::FrameTicks elapsed) { wind_.Update(elapsed); }
 
   std::uint8_t GetFlags() const { return active_; }
   void SetFlags(std::uint8_t flags) { active_ = flags; }

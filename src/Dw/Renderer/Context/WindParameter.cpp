@@ -66,9 +66,9 @@ void WindParameter::SetDirectionUnlessLocked(bool locked, const Math::Vector& d)
   if (!locked) SetDirection(d);
 }
 
-void WindParameter::Update(std::int64_t elapsedTicks) {
+void WindParameter::Update(Common::FrameTicks elapsed) {
   for (WindPowerSet* set : sets_)
-    if (set != nullptr) set->Update(elapsedTicks);
+    if (set != nullptr) set->Update(elapsed);
 }
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/DwMemory.h"
 #include "src/Math/Vector.h"
 
@@ -48,7 +49,7 @@ class WindParameter : public DwMemoryObject {
   bool OwnsPowerSets() const { return ownsPowerSets_ != 0; }
 
   // Advances every power set, in list order.
-  void Update(std::int64_t elapsedTicks);
+  void Update(Common::FrameTicks elapsed);
 
  private:
   void DeleteOwnedSets();

@@ -62,10 +62,9 @@ Math::Vector WindPowerSet::GetCurveKey(std::uint32_t i) const {
   return i < keys_.size() ? keys_[i] : Math::Vector{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-void WindPowerSet::Update(std::int64_t elapsedTicks) {
+void WindPowerSet::Update(Common::FrameTicks elapsed) {
   previousTime_ = currentTime_;
-  const double frames =
-      static_cast<double>(elapsedTicks) / kTicksPerSecond * static_cast<double>(kFramesPerSecond);
+  const double frames = elapsed.GetSeconds() * static_cast<double>(kFramesPerSecond);
   currentTime_ = static_cast<float>(static_cast<double>(currentTime_) + frames);
   if (loopLength_ <= 0.0f) return;
   while (currentTime_ > loopLength_) currentTime_ -= loopLength_;

@@ -24,7 +24,6 @@ class WindPowerSet : public DwMemoryObject {
   static constexpr std::int32_t kPlainKind = 0;
   static constexpr std::int32_t kMultiCurveKind = 1;
   static constexpr std::int32_t kTimeOffsetKind = 2;
-  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
   static constexpr float kFramesPerSecond = 29.970029830932617f;
 
   // Times 0, no curve slots and no key directions.
@@ -57,7 +56,7 @@ class WindPowerSet : public DwMemoryObject {
 
   // previous := current; current += ticks turned into frames, wrapped by the
   // loop length while above it (a length of 0 or less never wraps).
-  void Update(std::int64_t elapsedTicks);
+  void Update(Common::FrameTicks elapsed);
 
  protected:
   WindPowerSet(const char* nodeName, float loopLength, std::int32_t kind, std::uint32_t curveSlots,

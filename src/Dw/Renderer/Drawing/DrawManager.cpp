@@ -566,8 +566,8 @@ void DrawManager::EndDepthPass() {
   RenderInterface::BeginScene();
 }
 
-void DrawManager::Update(std::int64_t elapsedTicks) {
-  const float seconds = static_cast<float>(static_cast<double>(elapsedTicks) / kTicksPerSecond);
+void DrawManager::Update(Common::FrameTicks elapsed) {
+  const float seconds = static_cast<float>(elapsed.GetSeconds());
   totalTime_ += seconds;
   scaledTime_ += seconds * context_.fogTimeScale;
   context_.UpdateFogFluctuation(scaledTime_);

@@ -33,7 +33,6 @@ class VarianceBlurFilter;
 class DrawManager final : public IDrawLayerList {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Dw.Renderer";
-  static constexpr double kTicksPerSecond = static_cast<double>(Common::kTicksPerSecond);
   static constexpr std::uint32_t kVisibleMask = 1;
   static constexpr std::size_t kRegistryReserve = 512;
   static constexpr float kFarRangeNear = 100.0f;
@@ -101,7 +100,7 @@ class DrawManager final : public IDrawLayerList {
   void DepthPass(std::uint32_t mask);
   void DrawDepth();
   void EndDepthPass();
-  void Update(std::int64_t elapsedTicks);
+  void Update(Common::FrameTicks elapsed);
   void UpdateModelClip();
   // The frame update of every drawable: transforms first, then clip and
   // bounds with the culling structures.

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "Application/Scene/Environment/TalmereScreenEnvController.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 
 namespace Application::Scene::Controllers {
 namespace {
 
-constexpr std::int64_t kOneFrame = 10000;  // engine ticks of 1/30 s
+constexpr std::int64_t kOneFrame = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 
 struct Area : IScreenEnvArea {
   explicit Area(std::string n, float threshold, std::uint8_t fixed = 0) : name(std::move(n)) {

@@ -8,6 +8,7 @@
 #include "Application/Scene/Vfx/TalmereVfxActor.h"
 #include "Application/Scene/Vfx/VfxGraphListFile.h"
 #include "GraphDoubles.h"
+#include "src/Common/FrameTicks.h"
 #include "tools/EffectGraph/GraphListWriter.h"
 
 namespace Application::Scene::Vfx {
@@ -17,7 +18,7 @@ using Testing::GraphEffect;
 using Testing::WorldDouble;
 using ISO = YORB::Ulka::Engine::Common::ISceneObject::IEffect;
 
-constexpr std::int32_t kTicks = 300000;
+constexpr std::int32_t kTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
 
 class GraphManagerTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
@@ -40,7 +41,8 @@ namespace Math = YORB::Ulka::Engine::Math;
 using CutDataFiles::Bytes;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
-constexpr std::int32_t kFrameTicks = 10000;  // one frame at 30 frames a second
+constexpr std::int32_t kFrameTicks =
+    static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerRecordFrame);
 constexpr float kRate = 30.0f;
 constexpr float kDegrees = 3.1415927f / 180.0f;
 

@@ -53,7 +53,7 @@ using YORB::Ulka::Engine::Common::FrameTicks;
 using YORB::Ulka::Engine::Common::TaskManager;
 using Object = ISO::IScheduleObject;
 
-constexpr std::int64_t kTicksPerFrame = 10000;  // a cut frame at 30 frames a second
+constexpr std::int64_t kTicksPerFrame = YORB::Ulka::Engine::Common::kTicksPerCurveFrame;
 constexpr float kMotionFrames = 30.0f;
 constexpr std::int32_t kSchedulePriority =
     YORB::Ulka::Engine::Fw::Framework::FrameTaskPriority::UPDATE_SCHEDULE_CONTROLLER;

@@ -98,9 +98,8 @@ TEST(ChainInstance, EachChainAdvancesExactlyOncePerFrameWhicheverClockRuns) {
   world.SetFlags(WorldPhysics::kPaused);
   world.Update(kFrame);
   EXPECT_EQ(c.Chain(0)->GetGroupStepCount(), 20u);
-  const std::int32_t ticks = 5000;
   world.SetFlags(0);
-  world.OnUpdateModelsPhysics(&ticks);
+  world.OnUpdateModelsPhysics(Engine::Common::FrameTicks(Engine::Common::kTicksPerSecond / 60));
   EXPECT_EQ(c.Chain(0)->GetGroupStepCount(), 21u);
 }
 

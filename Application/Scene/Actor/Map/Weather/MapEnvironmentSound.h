@@ -96,7 +96,7 @@ class MapEnvironmentSound {
   const Sound::EnvironmentSoundManager& GetManager() const { return manager_; }
   // What the map actor hands its environment-sound emitters to.
   MapEnvironmentEmitters& GetEmitters() { return emitters_; }
-  void Update(std::int64_t elapsedTicks) { manager_.Update(elapsedTicks); }
+  void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) { manager_.Update(elapsed); }
 
  private:
   MapEnvSoundScene scene_;

@@ -73,8 +73,8 @@ class MapWeatherBinding final : public IMapWeather,
   void RemoveSky() override { manager_.RemoveSky(); }
   // The weather, then the environment sound (which reads the weather's sky).
   void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
-    manager_.Update(elapsed.GetTicks());
-    envSound_.Update(elapsed.GetTicks());
+    manager_.Update(elapsed);
+    envSound_.Update(elapsed);
   }
   void LateUpdate() override { manager_.LateUpdate(); }
   void SetUseFixedTime(std::uint32_t value) override {

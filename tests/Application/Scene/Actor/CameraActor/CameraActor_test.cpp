@@ -135,7 +135,9 @@ class RecordingServices : public ICameraActorServices {
     return castHits;
   }
   void SetScreenEnvReference(const Vector& position) override { screenEnvReference = position; }
-  void UpdateScreenEnv(std::int64_t ticks) override { screenEnvTicks = ticks; }
+  void UpdateScreenEnv(YORB::Ulka::Engine::Common::FrameTicks elapsed) override {
+    screenEnvTicks = elapsed.GetTicks();
+  }
   void OnScreenEnvCutModeLeft() override { ++cutModeLeft; }
   void SetUseDrawEnvLightEnvironment(bool use) override { useDrawEnvLights = use; }
   void SetRenderSetting(std::int32_t index, std::int32_t value) override {

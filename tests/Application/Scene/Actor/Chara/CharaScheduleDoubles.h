@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Chara/Core/CharaActorMotions.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/Base/ScheduleControllerInterfaces.h"
 #include "src/Fw/SceneObject/ScheduleController.h"
@@ -25,7 +26,7 @@ using FrameTicks = YORB::Ulka::Engine::Common::FrameTicks;
 // The type of the character's motion resources ('bcm').
 inline constexpr std::uint32_t kTypeMotionCurve =
     YORB::Ulka::Engine::Fw::SceneObject::Controllers::ScheduleController::kMotionCurveType;
-inline constexpr std::int64_t kTicksPerFrame = 300000 / 30;
+inline constexpr std::int64_t kTicksPerFrame = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 
 // A motion-curve schedule double: keeps what the character sets on it.
 struct FakeSchedule final : ISO::IScheduleObject, ISO::IMccObject {

@@ -22,7 +22,7 @@ using YORB::Ulka::Engine::Common::FrameTicks;
 using YORB::Ulka::Engine::Fw::Framework::Graphics::PlaneFadeManager;
 using YORB::Ulka::Engine::Math::Vector;
 
-constexpr std::int64_t kTicksPerSecond = 300000;
+constexpr std::int64_t kTicksPerSecond = YORB::Ulka::Engine::Common::kTicksPerSecond;
 
 void Step(PlaneFadeManager& plane, std::int64_t ticks) {
   const FrameTicks elapsed(ticks);

@@ -10,6 +10,7 @@
 #include "Application/Scene/Actor/MapKinds/TalmereLightProperty.h"
 #include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
 #include "Application/Scene/Actor/Weather/WeatherManager.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "tests/Application/Scene/Actor/Weather/WeatherDoubles.h"
 
@@ -19,7 +20,7 @@ namespace K = Application::Scene::Actor::Map::Layout;
 namespace W = Application::Scene::Actor::Map::Weather;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
-constexpr std::int64_t kFrameTicks = 10000;  // 1/30 s
+constexpr YORB::Ulka::Engine::Common::FrameTicks kOneFrame(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
 class PlainEffect final : public K::IKindEffect {
  public:
@@ -46,7 +47,7 @@ struct RealWeather : ::testing::Test {
 
 TEST_F(RealWeather, HalfwayThroughAWeatherChangeBothLayoutsEffectsHaveHalfAlpha) {
   weather.AddLayout(1, &day, W::kLayoutKindWeather);
-  weather.Update(kFrameTicks);
+  weather.Update(kOneFrame);
   weather.AddLayout(2, &night, W::kLayoutKindWeather);
   ASSERT_EQ(kinds.GetMode(), W::WeatherMode::kBlending);
   EXPECT_EQ(kinds.FindWeatherLayout(&day), 0);
@@ -64,7 +65,7 @@ TEST_F(RealWeather, HalfwayThroughAWeatherChangeBothLayoutsEffectsHaveHalfAlpha)
 
   int frames = 0;
   while (kinds.GetTransitionProgress() < 0.5f && frames < 1000) {
-    weather.Update(kFrameTicks);
+    weather.Update(kOneFrame);
     ++frames;
   }
   const float progress = kinds.GetTransitionProgress();

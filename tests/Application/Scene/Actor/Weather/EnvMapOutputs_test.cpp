@@ -19,7 +19,8 @@ namespace {
 
 using Test::FakeHost;
 using Test::FakeLayout;
-using Test::kFrameTicks;
+using Test::Frames;
+using Test::FrameTicks;
 using Uid = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid;
 
 Uid IdOf(std::uint32_t n) {
@@ -154,7 +155,7 @@ TEST(EnvMapOutputsTest, TheManagerBuildsBindsAndRendersTheEnvironmentMaps) {
   weather.SetEnvMapDevice(&PlainTarget, &RecordRender);
   weather.AddLayout(1, &day, kLayoutKindWeather);
   g_renders.clear();
-  weather.Update(kFrameTicks);
+  weather.Update(Frames(1));
   const auto& table = weather.GetOutputs().GetEnvironmentMaps();
   ASSERT_EQ(table.at("set").size(), 2u);
   for (int k = 0; k < kDrawEnvEntries; ++k)
@@ -170,7 +171,7 @@ TEST(EnvMapOutputsTest, TheManagerBuildsBindsAndRendersTheEnvironmentMaps) {
   for (int frame = 0; frame < 3; ++frame) {
     const float progress = weather.GetTransitionProgress();
     g_renders.clear();
-    weather.Update(kFrameTicks);
+    weather.Update(Frames(1));
     ASSERT_EQ(g_renders.size(), 2u);
     EXPECT_EQ(g_renders[1].w1, progress) << frame;
     EXPECT_EQ(g_renders[1].w2, 0.75f);  // the incoming weather's own weight
@@ -199,13 +200,13 @@ TEST(EnvMapOutputsTest, SlotsOfAGoingWeatherTakeTheStayingWeathersTextures) {
   WeatherTime second(1, 0.0f);
   weather.SetTransitionDuration(second);
   weather.AddLayout(1, &day, kLayoutKindWeather);
-  weather.Update(kFrameTicks);
+  weather.Update(Frames(1));
   for (int k = 0; k < kDrawEnvEntries; ++k)
     ASSERT_EQ(weather.FindDrawEnvironment("dwev_0_a", k, nullptr)->GetCubeMap(3), &dayMap) << k;
   // A slot set by someone else is left alone.
   weather.FindDrawEnvironment("dwev_0_a", 4, nullptr)->SetCubeMap(5, &ownMap);
   weather.AddLayout(2, &night, kLayoutKindWeather);
-  for (int frame = 0; frame < 60 && weather.GetWeatherCount() == 2; ++frame) weather.Update(kFrameTicks);
+  for (int frame = 0; frame < 60 && weather.GetWeatherCount() == 2; ++frame) weather.Update(Frames(1));
   ASSERT_EQ(weather.GetWeatherCount(), 1u);
   for (int k = 0; k < kDrawEnvEntries; ++k)
     EXPECT_EQ(weather.FindDrawEnvironment("dwev_0_a", k, nullptr)->GetCubeMap(3), &nightMap) << k;

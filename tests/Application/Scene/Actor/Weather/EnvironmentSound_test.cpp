@@ -16,7 +16,10 @@
 namespace Application::Scene::Actor::Map::Sound {
 namespace {
 
-constexpr std::int64_t kFrameTicks = 10000;  // 1/30 s
+using YORB::Ulka::Engine::Common::FrameTicks;
+
+// One frame unit of 1/30 s.
+constexpr FrameTicks kOneFrame(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 
 struct ControllerLog {
   std::vector<float> volumes;
@@ -136,7 +139,7 @@ TEST(EnvironmentSoundTest, RequestedSoundsReachFullVolumeInThreeSecondsOrOneAfte
     int frames = 0;
     while (frames < 200) {
       manager.RequestSound(&emitter, true);
-      manager.Update(kFrameTicks);
+      manager.Update(kOneFrame);
       ++frames;
       if (manager.FindSound(&emitter)->GetLevel() >= 1.0f) break;
     }
@@ -155,25 +158,25 @@ TEST(EnvironmentSoundTest, UnrequestedSoundsFadeOutAndStopThenStartAgain) {
   int emitter = 0;
   manager.AddSound(&emitter, source);
   manager.RequestSound(&emitter, true);
-  manager.Update(kFrameTicks);
+  manager.Update(kOneFrame);
   EXPECT_TRUE(sound.banks.empty());  // no bank yet: tried again next time
   source.bank = 5;
   for (int i = 0; i < 46; ++i) {
     manager.RequestSound(&emitter, true);
     manager.RequestSound(&emitter, false);  // a zero request leaves it set
-    manager.Update(kFrameTicks);
+    manager.Update(kOneFrame);
   }
   EXPECT_NEAR(manager.FindSound(&emitter)->GetLevel(), 0.5f, 1e-4);
   int frames = 0;
   while (manager.FindSound(&emitter)->IsPlaying() && frames < 200) {
-    manager.Update(kFrameTicks);
+    manager.Update(kOneFrame);
     ++frames;
   }
   EXPECT_NEAR(frames, 46, 1);
   EXPECT_TRUE(sound.logs[0]->stopped);
   EXPECT_NE(manager.DescribeState().find("EnvSnd[wind_loop] Off \n"), std::string::npos);
   manager.RequestSound(&emitter, true);
-  manager.Update(kFrameTicks);
+  manager.Update(kOneFrame);
   EXPECT_EQ(sound.banks.size(), 2u);
 }
 
@@ -201,7 +204,7 @@ TEST(EnvironmentSoundTest, PlayingSoundsTheirHighestLevelAndTheLastRequestAreKno
   for (int frame = 0; frame < 32; ++frame) {
     manager.RequestSound(&windKey, true);
     if (frame >= 20 && frame < 31) manager.RequestSound(&streamKey, true);
-    manager.Update(kFrameTicks);
+    manager.Update(kOneFrame);
   }
   const EnvironmentSound* windSound = manager.FindSound(&windKey);
   const EnvironmentSound* streamSound = manager.FindSound(&streamKey);
@@ -212,7 +215,7 @@ TEST(EnvironmentSoundTest, PlayingSoundsTheirHighestLevelAndTheLastRequestAreKno
   EXPECT_NEAR(windSound->GetLevel(), 31.0 / 90.0, 1e-4);
   EXPECT_NEAR(streamSound->GetLevel(), 9.0 / 90.0, 1e-4);
   EXPECT_NEAR(manager.GetHighestLevel(), 31.0 / 90.0, 1e-4);
-  for (int frame = 0; frame < 200 && manager.CountPlaying() > 0; ++frame) manager.Update(kFrameTicks);
+  for (int frame = 0; frame < 200 && manager.CountPlaying() > 0; ++frame) manager.Update(kOneFrame);
   EXPECT_EQ(manager.CountPlaying(), 0u);
   EXPECT_EQ(manager.GetHighestLevel(), 0.0f) << "only playing sounds count";
 }
@@ -225,7 +228,7 @@ TEST(EnvironmentSoundTest, ChangeTimerAndRays) {
   scene.next.layoutName = "field01";
   scene.next.hasAttribute = true;
   scene.next.zoneBit = 1;
-  manager.Update(kFrameTicks);
+  manager.Update(kOneFrame);
   ASSERT_EQ(scene.rays.size(), 1u);
   EXPECT_EQ(scene.rays[0].first.y, 11.0f);
   EXPECT_EQ(scene.rays[0].second.y, -20.0f);
@@ -235,7 +238,7 @@ TEST(EnvironmentSoundTest, ChangeTimerAndRays) {
   EXPECT_TRUE(manager.IsRecentlyChanged());
   int frames = 0;
   while (manager.IsRecentlyChanged() && frames < 200) {
-    manager.Update(kFrameTicks);
+    manager.Update(kOneFrame);
     ++frames;
   }
   // Just over two seconds.
@@ -245,14 +248,14 @@ TEST(EnvironmentSoundTest, ChangeTimerAndRays) {
   scene.hitCamera = false;
   scene.hasFocus = true;
   scene.rays.clear();
-  manager.Update(kFrameTicks);
+  manager.Update(kOneFrame);
   EXPECT_EQ(scene.rays.size(), 2u);
   scene.hitAnything = false;
-  manager.Update(kFrameTicks);
+  manager.Update(kOneFrame);
   EXPECT_EQ(manager.GetEnvironmentName(), "dwev_0_a");
   scene.hasLayout = false;
   const auto before = sound.reverbLevels.size();
-  manager.Update(kFrameTicks);
+  manager.Update(kOneFrame);
   EXPECT_EQ(sound.reverbLevels.size(), before);
 }
 
@@ -274,7 +277,7 @@ TEST(EnvironmentSoundTest, ReverbLevelsAgainstTime) {
   const Point points[] = {{45, (0.9 + 0.3) * 0.5}, {90, 1.2}, {120, 1.2}};
   int done = 0;
   for (const Point& p : points) {
-    for (; done < p.frames; ++done) manager.Update(kFrameTicks);
+    for (; done < p.frames; ++done) manager.Update(kOneFrame);
     EXPECT_NEAR(manager.GetReverbLevel(), p.level, 1e-3) << p.frames;
     EXPECT_NEAR(sound.reverbLevels.back(), p.level, 1e-3) << p.frames;
   }
@@ -282,7 +285,7 @@ TEST(EnvironmentSoundTest, ReverbLevelsAgainstTime) {
   EXPECT_EQ(manager.GetReverbEntries()[2].GetCurrent(), 0.0f);
   // Leaving the environment takes them down over three seconds.
   scene.next.drawEnvironmentName = "dwev_0_out";
-  for (int i = 0; i < 45; ++i) manager.Update(kFrameTicks);
+  for (int i = 0; i < 45; ++i) manager.Update(kOneFrame);
   EXPECT_NEAR(manager.GetReverbLevel(), 0.6, 1e-3);
   EXPECT_NE(manager.DescribeState().find("CurrentReverbLevel= 0.60\n"), std::string::npos);
 }
@@ -347,7 +350,7 @@ TEST(EnvironmentSoundTest, WithoutASoundDriverNoLoopStartsAndTheReverbIsLeft) {
   int emitter = 0;
   manager.AddSound(&emitter, source);
   manager.RequestSound(&emitter, true);
-  manager.Update(kFrameTicks);
+  manager.Update(kOneFrame);
   EXPECT_FALSE(manager.FindSound(&emitter)->IsPlaying());
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 using Test::FakeHost;
 using Test::FakeLayout;
-using Test::kFrameTicks;
+using Test::Frames;
+using Test::FrameTicks;
 
 double Lerp(double oldValue, double newValue, double x) {
   return oldValue + (newValue - oldValue) * x;
@@ -53,7 +54,7 @@ struct Weathers {
 TEST(WeatherBlendTest, TwoWeathersBlendForFifteenSecondsAgainstADoubleReference) {
   Weathers w;
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
-  w.weather.Update(kFrameTicks);
+  w.weather.Update(Frames(1));
   Renderer::DrawEnv* out0 = w.weather.FindDrawEnvironment("dwev_0_field", 0, nullptr);
   ASSERT_NE(out0, nullptr);
   // One weather blends with itself: the outputs follow it.
@@ -64,7 +65,7 @@ TEST(WeatherBlendTest, TwoWeathersBlendForFifteenSecondsAgainstADoubleReference)
   int frames = 0;
   while (w.weather.GetWeatherCount() == 2 && frames < 1000) {
     const double x = w.weather.GetTransitionProgress();
-    w.weather.Update(kFrameTicks);
+    w.weather.Update(Frames(1));
     ++frames;
     if (w.weather.GetWeatherCount() != 2) break;
     for (int k = 0; k < kDrawEnvEntries; ++k) {
@@ -106,9 +107,9 @@ TEST(WeatherBlendTest, SteppedValuesSwitchAtExactlyHalf) {
     w.weather.SetTransitionDuration(WeatherTime(100, 0.0f));
     w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
     w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
-    w.weather.Update(0);
-    w.weather.Update(c.frames * kFrameTicks);
-    w.weather.Update(0);
+    w.weather.Update(FrameTicks{});
+    w.weather.Update(Frames(c.frames));
+    w.weather.Update(FrameTicks{});
     EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_1_cave", 0, nullptr)->GetFlags(), c.flags) << c.name;
   }
 }
@@ -118,9 +119,9 @@ TEST(WeatherBlendTest, AWeatherStillLoadingIsDrawnAsTheOther) {
   w.night.ready = false;
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
-  w.weather.Update(0);
-  w.weather.Update(200 * kFrameTicks);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
+  w.weather.Update(Frames(200));
+  w.weather.Update(FrameTicks{});
   EXPECT_GT(w.weather.GetTransitionProgress(), 0.4f);
   EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 11.0f);
 }
@@ -129,11 +130,11 @@ TEST(WeatherBlendTest, OutputsAreBuiltOnceFromTheFirstReadyLayout) {
   Weathers w;
   w.day.ready = false;
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   EXPECT_TRUE(w.weather.GetOutputs().IsEmpty());
   EXPECT_EQ(w.weather.GetPendingLayout(), &w.day);
   w.day.ready = true;
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   EXPECT_EQ(w.weather.GetPendingLayout(), nullptr);
   EXPECT_EQ(w.weather.GetOutputs().GetDrawEnvironments().size(), 2u);
   // Looked up in a weather layout itself, the record's own entry answers.
@@ -248,10 +249,10 @@ TEST(WeatherBlendTest, TheNewCelestialSphereIsDrawnWithTheLerpOfBothSources) {
   w.weather.SetTransitionDuration(WeatherTime(10, 0.0f));
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
-  w.weather.Update(0);
-  w.weather.Update(75 * kFrameTicks);
+  w.weather.Update(FrameTicks{});
+  w.weather.Update(Frames(75));
   const double x = w.weather.GetTransitionProgress();
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   for (std::size_t i = 0; i < kCelestialFloats; ++i) {
     EXPECT_NEAR(nightSphere.drawn[i], Lerp(0.0 + i, 100.0 + i, x), 1e-4) << i;
   }
@@ -269,12 +270,12 @@ TEST(WeatherBlendTest, ExtraAlphaClipsOfBothWeathersReachTheSkyBlended) {
   w.weather.SetTransitionDuration(WeatherTime(10, 0.0f));
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   EXPECT_TRUE(sky.appliedExAlpha.empty());  // nothing without a sky
   w.weather.AddLayout(3, &sky, kLayoutKindSky);
-  w.weather.Update(60 * kFrameTicks);
+  w.weather.Update(Frames(60));
   const double x = w.weather.GetTransitionProgress();
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   ASSERT_EQ(sky.appliedExAlpha.size(), 1u);
   const auto& value = sky.appliedExAlpha.at("sky_cloud");
   EXPECT_NEAR(value.x, Lerp(0.0, 8.0, x), 1e-5);
@@ -335,12 +336,12 @@ TEST(WeatherBlendTest, TheBlendStepBlendsTheWeathersMaterialClipsByKey) {
   w.night.materials[{1, 2, "mat_water", "waterParam"}] = &nightWater;
   w.night.materials[{1, 2, "mat_water", "foamParam"}] = &nightOnly;
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
-  w.weather.Update(kFrameTicks);
+  w.weather.Update(Frames(1));
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
   const ColourKey water{1, 2, "mat_water", "waterParam"};
   for (int frame = 0; frame < 40; ++frame) {
     const double x = w.weather.GetTransitionProgress();
-    w.weather.Update(kFrameTicks);
+    w.weather.Update(Frames(1));
     ASSERT_EQ(w.host.colours.count(water), 1u) << frame;
     const Vector& out = w.host.colours.at(water);
     EXPECT_NEAR(out.x, Lerp(0.0, 4.0, x), 1e-5) << frame;
@@ -363,15 +364,15 @@ TEST(WeatherBlendTest, MaterialClipsRegisteredLaterArePairedOnTheNextFrame) {
   w.day.materials[{1, 2, "mat_water", "waterParam"}] = &dayWater;
   w.night.materials[{1, 2, "mat_water", "waterParam"}] = &nightWater;
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
-  w.weather.Update(kFrameTicks);
+  w.weather.Update(Frames(1));
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
-  w.weather.Update(kFrameTicks);
+  w.weather.Update(Frames(1));
   const ColourKey moss{0, 4, "mat_moss", "mossParam"};
   EXPECT_EQ(w.host.colours.count(moss), 0u);
   w.day.materials[{0, 4, "mat_moss", "mossParam"}] = &dayMoss;
   w.night.materials[{0, 4, "mat_moss", "mossParam"}] = &nightMoss;
   const double x = w.weather.GetTransitionProgress();
-  w.weather.Update(kFrameTicks);
+  w.weather.Update(Frames(1));
   ASSERT_EQ(w.host.colours.count(moss), 1u);
   EXPECT_NEAR(w.host.colours.at(moss).y, Lerp(1.0, 5.0, x), 1e-5);
   EXPECT_NEAR(w.host.colours.at(moss).w, Lerp(1.0, 9.0, x), 1e-5);
@@ -389,17 +390,17 @@ TEST(WeatherBlendTest, RecordsRebuiltOrWeathersReplacedArePairedAnew) {
   MarkEntries(third, "dwev_0_field", 9.0f);
   w.weather.SetTransitionDuration(WeatherTime(0, 0.0f));  // every blend ends at once
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 51.0f);
   // The night's records rebuilt (new copies): the blend reads the new ones.
   w.night.Collect();
   MarkEntries(w.night, "dwev_0_field", 6.0f);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 61.0f);
   w.weather.AddLayout(3, &third, kLayoutKindWeather);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 1, nullptr)->GetFog(0)->nearDistance, 91.0f);
   // The entries go while their layouts are still there, as the map releases them.
   w.weather.RemoveAllWeather();
@@ -412,9 +413,9 @@ TEST(WeatherBlendTest, ALightClipRegisteredAfterPairingIsBlendedFromTheNextFrame
   Weathers w;
   w.weather.SetTransitionDuration(WeatherTime(0, 0.0f));  // every blend ends at once
   w.weather.AddLayout(1, &w.day, kLayoutKindWeather);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   const WeatherOutputs& outputs = w.weather.GetOutputs();
   for (int k = 0; k < 3; ++k) {
     ASSERT_NE(outputs.FindLight("sun", k), nullptr) << k;
@@ -425,7 +426,7 @@ TEST(WeatherBlendTest, ALightClipRegisteredAfterPairingIsBlendedFromTheNextFrame
   second.SetIntensity(8.0f);
   third.SetIntensity(9.0f);
   w.night.Records().RegisterLightClip("sun", &second, &third);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   EXPECT_EQ(outputs.FindLight("sun", 0)->GetIntensity(), 5.0f);
   EXPECT_EQ(outputs.FindLight("sun", 1)->GetIntensity(), 8.0f);
   EXPECT_EQ(outputs.FindLight("sun", 2)->GetIntensity(), 9.0f);

@@ -16,7 +16,8 @@ namespace {
 
 using Test::FakeHost;
 using Test::FakeLayout;
-using Test::kFrameTicks;
+using Test::Frames;
+using Test::FrameTicks;
 
 std::vector<std::uint8_t> CommandTime(std::uint64_t seconds, float fraction) {
   std::vector<std::uint8_t> bytes(kCommandTimeSize);
@@ -97,16 +98,16 @@ TEST(WeatherManagerClockTest, ClockAdvancesSixFrameUnitsPerRealOneTimesSpeed) {
     const char* name;
     std::int32_t speed;
     bool running;
-    std::int64_t ticks;
+    FrameTicks elapsed;
     std::uint64_t seconds;
     float fraction;
   };
   const Case cases[] = {
-      {"one frame unit adds six", 1, true, kFrameTicks, 100, 6.0f},
-      {"five frame units add thirty and carry a second", 1, true, 5 * kFrameTicks, 101, 0.0f},
-      {"speed three triples it", 3, true, kFrameTicks, 100, 18.0f},
-      {"a stopped clock keeps its time", 1, false, 30 * kFrameTicks, 100, 0.0f},
-      {"one real second at speed 1 is six clock seconds", 1, true, 30 * kFrameTicks, 106, 0.0f},
+      {"one frame unit adds six", 1, true, Frames(1), 100, 6.0f},
+      {"five frame units add thirty and carry a second", 1, true, Frames(5), 101, 0.0f},
+      {"speed three triples it", 3, true, Frames(1), 100, 18.0f},
+      {"a stopped clock keeps its time", 1, false, Frames(30), 100, 0.0f},
+      {"one real second at speed 1 is six clock seconds", 1, true, Frames(30), 106, 0.0f},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -114,7 +115,7 @@ TEST(WeatherManagerClockTest, ClockAdvancesSixFrameUnitsPerRealOneTimesSpeed) {
     weather.SetClock(WeatherTime(100, 0.0f));
     weather.SetClockSpeed(c.speed);
     weather.SetClockRunning(c.running ? 1 : 0);
-    weather.Update(c.ticks);
+    weather.Update(c.elapsed);
     EXPECT_EQ(weather.GetClock().seconds, c.seconds) << c.name;
     EXPECT_FLOAT_EQ(weather.GetClock().fraction, c.fraction) << c.name;
     EXPECT_EQ(weather.GetPreviousClock(), WeatherTime(100, 0.0f)) << c.name;
@@ -143,8 +144,8 @@ TEST(WeatherManagerClockTest, TransitionProgressTable) {
     weather.SetTransitionDuration(c.duration);
     weather.AddLayout(1, &first, kLayoutKindWeather);
     weather.AddLayout(2, &second, kLayoutKindWeather);
-    weather.Update(0);  // adopts the first weather as the outputs
-    if (c.elapsedFrames > 0 && weather.GetWeatherCount() == 2) weather.Update(c.elapsedFrames * kFrameTicks);
+    weather.Update(FrameTicks{});  // adopts the first weather as the outputs
+    if (c.elapsedFrames > 0 && weather.GetWeatherCount() == 2) weather.Update(Frames(c.elapsedFrames));
     EXPECT_FLOAT_EQ(weather.GetTransitionProgress(), c.progress) << c.name;
   }
 }
@@ -158,11 +159,11 @@ TEST(WeatherManagerClockTest, ElapsedWaitsForTheIncomingTimelinesAndAShorterDura
   weather.SetTransitionDuration(WeatherTime(100, 0.0f));
   weather.AddLayout(1, &first, kLayoutKindWeather);
   weather.AddLayout(2, &second, kLayoutKindWeather);
-  weather.Update(0);
-  weather.Update(90 * kFrameTicks);
+  weather.Update(FrameTicks{});
+  weather.Update(Frames(90));
   EXPECT_EQ(weather.GetTransitionElapsed(), WeatherTime());
   second.collected = true;
-  weather.Update(300 * kFrameTicks);
+  weather.Update(Frames(300));
   EXPECT_EQ(weather.GetTransitionElapsed().seconds, 10u);
   weather.SetTransitionDuration(WeatherTime(4, 3.0f));
   EXPECT_EQ(weather.GetTransitionElapsed(), WeatherTime(4, 3.0f));
@@ -213,7 +214,7 @@ TEST(WeatherManagerClockTest, EventsAreSentEveryFrameInOrderWithTheirSizes) {
   WeatherManager weather(0, host);
   weather.AddLayout(5, &first, kLayoutKindWeather);
   weather.SetClock(WeatherTime(1234, 0.0f));
-  weather.Update(0);
+  weather.Update(FrameTicks{});
   const std::vector<std::pair<std::int32_t, std::size_t>> expected = {
       {84, 16}, {88, 4},   {90, 4},   {92, 1},   {94, 1},   {96, 16}, {98, 16},
       {100, 4}, {101, 64}, {102, 64}, {104, 16}, {106, 16}, {108, 4}};

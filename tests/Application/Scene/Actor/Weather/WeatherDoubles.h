@@ -15,13 +15,18 @@
 #include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 #include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
 #include "Application/Scene/Actor/Weather/WeatherPorts.h"
+#include "src/Common/FrameTicks.h"
 
 namespace Application::Scene::Actor::Map::Weather::Test {
 
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
-// One frame unit (1/30 s) in engine ticks.
-inline constexpr std::int64_t kFrameTicks = 10000;
+using FrameTicks = YORB::Ulka::Engine::Common::FrameTicks;
+
+// `frames` frame units of 1/30 s as an elapsed time.
+constexpr FrameTicks Frames(std::int64_t frames) {
+  return FrameTicks(frames * YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
+}
 
 inline std::unique_ptr<Renderer::DrawEnv> MakeDrawEnv(const char* name, float base, std::int32_t fogs,
                                                       std::uint8_t flags) {

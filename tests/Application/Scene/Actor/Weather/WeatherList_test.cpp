@@ -11,7 +11,8 @@ namespace {
 
 using Test::FakeHost;
 using Test::FakeLayout;
-using Test::kFrameTicks;
+using Test::Frames;
+using Test::FrameTicks;
 
 TEST(WeatherListTest, RequestsLoadOnceAndAFailedLoadAddsNothing) {
   FakeHost host;
@@ -49,9 +50,9 @@ TEST(WeatherListTest, AThirdWeatherDropsTheOlderAndRestartsTheBlend) {
   FakeLayout c("c");
   WeatherManager weather(0, host);
   weather.AddLayout(1, &a, kLayoutKindWeather);
-  weather.Update(0);
+  weather.Update(FrameTicks{});
   weather.AddLayout(2, &b, kLayoutKindWeather);
-  weather.Update(100 * kFrameTicks);
+  weather.Update(Frames(100));
   EXPECT_GT(weather.GetTransitionElapsed().seconds, 0u);
   weather.AddLayout(3, &c, kLayoutKindWeather);
   ASSERT_EQ(weather.GetWeatherCount(), 2u);
@@ -86,10 +87,10 @@ TEST(WeatherListTest, DominantWeatherSwitchesAtHalfTheTransition) {
   weather.SetTransitionDuration(WeatherTime(100, 0.0f));
   weather.AddLayout(1, &a, kLayoutKindWeather);
   weather.AddLayout(2, &b, kLayoutKindWeather);
-  weather.Update(0);
-  weather.Update(1470 * kFrameTicks);
+  weather.Update(FrameTicks{});
+  weather.Update(Frames(1470));
   EXPECT_EQ(weather.GetDominantWeatherLayout(false), &a);
-  weather.Update(30 * kFrameTicks);
+  weather.Update(Frames(30));
   EXPECT_EQ(weather.GetDominantWeatherLayout(false), &b);
   EXPECT_EQ(weather.GetDominantWeatherLayout(true), &a);
   EXPECT_TRUE(weather.IsWeatherLayout(&b));
@@ -109,7 +110,7 @@ TEST(WeatherListTest, ChangeRegionClearsWeathersAndLoadsTheSky) {
   WeatherManager weather(0, host);
   EXPECT_EQ(weather.GetSunPosition().w, 1.0f);
   weather.AddLayout(1, &a, kLayoutKindWeather);
-  weather.Update(0);
+  weather.Update(FrameTicks{});
   weather.ChangeRegion(9, 8001);
   ASSERT_EQ(weather.GetWeatherCount(), 1u);
   EXPECT_EQ(weather.GetEntry(0).layout, &fine);
@@ -129,7 +130,7 @@ TEST(WeatherListTest, LateUpdateLoadsBlocksOfTheSkyAndEveryWeather) {
   WeatherManager weather(0, host);
   weather.AddLayout(1, &a, kLayoutKindWeather);
   weather.AddLayout(2, &sky, kLayoutKindSky);
-  weather.Update(0);
+  weather.Update(FrameTicks{});
   weather.LateUpdate();
   EXPECT_EQ(a.loads, 1);
   EXPECT_EQ(sky.loads, 1);

@@ -18,7 +18,8 @@ namespace {
 
 using Test::FakeHost;
 using Test::FakeLayout;
-using Test::kFrameTicks;
+using Test::Frames;
+using Test::FrameTicks;
 
 double Mix(double a, double b, double t) {
   return b + (a - b) * t;
@@ -118,7 +119,7 @@ TEST(WindBlendTest, OutputsKeepTheirOwnWindSetsWhenTheirLayoutGoes) {
     env.GetWindParameter()->ResizePowerSets(0);
   }
   for (auto& [name, record] : outputs.GetDrawEnvironments())
-    for (auto& out : record.outputs) out->UpdateWind(kFrameTicks);
+    for (auto& out : record.outputs) out->UpdateWind(Frames(1));
   outputs.Clear();
 }
 
@@ -146,7 +147,7 @@ TEST(MainLightTest, TheFirstDirectionalOutputLightGivesThePosition) {
     WeatherManager weather(0, host);
     if (c.withWeather) {
       weather.AddLayout(1, &layout, kLayoutKindWeather);
-      weather.Update(kFrameTicks);
+      weather.Update(Frames(1));
     }
     const Vector got = weather.GetMainLightPosition();
     EXPECT_EQ(got.x, c.expected.x);

@@ -13,7 +13,8 @@ namespace {
 
 using Test::FakeHost;
 using Test::FakeLayout;
-using Test::kFrameTicks;
+using Test::Frames;
+using Test::FrameTicks;
 using Test::Vector;
 
 struct ZoneWorld {
@@ -25,7 +26,7 @@ struct ZoneWorld {
     layout.AddDrawEnv("dwev_1_house", 3.0f, 2, 1);
     layout.Collect();
     weather.AddLayout(1, &layout, kLayoutKindWeather);
-    weather.Update(0);
+    weather.Update(FrameTicks{});
   }
 };
 
@@ -41,14 +42,14 @@ TEST(ZoneFadeTest, EnteringAnInteriorFadesItsFogOverSixtyFrameUnits) {
   // Another fog for the interior's source, so that the fade has a target.
   w.layout.Records().FindDrawEnvironmentRecord("dwev_1_house")->source->GetFog(0)->nearDistance =
       before + 60.0f;
-  w.weather.Update(0);  // output 0 takes the new source value
+  w.weather.Update(FrameTicks{});  // output 0 takes the new source value
   w.weather.ChangeZone("dwev_1_house", "dwev_0_town");
-  w.weather.Update(30 * kFrameTicks);
+  w.weather.Update(Frames(30));
   EXPECT_FLOAT_EQ(zone.GetProgress(), 0.5f);
   // Step 30 of 60: half-way from output 3's fog to the source's.
   EXPECT_NEAR(w.weather.FindDrawEnvironment("dwev_1_house", 3, nullptr)->GetFog(0)->nearDistance,
               before + 30.0f, 1e-4);
-  w.weather.Update(30 * kFrameTicks);
+  w.weather.Update(Frames(30));
   EXPECT_FALSE(zone.IsRunning());
   EXPECT_EQ(zone.GetFadeTableCount(), 0u);
 }
@@ -87,10 +88,10 @@ TEST(ZoneFadeTest, InteriorFadeTable) {
   for (const Case& c : cases) {
     FakeHost host;
     WeatherManager weather(0, host);
-    weather.Update(20 * kFrameTicks);
+    weather.Update(Frames(20));
     EXPECT_FLOAT_EQ(weather.GetInteriorFade(), 1.0f) << c.name;
     weather.SetInInteriorZone(c.interior);
-    weather.Update(c.frames * kFrameTicks);
+    weather.Update(Frames(c.frames));
     EXPECT_FLOAT_EQ(weather.GetInteriorFade(), c.expected) << c.name;
   }
 }
@@ -228,7 +229,7 @@ TEST(WeatherSeamsTest, TheScreenEnvironmentAndEffectViewsReachTheZoneAndTheOutpu
   screen.OnDrawEnvChanged("dwev_1_house", "dwev_0_town");
   EXPECT_TRUE(w.weather.GetZoneFade().IsRunning());
   screen.SetDrawEnvEventFlag(true);
-  w.weather.Update(0);
+  w.weather.Update(FrameTicks{});
   EXPECT_EQ(effects.FindDrawEnv("dwev_1_house", 4, 0),
             w.weather.FindDrawEnvironment("dwev_1_house", 4, nullptr));
   EXPECT_EQ(effects.FindDrawEnv("dwev_1_house", 5, 0), nullptr);

@@ -15,6 +15,7 @@
 
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/CutManagerActor.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "tests/support/FrameUnitSteps.h"
@@ -29,7 +30,7 @@ namespace Actor = Application::Scene::Actor;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
-constexpr std::int64_t kFrameTicks = 10000;  // one frame at 30 frames a second
+constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerRecordFrame;
 
 // A cut of two blocks without clips: a loading block, then the scene.
 inline Bytes TwoBlockCut(std::uint32_t loadTicks = 3 * kFrameTicks,

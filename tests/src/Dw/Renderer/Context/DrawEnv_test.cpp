@@ -244,7 +244,7 @@ TEST(DrawEnvTest, UpdateWindAdvancesEveryPowerSet) {
   wind->ResizePowerSets(3);
   wind->SetPowerSet(0, new (WindPowerSet::kCategory) MultiCurvePowerSet("a", 100.0f), false);
   wind->SetPowerSet(2, new (WindPowerSet::kCategory) TimeOffsetPowerSet("b", 10.0f), false);
-  env.UpdateWind(300000 / 2);
+  env.UpdateWind(Common::FrameTicks(Common::kTicksPerSecond / 2));
   EXPECT_FLOAT_EQ(wind->GetPowerSet(0)->GetCurrentTime(), 29.970029830932617f / 2);
   EXPECT_NEAR(wind->GetPowerSet(2)->GetCurrentTime(), 29.970029830932617 / 2 - 10.0, 1e-4);
   EXPECT_EQ(wind->GetPowerSet(1), nullptr);

@@ -147,7 +147,7 @@ TEST_P(WindClockTest, TicksBecomeFramesAndWrap) {
   const ClockCase& c = GetParam();
   WindPowerSet set("n", c.loop, WindPowerSet::kPlainKind);
   set.SetCurrentTime(c.start);
-  set.Update(c.ticks);
+  set.Update(Common::FrameTicks(c.ticks));
   EXPECT_EQ(set.GetPreviousTime(), c.start);
   EXPECT_NEAR(set.GetCurrentTime(), c.expected, 2e-4);
 }
@@ -287,7 +287,7 @@ TEST_F(WindMotion, BuiltSetsAdvanceOnTheClockAndWrapAtTheMotionLength) {
   // after step k the time is k x 0.999 frames, wrapped at 40 in step 41.
   double reference = 0.0;
   for (int step = 1; step <= 45; ++step) {
-    wind.Update(10000);
+    wind.Update(Common::FrameTicks(Common::kTicksPerMotionFrame));
     reference += 10000.0 / 300000.0 * 29.970029830932617;
     while (reference > 40.0) reference -= 40.0;
     ASSERT_NEAR(tree.GetCurrentTime(), reference, 1e-3) << "step " << step;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/D3D9/RecordingDevice.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/RenderStateCache.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
@@ -182,7 +183,7 @@ struct Scene {
   }
 
   void Frame(DrawManager& dm) {
-    dm.Update(10000);
+    dm.Update(Common::FrameTicks(Common::kTicksPerMotionFrame));
     dm.UpdateModelClip();
     dm.UpdateCamera(view);
     dm.SetView(view);
@@ -346,10 +347,11 @@ TEST_F(FrameDrawManagerTest, UpdateAdvancesClocksAndFades) {
   d->SetBounds(Vector{-1, -1, -1, 1}, Vector{1, 1, 1, 1});
   dm.AddDrawable(d);
   d->StartFade(0.25f, 5);
-  EXPECT_EQ((d->GetLayerWord() >> 18) & 3u, 1u);  // mode AND 3
-  dm.Update(30000);                               // 0.1 s
+  EXPECT_EQ((d->GetLayerWord() >> 18) & 3u, 1u);                // mode AND 3
+  dm.Update(Common::FrameTicks(Common::kTicksPerSecond / 10));  // 0.1 s
   EXPECT_FLOAT_EQ(d->GetFadeValue(), 0.1f);
-  dm.Update(60000);  // 0.3 would pass the target: the target is taken
+  dm.Update(
+      Common::FrameTicks(Common::kTicksPerSecond / 5));  // 0.3 would pass the target: the target is taken
   EXPECT_FLOAT_EQ(d->GetFadeValue(), 0.25f);
   EXPECT_FLOAT_EQ(dm.GetTotalTime(), 0.3f);
   EXPECT_EQ(dm.GetScaledTime(), 0.0f);  // time scale 0: no fog fluctuation

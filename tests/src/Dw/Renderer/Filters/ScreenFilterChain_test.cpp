@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
@@ -298,7 +299,7 @@ TEST_F(ScreenFilterChainTest, ShadowLightDirectionIsNormalisedAndTheOverrideMove
 }
 
 TEST_F(ScreenFilterChainTest, UpdateAdvancesOnlyEnabledAnimatedFilters) {
-  const std::int64_t second = 300000;
+  const std::int64_t second = YORB::Ulka::Engine::Common::kTicksPerSecond;
   chain_->Update(YORB::Ulka::Engine::Common::FrameTicks(second));
   EXPECT_EQ(chain_->GetVolumetricLight()->GetPhase(0), 0.0f);
   chain_->SetEnabled(ScreenFilterChain::kVolumetricLight, true);

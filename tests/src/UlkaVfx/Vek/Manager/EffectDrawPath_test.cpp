@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/DefaultShader.h"
 #include "src/Dw/ImmediateLayer.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
@@ -45,7 +46,7 @@ namespace P = ::Platform::D3D9;
 using Engine::Math::Matrix;
 using Engine::Math::Vector;
 
-constexpr std::int64_t kFrameTicks = 5000;
+constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerEffectFrame;
 // Direct3D 9 render-state values.
 constexpr std::int64_t kDeviceBlendOne = 2;
 constexpr std::int64_t kDeviceBlendInverseSourceAlpha = 6;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "src/Common/FrameTicks.h"
 #include "src/Math/Matrix.h"
 #include "src/Vfx/Common/Random/MersenneTwister.h"
 #include "src/Vfx/Vek/Core/Context.h"
@@ -42,7 +43,7 @@ namespace Math = YORB::Ulka::Engine::Math;
 namespace Tool = Corvane::Tools::EffectData;
 using MersenneTwister = YORB::Ulka::Engine::Vfx::Common::Random::MersenneTwister;
 
-constexpr std::int64_t kFrameTicks = 5000;
+constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerEffectFrame;
 constexpr std::uint32_t kSeed = 0x5EED2026u;
 constexpr std::int32_t kEndless = 1 << 30;
 

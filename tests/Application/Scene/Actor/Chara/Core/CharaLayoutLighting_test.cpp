@@ -51,7 +51,7 @@ namespace R = YORB::Ulka::Engine::Dw::Renderer;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
 // One engine frame of 1/30 s: one frame unit.
-constexpr std::int64_t kFrameTicks = 10000;
+constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 constexpr std::uint16_t kFlagBit = 0x1000;
 
 // Face 0 of the mesh: surface 20 in slot 3; face 1: surface 35 in slot 5

@@ -62,7 +62,7 @@ namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
 namespace Fc = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
-constexpr std::int64_t kFrameTicks = 10000;
+constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 // Surface 20 in draw-environment slot 3; surface 35 in slot 5.
 constexpr std::uint16_t kMeadowWord = 20 | (3 << 7);
 constexpr std::uint16_t kCaveWord = 35 | (5 << 7);

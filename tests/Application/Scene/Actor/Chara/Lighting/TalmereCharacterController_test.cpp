@@ -28,7 +28,7 @@ using YORB::Ulka::Engine::Math::Vector;
 namespace Listener = Application::Scene::Actor::Map::Listener;
 
 // One engine frame of 1/30 s: one frame unit.
-constexpr std::int64_t kFrameTicks = 10000;
+constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 
 struct Area final : ICharaDrawEnvArea {
   Area(const char* n, std::int32_t layout) : name(n), layoutId(layout) { env.SetName(n); }

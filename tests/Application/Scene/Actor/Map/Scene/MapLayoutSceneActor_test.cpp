@@ -12,6 +12,7 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 #include "tests/Application/Scene/Vfx/GraphDoubles.h"
@@ -107,7 +108,7 @@ class MovingGraphEffect final : public Application::Scene::Vfx::Testing::GraphEf
 // a clock command to the running map moves the effect to the new time.
 TEST_F(MapSceneActorTest, TheMapsEffectGraphsFollowTheWeathersTimeOfDay) {
   constexpr std::uint32_t kGraphFile = 0x001B0201;
-  constexpr std::int32_t kTicks = 300000;
+  constexpr std::int32_t kTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   constexpr std::int32_t kLength = 10 * kTicks;  // a day maps onto ten seconds of the graph
   Write(R::kRegionTableFileKey,
         Tools::MapData::WriteRegionTable({{7, 1, 2, "region_a", {{11, 8192, 0x100, 0, "a_fld"}}}}));

@@ -658,10 +658,19 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
       const std::int64_t ticks = Tools::WeatherData::kTicksPerFrame;
       player->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     };
+    // The sky is a layout of its own that the file thread loads beside the
+    // weather's and that finds its sun when it gathers its time lines: on a
+    // busy machine that can come frames after the weather is adopted, so a
+    // check of its sun waits for it as well.
+    const auto skyReady = [&] {
+      if (sunAt == nullptr) return true;
+      const W::IWeatherLayout* sky = weather->GetSky();
+      return sky != nullptr && sky->AreTimelinesCollected();
+    };
     bool adopted = false;
     for (int i = 0; i < kFrameLimit && !adopted; ++i) {
       frame();
-      adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr;
+      adopted = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr && skyReady();
     }
     ASSERT_TRUE(adopted);
     if (sunAt != nullptr) {
