@@ -1297,6 +1297,18 @@ void EffectResourceSeeds() {
   // resource accepts it by its frame, the object maker describes it whole.
   const Bytes image = E::WriteModelFile({"img", E::WriteModelImage(triangle), 1, 0}, {{"glow", "vtex"}});
   Write("effect_resources", "in_place_model.bin", run({{4, &glow}, {3, &image}}));
+  // Every kind loaded into a block of the relocatable space that its node
+  // reads in place (bit 3 of the kind byte; the run's size picks the space:
+  // 2 modulo 8 with image moves allowed, 6 with them not allowed).
+  auto sized = [](Bytes out, std::size_t remainder) {
+    while (out.size() % 8 != remainder) out.push_back(0);
+    return out;
+  };
+  const Bytes blocks = run({{10, &effect}, {11, &leaf}, {12, &leafins}, {8, &model}, {9, &texture}});
+  Write("effect_resources", "loader_blocks.bin", sized(blocks, 2));
+  Write("effect_resources", "loader_blocks_pinned.bin", sized(blocks, 6));
+  Write("effect_resources", "loader_blocks_big.bin",
+        sized(run({{10, &effect}, {12, &leafinsBig}, {11, &leafBig}, {8, &modelBig}, {9, &textureBig}}), 2));
 }
 
 // Sections of format version 2 behind the loader byte (0 model, 1 instance,

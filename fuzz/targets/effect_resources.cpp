@@ -11,7 +11,8 @@
 // nodes' copies in a relocatable space that is compacted after the files
 // are read (some with image moves not allowed, so the copies stay pinned),
 // the others move each copy once; a table's copy moves again after its
-// effects were made.
+// effects were made. In the space, files whose kind byte has bit 3 set are
+// loaded into blocks of it that their nodes read in place.
 
 #include <cstdint>
 #include <cstring>
@@ -99,11 +100,24 @@ struct ImageSpace {
   Alt::SeparateHeapSpace* space = nullptr;
 };
 
+// A node over a copy of the bytes, or (with a loader's space) over a block
+// of that space that holds them, read in place; the blocks are freed after
+// every node went.
 template <class Node>
-void Make(UR::UlkaResourceReference& reference, const std::uint8_t* data, std::uint32_t size) {
+void Make(UR::UlkaResourceReference& reference, const std::uint8_t* data, std::uint32_t size,
+          Alt::ISpace* loaderSpace, std::vector<Alt::IHandle*>& loaded) {
   Holding<Node> factory(&reference);
-  Res::ResourceNode* node = nullptr;
-  factory.Create(&node, 0, "fuzz", data, size, nullptr);
+  if (loaderSpace == nullptr) {
+    Res::ResourceNode* node = nullptr;
+    factory.Create(&node, 0, "fuzz", data, size, nullptr);
+    return;
+  }
+  Alt::IHandle* block = size != 0 ? loaderSpace->Allocate(size, 16, "fuzz-loader") : nullptr;
+  if (block == nullptr) return;
+  loaded.push_back(block);
+  if (void* at = block->Lock(); at != nullptr) std::memcpy(at, data, size);
+  block->Unlock();
+  factory.CreateFromHandle(0, "fuzz", block, size, nullptr);
 }
 }  // namespace
 
@@ -142,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::unique_ptr<FuzzGroup>> groups;
   groupsMade = &groups;
   reference->SetGroupEffectWrapper(&MakeGroup);
+  std::vector<Alt::IHandle*> loaded;
   std::size_t at = 0;
   while (size - at >= 5) {
     const std::uint8_t kind = data[at];
@@ -149,21 +164,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&length, data + at + 1, 4);
     at += 5;
     if (length > size - at) length = static_cast<std::uint32_t>(size - at);
+    // Bit 3 of the kind byte: the loader's block, read in place.
+    Alt::ISpace* loaderSpace = gap != nullptr && (kind & 8) != 0 ? images->space : nullptr;
     switch (kind % 5) {
       case 0:
-        Make<UR::EffectResourceSgnode>(*reference, data + at, length);
+        Make<UR::EffectResourceSgnode>(*reference, data + at, length, loaderSpace, loaded);
         break;
       case 1:
-        Make<UR::LeafResourceSgnode>(*reference, data + at, length);
+        Make<UR::LeafResourceSgnode>(*reference, data + at, length, loaderSpace, loaded);
         break;
       case 2:
-        Make<UR::LeafinsResourceSgnode>(*reference, data + at, length);
+        Make<UR::LeafinsResourceSgnode>(*reference, data + at, length, loaderSpace, loaded);
         break;
       case 3:
-        Make<UR::ModelResourceSgnode>(*reference, data + at, length);
+        Make<UR::ModelResourceSgnode>(*reference, data + at, length, loaderSpace, loaded);
         break;
       default:
-        Make<UR::TextureResourceSgnode>(*reference, data + at, length);
+        Make<UR::TextureResourceSgnode>(*reference, data + at, length, loaderSpace, loaded);
         break;
     }
     at += length;
@@ -259,6 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (d3d != nullptr) d3d->Release();
   manager.reset();
   exManager.reset();
-  images.reset();  // after every node gave its copy back
+  for (Alt::IHandle* block : loaded) images->space->Free(block);  // the loader's blocks outlive their nodes
+  images.reset();                                                 // after every node gave its copy back
   return 0;
 }

@@ -76,11 +76,34 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
   }
   // The node's copy of the image and the link handle over it, which the
   // resource reads through and which follows the copy when it moves.
-  image_ = CopyImage(data, size);
-  if (image_ == nullptr) {
-    FailOwn(kNoCopy);
+  Initialize(CopyImage(data, size), kNoCopy);
+}
+
+BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag,
+                                       Memory::Alternative::IHandle* block, std::uint32_t size,
+                                       UlkaResourceReference* reference)
+    : Res::ResourceNode(name), reference_(reference), kindTag_(tag) {
+  SetType(0);
+  if (block == nullptr || size == 0 || block->Size() == 0) {
+    FailOwn(kNoImage);
     return;
   }
+  if (reference_ == nullptr) {
+    FailOwn(kNoResource);
+    return;
+  }
+  // The loader's block read where it lies: no handle can be made over a
+  // block without an address.
+  Initialize(NodeImage::InPlace(block, size, PinsImages()), kNoImage);
+}
+
+void BaseResourceSgnode::Initialize(std::unique_ptr<NodeImage> image, OwnCode failure) {
+  image_ = std::move(image);
+  if (image_ == nullptr) {
+    FailOwn(failure);
+    return;
+  }
+  const std::uint32_t tag = kindTag_;
   resource_ = MakeResource(tag, reference_->GetManager(), reference_, image_->GetLinkHandle());
   if (resource_ == nullptr) {
     FailOwn(kNoResource);
@@ -99,7 +122,7 @@ BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, cons
   Dw::SceneGraph::Resource::ResourceUid uid;
   std::memcpy(uid.bytes, resource_->GetResourceId().words, sizeof(uid.bytes));
   SetResourceId(uid);
-  SetDataSize(size);
+  SetDataSize(static_cast<std::uint32_t>(image_->GetLinkHandle()->GetValue()));
 }
 
 BaseResourceSgnode::BaseResourceSgnode(const char* name, std::uint32_t tag, UlkaResourceReference* reference,
@@ -225,23 +248,35 @@ void BaseResourceSgnode::SetResult(std::uint8_t code) {
 }
 
 bool BaseResourceSgnode::ReplaceData(const void* data, std::uint32_t size) {
+  return resource_ != nullptr && ReplaceDataForLeaf(data, size, resource_->GetOwnerLeaf());
+}
+
+bool BaseResourceSgnode::ReplaceDataForLeaf(const void* data, std::uint32_t size,
+                                            const Vfx::Vek::Data::BaseLeaf* leaf) {
   if (resource_ == nullptr || data == nullptr || size == 0) return false;
   std::unique_ptr<NodeImage> copy = CopyImage(data, size);
   if (copy == nullptr) return false;
   // What was made of the old data is made again when next needed.
   DropObjects();
   // The resource leaves the old handle before it goes.
-  const bool replaced = resource_->ReplaceLinkHandle(copy->GetLinkHandle());
+  const bool replaced = resource_->ReplaceLinkHandleWithLeaf(copy->GetLinkHandle(), leaf);
   image_ = std::move(copy);
   return replaced;
 }
 
-std::unique_ptr<NodeImage> BaseResourceSgnode::CopyImage(const void* data, std::uint32_t size) const {
-  Memory::Alternative::ISpace* space = reference_ != nullptr ? reference_->GetImageSpace() : nullptr;
+bool BaseResourceSgnode::ReadsInPlace() const {
+  return image_ != nullptr && !image_->IsCopy();
+}
+
+bool BaseResourceSgnode::PinsImages() const {
   const Vfx::Vek::Manager* manager =
       reference_ != nullptr ? reference_->GetManager().GetContext().GetManager() : nullptr;
-  const bool pin = manager != nullptr && manager->allowImageMoves == 0;
-  return NodeImage::Copy(data, size, space, pin);
+  return manager != nullptr && manager->allowImageMoves == 0;
+}
+
+std::unique_ptr<NodeImage> BaseResourceSgnode::CopyImage(const void* data, std::uint32_t size) const {
+  Memory::Alternative::ISpace* space = reference_ != nullptr ? reference_->GetImageSpace() : nullptr;
+  return NodeImage::Copy(data, size, space, PinsImages());
 }
 
 Vfx::IVfxObject::ILinkHandle* BaseResourceSgnode::GetLinkHandle() const {
@@ -330,6 +365,10 @@ EffectResourceSgnode::EffectResourceSgnode(const char* name, const void* data, s
                                            UlkaResourceReference* reference)
     : BaseResourceSgnode(name, ExR::kTagEffect, data, size, reference) {}
 
+EffectResourceSgnode::EffectResourceSgnode(const char* name, Memory::Alternative::IHandle* block,
+                                           std::uint32_t size, UlkaResourceReference* reference)
+    : BaseResourceSgnode(name, ExR::kTagEffect, block, size, reference) {}
+
 Common::ISceneObject::IEffect* EffectResourceSgnode::CreateEffect(
     Vfx::IVfxObject::IEffectResolver* resolver) {
   auto* effect = static_cast<ExR::ExEffectResource*>(resource_.get());
@@ -356,6 +395,10 @@ LeafResourceSgnode::LeafResourceSgnode(const char* name, const void* data, std::
                                        UlkaResourceReference* reference)
     : LeafTableSgnode(name, ExR::kTagLeaf, data, size, reference) {}
 
+LeafResourceSgnode::LeafResourceSgnode(const char* name, Memory::Alternative::IHandle* block,
+                                       std::uint32_t size, UlkaResourceReference* reference)
+    : LeafTableSgnode(name, ExR::kTagLeaf, block, size, reference) {}
+
 Common::ISceneObject::IEffect* LeafResourceSgnode::CreateEffect(std::int32_t itemId,
                                                                 Vfx::IVfxObject::IEffectResolver* resolver) {
   auto* table = static_cast<ExR::ExLeafResource*>(resource_.get());
@@ -377,6 +420,10 @@ bool LeafResourceSgnode::QueryLeafValues(std::int32_t itemId, float (&box)[2][4]
 LeafinsResourceSgnode::LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                              UlkaResourceReference* reference)
     : LeafTableSgnode(name, ExR::kTagLeafins, data, size, reference) {}
+
+LeafinsResourceSgnode::LeafinsResourceSgnode(const char* name, Memory::Alternative::IHandle* block,
+                                             std::uint32_t size, UlkaResourceReference* reference)
+    : LeafTableSgnode(name, ExR::kTagLeafins, block, size, reference) {}
 
 Common::ISceneObject::IEffect* LeafinsResourceSgnode::CreateEffect(
     std::int32_t itemId, Vfx::IVfxObject::IEffectResolver* resolver) {

@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Memory/ISpace.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
 #include "src/Vfx/Vek/Core/ContextSprite.h"
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 
-namespace YORB::Ulka::Engine::Memory::Alternative {
-class IHandle;
-}
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 class BaseModel;
 class BaseTexture;
@@ -41,14 +39,14 @@ class UlkaResourceReference;
 namespace ExR = Vfx::Vek::ExResource;
 namespace Res = Dw::SceneGraph::Resource;
 
-// The scene-graph node of one effect resource file: it keeps a copy of the
-// bytes with a link handle over it (NodeImage: in the reference's image
-// space when it has one), makes the file's external resource reading
-// through that handle, takes its type and id, and asks it to process. When
-// the copy moves (the space's compaction, or MoveImage) the handle is
-// relocated, which tells the resource and every other observer of the
-// handle. Results combine the node's own code (high half)
-// and the resource's (low half).
+// The scene-graph node of one effect resource file: it keeps the bytes with
+// a link handle over them (NodeImage: a copy, in the reference's image space
+// when it has one, or the loader's block read in place), makes the file's
+// external resource reading through that handle, takes its type and id, and
+// asks it to process. When the bytes move (a space's compaction, or
+// MoveImage) the handle is relocated, which tells the resource and every
+// other observer of the handle. Results combine the node's own code (high
+// half) and the resource's (low half).
 //
 // While the external resource manager notifies referrer changes, every node
 // but the leaf-instance table's holds itself once per resource that refers
@@ -67,6 +65,13 @@ class BaseResourceSgnode : public Res::ResourceNode,
 
   BaseResourceSgnode(const char* name, std::uint32_t tag, const void* data, std::uint32_t size,
                      UlkaResourceReference* reference);
+  // Over the first `size` bytes of the loader's block, read where they lie
+  // (the loader keeps the block for as long as the node lives; a big-endian
+  // image is turned to this machine's order there). The node listens to the
+  // block and follows its moves; while image moves are not allowed, or when
+  // the block keeps no listener, the block stays locked for the node's life.
+  BaseResourceSgnode(const char* name, std::uint32_t tag, Memory::Alternative::IHandle* block,
+                     std::uint32_t size, UlkaResourceReference* reference);
   ~BaseResourceSgnode() override;
 
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
@@ -88,21 +93,30 @@ class BaseResourceSgnode : public Res::ResourceNode,
   // build that finds its references finds this node too.
   void RequestProcess();
   // Swaps the data for a copy of other bytes; the resource stays and reads
-  // through the new copy's handle (the old handle goes once it left it).
+  // through the new copy's handle (the old handle goes once it left it). A
+  // model or texture made for one leaf stays that leaf's.
   bool ReplaceData(const void* data, std::uint32_t size);
+  // The same, and `leaf` becomes the leaf the data belongs to (the effect
+  // tool link's model or texture shown with one leaf; null: none).
+  bool ReplaceDataForLeaf(const void* data, std::uint32_t size, const Vfx::Vek::Data::BaseLeaf* leaf);
+  // The bytes are the loader's block read in place (not a copy of the
+  // node's own).
+  bool ReadsInPlace() const;
   // The link handle over the node's copy (null without one): observers
   // registered with it are told when the copy moves.
   Vfx::IVfxObject::ILinkHandle* GetLinkHandle() const;
-  // The relocatable block of the copy (null when the reference had no
-  // image space when the node was made).
+  // The relocatable block of the bytes: the loader's block, or the copy's
+  // (null for a copy made when the reference had no image space).
   Memory::Alternative::IHandle* GetImageBlock() const;
   // A copy from the effects allocator moves to a new block, as a compaction
   // would; the handle is relocated by the distance. False while the
   // resource holds the handle (the effects manager does not allow image
-  // moves), for a copy in an image space (its space moves it), without a
-  // copy or without memory.
+  // moves), for bytes in a relocatable block (its space moves them),
+  // without bytes or without memory.
   bool MoveImage();
-  // The same with the bytes in a relocatable block (pinned while copied).
+  // The same with the bytes in a relocatable block (pinned while copied:
+  // the tool link's replacement images are its own and short-lived, so the
+  // node keeps a copy).
   bool Replace(Memory::Alternative::IHandle* handle);
   // The node has an own code (it failed before its resource could work).
   bool HasError() const { return ownResult_ != 0; }
@@ -160,6 +174,12 @@ class BaseResourceSgnode : public Res::ResourceNode,
   void ReleaseResource(ExR::ExBaseResource& resource) override;
 
   std::unique_ptr<NodeImage> CopyImage(const void* data, std::uint32_t size) const;
+  // Whether blocks stay locked (the effects manager does not allow image
+  // moves).
+  bool PinsImages() const;
+  // Makes the resource over the image's link handle (`failure`: the own
+  // code when there is no image) and takes its type and id.
+  void Initialize(std::unique_ptr<NodeImage> image, OwnCode failure);
 
   std::unique_ptr<NodeImage> image_;
   std::uint32_t kindTag_;
@@ -185,6 +205,8 @@ class EffectResourceSgnode final : public BaseResourceSgnode {
   static const Dw::SceneGraph::NodeType kType;
   EffectResourceSgnode(const char* name, const void* data, std::uint32_t size,
                        UlkaResourceReference* reference);
+  EffectResourceSgnode(const char* name, Memory::Alternative::IHandle* block, std::uint32_t size,
+                       UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   // An effect of the effect's own leaf, converted as the table nodes do.
   Common::ISceneObject::IEffect* CreateEffect(Vfx::IVfxObject::IEffectResolver* resolver);
@@ -206,6 +228,8 @@ class ModelResourceSgnode final : public BaseResourceSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
   ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                      UlkaResourceReference* reference);
+  ModelResourceSgnode(const char* name, Memory::Alternative::IHandle* block, std::uint32_t size,
                       UlkaResourceReference* reference);
   ~ModelResourceSgnode() override;
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
@@ -252,21 +276,41 @@ class ModelResourceSgnode final : public BaseResourceSgnode {
   Vfx::Vek::Context* spriteContext_ = nullptr;
 };
 
-class TextureResourceSgnode final : public BaseResourceSgnode {
+// The texture node may be given a second image block (the creation
+// options' second image, not owned, kept for the node's life): the node
+// listens to it when it is not the node's own block and hands each move of
+// it to the texture object's SetOption (kSecondImageMoved, the distance),
+// which the effect textures take and ignore.
+class TextureResourceSgnode final : public BaseResourceSgnode, private Memory::Alternative::IHandleListener {
  public:
   static const Dw::SceneGraph::NodeType kType;
+  static constexpr std::int32_t kSecondImageMoved = 1;
   TextureResourceSgnode(const char* name, const void* data, std::uint32_t size,
-                        UlkaResourceReference* reference);
+                        UlkaResourceReference* reference,
+                        Memory::Alternative::IHandle* secondImage = nullptr);
+  TextureResourceSgnode(const char* name, Memory::Alternative::IHandle* block, std::uint32_t size,
+                        UlkaResourceReference* reference,
+                        Memory::Alternative::IHandle* secondImage = nullptr);
+  ~TextureResourceSgnode() override;
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   // The drawing object, made on first need through the reference's object
   // maker; null without a resource, maker or object. A new one is made
   // after the data is replaced (models holding the old one keep it until
   // they are made again).
   std::shared_ptr<const Model::BaseTexture> GetTextureObject();
+  // The second image block (null: none).
+  Memory::Alternative::IHandle* GetSecondImage() const { return secondImage_; }
+  // The node listens to the second image's moves.
+  bool ListensToSecondImage() const { return secondListening_ != nullptr; }
 
  private:
+  void ListenToSecondImage();
+  void StopListeningToSecondImage();
   void DropObjects() override { object_.reset(); }
-  std::shared_ptr<const Model::BaseTexture> object_;
+  void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
+  std::shared_ptr<Model::BaseTexture> object_;
+  Memory::Alternative::IHandle* secondImage_;
+  Memory::Alternative::HandleListenerElement* secondListening_ = nullptr;
 };
 
 // Leaf and leaf-instance table nodes: what effect creators are bound to.
@@ -302,6 +346,8 @@ class LeafResourceSgnode final : public LeafTableSgnode {
   static const Dw::SceneGraph::NodeType kType;
   LeafResourceSgnode(const char* name, const void* data, std::uint32_t size,
                      UlkaResourceReference* reference);
+  LeafResourceSgnode(const char* name, Memory::Alternative::IHandle* block, std::uint32_t size,
+                     UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   bool IsLeafInstanceTable() const override { return false; }
   Common::ISceneObject::IEffect* CreateEffect(std::int32_t itemId,
@@ -314,6 +360,8 @@ class LeafinsResourceSgnode final : public LeafTableSgnode {
  public:
   static const Dw::SceneGraph::NodeType kType;
   LeafinsResourceSgnode(const char* name, const void* data, std::uint32_t size,
+                        UlkaResourceReference* reference);
+  LeafinsResourceSgnode(const char* name, Memory::Alternative::IHandle* block, std::uint32_t size,
                         UlkaResourceReference* reference);
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   bool IsLeafInstanceTable() const override { return true; }

@@ -1,7 +1,9 @@
 // The model and texture nodes: their drawing objects and the effect tool
 // link's operations over them.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,10 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 ModelResourceSgnode::ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,
                                          UlkaResourceReference* reference)
     : BaseResourceSgnode(name, ExR::kTagModel, data, size, reference) {}
+
+ModelResourceSgnode::ModelResourceSgnode(const char* name, Memory::Alternative::IHandle* block,
+                                         std::uint32_t size, UlkaResourceReference* reference)
+    : BaseResourceSgnode(name, ExR::kTagModel, block, size, reference) {}
 
 ModelResourceSgnode::~ModelResourceSgnode() {
   // The effects context must not keep a sprite that goes with the node.
@@ -123,8 +129,41 @@ void ModelResourceSgnode::ApplyTextureReplacement(Model::ModelTextureReplacement
 }
 
 TextureResourceSgnode::TextureResourceSgnode(const char* name, const void* data, std::uint32_t size,
-                                             UlkaResourceReference* reference)
-    : BaseResourceSgnode(name, ExR::kTagTexture, data, size, reference) {}
+                                             UlkaResourceReference* reference,
+                                             Memory::Alternative::IHandle* secondImage)
+    : BaseResourceSgnode(name, ExR::kTagTexture, data, size, reference), secondImage_(secondImage) {
+  ListenToSecondImage();
+}
+
+TextureResourceSgnode::TextureResourceSgnode(const char* name, Memory::Alternative::IHandle* block,
+                                             std::uint32_t size, UlkaResourceReference* reference,
+                                             Memory::Alternative::IHandle* secondImage)
+    : BaseResourceSgnode(name, ExR::kTagTexture, block, size, reference), secondImage_(secondImage) {
+  ListenToSecondImage();
+}
+
+TextureResourceSgnode::~TextureResourceSgnode() {
+  StopListeningToSecondImage();
+}
+
+// Only a node that made its resource listens, and never twice to its own
+// block (that one's moves reach the resource through the link handle).
+void TextureResourceSgnode::ListenToSecondImage() {
+  if (secondImage_ == nullptr || resource_ == nullptr || secondImage_ == GetImageBlock()) return;
+  secondListening_ = secondImage_->AddListener(this, nullptr);
+}
+
+void TextureResourceSgnode::StopListeningToSecondImage() {
+  if (secondListening_ != nullptr) secondImage_->RemoveListener(secondListening_);
+  secondListening_ = nullptr;
+}
+
+void TextureResourceSgnode::Moved(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t distance) {
+  if (handle != secondImage_ || resource_ == nullptr || object_ == nullptr) return;
+  const auto clamped = static_cast<std::int32_t>(std::clamp<std::ptrdiff_t>(
+      distance, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  object_->SetOption(kSecondImageMoved, clamped);
+}
 
 std::shared_ptr<const Model::BaseTexture> TextureResourceSgnode::GetTextureObject() {
   const auto* resource = static_cast<const ExR::ExTextureResource*>(resource_.get());

@@ -1,5 +1,6 @@
 #include "src/UlkaVfx/Vek/Resource/NodeImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "src/Vfx/Common/Memory/Handle.h"
@@ -28,16 +29,41 @@ std::unique_ptr<NodeImage> NodeImage::Copy(const void* data, std::uint32_t size,
     return nullptr;  // the destructor gives the block back
   }
   std::memcpy(address, data, size);
-  image->link_.reset(new (kLinkCategory) Vfx::Common::Memory::Handle(kLinkCategory, address, size));
-  if (image->link_ == nullptr) {
+  if (!image->Listen(address, size, pin)) return nullptr;  // the destructor gives the block back
+  return image;
+}
+
+std::unique_ptr<NodeImage> NodeImage::InPlace(Alt::IHandle* block, std::uint32_t size, bool pin) {
+  if (block == nullptr) return nullptr;
+  const std::size_t held = block->Size();
+  const auto bytes = static_cast<std::uint32_t>(std::min<std::size_t>(size, held));
+  if (bytes == 0) return nullptr;
+  std::unique_ptr<NodeImage> image(new NodeImage);
+  // Locked while the link handle is made over the address.
+  void* address = block->Lock();
+  if (address == nullptr) {
     block->Unlock();
     return nullptr;
   }
-  image->listening_ = block->AddListener(image.get(), nullptr);
-  // Without a listener the block must not move: nothing would follow it.
-  image->pinned_ = pin || image->listening_ == nullptr;
-  if (!image->pinned_) block->Unlock();
+  image->block_ = block;  // not owned: space_ stays null, so it is never freed here
+  if (!image->Listen(address, bytes, pin)) {
+    image->block_ = nullptr;
+    return nullptr;
+  }
   return image;
+}
+
+bool NodeImage::Listen(void* address, std::uint32_t size, bool pin) {
+  link_.reset(new (kLinkCategory) Vfx::Common::Memory::Handle(kLinkCategory, address, size));
+  if (link_ == nullptr) {
+    block_->Unlock();
+    return false;
+  }
+  listening_ = block_->AddListener(this, nullptr);
+  // Without a listener the block must not move: nothing would follow it.
+  pinned_ = pin || listening_ == nullptr;
+  if (!pinned_) block_->Unlock();
+  return true;
 }
 
 NodeImage::~NodeImage() {
@@ -45,7 +71,7 @@ NodeImage::~NodeImage() {
   if (block_ == nullptr) return;
   if (listening_ != nullptr) block_->RemoveListener(listening_);
   if (pinned_) block_->Unlock();
-  space_->Free(block_);
+  if (space_ != nullptr) space_->Free(block_);
 }
 
 void NodeImage::Moved(Alt::IHandle* handle, void*, std::ptrdiff_t distance) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Memory/ISpace.h"
@@ -13,9 +14,12 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::Factory {
 namespace Res = Dw::SceneGraph::Resource;
 using Resource::UlkaResourceReference;
 
-// The factory of one effect node kind: nodes over a copy of the loaded bytes
-// that resolve through the factory's reference. The application's
-// subclasses hand each new node to a reference (OnNodeCreated).
+// The factory of one effect node kind: nodes that resolve through the
+// factory's reference, over a copy of the loaded bytes (Create) or over the
+// loader's block read in place (CreateFromHandle; the loader keeps the
+// block for as long as the node lives). A texture node takes the options'
+// second image. The application's subclasses hand each new node to a
+// reference (OnNodeCreated).
 template <class Node>
 class EffectNodeFactory : public Res::ReferencedResourceNodeFactory {
  public:
@@ -24,37 +28,46 @@ class EffectNodeFactory : public Res::ReferencedResourceNodeFactory {
   bool Create(Res::ResourceNode** out, std::uint32_t, const char* name, const void* data, std::uint32_t size,
               Res::ResourceAllocationContext* context) override {
     if (out == nullptr) return false;
-    Node* node =
-        MakeNode<Node>(context, Resource::BaseResourceSgnode::kCategory, name, data, size, reference_);
-    *out = node;
-    if (node != nullptr) {
-      OnNodeCreated(node);
-      node->RequestProcess();
-    }
-    return node != nullptr;
+    *out = Made(MakeKindNode(context, name, data, size));
+    return *out != nullptr;
   }
-  // A node over the bytes of the caller's block (pinned while copied; the
-  // caller keeps the block). Null without a handle or a node.
-  Res::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
-                                      Memory::Alternative::IHandle* handle, std::uint32_t size,
-                                      Res::ResourceAllocationContext* context) override {
+  // Null without a handle or a node.
+  Res::ResourceNode* CreateFromHandle(std::uint32_t, const char* name, Memory::Alternative::IHandle* handle,
+                                      std::uint32_t size, Res::ResourceAllocationContext* context) override {
     if (handle == nullptr) return nullptr;
-    const void* data = handle->Lock();
     const auto held = static_cast<std::uint32_t>(std::min<std::size_t>(handle->Size(), UINT32_MAX));
-    Res::ResourceNode* node = nullptr;
-    if (data != nullptr && !Create(&node, type, name, data, std::min(size, held), context)) node = nullptr;
-    handle->Unlock();
-    return node;
+    return Made(MakeKindNode(context, name, handle, std::min(size, held)));
   }
   std::uint32_t GetNodeSize() const override { return sizeof(Node); }
-  // Nodes always copy, so the loader is not asked to keep its block for them
-  // (the capability queries keep their default, false).
+  // The loader may hand its blocks over (alone or inside a file): the nodes
+  // read them in place.
+  bool AcceptsHandle() const override { return true; }
+  bool AcceptsHandleInFile() const override { return true; }
   UlkaResourceReference* GetReference() const { return reference_; }
 
  protected:
   virtual void OnNodeCreated(Node*) {}
 
  private:
+  template <class Bytes>
+  Node* MakeKindNode(Res::ResourceAllocationContext* context, const char* name, Bytes bytes,
+                     std::uint32_t size) const {
+    if constexpr (std::is_same_v<Node, Resource::TextureResourceSgnode>) {
+      Memory::Alternative::IHandle* second = context != nullptr ? context->secondaryData : nullptr;
+      return MakeNode<Node>(context, Resource::BaseResourceSgnode::kCategory, name, bytes, size, reference_,
+                            second);
+    } else {
+      return MakeNode<Node>(context, Resource::BaseResourceSgnode::kCategory, name, bytes, size, reference_);
+    }
+  }
+  Node* Made(Node* node) {
+    if (node != nullptr) {
+      OnNodeCreated(node);
+      node->RequestProcess();
+    }
+    return node;
+  }
+
   UlkaResourceReference* reference_;
 };
 

@@ -313,21 +313,28 @@ struct BlockHandle : Alt::IHandle {
   void RemoveListener(Alt::HandleListenerElement*) override {}
 };
 
-// The handle forms pin the caller's block while its bytes are copied and
-// give it back: a node made from a handle equals one made from the bytes,
-// and a node's data replaced from a handle holding an image of one of the
-// five kinds is the new data (other images change nothing).
+// A node made from the loader's handle reads the block in place: a block
+// that keeps no listener stays locked while the node lives and is given
+// back when it goes. The replacing handle forms pin the caller's block
+// while its bytes are copied and give it back: a node's data replaced from
+// a handle holding an image of one of the five kinds is the new data (other
+// images change nothing).
 TEST_F(Resources, HandleFormsCopyThePinnedBlock) {
   HoldingFactory<UR::EffectResourceSgnode> factory(reference.get());
   BlockHandle file(EffectFile("fx0"));
-  auto* node = static_cast<UR::EffectResourceSgnode*>(
+  auto* loaded = static_cast<UR::EffectResourceSgnode*>(
       factory.CreateFromHandle(0, "n", &file, static_cast<std::uint32_t>(file.bytes.size()), nullptr));
-  ASSERT_NE(node, nullptr);
-  EXPECT_EQ(file.locks, 0);
-  EXPECT_EQ(file.lockCalls, 1);
-  EXPECT_TRUE(node->IsDataReady()) << node->FormatResult(node->GetResult());
-  EXPECT_EQ(reference->FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), node);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->ReadsInPlace());
+  EXPECT_EQ(file.locks, 1);
+  EXPECT_TRUE(loaded->IsDataReady()) << loaded->FormatResult(loaded->GetResult());
+  EXPECT_EQ(reference->FindResource(ExR::kTagEffect, ExR::ResourceId::FromText("fx0")), loaded);
   EXPECT_EQ(factory.CreateFromHandle(0, "n", nullptr, 0, nullptr), nullptr);
+  reference->RemoveResource(loaded);
+  EXPECT_EQ(file.locks, 0);
+
+  auto* node = Make<UR::EffectResourceSgnode>(file.bytes);
+  ASSERT_NE(node, nullptr);
 
   W::EffectDescription other = W::SampleEffect();
   other.lifeLength = 777;
