@@ -62,6 +62,7 @@ class Utf8String {
         countValid_(true),
         inlineInUse_(true),
         asciiPrefix_(0),
+        countWellFormed_(true),
         data_(inline_),
         capacity_(kInlineSize),
         byteCount_(1),
@@ -287,15 +288,21 @@ class Utf8String {
   // single bytes.
   int FindFromLong(const Utf8String& sub, const char* p, int index) const;
 
-  static constexpr std::uint16_t kAsciiUnknown = 0xFFFF;
+  static constexpr std::uint16_t kAsciiUnknown = 0x7FFF;
   static constexpr std::uint32_t kAsciiPrefixLimit = 1024;
+  static_assert(kAsciiPrefixLimit < kAsciiUnknown, "the ASCII stretch must fit beside its unknown mark");
   // The number of places a search looks at with one vector (see FindFrom).
   static constexpr std::size_t kShortSearch = 16;
 
   mutable std::int32_t charCount_;
   mutable bool countValid_;
   bool inlineInUse_;
-  mutable std::uint16_t asciiPrefix_;
+  mutable std::uint16_t asciiPrefix_ : 15;
+  // With the count valid: the counted text is well-formed (see
+  // SkipWellFormedCharacters) and holds no NUL, so every byte that is not a
+  // continuation byte starts a character and a character index can be counted
+  // from the end as well as from the start.
+  mutable std::uint16_t countWellFormed_ : 1;
   char* data_;
   std::uint32_t capacity_;
   std::uint32_t byteCount_;
