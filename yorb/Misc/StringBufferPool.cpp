@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/Kernel/ProcessHeap.h"
+
 namespace Yorb::Misc {
 
 namespace {
@@ -116,8 +118,11 @@ void FreeLocked(void* block) {
 }
 
 // Holds one block from start-up to exit so that the slabs are created once
-// and not torn down while the program runs.
+// and not torn down while the program runs. Every program holds one, so it
+// also settles the C library heap's policy for the whole program before the
+// slabs (and everything after them) are allocated.
 struct PermanentBlock {
+  bool heapSettled = Platform::SettleProcessHeap();
   void* block = StringBufferPool::Allocate(1);
   ~PermanentBlock() { StringBufferPool::Free(block); }
 };
