@@ -44,8 +44,20 @@ bool PointerMapBase::Reserve(std::uint32_t n) {
   mask_ = capacity - 1;
   count_ = 0;
   if (previous != nullptr) {
-    for (std::uint32_t i = 0; i < old; ++i)
-      if (previous[i] != 0) Place(previous[i], previous[old + i]);
+    // Re-inserted in old-table order. The keys are distinct and the new
+    // table holds only keys placed here, so each goes to the first free
+    // entry from its home without looking for itself.
+    Key* const keys = table_;
+    Key* const values = table_ + capacity;
+    for (std::uint32_t i = 0; i < old; ++i) {
+      const Key key = previous[i];
+      if (key == 0) continue;
+      std::uint32_t j = Hash(key);
+      while (keys[j] != 0) j = (j + 1) & mask_;
+      keys[j] = key;
+      values[j] = previous[old + i];
+      ++count_;
+    }
     LayoutMemoryManager::Instance().Free(previous);
   }
   return true;
