@@ -57,7 +57,8 @@ std::uint32_t ReadHeader(const void* block) {
 }
 
 void WriteHeader(unsigned char* at, int sizeClass, std::uint32_t size) {
-  const std::uint32_t header = (static_cast<std::uint32_t>(sizeClass) & 0xFF) | ((size & 0xFFFFFF) << 8);
+  const std::uint32_t header =
+      (static_cast<std::uint32_t>(sizeClass) & 0xFF) | ((size & 0xFFFFFF) << StringBufferPool::kPayloadShift);
   std::memcpy(at, &header, sizeof header);
 }
 
@@ -164,7 +165,7 @@ int StringBufferPool::BlockClass(const void* block) {
 }
 
 std::uint32_t StringBufferPool::BlockPayloadSize(const void* block) {
-  return ReadHeader(block) >> 8;
+  return ReadHeader(block) >> kPayloadShift;
 }
 
 std::uint32_t StringBufferPool::OutstandingCount() {

@@ -16,6 +16,8 @@ class StringBufferPool {
  public:
   static constexpr int kClassCount = 5;
   static constexpr std::uint32_t kHeaderSize = 4;
+  // The header's payload size sits above its class byte.
+  static constexpr int kPayloadShift = 8;
 
   StringBufferPool() = delete;
 

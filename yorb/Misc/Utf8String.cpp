@@ -191,6 +191,21 @@ inline int CountWellFormedCharacters(const char* p, const char* end) {
   return count;
 }
 
+// When the pool block at `data` (not the inline buffer) holds `byteCount`
+// bytes, raises `capacity` to the 32-byte step that holds them and answers
+// true. The block header is read here: this is on every append's path once
+// the capacity's step is used up.
+inline bool RoomInBlock(const char* data, bool inlineInUse, std::uint32_t byteCount,
+                        std::uint32_t& capacity) {
+  if (inlineInUse) return false;
+  std::uint32_t header;
+  std::memcpy(&header, data - StringBufferPool::kHeaderSize, sizeof header);
+  const std::uint32_t step = (byteCount + kCapacityStep - 1) & ~(kCapacityStep - 1);
+  if ((header >> StringBufferPool::kPayloadShift) < step) return false;
+  capacity = step;
+  return true;
+}
+
 bool Contains(const char* from, const char* to, const void* p) {
   auto* b = static_cast<const char*>(p);
   return b >= from && b < to;
@@ -291,8 +306,8 @@ void Utf8String::Resize(std::uint32_t newByteCount) {
     // capacity rises in place and nothing is copied, so a string that grows
     // by appends is copied a bounded number of times per doubling instead of
     // once per 32 bytes.
-    if (!inlineInUse_ && StringBufferPool::BlockPayloadSize(data_) >= capacity) {
-      capacity_ = capacity;
+    if (RoomInBlock(data_, inlineInUse_, newByteCount, capacity_)) {
+      // capacity_ was raised to the step holding newByteCount.
     } else {
       auto* block = static_cast<char*>(StringBufferPool::Allocate(BlockRequestFor(capacity, inlineInUse_)));
       if (block == nullptr) throw std::bad_alloc();
@@ -566,6 +581,16 @@ Utf8String& Utf8String::AppendCString(const char* text) {
 Utf8String& Utf8String::AppendBytes(const void* bytes, std::uint32_t byteLength) {
   if (bytes == nullptr || byteLength == 0) return *this;
   const std::uint32_t old = byteCount_;
+  if (byteLength <= capacity_ - old || RoomInBlock(data_, inlineInUse_, old + byteLength, capacity_)) {
+    // Room enough: the buffer stays where it is, so bytes of the string
+    // itself stay valid too (memmove for them).
+    countValid_ = false;
+    asciiPrefix_ = kAsciiUnknown;
+    std::memmove(data_ + old - 1, bytes, byteLength);
+    byteCount_ = old + byteLength;
+    data_[byteCount_ - 1] = 0;
+    return *this;
+  }
   if (Contains(data_, data_ + capacity_, bytes)) {
     // Appending (part of) the string itself: the buffer may move.
     const auto offset = static_cast<std::uint32_t>(static_cast<const char*>(bytes) - data_);
