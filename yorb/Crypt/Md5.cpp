@@ -20,6 +20,16 @@ inline std::uint32_t Rotl(std::uint32_t x, int n) {
   return (x << n) | (x >> (32 - n));
 }
 
+// Hands a value on as computed: the compiler may not fold later additions
+// into the sum (which would put the constant's addition back on the chain of
+// dependent steps).
+inline std::uint32_t Computed(std::uint32_t value) {
+#if defined(__GNUC__)
+  asm("" : "+r"(value));
+#endif
+  return value;
+}
+
 // The four rounds' steps, a = b + ((a + f(b, c, d) + x[k] + T[i]) <<< s),
 // with each round function written so that as little as possible waits for
 // b, the previous step's result: the message word and constant are added to
@@ -28,7 +38,7 @@ inline std::uint32_t Rotl(std::uint32_t x, int n) {
 template <int kS>
 inline void StepF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t xt) {
   // (b & c) | (~b & d) = d ^ (b & (c ^ d))
-  a += xt;
+  a = Computed(a + xt);
   a += d ^ (b & (c ^ d));
   a = Rotl(a, kS) + b;
 }
@@ -36,7 +46,7 @@ inline void StepF(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint3
 template <int kS>
 inline void StepG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t xt) {
   // (b & d) | (c & ~d): the two parts never share a bit, so they add.
-  a += xt;
+  a = Computed(a + xt);
   a += c & ~d;
   a += b & d;
   a = Rotl(a, kS) + b;
@@ -44,14 +54,14 @@ inline void StepG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint3
 
 template <int kS>
 inline void StepH(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t xt) {
-  a += xt;
+  a = Computed(a + xt);
   a += b ^ c ^ d;
   a = Rotl(a, kS) + b;
 }
 
 template <int kS>
 inline void StepI(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t xt) {
-  a += xt;
+  a = Computed(a + xt);
   a += c ^ (b | ~d);
   a = Rotl(a, kS) + b;
 }
