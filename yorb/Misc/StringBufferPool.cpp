@@ -164,10 +164,6 @@ int StringBufferPool::BlockClass(const void* block) {
   return static_cast<int>(ReadHeader(block) & 0xFF);
 }
 
-std::uint32_t StringBufferPool::BlockPayloadSize(const void* block) {
-  return ReadHeader(block) >> kPayloadShift;
-}
-
 std::uint32_t StringBufferPool::OutstandingCount() {
   PoolLock lock;
   return gPool.outstanding;

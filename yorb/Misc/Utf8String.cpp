@@ -55,8 +55,6 @@ inline const char* Walk(const char* p, const char* end, int count) {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// Capacities of pool blocks are whole steps of this many bytes.
-constexpr std::uint32_t kCapacityStep = 32;
 // Requests below this size are served by the pool's classes, whose block
 // sizes double from one class to the next.
 constexpr std::uint32_t kLargestClassBlock = 2048;
@@ -74,8 +72,8 @@ constexpr std::ptrdiff_t kWideCountSpan = 64;
 // itself is asked for.
 inline std::uint32_t BlockRequestFor(std::uint32_t capacity, bool leavingInline) {
   if (leavingInline || capacity < kLargestClassBlock) return capacity;
-  const std::uint64_t roomy =
-      (std::uint64_t{capacity} + capacity / 2 + kCapacityStep - 1) & ~std::uint64_t{kCapacityStep - 1};
+  const std::uint64_t roomy = (std::uint64_t{capacity} + capacity / 2 + Utf8String::kCapacityStep - 1) &
+                              ~std::uint64_t{Utf8String::kCapacityStep - 1};
   return roomy <= kLargestRecordedPayload ? static_cast<std::uint32_t>(roomy) : capacity;
 }
 
@@ -191,21 +189,6 @@ inline int CountWellFormedCharacters(const char* p, const char* end) {
   return count;
 }
 
-// When the pool block at `data` (not the inline buffer) holds `byteCount`
-// bytes, raises `capacity` to the 32-byte step that holds them and answers
-// true. The block header is read here: this is on every append's path once
-// the capacity's step is used up.
-inline bool RoomInBlock(const char* data, bool inlineInUse, std::uint32_t byteCount,
-                        std::uint32_t& capacity) {
-  if (inlineInUse) return false;
-  std::uint32_t header;
-  std::memcpy(&header, data - StringBufferPool::kHeaderSize, sizeof header);
-  const std::uint32_t step = (byteCount + kCapacityStep - 1) & ~(kCapacityStep - 1);
-  if ((header >> StringBufferPool::kPayloadShift) < step) return false;
-  capacity = step;
-  return true;
-}
-
 bool Contains(const char* from, const char* to, const void* p) {
   auto* b = static_cast<const char*>(p);
   return b >= from && b < to;
@@ -298,25 +281,21 @@ Utf8String& Utf8String::operator=(Utf8String&& other) noexcept {
 void Utf8String::Resize(std::uint32_t newByteCount) {
   countValid_ = false;
   asciiPrefix_ = kAsciiUnknown;
-  if (newByteCount > capacity_) {
+  // The capacity keeps its 32-byte steps, but the block behind it may hold
+  // more: a class block is larger than most requests, and a heap block is
+  // taken with room to grow. While the block holds the next step, the
+  // capacity rises in place and nothing is copied, so a string that grows by
+  // appends is copied a bounded number of times per doubling instead of once
+  // per 32 bytes.
+  if (newByteCount > capacity_ && !RaiseCapacityInBlock(newByteCount)) {
     const std::uint32_t capacity = (newByteCount + kCapacityStep - 1) & ~(kCapacityStep - 1);
-    // The capacity keeps its 32-byte steps, but the block behind it may hold
-    // more: a class block is larger than most requests, and a heap block is
-    // taken with room to grow. While the block holds the next step, the
-    // capacity rises in place and nothing is copied, so a string that grows
-    // by appends is copied a bounded number of times per doubling instead of
-    // once per 32 bytes.
-    if (RoomInBlock(data_, inlineInUse_, newByteCount, capacity_)) {
-      // capacity_ was raised to the step holding newByteCount.
-    } else {
-      auto* block = static_cast<char*>(StringBufferPool::Allocate(BlockRequestFor(capacity, inlineInUse_)));
-      if (block == nullptr) throw std::bad_alloc();
-      std::memcpy(block, data_, byteCount_);
-      if (!inlineInUse_) StringBufferPool::Free(data_);
-      data_ = block;
-      capacity_ = capacity;
-      inlineInUse_ = false;
-    }
+    auto* block = static_cast<char*>(StringBufferPool::Allocate(BlockRequestFor(capacity, inlineInUse_)));
+    if (block == nullptr) throw std::bad_alloc();
+    std::memcpy(block, data_, byteCount_);
+    if (!inlineInUse_) StringBufferPool::Free(data_);
+    data_ = block;
+    capacity_ = capacity;
+    inlineInUse_ = false;
   }
   byteCount_ = newByteCount;
 }
@@ -578,19 +557,8 @@ Utf8String& Utf8String::AppendCString(const char* text) {
   return AppendBytes(text, static_cast<std::uint32_t>(std::strlen(text)));
 }
 
-Utf8String& Utf8String::AppendBytes(const void* bytes, std::uint32_t byteLength) {
-  if (bytes == nullptr || byteLength == 0) return *this;
+Utf8String& Utf8String::AppendBytesGrowing(const void* bytes, std::uint32_t byteLength) {
   const std::uint32_t old = byteCount_;
-  if (byteLength <= capacity_ - old || RoomInBlock(data_, inlineInUse_, old + byteLength, capacity_)) {
-    // Room enough: the buffer stays where it is, so bytes of the string
-    // itself stay valid too (memmove for them).
-    countValid_ = false;
-    asciiPrefix_ = kAsciiUnknown;
-    std::memmove(data_ + old - 1, bytes, byteLength);
-    byteCount_ = old + byteLength;
-    data_[byteCount_ - 1] = 0;
-    return *this;
-  }
   if (Contains(data_, data_ + capacity_, bytes)) {
     // Appending (part of) the string itself: the buffer may move.
     const auto offset = static_cast<std::uint32_t>(static_cast<const char*>(bytes) - data_);
