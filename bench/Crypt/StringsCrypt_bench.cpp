@@ -195,10 +195,11 @@ void OpenSsl_BlowfishEcb(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMiB));
 }
 
-// Strings: 4096 appends of a 16-byte piece (in the 32-byte growth steps the
-// string keeps by design, so far behind std::string's doubling), searches
-// forward and backward in 64 KiB of text and in a path, and comparisons of
-// two 4 KiB texts that differ at the end and of short keys.
+// Strings: 4096 appends of a 16-byte piece (the string's capacity keeps its
+// 32-byte steps, but it grows in place into its block's room, and blocks past
+// the pool's classes come with half as much room again), searches forward and
+// backward in 64 KiB of text and in a path, and comparisons of two 4 KiB texts
+// that differ at the end and of short keys.
 constexpr char kPiece[] = "abcdefgh\xC3\xA9klmnop";  // 16 bytes, one 2-byte character
 
 void Utf8_Append(benchmark::State& state) {
@@ -374,8 +375,9 @@ void Std_ReverseFindEarly(benchmark::State& state) {
 }
 
 // A backward search for the needle at the end of 64 KiB: std::string answers
-// a byte offset at once, the string a character index, for which it counts
-// the characters of the whole text before the needle.
+// a byte offset at once, the string a character index. The string counts its
+// length once (cached) and, the text being well-formed, counts the hit's
+// index back from the end.
 void Utf8_ReverseFindLate(benchmark::State& state) {
   const Yorb::Misc::Utf8String text(Haystack());
   const Yorb::Misc::Utf8String needle("needle");
@@ -474,8 +476,8 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
                      "Std_ReverseFindPath");
   summary.PrintRatio("ReverseFind, needle near the start: Utf8String / std::string", "Utf8_ReverseFindEarly",
                      "Std_ReverseFindEarly");
-  summary.PrintRatio("ReverseFind, needle at the end (counts 64 KiB): Utf8String / std",
-                     "Utf8_ReverseFindLate", "Std_ReverseFindLate");
+  summary.PrintRatio("ReverseFind, needle at the end: Utf8String / std", "Utf8_ReverseFindLate",
+                     "Std_ReverseFindLate");
   summary.PrintRatio("Compare: Utf8String / std::string", "Utf8_Compare", "Std_Compare");
   summary.PrintRatio("Compare, short keys: Utf8String / std::string", "Utf8_CompareShort",
                      "Std_CompareShort");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Kernel/ProcessHeap.h"
 #include "src/Memory/MemorySpace.h"
 
 namespace YORB::Ulka::Engine::Memory {
@@ -32,6 +33,9 @@ bool Fits(std::size_t limit, std::size_t inUse, std::size_t total) {
 }  // namespace
 
 SystemHeap::SystemHeap() {
+  // Large blocks of this heap (layout tables, resource data) are freed and
+  // allocated again all the time: the C library must keep their pages.
+  Platform::SettleProcessHeap();
   live_.next = &live_;
   live_.previous = &live_;
   live_.size = 0;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/Kernel/ProcessHeap.h"
+
 namespace Yorb::Misc {
 
 namespace {
@@ -55,7 +57,8 @@ std::uint32_t ReadHeader(const void* block) {
 }
 
 void WriteHeader(unsigned char* at, int sizeClass, std::uint32_t size) {
-  const std::uint32_t header = (static_cast<std::uint32_t>(sizeClass) & 0xFF) | ((size & 0xFFFFFF) << 8);
+  const std::uint32_t header =
+      (static_cast<std::uint32_t>(sizeClass) & 0xFF) | ((size & 0xFFFFFF) << StringBufferPool::kPayloadShift);
   std::memcpy(at, &header, sizeof header);
 }
 
@@ -116,8 +119,11 @@ void FreeLocked(void* block) {
 }
 
 // Holds one block from start-up to exit so that the slabs are created once
-// and not torn down while the program runs.
+// and not torn down while the program runs. Every program holds one, so it
+// also settles the C library heap's policy for the whole program before the
+// slabs (and everything after them) are allocated.
 struct PermanentBlock {
+  bool heapSettled = Platform::SettleProcessHeap();
   void* block = StringBufferPool::Allocate(1);
   ~PermanentBlock() { StringBufferPool::Free(block); }
 };
@@ -156,10 +162,6 @@ std::uint32_t StringBufferPool::ClassBlockCount(int sizeClass) {
 
 int StringBufferPool::BlockClass(const void* block) {
   return static_cast<int>(ReadHeader(block) & 0xFF);
-}
-
-std::uint32_t StringBufferPool::BlockPayloadSize(const void* block) {
-  return ReadHeader(block) >> 8;
 }
 
 std::uint32_t StringBufferPool::OutstandingCount() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace Yorb::Misc {
@@ -16,6 +17,8 @@ class StringBufferPool {
  public:
   static constexpr int kClassCount = 5;
   static constexpr std::uint32_t kHeaderSize = 4;
+  // The header's payload size sits above its class byte.
+  static constexpr int kPayloadShift = 8;
 
   StringBufferPool() = delete;
 
@@ -32,7 +35,12 @@ class StringBufferPool {
   static std::uint32_t ClassBlockCount(int sizeClass);
   // The class number stored in a block's header (0 for heap blocks).
   static int BlockClass(const void* block);
-  static std::uint32_t BlockPayloadSize(const void* block);
+  static std::uint32_t BlockPayloadSize(const void* block) {
+    // Inline: growing strings read it on every append that passes a capacity step.
+    std::uint32_t header;
+    std::memcpy(&header, static_cast<const unsigned char*>(block) - kHeaderSize, sizeof header);
+    return header >> kPayloadShift;
+  }
   static std::uint32_t OutstandingCount();
   static std::uint32_t FreeCount(int sizeClass);
   static bool IsCreated();

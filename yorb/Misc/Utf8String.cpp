@@ -1,6 +1,7 @@
 #include "yorb/Misc/Utf8String.h"
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -53,6 +54,28 @@ inline const char* Walk(const char* p, const char* end, int count) {
 }
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Requests below this size are served by the pool's classes, whose block
+// sizes double from one class to the next.
+constexpr std::uint32_t kLargestClassBlock = 2048;
+// A block header records payloads up to this size.
+constexpr std::uint64_t kLargestRecordedPayload = 0xFFFFFF;
+// Texts at least this long are counted with the wide scan.
+constexpr std::ptrdiff_t kWideCountSpan = 64;
+
+// The block to ask the pool for when a string needs `capacity` bytes. A
+// string leaving its inline buffer, and one that still fits a class block,
+// asks for the capacity itself (the class block's extra room is used in
+// place later); a string that has outgrown the classes asks for half as much
+// again, in whole steps, so that growth by appends copies the text a bounded
+// number of times per doubling. Beyond what a header records the capacity
+// itself is asked for.
+inline std::uint32_t BlockRequestFor(std::uint32_t capacity, bool leavingInline) {
+  if (leavingInline || capacity < kLargestClassBlock) return capacity;
+  const std::uint64_t roomy = (std::uint64_t{capacity} + capacity / 2 + Utf8String::kCapacityStep - 1) &
+                              ~std::uint64_t{Utf8String::kCapacityStep - 1};
+  return roomy <= kLargestRecordedPayload ? static_cast<std::uint32_t>(roomy) : capacity;
+}
 
 // The number of ASCII bytes (each a character) from `p` on, looked at eight
 // at a time while eight bytes are left before `end`, else one.
@@ -137,6 +160,35 @@ inline const char* WalkCounting(const char* p, const char* end, int n, int& coun
   return p;
 }
 
+// True when the character at `p` is one byte of ASCII, or a lead byte
+// 0xC0-0xF7 followed, before `end`, by exactly the continuation bytes its
+// length asks for: the form SkipWellFormedCharacters passes over.
+inline bool StartsWellFormedCharacter(const char* p, const char* end) {
+  const auto lead = static_cast<unsigned char>(*p);
+  if (lead < 0x80) return true;
+  if (lead < 0xC0 || lead > 0xF7) return false;
+  const int n = kCharByteLength[lead];
+  if (end - p < n) return false;
+  for (int i = 1; i < n; ++i) {
+    if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
+// The characters of well-formed text in [p, end): its bytes that are not
+// continuation bytes, eight at a time.
+inline int CountWellFormedCharacters(const char* p, const char* end) {
+  int count = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // A continuation byte has its top bit set and the next one clear.
+    count += 8 - std::popcount(word & ~(word << 1) & kHighBits);
+  }
+  for (; p < end; ++p) count += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
+  return count;
+}
+
 bool Contains(const char* from, const char* to, const void* p) {
   auto* b = static_cast<const char*>(p);
   return b >= from && b < to;
@@ -215,11 +267,13 @@ Utf8String& Utf8String::operator=(Utf8String&& other) noexcept {
   }
   charCount_ = other.charCount_;
   countValid_ = other.countValid_;
+  countWellFormed_ = other.countWellFormed_;
   asciiPrefix_ = other.asciiPrefix_;
   other.byteCount_ = 1;
   other.data_[0] = 0;
   other.charCount_ = 0;
   other.countValid_ = true;
+  other.countWellFormed_ = true;
   other.asciiPrefix_ = kAsciiUnknown;
   return *this;
 }
@@ -227,9 +281,15 @@ Utf8String& Utf8String::operator=(Utf8String&& other) noexcept {
 void Utf8String::Resize(std::uint32_t newByteCount) {
   countValid_ = false;
   asciiPrefix_ = kAsciiUnknown;
-  if (newByteCount > capacity_) {
-    const std::uint32_t capacity = (newByteCount + 31u) & ~31u;
-    auto* block = static_cast<char*>(StringBufferPool::Allocate(capacity));
+  // The capacity keeps its 32-byte steps, but the block behind it may hold
+  // more: a class block is larger than most requests, and a heap block is
+  // taken with room to grow. While the block holds the next step, the
+  // capacity rises in place and nothing is copied, so a string that grows by
+  // appends is copied a bounded number of times per doubling instead of once
+  // per 32 bytes.
+  if (newByteCount > capacity_ && !RaiseCapacityInBlock(newByteCount)) {
+    const std::uint32_t capacity = (newByteCount + kCapacityStep - 1) & ~(kCapacityStep - 1);
+    auto* block = static_cast<char*>(StringBufferPool::Allocate(BlockRequestFor(capacity, inlineInUse_)));
     if (block == nullptr) throw std::bad_alloc();
     std::memcpy(block, data_, byteCount_);
     if (!inlineInUse_) StringBufferPool::Free(data_);
@@ -243,9 +303,11 @@ void Utf8String::Resize(std::uint32_t newByteCount) {
 Utf8String& Utf8String::Reserve(std::uint32_t bytes) {
   const std::uint32_t count = byteCount_;
   const bool valid = countValid_;
+  const bool wellFormed = countWellFormed_;
   if (bytes > capacity_) Resize(bytes);
   byteCount_ = count;
   countValid_ = valid;
+  countWellFormed_ = wellFormed;
   asciiPrefix_ = kAsciiUnknown;
   return *this;
 }
@@ -289,12 +351,31 @@ int Utf8String::GetLength() const {
   const char* p = data_;
   const char* end = End();
   int count = 0;
-  while (p < end && *p != 0) {
-    p = Next(p, end);
-    ++count;
+  bool wellFormed = true;
+  if (std::memchr(p, 0, static_cast<std::size_t>(end - p)) != nullptr) {
+    // The count ends at a NUL inside the bytes (unless a character steps
+    // over it); such text is not counted from its end.
+    wellFormed = false;
+    while (p < end && *p != 0) {
+      p = Next(p, end);
+      ++count;
+    }
+  } else {
+    while (p < end) {
+      if (end - p >= kWideCountSpan) p = SkipWellFormedCharacters(p, end, count);
+      // What stopped the wide scan (or a short text) is walked a character
+      // at a time, a stretch at least, checking each character's form.
+      const char* resume = end - p > kWideCountSpan ? p + kWideCountSpan / 2 : end;
+      while (p < resume) {
+        wellFormed = wellFormed && StartsWellFormedCharacter(p, end);
+        p = Next(p, end);
+        ++count;
+      }
+    }
   }
   charCount_ = count;
   countValid_ = true;
+  countWellFormed_ = wellFormed;
   return count;
 }
 
@@ -319,6 +400,7 @@ Utf8String& Utf8String::Assign(const Utf8String& other) {
   std::memcpy(data_, other.data_, other.byteCount_);
   charCount_ = other.charCount_;
   countValid_ = other.countValid_;
+  countWellFormed_ = other.countWellFormed_;
   asciiPrefix_ = other.asciiPrefix_;
   return *this;
 }
@@ -452,6 +534,7 @@ void Utf8String::Clear() {
   data_[0] = 0;
   charCount_ = 0;
   countValid_ = true;
+  countWellFormed_ = true;
   asciiPrefix_ = kAsciiUnknown;
 }
 
@@ -474,8 +557,7 @@ Utf8String& Utf8String::AppendCString(const char* text) {
   return AppendBytes(text, static_cast<std::uint32_t>(std::strlen(text)));
 }
 
-Utf8String& Utf8String::AppendBytes(const void* bytes, std::uint32_t byteLength) {
-  if (bytes == nullptr || byteLength == 0) return *this;
+Utf8String& Utf8String::AppendBytesGrowing(const void* bytes, std::uint32_t byteLength) {
   const std::uint32_t old = byteCount_;
   if (Contains(data_, data_ + capacity_, bytes)) {
     // Appending (part of) the string itself: the buffer may move.
@@ -985,6 +1067,15 @@ int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
   }
   if (hit == nullptr) return kNotFound;
   if (hit < asciiEnd) return static_cast<int>(hit - data_);
+  // A hit nearer the end than the ASCII stretch is counted from the end, off
+  // the cached character count, when the text is known to be well-formed
+  // (then a byte that is not a continuation byte starts a character). The
+  // count, when not cached yet, costs less than twice the walk from the
+  // front and is kept for the next search.
+  if (!IsContinuation(static_cast<unsigned char>(*hit)) && end - hit < hit - asciiEnd) {
+    const int length = GetLength();
+    if (countWellFormed_) return length - CountWellFormedCharacters(hit, end);
+  }
   int index = static_cast<int>(ascii);
   if (CountTo(asciiEnd, hit, end, index) == hit) return index;
   return ReverseFindAtEveryCharacter(data_, End(), sub, start);

@@ -9,6 +9,7 @@
 
 #include "yorb/Misc/ByteScan.h"
 #include "yorb/Misc/ErrorStack.h"
+#include "yorb/Misc/StringBufferPool.h"
 
 namespace Yorb::Misc {
 
@@ -43,6 +44,8 @@ inline std::uint32_t StopMask16(const char* a, const char* b) {
 class Utf8String {
  public:
   static constexpr std::uint32_t kInlineSize = 64;
+  // Capacities of pool blocks are whole steps of this many bytes.
+  static constexpr std::uint32_t kCapacityStep = 32;
   // printf-style formatting writes into a buffer of this size; longer results
   // are cut at the last whole character that fits.
   static constexpr std::uint32_t kFormatBufferSize = 1024;
@@ -62,6 +65,7 @@ class Utf8String {
         countValid_(true),
         inlineInUse_(true),
         asciiPrefix_(0),
+        countWellFormed_(true),
         data_(inline_),
         capacity_(kInlineSize),
         byteCount_(1),
@@ -135,7 +139,22 @@ class Utf8String {
   Utf8String& operator+=(const char* text) { return AppendCString(text); }
   Utf8String& operator+=(char byte) { return AppendByte(byte); }
   Utf8String& AppendCString(const char* text);
-  Utf8String& AppendBytes(const void* bytes, std::uint32_t byteLength);
+  // Inline while the bytes fit the capacity (short pieces, mostly): the
+  // buffer stays where it is, so bytes of the string itself stay valid too.
+  Utf8String& AppendBytes(const void* bytes, std::uint32_t byteLength) {
+    if (bytes == nullptr || byteLength == 0) return *this;
+    const std::uint32_t old = byteCount_;
+    if (byteLength > capacity_ - old && !RaiseCapacityInBlock(old + byteLength))
+      return AppendBytesGrowing(bytes, byteLength);
+    countValid_ = false;
+    // Bytes added at the end can only lengthen an ASCII stretch that runs to
+    // the end; one that stops earlier (or is unknown) stays as it is.
+    if (asciiPrefix_ == old - 1) asciiPrefix_ = kAsciiUnknown;
+    std::memmove(data_ + old - 1, bytes, byteLength);
+    byteCount_ = old + byteLength;
+    data_[byteCount_ - 1] = 0;
+    return *this;
+  }
   void AppendChar(char byte) { AppendByte(byte); }
   Utf8String& AppendByte(char byte);
   // Appends one byte and answers the (possibly moved) buffer.
@@ -264,6 +283,18 @@ class Utf8String {
   // Makes room for `newByteCount` bytes (terminator included) and sets the
   // byte count; the caller writes the terminator.
   void Resize(std::uint32_t newByteCount);
+  // When the pool block behind the string (not the inline buffer) holds
+  // `byteCount` bytes, raises the capacity to the 32-byte step that holds
+  // them and answers true: the block's room is used in place.
+  bool RaiseCapacityInBlock(std::uint32_t byteCount) {
+    if (inlineInUse_) return false;
+    const std::uint32_t step = (byteCount + kCapacityStep - 1) & ~(kCapacityStep - 1);
+    if (StringBufferPool::BlockPayloadSize(data_) < step) return false;
+    capacity_ = step;
+    return true;
+  }
+  // AppendBytes past the block's room: the string moves to a new block.
+  Utf8String& AppendBytesGrowing(const void* bytes, std::uint32_t byteLength);
   void AssignFormatV(const char* format, va_list args);
   void ReadFileContents(std::uint32_t size, bool isOpen, void* file,
                         std::uint32_t (*read)(void* file, void* buffer, std::uint32_t count));
@@ -287,15 +318,21 @@ class Utf8String {
   // single bytes.
   int FindFromLong(const Utf8String& sub, const char* p, int index) const;
 
-  static constexpr std::uint16_t kAsciiUnknown = 0xFFFF;
+  static constexpr std::uint16_t kAsciiUnknown = 0x7FFF;
   static constexpr std::uint32_t kAsciiPrefixLimit = 1024;
+  static_assert(kAsciiPrefixLimit < kAsciiUnknown, "the ASCII stretch must fit beside its unknown mark");
   // The number of places a search looks at with one vector (see FindFrom).
   static constexpr std::size_t kShortSearch = 16;
 
   mutable std::int32_t charCount_;
   mutable bool countValid_;
   bool inlineInUse_;
-  mutable std::uint16_t asciiPrefix_;
+  mutable std::uint16_t asciiPrefix_ : 15;
+  // With the count valid: the counted text is well-formed (see
+  // SkipWellFormedCharacters) and holds no NUL, so every byte that is not a
+  // continuation byte starts a character and a character index can be counted
+  // from the end as well as from the start.
+  mutable std::uint16_t countWellFormed_ : 1;
   char* data_;
   std::uint32_t capacity_;
   std::uint32_t byteCount_;

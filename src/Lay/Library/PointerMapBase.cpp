@@ -9,6 +9,8 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Common {
 namespace {
 // The hash keeps only 32 bits of the multiplied key, as the table indexes do.
 constexpr std::uint32_t kLargestCapacity = 0x80000000u;
+// How many old entries ahead growth fetches the new homes of.
+constexpr std::uint32_t kRehashLookAhead = 8;
 
 std::uint32_t NextPowerOfTwo(std::uint32_t n) {
   std::uint32_t p = 1;
@@ -44,8 +46,30 @@ bool PointerMapBase::Reserve(std::uint32_t n) {
   mask_ = capacity - 1;
   count_ = 0;
   if (previous != nullptr) {
-    for (std::uint32_t i = 0; i < old; ++i)
-      if (previous[i] != 0) Place(previous[i], previous[old + i]);
+    // Re-inserted in old-table order. The keys are distinct and the new
+    // table holds only keys placed here, so each goes to the first free
+    // entry from its home without looking for itself.
+    Key* const keys = table_;
+    Key* const values = table_ + capacity;
+    for (std::uint32_t i = 0; i < old; ++i) {
+      // The old table is read in order; the new one at random: the homes of
+      // the entries a few places ahead are fetched while this one is placed.
+      if (i + kRehashLookAhead < old) {
+        const Key ahead = previous[i + kRehashLookAhead];
+        if (ahead != 0) {
+          const std::uint32_t home = Hash(ahead);
+          __builtin_prefetch(keys + home, 1);
+          __builtin_prefetch(values + home, 1);
+        }
+      }
+      const Key key = previous[i];
+      if (key == 0) continue;
+      std::uint32_t j = Hash(key);
+      while (keys[j] != 0) j = (j + 1) & mask_;
+      keys[j] = key;
+      values[j] = previous[old + i];
+      ++count_;
+    }
     LayoutMemoryManager::Instance().Free(previous);
   }
   return true;
@@ -54,6 +78,10 @@ bool PointerMapBase::Reserve(std::uint32_t n) {
 void PointerMapBase::Place(Key key, Value value) {
   const std::uint32_t capacity = GetCapacity();
   std::uint32_t i = Hash(key);
+  // The value lies a table's half away from its key: both are fetched at
+  // once rather than the value after the probe (in a large table each is a
+  // cache miss of its own).
+  __builtin_prefetch(table_ + capacity + i, 1);
   while (table_[i] != 0 && table_[i] != key) i = (i + 1) & mask_;
   if (table_[i] == 0) {
     table_[i] = key;

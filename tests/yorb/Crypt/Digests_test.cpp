@@ -1,6 +1,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
 #include <openssl/blowfish.h>
+#include <openssl/md5.h>
 #include <openssl/sha.h>
 #include <zlib.h>
 
@@ -182,6 +183,34 @@ TEST(Sha1, ErrorCodes) {
   EXPECT_EQ(Sha1::Input(&context, "x", 1), 3);
   EXPECT_EQ(Sha1::Result(&context, digest), 3);
   EXPECT_EQ(Sha1::Input(&context, "x", 1), 3);
+}
+
+// Every length from 0 to 300 bytes and a megabyte, fed whole and in uneven
+// pieces that cross block edges, against OpenSSL's MD5.
+TEST(Md5, MatchesOpenSslForEveryLengthAndSplit) {
+  std::mt19937 rng(12);
+  std::vector<std::uint8_t> data(1 << 20);
+  for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 300; ++length) lengths.push_back(length);
+  lengths.push_back(data.size());
+  for (std::size_t length : lengths) {
+    std::uint8_t expected[MD5_DIGEST_LENGTH];
+    MD5(data.data(), length, expected);
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
+                              std::size_t{65}, std::size_t{130}}) {
+      if (piece == 1 && length > 300) continue;
+      Md5Context context;
+      Md5::Init(&context);
+      if (piece == 0) piece = length + 1;
+      for (std::size_t i = 0; i < length; i += piece)
+        Md5::Update(&context, data.data() + i, static_cast<std::uint32_t>(std::min(piece, length - i)));
+      std::uint8_t digest[Md5::kDigestSize];
+      Md5::Final(&context, digest);
+      EXPECT_EQ(Hex(digest, Md5::kDigestSize), Hex(expected, MD5_DIGEST_LENGTH))
+          << "length " << length << " piece " << piece;
+    }
+  }
 }
 
 // Every length from 0 to 300 bytes, fed whole and in uneven pieces that

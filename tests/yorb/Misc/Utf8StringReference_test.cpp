@@ -3,6 +3,7 @@
 // lengths come from the first byte; comparisons are on signed bytes and end at
 // a NUL that both texts share.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstring>
 #include <random>
@@ -46,6 +47,36 @@ int ReferenceFind(const std::string& text, const std::string& sub, int start) {
     }
   }
   return -1;
+}
+
+int ReferenceReverseFind(const std::string& text, const std::string& sub, int start) {
+  const std::vector<std::size_t> positions = Positions(text);
+  const auto length = static_cast<int>(positions.size());
+  if (sub.empty()) return length;
+  if (start < -1 || start > length) return -1;
+  for (int i = start == -1 ? length - 1 : start; i >= 0; --i) {
+    if (i < length && text.size() - positions[static_cast<std::size_t>(i)] >= sub.size() &&
+        text.compare(positions[static_cast<std::size_t>(i)], sub.size(), sub) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// The number of code points of well-formed UTF-8, by the C library's
+// converter (-1 when it rejects the text).
+int CodePointsByIconv(const std::string& text) {
+  iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+  std::vector<char> out(text.size() * 4 + 4);
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* to = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1) || inLeft != 0) return -1;
+  return static_cast<int>((out.size() - outLeft) / 4);
 }
 
 int ReferenceCompare(const std::string& a, const std::string& b) {
@@ -294,3 +325,116 @@ TEST(Utf8StringReference, ReplaceAllGoesOnAfterAReplacementThatHoldsThePattern) 
 }
 
 }  // namespace
+
+TEST(Utf8StringReference, ReverseFindMatchesTheWalkWithTheLengthCountedOrNot) {
+  // Once the length is counted, a hit near the end of well-formed text is
+  // counted from the end; malformed text and text with NULs keep the walk
+  // from the front. Both must give the walked position.
+  std::vector<std::string> texts = Texts();
+  texts.push_back(Repeat("\xD0\xBF\xD1\x80\xD0\xB8 abc\xC3\xA9\xD0\xBC", 30) + "needle");
+  texts.push_back("\xE2" + Repeat("ab\xC3\xA9", 30) + "needle");  // the lead swallows "ab"
+  texts.push_back(Repeat("ab\xC3\xA9", 30) + std::string("\0", 1) + "needle");
+  for (const std::string& text : texts) {
+    const int length = static_cast<int>(Positions(text).size());
+    for (const std::string& needle : Needles()) {
+      const Utf8String sub = Make(needle);
+      for (int start = -1; start <= length + 1; ++start) {
+        const int expected = ReferenceReverseFind(text, needle, start);
+        const Utf8String fresh = Make(text);
+        ASSERT_EQ(fresh.ReverseFind(sub, start), expected)
+            << "text of " << text.size() << " bytes, needle of " << needle.size() << " bytes, start "
+            << start;
+        ASSERT_EQ(fresh.ReverseFind(sub, start), expected)
+            << "asked again, text of " << text.size() << " bytes";
+        const Utf8String counted = Make(text);
+        counted.GetLength();
+        ASSERT_EQ(counted.ReverseFind(sub, start), expected)
+            << "counted text of " << text.size() << " bytes, needle of " << needle.size() << " bytes, start "
+            << start;
+      }
+    }
+  }
+}
+
+TEST(Utf8StringReference, ReverseFindNearTheEndCountsRightAroundAMalformedByteAtEveryOffset) {
+  const std::string base = Repeat(
+                               "ab\xC3\xA9"
+                               "cd\xE2\x82\xAC"
+                               "e\xF0\x9F\x98\x80"
+                               "fghij",
+                               12) +
+                           "needle" + "xyz";
+  const std::string needle = "needle";
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    for (char bad : {'\x80', '\xC3', '\xE2', '\xF0', '\xF8', '\xFF', '\0', 'z'}) {
+      std::string text = base;
+      text[at] = bad;
+      const Utf8String s = Make(text);
+      s.GetLength();
+      ASSERT_EQ(s.ReverseFind(Make(needle)), ReferenceReverseFind(text, needle, -1))
+          << "byte " << static_cast<int>(static_cast<unsigned char>(bad)) << " at " << at;
+    }
+  }
+}
+
+TEST(Utf8StringReference, ReverseFindInWellFormedTextGivesTheCodePointsBefore) {
+  // Character indices of hits in well-formed text are the code points before
+  // the hit, by iconv.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string needle;
+  };
+  const Case cases[] = {
+      {"Latin pieces, needle at the end", Repeat("abcdefgh\xC3\xA9klmnop", 4096) + "needle", "needle"},
+      {"Cyrillic, needle of 2-byte characters",
+       Repeat("\xD0\xBF\xD1\x80\xD0\xB8 abc", 500) + "\xD0\xBC\xD0\xB8", "\xD0\xBC\xD0\xB8"},
+      {"CJK and emoji, needle before a short tail",
+       Repeat("\xE4\xB8\xAD\xF0\x9F\x98\x80", 300) + "key" + "\xE6\x96\x87", "key"},
+      {"needle early, hit in the front half", "key" + Repeat("\xE4\xB8\xAD", 300), "key"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t hit = c.text.rfind(c.needle);
+    ASSERT_NE(hit, std::string::npos) << c.name;
+    const int expected = CodePointsByIconv(c.text.substr(0, hit));
+    ASSERT_GE(expected, 0) << c.name;
+    const Utf8String s = Make(c.text);
+    EXPECT_EQ(s.ReverseFind(Make(c.needle)), expected) << c.name << ", length not counted";
+    EXPECT_EQ(s.GetLength(), CodePointsByIconv(c.text)) << c.name;
+    EXPECT_EQ(s.ReverseFind(Make(c.needle)), expected) << c.name << ", length counted";
+  }
+}
+
+TEST(Utf8StringReference, AppendsKeepTheTextAndGrowInAFewMoves) {
+  // Pieces of several lengths, multi-byte characters among them, appended to
+  // past 64 KiB: the text and its length follow std::string after every
+  // append, the capacity keeps its 32-byte steps and never shrinks, and the
+  // buffer moves a bounded number of times (not once per 32 bytes).
+  const std::string pieces[] = {"abcdefgh\xC3\xA9klmnop", "\xE2\x82\xAC", "x", Repeat("\xD0\xBC", 40),
+                                Repeat("z", 100)};
+  Utf8String s;
+  std::string reference;
+  std::uint32_t capacity = s.GetCapacity();
+  const char* buffer = s.GetBuffer();
+  int moves = 0;
+  for (int i = 0; reference.size() < 70000; ++i) {
+    const std::string& piece = pieces[static_cast<std::size_t>(i) % std::size(pieces)];
+    s.AppendBytes(piece.data(), static_cast<std::uint32_t>(piece.size()));
+    reference += piece;
+    ASSERT_EQ(s.GetByteLength(), reference.size());
+    ASSERT_EQ(std::memcmp(s.GetBuffer(), reference.c_str(), reference.size() + 1), 0) << "after piece " << i;
+    ASSERT_GE(s.GetCapacity(), capacity);
+    ASSERT_GE(s.GetCapacity(), s.GetByteLength());
+    if (s.GetCapacity() + 1 > Utf8String::kInlineSize) ASSERT_EQ((s.GetCapacity() + 1) % 32, 0u);
+    capacity = s.GetCapacity();
+    if (s.GetBuffer() != buffer) ++moves;
+    buffer = s.GetBuffer();
+    if (i % 97 == 0) ASSERT_EQ(s.GetLength(), static_cast<int>(Positions(reference).size()));
+  }
+  EXPECT_EQ(s.GetLength(), CodePointsByIconv(reference));
+  // Five class blocks, then growth by half again from 2 KiB to 70 KB.
+  EXPECT_LE(moves, 20);
+  // A copy takes just the room it needs.
+  const Utf8String copy(s);
+  EXPECT_EQ(copy.GetCapacity() + 1, (s.GetByteLength() + 1 + 31) / 32 * 32);
+}

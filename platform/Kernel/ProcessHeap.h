@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Platform {
+
+// The C library heap's policy for the whole process, settled once: freed
+// memory at the top of the heap is kept up to kKeptHeapTopBytes, and blocks
+// below kLargestHeapBlockBytes come from the heap rather than from a mapping
+// of their own. Left to itself the C library trims the heap top at every
+// large free and moves its mapping threshold with the program's frees, so a
+// program that frees and again allocates large tables and strings faults
+// their pages in anew each time. Safe to call from any thread, any number of
+// times; only the first call changes anything. Answers whether the policy is
+// in place (false where the C library offers no such settings).
+bool SettleProcessHeap();
+
+inline constexpr std::size_t kKeptHeapTopBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kLargestHeapBlockBytes = std::size_t{32} << 20;
+
+}  // namespace Platform
