@@ -472,11 +472,23 @@ void SourceVoice::Resample(UINT32 frames, UINT32 outputRate, std::vector<VoiceEv
   // so the frames do not wait on one another.
   const double start = phase_;
   if (channels == 1) {
-    for (UINT32 i = 0; i < frames; ++i) {
-      const double position = start + i * step;
-      const auto index = static_cast<UINT32>(position);
-      const float fraction = static_cast<float>(position - index);
-      out[i] = in[index] + (in[index + 1] - in[index]) * fraction;
+    // The positions of a stretch of frames first (a loop the compiler runs
+    // two at a time), then the reads between neighbours.
+    constexpr UINT32 kStretch = 64;
+    std::int32_t indices[kStretch];
+    float fractions[kStretch];
+    for (UINT32 first = 0; first < frames; first += kStretch) {
+      const UINT32 count = std::min(kStretch, frames - first);
+      for (UINT32 k = 0; k < count; ++k) {
+        const double position = start + static_cast<double>(first + k) * step;
+        const auto index = static_cast<std::int32_t>(position);  // below the frames staged
+        indices[k] = index;
+        fractions[k] = static_cast<float>(position - static_cast<double>(index));
+      }
+      for (UINT32 k = 0; k < count; ++k) {
+        const float* at = in + indices[k];
+        out[first + k] = at[0] + (at[1] - at[0]) * fractions[k];
+      }
     }
   } else {
     for (UINT32 i = 0; i < frames; ++i) {
