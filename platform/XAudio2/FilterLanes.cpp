@@ -13,6 +13,13 @@ constexpr UINT32 kVectors = FilterLanes::kWidth / kVector;
 
 }  // namespace
 
+bool FilterLanes::AllMono(const Lane* lanes) {
+  for (UINT32 k = 0; k < kVector; ++k) {
+    if (lanes[k].stride != 1) return false;
+  }
+  return true;
+}
+
 void FilterLanes::Add(float* samples, UINT32 stride, StateVariableFilter& filter, UINT32 channel) {
   if (filter.IsBypass() || channel >= StateVariableFilter::kChannels) return;
   const auto type = static_cast<std::size_t>(filter.GetParameters().Type);
@@ -71,7 +78,29 @@ void FilterLanes::RunGroup(const Lane* lanes, UINT32 count, UINT32 frames, Outpu
     band[l] = filter.band_[lanes[l].channel];
   }
   float* block = block_.data();
-  for (UINT32 l = 0; l < kWidth; ++l) {
+  // Four mono lanes at a time go through a 4 x 4 transposition (whole
+  // frames of four); the rest one sample at a time.
+  const UINT32 whole = frames - frames % kVector;
+  UINT32 l = 0;
+  for (; l + kVector <= count && AllMono(lanes + l); l += kVector) {
+    for (UINT32 i = 0; i < whole; i += kVector) {
+      __m128 r0 = _mm_loadu_ps(lanes[l].samples + i);
+      __m128 r1 = _mm_loadu_ps(lanes[l + 1].samples + i);
+      __m128 r2 = _mm_loadu_ps(lanes[l + 2].samples + i);
+      __m128 r3 = _mm_loadu_ps(lanes[l + 3].samples + i);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      float* to = block + static_cast<std::size_t>(i) * kWidth + l;
+      _mm_storeu_ps(to, r0);
+      _mm_storeu_ps(to + kWidth, r1);
+      _mm_storeu_ps(to + 2 * kWidth, r2);
+      _mm_storeu_ps(to + 3 * kWidth, r3);
+    }
+    for (UINT32 k = l; k < l + kVector; ++k) {
+      for (UINT32 i = whole; i < frames; ++i)
+        block[static_cast<std::size_t>(i) * kWidth + k] = lanes[k].samples[i];
+    }
+  }
+  for (; l < kWidth; ++l) {
     if (l < count) {
       const float* from = lanes[l].samples;
       const UINT32 stride = lanes[l].stride;
@@ -106,10 +135,31 @@ void FilterLanes::RunGroup(const Lane* lanes, UINT32 count, UINT32 frames, Outpu
     _mm_store_ps(low + v * kVector, vlow[v]);
     _mm_store_ps(band + v * kVector, vband[v]);
   }
-  for (UINT32 l = 0; l < count; ++l) {
+  l = 0;
+  for (; l + kVector <= count && AllMono(lanes + l); l += kVector) {
+    for (UINT32 i = 0; i < whole; i += kVector) {
+      const float* from = block + static_cast<std::size_t>(i) * kWidth + l;
+      __m128 r0 = _mm_loadu_ps(from);
+      __m128 r1 = _mm_loadu_ps(from + kWidth);
+      __m128 r2 = _mm_loadu_ps(from + 2 * kWidth);
+      __m128 r3 = _mm_loadu_ps(from + 3 * kWidth);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      _mm_storeu_ps(lanes[l].samples + i, r0);
+      _mm_storeu_ps(lanes[l + 1].samples + i, r1);
+      _mm_storeu_ps(lanes[l + 2].samples + i, r2);
+      _mm_storeu_ps(lanes[l + 3].samples + i, r3);
+    }
+    for (UINT32 k = l; k < l + kVector; ++k) {
+      for (UINT32 i = whole; i < frames; ++i)
+        lanes[k].samples[i] = block[static_cast<std::size_t>(i) * kWidth + k];
+    }
+  }
+  for (; l < count; ++l) {
     float* to = lanes[l].samples;
     const UINT32 stride = lanes[l].stride;
     for (UINT32 i = 0; i < frames; ++i) to[i * stride] = block[static_cast<std::size_t>(i) * kWidth + l];
+  }
+  for (l = 0; l < count; ++l) {
     StateVariableFilter& filter = *lanes[l].filter;
     filter.low_[lanes[l].channel] = low[l];
     filter.band_[lanes[l].channel] = band[l];

@@ -33,6 +33,8 @@ class FilterLanes {
     StateVariableFilter* filter;
     UINT32 channel;
   };
+  // Whether the four lanes from lanes on are each a mono voice's samples.
+  static bool AllMono(const Lane* lanes);
   template <typename Output>
   void RunGroup(const Lane* lanes, UINT32 count, UINT32 frames, Output output);
 

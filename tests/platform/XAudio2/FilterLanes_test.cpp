@@ -73,6 +73,38 @@ TEST(FilterLanes, EveryLaneMatchesItsOwnFilterBitForBit) {
   }
 }
 
+TEST(FilterLanes, MonoVoicesMatchTheirOwnFiltersInBlocksOfAnyLength) {
+  // Mono lanes go four at a time through a transposition; 21 of them fill a
+  // pass and leave five (one quartet and one alone), and the block lengths
+  // leave frames past the last whole four.
+  constexpr int kVoices = 21;
+  const UINT32 lengths[] = {479, 4, 3, 480};
+  std::vector<StateVariableFilter> alone(kVoices);
+  std::vector<StateVariableFilter> together(kVoices);
+  for (int v = 0; v < kVoices; ++v) {
+    const XAUDIO2_FILTER_PARAMETERS parameters{LowPassFilter, 0.05f + 0.04f * v, 1.0f + 0.02f * v};
+    alone[v].SetParameters(parameters);
+    together[v].SetParameters(parameters);
+  }
+  FilterLanes lanes;
+  for (std::size_t block = 0; block < std::size(lengths); ++block) {
+    SCOPED_TRACE(lengths[block]);
+    std::vector<std::vector<float>> expected(kVoices);
+    std::vector<std::vector<float>> actual(kVoices);
+    for (int v = 0; v < kVoices; ++v) {
+      expected[v] = Noise(static_cast<std::uint32_t>(1000 * block + v), lengths[block]);
+      actual[v] = expected[v];
+      alone[v].Process(expected[v].data(), lengths[block], 1);
+      lanes.Add(actual[v].data(), 1, together[v], 0);
+    }
+    lanes.Run(lengths[block]);
+    for (int v = 0; v < kVoices; ++v) {
+      for (std::size_t i = 0; i < expected[v].size(); ++i)
+        ASSERT_EQ(actual[v][i], expected[v][i]) << "voice " << v << " sample " << i;
+    }
+  }
+}
+
 TEST(FilterLanes, BypassedFiltersAndChannelsPastTheLimitTakeNoLane) {
   StateVariableFilter bypassed;
   StateVariableFilter filter;
