@@ -481,8 +481,9 @@ void Engine::MixBlock(std::vector<VoiceEvent>& events) {
     if (voice->Kind() != VoiceKind::Source) voice->ClearInput();
   }
   // Every started source resamples its pass, their filters run side by side
-  // (one voice's filter alone waits on its own recurrence), then each is
-  // processed and sent in the voices' order, as if mixed one by one.
+  // (one voice's filter alone waits on its own recurrence), each is
+  // processed in the voices' order, then the sends go bus by bus; every bus
+  // gets the sums of mixing one voice after the other.
   mixing_.clear();
   for (const auto& voice : voices_) {
     if (voice->Kind() != VoiceKind::Source) continue;
@@ -507,8 +508,11 @@ void Engine::MixBlock(std::vector<VoiceEvent>& events) {
     const std::vector<Send>& sends = mixing_[i]->Sends();
     for (std::size_t s = 0; s < sends.size(); ++s) sendOrder_.push_back({sends[s].destination, i, s});
   }
-  std::stable_sort(sendOrder_.begin(), sendOrder_.end(), [](const PendingSend& a, const PendingSend& b) {
-    return std::less<const Voice*>()(a.destination, b.destination);
+  // Ties in voice order (std::sort, unlike a stable sort, needs no buffer of
+  // its own on the mixing thread).
+  std::sort(sendOrder_.begin(), sendOrder_.end(), [](const PendingSend& a, const PendingSend& b) {
+    if (a.destination != b.destination) return std::less<const Voice*>()(a.destination, b.destination);
+    return a.voice != b.voice ? a.voice < b.voice : a.send < b.send;
   });
   for (std::size_t at = 0; at < sendOrder_.size();) {
     const PendingSend& pending = sendOrder_[at];
