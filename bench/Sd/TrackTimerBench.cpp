@@ -63,7 +63,7 @@ void BM_TrackTimerTick(benchmark::State& state) {
     for (int k = 0; k < i % 23; ++k) tracks[i].Update(kTickMs);
   }
   for (auto _ : state) {
-    for (SoundTrack& track : tracks) track.Update(kTickMs);
+    SoundTrack::UpdateTracks(tracks.data(), kTracks, kTickMs);
   }
   state.SetItemsProcessed(state.iterations() * kTracks);
 }

@@ -1,10 +1,14 @@
-// The mixer against the plain loop it cannot beat, and the MS-ADPCM decoder
-// against FFmpeg's. Mixing: 64 and 256 mono 16-bit voices at varied
-// frequency ratios, each filtered and spread by an 8-channel matrix into one
-// of 11 buses, the buses into the master; one 10 ms block at 48 kHz per
-// iteration, counted as voices mixed per millisecond. The plain loop
-// resamples and multiply-adds the same samples with the same matrices.
-// Goals: mixer within 1.5x of the loop; MS-ADPCM at or below FFmpeg's time.
+// The mixer against the plain loop it cannot beat and against OpenAL Soft's
+// loopback mixer, and the MS-ADPCM decoder against FFmpeg's. Mixing: 64 and
+// 256 mono 16-bit voices at varied frequency ratios, each filtered and spread
+// by an 8-channel matrix into one of 11 buses, the buses into the 7.1 master;
+// one 10 ms block at 48 kHz per iteration, counted as voices mixed per
+// millisecond. The plain loop resamples and multiply-adds the same samples
+// with the same matrices. OpenAL Soft mixes the same voices (same data, same
+// pitch ratios, linear resampling, a low-pass direct filter each, panned
+// around the listener) into a 7.1 float loopback device at 48 kHz.
+// Goals: mixer within 1.5x of the loop and at or below OpenAL Soft's time;
+// MS-ADPCM at or below FFmpeg's time.
 // Run with --benchmark_repetitions=N (medians are used).
 
 #include <benchmark/benchmark.h>
@@ -13,6 +17,11 @@
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <AL/efx.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -159,6 +168,116 @@ void PlainLoop(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 
+// OpenAL Soft's extension and EFX entry points, looked up at run time.
+struct OpenAlEntries {
+  LPALCLOOPBACKOPENDEVICESOFT openLoopback = nullptr;
+  LPALCRENDERSAMPLESSOFT render = nullptr;
+  LPALGENFILTERS genFilters = nullptr;
+  LPALDELETEFILTERS deleteFilters = nullptr;
+  LPALFILTERI filteri = nullptr;
+  LPALFILTERF filterf = nullptr;
+  LPALGETSTRINGISOFT resamplerName = nullptr;
+
+  bool Load() {
+    openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    return openLoopback != nullptr && render != nullptr;
+  }
+  bool LoadContextEntries() {
+    genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
+    deleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
+    filteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
+    filterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
+    if (alIsExtensionPresent("AL_SOFT_source_resampler"))
+      resamplerName = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+    return genFilters != nullptr && deleteFilters != nullptr && filteri != nullptr && filterf != nullptr;
+  }
+};
+
+// The index of OpenAL Soft's linear resampler (the mixer's own kind), or -1.
+ALint LinearResampler(const OpenAlEntries& al) {
+  if (al.resamplerName == nullptr) return -1;
+  const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+  for (ALint i = 0; i < count; ++i) {
+    const ALchar* name = al.resamplerName(AL_RESAMPLER_NAME_SOFT, i);
+    if (name != nullptr && std::strcmp(name, "Linear") == 0) return i;
+  }
+  return -1;
+}
+
+void OpenAlSoft(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  OpenAlEntries al;
+  if (!al.Load()) {
+    state.SkipWithError("OpenAL Soft has no loopback device");
+    return;
+  }
+  ALCdevice* device = al.openLoopback(nullptr);
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_7POINT1_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               static_cast<ALCint>(kRate),
+                               ALC_MONO_SOURCES,
+                               count,
+                               ALC_STEREO_SOURCES,
+                               0,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               0};
+  ALCcontext* context = device != nullptr ? alcCreateContext(device, attributes) : nullptr;
+  if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE || !al.LoadContextEntries()) {
+    state.SkipWithError("no OpenAL Soft loopback context");
+    if (context != nullptr) alcDestroyContext(context);
+    if (device != nullptr) alcCloseDevice(device);
+    return;
+  }
+  alDistanceModel(AL_NONE);
+  const ALint linear = LinearResampler(al);
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, Noise().data(), static_cast<ALsizei>(kSourceFrames * 2), 44100);
+  const std::vector<VoiceSetup> setups = Setups(count);
+  std::vector<ALuint> sources(setups.size());
+  std::vector<ALuint> filters(setups.size());
+  alGenSources(static_cast<ALsizei>(sources.size()), sources.data());
+  al.genFilters(static_cast<ALsizei>(filters.size()), filters.data());
+  for (std::size_t v = 0; v < setups.size(); ++v) {
+    const ALuint source = sources[v];
+    al.filteri(filters[v], AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    al.filterf(filters[v], AL_LOWPASS_GAIN, 1.0f);
+    al.filterf(filters[v], AL_LOWPASS_GAINHF, 0.4f);
+    alSourcei(source, AL_DIRECT_FILTER, static_cast<ALint>(filters[v]));
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_LOOPING, AL_TRUE);
+    alSourcef(source, AL_PITCH, setups[v].ratio);
+    if (linear >= 0) alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, linear);
+    // Around the listener, so every voice reaches its own pair of speakers.
+    const float angle = 6.2831853f * static_cast<float>(v) / static_cast<float>(setups.size());
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, std::sin(angle), 0.0f, -std::cos(angle));
+  }
+  alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
+  std::vector<float> block(static_cast<std::size_t>(kFrames) * kChannels);
+  if (alGetError() != AL_NO_ERROR) state.SkipWithError("OpenAL Soft refused the voices");
+  for (auto _ : state) {
+    al.render(device, block.data(), static_cast<ALCsizei>(kFrames));
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.counters["voices_per_ms"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()) / 1000.0,
+                         benchmark::Counter::kIsRate);
+  alSourceStopv(static_cast<ALsizei>(sources.size()), sources.data());
+  alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
+  al.deleteFilters(static_cast<ALsizei>(filters.size()), filters.data());
+  alDeleteBuffers(1, &buffer);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+  alcCloseDevice(device);
+}
+
 const AudioCodec::EncodedWave& AdpcmWave() {
   static const AudioCodec::EncodedWave wave = [] {
     std::vector<std::int16_t> stereo(2 * 44100);
@@ -219,6 +338,7 @@ void AdpcmFfmpeg(benchmark::State& state) {
 
 BENCHMARK(Mixer)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainLoop)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OpenAlSoft)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AdpcmOwn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AdpcmFfmpeg)->Unit(benchmark::kMicrosecond);
 
@@ -228,9 +348,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
-  summary.PrintHeading("Mixer against the plain loop (goal 1.5), MS-ADPCM against FFmpeg (goal 1.0)");
+  summary.PrintHeading(
+      "Mixer against the plain loop (goal 1.5) and OpenAL Soft (goal 1.0), MS-ADPCM against FFmpeg (goal "
+      "1.0)");
   summary.PrintRatio("64 voices: mixer / plain loop", "Mixer/64", "PlainLoop/64");
   summary.PrintRatio("256 voices: mixer / plain loop", "Mixer/256", "PlainLoop/256");
+  summary.PrintRatio("64 voices: mixer / OpenAL Soft", "Mixer/64", "OpenAlSoft/64");
+  summary.PrintRatio("256 voices: mixer / OpenAL Soft", "Mixer/256", "OpenAlSoft/256");
   summary.PrintRatio("MS-ADPCM: own / FFmpeg", "AdpcmOwn", "AdpcmFfmpeg");
   benchmark::Shutdown();
   return 0;

@@ -480,11 +480,56 @@ void Engine::MixBlock(std::vector<VoiceEvent>& events) {
   for (const auto& voice : voices_) {
     if (voice->Kind() != VoiceKind::Source) voice->ClearInput();
   }
+  // Every started source resamples its pass, their filters run side by side
+  // (one voice's filter alone waits on its own recurrence), each is
+  // processed in the voices' order, then the sends go bus by bus; every bus
+  // gets the sums of mixing one voice after the other.
+  mixing_.clear();
   for (const auto& voice : voices_) {
     if (voice->Kind() != VoiceKind::Source) continue;
     auto* source = static_cast<SourceVoice*>(voice.get());
     source->TakeFlushed(events);
-    if (source->Started()) source->Mix(frames, rate, events);
+    if (!source->Started()) continue;
+    source->Resample(frames, rate, events);
+    mixing_.push_back(source);
+  }
+  filtered_.assign(mixing_.size(), false);
+  for (std::size_t i = 0; i < mixing_.size(); ++i)
+    filtered_[i] = mixing_[i]->QueueFilter(mixing_[i]->Resampled(), filterLanes_);
+  filterLanes_.Run(frames);
+  processed_.resize(mixing_.size());
+  for (std::size_t i = 0; i < mixing_.size(); ++i)
+    processed_[i] = mixing_[i]->ProcessPass(frames, filtered_[i]);
+  // The sends bus by bus, each bus's in the voices' order (its sums are
+  // those of mixing one voice after the other): a bus's block stays in the
+  // cache while its voices are added.
+  sendOrder_.clear();
+  for (std::size_t i = 0; i < mixing_.size(); ++i) {
+    const std::vector<Send>& sends = mixing_[i]->Sends();
+    for (std::size_t s = 0; s < sends.size(); ++s) sendOrder_.push_back({sends[s].destination, i, s});
+  }
+  // Ties in voice order (std::sort, unlike a stable sort, needs no buffer of
+  // its own on the mixing thread).
+  std::sort(sendOrder_.begin(), sendOrder_.end(), [](const PendingSend& a, const PendingSend& b) {
+    if (a.destination != b.destination) return std::less<const Voice*>()(a.destination, b.destination);
+    return a.voice != b.voice ? a.voice < b.voice : a.send < b.send;
+  });
+  for (std::size_t at = 0; at < sendOrder_.size();) {
+    const PendingSend& pending = sendOrder_[at];
+    SourceVoice* voice = mixing_[pending.voice];
+    if (!voice->IsPlainMonoBusSend(pending.send)) {
+      voice->SendTo(pending.send, processed_[pending.voice], frames);
+      ++at;
+      continue;
+    }
+    monoRun_.clear();
+    while (at < sendOrder_.size() && sendOrder_[at].destination == pending.destination &&
+           mixing_[sendOrder_[at].voice]->IsPlainMonoBusSend(sendOrder_[at].send)) {
+      monoRun_.push_back(
+          {mixing_[sendOrder_[at].voice], sendOrder_[at].send, processed_[sendOrder_[at].voice]});
+      ++at;
+    }
+    Voice::SendMonoToBus(monoRun_.data(), monoRun_.size(), frames);
   }
   for (Voice* submix : order_) {
     // Nothing sent to it this pass: its effects see a silent buffer.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/XAudio2/AudioOutput.h"
+#include "platform/XAudio2/FilterLanes.h"
 #include "platform/XAudio2/MsAdpcm.h"
 #include "platform/XAudio2/StateVariableFilter.h"
 #include "platform/XAudio2/XAudio2Fx.h"
@@ -79,7 +80,11 @@ class Voice {
   void ReleaseEffects();
   // Runs the filter, the effects and the volume over frames of data
   // (InputChannels wide); answers the processed frames (OutputChannels wide).
-  float* ProcessChain(float* data, UINT32 frames, bool valid);
+  // filtered: the voice filter already ran over the data (see QueueFilter).
+  float* ProcessChain(float* data, UINT32 frames, bool valid, bool filtered = false);
+  // Hands the voice filter's channels over data to lanes, which filter many
+  // voices at once; answers false when the voice has no filter to run.
+  bool QueueFilter(float* data, FilterLanes& lanes);
   // Whether the last ProcessChain was given silence and gave silence (no
   // input, no effect that sounds on, no filter with a state of its own).
   bool ProcessedSilence() const { return processedSilence_; }
@@ -87,6 +92,18 @@ class Voice {
   // are zeros, so the destinations are only told they were sent to (their
   // inputs start each pass at zero); sends through a filter still run.
   void SendOut(const float* data, UINT32 frames, bool silent = false);
+  // SendOut for one send (by its index in Sends()).
+  void SendTo(std::size_t index, const float* data, UINT32 frames, bool silent = false);
+  // A mono voice's send into an 8-channel voice without a send filter to run.
+  bool IsPlainMonoBusSend(std::size_t index) const;
+  struct MonoBusSend {
+    Voice* voice;
+    std::size_t send;
+    const float* data;
+  };
+  // SendTo for plain mono bus sends that all go to one destination, in
+  // their order, with the same sums as one by one.
+  static void SendMonoToBus(const MonoBusSend* sends, std::size_t count, UINT32 frames);
 
   // IXAudio2Voice, reached through the public classes.
   void DoGetVoiceDetails(XAUDIO2_VOICE_DETAILS* details);
@@ -147,8 +164,15 @@ class SourceVoice final : public Voice {
   IXAudio2Voice* Face() override;
   IXAudio2VoiceCallback* Callback() const { return callback_; }
   bool Started() const { return started_; }
-  // Renders one pass: resampled, processed and sent.
-  void Mix(UINT32 frames, UINT32 outputRate, std::vector<VoiceEvent>& events);
+  // A pass in two steps, so that the engine can filter every voice's pass
+  // together in between: Resample, then the voice filter over Resampled()
+  // (by QueueFilter and FilterLanes::Run, or by ProcessPass), then ProcessPass,
+  // then the sends.
+  void Resample(UINT32 frames, UINT32 outputRate, std::vector<VoiceEvent>& events);
+  float* Resampled() { return mixed_.data(); }
+  // The effects and the volume (and the voice filter unless filtered): the
+  // frames to send.
+  float* ProcessPass(UINT32 frames, bool filtered);
   UINT32 BytesRequired(UINT32 frames, UINT32 outputRate) const;
 
   HRESULT DoStart(UINT32 flags);
@@ -318,6 +342,19 @@ class Engine final : public ComObject<IXAudio2>, public IAudioCapture {
   std::vector<float> output_;
   std::vector<float> captured_;
   std::vector<VoiceEvent> events_;
+  // The started source voices of a pass, and their filters run together.
+  std::vector<SourceVoice*> mixing_;
+  std::vector<bool> filtered_;
+  std::vector<float*> processed_;
+  FilterLanes filterLanes_;
+  // The sources' sends of a pass, by destination.
+  struct PendingSend {
+    Voice* destination;
+    std::size_t voice;
+    std::size_t send;
+  };
+  std::vector<PendingSend> sendOrder_;
+  std::vector<Voice::MonoBusSend> monoRun_;
   bool started_ = false;
   std::atomic<UINT32> glitches_{0};
   // CPU time the mixing passes took (nanoseconds of the mixing thread's

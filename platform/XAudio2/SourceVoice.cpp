@@ -452,7 +452,7 @@ void SourceVoice::ReadXwma(Queued& queued, UINT32 position, UINT32 frames, float
   }
 }
 
-void SourceVoice::Mix(UINT32 frames, UINT32 outputRate, std::vector<VoiceEvent>& events) {
+void SourceVoice::Resample(UINT32 frames, UINT32 outputRate, std::vector<VoiceEvent>& events) {
   const UINT32 channels = channels_;
   const double step = static_cast<double>(sourceRate_) * ratio_ / outputRate;
   // Frames needed: every output frame reads two neighbours.
@@ -468,25 +468,40 @@ void SourceVoice::Mix(UINT32 frames, UINT32 outputRate, std::vector<VoiceEvent>&
   mixed_.resize(static_cast<std::size_t>(frames) * channels);
   float* out = mixed_.data();
   const float* in = staged_.data();
-  double position = phase_;
+  // Each frame's position from the start of the pass (not a running sum),
+  // so the frames do not wait on one another.
+  const double start = phase_;
   if (channels == 1) {
-    for (UINT32 i = 0; i < frames; ++i) {
-      const auto index = static_cast<UINT32>(position);
-      const float fraction = static_cast<float>(position - index);
-      out[i] = in[index] + (in[index + 1] - in[index]) * fraction;
-      position += step;
+    // The positions of a stretch of frames first (a loop the compiler runs
+    // two at a time), then the reads between neighbours.
+    constexpr UINT32 kStretch = 64;
+    std::int32_t indices[kStretch];
+    float fractions[kStretch];
+    for (UINT32 first = 0; first < frames; first += kStretch) {
+      const UINT32 count = std::min(kStretch, frames - first);
+      for (UINT32 k = 0; k < count; ++k) {
+        const double position = start + static_cast<double>(first + k) * step;
+        const auto index = static_cast<std::int32_t>(position);  // below the frames staged
+        indices[k] = index;
+        fractions[k] = static_cast<float>(position - static_cast<double>(index));
+      }
+      for (UINT32 k = 0; k < count; ++k) {
+        const float* at = in + indices[k];
+        out[first + k] = at[0] + (at[1] - at[0]) * fractions[k];
+      }
     }
   } else {
     for (UINT32 i = 0; i < frames; ++i) {
+      const double position = start + i * step;
       const UINT32 index = static_cast<UINT32>(position);
       const float fraction = static_cast<float>(position - index);
       const float* a = in + static_cast<std::size_t>(index) * channels;
       const float* b = a + channels;
       for (UINT32 c = 0; c < channels; ++c) out[c] = a[c] + (b[c] - a[c]) * fraction;
       out += channels;
-      position += step;
     }
   }
+  const double position = start + frames * step;
   // Keep the frames from the next read position on.
   const UINT32 consumed = static_cast<UINT32>(position);
   phase_ = position - consumed;
@@ -499,8 +514,10 @@ void SourceVoice::Mix(UINT32 frames, UINT32 outputRate, std::vector<VoiceEvent>&
                  static_cast<std::size_t>(stagedFrames_ - consumed) * channels * sizeof(float));
     stagedFrames_ -= consumed;
   }
-  float* processed = ProcessChain(mixed_.data(), frames, true);
-  SendOut(processed, frames);
+}
+
+float* SourceVoice::ProcessPass(UINT32 frames, bool filtered) {
+  return ProcessChain(mixed_.data(), frames, true, filtered);
 }
 
 }  // namespace Platform::XAudio2

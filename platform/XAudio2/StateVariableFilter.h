@@ -15,6 +15,8 @@ namespace Platform::XAudio2 {
 
 class StateVariableFilter {
  public:
+  static constexpr UINT32 kChannels = XAUDIO2_MAX_AUDIO_CHANNELS;
+
   void SetParameters(const XAUDIO2_FILTER_PARAMETERS& parameters) { parameters_ = parameters; }
   const XAUDIO2_FILTER_PARAMETERS& GetParameters() const { return parameters_; }
   void Clear() {
@@ -74,7 +76,8 @@ class StateVariableFilter {
     }
   }
 
-  static constexpr UINT32 kChannels = XAUDIO2_MAX_AUDIO_CHANNELS;
+  // Filters many voices' channels side by side with the same arithmetic.
+  friend class FilterLanes;
   XAUDIO2_FILTER_PARAMETERS parameters_;
   std::array<float, kChannels> low_{};
   std::array<float, kChannels> band_{};

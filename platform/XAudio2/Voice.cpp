@@ -187,8 +187,14 @@ void Voice::ReleaseEffects() {
   effects_.clear();
 }
 
-float* Voice::ProcessChain(float* data, UINT32 frames, bool valid) {
-  if ((flags_ & XAUDIO2_VOICE_USEFILTER) != 0) filter_.Process(data, frames, channels_);
+bool Voice::QueueFilter(float* data, FilterLanes& lanes) {
+  if ((flags_ & XAUDIO2_VOICE_USEFILTER) == 0 || filter_.IsBypass()) return false;
+  for (UINT32 c = 0; c < channels_; ++c) lanes.Add(data + c, channels_, filter_, c);
+  return true;
+}
+
+float* Voice::ProcessChain(float* data, UINT32 frames, bool valid, bool filtered) {
+  if ((flags_ & XAUDIO2_VOICE_USEFILTER) != 0 && !filtered) filter_.Process(data, frames, channels_);
   float* current = data;
   UINT32 channels = channels_;
   int next = 0;
@@ -218,59 +224,110 @@ float* Voice::ProcessChain(float* data, UINT32 frames, bool valid) {
 }
 
 void Voice::SendOut(const float* data, UINT32 frames, bool silent) {
-  const UINT32 sources = OutputChannels();
-  for (Send& send : sends_) {
-    if (silent && ((send.flags & XAUDIO2_SEND_USEFILTER) == 0 || send.filter.IsBypass())) {
-      send.destination->MarkInput();
-      continue;
-    }
-    const float* from = data;
-    if ((send.flags & XAUDIO2_SEND_USEFILTER) != 0 && !send.filter.IsBypass()) {
-      sendScratch_.assign(data, data + static_cast<std::size_t>(frames) * sources);
-      send.filter.Process(sendScratch_.data(), frames, sources);
-      from = sendScratch_.data();
-    }
-    Voice& destination = *send.destination;
-    const UINT32 outputs = destination.InputChannels();
+  for (std::size_t i = 0; i < sends_.size(); ++i) SendTo(i, data, frames, silent);
+}
+
+bool Voice::IsPlainMonoBusSend(std::size_t index) const {
+  const Send& send = sends_[index];
+  return OutputChannels() == 1 && send.destination->InputChannels() == kBusChannels &&
+         ((send.flags & XAUDIO2_SEND_USEFILTER) == 0 || send.filter.IsBypass());
+}
+
+void Voice::SendMonoToBus(const MonoBusSend* sends, std::size_t count, UINT32 frames) {
+  // Up to four voices per pass over the bus: each frame of the bus is read
+  // and written once for all of them, and still gets their contributions
+  // one after the other in the given order (as separate sends would add).
+  constexpr std::size_t kTogether = 4;
+  for (std::size_t first = 0; first < count; first += kTogether) {
+    const std::size_t n = std::min(kTogether, count - first);
+    const MonoBusSend* group = sends + first;
+    Voice& destination = *group[0].voice->sends_[group[0].send].destination;
     float* to = destination.Input();
     destination.MarkInput();
-    if (sources == 1) {
-      // A mono source: one pass over the frames, every destination in turn
-      // (eight destinations, the buses' width, unrolled).
-      const float* levels = send.matrix.data();
-      if (outputs == kBusChannels) {
-        float row[kBusChannels];
-        std::copy(levels, levels + kBusChannels, row);
-        for (UINT32 i = 0; i < frames; ++i) {
-          const float value = from[i];
-          float* out = to + static_cast<std::size_t>(i) * kBusChannels;
-          for (UINT32 d = 0; d < kBusChannels; ++d) out[d] += row[d] * value;
-        }
-        continue;
+    float rows[kTogether][kBusChannels] = {};
+    const float* from[kTogether] = {};
+    for (std::size_t k = 0; k < n; ++k) {
+      const float* levels = group[k].voice->sends_[group[k].send].matrix.data();
+      std::copy(levels, levels + kBusChannels, rows[k]);
+      from[k] = group[k].data;
+    }
+    if (n == kTogether) {
+      for (UINT32 i = 0; i < frames; ++i) {
+        float* out = to + static_cast<std::size_t>(i) * kBusChannels;
+        const float v0 = from[0][i];
+        const float v1 = from[1][i];
+        const float v2 = from[2][i];
+        const float v3 = from[3][i];
+        for (UINT32 d = 0; d < kBusChannels; ++d)
+          out[d] = out[d] + rows[0][d] * v0 + rows[1][d] * v1 + rows[2][d] * v2 + rows[3][d] * v3;
       }
+      continue;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const float* in = from[k];
+      const float* row = rows[k];
+      for (UINT32 i = 0; i < frames; ++i) {
+        const float value = in[i];
+        float* out = to + static_cast<std::size_t>(i) * kBusChannels;
+        for (UINT32 d = 0; d < kBusChannels; ++d) out[d] += row[d] * value;
+      }
+    }
+  }
+}
+
+void Voice::SendTo(std::size_t index, const float* data, UINT32 frames, bool silent) {
+  const UINT32 sources = OutputChannels();
+  Send& send = sends_[index];
+  if (silent && ((send.flags & XAUDIO2_SEND_USEFILTER) == 0 || send.filter.IsBypass())) {
+    send.destination->MarkInput();
+    return;
+  }
+  const float* from = data;
+  if ((send.flags & XAUDIO2_SEND_USEFILTER) != 0 && !send.filter.IsBypass()) {
+    sendScratch_.assign(data, data + static_cast<std::size_t>(frames) * sources);
+    send.filter.Process(sendScratch_.data(), frames, sources);
+    from = sendScratch_.data();
+  }
+  Voice& destination = *send.destination;
+  const UINT32 outputs = destination.InputChannels();
+  float* to = destination.Input();
+  destination.MarkInput();
+  if (sources == 1) {
+    // A mono source: one pass over the frames, every destination in turn
+    // (eight destinations, the buses' width, unrolled).
+    const float* levels = send.matrix.data();
+    if (outputs == kBusChannels) {
+      float row[kBusChannels];
+      std::copy(levels, levels + kBusChannels, row);
       for (UINT32 i = 0; i < frames; ++i) {
         const float value = from[i];
-        float* out = to + static_cast<std::size_t>(i) * outputs;
-        for (UINT32 d = 0; d < outputs; ++d) out[d] += levels[d] * value;
+        float* out = to + static_cast<std::size_t>(i) * kBusChannels;
+        for (UINT32 d = 0; d < kBusChannels; ++d) out[d] += row[d] * value;
       }
-      continue;
+      return;
     }
-    if (send.identity) {
-      // Same width, no mixing between channels: one flat add.
-      const std::size_t samples = static_cast<std::size_t>(frames) * outputs;
-      for (std::size_t i = 0; i < samples; ++i) to[i] += from[i];
-      continue;
+    for (UINT32 i = 0; i < frames; ++i) {
+      const float value = from[i];
+      float* out = to + static_cast<std::size_t>(i) * outputs;
+      for (UINT32 d = 0; d < outputs; ++d) out[d] += levels[d] * value;
     }
-    for (UINT32 d = 0; d < outputs; ++d) {
-      const float* row = send.matrix.data() + static_cast<std::size_t>(d) * sources;
-      for (UINT32 s = 0; s < sources; ++s) {
-        const float level = row[s];
-        if (level == 0.0f) continue;
-        const float* in = from + s;
-        float* out = to + d;
-        for (UINT32 i = 0; i < frames; ++i)
-          out[static_cast<std::size_t>(i) * outputs] += level * in[static_cast<std::size_t>(i) * sources];
-      }
+    return;
+  }
+  if (send.identity) {
+    // Same width, no mixing between channels: one flat add.
+    const std::size_t samples = static_cast<std::size_t>(frames) * outputs;
+    for (std::size_t i = 0; i < samples; ++i) to[i] += from[i];
+    return;
+  }
+  for (UINT32 d = 0; d < outputs; ++d) {
+    const float* row = send.matrix.data() + static_cast<std::size_t>(d) * sources;
+    for (UINT32 s = 0; s < sources; ++s) {
+      const float level = row[s];
+      if (level == 0.0f) continue;
+      const float* in = from + s;
+      float* out = to + d;
+      for (UINT32 i = 0; i < frames; ++i)
+        out[static_cast<std::size_t>(i) * outputs] += level * in[static_cast<std::size_t>(i) * sources];
     }
   }
 }

@@ -516,7 +516,7 @@ void SoundContainer::Advance(std::int32_t ms) {
 
 void SoundContainer::UpdateTracks(std::int32_t ms) {
   Guard guard(lock_);
-  for (std::int32_t i = 0; i < count_; ++i) tracks_[i].Update(ms);
+  SoundTrack::UpdateTracks(tracks_, count_, ms);
 }
 
 void SoundContainer::StopAll(std::int32_t fadeMs) {

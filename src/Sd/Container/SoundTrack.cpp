@@ -533,6 +533,34 @@ void SoundTrack::Run(std::int32_t elapsed, bool skip) {
 }
 
 void SoundTrack::Update(std::int32_t ms) {
+  Tick(ms, nullptr);
+}
+
+void SoundTrack::UpdateTracks(SoundTrack* tracks, std::int32_t count, std::int32_t ms) {
+  constexpr std::int32_t kBatch = 64;
+  SoundTrack* left[kBatch];
+  float phases[kBatch];
+  float sines[kBatch];
+  for (std::int32_t first = 0; first < count; first += kBatch) {
+    const std::int32_t end = std::min(count, first + kBatch);
+    std::int32_t n = 0;
+    for (std::int32_t i = first; i < end; ++i) {
+      bool pitchLeft = false;
+      tracks[i].Tick(ms, &pitchLeft);
+      if (pitchLeft) left[n++] = &tracks[i];
+    }
+    for (std::int32_t k = 0; k < n; ++k) phases[k] = left[k]->pitch_.GetPhase();
+    DynamicModulateValue::SineWaveforms(phases, sines, static_cast<std::size_t>(n));
+    for (std::int32_t k = 0; k < n; ++k) {
+      // GetPitch with the sine worked out above.
+      const DynamicModulateValue& pitch = left[k]->pitch_;
+      const float value = pitch.DynamicValue::GetValue() * (1.0f + pitch.GetDepth() * sines[k]);
+      left[k]->voice_->SetFrequencyRatio(value * left[k]->pitchProduct_);
+    }
+  }
+}
+
+void SoundTrack::Tick(std::int32_t ms, bool* pitchLeft) {
   if (paused_) return;
   if (state_ != Running && state_ != Playing && state_ != Ending) return;
   if (voice_) voice_->Update(ms);
@@ -557,7 +585,14 @@ void SoundTrack::Update(std::int32_t ms) {
   }
   if (pitch_.IsChanging()) {
     pitch_.Advance(ms);
-    PushPitch();
+    // Only the sine is left: it draws nothing (a random waveform's draws
+    // keep their order among the tracks). And only when no pan push follows,
+    // so that the voice hears its track's calls in the same order.
+    if (pitchLeft && voice_ && pitch_.IsEnabled() && pitch_.GetWaveform() == DynamicModulateValue::kSine &&
+        !pan_.IsChanging() && !frontRear_.IsChanging())
+      *pitchLeft = true;
+    else
+      PushPitch();
   }
   if (pan_.IsChanging()) {
     pan_.Advance(ms);

@@ -74,6 +74,10 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   void Start();
   void Stop(std::int32_t fadeMs);
   void Update(std::int32_t ms);
+  // Update for every track of an array, as one by one; the pitch oscillators'
+  // sines of the tick are worked out together (their chains of multiplies
+  // are independent from track to track), then pushed.
+  static void UpdateTracks(SoundTrack* tracks, std::int32_t count, std::int32_t ms);
   bool Seek(std::int32_t ms, bool apply);
   void Pause();
   void Resume();
@@ -143,6 +147,9 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   };
   enum class Step { kGoOn, kStop };
 
+  // Update; with pitchLeft, a pitch push whose value needs the sine waveform
+  // is left to the caller (true in *pitchLeft).
+  void Tick(std::int32_t ms, bool* pitchLeft);
   void Run(std::int32_t elapsed, bool skip);
   Step Execute(std::uint16_t op, const std::uint8_t* operands, std::int32_t at, bool skip,
                std::int32_t* carry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "src/Sd/Base/DynamicValue.h"
@@ -37,6 +38,9 @@ class DynamicModulateValue final : public DynamicValue {
   // The waveform of a kind at x in [0, 1); a random kind draws a fresh number
   // in [0, 1) from the thread's generator; an unknown kind is 0.
   static float Waveform(float x, std::int32_t kind);
+  // The sine waveform of many phases at once (out[i] = Waveform(x[i],
+  // kSine), bit for bit), in one loop the compiler can run four at a time.
+  static void SineWaveforms(const float* x, float* out, std::size_t count);
 
   void SetOscillator(std::uint8_t target, std::int32_t waveform, float depth, float rate) {
     target_ = target;
