@@ -63,6 +63,7 @@ class WholeBoxReader final : public ICollisionMeshReader {
 struct Terrain {
   std::vector<Vector> vertices;
   std::vector<std::uint16_t> indices;
+  std::vector<std::uint16_t> attributes;  // 1 to 4, in stripes
   std::vector<std::uint8_t> block;
   std::vector<float> bulletVertices;
   std::vector<int> bulletIndices;
@@ -81,10 +82,12 @@ struct Terrain {
           indices.push_back(static_cast<std::uint16_t>(i));
           bulletIndices.push_back(i);
         }
+        attributes.push_back(static_cast<std::uint16_t>(1 + (x + z) % 4));
+        attributes.push_back(static_cast<std::uint16_t>(1 + (x * z) % 4));
       }
     EXPECT_TRUE(Cm::BuildMeshCollisionData(
         block, vertices.data(), static_cast<std::uint32_t>(vertices.size()), indices.data(),
-        static_cast<std::uint32_t>(indices.size()), nullptr, nullptr, 0, kGridResolution));
+        static_cast<std::uint32_t>(indices.size()), attributes.data(), nullptr, 0, kGridResolution));
   }
 };
 
@@ -104,8 +107,13 @@ struct MeshScene {
     scene.Step(kStep);
   }
   ~MeshScene() { delete body; }
-  RaycastHit Cast(const Vector& origin, const Vector& direction, float length, float radius) const {
+  RaycastHit Cast(const Vector& origin, const Vector& direction, float length, float radius,
+                  const AttributeFilter* filter = nullptr) const {
     SphereCastInput input{};
+    if (filter != nullptr) {
+      input.flags = kRaycastFilter;
+      input.filter = *filter;
+    }
     input.rayOrigin = origin;
     input.rayDirection = direction;
     input.maxDistance = length;
@@ -243,7 +251,7 @@ TEST(SphereCastMesh, RandomCastsIntoAScaledTurnedBlockMatchTheWholeBoxWalk) {
   MeshScene box(terrain, boxReader, position, rotation, scale);
   std::mt19937 random(2026);
   std::uniform_real_distribution<float> u(-1.0f, 1.0f), length(0.1f, 70.0f), radius(0.05f, 2.0f);
-  int hits = 0;
+  int hits = 0, filteredHits = 0;
   for (int i = 0; i < 400; ++i) {
     const Vector origin{u(random) * 25, 1.0f + u(random) * 3, u(random) * 25, 1};
     const Vector d = Normalised(Vector{u(random), u(random) * 0.3f - 0.05f, u(random), 0});
@@ -252,8 +260,17 @@ TEST(SphereCastMesh, RandomCastsIntoAScaledTurnedBlockMatchTheWholeBoxWalk) {
     const RaycastHit b = box.Cast(origin, d, l, r);
     ExpectSameHit(a, b, ("random cast " + std::to_string(i)).c_str());
     hits += a.shapeIndex >= 0;
+    // Only the triangles of attributes 2 and 3: the walk goes on past
+    // the triangles the filter passes over.
+    const AttributeFilter filter{0x2, 0x2, 0};
+    const RaycastHit fa = along.Cast(origin, d, l, r, &filter);
+    const RaycastHit fb = box.Cast(origin, d, l, r, &filter);
+    ExpectSameHit(fa, fb, ("filtered random cast " + std::to_string(i)).c_str());
+    filteredHits += fa.shapeIndex >= 0;
+    if (fa.shapeIndex >= 0 && a.shapeIndex >= 0) EXPECT_GE(fa.distance, a.distance) << i;
   }
   EXPECT_GE(hits, 80);
+  EXPECT_GE(filteredHits, 40);
 }
 
 }  // namespace
