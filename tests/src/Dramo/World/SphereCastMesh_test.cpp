@@ -173,6 +173,8 @@ const Cast kCasts[] = {
      5.0f - Height(20.0f, 20.0f) - 0.5f,
      0.5f,
      false},
+    {"no travel, touching", {5.0f, Height(5.0f, 5.0f) + 0.2f, 5.0f, 1}, {0, -1, 0, 0}, 0.0f, 0.4f, true},
+    {"no travel, clear of the ground", {5.0f, 4.0f, 5.0f, 1}, {0, -1, 0, 0}, 0.0f, 0.4f, false},
     {"large sphere", {3.0f, 8.0f, 3.0f, 1}, {1, -0.3f, 1, 0}, 40.0f, 3.0f, false},
 };
 
@@ -224,6 +226,10 @@ TEST(SphereCastMesh, TableOfCastsMatchesTheWholeBoxWalkAndConvexSweepTest) {
     if (cast.startsInside) {
       EXPECT_GE(a.shapeIndex, 0) << cast.name;
       EXPECT_LT(a.distance, cast.radius) << cast.name;
+      continue;
+    }
+    if (!(cast.length > 0.0f)) {
+      EXPECT_LT(a.shapeIndex, 0) << cast.name;
       continue;
     }
     const btSphereShape sphere(cast.radius);
