@@ -3,6 +3,9 @@
 // btCollisionWorld::rayTest over btBvhTriangleMeshShape objects with the same
 // triangles in a btDbvtBroadphase: nearest hit and all hits of 1,000 tilted
 // rays from above, side by side. Goal: at or below 1.0x of Bullet.
+// Sphere casts (radius 0.5 m, 100 m, nearly level so that most travel far
+// before they meet the ground) against btCollisionWorld::convexSweepTest of
+// a btSphereShape over the same meshes. Goal: within 1.5x of Bullet.
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -16,6 +19,7 @@
 #include "src/Dramo/CollisionMesh/CollisionMeshBuilder.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
+#include "src/Dramo/World/LayoutMeshReader.h"
 #include "src/Dramo/World/PhysicsScene.h"
 
 namespace {
@@ -30,6 +34,9 @@ constexpr float kCell = 0.5f;
 constexpr int kRays = 1000;
 constexpr float kRayLength = 100.0f;
 constexpr int kMaxHits = 16;
+constexpr int kCasts = 200;
+constexpr float kCastLength = 100.0f;
+constexpr float kCastRadius = 0.5f;
 
 struct Block {
   std::vector<Vector> vertices;
@@ -56,6 +63,7 @@ struct Terrain {
   std::vector<std::unique_ptr<btBvhTriangleMeshShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<Vector> origins, directions;
+  std::vector<Vector> castOrigins, castDirections;
 
   Terrain() : blocks(kBlocks) {
     scene.Initialize();
@@ -109,11 +117,41 @@ struct Terrain {
       const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
       directions.push_back(Vector{d.x / l, d.y / l, d.z / l, 0});
     }
+    std::uniform_real_distribution<float> start(1.0f, kBlocks * span - kCastLength - 1.0f),
+        drop(-0.08f, -0.005f), side(-0.3f, 0.3f);
+    for (int i = 0; i < kCasts; ++i) {
+      castOrigins.push_back(Vector{start(random), 3.0f, across(random), 1});
+      Vector d{1.0f, drop(random), side(random), 0};
+      const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      castDirections.push_back(Vector{d.x / l, d.y / l, d.z / l, 0});
+    }
   }
   ~Terrain() {
     for (auto& object : objects) world.removeCollisionObject(object.get());
     for (R::RigidBody* body : bodies) delete body;
   }
+};
+
+// The layout reader without its walk along the segment: a sweep reads every
+// triangle in the box around the whole segment grown by twice the margin,
+// the cast's walk before it went along the sweep.
+class WholeBoxReader final : public R::ICollisionMeshReader {
+ public:
+  bool Validate(const R::MeshHolder& mesh) const override { return Layout().Validate(mesh); }
+  void SummaryWords(const std::uint8_t* data, std::uint16_t& a, std::uint16_t& b) const override {
+    Layout().SummaryWords(data, a, b);
+  }
+  void WalkTriangles(const std::uint8_t* data, const Vector& min, const Vector& max, TriangleVisitor visit,
+                     void* context) const override {
+    Layout().WalkTriangles(data, min, max, visit, context);
+  }
+  void WalkRay(const std::uint8_t* data, const Vector& from, const Vector& to, float margin,
+               RayTriangleVisitor visit, void* context) const override {
+    ICollisionMeshReader::WalkRay(data, from, to, 2.0f * margin, visit, context);
+  }
+
+ private:
+  static const R::LayoutMeshReader& Layout() { return R::LayoutMeshReader::Instance(); }
 };
 
 Terrain& TheTerrain() {
@@ -194,6 +232,59 @@ void BM_MeshRayAll_Bullet(benchmark::State& state) {
   state.counters["hits"] = total;
 }
 BENCHMARK(BM_MeshRayAll_Bullet)->Unit(benchmark::kMicrosecond);
+
+void SphereCasts(benchmark::State& state, const R::ICollisionMeshReader& reader) {
+  Terrain& t = TheTerrain();
+  t.scene.SetMeshReader(&reader);
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (int i = 0; i < kCasts; ++i) {
+      R::SphereCastInput input{};
+      input.rayOrigin = t.castOrigins[i];
+      input.rayDirection = t.castDirections[i];
+      input.maxDistance = kCastLength;
+      input.groupMask = ~0u;
+      input.radius = kCastRadius;
+      R::RaycastHit hit{};
+      t.scene.Sweep(hit, input);
+      hits += hit.shapeIndex >= 0;
+    }
+  }
+  t.scene.SetMeshReader(&R::LayoutMeshReader::Instance());
+  state.counters["hits"] = hits;
+}
+void BM_MeshSphereCast_Corvane(benchmark::State& state) {
+  SphereCasts(state, R::LayoutMeshReader::Instance());
+}
+BENCHMARK(BM_MeshSphereCast_Corvane)->Unit(benchmark::kMicrosecond);
+void BM_MeshSphereCast_WholeBox(benchmark::State& state) {
+  const WholeBoxReader reader;
+  SphereCasts(state, reader);
+}
+BENCHMARK(BM_MeshSphereCast_WholeBox)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshSphereCast_Bullet(benchmark::State& state) {
+  Terrain& t = TheTerrain();
+  const btSphereShape sphere(kCastRadius);
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (int i = 0; i < kCasts; ++i) {
+      const Vector& o = t.castOrigins[i];
+      const Vector& d = t.castDirections[i];
+      const btTransform from(btMatrix3x3::getIdentity(), btVector3(o.x, o.y, o.z));
+      const btTransform to(
+          btMatrix3x3::getIdentity(),
+          btVector3(o.x + d.x * kCastLength, o.y + d.y * kCastLength, o.z + d.z * kCastLength));
+      btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+      t.world.convexSweepTest(&sphere, from, to, callback);
+      hits += callback.hasHit();
+    }
+  }
+  state.counters["hits"] = hits;
+}
+BENCHMARK(BM_MeshSphereCast_Bullet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

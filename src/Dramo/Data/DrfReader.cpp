@@ -1,5 +1,6 @@
 #include "src/Dramo/Data/DrfReader.h"
 
+#include <bit>
 #include <initializer_list>
 #include <vector>
 
@@ -15,6 +16,9 @@ using Base::Misc::ReportError;
 constexpr int kMaxNesting = 64;
 constexpr std::uint8_t kFieldStart = 0x80;
 constexpr std::uint8_t kKeptStart = 0x40;
+// The marks of one 4-byte field as a word (copied, as they are written): the start
+// (kFieldStart | 4), then 1, 2, 3.
+constexpr std::uint32_t kFieldPattern32 = (kFieldStart | 4u) | (1u << 8) | (2u << 16) | (3u << 24);
 // Self-relative 32-bit offsets reach no further.
 constexpr std::size_t kLargestImage = 0x7FFFFFFF;
 
@@ -74,11 +78,30 @@ class DrfWalker {
     const std::uint8_t* marks = marks_.data();
     std::size_t at = 0;
     while (at < size_) {
+      // Eight bytes at a time while they hold only whole 4-byte fields and
+      // unrecorded bytes (most of an image): a 4-byte field's marks read as
+      // kFieldPattern32, an unrecorded byte's as 0, and no other mark is 0
+      // or completes that pattern, so each half is one or the other as a whole.
       if (at + sizeof(std::uint64_t) <= size_) {
         std::uint64_t word;
         std::memcpy(&word, marks + at, sizeof(word));
         if (word == 0) {
           at += sizeof(word);
+          continue;
+        }
+        const auto low = static_cast<std::uint32_t>(word), high = static_cast<std::uint32_t>(word >> 32);
+        if ((low == 0 || low == kFieldPattern32) && (high == 0 || high == kFieldPattern32)) {
+          std::uint8_t* p = image_ + at;
+          std::uint64_t v;
+          std::memcpy(&v, p, sizeof(v));
+          // Both halves reversed in place: the whole word reversed, then its
+          // halves exchanged; an unrecorded half is kept as it was.
+          const std::uint64_t swapped = std::rotr(__builtin_bswap64(v), 32);
+          const std::uint64_t keep =
+              (low == 0 ? 0x00000000FFFFFFFFull : 0) | (high == 0 ? 0xFFFFFFFF00000000ull : 0);
+          v = (v & keep) | (swapped & ~keep);
+          std::memcpy(p, &v, sizeof(v));
+          at += sizeof(v);
           continue;
         }
       }
@@ -162,12 +185,11 @@ class DrfWalker {
     if (!Inside(at, bytes)) return Fail("field outside the image", at);
     std::uint8_t* m = marks_.data() + at;
     if (bytes == 4) {
-      constexpr std::uint32_t kPattern = (kFieldStart | 4u) | (1u << 8) | (2u << 16) | (3u << 24);
       std::uint32_t current;
       std::memcpy(&current, m, 4);
-      if (current == kPattern) return true;
+      if (current == kFieldPattern32) return true;
       if (current != 0) return Fail("two records overlap", at);
-      std::memcpy(m, &kPattern, 4);
+      std::memcpy(m, &kFieldPattern32, 4);
       return true;
     }
     if (m[0] == (kFieldStart | bytes)) return true;

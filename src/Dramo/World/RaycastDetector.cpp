@@ -1,5 +1,6 @@
 #include "src/Dramo/World/RaycastDetector.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "src/Dramo/Base/Messages.h"
@@ -79,11 +80,6 @@ MeshSpace SpaceOf(const ShapeRecord& shape, const ShapeWorldState& state) {
 void Grow(Vector& min, Vector& max, float by) {
   min = Vector{min.x - by, min.y - by, min.z - by, min.w};
   max = Vector{max.x + by, max.y + by, max.z + by, max.w};
-}
-
-void BoxOfTwo(const Vector& a, const Vector& b, Vector& min, Vector& max) {
-  min = Vector{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z), 1.0f};
-  max = Vector{std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z), 1.0f};
 }
 
 // A sphere cast through the shape's support mapping: a start inside
@@ -668,11 +664,8 @@ float RaycastDetector::SphereCastTriangleMesh(const ShapeRecord& shape, const Sh
   }
   const MeshSpace space = SpaceOf(shape, state);
   const Vector end = Point(Add(origin, Scale(direction, travel)));
-  Vector walkMin, walkMax;
-  BoxOfTwo(space.ToLocalPoint(origin), space.ToLocalPoint(end), walkMin, walkMax);
-  const float minScale =
-      std::fmin(std::fabs(space.scale.x), std::fmin(std::fabs(space.scale.y), std::fabs(space.scale.z)));
-  Grow(walkMin, walkMax, kSphereWalkGrowth * 2.0f * radius / minScale);
+  const float minScale = std::max(
+      std::min({std::fabs(space.scale.x), std::fabs(space.scale.y), std::fabs(space.scale.z)}), 1e-6f);
 
   struct Walk {
     const MeshSpace* space;
@@ -694,19 +687,27 @@ float RaycastDetector::SphereCastTriangleMesh(const ShapeRecord& shape, const Sh
          filter,
          &hit,
          false};
-  auto visit = [](void* context, const MeshTriangle& item) -> bool {
+  // The part of the sweep in which a nearer hit can still lie: a triangle
+  // met after the centre has travelled d is reported at d + radius, so only
+  // centres before limit - radius matter (none but the start once the sphere
+  // starts touching something).
+  auto visit = [](void* context, const MeshTriangle& item) -> float {
     Walk& w = *static_cast<Walk*>(context);
-    if (w.filter != nullptr && !w.filter->Test(item.attribute)) return true;
+    const auto reach = [&w] {
+      if (!(w.travel > 0.0f)) return kMeshRayWholeSegment;
+      return std::clamp((w.limit - w.radius) / w.travel, 0.0f, kMeshRayWholeSegment);
+    };
+    if (w.filter != nullptr && !w.filter->Test(item.attribute)) return reach();
     const Triangle tri = w.space->ToWorld(item.triangle, w.mirrored);
     Vector contact = ClosestPointOnTriangle(w.origin, tri);
     float distance = Length3(Sub(contact, w.origin));
     if (!(w.radius > distance)) {
       float fraction = 0.0f;
-      if (!SweepSphereTriangle(tri, w.origin, w.radius, w.motion, fraction)) return true;
+      if (!SweepSphereTriangle(tri, w.origin, w.radius, w.motion, fraction)) return reach();
       contact = ClosestPointOnTriangle(Point(Add(w.origin, Scale(w.motion, fraction))), tri);
       distance = fraction * Length3(w.motion) + w.radius;
     }
-    if (!(distance < w.limit && distance < w.radius + w.travel)) return true;
+    if (!(distance < w.limit && distance < w.radius + w.travel)) return reach();
     w.limit = distance;
     Vector normal = TriangleNormal(tri);
     normal.w = 0.0f;
@@ -716,9 +717,14 @@ float RaycastDetector::SphereCastTriangleMesh(const ShapeRecord& shape, const Sh
     w.hit->triangleId = item.id;
     w.hit->distance = distance;
     w.found = true;
-    return true;
+    return reach();
   };
-  meshes_->WalkTriangles(data, walkMin, walkMax, visit, &walk);
+  // The reader walks the sweep's segment nearest part first within the
+  // sphere's reach of it (a mesh-space margin: no world distance shrinks
+  // by more than the smallest scale), and passes over what lies beyond the
+  // nearest hit so far, so a long cast reads only the cells along its path.
+  meshes_->WalkRay(data, space.ToLocalPoint(origin), space.ToLocalPoint(end),
+                   kSphereWalkGrowth * radius / minScale, visit, &walk);
   return walk.found ? hit.distance : kRayMiss;
 }
 
