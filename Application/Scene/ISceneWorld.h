@@ -57,6 +57,10 @@ class ISceneWorld {
   virtual void DrawFinalOverlay() {}
   // The benchmark's result screen is shown in full (faded in) this frame.
   virtual bool IsResultScreenComplete() const { return false; }
+  // Nothing the screen shows changes from frame to frame (the result screen
+  // in full over an opaque background, between its fades): the scene thread
+  // may hold the picture instead of drawing it again.
+  virtual bool IsScreenStill() const { return false; }
   // The scene actor of a scene object id (what effects attached to an
   // owner id find their actor through); null for none.
   virtual YORB::Ulka::Engine::Fw::SceneObject::Actor* FindActorById(std::uint32_t id) {

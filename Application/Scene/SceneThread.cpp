@@ -21,8 +21,13 @@ bool SceneThread::Initialize() {
 std::int32_t SceneThread::Execute() {
   impl_.Idle();
   frames_.fetch_add(1);
-  if (YORB::Ulka::Engine::Fw::Framework::Graphics::SwapManager::Instance() == nullptr)
+  if (YORB::Ulka::Engine::Fw::Framework::Graphics::SwapManager::Instance() == nullptr) {
     Platform::Sleep(kUntimedFrameMs);
+  } else if (impl_.UpdatePictureHold()) {
+    // A held frame draws nothing: without the wait it would come back at
+    // once and keep a processor busy updating a screen that does not change.
+    Platform::Sleep(kHeldFrameMs);
+  }
   return 0;
 }
 

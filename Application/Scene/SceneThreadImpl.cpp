@@ -356,6 +356,18 @@ void SceneThreadImpl::OnDrawEnd() {
   if (auto* cache = RI::RenderStateCache::GetInstance()) cache->Invalidate();
 }
 
+bool SceneThreadImpl::UpdatePictureHold() {
+  const bool still = world_ != nullptr && world_->IsScreenStill() && !screenshot_.IsPending();
+  // Held frames draw nothing, so only the frames drawn before count.
+  if (!still) {
+    stillFrames_ = 0;
+  } else if (!IsPictureHeld() && stillFrames_ < kStillFramesBeforeHold) {
+    ++stillFrames_;
+  }
+  SetPictureHeld(still && stillFrames_ >= kStillFramesBeforeHold);
+  return IsPictureHeld();
+}
+
 void SceneThreadImpl::SaveSceneShot() {
   auto* source = dynamic_cast<ISceneShotSource*>(world_);
   if (source == nullptr) return;

@@ -122,6 +122,12 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::uint32_t GetBackgroundColour() const { return backgroundColour_; }
   // The screen the last overlay pass drew (for tests; -1 before the first).
   std::int32_t GetOverlayScreen() const { return overlayScreen_; }
+  // After a frame: whether the next frames hold the picture. They do once the
+  // world's screen has been still for kStillFramesBeforeHold frames drawn in
+  // full (and the result screenshot, when asked for, is taken); the first
+  // change draws again.
+  bool UpdatePictureHold();
+  static constexpr int kStillFramesBeforeHold = 3;
 
   // Framework operations.
   void Start() override;
@@ -211,6 +217,7 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   bool drawLayerUp_ = false;
   std::uint32_t backgroundColour_ = 0;
   std::int32_t overlayScreen_ = -1;
+  int stillFrames_ = 0;
   std::uint32_t saidPending_ = 0;
   LayoutHooks layoutHooks_;
   YORB::Ulka::Engine::Common::FrameTask tasks_[kTaskCount];

@@ -138,8 +138,18 @@ class TimerService {
     if (nextId_ == 0) nextId_ = 1;
     Timer timer{std::chrono::milliseconds(delay), Clock::now() + std::chrono::milliseconds(delay), callback,
                 user, flags};
+    // The thread needs waking only when the new timer is due before the one
+    // it waits for (or it waits for none): a timer re-armed from its own
+    // tick would otherwise wake it once more for nothing.
+    bool earliest = true;
+    for (const auto& [other, entry] : timers_) {
+      if (entry.due <= timer.due) {
+        earliest = false;
+        break;
+      }
+    }
     timers_.emplace(id, timer);
-    changed_.notify_all();
+    if (earliest) changed_.notify_all();
     return id;
   }
 

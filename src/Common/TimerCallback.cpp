@@ -12,14 +12,25 @@ void MultimediaTickSource::Begin(std::uint32_t periodMs, Tick tick, void* contex
   Platform::timeGetDevCaps(&caps, sizeof(caps));
   timerPeriod_ = caps.wPeriodMin;
   Platform::timeBeginPeriod(timerPeriod_);
+  const std::uint32_t flags = mode_ == Mode::kOnDemand ? Platform::TIME_ONESHOT : Platform::TIME_PERIODIC;
   timerId_ = Platform::timeSetEvent(periodMs, 0, &MultimediaTickSource::OnTimer,
-                                    reinterpret_cast<std::uintptr_t>(this), Platform::TIME_PERIODIC);
+                                    reinterpret_cast<std::uintptr_t>(this), flags);
 }
 
 void MultimediaTickSource::End() {
+  // A one-shot timer that has fired is gone already; killing it again is
+  // refused and harmless.
   if (timerId_) Platform::timeKillEvent(timerId_);
   timerId_ = 0;
   Platform::timeEndPeriod(timerPeriod_);
+}
+
+bool MultimediaTickSource::ScheduleNextTick(std::uint32_t milliseconds) {
+  if (mode_ != Mode::kOnDemand || tick_ == nullptr) return false;
+  if (timerId_) Platform::timeKillEvent(timerId_);
+  timerId_ = Platform::timeSetEvent(milliseconds > 0 ? milliseconds : 1, 0, &MultimediaTickSource::OnTimer,
+                                    reinterpret_cast<std::uintptr_t>(this), Platform::TIME_ONESHOT);
+  return timerId_ != 0;
 }
 
 void MultimediaTickSource::OnTimer(std::uint32_t, std::uint32_t, std::uintptr_t user, std::uintptr_t,
@@ -48,12 +59,21 @@ bool TimerCallback::Start(std::uint32_t periodMs, Callback callback, void* userD
 std::int32_t TimerCallback::Stop() {
   if (!thread_.HasThread()) return 0;
   stop_.store(true);
+  {
+    const std::lock_guard lock(wakeLock_);
+    if (wake_ != nullptr) ReleaseSemaphore(wake_);
+  }
   thread_.Join();
+  source_ = nullptr;
   period_ = 0;
   callback_ = nullptr;
   userData_ = nullptr;
   stop_.store(false);
   return 0;
+}
+
+bool TimerCallback::ScheduleNextTick(std::uint32_t milliseconds) {
+  return source_ != nullptr && source_->ScheduleNextTick(milliseconds);
 }
 
 void TimerCallback::ReleaseSemaphore(void* semaphore) {
@@ -64,12 +84,20 @@ void TimerCallback::ReleaseSemaphore(void* semaphore) {
 
 void TimerCallback::Loop() {
   Platform::HANDLE semaphore = Platform::CreateSemaphore(0, 1);
+  {
+    const std::lock_guard lock(wakeLock_);
+    wake_ = semaphore;
+  }
   source_->Begin(period_, &TimerCallback::ReleaseSemaphore, semaphore);
   while (!stop_.load()) {
     Platform::WaitForSingleObject(semaphore, Platform::INFINITE);
     if (callback_) callback_(userData_);
   }
   source_->End();
+  {
+    const std::lock_guard lock(wakeLock_);
+    wake_ = nullptr;
+  }
   Platform::CloseHandle(semaphore);
 }
 

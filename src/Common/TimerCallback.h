@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "src/Common/EngineThread.h"
 #include "src/Memory/Object.h"
@@ -19,17 +20,34 @@ class TickSource {
   virtual void Begin(std::uint32_t periodMs, Tick tick, void* context) = 0;
   // Stops the ticks; no tick is running or will run once it returns.
   virtual void End() = 0;
+  // Asks for the next tick in `milliseconds` (at least 1), called from the
+  // tick's callback. A source that ticks on demand fires once then and waits
+  // to be asked again; a periodic source keeps its period and answers false.
+  virtual bool ScheduleNextTick(std::uint32_t milliseconds) {
+    (void)milliseconds;
+    return false;
+  }
 };
 
+// The multimedia timer: periodic, or on demand (one tick a period after
+// Begin, then one tick per ScheduleNextTick), for a user that knows when it
+// next has work and would otherwise wake every period for nothing.
 class MultimediaTickSource : public TickSource {
  public:
+  enum class Mode { kPeriodic, kOnDemand };
+
+  MultimediaTickSource() = default;
+  explicit MultimediaTickSource(Mode mode) : mode_(mode) {}
+
   void Begin(std::uint32_t periodMs, Tick tick, void* context) override;
   void End() override;
+  bool ScheduleNextTick(std::uint32_t milliseconds) override;
 
  private:
   static void OnTimer(std::uint32_t timerId, std::uint32_t message, std::uintptr_t user, std::uintptr_t,
                       std::uintptr_t);
 
+  Mode mode_ = Mode::kPeriodic;
   Tick tick_ = nullptr;
   void* context_ = nullptr;
   std::uint32_t timerId_ = 0;
@@ -54,11 +72,15 @@ class TimerCallback : public Memory::Object {
   // source the multimedia timer drives it (the source must outlive the run).
   bool Start(std::uint32_t periodMs, Callback callback, void* userData, const ThreadParameters& parameters,
              TickSource* source = nullptr);
-  // Stops the thread after the next tick and clears the settings; returns 0.
+  // Wakes the thread for a last call of the callback (as a tick would), waits
+  // for it to end and clears the settings; returns 0.
   std::int32_t Stop();
 
   bool IsRunning() const { return thread_.HasThread(); }
   std::uint32_t GetPeriod() const { return period_; }
+  // From the callback: the next tick in `milliseconds` when the source ticks
+  // on demand (false: it keeps its period).
+  bool ScheduleNextTick(std::uint32_t milliseconds);
 
  private:
   void Loop();
@@ -69,6 +91,10 @@ class TimerCallback : public Memory::Object {
   void* userData_ = nullptr;
   EngineThread thread_;
   std::atomic<bool> stop_{false};
+  // The loop's semaphore while it exists: Stop releases it instead of
+  // waiting for a tick (an on-demand source may have none scheduled).
+  std::mutex wakeLock_;
+  void* wake_ = nullptr;
   TickSource* source_ = nullptr;
   MultimediaTickSource multimedia_;
 };

@@ -66,6 +66,7 @@ bool Thread::Wait() {
 bool Thread::Stop() {
   std::int32_t state = state_.load();
   if (state == kCreated || state == kRunning) state_.exchange(kStopRequested);
+  OnStopRequested();
   return Wait();
 }
 

@@ -71,6 +71,9 @@ class Thread : public Misc::NonCopyable {
   // becomes the exit code.
   virtual std::int32_t Execute() = 0;
   virtual void Finalize();
+  // Called by Stop once the stop is requested, on the stopping thread: a
+  // subclass whose step sleeps on an event sets it here.
+  virtual void OnStopRequested() {}
 
  private:
   static std::uint32_t Procedure(void* argument);

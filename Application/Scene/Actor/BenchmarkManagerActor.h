@@ -195,6 +195,9 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   bool IsLoop() const { return loop_; }
   bool IsFadingIn() const { return fadingIn_; }
   bool IsFadingOut() const { return fadingOut_; }
+  // The result screen is shown in full between its fades over a background
+  // that covers the display: nothing it shows changes from frame to frame.
+  bool IsResultScreenStill() const;
   const Utf8String& GetLogoPath() const { return logoPath_; }
   const Utf8String& GetBackgroundPath() const { return backgroundPath_; }
   bool IsLogoPresent() const { return logoPresent_; }

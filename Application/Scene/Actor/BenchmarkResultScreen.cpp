@@ -206,6 +206,16 @@ Utf8String BenchmarkManagerActor::ResultLoadText() const {
   return load;
 }
 
+bool BenchmarkManagerActor::IsResultScreenStill() const {
+  if (state_ != BenchmarkState::kResults || fadingIn_ || fadingOut_ || alpha_ < 1.0f) return false;
+  // Only the background hides the scene behind the screen, and only where
+  // it reaches: a smaller one (or none) leaves the scene to show through.
+  if (!backgroundPresent_) return false;
+  const TextureObject* background = FindTexture(backgroundPath_);
+  return background != nullptr && background->GetWidth() >= DisplayWidth() &&
+         background->GetHeight() >= DisplayHeight();
+}
+
 void BenchmarkManagerActor::DrawResultScreen() {
   const float width = static_cast<float>(DisplayWidth());
   const float height = static_cast<float>(DisplayHeight());

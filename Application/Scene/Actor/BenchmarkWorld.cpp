@@ -66,6 +66,10 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
     return actor != nullptr && actor->GetState() == BenchmarkState::kResults && !actor->IsFadingIn() &&
            actor->GetAlpha() >= 1.0f;
   };
+  setup.screenStill = [](const TalmereWorld& world) {
+    const BenchmarkManagerActor* actor = FindBenchmarkActor(world);
+    return actor != nullptr && actor->IsResultScreenStill();
+  };
   return setup;
 }
 

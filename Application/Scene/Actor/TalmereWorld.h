@@ -140,6 +140,8 @@ struct TalmereWorldSetup {
   // Whether the run's result screen is fully drawn (for its screenshot);
   // unset: never.
   std::function<bool(const TalmereWorld& world)> resultScreenComplete;
+  // Whether nothing on the screen changes now; unset: never.
+  std::function<bool(const TalmereWorld& world)> screenStill;
   // A frame handed without elapsed time is measured by the world's own clock
   // (a framework whose frame timer does not run would stop every timer).
   bool measureIdleFrames = false;
@@ -276,6 +278,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   bool IsResultScreenComplete() const override {
     return setup_.resultScreenComplete && setup_.resultScreenComplete(*this);
   }
+  bool IsScreenStill() const override { return setup_.screenStill && setup_.screenStill(*this); }
 
   // Cut::Clip::ICutResultScene: the container's cut manager actor.
   Cut::Clip::ICutResultControl* GetCutResultControl() override;

@@ -7,6 +7,7 @@
 #include "Component/source/Resource/Resource.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceReader.h"
+#include "platform/Kernel/Sync.h"
 #include "platform/Kernel/Thread.h"
 #include "yorb/File/LocalDir.h"
 #include "yorb/File/LocalFile.h"
@@ -16,7 +17,6 @@ namespace Component::Resource {
 namespace {
 
 constexpr bool kYieldBetweenSteps = false;
-constexpr std::uint32_t kIdleSleepMs = 1;
 
 // The folder part of a path (up to its last separator of either kind).
 Yorb::Misc::Utf8String FolderOf(const Yorb::Misc::Utf8String& path) {
@@ -48,16 +48,35 @@ void FailRead(Resource& resource, bool hookedReader) {
 FileThread::FileThread(std::int32_t priorityCapacity, std::int32_t normalCapacity)
     : Thread(kYieldBetweenSteps, kThreadName),
       priority_(priorityCapacity, "file priority"),
-      normal_(normalCapacity, "file normal") {}
+      normal_(normalCapacity, "file normal"),
+      work_(Platform::CreateEvent(false, false)) {}
 
 FileThread::~FileThread() {
   Stop();
+  if (work_ != nullptr) Platform::CloseHandle(work_);
+}
+
+void FileThread::Submit(Resource* resource, bool priority) {
+  (priority ? priority_ : normal_).Push(resource);
+  // After the push: a thread that found the rings empty just before finds
+  // the event set and looks again.
+  if (work_ != nullptr) Platform::SetEvent(work_);
+}
+
+void FileThread::OnStopRequested() {
+  if (work_ != nullptr) Platform::SetEvent(work_);
 }
 
 std::int32_t FileThread::Execute() {
   Resource* resource = nullptr;
   if (!priority_.TryPop(resource) && !normal_.TryPop(resource)) {
-    if (!Platform::SwitchToThread()) Platform::Sleep(kIdleSleepMs);
+    // The run loop looks at the stop request after each step.
+    idleWaits_.fetch_add(1, std::memory_order_relaxed);
+    if (work_ != nullptr) {
+      Platform::WaitForSingleObject(work_, kIdleWaitMs);
+    } else {
+      Platform::Sleep(kIdleWaitMs);
+    }
     return 0;
   }
   std::int32_t state = resource->GetState();

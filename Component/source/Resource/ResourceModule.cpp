@@ -99,7 +99,7 @@ Resource* ResourceModule::Read(bool byId, std::uint32_t fileId, const Yorb::Misc
 void ResourceModule::Queue(Resource* resource, bool priority) {
   resource->SetState(kReadQueued);
   resource->BeginTrip();
-  (priority ? fileThread_->GetPriorityQueue() : fileThread_->GetNormalQueue()).Push(resource);
+  fileThread_->Submit(resource, priority);
 }
 
 bool ResourceModule::WriteUserFile(Resource* resource, ResourceEvent* listener, std::int32_t argument) {
@@ -116,7 +116,7 @@ bool ResourceModule::Write(Resource* resource, ResourceEvent* listener, std::int
   resource->UnlockData();
   resource->AddListener(listener, argument, false);
   resource->BeginTrip();
-  fileThread_->GetPriorityQueue().Push(resource);
+  fileThread_->Submit(resource, true);
   return true;
 }
 
@@ -150,7 +150,7 @@ bool ResourceModule::Reload(Resource* resource, bool priority) {
   resource->CountRequest();
   resource->GetDataLock().UnlockWrite();
   resource->BeginTrip();
-  (priority ? fileThread_->GetPriorityQueue() : fileThread_->GetNormalQueue()).Push(resource);
+  fileThread_->Submit(resource, priority);
   return true;
 }
 

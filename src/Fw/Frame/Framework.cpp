@@ -588,6 +588,8 @@ void Framework::Idle() {
                    "Framework: no swap manager; frames are neither timed nor presented\n");
   }
 
+  // A held picture stays on the screen as it was presented.
+  bool present = true;
   if (configuration_.IsReducedFrame()) {
     if (!skipDraw_ && swap) swap->BeginDraw();
     // The sound system gets the measured delta as it is.
@@ -598,9 +600,10 @@ void Framework::Idle() {
   } else {
     PrepareFrameSteps(swap);
     const auto count = static_cast<std::int32_t>(frameSteps_.size());
-    if (skipDraw_) {
-      // The first frame has no draw phase.
+    if (skipDraw_ || pictureHeld_) {
+      // The first frame has no draw phase, nor has a held picture.
       taskManager_.RunSteps(frameSteps_.data() + count - 2, 2);
+      present = skipDraw_;
     } else if (IsPhaseProfiling()) {
       RunFramePhases(swap);
     } else {
@@ -608,7 +611,7 @@ void Framework::Idle() {
     }
   }
 
-  if (swap) swap->Swap();
+  if (swap && present) swap->Swap();
   skipDraw_ = false;
   EndPerfEvent();
 }

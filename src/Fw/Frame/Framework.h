@@ -145,6 +145,11 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   const char* GetName() const { return name_; }
   bool IsCloseRequested() const { return closeRequested_; }
   bool IsSkipDraw() const { return skipDraw_; }
+  // Holds the picture last presented: while held, a frame runs its update and
+  // interval phases only, with no draw phase and no present (for a screen on
+  // which nothing changes).
+  void SetPictureHeld(bool held) { pictureHeld_ = held; }
+  bool IsPictureHeld() const { return pictureHeld_; }
   std::intptr_t GetWorldParameter() const { return worldParameter_; }
   void SetWorldParameter(std::intptr_t value) { worldParameter_ = value; }
 
@@ -227,6 +232,7 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   bool closeRequested_ = false;
   bool closeFlag2_ = false;
   bool skipDraw_ = true;
+  bool pictureHeld_ = false;
   // Set up by Initialize for the application and the managers; unused here.
   std::int32_t setupValues_[2] = {};
   std::uint8_t setupBytes_[4] = {};

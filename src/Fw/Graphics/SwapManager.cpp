@@ -46,7 +46,8 @@ bool SwapManager::Start(Common::Timer::TickSource* source) {
   parameters.stackSize = kThreadStackSize;
   parameters.priority = kThreadPriority;
   parameters.idealProcessor = kThreadIdealProcessor;
-  return timer_.Start(kPacingPeriodMs, &SwapManager::PacingStep, this, parameters, source);
+  return timer_.Start(kPacingPeriodMs, &SwapManager::PacingStep, this, parameters,
+                      source != nullptr ? source : &boundaryTicks_);
 }
 
 void SwapManager::Stop() {
@@ -74,6 +75,22 @@ void SwapManager::PacingStep(void* self) {
 }
 
 void SwapManager::Step() {
+  const std::int64_t toNextBoundary = StepCounts();
+  // An on-demand source sleeps until the next period boundary; the periodic
+  // one ignores the request and ticks on.
+  timer_.ScheduleNextTick(toNextBoundary > 0 ? MillisecondsFor(toNextBoundary) : kPacingPeriodMs);
+}
+
+std::uint32_t SwapManager::MillisecondsFor(std::int64_t counts) const {
+  if (frequency_ <= 0) return kPacingPeriodMs;
+  // Rounded up: the tick comes at the boundary or just after it, never before.
+  const std::int64_t ms = (counts * 1000 + frequency_ - 1) / frequency_;
+  return ms < 1 ? 1u : static_cast<std::uint32_t>(ms);
+}
+
+// One pacing step; answers the counts to the next period boundary (0 when
+// there is no period to count).
+std::int64_t SwapManager::StepCounts() {
   std::int64_t counter = 0;
   if (!Platform::QueryPerformanceCounter(&counter)) counter = 0;
   std::int64_t elapsed = counter - lastCount_;
@@ -81,7 +98,7 @@ void SwapManager::Step() {
   // rather than counting a negative time.
   if (elapsed < 0) {
     lastCount_ = counter;
-    return;
+    return 0;
   }
   const float swapRate = swapRate_.load(std::memory_order_relaxed);
   std::int64_t period;
@@ -89,7 +106,8 @@ void SwapManager::Step() {
     period =
         static_cast<std::int64_t>(static_cast<double>(static_cast<std::uint64_t>(frequency_)) / swapRate);
     // Without a frequency there is no period to count.
-    if (period <= 0 || elapsed < period) return;
+    if (period <= 0) return 0;
+    if (elapsed < period) return period - elapsed;
   } else {
     period = elapsed;
   }
@@ -106,6 +124,7 @@ void SwapManager::Step() {
       frameFinished_.store(0);
     }
   } while (period > 0 && elapsed >= period);
+  return swapRate > 0.0f ? period - elapsed : 0;
 }
 
 void SwapManager::LockRing() {

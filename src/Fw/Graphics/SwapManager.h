@@ -13,9 +13,11 @@ namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 // bindings here between the update and interval phases and presents at the
 // end of the frame. Beside it,
 // the pacing thread "UlkaFw SwapManager" counts 59.94 Hz swap periods on the
-// performance counter every millisecond and, once a frame's worth of periods
-// has passed and the scene thread has finished a frame, stamps and signals a
-// swap. Nothing has to wait for that signal. One instance, embedded in the
+// performance counter and, once a frame's worth of periods has passed and the
+// scene thread has finished a frame, stamps and signals a swap. On the
+// multimedia timer it wakes once per swap period, at the period's boundary
+// (the only place a swap can fall); a tick source of the caller's ticks it
+// every millisecond. Nothing has to wait for that signal. One instance, embedded in the
 // graphics manager and reachable through Instance() while it exists.
 class SwapManager : public ::YORB::Ulka::Engine::Memory::Object {
  public:
@@ -78,6 +80,8 @@ class SwapManager : public ::YORB::Ulka::Engine::Memory::Object {
   void LockRing();
   void UnlockRing();
   void Step();
+  std::int64_t StepCounts();
+  std::uint32_t MillisecondsFor(std::int64_t counts) const;
 
   std::atomic<float> swapRate_{0.0f};
   std::atomic<float> frameRate_{0.0f};
@@ -92,6 +96,7 @@ class SwapManager : public ::YORB::Ulka::Engine::Memory::Object {
   std::int64_t lastCount_ = 0;
   std::int64_t frequency_ = 0;
   std::atomic<std::int32_t> frameFinished_{0};
+  Common::Timer::MultimediaTickSource boundaryTicks_{Common::Timer::MultimediaTickSource::Mode::kOnDemand};
   Common::Timer::TimerCallback timer_;
 };
 

@@ -226,6 +226,31 @@ TEST(MultimediaTimerTest, EventSetFlagSignalsAnEvent) {
   EXPECT_EQ(WaitForSingleObject(event.Get(), 5000), WAIT_OBJECT_0);
 }
 
+// The timer thread sleeps until its earliest timer: a timer added with a
+// later due time leaves it asleep, one due earlier wakes it. The early timer
+// fires well before the ten seconds the others wait (a thread left asleep
+// would fire it with them); those are still pending and are killed.
+TEST(MultimediaTimerTest, ATimerDueEarlierThanTheAwaitedOneWakesTheThread) {
+  constexpr std::uint32_t kLateMs = 10000;
+  constexpr std::uint32_t kEarlyWaitMs = 8000;
+  UniqueHandle late(CreateEvent(true, false));
+  UniqueHandle later(CreateEvent(true, false));
+  UniqueHandle early(CreateEvent(true, false));
+  const std::uint32_t lateId = timeSetEvent(kLateMs, 0, nullptr, reinterpret_cast<std::uintptr_t>(late.Get()),
+                                            TIME_CALLBACK_EVENT_SET);
+  ASSERT_NE(lateId, 0u);
+  const std::uint32_t laterId = timeSetEvent(
+      kLateMs + 500, 0, nullptr, reinterpret_cast<std::uintptr_t>(later.Get()), TIME_CALLBACK_EVENT_SET);
+  ASSERT_NE(laterId, 0u);
+  const std::uint32_t earlyId =
+      timeSetEvent(5, 0, nullptr, reinterpret_cast<std::uintptr_t>(early.Get()), TIME_CALLBACK_EVENT_SET);
+  ASSERT_NE(earlyId, 0u);
+  EXPECT_EQ(WaitForSingleObject(early.Get(), kEarlyWaitMs), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(late.Get(), 0), WAIT_TIMEOUT);
+  EXPECT_EQ(timeKillEvent(lateId), TIMERR_NOERROR);
+  EXPECT_EQ(timeKillEvent(laterId), TIMERR_NOERROR);
+}
+
 TEST(MultimediaTimerTest, InvalidRequests) {
   EXPECT_EQ(timeSetEvent(0, 0, &TimerProbe::Callback, 0, TIME_PERIODIC), 0u);
   EXPECT_EQ(timeSetEvent(5, 0, nullptr, 0, TIME_PERIODIC), 0u);

@@ -116,5 +116,46 @@ TEST(TimerCallback, MultimediaTimerNeverReentersTheCallback) {
   EXPECT_GE(slow.calls, 4);
 }
 
+// The multimedia timer on demand: one tick after the start, then one per
+// request from the callback; a callback that asks for nothing gets no more
+// ticks (the thread sleeps), and Stop still ends the thread at once.
+TEST(TimerCallback, OnDemandTimerTicksOnlyWhenAsked) {
+  struct Asking {
+    TimerCallback* timer = nullptr;
+    std::atomic<int> calls{0};
+    int requests = 3;
+    static void Call(void* self) {
+      auto* s = static_cast<Asking*>(self);
+      if (s->requests > 0) {
+        --s->requests;
+        EXPECT_TRUE(s->timer->ScheduleNextTick(1));
+      }
+      ++s->calls;
+    }
+  } asking;
+  MultimediaTickSource source(MultimediaTickSource::Mode::kOnDemand);
+  TimerCallback timer;
+  asking.timer = &timer;
+  ASSERT_TRUE(timer.Start(1, &Asking::Call, &asking, ThreadParameters(), &source));
+  for (int i = 0; i < 5000 && asking.calls.load() < 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(asking.calls.load(), 4) << "the first tick and one per request";
+  // Nothing is asked for now: no tick comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(asking.calls.load(), 4);
+  EXPECT_EQ(timer.Stop(), 0);
+  EXPECT_FALSE(timer.IsRunning());
+  EXPECT_EQ(asking.calls.load(), 5) << "Stop wakes the thread for a last call";
+}
+
+TEST(TimerCallback, APeriodicSourceRefusesOnDemandTicks) {
+  ManualTickSource manual;
+  EXPECT_FALSE(manual.ScheduleNextTick(5));
+  MultimediaTickSource periodic;
+  EXPECT_FALSE(periodic.ScheduleNextTick(5));
+  TimerCallback idle;
+  EXPECT_FALSE(idle.ScheduleNextTick(5)) << "no source before a start";
+}
+
 }  // namespace
 }  // namespace YORB::Ulka::Engine::Common::Timer

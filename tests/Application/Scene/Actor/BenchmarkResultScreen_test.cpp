@@ -249,6 +249,23 @@ TEST_P(BenchmarkScreenTest, AFontThatIsNotReadyDrawsNothing) {
   EXPECT_NE(FindText("<131>"), nullptr);
 }
 
+// The scene thread holds the picture only over a background that hides the
+// scene: without one the result screen is never still, through the run, the
+// fade-in, the full screen and the fade-out.
+TEST_P(BenchmarkScreenTest, WithoutABackgroundTheResultScreenIsNeverStill) {
+  cuts_.scripts = {{151, 120}};
+  Create();
+  ASSERT_FALSE(actor_->IsBackgroundPresent());
+  Event(BenchmarkManagerCommand::kStart, 0);
+  int resultTicks = 0;
+  for (int i = 0; i < 20000 && actor_->GetState() != BenchmarkState::kEnding; ++i) {
+    Tick(1.0f);
+    EXPECT_FALSE(actor_->IsResultScreenStill()) << "tick " << i;
+    if (actor_->GetState() == BenchmarkState::kResults) ++resultTicks;
+  }
+  EXPECT_GT(resultTicks, 300) << "the result screen was shown through its fades";
+}
+
 TEST_P(BenchmarkScreenTest, TheBackgroundIsChosenByTheDisplayWidth) {
   Create();
   // The files are not there: nothing is present or waited for.

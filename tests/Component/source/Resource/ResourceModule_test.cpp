@@ -621,4 +621,38 @@ TEST(FileThreadRunning, ReadsCompleteThroughTheRunningThread) {
   manager.Remove(&thread);
 }
 
+// An idle file thread sleeps on its work event: it wakes for a request (and
+// for the stop), not once a millisecond to look at empty rings.
+TEST(FileThreadRunning, AnIdleThreadSleepsUntilARequestWakesIt) {
+  DataRoot root;
+  root.WriteId(kFileA, "woken");
+  Yorb::Thread::ThreadManager manager;
+  FileThread thread(100, 1000);
+  ASSERT_TRUE(manager.Add(&thread, 0));
+  ResourceModule module(&thread, 1000);
+  // Bounded: the thread reaches its first idle wait.
+  for (int i = 0; i < 5000 && thread.GetIdleWaitCount() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(thread.GetIdleWaitCount(), 0u);
+  const auto idleStart = std::chrono::steady_clock::now();
+  const std::uint64_t before = thread.GetIdleWaitCount();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto idleTime = std::chrono::steady_clock::now() - idleStart;
+  // At most one wake-up per idle wait limit (plus the one under way): a
+  // polling thread would have looked some fifty times.
+  const auto limits = idleTime / std::chrono::milliseconds(FileThread::kIdleWaitMs);
+  EXPECT_LE(thread.GetIdleWaitCount() - before, static_cast<std::uint64_t>(limits) + 1);
+
+  Recorder listener;
+  Resource* request = module.ReadById(kFileA, 0, 0, kNormal, &listener, 1);
+  ASSERT_TRUE(ResourceTest::PumpUntil([&module] { module.Update(); },
+                                      [&listener] { return listener.reads.size() == 1; }));
+  EXPECT_TRUE(listener.reads[0].success);
+  EXPECT_EQ(listener.reads[0].data, "woken");
+  request->Release(&listener, 1, false, false);
+  module.ReleaseAll();
+  manager.Remove(&thread);
+  EXPECT_FALSE(thread.IsActive());
+}
+
 }  // namespace

@@ -820,6 +820,36 @@ TEST_F(FrameworkTest, OverriddenHooksAreCalledInEveryFrameInPriorityOrder) {
   }
 }
 
+// A held picture: its frames run the update and interval phases (timers,
+// sound, the screen's own state) but no draw phase; releasing it draws again.
+TEST_F(FrameworkTest, AHeldPictureSkipsTheDrawPhaseButKeepsUpdating) {
+  using namespace QuietHooks;
+  Recording recording;
+  OverridingFramework framework(&log_, &recording);
+  framework.Start();
+  constexpr int kFrames = 6;
+  const auto held = [](int frame) { return frame == 2 || frame == 3; };
+  for (int frame = 0; frame < kFrames; ++frame) {
+    recording.frame = frame;
+    framework.SetPictureHeld(held(frame));
+    framework.Idle();
+  }
+  EXPECT_FALSE(framework.IsPictureHeld());
+  framework.Stop();
+  for (int frame = 1; frame < kFrames; ++frame) {
+    SCOPED_TRACE(frame);
+    int draws = 0, updates = 0, intervals = 0;
+    for (const Call& call : recording.Of(frame)) {
+      if (call.priority < P::DRAW_END) ++draws;
+      if (call.priority == P::UPDATE_FRAMEWORK) ++updates;
+      if (call.priority == P::INTERVAL_FRAMEWORK) ++intervals;
+    }
+    EXPECT_EQ(draws, held(frame) ? 0 : 3);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(intervals, 1);
+  }
+}
+
 TEST_F(FrameworkTest, DefaultHooksWithNothingToDoAreLeftOutButStayLinked) {
   using namespace QuietHooks;
   TestFramework framework(&log_);

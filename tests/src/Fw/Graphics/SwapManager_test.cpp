@@ -34,6 +34,19 @@ class ManualTickSource : public YORB::Ulka::Engine::Common::Timer::TickSource {
   void* context_ = nullptr;
 };
 
+// Ticks when told to and records the pacing thread's requests for its next
+// tick, as the multimedia timer on demand would take them.
+class OnDemandTickSource : public ManualTickSource {
+ public:
+  bool ScheduleNextTick(std::uint32_t milliseconds) override {
+    lastRequest.store(milliseconds);
+    requests.fetch_add(1);
+    return true;
+  }
+  std::atomic<std::uint32_t> lastRequest{0};
+  std::atomic<int> requests{0};
+};
+
 class SwapManagerTest : public ::testing::Test {
  protected:
   static constexpr std::int64_t kFrequency = 10'000'000;
@@ -99,6 +112,43 @@ TEST_F(SwapManagerTest, StartSetsTheRatesAndRunsANamedPacingThread) {
   EXPECT_FLOAT_EQ(swap.GetFrameRate(), 59.94006f);
   swap.SetFrameRate(30.0f);
   EXPECT_FLOAT_EQ(swap.GetFrameRate(), 30.0f);
+  StopWithTicks(swap, ticks);
+  EXPECT_FALSE(swap.IsRunning());
+}
+
+// On a source that ticks on demand the pacing thread asks for its next tick
+// at the next swap-period boundary (rounded up to a whole millisecond), not
+// every millisecond.
+TEST_F(SwapManagerTest, PacingAsksForItsNextTickAtTheNextPeriodBoundary) {
+  SwapManager swap;
+  OnDemandTickSource ticks;
+  ASSERT_TRUE(swap.Start(&ticks));
+  for (int i = 0; i < 5000 && !ticks.begun.load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ticks.begun.load());
+  const auto stepWith = [&](std::int64_t counts) {
+    clock_.SetCounter(clock_.Counter() + counts);
+    const int before = ticks.requests.load();
+    ticks.Fire();
+    for (int i = 0; i < 5000 && ticks.requests.load() == before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ticks.lastRequest.load();
+  };
+  struct Case {
+    const char* name;
+    std::int64_t counts;
+    std::uint32_t expectedMs;
+  };
+  // The first step lands on the grid: a whole period (16.68 ms) to go.
+  const Case cases[] = {{"on a boundary", 0, 17},
+                        {"a quarter period in", kPeriod / 4, 13},
+                        {"a count before the boundary", kPeriod - kPeriod / 4 - 1, 1},
+                        {"just past it", 2, 17},
+                        {"three and a half periods late", 3 * kPeriod + kPeriod / 2, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(stepWith(c.counts), c.expectedMs);
+  }
   StopWithTicks(swap, ticks);
   EXPECT_FALSE(swap.IsRunning());
 }
