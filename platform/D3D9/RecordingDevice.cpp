@@ -732,6 +732,13 @@ HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
 
 namespace {
 
+// A blend of bytes (0 to 255) rounded half up, as std::lround rounds it but
+// without the library call: the float widened to double takes the half
+// exactly, and the truncation of a non-negative value is its floor.
+std::uint8_t RoundNonNegative(float value) {
+  return static_cast<std::uint8_t>(static_cast<double>(value) + 0.5);
+}
+
 // A copy between two colour formats: each target pixel is read from the
 // source (the nearest pixel, or the four around it blended when linear) as
 // floating-point RGBA and written in the target's format.
@@ -744,27 +751,32 @@ void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target,
                      static_cast<UINT>(s.top) + y);
   };
   linear = linear && (sw != tw || sh != th);
+  // The nearest source column of each target column, once for the copy.
+  std::vector<UINT> sourceColumns;
+  if (!linear) {
+    sourceColumns.resize(tw);
+    for (UINT x = 0; x < tw; ++x) sourceColumns[x] = static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
+  }
   for (UINT y = 0; y < th; ++y) {
     std::uint8_t* out = target.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
+    if (!linear) {
+      const UINT sy = static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
+      for (UINT x = 0; x < tw; ++x, out += bpp) WritePixel(target.format, read(sourceColumns[x], sy), out);
+      continue;
+    }
     for (UINT x = 0; x < tw; ++x, out += bpp) {
-      Rgba32F colour;
-      if (!linear) {
-        colour = read(static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw)),
-                      static_cast<UINT>((2ull * y + 1) * sh / (2ull * th)));
-      } else {
-        const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
-        const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
-        const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
-        const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
-        const float ax = fx - static_cast<float>(x0), ay = fy - static_cast<float>(y0);
-        const Rgba32F p[4] = {read(x0, y0), read(x1, y0), read(x0, y1), read(x1, y1)};
-        const auto blend = [&](float Rgba32F::*c) {
-          const float top = p[0].*c * (1 - ax) + p[1].*c * ax;
-          const float bottom = p[2].*c * (1 - ax) + p[3].*c * ax;
-          return top * (1 - ay) + bottom * ay;
-        };
-        colour = Rgba32F{blend(&Rgba32F::r), blend(&Rgba32F::g), blend(&Rgba32F::b), blend(&Rgba32F::a)};
-      }
+      const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
+      const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
+      const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
+      const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+      const float ax = fx - static_cast<float>(x0), ay = fy - static_cast<float>(y0);
+      const Rgba32F p[4] = {read(x0, y0), read(x1, y0), read(x0, y1), read(x1, y1)};
+      const auto blend = [&](float Rgba32F::*c) {
+        const float top = p[0].*c * (1 - ax) + p[1].*c * ax;
+        const float bottom = p[2].*c * (1 - ax) + p[3].*c * ax;
+        return top * (1 - ay) + bottom * ay;
+      };
+      const Rgba32F colour{blend(&Rgba32F::r), blend(&Rgba32F::g), blend(&Rgba32F::b), blend(&Rgba32F::a)};
       WritePixel(target.format, colour, out);
     }
   }
@@ -828,27 +840,46 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
   const PixelStore& src = source->Pixels();
   PixelStore& dst = target->Pixels();
   const bool linear = filter == D3DTEXF_LINEAR && Is8888(sf) && (sw != tw || sh != th);
+  // The nearest source column of each target column, worked out once for
+  // the whole copy rather than per pixel; a copy that does not stretch
+  // horizontally takes each row in one piece.
+  const bool unstretchedRows = sw == tw;
+  std::vector<UINT> sourceColumns;
+  if (!linear && !unstretchedRows) {
+    sourceColumns.resize(tw);
+    for (UINT x = 0; x < tw; ++x)
+      sourceColumns[x] = static_cast<UINT>(s.left) + static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
+  }
   for (UINT y = 0; y < th; ++y) {
     std::uint8_t* out = dst.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
-    for (UINT x = 0; x < tw; ++x, out += bpp) {
-      if (!linear) {
-        const UINT sx = static_cast<UINT>(s.left) + static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
-        const UINT sy = static_cast<UINT>(s.top) + static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
-        std::memcpy(out, src.Row(sy) + static_cast<std::size_t>(sx) * bpp, bpp);
+    if (!linear) {
+      const UINT sy = static_cast<UINT>(s.top) + static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
+      const std::uint8_t* row = src.Row(sy);
+      if (unstretchedRows) {
+        std::memcpy(out, row + static_cast<std::size_t>(s.left) * bpp, static_cast<std::size_t>(tw) * bpp);
+        if (forceAlpha)
+          for (UINT x = 0; x < tw; ++x) out[static_cast<std::size_t>(x) * bpp + 3] = 0xFF;
       } else {
-        const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
-        const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
-        const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
-        const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
-        const float ax = fx - x0, ay = fy - y0;
-        auto at = [&](UINT px, UINT py, int c) {
-          return static_cast<float>(src.Row(static_cast<UINT>(s.top) + py)[(s.left + px) * 4 + c]);
-        };
-        for (int c = 0; c < 4; ++c) {
-          const float top = at(x0, y0, c) * (1 - ax) + at(x1, y0, c) * ax;
-          const float bottom = at(x0, y1, c) * (1 - ax) + at(x1, y1, c) * ax;
-          out[c] = static_cast<std::uint8_t>(std::lround(top * (1 - ay) + bottom * ay));
+        for (UINT x = 0; x < tw; ++x, out += bpp) {
+          std::memcpy(out, row + static_cast<std::size_t>(sourceColumns[x]) * bpp, bpp);
+          if (forceAlpha) out[3] = 0xFF;
         }
+      }
+      continue;
+    }
+    for (UINT x = 0; x < tw; ++x, out += bpp) {
+      const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
+      const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
+      const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
+      const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+      const float ax = fx - x0, ay = fy - y0;
+      auto at = [&](UINT px, UINT py, int c) {
+        return static_cast<float>(src.Row(static_cast<UINT>(s.top) + py)[(s.left + px) * 4 + c]);
+      };
+      for (int c = 0; c < 4; ++c) {
+        const float top = at(x0, y0, c) * (1 - ax) + at(x1, y0, c) * ax;
+        const float bottom = at(x0, y1, c) * (1 - ax) + at(x1, y1, c) * ax;
+        out[c] = RoundNonNegative(top * (1 - ay) + bottom * ay);
       }
       if (forceAlpha) out[3] = 0xFF;
     }
@@ -894,6 +925,16 @@ HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, co
   const bool whole =
       !depthPart || ((flags & D3DCLEAR_ZBUFFER) && ((flags & D3DCLEAR_STENCIL) || !hasStencil));
   if (depthPart && whole) EncodeDepthStencil(desc.Format, z, stencil, flags, pixel.data());
+  // A partial clear is encoded once too, into a pixel of zero bits and one
+  // of one bits: the bits the two agree on are the ones it writes (keep
+  // holds the others), and those bits of the first are their values.
+  std::vector<std::uint8_t> keep(bpp, 0);
+  if (!whole) {
+    std::vector<std::uint8_t> ones(bpp, 0xFF);
+    EncodeDepthStencil(desc.Format, z, stencil, flags, pixel.data());
+    EncodeDepthStencil(desc.Format, z, stencil, flags, ones.data());
+    for (UINT i = 0; i < bpp; ++i) keep[i] = static_cast<std::uint8_t>(pixel[i] ^ ones[i]);
+  }
   PixelStore& store = surface->Pixels();
   auto fill = [&](RECT r) {
     r.left = std::max(r.left, area.left);
@@ -907,7 +948,8 @@ HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, co
       std::uint8_t* row = store.Row(static_cast<UINT>(y)) + static_cast<std::size_t>(r.left) * bpp;
       if (!whole) {
         for (std::size_t x = 0; x < rowBytes; x += bpp)
-          EncodeDepthStencil(desc.Format, z, stencil, flags, row + x);
+          for (UINT i = 0; i < bpp; ++i)
+            row[x + i] = static_cast<std::uint8_t>((row[x + i] & keep[i]) | pixel[i]);
       } else if (firstRow) {
         std::memcpy(row, firstRow, rowBytes);
       } else {
