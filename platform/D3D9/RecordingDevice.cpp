@@ -746,6 +746,7 @@ void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target,
   const UINT sw = static_cast<UINT>(s.right - s.left), sh = static_cast<UINT>(s.bottom - s.top);
   const UINT tw = static_cast<UINT>(t.right - t.left), th = static_cast<UINT>(t.bottom - t.top);
   const UINT bpp = GetFormatLayout(target.format).bitsPerPixel / 8;
+  const UINT sourceBpp = GetFormatLayout(source.format).bitsPerPixel / 8;
   const auto read = [&](UINT x, UINT y) {
     return ReadPixel(source.format, source.bytes.data(), source.rowPitch, static_cast<UINT>(s.left) + x,
                      static_cast<UINT>(s.top) + y);
@@ -760,8 +761,24 @@ void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target,
   for (UINT y = 0; y < th; ++y) {
     std::uint8_t* out = target.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
     if (!linear) {
+      // A pixel's conversion depends on its bytes alone, and neighbours are
+      // often alike (cleared areas): a run of equal source pixels is
+      // converted once.
       const UINT sy = static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
-      for (UINT x = 0; x < tw; ++x, out += bpp) WritePixel(target.format, read(sourceColumns[x], sy), out);
+      const std::uint8_t* sourceRow = source.Row(static_cast<UINT>(s.top) + sy);
+      const std::uint8_t* lastSource = nullptr;
+      const std::uint8_t* lastOut = nullptr;
+      for (UINT x = 0; x < tw; ++x, out += bpp) {
+        const std::uint8_t* pixel =
+            sourceRow + static_cast<std::size_t>(s.left + sourceColumns[x]) * sourceBpp;
+        if (lastSource && std::memcmp(pixel, lastSource, sourceBpp) == 0) {
+          std::memcpy(out, lastOut, bpp);
+          continue;
+        }
+        WritePixel(target.format, read(sourceColumns[x], sy), out);
+        lastSource = pixel;
+        lastOut = out;
+      }
       continue;
     }
     for (UINT x = 0; x < tw; ++x, out += bpp) {
@@ -946,14 +963,30 @@ HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, co
     const std::uint8_t* firstRow = nullptr;
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
       std::uint8_t* row = store.Row(static_cast<UINT>(y)) + static_cast<std::size_t>(r.left) * bpp;
-      if (!whole) {
+      if (!whole && bpp == 4) {
+        std::uint32_t keep32, value32;
+        std::memcpy(&keep32, keep.data(), 4);
+        std::memcpy(&value32, pixel.data(), 4);
+        for (std::size_t x = 0; x < rowBytes; x += 4) {
+          std::uint32_t v;
+          std::memcpy(&v, row + x, 4);
+          v = (v & keep32) | value32;
+          std::memcpy(row + x, &v, 4);
+        }
+      } else if (!whole) {
         for (std::size_t x = 0; x < rowBytes; x += bpp)
           for (UINT i = 0; i < bpp; ++i)
             row[x + i] = static_cast<std::uint8_t>((row[x + i] & keep[i]) | pixel[i]);
       } else if (firstRow) {
         std::memcpy(row, firstRow, rowBytes);
       } else {
-        for (std::size_t x = 0; x < rowBytes; x += bpp) std::memcpy(row + x, pixel.data(), bpp);
+        // The first row by doubling copies of what is already filled.
+        std::memcpy(row, pixel.data(), bpp);
+        for (std::size_t filled = bpp; filled < rowBytes;) {
+          const std::size_t part = std::min(filled, rowBytes - filled);
+          std::memcpy(row + filled, row, part);
+          filled += part;
+        }
         firstRow = row;
       }
     }

@@ -176,6 +176,27 @@ TEST_F(DeviceTest, StretchRectConvertsBetweenColourFormats) {
   dst->Release();
 }
 
+// A converting copy of a row with runs of equal pixels gives each pixel what
+// a copy of that pixel alone gives.
+TEST_F(DeviceTest, ConvertingCopiesOfRunsMatchSinglePixelCopies) {
+  const std::uint32_t a = 0x3FF003FFu, b = 0x80100401u, c = 0x00000000u;
+  const std::uint32_t row[] = {a, a, a, b, b, a, c, c, b, a};
+  constexpr UINT kWidth = sizeof row / sizeof row[0];
+  IDirect3DSurface9* src = RenderTarget(kWidth, 1, D3DFMT_A2B10G10R10);
+  IDirect3DSurface9* dst = RenderTarget(kWidth, 1, D3DFMT_A8R8G8B8);
+  std::memcpy(AsRecording(src)->Pixels().Row(0), row, sizeof row);
+  ASSERT_EQ(device_->StretchRect(src, nullptr, dst, nullptr, D3DTEXF_POINT), S_OK);
+  IDirect3DSurface9* one = RenderTarget(1, 1, D3DFMT_A8R8G8B8);
+  for (UINT x = 0; x < kWidth; ++x) {
+    const RECT from{static_cast<std::int32_t>(x), 0, static_cast<std::int32_t>(x + 1), 1};
+    ASSERT_EQ(device_->StretchRect(src, &from, one, nullptr, D3DTEXF_POINT), S_OK);
+    EXPECT_EQ(Pixel32(dst, x, 0), Pixel32(one, 0, 0)) << "at " << x;
+  }
+  one->Release();
+  src->Release();
+  dst->Release();
+}
+
 TEST_F(DeviceTest, StretchRectCopiesAndScalesPixels) {
   IDirect3DSurface9* src = RenderTarget(2, 2);
   IDirect3DSurface9* dst = RenderTarget(4, 4);
