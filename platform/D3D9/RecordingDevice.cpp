@@ -739,6 +739,24 @@ std::uint8_t RoundNonNegative(float value) {
   return static_cast<std::uint8_t>(static_cast<double>(value) + 0.5);
 }
 
+// Whether two pixels of n bytes are alike: the usual sizes compared as one
+// word, without a library call per pixel.
+bool SamePixel(const std::uint8_t* a, const std::uint8_t* b, UINT n) {
+  if (n == 4) {
+    std::uint32_t x, y;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    return x == y;
+  }
+  if (n == 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    return x == y;
+  }
+  return std::memcmp(a, b, n) == 0;
+}
+
 // A copy between two colour formats: each target pixel is read from the
 // source (the nearest pixel, or the four around it blended when linear) as
 // floating-point RGBA and written in the target's format.
@@ -771,7 +789,7 @@ void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target,
       for (UINT x = 0; x < tw; ++x, out += bpp) {
         const std::uint8_t* pixel =
             sourceRow + static_cast<std::size_t>(s.left + sourceColumns[x]) * sourceBpp;
-        if (lastSource && std::memcmp(pixel, lastSource, sourceBpp) == 0) {
+        if (lastSource && SamePixel(pixel, lastSource, sourceBpp)) {
           std::memcpy(out, lastOut, bpp);
           continue;
         }
