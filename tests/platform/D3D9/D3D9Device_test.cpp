@@ -7,6 +7,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3DX9.h"
+#include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/ShaderCode/ShaderWriter.h"
@@ -127,6 +128,33 @@ TEST_F(DeviceTest, ClearFillsBoundTargetsInTheirFormatWithinTheViewport) {
   }
 }
 
+// The program's recording device keeps no records (nobody reads them there);
+// the default one, which tests read, keeps every one.
+TEST_F(DeviceTest, TheProgramsRecordingDeviceKeepsNoRecords) {
+  struct Case {
+    const char* name;
+    DeviceKind kind;
+    std::size_t records;
+  };
+  const Case cases[] = {{"default", DeviceKind::Recording, 1},
+                        {"program", DeviceKind::RecordingWithoutRecords, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDeviceKind(c.kind);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    SetDeviceKind(DeviceKind::Recording);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = params_;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MULTITHREADED, &pp, &device), S_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), S_OK);
+    EXPECT_EQ(AsRecording(device)->GetClears().size(), c.records);
+    EXPECT_EQ(AsRecording(device)->CallCount(DeviceMethod::Clear), 1) << "calls are counted either way";
+    EXPECT_EQ(device->Release(), 0u);
+    d3d->Release();
+  }
+}
+
 TEST_F(DeviceTest, ClearOfDepthAndStencilFollowsFlagsAndFormat) {
   IDirect3DSurface9* depth = nullptr;
   ASSERT_EQ(device_->GetDepthStencilSurface(&depth), S_OK);
@@ -180,18 +208,25 @@ TEST_F(DeviceTest, StretchRectConvertsBetweenColourFormats) {
 // a copy of that pixel alone gives.
 TEST_F(DeviceTest, ConvertingCopiesOfRunsMatchSinglePixelCopies) {
   const std::uint32_t a = 0x3FF003FFu, b = 0x80100401u, c = 0x00000000u;
-  const std::uint32_t row[] = {a, a, a, b, b, a, c, c, b, a};
-  constexpr UINT kWidth = sizeof row / sizeof row[0];
-  IDirect3DSurface9* src = RenderTarget(kWidth, 1, D3DFMT_A2B10G10R10);
-  IDirect3DSurface9* dst = RenderTarget(kWidth, 1, D3DFMT_A8R8G8B8);
-  std::memcpy(AsRecording(src)->Pixels().Row(0), row, sizeof row);
+  // Rows with runs; the second and third alike, the fourth differing from
+  // them in its last pixel only.
+  const std::uint32_t rows[4][10] = {{a, a, a, b, b, a, c, c, b, a},
+                                     {c, c, b, b, b, b, a, a, a, c},
+                                     {c, c, b, b, b, b, a, a, a, c},
+                                     {c, c, b, b, b, b, a, a, a, b}};
+  constexpr UINT kWidth = 10, kHeight = 4;
+  IDirect3DSurface9* src = RenderTarget(kWidth, kHeight, D3DFMT_A2B10G10R10);
+  IDirect3DSurface9* dst = RenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8);
+  for (UINT y = 0; y < kHeight; ++y) std::memcpy(AsRecording(src)->Pixels().Row(y), rows[y], sizeof rows[y]);
   ASSERT_EQ(device_->StretchRect(src, nullptr, dst, nullptr, D3DTEXF_POINT), S_OK);
   IDirect3DSurface9* one = RenderTarget(1, 1, D3DFMT_A8R8G8B8);
-  for (UINT x = 0; x < kWidth; ++x) {
-    const RECT from{static_cast<std::int32_t>(x), 0, static_cast<std::int32_t>(x + 1), 1};
-    ASSERT_EQ(device_->StretchRect(src, &from, one, nullptr, D3DTEXF_POINT), S_OK);
-    EXPECT_EQ(Pixel32(dst, x, 0), Pixel32(one, 0, 0)) << "at " << x;
-  }
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) {
+      const RECT from{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                      static_cast<std::int32_t>(x + 1), static_cast<std::int32_t>(y + 1)};
+      ASSERT_EQ(device_->StretchRect(src, &from, one, nullptr, D3DTEXF_POINT), S_OK);
+      EXPECT_EQ(Pixel32(dst, x, y), Pixel32(one, 0, 0)) << "at " << x << "," << y;
+    }
   one->Release();
   src->Release();
   dst->Release();
