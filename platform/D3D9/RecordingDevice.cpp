@@ -776,6 +776,9 @@ void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target,
     sourceColumns.resize(tw);
     for (UINT x = 0; x < tw; ++x) sourceColumns[x] = static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
   }
+  const std::size_t spanBytes = static_cast<std::size_t>(sw) * sourceBpp;
+  const std::uint8_t* previousSpan = nullptr;
+  const std::uint8_t* previousOut = nullptr;
   for (UINT y = 0; y < th; ++y) {
     std::uint8_t* out = target.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
     if (!linear) {
@@ -784,6 +787,15 @@ void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target,
       // converted once.
       const UINT sy = static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
       const std::uint8_t* sourceRow = source.Row(static_cast<UINT>(s.top) + sy);
+      // A source row alike to the last one converted gives that row's
+      // pixels again (the same columns are read from both).
+      const std::uint8_t* sourceSpan = sourceRow + static_cast<std::size_t>(s.left) * sourceBpp;
+      if (previousSpan && std::memcmp(sourceSpan, previousSpan, spanBytes) == 0) {
+        std::memcpy(out, previousOut, static_cast<std::size_t>(tw) * bpp);
+        continue;
+      }
+      previousSpan = sourceSpan;
+      previousOut = out;
       const std::uint8_t* lastSource = nullptr;
       const std::uint8_t* lastOut = nullptr;
       for (UINT x = 0; x < tw; ++x, out += bpp) {
