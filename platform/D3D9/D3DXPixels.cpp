@@ -45,7 +45,8 @@ float Unorm(std::uint32_t word, int shift, int bits) {
 std::uint32_t Quantise(float v, int shift, int bits) {
   const std::uint32_t max = (1u << bits) - 1;
   const float clamped = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-  return static_cast<std::uint32_t>(std::floor(clamped * static_cast<float>(max) + 0.5f)) << shift;
+  // At least one half, so the truncation is the floor (without a library call).
+  return static_cast<std::uint32_t>(clamped * static_cast<float>(max) + 0.5f) << shift;
 }
 
 // 5:6:5 colour of a compressed block, widened to 8 bits per channel as the

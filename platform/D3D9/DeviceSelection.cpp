@@ -28,7 +28,7 @@ DeviceKind GetDeviceKind() {
 std::string SelectDeviceForProgram() {
   const char* asked = std::getenv("CORVANE_D3D9_DEVICE");
   if (asked && std::strcmp(asked, "recording") == 0) {
-    SetDeviceKind(DeviceKind::Recording);
+    SetDeviceKind(DeviceKind::RecordingWithoutRecords);
     return "Direct3D 9: recording device (CORVANE_D3D9_DEVICE=recording); frames are not drawn";
   }
   std::string reason;
@@ -36,7 +36,7 @@ std::string SelectDeviceForProgram() {
     SetDeviceKind(DeviceKind::Drawing);
     return "Direct3D 9: drawing with OpenGL through EGL";
   }
-  SetDeviceKind(DeviceKind::Recording);
+  SetDeviceKind(DeviceKind::RecordingWithoutRecords);
   return "Direct3D 9: OpenGL through EGL is not available (" + reason +
          "); using the recording device, frames are not drawn";
 }

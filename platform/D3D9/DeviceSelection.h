@@ -9,7 +9,10 @@
 
 namespace Platform::D3D9 {
 
-enum class DeviceKind { Recording, Drawing };
+// RecordingWithoutRecords: the recording device as the program uses it, which
+// keeps no draw, clear or copy records (nobody reads them there, and over a
+// run they grew by every draw of every frame).
+enum class DeviceKind { Recording, Drawing, RecordingWithoutRecords };
 
 // Process-wide, like the adapter configuration; read by the next Direct3DCreate9.
 void SetDeviceKind(DeviceKind kind);

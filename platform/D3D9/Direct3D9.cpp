@@ -39,8 +39,11 @@ bool IsSupportedFormat(D3DFORMAT format) {
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
-  if (GetDeviceKind() == DeviceKind::Drawing) return new GlDirect3D9(GetAdapterConfiguration());
-  return new RecordingDirect3D9(GetAdapterConfiguration());
+  const DeviceKind kind = GetDeviceKind();
+  if (kind == DeviceKind::Drawing) return new GlDirect3D9(GetAdapterConfiguration());
+  auto* recording = new RecordingDirect3D9(GetAdapterConfiguration());
+  recording->KeepDeviceRecords(kind != DeviceKind::RecordingWithoutRecords);
+  return recording;
 }
 
 }  // namespace Platform::D3D9

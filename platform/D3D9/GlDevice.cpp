@@ -230,6 +230,13 @@ void GlDevice::EndCall(bool keep) {
 
 void GlDevice::Leave() {
   Guard guard(inner_->Lock());
+  // Letting the context go makes the driver flush the work it queued: GL
+  // work like any other call's, timed to the guard's end.
+  if (CallOfThread& call = ThisCall();
+      holder_ == std::this_thread::get_id() && call.timing == CallOfThread::Timing::Undecided) {
+    call.timing = CallOfThread::Timing::Timed;
+    call.enteredAtNs = Platform::GetThreadCpuNanoseconds();
+  }
   GiveContextUp();
 }
 

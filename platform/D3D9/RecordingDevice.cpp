@@ -732,6 +732,31 @@ HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
 
 namespace {
 
+// A blend of bytes (0 to 255) rounded half up, as std::lround rounds it but
+// without the library call: the float widened to double takes the half
+// exactly, and the truncation of a non-negative value is its floor.
+std::uint8_t RoundNonNegative(float value) {
+  return static_cast<std::uint8_t>(static_cast<double>(value) + 0.5);
+}
+
+// Whether two pixels of n bytes are alike: the usual sizes compared as one
+// word, without a library call per pixel.
+bool SamePixel(const std::uint8_t* a, const std::uint8_t* b, UINT n) {
+  if (n == 4) {
+    std::uint32_t x, y;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    return x == y;
+  }
+  if (n == 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    return x == y;
+  }
+  return std::memcmp(a, b, n) == 0;
+}
+
 // A copy between two colour formats: each target pixel is read from the
 // source (the nearest pixel, or the four around it blended when linear) as
 // floating-point RGBA and written in the target's format.
@@ -739,32 +764,66 @@ void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target,
   const UINT sw = static_cast<UINT>(s.right - s.left), sh = static_cast<UINT>(s.bottom - s.top);
   const UINT tw = static_cast<UINT>(t.right - t.left), th = static_cast<UINT>(t.bottom - t.top);
   const UINT bpp = GetFormatLayout(target.format).bitsPerPixel / 8;
+  const UINT sourceBpp = GetFormatLayout(source.format).bitsPerPixel / 8;
   const auto read = [&](UINT x, UINT y) {
     return ReadPixel(source.format, source.bytes.data(), source.rowPitch, static_cast<UINT>(s.left) + x,
                      static_cast<UINT>(s.top) + y);
   };
   linear = linear && (sw != tw || sh != th);
+  // The nearest source column of each target column, once for the copy.
+  std::vector<UINT> sourceColumns;
+  if (!linear) {
+    sourceColumns.resize(tw);
+    for (UINT x = 0; x < tw; ++x) sourceColumns[x] = static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
+  }
+  const std::size_t spanBytes = static_cast<std::size_t>(sw) * sourceBpp;
+  const std::uint8_t* previousSpan = nullptr;
+  const std::uint8_t* previousOut = nullptr;
   for (UINT y = 0; y < th; ++y) {
     std::uint8_t* out = target.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
-    for (UINT x = 0; x < tw; ++x, out += bpp) {
-      Rgba32F colour;
-      if (!linear) {
-        colour = read(static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw)),
-                      static_cast<UINT>((2ull * y + 1) * sh / (2ull * th)));
-      } else {
-        const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
-        const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
-        const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
-        const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
-        const float ax = fx - static_cast<float>(x0), ay = fy - static_cast<float>(y0);
-        const Rgba32F p[4] = {read(x0, y0), read(x1, y0), read(x0, y1), read(x1, y1)};
-        const auto blend = [&](float Rgba32F::*c) {
-          const float top = p[0].*c * (1 - ax) + p[1].*c * ax;
-          const float bottom = p[2].*c * (1 - ax) + p[3].*c * ax;
-          return top * (1 - ay) + bottom * ay;
-        };
-        colour = Rgba32F{blend(&Rgba32F::r), blend(&Rgba32F::g), blend(&Rgba32F::b), blend(&Rgba32F::a)};
+    if (!linear) {
+      // A pixel's conversion depends on its bytes alone, and neighbours are
+      // often alike (cleared areas): a run of equal source pixels is
+      // converted once.
+      const UINT sy = static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
+      const std::uint8_t* sourceRow = source.Row(static_cast<UINT>(s.top) + sy);
+      // A source row alike to the last one converted gives that row's
+      // pixels again (the same columns are read from both).
+      const std::uint8_t* sourceSpan = sourceRow + static_cast<std::size_t>(s.left) * sourceBpp;
+      if (previousSpan && std::memcmp(sourceSpan, previousSpan, spanBytes) == 0) {
+        std::memcpy(out, previousOut, static_cast<std::size_t>(tw) * bpp);
+        continue;
       }
+      previousSpan = sourceSpan;
+      previousOut = out;
+      const std::uint8_t* lastSource = nullptr;
+      const std::uint8_t* lastOut = nullptr;
+      for (UINT x = 0; x < tw; ++x, out += bpp) {
+        const std::uint8_t* pixel =
+            sourceRow + static_cast<std::size_t>(s.left + sourceColumns[x]) * sourceBpp;
+        if (lastSource && SamePixel(pixel, lastSource, sourceBpp)) {
+          std::memcpy(out, lastOut, bpp);
+          continue;
+        }
+        WritePixel(target.format, read(sourceColumns[x], sy), out);
+        lastSource = pixel;
+        lastOut = out;
+      }
+      continue;
+    }
+    for (UINT x = 0; x < tw; ++x, out += bpp) {
+      const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
+      const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
+      const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
+      const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+      const float ax = fx - static_cast<float>(x0), ay = fy - static_cast<float>(y0);
+      const Rgba32F p[4] = {read(x0, y0), read(x1, y0), read(x0, y1), read(x1, y1)};
+      const auto blend = [&](float Rgba32F::*c) {
+        const float top = p[0].*c * (1 - ax) + p[1].*c * ax;
+        const float bottom = p[2].*c * (1 - ax) + p[3].*c * ax;
+        return top * (1 - ay) + bottom * ay;
+      };
+      const Rgba32F colour{blend(&Rgba32F::r), blend(&Rgba32F::g), blend(&Rgba32F::b), blend(&Rgba32F::a)};
       WritePixel(target.format, colour, out);
     }
   }
@@ -828,27 +887,46 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
   const PixelStore& src = source->Pixels();
   PixelStore& dst = target->Pixels();
   const bool linear = filter == D3DTEXF_LINEAR && Is8888(sf) && (sw != tw || sh != th);
+  // The nearest source column of each target column, worked out once for
+  // the whole copy rather than per pixel; a copy that does not stretch
+  // horizontally takes each row in one piece.
+  const bool unstretchedRows = sw == tw;
+  std::vector<UINT> sourceColumns;
+  if (!linear && !unstretchedRows) {
+    sourceColumns.resize(tw);
+    for (UINT x = 0; x < tw; ++x)
+      sourceColumns[x] = static_cast<UINT>(s.left) + static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
+  }
   for (UINT y = 0; y < th; ++y) {
     std::uint8_t* out = dst.Row(static_cast<UINT>(t.top) + y) + static_cast<std::size_t>(t.left) * bpp;
-    for (UINT x = 0; x < tw; ++x, out += bpp) {
-      if (!linear) {
-        const UINT sx = static_cast<UINT>(s.left) + static_cast<UINT>((2ull * x + 1) * sw / (2ull * tw));
-        const UINT sy = static_cast<UINT>(s.top) + static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
-        std::memcpy(out, src.Row(sy) + static_cast<std::size_t>(sx) * bpp, bpp);
+    if (!linear) {
+      const UINT sy = static_cast<UINT>(s.top) + static_cast<UINT>((2ull * y + 1) * sh / (2ull * th));
+      const std::uint8_t* row = src.Row(sy);
+      if (unstretchedRows) {
+        std::memcpy(out, row + static_cast<std::size_t>(s.left) * bpp, static_cast<std::size_t>(tw) * bpp);
+        if (forceAlpha)
+          for (UINT x = 0; x < tw; ++x) out[static_cast<std::size_t>(x) * bpp + 3] = 0xFF;
       } else {
-        const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
-        const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
-        const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
-        const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
-        const float ax = fx - x0, ay = fy - y0;
-        auto at = [&](UINT px, UINT py, int c) {
-          return static_cast<float>(src.Row(static_cast<UINT>(s.top) + py)[(s.left + px) * 4 + c]);
-        };
-        for (int c = 0; c < 4; ++c) {
-          const float top = at(x0, y0, c) * (1 - ax) + at(x1, y0, c) * ax;
-          const float bottom = at(x0, y1, c) * (1 - ax) + at(x1, y1, c) * ax;
-          out[c] = static_cast<std::uint8_t>(std::lround(top * (1 - ay) + bottom * ay));
+        for (UINT x = 0; x < tw; ++x, out += bpp) {
+          std::memcpy(out, row + static_cast<std::size_t>(sourceColumns[x]) * bpp, bpp);
+          if (forceAlpha) out[3] = 0xFF;
         }
+      }
+      continue;
+    }
+    for (UINT x = 0; x < tw; ++x, out += bpp) {
+      const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
+      const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
+      const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
+      const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
+      const float ax = fx - x0, ay = fy - y0;
+      auto at = [&](UINT px, UINT py, int c) {
+        return static_cast<float>(src.Row(static_cast<UINT>(s.top) + py)[(s.left + px) * 4 + c]);
+      };
+      for (int c = 0; c < 4; ++c) {
+        const float top = at(x0, y0, c) * (1 - ax) + at(x1, y0, c) * ax;
+        const float bottom = at(x0, y1, c) * (1 - ax) + at(x1, y1, c) * ax;
+        out[c] = RoundNonNegative(top * (1 - ay) + bottom * ay);
       }
       if (forceAlpha) out[3] = 0xFF;
     }
@@ -894,6 +972,16 @@ HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, co
   const bool whole =
       !depthPart || ((flags & D3DCLEAR_ZBUFFER) && ((flags & D3DCLEAR_STENCIL) || !hasStencil));
   if (depthPart && whole) EncodeDepthStencil(desc.Format, z, stencil, flags, pixel.data());
+  // A partial clear is encoded once too, into a pixel of zero bits and one
+  // of one bits: the bits the two agree on are the ones it writes (keep
+  // holds the others), and those bits of the first are their values.
+  std::vector<std::uint8_t> keep(bpp, 0);
+  if (!whole) {
+    std::vector<std::uint8_t> ones(bpp, 0xFF);
+    EncodeDepthStencil(desc.Format, z, stencil, flags, pixel.data());
+    EncodeDepthStencil(desc.Format, z, stencil, flags, ones.data());
+    for (UINT i = 0; i < bpp; ++i) keep[i] = static_cast<std::uint8_t>(pixel[i] ^ ones[i]);
+  }
   PixelStore& store = surface->Pixels();
   auto fill = [&](RECT r) {
     r.left = std::max(r.left, area.left);
@@ -905,13 +993,30 @@ HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, co
     const std::uint8_t* firstRow = nullptr;
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
       std::uint8_t* row = store.Row(static_cast<UINT>(y)) + static_cast<std::size_t>(r.left) * bpp;
-      if (!whole) {
+      if (!whole && bpp == 4) {
+        std::uint32_t keep32, value32;
+        std::memcpy(&keep32, keep.data(), 4);
+        std::memcpy(&value32, pixel.data(), 4);
+        for (std::size_t x = 0; x < rowBytes; x += 4) {
+          std::uint32_t v;
+          std::memcpy(&v, row + x, 4);
+          v = (v & keep32) | value32;
+          std::memcpy(row + x, &v, 4);
+        }
+      } else if (!whole) {
         for (std::size_t x = 0; x < rowBytes; x += bpp)
-          EncodeDepthStencil(desc.Format, z, stencil, flags, row + x);
+          for (UINT i = 0; i < bpp; ++i)
+            row[x + i] = static_cast<std::uint8_t>((row[x + i] & keep[i]) | pixel[i]);
       } else if (firstRow) {
         std::memcpy(row, firstRow, rowBytes);
       } else {
-        for (std::size_t x = 0; x < rowBytes; x += bpp) std::memcpy(row + x, pixel.data(), bpp);
+        // The first row by doubling copies of what is already filled.
+        std::memcpy(row, pixel.data(), bpp);
+        for (std::size_t filled = bpp; filled < rowBytes;) {
+          const std::size_t part = std::min(filled, rowBytes - filled);
+          std::memcpy(row + filled, row, part);
+          filled += part;
+        }
         firstRow = row;
       }
     }

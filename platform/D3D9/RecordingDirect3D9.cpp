@@ -116,6 +116,7 @@ HRESULT RecordingDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND foc
   if (params->EnableAutoDepthStencil && !IsDepthFormat(params->AutoDepthStencilFormat))
     return D3DERR_INVALIDCALL;
   auto* created = new RecordingDevice(this, adapter, type, focusWindow, behaviour, *params);
+  if (!keepDeviceRecords_) created->KeepRecords(false);
   *params = created->PresentParameters();
   *device = created;
   return S_OK;

@@ -11,6 +11,9 @@ namespace Platform::D3D9 {
 class RecordingDirect3D9 final : public IDirect3D9, public RefCounted {
  public:
   explicit RecordingDirect3D9(AdapterConfiguration configuration);
+  // Whether the devices it makes from now on keep their draw, clear and copy
+  // records (RecordingDevice::KeepRecords); they do unless told otherwise.
+  void KeepDeviceRecords(bool keep) { keepDeviceRecords_ = keep; }
 
   UINT GetAdapterCount() const override;
   HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) const override;
@@ -36,6 +39,7 @@ class RecordingDirect3D9 final : public IDirect3D9, public RefCounted {
 
   AdapterConfiguration configuration_;
   int failDevices_ = 0;
+  bool keepDeviceRecords_ = true;
 };
 
 }  // namespace Platform::D3D9

@@ -1,5 +1,7 @@
 #include "src/Common/TaskProfiler.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
 
 #include "platform/Kernel/ThreadClock.h"
@@ -12,6 +14,23 @@ namespace YORB::Ulka::Engine::Common {
 namespace {
 
 constexpr Memory::AllocationTag kDebugTag{16, TaskProfiler::kCategory};
+
+// Back-to-back reads whose gaps give the cost of one read: an odd count of
+// gaps, so that the median is one of them; enough that a preemption or a
+// page fault in a few of them does not move it.
+constexpr int kClockGaps = 63;
+
+std::uint64_t MeasureClockReadNs() {
+  std::array<std::uint64_t, kClockGaps> gaps{};
+  std::uint64_t previous = Platform::GetThreadCpuNanoseconds();
+  for (std::uint64_t& gap : gaps) {
+    const std::uint64_t now = Platform::GetThreadCpuNanoseconds();
+    gap = now >= previous ? now - previous : 0;
+    previous = now;
+  }
+  std::nth_element(gaps.begin(), gaps.begin() + kClockGaps / 2, gaps.end());
+  return gaps[kClockGaps / 2];
+}
 
 }  // namespace
 
@@ -103,7 +122,9 @@ void TaskProfiler::SetEnabled(bool on) {
     Memory::MemorySpace* space = space_ ? space_ : Memory::CurrentSpaceStack::Top();
     scratch_ = space->Allocate(0, kDebugTag);
     scratch2_ = space->Allocate(0, kDebugTag);
+    clockReadNs_ = MeasureClockReadNs();
   } else {
+    clockReadNs_ = 0;
     Memory::FreeEngineBlock(scratch_);
     scratch_ = nullptr;
     DestroyRings(cpuRings_);
@@ -223,7 +244,7 @@ void TaskManager::InvokeProfiled(std::int32_t threadIndex, FrameTask* task, Fram
     }
   }
   sample.end = Yorb::Misc::GetMicrosecondsQpc();
-  sample.cpuNs = Platform::GetThreadCpuNanoseconds() - cpuStart;
+  sample.cpuNs = profiler->TaskCpuNs(Platform::GetThreadCpuNanoseconds() - cpuStart);
   profiler->AddCpuSample(sample);
 }
 
@@ -240,7 +261,7 @@ void TaskManager::InvokeProfiledCpu(std::int32_t threadIndex, FrameTask* task, F
   sample.threadIndex = threadIndex;
   InvokePlain(threadIndex, task, elapsed);
   sample.end = Yorb::Misc::GetMicrosecondsQpc();
-  sample.cpuNs = Platform::GetThreadCpuNanoseconds() - cpuStart;
+  sample.cpuNs = profiler->TaskCpuNs(Platform::GetThreadCpuNanoseconds() - cpuStart);
   profiler->AddCpuSample(sample);
 }
 

@@ -10,7 +10,8 @@ namespace YORB::Ulka::Engine::Common {
 
 // One timed piece of work, in microseconds of the performance counter; a
 // task's CPU sample also holds the CPU time its thread used meanwhile
-// (nanoseconds of the thread's CPU clock: without waits and preemption).
+// (nanoseconds of the thread's CPU clock: without waits and preemption), less
+// what the two clock reads around the task put into it (ClockReadNs).
 struct TaskSample {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
@@ -91,6 +92,17 @@ class TaskProfiler {
   }
   void FillGpuTime(std::uint64_t* timestamp) const { gpuTime_(timestamp); }
 
+  // The thread CPU time one clock read adds to a span it bounds (the part of
+  // the read at its start after the time was taken and the part of the one
+  // at its end before), measured when the profiler is switched on: the
+  // median gap between back-to-back reads. A read is a system call here,
+  // dearer than many tasks. 0 while off.
+  std::uint64_t ClockReadNs() const { return clockReadNs_; }
+  // A task's CPU span without the clock reads' share (never below 0).
+  std::uint64_t TaskCpuNs(std::uint64_t spanNs) const {
+    return spanNs > clockReadNs_ ? spanNs - clockReadNs_ : 0;
+  }
+
   const SampleRing* GetCpuRing(std::int32_t threadIndex) const;
   const SampleRing* GetGpuRing(std::int32_t threadIndex) const;
 
@@ -121,6 +133,7 @@ class TaskProfiler {
   SampleRing* cpuRings_ = nullptr;
   SampleRing* gpuRings_ = nullptr;
   void* scratch2_ = nullptr;
+  std::uint64_t clockReadNs_ = 0;
 };
 
 // One "CPU" sample around a group of frame phases, recorded only while the

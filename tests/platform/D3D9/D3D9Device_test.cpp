@@ -7,6 +7,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3DX9.h"
+#include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/ShaderCode/ShaderWriter.h"
@@ -127,6 +128,33 @@ TEST_F(DeviceTest, ClearFillsBoundTargetsInTheirFormatWithinTheViewport) {
   }
 }
 
+// The program's recording device keeps no records (nobody reads them there);
+// the default one, which tests read, keeps every one.
+TEST_F(DeviceTest, TheProgramsRecordingDeviceKeepsNoRecords) {
+  struct Case {
+    const char* name;
+    DeviceKind kind;
+    std::size_t records;
+  };
+  const Case cases[] = {{"default", DeviceKind::Recording, 1},
+                        {"program", DeviceKind::RecordingWithoutRecords, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDeviceKind(c.kind);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    SetDeviceKind(DeviceKind::Recording);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = params_;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MULTITHREADED, &pp, &device), S_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), S_OK);
+    EXPECT_EQ(AsRecording(device)->GetClears().size(), c.records);
+    EXPECT_EQ(AsRecording(device)->CallCount(DeviceMethod::Clear), 1) << "calls are counted either way";
+    EXPECT_EQ(device->Release(), 0u);
+    d3d->Release();
+  }
+}
+
 TEST_F(DeviceTest, ClearOfDepthAndStencilFollowsFlagsAndFormat) {
   IDirect3DSurface9* depth = nullptr;
   ASSERT_EQ(device_->GetDepthStencilSurface(&depth), S_OK);
@@ -176,6 +204,34 @@ TEST_F(DeviceTest, StretchRectConvertsBetweenColourFormats) {
   dst->Release();
 }
 
+// A converting copy of a row with runs of equal pixels gives each pixel what
+// a copy of that pixel alone gives.
+TEST_F(DeviceTest, ConvertingCopiesOfRunsMatchSinglePixelCopies) {
+  const std::uint32_t a = 0x3FF003FFu, b = 0x80100401u, c = 0x00000000u;
+  // Rows with runs; the second and third alike, the fourth differing from
+  // them in its last pixel only.
+  const std::uint32_t rows[4][10] = {{a, a, a, b, b, a, c, c, b, a},
+                                     {c, c, b, b, b, b, a, a, a, c},
+                                     {c, c, b, b, b, b, a, a, a, c},
+                                     {c, c, b, b, b, b, a, a, a, b}};
+  constexpr UINT kWidth = 10, kHeight = 4;
+  IDirect3DSurface9* src = RenderTarget(kWidth, kHeight, D3DFMT_A2B10G10R10);
+  IDirect3DSurface9* dst = RenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8);
+  for (UINT y = 0; y < kHeight; ++y) std::memcpy(AsRecording(src)->Pixels().Row(y), rows[y], sizeof rows[y]);
+  ASSERT_EQ(device_->StretchRect(src, nullptr, dst, nullptr, D3DTEXF_POINT), S_OK);
+  IDirect3DSurface9* one = RenderTarget(1, 1, D3DFMT_A8R8G8B8);
+  for (UINT y = 0; y < kHeight; ++y)
+    for (UINT x = 0; x < kWidth; ++x) {
+      const RECT from{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                      static_cast<std::int32_t>(x + 1), static_cast<std::int32_t>(y + 1)};
+      ASSERT_EQ(device_->StretchRect(src, &from, one, nullptr, D3DTEXF_POINT), S_OK);
+      EXPECT_EQ(Pixel32(dst, x, y), Pixel32(one, 0, 0)) << "at " << x << "," << y;
+    }
+  one->Release();
+  src->Release();
+  dst->Release();
+}
+
 TEST_F(DeviceTest, StretchRectCopiesAndScalesPixels) {
   IDirect3DSurface9* src = RenderTarget(2, 2);
   IDirect3DSurface9* dst = RenderTarget(4, 4);
@@ -197,6 +253,121 @@ TEST_F(DeviceTest, StretchRectCopiesAndScalesPixels) {
   EXPECT_TRUE(AsRecording(device_)->GetStretches()[1].hasSourceRect);
   src->Release();
   dst->Release();
+}
+
+// Point copies of 32-bit pixels against a per-pixel reference: each target
+// pixel inside the target rectangle is the source pixel nearest its centre
+// (the unused byte of an X8 target set), every pixel outside keeps its bytes.
+TEST_F(DeviceTest, PointCopiesMatchThePixelByPixelReference) {
+  struct Case {
+    const char* name;
+    UINT sourceWidth, sourceHeight, targetWidth, targetHeight;
+    RECT source, target;
+    D3DFORMAT sourceFormat, targetFormat;
+  };
+  const Case cases[] = {
+      {"whole, same size", 7, 5, 7, 5, {0, 0, 7, 5}, {0, 0, 7, 5}, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+      {"offset rows, same width", 9, 6, 8, 8, {2, 1, 7, 5}, {3, 2, 8, 6}, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+      {"into X8", 6, 4, 6, 4, {1, 0, 5, 4}, {0, 0, 4, 4}, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8},
+      {"halved", 8, 6, 4, 3, {0, 0, 8, 6}, {0, 0, 4, 3}, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+      {"odd shrink into X8", 11, 7, 5, 5, {1, 2, 11, 7}, {1, 1, 4, 4}, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8},
+      {"widened, same height", 3, 4, 8, 4, {0, 0, 3, 4}, {0, 0, 8, 4}, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DSurface9* src = RenderTarget(c.sourceWidth, c.sourceHeight, c.sourceFormat);
+    IDirect3DSurface9* dst = RenderTarget(c.targetWidth, c.targetHeight, c.targetFormat);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return seed;
+    };
+    for (UINT y = 0; y < c.sourceHeight; ++y)
+      for (UINT x = 0; x < c.sourceWidth; ++x) {
+        const std::uint32_t v = next();
+        std::memcpy(AsRecording(src)->Pixels().Row(y) + 4 * x, &v, 4);
+      }
+    for (UINT y = 0; y < c.targetHeight; ++y)
+      for (UINT x = 0; x < c.targetWidth; ++x) {
+        const std::uint32_t v = next() & 0x00FFFFFFu;  // alpha 0, to tell forced alpha apart
+        std::memcpy(AsRecording(dst)->Pixels().Row(y) + 4 * x, &v, 4);
+      }
+    const std::vector<std::uint8_t> before = AsRecording(dst)->Pixels().bytes;
+    ASSERT_EQ(device_->StretchRect(src, &c.source, dst, &c.target, D3DTEXF_POINT), S_OK);
+    const UINT sw = static_cast<UINT>(c.source.right - c.source.left);
+    const UINT sh = static_cast<UINT>(c.source.bottom - c.source.top);
+    const UINT tw = static_cast<UINT>(c.target.right - c.target.left);
+    const UINT th = static_cast<UINT>(c.target.bottom - c.target.top);
+    const UINT pitch = AsRecording(dst)->Pixels().rowPitch;
+    for (UINT y = 0; y < c.targetHeight; ++y)
+      for (UINT x = 0; x < c.targetWidth; ++x) {
+        std::uint32_t expected;
+        const bool inside = x >= static_cast<UINT>(c.target.left) && x < static_cast<UINT>(c.target.right) &&
+                            y >= static_cast<UINT>(c.target.top) && y < static_cast<UINT>(c.target.bottom);
+        if (inside) {
+          // The centre of target pixel (x, y) in source pixels, rounded down.
+          const double cx = (x - c.target.left + 0.5) * sw / tw, cy = (y - c.target.top + 0.5) * sh / th;
+          expected = Pixel32(src, static_cast<UINT>(c.source.left) + static_cast<UINT>(cx),
+                             static_cast<UINT>(c.source.top) + static_cast<UINT>(cy));
+          if (c.targetFormat == D3DFMT_X8R8G8B8) expected |= 0xFF000000u;
+        } else {
+          std::memcpy(&expected, before.data() + y * pitch + 4 * x, 4);
+        }
+        EXPECT_EQ(Pixel32(dst, x, y), expected) << "at " << x << "," << y;
+      }
+    src->Release();
+    dst->Release();
+  }
+}
+
+// A clear of one part of a depth-stencil pixel (depth alone, stencil alone)
+// keeps the other part of every pixel, whatever its bits were.
+TEST_F(DeviceTest, PartialDepthStencilClearsKeepTheOtherPart) {
+  struct Case {
+    const char* name;
+    D3DFORMAT format;
+    DWORD flags;
+    float z;
+    DWORD stencil;
+    std::uint32_t written;  // bits of the pixel the clear writes
+    std::uint32_t value;    // their value
+  };
+  const float half = 0.5f;
+  std::uint32_t halfBits;
+  std::memcpy(&halfBits, &half, 4);
+  const Case cases[] = {
+      {"D24S8 depth", D3DFMT_D24S8, D3DCLEAR_ZBUFFER, 1.0f, 0x33, 0xFFFFFF00u, 0xFFFFFF00u},
+      {"D24S8 depth zero", D3DFMT_D24S8, D3DCLEAR_ZBUFFER, 0.0f, 0x33, 0xFFFFFF00u, 0u},
+      {"D24S8 stencil", D3DFMT_D24S8, D3DCLEAR_STENCIL, 0.25f, 0x1A5, 0x000000FFu, 0x000000A5u},
+      {"D24FS8 depth", D3DFMT_D24FS8, D3DCLEAR_ZBUFFER, 0.5f, 0, 0xFFFFFF00u, (halfBits >> 8) << 8},
+      {"D24FS8 stencil", D3DFMT_D24FS8, D3DCLEAR_STENCIL, 0.5f, 0x7E, 0x000000FFu, 0x0000007Eu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(
+        device_->CreateDepthStencilSurface(5, 3, c.format, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+        S_OK);
+    PixelStore& store = AsRecording(depth)->Pixels();
+    std::uint32_t seed = 777;
+    for (UINT y = 0; y < 3; ++y)
+      for (UINT x = 0; x < 5; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        std::memcpy(store.Row(y) + 4 * x, &seed, 4);
+      }
+    const std::vector<std::uint8_t> before = store.bytes;
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, c.flags, 0, c.z, c.stencil), S_OK);
+    for (UINT y = 0; y < 3; ++y)
+      for (UINT x = 0; x < 5; ++x) {
+        std::uint32_t old, now;
+        std::memcpy(&old, before.data() + y * store.rowPitch + 4 * x, 4);
+        std::memcpy(&now, store.Row(y) + 4 * x, 4);
+        EXPECT_EQ(now, (old & ~c.written) | c.value) << "at " << x << "," << y;
+      }
+    device_->SetDepthStencilSurface(nullptr);
+    depth->Release();
+  }
 }
 
 TEST_F(DeviceTest, GetRenderTargetDataCopiesIntoSystemMemoryOnly) {

@@ -89,6 +89,23 @@ TEST_F(GlDeviceTest, OnlyCallsThatReachGlAddToTheCallingThreadsDeviceTime) {
   EXPECT_EQ(otherThread, 0u);
 }
 
+// A thread that leaves the device lets the context go, which makes the
+// driver flush what it queued: that counts as the thread's GL work, within
+// its own CPU time; leaving without the context counts nothing.
+TEST_F(GlDeviceTest, LettingTheContextGoCountsAsGlWork) {
+  DrawQuad(constantPixel_);  // a draw keeps the context on this thread
+  const std::uint64_t cpuBefore = Platform::GetThreadCpuNanoseconds();
+  const DeviceCpuSplit before = DeviceCpuSplitOfThisThread();
+  LeaveDevice(device_);
+  const DeviceCpuSplit left = DeviceCpuSplitOfThisThread();
+  const std::uint64_t cpu = Platform::GetThreadCpuNanoseconds() - cpuBefore;
+  EXPECT_GT(left.timedNs, before.timedNs);
+  EXPECT_LE(left.timedNs - before.timedNs, cpu);
+  EXPECT_EQ(left.drawEstimateNs, before.drawEstimateNs);
+  LeaveDevice(device_);  // nothing held
+  EXPECT_EQ(DeviceCpuSplitOfThisThread().timedNs, left.timedNs);
+}
+
 // DXT1 reference decoder (4 colours when colour0 > colour1, else 3 and transparent black).
 std::vector<Rgba> DecodeDxt1(const std::vector<std::uint8_t>& data, UINT width, UINT height) {
   std::vector<Rgba> out(static_cast<std::size_t>(width) * height);

@@ -119,6 +119,29 @@ TEST_F(TaskProfilerTest, CpuSamplesHoldTheThreadsCpuTimeWithoutWaits) {
   EXPECT_LT(cpu.samples[1].cpuNs, Sleeper::kSleepMs * 1'000'000u / 4) << "the wait counted as CPU time";
 }
 
+// The cost of a clock read is measured when the profiler is switched on and
+// taken out of each task's CPU span: a task that does nothing keeps little
+// or nothing of the reads around it, and no span wraps below zero.
+TEST_F(TaskProfilerTest, TheClockReadsShareIsTakenOutOfTheCpuSamples) {
+  EXPECT_EQ(profiler_.TaskCpuNs(5), 5u) << "nothing taken while off";
+  Worker worker;
+  FrameTask idle;
+  idle.Bind<&Worker::Run>(&worker, 130, "IDLE");
+  idle.Link();
+  for (int i = 0; i < 5; ++i) Frame(true);
+  const std::uint64_t read = profiler_.ClockReadNs();
+  EXPECT_GT(read, 0u);
+  EXPECT_LT(read, 1'000'000u);
+  EXPECT_EQ(profiler_.TaskCpuNs(read), 0u);
+  EXPECT_EQ(profiler_.TaskCpuNs(read / 2), 0u);
+  EXPECT_EQ(profiler_.TaskCpuNs(read + 7), 7u);
+  const SampleBuffer& cpu = CpuBuffer(profiler_.GetCpuRing(0)->current);
+  ASSERT_EQ(cpu.count, 1u);
+  EXPECT_LT(cpu.samples[0].cpuNs, 1'000'000u);
+  profiler_.SetEnabled(false);
+  EXPECT_EQ(profiler_.ClockReadNs(), 0u);
+}
+
 TEST_F(TaskProfilerTest, OnlyTheConfiguredPrioritiesGetGpuSamples) {
   Worker worker;
   FrameTask draw, update;

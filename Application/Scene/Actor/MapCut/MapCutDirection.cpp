@@ -93,14 +93,17 @@ void CountDirection(DirectionFigures& figures, const ShadowSplitsOfFrame& splits
 
 bool LayoutLightIntensity(const Map::Layout::IMapInstance* instance, std::string& name, float& out) {
   const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
-  if (view == nullptr) return false;
+  return view != nullptr && LayoutLightIntensity(*view, name, out);
+}
+
+bool LayoutLightIntensity(const Map::Layout::LibraryInstanceView& view, std::string& name, float& out) {
   const auto* light =
       dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::LightInstanceObjectProperty*>(
-          view->GetInstance().GetInstanceProperty());
+          view.GetInstance().GetInstanceProperty());
   const YORB::Ulka::Engine::Dw::Renderer::LightNode* node =
       light != nullptr ? light->GetLightNode() : nullptr;
   if (node == nullptr || !node->IsEnabled()) return false;
-  const char* text = view->GetInstance().GetName();
+  const char* text = view.GetInstance().GetName();
   name = text != nullptr ? text : "";
   out = node->GetIntensity();
   return true;
@@ -122,9 +125,14 @@ void TrackLight(LightTrack& track, float intensity, bool first) {
 }
 
 void CountLight(DirectionFigures& figures, const Map::Layout::IMapInstance* instance) {
+  if (const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance))
+    CountLight(figures, *view);
+}
+
+void CountLight(DirectionFigures& figures, const Map::Layout::LibraryInstanceView& view) {
   float intensity = 0.0f;
   std::string name;
-  if (!LayoutLightIntensity(instance, name, intensity)) return;
+  if (!LayoutLightIntensity(view, name, intensity)) return;
   const auto [at, made] = figures.lights.try_emplace(name);
   TrackLight(at->second, intensity, made);
 }

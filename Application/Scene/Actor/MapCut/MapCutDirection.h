@@ -20,7 +20,8 @@ class DrawManager;
 
 namespace Application::Scene::Actor::Map::Layout {
 class IMapInstance;
-}
+class LibraryInstanceView;
+}  // namespace Application::Scene::Actor::Map::Layout
 
 namespace Application::Scene::Actor::MapCut {
 
@@ -82,6 +83,10 @@ struct DirectionFigures {
 bool LayoutLightIntensity(const Map::Layout::IMapInstance* instance, std::string& name, float& out);
 // Counts one map instance of a loaded block into the scene's lights.
 void CountLight(DirectionFigures& figures, const Map::Layout::IMapInstance* instance);
+// The same two for an instance already known to be a library instance's view
+// (the frame's walk over every instance casts each one once).
+bool LayoutLightIntensity(const Map::Layout::LibraryInstanceView& view, std::string& name, float& out);
+void CountLight(DirectionFigures& figures, const Map::Layout::LibraryInstanceView& view);
 // Follows a light's intensity by one frame (changes under kLightStill do not count).
 void TrackLight(LightTrack& track, float intensity, bool first);
 inline constexpr float kLightStill = 1e-4f;

@@ -288,12 +288,10 @@ void MapCutWorld::CountEffects(SceneFigures& figures) const {
 namespace {
 
 // A layout sound emitter whose sound the layout's sound manager made.
-bool PlaysLayoutSound(const Map::Layout::IMapInstance* instance) {
-  const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
-  if (view == nullptr) return false;
+bool PlaysLayoutSound(const Map::Layout::LibraryInstanceView& view) {
   const auto* emitter =
       dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::ISEInstanceObjectProperty*>(
-          view->GetInstance().GetInstanceProperty());
+          view.GetInstance().GetInstanceProperty());
   return emitter != nullptr && emitter->IsPlaying();
 }
 
@@ -303,12 +301,10 @@ struct LayoutCharacterState {
   bool carriesModel = false;
   bool playsMotion = false;
 };
-LayoutCharacterState LayoutCharacterOf(const Map::Layout::IMapInstance* instance) {
+LayoutCharacterState LayoutCharacterOf(const Map::Layout::LibraryInstanceView& view) {
   constexpr std::uint32_t kCharacterType = 14;
   LayoutCharacterState state;
-  const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
-  if (view == nullptr) return state;
-  const auto& library = view->GetInstance();
+  const auto& library = view.GetInstance();
   const auto* base = library.GetBaseObject();
   const auto* property = library.GetInstanceProperty();
   if (base == nullptr || base->GetType() != kCharacterType || property == nullptr) return state;
@@ -450,11 +446,14 @@ void MapCutWorld::CountFrame() {
           if (block->GetState() != Map::Layout::TalmereLayoutBlock::kLoaded) continue;
           ++loaded;
           for (const Map::Layout::IMapInstance* instance : block->Instances()) {
-            if (PlaysLayoutSound(instance)) ++emitters;
-            const LayoutCharacterState character = LayoutCharacterOf(instance);
+            // Only library instances count; each is cast once for the three.
+            const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
+            if (view == nullptr) continue;
+            if (PlaysLayoutSound(*view)) ++emitters;
+            const LayoutCharacterState character = LayoutCharacterOf(*view);
             if (character.carriesModel) ++characters;
             if (character.playsMotion) ++characterMotions;
-            CountLight(figures.direction, instance);
+            CountLight(figures.direction, *view);
           }
         }
       }
