@@ -23,7 +23,7 @@
 #include "src/Cut/Scheduler/RegisterClips.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
-namespace FuzzCut {
+namespace Fuzz::CutHarness {
 
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
@@ -57,9 +57,9 @@ class PlayerHarness {
     frameRate_.SetFrameRate(30.0f);
     player_->SetFrameRateSource(&frameRate_);
     standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
-    ClipHarness::SceneObjectStandIn() = standIn_.get();
+    YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneObjectStandIn() = standIn_.get();
     Sch::ActorFactory& actors = *player_->GetActorFactory();
-    actors.Regist("SceneActor", &Sch::CreateActor<ClipHarness::SceneActor>);
+    actors.Regist("SceneActor", &Sch::CreateActor<YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneActor>);
     P::RegisterSubScheduleActors(actors);
     Sch::ClipFactory& clips = *player_->GetClipFactory();
     Sch::RegisterRegisterClips(clips);
@@ -70,7 +70,7 @@ class PlayerHarness {
 #define CORVANE_CUT_LAYOUT_CLIP(Class) clips.Regist(P::Class::kName, &Sch::CreateClip<P::Class>);
 #include "src/Cut/Scheduler/CutClipKinds.inc"
     auto* holders = new Sch::ClipListenerHolderContainer();
-    holders->SetDefault(new ClipHarness::RecordingHolder(listeners));
+    holders->SetDefault(new YORB::Ulka::Engine::Cut::Plugins::ClipHarness::RecordingHolder(listeners));
     player_->SetClipListenerHolderContainer(holders);
   }
   ~PlayerHarness() {
@@ -80,7 +80,7 @@ class PlayerHarness {
     player_->Finalize();
     player_.reset();
     nodes_.clear();
-    ClipHarness::SceneObjectStandIn() = nullptr;
+    YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneObjectStandIn() = nullptr;
   }
   PlayerHarness(const PlayerHarness&) = delete;
   PlayerHarness& operator=(const PlayerHarness&) = delete;
@@ -112,7 +112,7 @@ class PlayerHarness {
     }
   }
 
-  ClipHarness::RecordingListeners listeners;
+  YORB::Ulka::Engine::Cut::Plugins::ClipHarness::RecordingListeners listeners;
 
  private:
   Sch::FixedFrameRate frameRate_;
@@ -121,4 +121,4 @@ class PlayerHarness {
   std::vector<Held<Sch::CutDataResourceNode>> nodes_;
 };
 
-}  // namespace FuzzCut
+}  // namespace Fuzz::CutHarness

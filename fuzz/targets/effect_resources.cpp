@@ -32,6 +32,8 @@
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
 namespace {
 namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
 namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;

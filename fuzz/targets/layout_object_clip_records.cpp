@@ -21,12 +21,14 @@
 #include "tests/src/Lay/CutScheduler/LayObjectDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
-using namespace LayObjectDoubles;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles;
 
 constexpr const char* kNames[] = {"LayCollisionOnOffClip", "LayVFXClip", "LaySEClip", "LayAnimationClip"};
 constexpr std::int32_t kFrameTicks = 10000;

@@ -15,6 +15,8 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 
+namespace WindowTest = Application::Scene::Actor::Window::WindowTest;
+
 namespace {
 
 namespace W = Application::Scene::Actor::Window;

@@ -20,6 +20,8 @@
 #include "platform/Shell/Window.h"
 #include "tools/LauncherArt/CharacterArt.h"
 
+namespace LauncherTest = Launcher::LauncherTest;
+
 namespace Launcher {
 namespace {
 

@@ -24,6 +24,8 @@
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tools/EffectKit/EffectKit.h"
 
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
 namespace {
 
 namespace K = Corvane::Tools::EffectKit;

@@ -36,6 +36,8 @@
 #include "tools/SampleData/SampleProfile.h"
 #include "tools/SceneKit/KitCatalog.h"
 
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
 namespace SampleData {
 namespace {
 

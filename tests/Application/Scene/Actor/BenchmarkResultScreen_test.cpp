@@ -14,6 +14,8 @@
 #include "Component/source/Draw/PrimitiveBatcher.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
+namespace BenchmarkTest = Application::Scene::Actor::BenchmarkTest;
+
 namespace {
 
 namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;

@@ -10,6 +10,8 @@
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 #include "BenchmarkDoubles.h"
 
+namespace BenchmarkTest = Application::Scene::Actor::BenchmarkTest;
+
 namespace {
 
 using Application::Misc::BenchmarkManagerCommand;

@@ -13,6 +13,8 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "BenchmarkDoubles.h"
 
+namespace BenchmarkTest = Application::Scene::Actor::BenchmarkTest;
+
 namespace {
 
 using Application::Misc::BenchmarkManagerCommand;

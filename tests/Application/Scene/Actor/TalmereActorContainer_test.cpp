@@ -15,7 +15,7 @@
 #include "Application/Scene/Actor/ActorEventSink.h"
 #include "RecordingActor.h"
 
-namespace SceneActorTest {
+namespace Application::Scene::Actor::SceneActorTest {
 namespace {
 
 using Application::Scene::Actor::ActorIdPools;
@@ -377,4 +377,4 @@ TEST_F(ContainerTest, EventsThatMustArriveWaitForTheNextTickWhenTheQueueIsBusy) 
 }
 
 }  // namespace
-}  // namespace SceneActorTest
+}  // namespace Application::Scene::Actor::SceneActorTest

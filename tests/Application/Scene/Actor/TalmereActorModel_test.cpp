@@ -25,6 +25,8 @@
 #include "tests/Application/Scene/Model/ModelDoubles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace ModelTest = Application::Scene::Model::ModelTest;
+
 namespace {
 
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;

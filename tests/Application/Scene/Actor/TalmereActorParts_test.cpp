@@ -19,6 +19,8 @@
 #include "src/Fw/SceneObject/CharacterController.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 
+namespace SceneActorTest = Application::Scene::Actor::SceneActorTest;
+
 namespace {
 
 using Application::Scene::Actor::IActorCutSceneManager;

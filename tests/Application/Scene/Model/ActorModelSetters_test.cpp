@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace ModelTest;
+using namespace Application::Scene::Model::ModelTest;
 namespace Model = Application::Scene::Model;
 using Math::Vector;
 

@@ -16,7 +16,7 @@
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Math/Matrix.h"
 
-namespace ModelTest {
+namespace Application::Scene::Model::ModelTest {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace Math = YORB::Ulka::Engine::Math;
@@ -128,4 +128,4 @@ class EffectOwner : public SO::Actor, public Application::Scene::Model::ITalmere
   int asked = 0;
 };
 
-}  // namespace ModelTest
+}  // namespace Application::Scene::Model::ModelTest

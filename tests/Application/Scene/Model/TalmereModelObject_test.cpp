@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace ModelTest;
+using namespace Application::Scene::Model::ModelTest;
 using Application::Scene::Model::ModelJoints;
 using Application::Scene::Model::TalmereModelObject;
 using Math::Matrix;

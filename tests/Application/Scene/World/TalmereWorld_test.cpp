@@ -15,6 +15,8 @@
 #include "Application/Scene/World/WorldPhysics.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 
+namespace SceneActorTest = Application::Scene::Actor::SceneActorTest;
+
 namespace {
 
 using Application::Scene::Actor::TalmereWorld;

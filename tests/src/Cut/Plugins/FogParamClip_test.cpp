@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 
 // A layout draw environment as the test reads it back.

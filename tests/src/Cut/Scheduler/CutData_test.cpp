@@ -12,6 +12,9 @@
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+namespace CutTest = YORB::Ulka::Engine::Cut::Scheduler::CutTest;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Cut::Scheduler;

@@ -9,7 +9,7 @@
 #include "src/Cut/Scheduler/IValueClip.h"
 #include "tools/CutData/CutDataFiles.h"
 
-namespace CutTest {
+namespace YORB::Ulka::Engine::Cut::Scheduler::CutTest {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 using CutDataFiles::Bytes;
@@ -172,4 +172,4 @@ class FakeClips : public Sch::IValueClipLookup {
   FakeClip text;
 };
 
-}  // namespace CutTest
+}  // namespace YORB::Ulka::Engine::Cut::Scheduler::CutTest

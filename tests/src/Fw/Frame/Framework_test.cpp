@@ -24,9 +24,11 @@
 #include "src/Memory/MemorySpace.h"
 #include "src/Memory/MemoryStartUp.h"
 
+namespace QuietHooks = YORB::Ulka::Engine::Fw::Framework::QuietHooks;
+
 namespace {
 
-using namespace FwTest;
+using namespace YORB::Ulka::Engine::Fw::Framework::FwTest;
 using Fw::FrameTaskPriority;
 using Fw::Graphics::SwapManager;
 using YORB::Ulka::Engine::Common::FrameTask;
@@ -722,7 +724,7 @@ TEST_F(FrameworkTest, SceneThreadStartsAndStopsWithNothingLeft) {
 
 // --- Hooks with nothing to do are left out, overrides always run ----------
 
-namespace QuietHooks {
+namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks {
 
 using P = FrameTaskPriority;
 
@@ -772,10 +774,10 @@ bool IsIdleWithoutModules(int index) {
          std::end(kIdleWithoutModules);
 }
 
-}  // namespace QuietHooks
+}  // namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks
 
 TEST_F(FrameworkTest, OverriddenHooksAreCalledInEveryFrameInPriorityOrder) {
-  using namespace QuietHooks;
+  using namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks;
   Recording recording;
   OverridingFramework framework(&log_, &recording);
   // A probe beside each overridden hook: at every shared priority the two
@@ -814,7 +816,7 @@ TEST_F(FrameworkTest, OverriddenHooksAreCalledInEveryFrameInPriorityOrder) {
 }
 
 TEST_F(FrameworkTest, DefaultHooksWithNothingToDoAreLeftOutButStayLinked) {
-  using namespace QuietHooks;
+  using namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks;
   TestFramework framework(&log_);
   framework.Start();
   for (int i = 0; i < Fw::Framework::kTaskCount; ++i) {
@@ -860,7 +862,7 @@ TEST_F(FrameworkTest, DefaultHooksWithNothingToDoAreLeftOutButStayLinked) {
   }
 }
 
-namespace QuietHooks {
+namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks {
 
 class ResourceServiceDouble : public Fw::IResourceService {
  public:
@@ -869,7 +871,7 @@ class ResourceServiceDouble : public Fw::IResourceService {
   int steps = 0;
 };
 
-}  // namespace QuietHooks
+}  // namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks
 
 // The memory hand-over hooks have work only while memory's transfer spaces
 // exist: the first frame after a start-up or a teardown looks again.
@@ -921,7 +923,7 @@ TEST_F(FrameworkTest, AResourceServiceWakesTheUpdateEndHook) {
 }
 
 TEST_F(FrameworkTest, ModulesGivenBeforeStartAreDrivenFromTheFirstFrame) {
-  using namespace QuietHooks;
+  using namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks;
   TestFramework framework(&log_);
   framework.SetModules(Modules());
   framework.Start();
@@ -937,7 +939,7 @@ TEST_F(FrameworkTest, ModulesGivenBeforeStartAreDrivenFromTheFirstFrame) {
   framework.Stop();
 }
 
-namespace QuietHooks {
+namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks {
 
 // An application that starts its frames from its own constructor: a class
 // derived from it that overrides a hook is only constructed afterwards.
@@ -953,7 +955,7 @@ class LaterOverride : public SelfStartingFramework {
   int updates = 0;
 };
 
-}  // namespace QuietHooks
+}  // namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks
 
 TEST_F(FrameworkTest, AnOverrideSeenOnlyAfterStartIsStillCalled) {
   QuietHooks::LaterOverride framework(&log_);

@@ -11,7 +11,7 @@
 #include "src/Fw/Graphics/MultiScreenManager.h"
 #include "tests/src/Fw/Graphics/GraphicsDoubles.h"
 
-namespace FwGraphicsTest {
+namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 namespace {
 
 namespace Fw = YORB::Ulka::Engine::Fw::Framework;
@@ -88,4 +88,4 @@ TEST_F(GraphicsFrameworkTest, FrameworkDrawsOnePassPerVisibleScreenAndPresentsEa
 }
 
 }  // namespace
-}  // namespace FwGraphicsTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest

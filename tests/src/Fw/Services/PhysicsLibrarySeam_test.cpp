@@ -8,7 +8,7 @@
 
 #include "src/Fw/Services/PhysicsManager.h"
 
-namespace YORB::Ulka::Engine {
+namespace YORB::Ulka::Engine::Fw::Framework {
 namespace {
 
 namespace Fw = Fw::Framework;
@@ -83,4 +83,4 @@ TEST_F(PhysicsAllocatorTest, TheManagersRendererIsTheLibrarysDebugRenderable) {
 }
 
 }  // namespace
-}  // namespace YORB::Ulka::Engine
+}  // namespace YORB::Ulka::Engine::Fw::Framework

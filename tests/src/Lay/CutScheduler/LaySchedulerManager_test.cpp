@@ -41,11 +41,11 @@
 #include "tools/CutData/LayoutObjectClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
-namespace LaySchedulerManagerTests {
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerManagerTests {
 
-using namespace LayObjectDoubles;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles;
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 namespace Records = CutDataFiles::LibraryClips;
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
@@ -1096,4 +1096,4 @@ TEST_F(TimeLineManipulator, AFollowerIsReseekedOnlyWhenMoreThanAFrameOff) {
   EXPECT_EQ(follower->GetSyncMaster(), nullptr);
 }
 
-}  // namespace LaySchedulerManagerTests
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerManagerTests

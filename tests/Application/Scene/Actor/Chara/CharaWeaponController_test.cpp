@@ -34,6 +34,9 @@
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+namespace ModelTest = Application::Scene::Model::ModelTest;
+
 namespace chara_weapon_controller_test {
 
 using namespace CharaTest;

@@ -22,6 +22,9 @@
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+namespace ModelTest = Application::Scene::Model::ModelTest;
+
 namespace {
 
 using Application::Scene::Actor::TalmereActorContainer;

@@ -31,7 +31,7 @@
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
 
-namespace ActorClipsTest {
+namespace Application::Scene::Cut::Clip::ActorClipsTest {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CSP = YORB::Ulka::Engine::Cut::CutScenePlayer;
@@ -386,4 +386,4 @@ TEST_F(ActorClips, TheBindClipsWaitForACharacterIsBounded) {
   world_.GetTalmereActorContainer()->GetActorMap().Remove(kHeroId);
 }
 
-}  // namespace ActorClipsTest
+}  // namespace Application::Scene::Cut::Clip::ActorClipsTest

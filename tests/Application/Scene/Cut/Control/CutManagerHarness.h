@@ -19,7 +19,7 @@
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "tools/CutData/CutDataFiles.h"
 
-namespace CutManagerHarness {
+namespace Application::Scene::Cut::Scheduler::CutManagerHarness {
 
 using Application::Scene::Actor::CutManagerActor;
 using Application::Scene::Actor::CutRequest;
@@ -237,4 +237,4 @@ class Harness {
   std::unique_ptr<CutManagerActor> actor;
 };
 
-}  // namespace CutManagerHarness
+}  // namespace Application::Scene::Cut::Scheduler::CutManagerHarness

@@ -14,7 +14,10 @@
 #include "Application/Scene/Cut/Listeners/TextureProjection.h"
 #include "tests/support/AppClipHarness.h"
 
-namespace CameraListenerTest {
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+namespace AppClipHarness = TestSupport::AppClipHarness;
+
+namespace Application::Scene::Cut::Listeners::CameraListenerTest {
 
 using AppClipHarness::AppClipHarnessTest;
 using Application::Scene::Cut::Listeners::MakeTextureProjectionMatrix;
@@ -161,4 +164,4 @@ TEST_F(CameraListenerHarness, OffsetsAreTheOnesSetUntilReset) {
   EXPECT_FLOAT_EQ(rotation.z, 6.0f);
 }
 
-}  // namespace CameraListenerTest
+}  // namespace Application::Scene::Cut::Listeners::CameraListenerTest

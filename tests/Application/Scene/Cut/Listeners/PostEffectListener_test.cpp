@@ -16,7 +16,9 @@
 #include "src/Fw/Graphics/PostEffect.h"
 #include "tests/support/AppClipHarness.h"
 
-namespace PostEffectListenerTest {
+namespace AppClipHarness = TestSupport::AppClipHarness;
+
+namespace Application::Scene::Cut::Listeners::PostEffectListenerTest {
 
 using AppClipHarness::AppClipHarnessTest;
 using Application::Scene::Cut::Listeners::TalmereCutPostEffectListener;
@@ -238,4 +240,4 @@ TEST_F(PostEffectHarness, FogFollowsItsEnableAndItsFirstWord) {
   }
 }
 
-}  // namespace PostEffectListenerTest
+}  // namespace Application::Scene::Cut::Listeners::PostEffectListenerTest

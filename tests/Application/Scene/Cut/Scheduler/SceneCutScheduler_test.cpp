@@ -41,6 +41,8 @@
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/CutScheduleFiles.h"
 
+namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
+
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 
 // Written files become nodes through the factories in either arrival order;
 // references resolve, every table ends built, and creators bound to the

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 using IEffect = YORB::Ulka::Engine::Common::ISceneObject::IEffect;
 using IEffectResolver = YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver;
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 namespace M = YORB::Ulka::Engine::UlkaVfx::Model;
 namespace D = YORB::Ulka::Engine::UlkaVfx::Draw;
 namespace P = ::Platform::D3D9;

@@ -28,7 +28,7 @@
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
-namespace EffectResourceTests {
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests {
 
 namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
 namespace VC = YORB::Ulka::Engine::Vfx::VekControl;
@@ -42,7 +42,7 @@ using YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode;
 
 // The engine face of a made effect: a neutral double that keeps the core
 // effect it stands for (the wrappers are not part of these tests).
-struct WrappedEffect : CorvaneTestDoubles::NeutralEffect {
+struct WrappedEffect : YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles::NeutralEffect {
   Vek::Effect* core = nullptr;
   YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* resolver = nullptr;
 };
@@ -127,4 +127,4 @@ struct Resources : ::testing::Test {
 
 struct Creator : EffectCreator {};
 
-}  // namespace EffectResourceTests
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests

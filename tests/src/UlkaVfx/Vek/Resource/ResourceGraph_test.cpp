@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 using Set = std::set<const ExR::ExBaseResource*>;
 
 // A second leaf table "tb2" naming fx0, and a leaf-instance table over both

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 
 class CharacterClips : public DirectionClips {
  protected:

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 using Sound = AppClip::TalmereSoundClip;
 
 class SoundClips : public DirectionClips {

@@ -405,7 +405,7 @@ TEST(DrawEnvContainerTest, HoldsOneReferenceEachAndFindsByRecordAndName) {
 // default draw manager: the cube-map kind's textures land in the cube-map
 // slots (and leave them on release), the wind kind's loaded animation writes
 // the wind parameter of every environment that names it.
-namespace KindsReach {
+namespace YORB::Ulka::Engine::Lay::Default::External::Dw::KindsReach {
 
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
 namespace D = YORB::Ulka::Engine::Lay::Default::External::Dw;
@@ -542,4 +542,4 @@ TEST_F(DrawEnvTest, TheCubeMapAndWindKindsReachTheirLayoutsDrawEnvironments) {
   LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(nullptr, false);
 }
 
-}  // namespace KindsReach
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw::KindsReach
