@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Plugins/LightKindClips.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "Application/Scene/Actor/CutManagerActor.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/Clip.h"

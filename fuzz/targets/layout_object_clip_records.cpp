@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Math/Matrix.h"
-#include "src/UlkaVfx/Vek/UlkaActor.h"
+#include "src/UlkaVfx/Vek/EngineEffectActor.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

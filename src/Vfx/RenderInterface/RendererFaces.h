@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/RenderInterface/ResourceFaces.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -19,7 +19,7 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "src/Dramo/Controller/RigidShapeReader.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/World/PhysicsScene.h"

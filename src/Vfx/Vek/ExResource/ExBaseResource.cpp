@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "src/Vfx/Vek/ExResource/ByteOrder.h"
+#include "src/Vfx/Vek/ExResource/EffectImageByteOrder.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "Application/Scene/Model/TalmereModelObject.h"
-#include "ModelDoubles.h"
+#include "SceneModelDoubles.h"
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "Application/Scene/Model/ModelJoints.h"
 #include "Application/Scene/Model/TalmereModelObjectFactory.h"
-#include "ModelDoubles.h"
+#include "SceneModelDoubles.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
 #include "src/Dw/ResourceLoader/SkeletonData.h"
 #include "src/Dw/SceneGraph/ElementIdBinaryParser.h"

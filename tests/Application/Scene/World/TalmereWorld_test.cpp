@@ -11,8 +11,8 @@
 #include "Application/Scene/Actor/CutManagerInterface.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/World/LogoTextureRequests.h"
+#include "Application/Scene/World/SceneWorldPhysics.h"
 #include "Application/Scene/World/WorldDrawLayers.h"
-#include "Application/Scene/World/WorldPhysics.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 
 namespace SceneActorTest = Application::Scene::Actor::SceneActorTest;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"

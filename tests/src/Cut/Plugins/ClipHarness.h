@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/CutListeners.h"
 #include "src/Cut/Scheduler/ActorFactory.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Listeners/CutEffectListener.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"

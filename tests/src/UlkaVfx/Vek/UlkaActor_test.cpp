@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "src/UlkaVfx/Vek/UlkaActor.h"
+#include "src/UlkaVfx/Vek/EngineEffectActor.h"
 #include "src/Vfx/Common/MathConstants.h"
 
 namespace {

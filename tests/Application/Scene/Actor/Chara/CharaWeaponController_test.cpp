@@ -29,7 +29,7 @@
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
-#include "tests/Application/Scene/Model/ModelDoubles.h"
+#include "tests/Application/Scene/Model/SceneModelDoubles.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"

@@ -15,7 +15,7 @@
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Fw/SceneObject/ModelObject.h"
-#include "tests/Application/Scene/Model/ModelDoubles.h"
+#include "tests/Application/Scene/Model/SceneModelDoubles.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tests/support/ServeFileThread.h"
 #include "tools/CharaData/CharaDataFiles.h"

@@ -11,7 +11,7 @@
 #include "src/Vfx/Common/Pool/BasePool.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ResourceText.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
 namespace {
 

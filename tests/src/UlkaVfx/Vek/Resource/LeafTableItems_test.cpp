@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/Vfx/Vek/BaseActor.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "src/UlkaVfx/Draw/Sprite.h"
 #include "src/UlkaVfx/Model/VekModel.h"
 #include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 #include "tools/EffectModelData/StandardModelFiles.h"
 #include "tools/Image/ImageFiles.h"
 

@@ -12,7 +12,7 @@
 
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Memory/ISpace.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
 namespace {
 

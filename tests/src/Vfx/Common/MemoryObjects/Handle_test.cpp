@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Vfx/Common/Memory/Handle.h"
+#include "src/Vfx/Common/Memory/EffectHandle.h"
 #include "src/Vfx/Common/Memory/LinkHandle.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tests/src/Vfx/Common/MemoryObjects/TestHeap.h"

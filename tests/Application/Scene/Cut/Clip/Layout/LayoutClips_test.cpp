@@ -19,7 +19,7 @@
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipClasses.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "LayoutClipFixture.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Fw/SceneObject/World.h"

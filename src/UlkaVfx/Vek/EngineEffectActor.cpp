@@ -1,4 +1,4 @@
-#include "src/UlkaVfx/Vek/UlkaActor.h"
+#include "src/UlkaVfx/Vek/EngineEffectActor.h"
 
 #include <algorithm>
 #include <utility>

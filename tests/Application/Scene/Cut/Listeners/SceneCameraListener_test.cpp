@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Cut/Listeners/RowVectorProjection.h"
 #include "Application/Scene/Cut/Listeners/TalmereCutCameraListener.h"
-#include "Application/Scene/Cut/Listeners/TextureProjection.h"
 #include "tests/support/AppClipHarness.h"
 
 namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;

@@ -1,4 +1,4 @@
-#include "src/Memory/Handle.h"
+#include "src/Memory/MemoryHandle.h"
 
 #include <new>
 

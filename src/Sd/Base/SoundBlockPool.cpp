@@ -1,4 +1,4 @@
-#include "src/Sd/Base/BlockPool.h"
+#include "src/Sd/Base/SoundBlockPool.h"
 
 #include <cstring>
 

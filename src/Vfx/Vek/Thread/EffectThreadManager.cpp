@@ -1,4 +1,4 @@
-#include "src/Vfx/Vek/Thread/ThreadManager.h"
+#include "src/Vfx/Vek/Thread/EffectThreadManager.h"
 
 #include <bit>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The debug printer's pages and the overlay's blinking highlight.
 
-#include "src/Vfx/Vek/Debug/Printer.h"
+#include "src/Vfx/Vek/Debug/DebugPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "src/Vfx/Vek/DrawLayer/DrawLayerManager.h"
+#include "src/Vfx/Vek/DrawLayer/EffectDrawLayerManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::DrawLayer {
 namespace {

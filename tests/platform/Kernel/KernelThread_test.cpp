@@ -1,4 +1,4 @@
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

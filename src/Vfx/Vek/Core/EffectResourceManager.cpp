@@ -1,4 +1,4 @@
-#include "src/Vfx/Vek/Core/ResourceManager.h"
+#include "src/Vfx/Vek/Core/EffectResourceManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Resource {
 

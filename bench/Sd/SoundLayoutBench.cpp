@@ -10,8 +10,8 @@
 #include <numbers>
 #include <vector>
 
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/SoundObject.h"
 
 namespace {

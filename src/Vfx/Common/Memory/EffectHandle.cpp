@@ -1,4 +1,4 @@
-#include "src/Vfx/Common/Memory/Handle.h"
+#include "src/Vfx/Common/Memory/EffectHandle.h"
 
 #include "src/Vfx/Common/Memory/LinkHandle.h"
 

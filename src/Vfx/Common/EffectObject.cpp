@@ -1,4 +1,4 @@
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 

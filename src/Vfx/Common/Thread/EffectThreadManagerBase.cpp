@@ -1,8 +1,8 @@
-#include "src/Vfx/Common/Thread/ThreadManager.h"
+#include "src/Vfx/Common/Thread/EffectThreadManagerBase.h"
 
 #include <bit>
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "src/Vfx/Common/Thread/BaseThread.h"
 

@@ -9,8 +9,8 @@
 
 #include "platform/Kernel/Debug.h"
 #include "src/Vfx/Common/Thread/BaseThread.h"
-#include "src/Vfx/Common/Thread/Mutex.h"
-#include "src/Vfx/Common/Thread/ThreadManager.h"
+#include "src/Vfx/Common/Thread/EffectMutex.h"
+#include "src/Vfx/Common/Thread/EffectThreadManagerBase.h"
 #include "src/Vfx/Common/Thread/UnlockCondition.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Application/Scene/World/WorldPhysics.h"
+#include "Application/Scene/World/SceneWorldPhysics.h"
 
 namespace Application::Scene::World {
 

@@ -1,4 +1,4 @@
-#include "src/Vfx/Vek/Debug/Printer.h"
+#include "src/Vfx/Vek/Debug/DebugPrinter.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "src/Vfx/Vek/DrawLayer/DrawLayerManager.h"
+#include "src/Vfx/Vek/DrawLayer/EffectDrawLayerManager.h"
 
 #include <cstring>
 #include <new>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/IVfxObject/ILinkHandle.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Memory {

@@ -1,4 +1,4 @@
-#include "Application/Scene/Cut/Listeners/TextureProjection.h"
+#include "Application/Scene/Cut/Listeners/RowVectorProjection.h"
 
 #include <cmath>
 

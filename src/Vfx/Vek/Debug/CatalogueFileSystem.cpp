@@ -1,4 +1,4 @@
-#include "src/Vfx/Vek/Debug/FileSystem.h"
+#include "src/Vfx/Vek/Debug/CatalogueFileSystem.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Kernel/CriticalSection.h"
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Thread {
 

@@ -1,4 +1,4 @@
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "platform/Shell/Resource.h"
+#include "platform/Shell/EmbeddedResource.h"
 
 #include <cstdlib>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 
 #include <algorithm>
 #include <cstring>

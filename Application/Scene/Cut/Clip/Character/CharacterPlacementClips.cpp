@@ -1,4 +1,4 @@
-#include "Application/Scene/Cut/Clip/Character/PlacementClips.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterPlacementClips.h"
 
 #include <cstring>
 

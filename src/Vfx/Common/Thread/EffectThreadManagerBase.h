@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/Common/Map/UsIntMap.h"
-#include "src/Vfx/Common/Object.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Thread {
 
