@@ -12,9 +12,9 @@
 #include "tests/src/Fw/Graphics/GraphicsDoubles.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
-namespace {
 
-namespace Fw = YORB::Ulka::Engine::Fw::Framework;
+namespace Fw = ::YORB::Ulka::Engine::Fw::Framework;
+namespace {
 
 // An application's framework over a stand-in world.
 class WorldFramework : public Fw::Framework {

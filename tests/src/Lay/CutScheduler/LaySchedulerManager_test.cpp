@@ -43,12 +43,15 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerManagerTests {
 
+namespace Fw = ::YORB::Ulka::Engine::Fw;
+
+namespace Lay = ::YORB::Ulka::Engine::Lay::Parvel;
+
 using namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles;
 
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 namespace Records = CutDataFiles::LibraryClips;
-namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 namespace LayClip = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip;
 namespace LayListener = YORB::Ulka::Engine::Lay::Default::External::Cut::Listener;
@@ -82,8 +85,6 @@ const Variant kVariants[] = {
     {"LayVFXClip", &IsA<LayClip::LayVFXClip>},
     {"LayCollisionOnOffClip", &IsA<LayClip::LayCollisionOnOffClip>},
 };
-
-namespace Fw = YORB::Ulka::Engine::Fw;
 
 // The engine world the layout world is initialised with: only its identity counts.
 class EngineWorld : public Fw::SceneObject::IWorld {
