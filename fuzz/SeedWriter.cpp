@@ -64,7 +64,6 @@
 #include "yorb/Login/HandOffParser.h"
 #include "yorb/Misc/Config.h"
 
-namespace CutTest = YORB::Ulka::Engine::Cut::Scheduler::CutTest;
 namespace AnimationSample = YORB::Ulka::Engine::Dw::Animation::AnimationSample;
 
 namespace {

@@ -17,7 +17,6 @@
 #include "src/Dw/SceneGraph/FakeHandle.h"
 
 namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
-namespace CutTest = YORB::Ulka::Engine::Cut::Scheduler::CutTest;
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "src/Dw/SceneGraph/FakeHandle.h"
 
 namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
-namespace CutTest = YORB::Ulka::Engine::Cut::Scheduler::CutTest;
 
 namespace {
 

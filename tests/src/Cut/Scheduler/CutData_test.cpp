@@ -13,7 +13,6 @@
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 
 namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
-namespace CutTest = YORB::Ulka::Engine::Cut::Scheduler::CutTest;
 
 namespace {
 

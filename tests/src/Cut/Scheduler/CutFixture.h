@@ -9,7 +9,7 @@
 #include "src/Cut/Scheduler/IValueClip.h"
 #include "tools/CutData/CutDataFiles.h"
 
-namespace YORB::Ulka::Engine::Cut::Scheduler::CutTest {
+namespace CutTest {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 using CutDataFiles::Bytes;
@@ -172,4 +172,4 @@ class FakeClips : public Sch::IValueClipLookup {
   FakeClip text;
 };
 
-}  // namespace YORB::Ulka::Engine::Cut::Scheduler::CutTest
+}  // namespace CutTest

@@ -13,8 +13,6 @@
 #include "src/Cut/Scheduler/TrackContainer.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 
-namespace CutTest = YORB::Ulka::Engine::Cut::Scheduler::CutTest;
-
 namespace {
 
 using namespace YORB::Ulka::Engine::Cut::Scheduler;
