@@ -24,8 +24,6 @@
 #include "src/Memory/MemorySpace.h"
 #include "src/Memory/MemoryStartUp.h"
 
-namespace QuietHooks = YORB::Ulka::Engine::Fw::Framework::QuietHooks;
-
 namespace {
 
 using namespace YORB::Ulka::Engine::Fw::Framework::FwTest;
@@ -724,7 +722,7 @@ TEST_F(FrameworkTest, SceneThreadStartsAndStopsWithNothingLeft) {
 
 // --- Hooks with nothing to do are left out, overrides always run ----------
 
-namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks {
+namespace QuietHooks {
 
 using P = FrameTaskPriority;
 
@@ -774,10 +772,10 @@ bool IsIdleWithoutModules(int index) {
          std::end(kIdleWithoutModules);
 }
 
-}  // namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks
+}  // namespace QuietHooks
 
 TEST_F(FrameworkTest, OverriddenHooksAreCalledInEveryFrameInPriorityOrder) {
-  using namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks;
+  using namespace QuietHooks;
   Recording recording;
   OverridingFramework framework(&log_, &recording);
   // A probe beside each overridden hook: at every shared priority the two
@@ -816,7 +814,7 @@ TEST_F(FrameworkTest, OverriddenHooksAreCalledInEveryFrameInPriorityOrder) {
 }
 
 TEST_F(FrameworkTest, DefaultHooksWithNothingToDoAreLeftOutButStayLinked) {
-  using namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks;
+  using namespace QuietHooks;
   TestFramework framework(&log_);
   framework.Start();
   for (int i = 0; i < Fw::Framework::kTaskCount; ++i) {
@@ -862,7 +860,7 @@ TEST_F(FrameworkTest, DefaultHooksWithNothingToDoAreLeftOutButStayLinked) {
   }
 }
 
-namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks {
+namespace QuietHooks {
 
 class ResourceServiceDouble : public Fw::IResourceService {
  public:
@@ -871,7 +869,7 @@ class ResourceServiceDouble : public Fw::IResourceService {
   int steps = 0;
 };
 
-}  // namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks
+}  // namespace QuietHooks
 
 // The memory hand-over hooks have work only while memory's transfer spaces
 // exist: the first frame after a start-up or a teardown looks again.
@@ -923,7 +921,7 @@ TEST_F(FrameworkTest, AResourceServiceWakesTheUpdateEndHook) {
 }
 
 TEST_F(FrameworkTest, ModulesGivenBeforeStartAreDrivenFromTheFirstFrame) {
-  using namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks;
+  using namespace QuietHooks;
   TestFramework framework(&log_);
   framework.SetModules(Modules());
   framework.Start();
@@ -939,7 +937,7 @@ TEST_F(FrameworkTest, ModulesGivenBeforeStartAreDrivenFromTheFirstFrame) {
   framework.Stop();
 }
 
-namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks {
+namespace QuietHooks {
 
 // An application that starts its frames from its own constructor: a class
 // derived from it that overrides a hook is only constructed afterwards.
@@ -955,7 +953,7 @@ class LaterOverride : public SelfStartingFramework {
   int updates = 0;
 };
 
-}  // namespace YORB::Ulka::Engine::Fw::Framework::QuietHooks
+}  // namespace QuietHooks
 
 TEST_F(FrameworkTest, AnOverrideSeenOnlyAfterStartIsStillCalled) {
   QuietHooks::LaterOverride framework(&log_);
