@@ -7,7 +7,7 @@
 #include "Component/source/Resource/Resource.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceReader.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "yorb/File/LocalDir.h"
 #include "yorb/File/LocalFile.h"
 

@@ -9,7 +9,7 @@
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
 
-namespace YORB::Ulka::Engine::UlkaVfx::Renderer {
+namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer {
 namespace {
 
 // The texture a render texture's size and format come from: its first
@@ -83,4 +83,4 @@ bool ShaderPatch::SetPatchConstant(Vfx::RenderInterface::ConstantHandle handle, 
   return true;
 }
 
-}  // namespace YORB::Ulka::Engine::UlkaVfx::Renderer
+}  // namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer

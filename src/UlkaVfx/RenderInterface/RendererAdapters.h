@@ -8,9 +8,9 @@
 // state and render textures (stateless), and the shader patch, which keeps
 // the one current patch.
 
-namespace YORB::Ulka::Engine::UlkaVfx::Renderer {
+namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer {
 
-namespace Face = ::YORB::Ulka::Engine::Vfx::Renderer;
+namespace Face = ::YORB::Ulka::Engine::Vfx::RenderInterface::Renderer;
 namespace DwR = ::YORB::Ulka::Engine::Dw::Renderer;
 namespace DwRI = ::YORB::Ulka::Engine::Dw::RenderInterface;
 
@@ -63,4 +63,4 @@ class ShaderPatch final : public Face::IShaderPatch {
   DwRI::PixelShader* current_ = nullptr;
 };
 
-}  // namespace YORB::Ulka::Engine::UlkaVfx::Renderer
+}  // namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer

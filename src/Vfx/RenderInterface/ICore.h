@@ -6,7 +6,7 @@
 #include "platform/Shell/ShellTypes.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class BaseTexture;

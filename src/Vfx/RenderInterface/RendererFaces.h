@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/RenderInterface/ResourceFaces.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -18,7 +18,7 @@ struct CurrentDrawState;
 class RenderTexture;
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
 
-namespace YORB::Ulka::Engine::Vfx::Renderer {
+namespace YORB::Ulka::Engine::Vfx::RenderInterface::Renderer {
 
 namespace RendererHandle = ::YORB::Ulka::Engine::Dw::Renderer;
 namespace Handle = ::YORB::Ulka::Engine::Dw::RenderInterface;
@@ -78,4 +78,4 @@ class IShaderPatch : public Common::Object {
   virtual bool Tenth() = 0;  // true
 };
 
-}  // namespace YORB::Ulka::Engine::Vfx::Renderer
+}  // namespace YORB::Ulka::Engine::Vfx::RenderInterface::Renderer

@@ -8,7 +8,7 @@
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/Surface.h"
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 namespace Platform::D3D9 {
 class IDirect3DBaseTexture9;

@@ -8,7 +8,7 @@
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/Vek/Thread/EffectThread.h"
-#include "src/Vfx/Vek/Thread/ThreadManager.h"
+#include "src/Vfx/Vek/Thread/EffectThreadManager.h"
 #include "src/Vfx/Vek/UnitInstance/UnitInstancePool.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/CutListeners.h"
 #include "src/Cut/Scheduler/ActorFactory.h"
@@ -31,7 +31,7 @@
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tools/CutData/CutDataFiles.h"
 
-namespace ClipHarness {
+namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness {
 
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
@@ -109,7 +109,7 @@ class FakeCamera : public YORB::Ulka::Engine::Fw::SceneObject::ICamera {
 // A made effect: it keeps several listeners as the real effect does (the
 // clip and whoever else follows the effect), and the option and light set
 // its owner hands it.
-class FakeEffect : public CorvaneTestDoubles::NeutralEffect {
+class FakeEffect : public YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles::NeutralEffect {
  public:
   void SetOption(std::uint32_t value) override { option = value; }
   std::uint32_t GetOption() const override { return option; }
@@ -1093,4 +1093,4 @@ inline void ExpectNumbers(const Call& call, const std::vector<double>& expected,
         << call << " number " << i;
 }
 
-}  // namespace ClipHarness
+}  // namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness

@@ -1,4 +1,4 @@
-#include "src/UlkaVfx/Draw/ProjectionMapping.h"
+#include "src/UlkaVfx/Draw/ProjectionMappingDraw.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 
 #include "src/Vfx/SceneObject/IEffect.h"
 
-namespace CorvaneTestDoubles {
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles {
 
 namespace ISO = ::YORB::Ulka::Engine::Common::ISceneObject;
 namespace EngineMath = ::YORB::Ulka::Engine::Math;
@@ -147,4 +147,4 @@ class NeutralEffect : public ISO::IEffect {
   std::atomic<int>* destroyed_ = nullptr;
 };
 
-}  // namespace CorvaneTestDoubles
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles

@@ -12,7 +12,7 @@
 #include "Application/Scene/Command/Window/DrawParamWriter.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
-namespace WindowTest {
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace DP = Cmd::DrawParam;
@@ -244,4 +244,4 @@ TEST(WindowFontManagerTest, FontsAgeOutTenStepsAfterAMissAndThirtyAfterAHit) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

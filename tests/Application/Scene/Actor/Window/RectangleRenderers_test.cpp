@@ -13,7 +13,7 @@
 #include "Application/Scene/Actor/Window/Renderer/RenderRectangleSkin.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
-namespace WindowTest {
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace R = Application::Scene::Actor::Window::Renderer;
@@ -174,4 +174,4 @@ TEST_F(RectangleRendererTest, ARectangleWithAlphaZeroDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

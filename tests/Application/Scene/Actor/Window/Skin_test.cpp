@@ -19,7 +19,7 @@ class SkinData {
 };
 }  // namespace Application::Scene::Actor::Window::Renderer
 
-namespace WindowTest {
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace R = Application::Scene::Actor::Window::Renderer;
@@ -266,4 +266,4 @@ TEST_F(SkinTest, GroupsReferencesAndGradientsDrawInTheirOwnBoxes) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

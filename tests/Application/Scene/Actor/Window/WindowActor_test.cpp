@@ -22,7 +22,7 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 
-namespace WindowTest {
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace W = Application::Scene::Actor::Window;
@@ -555,9 +555,9 @@ TEST_F(WindowActorTest, NamePlateSuppressionAndTransform) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest
 
-namespace WindowTest {
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 TEST(WindowActorRegistrationTest, ASharedSystemLivesUntilTheFactoryAndItsActorsAreGone) {
@@ -582,4 +582,4 @@ TEST(WindowActorRegistrationTest, ASharedSystemLivesUntilTheFactoryAndItsActorsA
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

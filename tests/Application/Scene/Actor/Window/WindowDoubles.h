@@ -23,7 +23,7 @@
 #include "Application/Scene/Command/Window/WindowFont.h"
 #include "Application/Scene/Command/Window/WindowTextures.h"
 
-namespace WindowTest {
+namespace Application::Scene::Actor::Window::WindowTest {
 
 namespace Cmd = Application::Scene::Command::Window;
 
@@ -225,4 +225,4 @@ struct WindowFlush {
   }
 };
 
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

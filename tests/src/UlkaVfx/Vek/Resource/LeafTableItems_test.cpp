@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "src/Vfx/Vek/BaseActor.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 using IEffect = YORB::Ulka::Engine::Common::ISceneObject::IEffect;
 using IEffectResolver = YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver;
 

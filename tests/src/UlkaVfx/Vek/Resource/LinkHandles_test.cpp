@@ -15,11 +15,11 @@
 #include "src/Memory/FixedAllocatorCompound.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/Memory/SeparateHeapSpace.h"
-#include "src/Vfx/Common/Memory/Handle.h"
+#include "src/Vfx/Common/Memory/EffectHandle.h"
 #include "src/Vfx/Vek/ExResource/ImageCopyHandle.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
-namespace EffectResourceTests {
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests {
 namespace {
 
 namespace Mem = YORB::Ulka::Engine::Memory;
@@ -467,4 +467,4 @@ TEST_F(LinkHandles, ResultCodesKeepTheMostSeriousLevel) {
 }
 
 }  // namespace
-}  // namespace EffectResourceTests
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests

@@ -12,11 +12,11 @@
 
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Memory/ISpace.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 using Set = std::set<const ExR::ExBaseResource*>;
 
 // A second leaf table "tb2" naming fx0, and a leaf-instance table over both

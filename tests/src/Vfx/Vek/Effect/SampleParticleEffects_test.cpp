@@ -32,7 +32,7 @@
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/EffectData/SampleParticleEffects.h"
 
-namespace sample_particle_effects_test {
+namespace YORB::Ulka::Engine::Vfx::Vek::sample_particle_effects_test {
 namespace {
 
 namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
@@ -610,4 +610,4 @@ TEST(SampleEffects, BillboardsQuadTheirEmittersParticles) {
 }
 
 }  // namespace
-}  // namespace sample_particle_effects_test
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::sample_particle_effects_test
