@@ -12,6 +12,8 @@
 #include "Application/Scene/Command/Window/DrawParamWriter.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 

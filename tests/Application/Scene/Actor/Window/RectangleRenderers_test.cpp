@@ -13,6 +13,8 @@
 #include "Application/Scene/Actor/Window/Renderer/RenderRectangleSkin.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "Application/Scene/Actor/Window/Renderer/SkinToolkit.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::Renderer {
 // The test's skin data: texture names and the entry tables by style name.
 class SkinData {

@@ -15,6 +15,8 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
