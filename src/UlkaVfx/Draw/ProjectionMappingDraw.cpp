@@ -4,6 +4,8 @@
 
 #include "src/Dw/Renderer/Context/DrawContext.h"
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 namespace {

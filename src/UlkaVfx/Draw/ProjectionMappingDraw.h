@@ -14,25 +14,23 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
-namespace Renderer = ::YORB::Ulka::Engine::Dw::Renderer;
-
 class ProjectionMappingCaster;
 
 // Renders the unit into the projection texture.
-class ProjectionMappingCasterDrawTag final : public Renderer::DrawTag {
+class ProjectionMappingCasterDrawTag final : public Dw::Renderer::DrawTag {
  public:
   ProjectionMappingCasterDrawTag();
-  void Draw(Renderer::DrawContext& context) override;
+  void Draw(Dw::Renderer::DrawContext& context) override;
   void GetPosition(float out[4]) const override;
 
   Math::Matrix matrix{};
 };
 
 // Draws the receiver with the projection texture.
-class ProjectionMappingReceiverDrawTag final : public Renderer::DrawTag {
+class ProjectionMappingReceiverDrawTag final : public Dw::Renderer::DrawTag {
  public:
   ProjectionMappingReceiverDrawTag();
-  void Draw(Renderer::DrawContext& context) override;
+  void Draw(Dw::Renderer::DrawContext& context) override;
   void GetPosition(float out[4]) const override;
 
   Math::Matrix matrix{};
@@ -46,13 +44,13 @@ struct ProjectionMappingParameters {
   std::uint64_t valueB = 0;
 };
 
-class ProjectionMappingCaster final : public Renderer::BaseProjectionShadowCaster {
+class ProjectionMappingCaster final : public Dw::Renderer::BaseProjectionShadowCaster {
  public:
   ProjectionMappingCaster();
 
   // The tags take the projection in the renderer's (transposed) layout.
-  Renderer::DrawTag* GetCasterDrawTag() override;
-  Renderer::DrawTag* GetReceiverDrawTag() override;
+  Dw::Renderer::DrawTag* GetCasterDrawTag() override;
+  Dw::Renderer::DrawTag* GetReceiverDrawTag() override;
 
   Math::Matrix projection{};
   std::uint64_t valueA = 0;
@@ -70,7 +68,7 @@ class ProjectionMappingCollector {
   ProjectionMappingCollector& operator=(const ProjectionMappingCollector&) = delete;
 
   // Null when the pool is used up for this frame.
-  ProjectionMappingCaster* Push(Renderer::DrawableNode* source,
+  ProjectionMappingCaster* Push(Dw::Renderer::DrawableNode* source,
                                 const ProjectionMappingParameters& parameters);
   // Gives the frame's casters back (last first) and grows the pool to what
   // the frame asked for.

@@ -9,6 +9,10 @@
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
 
+namespace DwR = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace DwRI = YORB::Ulka::Engine::Dw::RenderInterface;
+
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer {
 namespace {
 

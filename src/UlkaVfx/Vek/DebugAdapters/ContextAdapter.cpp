@@ -11,6 +11,10 @@
 #include "src/Vfx/Vek/Thread/EffectThreadManager.h"
 #include "src/Vfx/Vek/UnitInstance/UnitInstancePool.h"
 
+namespace VekCore = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Thread/EffectThreadManager.h"
 
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 
 EffectsDebugAids::EffectsDebugAids(Vfx::Vek::Manager& manager, Vfx::Vek::Context& context,

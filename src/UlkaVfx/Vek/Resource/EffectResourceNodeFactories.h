@@ -10,19 +10,18 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Factory {
 
-namespace Res = Dw::SceneGraph::Resource;
 using Resource::UlkaResourceReference;
 
 // The factory of one effect node kind: nodes over a copy of the loaded bytes
 // that resolve through the factory's reference. The application's
 // subclasses hand each new node to a reference (OnNodeCreated).
 template <class Node>
-class EffectNodeFactory : public Res::ReferencedResourceNodeFactory {
+class EffectNodeFactory : public Dw::SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   explicit EffectNodeFactory(UlkaResourceReference* reference) : reference_(reference) {}
 
-  bool Create(Res::ResourceNode** out, std::uint32_t, const char* name, const void* data, std::uint32_t size,
-              Res::ResourceAllocationContext* context) override {
+  bool Create(Dw::SceneGraph::Resource::ResourceNode** out, std::uint32_t, const char* name, const void* data,
+              std::uint32_t size, Dw::SceneGraph::Resource::ResourceAllocationContext* context) override {
     if (out == nullptr) return false;
     Node* node =
         MakeNode<Node>(context, Resource::BaseResourceSgnode::kCategory, name, data, size, reference_);
@@ -35,13 +34,13 @@ class EffectNodeFactory : public Res::ReferencedResourceNodeFactory {
   }
   // A node over the bytes of the caller's block (pinned while copied; the
   // caller keeps the block). Null without a handle or a node.
-  Res::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
-                                      Memory::Alternative::IHandle* handle, std::uint32_t size,
-                                      Res::ResourceAllocationContext* context) override {
+  Dw::SceneGraph::Resource::ResourceNode* CreateFromHandle(
+      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+      Dw::SceneGraph::Resource::ResourceAllocationContext* context) override {
     if (handle == nullptr) return nullptr;
     const void* data = handle->Lock();
     const auto held = static_cast<std::uint32_t>(std::min<std::size_t>(handle->Size(), UINT32_MAX));
-    Res::ResourceNode* node = nullptr;
+    Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
     if (data != nullptr && !Create(&node, type, name, data, std::min(size, held), context)) node = nullptr;
     handle->Unlock();
     return node;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 namespace {
 

@@ -30,24 +30,17 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests {
 
-namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
-namespace VC = YORB::Ulka::Engine::Vfx::VekControl;
-namespace ExR = Vek::ExResource;
-namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
-namespace UF = YORB::Ulka::Engine::UlkaVfx::Vek::Factory;
-namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
-namespace W = Corvane::Tools::EffectData;
 using YORB::Ulka::Engine::UlkaVfx::Vek::EffectCreator;
 using YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode;
 
 // The engine face of a made effect: a neutral double that keeps the core
 // effect it stands for (the wrappers are not part of these tests).
 struct WrappedEffect : YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles::NeutralEffect {
-  Vek::Effect* core = nullptr;
+  Vfx::Vek::Effect* core = nullptr;
   YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* resolver = nullptr;
 };
 inline YORB::Ulka::Engine::Common::ISceneObject::IEffect* Wrap(
-    Vek::Effect* effect, YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* r) {
+    Vfx::Vek::Effect* effect, YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver* r) {
   auto* w = new WrappedEffect;
   w->core = effect;
   w->resolver = r;
@@ -57,25 +50,35 @@ inline YORB::Ulka::Engine::Common::ISceneObject::IEffect* Wrap(
 // Files of one small set: effects fx0..fxN-1, a leaf table "tbl" naming them
 // (item i -> fx i) and a leaf-instance table "ins" over item 0 and 1.
 inline std::vector<std::uint8_t> EffectFile(const std::string& id) {
-  return W::WriteEffectFile({id, W::WriteInstanceRecord(W::SampleEffect()), {}, 0});
+  return Corvane::Tools::EffectData::WriteEffectFile(
+      {id,
+       Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleEffect()),
+       {},
+       0});
 }
 inline std::vector<std::uint8_t> LeafFile(int items) {
-  W::LeafFile f{"tbl", 8, {}};
+  Corvane::Tools::EffectData::LeafFile f{"tbl", 8, {}};
   for (int i = 0; i < items; ++i)
-    f.items.push_back({W::LeafItemId(static_cast<std::uint32_t>(i + 1)), "fx" + std::to_string(i), {}});
-  return W::WriteLeafFile(f);
+    f.items.push_back({Corvane::Tools::EffectData::LeafItemId(static_cast<std::uint32_t>(i + 1)),
+                       "fx" + std::to_string(i),
+                       {}});
+  return Corvane::Tools::EffectData::WriteLeafFile(f);
 }
 inline std::vector<std::uint8_t> LeafinsFile() {
-  return W::WriteLeafinsFile({"ins",
-                              7,
-                              {{W::LeafinsItemId(1), "tbl", W::LeafItemId(1), {}},
-                               {W::LeafinsItemId(2), "tbl", W::LeafItemId(2), {}}}});
+  return Corvane::Tools::EffectData::WriteLeafinsFile(
+      {"ins",
+       7,
+       {{Corvane::Tools::EffectData::LeafinsItemId(1), "tbl", Corvane::Tools::EffectData::LeafItemId(1), {}},
+        {Corvane::Tools::EffectData::LeafinsItemId(2),
+         "tbl",
+         Corvane::Tools::EffectData::LeafItemId(2),
+         {}}}});
 }
 
 // An application-like factory: the node goes to the reference that made it.
 template <class Node>
-struct HoldingFactory : UF::EffectNodeFactory<Node> {
-  using UF::EffectNodeFactory<Node>::EffectNodeFactory;
+struct HoldingFactory : Factory::EffectNodeFactory<Node> {
+  using Factory::EffectNodeFactory<Node>::EffectNodeFactory;
   void OnNodeCreated(Node* node) override {
     this->GetReference()->AddResource(node, this->GetReference()->GetResourceCount());
   }
@@ -83,13 +86,13 @@ struct HoldingFactory : UF::EffectNodeFactory<Node> {
 
 struct Resources : ::testing::Test {
   Resources() {
-    manager = std::make_unique<Vek::Manager>(nullptr);
+    manager = std::make_unique<Vfx::Vek::Manager>(nullptr);
     context = manager->CreateDefaultContext();
-    context->SetControlModuleTable(VC::Controls::EngineControlModuleTable());
-    Vek::Effect::Install(*context);
-    exManager = std::make_unique<ExR::ExResourceManager>(*context, [this] { return ++now; });
+    context->SetControlModuleTable(Vfx::VekControl::Controls::EngineControlModuleTable());
+    Vfx::Vek::Effect::Install(*context);
+    exManager = std::make_unique<Vfx::Vek::ExResource::ExResourceManager>(*context, [this] { return ++now; });
     exManager->SetImmediate(true);
-    reference = std::make_unique<UR::UlkaResourceReference>(*exManager);
+    reference = std::make_unique<Resource::UlkaResourceReference>(*exManager);
     reference->SetEffectWrapper(&Wrap);
   }
   ~Resources() override {
@@ -102,7 +105,7 @@ struct Resources : ::testing::Test {
   template <class Node>
   Node* Make(const std::vector<std::uint8_t>& bytes, const char* name = "n") {
     HoldingFactory<Node> factory(reference.get());
-    Res::ResourceNode* node = nullptr;
+    Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
     EXPECT_TRUE(
         factory.Create(&node, 0, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
     return static_cast<Node*>(node);
@@ -113,15 +116,15 @@ struct Resources : ::testing::Test {
     return w;
   }
   template <class T>
-  static T* As(UR::BaseResourceSgnode* node) {
+  static T* As(Resource::BaseResourceSgnode* node) {
     return static_cast<T*>(node->GetExResource());
   }
 
   std::int64_t now = 0;
-  std::unique_ptr<Vek::Manager> manager;
-  Vek::Context* context = nullptr;
-  std::unique_ptr<ExR::ExResourceManager> exManager;
-  std::unique_ptr<UR::UlkaResourceReference> reference;
+  std::unique_ptr<Vfx::Vek::Manager> manager;
+  Vfx::Vek::Context* context = nullptr;
+  std::unique_ptr<Vfx::Vek::ExResource::ExResourceManager> exManager;
+  std::unique_ptr<Resource::UlkaResourceReference> reference;
   std::vector<WrappedEffect*> made;
 };
 

@@ -13,6 +13,16 @@
 #include "src/Vfx/Vek/ExResource/ResourceText.h"
 #include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
+namespace W = Corvane::Tools::EffectData;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;

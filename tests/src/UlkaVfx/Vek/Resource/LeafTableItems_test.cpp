@@ -11,6 +11,14 @@
 #include "src/Vfx/Vek/BaseActor.h"
 #include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+
+namespace W = Corvane::Tools::EffectData;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;

@@ -22,6 +22,10 @@
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests {
 namespace {
 
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+namespace W = Corvane::Tools::EffectData;
 namespace Mem = YORB::Ulka::Engine::Memory;
 namespace Alt = Mem::Alternative;
 using Vek::Data::BaseLeaf;

@@ -20,6 +20,12 @@
 #include "tools/EffectModelData/StandardModelFiles.h"
 #include "tools/Image/ImageFiles.h"
 
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+
+namespace W = Corvane::Tools::EffectData;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
