@@ -17,7 +17,7 @@
 #include "src/Dw/Animation/RootAnimation.h"
 #include "src/Dw/SceneGraph/Joint.h"
 
-namespace AnimationRig {
+namespace Fuzz::AnimationRig {
 
 namespace A = YORB::Ulka::Engine::Dw::Animation;
 namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
@@ -148,4 +148,4 @@ inline void PlayPacked(const std::uint8_t* block) {
   }
 }
 
-}  // namespace AnimationRig
+}  // namespace Fuzz::AnimationRig

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace FuzzCut {
+namespace Fuzz::CutHarness {
 
 inline constexpr const char* kClipKinds[] = {
 #define CORVANE_CUT_CLIP(Class) #Class,
@@ -22,4 +22,4 @@ inline std::size_t ClipKindIndex(std::string_view name) {
   return kClipKindCount;
 }
 
-}  // namespace FuzzCut
+}  // namespace Fuzz::CutHarness

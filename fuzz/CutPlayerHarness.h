@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Plugins/SceneClipRegistry.h"
 #include "src/Cut/Plugins/SubScheduleKinds.h"
@@ -25,7 +25,7 @@
 #include "src/Lay/CutClips/WindClips.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
-namespace FuzzCut {
+namespace Fuzz::CutHarness {
 
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
 namespace LC = YORB::Ulka::Engine::Lay::CutClips;
@@ -60,9 +60,9 @@ class PlayerHarness {
     frameRate_.SetFrameRate(30.0f);
     player_->SetFrameRateSource(&frameRate_);
     standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
-    ClipHarness::SceneObjectStandIn() = standIn_.get();
+    YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneObjectStandIn() = standIn_.get();
     Sch::ActorFactory& actors = *player_->GetActorFactory();
-    actors.Regist("SceneActor", &Sch::CreateActor<ClipHarness::SceneActor>);
+    actors.Regist("SceneActor", &Sch::CreateActor<YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneActor>);
     P::RegisterSubScheduleActors(actors);
     Sch::ClipFactory& clips = *player_->GetClipFactory();
     Sch::RegisterRegisterClips(clips);
@@ -74,7 +74,7 @@ class PlayerHarness {
 #define CORVANE_CUT_LAYOUT_CLIP(Class) clips.Regist(LC::Class::kName, &Sch::CreateClip<LC::Class>);
 #include "src/Cut/Scheduler/CutClipKinds.inc"
     auto* holders = new Sch::ClipListenerHolderContainer();
-    holders->SetDefault(new ClipHarness::RecordingHolder(listeners));
+    holders->SetDefault(new YORB::Ulka::Engine::Cut::Plugins::ClipHarness::RecordingHolder(listeners));
     player_->SetClipListenerHolderContainer(holders);
   }
   ~PlayerHarness() {
@@ -84,7 +84,7 @@ class PlayerHarness {
     player_->Finalize();
     player_.reset();
     nodes_.clear();
-    ClipHarness::SceneObjectStandIn() = nullptr;
+    YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneObjectStandIn() = nullptr;
   }
   PlayerHarness(const PlayerHarness&) = delete;
   PlayerHarness& operator=(const PlayerHarness&) = delete;
@@ -116,7 +116,7 @@ class PlayerHarness {
     }
   }
 
-  ClipHarness::RecordingListeners listeners;
+  YORB::Ulka::Engine::Cut::Plugins::ClipHarness::RecordingListeners listeners;
 
  private:
   Sch::FixedFrameRate frameRate_;
@@ -125,4 +125,4 @@ class PlayerHarness {
   std::vector<Held<Sch::CutDataResourceNode>> nodes_;
 };
 
-}  // namespace FuzzCut
+}  // namespace Fuzz::CutHarness

@@ -14,7 +14,7 @@
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 
-namespace FuzzSupport {
+namespace Fuzz::Support {
 
 inline std::size_t BuildDrawables(YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* root) {
   namespace R = YORB::Ulka::Engine::Dw::Renderer;
@@ -45,4 +45,4 @@ inline std::size_t BuildDrawables(YORB::Ulka::Engine::Dw::SceneGraph::Resource::
   return built;
 }
 
-}  // namespace FuzzSupport
+}  // namespace Fuzz::Support

@@ -10,7 +10,7 @@
 
 #include "support/LayoutDoubles.h"
 
-namespace LayoutUnitTreeScene {
+namespace Fuzz::LayoutUnitTreeScene {
 
 inline constexpr std::size_t kPrefixSize = 12;
 
@@ -57,4 +57,4 @@ inline std::vector<std::uint8_t> Sample() {
   return Encode(offsets, writer.image.Bytes());
 }
 
-}  // namespace LayoutUnitTreeScene
+}  // namespace Fuzz::LayoutUnitTreeScene

@@ -9,7 +9,7 @@
 #include "Application/Scene/ISceneWorld.h"
 #include "src/Common/FrameTicks.h"
 
-namespace FuzzSupport {
+namespace Fuzz {
 
 // first: the world's first frame (its clocks start rather than step).
 inline void RunSceneWorldFrame(Application::Scene::ISceneWorld& scene, bool first) {
@@ -24,4 +24,4 @@ inline void RunSceneWorldFrame(Application::Scene::ISceneWorld& scene, bool firs
   scene.FrameStep();
 }
 
-}  // namespace FuzzSupport
+}  // namespace Fuzz

@@ -65,6 +65,8 @@
 #include "yorb/Login/HandOffParser.h"
 #include "yorb/Misc/Config.h"
 
+namespace AnimationSample = YORB::Ulka::Engine::Dw::Animation::AnimationSample;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -449,13 +451,13 @@ void CutPlayerSeeds() {
   records["SwitchCameraClip"] = {0, L::SwitchCameraRecord(0)};
   records["EffectTurnOffClip"] = {0, L::EffectTurnOffRecord({0}, true)};
   records["MotionClip_"] = {0, L::MotionRecord(50000, 0)};
-  for (std::size_t i = 0; i < FuzzCut::kClipKindCount; ++i) {
-    auto found = records.find(FuzzCut::kClipKinds[i]);
+  for (std::size_t i = 0; i < Fuzz::CutHarness::kClipKindCount; ++i) {
+    auto found = records.find(Fuzz::CutHarness::kClipKinds[i]);
     const std::uint8_t version = found != records.end() ? found->second.first : 0;
     Bytes seed = {static_cast<std::uint8_t>(i), version, 2, 1};
     const Bytes record = found != records.end() ? found->second.second : Bytes(48, 0);
     seed.insert(seed.end(), record.begin(), record.end());
-    Write("cut_clip_records", std::string(FuzzCut::kClipKinds[i]) + ".rec", seed);
+    Write("cut_clip_records", std::string(Fuzz::CutHarness::kClipKinds[i]) + ".rec", seed);
   }
 }
 
@@ -966,7 +968,7 @@ void EquipParamSeeds() {
 
 // A placed unit tree with a folder, and the same with the folder missing.
 void LayoutUnitTreeSeeds() {
-  const std::vector<std::uint8_t> sample = LayoutUnitTreeScene::Sample();
+  const std::vector<std::uint8_t> sample = Fuzz::LayoutUnitTreeScene::Sample();
   Write("layout_unit_tree", "placed_tree.bin", sample.data(), sample.size());
   std::vector<std::uint8_t> noFolder = sample;
   std::memset(noFolder.data() + 8, 0, 4);
@@ -1448,7 +1450,7 @@ void WindowSeeds() {
 void SourceVoiceSeeds() {
   std::vector<std::int16_t> pcm(4410);
   for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::int16_t>((i * 97 % 2000) * 8 - 8000);
-  FuzzInput::SourceVoiceInput input;
+  Fuzz::VoiceInput::SourceVoiceInput input;
   input.format = {1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0, 0, 0};
   input.loopBegin = 100;
   input.loopLength = 1000;
@@ -1456,27 +1458,27 @@ void SourceVoiceSeeds() {
   input.controls = 2 | 4;
   input.data.resize(pcm.size() * 2);
   std::memcpy(input.data.data(), pcm.data(), input.data.size());
-  Write("source_voice", "pcm_loop.bin", FuzzInput::PackSourceVoiceInput(input));
+  Write("source_voice", "pcm_loop.bin", Fuzz::VoiceInput::PackSourceVoiceInput(input));
   AudioCodec::EncodedWave wave;
   std::string error;
   if (!AudioCodec::EncodeMsAdpcm(pcm.data(), pcm.size(), 1, 44100, 256, &wave, &error)) {
     std::fprintf(stderr, "source_voice seeds: %s\n", error.c_str());
     std::exit(1);
   }
-  input = FuzzInput::SourceVoiceInput{};
+  input = Fuzz::VoiceInput::SourceVoiceInput{};
   input.format = wave.format;
   input.data = wave.data;
-  Write("source_voice", "adpcm.bin", FuzzInput::PackSourceVoiceInput(input));
+  Write("source_voice", "adpcm.bin", Fuzz::VoiceInput::PackSourceVoiceInput(input));
   if (!AudioCodec::EncodeXwma(pcm.data(), pcm.size(), 1, 44100, 48000, &wave, &error)) {
     std::fprintf(stderr, "source_voice seeds: %s\n", error.c_str());
     std::exit(1);
   }
-  input = FuzzInput::SourceVoiceInput{};
+  input = Fuzz::VoiceInput::SourceVoiceInput{};
   input.format = wave.format;
   input.data = wave.data;
   input.packets = wave.packetTable;
   input.loopCount = 1;
-  Write("source_voice", "xwma.bin", FuzzInput::PackSourceVoiceInput(input));
+  Write("source_voice", "xwma.bin", Fuzz::VoiceInput::PackSourceVoiceInput(input));
 }
 
 // One record of every layout kind, then key lines with indexes and counts

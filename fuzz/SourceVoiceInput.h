@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace FuzzInput {
+namespace Fuzz::VoiceInput {
 
 struct SourceVoiceInput {
   std::uint8_t controls = 1;
@@ -41,4 +41,4 @@ inline std::vector<std::uint8_t> PackSourceVoiceInput(const SourceVoiceInput& in
   return out;
 }
 
-}  // namespace FuzzInput
+}  // namespace Fuzz::VoiceInput

@@ -9,7 +9,7 @@
 #include "src/Dw/RenderDevice.h"
 #include "src/Dw/RenderInterfaceState.h"
 
-namespace FuzzSupport {
+namespace Fuzz::Support {
 
 struct StandInDevice {
   StandInDevice() {
@@ -33,4 +33,4 @@ struct StandInDevice {
   YORB::Ulka::Engine::Dw::RenderInterface::ManagedResourceRegistry registry;
 };
 
-}  // namespace FuzzSupport
+}  // namespace Fuzz::Support

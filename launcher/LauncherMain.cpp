@@ -11,7 +11,7 @@
 #include "launcher/LauncherTexts.h"
 #include "platform/Kernel/Debug.h"
 #include "platform/Kernel/Handle.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Shell/Locale.h"
 #include "platform/Shell/Module.h"
 #include "platform/Shell/NamedMutex.h"

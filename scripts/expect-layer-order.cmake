@@ -6,7 +6,7 @@
 #         -DEXPECT=pass|fail [-DMATCH=<text>;...] -P expect-layer-order.cmake
 #
 # CHECK is a script of this folder (check-layer-order.cmake by default,
-# check-layering.cmake or check-folder-includes.cmake); MAP, ROOT and AREAS
+# check-layering.cmake, check-folder-includes.cmake or check-namespaces.cmake); MAP, ROOT and AREAS
 # are handed to it.
 cmake_minimum_required(VERSION 3.25)
 if(NOT CHECK)

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/Kernel/Interlocked.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/TextConversion.h"
-#include "platform/Kernel/Thread.h"
 #include "platform/Shell/Com.h"
 #include "platform/Shell/Locale.h"
 #include "platform/Shell/Module.h"

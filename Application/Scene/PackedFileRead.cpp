@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Component/source/Resource/Resource.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "yorb/File/LocalFile.h"
 #include "yorb/Misc/ErrorStack.h"
 

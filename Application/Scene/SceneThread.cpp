@@ -1,6 +1,6 @@
 #include "Application/Scene/SceneThread.h"
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "src/Fw/Graphics/SwapManager.h"
 
 namespace Application::Scene {

@@ -13,7 +13,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "platform/Kernel/Environment.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Shell/Profile.h"
 #include "yorb/File/DataPath.h"
 #include "yorb/Misc/Clock.h"

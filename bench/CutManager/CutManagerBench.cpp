@@ -23,8 +23,8 @@
 
 #include "Application/Scene/Actor/CutManagerActor.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/Clip.h"

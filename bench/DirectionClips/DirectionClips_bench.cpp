@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "tools/CutData/CutDataFiles.h"

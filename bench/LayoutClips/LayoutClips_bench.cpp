@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/CurveSource.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <vector>
 
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
 #include "src/Sd/Layout/Objects/Obstructions.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/Misc/RatioSummary.h"
+#include "src/Vfx/Vek/Debug/CatalogueFileSystem.h"
 #include "src/Vfx/Vek/Debug/DebugDraw.h"
-#include "src/Vfx/Vek/Debug/FileSystem.h"
 #include "src/Vfx/Vek/Debug/PackageCatalogue.h"
 
 namespace {

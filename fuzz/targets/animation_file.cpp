@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   animation->EnsureBuilt();
   (void)animation->GetCurveCount();
   node->AddRef();
-  AnimationRig::Play(animation);
+  Fuzz::AnimationRig::Play(animation);
   node->Release();
   return 0;
 }

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (block.empty()) block.push_back(0);
   block.shrink_to_fit();
   if (YORB::Ulka::Engine::Dw::Animation::ConvertPackedBlock(block.data(), size))
-    AnimationRig::PlayPacked(block.data());
+    Fuzz::AnimationRig::PlayPacked(block.data());
   return 0;
 }

@@ -15,6 +15,9 @@
 #include "tests/Application/Scene/Cut/Clip/Background/BackgroundSceneDoubles.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+namespace BackgroundSceneDoubles = Application::Scene::Cut::Clip::BackgroundSceneDoubles;
+
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;

@@ -51,7 +51,7 @@ constexpr int kClosingFrames = 4;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1u << 16) return 0;
   // The blocks outlive the character, whose tree holds nodes over them.
-  std::vector<std::unique_ptr<SceneGraphTest::FakeHandle>> blocks;
+  std::vector<std::unique_ptr<SceneGraph::SceneGraphTest::FakeHandle>> blocks;
   CharaTest::Harness h;
   if (h.chara == nullptr) return 0;
   int frames = 0;
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   auto frame = [&] {
     if (frames++ >= kMostFrames) return;
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
     h.chara->OnTick({});
   };
   std::size_t at = 0;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (op < kSetUp) {
       if (blocks.size() >= kMostRecords) continue;
       const auto recordSize = static_cast<std::uint32_t>(bytes.size());
-      blocks.push_back(std::make_unique<SceneGraphTest::FakeHandle>(std::move(bytes)));
+      blocks.push_back(std::make_unique<SceneGraph::SceneGraphTest::FakeHandle>(std::move(bytes)));
       auto* node = new SceneGraph::Resource::DefaultResourceNode(kNames[op / 11 % 4], kTypes[op % 11],
                                                                  blocks.back().get(), recordSize);
       h.chara->GetResourceRoot()->AddChild(SceneGraph::Held<SceneGraph::DagNode>(node));
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   setUp();
   for (int i = 0; i < kClosingFrames; ++i) {
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
     h.chara->OnTick({});
   }
   return 0;

@@ -18,6 +18,9 @@
 #include "tests/Application/Scene/Cut/Clip/Character/CharacterClipDoubles.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+namespace CharacterClipDoubles = Application::Scene::Cut::Clip::CharacterClipDoubles;
+
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;

@@ -11,18 +11,22 @@
 #include "fuzz/CutClipKinds.h"
 #include "fuzz/CutPlayerHarness.h"
 
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kPrefix = 4;
   if (size < kPrefix || size > (1u << 16)) return 0;
-  const char* kind = FuzzCut::kClipKinds[data[0] % FuzzCut::kClipKindCount];
+  const char* kind = Fuzz::CutHarness::kClipKinds[data[0] % Fuzz::CutHarness::kClipKindCount];
   const std::uint8_t version = data[1];
   const std::uint8_t actor = static_cast<std::uint8_t>(data[2] % 3);
-  const std::int32_t start = static_cast<std::int32_t>(data[3] % 8) * FuzzCut::PlayerHarness::kFrameTicks;
+  const std::int32_t start =
+      static_cast<std::int32_t>(data[3] % 8) * Fuzz::CutHarness::PlayerHarness::kFrameTicks;
   const ClipHarness::Bytes record(data + kPrefix, data + size);
   const ClipHarness::Bytes cut =
-      ClipHarness::OneClipCut(kind, version, record, 10 * FuzzCut::PlayerHarness::kFrameTicks, start, actor)
+      ClipHarness::OneClipCut(kind, version, record, 10 * Fuzz::CutHarness::PlayerHarness::kFrameTicks, start,
+                              actor)
           .Build();
-  FuzzCut::PlayerHarness harness;
+  Fuzz::CutHarness::PlayerHarness harness;
   if (harness.Start(cut) == nullptr) return 0;
   harness.Frames(14);
   return 0;

@@ -8,6 +8,8 @@
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace Cut = YORB::Ulka::Engine::Cut::Scheduler;
   namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;

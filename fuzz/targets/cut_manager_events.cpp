@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace CutManagerHarness;
+using namespace Application::Scene::Cut::Scheduler::CutManagerHarness;
 
 constexpr int kSteps = 256;
 constexpr int kFrames = 400;

@@ -10,7 +10,7 @@
 #include "tests/Application/Scene/Cut/Control/CutManagerHarness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace CutManagerHarness;
+  using namespace Application::Scene::Cut::Scheduler::CutManagerHarness;
   constexpr int kFrames = 240;
   constexpr const char* kName = "fzz0l000";
   if (size > 1u << 18) return 0;

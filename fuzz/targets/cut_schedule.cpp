@@ -28,6 +28,8 @@
 #include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 #include "tools/CutData/CutScheduleFiles.h"
 
+namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
+
 namespace {
 
 using CutDataFiles::Bytes;
@@ -75,7 +77,7 @@ const Bytes& ActionParent() {
     spec.endTime = 150000;
     spec.length = 40000;
     return ParentCut({{"ActionClip", 0}}, {ClipOf(0, 0, CutDataFiles::ActionClipRecord(spec))},
-                     {"act", FuzzCut::kAcb});
+                     {"act", Fuzz::CutHarness::kAcb});
   }();
   return bytes;
 }
@@ -88,7 +90,7 @@ const Bytes& MotionParent() {
     return ParentCut({{"MotionClip", 0}, {"MotionEndBlendClip", 0}},
                      {ClipOf(0, 0, CutDataFiles::MotionClipRecord(spec)),
                       ClipOf(1, 30000, CutDataFiles::MotionEndBlendRecord(0))},
-                     {"mot", FuzzCut::kMcb});
+                     {"mot", Fuzz::CutHarness::kMcb});
   }();
   return bytes;
 }
@@ -97,13 +99,13 @@ const Bytes& NestingParent() {
   static const Bytes bytes =
       ParentCut({{"StartSubScheduleClip", 0}, {"ScheduleActorClip", 0}, {"EndSubScheduleClip", 0}},
                 {ClipOf(0, 0, {}), ClipOf(1, 0, {}), ClipOf(0, 10000, {}), ClipOf(2, 80000, {})},
-                {"nested", FuzzCut::kScb}, {CutDataFiles::ScheduleActorRecord(2, "sched", 0, {})});
+                {"nested", Fuzz::CutHarness::kScb}, {CutDataFiles::ScheduleActorRecord(2, "sched", 0, {})});
   return bytes;
 }
 
 // Every read of the motion object's parameter view and its layer tables.
-void ReadMotionRecords(FuzzCut::Sch::Scheduler* scheduler, const Bytes& file) {
-  namespace P = FuzzCut::P;
+void ReadMotionRecords(Fuzz::CutHarness::Sch::Scheduler* scheduler, const Bytes& file) {
+  namespace P = Fuzz::CutHarness::P;
   for (std::int64_t i = 0; i < 2; ++i) {
     auto* clip = dynamic_cast<P::MotionClip*>(scheduler->GetClip(i));
     if (clip == nullptr) continue;
@@ -157,9 +159,9 @@ void RunAsActorSchedule(const Bytes& file, bool motion) {
   using Object = YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject;
   YORB::Ulka::Engine::Common::TaskManager tasks(
       YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount, nullptr, nullptr);
-  FuzzCut::P::CurveSchedulerFactory factory(nullptr, 0, nullptr);
-  FuzzCut::P::RegisterSubScheduleActors(factory.GetActorFactory());
-  FuzzCut::P::RegisterSubScheduleClips(factory.GetClipFactory());
+  Fuzz::CutHarness::P::CurveSchedulerFactory factory(nullptr, 0, nullptr);
+  Fuzz::CutHarness::P::RegisterSubScheduleActors(factory.GetActorFactory());
+  Fuzz::CutHarness::P::RegisterSubScheduleClips(factory.GetClipFactory());
   C::SetSchedulerFactory(&factory);
   C::InitializeScheduleSystem(&factory, 0);
   ControllerTest::A::AnimationResourceNode* clip = ControllerTest::MakeMotion(30.0f, "motion");
@@ -171,8 +173,8 @@ void RunAsActorSchedule(const Bytes& file, bool motion) {
     actor.Insert(clip, 0);
     SO::MotionController* motions = actor.GetModelObject()->CreateMotionController(&skeleton);
     C::ScheduleController* schedules = actor.CreateScheduleController();
-    FuzzCut::Held<FuzzCut::Sch::CutDataResourceNode> node =
-        FuzzCut::MakeNode(file, motion ? FuzzCut::kMcb : FuzzCut::kAcb, "curve");
+    Fuzz::CutHarness::Held<Fuzz::CutHarness::Sch::CutDataResourceNode> node =
+        Fuzz::CutHarness::MakeNode(file, motion ? Fuzz::CutHarness::kMcb : Fuzz::CutHarness::kAcb, "curve");
     Object* object = node.Get() != nullptr ? schedules->CreateScheduleObject(node.Get()) : nullptr;
     if (object != nullptr) {
       object->SetState(Object::kPlaying);
@@ -215,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // any read past the file.
   Bytes file(data + 1, data + size);
   file.shrink_to_fit();
-  FuzzCut::PlayerHarness harness;
+  Fuzz::CutHarness::PlayerHarness harness;
   switch (selector) {
     case 0: {
       if (harness.Start(file) == nullptr) return 0;
@@ -228,9 +230,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const Bytes& parent = selector == 1 ? ActionParent() : selector == 2 ? MotionParent() : NestingParent();
       auto* cut = harness.Start(parent);
       if (cut == nullptr) return 0;
-      const std::uint32_t type = selector == 1   ? FuzzCut::kAcb
-                                 : selector == 2 ? FuzzCut::kMcb
-                                                 : FuzzCut::kScb;
+      const std::uint32_t type = selector == 1   ? Fuzz::CutHarness::kAcb
+                                 : selector == 2 ? Fuzz::CutHarness::kMcb
+                                                 : Fuzz::CutHarness::kScb;
       harness.Provide(cut, file, type, selector == 1 ? "act" : selector == 2 ? "mot" : "nested");
       harness.Frames(kFrames);
       if (selector == 2 && cut->GetScheduler() != nullptr) ReadMotionRecords(cut->GetScheduler(), file);

@@ -19,12 +19,14 @@
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "tests/Application/Scene/Cut/Clip/Direction/DirectionClipFixture.h"
 
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace AppClip = Application::Scene::Cut::Clip;
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 
 constexpr const char* kNames[] = {"TalmereTurnClip",
                                   "TalmereLoadPackClip",

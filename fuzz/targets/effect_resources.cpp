@@ -28,8 +28,8 @@
 #include "src/UlkaVfx/Model/BaseModel.h"
 #include "src/UlkaVfx/Vek/EffectCreator.h"
 #include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
+#include "src/UlkaVfx/Vek/Resource/EffectResourceNodeFactories.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
-#include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 #include "src/Vfx/SceneObject/IEffect.h"
 #include "src/Vfx/Vek/Core/Context.h"
@@ -40,6 +40,8 @@
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
+
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
 
 namespace {
 namespace Vek = YORB::Ulka::Engine::Vfx::Vek;

@@ -23,6 +23,8 @@
 #include "src/Fw/SceneObject/ScheduleController.h"
 #include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 
+namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
+
 namespace {
 
 namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;

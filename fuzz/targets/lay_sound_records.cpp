@@ -12,8 +12,8 @@
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/Sd/Base/LayoutSeams.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 
 namespace {
 

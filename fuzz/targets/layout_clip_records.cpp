@@ -23,13 +23,16 @@
 #include "tests/Application/Scene/Cut/Clip/Layout/LayoutSceneDoubles.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
+namespace LayoutSceneDoubles = Application::Scene::Cut::Clip::LayoutSceneDoubles;
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace LayActors = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor;
 namespace AppClip = Application::Scene::Cut::Clip;
-using namespace LayoutClipDoubles;
+using namespace Application::Scene::Cut::Clip::LayoutClipDoubles;
 
 constexpr const char* kLayoutNames[] = {"LayTalmereMaterialClip",
                                         "LayTalmereMaterial2Clip",

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
@@ -22,12 +22,14 @@
 #include "tests/src/Lay/CutScheduler/LayObjectDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
 namespace {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
-using namespace LayObjectDoubles;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles;
 
 constexpr const char* kNames[] = {"LayCollisionOnOffClip", "LayVFXClip", "LaySEClip", "LayAnimationClip"};
 constexpr auto kFrameTicks = static_cast<std::int32_t>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);

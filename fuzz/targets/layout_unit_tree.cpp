@@ -17,10 +17,10 @@ constexpr std::uint32_t kFolderMemberLimit = 64;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < LayoutUnitTreeScene::kPrefixSize || size > kMaxInput) return 0;
-  LayoutUnitTreeScene::Offsets offsets;
-  std::memcpy(&offsets, data, LayoutUnitTreeScene::kPrefixSize);
-  const std::vector<std::uint8_t> image(data + LayoutUnitTreeScene::kPrefixSize, data + size);
+  if (size < Fuzz::LayoutUnitTreeScene::kPrefixSize || size > kMaxInput) return 0;
+  Fuzz::LayoutUnitTreeScene::Offsets offsets;
+  std::memcpy(&offsets, data, Fuzz::LayoutUnitTreeScene::kPrefixSize);
+  const std::vector<std::uint8_t> image(data + Fuzz::LayoutUnitTreeScene::kPrefixSize, data + size);
   LayoutDoubles::LayoutLibraryScope library;
   {
     LayoutDoubles::RecordingLayoutManager manager(image);

@@ -33,7 +33,7 @@ constexpr int kBindLimit = 64;
 // The device and the factories live for the whole run, as in the program.
 struct Renderer {
   Renderer() : defaults(R::RegisterRendererResources()) {}
-  FuzzSupport::StandInDevice device;
+  Fuzz::Support::StandInDevice device;
   R::RendererDefaultResources* defaults;
 };
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The creator looks below the roots it is given, as below a loaded file.
     Graph::Held<SG::ResourceNode> root(new SG::ResourceNode("fuzz"));
     root->AddChild(Graph::Held<Graph::DagNode>(node));
-    FuzzSupport::BuildDrawables(root.Get());
+    Fuzz::Support::BuildDrawables(root.Get());
     root->RemoveChild(node);
   }
   node->Release();

@@ -27,7 +27,7 @@ constexpr int kBindLimit = 64;
 // The device and the factories live for the whole run, as in the program.
 struct Renderer {
   Renderer() : defaults(R::RegisterRendererResources()) {}
-  FuzzSupport::StandInDevice device;
+  Fuzz::Support::StandInDevice device;
   R::RendererDefaultResources* defaults;
 };
 
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       nullptr, SG::Resource::ResourceUid::FromText("fuzz"), resources));
   if (root) {
     BindTree(root.Get());
-    sum += FuzzSupport::BuildDrawables(root.Get());
+    sum += Fuzz::Support::BuildDrawables(root.Get());
   }
   return sum == 1 ? 1 : 0;
 }

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       if (frames++ >= kFrames) continue;
-      FuzzSupport::RunSceneWorldFrame(scene, first);
+      Fuzz::RunSceneWorldFrame(scene, first);
       first = false;
     }
   }

@@ -16,6 +16,8 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 
+namespace WindowTest = Application::Scene::Actor::Window::WindowTest;
+
 namespace {
 
 namespace W = Application::Scene::Actor::Window;
@@ -73,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       if (frames++ >= kFrames) continue;
-      FuzzSupport::RunSceneWorldFrame(scene, first);
+      Fuzz::RunSceneWorldFrame(scene, first);
       first = false;
       target.calls.clear();
       now += kFrameMs;

@@ -10,6 +10,8 @@
 #include "Application/Scene/Actor/Window/Renderer/SparklePlayer.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
+namespace WindowTest = Application::Scene::Actor::Window::WindowTest;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace S = Application::Scene::Actor::Window::Renderer::Sparkle;
   namespace Cmd = Application::Scene::Command::Window;

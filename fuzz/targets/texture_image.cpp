@@ -33,7 +33,7 @@ class SplitSource final : public GtexDataSource {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static FuzzSupport::StandInDevice device;
+  static Fuzz::Support::StandInDevice device;
   if (size > 1u << 20) return 0;
   const auto length = static_cast<std::uint32_t>(size);
   {

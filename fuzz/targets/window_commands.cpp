@@ -17,6 +17,8 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 
+namespace WindowTest = Application::Scene::Actor::Window::WindowTest;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace W = Application::Scene::Actor::Window;
   namespace Cmd = Application::Scene::Command::Window;

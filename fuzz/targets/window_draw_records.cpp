@@ -69,7 +69,7 @@ struct Batcher {
     PB::Initialize();
     texture = RI::BaseTexture::Create(8, 8, 1, 0, 4, 2);
   }
-  FuzzSupport::StandInDevice device;
+  Fuzz::Support::StandInDevice device;
   RI::BaseTexture* texture = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/Kernel/CriticalSection.h"
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 namespace Platform {
 namespace {

@@ -11,8 +11,8 @@
 #include <mutex>
 
 #include "platform/Kernel/KernelObject.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/TextConversion.h"
-#include "platform/Kernel/Thread.h"
 
 namespace Platform {
 namespace {

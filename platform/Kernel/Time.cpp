@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/Kernel/Debug.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 
 namespace Platform {
 namespace {

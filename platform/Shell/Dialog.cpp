@@ -8,8 +8,8 @@
 #include "platform/Shell/DialogPresenter.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/ShellInternal.h"
+#include "platform/Shell/ShellWindowSystem.h"
 #include "platform/Shell/Window.h"
-#include "platform/Shell/WindowSystem.h"
 
 namespace Platform {
 

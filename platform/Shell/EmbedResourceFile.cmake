@@ -13,7 +13,7 @@ endif()
 get_filename_component(source_name "${INPUT}" NAME)
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from ${source_name}; do not edit.
-#include \"platform/Shell/Resource.h\"
+#include \"platform/Shell/EmbeddedResource.h\"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <set>
 
 #include "platform/Kernel/ErrorMap.h"
+#include "platform/Shell/EmbeddedResource.h"
 #include "platform/Shell/Message.h"
-#include "platform/Shell/Resource.h"
 #include "platform/Shell/ShellInternal.h"
+#include "platform/Shell/ShellWindowSystem.h"
 #include "platform/Shell/Window.h"
-#include "platform/Shell/WindowSystem.h"
 
 namespace Platform {
 

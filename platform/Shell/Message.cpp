@@ -7,8 +7,8 @@
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Shell/Gdi.h"
 #include "platform/Shell/ShellInternal.h"
+#include "platform/Shell/ShellWindowSystem.h"
 #include "platform/Shell/WindowHost.h"
-#include "platform/Shell/WindowSystem.h"
 
 namespace Platform {
 

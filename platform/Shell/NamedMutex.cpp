@@ -13,7 +13,7 @@
 
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Kernel/KernelObject.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Shell/ShellInternal.h"
 
 namespace Platform {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/TextConversion.h"
-#include "platform/Kernel/Thread.h"
 #include "platform/Kernel/Time.h"
 
 namespace Platform::ShellDetail {

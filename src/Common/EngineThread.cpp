@@ -1,8 +1,8 @@
 #include "src/Common/EngineThread.h"
 
 #include "platform/Kernel/Debug.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 
 namespace YORB::Ulka::Engine::Common {
 

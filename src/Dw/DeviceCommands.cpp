@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/D3D9/D3D9Device.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface::Commands {
 

@@ -2,8 +2,8 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/DeviceCpuClock.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 #include "platform/Kernel/ThreadClock.h"
 #include "src/Dw/DeviceCommands.h"
 

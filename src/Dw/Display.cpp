@@ -7,7 +7,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/Kernel/Interlocked.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
 #include "src/Dw/BuiltinShaderCode.h"

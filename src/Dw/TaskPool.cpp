@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "src/Dw/DwMemory.h"
 #include "src/Dw/TaskBase.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "src/Dw/ProcessorTopology.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

@@ -5,8 +5,8 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/DirectShow/DirectShowInterfaces.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/TextConversion.h"
-#include "platform/Kernel/Thread.h"
 #include "src/Media/TextureRenderer.h"
 #include "src/Memory/MemorySpace.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 namespace YORB::Ulka::Engine::Media {
 

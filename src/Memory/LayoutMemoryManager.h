@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "src/Memory/AllocationTag.h"
-#include "src/Memory/CriticalSection.h"
 #include "src/Memory/FixedMemory.h"
+#include "src/Memory/MemoryCriticalSection.h"
 
 namespace YORB::Ulka::Engine::Memory {
 class MemorySpace;

@@ -5,9 +5,9 @@
 #include <new>
 #include <utility>
 
-#include "src/Memory/CriticalSection.h"
 #include "src/Memory/FixedAllocatorCompound.h"
 #include "src/Memory/ISpace.h"
+#include "src/Memory/MemoryCriticalSection.h"
 
 namespace YORB::Ulka::Engine::Memory {
 class MemorySpace;

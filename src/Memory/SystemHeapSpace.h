@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Memory/CriticalSection.h"
 #include "src/Memory/IDebugSpace.h"
 #include "src/Memory/ISpace.h"
+#include "src/Memory/MemoryCriticalSection.h"
 
 namespace YORB::Ulka::Engine::Memory::Alternative {
 

@@ -1,6 +1,6 @@
 #include "src/Memory/TypeIdentity.h"
 
-#include "src/Memory/CriticalSection.h"
+#include "src/Memory/MemoryCriticalSection.h"
 
 namespace YORB::Ulka::Engine::Memory {
 

@@ -1,7 +1,7 @@
 #include "src/Sd/SoundSystem.h"
 
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 
 #include <atomic>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Driver/SoundDriver.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/LayoutSoundDriverPort.h"
 
 namespace YORB::Ulka::Engine::Sd {

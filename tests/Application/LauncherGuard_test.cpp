@@ -15,6 +15,8 @@
 #include "platform/Shell/ShellExecute.h"
 #include "yorb/StringTable/PexStringTable.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 namespace Application::Misc {
 namespace {
 

@@ -19,6 +19,8 @@
 #include "yorb/Login/YorbIdAuthentication.h"
 #include "yorb/StringTable/PexStringTable.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 namespace Application::Main {
 namespace {
 

@@ -24,6 +24,8 @@
 #include "platform/Shell/WindowHost.h"
 #include "support/VirtualScreen.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 extern char** environ;
 
 namespace Application::ProgramScreenTest {

@@ -20,6 +20,8 @@
 #include "platform/Shell/NamedMutex.h"
 #include "yorb/Login/HandOffParser.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 extern char** environ;
 
 namespace Application::Main {

@@ -12,6 +12,8 @@
 #include "tools/StringTable/StringTableData.h"
 #include "yorb/StringTable/PexStringTable.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 namespace Application::Main {
 namespace {
 

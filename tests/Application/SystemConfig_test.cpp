@@ -6,6 +6,8 @@
 
 #include "TestFolder.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 namespace Application::Misc {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "TestFolder.h"
 #include "platform/Shell/DxDiag.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 namespace Application::Misc {
 namespace {
 

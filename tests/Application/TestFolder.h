@@ -8,7 +8,7 @@
 
 #include "tests/support/TempFolder.h"
 
-namespace ApplicationTest {
+namespace Application::ApplicationTest {
 
 class TestFolder : public TestSupport::TempFolder {
  public:
@@ -24,4 +24,4 @@ inline std::string ToWindowsShape(const std::filesystem::path& path) {
   return text;
 }
 
-}  // namespace ApplicationTest
+}  // namespace Application::ApplicationTest

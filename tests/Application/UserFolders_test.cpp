@@ -10,6 +10,8 @@
 #include "platform/Shell/Locale.h"
 #include "platform/Shell/Registry.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 namespace Application::Misc {
 namespace {
 

@@ -12,13 +12,15 @@
 #include "launcher/LauncherTemplates.h"
 #include "launcher/LauncherTexts.h"
 #include "platform/Shell/DialogPresenter.h"
+#include "platform/Shell/EmbeddedResource.h"
 #include "platform/Shell/Gdi.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Module.h"
 #include "platform/Shell/Profile.h"
-#include "platform/Shell/Resource.h"
 #include "platform/Shell/Window.h"
 #include "tools/LauncherArt/CharacterArt.h"
+
+namespace LauncherTest = Launcher::LauncherTest;
 
 namespace Launcher {
 namespace {

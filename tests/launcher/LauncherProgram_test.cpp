@@ -12,6 +12,8 @@
 #include "platform/Shell/NamedMutex.h"
 #include "platform/Shell/Profile.h"
 
+namespace LauncherTest = Launcher::LauncherTest;
+
 namespace Launcher {
 namespace {
 

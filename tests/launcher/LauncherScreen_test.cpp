@@ -13,6 +13,8 @@
 #include "support/VirtualScreen.h"
 #include "tools/LauncherArt/CharacterArt.h"
 
+namespace LauncherTest = Launcher::LauncherTest;
+
 namespace Launcher {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "launcher/LauncherTexts.h"
 #include "platform/Shell/Module.h"
 
+namespace LauncherTest = Launcher::LauncherTest;
+
 namespace Launcher {
 namespace {
 

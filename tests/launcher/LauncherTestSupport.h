@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace LauncherTest {
+namespace Launcher::LauncherTest {
 
 class TestFolder : public TestSupport::TempFolder {
  public:
@@ -257,4 +257,4 @@ inline std::map<int, std::string> ReadTableTexts(const std::string& file) {
 
 inline const char* const kTableFiles[4] = {"japanese.txt", "english.txt", "german.txt", "french.txt"};
 
-}  // namespace LauncherTest
+}  // namespace Launcher::LauncherTest

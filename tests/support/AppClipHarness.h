@@ -30,13 +30,13 @@
 #include "src/Fw/SceneObject/World.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
-namespace AppClipHarness {
+namespace TestSupport::AppClipHarness {
 
 namespace Ifc = Application::Scene::Interfaces;
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace AppListeners = Application::Scene::Cut::Listeners;
-using ClipHarness::Call;
-using ClipHarness::Math::Vector;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Call;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Math::Vector;
 using Graphics = YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffectParameter;
 
 // The calls every double of one scene makes, in order.
@@ -299,7 +299,7 @@ class SceneWorldDouble : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
 };
 
 // The harness in a scene world with the application's cut-scene holder.
-class AppClipHarnessTest : public ClipHarness::ClipHarnessTest {
+class AppClipHarnessTest : public YORB::Ulka::Engine::Cut::Plugins::ClipHarness::ClipHarnessTest {
  protected:
   void SetUp() override {
     world_ = std::make_unique<SceneWorldDouble>();
@@ -314,7 +314,7 @@ class AppClipHarnessTest : public ClipHarness::ClipHarnessTest {
     world_.reset();
   }
   YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() override { return world_.get(); }
-  ClipHarness::P::ClipListenerHolder* MakeHolder() override {
+  YORB::Ulka::Engine::Cut::Plugins::ClipHarness::P::ClipListenerHolder* MakeHolder() override {
     auto* holder = new AppListeners::TalmereClipListenerHolder();
     instances_->FillHolder(*holder, AppListeners::HolderKind::kCutScene);
     appHolder_ = holder;
@@ -323,11 +323,13 @@ class AppClipHarnessTest : public ClipHarness::ClipHarnessTest {
 
   // A cut of one span clip, played one frame, so that its clip has entered
   // and knows its scheduler: the clip the listeners are called with.
-  ClipHarness::Sch::ClipBase* EnteredClip(std::int32_t length = 10 * ClipHarness::kFrameTicks) {
-    Register(&ClipHarness::SpanClip::Register);
-    ClipHarness::Bytes record;
-    ClipHarness::PutValue<std::int32_t>(record, length);
-    Start(ClipHarness::OneClipCut(ClipHarness::SpanClip::kName, 0, record));
+  YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Sch::ClipBase* EnteredClip(
+      std::int32_t length = 10 * YORB::Ulka::Engine::Cut::Plugins::ClipHarness::kFrameTicks) {
+    Register(&YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SpanClip::Register);
+    YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Bytes record;
+    YORB::Ulka::Engine::Cut::Plugins::ClipHarness::PutValue<std::int32_t>(record, length);
+    Start(YORB::Ulka::Engine::Cut::Plugins::ClipHarness::OneClipCut(
+        YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SpanClip::kName, 0, record));
     Frame();
     return GetClip(0);
   }
@@ -342,4 +344,4 @@ class AppClipHarnessTest : public ClipHarness::ClipHarnessTest {
   AppListeners::TalmereClipListenerHolder* appHolder_ = nullptr;
 };
 
-}  // namespace AppClipHarness
+}  // namespace TestSupport::AppClipHarness

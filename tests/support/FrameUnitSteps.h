@@ -8,7 +8,7 @@
 
 #include "src/Common/FrameTicks.h"
 
-namespace Tests {
+namespace TestSupport {
 
 inline YORB::Ulka::Engine::Common::FrameTicks FrameUnitStep(float frameUnits) {
   return YORB::Ulka::Engine::Common::FrameTicks(
@@ -16,4 +16,4 @@ inline YORB::Ulka::Engine::Common::FrameTicks FrameUnitStep(float frameUnits) {
                    static_cast<double>(YORB::Ulka::Engine::Common::kTicksPerMotionFrame)));
 }
 
-}  // namespace Tests
+}  // namespace TestSupport

@@ -6,7 +6,7 @@
 #include "src/Vfx/ResourceLoader/ModelImageLayout.h"
 #include "src/Vfx/ResourceLoader/ModelRecords.h"
 #include "src/Vfx/ResourceLoader/SectionLayout.h"
-#include "src/Vfx/Vek/ExResource/ByteOrder.h"
+#include "src/Vfx/Vek/ExResource/EffectImageByteOrder.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 
 namespace Corvane::Tools::EffectData {

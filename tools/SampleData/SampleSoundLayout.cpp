@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SoundLayout/SoundLayoutRecords.h"

@@ -13,7 +13,7 @@
 
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/ErrorMap.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "yorb/Crypt/Sha1.h"
 #include "yorb/File/DataPath.h"
 #include "yorb/File/DirectoryScan.h"

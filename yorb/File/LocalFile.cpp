@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/Kernel/ErrorMap.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "yorb/File/FileSystem.h"
 #include "yorb/Misc/ErrorStack.h"
 #include "yorb/Misc/NativePath.h"

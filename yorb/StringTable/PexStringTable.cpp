@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Shell/Resource.h"
+#include "platform/Shell/EmbeddedResource.h"
 #include "yorb/StringTable/Pex.h"
 #include "yorb/StringTable/StringTableRecords.h"
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "yorb/Misc/NonCopyable.h"
 
 namespace Yorb::Thread {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/Kernel/Debug.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 
 namespace Yorb::Thread {
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "Application/Scene/Actor/ModelNodePhysicsModel.h"
-#include "Application/Scene/World/WorldPhysics.h"
+#include "Application/Scene/World/SceneWorldPhysics.h"
 #include "src/Dramo/Controller/WorldPhysics.h"
 #include "src/Dramo/World/CharacterPhysicsAdapter.h"
 #include "src/Dramo/World/PhysicsScene.h"

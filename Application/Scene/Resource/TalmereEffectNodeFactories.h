@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
+#include "src/UlkaVfx/Vek/Resource/EffectResourceNodeFactories.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 
 namespace Application::Scene {

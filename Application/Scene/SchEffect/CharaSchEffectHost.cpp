@@ -5,7 +5,7 @@
 #include "Application/Scene/Cut/Control/CutSceneCreator.h"
 #include "Application/Scene/SchEffect/CharaMotionSchEffectData.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Component/source/Install/InstallEntryName.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "yorb/Data/ChunkRead.h"
 
 namespace Component::Install {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Component/source/Install/InstallEntryName.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "yorb/File/LocalDir.h"
 #include "yorb/File/LocalFile.h"
 

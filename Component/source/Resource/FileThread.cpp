@@ -7,8 +7,8 @@
 #include "Component/source/Resource/Resource.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceReader.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 #include "yorb/File/LocalDir.h"
 #include "yorb/File/LocalFile.h"
 

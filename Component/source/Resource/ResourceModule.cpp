@@ -3,7 +3,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/Resource.h"
 #include "Component/source/Resource/ResourceReader.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "yorb/File/DataPath.h"
 
 namespace Component::Resource {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Component/source/Sound/SoundDriver.h"
+#include "Component/source/Sound/SoundDriverFaces.h"
 
 namespace Component::Sound {
 

@@ -7,7 +7,7 @@
 
 #include "Component/source/Resource/ResourceEvent.h"
 #include "Component/source/Sound/Sound.h"
-#include "Component/source/Sound/SoundDriver.h"
+#include "Component/source/Sound/SoundDriverFaces.h"
 
 namespace Component::Resource {
 class Resource;

@@ -1,4 +1,4 @@
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 
 #include <algorithm>
 #include <mutex>

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Listeners/IPostEffectServices.h"
+#include "src/Cut/Listeners/ICrossFadeServices.h"
 #include "src/Cut/Plugins/ICutPostEffectListener.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {

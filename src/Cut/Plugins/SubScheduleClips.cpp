@@ -1,6 +1,6 @@
 #include "src/Cut/Plugins/SubScheduleClips.h"
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/ICutResourceListener.h"
 #include "src/Cut/Scheduler/ActorContainer.h"

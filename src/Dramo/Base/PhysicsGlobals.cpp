@@ -5,7 +5,7 @@
 #include "platform/Kernel/Time.h"
 #include "src/Dramo/Base/Allocatable.h"
 #include "src/Dramo/Base/BaseArray.h"
-#include "src/Dramo/Base/CriticalSection.h"
+#include "src/Dramo/Base/PhysicsCriticalSection.h"
 
 namespace YORB::Ulka::Engine::Dramo {
 namespace {

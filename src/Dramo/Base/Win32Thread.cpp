@@ -1,7 +1,7 @@
 #include "src/Dramo/Base/Win32Thread.h"
 
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 
 namespace YORB::Ulka::Engine::Dramo::Base::Threading {
 namespace {

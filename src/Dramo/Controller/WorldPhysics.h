@@ -5,7 +5,7 @@
 
 #include "src/Common/FrameTicks.h"
 #include "src/Dramo/Base/BaseArray.h"
-#include "src/Dramo/Base/CriticalSection.h"
+#include "src/Dramo/Base/PhysicsCriticalSection.h"
 #include "src/Dramo/Controller/PhysicsInstance.h"
 #include "src/Dramo/Controller/PhysicsSystem.h"
 #include "src/Fw/Base/PhysicsInstanceSeam.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Dramo/Base/BaseArray.h"
-#include "src/Dramo/Base/CriticalSection.h"
+#include "src/Dramo/Base/PhysicsCriticalSection.h"
 #include "src/Dramo/RigidDynamics/Records.h"
 
 // Variable-length contact results of body queries: contacts go into fixed

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Dramo/Base/CriticalSection.h"
+#include "src/Dramo/Base/PhysicsCriticalSection.h"
 #include "src/Dramo/RigidDynamics/BroadPhaseTree.h"
 #include "src/Dramo/RigidDynamics/ContactList.h"
 #include "src/Dramo/RigidDynamics/QueryRecords.h"

@@ -1,8 +1,8 @@
 #include "src/Fw/Graphics/SwapManager.h"
 
 #include "platform/Kernel/Interlocked.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/EngineThread.h"
 #include "src/Dw/Display.h"

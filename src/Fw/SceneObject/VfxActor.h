@@ -4,7 +4,7 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
-#include "src/Vfx/SceneObject/UlkaActor.h"
+#include "src/Vfx/SceneObject/EngineEffectActor.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

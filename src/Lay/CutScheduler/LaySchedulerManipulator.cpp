@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Memory/CriticalSection.h"
+#include "src/Memory/MemoryCriticalSection.h"
 
 namespace YORB::Ulka::Engine::Sd {
 

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <vector>
 
-#include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/IntrusiveList.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Base/SoundBlockPool.h"
 #include "src/Sd/Container/SoundTrack.h"
 #include "src/Sd/Driver/ISoundContainer.h"
 #include "src/Sd/Driver/XA2/Bus.h"

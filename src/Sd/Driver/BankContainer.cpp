@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/Kernel/Debug.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "src/Dw/ResourceLoader/ContainerHeader.h"
 #include "src/Sd/Driver/ActualBank.h"
 #include "src/Sd/Driver/BankFormat.h"

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 
-#include "src/Memory/CriticalSection.h"
+#include "src/Memory/MemoryCriticalSection.h"
 #include "src/Memory/SpinLock.h"
-#include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/IntrusiveList.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Base/SoundBlockPool.h"
 #include "src/Sd/Base/SoundSpaceBuffer.h"
 #include "src/Sd/Driver/BankHeap.h"
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "src/Memory/CriticalSection.h"
+#include "src/Memory/MemoryCriticalSection.h"
 #include "src/Sd/Base/ConfigReader.h"
 #include "src/Sd/Base/SdMemory.h"
 #include "src/Sd/Driver/ISoundDriver.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver {
 

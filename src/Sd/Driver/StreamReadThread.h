@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "src/Common/EngineThread.h"
-#include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/IntrusiveList.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Base/SoundBlockPool.h"
 #include "src/Sd/Driver/IStreamReader.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver {

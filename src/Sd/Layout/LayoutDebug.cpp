@@ -3,7 +3,7 @@
 
 #include "platform/Shell/Gdi.h"
 #include "platform/Shell/Window.h"
-#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/SoundPage.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {

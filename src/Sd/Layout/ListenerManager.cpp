@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "src/Sd/Base/TimeBase.h"
-#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/ToolRecords.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {

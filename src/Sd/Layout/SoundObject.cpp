@@ -7,9 +7,9 @@
 #include "src/Memory/AllocationTag.h"
 #include "src/Sd/Driver/Controllers.h"
 #include "src/Sd/Driver/ISoundDriver.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/LayoutSoundPort.h"
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/SoundPage.h"
 #include "src/Sd/Layout/ToolRecords.h"
 

@@ -6,7 +6,7 @@
 #include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Driver/Controllers.h"
 #include "src/Sd/Driver/ISoundDriver.h"
-#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/ToolRecords.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <string>
 
-#include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Base/SoundBlockPool.h"
 #include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/SoundObject.h"
 

@@ -2,6 +2,10 @@
 
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+
+namespace Graphics = YORB::Ulka::Engine::Fw::Framework::Graphics;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 void EffectsScreenManager::OnScreenAdded(std::int32_t index) {

@@ -17,24 +17,22 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
-namespace Graphics = ::YORB::Ulka::Engine::Fw::Framework::Graphics;
-
 // The framework's screen face over the screen manager of a slot: while the
 // slot is empty (no context bound yet, or its context gone) the face adds,
 // removes and selects nothing and finds no screen.
-class EffectsScreenManager final : public Graphics::IEffectsScreenManager {
+class EffectsScreenManager final : public Fw::Framework::Graphics::IEffectsScreenManager {
  public:
   explicit EffectsScreenManager(std::shared_ptr<ScreenSlot> slot) : slot_(std::move(slot)) {}
 
   void OnScreenAdded(std::int32_t index) override;
   void OnScreenRemoved(std::int32_t index) override;
-  Graphics::IEffectsScreen* FindScreen(std::int32_t key) override;
+  Fw::Framework::Graphics::IEffectsScreen* FindScreen(std::int32_t key) override;
   // On: prepares the screen and applies it. Off: the primary screen becomes
   // current again (prepared without applying) when there is one.
   void SelectScreen(std::int32_t key, bool on) override;
 
  private:
-  class Screen final : public Graphics::IEffectsScreen {
+  class Screen final : public Fw::Framework::Graphics::IEffectsScreen {
    public:
     Screen(std::shared_ptr<ScreenSlot> slot, std::int32_t key) : slot_(std::move(slot)), key_(key) {}
     void RefreshCamera() override;
@@ -52,7 +50,7 @@ class EffectsScreenManager final : public Graphics::IEffectsScreenManager {
 
 class ShaderManager;
 
-class EffectsGraphics final : public Graphics::IEffectsGraphics {
+class EffectsGraphics final : public Fw::Framework::Graphics::IEffectsGraphics {
  public:
   static constexpr std::int32_t kTextureSlotCount = 96;
   // Slots the framework fills.
@@ -68,17 +66,18 @@ class EffectsGraphics final : public Graphics::IEffectsGraphics {
   // as the post-effect pass and its 96 texture objects as the texture slots.
   EffectsGraphics(std::shared_ptr<ScreenSlot> slot, ShaderManager& shaders);
 
-  Graphics::IEffectsScreenManager* GetScreenManager() override;
+  Fw::Framework::Graphics::IEffectsScreenManager* GetScreenManager() override;
   std::int32_t GetColourReadingCount() override { return colourReaders_; }
   std::int32_t GetDepthReadingCount() override { return depthReaders_; }
   // Slots outside 0 .. 95 are ignored.
-  void SetTextureSlot(std::int32_t slot, RI::BaseTexture* texture) override;
+  void SetTextureSlot(std::int32_t slot, Dw::RenderInterface::BaseTexture* texture) override;
   bool IsPostEffectPassActive() override { return blur_.IsActive(); }
   // The blur reads the chain's result and writes it back in place; the scene
   // texture is its work copy.
-  void ComposePostEffect(RI::BaseTexture* source, RI::BaseTexture* result, RI::BaseTexture* scene) override;
+  void ComposePostEffect(Dw::RenderInterface::BaseTexture* source, Dw::RenderInterface::BaseTexture* result,
+                         Dw::RenderInterface::BaseTexture* scene) override;
 
-  RI::BaseTexture* GetTextureSlot(std::int32_t slot) const;
+  Dw::RenderInterface::BaseTexture* GetTextureSlot(std::int32_t slot) const;
 
   // An effect whose material samples the scene colour (depth) copy starts or
   // dies. The counts never go below 0.
@@ -92,7 +91,7 @@ class EffectsGraphics final : public Graphics::IEffectsGraphics {
   RadialBlurShader& blur_;
   ShaderManager* shaders_ = nullptr;
   // The slots when there is no shader manager to keep them.
-  std::array<RI::BaseTexture*, kTextureSlotCount> slots_{};
+  std::array<Dw::RenderInterface::BaseTexture*, kTextureSlotCount> slots_{};
   std::int32_t colourReaders_ = 0;
   std::int32_t depthReaders_ = 0;
 };

@@ -15,6 +15,8 @@
 #include "src/UlkaVfx/Draw/DefaultProgramRestore.h"
 #include "src/UlkaVfx/Draw/RadialBlurPrograms.h"
 
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 namespace GRC = RI::GRC;

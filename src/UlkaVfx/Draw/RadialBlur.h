@@ -20,16 +20,15 @@ class PixelShader;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
-namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
 using RadialBlurState = Vfx::VekControl::Controls::RadialBlurState;
 
 // The mesh a blur request may name (the request's `mesh` points to one) to
 // draw in place of the screen quad: an indexed triangle strip of
 // `primitiveCount` triangles over `vertexCount` vertices of one stream.
 struct RadialBlurMesh {
-  RI::VertexBuffer* meshVertexBuffer = nullptr;
-  RI::IndexBuffer* meshIndexBuffer = nullptr;
-  const RI::VertexDeclaration* meshDeclaration = nullptr;
+  Dw::RenderInterface::VertexBuffer* meshVertexBuffer = nullptr;
+  Dw::RenderInterface::IndexBuffer* meshIndexBuffer = nullptr;
+  const Dw::RenderInterface::VertexDeclaration* meshDeclaration = nullptr;
   std::uint32_t meshStride = 0;
   std::uint32_t meshVertexCount = 0;
   std::uint32_t meshPrimitiveCount = 0;
@@ -39,8 +38,9 @@ class RadialBlurShader {
  public:
   // The blur's drawing proper (copy, target, variant programs, quad or mesh):
   // handed the state and the three textures.
-  using Drawer = std::function<void(const RadialBlurState&, RI::BaseTexture* target, RI::BaseTexture* input,
-                                    RI::BaseTexture* work)>;
+  using Drawer =
+      std::function<void(const RadialBlurState&, Dw::RenderInterface::BaseTexture* target,
+                         Dw::RenderInterface::BaseTexture* input, Dw::RenderInterface::BaseTexture* work)>;
 
   static constexpr std::uint8_t kNoSampler = 255;
 
@@ -62,7 +62,7 @@ class RadialBlurShader {
   std::uint8_t GetParameterSampler(std::uint8_t variant) const;
   // The 1x1 texture (texel bytes 255, 128, 128, 128) the parameter sampler
   // reads without a custom texture; null before Initialize.
-  RI::BaseTexture* GetParameterTexture() const { return parameterTexture_; }
+  Dw::RenderInterface::BaseTexture* GetParameterTexture() const { return parameterTexture_; }
 
   RadialBlurState& State() { return state_; }
   const RadialBlurState& State() const { return state_; }
@@ -73,7 +73,8 @@ class RadialBlurShader {
   // Draws once, then clears `active` and `claimed`: a module must ask again
   // in the next frame. Without a drawer the blur draws through the render
   // interface (DrawThroughRenderInterface).
-  void Draw(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work);
+  void Draw(Dw::RenderInterface::BaseTexture* target, Dw::RenderInterface::BaseTexture* input,
+            Dw::RenderInterface::BaseTexture* work);
 
   // The blur's own draw: the source is a copy of the input in `work` when the
   // input is the target, else the target first receives a copy of the input
@@ -81,12 +82,14 @@ class RadialBlurShader {
   // and the screen quad drawn into the target with blending, or, for a mesh
   // request, the mesh (a `RadialBlurMesh`; nothing without its buffers),
   // culling off.
-  void DrawThroughRenderInterface(RI::BaseTexture* target, RI::BaseTexture* input, RI::BaseTexture* work);
+  void DrawThroughRenderInterface(Dw::RenderInterface::BaseTexture* target,
+                                  Dw::RenderInterface::BaseTexture* input,
+                                  Dw::RenderInterface::BaseTexture* work);
 
  private:
   struct Variant {
-    RI::VertexShader* vertex = nullptr;
-    RI::PixelShader* pixel = nullptr;
+    Dw::RenderInterface::VertexShader* vertex = nullptr;
+    Dw::RenderInterface::PixelShader* pixel = nullptr;
     std::uint8_t blurSampler = kNoSampler;
     std::uint8_t parameterSampler = kNoSampler;
     int pixelBlur = 0, pixelScale = 0, vertexColor = 0, vertexBlur = 0, vertexMatrix = 0;
@@ -98,7 +101,7 @@ class RadialBlurShader {
   RadialBlurState state_;
   Drawer drawer_;
   Variant variants_[RadialBlurState::kVariantCount];
-  RI::BaseTexture* parameterTexture_ = nullptr;
+  Dw::RenderInterface::BaseTexture* parameterTexture_ = nullptr;
   bool initialized_ = false;
 };
 
@@ -106,7 +109,7 @@ class RadialBlurShader {
 // blending, alpha test, stencil, lighting, culling or alpha-to-coverage; all
 // colour channels; the default programs of index 2; identity transforms),
 // draws the blur when it is active and gives every state it changed back.
-void DrawRadialBlur(RadialBlurShader& blur, RI::BaseTexture* target, RI::BaseTexture* input,
-                    RI::BaseTexture* work);
+void DrawRadialBlur(RadialBlurShader& blur, Dw::RenderInterface::BaseTexture* target,
+                    Dw::RenderInterface::BaseTexture* input, Dw::RenderInterface::BaseTexture* work);
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Draw

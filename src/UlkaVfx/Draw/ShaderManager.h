@@ -71,7 +71,7 @@ class ShaderParameterRegistry {
 // texture bound there and a word of whoever binds it (the engine adapter
 // clears the words of entries 0, 32 and 64 when it takes the manager over).
 struct ShaderTexture {
-  RI::BaseTexture* texture = nullptr;
+  Dw::RenderInterface::BaseTexture* texture = nullptr;
   std::uint32_t word = 0;
 };
 

@@ -5,6 +5,8 @@
 
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 namespace {

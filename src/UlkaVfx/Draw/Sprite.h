@@ -16,8 +16,6 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
-namespace Renderer = ::YORB::Ulka::Engine::Dw::Renderer;
-
 // The model a sprite shows, as the sprite uses it.
 class ISpriteModel {
  public:
@@ -48,12 +46,12 @@ struct SpriteContext {
   Math::Matrix viewProjection;
 };
 
-class VekSpliteDrawTag final : public Renderer::DrawTag {
+class VekSpliteDrawTag final : public Dw::Renderer::DrawTag {
  public:
   static constexpr std::uint8_t kInitialFlags = 0x53;
 
   explicit VekSpliteDrawTag(Sprite* sprite);
-  void Draw(Renderer::DrawContext& context) override;
+  void Draw(Dw::Renderer::DrawContext& context) override;
   void GetPosition(float out[4]) const override;
   // Draws the sprite when there is one; false without.
   bool DrawSprite();
@@ -62,7 +60,7 @@ class VekSpliteDrawTag final : public Renderer::DrawTag {
   Sprite* sprite_;
 };
 
-class VekSpliteDrawableObject final : public Renderer::DrawableNode {
+class VekSpliteDrawableObject final : public Dw::Renderer::DrawableNode {
  public:
   static constexpr float kBoundsExtent = 1000.0f;
 
@@ -72,7 +70,7 @@ class VekSpliteDrawableObject final : public Renderer::DrawableNode {
   VekSpliteDrawTag* CreateTag(Sprite* sprite);
   VekSpliteDrawTag* GetTag() const { return tag_.get(); }
   void UpdateTransform() override;
-  void CollectDrawTags(Renderer::DrawTagCollector& collector) override;
+  void CollectDrawTags(Dw::Renderer::DrawTagCollector& collector) override;
 
   bool IsVisible() const { return visible_; }
   const Math::Vector& GetBoundsMinimum() const { return boundsMinimum_; }

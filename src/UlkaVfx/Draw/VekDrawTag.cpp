@@ -6,6 +6,8 @@
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
 namespace {

@@ -12,11 +12,9 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 
-namespace Renderer = ::YORB::Ulka::Engine::Dw::Renderer;
-
 class VekDrawableObject;
 
-class VekDrawTag final : public Renderer::DrawTag {
+class VekDrawTag final : public Dw::Renderer::DrawTag {
  public:
   static constexpr std::uint16_t kBoundPass = 2;
   static constexpr std::uint8_t kInitialFlags = 0x51;
@@ -28,7 +26,7 @@ class VekDrawTag final : public Renderer::DrawTag {
   void ComputeSortDepth(const Math::Matrix& view);
   // Draws the unit, or in a pass that does not draw it only records the pass.
   void DrawUnitTag(UnitDrawContext& context);
-  void Draw(Renderer::DrawContext& context) override;
+  void Draw(Dw::Renderer::DrawContext& context) override;
   void GetPosition(float out[4]) const override;
 
   VekDrawableObject* GetDrawable() const { return drawable_; }
@@ -45,7 +43,7 @@ class VekDrawTag final : public Renderer::DrawTag {
 // over a unit's draw data record, with the release state and the sort value
 // the unit builder stores. The base is always in use and does nothing on the
 // lit and frustum switches.
-class BaseDrawableObject : public Renderer::DrawableNode {
+class BaseDrawableObject : public Dw::Renderer::DrawableNode {
  public:
   // State bits.
   static constexpr std::uint8_t kReleased = 0x01;
@@ -111,7 +109,7 @@ class VekDrawableObject : public BaseDrawableObject {
   void UpdateClip() override { UpdateBounds(); }
   // Computes the tag's sort depth and files it. The unit counts as drawn from
   // here on, until its controls have drawn.
-  void CollectDrawTags(Renderer::DrawTagCollector& collector) override;
+  void CollectDrawTags(Dw::Renderer::DrawTagCollector& collector) override;
   void CollectDrawTagsForView(const Math::Matrix& view);
   // A draw outside the collector.
   void DrawAll(UnitDrawContext& context);

@@ -7,6 +7,8 @@
 #include "src/UlkaVfx/Model/DeviceCodes.h"
 #include "src/UlkaVfx/Model/DrawStateFog.h"
 
+namespace D3D = Platform::D3D9;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 namespace {

@@ -14,7 +14,7 @@ namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 // Additive (true) or alpha blending; the texture may be null (vertex colour
 // alone). Answers the number of quads drawn.
-std::size_t DrawBillboards(D3D::IDirect3DDevice9* device,
+std::size_t DrawBillboards(Platform::D3D9::IDirect3DDevice9* device,
                            const Vfx::VekControl::Controls::BillboardVertex* vertices,
                            std::size_t vertexCount, const VfxTexture* texture, bool additive);
 

@@ -6,6 +6,8 @@
 
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 
+namespace D3D = Platform::D3D9;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 namespace {

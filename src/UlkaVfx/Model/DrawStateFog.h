@@ -9,11 +9,9 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
-namespace D3D = ::Platform::D3D9;
-
 // Sets the fog render states before a draw.
-void ApplyDrawStateFog(D3D::IDirect3DDevice9* device);
+void ApplyDrawStateFog(Platform::D3D9::IDirect3DDevice9* device);
 // Switches fog off again after the draw.
-void EndDrawStateFog(D3D::IDirect3DDevice9* device);
+void EndDrawStateFog(Platform::D3D9::IDirect3DDevice9* device);
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Model

@@ -11,6 +11,8 @@
 #include "src/UlkaVfx/Model/DeviceCodes.h"
 #include "src/UlkaVfx/Model/ModelRenderer.h"
 
+namespace D3D = Platform::D3D9;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 namespace {

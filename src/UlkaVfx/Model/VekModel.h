@@ -27,7 +27,7 @@ struct VekModelDescription {
   std::vector<const BaseTexture*> textures;
   const BaseTexture* fallback = nullptr;
   IResourceCore* core = nullptr;
-  D3D::IDirect3DDevice9* device = nullptr;
+  Platform::D3D9::IDirect3DDevice9* device = nullptr;
   // The model's animation and instance sections (null: none); a damaged
   // one fails the load.
   const std::uint8_t* animationSection = nullptr;
@@ -60,7 +60,7 @@ class VekModel final : public BaseModel {
   bool HasModelResource() const { return model_ != nullptr; }
   // The device and shader manager the draws use (the shader manager may be
   // null: fixed-function draws).
-  void SetDrawTarget(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders) {
+  void SetDrawTarget(Platform::D3D9::IDirect3DDevice9* device, const Draw::ShaderManager* shaders) {
     device_ = device;
     shaders_ = shaders;
   }
@@ -125,7 +125,7 @@ class VekModel final : public BaseModel {
   std::unique_ptr<VfxModelInstanceResource> instance_;
   std::uint32_t kind_ = 0;
   std::uint8_t materialFlags_ = 0;
-  D3D::IDirect3DDevice9* device_ = nullptr;
+  Platform::D3D9::IDirect3DDevice9* device_ = nullptr;
   const Draw::ShaderManager* shaders_ = nullptr;
   const ModelFogSource* fogSource_ = nullptr;
 };
@@ -145,7 +145,7 @@ class VekDummyModel final : public BaseModel {
 
   explicit VekDummyModel(std::uint8_t category = 0);
 
-  void SetDrawTarget(D3D::IDirect3DDevice9* device) { device_ = device; }
+  void SetDrawTarget(Platform::D3D9::IDirect3DDevice9* device) { device_ = device; }
   const std::array<Vertex, kVertexCount>& GetVertices() const { return vertices_; }
   const VfxDrawStateRecord& GetDefaultDrawState() const { return defaultState_; }
 
@@ -203,7 +203,7 @@ class VekDummyModel final : public BaseModel {
   std::array<Vertex, kVertexCount> vertices_{};
   Math::Matrix matrix_;
   VfxDrawStateRecord defaultState_;
-  D3D::IDirect3DDevice9* device_ = nullptr;
+  Platform::D3D9::IDirect3DDevice9* device_ = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Model

@@ -76,7 +76,8 @@ class VfxModelResource {
   // Builds the device buffers; false when the description is inconsistent
   // (an index past the vertices, a material past the indices) or the device
   // refuses. `core` may be null (no buffer handles are taken).
-  bool Load(D3D::IDirect3DDevice9* device, const ModelDescription& description, IResourceCore* core);
+  bool Load(Platform::D3D9::IDirect3DDevice9* device, const ModelDescription& description,
+            IResourceCore* core);
 
   void SetTexture(std::uint32_t reference, const BaseTexture* texture);
   const BaseTexture* GetTexture(std::uint32_t reference) const {
@@ -138,7 +139,7 @@ class VfxModelResource {
   const float* GetBoundsMinimum() const { return boundsMinimum_; }
   const float* GetBoundsMaximum() const { return boundsMaximum_; }
   std::size_t GetBufferHandleCount() const { return handles_.size(); }
-  D3D::IDirect3DVertexBuffer9* GetVertexBuffer() const { return vertexBuffer_; }
+  Platform::D3D9::IDirect3DVertexBuffer9* GetVertexBuffer() const { return vertexBuffer_; }
 
   // Draws every material with the view and projection of the effect
   // renderer's camera block and its fog. With a shader manager whose
@@ -147,7 +148,7 @@ class VfxModelResource {
   // through material 1 (control colour); otherwise through the fixed-function
   // pipeline with the same result.
   // `forced`: every material draws with this draw state instead of its own.
-  void Draw(D3D::IDirect3DDevice9* device, const Draw::ShaderManager* shaders = nullptr,
+  void Draw(Platform::D3D9::IDirect3DDevice9* device, const Draw::ShaderManager* shaders = nullptr,
             const VfxDrawStateRecord* forced = nullptr) const;
 
  private:
@@ -155,16 +156,16 @@ class VfxModelResource {
   // One vertex and one index buffer handle per material from the resource
   // core, each kept until the model is reloaded or goes.
   void SetupBuffersFromSection(std::uint32_t vertexBytes, std::uint32_t indexBytes);
-  void DrawFixedFunction(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord* forced) const;
-  void DrawWithMaterials(D3D::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
+  void DrawFixedFunction(Platform::D3D9::IDirect3DDevice9* device, const VfxDrawStateRecord* forced) const;
+  void DrawWithMaterials(Platform::D3D9::IDirect3DDevice9* device, const Draw::ShaderManager& shaders,
                          const VfxDrawStateRecord* forced) const;
-  void SetMaterialState(D3D::IDirect3DDevice9* device, const VfxDrawStateRecord& state) const;
+  void SetMaterialState(Platform::D3D9::IDirect3DDevice9* device, const VfxDrawStateRecord& state) const;
   const VfxTexture* MaterialTexture(std::size_t material) const;
 
-  D3D::IDirect3DVertexBuffer9* vertexBuffer_ = nullptr;
-  D3D::IDirect3DIndexBuffer9* indexBuffer_ = nullptr;
+  Platform::D3D9::IDirect3DVertexBuffer9* vertexBuffer_ = nullptr;
+  Platform::D3D9::IDirect3DIndexBuffer9* indexBuffer_ = nullptr;
   // The vertex layout the built-in materials' programs read.
-  D3D::IDirect3DVertexDeclaration9* declaration_ = nullptr;
+  Platform::D3D9::IDirect3DVertexDeclaration9* declaration_ = nullptr;
   std::uint32_t vertexCount_ = 0;
   std::vector<ModelMaterialDescription> materials_;
   std::vector<std::uint16_t> indices_;

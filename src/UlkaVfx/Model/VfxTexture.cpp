@@ -6,6 +6,8 @@
 #include "src/Dw/Texture.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 
+namespace D3D = Platform::D3D9;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
 namespace RI = Dw::RenderInterface;

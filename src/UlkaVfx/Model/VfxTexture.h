@@ -17,8 +17,6 @@ class BaseTexture;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {
 
-namespace D3D = ::Platform::D3D9;
-
 class IResourceCore;
 
 // One render-layer texture (A8R8G8B8, one level, managed pool), owned: the
@@ -53,7 +51,7 @@ class VfxTexture {
   IResourceCore* GetResourceCore() const { return core_; }
   std::uint32_t GetTextureWord() const { return textureWord_; }
   Dw::RenderInterface::BaseTexture* GetLayerTexture() const { return layer_; }
-  D3D::IDirect3DTexture9* GetTexture() const;
+  Platform::D3D9::IDirect3DTexture9* GetTexture() const;
   std::uint32_t GetWidth() const { return width_; }
   std::uint32_t GetHeight() const { return height_; }
 

@@ -21,6 +21,9 @@
 #include "src/UlkaVfx/RenderInterface/StateTables.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface {
+
+namespace Dw = ::YORB::Ulka::Engine::Dw::RenderInterface;
+
 namespace {
 
 namespace D3D = Platform::D3D9;

@@ -21,8 +21,6 @@ struct VertexElement;
 
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface {
 
-namespace Dw = ::YORB::Ulka::Engine::Dw::RenderInterface;
-
 // The effects engine's device over the engine's Direct3D 9 render layer.
 // Every setter keeps its value so the matching getter answers without the
 // device, turns the effects engine's enumerations into Direct3D values and
@@ -38,7 +36,7 @@ class Core final : public Vfx::RenderInterface::ICore {
   static constexpr int kStencilFaces = 2;
 
   struct VertexSamplerRecord {
-    Dw::BaseTexture* texture = nullptr;
+    Dw::RenderInterface::BaseTexture* texture = nullptr;
     std::uint32_t addressU = 0;
     std::uint32_t addressV = 0;
     std::uint32_t borderColor = 0;
@@ -77,7 +75,7 @@ class Core final : public Vfx::RenderInterface::ICore {
     VertexSamplerRecord vertexSamplers[kVertexSamplers];
   };
 
-  using Surface = Dw::Surface;
+  using Surface = Dw::RenderInterface::Surface;
   using RECT = ::Platform::D3D9::RECT;
 
   // Render states.
@@ -126,7 +124,7 @@ class Core final : public Vfx::RenderInterface::ICore {
                      std::uint32_t pass) override;
 
   // Pixel samplers 0-15 (others ignored).
-  void SetTexture(int stage, Dw::BaseTexture* texture) override;
+  void SetTexture(int stage, Dw::RenderInterface::BaseTexture* texture) override;
   void SetSamplerBorderColor(int sampler, std::uint32_t colour) override;
   void SetSamplerMipAndAnisotropy(int sampler, std::uint16_t maxMip, std::uint16_t value,
                                   std::uint8_t maxAnisotropy) override;
@@ -136,15 +134,15 @@ class Core final : public Vfx::RenderInterface::ICore {
                         float lodBias) override;
 
   // Vertex samplers 0-3 (Direct3D samplers 257-260; others ignored).
-  void SetVertexTexture(int n, Dw::BaseTexture* texture) override;
+  void SetVertexTexture(int n, Dw::RenderInterface::BaseTexture* texture) override;
   void SetVertexSamplerAddress(int n, std::uint32_t u, std::uint32_t v) override;
   void SetVertexSamplerBorderColor(int n, std::uint32_t colour) override;
   void SetVertexSamplerLodBias(int n, float bias) override;
   void SetVertexSamplerMaxMipLevel(int n, std::uint16_t level, std::uint16_t value) override;
 
   // Programs and constants.
-  void SetVertexShader(Dw::VertexShader* shader) override;
-  void SetPixelShader(Dw::PixelShader* shader) override;
+  void SetVertexShader(Dw::RenderInterface::VertexShader* shader) override;
+  void SetPixelShader(Dw::RenderInterface::PixelShader* shader) override;
   void SetDefaultVertexShader(int index) override;
   void SetDefaultPixelShader(int index) override;
   void SetVertexShaderConstantF(std::uint32_t first, const float* data, std::uint32_t count) override;
@@ -157,10 +155,10 @@ class Core final : public Vfx::RenderInterface::ICore {
                                const Math::Vector& third) override;
 
   // Streams and drawing.
-  void SetVertexStream(int stream, Dw::VertexBuffer* buffer, std::uint32_t offset,
+  void SetVertexStream(int stream, Dw::RenderInterface::VertexBuffer* buffer, std::uint32_t offset,
                        std::uint32_t stride) override;
-  void ApplyVertexStreams(const Dw::VertexDeclaration* declaration) override;
-  void SetIndices(Dw::IndexBuffer* buffer) override;
+  void ApplyVertexStreams(const Dw::RenderInterface::VertexDeclaration* declaration) override;
+  void SetIndices(Dw::RenderInterface::IndexBuffer* buffer) override;
   void ResetStreams() override;
   void DrawPrimitive(int code, std::uint32_t firstVertex, std::uint32_t count) override;
   void DrawIndexedPrimitive(int code, std::uint32_t minVertex, std::uint32_t maxVertex,
@@ -213,35 +211,45 @@ class Core final : public Vfx::RenderInterface::ICore {
   bool CreateRenderTargets(Surface* second, Surface* third, Surface* fourth) override;
 
   // Resources: the render layer's new objects, or null.
-  Dw::VertexBuffer* CreateVertexBuffer(std::uint32_t size, std::uint32_t usage, std::uint32_t pool,
-                                       const void* data) override;
-  Dw::IndexBuffer* CreateIndexBuffer(std::uint32_t size, std::uint32_t usage, std::uint32_t pool,
-                                     std::uint32_t indexFormat, const void* data) override;
-  Dw::VertexDeclaration* CreateVertexDeclaration(const Dw::VertexElement* elements) override;
-  Dw::BaseTexture* CreateTextureFromMemory(const void* image, std::uint32_t size) override;
+  Dw::RenderInterface::VertexBuffer* CreateVertexBuffer(std::uint32_t size, std::uint32_t usage,
+                                                        std::uint32_t pool, const void* data) override;
+  Dw::RenderInterface::IndexBuffer* CreateIndexBuffer(std::uint32_t size, std::uint32_t usage,
+                                                      std::uint32_t pool, std::uint32_t indexFormat,
+                                                      const void* data) override;
+  Dw::RenderInterface::VertexDeclaration* CreateVertexDeclaration(
+      const Dw::RenderInterface::VertexElement* elements) override;
+  Dw::RenderInterface::BaseTexture* CreateTextureFromMemory(const void* image, std::uint32_t size) override;
   // Kind 0 two-dimensional, 1 volume (depth 1), 2 cube.
-  Dw::BaseTexture* CreateTextureFromDescription(std::uint32_t kind, std::uint32_t width, std::uint32_t height,
-                                                std::uint32_t levels, std::uint32_t usage,
-                                                std::uint32_t format, std::uint32_t pool) override;
-  Dw::BaseTexture* CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
-                                 std::uint32_t usage, std::uint32_t format, std::uint32_t pool) override;
-  Dw::CubeTexture* CreateCubeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
-                                     std::uint32_t usage, std::uint32_t format, std::uint32_t pool) override;
-  Dw::VolumeTexture* CreateVolumeTexture(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
-                                         std::uint32_t levels, std::uint32_t usage, std::uint32_t format,
-                                         std::uint32_t pool) override;
+  Dw::RenderInterface::BaseTexture* CreateTextureFromDescription(std::uint32_t kind, std::uint32_t width,
+                                                                 std::uint32_t height, std::uint32_t levels,
+                                                                 std::uint32_t usage, std::uint32_t format,
+                                                                 std::uint32_t pool) override;
+  Dw::RenderInterface::BaseTexture* CreateTexture(std::uint32_t width, std::uint32_t height,
+                                                  std::uint32_t levels, std::uint32_t usage,
+                                                  std::uint32_t format, std::uint32_t pool) override;
+  Dw::RenderInterface::CubeTexture* CreateCubeTexture(std::uint32_t width, std::uint32_t height,
+                                                      std::uint32_t levels, std::uint32_t usage,
+                                                      std::uint32_t format, std::uint32_t pool) override;
+  Dw::RenderInterface::VolumeTexture* CreateVolumeTexture(std::uint32_t width, std::uint32_t height,
+                                                          std::uint32_t depth, std::uint32_t levels,
+                                                          std::uint32_t usage, std::uint32_t format,
+                                                          std::uint32_t pool) override;
   // A texture from an image in memory with the render layer's image option.
-  Dw::BaseTexture* CreateTextureVariant(const void* image, std::uint32_t option, std::uint32_t size) override;
-  Dw::BaseTexture* CreateTextureFromFile(const char* path, std::uint32_t pool) override;
+  Dw::RenderInterface::BaseTexture* CreateTextureVariant(const void* image, std::uint32_t option,
+                                                         std::uint32_t size) override;
+  Dw::RenderInterface::BaseTexture* CreateTextureFromFile(const char* path, std::uint32_t pool) override;
   // A texture from an image of a known kind (the render layer's DDS or TGA).
-  Dw::BaseTexture* CreateResourceVariant(int kind, const void* image, std::uint32_t size) override;
+  Dw::RenderInterface::BaseTexture* CreateResourceVariant(int kind, const void* image,
+                                                          std::uint32_t size) override;
   // The three leading values are not the render layer's concern.
-  Dw::VertexShader* CreateVertexShaderFromBuffer(std::uint32_t first, std::uint32_t second,
-                                                 std::uint32_t third, const void* compiled) override;
-  Dw::VertexShader* CreateVertexShader(const void* code, std::uint32_t unused) override;
-  Dw::PixelShader* CreatePixelShaderFromBuffer(std::uint32_t first, std::uint32_t second, std::uint32_t size,
-                                               const void* compiled) override;
-  Dw::PixelShader* CreatePixelShader(const void* code, std::uint32_t unused) override;
+  Dw::RenderInterface::VertexShader* CreateVertexShaderFromBuffer(std::uint32_t first, std::uint32_t second,
+                                                                  std::uint32_t third,
+                                                                  const void* compiled) override;
+  Dw::RenderInterface::VertexShader* CreateVertexShader(const void* code, std::uint32_t unused) override;
+  Dw::RenderInterface::PixelShader* CreatePixelShaderFromBuffer(std::uint32_t first, std::uint32_t second,
+                                                                std::uint32_t size,
+                                                                const void* compiled) override;
+  Dw::RenderInterface::PixelShader* CreatePixelShader(const void* code, std::uint32_t unused) override;
 
   // Scenes.
   bool IsInScene() const override;
@@ -261,16 +269,17 @@ class Core final : public Vfx::RenderInterface::ICore {
   bool Initialize(const std::uint32_t (&settings)[6]) override;
   bool InitializeDefault() override;
   void Finalize() override;
-  Dw::Display* CreateDisplayDefault(::Platform::HWND window, int backBufferFormat, int depthFormat,
-                                    int multisample) override;
-  Dw::Display* CreateDisplay(int screenMode, int backBufferFormat, int depthFormat, int multisample) override;
-  ::Platform::HWND GetDisplayHandle(const Dw::Display* display) const override;
+  Dw::RenderInterface::Display* CreateDisplayDefault(::Platform::HWND window, int backBufferFormat,
+                                                     int depthFormat, int multisample) override;
+  Dw::RenderInterface::Display* CreateDisplay(int screenMode, int backBufferFormat, int depthFormat,
+                                              int multisample) override;
+  ::Platform::HWND GetDisplayHandle(const Dw::RenderInterface::Display* display) const override;
   // The render layer's device record.
   void* GetRenderLayerObject() const override;
-  void DestroyDisplay(Dw::Display* display) override;
-  Dw::Display* GetCurrentDisplay() const override;
+  void DestroyDisplay(Dw::RenderInterface::Display* display) override;
+  Dw::RenderInterface::Display* GetCurrentDisplay() const override;
   // False while a scene is open and the display differs.
-  bool SetCurrentDisplay(Dw::Display* display) override;
+  bool SetCurrentDisplay(Dw::RenderInterface::Display* display) override;
   bool IsDeviceReady() const override;
   float GetDisplayValue() const override;
   std::uint32_t GetDisplayWidth() const override;

@@ -9,7 +9,11 @@
 #include "src/Dw/Shaders.h"
 #include "src/Dw/Texture.h"
 
-namespace YORB::Ulka::Engine::UlkaVfx::Renderer {
+namespace DwR = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace DwRI = YORB::Ulka::Engine::Dw::RenderInterface;
+
+namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer {
 namespace {
 
 // The texture a render texture's size and format come from: its first
@@ -83,4 +87,4 @@ bool ShaderPatch::SetPatchConstant(Vfx::RenderInterface::ConstantHandle handle, 
   return true;
 }
 
-}  // namespace YORB::Ulka::Engine::UlkaVfx::Renderer
+}  // namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer

@@ -8,49 +8,47 @@
 // state and render textures (stateless), and the shader patch, which keeps
 // the one current patch.
 
-namespace YORB::Ulka::Engine::UlkaVfx::Renderer {
+namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer {
 
-namespace Face = ::YORB::Ulka::Engine::Vfx::Renderer;
-namespace DwR = ::YORB::Ulka::Engine::Dw::Renderer;
-namespace DwRI = ::YORB::Ulka::Engine::Dw::RenderInterface;
-
-class VertexShader final : public Face::IVertexShader {
+class VertexShader final : public Vfx::RenderInterface::Renderer::IVertexShader {
  public:
-  DwRI::VertexShader* GetShader(const DwR::VertexShader* shader) const override;
+  Dw::RenderInterface::VertexShader* GetShader(const Dw::Renderer::VertexShader* shader) const override;
 };
 
-class PixelShader final : public Face::IPixelShader {
+class PixelShader final : public Vfx::RenderInterface::Renderer::IPixelShader {
  public:
-  DwRI::PixelShader* GetShader(const DwR::PixelShader* shader) const override;
+  Dw::RenderInterface::PixelShader* GetShader(const Dw::Renderer::PixelShader* shader) const override;
   // The material drivers, then the instance drivers, each list in order.
-  void ApplyDrivers(DwR::PixelShader* shader, DwR::DrawContext& context) const override;
+  void ApplyDrivers(Dw::Renderer::PixelShader* shader, Dw::Renderer::DrawContext& context) const override;
 };
 
-class RenderState final : public Face::IRenderState {
+class RenderState final : public Vfx::RenderInterface::Renderer::IRenderState {
  public:
-  DwR::VertexShader* GetVertexShader(const DwR::CurrentDrawState& state) const override;
-  DwR::PixelShader* GetPixelShader(const DwR::CurrentDrawState& state) const override;
+  Dw::Renderer::VertexShader* GetVertexShader(const Dw::Renderer::CurrentDrawState& state) const override;
+  Dw::Renderer::PixelShader* GetPixelShader(const Dw::Renderer::CurrentDrawState& state) const override;
 };
 
-class RenderTexture final : public Face::IRenderTexture {
+class RenderTexture final : public Vfx::RenderInterface::Renderer::IRenderTexture {
  public:
-  std::uint32_t GetWidth(const DwR::RenderTexture* texture) const override;
-  std::uint32_t GetHeight(const DwR::RenderTexture* texture) const override;
-  Vfx::RenderInterface::Format GetFormat(const DwR::RenderTexture* texture) const override;
-  DwRI::BaseTexture* GetColorTexture(const DwR::RenderTexture* texture, std::int32_t index) const override;
-  DwRI::BaseTexture* GetDepthTexture(const DwR::RenderTexture* texture) const override;
-  std::int32_t GetColorCount(const DwR::RenderTexture* texture) const override;
-  void Bind(DwR::RenderTexture* texture) const override;
+  std::uint32_t GetWidth(const Dw::Renderer::RenderTexture* texture) const override;
+  std::uint32_t GetHeight(const Dw::Renderer::RenderTexture* texture) const override;
+  Vfx::RenderInterface::Format GetFormat(const Dw::Renderer::RenderTexture* texture) const override;
+  Dw::RenderInterface::BaseTexture* GetColorTexture(const Dw::Renderer::RenderTexture* texture,
+                                                    std::int32_t index) const override;
+  Dw::RenderInterface::BaseTexture* GetDepthTexture(
+      const Dw::Renderer::RenderTexture* texture) const override;
+  std::int32_t GetColorCount(const Dw::Renderer::RenderTexture* texture) const override;
+  void Bind(Dw::Renderer::RenderTexture* texture) const override;
 };
 
-class ShaderPatch final : public Face::IShaderPatch {
+class ShaderPatch final : public Vfx::RenderInterface::Renderer::IShaderPatch {
  public:
   bool First() override { return true; }
   void Second() override {}
   bool Third() override { return true; }
   bool Fourth() override { return true; }
-  DwRI::PixelShader* GetCurrentPatch() const override { return current_; }
-  bool SetCurrentPatch(DwRI::PixelShader* patch) override {
+  Dw::RenderInterface::PixelShader* GetCurrentPatch() const override { return current_; }
+  bool SetCurrentPatch(Dw::RenderInterface::PixelShader* patch) override {
     current_ = patch;
     return true;
   }
@@ -60,7 +58,7 @@ class ShaderPatch final : public Face::IShaderPatch {
   bool Tenth() override { return true; }
 
  private:
-  DwRI::PixelShader* current_ = nullptr;
+  Dw::RenderInterface::PixelShader* current_ = nullptr;
 };
 
-}  // namespace YORB::Ulka::Engine::UlkaVfx::Renderer
+}  // namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer

@@ -7,6 +7,10 @@
 #include "src/Dw/Texture.h"
 #include "src/Dw/VertexDeclaration.h"
 
+namespace DwRI = YORB::Ulka::Engine::Dw::RenderInterface;
+
+namespace Face = YORB::Ulka::Engine::Vfx::RenderInterface;
+
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "src/Dw/ShaderConstantTable.h"
 #include "src/Dw/Shaders.h"
 
+namespace Face = YORB::Ulka::Engine::Vfx::RenderInterface;
+
 namespace YORB::Ulka::Engine::UlkaVfx::RenderInterface {
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Memory/Handle.h"
+#include "src/Memory/MemoryHandle.h"
 #include "src/Vfx/IVfxObject/IHandleAdapter.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {

@@ -6,7 +6,7 @@
 #include "platform/Shell/ShellTypes.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class BaseTexture;
@@ -23,8 +23,6 @@ struct VertexElement;
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface
 
 namespace YORB::Ulka::Engine::Vfx::RenderInterface {
-
-namespace Handle = ::YORB::Ulka::Engine::Dw::RenderInterface;
 
 // The device the effects engine draws through: render, sampler and stencil
 // states in the engine's own enumerations, textures, programs and their
@@ -83,7 +81,7 @@ class ICore : public Common::Object {
                              std::uint32_t pass) = 0;
 
   // Pixel samplers.
-  virtual void SetTexture(int stage, Handle::BaseTexture* texture) = 0;
+  virtual void SetTexture(int stage, Dw::RenderInterface::BaseTexture* texture) = 0;
   virtual void SetSamplerBorderColor(int sampler, std::uint32_t colour) = 0;
   virtual void SetSamplerMipAndAnisotropy(int sampler, std::uint16_t maxMip, std::uint16_t value,
                                           std::uint8_t maxAnisotropy) = 0;
@@ -93,15 +91,15 @@ class ICore : public Common::Object {
                                 float lodBias) = 0;
 
   // Vertex samplers 0-3.
-  virtual void SetVertexTexture(int n, Handle::BaseTexture* texture) = 0;
+  virtual void SetVertexTexture(int n, Dw::RenderInterface::BaseTexture* texture) = 0;
   virtual void SetVertexSamplerAddress(int n, std::uint32_t u, std::uint32_t v) = 0;
   virtual void SetVertexSamplerBorderColor(int n, std::uint32_t colour) = 0;
   virtual void SetVertexSamplerLodBias(int n, float bias) = 0;
   virtual void SetVertexSamplerMaxMipLevel(int n, std::uint16_t level, std::uint16_t value) = 0;
 
   // Programs and constants.
-  virtual void SetVertexShader(Handle::VertexShader* shader) = 0;
-  virtual void SetPixelShader(Handle::PixelShader* shader) = 0;
+  virtual void SetVertexShader(Dw::RenderInterface::VertexShader* shader) = 0;
+  virtual void SetPixelShader(Dw::RenderInterface::PixelShader* shader) = 0;
   virtual void SetDefaultVertexShader(int index) = 0;
   virtual void SetDefaultPixelShader(int index) = 0;
   virtual void SetVertexShaderConstantF(std::uint32_t first, const float* data, std::uint32_t count) = 0;
@@ -120,10 +118,10 @@ class ICore : public Common::Object {
                                        const Math::Vector& third) = 0;
 
   // Streams and drawing (draws with a count of 0 draw nothing).
-  virtual void SetVertexStream(int stream, Handle::VertexBuffer* buffer, std::uint32_t offset,
+  virtual void SetVertexStream(int stream, Dw::RenderInterface::VertexBuffer* buffer, std::uint32_t offset,
                                std::uint32_t stride) = 0;
-  virtual void ApplyVertexStreams(const Handle::VertexDeclaration* declaration) = 0;
-  virtual void SetIndices(Handle::IndexBuffer* buffer) = 0;
+  virtual void ApplyVertexStreams(const Dw::RenderInterface::VertexDeclaration* declaration) = 0;
+  virtual void SetIndices(Dw::RenderInterface::IndexBuffer* buffer) = 0;
   virtual void ResetStreams() = 0;
   virtual void DrawPrimitive(int code, std::uint32_t firstVertex, std::uint32_t count) = 0;
   virtual void DrawIndexedPrimitive(int code, std::uint32_t minVertex, std::uint32_t maxVertex,
@@ -152,57 +150,67 @@ class ICore : public Common::Object {
   virtual std::uint32_t* GetViewportRect(std::uint32_t* out) const = 0;
 
   // Render targets and surfaces (a width or height of 0 counts as 1).
-  virtual Handle::Surface* CreateRenderTargetSurface(std::uint32_t width, std::uint32_t height,
-                                                     std::uint32_t format, std::uint32_t multisample) = 0;
-  virtual Handle::Surface* CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height,
-                                                     std::uint32_t format, std::uint32_t multisample) = 0;
-  virtual bool SetRenderTarget0(Handle::Surface* surface) = 0;
-  virtual bool SetRenderTarget(int index, Handle::Surface* surface) = 0;
-  virtual Handle::Surface* GetRenderTarget(int index) const = 0;
-  virtual bool SetDepthStencil(Handle::Surface* surface) = 0;
-  virtual Handle::Surface* GetDepthStencil() const = 0;
-  virtual Handle::Surface* GetBackBuffer() const = 0;
-  virtual Handle::Surface* GetBackBufferDepth() const = 0;
+  virtual Dw::RenderInterface::Surface* CreateRenderTargetSurface(std::uint32_t width, std::uint32_t height,
+                                                                  std::uint32_t format,
+                                                                  std::uint32_t multisample) = 0;
+  virtual Dw::RenderInterface::Surface* CreateDepthStencilSurface(std::uint32_t width, std::uint32_t height,
+                                                                  std::uint32_t format,
+                                                                  std::uint32_t multisample) = 0;
+  virtual bool SetRenderTarget0(Dw::RenderInterface::Surface* surface) = 0;
+  virtual bool SetRenderTarget(int index, Dw::RenderInterface::Surface* surface) = 0;
+  virtual Dw::RenderInterface::Surface* GetRenderTarget(int index) const = 0;
+  virtual bool SetDepthStencil(Dw::RenderInterface::Surface* surface) = 0;
+  virtual Dw::RenderInterface::Surface* GetDepthStencil() const = 0;
+  virtual Dw::RenderInterface::Surface* GetBackBuffer() const = 0;
+  virtual Dw::RenderInterface::Surface* GetBackBufferDepth() const = 0;
   // Nothing when either surface is null.
-  virtual void CopySurface(Handle::Surface* source, const Platform::D3D9::RECT* sourceRect,
-                           Handle::Surface* destination, const Platform::D3D9::RECT* destinationRect,
-                           int filter) = 0;
-  virtual void ResolveAspectDifference(int mode, Handle::Surface* source, Handle::Surface* destination,
-                                       float sourceAspect, float destinationAspect, int copyMode) = 0;
-  virtual bool CreateRenderTargets(Handle::Surface* second, Handle::Surface* third,
-                                   Handle::Surface* fourth) = 0;
+  virtual void CopySurface(Dw::RenderInterface::Surface* source, const Platform::D3D9::RECT* sourceRect,
+                           Dw::RenderInterface::Surface* destination,
+                           const Platform::D3D9::RECT* destinationRect, int filter) = 0;
+  virtual void ResolveAspectDifference(int mode, Dw::RenderInterface::Surface* source,
+                                       Dw::RenderInterface::Surface* destination, float sourceAspect,
+                                       float destinationAspect, int copyMode) = 0;
+  virtual bool CreateRenderTargets(Dw::RenderInterface::Surface* second, Dw::RenderInterface::Surface* third,
+                                   Dw::RenderInterface::Surface* fourth) = 0;
 
   // Resources (null when the render layer refuses).
-  virtual Handle::VertexBuffer* CreateVertexBuffer(std::uint32_t size, std::uint32_t usage,
-                                                   std::uint32_t pool, const void* data) = 0;
-  virtual Handle::IndexBuffer* CreateIndexBuffer(std::uint32_t size, std::uint32_t usage, std::uint32_t pool,
-                                                 std::uint32_t indexFormat, const void* data) = 0;
-  virtual Handle::VertexDeclaration* CreateVertexDeclaration(const Handle::VertexElement* elements) = 0;
-  virtual Handle::BaseTexture* CreateTextureFromMemory(const void* image, std::uint32_t size) = 0;
-  virtual Handle::BaseTexture* CreateTextureFromDescription(std::uint32_t kind, std::uint32_t width,
-                                                            std::uint32_t height, std::uint32_t levels,
-                                                            std::uint32_t usage, std::uint32_t format,
-                                                            std::uint32_t pool) = 0;
-  virtual Handle::BaseTexture* CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
-                                             std::uint32_t usage, std::uint32_t format,
-                                             std::uint32_t pool) = 0;
-  virtual Handle::CubeTexture* CreateCubeTexture(std::uint32_t width, std::uint32_t height,
-                                                 std::uint32_t levels, std::uint32_t usage,
-                                                 std::uint32_t format, std::uint32_t pool) = 0;
-  virtual Handle::VolumeTexture* CreateVolumeTexture(std::uint32_t width, std::uint32_t height,
-                                                     std::uint32_t depth, std::uint32_t levels,
-                                                     std::uint32_t usage, std::uint32_t format,
-                                                     std::uint32_t pool) = 0;
-  virtual Handle::BaseTexture* CreateTextureVariant(const void* image, std::uint32_t option,
-                                                    std::uint32_t size) = 0;
-  virtual Handle::BaseTexture* CreateTextureFromFile(const char* path, std::uint32_t pool) = 0;
-  virtual Handle::BaseTexture* CreateResourceVariant(int kind, const void* image, std::uint32_t size) = 0;
-  virtual Handle::VertexShader* CreateVertexShaderFromBuffer(std::uint32_t first, std::uint32_t second,
-                                                             std::uint32_t third, const void* compiled) = 0;
-  virtual Handle::VertexShader* CreateVertexShader(const void* code, std::uint32_t unused) = 0;
-  virtual Handle::PixelShader* CreatePixelShaderFromBuffer(std::uint32_t first, std::uint32_t second,
-                                                           std::uint32_t size, const void* compiled) = 0;
-  virtual Handle::PixelShader* CreatePixelShader(const void* code, std::uint32_t unused) = 0;
+  virtual Dw::RenderInterface::VertexBuffer* CreateVertexBuffer(std::uint32_t size, std::uint32_t usage,
+                                                                std::uint32_t pool, const void* data) = 0;
+  virtual Dw::RenderInterface::IndexBuffer* CreateIndexBuffer(std::uint32_t size, std::uint32_t usage,
+                                                              std::uint32_t pool, std::uint32_t indexFormat,
+                                                              const void* data) = 0;
+  virtual Dw::RenderInterface::VertexDeclaration* CreateVertexDeclaration(
+      const Dw::RenderInterface::VertexElement* elements) = 0;
+  virtual Dw::RenderInterface::BaseTexture* CreateTextureFromMemory(const void* image,
+                                                                    std::uint32_t size) = 0;
+  virtual Dw::RenderInterface::BaseTexture* CreateTextureFromDescription(
+      std::uint32_t kind, std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+      std::uint32_t usage, std::uint32_t format, std::uint32_t pool) = 0;
+  virtual Dw::RenderInterface::BaseTexture* CreateTexture(std::uint32_t width, std::uint32_t height,
+                                                          std::uint32_t levels, std::uint32_t usage,
+                                                          std::uint32_t format, std::uint32_t pool) = 0;
+  virtual Dw::RenderInterface::CubeTexture* CreateCubeTexture(std::uint32_t width, std::uint32_t height,
+                                                              std::uint32_t levels, std::uint32_t usage,
+                                                              std::uint32_t format, std::uint32_t pool) = 0;
+  virtual Dw::RenderInterface::VolumeTexture* CreateVolumeTexture(std::uint32_t width, std::uint32_t height,
+                                                                  std::uint32_t depth, std::uint32_t levels,
+                                                                  std::uint32_t usage, std::uint32_t format,
+                                                                  std::uint32_t pool) = 0;
+  virtual Dw::RenderInterface::BaseTexture* CreateTextureVariant(const void* image, std::uint32_t option,
+                                                                 std::uint32_t size) = 0;
+  virtual Dw::RenderInterface::BaseTexture* CreateTextureFromFile(const char* path, std::uint32_t pool) = 0;
+  virtual Dw::RenderInterface::BaseTexture* CreateResourceVariant(int kind, const void* image,
+                                                                  std::uint32_t size) = 0;
+  virtual Dw::RenderInterface::VertexShader* CreateVertexShaderFromBuffer(std::uint32_t first,
+                                                                          std::uint32_t second,
+                                                                          std::uint32_t third,
+                                                                          const void* compiled) = 0;
+  virtual Dw::RenderInterface::VertexShader* CreateVertexShader(const void* code, std::uint32_t unused) = 0;
+  virtual Dw::RenderInterface::PixelShader* CreatePixelShaderFromBuffer(std::uint32_t first,
+                                                                        std::uint32_t second,
+                                                                        std::uint32_t size,
+                                                                        const void* compiled) = 0;
+  virtual Dw::RenderInterface::PixelShader* CreatePixelShader(const void* code, std::uint32_t unused) = 0;
 
   // Scenes.
   virtual bool IsInScene() const = 0;
@@ -214,7 +222,7 @@ class ICore : public Common::Object {
   virtual void EndSceneDefault() = 0;
   // Presents, then binds the display's back buffer and depth surface as
   // the targets again; answers the depth surface.
-  virtual Handle::Surface* Present() = 0;
+  virtual Dw::RenderInterface::Surface* Present() = 0;
   virtual void Flush() = 0;
 
   // Start-up and displays. The settings are the render layer's start
@@ -223,16 +231,16 @@ class ICore : public Common::Object {
   virtual bool InitializeDefault() = 0;
   virtual void Finalize() = 0;
   // A display over an existing window, on the first adapter, windowed.
-  virtual Handle::Display* CreateDisplayDefault(Platform::HWND window, int backBufferFormat, int depthFormat,
-                                                int multisample) = 0;
+  virtual Dw::RenderInterface::Display* CreateDisplayDefault(Platform::HWND window, int backBufferFormat,
+                                                             int depthFormat, int multisample) = 0;
   // A display with its own window in a screen mode (0: the default mode).
-  virtual Handle::Display* CreateDisplay(int screenMode, int backBufferFormat, int depthFormat,
-                                         int multisample) = 0;
-  virtual Platform::HWND GetDisplayHandle(const Handle::Display* display) const = 0;
+  virtual Dw::RenderInterface::Display* CreateDisplay(int screenMode, int backBufferFormat, int depthFormat,
+                                                      int multisample) = 0;
+  virtual Platform::HWND GetDisplayHandle(const Dw::RenderInterface::Display* display) const = 0;
   virtual void* GetRenderLayerObject() const = 0;
-  virtual void DestroyDisplay(Handle::Display* display) = 0;
-  virtual Handle::Display* GetCurrentDisplay() const = 0;
-  virtual bool SetCurrentDisplay(Handle::Display* display) = 0;
+  virtual void DestroyDisplay(Dw::RenderInterface::Display* display) = 0;
+  virtual Dw::RenderInterface::Display* GetCurrentDisplay() const = 0;
+  virtual bool SetCurrentDisplay(Dw::RenderInterface::Display* display) = 0;
   virtual bool IsDeviceReady() const = 0;
   // The current display's aspect (height / width); 0 without a display.
   virtual float GetDisplayValue() const = 0;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/RenderInterface/ResourceFaces.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
@@ -18,46 +18,41 @@ struct CurrentDrawState;
 class RenderTexture;
 }  // namespace YORB::Ulka::Engine::Dw::Renderer
 
-namespace YORB::Ulka::Engine::Vfx::Renderer {
-
-namespace RendererHandle = ::YORB::Ulka::Engine::Dw::Renderer;
-namespace Handle = ::YORB::Ulka::Engine::Dw::RenderInterface;
+namespace YORB::Ulka::Engine::Vfx::RenderInterface::Renderer {
 
 class IVertexShader : public Common::Object {
  public:
-  virtual Handle::VertexShader* GetShader(const RendererHandle::VertexShader* shader) const = 0;
+  virtual Dw::RenderInterface::VertexShader* GetShader(const Dw::Renderer::VertexShader* shader) const = 0;
 };
 
 class IPixelShader : public Common::Object {
  public:
-  virtual Handle::PixelShader* GetShader(const RendererHandle::PixelShader* shader) const = 0;
+  virtual Dw::RenderInterface::PixelShader* GetShader(const Dw::Renderer::PixelShader* shader) const = 0;
   // Every constant driver of the program sets its constants for the view.
-  virtual void ApplyDrivers(RendererHandle::PixelShader* shader,
-                            RendererHandle::DrawContext& context) const = 0;
+  virtual void ApplyDrivers(Dw::Renderer::PixelShader* shader, Dw::Renderer::DrawContext& context) const = 0;
 };
 
 class IRenderState : public Common::Object {
  public:
   // The programs the view's state holds (null: effect drawing keeps its own).
-  virtual RendererHandle::VertexShader* GetVertexShader(
-      const RendererHandle::CurrentDrawState& state) const = 0;
-  virtual RendererHandle::PixelShader* GetPixelShader(
-      const RendererHandle::CurrentDrawState& state) const = 0;
+  virtual Dw::Renderer::VertexShader* GetVertexShader(const Dw::Renderer::CurrentDrawState& state) const = 0;
+  virtual Dw::Renderer::PixelShader* GetPixelShader(const Dw::Renderer::CurrentDrawState& state) const = 0;
 };
 
 class IRenderTexture : public Common::Object {
  public:
   // Of the first colour texture, or of the depth texture without one.
-  virtual std::uint32_t GetWidth(const RendererHandle::RenderTexture* texture) const = 0;
-  virtual std::uint32_t GetHeight(const RendererHandle::RenderTexture* texture) const = 0;
-  virtual RenderInterface::Format GetFormat(const RendererHandle::RenderTexture* texture) const = 0;
+  virtual std::uint32_t GetWidth(const Dw::Renderer::RenderTexture* texture) const = 0;
+  virtual std::uint32_t GetHeight(const Dw::Renderer::RenderTexture* texture) const = 0;
+  virtual RenderInterface::Format GetFormat(const Dw::Renderer::RenderTexture* texture) const = 0;
   // Null beyond the colour textures.
-  virtual Handle::BaseTexture* GetColorTexture(const RendererHandle::RenderTexture* texture,
-                                               std::int32_t index) const = 0;
-  virtual Handle::BaseTexture* GetDepthTexture(const RendererHandle::RenderTexture* texture) const = 0;
-  virtual std::int32_t GetColorCount(const RendererHandle::RenderTexture* texture) const = 0;
+  virtual Dw::RenderInterface::BaseTexture* GetColorTexture(const Dw::Renderer::RenderTexture* texture,
+                                                            std::int32_t index) const = 0;
+  virtual Dw::RenderInterface::BaseTexture* GetDepthTexture(
+      const Dw::Renderer::RenderTexture* texture) const = 0;
+  virtual std::int32_t GetColorCount(const Dw::Renderer::RenderTexture* texture) const = 0;
   // Its level-0 surfaces become the render targets (the rest cleared).
-  virtual void Bind(RendererHandle::RenderTexture* texture) const = 0;
+  virtual void Bind(Dw::Renderer::RenderTexture* texture) const = 0;
 };
 
 // The operations without a name of their own are stubs with fixed answers.
@@ -67,8 +62,8 @@ class IShaderPatch : public Common::Object {
   virtual void Second() = 0;  // nothing
   virtual bool Third() = 0;   // true
   virtual bool Fourth() = 0;  // true
-  virtual Handle::PixelShader* GetCurrentPatch() const = 0;
-  virtual bool SetCurrentPatch(Handle::PixelShader* patch) = 0;
+  virtual Dw::RenderInterface::PixelShader* GetCurrentPatch() const = 0;
+  virtual bool SetCurrentPatch(Dw::RenderInterface::PixelShader* patch) = 0;
   // The current patch becomes the bound pixel program (none for null).
   virtual bool ApplyCurrentPatch() = 0;
   // One register of pixel constants at the handle's register in the
@@ -78,4 +73,4 @@ class IShaderPatch : public Common::Object {
   virtual bool Tenth() = 0;  // true
 };
 
-}  // namespace YORB::Ulka::Engine::Vfx::Renderer
+}  // namespace YORB::Ulka::Engine::Vfx::RenderInterface::Renderer

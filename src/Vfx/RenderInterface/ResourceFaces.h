@@ -8,7 +8,7 @@
 
 #include "platform/D3D9/D3D9Types.h"
 #include "src/Dw/Surface.h"
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 namespace Platform::D3D9 {
 class IDirect3DBaseTexture9;
@@ -29,8 +29,6 @@ class PixelShader;
 }  // namespace YORB::Ulka::Engine::Dw::RenderInterface
 
 namespace YORB::Ulka::Engine::Vfx::RenderInterface {
-
-namespace Handle = ::YORB::Ulka::Engine::Dw::RenderInterface;
 
 // One-member value types of the faces' answers.
 struct Format {
@@ -67,7 +65,7 @@ namespace D3D9 {
 class ID3D9Texture : public Common::Object {
  public:
   virtual Platform::D3D9::IDirect3DBaseTexture9* GetDeviceTexture(
-      const Handle::BaseTexture* texture) const = 0;
+      const Dw::RenderInterface::BaseTexture* texture) const = 0;
 };
 }  // namespace D3D9
 
@@ -75,16 +73,17 @@ namespace Detail {
 class ITextureDetail : public D3D9::ID3D9Texture {
  public:
   // Destroys the render layer's object; nothing for null.
-  virtual void Release(Handle::BaseTexture* texture) const = 0;
+  virtual void Release(Dw::RenderInterface::BaseTexture* texture) const = 0;
   // True when the object has no Direct3D texture.
-  virtual bool IsNull(const Handle::BaseTexture* texture) const = 0;
-  virtual std::uint32_t GetWidth(const Handle::BaseTexture* texture) const = 0;
-  virtual std::uint32_t GetHeight(const Handle::BaseTexture* texture) const = 0;
-  virtual Format GetFormat(const Handle::BaseTexture* texture) const = 0;
+  virtual bool IsNull(const Dw::RenderInterface::BaseTexture* texture) const = 0;
+  virtual std::uint32_t GetWidth(const Dw::RenderInterface::BaseTexture* texture) const = 0;
+  virtual std::uint32_t GetHeight(const Dw::RenderInterface::BaseTexture* texture) const = 0;
+  virtual Format GetFormat(const Dw::RenderInterface::BaseTexture* texture) const = 0;
   // 0 two-dimensional, 1 volume, 2 cube.
-  virtual std::uint32_t GetKind(const Handle::BaseTexture* texture) const = 0;
-  virtual std::uint32_t GetLevelCount(const Handle::BaseTexture* texture) const = 0;
-  virtual Handle::TextureDescriptor GetDescription(const Handle::BaseTexture* texture) const = 0;
+  virtual std::uint32_t GetKind(const Dw::RenderInterface::BaseTexture* texture) const = 0;
+  virtual std::uint32_t GetLevelCount(const Dw::RenderInterface::BaseTexture* texture) const = 0;
+  virtual Dw::RenderInterface::TextureDescriptor GetDescription(
+      const Dw::RenderInterface::BaseTexture* texture) const = 0;
 };
 }  // namespace Detail
 
@@ -93,14 +92,14 @@ class IBaseTexture : public Detail::ITextureDetail {
  public:
   // Every face and level from a texture image (header of `headerSize`
   // bytes, pixel data of `dataSize` bytes); answers the faces written.
-  virtual std::uint32_t UploadImage(Handle::BaseTexture* texture, const void* header,
+  virtual std::uint32_t UploadImage(Dw::RenderInterface::BaseTexture* texture, const void* header,
                                     std::uint32_t headerSize, const void* data,
                                     std::uint32_t dataSize) const = 0;
   // The level surface of a face and level; null beyond the texture.
-  virtual Handle::Surface* GetSurfaceLevel(const Handle::BaseTexture* texture, std::uint32_t face,
-                                           std::uint32_t level) const = 0;
+  virtual Dw::RenderInterface::Surface* GetSurfaceLevel(const Dw::RenderInterface::BaseTexture* texture,
+                                                        std::uint32_t face, std::uint32_t level) const = 0;
   // One level of one face from memory laid out in `format`.
-  virtual void UploadLevel(Handle::BaseTexture* texture, std::uint32_t face, std::uint32_t level,
+  virtual void UploadLevel(Dw::RenderInterface::BaseTexture* texture, std::uint32_t face, std::uint32_t level,
                            std::uint32_t format, const void* data, std::uint32_t unused) const = 0;
 };
 class ITexture : public IBaseTexture {};
@@ -112,28 +111,30 @@ class ICubeTexture : public IBaseTexture {};
 namespace D3D9 {
 class ID3D9Surface : public Common::Object {
  public:
-  virtual Platform::D3D9::IDirect3DSurface9* GetDeviceSurface(const Handle::Surface* surface) const = 0;
+  virtual Platform::D3D9::IDirect3DSurface9* GetDeviceSurface(
+      const Dw::RenderInterface::Surface* surface) const = 0;
 };
 }  // namespace D3D9
 
 namespace Detail {
 class ISurfaceDetail : public D3D9::ID3D9Surface {
  public:
-  virtual bool IsNull(const Handle::Surface* surface) const = 0;
-  virtual Handle::SurfaceDescriptor GetDescription(const Handle::Surface* surface) const = 0;
+  virtual bool IsNull(const Dw::RenderInterface::Surface* surface) const = 0;
+  virtual Dw::RenderInterface::SurfaceDescriptor GetDescription(
+      const Dw::RenderInterface::Surface* surface) const = 0;
 };
 }  // namespace Detail
 
 class ISurface : public Detail::ISurfaceDetail {
  public:
-  virtual std::uint32_t GetWidth(const Handle::Surface* surface) const = 0;
-  virtual std::uint32_t GetHeight(const Handle::Surface* surface) const = 0;
+  virtual std::uint32_t GetWidth(const Dw::RenderInterface::Surface* surface) const = 0;
+  virtual std::uint32_t GetHeight(const Dw::RenderInterface::Surface* surface) const = 0;
   // The description's fifth value.
-  virtual std::uint32_t GetDepth(const Handle::Surface* surface) const = 0;
-  virtual Format GetFormat(const Handle::Surface* surface) const = 0;
-  virtual MultiSampleType GetMultiSampleType(const Handle::Surface* surface) const = 0;
+  virtual std::uint32_t GetDepth(const Dw::RenderInterface::Surface* surface) const = 0;
+  virtual Format GetFormat(const Dw::RenderInterface::Surface* surface) const = 0;
+  virtual MultiSampleType GetMultiSampleType(const Dw::RenderInterface::Surface* surface) const = 0;
   // Width x height 32-bit pixels of a render target, rows back to back.
-  virtual void ReadPixels(const Handle::Surface* surface, void* destination) const = 0;
+  virtual void ReadPixels(const Dw::RenderInterface::Surface* surface, void* destination) const = 0;
 };
 
 // ---- vertex declarations ----
@@ -142,7 +143,7 @@ namespace D3D9 {
 class ID3D9VertexDeclaration : public Common::Object {
  public:
   virtual Platform::D3D9::IDirect3DVertexDeclaration9* GetDeviceDeclaration(
-      const Handle::VertexDeclaration* declaration) const = 0;
+      const Dw::RenderInterface::VertexDeclaration* declaration) const = 0;
 };
 }  // namespace D3D9
 
@@ -150,8 +151,8 @@ namespace Detail {
 // (The engine's own spelling of the name.)
 class IVertexDeclaraionDetail : public D3D9::ID3D9VertexDeclaration {
  public:
-  virtual void Release(Handle::VertexDeclaration* declaration) const = 0;
-  virtual bool IsNull(const Handle::VertexDeclaration* declaration) const = 0;
+  virtual void Release(Dw::RenderInterface::VertexDeclaration* declaration) const = 0;
+  virtual bool IsNull(const Dw::RenderInterface::VertexDeclaration* declaration) const = 0;
 };
 }  // namespace Detail
 
@@ -187,23 +188,25 @@ class IBufferDetail : public Base {
   virtual Desc GetDescription(const Buffer* buffer) const = 0;
 };
 
-using VertexBufferBase =
-    D3D9::ID3D9Buffer<VertexBufferDesc, Platform::D3D9::IDirect3DVertexBuffer9, Handle::VertexBuffer>;
-using IndexBufferBase =
-    D3D9::ID3D9Buffer<IndexBufferDesc, Platform::D3D9::IDirect3DIndexBuffer9, Handle::IndexBuffer>;
-class IVertexBufferDetail : public IBufferDetail<VertexBufferBase, Handle::VertexBuffer, VertexBufferDesc> {};
-class IIndexBufferDetail : public IBufferDetail<IndexBufferBase, Handle::IndexBuffer, IndexBufferDesc> {};
+using VertexBufferBase = D3D9::ID3D9Buffer<VertexBufferDesc, Platform::D3D9::IDirect3DVertexBuffer9,
+                                           Dw::RenderInterface::VertexBuffer>;
+using IndexBufferBase = D3D9::ID3D9Buffer<IndexBufferDesc, Platform::D3D9::IDirect3DIndexBuffer9,
+                                          Dw::RenderInterface::IndexBuffer>;
+class IVertexBufferDetail
+    : public IBufferDetail<VertexBufferBase, Dw::RenderInterface::VertexBuffer, VertexBufferDesc> {};
+class IIndexBufferDetail
+    : public IBufferDetail<IndexBufferBase, Dw::RenderInterface::IndexBuffer, IndexBufferDesc> {};
 }  // namespace Detail
 
 class IVertexBuffer : public Detail::IVertexBufferDetail {};
 
 class IIndexBuffer : public Detail::IIndexBufferDetail {
  public:
-  virtual IndexFormat GetIndexFormat(const Handle::IndexBuffer* buffer) const = 0;
+  virtual IndexFormat GetIndexFormat(const Dw::RenderInterface::IndexBuffer* buffer) const = 0;
   // 2 for 16-bit indices, 4 for 32-bit, 0 for another format.
-  virtual std::uint32_t GetIndexSize(const Handle::IndexBuffer* buffer) const = 0;
+  virtual std::uint32_t GetIndexSize(const Dw::RenderInterface::IndexBuffer* buffer) const = 0;
   // The size over the index size; 0 for another format.
-  virtual std::uint32_t GetIndexCount(const Handle::IndexBuffer* buffer) const = 0;
+  virtual std::uint32_t GetIndexCount(const Dw::RenderInterface::IndexBuffer* buffer) const = 0;
 };
 
 // ---- shaders ----
@@ -241,7 +244,8 @@ class IShaderDetail : public Base {
 };
 }  // namespace Detail
 
-class IVertexShader : public Detail::IShaderDetail<D3D9::ID3D9HlslShader, Handle::VertexShader> {};
-class IPixelShader : public Detail::IShaderDetail<D3D9::ID3D9HlslShader, Handle::PixelShader> {};
+class IVertexShader : public Detail::IShaderDetail<D3D9::ID3D9HlslShader, Dw::RenderInterface::VertexShader> {
+};
+class IPixelShader : public Detail::IShaderDetail<D3D9::ID3D9HlslShader, Dw::RenderInterface::PixelShader> {};
 
 }  // namespace YORB::Ulka::Engine::Vfx::RenderInterface

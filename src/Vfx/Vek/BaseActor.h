@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/Common/Memory/Allocator.h"
-#include "src/Vfx/Common/Object.h"
 #include "src/Vfx/IVfxObject/IActor.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/IVfxObject/IEffectResolver.h"
 
 namespace YORB::Ulka::Engine::Common::ISceneObject {

@@ -13,6 +13,8 @@
 #include "Application/Main/CharacterPreset.h"
 #include "tests/Application/TestFolder.h"
 
+namespace ApplicationTest = Application::ApplicationTest;
+
 namespace {
 
 using Application::Main::BenchmarkCharacter;

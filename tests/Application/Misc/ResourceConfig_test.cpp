@@ -11,6 +11,8 @@
 #include "Application/Misc/UserConfig.h"
 #include "UserFileSupport.h"
 
+namespace UserFileTest = Application::Misc::UserFileTest;
+
 namespace {
 
 using Application::Misc::GameConfig;

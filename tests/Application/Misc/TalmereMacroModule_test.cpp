@@ -10,6 +10,8 @@
 #include "UserFileSupport.h"
 #include "yorb/Crypt/SimpleString.h"
 
+namespace UserFileTest = Application::Misc::UserFileTest;
+
 namespace {
 
 using Application::Misc::TalmereMacroModule;

@@ -7,6 +7,8 @@
 #include "Component/source/Sound/Sound.h"
 #include "tests/Component/source/Sound/RecordingSoundDriver.h"
 
+namespace SoundTest = Component::Sound::SoundTest;
+
 namespace {
 
 using Application::Misc::TalmereSoundModule;

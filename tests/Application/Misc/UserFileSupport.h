@@ -5,7 +5,7 @@
 
 #include "support/ResourceTestFiles.h"
 
-namespace UserFileTest {
+namespace Application::Misc::UserFileTest {
 
 using ResourceTest::UserRoot;
 
@@ -23,4 +23,4 @@ inline std::string Scramble(const std::string& text) {
   return out;
 }
 
-}  // namespace UserFileTest
+}  // namespace Application::Misc::UserFileTest

@@ -14,6 +14,8 @@
 
 #include "TestVideo.h"
 
+namespace MediaTest = Platform::DirectShow::MediaTest;
+
 namespace {
 
 using namespace Platform::DirectShow;

@@ -14,7 +14,7 @@ extern "C" {
 #include <cstring>
 #include <string>
 
-namespace MediaTest {
+namespace Platform::DirectShow::MediaTest {
 
 struct Rgb {
   std::uint8_t r, g, b;
@@ -92,4 +92,4 @@ bool WriteTestMovie(const std::string& path, int width, int height, int frames, 
   return ok;
 }
 
-}  // namespace MediaTest
+}  // namespace Platform::DirectShow::MediaTest

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 
 namespace Platform {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 
 namespace Platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Kernel/ErrorMap.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 namespace Platform {
 namespace {

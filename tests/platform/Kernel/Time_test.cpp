@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 
 namespace Platform {
 namespace {

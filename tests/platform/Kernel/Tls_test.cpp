@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Kernel/ErrorMap.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Sync.h"
-#include "platform/Kernel/Thread.h"
 
 namespace Platform {
 namespace {

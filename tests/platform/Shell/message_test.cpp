@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/Time.h"
 #include "platform/Shell/Window.h"
 

@@ -13,7 +13,7 @@
 #include "platform/XAudio2/AudioOutput.h"
 #include "platform/XAudio2/XAudio2.h"
 
-namespace XAudio2Test {
+namespace Platform::XAudio2::XAudio2Test {
 
 using namespace Platform;
 using namespace Platform::XAudio2;
@@ -137,4 +137,4 @@ class CountingCallback : public IXAudio2VoiceCallback {
   std::vector<void*> ended;
 };
 
-}  // namespace XAudio2Test
+}  // namespace Platform::XAudio2::XAudio2Test

@@ -16,7 +16,7 @@ extern "C" {
 #include "platform/XAudio2/MsAdpcm.h"
 #include "tools/AudioCodec/AudioEncoder.h"
 
-namespace XAudio2Test {
+namespace Platform::XAudio2::XAudio2Test {
 namespace {
 
 // FFmpeg's decoder output as interleaved floats (16-bit samples / 32768,
@@ -393,4 +393,4 @@ TEST(XAudio2Codecs, XwmaPacketTablesThatDoNotGrowOrPointPastTheBufferAreRefused)
 }
 
 }  // namespace
-}  // namespace XAudio2Test
+}  // namespace Platform::XAudio2::XAudio2Test

@@ -15,7 +15,7 @@
 #include "platform/XAudio2/XAudio2Fx.h"
 #include "platform/XAudio2/Xapo.h"
 
-namespace XAudio2Test {
+namespace Platform::XAudio2::XAudio2Test {
 namespace {
 
 constexpr UINT32 kRate = 48000;
@@ -780,4 +780,4 @@ TEST(XAudio2Mixer, PerformanceDataCountsTheMixingTimeSinceTheLastQuery) {
 }
 
 }  // namespace
-}  // namespace XAudio2Test
+}  // namespace Platform::XAudio2::XAudio2Test

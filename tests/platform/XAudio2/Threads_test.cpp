@@ -9,7 +9,7 @@
 #include "CaptureEngine.h"
 #include "platform/XAudio2/XAudio2Fx.h"
 
-namespace XAudio2Test {
+namespace Platform::XAudio2::XAudio2Test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -192,4 +192,4 @@ TEST(XAudio2Threads, SdlDummyDevicePacesTheMixerInRealTime) {
 }
 
 }  // namespace
-}  // namespace XAudio2Test
+}  // namespace Platform::XAudio2::XAudio2Test

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Kernel/Debug.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 namespace YORB::Ulka::Engine::Common {
 namespace {

@@ -10,8 +10,10 @@
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
-namespace YORB::Ulka::Engine::Math {
+namespace YORB::Ulka::Engine::Dw {
 namespace {
+
+using namespace YORB::Ulka::Engine::Math;
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -232,4 +234,4 @@ TEST(AffineMatrixTest, KeepsTheColumnsAndExpandsWithTheLastColumnRestored) {
 }
 
 }  // namespace
-}  // namespace YORB::Ulka::Engine::Math
+}  // namespace YORB::Ulka::Engine::Dw

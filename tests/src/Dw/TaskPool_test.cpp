@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 #include "src/Dw/ProcessorTopology.h"
 #include "src/Dw/TaskBase.h"
 #include "src/Dw/ThreadPinning.h"

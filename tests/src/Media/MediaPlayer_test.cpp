@@ -18,6 +18,8 @@
 #include "src/Memory/MemorySpace.h"
 #include "tests/platform/DirectShow/TestVideo.h"
 
+namespace MediaTest = Platform::DirectShow::MediaTest;
+
 namespace {
 
 using namespace Platform::D3D9;

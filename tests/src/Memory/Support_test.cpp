@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "src/Memory/CriticalSection.h"
 #include "src/Memory/CurrentSpaceStack.h"
 #include "src/Memory/FixedAllocatorCompound.h"
+#include "src/Memory/MemoryCriticalSection.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/Memory/Object.h"
 #include "src/Memory/PhysicsMemoryAllocator.h"

@@ -18,7 +18,7 @@
 #include "src/Sd/Driver/ISoundContainer.h"
 #include "src/Sd/Driver/IStreamReader.h"
 
-namespace SdTest {
+namespace YORB::Ulka::Engine::Sd::SdTest {
 
 namespace Sd = YORB::Ulka::Engine::Sd;
 
@@ -400,4 +400,4 @@ class MemoryReader : public Sd::Driver::IStreamReader {
   std::vector<std::uint8_t> data_;
 };
 
-}  // namespace SdTest
+}  // namespace YORB::Ulka::Engine::Sd::SdTest

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/Kernel/Time.h"
-#include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/ConfigReader.h"
 #include "src/Sd/Base/DynamicValue.h"
 #include "src/Sd/Base/IntrusiveList.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Base/SoundBlockPool.h"
 #include "src/Sd/Base/TimeBase.h"
 
 namespace {

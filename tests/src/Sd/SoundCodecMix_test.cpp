@@ -24,6 +24,9 @@
 #include "tools/AudioCodec/AudioEncoder.h"
 #include "tools/AudioCodec/OggVorbisEncoder.h"
 
+namespace SdTransferTest = YORB::Ulka::Engine::Sd::SdTransferTest;
+namespace SdPlaybackTest = YORB::Ulka::Engine::Sd::SdPlaybackTest;
+
 namespace {
 
 namespace Sd = YORB::Ulka::Engine::Sd;

@@ -20,6 +20,8 @@
 #include "src/Sd/SoundSystemService.h"
 #include "tools/SoundBank/SoundBankFiles.h"
 
+namespace SdTest = YORB::Ulka::Engine::Sd::SdTest;
+
 namespace {
 
 namespace Sd = YORB::Ulka::Engine::Sd;

@@ -16,15 +16,17 @@
 #include "src/Sd/Container/SoundContainer.h"
 #include "src/Sd/Container/SoundTrack.h"
 #include "src/Sd/Driver/SoundDriver.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/LayoutSoundPort.h"
 #include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/LayoutSoundDriverPort.h"
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 #include "tests/src/Sd/SoundPlaybackSupport.h"
+
+namespace SdPlaybackTest = YORB::Ulka::Engine::Sd::SdPlaybackTest;
 
 namespace {
 

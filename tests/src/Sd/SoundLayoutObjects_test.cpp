@@ -14,13 +14,13 @@
 #include "platform/Shell/Gdi.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/Objects/DebugView.h"
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
 #include "src/Sd/Layout/Objects/Obstructions.h"
 #include "src/Sd/Layout/Objects/ShapeSounds.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "tools/SoundLayout/SoundLayoutRecords.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/ToolRecords.h"
 #include "tools/SoundLayout/SoundLayoutRecords.h"
 

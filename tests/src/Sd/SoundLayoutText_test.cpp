@@ -14,12 +14,12 @@
 #include "platform/Shell/Gdi.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/ListenerManager.h"
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
 #include "src/Sd/Layout/Objects/Obstructions.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "tools/SoundLayout/SoundLayoutText.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "src/Sd/Base/LayoutSeams.h"
 #include "src/Sd/Layout/FwListenerManager.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/ListenerManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/SoundSystem.h"
 
 namespace {

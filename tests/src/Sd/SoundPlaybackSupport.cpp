@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-namespace SdPlaybackTest {
+namespace YORB::Ulka::Engine::Sd::SdPlaybackTest {
 
 namespace {
 
@@ -177,4 +177,4 @@ SoundBankFiles::Bytes MakeCategory(std::uint16_t number, std::uint8_t filterFlag
   return record;
 }
 
-}  // namespace SdPlaybackTest
+}  // namespace YORB::Ulka::Engine::Sd::SdPlaybackTest

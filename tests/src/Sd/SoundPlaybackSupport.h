@@ -11,7 +11,7 @@
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundBank/SoundBankFiles.h"
 
-namespace SdPlaybackTest {
+namespace YORB::Ulka::Engine::Sd::SdPlaybackTest {
 
 namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
 
@@ -118,4 +118,4 @@ SoundBankFiles::Bytes MakeCategory(std::uint16_t number, std::uint8_t filterFlag
                                    std::uint8_t defaultLive, std::int32_t defaultLiveValue,
                                    const std::vector<RuleSetup>& rules, std::uint8_t defaultNew = 0);
 
-}  // namespace SdPlaybackTest
+}  // namespace YORB::Ulka::Engine::Sd::SdPlaybackTest

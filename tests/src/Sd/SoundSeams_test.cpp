@@ -13,6 +13,8 @@
 #include "src/Sd/SoundSystem.h"
 #include "tests/src/Sd/SoundPlaybackSupport.h"
 
+namespace SdPlaybackTest = YORB::Ulka::Engine::Sd::SdPlaybackTest;
+
 namespace {
 
 namespace Sd = YORB::Ulka::Engine::Sd;

@@ -40,6 +40,10 @@
 #include "tools/AudioCodec/AudioEncoder.h"
 #include "tools/AudioCodec/OggVorbisEncoder.h"
 
+namespace SdTransferTest = YORB::Ulka::Engine::Sd::SdTransferTest;
+namespace SdTest = YORB::Ulka::Engine::Sd::SdTest;
+namespace SdPlaybackTest = YORB::Ulka::Engine::Sd::SdPlaybackTest;
+
 namespace {
 
 namespace Sd = YORB::Ulka::Engine::Sd;

@@ -15,6 +15,9 @@
 #include "tests/src/Sd/SoundTransferSupport.h"
 #include "tools/SoundBank/SoundBankFiles.h"
 
+namespace SdTransferTest = YORB::Ulka::Engine::Sd::SdTransferTest;
+namespace SdTest = YORB::Ulka::Engine::Sd::SdTest;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Sd::Driver;

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-namespace SdTransferTest {
+namespace YORB::Ulka::Engine::Sd::SdTransferTest {
 
 namespace {
 
@@ -79,4 +79,4 @@ Pcm ReferenceDecode(const Bytes& stream) {
   return out;
 }
 
-}  // namespace SdTransferTest
+}  // namespace YORB::Ulka::Engine::Sd::SdTransferTest

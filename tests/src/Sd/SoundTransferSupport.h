@@ -8,7 +8,7 @@
 
 #include "tools/AudioCodec/OggVorbisEncoder.h"
 
-namespace SdTransferTest {
+namespace YORB::Ulka::Engine::Sd::SdTransferTest {
 
 using Bytes = std::vector<std::uint8_t>;
 using Pcm = std::vector<std::int16_t>;
@@ -26,4 +26,4 @@ AudioCodec::OggVorbisWave Encode(const Pcm& pcm, unsigned channels, std::size_t 
 // stream read front to back without seeking.
 Pcm ReferenceDecode(const Bytes& stream);
 
-}  // namespace SdTransferTest
+}  // namespace YORB::Ulka::Engine::Sd::SdTransferTest

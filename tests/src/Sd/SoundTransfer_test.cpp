@@ -12,7 +12,9 @@
 #include "src/Sd/Driver/XA2/OggVorbisDataTransfer.h"
 #include "tests/src/Sd/SoundTransferSupport.h"
 
-namespace transfer_test {
+namespace SdTransferTest = YORB::Ulka::Engine::Sd::SdTransferTest;
+
+namespace YORB::Ulka::Engine::Sd::transfer_test {
 
 namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
 using SdTransferTest::Bytes;
@@ -518,4 +520,4 @@ TEST(DataTransferTest, WritesBesideFillsNeverLetTheReaderPassTheWriter) {
   EXPECT_EQ(transfer.GetPlayedBytes(), kTotal);
 }
 
-}  // namespace transfer_test
+}  // namespace YORB::Ulka::Engine::Sd::transfer_test

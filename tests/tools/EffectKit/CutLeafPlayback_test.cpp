@@ -12,8 +12,8 @@
 
 #include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
+#include "src/UlkaVfx/Vek/Resource/EffectResourceNodeFactories.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
-#include "src/UlkaVfx/Vek/Resource/ResourceNodeFactories.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
@@ -23,6 +23,8 @@
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tools/EffectKit/EffectKit.h"
+
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
-namespace FontTool {
+namespace Tools::Font {
 namespace {
+
+using namespace FontTool;
 
 namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 
@@ -115,4 +117,4 @@ TEST(FontWriterOptionsTest, CharacterSetCoversTheFourLanguagesAndTheResultScreen
 }
 
 }  // namespace
-}  // namespace FontTool
+}  // namespace Tools::Font

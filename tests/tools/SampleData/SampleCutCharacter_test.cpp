@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "src/Cut/Plugins/CameraObject.h"
 #include "src/Cut/Plugins/CameraResourceNode.h"
 #include "src/Cut/Scheduler/ProxyActor.h"

@@ -12,7 +12,7 @@
 #include "Application/Scene/Actor/Chara/Core/CharaCutVisualCtrl.h"
 #include "Application/Scene/Actor/Chara/Visual/CharaCutList.h"
 #include "Application/Scene/Actor/Chara/Visual/CharaCutVisual.h"
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 #include "tools/SampleData/SampleCharacters.h"

@@ -19,7 +19,7 @@
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSeams.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "src/Dramo/Controller/RigidShapeReader.h"
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/World/PhysicsScene.h"
@@ -36,6 +36,8 @@
 #include "tools/SampleData/SampleCuts.h"
 #include "tools/SampleData/SampleProfile.h"
 #include "tools/SceneKit/KitCatalog.h"
+
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 namespace SampleData {
 namespace {
@@ -344,7 +346,7 @@ class SampleCutPathProgram : public ClipHarness::ClipHarnessTest {
     chara_->SetGround(&ground_);
     const Actor::Chara::Visual::AppearanceRecord appearance{};
     chara_->Dispatch(Actor::Chara::Core::CharaCommand::kAppearance, &appearance, sizeof appearance);
-    chara_->Update(Tests::FrameUnitStep(1.0f));
+    chara_->Update(TestSupport::FrameUnitStep(1.0f));
     chara_->GetMove().GetCallbacks().mayMove = [](bool& may) { may = true; };
     ClipHarnessTest::SetUp();
     ClipHarness::SceneObjectStandIn() = chara_;
@@ -418,7 +420,7 @@ TEST_F(SampleCutPathProgram, TheCharactersSceneActorWalksThePathOverTheBlock) {
       bool moved = false;
       for (int frame = 0; frame < frames; ++frame) {
         Frame();
-        chara_->Update(Tests::FrameUnitStep(1.0f));
+        chara_->Update(TestSupport::FrameUnitStep(1.0f));
         CharaTest::Vector p{};
         chara_->GetPosition(p);
         const double ox = double(p.x) - path.start[0], oz = double(p.z) - path.start[2];
@@ -443,7 +445,7 @@ TEST_F(SampleCutPathProgram, TheCharactersSceneActorWalksThePathOverTheBlock) {
       // clip runs on until the character stands).
       for (int frame = 0; frame < 30; ++frame) {
         Frame();
-        chara_->Update(Tests::FrameUnitStep(1.0f));
+        chara_->Update(TestSupport::FrameUnitStep(1.0f));
       }
       CharaTest::Vector p{};
       chara_->GetPosition(p);
@@ -489,7 +491,7 @@ TEST_F(SampleCutPathProgram, OnTheWrittenGroundTheWalkingCharactersFeetFollowThe
       double worst = 0.0, lowest = 1e9, highest = -1e9;
       for (int frame = 0; frame < frames; ++frame) {
         Frame();
-        chara_->Update(Tests::FrameUnitStep(1.0f));
+        chara_->Update(TestSupport::FrameUnitStep(1.0f));
         CharaTest::Vector p{};
         chara_->GetPosition(p);
         const double surface =

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "src/Dw/Animation/MotionCurveContainer.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/Kernel/Debug.h"
-#include "platform/Kernel/Thread.h"
+#include "platform/Kernel/KernelThread.h"
 
 namespace Yorb::Thread {
 namespace {

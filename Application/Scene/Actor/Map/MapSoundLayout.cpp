@@ -10,8 +10,8 @@
 #include "Application/Scene/Actor/Map/ResourceLoader.h"
 #include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Base/LayoutSeams.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/LayoutText.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/SoundSystem.h"
 
 namespace Application::Scene::Actor::Map::Resource {

@@ -6,7 +6,7 @@
 #include "Application/Scene/Cut/Control/CutScenePlayerControl.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "platform/Kernel/Debug.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/EffectClip.h"
 #include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/Cut/Scheduler/Scheduler.h"

@@ -12,6 +12,8 @@
 #include "Application/Scene/Command/Window/WindowCommands.h"
 #include "platform/D3D9/D3DX9.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "Application/Scene/Actor/Window/WindowActorFontManager.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window {
 
 WindowActorFontManager::~WindowActorFontManager() {

@@ -12,29 +12,27 @@
 
 namespace Application::Scene::Actor::Window {
 
-namespace Cmd = Application::Scene::Command::Window;
-
-class WindowActorFontManager final : public Cmd::DrawParam::FontManagerInterface {
+class WindowActorFontManager final : public Command::Window::DrawParam::FontManagerInterface {
  public:
   static constexpr std::uint64_t kLifetimeAfterHit = 30;
   static constexpr std::uint64_t kLifetimeAfterMiss = 10;
 
-  explicit WindowActorFontManager(Cmd::WindowFontSource* source) : source_(source) {}
+  explicit WindowActorFontManager(Command::Window::WindowFontSource* source) : source_(source) {}
   ~WindowActorFontManager() override;
   WindowActorFontManager(const WindowActorFontManager&) = delete;
   WindowActorFontManager& operator=(const WindowActorFontManager&) = delete;
 
-  Cmd::WindowFont* GetFont(std::uint32_t kind, std::uint32_t sizeCode) override;
+  Command::Window::WindowFont* GetFont(std::uint32_t kind, std::uint32_t sizeCode) override;
   // One ageing step.
   void Age();
   std::size_t GetCachedCount() const { return cache_.size(); }
 
  private:
   struct Entry {
-    Cmd::WindowFont* font;
+    Command::Window::WindowFont* font;
     std::uint64_t lifetime;
   };
-  Cmd::WindowFontSource* source_;
+  Command::Window::WindowFontSource* source_;
   std::map<std::pair<std::uint32_t, std::uint32_t>, Entry> cache_;
 };
 

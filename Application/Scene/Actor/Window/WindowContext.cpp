@@ -15,6 +15,8 @@
 #include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Application/Scene/Command/Window/WindowTextures.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window {
 
 namespace {

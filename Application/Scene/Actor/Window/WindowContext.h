@@ -18,8 +18,6 @@
 
 namespace Application::Scene::Actor::Window {
 
-namespace Cmd = Application::Scene::Command::Window;
-
 namespace Renderer {
 class RenderIcon;
 class RenderRectangle;
@@ -95,19 +93,19 @@ class WindowContext {
   void SetFlags(std::uint8_t flags) { flags_ = flags; }
   std::uint8_t GetState() const { return state_; }
   void SetState(std::uint8_t state) { state_ = state; }
-  const Cmd::Rect& GetRect() const { return rect_; }
+  const Command::Window::Rect& GetRect() const { return rect_; }
   // Whether a rectangle command has arrived.
   bool HasRect() const { return hasRect_; }
-  const Cmd::SColor& GetColour() const { return colour_; }
+  const Command::Window::SColor& GetColour() const { return colour_; }
   float GetZ() const { return z_; }
   void SetZ(float z) { z_ = z; }
   const float* GetOffset() const { return offset_; }
-  const Cmd::Matrix4* GetOwnMatrix() const { return ownMatrix_.get(); }
-  const Cmd::Matrix4& GetWorldMatrix() const { return world_; }
-  void SetWorldMatrix(const Cmd::Matrix4& m) { world_ = m; }
-  const Cmd::ClipBounds& GetClipRequest() const { return clipRequest_; }
-  const Cmd::ClipBounds& GetEffectiveClip() const { return effectiveClip_; }
-  void SetEffectiveClip(const Cmd::ClipBounds& clip) { effectiveClip_ = clip; }
+  const Command::Window::Matrix4* GetOwnMatrix() const { return ownMatrix_.get(); }
+  const Command::Window::Matrix4& GetWorldMatrix() const { return world_; }
+  void SetWorldMatrix(const Command::Window::Matrix4& m) { world_ = m; }
+  const Command::Window::ClipBounds& GetClipRequest() const { return clipRequest_; }
+  const Command::Window::ClipBounds& GetEffectiveClip() const { return effectiveClip_; }
+  void SetEffectiveClip(const Command::Window::ClipBounds& clip) { effectiveClip_ = clip; }
   bool IsCulled() const { return culled_; }
   void SetCulled(bool culled) { culled_ = culled; }
   std::uint64_t GetTime() const { return time_; }
@@ -115,9 +113,9 @@ class WindowContext {
   std::vector<std::uint8_t>& GetBuffer() { return buffer_; }
   std::int32_t* ReplayStart() { return &replayStart_; }
   std::int32_t GetReplayStart() const { return replayStart_; }
-  const Cmd::FontColor& GetFontColour() const { return fontColour_; }
-  const Cmd::FontColor& GetSavedFontColour() const { return savedFontColour_; }
-  void SetSavedFontColour(const Cmd::FontColor& c) { savedFontColour_ = c; }
+  const Command::Window::FontColor& GetFontColour() const { return fontColour_; }
+  const Command::Window::FontColor& GetSavedFontColour() const { return savedFontColour_; }
+  void SetSavedFontColour(const Command::Window::FontColor& c) { savedFontColour_ = c; }
   std::uint32_t GetFontColourSource() const { return fontColourSource_; }
   std::uint32_t GetSkinValue1() const { return skinValue1_; }
   std::int32_t GetSkinValue2() const { return skinValue2_; }
@@ -143,15 +141,15 @@ class WindowContext {
   WindowDesktop& desktop_;
   std::uint32_t key_;
   std::vector<std::uint8_t> buffer_;
-  std::unique_ptr<Cmd::Matrix4> ownMatrix_;
-  Cmd::Matrix4 world_;
+  std::unique_ptr<Command::Window::Matrix4> ownMatrix_;
+  Command::Window::Matrix4 world_;
   float offset_[4] = {0, 0, 0, 0};
-  Cmd::ClipBounds clipRequest_;
-  Cmd::ClipBounds effectiveClip_;
+  Command::Window::ClipBounds clipRequest_;
+  Command::Window::ClipBounds effectiveClip_;
   WindowContext* parent_ = nullptr;
   std::int32_t replayStart_ = 0;
-  Cmd::FontColor savedFontColour_;
-  Cmd::FontColor fontColour_;
+  Command::Window::FontColor savedFontColour_;
+  Command::Window::FontColor fontColour_;
   std::array<Renderer::RenderBase*, kSlotCount> slots_{};
   std::unique_ptr<Renderer::RenderRectangle> rectangle_;
   std::unique_ptr<Renderer::RenderRectangleSkin> rectangleSkin_;
@@ -161,8 +159,8 @@ class WindowContext {
   Renderer::NameRegistry::Name variant_ = nullptr;
   Renderer::NameRegistry::Name resource_ = nullptr;
   Renderer::NameRegistry::Name styleKey_ = nullptr;
-  Cmd::Rect rect_{0, 0, 0, 0};
-  Cmd::SColor colour_ = Cmd::kWhite;
+  Command::Window::Rect rect_{0, 0, 0, 0};
+  Command::Window::SColor colour_ = Command::Window::kWhite;
   float z_ = 0.0f;
   std::uint32_t skinValue1_ = 0;
   std::int32_t skinValue2_ = 0;

@@ -5,6 +5,8 @@
 #include "Application/Scene/Actor/Window/WindowContext.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window {
 
 WindowDesktop::WindowDesktop(WindowSystem& system, WindowActor& actor)

@@ -15,8 +15,6 @@
 
 namespace Application::Scene::Actor::Window {
 
-namespace Cmd = Application::Scene::Command::Window;
-
 class WindowActor;
 class WindowActorFontManager;
 class WindowContext;
@@ -24,7 +22,7 @@ class WindowSystem;
 
 class WindowDesktop {
  public:
-  static constexpr Cmd::IntRect kInitialScreen{0, 0, 640, 480};
+  static constexpr Command::Window::IntRect kInitialScreen{0, 0, 640, 480};
 
   WindowDesktop(WindowSystem& system, WindowActor& actor);
   ~WindowDesktop();
@@ -47,8 +45,8 @@ class WindowDesktop {
   Renderer::NameRegistry& ResourceNames() { return resourceNames_; }
   Renderer::NameRegistry& StyleKeys() { return styleKeys_; }
 
-  const Cmd::IntRect& GetScreen() const { return screen_; }
-  void SetScreen(const Cmd::IntRect& screen);
+  const Command::Window::IntRect& GetScreen() const { return screen_; }
+  void SetScreen(const Command::Window::IntRect& screen);
   const float* GetUiScale() const { return uiScale_; }
   void SetUiScale(float x, float y) {
     uiScale_[0] = x;
@@ -69,7 +67,7 @@ class WindowDesktop {
   Renderer::NameRegistry variants_;
   Renderer::NameRegistry resourceNames_;
   Renderer::NameRegistry styleKeys_;
-  Cmd::IntRect screen_ = kInitialScreen;
+  Command::Window::IntRect screen_ = kInitialScreen;
   float uiScale_[2] = {1.0f, 1.0f};
   bool suppressed3D_ = false;
   bool unclipped_ = false;

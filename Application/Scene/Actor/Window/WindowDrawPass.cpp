@@ -12,6 +12,8 @@
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/Command/Window/DrawParamRecords.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window {
 
 namespace {

@@ -6,6 +6,8 @@
 #include "Application/Scene/Actor/Window/WindowActor.h"
 #include "Application/Scene/Actor/Window/WindowDesktop.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window {
 
 WindowSystem::WindowSystem(const WindowServices& services) : services_(services) {

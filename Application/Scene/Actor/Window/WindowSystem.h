@@ -20,8 +20,6 @@
 
 namespace Application::Scene::Actor::Window {
 
-namespace Cmd = Application::Scene::Command::Window;
-
 class WindowActor;
 class WindowContext;
 class WindowDesktop;
@@ -43,11 +41,11 @@ class WindowCharacters {
 
 struct WindowServices {
   // Null: the process-wide 2D batcher.
-  Cmd::WindowDrawTarget* target = nullptr;
+  Command::Window::WindowDrawTarget* target = nullptr;
   // Null: the world's texture manager (none without one).
-  Cmd::WindowTextures* textures = nullptr;
+  Command::Window::WindowTextures* textures = nullptr;
   // Null: no fonts (text records draw nothing).
-  Cmd::WindowFontSource* fonts = nullptr;
+  Command::Window::WindowFontSource* fonts = nullptr;
   // Null: the characters the world's actor factory made, at their position.
   WindowCharacters* characters = nullptr;
   // The draw time (ms of the performance counter).
@@ -56,7 +54,7 @@ struct WindowServices {
   Renderer::SkinToolkit* skins = nullptr;
   Renderer::SparkleFileCache* sparkleFiles = nullptr;
   // The view matrix of the current view (billboard scaling); unset: identity.
-  std::function<Cmd::Matrix4()> viewMatrix;
+  std::function<Command::Window::Matrix4()> viewMatrix;
   // Depth test less-or-equal, depth writes off, for billboards; unset: none.
   std::function<void()> billboardDepthStates;
 };
@@ -69,8 +67,8 @@ class WindowSystem {
   WindowSystem& operator=(const WindowSystem&) = delete;
 
   const WindowServices& GetServices() const { return services_; }
-  Cmd::WindowDrawTarget& GetTarget() { return *target_; }
-  Cmd::WindowStacks& GetStacks() { return stacks_; }
+  Command::Window::WindowDrawTarget& GetTarget() { return *target_; }
+  Command::Window::WindowStacks& GetStacks() { return stacks_; }
   WindowCharacters* GetCharacters() const { return services_.characters; }
 
   // The desktop state, or null while there is no desktop actor.
@@ -91,14 +89,14 @@ class WindowSystem {
   bool Is2DSuppressed() const;
   // Pushes a copy of the window transform's top multiplied by the matrix,
   // and pops it again.
-  void Push2DTransform(const Cmd::Matrix4& matrix);
+  void Push2DTransform(const Command::Window::Matrix4& matrix);
   void Pop2DTransform();
 
  private:
   WindowServices services_;
-  std::unique_ptr<Cmd::BatcherDrawTarget> ownTarget_;
-  Cmd::WindowDrawTarget* target_;
-  Cmd::WindowStacks stacks_;
+  std::unique_ptr<Command::Window::BatcherDrawTarget> ownTarget_;
+  Command::Window::WindowDrawTarget* target_;
+  Command::Window::WindowStacks stacks_;
   std::unique_ptr<WindowDesktop> desktop_;
   std::vector<WindowActor*> actors_;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Application/Scene/Cut/Control/CutSceneObjectController.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/ISchedulerListener.h"
 
 namespace Application::Scene::Cut::Scheduler {

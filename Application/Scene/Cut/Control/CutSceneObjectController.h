@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/ISchedulerListener.h"
 
 namespace Application::Scene::Cut::Scheduler {

@@ -9,7 +9,7 @@
 
 #include "Application/Scene/Cut/Control/CutManagerActorSchedulerListener.h"
 #include "Application/Scene/Cut/Control/ICutScenePlayerControl.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 
 namespace Application::Scene::Cut::CutScenePlayer {
 

@@ -1,7 +1,7 @@
 #include "Application/Scene/Cut/Listeners/TalmereCutCameraListener.h"
 
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
-#include "Application/Scene/Cut/Listeners/TextureProjection.h"
+#include "Application/Scene/Cut/Listeners/RowVectorProjection.h"
 
 namespace Application::Scene::Cut::Listeners {
 

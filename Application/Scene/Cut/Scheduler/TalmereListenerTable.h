@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {

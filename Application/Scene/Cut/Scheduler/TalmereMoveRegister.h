@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/ISchedulerListener.h"
 #include "src/Cut/Scheduler/ScheduleDataTransfer.h"
 #include "src/Cut/Scheduler/ScheduleRegister.h"

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "Application/Scene/Cut/Scheduler/TalmereListenerTable.h"
 #include "src/Fw/Services/SchedulerManager.h"
 

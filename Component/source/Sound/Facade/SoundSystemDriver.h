@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Component/source/Sound/SoundDriver.h"
+#include "Component/source/Sound/SoundDriverFaces.h"
 
 namespace Component::Sound {
 

@@ -4,7 +4,7 @@
 
 #include "Component/source/Tovi/Controls/ProgressBar.h"
 #include "Component/source/Tovi/FrameworkElement.h"
-#include "Component/source/Tovi/Window.h"
+#include "Component/source/Tovi/ToviWindow.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi::Markup {

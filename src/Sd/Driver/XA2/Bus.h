@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <mutex>
 
-#include "src/Sd/Base/BlockPool.h"
 #include "src/Sd/Base/ConfigReader.h"
 #include "src/Sd/Base/DynamicValue.h"
 #include "src/Sd/Base/IntrusiveList.h"
 #include "src/Sd/Base/SdMemory.h"
+#include "src/Sd/Base/SoundBlockPool.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver::XA2 {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/LayoutVector.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/SoundObject.h"
 #include "src/Sd/Layout/SoundPage.h"
 

@@ -8,8 +8,12 @@
 #include "src/Vfx/Vek/ExResource/ExBaseResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/Vek/Thread/EffectThread.h"
-#include "src/Vfx/Vek/Thread/ThreadManager.h"
+#include "src/Vfx/Vek/Thread/EffectThreadManager.h"
 #include "src/Vfx/Vek/UnitInstance/UnitInstancePool.h"
+
+namespace VekCore = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 namespace {

@@ -4,7 +4,9 @@
 #include "src/UlkaVfx/Vek/DebugAdapters/MeasuredTimings.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
-#include "src/Vfx/Vek/Thread/ThreadManager.h"
+#include "src/Vfx/Vek/Thread/EffectThreadManager.h"
+
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 

@@ -33,15 +33,16 @@ class EffectsDebugAids final : private Vfx::Vek::FrameStatistics::IListener {
  public:
   // `pad` (may be null: no pad input) must outlive the aids.
   EffectsDebugAids(Vfx::Vek::Manager& manager, Vfx::Vek::Context& context, RenderInterface::Core& core,
-                   const Debug::Printer* printer, Fw::Framework::Vek::PadRepeatRecord* pad = nullptr);
+                   const Vfx::Vek::Debug::Printer* printer,
+                   Fw::Framework::Vek::PadRepeatRecord* pad = nullptr);
   ~EffectsDebugAids();
   EffectsDebugAids(const EffectsDebugAids&) = delete;
   EffectsDebugAids& operator=(const EffectsDebugAids&) = delete;
 
-  Debug::StateManager& GetOverlay() { return *overlay_; }
+  Vfx::Vek::Debug::StateManager& GetOverlay() { return *overlay_; }
   // The overlay's pad input, or null.
   PadRecordAdapter* GetPadInput() { return pad_.get(); }
-  Debug::ITextOutput& GetTextOutput() { return text_; }
+  Vfx::Vek::Debug::ITextOutput& GetTextOutput() { return text_; }
   EffectsDebugHooks& GetHooks() { return *hooks_; }
   DebugContextAdapter& GetContextFaces() { return *context_; }
 
@@ -55,8 +56,8 @@ class EffectsDebugAids final : private Vfx::Vek::FrameStatistics::IListener {
   std::unique_ptr<PadRecordAdapter> pad_;
   DebugTextOutput text_;
   std::unique_ptr<DebugContextAdapter> context_;
-  std::unique_ptr<Debug::StateManager> overlay_;
-  std::unique_ptr<Debug::DebugPhases> phases_;
+  std::unique_ptr<Vfx::Vek::Debug::StateManager> overlay_;
+  std::unique_ptr<Vfx::Vek::Debug::DebugPhases> phases_;
   std::unique_ptr<EffectsDebugHooks> hooks_;
 };
 

@@ -4,7 +4,7 @@
 
 #include "src/UlkaVfx/Vek/DebugAdapters/ContextAdapter.h"
 #include "src/Vfx/Vek/Debug/DebugDraw.h"
-#include "src/Vfx/Vek/Debug/Printer.h"
+#include "src/Vfx/Vek/Debug/DebugPrinter.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek {
 

@@ -2,6 +2,10 @@
 
 #include "src/UlkaVfx/Vek/DebugAdapters/ContextAdapter.h"
 
+namespace VekCore = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 
 Debug::FrameTimings MeasureFrameTimings(const Vfx::Vek::FrameStatistics& statistics,

@@ -12,19 +12,18 @@
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 
-namespace Debug = Vfx::Vek::Debug;
-
 // Group 1 (the frame) from the pass slots and all unit draws; group 2 (the
 // watched effect) from its share of each slot and its units' draws; groups
 // 3 and 4 from the watched unit's and control's draws.
-Debug::FrameTimings MeasureFrameTimings(const Vfx::Vek::FrameStatistics& statistics,
-                                        const Draw::DrawTimings::Totals& draws);
+Vfx::Vek::Debug::FrameTimings MeasureFrameTimings(const Vfx::Vek::FrameStatistics& statistics,
+                                                  const Draw::DrawTimings::Totals& draws);
 
 // Hands the overlay's selection (faces made by `DebugContextAdapter`; any
 // other face, a group's or a gone unit, counts as none) to the frame
 // statistics as their watched effect and to the draw timings as their
 // watched effect, unit and control.
 void WatchSelection(Vfx::Vek::FrameStatistics& statistics, Draw::DrawTimings& draws,
-                    Debug::IDebugEffect* effect, Debug::IDebugUnit* unit, Debug::IDebugControl* control);
+                    Vfx::Vek::Debug::IDebugEffect* effect, Vfx::Vek::Debug::IDebugUnit* unit,
+                    Vfx::Vek::Debug::IDebugControl* control);
 
 }  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters

@@ -5,6 +5,10 @@
 #include "src/Vfx/Vek/Debug/VeffbinPlayer.h"
 #include "src/Vfx/Vek/ExResource/ExEffectResource.h"
 
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
+
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 namespace {
 

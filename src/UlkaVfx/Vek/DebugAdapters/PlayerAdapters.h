@@ -19,21 +19,18 @@ class ExEffectResource;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 
-namespace Debug = Vfx::Vek::Debug;
-namespace ExR = Vfx::Vek::ExResource;
-
 // An effect the debug player plays. Made for each effect an entry's resource
 // creates; it hears the effect and hands its notices on, and it goes with the
 // effect's release (the context owns the effect).
-class PlayerEffectAdapter final : public Debug::IPlayerEffect, public Vfx::Vek::IEffectListener {
+class PlayerEffectAdapter final : public Vfx::Vek::Debug::IPlayerEffect, public Vfx::Vek::IEffectListener {
  public:
   // Null for no effect.
   static PlayerEffectAdapter* Adopt(Vfx::Vek::Effect* effect);
   PlayerEffectAdapter(const PlayerEffectAdapter&) = delete;
   PlayerEffectAdapter& operator=(const PlayerEffectAdapter&) = delete;
 
-  void AddListener(Debug::IPlayerEffectListener* listener) override;
-  void RemoveListener(Debug::IPlayerEffectListener* listener) override;
+  void AddListener(Vfx::Vek::Debug::IPlayerEffectListener* listener) override;
+  void RemoveListener(Vfx::Vek::Debug::IPlayerEffectListener* listener) override;
   // The engine effect has no counterpart of this setting.
   void Hook44(std::int32_t /*value*/) override {}
   void RequestEnd(std::int32_t value) override { effect_.RequestEnd(static_cast<std::uint32_t>(value)); }
@@ -54,21 +51,21 @@ class PlayerEffectAdapter final : public Debug::IPlayerEffect, public Vfx::Vek::
   void Tell(Call call);
 
   Vfx::Vek::Effect& effect_;
-  std::vector<Debug::IPlayerEffectListener*> listeners_;
+  std::vector<Vfx::Vek::Debug::IPlayerEffectListener*> listeners_;
 };
 
 // The effect resource of a loaded entry: makes effects of its own leaf.
-class PlayableEffectResource final : public Debug::IPlayableResource {
+class PlayableEffectResource final : public Vfx::Vek::Debug::IPlayableResource {
  public:
-  explicit PlayableEffectResource(ExR::ExEffectResource& resource) : resource_(resource) {}
-  Debug::IPlayerEffect* CreateEffect(void* resolver) override;
+  explicit PlayableEffectResource(Vfx::Vek::ExResource::ExEffectResource& resource) : resource_(resource) {}
+  Vfx::Vek::Debug::IPlayerEffect* CreateEffect(void* resolver) override;
 
  private:
-  ExR::ExEffectResource& resource_;
+  Vfx::Vek::ExResource::ExEffectResource& resource_;
 };
 
 // The resource node made for an entry's file image; holds one reference.
-class EntryNodeAdapter final : public Debug::IEntryNode {
+class EntryNodeAdapter final : public Vfx::Vek::Debug::IEntryNode {
  public:
   explicit EntryNodeAdapter(Resource::BaseResourceSgnode* node);
   ~EntryNodeAdapter() override;
@@ -77,7 +74,7 @@ class EntryNodeAdapter final : public Debug::IEntryNode {
 
   void ProcessNow() override { node_->RequestProcess(); }
   // The effect resource once built; null for models and textures.
-  Debug::IPlayableResource* GetResource() override;
+  Vfx::Vek::Debug::IPlayableResource* GetResource() override;
   Resource::BaseResourceSgnode* node() const { return node_; }
 
  private:
@@ -90,17 +87,19 @@ class EntryNodeAdapter final : public Debug::IEntryNode {
 // It holds nothing itself.
 class PlayerResourceReference final : public Resource::UlkaResourceReference {
  public:
-  explicit PlayerResourceReference(ExR::ExResourceManager& manager) : UlkaResourceReference(manager, true) {}
-  void SetPlayer(const Debug::Player::VeffbinPlayer* player) { player_ = player; }
-  Dw::SceneGraph::Resource::ResourceNode* FindResource(std::uint32_t tag, const ExR::ResourceId& id) override;
+  explicit PlayerResourceReference(Vfx::Vek::ExResource::ExResourceManager& manager)
+      : UlkaResourceReference(manager, true) {}
+  void SetPlayer(const Vfx::Vek::Debug::Player::VeffbinPlayer* player) { player_ = player; }
+  Dw::SceneGraph::Resource::ResourceNode* FindResource(std::uint32_t tag,
+                                                       const Vfx::Vek::ExResource::ResourceId& id) override;
 
  private:
-  const Debug::Player::VeffbinPlayer* player_ = nullptr;
+  const Vfx::Vek::Debug::Player::VeffbinPlayer* player_ = nullptr;
 };
 
 // Makes the effect, model and texture nodes of entries, resolving through
 // the player's reference.
-class EntryNodeFactory final : public Debug::IEntryNodeFactory {
+class EntryNodeFactory final : public Vfx::Vek::Debug::IEntryNodeFactory {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Vfx.Vek";
   static constexpr std::uint8_t kEffectKind = 2;
@@ -108,7 +107,7 @@ class EntryNodeFactory final : public Debug::IEntryNodeFactory {
   static constexpr std::uint8_t kTextureKind = 5;
 
   explicit EntryNodeFactory(PlayerResourceReference& reference) : reference_(reference) {}
-  Debug::IEntryNode* MakeNode(std::uint8_t kindIndex, const std::vector<char>& image) override;
+  Vfx::Vek::Debug::IEntryNode* MakeNode(std::uint8_t kindIndex, const std::vector<char>& image) override;
 
  private:
   PlayerResourceReference& reference_;

@@ -7,7 +7,10 @@
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
 
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
+
 namespace {
 
 namespace GRC = Dw::RenderInterface::GRC;

@@ -15,15 +15,14 @@ class Core;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 
-namespace Debug = Vfx::Vek::Debug;
-
 // The effects render-interface core as the debug drawing kit and the overlay's
 // camera see it. The core has no indexed user draws, no quads, no strip
 // restart, no line width and no light setting of its own: indexed draws are
 // expanded into vertex runs (a run ends at each strip cut while restart is
 // on), quads become triangle pairs, and the line width and light are kept
 // here for whoever draws with them. Scene thread only.
-class DebugRenderCoreAdapter final : public Debug::IDebugRenderCore, public Debug::IDebugRenderCamera {
+class DebugRenderCoreAdapter final : public Vfx::Vek::Debug::IDebugRenderCore,
+                                     public Vfx::Vek::Debug::IDebugRenderCamera {
  public:
   static constexpr int kTriangleList = 4;
 
@@ -74,9 +73,9 @@ class DebugRenderCoreAdapter final : public Debug::IDebugRenderCore, public Debu
 
 // The renderer's debug text routine: text in a packed colour, the font size
 // as its scale.
-class DebugTextOutput final : public Debug::ITextOutput {
+class DebugTextOutput final : public Vfx::Vek::Debug::ITextOutput {
  public:
-  void DrawText(std::int32_t x, std::int32_t y, const char* text, const Debug::TextColour& colour,
+  void DrawText(std::int32_t x, std::int32_t y, const char* text, const Vfx::Vek::Debug::TextColour& colour,
                 std::int32_t fontSize) override;
 };
 

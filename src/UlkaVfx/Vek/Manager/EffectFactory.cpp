@@ -1,4 +1,4 @@
-#include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
+#include "src/UlkaVfx/Vek/Manager/EngineEffectFactory.h"
 
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 

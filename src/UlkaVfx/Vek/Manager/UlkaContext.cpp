@@ -11,7 +11,7 @@
 #include "src/UlkaVfx/Draw/VekDrawTag.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Vek/Effect/UnitDrawables.h"
-#include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
+#include "src/UlkaVfx/Vek/Manager/EngineEffectFactory.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceManager.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 #include "src/Vfx/Vek/Core/Manager.h"

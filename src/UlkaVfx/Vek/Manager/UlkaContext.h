@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
-#include "src/UlkaVfx/Draw/ProjectionMapping.h"
+#include "src/UlkaVfx/Draw/ProjectionMappingDraw.h"
 #include "src/Vfx/Vek/Core/DefaultContext.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

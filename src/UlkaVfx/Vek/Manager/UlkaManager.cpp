@@ -12,7 +12,7 @@
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 #include "src/Vfx/Vek/Core/Context.h"
-#include "src/Vfx/Vek/Debug/Printer.h"
+#include "src/Vfx/Vek/Debug/DebugPrinter.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"

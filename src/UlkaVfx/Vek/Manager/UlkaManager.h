@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "src/Fw/Base/FrameworkModules.h"
-#include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
+#include "src/UlkaVfx/Vek/Manager/EngineEffectFactory.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaContext.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaWorld.h"
 #include "src/Vfx/Vek/Core/Manager.h"
-#include "src/Vfx/Vek/Debug/Printer.h"
+#include "src/Vfx/Vek/Debug/DebugPrinter.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek {

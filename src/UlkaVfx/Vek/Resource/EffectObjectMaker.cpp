@@ -14,7 +14,8 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 namespace Dds = Dw::RenderInterface;
 
-DeviceEffectObjectMaker::DeviceEffectObjectMaker(Model::D3D::IDirect3DDevice9* device) : device_(device) {}
+DeviceEffectObjectMaker::DeviceEffectObjectMaker(Platform::D3D9::IDirect3DDevice9* device)
+    : device_(device) {}
 
 std::unique_ptr<Model::BaseTexture> DeviceEffectObjectMaker::MakeTexture(
     const Vfx::Vek::ExResource::ExTextureResource& resource) {

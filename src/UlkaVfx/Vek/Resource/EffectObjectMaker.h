@@ -46,7 +46,7 @@ class IEffectObjectMaker {
 // (ReleaseCore, or the nodes going).
 class DeviceEffectObjectMaker final : public IEffectObjectMaker {
  public:
-  explicit DeviceEffectObjectMaker(Model::D3D::IDirect3DDevice9* device);
+  explicit DeviceEffectObjectMaker(Platform::D3D9::IDirect3DDevice9* device);
   std::unique_ptr<Model::BaseTexture> MakeTexture(
       const Vfx::Vek::ExResource::ExTextureResource& resource) override;
   std::unique_ptr<Model::BaseModel> MakeModel(
@@ -55,7 +55,7 @@ class DeviceEffectObjectMaker final : public IEffectObjectMaker {
   const Model::VekDummyTexture& GetPlaceholderTexture() const { return placeholder_; }
 
  private:
-  Model::D3D::IDirect3DDevice9* device_;
+  Platform::D3D9::IDirect3DDevice9* device_;
   Model::VekDummyTexture placeholder_;
 };
 

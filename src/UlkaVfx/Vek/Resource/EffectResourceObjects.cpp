@@ -10,6 +10,8 @@
 #include "src/Vfx/Vek/Data/InstanceRecord.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 namespace {

@@ -17,6 +17,10 @@
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 const Dw::SceneGraph::NodeType BaseResourceSgnode::kType{&Res::ResourceNode::kType};

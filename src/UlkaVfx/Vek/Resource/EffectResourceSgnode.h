@@ -36,8 +36,6 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 class NodeImage;
 class UlkaResourceReference;
-namespace ExR = Vfx::Vek::ExResource;
-namespace Res = Dw::SceneGraph::Resource;
 
 // The scene-graph node of one effect resource file: it keeps the bytes with
 // a link handle over them (NodeImage: a copy, in the reference's image space
@@ -54,9 +52,9 @@ namespace Res = Dw::SceneGraph::Resource;
 //
 // The node owns its resource; the external resource manager's ReleaseAll
 // has it released through ReleaseCore.
-class BaseResourceSgnode : public Res::ResourceNode,
-                           private ExR::IResourceObserver,
-                           private ExR::IResourceOwner {
+class BaseResourceSgnode : public Dw::SceneGraph::Resource::ResourceNode,
+                           private Vfx::Vek::ExResource::IResourceObserver,
+                           private Vfx::Vek::ExResource::IResourceOwner {
  public:
   static const Dw::SceneGraph::NodeType kType;
   static constexpr const char* kCategory = "Ulka.Engine.Vfx.Sgnode";
@@ -78,7 +76,7 @@ class BaseResourceSgnode : public Res::ResourceNode,
   bool HasFailed() const override;
   std::uint32_t GetMemoryUsage() const override;
 
-  ExR::ExBaseResource* GetExResource() const { return resource_.get(); }
+  Vfx::Vek::ExResource::ExBaseResource* GetExResource() const { return resource_.get(); }
   std::uint32_t GetKindTag() const { return kindTag_; }
   // Own code << 16 when the node has one, else the resource's code.
   std::uint32_t GetResult() const;
@@ -126,7 +124,7 @@ class BaseResourceSgnode : public Res::ResourceNode,
   // The resources the data names: ids and type tags in table order, and
   // how many (not GetReferenceCount, which counts the node's holders).
   std::int32_t GetReferencedResourceCount() const;
-  std::vector<ExR::ResourceId> GetReferenceIds() const;
+  std::vector<Vfx::Vek::ExResource::ResourceId> GetReferenceIds() const;
   std::vector<std::uint32_t> GetReferenceTypes() const;
   bool IsBuilt() const { return resource_ != nullptr && resource_->IsBuilt(); }
   void ProcessNow();
@@ -162,16 +160,18 @@ class BaseResourceSgnode : public Res::ResourceNode,
   // released); the model and texture nodes have some.
   virtual void DropObjects() {}
 
-  std::unique_ptr<ExR::ExBaseResource> resource_;
+  std::unique_ptr<Vfx::Vek::ExResource::ExBaseResource> resource_;
   UlkaResourceReference* reference_;
 
  private:
   // An own failure: the code (level rule), type 0 and an id of fifteen
   // blanks.
   void FailOwn(OwnCode code);
-  void OnReferrerAdded(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
-  void OnReferrerRemoved(ExR::ExBaseResource& resource, ExR::ExBaseResource& referrer) override;
-  void ReleaseResource(ExR::ExBaseResource& resource) override;
+  void OnReferrerAdded(Vfx::Vek::ExResource::ExBaseResource& resource,
+                       Vfx::Vek::ExResource::ExBaseResource& referrer) override;
+  void OnReferrerRemoved(Vfx::Vek::ExResource::ExBaseResource& resource,
+                         Vfx::Vek::ExResource::ExBaseResource& referrer) override;
+  void ReleaseResource(Vfx::Vek::ExResource::ExBaseResource& resource) override;
 
   std::unique_ptr<NodeImage> CopyImage(const void* data, std::uint32_t size) const;
   // Whether blocks stay locked (the effects manager does not allow image
@@ -338,7 +338,7 @@ class LeafTableSgnode : public BaseResourceSgnode, public ILeafTableNode {
   static void ProcessAllLeafinsNodes(const UlkaResourceReference& reference);
 
  protected:
-  ExR::ExLeafResource* Table() const;
+  Vfx::Vek::ExResource::ExLeafResource* Table() const;
 };
 
 class LeafResourceSgnode final : public LeafTableSgnode {

@@ -19,6 +19,8 @@
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 ModelResourceSgnode::ModelResourceSgnode(const char* name, const void* data, std::uint32_t size,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "src/Vfx/Common/Memory/Handle.h"
+#include "src/Vfx/Common/Memory/EffectHandle.h"
 #include "src/Vfx/Vek/ExResource/ImageCopyHandle.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/UlkaVfx/Draw/ShaderManager.h"
-#include "src/Vfx/Vek/Core/ResourceManager.h"
+#include "src/Vfx/Vek/Core/EffectResourceManager.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 

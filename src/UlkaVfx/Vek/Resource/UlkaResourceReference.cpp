@@ -7,6 +7,8 @@
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 
 namespace {

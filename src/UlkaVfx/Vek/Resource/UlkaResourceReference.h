@@ -32,7 +32,6 @@ namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
 class BaseResourceSgnode;
 class IEffectObjectMaker;
 class RootResourceSgnode;
-namespace ExR = Vfx::Vek::ExResource;
 using Dw::SceneGraph::Resource::ResourceNode;
 
 // Turns a core effect into its engine face (the effect wrappers install
@@ -49,16 +48,16 @@ using GroupEffectWrapper = Common::ISceneObject::IEffect* (*)(const Vfx::Vek::Da
 // chained references and through a scene-graph root: how every effect
 // resource finds the resources its data names. The external resource
 // manager it carries builds what its nodes make.
-class UlkaResourceReference : public ExR::IResourceProvider {
+class UlkaResourceReference : public Vfx::Vek::ExResource::IResourceProvider {
  public:
   // `noHold`: AddResource and RemoveResource do nothing (a reference that
   // only searches).
-  explicit UlkaResourceReference(ExR::ExResourceManager& manager, bool noHold = false);
+  explicit UlkaResourceReference(Vfx::Vek::ExResource::ExResourceManager& manager, bool noHold = false);
   virtual ~UlkaResourceReference();
   UlkaResourceReference(const UlkaResourceReference&) = delete;
   UlkaResourceReference& operator=(const UlkaResourceReference&) = delete;
 
-  ExR::ExResourceManager& GetManager() const { return manager_; }
+  Vfx::Vek::ExResource::ExResourceManager& GetManager() const { return manager_; }
   void SetEffectWrapper(EffectWrapper wrapper) { wrapper_ = wrapper; }
   EffectWrapper GetEffectWrapper() const { return wrapper_; }
   void SetGroupEffectWrapper(GroupEffectWrapper wrapper) { groupWrapper_ = wrapper; }
@@ -100,9 +99,10 @@ class UlkaResourceReference : public ExR::IResourceProvider {
   // Chained references first, then the held nodes (each with its
   // descendants), then the bound scene graph's look-up, then the
   // scene-graph root; null when nothing matches.
-  virtual ResourceNode* FindResource(std::uint32_t tag, const ExR::ResourceId& id);
+  virtual ResourceNode* FindResource(std::uint32_t tag, const Vfx::Vek::ExResource::ResourceId& id);
   // The found node's external resource.
-  ExR::ExBaseResource* Find(std::uint32_t tag, const ExR::ResourceId& id) override;
+  Vfx::Vek::ExResource::ExBaseResource* Find(std::uint32_t tag,
+                                             const Vfx::Vek::ExResource::ResourceId& id) override;
 
   // Nodes that resolve through this reference; told when it goes.
   void AddListener(BaseResourceSgnode* node);
@@ -111,7 +111,7 @@ class UlkaResourceReference : public ExR::IResourceProvider {
  private:
   void ReleaseRoot();
 
-  ExR::ExResourceManager& manager_;
+  Vfx::Vek::ExResource::ExResourceManager& manager_;
   bool noHold_;
   bool destroying_ = false;
   EffectWrapper wrapper_ = nullptr;

@@ -4,7 +4,7 @@
 
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/IVfxObject/ICamera.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Camera {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Map {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "src/Vfx/Common/Memory/Handle.h"
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
+#include "src/Vfx/Common/Memory/EffectHandle.h"
 #include "src/Vfx/IVfxObject/ILinkHandle.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Memory {

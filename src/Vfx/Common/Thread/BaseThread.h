@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/Kernel/Handle.h"
-#include "platform/Kernel/Thread.h"
-#include "src/Vfx/Common/Object.h"
+#include "platform/Kernel/KernelThread.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Thread {
 

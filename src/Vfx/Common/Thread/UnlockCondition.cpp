@@ -2,7 +2,7 @@
 
 #include "platform/Kernel/Sync.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
-#include "src/Vfx/Common/Thread/Mutex.h"
+#include "src/Vfx/Common/Thread/EffectMutex.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Thread {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/Kernel/Handle.h"
-#include "src/Vfx/Common/Object.h"
+#include "src/Vfx/Common/EffectObject.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Thread {
 

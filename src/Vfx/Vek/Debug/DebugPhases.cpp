@@ -1,6 +1,6 @@
 #include "src/Vfx/Vek/Debug/DebugPhases.h"
 
-#include "src/Vfx/Vek/Debug/Printer.h"
+#include "src/Vfx/Vek/Debug/DebugPrinter.h"
 #include "src/Vfx/Vek/Debug/VeffbinPlayer.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "src/Vfx/Vek/Debug/FileSystem.h"
+#include "src/Vfx/Vek/Debug/CatalogueFileSystem.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {

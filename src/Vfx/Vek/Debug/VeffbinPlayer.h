@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "src/Vfx/IVfxObject/IEffectResolver.h"
+#include "src/Vfx/Vek/Debug/CatalogueFileSystem.h"
 #include "src/Vfx/Vek/Debug/DebugText.h"
 #include "src/Vfx/Vek/Debug/DefinitionWalker.h"
-#include "src/Vfx/Vek/Debug/FileSystem.h"
 #include "src/Vfx/Vek/Debug/PackageCatalogue.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug::Player {

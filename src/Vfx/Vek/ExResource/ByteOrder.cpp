@@ -1,4 +1,4 @@
-#include "src/Vfx/Vek/ExResource/ByteOrder.h"
+#include "src/Vfx/Vek/ExResource/EffectImageByteOrder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/Vfx/Common/Memory/Handle.h"
+#include "src/Vfx/Common/Memory/EffectHandle.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::ExResource {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "src/Vfx/Vek/Thread/EffectThreadManager.h"
 #include "src/Vfx/Vek/Thread/SyncObject.h"
-#include "src/Vfx/Vek/Thread/ThreadManager.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Thread {
 

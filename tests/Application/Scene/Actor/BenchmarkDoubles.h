@@ -13,7 +13,7 @@
 #include "Application/Scene/Actor/BenchmarkFontSource.h"
 #include "Application/Scene/Actor/CutManagerInterface.h"
 
-namespace BenchmarkTest {
+namespace Application::Scene::Actor::BenchmarkTest {
 
 using Application::Scene::Actor::CutRequest;
 using Yorb::Misc::Utf8String;
@@ -191,4 +191,4 @@ class RecordingFontSource : public Application::Scene::Actor::BenchmarkFontSourc
   std::vector<std::pair<std::int32_t, std::unique_ptr<RecordingFont>>> fonts_;
 };
 
-}  // namespace BenchmarkTest
+}  // namespace Application::Scene::Actor::BenchmarkTest

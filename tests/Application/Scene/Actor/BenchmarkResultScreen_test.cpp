@@ -15,6 +15,8 @@
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/support/FrameUnitSteps.h"
 
+namespace BenchmarkTest = Application::Scene::Actor::BenchmarkTest;
+
 namespace {
 
 namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
@@ -61,7 +63,7 @@ class BenchmarkScreenTest : public RI::RenderInterfaceFixture, public ::testing:
   }
   void Tick(float x) {
     cuts_.Step();
-    actor_->Update(Tests::FrameUnitStep(x));
+    actor_->Update(TestSupport::FrameUnitStep(x));
   }
   void Event(std::int32_t code, std::int32_t payload = 0) { actor_->OnReceiveEvent(code, &payload, 4); }
 

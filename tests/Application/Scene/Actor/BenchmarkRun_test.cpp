@@ -11,6 +11,8 @@
 #include "BenchmarkDoubles.h"
 #include "tests/support/FrameUnitSteps.h"
 
+namespace BenchmarkTest = Application::Scene::Actor::BenchmarkTest;
+
 namespace {
 
 using Application::Misc::BenchmarkManagerCommand;
@@ -49,7 +51,7 @@ class BenchmarkRunTest : public ::testing::Test {
   // One scene frame: the cut scheduler steps, then the actor updates.
   void Tick(float x = 1.0f) {
     cuts_.Step();
-    actor_->Update(Tests::FrameUnitStep(x));
+    actor_->Update(TestSupport::FrameUnitStep(x));
   }
   // Ticks until the state is reached; false after `limit` ticks.
   bool TickUntil(BenchmarkState state, int limit = 100000, float x = 1.0f) {

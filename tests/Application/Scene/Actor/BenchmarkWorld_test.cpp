@@ -14,6 +14,8 @@
 #include "BenchmarkDoubles.h"
 #include "tests/support/FrameUnitSteps.h"
 
+namespace BenchmarkTest = Application::Scene::Actor::BenchmarkTest;
+
 namespace {
 
 using Application::Misc::BenchmarkManagerCommand;
@@ -48,12 +50,12 @@ TEST(BenchmarkWorldTest, TheCreatePacketMakesOneActorAndEventsReachIt) {
 
   const std::int32_t start = 0;
   world->DispatchPacket(20 + BenchmarkManagerCommand::kStart, kId + 1, &start, 4);
-  world->Update(Tests::FrameUnitStep(1.0f));
+  world->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(actor->GetState(), BenchmarkState::kWaitResources) << "another id's event";
   world->DispatchPacket(20 + BenchmarkManagerCommand::kStart, kId, &start, 4);
-  world->Update(Tests::FrameUnitStep(1.0f));
+  world->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(actor->GetState(), BenchmarkState::kLoadMap);
-  world->Update(Tests::FrameUnitStep(1.0f));
+  world->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(cuts.requests.size(), 1u);
 }
 
@@ -117,7 +119,7 @@ TEST(BenchmarkWorldTest, WithoutCutFilesTheRunEndsAtTheFirstCut) {
   const std::int32_t start = 0;
   world.DispatchPacket(20, kId, &start, 4);
   for (int i = 0; i < 2000 && actor->GetState() != BenchmarkState::kDone; ++i)
-    world.Update(Tests::FrameUnitStep(1.0f));
+    world.Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(actor->GetState(), BenchmarkState::kDone);
   ASSERT_EQ(sink.Count(BenchmarkManagerCommand::kFinished), 1);
   EXPECT_EQ(sink.events.back().id, kId);

@@ -10,7 +10,7 @@
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 
-namespace SceneActorTest {
+namespace Application::Scene::Actor::SceneActorTest {
 
 using Application::Scene::Actor::TalmereActor;
 using Application::Scene::Actor::TalmereActorContainer;
@@ -67,4 +67,4 @@ inline void RegisterRecording(TalmereActorFactory& factory, std::int32_t kind, H
                           });
 }
 
-}  // namespace SceneActorTest
+}  // namespace Application::Scene::Actor::SceneActorTest

@@ -16,7 +16,7 @@
 #include "RecordingActor.h"
 #include "tests/support/FrameUnitSteps.h"
 
-namespace SceneActorTest {
+namespace Application::Scene::Actor::SceneActorTest {
 namespace {
 
 using Application::Scene::Actor::ActorIdPools;
@@ -53,7 +53,7 @@ class ContainerTest : public ::testing::Test {
   void Frame() {
     container_->RunDraw3D();
     container_->RunDraw();
-    container_->RunUpdate(Tests::FrameUnitStep(1.0f));
+    container_->RunUpdate(TestSupport::FrameUnitStep(1.0f));
     container_->RunResetPhysics();
     container_->RunModifyJoint();
     container_->RunUpdateEnd();
@@ -286,7 +286,7 @@ TEST_F(ContainerTest, ActorsReleasedDuringAPassAreNotVisitedAndStayValid) {
     container_->GetActorMap().AddActor(Find(id));
   }
   log_.Take();
-  container_->RunUpdate(Tests::FrameUnitStep(1.0f));
+  container_->RunUpdate(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(Hooks("update"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(releaser->victimName_, "c");
   container_->FlushReleasedActors();
@@ -332,7 +332,7 @@ TEST_F(ContainerTest, AFullScenePoolGivesTheUnallocatedIdAndKeepsEveryActor) {
   EXPECT_EQ(over1->GetId(), ActorIdPools::kAllocateId);
   EXPECT_EQ(container_->GetActorMap().GetCount(), capacity + 2);
   log_.Take();
-  container_->RunUpdate(Tests::FrameUnitStep(1.0f));
+  container_->RunUpdate(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(Hooks("update").size(), capacity + 2) << "both are still updated";
   over1->Release();
   EXPECT_EQ(container_->GetActorMap().FindActor(ActorIdPools::kAllocateId), over2);
@@ -378,4 +378,4 @@ TEST_F(ContainerTest, EventsThatMustArriveWaitForTheNextTickWhenTheQueueIsBusy) 
 }
 
 }  // namespace
-}  // namespace SceneActorTest
+}  // namespace Application::Scene::Actor::SceneActorTest

@@ -22,8 +22,10 @@
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/PhysicsController.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
-#include "tests/Application/Scene/Model/ModelDoubles.h"
+#include "tests/Application/Scene/Model/SceneModelDoubles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
+
+namespace ModelTest = Application::Scene::Model::ModelTest;
 
 namespace {
 

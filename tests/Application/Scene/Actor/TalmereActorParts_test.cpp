@@ -20,6 +20,8 @@
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "tests/support/FrameUnitSteps.h"
 
+namespace SceneActorTest = Application::Scene::Actor::SceneActorTest;
+
 namespace {
 
 using Application::Scene::Actor::IActorCutSceneManager;
@@ -262,10 +264,10 @@ TEST(TalmereActorContainerMap, TopLevelPassesSeeWhatHooksChangeUnderThem) {
     auto* b = new MeddlingActor("b", 24, &container, 0xC1000002, nullptr, &log);
     auto* d = new MeddlingActor("c", 24, &container, 0xC1000003, nullptr, &log);
     if (std::string(c.name).rfind("c leaves", 0) == 0) d->SetParent(b);
-    container.RunUpdate(Tests::FrameUnitStep(1.0f));  // builds the positions
+    container.RunUpdate(TestSupport::FrameUnitStep(1.0f));  // builds the positions
     log.Take();
     a->action = [&] { c.act(container, log, *b, *d); };
-    container.RunUpdate(Tests::FrameUnitStep(1.0f));
+    container.RunUpdate(TestSupport::FrameUnitStep(1.0f));
     std::vector<std::string> updates;
     for (const std::string& line : log.Take())
       if (line.find(":update") != std::string::npos) updates.push_back(line);

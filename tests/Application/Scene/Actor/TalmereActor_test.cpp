@@ -6,6 +6,8 @@
 #include "BenchmarkDoubles.h"
 #include "src/Dw/SceneGraph/ResourceRoot.h"
 
+namespace BenchmarkTest = Application::Scene::Actor::BenchmarkTest;
+
 namespace {
 
 using Application::Scene::Actor::TalmereActor;

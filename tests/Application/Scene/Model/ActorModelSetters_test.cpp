@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "Application/Scene/Model/TalmereModelObject.h"
-#include "ModelDoubles.h"
+#include "SceneModelDoubles.h"
 #include "src/Fw/SceneObject/ModelObjectContainer.h"
 
 namespace {
 
-using namespace ModelTest;
+using namespace Application::Scene::Model::ModelTest;
 namespace Model = Application::Scene::Model;
 using Math::Vector;
 

@@ -14,7 +14,7 @@
 
 #include "Application/Scene/Model/ModelJoints.h"
 #include "Application/Scene/Model/TalmereModelObjectFactory.h"
-#include "ModelDoubles.h"
+#include "SceneModelDoubles.h"
 #include "src/Dw/ResourceLoader/HierarchyDataContainer.h"
 #include "src/Dw/ResourceLoader/SkeletonData.h"
 #include "src/Dw/SceneGraph/ElementIdBinaryParser.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace ModelTest;
+using namespace Application::Scene::Model::ModelTest;
 using Application::Scene::Model::ModelJoints;
 using Application::Scene::Model::TalmereModelObject;
 using Math::Matrix;

@@ -13,6 +13,8 @@
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "tests/src/Cut/CutScenePlayer/PlayerFixture.h"
 
+namespace PlayerTest = YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest;
+
 namespace Application::Scene::SchEffect {
 namespace {
 

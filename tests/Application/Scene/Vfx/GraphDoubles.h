@@ -15,7 +15,7 @@
 
 namespace Application::Scene::Vfx::Testing {
 
-class GraphEffect : public CorvaneTestDoubles::NeutralEffect {
+class GraphEffect : public YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles::NeutralEffect {
  public:
   explicit GraphEffect(std::int32_t lengthTicks) : length(lengthTicks) {}
   void AddRemainingFrames(std::int32_t frames) override { added.push_back(frames); }

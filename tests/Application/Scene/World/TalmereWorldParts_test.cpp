@@ -20,6 +20,9 @@
 #include "src/Common/TaskManager.h"
 #include "src/PackResource/PackResourceManager.h"
 
+namespace SoundTest = Component::Sound::SoundTest;
+namespace SceneActorTest = Application::Scene::Actor::SceneActorTest;
+
 namespace {
 
 using Application::Scene::Actor::TalmereActor;

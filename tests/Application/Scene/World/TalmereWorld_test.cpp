@@ -11,10 +11,12 @@
 #include "Application/Scene/Actor/CutManagerInterface.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/World/LogoTextureRequests.h"
+#include "Application/Scene/World/SceneWorldPhysics.h"
 #include "Application/Scene/World/WorldDrawLayers.h"
-#include "Application/Scene/World/WorldPhysics.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "tests/support/FrameUnitSteps.h"
+
+namespace SceneActorTest = Application::Scene::Actor::SceneActorTest;
 
 namespace {
 
@@ -158,7 +160,7 @@ TEST(TalmereWorld, TheScenePassesRunInTheFrameOrder) {
   scene.DrawOverlay();
   scene.DrawFinalOverlay();
   scene.TickStep(9000, true);
-  scene.Update(Tests::FrameUnitStep(1.0f));
+  scene.Update(TestSupport::FrameUnitStep(1.0f));
   scene.ResetPhysics();
   scene.ModifyJoint();
   scene.PreStep();

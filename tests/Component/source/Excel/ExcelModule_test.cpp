@@ -4,6 +4,8 @@
 #include "Component/source/Excel/ExcelSheet.h"
 #include "ExcelTestSupport.h"
 
+namespace ExcelTest = Component::Excel::ExcelTest;
+
 namespace {
 
 using Component::Excel::ExcelModule;

@@ -17,6 +17,8 @@
 #include "Component/source/Xml/DOM_Node.h"
 #include "ExcelTestSupport.h"
 
+namespace ExcelTest = Component::Excel::ExcelTest;
+
 namespace {
 
 using namespace Component::Excel;

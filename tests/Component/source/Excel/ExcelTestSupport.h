@@ -14,7 +14,7 @@
 #include "support/ServeFileThread.h"
 #include "tools/Sheet/SheetWriter.h"
 
-namespace ExcelTest {
+namespace Component::Excel::ExcelTest {
 
 inline std::int64_t g_now = 5000;
 inline std::int64_t TestClock() {
@@ -56,4 +56,4 @@ inline Tools::Sheet::BlockDefinition Block(const std::string& data, int begin, i
   return Tools::Sheet::BlockDefinition{data, std::to_string(begin), std::to_string(count), offset, enable};
 }
 
-}  // namespace ExcelTest
+}  // namespace Component::Excel::ExcelTest

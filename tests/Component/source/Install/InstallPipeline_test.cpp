@@ -10,6 +10,8 @@
 #include "InstallTestSupport.h"
 #include "yorb/Data/ChunkRead.h"
 
+namespace InstallTest = Component::Install::InstallTest;
+
 namespace {
 
 using Component::Install::InstallEncoder;

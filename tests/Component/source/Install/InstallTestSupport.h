@@ -20,7 +20,7 @@
 #include "tests/support/TempFolder.h"
 #include "yorb/Data/PackWrite.h"
 
-namespace InstallTest {
+namespace Component::Install::InstallTest {
 
 class TestFolder : public TestSupport::TempFolder {
  public:
@@ -113,4 +113,4 @@ inline std::string MakeInstallFile(const std::vector<std::vector<Piece>>& blocks
   return header + body;
 }
 
-}  // namespace InstallTest
+}  // namespace Component::Install::InstallTest

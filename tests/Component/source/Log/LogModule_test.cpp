@@ -4,6 +4,8 @@
 #include "Component/source/Log/LogPage.h"
 #include "LogTestSupport.h"
 
+namespace LogTest = Component::Log::LogTest;
+
 namespace {
 
 using Component::Log::LogModule;

@@ -2,8 +2,8 @@
 
 #include "support/ResourceTestFiles.h"
 
-namespace LogTest {
+namespace Component::Log::LogTest {
 using ResourceTest::Files;
 using ResourceTest::U32;
 using ResourceTest::UserRoot;
-}  // namespace LogTest
+}  // namespace Component::Log::LogTest

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Component/source/Sound/SoundDriver.h"
+#include "Component/source/Sound/SoundDriverFaces.h"
 
-namespace SoundTest {
+namespace Component::Sound::SoundTest {
 
 class RecordingSoundDriver : public Component::Sound::ISoundDriver {
  public:
@@ -90,4 +90,4 @@ class RecordingSoundDriver : public Component::Sound::ISoundDriver {
   std::string streamHeader;
 };
 
-}  // namespace SoundTest
+}  // namespace Component::Sound::SoundTest

@@ -2,8 +2,8 @@
 
 #include "support/ResourceTestFiles.h"
 
-namespace SoundTest {
+namespace Component::Sound::SoundTest {
 using ResourceTest::DataRoot;
 using ResourceTest::Files;
 using ResourceTest::U32;
-}  // namespace SoundTest
+}  // namespace Component::Sound::SoundTest

@@ -8,6 +8,8 @@
 #include "SoundFiles.h"
 #include "platform/Kernel/Time.h"
 
+namespace SoundTest = Component::Sound::SoundTest;
+
 namespace {
 
 using Component::Sound::Sound;

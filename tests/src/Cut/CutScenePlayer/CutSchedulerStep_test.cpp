@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace PlayerTest;
+using namespace YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest;
 
 // Two blocks: "first" (one log clip) and "second".
 CutDataFiles::CutFileWriter TwoBlocks() {

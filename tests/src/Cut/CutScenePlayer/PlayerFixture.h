@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
@@ -21,7 +21,7 @@
 #include "tests/support/CutNodes.h"
 #include "tools/CutData/CutDataFiles.h"
 
-namespace PlayerTest {
+namespace YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
@@ -219,4 +219,4 @@ inline CutDataFiles::Block MakeBlock(const char* name, std::uint32_t length, std
   return block;
 }
 
-}  // namespace PlayerTest
+}  // namespace YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest

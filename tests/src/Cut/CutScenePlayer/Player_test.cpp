@@ -16,9 +16,11 @@
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
-using namespace PlayerTest;
+using namespace YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest;
 using CutDataFiles::Clip;
 using CutDataFiles::CutFileWriter;
 using Events = std::vector<Event>;

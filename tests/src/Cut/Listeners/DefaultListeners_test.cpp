@@ -19,6 +19,8 @@
 #include "src/Fw/SceneObject/VfxContainer.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
 namespace {
 
 namespace Cut = YORB::Ulka::Engine::Cut;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace LibraryClipTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;
 
 // Physics and IK clips ------------------------------------------------------------
 

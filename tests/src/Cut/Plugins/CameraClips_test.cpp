@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 
 // Columns: 0 switch ("tx": camera index, 0 -> `lastCamera` over 10 frames),

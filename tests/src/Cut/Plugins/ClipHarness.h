@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Plugins/CutListeners.h"
 #include "src/Cut/Scheduler/ActorFactory.h"
@@ -32,7 +32,7 @@
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tools/CutData/CutDataFiles.h"
 
-namespace ClipHarness {
+namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness {
 
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
@@ -111,7 +111,7 @@ class FakeCamera : public YORB::Ulka::Engine::Fw::SceneObject::ICamera {
 // A made effect: it keeps several listeners as the real effect does (the
 // clip and whoever else follows the effect), and the option and light set
 // its owner hands it.
-class FakeEffect : public CorvaneTestDoubles::NeutralEffect {
+class FakeEffect : public YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles::NeutralEffect {
  public:
   void SetOption(std::uint32_t value) override { option = value; }
   std::uint32_t GetOption() const override { return option; }
@@ -1095,4 +1095,4 @@ inline void ExpectNumbers(const Call& call, const std::vector<double>& expected,
         << call << " number " << i;
 }
 
-}  // namespace ClipHarness
+}  // namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness

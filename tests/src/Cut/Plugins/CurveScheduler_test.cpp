@@ -35,7 +35,10 @@
 #include "tools/Animation/AnimationFiles.h"
 #include "tools/CutData/CutScheduleFiles.h"
 
-namespace CurveSchedulerTests {
+namespace PlayerTest = YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest;
+namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
+
+namespace YORB::Ulka::Engine::Cut::Plugins::CurveSchedulerTests {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
@@ -459,4 +462,4 @@ TEST_F(CurveSchedulerTest, ARetiredFactorysSchedulesEndTheirClipsAndRunNoMore) {
   C::ShutdownScheduleSystem();
 }
 
-}  // namespace CurveSchedulerTests
+}  // namespace YORB::Ulka::Engine::Cut::Plugins::CurveSchedulerTests

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Listeners/CutEffectListener.h"
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
@@ -22,7 +22,9 @@
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tools/CutData/CutDataFiles.h"
 
-namespace CutLeafTests {
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
+namespace YORB::Ulka::Engine::Cut::Plugins::CutLeafTests {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace P = YORB::Ulka::Engine::Cut::Plugins;
@@ -333,4 +335,4 @@ TEST(CutLeaf, TheSchedulerMakesItsLeafFromTheEffectResourceAndDeletesIt) {
   table->Release();
 }
 
-}  // namespace CutLeafTests
+}  // namespace YORB::Ulka::Engine::Cut::Plugins::CutLeafTests

@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace L = YORB::Ulka::Engine::Cut::Listeners;

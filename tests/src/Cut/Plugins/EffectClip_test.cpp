@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 
 // Curves: MoveRatio goes 0 -> 1 over the curve length, TransForm tx 0 -> 100,

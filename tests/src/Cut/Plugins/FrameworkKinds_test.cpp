@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/LayerActor.h"
 #include "src/Cut/Plugins/LightAddClip.h"

@@ -7,9 +7,9 @@
 #include "src/Cut/Plugins/LibraryClipRegistry.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
-namespace LibraryClipTest {
+namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Records = CutDataFiles::LibraryClips;
 
 class LibraryClips : public ClipHarnessTest {
@@ -34,4 +34,4 @@ class LibraryClips : public ClipHarnessTest {
   }
 };
 
-}  // namespace LibraryClipTest
+}  // namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Plugins/ModelActor.h"
 #include "src/Cut/Plugins/SubScheduleKinds.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"

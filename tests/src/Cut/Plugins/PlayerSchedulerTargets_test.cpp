@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "src/Cut/Plugins/CameraClips.h"
 #include "src/Cut/Plugins/LayerActor.h"

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace LibraryClipTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;
 namespace Files = CutDataFiles;
 
 constexpr std::uint32_t kEnable = 1u << 0;

@@ -29,7 +29,7 @@
 
 namespace {
 
-using namespace LibraryClipTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;
 namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Common = YORB::Ulka::Engine::Common;
 namespace Files = CutDataFiles;

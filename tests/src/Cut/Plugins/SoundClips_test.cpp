@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace LibraryClipTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;
 namespace Files = CutDataFiles;
 namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
 

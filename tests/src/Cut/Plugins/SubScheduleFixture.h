@@ -23,15 +23,15 @@
 #include "tests/src/Cut/CutScenePlayer/PlayerFixture.h"
 #include "tools/CutData/CutScheduleFiles.h"
 
-namespace SubScheduleTest {
+namespace YORB::Ulka::Engine::Cut::Plugins::SubScheduleTest {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 using CutDataFiles::Bytes;
-using PlayerTest::Held;
-using PlayerTest::kFrame;
+using YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest::Held;
+using YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest::kFrame;
 
 inline std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
@@ -179,7 +179,7 @@ inline Held<Sch::CutDataResourceNode> MakeNode(const Bytes& bytes, std::uint32_t
 
 // A player at 29.97 frames a second with the sub-schedule kinds, the test
 // kinds and a default listener set of the recorders.
-class SubScheduleFixture : public PlayerTest::PlayerFixture {
+class SubScheduleFixture : public YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest::PlayerFixture {
  protected:
   void SetUp() override {
     PlayerFixture::SetUp();
@@ -220,4 +220,4 @@ class SubScheduleFixture : public PlayerTest::PlayerFixture {
   std::vector<Held<Sch::CutDataResourceNode>> provided_;
 };
 
-}  // namespace SubScheduleTest
+}  // namespace YORB::Ulka::Engine::Cut::Plugins::SubScheduleTest

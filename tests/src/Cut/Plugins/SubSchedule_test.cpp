@@ -17,9 +17,12 @@
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 
+namespace PlayerTest = YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest;
+namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
+
 namespace {
 
-using namespace SubScheduleTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::SubScheduleTest;
 using CutDataFiles::CutFileWriter;
 using PlayerTest::Log;
 using PlayerTest::LogClipRecord;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 
 constexpr std::int32_t kHold = 1;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 constexpr double kPiD = 3.14159265358979;
 

@@ -9,6 +9,8 @@
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Cut::Scheduler;

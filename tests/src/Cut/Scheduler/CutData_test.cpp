@@ -12,6 +12,8 @@
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Cut::Scheduler;

@@ -8,7 +8,7 @@
 
 #include "src/Dramo/Library/PhysicsManager.h"
 
-namespace YORB::Ulka::Engine {
+namespace YORB::Ulka::Engine::Dramo::Library {
 namespace {
 
 namespace PhysicsLib = Dramo::Library;
@@ -83,4 +83,4 @@ TEST_F(PhysicsAllocatorTest, TheManagersRendererIsTheLibrarysDebugRenderable) {
 }
 
 }  // namespace
-}  // namespace YORB::Ulka::Engine
+}  // namespace YORB::Ulka::Engine::Dramo::Library

@@ -12,12 +12,14 @@
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
 namespace A = YORB::Ulka::Engine::Dw::Animation;
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
-namespace R = AnimationReference;
-namespace S = AnimationSample;
+namespace R = YORB::Ulka::Engine::Dw::Animation::AnimationReference;
+namespace S = YORB::Ulka::Engine::Dw::Animation::AnimationSample;
 using F_Bytes = AnimationFiles::Bytes;
 
 class AnimationFileTest : public ::testing::Test {

@@ -17,7 +17,7 @@ namespace {
 
 namespace A = YORB::Ulka::Engine::Dw::Animation;
 namespace F = AnimationFiles;
-namespace R = AnimationReference;
+namespace R = YORB::Ulka::Engine::Dw::Animation::AnimationReference;
 
 struct CurveDeleter {
   void operator()(A::ICurve* c) const { delete c; }

@@ -16,7 +16,7 @@ namespace {
 namespace A = YORB::Ulka::Engine::Dw::Animation;
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 namespace F = AnimationFiles;
-namespace R = AnimationReference;
+namespace R = YORB::Ulka::Engine::Dw::Animation::AnimationReference;
 
 constexpr double kPi = std::numbers::pi;
 

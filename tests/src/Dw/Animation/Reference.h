@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace AnimationReference {
+namespace YORB::Ulka::Engine::Dw::Animation::AnimationReference {
 
 using Quat = std::array<double, 4>;  // x, y, z, w
 
@@ -54,4 +54,4 @@ inline double Linear(const std::vector<std::array<double, 2>>& keys, double t) {
   return keys.back()[1];
 }
 
-}  // namespace AnimationReference
+}  // namespace YORB::Ulka::Engine::Dw::Animation::AnimationReference

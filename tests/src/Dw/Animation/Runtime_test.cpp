@@ -19,8 +19,8 @@ namespace {
 
 namespace A = YORB::Ulka::Engine::Dw::Animation;
 namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
-namespace R = AnimationReference;
-namespace S = AnimationSample;
+namespace R = YORB::Ulka::Engine::Dw::Animation::AnimationReference;
+namespace S = YORB::Ulka::Engine::Dw::Animation::AnimationSample;
 namespace F = AnimationFiles;
 
 constexpr int kJoints = 4;

@@ -6,7 +6,7 @@
 
 #include "tools/Animation/AnimationFiles.h"
 
-namespace AnimationSample {
+namespace YORB::Ulka::Engine::Dw::Animation::AnimationSample {
 
 namespace F = AnimationFiles;
 
@@ -106,4 +106,4 @@ inline F::Bytes SampleFile(std::uint32_t version = 66, bool packed = true) {
   return w.Build();
 }
 
-}  // namespace AnimationSample
+}  // namespace YORB::Ulka::Engine::Dw::Animation::AnimationSample

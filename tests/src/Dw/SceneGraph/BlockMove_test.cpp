@@ -13,6 +13,8 @@
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Dw;

@@ -12,7 +12,7 @@
 
 #include "src/Memory/ISpace.h"
 
-namespace SceneGraphTest {
+namespace YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest {
 
 namespace Alt = YORB::Ulka::Engine::Memory::Alternative;
 
@@ -99,4 +99,4 @@ class FakeHandle : public Alt::IHandle {
   std::vector<std::unique_ptr<Alt::HandleListenerElement>> listeners_;
 };
 
-}  // namespace SceneGraphTest
+}  // namespace YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest

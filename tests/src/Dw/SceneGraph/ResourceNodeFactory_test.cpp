@@ -11,6 +11,8 @@
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/Dw/SceneGraph/ResourceDataNode.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Dw::SceneGraph;

@@ -16,7 +16,7 @@
 #include "src/Fw/Graphics/SwapManager.h"
 #include "src/Fw/Services/SoundManager.h"
 
-namespace FwTest {
+namespace YORB::Ulka::Engine::Fw::Framework::FwTest {
 
 namespace Fw = YORB::Ulka::Engine::Fw::Framework;
 using World = YORB::Ulka::Engine::Fw::SceneObject::IWorld;
@@ -341,4 +341,4 @@ class TestFramework : public Fw::Framework {
   World* world_ = nullptr;
 };
 
-}  // namespace FwTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwTest

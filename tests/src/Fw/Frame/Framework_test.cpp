@@ -26,7 +26,7 @@
 
 namespace {
 
-using namespace FwTest;
+using namespace YORB::Ulka::Engine::Fw::Framework::FwTest;
 using Fw::FrameTaskPriority;
 using Fw::Graphics::SwapManager;
 using YORB::Ulka::Engine::Common::FrameTask;

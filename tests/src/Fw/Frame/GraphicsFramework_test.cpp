@@ -11,10 +11,10 @@
 #include "src/Fw/Graphics/MultiScreenManager.h"
 #include "tests/src/Fw/Graphics/GraphicsDoubles.h"
 
-namespace FwGraphicsTest {
-namespace {
+namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 
-namespace Fw = YORB::Ulka::Engine::Fw::Framework;
+namespace Fw = ::YORB::Ulka::Engine::Fw::Framework;
+namespace {
 
 // An application's framework over a stand-in world.
 class WorldFramework : public Fw::Framework {
@@ -88,4 +88,4 @@ TEST_F(GraphicsFrameworkTest, FrameworkDrawsOnePassPerVisibleScreenAndPresentsEa
 }
 
 }  // namespace
-}  // namespace FwGraphicsTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace FwTest;
+using namespace YORB::Ulka::Engine::Fw::Framework::FwTest;
 using YORB::Ulka::Engine::Common::TaskManager;
 namespace PhysicsLib = YORB::Ulka::Engine::Dramo::Library;
 

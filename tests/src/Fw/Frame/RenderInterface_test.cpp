@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace FwTest;
+using namespace YORB::Ulka::Engine::Fw::Framework::FwTest;
 using Fw::Graphics::SwapManager;
 using YORB::Ulka::Engine::Dw::RenderInterface::RenderInterfaceFixture;
 using YORB::Ulka::Engine::Dw::RenderInterface::RenderTargetSet;

@@ -36,7 +36,10 @@
 #include "tests/src/Fw/Graphics/GraphicsDoubles.h"
 #include "tests/src/Fw/SceneObject/NeutralModelNode.h"
 
-namespace FwGraphicsTest {
+namespace SceneObjectTest = YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
+namespace FwTestSupport = YORB::Ulka::Engine::Fw::SceneObject::FwTestSupport;
+
+namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 namespace {
 
 namespace Draw = YORB::Ulka::Engine::Fw::Framework::Draw;
@@ -687,9 +690,9 @@ TEST_F(WorldDrawManagerTest, TheFrameworksEndOfDrawingEndsTheWorldDrawManagersFr
 }
 
 }  // namespace
-}  // namespace FwGraphicsTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest
 
-namespace FwGraphicsTest {
+namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 namespace {
 
 // A world's model container lights the draw environment with its default
@@ -727,4 +730,4 @@ TEST_F(WorldDrawManagerTest, TheModelContainersDefaultLightsLightTheDrawEnvironm
 }
 
 }  // namespace
-}  // namespace FwGraphicsTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest

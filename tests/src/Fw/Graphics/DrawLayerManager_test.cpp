@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace SceneObjectTest;
+using namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
 namespace DL = SO::DrawLayer;
 
 DL::DrawLayerRecord Layer(const char* name, std::int8_t group, std::uint8_t id, std::uint32_t viewMask) {

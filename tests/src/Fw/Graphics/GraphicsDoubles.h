@@ -25,7 +25,7 @@
 #include "src/Memory/MemoryStartUp.h"
 #include "tests/src/Fw/SceneObject/SceneObjectDoubles.h"
 
-namespace FwGraphicsTest {
+namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 
 namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
@@ -35,7 +35,9 @@ using Options = YORB::Ulka::Engine::Fw::Framework::InitialConfiguration;
 
 // The world's draw manager: the scene objects' face and the frame's face;
 // it records what the framework asks of it.
-class RendererDrawManagerDouble : public SceneObjectTest::DrawManagerDouble, public G::IRendererDrawManager {
+class RendererDrawManagerDouble
+    : public YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest::DrawManagerDouble,
+      public G::IRendererDrawManager {
  public:
   void SetActiveLayers(std::uint32_t bits) override {
     activeLayers = bits;
@@ -253,4 +255,4 @@ class GraphicsFixture : public RI::RenderInterfaceFixture {
   std::unique_ptr<G::GraphicsManager> graphics_;
 };
 
-}  // namespace FwGraphicsTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest

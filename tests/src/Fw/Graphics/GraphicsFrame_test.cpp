@@ -21,7 +21,7 @@
 #include "src/Fw/Graphics/PostEffect.h"
 #include "src/Fw/Graphics/RenderTargetPool.h"
 
-namespace FwGraphicsTest {
+namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 namespace {
 
 namespace Draw = YORB::Ulka::Engine::Fw::Framework::Draw;
@@ -431,4 +431,4 @@ TEST(CompositeClearTest, BackBufferClearByAspectSolution) {
 }
 
 }  // namespace
-}  // namespace FwGraphicsTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest

@@ -21,7 +21,7 @@
 #include "src/Fw/Graphics/ShadowManager.h"
 #include "src/Fw/SceneObject/MatrixCamera.h"
 
-namespace FwGraphicsTest {
+namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 namespace {
 
 namespace Draw = YORB::Ulka::Engine::Fw::Framework::Draw;
@@ -493,4 +493,4 @@ TEST(ProjectionRecordTest, OrthographicSpansHalfTheWidthAndHeight) {
 }
 
 }  // namespace
-}  // namespace FwGraphicsTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest

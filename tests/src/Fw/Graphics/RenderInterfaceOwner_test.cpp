@@ -19,7 +19,7 @@
 #include "src/Fw/Graphics/FrameworkDrawManager.h"
 #include "src/Fw/Graphics/RenderInterfaceOwner.h"
 
-namespace FwGraphicsTest {
+namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 namespace {
 
 namespace SGR = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
@@ -159,4 +159,4 @@ TEST(FrameworkDrawManagerOwnership, TheDrawManagerMakesTheRendererAndAnimationMa
 }
 
 }  // namespace
-}  // namespace FwGraphicsTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest

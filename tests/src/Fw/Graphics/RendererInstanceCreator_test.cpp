@@ -29,7 +29,9 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
-namespace CreatorAdapterTest {
+namespace RendererTest = YORB::Ulka::Engine::Dw::Renderer::RendererTest;
+
+namespace YORB::Ulka::Engine::Fw::Framework::CreatorAdapterTest {
 namespace {
 
 using RendererTest::Bytes;
@@ -223,4 +225,4 @@ TEST_F(RendererInstanceCreatorTest, ResourcesWithoutAModelBuildNothingAndAnEmpty
 }
 
 }  // namespace
-}  // namespace CreatorAdapterTest
+}  // namespace YORB::Ulka::Engine::Fw::Framework::CreatorAdapterTest

@@ -17,15 +17,18 @@
 #include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"
 #include "tests/src/Fw/Graphics/GraphicsDoubles.h"
 
-namespace YORB::Ulka::Engine::Dw::Renderer {
+namespace FwGraphicsTest = YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest;
+
+namespace YORB::Ulka::Engine::Fw::Framework {
 namespace {
 
-using namespace FilterTest;
+using namespace Dw::Renderer;
+using namespace Dw::Renderer::FilterTest;
 namespace FwGraphics = Fw::Framework::Graphics;
 using Fw::Framework::Graphics::InstallScreenFilterChainHolder;
 using Fw::Framework::Graphics::ScreenFilterChainHolder;
 using Platform::D3D9::AsRecording;
-namespace RI = RenderInterface;
+namespace RI = Dw::RenderInterface;
 
 class ScreenFilterChainHolderTest : public RI::RenderInterfaceFixture {
  protected:
@@ -201,4 +204,4 @@ TEST_F(ScreenFilterChainHolderTest, DepthShadowJointsComeFromTheRenderersLayersB
 }
 
 }  // namespace
-}  // namespace YORB::Ulka::Engine::Dw::Renderer
+}  // namespace YORB::Ulka::Engine::Fw::Framework

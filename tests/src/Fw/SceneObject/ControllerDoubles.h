@@ -15,7 +15,7 @@
 #include "src/Fw/SceneObject/MotionController.h"
 #include "tools/Animation/AnimationFiles.h"
 
-namespace ControllerTest {
+namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest {
 
 namespace A = YORB::Ulka::Engine::Dw::Animation;
 namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
@@ -179,4 +179,4 @@ class SchedulerDouble : public C::IScheduler {
   int* destroyed_;
 };
 
-}  // namespace ControllerTest
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest

@@ -21,7 +21,7 @@
 #include "src/Fw/SceneObject/PhysicsResourceNode.h"
 #include "src/Fw/SceneObject/SoundController.h"
 
-namespace ControllerFacesTest {
+namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerFacesTest {
 
 namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
@@ -564,4 +564,4 @@ TEST(FrameTicksTest, ConvertsTicksAndTheWorkerKeepsItsOwnCopy) {
   EXPECT_EQ(task.GetKey(), 0xFF000005u);
 }
 
-}  // namespace ControllerFacesTest
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerFacesTest

@@ -10,7 +10,10 @@
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/World.h"
 
-namespace ModelInPlaceTest {
+namespace SceneObjectTest = YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
+namespace FwTestSupport = YORB::Ulka::Engine::Fw::SceneObject::FwTestSupport;
+
+namespace YORB::Ulka::Engine::Fw::SceneObject::ModelInPlaceTest {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace Math = YORB::Ulka::Engine::Math;
@@ -173,4 +176,4 @@ TEST(ModelInPlace, ARebuildDestroysTheFirstNodeBeforeItsBlockGoes) {
   delete actor;
 }
 
-}  // namespace ModelInPlaceTest
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::ModelInPlaceTest

@@ -22,9 +22,11 @@
 #include "src/Fw/SceneObject/SoundController.h"
 #include "src/Fw/SceneObject/World.h"
 
+namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
+
 namespace {
 
-using namespace SceneObjectTest;
+using namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
 namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
 namespace Phy = YORB::Ulka::Engine::Fw::Framework::Physics;
 namespace A = YORB::Ulka::Engine::Dw::Animation;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace ControllerTest;
+using namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 using YORB::Ulka::Engine::Common::TaskManager;
 
 class MotionControllerTest : public ::testing::Test {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace ControllerTest;
+using namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 using YORB::Ulka::Engine::Common::TaskManager;
 

@@ -8,7 +8,7 @@
 
 #include "src/Fw/Base/RendererSeam.h"
 
-namespace FwTestSupport {
+namespace YORB::Ulka::Engine::Fw::SceneObject::FwTestSupport {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 
@@ -42,4 +42,4 @@ class NeutralModelNode : public SO::IModelNode {
   bool visible_;
 };
 
-}  // namespace FwTestSupport
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::FwTestSupport

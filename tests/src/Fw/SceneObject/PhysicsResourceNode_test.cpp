@@ -11,6 +11,8 @@
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;

@@ -15,7 +15,7 @@
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
-namespace ResourceGraphHandleTest {
+namespace YORB::Ulka::Engine::Fw::SceneObject::ResourceGraphHandleTest {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
@@ -272,4 +272,4 @@ TEST_F(HandleBuild, AnEmptyHandleMakesAnEmptyNamedRoot) {
   EXPECT_EQ(graph.FindChildByName("nothing", nullptr), empty);
 }
 
-}  // namespace ResourceGraphHandleTest
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::ResourceGraphHandleTest

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace SceneObjectTest;
+using namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 using YORB::Ulka::Engine::Common::TaskManager;
 

@@ -11,7 +11,7 @@
 
 #include "src/Fw/Base/RendererSeam.h"
 
-namespace SceneObjectTest {
+namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace Math = YORB::Ulka::Engine::Math;
@@ -281,4 +281,4 @@ class DrawManagerDouble : public SO::IDrawManager {
   int environment = 0;
 };
 
-}  // namespace SceneObjectTest
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest

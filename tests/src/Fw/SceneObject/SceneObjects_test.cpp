@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace SceneObjectTest;
+using namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
 using SO::Actor;
 using YORB::Ulka::Engine::Common::TaskManager;
 

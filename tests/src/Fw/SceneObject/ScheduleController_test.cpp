@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace ControllerTest;
+using namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 using YORB::Ulka::Engine::Common::FrameTicks;
 using YORB::Ulka::Engine::Common::TaskManager;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;

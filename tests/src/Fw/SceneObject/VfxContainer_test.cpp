@@ -14,7 +14,10 @@
 #include "src/Fw/SceneObject/World.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
-namespace VfxContainerTests {
+namespace SceneObjectTest = YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
+namespace YORB::Ulka::Engine::Fw::SceneObject::VfxContainerTests {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
@@ -248,4 +251,4 @@ TEST(VfxContainer, ReleasingTheActorModelRemovesEveryEffect) {
   EXPECT_EQ(a.GetListenerCount(), 0u);
 }
 
-}  // namespace VfxContainerTests
+}  // namespace YORB::Ulka::Engine::Fw::SceneObject::VfxContainerTests

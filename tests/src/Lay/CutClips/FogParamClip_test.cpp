@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Files = CutDataFiles;
 

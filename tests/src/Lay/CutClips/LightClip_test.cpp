@@ -23,10 +23,9 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Files = CutDataFiles;
-
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 
 // A layout whose lights are named: each named object (a light, kind 4, by

@@ -17,7 +17,7 @@
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 
-namespace LayObjectDoubles {
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles {
 
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace M = YORB::Ulka::Engine::Math;
@@ -137,4 +137,4 @@ class ModelPropertyDouble : public L::LayoutInstanceObjectPropertyBase {
   L::ILayoutDrawable* drawable = nullptr;
 };
 
-}  // namespace LayObjectDoubles
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles

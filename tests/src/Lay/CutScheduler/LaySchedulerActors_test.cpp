@@ -8,7 +8,7 @@
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"
 #include "tests/support/LayoutDoubles.h"
 
-namespace LaySchedulerActorTests {
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerActorTests {
 
 namespace Actor = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
@@ -164,4 +164,4 @@ TEST_F(LayoutActors, AMemberActorLeavesItsObjectWhenDestroyedOrRebound) {
   scope.factory.DestroyInstanceObject(other);
 }
 
-}  // namespace LaySchedulerActorTests
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerActorTests

@@ -42,15 +42,18 @@
 #include "tools/CutData/LayoutObjectClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
-namespace LaySchedulerManagerTests {
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerManagerTests {
 
-using namespace LayObjectDoubles;
+namespace Fw = ::YORB::Ulka::Engine::Fw;
 
-using namespace ClipHarness;
-namespace LC = YORB::Ulka::Engine::Lay::CutClips;
+namespace Lay = ::YORB::Ulka::Engine::Lay::Parvel;
+
+using namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles;
+
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+namespace LC = ::YORB::Ulka::Engine::Lay::CutClips;
 namespace Files = CutDataFiles;
 namespace Records = CutDataFiles::LibraryClips;
-namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 namespace LayClip = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip;
 namespace LayListener = YORB::Ulka::Engine::Lay::Default::External::Cut::Listener;
@@ -84,8 +87,6 @@ const Variant kVariants[] = {
     {"LayVFXClip", &IsA<LayClip::LayVFXClip>},
     {"LayCollisionOnOffClip", &IsA<LayClip::LayCollisionOnOffClip>},
 };
-
-namespace Fw = YORB::Ulka::Engine::Fw;
 
 // The engine world the layout world is initialised with: only its identity counts.
 class EngineWorld : public Fw::SceneObject::IWorld {
@@ -1099,4 +1100,4 @@ TEST_F(TimeLineManipulator, AFollowerIsReseekedOnlyWhenMoreThanAFrameOff) {
   EXPECT_EQ(follower->GetSyncMaster(), nullptr);
 }
 
-}  // namespace LaySchedulerManagerTests
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerManagerTests

@@ -29,10 +29,12 @@
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/LayoutObjectClipRecords.h"
 
-namespace LayoutTimeLineSceneTests {
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
+namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayoutTimeLineSceneTests {
 namespace {
 
-using namespace LayObjectDoubles;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles;
 using ClipHarness::Bytes;
 using ClipHarness::kFrameTicks;
 using ClipHarness::kRate;
@@ -44,7 +46,7 @@ namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 namespace LayListener = YORB::Ulka::Engine::Lay::Default::External::Cut::Listener;
 namespace D = YORB::Ulka::Engine::Lay::Default::External::Dw;
 namespace LApi = YORB::Ulka::Engine::Lay::Parvel::API;
-namespace MW = LayModelWorld;
+namespace MW = YORB::Ulka::Engine::Lay::Default::External::Dw::LayModelWorld;
 
 // Member ids of the unit, and the frames the clips start at.
 constexpr std::uint32_t kChipId = 11;
@@ -379,4 +381,4 @@ TEST_F(TimeLineScene, AMemberMissingFromItsUnitLeavesOnlyItsClipIdle) {
 }
 
 }  // namespace
-}  // namespace LayoutTimeLineSceneTests
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayoutTimeLineSceneTests

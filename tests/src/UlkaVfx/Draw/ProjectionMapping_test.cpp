@@ -1,8 +1,10 @@
-#include "src/UlkaVfx/Draw/ProjectionMapping.h"
+#include "src/UlkaVfx/Draw/ProjectionMappingDraw.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 namespace {

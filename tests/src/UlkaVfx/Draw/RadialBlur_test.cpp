@@ -14,6 +14,8 @@
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 namespace {
 

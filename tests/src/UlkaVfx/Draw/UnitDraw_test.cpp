@@ -27,6 +27,8 @@
 #include "src/UlkaVfx/Draw/VekDrawTag.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 namespace {
 

@@ -301,7 +301,7 @@ TEST_F(AdapterTest, RenderTexturesSizeAndBinding) {
   DwR::RenderTexture depthOnly(0, nullptr, depth.get());
   DwRI::BaseTexture* colours[] = {colour.get()};
   DwR::RenderTexture both(1, colours, depth.get());
-  const YORB::Ulka::Engine::UlkaVfx::Renderer::RenderTexture adapter;
+  const YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer::RenderTexture adapter;
   struct Case {
     const char* name;
     DwR::RenderTexture* texture;
@@ -333,13 +333,13 @@ TEST_F(AdapterTest, RenderTexturesSizeAndBinding) {
 TEST(RendererAdapters, RenderStateAnswersItsPrograms) {
   namespace DwR = YORB::Ulka::Engine::Dw::Renderer;
   DwR::CurrentDrawState state;
-  const YORB::Ulka::Engine::UlkaVfx::Renderer::RenderState adapter;
+  const YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer::RenderState adapter;
   EXPECT_EQ(adapter.GetVertexShader(state), nullptr);
   EXPECT_EQ(adapter.GetPixelShader(state), nullptr);
   DwR::PixelShader pixel(nullptr, nullptr);
   state.currentPixelProgram = &pixel;
   EXPECT_EQ(adapter.GetPixelShader(state), &pixel);
-  EXPECT_EQ(YORB::Ulka::Engine::UlkaVfx::Renderer::PixelShader().GetShader(&pixel), nullptr);
+  EXPECT_EQ(YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer::PixelShader().GetShader(&pixel), nullptr);
 }
 
 // The patch becomes the bound pixel program (none without a patch); its
@@ -347,7 +347,7 @@ TEST(RendererAdapters, RenderStateAnswersItsPrograms) {
 TEST_F(AdapterTest, ShaderPatchBindsAndSetsConstants) {
   DwRI::PixelShader* patch = DwRI::PixelShader::CreateFromHlsl(kPixelConstants, "main", nullptr, 6);
   ASSERT_NE(patch, nullptr);
-  YORB::Ulka::Engine::UlkaVfx::Renderer::ShaderPatch adapter;
+  YORB::Ulka::Engine::UlkaVfx::RenderInterface::Renderer::ShaderPatch adapter;
   EXPECT_TRUE(adapter.First());
   EXPECT_TRUE(adapter.Tenth());
   EXPECT_EQ(adapter.GetCurrentPatch(), nullptr);

@@ -9,6 +9,8 @@
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
 namespace {
 
 namespace UV = YORB::Ulka::Engine::UlkaVfx::Vek;

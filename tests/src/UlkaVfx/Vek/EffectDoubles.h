@@ -16,18 +16,15 @@
 
 #include "src/Vfx/SceneObject/IEffect.h"
 
-namespace CorvaneTestDoubles {
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles {
 
-namespace ISO = ::YORB::Ulka::Engine::Common::ISceneObject;
-namespace EngineMath = ::YORB::Ulka::Engine::Math;
-
-class NeutralEffect : public ISO::IEffect {
+class NeutralEffect : public Common::ISceneObject::IEffect {
  public:
   NeutralEffect() = default;
   explicit NeutralEffect(std::atomic<int>* destroyed) : destroyed_(destroyed) {}
   ~NeutralEffect() override {
     *alive_ = false;
-    for (ISO::IEffectListener* listener : Snapshot()) listener->OnEffectReleased(this);
+    for (Common::ISceneObject::IEffectListener* listener : Snapshot()) listener->OnEffectReleased(this);
     if (destroyed_ != nullptr) destroyed_->fetch_add(1);
   }
   NeutralEffect(const NeutralEffect&) = delete;
@@ -37,20 +34,20 @@ class NeutralEffect : public ISO::IEffect {
   // the report stops once a listener destroyed the effect.
   void ReportEnded() {
     const std::shared_ptr<std::atomic<bool>> alive = alive_;
-    for (ISO::IEffectListener* listener : Snapshot()) {
+    for (Common::ISceneObject::IEffectListener* listener : Snapshot()) {
       if (!IsListening(listener)) continue;
       listener->OnEffectEnded(this);
       if (!*alive) return;
     }
   }
   void ReportStarted() {
-    for (ISO::IEffectListener* listener : Snapshot()) listener->OnEffectStarted(this);
+    for (Common::ISceneObject::IEffectListener* listener : Snapshot()) listener->OnEffectStarted(this);
   }
   void ReportLoopEnd() {
-    for (ISO::IEffectListener* listener : Snapshot()) listener->OnEffectLoopEnd(this);
+    for (Common::ISceneObject::IEffectListener* listener : Snapshot()) listener->OnEffectLoopEnd(this);
   }
 
-  bool IsListening(ISO::IEffectListener* listener) const {
+  bool IsListening(Common::ISceneObject::IEffectListener* listener) const {
     std::lock_guard<std::mutex> guard(lock_);
     return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
   }
@@ -62,10 +59,10 @@ class NeutralEffect : public ISO::IEffect {
   std::atomic<int> plays{0};
   std::atomic<int> removals{0};
   int matrices = 0;
-  EngineMath::Matrix lastMatrix{};
+  Math::Matrix lastMatrix{};
 
   // The engine face.
-  std::int32_t GetEffectType() const override { return ISO::kSingleEffect; }
+  std::int32_t GetEffectType() const override { return Common::ISceneObject::kSingleEffect; }
   void Kill(bool) override {}
   void Play() override { plays.fetch_add(1); }
   void Pause() override {}
@@ -84,30 +81,30 @@ class NeutralEffect : public ISO::IEffect {
   std::int32_t GetElapsedFrames() const override { return 0; }
   std::int32_t GetSourceInfo() const override { return 0; }
   void SetRootValue(std::intptr_t) override {}
-  const EngineMath::Vector* GetRootVector() const override { return nullptr; }
-  const EngineMath::Vector* GetRootState() const override { return nullptr; }
-  void SetMatrixA(const EngineMath::Matrix& matrix) override {
+  const Math::Vector* GetRootVector() const override { return nullptr; }
+  const Math::Vector* GetRootState() const override { return nullptr; }
+  void SetMatrixA(const Math::Matrix& matrix) override {
     ++matrices;
     lastMatrix = matrix;
   }
-  void SetMatrixB(const EngineMath::Matrix&) override {}
-  const EngineMath::Matrix* GetMatrixA() const override { return &lastMatrix; }
-  const EngineMath::Matrix* GetMatrixB() const override { return nullptr; }
-  const EngineMath::Matrix* GetWorldMatrix() const override { return nullptr; }
+  void SetMatrixB(const Math::Matrix&) override {}
+  const Math::Matrix* GetMatrixA() const override { return &lastMatrix; }
+  const Math::Matrix* GetMatrixB() const override { return nullptr; }
+  const Math::Matrix* GetWorldMatrix() const override { return nullptr; }
   const ::YORB::Ulka::Engine::Vfx::Common::Box* GetBoundingBox() const override { return nullptr; }
-  void SetScreenPosition(const EngineMath::Vector&) override {}
-  const EngineMath::Vector* GetScreenPosition() const override { return nullptr; }
+  void SetScreenPosition(const Math::Vector&) override {}
+  const Math::Vector* GetScreenPosition() const override { return nullptr; }
   bool SetActorByKey(::YORB::Ulka::Engine::Vfx::IVfxObject::IActor*, std::int32_t, std::int32_t) override {
     return false;
   }
   bool SetActorById(::YORB::Ulka::Engine::Vfx::IVfxObject::IActor*, std::uint32_t) override { return false; }
   bool SetActorAt(::YORB::Ulka::Engine::Vfx::IVfxObject::IActor*, std::uint8_t) override { return false; }
-  void AddListener(ISO::IEffectListener* listener) override {
+  void AddListener(Common::ISceneObject::IEffectListener* listener) override {
     std::lock_guard<std::mutex> guard(lock_);
     if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
       listeners_.push_back(listener);
   }
-  void RemoveListener(ISO::IEffectListener* listener) override {
+  void RemoveListener(Common::ISceneObject::IEffectListener* listener) override {
     std::lock_guard<std::mutex> guard(lock_);
     removals.fetch_add(1);
     const auto found = std::find(listeners_.begin(), listeners_.end(), listener);
@@ -136,15 +133,15 @@ class NeutralEffect : public ISO::IEffect {
   bool SetControlValue(const char*, std::intptr_t, std::intptr_t) override { return false; }
 
  private:
-  std::vector<ISO::IEffectListener*> Snapshot() const {
+  std::vector<Common::ISceneObject::IEffectListener*> Snapshot() const {
     std::lock_guard<std::mutex> guard(lock_);
     return listeners_;
   }
 
   mutable std::mutex lock_;
-  std::vector<ISO::IEffectListener*> listeners_;
+  std::vector<Common::ISceneObject::IEffectListener*> listeners_;
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
   std::atomic<int>* destroyed_ = nullptr;
 };
 
-}  // namespace CorvaneTestDoubles
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles

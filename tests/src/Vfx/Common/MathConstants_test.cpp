@@ -2,9 +2,9 @@
 
 #include <cfloat>
 
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/Common/MathConstants.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
-#include "src/Vfx/Common/Object.h"
 
 namespace {
 

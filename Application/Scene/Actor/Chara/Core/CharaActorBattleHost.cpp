@@ -12,7 +12,7 @@
 #include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
 #include "Application/Scene/Cut/Control/CutSceneCreator.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"

@@ -8,7 +8,7 @@
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
-#include "Application/Scene/World/WorldPhysics.h"
+#include "Application/Scene/World/SceneWorldPhysics.h"
 #include "src/Fw/Base/CharacterPhysics.h"
 #include "src/Fw/SceneObject/CharacterProxy.h"
 #include "src/Fw/SceneObject/ModelObject.h"

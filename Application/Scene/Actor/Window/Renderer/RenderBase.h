@@ -13,10 +13,9 @@
 
 namespace Application::Scene::Actor::Window::Renderer {
 
-namespace Cmd = Application::Scene::Command::Window;
-using Cmd::Matrix4;
-using Cmd::Rect;
-using Cmd::SColor;
+using Command::Window::Matrix4;
+using Command::Window::Rect;
+using Command::Window::SColor;
 
 class NameRegistry;
 class SkinToolkit;
@@ -29,18 +28,18 @@ std::uint64_t SteadyMilliseconds();
 struct RenderParameter {
   Rect rect{};
   // The colour stack's top (not meaningful in Layout).
-  SColor colour = Cmd::kWhite;
+  SColor colour = Command::Window::kWhite;
   // The matrix stack's top.
   Matrix4 matrix;
-  SColor tint = Cmd::kWhite;
+  SColor tint = Command::Window::kWhite;
   bool in3D = false;
 };
 
 // What renderers draw through; shared by every window of the process.
 struct RenderEnvironment {
-  Cmd::WindowDrawTarget* target = nullptr;
-  Cmd::WindowTextures* textures = nullptr;
-  Cmd::WindowStacks* stacks = nullptr;
+  Command::Window::WindowDrawTarget* target = nullptr;
+  Command::Window::WindowTextures* textures = nullptr;
+  Command::Window::WindowStacks* stacks = nullptr;
   // The process-wide UI scale (x, y); renderers read x.
   const float* uiScale = nullptr;
   // Interned animation names live with the style keys.
@@ -76,7 +75,7 @@ class RenderBase {
 };
 
 // A filled, untextured rectangle.
-inline void FillRect(Cmd::WindowDrawTarget& target, const Rect& rect, const SColor& colour) {
+inline void FillRect(Command::Window::WindowDrawTarget& target, const Rect& rect, const SColor& colour) {
   target.DrawRect(rect, Rect{0, 0, 0, 0}, colour, nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "Application/Scene/Actor/Window/Renderer/RenderIcon.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::Renderer {
 
 void RenderIcon::Render(const RenderParameter& parameter) {

@@ -1,5 +1,7 @@
 #include "Application/Scene/Actor/Window/Renderer/RenderRectangle.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::Renderer {
 
 void RenderRectangle::Render(const RenderParameter& parameter) {

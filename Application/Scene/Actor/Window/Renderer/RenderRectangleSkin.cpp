@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::Renderer {
 
 namespace {

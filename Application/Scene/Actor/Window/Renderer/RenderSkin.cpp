@@ -5,6 +5,8 @@
 
 #include "src/Dw/Texture.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::Renderer {
 
 namespace {

@@ -68,12 +68,12 @@ class RenderSkin final : public RenderBase {
  private:
   struct Box {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-    SColor colour = Cmd::kWhite;
-    SColor tint = Cmd::kWhite;
+    SColor colour = Command::Window::kWhite;
+    SColor tint = Command::Window::kWhite;
   };
 
   const SkinEntry* CurrentEntry() const;
-  const Cmd::TextureObject* HeldTexture(std::uint32_t index) const;
+  const Command::Window::TextureObject* HeldTexture(std::uint32_t index) const;
   bool AllTexturesLoaded() const;
   void DrawElement(const SkinElement& element, float x, float y, float width, float height, float* offset,
                    const RenderParameter& parameter, std::uint32_t depth);

@@ -2,6 +2,8 @@
 
 #include "Application/Scene/Actor/Window/Renderer/SparkleFileCache.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::Renderer {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::Renderer::Sparkle {
 
 namespace {

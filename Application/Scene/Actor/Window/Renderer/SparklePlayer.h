@@ -15,8 +15,6 @@
 
 namespace Application::Scene::Actor::Window::Renderer::Sparkle {
 
-namespace Cmd = Application::Scene::Command::Window;
-
 // Go-tos taken within one step of one instance. Loop counts can chain into
 // very long (though finite) runs; past this many the step ends where it is.
 inline constexpr std::uint32_t kMaxFramesPerStep = 4096;
@@ -24,8 +22,8 @@ inline constexpr std::uint32_t kMaxFramesPerStep = 4096;
 class TimelineInstance;
 
 struct DisplayNode {
-  Cmd::Matrix4 matrix;
-  Cmd::SColor colour = Cmd::kWhite;
+  Command::Window::Matrix4 matrix;
+  Command::Window::SColor colour = Command::Window::kWhite;
   std::int32_t object = -1;
   std::unique_ptr<TimelineInstance> nested;
   std::int32_t shape = -1;
@@ -40,8 +38,8 @@ class TimelineInstance {
   // One step: the current frame's commands, then the next frame, then the
   // nested timelines.
   void Advance();
-  void Draw(const Cmd::Matrix4& matrix, const Cmd::SColor& colour, Cmd::WindowDrawTarget& target,
-            const Cmd::TextureObject* texture) const;
+  void Draw(const Command::Window::Matrix4& matrix, const Command::Window::SColor& colour,
+            Command::Window::WindowDrawTarget& target, const Command::Window::TextureObject* texture) const;
   // Plays on from the label's frame; false (nothing changed) without such a label.
   bool GotoLabel(std::string_view label);
 

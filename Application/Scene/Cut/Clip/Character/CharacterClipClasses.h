@@ -11,8 +11,8 @@
 #include "Application/Scene/Cut/Clip/Character/ActionClips.h"
 #include "Application/Scene/Cut/Clip/Character/ActionEffectClips.h"
 #include "Application/Scene/Cut/Clip/Character/AppearanceClips.h"
+#include "Application/Scene/Cut/Clip/Character/CharacterPlacementClips.h"
 #include "Application/Scene/Cut/Clip/Character/FacialClips.h"
-#include "Application/Scene/Cut/Clip/Character/PlacementClips.h"
 #include "Application/Scene/Cut/Clip/Character/QueryClips.h"
 #include "Application/Scene/Cut/Clip/Character/ScheduleClips.h"
 

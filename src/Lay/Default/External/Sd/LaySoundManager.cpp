@@ -7,7 +7,7 @@
 #include "src/Lay/Default/External/Sd/LaySoundRecord.h"
 #include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Base/LayoutSeams.h"
-#include "src/Sd/Layout/LayoutManager.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/SoundObject.h"
 #include "src/Sd/Layout/SoundPage.h"
 #include "src/Sd/Resource/SoundResourceNode.h"

@@ -325,19 +325,19 @@ TEST_F(CameraActorTest, AModeChangeGlidesOverThirtyFrames) {
   Vector eye = P(0, 0, 0);
   SendVector(CameraActor::kEventEye, eye);
   SendVector(CameraActor::kEventTarget, P(0, 0, 1));
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_FLOAT_EQ(camera_->GetTransitionLeft(), 29.0f);
   // A new goal: the gap shrinks by 28/30, 27/30, ... and is 0 after the glide.
   const Vector startEye = camera_->GetEye();
   camera_->SetDesiredEye(P(30, 0, 0));
   double gap = 30.0 - startEye.x;
   for (int frame = 28; frame >= 0; --frame) {
-    camera_->Update(Tests::FrameUnitStep(1.0f));
+    camera_->Update(TestSupport::FrameUnitStep(1.0f));
     gap *= frame / 30.0;
     EXPECT_NEAR(30.0 - camera_->GetEye().x, gap, 1e-4) << "frame with " << frame << " left";
   }
   EXPECT_FLOAT_EQ(camera_->GetEye().x, 30.0f);
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_FLOAT_EQ(camera_->GetEye().x, 30.0f);
 }
 
@@ -346,12 +346,12 @@ TEST_F(CameraActorTest, FieldOfViewSmoothsTowardTheFocalLengthAndMenusUseTwentyF
   const std::int32_t focal = 40;
   std::memcpy(block + 20, &focal, sizeof focal);
   Send(CameraActor::kEventControl, block, sizeof block);
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_NEAR(camera_->GetWantedFieldOfView(), FieldOfViewForFocalLength(28), 1e-7);
-  for (int i = 0; i < 40; ++i) camera_->Update(Tests::FrameUnitStep(1.0f));
+  for (int i = 0; i < 40; ++i) camera_->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_NEAR(camera_->GetSmoothedFieldOfView(), FieldOfViewForFocalLength(28), 1e-6);
   camera_->SetMode(5);
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   const Matrix& projection = camera_->GetProjectionMatrix();
   EXPECT_NEAR(projection.m[1][1], 1.0 / std::tan(0.43633232 / 2.0), 1e-4);
 }
@@ -366,7 +366,7 @@ TEST_F(CameraActorTest, ShakesSwingAndAWeakerOneIsIgnored) {
   int signChanges = 0;
   float previous = 0.0f;
   for (int frame = 0; frame < 60; ++frame) {
-    camera_->Update(Tests::FrameUnitStep(1.0f));
+    camera_->Update(TestSupport::FrameUnitStep(1.0f));
     const float angle = camera_->GetLastShakeAngle();
     const double reference = std::sin(frame / 60.0 * 2.0 * 2.0 * kPi) * 0.1;
     EXPECT_NEAR(angle, reference, 2e-5) << frame;
@@ -375,7 +375,7 @@ TEST_F(CameraActorTest, ShakesSwingAndAWeakerOneIsIgnored) {
   }
   EXPECT_EQ(signChanges, 3) << "two full swings";
   EXPECT_FLOAT_EQ(camera_->GetShakeAmplitude(), 0.0f);
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_FLOAT_EQ(camera_->GetLastShakeAngle(), 0.0f);
 }
 
@@ -383,7 +383,7 @@ TEST_F(CameraActorTest, CutModeSwitchesToTheCutCameraAndBackRestoringEyeAndTarge
   camera_->SetMode(1);
   SendVector(CameraActor::kEventEye, P(1, 2, 3));
   SendVector(CameraActor::kEventTarget, P(4, 5, 6));
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   const Matrix mainView = camera_->GetViewMatrix();
   sink_.sent.clear();
 
@@ -397,7 +397,7 @@ TEST_F(CameraActorTest, CutModeSwitchesToTheCutCameraAndBackRestoringEyeAndTarge
   EXPECT_EQ(camera_->GetControlBlock()[20], 18) << "control ignored in cut mode";
   camera_->SetDesiredEye(P(-7, 8, 9));
   camera_->StartShake(0.2f, 1, 30);
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_TRUE(sink_.sent.empty()) << "no events in cut mode";
   EXPECT_FLOAT_EQ(camera_->GetEye().x, -7.0f);
   EXPECT_FLOAT_EQ(camera_->GetShakeAmplitude(), 0.0f);
@@ -418,7 +418,7 @@ TEST_F(CameraActorTest, EachFrameReportsYawOrientationViewProjectionAndEyeInOrde
     float speeds[2];
   } points{P(0, 0, 0), P(1, 0, 1), {0.0f, 0.0f}};
   Send(CameraActor::kEventSelectionPoints, &points, sizeof points);
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   ASSERT_EQ(sink_.sent.size(), 4u);
   EXPECT_EQ(sink_.sent[0].code, 14);
   EXPECT_EQ(sink_.sent[1].code, 16);
@@ -444,11 +444,11 @@ TEST_F(CameraActorTest, TheFirstPersonListenerSitsInFrontOfTheView) {
   const float distance = 2.5f;
   Send(CameraActor::kEventListenerDistance, &distance, sizeof distance);
   camera_->SetMode(1);
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_TRUE(services_.listenerEnabled);
   EXPECT_FLOAT_EQ(services_.listenerMatrix.m[3][2], camera_->GetViewMatrix().m[3][2] + distance);
   camera_->SetMode(0);
-  camera_->Update(Tests::FrameUnitStep(1.0f));
+  camera_->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_FALSE(services_.listenerEnabled);
 }
 

@@ -81,7 +81,7 @@ struct Harness {
   // Command 8 with a record, then the frame that rebuilds the character.
   void SetUp(const AppearanceRecord& record = {}) {
     Send(CharaCommand::kAppearance, record);
-    chara->Update(Tests::FrameUnitStep(1.0f));
+    chara->Update(TestSupport::FrameUnitStep(1.0f));
   }
   void Focus() { container.OnScenePacket(TalmereActorContainer::kPacketFocus, chara->GetId(), nullptr, 0); }
 

@@ -117,7 +117,7 @@ class ControlsTest : public MapFixture {
     for (int i = 0; i < 80; ++i) {
       files.Pump();
       map->OnDraw3DEnd();
-      map->Update(Tests::FrameUnitStep(1.0f));
+      map->Update(TestSupport::FrameUnitStep(1.0f));
       map->OnUpdateEnd();
       map->RunFirstQueuePass();
       map->RunSecondQueuePass();

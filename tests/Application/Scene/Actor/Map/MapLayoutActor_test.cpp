@@ -74,7 +74,7 @@ class MapActorTest : public MapFixture {
   void Frame() {
     files.Pump();
     map->OnDraw3DEnd();
-    map->Update(Tests::FrameUnitStep(1.0f));
+    map->Update(TestSupport::FrameUnitStep(1.0f));
     map->OnUpdateEnd();
     map->RunFirstQueuePass();
     map->RunSecondQueuePass();
@@ -477,7 +477,7 @@ TEST_F(MapActorTest, MissingRefusedOrFailingMapsEndFailedWithTheCauseNamed) {
 TEST_F(MapActorTest, AWorldWithoutLoaderFailsAtOnce) {
   L::TalmereLayoutWorld bare(services);
   MapLayoutActor actor(bare, host, managers, &log);
-  actor.Update(Tests::FrameUnitStep(1.0f));
+  actor.Update(TestSupport::FrameUnitStep(1.0f));
   const MapLoadResult result = actor.GetLoadResult();
   EXPECT_EQ(result.state, MapLoadResult::State::kFailed);
   EXPECT_NE(result.reason.find("no map resource loader"), std::string::npos);
@@ -829,7 +829,7 @@ TEST_F(MapActorTest, FrameTellsTheWorldListenersAndManagersTheFrameTicks) {
   EXPECT_TRUE(listener.calls.empty());  // nothing before the region table
   Frame();
   Frame();
-  map->Update(Tests::FrameUnitStep(1.5f));  // 1.5 frame units of 1/30 s = 15,000 ticks
+  map->Update(TestSupport::FrameUnitStep(1.5f));  // 1.5 frame units of 1/30 s = 15,000 ticks
   ASSERT_GE(listener.calls.size(), 2u);
   EXPECT_EQ(listener.calls[listener.calls.size() - 2], "pre 15000");
   EXPECT_EQ(listener.calls.back(), "post 15000");

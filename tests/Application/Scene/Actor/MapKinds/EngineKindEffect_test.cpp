@@ -8,6 +8,8 @@
 #include "tests/Application/Scene/Actor/MapKinds/MapKindsDoubles.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
 namespace {
 
 namespace K = Application::Scene::Actor::Map::Layout;

@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace SystemActorTest;
+using namespace Application::Scene::Actor::System::SystemActorTest;
 using Application::Scene::Actor::TickRecord;
 using Application::Scene::Actor::System::BootupActor;
 using Application::Scene::Actor::System::BootupLights;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace SystemActorTest;
+using namespace Application::Scene::Actor::System::SystemActorTest;
 using Application::Scene::Actor::EventDelivery;
 using Application::Scene::Actor::TickRecord;
 using Application::Scene::Actor::System::GameManagerActor;

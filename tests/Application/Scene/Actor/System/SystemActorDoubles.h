@@ -17,7 +17,7 @@
 #include "Application/Scene/Interfaces/ICharaActor.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 
-namespace SystemActorTest {
+namespace Application::Scene::Actor::System::SystemActorTest {
 
 using Application::Scene::Actor::ActorEventSink;
 using Application::Scene::Actor::TalmereActor;
@@ -181,4 +181,4 @@ class ServicesDouble : public Application::Scene::Actor::System::IPostEffectServ
   std::vector<bool> fogSwitch;
 };
 
-}  // namespace SystemActorTest
+}  // namespace Application::Scene::Actor::System::SystemActorTest

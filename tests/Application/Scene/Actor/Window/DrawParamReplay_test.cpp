@@ -12,7 +12,9 @@
 #include "Application/Scene/Command/Window/DrawParamWriter.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
-namespace WindowTest {
+namespace Cmd = Application::Scene::Command::Window;
+
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace DP = Cmd::DrawParam;
@@ -244,4 +246,4 @@ TEST(WindowFontManagerTest, FontsAgeOutTenStepsAfterAMissAndThirtyAfterAHit) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

@@ -14,7 +14,9 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
-namespace WindowTest {
+namespace Cmd = Application::Scene::Command::Window;
+
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace R = Application::Scene::Actor::Window::Renderer;
@@ -97,4 +99,4 @@ TEST_F(IconRendererTest, IconsDrawWholeAtTheOriginFilteredOnlyWhenScaled) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

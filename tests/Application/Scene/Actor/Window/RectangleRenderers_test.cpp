@@ -13,7 +13,9 @@
 #include "Application/Scene/Actor/Window/Renderer/RenderRectangleSkin.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
-namespace WindowTest {
+namespace Cmd = Application::Scene::Command::Window;
+
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace R = Application::Scene::Actor::Window::Renderer;
@@ -174,4 +176,4 @@ TEST_F(RectangleRendererTest, ARectangleWithAlphaZeroDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

@@ -9,6 +9,8 @@
 #include "Application/Scene/Actor/Window/Renderer/SkinToolkit.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 
+namespace Cmd = Application::Scene::Command::Window;
+
 namespace Application::Scene::Actor::Window::Renderer {
 // The test's skin data: texture names and the entry tables by style name.
 class SkinData {
@@ -19,7 +21,7 @@ class SkinData {
 };
 }  // namespace Application::Scene::Actor::Window::Renderer
 
-namespace WindowTest {
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace R = Application::Scene::Actor::Window::Renderer;
@@ -266,4 +268,4 @@ TEST_F(SkinTest, GroupsReferencesAndGradientsDrawInTheirOwnBoxes) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

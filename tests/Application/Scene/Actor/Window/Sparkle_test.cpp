@@ -15,7 +15,9 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 
-namespace WindowTest {
+namespace Cmd = Application::Scene::Command::Window;
+
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace R = Application::Scene::Actor::Window::Renderer;
@@ -367,4 +369,4 @@ TEST(SparkleFileTest, CountedLoopsToTheSameFrameAreAcceptedAndEveryTruncationIsR
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

@@ -22,7 +22,9 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tools/SparkleData/SparkleWriter.h"
 
-namespace WindowTest {
+namespace Cmd = Application::Scene::Command::Window;
+
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace W = Application::Scene::Actor::Window;
@@ -555,9 +557,9 @@ TEST_F(WindowActorTest, NamePlateSuppressionAndTransform) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest
 
-namespace WindowTest {
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 TEST(WindowActorRegistrationTest, ASharedSystemLivesUntilTheFactoryAndItsActorsAreGone) {
@@ -582,4 +584,4 @@ TEST(WindowActorRegistrationTest, ASharedSystemLivesUntilTheFactoryAndItsActorsA
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

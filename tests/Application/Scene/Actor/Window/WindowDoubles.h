@@ -23,23 +23,21 @@
 #include "Application/Scene/Command/Window/WindowFont.h"
 #include "Application/Scene/Command/Window/WindowTextures.h"
 
-namespace WindowTest {
-
-namespace Cmd = Application::Scene::Command::Window;
+namespace Application::Scene::Actor::Window::WindowTest {
 
 inline std::string Num(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
   return text;
 }
-inline std::string Colour(const Cmd::SColor& c) {
+inline std::string Colour(const Command::Window::SColor& c) {
   return Num(c.r) + "," + Num(c.g) + "," + Num(c.b) + "," + Num(c.a);
 }
-inline std::string RectText(const Cmd::Rect& r) {
+inline std::string RectText(const Command::Window::Rect& r) {
   return Num(r.x) + "," + Num(r.y) + "," + Num(r.width) + "," + Num(r.height);
 }
 
-class RecordingTarget : public Cmd::WindowDrawTarget {
+class RecordingTarget : public Command::Window::WindowDrawTarget {
  public:
   std::vector<std::string> calls;
   std::vector<std::string> Take() {
@@ -47,43 +45,48 @@ class RecordingTarget : public Cmd::WindowDrawTarget {
     out.swap(calls);
     return out;
   }
-  void SetTransform(const Cmd::Matrix4& m) override {
+  void SetTransform(const Command::Window::Matrix4& m) override {
     calls.push_back("transform " + Num(m.m[0]) + "," + Num(m.m[5]) + " t" + Num(m.m[12]) + "," +
                     Num(m.m[13]));
   }
   void Flush() override { calls.push_back("flush"); }
-  void DrawRect(const Cmd::Rect& d, const Cmd::Rect& s, const Cmd::SColor& c,
-                const Cmd::TextureObject* t) override {
+  void DrawRect(const Command::Window::Rect& d, const Command::Window::Rect& s,
+                const Command::Window::SColor& c, const Command::Window::TextureObject* t) override {
     calls.push_back("rect " + RectText(d) + " src " + RectText(s) + " c " + Colour(c) + (t ? " tex" : ""));
   }
-  void DrawTiledRect(const Cmd::Rect& d, const Cmd::Rect& s, const Cmd::SColor& c,
-                     const Cmd::TextureObject*) override {
+  void DrawTiledRect(const Command::Window::Rect& d, const Command::Window::Rect& s,
+                     const Command::Window::SColor& c, const Command::Window::TextureObject*) override {
     calls.push_back("tile " + RectText(d) + " src " + RectText(s) + " c " + Colour(c));
   }
-  void DrawRectOffset(const Cmd::Rect& d, const Cmd::Rect&, const Cmd::SColor&, const Cmd::TextureObject*,
+  void DrawRectOffset(const Command::Window::Rect& d, const Command::Window::Rect&,
+                      const Command::Window::SColor&, const Command::Window::TextureObject*,
                       float*) override {
     calls.push_back("rectOffset " + RectText(d));
   }
-  void DrawTiledRectOffset(const Cmd::Rect& d, const Cmd::Rect&, const Cmd::SColor&,
-                           const Cmd::TextureObject*, float*) override {
+  void DrawTiledRectOffset(const Command::Window::Rect& d, const Command::Window::Rect&,
+                           const Command::Window::SColor&, const Command::Window::TextureObject*,
+                           float*) override {
     calls.push_back("tileOffset " + RectText(d));
   }
-  void DrawTexture(const Cmd::Rect& d, const Cmd::SColor& c, const Cmd::TextureObject*) override {
+  void DrawTexture(const Command::Window::Rect& d, const Command::Window::SColor& c,
+                   const Command::Window::TextureObject*) override {
     calls.push_back("texture " + RectText(d) + " c " + Colour(c));
   }
-  void DrawMaskedRect(const Cmd::Rect& d, const Cmd::Rect&, const Cmd::SColor& c, const Cmd::TextureObject*,
-                      const Cmd::TextureObject*, const Cmd::Rect&) override {
+  void DrawMaskedRect(const Command::Window::Rect& d, const Command::Window::Rect&,
+                      const Command::Window::SColor& c, const Command::Window::TextureObject*,
+                      const Command::Window::TextureObject*, const Command::Window::Rect&) override {
     calls.push_back("masked " + RectText(d) + " c " + Colour(c));
   }
-  void DrawGradient(const Cmd::Rect& d, const Cmd::SColor*, std::int32_t mode) override {
+  void DrawGradient(const Command::Window::Rect& d, const Command::Window::SColor*,
+                    std::int32_t mode) override {
     calls.push_back("gradient " + RectText(d) + " " + std::to_string(mode));
   }
-  void DrawLine(const Cmd::LinePoint& a, const Cmd::LinePoint& b) override {
+  void DrawLine(const Command::Window::LinePoint& a, const Command::Window::LinePoint& b) override {
     calls.push_back("line " + Num(a.x) + "," + Num(a.y) + "-" + Num(b.x) + "," + Num(b.y) + " c " +
                     Colour(a.colour));
   }
   void SetLinearFilter(bool linear) override { calls.push_back(linear ? "linear" : "point"); }
-  void SetEdgeColour(const Cmd::SColor& c) override { calls.push_back("edge " + Colour(c)); }
+  void SetEdgeColour(const Command::Window::SColor& c) override { calls.push_back("edge " + Colour(c)); }
   void SetScissor(bool on, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) override {
     calls.push_back(on ? "scissor " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) +
                              "," + std::to_string(b)
@@ -98,19 +101,19 @@ class RecordingTarget : public Cmd::WindowDrawTarget {
 };
 
 // Fonts that record what they draw and when they are released.
-class RecordingFonts : public Cmd::WindowFontSource {
+class RecordingFonts : public Command::Window::WindowFontSource {
  public:
-  struct Font : Cmd::WindowFont {
+  struct Font : Command::Window::WindowFont {
     RecordingFonts* owner;
     std::uint32_t kind, size;
     bool IsReady(bool) override { return owner->ready; }
-    void DrawText(const Yorb::Misc::Utf8String& text, const Cmd::TextDrawParameter& p) override {
+    void DrawText(const Yorb::Misc::Utf8String& text, const Command::Window::TextDrawParameter& p) override {
       owner->draws.push_back(std::string(text.GetBuffer()) + " limit " + std::to_string(p.revealLimit) +
                              " c " + Colour(p.textColour));
     }
     void Release() override { owner->released.push_back(kind * 100 + size); }
   };
-  Cmd::WindowFont* GetFontDraw(std::uint32_t kind, std::uint32_t size) override {
+  Command::Window::WindowFont* GetFontDraw(std::uint32_t kind, std::uint32_t size) override {
     ++made;
     fonts.push_back(std::make_unique<Font>());
     Font& f = *fonts.back();
@@ -128,25 +131,26 @@ class RecordingFonts : public Cmd::WindowFontSource {
 
 // Named textures and image ids held by use count; the image ids in `images`
 // are available.
-class RecordingTextures : public Cmd::WindowTextures {
+class RecordingTextures : public Command::Window::WindowTextures {
  public:
-  const Cmd::TextureObject* FindByImageId(std::int32_t imageId) override {
+  const Command::Window::TextureObject* FindByImageId(std::int32_t imageId) override {
     // Never dereferenced, as for named textures below.
-    return images.count(imageId) != 0 ? reinterpret_cast<const Cmd::TextureObject*>(&marker) : nullptr;
+    return images.count(imageId) != 0 ? reinterpret_cast<const Command::Window::TextureObject*>(&marker)
+                                      : nullptr;
   }
   void HoldImage(std::int32_t imageId) override { ++heldImages[imageId]; }
   void ReleaseImage(std::int32_t imageId) override { --heldImages[imageId]; }
-  Cmd::CachedImage AcquireCachedImage(std::int32_t) override { return {}; }
-  void ReturnImage(const Cmd::CachedImage&) override {}
+  Command::Window::CachedImage AcquireCachedImage(std::int32_t) override { return {}; }
+  void ReturnImage(const Command::Window::CachedImage&) override {}
   bool LoadNamed(const Yorb::Misc::Utf8String& name) override {
     ++held[name.GetBuffer()];
     return true;
   }
-  const Cmd::TextureObject* FindNamed(const Yorb::Misc::Utf8String& name) override {
+  const Command::Window::TextureObject* FindNamed(const Yorb::Misc::Utf8String& name) override {
     const auto it = held.find(name.GetBuffer());
     // Never dereferenced: the recording target only notes that a texture was given.
     return it != held.end() && it->second > 0 && available
-               ? reinterpret_cast<const Cmd::TextureObject*>(&marker)
+               ? reinterpret_cast<const Command::Window::TextureObject*>(&marker)
                : nullptr;
   }
   void ReleaseNamed(const Yorb::Misc::Utf8String& name) override { --held[name.GetBuffer()]; }
@@ -209,20 +213,22 @@ struct WindowFlush {
     static constexpr std::int32_t kBefore[] = {32};
     static constexpr std::int32_t kAfter[] = {11, 3,  4, 8,  9,  23, 24, 17, 33, 0,  1,  2, 6,
                                               7,  10, 5, 15, 16, 18, 12, 19, 20, 25, 26, 14};
-    send(Cmd::kSelectContext, Payload().U(key));
-    if (hide) send(Cmd::kSetVisible, Payload().Put("\0", 1));
+    send(Command::Window::kSelectContext, Payload().U(key));
+    if (hide) send(Command::Window::kSetVisible, Payload().Put("\0", 1));
     for (std::int32_t command : kBefore)
       if (const auto it = values.find(command); it != values.end()) send(command, it->second);
     if (sendBuffer) {
       std::size_t at = 0;
-      for (; buffer.size() - at > Cmd::kMaxCommandPayload; at += Cmd::kMaxCommandPayload)
-        send(Cmd::kBufferChunk, Payload().Put(buffer.data() + at, Cmd::kMaxCommandPayload));
-      send(Cmd::kBufferLastChunk, Payload().Put(buffer.data() + at, buffer.size() - at));
+      for (; buffer.size() - at > Command::Window::kMaxCommandPayload;
+           at += Command::Window::kMaxCommandPayload)
+        send(Command::Window::kBufferChunk,
+             Payload().Put(buffer.data() + at, Command::Window::kMaxCommandPayload));
+      send(Command::Window::kBufferLastChunk, Payload().Put(buffer.data() + at, buffer.size() - at));
     }
     for (std::int32_t command : kAfter)
       if (const auto it = values.find(command); it != values.end()) send(command, it->second);
-    if (show) send(Cmd::kSetVisible, Payload().Put("\1", 1));
+    if (show) send(Command::Window::kSetVisible, Payload().Put("\1", 1));
   }
 };
 
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

@@ -26,7 +26,9 @@
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
-namespace WindowTest {
+namespace Cmd = Application::Scene::Command::Window;
+
+namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace D3D = Platform::D3D9;
@@ -230,4 +232,4 @@ TEST_F(WindowDrawOnDeviceTest, ASmallWindowTreeDrawsTheExpectedPixels) {
 }
 
 }  // namespace
-}  // namespace WindowTest
+}  // namespace Application::Scene::Actor::Window::WindowTest

@@ -21,8 +21,8 @@
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
 #include "platform/Kernel/Debug.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
@@ -31,7 +31,7 @@
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/EngineClipRecords.h"
 
-namespace ActorClipsTest {
+namespace Application::Scene::Cut::Clip::ActorClipsTest {
 
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CSP = YORB::Ulka::Engine::Cut::CutScenePlayer;
@@ -386,4 +386,4 @@ TEST_F(ActorClips, TheBindClipsWaitForACharacterIsBounded) {
   world_.GetTalmereActorContainer()->GetActorMap().Remove(kHeroId);
 }
 
-}  // namespace ActorClipsTest
+}  // namespace Application::Scene::Cut::Clip::ActorClipsTest

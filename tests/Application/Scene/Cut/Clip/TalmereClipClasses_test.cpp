@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 
 namespace {
 

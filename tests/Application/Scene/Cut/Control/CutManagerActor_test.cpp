@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace CutManagerHarness;
+using namespace Application::Scene::Cut::Scheduler::CutManagerHarness;
 
 constexpr const char kMap[] = "man0l000";
 

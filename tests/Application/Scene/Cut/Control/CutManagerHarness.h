@@ -21,7 +21,7 @@
 #include "tests/support/FrameUnitSteps.h"
 #include "tools/CutData/CutDataFiles.h"
 
-namespace CutManagerHarness {
+namespace Application::Scene::Cut::Scheduler::CutManagerHarness {
 
 using Application::Scene::Actor::CutManagerActor;
 using Application::Scene::Actor::CutRequest;
@@ -205,7 +205,7 @@ class Harness {
     for (int i = 0; i < count; ++i) {
       std::int64_t ticks = kFrameTicks;
       player.Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
-      actor->Update(Tests::FrameUnitStep(1.0f));
+      actor->Update(TestSupport::FrameUnitStep(1.0f));
       actor->ApplyCameraRequests();
       actor->FlushDeferredLoaders();
     }
@@ -239,4 +239,4 @@ class Harness {
   std::unique_ptr<CutManagerActor> actor;
 };
 
-}  // namespace CutManagerHarness
+}  // namespace Application::Scene::Cut::Scheduler::CutManagerHarness

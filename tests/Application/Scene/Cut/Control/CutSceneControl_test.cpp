@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace CutManagerHarness;
+using namespace Application::Scene::Cut::Scheduler::CutManagerHarness;
 using Application::Scene::Cut::CutScenePlayer::CutScenePlayerControl;
 using Application::Scene::Cut::CutScenePlayer::ICutSceneHost;
 using Application::Scene::Cut::Scheduler::CutSceneManager;

@@ -18,7 +18,11 @@
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 #include "tests/support/AppClipHarness.h"
 
-namespace SceneListenersTest {
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+namespace AppClipHarness = TestSupport::AppClipHarness;
+
+namespace Application::Scene::Cut::Listeners::SceneListenersTest {
 
 using AppClipHarness::AppClipHarnessTest;
 using AppClipHarness::CharaActorDouble;
@@ -287,4 +291,4 @@ TEST(TalmereListenerInstances, TheEffectListenerReleasesThroughTheEffectServices
   waits.ReportEnded();  // nobody is told
 }
 
-}  // namespace SceneListenersTest
+}  // namespace Application::Scene::Cut::Listeners::SceneListenersTest

@@ -13,7 +13,7 @@
 
 #include "src/Fw/Base/CharacterPhysics.h"
 
-namespace ProxyTest {
+namespace Application::Scene::Controllers::ProxyTest {
 
 namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
 using Vector = YORB::Ulka::Engine::Math::Vector;
@@ -169,4 +169,4 @@ inline C::ContactBuffer SphereBody::CollectContacts(const Vector& motion, std::u
   return contacts;
 }
 
-}  // namespace ProxyTest
+}  // namespace Application::Scene::Controllers::ProxyTest

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace ProxyTest;
+using namespace Application::Scene::Controllers::ProxyTest;
 using Application::Scene::Controllers::ITriggerRange;
 using Application::Scene::Controllers::ITriggerRangeOwner;
 using Application::Scene::Controllers::TalmereCharacterProxy;

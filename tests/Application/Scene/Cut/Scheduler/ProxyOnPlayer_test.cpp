@@ -20,6 +20,8 @@
 #include "src/Fw/SceneObject/ScheduleController.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
 namespace {
 
 namespace AppCut = Application::Scene::Cut::Scheduler;

@@ -18,8 +18,8 @@
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
-#include "src/Cut/CutScenePlayer/CutSceneObject.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
 #include "src/Cut/Plugins/CameraClips.h"
@@ -40,6 +40,8 @@
 #include "tests/support/CutNodes.h"
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/CutScheduleFiles.h"
+
+namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 
 namespace {
 

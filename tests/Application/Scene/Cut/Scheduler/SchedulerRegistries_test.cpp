@@ -11,7 +11,7 @@
 
 #include "Application/Scene/Cut/Listeners/TalmereListenerInstances.h"
 #include "Application/Scene/Cut/Scheduler/LayoutCharacterListenerStandIn.h"
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "Application/Scene/Cut/Scheduler/TalmereListenerTable.h"
 #include "Application/Scene/Cut/Scheduler/UlkaSchedulerManager.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"

@@ -5,6 +5,8 @@
 #include "Component/source/Excel/ExcelTestSupport.h"
 #include "Component/source/Text/Localize/Localize.h"
 
+namespace ExcelTest = Component::Excel::ExcelTest;
+
 namespace Component::Text::Localize {
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 // The tags of a list read forwards and backwards from its head.
@@ -134,4 +134,4 @@ TEST_F(ShaderHandleTest, ParameterRegistersFollowTheBlocksNamesDuplicatesInclude
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

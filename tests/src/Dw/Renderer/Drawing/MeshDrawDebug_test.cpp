@@ -34,7 +34,7 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -474,4 +474,4 @@ TEST_F(MeshDrawDebugTest, CollectAnimationTargetsListsJointsMaterialsLightsThenI
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

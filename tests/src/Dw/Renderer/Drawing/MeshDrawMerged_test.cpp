@@ -26,7 +26,7 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -364,4 +364,4 @@ TEST_F(MeshDrawMergedTest, ReleaseSkeletonHierarchiesFreesTheDataAndASecondCallI
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -38,7 +38,7 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -752,9 +752,9 @@ TEST(VertexCopyNormals, WriterAndReadersShareOneEncoding) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 // Instance records: the light count byte is capped at the four indices the
@@ -829,9 +829,9 @@ TEST_F(MeshDrawModelTest, DepthPassOfATransparentObjectDrawsNothingAndFadeEases)
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 // The shadow maps' depth pass (per-instance bias on) draws only the instances
@@ -869,4 +869,4 @@ TEST_F(MeshDrawModelTest, ShadowDepthPassSkipsInstancesThatDoNotCast) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -27,7 +27,7 @@
 // (headless) through the draw manager, and its covered pixels compared with
 // a rasterisation of the same projected triangles on the processor.
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -316,4 +316,4 @@ TEST_F(MeshDrawSilhouetteTest, TheDrawnModelCoversThePixelsOfItsProjectedTriangl
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

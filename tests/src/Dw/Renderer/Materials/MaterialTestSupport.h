@@ -21,7 +21,7 @@
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 
 namespace SC = Platform::ShaderCode;
 
@@ -138,4 +138,4 @@ class MaterialFixture : public ResourceFixture {
   std::unique_ptr<R::DrawContext> context_;
 };
 
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -12,7 +12,7 @@
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/Materials/MaterialTestSupport.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 namespace D3D = Platform::D3D9;
@@ -531,4 +531,4 @@ TEST_F(MaterialTest, AMaterialWithoutSamplersLeavesTheTextureStagesAlone) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -6,7 +6,7 @@
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 
 inline RendererData::MaterialFile PlainMaterial() {
   namespace R = YORB::Ulka::Engine::Dw::Renderer;
@@ -26,4 +26,4 @@ inline RendererData::MaterialFile PlainMaterial() {
   return file;
 }
 
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

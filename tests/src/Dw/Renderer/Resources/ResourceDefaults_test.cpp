@@ -16,7 +16,7 @@
 #include "tests/src/Dw/Renderer/Filters/FilterShaderHarness.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 namespace D3D = Platform::D3D9;
@@ -236,4 +236,4 @@ TEST_F(ResourceDefaultsTest, DrawSetsTheLengthBindsTheProgramsAndDrawsThreeLines
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

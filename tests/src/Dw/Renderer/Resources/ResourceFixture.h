@@ -17,7 +17,7 @@
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 
 namespace Dw = YORB::Ulka::Engine::Dw;
 namespace R = YORB::Ulka::Engine::Dw::Renderer;
@@ -86,4 +86,4 @@ class RequestLog : public SG::IReferenceRequestListener {
   std::vector<Request> requests;
 };
 
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -7,7 +7,7 @@
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -276,4 +276,4 @@ TEST_F(ResourceModelTest, FlaggedPolygonGroupsLeaveTheGroupIndexBuffer) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -13,7 +13,9 @@
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
-namespace RendererTest {
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -346,4 +348,4 @@ TEST(ResourceFixedPool, BumpsInSixteenByteStepsUpToTheCapacity) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

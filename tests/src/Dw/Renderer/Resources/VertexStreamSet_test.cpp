@@ -8,7 +8,7 @@
 #include "src/Dw/VertexDeclaration.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 namespace D3D = Platform::D3D9;
@@ -158,4 +158,4 @@ TEST_F(VertexStreamSetTest, TheDeclarationListsEveryElementSortedByStream) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

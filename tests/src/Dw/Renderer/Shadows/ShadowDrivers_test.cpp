@@ -39,7 +39,7 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
@@ -731,4 +731,4 @@ TEST_F(ShadowProgramsTest, EveryProgramOfTheDrawManagerIsValidByteCode) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

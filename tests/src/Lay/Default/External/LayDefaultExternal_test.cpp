@@ -20,6 +20,8 @@
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "tests/src/Lay/Default/External/Dramo/PhysicsSceneDouble.h"
 
+namespace PhysicsTesting = YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
+
 namespace {
 
 namespace X = YORB::Ulka::Engine::Lay::Default::External;

@@ -28,6 +28,10 @@
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
+namespace VekCore = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 namespace {
 

@@ -16,7 +16,7 @@
 #include "src/UlkaVfx/Vek/DebugAdapters/PadRecordAdapter.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
-#include "src/Vfx/Vek/Debug/Printer.h"
+#include "src/Vfx/Vek/Debug/DebugPrinter.h"
 #include "src/Vfx/Vek/Debug/StateManager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"

@@ -24,6 +24,10 @@
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/EffectPackage/EffectPackageWriter.h"
 
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
+
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
 namespace {
 

@@ -14,7 +14,10 @@
 #include "src/Vfx/Vek/Debug/DebugDraw.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
+namespace Debug = YORB::Ulka::Engine::Vfx::Vek::Debug;
+
 namespace YORB::Ulka::Engine::UlkaVfx::Vek::DebugAdapters {
+
 namespace {
 
 namespace D3D = Platform::D3D9;

@@ -11,11 +11,21 @@
 #include "src/Vfx/Common/Pool/BasePool.h"
 #include "src/Vfx/Vek/ExResource/ExModelResource.h"
 #include "src/Vfx/Vek/ExResource/ResourceText.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
+
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
+namespace W = Corvane::Tools::EffectData;
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 
 // Written files become nodes through the factories in either arrival order;
 // references resolve, every table ends built, and creators bound to the

@@ -20,7 +20,7 @@
 #include "src/UlkaVfx/Model/VfxTexture.h"
 #include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
 #include "src/Vfx/Vek/Core/EffectData.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 #include "yorb/Misc/InPlace.h"
 
 namespace InPlaceNodeTests {

@@ -9,11 +9,19 @@
 #include <vector>
 
 #include "src/Vfx/Vek/BaseActor.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
+
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+
+namespace W = Corvane::Tools::EffectData;
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 using IEffect = YORB::Ulka::Engine::Common::ISceneObject::IEffect;
 using IEffectResolver = YORB::Ulka::Engine::Vfx::IVfxObject::IEffectResolver;
 

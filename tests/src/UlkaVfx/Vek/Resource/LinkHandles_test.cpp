@@ -15,13 +15,17 @@
 #include "src/Memory/FixedAllocatorCompound.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/Memory/SeparateHeapSpace.h"
-#include "src/Vfx/Common/Memory/Handle.h"
+#include "src/Vfx/Common/Memory/EffectHandle.h"
 #include "src/Vfx/Vek/ExResource/ImageCopyHandle.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 
-namespace EffectResourceTests {
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests {
 namespace {
 
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+namespace W = Corvane::Tools::EffectData;
 namespace Mem = YORB::Ulka::Engine::Memory;
 namespace Alt = Mem::Alternative;
 using Vek::Data::BaseLeaf;
@@ -467,4 +471,4 @@ TEST_F(LinkHandles, ResultCodesKeepTheMostSeriousLevel) {
 }
 
 }  // namespace
-}  // namespace EffectResourceTests
+}  // namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests

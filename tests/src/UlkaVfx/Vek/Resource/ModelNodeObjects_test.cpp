@@ -16,13 +16,19 @@
 #include "src/UlkaVfx/Draw/Sprite.h"
 #include "src/UlkaVfx/Model/VekModel.h"
 #include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 #include "tools/EffectModelData/StandardModelFiles.h"
 #include "tools/Image/ImageFiles.h"
 
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+
+namespace W = Corvane::Tools::EffectData;
+
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 namespace M = YORB::Ulka::Engine::UlkaVfx::Model;
 namespace D = YORB::Ulka::Engine::UlkaVfx::Draw;
 namespace P = ::Platform::D3D9;

@@ -12,11 +12,23 @@
 
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Memory/ISpace.h"
-#include "tests/src/UlkaVfx/Vek/Resource/ResourceFixture.h"
+#include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
+
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+
+namespace VC = YORB::Ulka::Engine::Vfx::VekControl;
+
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
+namespace W = Corvane::Tools::EffectData;
 
 namespace {
 
-using namespace EffectResourceTests;
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 using Set = std::set<const ExR::ExBaseResource*>;
 
 // A second leaf table "tb2" naming fx0, and a leaf-instance table over both

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "src/Vfx/Common/Memory/Handle.h"
+#include "src/Vfx/Common/Memory/EffectHandle.h"
 #include "src/Vfx/Common/Memory/LinkHandle.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tests/src/Vfx/Common/MemoryObjects/TestHeap.h"
+
+namespace VfxTestHeap = YORB::Ulka::Engine::Vfx::Common::MemoryObjects::VfxTestHeap;
 
 namespace {
 

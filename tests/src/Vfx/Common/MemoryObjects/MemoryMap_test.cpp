@@ -7,6 +7,8 @@
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tests/src/Vfx/Common/MemoryObjects/TestHeap.h"
 
+namespace VfxTestHeap = YORB::Ulka::Engine::Vfx::Common::MemoryObjects::VfxTestHeap;
+
 namespace {
 
 namespace VM = YORB::Ulka::Engine::Vfx::Common::Memory;

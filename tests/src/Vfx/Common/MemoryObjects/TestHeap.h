@@ -6,7 +6,7 @@
 
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 
-namespace VfxTestHeap {
+namespace YORB::Ulka::Engine::Vfx::Common::MemoryObjects::VfxTestHeap {
 
 // The runtime heap behind the effects allocation entry, with a switch that
 // makes allocations fail.
@@ -30,4 +30,4 @@ inline void Install() {
   YORB::Ulka::Engine::Vfx::Common::Memory::VfxSetAllocator(&Allocate, &Free, &Size, &Hook);
 }
 
-}  // namespace VfxTestHeap
+}  // namespace YORB::Ulka::Engine::Vfx::Common::MemoryObjects::VfxTestHeap

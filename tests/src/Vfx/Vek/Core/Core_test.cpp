@@ -17,7 +17,7 @@
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Graph/CurveLayout.h"
 #include "src/Vfx/Vek/Graph/GraphType.h"
-#include "src/Vfx/Vek/Thread/ThreadManager.h"
+#include "src/Vfx/Vek/Thread/EffectThreadManager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "src/Fw/Services/PadRepeatRecord.h"
-#include "src/Vfx/Vek/Debug/Printer.h"
+#include "src/Vfx/Vek/Debug/DebugPrinter.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {

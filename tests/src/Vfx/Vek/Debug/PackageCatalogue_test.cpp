@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Vfx/Vek/Debug/FileSystem.h"
+#include "src/Vfx/Vek/Debug/CatalogueFileSystem.h"
 #include "src/Vfx/Vek/Debug/VeffbinPlayer.h"
 #include "tools/EffectPackage/EffectPackageWriter.h"
 

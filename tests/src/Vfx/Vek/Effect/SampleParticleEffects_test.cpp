@@ -33,7 +33,7 @@
 #include "tools/EffectData/EffectRecordWriter.h"
 #include "tools/EffectData/SampleParticleEffects.h"
 
-namespace sample_particle_effects_test {
+namespace YORB::Ulka::Engine::Vfx::Vek::sample_particle_effects_test {
 namespace {
 
 namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
@@ -611,4 +611,4 @@ TEST(SampleEffects, BillboardsQuadTheirEmittersParticles) {
 }
 
 }  // namespace
-}  // namespace sample_particle_effects_test
+}  // namespace YORB::Ulka::Engine::Vfx::Vek::sample_particle_effects_test

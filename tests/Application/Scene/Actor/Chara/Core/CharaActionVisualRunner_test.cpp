@@ -238,7 +238,7 @@ TEST(CharaActionVisualRunner, TheLoadedNodeRunsAsTheActionsScheduleOrTheActionEn
     EXPECT_EQ(f.Ended(), 1u);
     // The host is deleted at the start of the character's next frame.
     EXPECT_EQ(f.hostsAlive, c.setup.file ? 1 : 0);
-    f.chara->Update(Tests::FrameUnitStep(1.0f));
+    f.chara->Update(TestSupport::FrameUnitStep(1.0f));
     EXPECT_EQ(f.hostsAlive, 0);
     EXPECT_TRUE(f.controller.schedule.listeners.empty());
   }
@@ -277,7 +277,7 @@ TEST(CharaActionVisualRunner, APreemptedActionReleasesItsScheduleOnce) {
   EXPECT_EQ(f.Ended(), 1u);
   EXPECT_EQ(f.controller.starts.size(), 2u);
   EXPECT_EQ(f.State(3), CharaActionQueBase::kRunning);
-  f.chara->Update(Tests::FrameUnitStep(1.0f));
+  f.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(f.hostsAlive, 1);
 }
 
@@ -527,7 +527,7 @@ TEST(CharaActionVisualRunner, APreloadKeepsItsFilesUntilTheReset) {
     EXPECT_EQ(f.controller.starts.size(), 1u);
     EXPECT_EQ(f.hostsAlive, c.hostsKept + 1);
     f.chara->GetActions().Reset();
-    f.chara->Update(Tests::FrameUnitStep(1.0f));
+    f.chara->Update(TestSupport::FrameUnitStep(1.0f));
     EXPECT_EQ(f.hostsAlive, 0);
     EXPECT_EQ(f.chara->GetActions().GetEntryCount(4), 0u);
   }
@@ -596,13 +596,13 @@ TEST(CharaActionVisualRunner, AnEndedActionsVisualGoesAtTheCharactersNextFrame) 
        {"TargetMotion.CancelAction", "SchEffectData.CancelAction", "BattleReaction.CancelAction"})
     EXPECT_EQ(calls.Count(cancel), 1u) << cancel;
   EXPECT_EQ(f.hostsAlive, 2);
-  f.chara->Update(Tests::FrameUnitStep(1.0f));
+  f.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(f.chara->GetReleasedActionLoadCount(), 0u);
   EXPECT_EQ(f.hostsAlive, 1) << "the preload's stays";
   f.chara->GetActions().Reset();
   EXPECT_EQ(f.Ended(), 1u) << "a preload reports nothing when it goes";
   EXPECT_EQ(f.chara->GetReleasedActionLoadCount(), 1u);
-  f.chara->Update(Tests::FrameUnitStep(1.0f));
+  f.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(f.hostsAlive, 0);
 }
 

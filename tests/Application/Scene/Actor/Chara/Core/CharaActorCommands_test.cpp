@@ -425,7 +425,7 @@ TEST(CharaActorCommands, TwoAppearanceChangesInOneFrameCauseOneResetAndOneRebuil
   h.Send(CharaCommand::kAppearance, first);
   h.Send(CharaCommand::kAppearance, second);
   h.trace.calls.clear();
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(h.trace.Count("Action.Reset"), 1u);
   EXPECT_EQ(h.trace.Count("Visual.SetAppearance"), 1u);
   EXPECT_TRUE(h.chara->IsSetUpComplete());
@@ -445,7 +445,7 @@ TEST(CharaActorCommands, TwoAppearanceChangesInOneFrameCauseOneResetAndOneRebuil
   EXPECT_EQ(h.chara->GetCurrentAppearance().words[8], 0x333u);
   h.chara->SetAppearanceField(1, 0, -1);
   EXPECT_EQ(h.chara->GetIncomingAppearance().words[6], 0x111u);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(h.chara->GetWeapons().GetRequestedModel(0), 0x111u);
   EXPECT_EQ(h.chara->GetWeapons().GetRequestedModel(2), 0x333u);
 }

@@ -15,7 +15,7 @@ using namespace CharaTest;
 
 std::vector<std::string> FrameCalls(Harness& h, float delta) {
   h.trace.calls.clear();
-  h.chara->Update(Tests::FrameUnitStep(delta));
+  h.chara->Update(TestSupport::FrameUnitStep(delta));
   return h.trace.calls;
 }
 
@@ -97,7 +97,7 @@ TEST(CharaActorFrame, DeltasSplitIntoWholeFrameSubStepsAndKeepTheFraction) {
     Harness h;
     h.SetUp();
     const float before = h.chara->GetFrameFraction();
-    h.chara->Update(Tests::FrameUnitStep(c.delta));
+    h.chara->Update(TestSupport::FrameUnitStep(c.delta));
     EXPECT_EQ(h.chara->GetMove().GetFrameStepCount(), c.steps);
     EXPECT_FLOAT_EQ(h.chara->GetMove().GetFrameStepSum(), c.delta);
     if (c.steps > 0) EXPECT_FLOAT_EQ(h.chara->GetMove().GetLastStep(), c.last);
@@ -131,7 +131,7 @@ TEST(CharaActorFrame, PadVibrationGoesOnlyToTheFocusAndResendsOncePerFrameUnit) 
   std::vector<std::uint8_t> strengths;
   for (int i = 0; i < 12; ++i) {
     const std::size_t before = packets().size();
-    h.chara->Update(Tests::FrameUnitStep(0.5f));
+    h.chara->Update(TestSupport::FrameUnitStep(0.5f));
     if (packets().size() > before) strengths.push_back(packets().back().payload[1]);
   }
   EXPECT_EQ(strengths, (std::vector<std::uint8_t>{10, 10, 0, 0, 0, 0}));
@@ -144,10 +144,10 @@ TEST(CharaActorFrame, TheChannel2ValueIsSentAtTheEighthCheckAndARestartResetsThe
   h.chara->SetPendingChannel2(300);
   const std::uint32_t start = requests();
   for (int check = 1; check <= 7; ++check) {
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
     EXPECT_EQ(requests(), start) << "check " << check;
   }
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   ASSERT_EQ(requests(), start + 1);
   const auto& sent = h.chara->GetActions().GetLastRequest();
   EXPECT_EQ(sent.GetChannel(), 2u);
@@ -160,12 +160,12 @@ TEST(CharaActorFrame, TheChannel2ValueIsSentAtTheEighthCheckAndARestartResetsThe
 
   // A new value set in the middle of a countdown starts it again.
   h.chara->SetPendingChannel2(301);
-  for (int i = 0; i < 4; ++i) h.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int i = 0; i < 4; ++i) h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   h.chara->SetPendingChannel2(302);
   const std::uint32_t mid = requests();
-  for (int i = 0; i < 7; ++i) h.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int i = 0; i < 7; ++i) h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(requests(), mid);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(requests(), mid + 1);
   EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetActionId() & 0xFFFu, 302u);
 }
@@ -175,7 +175,7 @@ TEST(CharaActorFrame, AStanceChangeSendsChannels3And4AndEvent61ThenStartsChannel
   h.SetUp();
   h.chara->SetStanceKind(219);
   EXPECT_EQ(h.chara->GetWeapons().GetRequestedWeaponMode(), 2u);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   const auto events = h.sink.Of(CharaCommand::kEventStanceChanged);
   ASSERT_EQ(events.size(), 1u);
   std::uint32_t value = 0;
@@ -205,7 +205,7 @@ TEST(CharaActorFrame, NothingIsSentUntilTheCharacterIsReadyAndStable) {
   Harness h;
   h.chara->SetStanceKind(207);
   h.chara->SetPendingIdleAction(4);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_TRUE(h.sink.Of(CharaCommand::kEventStanceChanged).empty());
   EXPECT_EQ(h.chara->GetActions().GetRequestCount(), 0u);
   // An appearance change marks it unstable: the rebuild frame resets it, and
@@ -233,7 +233,7 @@ TEST(CharaActorFrame, PackedAndResetFormsOfTheChannel19To21Values) {
     EXPECT_EQ(h.chara->GetPendingChannels(), c.values);
     // Every value differs from 917: all three are sent on channels 19-21.
     const std::uint32_t before = h.chara->GetActions().GetRequestCount();
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
     EXPECT_EQ(h.chara->GetActions().GetRequestCount(), before + 3);
     EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetChannel(), 21u);
     EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetActionId(), (127u << 24) | c.values[2]);
@@ -243,11 +243,11 @@ TEST(CharaActorFrame, PackedAndResetFormsOfTheChannel19To21Values) {
   EXPECT_EQ(h.chara->GetPendingChannels(), (std::array<std::uint32_t, 3>{900, 900, 900}));
   // Setting the same values again changes nothing pending.
   h.SetUp();
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   const std::uint32_t before = h.chara->GetActions().GetRequestCount();
   h.chara->SetPendingChannels(917, 917, 917);
   h.chara->SetPendingChannels(917, 917, 917);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(h.chara->GetActions().GetRequestCount(), before);
 }
 
@@ -255,7 +255,7 @@ TEST(CharaActorFrame, TheIdleActionIsSentOnChannel1WithKind15) {
   Harness h;
   h.SetUp();
   h.chara->SetPendingIdleAction(6);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetChannel(), 1u);
   EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetActionId(), (15u << 24) | 6u);
   EXPECT_EQ(h.chara->GetPendingIdleAction(), CharaActor::kNoIdleAction);
@@ -268,9 +268,9 @@ TEST(CharaActorFrame, Event59IsSentOnTheFirstFramePastThreeFrameUnits) {
   h.Send(CharaCommand::kReportAndSetPosition, position);  // switch 5 on, then placed
   ASSERT_TRUE(h.chara->GetSwitch5());
   // 1.0 + 1.0 + 1.0 reaches 3.0 exactly: no report yet.
-  for (int i = 0; i < 3; ++i) h.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int i = 0; i < 3; ++i) h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_TRUE(h.sink.Of(CharaCommand::kEventPosition).empty());
-  h.chara->Update(Tests::FrameUnitStep(0.25f));
+  h.chara->Update(TestSupport::FrameUnitStep(0.25f));
   const auto reports = h.sink.Of(CharaCommand::kEventPosition);
   ASSERT_EQ(reports.size(), 1u);
   ASSERT_EQ(reports[0].payload.size(), 24u);
@@ -282,14 +282,14 @@ TEST(CharaActorFrame, Event59IsSentOnTheFirstFramePastThreeFrameUnits) {
   EXPECT_FLOAT_EQ(y, 2.0f);
   EXPECT_EQ(reports[0].payload[20], 0u);  // move index
   // The timer started again at 0.
-  for (int i = 0; i < 3; ++i) h.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int i = 0; i < 3; ++i) h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(h.sink.Of(CharaCommand::kEventPosition).size(), 1u);
 }
 
 TEST(CharaActorFrame, ReportsNeedSwitch5) {
   Harness h;
   h.SetUp();
-  for (int i = 0; i < 10; ++i) h.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int i = 0; i < 10; ++i) h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_TRUE(h.sink.Of(CharaCommand::kEventPosition).empty());
 }
 

@@ -29,6 +29,8 @@
 #include "tests/src/Fw/SceneObject/ControllerDoubles.h"
 #include "tools/CutData/CutScheduleFiles.h"
 
+namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
+
 namespace CharaActorMotionsTest {
 
 using namespace CharaTest;

@@ -31,6 +31,8 @@
 #include "tools/Animation/AnimationFiles.h"
 #include "tools/CharaData/CharaDataFiles.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace CharaActorTargetMotionTest {
 
 using namespace CharaTest;

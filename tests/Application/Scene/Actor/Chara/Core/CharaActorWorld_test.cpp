@@ -58,7 +58,7 @@ TEST(CharaActorWorld, ThePacketOfKind17MakesACharacterThatAnswersItsElement) {
   world.DispatchPacket(20 + CharaCommand::kAppearance, kId, &record, sizeof record);
   const std::int32_t status = 0;
   world.DispatchPacket(20 + CharaCommand::kMainStatus, kId, &status, sizeof status);
-  for (int i = 0; i < 8; ++i) world.Update(Tests::FrameUnitStep(1.0f));
+  for (int i = 0; i < 8; ++i) world.Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(sink.Of(CharaCommand::kEventStanceChanged).size(), 1u);
   EXPECT_EQ(sink.Of(CharaCommand::kEventStanceChanged).at(0).id, kId);
 }
@@ -111,7 +111,7 @@ TEST(CharaActorWorld, LookAtJointsFollowTheCameraDistanceAndTheElementPairing) {
     SCOPED_TRACE(c.name);
     chara->SetGroupId(c.paired ? 0u : CharaActor::kUnpairedGroupId, true);
     camera->SetPosition(Vector{c.cameraX, 0.0f, 0.0f, 1.0f});
-    chara->Update(Tests::FrameUnitStep(1.0f));
+    chara->Update(TestSupport::FrameUnitStep(1.0f));
     EXPECT_EQ(chara->GetLookAt().GetEnabledJoints(), c.joints);
   }
 }
@@ -240,7 +240,7 @@ TEST(CharaActorWorld, TheCharactersVisualWaitsOnTheWorldsSheets) {
     world.DispatchPacket(12, kId, &kind, 4);
     const AppearanceRecord record{};
     world.DispatchPacket(20 + CharaCommand::kAppearance, kId, &record, sizeof record);
-    for (int i = 0; i < 8; ++i) world.Update(Tests::FrameUnitStep(1.0f));
+    for (int i = 0; i < 8; ++i) world.Update(TestSupport::FrameUnitStep(1.0f));
     auto* chara = dynamic_cast<CharaActor*>(world.GetTalmereActorContainer()->FindCharacter(kId));
     return chara != nullptr ? chara->GetVisual().GetPhase() : -100;
   };

@@ -25,6 +25,8 @@
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/CharaData/CharaDataFiles.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

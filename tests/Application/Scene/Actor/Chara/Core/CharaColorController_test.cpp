@@ -44,7 +44,7 @@ TEST(CharaColorController, ALoadedCharacterFadesIn) {
   EXPECT_LT(last, 0.1f);
   int frames = 0;
   while (c.GetAlpha() < 1.0f && frames < 100) {
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
     EXPECT_GE(c.GetAlpha(), last);
     last = c.GetAlpha();
     ++frames;

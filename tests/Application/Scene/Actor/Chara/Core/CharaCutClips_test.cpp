@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace Files = CutDataFiles::Chara;
 using Application::Scene::Actor::Chara::Core::CharaActor;

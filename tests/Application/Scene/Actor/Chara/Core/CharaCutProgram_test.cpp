@@ -42,7 +42,7 @@
 
 namespace {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace Actor = Application::Scene::Actor;
 namespace Chara = Application::Scene::Actor::Chara;

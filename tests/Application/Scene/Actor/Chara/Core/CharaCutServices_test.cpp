@@ -316,7 +316,7 @@ TEST(CharaCutServices, CutDataSetLoadAndBindReadiness) {
   h.Send(CharaCommand::kAppearance, AppearanceRecord{});
   EXPECT_FALSE(Chara::Core::IsCutBindReady(h.chara));
   EXPECT_TRUE(Chara::Core::IsCutStatePending(h.chara));
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_FALSE(Chara::Core::IsCutStatePending(h.chara));
   EXPECT_TRUE(Chara::Core::IsCutBindReady(h.chara));
 }
@@ -383,7 +383,7 @@ TEST(CharaActorLife, ACharacterWithoutFilesSendsEvent61AfterItsAppearanceAndStat
   h.Send(CharaCommand::kMoveFreeze, std::uint8_t{0});
   int frames = 0;
   while (h.sink.Of(CharaCommand::kEventStanceChanged).empty() && frames < 10) {
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
     ++frames;
   }
   // The status change takes one step a frame: wait, begin, weapon pose
@@ -394,7 +394,7 @@ TEST(CharaActorLife, ACharacterWithoutFilesSendsEvent61AfterItsAppearanceAndStat
   EXPECT_EQ(h.chara->GetActions().GetRequestCount(), 2u);
   EXPECT_EQ(h.chara->GetActions().GetLastRequest().GetActionId(), (127u << 24) | 1208u);
   // No second event while nothing changes.
-  for (int i = 0; i < 20; ++i) h.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int i = 0; i < 20; ++i) h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(h.sink.Of(CharaCommand::kEventStanceChanged).size(), 1u);
 }
 

@@ -34,6 +34,9 @@
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
 
+namespace ProxyTest = Application::Scene::Controllers::ProxyTest;
+namespace PhysicsTesting = YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
+
 namespace chara_layout_lighting_test {
 
 using namespace CharaTest;

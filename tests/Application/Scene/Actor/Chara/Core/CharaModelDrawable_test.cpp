@@ -37,6 +37,9 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace RendererTest = YORB::Ulka::Engine::Dw::Renderer::RendererTest;
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+
 namespace Application::Scene::Actor::Chara {
 namespace {
 

@@ -17,6 +17,8 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tools/CharaData/CharaDataFiles.h"
 
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+
 namespace {
 
 namespace Cib = Application::Scene::Actor::Chara::Cib;

@@ -304,7 +304,7 @@ TEST(CharaMovePath, AWalkGoesThroughEveryStateAndEndsOnTheLastPoint) {
   move.SetArrivalDistance(0.5f);
   std::vector<std::int32_t> states{path.GetState()};
   for (int frame = 0; frame < 300 && path.IsActive(); ++frame) {
-    w.chara->Update(Tests::FrameUnitStep(1.0f));
+    w.chara->Update(TestSupport::FrameUnitStep(1.0f));
     if (path.GetState() != states.back()) states.push_back(path.GetState());
   }
   states.push_back(path.GetState());
@@ -464,7 +464,7 @@ TEST(Heading24, HeadingsOfManyTurnsWrapAndNoNumberIsNone) {
     std::uint8_t rest[12];
   } command{4e34f, {}};
   h.Send(CharaTest::CharaCommand::kTargetHeading, command);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
 }
 
 std::uint32_t Degrees(double degrees) {
@@ -496,11 +496,11 @@ TEST(CharaMoveController, ATimedTurnGoesTheWayItsClassSays) {
   EXPECT_EQ(move.GetTurnState(), CharaMoveController::kTurnRunning);
   // Each step shows the share of the turn elapsed before it: after six
   // frames half of the ten, through 0 and not the long way round.
-  for (int frame = 0; frame < 6; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int frame = 0; frame < 6; ++frame) w.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_NEAR(w.chara->GetHeading(), 5.0f * pi / 180.0f, 0.01f);
-  for (int frame = 0; frame < 4; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int frame = 0; frame < 4; ++frame) w.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(move.GetTurnState(), CharaMoveController::kTurnRunning);
-  w.chara->Update(Tests::FrameUnitStep(1.0f));
+  w.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(move.GetTurnState(), CharaMoveController::kTurnFinished);
   EXPECT_NEAR(w.chara->GetHeading(), 30.0f * pi / 180.0f, 1e-5);
   // The wait option sends event 56 at the end of the turn.
@@ -520,7 +520,7 @@ TEST(CharaMoveController, AStandingCharacterRestartsByDistanceOrStuckTime) {
     EXPECT_EQ(move.GetMoveState(), CharaMoveController::kStanding);
     int frames = 0;
     while (move.GetMoveState() == CharaMoveController::kStanding && frames < 100) {
-      w.chara->Update(Tests::FrameUnitStep(1.0f));
+      w.chara->Update(TestSupport::FrameUnitStep(1.0f));
       ++frames;
     }
     EXPECT_EQ(frames, c.framesToStart) << c.distance;
@@ -553,7 +553,7 @@ TEST(CharaMoveController, SpeedBlendsByTheTemplate) {
     EXPECT_FLOAT_EQ(move.GetTargetSpeed(), 5.0f / 30.0f) << c.name;
     // Half-way the speed is start + (target - start) x (1/2)^exponent.
     const int half = static_cast<int>(c.blendLength / 2);
-    for (int frame = 0; frame <= half; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
+    for (int frame = 0; frame <= half; ++frame) w.chara->Update(TestSupport::FrameUnitStep(1.0f));
     EXPECT_NEAR(move.GetCurrentSpeed(), 5.0f / 30.0f * std::pow(0.5f, c.blendExponent), 1e-5) << c.name;
   }
 }
@@ -578,7 +578,7 @@ TEST(CharaMoveController, AFrozenCharacterTurnsButStaysPut) {
   move.RequestMove(2);
   move.Reevaluate();
   move.SetTargetHeading(std::numbers::pi_v<float> / 2);
-  for (int frame = 0; frame < 3; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int frame = 0; frame < 3; ++frame) w.chara->Update(TestSupport::FrameUnitStep(1.0f));
   Vector p{};
   w.chara->GetPosition(p);
   EXPECT_EQ(p.x, 0.0f);
@@ -588,7 +588,7 @@ TEST(CharaMoveController, AFrozenCharacterTurnsButStaysPut) {
 
   const std::uint8_t thaw = 0;
   w.Send(CharaTest::CharaCommand::kMoveFreeze, thaw);
-  w.chara->Update(Tests::FrameUnitStep(1.0f));
+  w.chara->Update(TestSupport::FrameUnitStep(1.0f));
   w.chara->GetPosition(p);
   EXPECT_GT(p.x, 0.0f);
 }
@@ -654,7 +654,7 @@ TEST(CharaMoveController, TheConditionHoldsOrLocksThePlayersCharacter) {
     move.Reevaluate();
     EXPECT_EQ(move.GetRequestedIndex(), c.walks ? 2 : 0);
     move.SetTargetHeading(std::numbers::pi_v<float> / 2);
-    for (int frame = 0; frame < 3; ++frame) w.chara->Update(Tests::FrameUnitStep(1.0f));
+    for (int frame = 0; frame < 3; ++frame) w.chara->Update(TestSupport::FrameUnitStep(1.0f));
     Vector p{};
     w.chara->GetPosition(p);
     EXPECT_EQ(p.x > 0.0f, c.walks);
@@ -691,7 +691,7 @@ TEST(CharaMoveController, TheMotionsPlayAtTheMovesRate) {
     move.RequestMove(2);
     move.Reevaluate();
     ASSERT_EQ(move.GetCurrentMoveIndex(), 2);
-    w.chara->Update(Tests::FrameUnitStep(1.0f));
+    w.chara->Update(TestSupport::FrameUnitStep(1.0f));
     EXPECT_NEAR(move.GetMotionRate(), c.rate, 1e-6);
     EXPECT_NEAR(w.chara->GetMotion().GetSpeedFactor(), c.rate, 1e-6);
   }

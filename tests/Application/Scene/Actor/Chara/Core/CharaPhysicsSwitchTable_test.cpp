@@ -130,7 +130,7 @@ TEST(CharaPhysicsSwitchTable, TheCharactersTableIsClearedByItsResetAndStepsWithI
   auto& table = h.chara->GetPhysicsSwitches();
   table.SetPhysicsSource(&source);
   table.Request(Req(3, "hair", true), true);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(physics.fades, Strings{"in hair 0.500"});
   h.chara->ResetCharacter();
   EXPECT_EQ(table.GetRequestCount(), 0u);

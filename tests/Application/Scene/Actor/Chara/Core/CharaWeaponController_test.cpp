@@ -29,11 +29,14 @@
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
-#include "tests/Application/Scene/Model/ModelDoubles.h"
+#include "tests/Application/Scene/Model/SceneModelDoubles.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tests/support/FrameUnitSteps.h"
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
+
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+namespace ModelTest = Application::Scene::Model::ModelTest;
 
 namespace chara_weapon_controller_test {
 
@@ -68,7 +71,8 @@ struct WeaponHarness : Harness {
   }
   // Frames until the owner is drawn.
   void RunUntilDrawn() {
-    for (int frame = 0; frame < 60 && !chara->IsEnabled(); ++frame) chara->Update(Tests::FrameUnitStep(1.0f));
+    for (int frame = 0; frame < 60 && !chara->IsEnabled(); ++frame)
+      chara->Update(TestSupport::FrameUnitStep(1.0f));
   }
   std::vector<std::unique_ptr<SceneGraphTest::FakeHandle>> handles;
   CharaWeaponController& Weapons() { return chara->GetWeapons(); }
@@ -133,7 +137,7 @@ TEST(CharaWeaponController, WeaponsFadeInOverFifteenFramesAndModeZeroHidesAtOnce
   // The character's frames run the controller; the owner is drawn once its
   // visible controller shows it.
   for (int frame = 0; frame < 60 && !h.chara->IsEnabled(); ++frame)
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   ASSERT_TRUE(h.chara->IsEnabled());
   ASSERT_NE(weapons.GetWeaponActor(0), nullptr);
   ASSERT_TRUE(weapons.GetWeaponActor(0)->IsPrepared());
@@ -141,25 +145,25 @@ TEST(CharaWeaponController, WeaponsFadeInOverFifteenFramesAndModeZeroHidesAtOnce
   const float first = last;
   int frames = 0;
   while (last < 1.0f && frames < 30) {
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
     ++frames;
     EXPECT_GT(weapons.GetSlotAlpha(0), last) << frames;
     last = weapons.GetSlotAlpha(0);
   }
   EXPECT_NEAR(static_cast<float>(frames), (1.0f - first) * 15.0f, 1.0f) << "a fifteenth per frame";
   // The weapon's fade is the owner's alpha (once its own fade-in has ended) times the slot's.
-  for (int frame = 0; frame < 60; ++frame) h.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int frame = 0; frame < 60; ++frame) h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_FLOAT_EQ(weapons.GetWeaponActor(0)->GetFadeValue(), h.chara->GetColor().GetAlpha());
   EXPECT_TRUE(weapons.GetWeaponActor(0)->IsVisible()) << "shown with the drawn owner";
   weapons.SetShowWithOwner(0, false);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_FALSE(weapons.GetWeaponActor(0)->IsVisible());
 
   weapons.SetVisibilityMode(0, CharaWeaponController::kFadeOut);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_NEAR(weapons.GetSlotAlpha(0), 14.0f / 15.0f, 1e-5f);
   weapons.SetVisibilityMode(0, CharaWeaponController::kHideAtOnce);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(weapons.GetSlotAlpha(0), 0.0f);
 }
 
@@ -314,7 +318,7 @@ TEST(CharaWeaponController, ASheathAttachesWhereTheTableSaysAndScalesToItsValue)
   weapons.SetRequestedModel(7, kSheath);
   weapons.SetWeaponMode(3);
   h.RunUntilDrawn();
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   Chara::Weapon::WeaponActor* sheath = weapons.GetWeaponActor(7);
   ASSERT_NE(sheath, nullptr);
   ASSERT_TRUE(sheath->IsPrepared());
@@ -326,7 +330,7 @@ TEST(CharaWeaponController, ASheathAttachesWhereTheTableSaysAndScalesToItsValue)
 
   // Variant 1 of the same class: entry 1.
   weapons.UseVisualOffsets(7, 1);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_FLOAT_EQ(weapons.GetAttachPosition(7).x, -0.02f);
   EXPECT_NEAR(weapons.GetAttachRotation(7).y, 10.0 * std::numbers::pi / 180.0, 1e-6);
 
@@ -336,7 +340,7 @@ TEST(CharaWeaponController, ASheathAttachesWhereTheTableSaysAndScalesToItsValue)
   weapons.StartVisualScaleFade(7, 4);
   std::vector<float> seen;
   for (int frame = 0; frame < 6; ++frame) {
-    h.chara->Update(Tests::FrameUnitStep(1.0f));
+    h.chara->Update(TestSupport::FrameUnitStep(1.0f));
     seen.push_back(weapons.GetSlotScale(7).x);
   }
   const float expected[] = {0.875f, 0.75f, 0.625f, 0.5f, 0.5f, 0.5f};
@@ -359,7 +363,7 @@ TEST(CharaWeaponController, WithoutATableTheStoredJointAndScaleStay) {
   weapons.SetAttach(0, "j_ude_b_r", {0.5f, 0.0f, 0.0f, 1.0f}, {}, {1.0f, 1.0f, 1.0f, 1.0f}, 0, false);
   weapons.UseVisualOffsets(0, 0);
   weapons.StartVisualScaleFade(0, 0);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_STREQ(weapons.GetAttachJoint(0), "j_ude_b_r");
   EXPECT_FLOAT_EQ(weapons.GetAttachPosition(0).x, 0.5f);
   EXPECT_FLOAT_EQ(weapons.GetSlotScale(0).x, 1.0f);
@@ -389,7 +393,7 @@ TEST(CharaWeaponController, EachWeaponIsHandedItsValuesEffectDepthAndTheOwnersLo
   weapons.SetHandOverValueB(0, 2);
   weapons.SetEffectRequest(0, "an_effect_name_longer_than_15", 4, -5);
   weapons.StartScaleFade(0, {1.0f, 1.0f, 1.0f, 1.0f}, 0, true);
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(sword->GetHandOverValues(), 0x9u);
   EXPECT_EQ(weapons.GetSlotFlags(0) & CharaWeaponController::kHandOver, 0u);
   EXPECT_STREQ(sword->GetEffectRequest().name.data(), "_longer_than_15") << "the last 15 characters";
@@ -407,7 +411,7 @@ TEST(CharaWeaponController, EachWeaponIsHandedItsValuesEffectDepthAndTheOwnersLo
   // A shade of the owner's own that differs from white: its first tint.
   h.chara->GetColor().SetChannelFade(Chara::Core::CharaColorController::kShadeFade, {},
                                      {0.25f, 0.5f, 0.75f, 1.0f}, 7, 0);
-  for (int frame = 0; frame < 10; ++frame) h.chara->Update(Tests::FrameUnitStep(1.0f));
+  for (int frame = 0; frame < 10; ++frame) h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   // The weapons take the colours as they stand when the controller runs.
   weapons.Update();
   const auto& colour = h.chara->GetColor();
@@ -424,7 +428,7 @@ TEST(CharaWeaponController, EachWeaponIsHandedItsValuesEffectDepthAndTheOwnersLo
 // The container's passes as the world runs them: the top-level actors,
 // each followed by its children.
 void RunFrame(WeaponHarness& h) {
-  h.container.RunUpdate(Tests::FrameUnitStep(1.0f));
+  h.container.RunUpdate(TestSupport::FrameUnitStep(1.0f));
   h.container.RunResetPhysics();
 }
 
@@ -603,7 +607,7 @@ TEST(CharaWeaponController, ASheathIsToldToTheVisualAndAttachesByItsOwnCode) {
   weapons.SetRequestedModel(7, kSheath);
   weapons.SetWeaponMode(3);
   h.RunUntilDrawn();
-  h.chara->Update(Tests::FrameUnitStep(1.0f));
+  h.chara->Update(TestSupport::FrameUnitStep(1.0f));
   EXPECT_EQ(h.chara->GetVisual().GetAppearanceValue(1, 7), kSheath);
   EXPECT_EQ(weapons.GetWeaponCode(7), "shd");
   EXPECT_EQ(weapons.GetWeaponCode(8), "emp") << "slot 8 untouched";

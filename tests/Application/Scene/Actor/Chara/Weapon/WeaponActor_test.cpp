@@ -15,13 +15,16 @@
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Dw/SceneGraph/FakeHandle.h"
 #include "src/Fw/SceneObject/ModelObject.h"
-#include "tests/Application/Scene/Model/ModelDoubles.h"
+#include "tests/Application/Scene/Model/SceneModelDoubles.h"
 #include "tests/support/FrameUnitSteps.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tests/support/ServeFileThread.h"
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
+
+namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
+namespace ModelTest = Application::Scene::Model::ModelTest;
 
 namespace {
 
@@ -82,7 +85,7 @@ TEST(WeaponActor, ANewMotionBlendsInOverItsLengthAndTheOldOneStaysAtFullWeight) 
   EXPECT_FLOAT_EQ(f.motions.weights[1], 1.0f);
   EXPECT_FLOAT_EQ(f.motions.weights[2], 0.0f);
   for (int frame = 1; frame <= 10; ++frame) {
-    f.weapon->Update(Tests::FrameUnitStep(1.0f));
+    f.weapon->Update(TestSupport::FrameUnitStep(1.0f));
     if (frame < 10) EXPECT_NEAR(f.motions.weights[2], frame / 10.0, 1e-6) << frame;
   }
   EXPECT_EQ(f.motions.weights[2], 1.0f) << "exactly 1 at the tenth";

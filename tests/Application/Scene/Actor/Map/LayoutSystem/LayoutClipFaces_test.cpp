@@ -29,6 +29,8 @@
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
 namespace layout_clip_faces_test {
 
 namespace L = Application::Scene::Actor::Map::Layout;

@@ -119,7 +119,7 @@ class SceneLayoutLoadFixture : public ::testing::Test {
   // interval hook with both queue passes), then the draw end.
   void Frame(SceneThreadImpl& impl, TalmereActor& actor) {
     PumpFiles();
-    actor.Update(Tests::FrameUnitStep(1.0f));
+    actor.Update(TestSupport::FrameUnitStep(1.0f));
     actor.OnUpdateEnd();
     impl.Idle();
     actor.OnDraw3DEnd();

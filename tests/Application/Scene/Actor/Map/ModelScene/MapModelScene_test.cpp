@@ -53,6 +53,8 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace RendererTest = YORB::Ulka::Engine::Dw::Renderer::RendererTest;
+
 namespace Application::Scene::Actor::Map {
 namespace {
 

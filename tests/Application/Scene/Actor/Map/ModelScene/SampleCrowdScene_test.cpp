@@ -52,6 +52,8 @@
 #include "tools/MapData/SampleCrowd.h"
 #include "tools/MapData/SampleMaps.h"
 
+namespace RendererTest = YORB::Ulka::Engine::Dw::Renderer::RendererTest;
+
 namespace sample_crowd_scene_test {
 
 namespace M = Application::Scene::Actor::Map;

@@ -60,7 +60,7 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   map->SetEventSink(&sink);
   for (int i = 0; i < 3; ++i) {
     files.Pump();
-    actor->Update(Tests::FrameUnitStep(1.0f));
+    actor->Update(TestSupport::FrameUnitStep(1.0f));
     actor->OnUpdateEnd();
     M::MapLayoutSceneActor::RunQueuePasses();
   }
@@ -137,7 +137,7 @@ TEST_F(MapSceneActorTest, TheMapsEffectGraphsFollowTheWeathersTimeOfDay) {
   EXPECT_EQ(Application::Scene::Vfx::VfxGraphManager::GetVfxGraphManager(), &graphs);
   auto frame = [&] {
     files.Pump();
-    actor->Update(Tests::FrameUnitStep(1.0f));
+    actor->Update(TestSupport::FrameUnitStep(1.0f));
     actor->OnUpdateEnd();
   };
   ASSERT_NE(graphs.AcquireGraph("lamp", kGraphFile, nullptr, 0, 0), nullptr);
@@ -221,7 +221,7 @@ TEST_F(MapSceneActorTest, TheSetUpClipSeesPendingThenTheFailureWithItsReason) {
     // The region table first (nothing runs before it).
     for (int frame = 0; frame < 3; ++frame) {
       files.Pump();
-      actor->Update(Tests::FrameUnitStep(1.0f));
+      actor->Update(TestSupport::FrameUnitStep(1.0f));
       actor->OnUpdateEnd();
     }
     actor->RunMapCommand(5, static_cast<std::int32_t>(c.region),
@@ -234,7 +234,7 @@ TEST_F(MapSceneActorTest, TheSetUpClipSeesPendingThenTheFailureWithItsReason) {
     const char* reason = nullptr;
     for (int frame = 0; frame < 20 && state == LoadState::kPending; ++frame) {
       files.Pump();
-      actor->Update(Tests::FrameUnitStep(1.0f));
+      actor->Update(TestSupport::FrameUnitStep(1.0f));
       actor->OnUpdateEnd();
       M::MapLayoutSceneActor::RunQueuePasses();
       actor->OnDraw3DEnd();
@@ -267,7 +267,7 @@ TEST_F(MapSceneActorTest, AHeadlessSceneEndsTheMapsLoading) {
   ASSERT_NE(actor, nullptr);
   auto frame = [&] {
     files.Pump();
-    actor->Update(Tests::FrameUnitStep(1.0f));
+    actor->Update(TestSupport::FrameUnitStep(1.0f));
     actor->OnUpdateEnd();
     M::MapLayoutSceneActor::RunQueuePasses();
   };
@@ -304,7 +304,7 @@ TEST_F(MapSceneActorTest, CutObjectRequestsReachTheLayoutsInstances) {
   ASSERT_NE(actor, nullptr);
   auto frame = [&] {
     files.Pump();
-    actor->Update(Tests::FrameUnitStep(1.0f));
+    actor->Update(TestSupport::FrameUnitStep(1.0f));
     actor->OnUpdateEnd();
     M::MapLayoutSceneActor::RunQueuePasses();
   };

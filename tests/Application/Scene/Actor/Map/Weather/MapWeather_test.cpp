@@ -315,7 +315,7 @@ class MapWeatherTest : public ::testing::Test {
   // One frame unit (1/30 s) of the map actor as the scene runs it.
   void Frame(SceneThreadImpl& impl, TalmereActor& actor) {
     PumpFiles();
-    actor.Update(Tests::FrameUnitStep(1.0f));
+    actor.Update(TestSupport::FrameUnitStep(1.0f));
     actor.OnUpdateEnd();
     impl.Idle();
     actor.OnDraw3DEnd();

@@ -76,7 +76,7 @@ class WeatherModePassesTest : public MapFixture {
          ++i) {
       files.Pump();
       map->OnDraw3DEnd();
-      map->Update(Tests::FrameUnitStep(1.0f));
+      map->Update(TestSupport::FrameUnitStep(1.0f));
       map->OnUpdateEnd();
       map->RunFirstQueuePass();
       map->RunSecondQueuePass();

@@ -20,8 +20,8 @@
 
 namespace {
 
-using namespace BackgroundSceneDoubles;
-using namespace ClipHarness;
+using namespace Application::Scene::Cut::Clip::BackgroundSceneDoubles;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 using AppClip::TalmereBgSetupClip;
 

@@ -23,7 +23,7 @@
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/World.h"
 
-namespace BackgroundSceneDoubles {
+namespace Application::Scene::Cut::Clip::BackgroundSceneDoubles {
 
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace Ifc = Application::Scene::Interfaces;
@@ -287,4 +287,4 @@ class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   bool hasControl = true;
 };
 
-}  // namespace BackgroundSceneDoubles
+}  // namespace Application::Scene::Cut::Clip::BackgroundSceneDoubles

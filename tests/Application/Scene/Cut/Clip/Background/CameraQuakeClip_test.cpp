@@ -16,8 +16,8 @@
 
 namespace {
 
-using namespace BackgroundSceneDoubles;
-using namespace ClipHarness;
+using namespace Application::Scene::Cut::Clip::BackgroundSceneDoubles;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 using AppClip::TalmereCameraQuakeClip;
 
 TEST(CameraQuake, StrengthFallsWithDistanceAndStopsAt25) {

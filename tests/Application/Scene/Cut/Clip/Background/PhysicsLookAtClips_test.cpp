@@ -15,8 +15,8 @@
 
 namespace {
 
-using namespace BackgroundSceneDoubles;
-using namespace ClipHarness;
+using namespace Application::Scene::Cut::Clip::BackgroundSceneDoubles;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 constexpr const char* kNames[] = {"TalmerePhysicsLookAtClip", "TalmerePhysicsIgnoreLookAtClip",
                                   "TalmereAttentionLookAtClip"};

@@ -14,7 +14,10 @@
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "tests/support/AppClipHarness.h"
 
-namespace ClipBaseTest {
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+namespace AppClipHarness = TestSupport::AppClipHarness;
+
+namespace Application::Scene::Cut::Clip::ClipBaseTest {
 
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace Reg = Application::Scene::Cut::Register;
@@ -206,4 +209,4 @@ TEST(VfxTalmereParameter, StateValueIsToldToEachListenerOnce) {
   EXPECT_EQ(effect.GetStateValue(), 4u);
 }
 
-}  // namespace ClipBaseTest
+}  // namespace Application::Scene::Cut::Clip::ClipBaseTest

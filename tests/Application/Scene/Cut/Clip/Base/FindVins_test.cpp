@@ -6,7 +6,7 @@
 #include "Application/Scene/Cut/Clip/Base/FindVins.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 
-namespace FindVinsTest {
+namespace Application::Scene::Cut::Clip::FindVinsTest {
 
 namespace Reg = Application::Scene::Cut::Register;
 using Reg::ResourceNode;
@@ -79,4 +79,4 @@ TEST(FindVins, ListKeepsItsOrderAndAnswersOneSet) {
   EXPECT_EQ(empty.Find(kAnyType, ResourceUid::FromText("x")), nullptr);
 }
 
-}  // namespace FindVinsTest
+}  // namespace Application::Scene::Cut::Clip::FindVinsTest

@@ -23,7 +23,7 @@
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/World.h"
 
-namespace CharacterClipDoubles {
+namespace Application::Scene::Cut::Clip::CharacterClipDoubles {
 
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace Ifc = Application::Scene::Interfaces;
@@ -409,4 +409,4 @@ class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   bool hasManager = true;
 };
 
-}  // namespace CharacterClipDoubles
+}  // namespace Application::Scene::Cut::Clip::CharacterClipDoubles

@@ -25,8 +25,8 @@
 
 namespace {
 
-using namespace CharacterClipDoubles;
-using namespace ClipHarness;
+using namespace Application::Scene::Cut::Clip::CharacterClipDoubles;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles::Chara;
 using Vfx = Application::Scene::Vfx::VfxTalmereParameter;
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 
 constexpr std::int32_t kTextA = 1201, kTextB = 1202, kTextC = 1203;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 
 class CurveClips : public DirectionClips {
  protected:

@@ -21,9 +21,9 @@
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/DirectionClipRecords.h"
 
-namespace DirectionClipFixture {
+namespace Application::Scene::Cut::Clip::DirectionClipFixture {
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace Ifc = Application::Scene::Interfaces;
 namespace Files = CutDataFiles;
@@ -345,4 +345,4 @@ class DirectionClips : public ClipHarnessTest {
   std::unique_ptr<CharacterDouble> character_;
 };
 
-}  // namespace DirectionClipFixture
+}  // namespace Application::Scene::Cut::Clip::DirectionClipFixture

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 
 TEST_F(DirectionClips, MessageFadeAndSynchronisedSoundsInOneCut) {
   Files::SoundClipSpec sync;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 using Motion = AppClip::TalmereMotionClip;
 
 class MotionClip : public DirectionClips {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 
 class ScreenClips : public DirectionClips {
  protected:
@@ -126,7 +126,7 @@ TEST_F(ScreenClips, MapCollisionByScope) {
 
 namespace {
 
-using namespace DirectionClipFixture;
+using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
 
 // The box's corners in world space: centre -/+ size/2 placed by the
 // schedule's origin (rotation, then translation), computed here in double

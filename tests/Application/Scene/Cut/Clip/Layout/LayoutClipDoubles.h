@@ -350,7 +350,7 @@ class NeutralLayoutManager : public ILayoutManager {
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
 
-namespace LayoutClipDoubles {
+namespace Application::Scene::Cut::Clip::LayoutClipDoubles {
 
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace AppClip = Application::Scene::Cut::Clip;
@@ -658,4 +658,4 @@ class InstanceTableDouble : public AppClip::ILayoutUnitInstanceTable {
   std::map<std::uint32_t, L::ILayoutInstanceObject*> objects;
 };
 
-}  // namespace LayoutClipDoubles
+}  // namespace Application::Scene::Cut::Clip::LayoutClipDoubles

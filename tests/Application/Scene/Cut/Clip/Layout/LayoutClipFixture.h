@@ -25,11 +25,11 @@
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/LayoutClipRecords.h"
 
-namespace LayoutClipFixture {
+namespace Application::Scene::Cut::Clip::LayoutClipFixture {
 
-using namespace LayoutSceneDoubles;
+using namespace Application::Scene::Cut::Clip::LayoutSceneDoubles;
 
-using namespace ClipHarness;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace Ifc = Application::Scene::Interfaces;
 namespace Files = CutDataFiles;
@@ -95,7 +95,8 @@ class LayoutClips : public ClipHarnessTest {
     return writer;
   }
   // Starts the cut and binds its member actor to `instance`.
-  void StartBound(const Files::CutFileWriter& writer, LayoutClipDoubles::InstanceDouble* instance) {
+  void StartBound(const Files::CutFileWriter& writer,
+                  Application::Scene::Cut::Clip::LayoutClipDoubles::InstanceDouble* instance) {
     Start(writer);
     auto* member =
         dynamic_cast<LayActors::LaySchedulerUnitMemberActor*>(GetScheduler()->GetActor(kMemberActor));
@@ -109,4 +110,4 @@ class LayoutClips : public ClipHarnessTest {
   std::unique_ptr<SkySceneWorld> world_;
 };
 
-}  // namespace LayoutClipFixture
+}  // namespace Application::Scene::Cut::Clip::LayoutClipFixture

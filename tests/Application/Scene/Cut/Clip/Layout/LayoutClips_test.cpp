@@ -19,17 +19,19 @@
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipClasses.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
-#include "Application/Scene/Cut/Scheduler/TalmereClipKinds.h"
+#include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
 #include "LayoutClipFixture.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 #include "src/Fw/SceneObject/World.h"
 #include "src/Lay/CutScheduler/LaySchedulerActors.h"
 #include "tools/CutData/LayoutClipRecords.h"
 
-namespace LayoutClipsTest {
+namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
-using namespace ClipHarness;
-using namespace LayoutClipFixture;
+namespace Application::Scene::Cut::Clip::LayoutClipsTest {
+
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
 
 // Sun and moon ---------------------------------------------------------------------------
 
@@ -332,9 +334,9 @@ TEST(LayoutClipClasses, EveryLayoutClassNameBuildsTheApplicationsClass) {
   }
 }
 
-}  // namespace LayoutClipsTest
+}  // namespace Application::Scene::Cut::Clip::LayoutClipsTest
 
-namespace LayoutClipsTest {
+namespace Application::Scene::Cut::Clip::LayoutClipsTest {
 
 TEST(LayoutClipClasses, TheLayoutRegistryGetsTheApplicationsClassesInPlaceOfTheDefaults) {
   namespace App = Application::Scene::Cut::Scheduler;
@@ -356,4 +358,4 @@ TEST(LayoutClipClasses, TheLayoutRegistryGetsTheApplicationsClassesInPlaceOfTheD
   EXPECT_EQ(kinds.Find("LayTalmereLookAtClip"), &Sch::FrameworkClipCreator<AppClip::LayTalmereLookAtClip>);
 }
 
-}  // namespace LayoutClipsTest
+}  // namespace Application::Scene::Cut::Clip::LayoutClipsTest

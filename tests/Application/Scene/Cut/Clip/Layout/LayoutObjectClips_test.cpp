@@ -16,11 +16,11 @@
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSupport.h"
 #include "LayoutClipFixture.h"
 
-namespace LayoutObjectClipsTest {
+namespace Application::Scene::Cut::Clip::LayoutObjectClipsTest {
 
-using namespace ClipHarness;
-using namespace LayoutClipFixture;
-using namespace LayoutClipDoubles;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
+using namespace Application::Scene::Cut::Clip::LayoutClipDoubles;
 namespace Kind = AppClip::LayoutKind;
 
 class ObjectClips : public LayoutClips {
@@ -397,4 +397,4 @@ TEST_F(MaterialClips, AModelWithoutMaterialsIsTriedAgainEachFrame) {
   EXPECT_NEAR(model.model.materials[0]->parameters["Glow"][1], 0.5f, 1e-6);
 }
 
-}  // namespace LayoutObjectClipsTest
+}  // namespace Application::Scene::Cut::Clip::LayoutObjectClipsTest

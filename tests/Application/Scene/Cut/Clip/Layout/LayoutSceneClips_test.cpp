@@ -28,11 +28,11 @@
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/LayoutData/LayoutFiles.h"
 
-namespace LayoutSceneClipsTest {
+namespace Application::Scene::Cut::Clip::LayoutSceneClipsTest {
 
-using namespace ClipHarness;
-using namespace LayoutClipFixture;
-using namespace LayoutClipDoubles;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
+using namespace Application::Scene::Cut::Clip::LayoutClipDoubles;
 namespace Kind = AppClip::LayoutKind;
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 
@@ -526,4 +526,4 @@ TEST_F(SceneClips, TheWindClipSwitchesTheSourcesOfTheMapsLayouts) {
   SetUp();
 }
 
-}  // namespace LayoutSceneClipsTest
+}  // namespace Application::Scene::Cut::Clip::LayoutSceneClipsTest

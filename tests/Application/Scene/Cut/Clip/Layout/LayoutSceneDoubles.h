@@ -17,7 +17,7 @@
 #include "Application/Scene/Interfaces/IWeatherManager.h"
 #include "src/Fw/SceneObject/World.h"
 
-namespace LayoutSceneDoubles {
+namespace Application::Scene::Cut::Clip::LayoutSceneDoubles {
 
 namespace AppClip = Application::Scene::Cut::Clip;
 namespace Ifc = Application::Scene::Interfaces;
@@ -119,4 +119,4 @@ class SkySceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   bool hasMap = true;
 };
 
-}  // namespace LayoutSceneDoubles
+}  // namespace Application::Scene::Cut::Clip::LayoutSceneDoubles

@@ -12,9 +12,11 @@
 #include "LayoutClipFixture.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
+namespace LayoutClipDoubles = Application::Scene::Cut::Clip::LayoutClipDoubles;
+
 namespace {
 
-using namespace LayoutClipFixture;
+using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
 using LayoutClipDoubles::InstanceDouble;
 using LayoutClipDoubles::LayoutManagerDouble;
 

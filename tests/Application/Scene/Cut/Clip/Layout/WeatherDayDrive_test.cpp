@@ -21,11 +21,11 @@
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 
-namespace WeatherDayDriveTest {
+namespace Application::Scene::Cut::Clip::WeatherDayDriveTest {
 
-using namespace ClipHarness;
-using namespace LayoutClipFixture;
-using namespace LayoutClipDoubles;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
+using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
+using namespace Application::Scene::Cut::Clip::LayoutClipDoubles;
 namespace Kind = AppClip::LayoutKind;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
@@ -260,4 +260,4 @@ TEST(ReplaceDrawEnvLight, EveryLightOfTheNameIsExchangedInOrder) {
   EXPECT_EQ(set.GetLight(1), &a);
 }
 
-}  // namespace WeatherDayDriveTest
+}  // namespace Application::Scene::Cut::Clip::WeatherDayDriveTest

@@ -14,7 +14,7 @@
 #include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/Materials/MaterialTestSupport.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 
 class DriverFixture : public MaterialFixture {
  protected:
@@ -77,4 +77,4 @@ class DriverFixture : public MaterialFixture {
 using Floats = std::vector<float>;
 inline const Floats kMarked = {-7, -7, -7, -7};
 
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -11,7 +11,7 @@
 #include "src/Dw/Renderer/Materials/ShaderDriver/LightShaderDrivers.h"
 #include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 namespace SD = YORB::Ulka::Engine::Dw::Renderer::shaderDriver;
@@ -412,4 +412,4 @@ TEST_F(LightDriverTest, ViewWideColourTermsOfThePixelDriver) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -9,7 +9,7 @@
 #include "src/Dw/Renderer/Materials/ShaderDriver/StandardShaderDrivers.h"
 #include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 namespace SD = YORB::Ulka::Engine::Dw::Renderer::shaderDriver;
@@ -83,4 +83,4 @@ TEST_F(MaterialDriversTest, ApplyingAnInstanceRunsTheMaterialDriversOfItsProgram
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -21,7 +21,7 @@
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
-namespace RendererTest {
+namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
 namespace SD = YORB::Ulka::Engine::Dw::Renderer::shaderDriver;
@@ -505,4 +505,4 @@ TEST_F(ShadowMapTest, FilterTapsMapTheSplitIntoTextureSpace) {
 }
 
 }  // namespace
-}  // namespace RendererTest
+}  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace PhysicsTesting;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
 namespace U = Dr::CollisionUtils;
 namespace CMq = YORB::Ulka::Engine::Dramo::CollisionMesh;
 
@@ -120,7 +120,7 @@ TEST_F(CollisionUtilsTest, TheCollectorSortsInstancesIntoTheirKindsLists) {
 
 namespace {
 
-using namespace PhysicsTesting;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
 namespace U = Dr::CollisionUtils;
 
 // Row-vector point transform in double precision.

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace PhysicsTesting;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 SceneDouble* theScene = nullptr;

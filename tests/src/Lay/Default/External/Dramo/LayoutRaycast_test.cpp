@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace PhysicsTesting;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
 namespace CM = YORB::Ulka::Engine::Dramo::CollisionMesh;

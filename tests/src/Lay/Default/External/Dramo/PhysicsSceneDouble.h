@@ -12,7 +12,7 @@
 
 #include "src/Lay/Default/External/Dramo/LayPhysicsSeam.h"
 
-namespace PhysicsTesting {
+namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting {
 
 namespace Dr = YORB::Ulka::Engine::Lay::Default::External::Dramo;
 namespace Math = YORB::Ulka::Engine::Math;
@@ -231,4 +231,4 @@ class SceneDouble : public Dr::ILayPhysicsScene {
   std::uint16_t lastFilter = 0;
 };
 
-}  // namespace PhysicsTesting
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting

@@ -25,10 +25,10 @@
 #include "tests/src/Lay/Default/External/Dw/ModelWorld.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 
-namespace LayDefaultModelObjectTest {
+namespace YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultModelObjectTest {
 namespace {
 
-using namespace LayModelWorld;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Dw::LayModelWorld;
 namespace D = YORB::Ulka::Engine::Lay::Default::External::Dw;
 namespace LApi = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace Display = YORB::Ulka::Engine::Lay::Parvel::Display;
@@ -426,4 +426,4 @@ TEST_F(ModelObjectTest, TheDefaultFactoryMakesModelDrawablesUntilAnApplicationRe
 }
 
 }  // namespace
-}  // namespace LayDefaultModelObjectTest
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultModelObjectTest

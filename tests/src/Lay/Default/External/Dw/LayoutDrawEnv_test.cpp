@@ -24,9 +24,10 @@
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/Animation/AnimationFiles.h"
 
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
+
 namespace {
 
-namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace R = YORB::Ulka::Engine::Dw::Renderer;
 namespace Math = YORB::Ulka::Engine::Math;
@@ -405,7 +406,9 @@ TEST(DrawEnvContainerTest, HoldsOneReferenceEachAndFindsByRecordAndName) {
 // default draw manager: the cube-map kind's textures land in the cube-map
 // slots (and leave them on release), the wind kind's loaded animation writes
 // the wind parameter of every environment that names it.
-namespace KindsReach {
+namespace YORB::Ulka::Engine::Lay::Default::External::Dw::KindsReach {
+
+namespace Lay = ::YORB::Ulka::Engine::Lay::Parvel;
 
 namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
 namespace D = YORB::Ulka::Engine::Lay::Default::External::Dw;
@@ -542,4 +545,4 @@ TEST_F(DrawEnvTest, TheCubeMapAndWindKindsReachTheirLayoutsDrawEnvironments) {
   LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(nullptr, false);
 }
 
-}  // namespace KindsReach
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw::KindsReach

@@ -26,7 +26,7 @@
 #include "src/Lay/Library/LayoutInstanceObject.h"
 #include "tools/Animation/AnimationFiles.h"
 
-namespace LayModelWorld {
+namespace YORB::Ulka::Engine::Lay::Default::External::Dw::LayModelWorld {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace R = YORB::Ulka::Engine::Dw::Renderer;
@@ -180,4 +180,4 @@ class ModelInstance : public L::LayoutInstanceObject {
   M::Matrix local;
 };
 
-}  // namespace LayModelWorld
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw::LayModelWorld

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace PhysicsTesting;
+using namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
 namespace U = YORB::Ulka::Engine::Lay::Default::External::Fw::Utils;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 

@@ -11,10 +11,10 @@
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/Sd/Base/LayoutSeams.h"
-#include "src/Sd/Layout/LayoutManager.h"
 #include "src/Sd/Layout/Objects/LayoutObject.h"
 #include "src/Sd/Layout/Objects/LayoutSounds.h"
 #include "src/Sd/Layout/Objects/ObjectKinds.h"
+#include "src/Sd/Layout/SoundLayoutManager.h"
 #include "src/Sd/Layout/SoundObject.h"
 #include "src/Sd/Layout/SoundPage.h"
 

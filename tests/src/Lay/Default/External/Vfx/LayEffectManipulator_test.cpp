@@ -18,6 +18,8 @@
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 #include "tests/src/UlkaVfx/Vek/EffectDoubles.h"
 
+namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
+
 namespace {
 
 namespace X = YORB::Ulka::Engine::Lay::Default::External::Vfx;

@@ -18,13 +18,13 @@
 #include "tests/src/Lay/Default/External/Dw/ModelWorld.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 
-namespace LayEffectResolveTests {
+namespace YORB::Ulka::Engine::Lay::Default::External::Vfx::LayEffectResolveTests {
 namespace {
 
 namespace X = YORB::Ulka::Engine::Lay::Default::External::Vfx;
 namespace D = YORB::Ulka::Engine::Lay::Default::External::Dw;
 namespace LApi = YORB::Ulka::Engine::Lay::Parvel::API;
-namespace MW = LayModelWorld;
+namespace MW = YORB::Ulka::Engine::Lay::Default::External::Dw::LayModelWorld;
 namespace L = MW::L;
 
 // A layout that finds its instances by name from a table.
@@ -109,4 +109,4 @@ TEST(LayEffectResolve, ANamedInstanceGivesItsFirstDrawableAndThroughItTheActor) 
 }
 
 }  // namespace
-}  // namespace LayEffectResolveTests
+}  // namespace YORB::Ulka::Engine::Lay::Default::External::Vfx::LayEffectResolveTests

@@ -18,7 +18,7 @@
 #include "src/Memory/LayoutMemoryManager.h"
 #include "src/Memory/MemorySpace.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
-#include "src/UlkaVfx/Vek/Manager/EffectFactory.h"
+#include "src/UlkaVfx/Vek/Manager/EngineEffectFactory.h"
 #include "src/UlkaVfx/Vek/Manager/UlkaManager.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/DataLeaf.h"

@@ -1,7 +1,0 @@
-#include "src/Vfx/Vek/Core/ResourceManager.h"
-
-namespace YORB::Ulka::Engine::Vfx::Vek::Resource {
-
-Manager::~Manager() = default;
-
-}  // namespace YORB::Ulka::Engine::Vfx::Vek::Resource
