@@ -23,10 +23,11 @@
 #include "tests/src/UlkaVfx/Vek/Resource/EffectResourceFixture.h"
 #include "yorb/Misc/InPlace.h"
 
-namespace InPlaceNodeTests {
 namespace {
 
-using namespace EffectResourceTests;  // NOLINT(google-build-using-namespace): the fixture's names
+// The fixture's names.
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::
+    EffectResourceTests;  // NOLINT(google-build-using-namespace)
 namespace Alt = YORB::Ulka::Engine::Memory::Alternative;
 namespace Model = YORB::Ulka::Engine::UlkaVfx::Model;
 
@@ -442,4 +443,3 @@ TEST_F(InPlaceNodes, AMovedBlockLeavesEffectDataOnTheirOwnCopy) {
 }
 
 }  // namespace
-}  // namespace InPlaceNodeTests
