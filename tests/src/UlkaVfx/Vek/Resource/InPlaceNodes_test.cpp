@@ -26,8 +26,8 @@
 namespace {
 
 // The fixture's names.
-using namespace YORB::Ulka::Engine::UlkaVfx::Vek::
-    EffectResourceTests;  // NOLINT(google-build-using-namespace)
+// NOLINTNEXTLINE(google-build-using-namespace)
+using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 namespace Alt = YORB::Ulka::Engine::Memory::Alternative;
 namespace Model = YORB::Ulka::Engine::UlkaVfx::Model;
 
