@@ -6,6 +6,8 @@
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+
 namespace Application::Scene::Vfx::Vek::Resource {
 
 namespace {

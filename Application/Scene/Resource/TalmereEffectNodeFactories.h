@@ -16,20 +16,18 @@ class TalmereResourceSceneGraph;
 
 namespace Application::Scene::Vfx::Vek::Resource {
 
-namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
-namespace UF = YORB::Ulka::Engine::UlkaVfx::Vek::Factory;
-
-class TalmereBaseReferenceResource : public UR::UlkaResourceReference {
+class TalmereBaseReferenceResource
+    : public YORB::Ulka::Engine::UlkaVfx::Vek::Resource::UlkaResourceReference {
  public:
   explicit TalmereBaseReferenceResource(YORB::Ulka::Engine::Vfx::Vek::ExResource::ExResourceManager& manager,
                                         bool noHold = false)
-      : UR::UlkaResourceReference(manager, noHold) {}
+      : YORB::Ulka::Engine::UlkaVfx::Vek::Resource::UlkaResourceReference(manager, noHold) {}
   // Null leaves the graph as it was.
   void SetGraph(TalmereResourceSceneGraph* graph) {
     if (graph != nullptr) graph_ = graph;
   }
-  UR::ResourceNode* FindResource(std::uint32_t tag,
-                                 const YORB::Ulka::Engine::Vfx::Vek::ExResource::ResourceId& id) override;
+  YORB::Ulka::Engine::UlkaVfx::Vek::Resource::ResourceNode* FindResource(
+      std::uint32_t tag, const YORB::Ulka::Engine::Vfx::Vek::ExResource::ResourceId& id) override;
 
  private:
   TalmereResourceSceneGraph* graph_ = nullptr;
@@ -47,15 +45,20 @@ class TalmereEffectNodeFactory final : public Base {
 };
 
 using TalmereLeafinsResourceNodeFactory =
-    TalmereEffectNodeFactory<UF::LeafinsResourceNodeFactory, UR::LeafinsResourceSgnode>;
+    TalmereEffectNodeFactory<YORB::Ulka::Engine::UlkaVfx::Vek::Factory::LeafinsResourceNodeFactory,
+                             YORB::Ulka::Engine::UlkaVfx::Vek::Resource::LeafinsResourceSgnode>;
 using TalmereLeafResourceNodeFactory =
-    TalmereEffectNodeFactory<UF::LeafResourceNodeFactory, UR::LeafResourceSgnode>;
+    TalmereEffectNodeFactory<YORB::Ulka::Engine::UlkaVfx::Vek::Factory::LeafResourceNodeFactory,
+                             YORB::Ulka::Engine::UlkaVfx::Vek::Resource::LeafResourceSgnode>;
 using TalmereEffectResourceNodeFactory =
-    TalmereEffectNodeFactory<UF::EffectResourceNodeFactory, UR::EffectResourceSgnode>;
+    TalmereEffectNodeFactory<YORB::Ulka::Engine::UlkaVfx::Vek::Factory::EffectResourceNodeFactory,
+                             YORB::Ulka::Engine::UlkaVfx::Vek::Resource::EffectResourceSgnode>;
 using TalmereModelResourceNodeFactory =
-    TalmereEffectNodeFactory<UF::ModelResourceNodeFactory, UR::ModelResourceSgnode>;
+    TalmereEffectNodeFactory<YORB::Ulka::Engine::UlkaVfx::Vek::Factory::ModelResourceNodeFactory,
+                             YORB::Ulka::Engine::UlkaVfx::Vek::Resource::ModelResourceSgnode>;
 using TalmereTextureResourceNodeFactory =
-    TalmereEffectNodeFactory<UF::TextureResourceNodeFactory, UR::TextureResourceSgnode>;
+    TalmereEffectNodeFactory<YORB::Ulka::Engine::UlkaVfx::Vek::Factory::TextureResourceNodeFactory,
+                             YORB::Ulka::Engine::UlkaVfx::Vek::Resource::TextureResourceSgnode>;
 
 inline constexpr int kEffectNodeFactoryCount = 5;
 

@@ -1,5 +1,7 @@
 #include "src/Cut/Listeners/MccListener.h"
 
+namespace SceneObjectFaces = YORB::Ulka::Engine::Common::ISceneObject;
+
 namespace YORB::Ulka::Engine::Cut::Listeners {
 
 std::uint64_t MccListener::Attach(SceneObjectFaces::IScheduleObject* object) {

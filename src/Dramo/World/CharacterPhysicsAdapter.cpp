@@ -5,6 +5,8 @@
 #include "src/Dramo/RigidDynamics/RigidBody.h"
 #include "src/Dramo/RigidDynamics/Shape.h"
 
+namespace CharacterFaces = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
+
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 
 std::uint32_t ControllerShapeKind(std::uint32_t libraryKind) {

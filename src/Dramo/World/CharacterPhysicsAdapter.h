@@ -17,14 +17,12 @@ namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
 class RigidBody;
 class Shape;
 
-namespace CharacterFaces = Fw::SceneObject::Controllers;
-
 // The controller's kind of a library shape kind (kinds the controller has no
 // number for answer kOtherKindBase + the library kind).
 std::uint32_t ControllerShapeKind(std::uint32_t libraryKind);
 inline constexpr std::uint32_t kOtherKindBase = 0x100;
 
-class CharacterRigidBody final : public CharacterFaces::IRigidBody {
+class CharacterRigidBody final : public Fw::SceneObject::Controllers::IRigidBody {
  public:
   // Owns the body (deleted with the adapter, which must therefore go before
   // its scene is finalised, as every body must).
@@ -45,7 +43,8 @@ class CharacterRigidBody final : public CharacterFaces::IRigidBody {
   float GetMargin() const override;
   // The library's contacts of the move (normals towards the body) with the
   // depth as a positive overlap.
-  CharacterFaces::ContactBuffer CollectContacts(const Math::Vector& motion, std::uint32_t mask) override;
+  Fw::SceneObject::Controllers::ContactBuffer CollectContacts(const Math::Vector& motion,
+                                                              std::uint32_t mask) override;
   void SetUserPointer(void* user) override { user_ = user; }
   void* GetUserPointer() const { return user_; }
   RigidBody* Body() const { return body_; }
@@ -58,15 +57,15 @@ class CharacterRigidBody final : public CharacterFaces::IRigidBody {
   void* user_ = nullptr;
 };
 
-class CharacterCollisionScene final : public CharacterFaces::ICollisionScene {
+class CharacterCollisionScene final : public Fw::SceneObject::Controllers::ICollisionScene {
  public:
   explicit CharacterCollisionScene(PhysicsScene& scene) : scene_(scene) {}
 
   Math::Vector GetGravity() const override;
   std::uint32_t GetCollisionMask(std::uint32_t group) const override;
-  bool Raycast(CharacterFaces::RayHit& out, const Math::Vector& origin, const Math::Vector& direction,
-               std::uint32_t mask, float maxDistance) override;
-  std::unique_ptr<CharacterFaces::IRigidBody> CreateRigidBody() override;
+  bool Raycast(Fw::SceneObject::Controllers::RayHit& out, const Math::Vector& origin,
+               const Math::Vector& direction, std::uint32_t mask, float maxDistance) override;
+  std::unique_ptr<Fw::SceneObject::Controllers::IRigidBody> CreateRigidBody() override;
 
  private:
   PhysicsScene& scene_;

@@ -11,6 +11,8 @@
 #include "src/Sd/Driver/Controllers.h"
 #include "src/Sd/SoundSystem.h"
 
+namespace SceneGraph = YORB::Ulka::Engine::Dw::SceneGraph;
+
 namespace YORB::Ulka::Engine::Sd::Resource {
 
 const SceneGraph::NodeType SoundResourceNode::kType{&SceneGraph::Resource::ResourceNode::kType};

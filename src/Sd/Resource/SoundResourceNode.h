@@ -9,15 +9,14 @@
 
 namespace YORB::Ulka::Engine::Sd::Resource {
 
-namespace SceneGraph = Dw::SceneGraph;
-inline constexpr std::uint32_t kTypeSoundBank = SceneGraph::Resource::MakeTypeCode("sscf");
+inline constexpr std::uint32_t kTypeSoundBank = Dw::SceneGraph::Resource::MakeTypeCode("sscf");
 
 // A sound bank loaded as a resource: the bank handle it holds.
-class SoundResourceNode : public SceneGraph::Resource::ResourceNode {
+class SoundResourceNode : public Dw::SceneGraph::Resource::ResourceNode {
  public:
-  static const SceneGraph::NodeType kType;
+  static const Dw::SceneGraph::NodeType kType;
   explicit SoundResourceNode(const char* name);
-  const SceneGraph::NodeType* GetNodeType() const override { return &kType; }
+  const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
   // 0 when the bytes were not a sound bank.
   virtual std::int32_t GetBankHandle() const = 0;
 };
@@ -48,12 +47,12 @@ class DefaultSoundResourceNode : public SoundResourceNode {
   std::int32_t bank_ = 0;
 };
 
-class SoundResourceNodeFactory : public SceneGraph::Resource::ReferencedResourceNodeFactory {
+class SoundResourceNodeFactory : public Dw::SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Sd.SoundSystem";
-  bool Create(SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+  bool Create(Dw::SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
               const void* data, std::uint32_t size,
-              SceneGraph::Resource::ResourceAllocationContext* context) override;
+              Dw::SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(DefaultSoundResourceNode); }
 };
 

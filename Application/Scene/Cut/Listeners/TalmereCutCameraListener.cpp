@@ -3,6 +3,10 @@
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "Application/Scene/Cut/Listeners/RowVectorProjection.h"
 
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+
+namespace Math = YORB::Ulka::Engine::Math;
+
 namespace Application::Scene::Cut::Listeners {
 
 using Clip::CameraActorOf;

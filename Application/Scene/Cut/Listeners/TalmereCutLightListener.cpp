@@ -4,6 +4,10 @@
 #include "Application/Scene/Interfaces/ILightActor.h"
 #include "src/Fw/SceneObject/Actor.h"
 
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+
+namespace Math = YORB::Ulka::Engine::Math;
+
 namespace Application::Scene::Cut::Listeners {
 
 using Clip::CutManagerOf;

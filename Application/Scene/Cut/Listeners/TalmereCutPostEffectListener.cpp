@@ -4,6 +4,8 @@
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+
 namespace Application::Scene::Cut::Listeners {
 
 namespace {

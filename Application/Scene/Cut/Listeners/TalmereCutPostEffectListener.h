@@ -10,8 +10,6 @@ class IScreenEnvOverrides;
 
 namespace Application::Scene::Cut::Listeners {
 
-namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
-
 // The cut's post effects, kept and applied as the engine does, and also
 // handed to the game camera's screen-environment controller as overrides so
 // that the map's areas do not overwrite them. A group the cut switches off
@@ -22,26 +20,37 @@ class TalmereCutPostEffectListener : public YORB::Ulka::Engine::Cut::Listeners::
  public:
   using CutPostEffectListener::CutPostEffectListener;
 
-  void SetLatitude(Plugins::IClip* clip, const Plugins::LatitudeRecord& record) override;
-  void SetGlare(Plugins::IClip* clip, const Plugins::GlareRecord& record) override;
-  void SetDepthOfField(Plugins::IClip* clip, const Plugins::DepthOfFieldRecord& record) override;
-  void SetColorCorrection(Plugins::IClip* clip, const Plugins::ColorCorrectionRecord& record) override;
-  void SetBlur(Plugins::IClip* clip, const Plugins::BlurRecord& record) override;
-  void SetShadow(Plugins::IClip* clip, const Plugins::ShadowRecord& record) override;
-  void SetVolumetricLight(Plugins::IClip* clip, const Plugins::VolumetricLightRecord& record) override;
-  void SetColorLut(Plugins::IClip* clip, const Plugins::ColorLutRecord& record) override;
+  void SetLatitude(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                   const YORB::Ulka::Engine::Cut::Plugins::LatitudeRecord& record) override;
+  void SetGlare(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                const YORB::Ulka::Engine::Cut::Plugins::GlareRecord& record) override;
+  void SetDepthOfField(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                       const YORB::Ulka::Engine::Cut::Plugins::DepthOfFieldRecord& record) override;
+  void SetColorCorrection(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                          const YORB::Ulka::Engine::Cut::Plugins::ColorCorrectionRecord& record) override;
+  void SetBlur(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+               const YORB::Ulka::Engine::Cut::Plugins::BlurRecord& record) override;
+  void SetShadow(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                 const YORB::Ulka::Engine::Cut::Plugins::ShadowRecord& record) override;
+  void SetVolumetricLight(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                          const YORB::Ulka::Engine::Cut::Plugins::VolumetricLightRecord& record) override;
+  void SetColorLut(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                   const YORB::Ulka::Engine::Cut::Plugins::ColorLutRecord& record) override;
   // The fog: `flag` is the cut's enable. Always stored and applied; with the
   // enable and a record whose first word is above 0 it is an override and
   // the draw environments use the cut's fog; otherwise they use their own.
-  void SetEnvironment(Plugins::IClip* clip, const Plugins::EnvironmentRecord& record,
+  void SetEnvironment(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                      const YORB::Ulka::Engine::Cut::Plugins::EnvironmentRecord& record,
                       std::uint8_t flag) override;
-  void SetRecord256(Plugins::IClip* clip, const Plugins::Record256& record) override;
+  void SetRecord256(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                    const YORB::Ulka::Engine::Cut::Plugins::Record256& record) override;
 
  private:
   // Stores the group into the listener's set; applies it and makes it an
   // override when `enabled`, otherwise gives the override back.
   template <typename T>
-  void StoreGroup(Plugins::IClip* clip, T Plugins::PostEffectParameter::*member, const T& record,
+  void StoreGroup(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
+                  T YORB::Ulka::Engine::Cut::Plugins::PostEffectParameter::*member, const T& record,
                   std::uint32_t bit, bool enabled);
   static void SetDrawEnvFog(bool ownEntries);
 };

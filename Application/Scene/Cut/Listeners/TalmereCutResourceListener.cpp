@@ -3,6 +3,10 @@
 #include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace Application::Scene::Cut::Listeners {
 
 std::intptr_t TalmereCutResourceListener::Request(Sch::IClip* clip, Sch::IScheduleActor* actor,

@@ -7,9 +7,6 @@
 
 namespace Application::Scene::Cut::Listeners {
 
-namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-
 // What the resource listener asks of the scene for one request: the bound
 // scene object's typed reference look-up and its reference request, the
 // request's resource scene graph (registering under the request's
@@ -19,16 +16,16 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 class IResourceRequestServices {
  public:
   virtual ~IResourceRequestServices() = default;
-  virtual std::intptr_t FindReferenceOfType(Plugins::SceneObject* object, std::intptr_t result,
-                                            std::intptr_t handle) = 0;
-  virtual std::intptr_t RequestReference(Plugins::SceneObject* object, std::intptr_t result,
-                                         std::intptr_t handle) = 0;
-  virtual std::intptr_t RegisterInGraph(Sch::ResourceReference* request, std::intptr_t handle,
-                                        std::intptr_t result) = 0;
-  virtual std::intptr_t RequestFromGraph(Sch::ResourceReference* request, std::intptr_t handle,
-                                         std::intptr_t result) = 0;
-  virtual std::intptr_t RequestDefault(Sch::ResourceReference* request, std::intptr_t handle,
-                                       std::intptr_t result) = 0;
+  virtual std::intptr_t FindReferenceOfType(YORB::Ulka::Engine::Cut::Plugins::SceneObject* object,
+                                            std::intptr_t result, std::intptr_t handle) = 0;
+  virtual std::intptr_t RequestReference(YORB::Ulka::Engine::Cut::Plugins::SceneObject* object,
+                                         std::intptr_t result, std::intptr_t handle) = 0;
+  virtual std::intptr_t RegisterInGraph(YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* request,
+                                        std::intptr_t handle, std::intptr_t result) = 0;
+  virtual std::intptr_t RequestFromGraph(YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* request,
+                                         std::intptr_t handle, std::intptr_t result) = 0;
+  virtual std::intptr_t RequestDefault(YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* request,
+                                       std::intptr_t handle, std::intptr_t result) = 0;
 };
 
 // Resource requests of cuts that play inside an effect (their schedule
@@ -39,11 +36,15 @@ class TalmereCutResourceListener : public YORB::Ulka::Engine::Cut::Listeners::Cu
   void SetServices(IResourceRequestServices* services) { services_ = services; }
 
   // The request with its answer (0: nothing found or made).
-  std::intptr_t Request(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::ResourceReference* request,
-                        std::intptr_t handle, std::intptr_t result);
+  std::intptr_t Request(YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+                        YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor,
+                        YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* request, std::intptr_t handle,
+                        std::intptr_t result);
   // The interface's form: handle and result are the first two values.
-  void RequestResource(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::ResourceReference* reference,
-                       std::intptr_t a, std::intptr_t b, std::intptr_t c, std::intptr_t d) override;
+  void RequestResource(YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+                       YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor,
+                       YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* reference, std::intptr_t a,
+                       std::intptr_t b, std::intptr_t c, std::intptr_t d) override;
 
  private:
   IResourceRequestServices* services_ = nullptr;

@@ -15,6 +15,12 @@
 #include "src/Cut/Plugins/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 
+namespace FwScheduler = YORB::Ulka::Engine::Fw::Framework::Scheduler;
+
+namespace CutScheduler = YORB::Ulka::Engine::Cut::Scheduler;
+
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+
 namespace Application::Scene::Cut::Scheduler {
 
 namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;

@@ -54,7 +54,8 @@ TEST(TalmereEffectNodeFactories, RegisteredFactoriesHandNodesToTheReference) {
                            static_cast<std::uint32_t>(leaf.size()), nullptr));
   EXPECT_EQ(reference->GetResourceCount(), 2);
   EXPECT_EQ(reference->FindResource(Type::kEffect, Vek::ExResource::ResourceId::FromText("fx")), nodes[0]);
-  auto* table = static_cast<AR::UR::BaseResourceSgnode*>(nodes[1])->GetExResource();
+  auto* table =
+      static_cast<YORB::Ulka::Engine::UlkaVfx::Vek::Resource::BaseResourceSgnode*>(nodes[1])->GetExResource();
   EXPECT_TRUE(table->IsBuilt());
 
   // The graph's roots are searched after the list.

@@ -8,11 +8,10 @@
 
 namespace YORB::Ulka::Engine::Dw::Animation::AnimationSample {
 
-namespace F = AnimationFiles;
-
-inline F::Curve C(const char* name, F::Kind kind, std::vector<F::ScalarKey> keys,
-                  std::vector<F::QuatKey> quats = {}) {
-  F::Curve c;
+inline AnimationFiles::Curve C(const char* name, AnimationFiles::Kind kind,
+                               std::vector<AnimationFiles::ScalarKey> keys,
+                               std::vector<AnimationFiles::QuatKey> quats = {}) {
+  AnimationFiles::Curve c;
   c.name = name;
   c.kind = kind;
   c.keys = std::move(keys);
@@ -20,86 +19,87 @@ inline F::Curve C(const char* name, F::Kind kind, std::vector<F::ScalarKey> keys
   return c;
 }
 
-inline const std::vector<F::QuatKey>& RootRotation() {
-  static const std::vector<F::QuatKey> keys = {{0, 0, 0, 0, 1},
-                                               {10, 0.2588190f, 0, 0, 0.9659258f},
-                                               {40, 0, 0.5f, 0, 0.8660254f},
-                                               {90, 0, 0, -0.3826834f, 0.9238795f}};
+inline const std::vector<AnimationFiles::QuatKey>& RootRotation() {
+  static const std::vector<AnimationFiles::QuatKey> keys = {{0, 0, 0, 0, 1},
+                                                            {10, 0.2588190f, 0, 0, 0.9659258f},
+                                                            {40, 0, 0.5f, 0, 0.8660254f},
+                                                            {90, 0, 0, -0.3826834f, 0.9238795f}};
   return keys;
 }
-inline const std::vector<F::ScalarKey>& RootTx() {
-  static const std::vector<F::ScalarKey> keys = {{0, 0}, {30, 3}, {60, -1}, {90, 2}};
+inline const std::vector<AnimationFiles::ScalarKey>& RootTx() {
+  static const std::vector<AnimationFiles::ScalarKey> keys = {{0, 0}, {30, 3}, {60, -1}, {90, 2}};
   return keys;
 }
-inline const std::vector<F::ScalarKey>& RootTz() {
-  static const std::vector<F::ScalarKey> keys = {{0, 1}, {20, 2}, {80, 0.5f}, {90, 1}};
+inline const std::vector<AnimationFiles::ScalarKey>& RootTz() {
+  static const std::vector<AnimationFiles::ScalarKey> keys = {{0, 1}, {20, 2}, {80, 0.5f}, {90, 1}};
   return keys;
 }
 inline constexpr float kRootTy = 1.25f;
 inline constexpr float kEndFrame = 90;
 
-inline F::Bytes SamplePacked() {
-  F::PackedChannelList rotation;
+inline AnimationFiles::Bytes SamplePacked() {
+  AnimationFiles::PackedChannelList rotation;
   rotation.rotation = true;
-  F::PackedChannel r;
+  AnimationFiles::PackedChannel r;
   r.nodeId = 0;
   r.type = 0;
   r.quatKeys = RootRotation();
   rotation.channels.push_back(r);
-  F::PackedChannelList trans;
-  F::PackedChannel tx;
+  AnimationFiles::PackedChannelList trans;
+  AnimationFiles::PackedChannel tx;
   tx.nodeId = 0;
   tx.type = 17;
   tx.keys = RootTx();
-  F::PackedChannel ty;
+  AnimationFiles::PackedChannel ty;
   ty.nodeId = 0;
   ty.type = 12;
   ty.constant = kRootTy;
-  F::PackedChannel tz;
+  AnimationFiles::PackedChannel tz;
   tz.nodeId = 0;
   tz.type = 6;
   tz.keys = RootTz();
-  F::PackedChannel sy;
+  AnimationFiles::PackedChannel sy;
   sy.nodeId = 1;
   sy.type = 15;
   sy.constant = 2.0f;
   trans.channels = {tx, ty, tz, sy};
-  return F::PackedBlock({{rotation, trans}});
+  return AnimationFiles::PackedBlock({{rotation, trans}});
 }
 
-inline F::Bytes SampleFile(std::uint32_t version = 66, bool packed = true) {
-  F::AnimationFileWriter w;
+inline AnimationFiles::Bytes SampleFile(std::uint32_t version = 66, bool packed = true) {
+  AnimationFiles::AnimationFileWriter w;
   w.SetVersion(version);
   w.SetEndFrame(kEndFrame);
   w.SetSecondNames(true);
   w.SetNodeNames({"root", "spine"});
-  F::Group root;
+  AnimationFiles::Group root;
   root.id = 0;
   root.secondName = "body";
-  root.curves = {C("tx", F::Kind::kLinear16, RootTx()),
-                 C("ty", F::Kind::kConstant, {}),
-                 C("tz", F::Kind::kCompressed, RootTz()),
-                 C("qrot", F::Kind::kQuantized, {}, RootRotation()),
-                 C("sx", F::Kind::kStep, {{0, 1}, {45, 2}}),
-                 C("hermite", F::Kind::kFixed, {{0, 0, 0.5f, 0.5f}, {90, 9, -1, -1}}),
-                 C("ease", F::Kind::kFixed16, {{0, 0, 0.2f}, {90, 5, 0.1f}}),
-                 C("frot", F::Kind::kFixedQuaternion, {}, RootRotation()),
-                 C("crot", F::Kind::kCompressedQuat, {}, RootRotation()),
-                 C("blob", F::Kind::kUnnamed, {}),
-                 C("vec", F::Kind::kFloat3, {}, RootRotation())};
+  root.curves = {C("tx", AnimationFiles::Kind::kLinear16, RootTx()),
+                 C("ty", AnimationFiles::Kind::kConstant, {}),
+                 C("tz", AnimationFiles::Kind::kCompressed, RootTz()),
+                 C("qrot", AnimationFiles::Kind::kQuantized, {}, RootRotation()),
+                 C("sx", AnimationFiles::Kind::kStep, {{0, 1}, {45, 2}}),
+                 C("hermite", AnimationFiles::Kind::kFixed, {{0, 0, 0.5f, 0.5f}, {90, 9, -1, -1}}),
+                 C("ease", AnimationFiles::Kind::kFixed16, {{0, 0, 0.2f}, {90, 5, 0.1f}}),
+                 C("frot", AnimationFiles::Kind::kFixedQuaternion, {}, RootRotation()),
+                 C("crot", AnimationFiles::Kind::kCompressedQuat, {}, RootRotation()),
+                 C("blob", AnimationFiles::Kind::kUnnamed, {}),
+                 C("vec", AnimationFiles::Kind::kFloat3, {}, RootRotation())};
   root.curves[1].constant = kRootTy;
   root.curves[2].wide = false;
-  F::Group spine;
+  AnimationFiles::Group spine;
   spine.id = 1;
   spine.secondName = "body";
-  spine.curves = {C("sy", F::Kind::kConstant, {}), C("tx", F::Kind::kCompressed, {{0, 0}, {300, 6}})};
+  spine.curves = {C("sy", AnimationFiles::Kind::kConstant, {}),
+                  C("tx", AnimationFiles::Kind::kCompressed, {{0, 0}, {300, 6}})};
   spine.curves[0].constant = 2.0f;
-  F::Motion walk{"walk", {root, spine}};
-  F::Group runRoot;
+  AnimationFiles::Motion walk{"walk", {root, spine}};
+  AnimationFiles::Group runRoot;
   runRoot.id = 0;
   runRoot.secondName = "body";
-  runRoot.curves = {C("qrot", F::Kind::kCompressedQuat, {}, RootRotation())};
-  F::Motion run{"run", {runRoot}};
+  runRoot.curves = {C("qrot", AnimationFiles::Kind::kCompressedQuat, {}, RootRotation())};
+  AnimationFiles::Motion run{"run", {runRoot}};
   w.AddMotion(walk);
   w.AddMotion(run);
   if (packed) w.SetPackedBlock(SamplePacked());

@@ -14,9 +14,7 @@
 
 namespace YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest {
 
-namespace Alt = YORB::Ulka::Engine::Memory::Alternative;
-
-class FakeHandle : public Alt::IHandle {
+class FakeHandle : public Memory::Alternative::IHandle {
  public:
   explicit FakeHandle(std::vector<std::uint8_t> bytes) : storage_(std::move(bytes)) {}
   FakeHandle(FakeHandle* parent, std::size_t offset, std::size_t size)
@@ -33,27 +31,29 @@ class FakeHandle : public Alt::IHandle {
   std::size_t Size() const override { return parent_ != nullptr ? size_ : storage_.size(); }
   std::uint32_t Alignment() const override { return 16; }
   const char* Category() const override { return "Test.FakeHandle"; }
-  Alt::IBlock* Block() override { return nullptr; }
-  Alt::ISpace* Space() override { return nullptr; }
+  Memory::Alternative::IBlock* Block() override { return nullptr; }
+  Memory::Alternative::ISpace* Space() override { return nullptr; }
   void* Lock() override {
     ++locks;
     return Address();
   }
   void Unlock() override { --locks; }
-  Alt::IHandle* CreateChild(std::size_t offset, std::size_t size, std::uint32_t, const char*) override {
+  Memory::Alternative::IHandle* CreateChild(std::size_t offset, std::size_t size, std::uint32_t,
+                                            const char*) override {
     children_.push_back(std::make_unique<FakeHandle>(this, offset, size));
     return children_.back().get();
   }
-  void ReleaseChild(Alt::IHandle* child) override {
+  void ReleaseChild(Memory::Alternative::IHandle* child) override {
     children_.erase(std::remove_if(children_.begin(), children_.end(),
                                    [child](const auto& c) { return c.get() == child; }),
                     children_.end());
   }
-  Alt::HandleListenerElement* AddListener(Alt::IHandleListener* listener, void* cookie) override {
-    listeners_.push_back(std::make_unique<Alt::HandleListenerElement>(listener, cookie));
+  Memory::Alternative::HandleListenerElement* AddListener(Memory::Alternative::IHandleListener* listener,
+                                                          void* cookie) override {
+    listeners_.push_back(std::make_unique<Memory::Alternative::HandleListenerElement>(listener, cookie));
     return listeners_.back().get();
   }
-  void RemoveListener(Alt::HandleListenerElement* element) override {
+  void RemoveListener(Memory::Alternative::HandleListenerElement* element) override {
     listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
                                     [element](const auto& e) { return e.get() == element; }),
                      listeners_.end());
@@ -96,7 +96,7 @@ class FakeHandle : public Alt::IHandle {
   std::vector<std::uint8_t> storage_;
   std::vector<std::vector<std::uint8_t>> old_;
   std::vector<std::unique_ptr<FakeHandle>> children_;
-  std::vector<std::unique_ptr<Alt::HandleListenerElement>> listeners_;
+  std::vector<std::unique_ptr<Memory::Alternative::HandleListenerElement>> listeners_;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest

@@ -9,6 +9,8 @@
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 

@@ -34,6 +34,10 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 

@@ -23,6 +23,10 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
 // A model written by the tools, drawn for one frame by the OpenGL device
 // (headless) through the draw manager, and its covered pixels compared with
 // a rasterisation of the same projected triangles on the processor.

@@ -23,8 +23,6 @@
 
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 
-namespace SC = Platform::ShaderCode;
-
 struct LoggedCall {
   Platform::D3D9::DeviceMethod method = Platform::D3D9::DeviceMethod::NoCall;
   long first = 0;             // the first integer argument (register, stage, state)
@@ -46,14 +44,14 @@ class MaterialFixture : public ResourceFixture {
  protected:
   void SetUp() override {
     ResourceFixture::SetUp();
-    context_ = std::make_unique<R::DrawContext>();
-    R::GetCurrentDrawState() = R::CurrentDrawState{};
-    R::Material::ResetCurrentMaterial();
+    context_ = std::make_unique<Renderer::DrawContext>();
+    Renderer::GetCurrentDrawState() = Renderer::CurrentDrawState{};
+    Renderer::Material::ResetCurrentMaterial();
     Log()->EnableCallLog(true);
     Log()->ClearCallLog();
   }
   void TearDown() override {
-    R::GetCurrentDrawState() = R::CurrentDrawState{};
+    Renderer::GetCurrentDrawState() = Renderer::CurrentDrawState{};
     context_.reset();
     ResourceFixture::TearDown();
   }
@@ -93,16 +91,16 @@ class MaterialFixture : public ResourceFixture {
     return value;
   }
 
-  Dw::SceneGraph::Held<R::MaterialResourceNode> Load(const RendererData::MaterialFile& file,
-                                                     const char* name = "mat.shd") {
-    return Dw::SceneGraph::Held<R::MaterialResourceNode>(
-        Make<R::MaterialResourceNode>(R::kTypeMaterial, name, RendererData::WriteMaterial(file)));
+  Dw::SceneGraph::Held<Renderer::MaterialResourceNode> Load(const RendererData::MaterialFile& file,
+                                                            const char* name = "mat.shd") {
+    return Dw::SceneGraph::Held<Renderer::MaterialResourceNode>(Make<Renderer::MaterialResourceNode>(
+        Renderer::kTypeMaterial, name, RendererData::WriteMaterial(file)));
   }
 
   // Selects the given candidates as the mesh draw tag does for a draw.
-  void Select(R::Material& material, std::size_t vertex = 0, std::size_t pixel = 0) {
-    R::ShaderProgramList* set = material.GetShaderSet();
-    R::CurrentDrawState& state = R::GetCurrentDrawState();
+  void Select(Renderer::Material& material, std::size_t vertex = 0, std::size_t pixel = 0) {
+    Renderer::ShaderProgramList* set = material.GetShaderSet();
+    Renderer::CurrentDrawState& state = Renderer::GetCurrentDrawState();
     state.currentVertexProgram = vertex < set->vertex.size() ? set->vertex[vertex].program : nullptr;
     state.currentPixelProgram = pixel < set->pixel.size() ? set->pixel[pixel].program : nullptr;
     state.currentPixelShader =
@@ -113,7 +111,7 @@ class MaterialFixture : public ResourceFixture {
 
  public:
   static RendererData::Program ProgramWith(const std::string& name,
-                                           const std::vector<SC::Constant>& constants,
+                                           const std::vector<Platform::ShaderCode::Constant>& constants,
                                            std::uint8_t identity = 0) {
     RendererData::Program p;
     p.name = name;
@@ -135,7 +133,7 @@ class MaterialFixture : public ResourceFixture {
   }
 
  protected:
-  std::unique_ptr<R::DrawContext> context_;
+  std::unique_ptr<Renderer::DrawContext> context_;
 };
 
 }  // namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest

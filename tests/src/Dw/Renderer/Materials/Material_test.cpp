@@ -12,6 +12,12 @@
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/Materials/MaterialTestSupport.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
+namespace SC = Platform::ShaderCode;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 

@@ -9,6 +9,10 @@
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
 namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
 
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {

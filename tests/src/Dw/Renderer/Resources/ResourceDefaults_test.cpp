@@ -16,6 +16,8 @@
 #include "tests/src/Dw/Renderer/Filters/FilterShaderHarness.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 

@@ -19,9 +19,6 @@
 
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 
-namespace Dw = YORB::Ulka::Engine::Dw;
-namespace R = YORB::Ulka::Engine::Dw::Renderer;
-namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 using Bytes = std::vector<std::uint8_t>;
 
 class ResourceFixture : public Dw::RenderInterface::RenderInterfaceFixture {
@@ -29,22 +26,22 @@ class ResourceFixture : public Dw::RenderInterface::RenderInterfaceFixture {
   void SetUp() override {
     RenderInterfaceFixture::SetUp();
     StartWithWindow(64, 64, 0);
-    defaults_ = R::RegisterRendererResources();
+    defaults_ = Renderer::RegisterRendererResources();
     ASSERT_NE(defaults_, nullptr);
   }
   void TearDown() override {
     delete defaults_;
-    SG::ResourceManager::DestroyInstance();
+    SceneGraph::Resource::ResourceManager::DestroyInstance();
     RenderInterfaceFixture::TearDown();
   }
 
-  SG::IResourceNodeFactory* Factory(std::uint32_t type) {
-    return SG::ResourceManager::GetInstance()->GetFactory(type);
+  SceneGraph::Resource::IResourceNodeFactory* Factory(std::uint32_t type) {
+    return SceneGraph::Resource::ResourceManager::GetInstance()->GetFactory(type);
   }
   // Through the registered factory; null when it refused the bytes.
   template <class T>
   T* Make(std::uint32_t type, const char* name, const Bytes& bytes) {
-    SG::ResourceNode* node = nullptr;
+    SceneGraph::Resource::ResourceNode* node = nullptr;
     if (!Factory(type)->Create(&node, type, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
                                nullptr))
       return nullptr;
@@ -66,20 +63,20 @@ class ResourceFixture : public Dw::RenderInterface::RenderInterfaceFixture {
     return out;
   }
 
-  R::RendererDefaultResources* defaults_ = nullptr;
+  Renderer::RendererDefaultResources* defaults_ = nullptr;
 };
 
 // Keeps the reference requests a node makes, in order.
-class RequestLog : public SG::IReferenceRequestListener {
+class RequestLog : public SceneGraph::Resource::IReferenceRequestListener {
  public:
   struct Request {
-    SG::ResourceUid id;
+    SceneGraph::Resource::ResourceUid id;
     std::uint32_t type;
-    SG::ResourceUid second;
+    SceneGraph::Resource::ResourceUid second;
     std::uint32_t secondType;
   };
-  bool OnRequest(const SG::ResourceUid& id, std::uint32_t type, const SG::ResourceUid& second,
-                 std::uint32_t secondType) override {
+  bool OnRequest(const SceneGraph::Resource::ResourceUid& id, std::uint32_t type,
+                 const SceneGraph::Resource::ResourceUid& second, std::uint32_t secondType) override {
     requests.push_back({id, type, second, secondType});
     return true;
   }

@@ -7,6 +7,10 @@
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "src/Dw/VertexDeclaration.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 

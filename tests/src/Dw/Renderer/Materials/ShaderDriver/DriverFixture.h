@@ -24,19 +24,19 @@ class DriverFixture : public MaterialFixture {
     MaterialFixture::TearDown();
   }
 
-  R::VertexShader* Vertex(const std::vector<SC::Constant>& constants) {
+  Renderer::VertexShader* Vertex(const std::vector<Platform::ShaderCode::Constant>& constants) {
     const std::vector<std::uint32_t> tokens = RendererData::AssembleProgramWith(true, constants);
-    vertex_.emplace_back(new (Dw::kCategoryShader) R::VertexShader(
+    vertex_.emplace_back(new (Dw::kCategoryShader) Renderer::VertexShader(
         nullptr, Dw::RenderInterface::VertexShader::Create(tokens.data())));
     return vertex_.back().get();
   }
   // Also the pixel program selected for the draw.
-  R::PixelShader* Pixel(const std::vector<SC::Constant>& constants) {
+  Renderer::PixelShader* Pixel(const std::vector<Platform::ShaderCode::Constant>& constants) {
     const std::vector<std::uint32_t> tokens = RendererData::AssembleProgramWith(false, constants);
-    pixel_.emplace_back(new (Dw::kCategoryShader) R::PixelShader(
+    pixel_.emplace_back(new (Dw::kCategoryShader) Renderer::PixelShader(
         nullptr, Dw::RenderInterface::PixelShader::Create(tokens.data(),
                                                           static_cast<std::uint32_t>(tokens.size() * 4))));
-    R::GetCurrentDrawState().currentPixelShader = pixel_.back()->GetShader();
+    Renderer::GetCurrentDrawState().currentPixelShader = pixel_.back()->GetShader();
     return pixel_.back().get();
   }
 
@@ -66,12 +66,12 @@ class DriverFixture : public MaterialFixture {
     Dw::RenderInterface::RenderStateCache::GetInstance()->SetPixelShaderConstantF(reg, mark, 1);
   }
 
-  static SC::Constant F(const char* name, std::uint16_t reg, std::uint16_t elements = 1) {
-    return SC::Float4Constant(name, reg, elements);
+  static Platform::ShaderCode::Constant F(const char* name, std::uint16_t reg, std::uint16_t elements = 1) {
+    return Platform::ShaderCode::Float4Constant(name, reg, elements);
   }
 
-  std::vector<std::unique_ptr<R::VertexShader>> vertex_;
-  std::vector<std::unique_ptr<R::PixelShader>> pixel_;
+  std::vector<std::unique_ptr<Renderer::VertexShader>> vertex_;
+  std::vector<std::unique_ptr<Renderer::PixelShader>> pixel_;
 };
 
 using Floats = std::vector<float>;

@@ -11,6 +11,10 @@
 #include "src/Dw/Renderer/Materials/ShaderDriver/LightShaderDrivers.h"
 #include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace SC = Platform::ShaderCode;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "src/Dw/Renderer/Materials/ShaderDriver/StandardShaderDrivers.h"
 #include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 

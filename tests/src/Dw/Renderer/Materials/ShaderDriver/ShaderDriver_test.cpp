@@ -21,6 +21,8 @@
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {
 namespace {
 
