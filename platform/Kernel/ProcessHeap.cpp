@@ -10,10 +10,12 @@ namespace Platform {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+// Address, thread and memory sanitizers each replace the C library's
+// allocator with their own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitizerHeap = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
 constexpr bool kSanitizerHeap = true;
 #else
 constexpr bool kSanitizerHeap = false;
