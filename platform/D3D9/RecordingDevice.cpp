@@ -741,6 +741,26 @@ std::uint8_t RoundNonNegative(float value) {
 
 // Whether two pixels of n bytes are alike: the usual sizes compared as one
 // word, without a library call per pixel.
+// The four source texels around target texel (x, y) of a linear stretch
+// from sw x sh to tw x th (texel centres lined up, edges clamped) and the
+// weights of the right and lower ones.
+struct BilinearTap {
+  UINT x0, y0, x1, y1;
+  float ax, ay;
+};
+BilinearTap BilinearTapAt(UINT x, UINT y, UINT sw, UINT sh, UINT tw, UINT th) {
+  const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
+  const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
+  BilinearTap tap;
+  tap.x0 = static_cast<UINT>(fx);
+  tap.y0 = static_cast<UINT>(fy);
+  tap.x1 = std::min(tap.x0 + 1, sw - 1);
+  tap.y1 = std::min(tap.y0 + 1, sh - 1);
+  tap.ax = fx - static_cast<float>(tap.x0);
+  tap.ay = fy - static_cast<float>(tap.y0);
+  return tap;
+}
+
 bool SamePixel(const std::uint8_t* a, const std::uint8_t* b, UINT n) {
   if (n == 4) {
     std::uint32_t x, y;
@@ -812,11 +832,9 @@ void ConvertingCopy(const PixelStore& source, const RECT& s, PixelStore& target,
       continue;
     }
     for (UINT x = 0; x < tw; ++x, out += bpp) {
-      const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
-      const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
-      const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
-      const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
-      const float ax = fx - static_cast<float>(x0), ay = fy - static_cast<float>(y0);
+      const BilinearTap tap = BilinearTapAt(x, y, sw, sh, tw, th);
+      const UINT x0 = tap.x0, y0 = tap.y0, x1 = tap.x1, y1 = tap.y1;
+      const float ax = tap.ax, ay = tap.ay;
       const Rgba32F p[4] = {read(x0, y0), read(x1, y0), read(x0, y1), read(x1, y1)};
       const auto blend = [&](float Rgba32F::*c) {
         const float top = p[0].*c * (1 - ax) + p[1].*c * ax;
@@ -915,11 +933,9 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
       continue;
     }
     for (UINT x = 0; x < tw; ++x, out += bpp) {
-      const float fx = std::clamp((x + 0.5f) * sw / tw - 0.5f, 0.0f, static_cast<float>(sw - 1));
-      const float fy = std::clamp((y + 0.5f) * sh / th - 0.5f, 0.0f, static_cast<float>(sh - 1));
-      const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
-      const UINT x1 = std::min(x0 + 1, sw - 1), y1 = std::min(y0 + 1, sh - 1);
-      const float ax = fx - x0, ay = fy - y0;
+      const BilinearTap tap = BilinearTapAt(x, y, sw, sh, tw, th);
+      const UINT x0 = tap.x0, y0 = tap.y0, x1 = tap.x1, y1 = tap.y1;
+      const float ax = tap.ax, ay = tap.ay;
       auto at = [&](UINT px, UINT py, int c) {
         return static_cast<float>(src.Row(static_cast<UINT>(s.top) + py)[(s.left + px) * 4 + c]);
       };
