@@ -207,7 +207,7 @@ TEST(HandleTest, UniqueHandleClosesAndMoves) {
   {
     UniqueHandle owner(raw);
     UniqueHandle moved(std::move(owner));
-    EXPECT_FALSE(owner);
+    EXPECT_FALSE(owner);  // NOLINT(bugprone-use-after-move): the moved-from state is what is checked
     EXPECT_EQ(moved.Get(), raw);
     EXPECT_FALSE(UniqueHandle(INVALID_HANDLE_VALUE).IsValid());
   }

@@ -25,9 +25,8 @@ namespace {
 
 namespace Cm = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 
-constexpr int kSide = 65;  // vertices per side: 2 x 64^2 triangles
-constexpr float kCell = 0.5f;
-constexpr float kSpan = (kSide - 1) * kCell;  // 32 m; grid cells of 4 m
+constexpr int kSide = 65;      // vertices per side: 2 x 64^2 triangles
+constexpr float kCell = 0.5f;  // a 32 m square; grid cells of 4 m
 constexpr std::uint32_t kGridResolution = 8;
 constexpr float kStep = 1.0f / 60.0f;
 // Bullet's sweep iterates to a tolerance: distances agree within this part

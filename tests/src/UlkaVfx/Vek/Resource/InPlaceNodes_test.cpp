@@ -29,6 +29,11 @@ namespace {
 // NOLINTNEXTLINE(google-build-using-namespace)
 using namespace YORB::Ulka::Engine::UlkaVfx::Vek::EffectResourceTests;
 namespace Alt = YORB::Ulka::Engine::Memory::Alternative;
+namespace ExR = YORB::Ulka::Engine::Vfx::Vek::ExResource;
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+namespace W = Corvane::Tools::EffectData;
 namespace Model = YORB::Ulka::Engine::UlkaVfx::Model;
 
 // The loader's side: a relocatable block it keeps (16-byte aligned) that
