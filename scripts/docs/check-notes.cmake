@@ -39,7 +39,7 @@ set(SECTIONS "What it is" "How it works" "Seams" "Decisions" "Figures")
 # Folders whose notes are still in the older shape (one "## " section per
 # topic); the citation rules hold there too.
 set(OLDER_SHAPE
-    "^(src/(Vfx|UlkaVfx)|Application/Scene)/")
+    "^(Application/Scene)/")
 
 set(findings 0)
 foreach(path IN LISTS FILES)
