@@ -36,10 +36,10 @@ set(RULES
 include(${CMAKE_CURRENT_LIST_DIR}/lines.cmake)
 
 set(SECTIONS "What it is" "How it works" "Seams" "Decisions" "Figures")
-# Folders whose notes are still in the older shape (one "## " section per
-# topic); the citation rules hold there too.
-set(OLDER_SHAPE
-    "^(Application/Scene)/")
+# A regex of folders whose notes are still in the older shape (one "## "
+# section per topic), exempt from the five sections; the citation rules hold
+# there too. Empty: every folder's notes keep the five sections.
+set(OLDER_SHAPE "")
 
 set(findings 0)
 foreach(path IN LISTS FILES)
@@ -47,8 +47,11 @@ foreach(path IN LISTS FILES)
   file(RELATIVE_PATH shown ${ROOT} ${path})
   set(number 0)
   set(check_shape OFF)
-  if(path MATCHES "/NOTES\\.md$" AND NOT shown MATCHES "${OLDER_SHAPE}")
+  if(path MATCHES "/NOTES\\.md$")
     set(check_shape ON)
+    if(NOT OLDER_SHAPE STREQUAL "" AND shown MATCHES "${OLDER_SHAPE}")
+      set(check_shape OFF)
+    endif()
   endif()
   set(last_section -1)
   set(fence OFF)
