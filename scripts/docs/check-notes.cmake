@@ -31,7 +31,10 @@ set(RULES
     "[Ss]ubsystems? [0-9]+|a subsystem number"
     "(^|[^A-Za-z])Parts? [0-9]+\\.[0-9]|a part number"
     "(^|[ (/])[1-9][0-9]?\\.1[0-9][0-9]([^0-9]|$)|a part number"
-    "piece-[0-9]|a piece of the design text")
+    "piece-[0-9]|a piece of the design text"
+    "\\((row|conflict) [0-9]+\\)|a row of an outside list"
+    "[Cc]onflicts? [0-9]+|a conflict of an outside list"
+    "[Ii]ssue \"|an issue's title")
 
 include(${CMAKE_CURRENT_LIST_DIR}/lines.cmake)
 
