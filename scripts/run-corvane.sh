@@ -58,18 +58,19 @@ print_results() {
     echo "Corvane reported no benchmark figures."
     return
   fi
-  local score load maps frames
+  local score load maps frames loads
   score=$(grep '^benchmark_score=' "$report" | tail -1 | cut -d= -f2)
   load=$(grep '^benchmark_load_ms=' "$report" | tail -1 | cut -d= -f2)
   maps=$(grep '^benchmark_maps=' "$report" | tail -1 | cut -d= -f2)
   frames=$(grep '^benchmark_map_frames=' "$report" | tail -1 | cut -d= -f2)
+  loads=$(grep '^benchmark_map_load_ms=' "$report" | tail -1 | cut -d= -f2)
   echo "Score: $score"
   echo "Loading time: $load ms"
   echo "Maps played: $maps"
   local i=0
   for name in man0l000 man0l010 man0l020 man0l030; do
     i=$((i + 1))
-    echo "  $name: $(echo "$frames" | cut -d, -f$i) frames"
+    echo "  $name: $(echo "$frames" | cut -d, -f$i) frames, loaded in $(echo "$loads" | cut -d, -f$i) ms"
   done
 }
 

@@ -56,12 +56,15 @@ void BenchmarkManagerActor::Report(const char* message) const {
 }
 
 std::string BenchmarkManagerActor::ResultLines() const {
-  std::string frames;
-  for (std::size_t i = 0; i < mapFrames_.size(); ++i)
-    frames += (i > 0 ? "," : "") + std::to_string(mapFrames_[i]);
+  const auto list = [](const std::vector<std::int32_t>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) text += (i > 0 ? "," : "") + std::to_string(values[i]);
+    return text;
+  };
   return "benchmark_score=" + std::to_string(static_cast<std::int32_t>(score_)) + "\n" +
          "benchmark_load_ms=" + std::to_string(LoadTimeMilliseconds()) + "\n" +
-         "benchmark_maps=" + std::to_string(mapIndex_) + "\n" + "benchmark_map_frames=" + frames + "\n" +
+         "benchmark_maps=" + std::to_string(mapIndex_) + "\n" + "benchmark_map_frames=" + list(mapFrames_) +
+         "\n" + "benchmark_map_load_ms=" + list(mapLoadMs_) + "\n" +
          "benchmark_results_shown=" + (resultsShown_ ? "1" : "0") + "\n" + ScreenTextLines();
 }
 
@@ -223,6 +226,8 @@ void BenchmarkManagerActor::TickLoading(float x) {
   const std::int32_t blocks = cutManager_ != nullptr ? cutManager_->GetBlockCount() : 0;
   if (blocks > 0 && loaderCountSeen_ == 0) {
     state_ = BenchmarkState::kRunning;
+    if (mapIndex_ > 0 && mapIndex_ <= kMapCount)
+      mapLoadMs_[static_cast<std::size_t>(mapIndex_ - 1)] = UnitsToMilliseconds(mapLoadTime_);
   } else if (blocks == 0 && cutManager_ != nullptr && !cutManager_->IsPlaying()) {
     // The cut ended before its first block (no file, or data that builds no
     // cut): nothing will load, so waiting out the limit would only stall.
@@ -294,6 +299,7 @@ void BenchmarkManagerActor::TickResults(float x) {
       // Each round's figures are reported before they are zeroed.
       ReportResults();
       mapFrames_.assign(kMapCount, 0);
+      mapLoadMs_.assign(kMapCount, 0);
       resultsShown_ = false;
       loadTime_ = 0.0f;
       score_ = 0.0f;

@@ -171,6 +171,7 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   std::uint32_t DisplayHeight() const;
   // The loading time in whole milliseconds.
   std::int32_t LoadTimeMilliseconds() const;
+  static std::int32_t UnitsToMilliseconds(float units);
   // The score a counted tick of x frame units adds.
   static float ScoreOfTick(float x);
 
@@ -182,6 +183,9 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   const std::vector<float>& GetSamples() const { return samples_; }
   // Frames counted (after the warm-up) in each map of the current round.
   const std::vector<std::int32_t>& GetMapFrames() const { return mapFrames_; }
+  // Each map's loading time in the current round, in milliseconds: from its
+  // cut scene's start to its first block (0 for a map not loaded yet).
+  const std::vector<std::int32_t>& GetMapLoadMilliseconds() const { return mapLoadMs_; }
   // The "key=value" lines the run's end reports; after a shown result screen
   // they end with each text it drew ("benchmark_screen_text=", score and
   // loading time, web address, machine description lines), so a screenshot
@@ -226,6 +230,7 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   BenchmarkActorServices services_;
   std::vector<float> samples_;
   std::vector<std::int32_t> mapFrames_ = std::vector<std::int32_t>(kMapCount, 0);
+  std::vector<std::int32_t> mapLoadMs_ = std::vector<std::int32_t>(kMapCount, 0);
   bool resultsShown_ = false;
   float loadTime_ = 0.0f;
   float score_ = 0.0f;

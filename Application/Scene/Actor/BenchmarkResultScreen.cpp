@@ -44,7 +44,11 @@ Utf8String BenchmarkManagerActor::Text(std::int32_t id) const {
 }
 
 std::int32_t BenchmarkManagerActor::LoadTimeMilliseconds() const {
-  return static_cast<std::int32_t>(static_cast<double>(loadTime_) * 1000.0 / kUnitsPerSecond);
+  return UnitsToMilliseconds(loadTime_);
+}
+
+std::int32_t BenchmarkManagerActor::UnitsToMilliseconds(float units) {
+  return static_cast<std::int32_t>(static_cast<double>(units) * 1000.0 / kUnitsPerSecond);
 }
 
 void BenchmarkManagerActor::OnCreate() {

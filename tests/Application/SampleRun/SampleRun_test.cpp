@@ -754,6 +754,22 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
     ++maps;
   }
   EXPECT_EQ(maps, 4);
+  // Each map's loading time, whole milliseconds: together the run's loading
+  // time, less what each map's rounding down dropped (under 1 ms a map).
+  ASSERT_TRUE(report.count("benchmark_map_load_ms"));
+  std::istringstream loads(report.at("benchmark_map_load_ms"));
+  std::string load;
+  int loadSum = 0;
+  int loadedMaps = 0;
+  while (std::getline(loads, load, ',')) {
+    EXPECT_GE(std::stoi(load), 0) << "map " << loadedMaps;
+    loadSum += std::stoi(load);
+    ++loadedMaps;
+  }
+  EXPECT_EQ(loadedMaps, 4);
+  const int totalLoad = std::stoi(report.at("benchmark_load_ms"));
+  EXPECT_LE(loadSum, totalLoad);
+  EXPECT_GE(loadSum, totalLoad - loadedMaps);
   // Every scene showed its own map: the cut's set-up loaded the region named
   // after it and the world drew frames while it was current.
   int blocksLoaded = 0;

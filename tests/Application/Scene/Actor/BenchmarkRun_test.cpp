@@ -458,12 +458,14 @@ TEST_F(BenchmarkResultLinesTest, AFinishedRunReportsScoreLoadingTimeAndEachMapsF
   Event(BenchmarkManagerCommand::kKeyPressed);
   ASSERT_TRUE(TickUntil(BenchmarkState::kDone));
   ASSERT_EQ(results_.size(), 1u);
+  // Each map loads until the tick its first block comes in: 9, 3, 30 and 1
+  // ticks of 1/30 s (300, 100, 1000 and 33 ms, together the 1433 ms).
   // Frames after the warm-up: 110, 5, 1 (the tick that sees the end), 60;
   // then the texts the result screen drew (string-table texts as "<id>").
   const std::string score = std::to_string(static_cast<int>(actor_->GetScore()));
   EXPECT_EQ(results_[0], "benchmark_score=" + score +
                              "\nbenchmark_load_ms=1433\nbenchmark_maps=4\nbenchmark_map_frames=110,5,1,60\n"
-                             "benchmark_results_shown=1\n"
+                             "benchmark_map_load_ms=300,100,1000,33\nbenchmark_results_shown=1\n"
                              "benchmark_screen_text=<126>" +
                              score +
                              "\nbenchmark_screen_text=<131>1433<133>\n"
@@ -480,7 +482,7 @@ TEST_F(BenchmarkResultLinesTest, ARunThatGaveUpReportsWhatItHad) {
   ASSERT_EQ(results_.size(), 1u);
   EXPECT_EQ(results_[0],
             "benchmark_score=0\nbenchmark_load_ms=0\nbenchmark_maps=0\nbenchmark_map_frames=0,0,0,0\n"
-            "benchmark_results_shown=0\n");
+            "benchmark_map_load_ms=0,0,0,0\nbenchmark_results_shown=0\n");
 }
 
 TEST_F(BenchmarkResultLinesTest, LoopModeReportsEveryRoundBeforeZeroingIt) {
