@@ -34,6 +34,10 @@
 // virtual CreateElement); the scans are where more would have to come from,
 // and with values of 5-20 bytes the fixed cost of a vector scan eats most of
 // what it saves.
+// 2026-12-16 (callgrind, per parse): blank runs between tags skipped once in
+// Parse, elements made without the virtual call: sheet list 26.6M -> 24.4M
+// (pugixml 15.8M, 1.68x -> 1.55x), markup 20.3M -> 19.6M (13.7M, 1.49x ->
+// 1.43x). CPU time on a loaded machine: 1.5-1.6x and 1.3-1.5x.
 
 #include <benchmark/benchmark.h>
 

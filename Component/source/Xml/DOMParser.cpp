@@ -193,8 +193,16 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   // Text up to a "<", then a tag. A comment or CDATA tag runs to its closing
   // marker, whose ">" ends it.
   while (at < end) {
-    char* open = const_cast<char*>(FindByte(at, end, '<'));
-    if (open == nullptr) break;  // bytes after the last tag make no node
+    // Most runs between tags are indentation or nothing: blanks are skipped
+    // first, and when a "<" follows them there is no text to look at again.
+    // The NUL after the copy is no blank, so the skip needs no bound.
+    const std::uint32_t blanks = SkipBlanks(at, 0);
+    char* open = at + blanks;
+    if (*open != '<') {
+      open = const_cast<char*>(FindByte(open, end, '<'));
+      if (open == nullptr) break;  // bytes after the last tag make no node
+    }
+    const auto textLength = static_cast<std::uint32_t>(open - at);
     char* tag = open + 1;
     const auto rest = static_cast<std::uint32_t>(end - tag);
     const char* close = nullptr;
@@ -206,13 +214,13 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
       const char* marker = comment ? FindMarker(tag + LengthOf(kCommentOpen), end, kCommentClose)
                                    : FindMarker(tag + LengthOf(kCDataOpen), end, kCDataClose);
       // The text may end with a NUL over the "<": the tag was read above.
-      TextStep(at, static_cast<std::uint32_t>(open - at));
+      if (textLength != blanks) TextStep(at, textLength);
       if (marker == nullptr) break;  // an unclosed tag is dropped
       close = marker + 2;
       const std::int32_t result = TagStep(tag, static_cast<std::uint32_t>(close - tag));
       if (result != kOk) return result;
     } else {
-      TextStep(at, static_cast<std::uint32_t>(open - at));
+      if (textLength != blanks) TextStep(at, textLength);
       if (lastClose == nullptr || lastClose < tag) break;
       const std::int32_t result = ElementTagStep(tag, end, close);
       if (result != kOk) return result;
@@ -248,17 +256,13 @@ std::uint32_t DOMParser::WorkInPlace(char* bytes, std::uint32_t length, std::uin
 }
 
 void DOMParser::TextStep(char* bytes, std::uint32_t length) {
-  // Most runs between tags are indentation: look before working on anything.
   // The text is followed by its "<" and holds none, so the scans need no
   // bound.
-  std::uint32_t i = 0;
-  while (Is(bytes[i], kBlankCharacter)) ++i;
-  if (i == length) return;
   auto* node = new (document_->GetArena()) DOM_Text();
   node->origin_ = DOM_Node::kParsed;
   // Most texts hold neither line breaks nor references: then nothing moves.
-  // (The blanks skipped above may be line breaks.)
-  i = 0;
+  // (Its leading blanks may be line breaks.)
+  std::uint32_t i = 0;
   i = Scan<true>(bytes, i, kLineBreakCharacter | kReferenceCharacter | kTagOpen);
   std::uint32_t n = length;
   if (i < length) {
@@ -388,7 +392,8 @@ std::int32_t DOMParser::ElementTagStep(char* bytes, const char* end, const char*
   if (n == 0) return kError;
   if (depth_ >= kMaxDepth) return kError;
   NodeArena& arena = document_->GetArena();
-  DOM_Element* element = CreateElement();
+  // Our own parser's elements are made without the virtual call.
+  DOM_Element* element = plainParser_ ? new (arena) DOM_Element() : CreateElement();
   // Only a plain element fresh from the arena may go without a visit when
   // the document is dropped: a derived parser's element may own more. Ours
   // (CreateElement not overridden) always is one.

@@ -54,6 +54,8 @@ class DOMParser : public Yorb::Misc::NonCopyable {
   // when looking for a repeated name.
   static constexpr std::uint32_t kLinearAttributeSearch = 16;
 
+  // A text of `length` bytes that holds more than blanks (Parse skips runs
+  // of blanks alone).
   void TextStep(char* bytes, std::uint32_t length);
   // A tag that is not a comment or CDATA, read in one pass up to its ">"
   // (which must follow), whose place it answers in `close`.
