@@ -257,8 +257,8 @@ class TimeLineScene : public ::testing::Test {
   Bytes data_;
   L::ResourceNode* node_ = nullptr;
 
-  MW::A::AnimationResourceNode* sway_ = nullptr;
-  MW::SG::ResourceRoot* model_ = nullptr;
+  YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* sway_ = nullptr;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot* model_ = nullptr;
   MotionBase<1> chipBase_;
   MotionBase<9> wallBase_;
   MotionBase<6> bellBase_;
