@@ -29,6 +29,12 @@
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/LayoutObjectClipRecords.h"
 
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
+namespace M = YORB::Ulka::Engine::Math;
+
+namespace LK = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
+
 namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayoutTimeLineSceneTests {
