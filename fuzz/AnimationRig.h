@@ -19,9 +19,6 @@
 
 namespace Fuzz::AnimationRig {
 
-namespace A = YORB::Ulka::Engine::Dw::Animation;
-namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
-
 // Two groups: "body" (the seeds' group) and "face". The last joint lies at
 // the controller's joint limit, so channels bound to it are dropped.
 inline constexpr int kJointCount = 6;
@@ -33,24 +30,24 @@ struct Skeleton {
     static constexpr const char* kGroups[kJointCount] = {"body", "body", "body", "body", "face", "face"};
     for (int i = 0; i < kJointCount; ++i) {
       const auto index = static_cast<std::size_t>(i);
-      SG::JointTransformBlock& b = blocks[index];
-      b = SG::JointTransformBlock{};
+      YORB::Ulka::Engine::Dw::SceneGraph::JointTransformBlock& b = blocks[index];
+      b = YORB::Ulka::Engine::Dw::SceneGraph::JointTransformBlock{};
       b.translation = b.initialTranslation = {0.5f * static_cast<float>(i), 0, 0, 1};
       b.rotation = b.initialRotation = {0, 0, 0, 1};
       b.scale = b.initialScale = {1, 1, 1, 1};
-      b.flags = SG::JointTransformBlock::kFlagQuaternion;
-      joints.push_back(std::make_unique<SG::Detail::Joint>(kNames[i], kGroups[i], &b, &matrices[index],
-                                                           static_cast<std::uint32_t>(i)));
+      b.flags = YORB::Ulka::Engine::Dw::SceneGraph::JointTransformBlock::kFlagQuaternion;
+      joints.push_back(std::make_unique<YORB::Ulka::Engine::Dw::SceneGraph::Detail::Joint>(
+          kNames[i], kGroups[i], &b, &matrices[index], static_cast<std::uint32_t>(i)));
       accessors.push_back(joints.back().get());
     }
   }
   Skeleton(const Skeleton&) = delete;
   Skeleton& operator=(const Skeleton&) = delete;
 
-  std::array<SG::JointTransformBlock, kJointCount> blocks{};
-  std::array<SG::JointMatrixBlock, kJointCount> matrices{};
-  std::vector<std::unique_ptr<SG::Detail::Joint>> joints;
-  std::vector<SG::IAttributeAccessor*> accessors;
+  std::array<YORB::Ulka::Engine::Dw::SceneGraph::JointTransformBlock, kJointCount> blocks{};
+  std::array<YORB::Ulka::Engine::Dw::SceneGraph::JointMatrixBlock, kJointCount> matrices{};
+  std::vector<std::unique_ptr<YORB::Ulka::Engine::Dw::SceneGraph::Detail::Joint>> joints;
+  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::IAttributeAccessor*> accessors;
 };
 
 // Frames every motion is looked at: before the start, inside, on block and
@@ -60,22 +57,22 @@ inline constexpr float kFrames[] = {-3.0f, 0.0f, 0.5f, 31.75f, 32.0f, 254.5f, 25
 // Plays the node's motions on the skeleton: one layer alone (applied
 // directly), at part weight and with a fade (blended), a second layer of the
 // same animation over it and the root motion of the first, at each frame.
-inline void Play(A::AnimationResourceNode* node) {
+inline void Play(YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* node) {
   Skeleton skeleton;
-  A::AnimationController controller(skeleton.accessors, kJointLimit);
-  A::MotionControlLayer* first = controller.AddLayer();
-  A::MotionControlLayer* second = controller.AddLayer();
+  YORB::Ulka::Engine::Dw::Animation::AnimationController controller(skeleton.accessors, kJointLimit);
+  YORB::Ulka::Engine::Dw::Animation::MotionControlLayer* first = controller.AddLayer();
+  YORB::Ulka::Engine::Dw::Animation::MotionControlLayer* second = controller.AddLayer();
   if (first == nullptr || second == nullptr) return;
   controller.SetMotion(first, node);
   controller.SetMotion(second, node);
-  A::RootAnimationManager root;
+  YORB::Ulka::Engine::Dw::Animation::RootAnimationManager root;
   root.BindLayer(first, 0);
-  A::RootAnimationSet roots({&root});
-  const A::Float4 ones{1, 1, 1, 1};
+  YORB::Ulka::Engine::Dw::Animation::RootAnimationSet roots({&root});
+  const YORB::Ulka::Engine::Dw::Animation::Float4 ones{1, 1, 1, 1};
 
-  A::MotionLayerStack alone;
+  YORB::Ulka::Engine::Dw::Animation::MotionLayerStack alone;
   alone.Add(first, 0, 1);
-  A::MotionLayerStack both;
+  YORB::Ulka::Engine::Dw::Animation::MotionLayerStack both;
   both.Add(first, 0, 1);
   both.Add(second, 1, 2);
   for (float frame : kFrames) {
@@ -88,16 +85,17 @@ inline void Play(A::AnimationResourceNode* node) {
     roots.Update(ones, ones, 1.0f);
 
     first->SetWeightAll(0.5f);
-    if (!first->Fades().empty()) first->Fades()[0] = A::FadeEntry{1, 20.0f, frame - 5.0f};
+    if (!first->Fades().empty())
+      first->Fades()[0] = YORB::Ulka::Engine::Dw::Animation::FadeEntry{1, 20.0f, frame - 5.0f};
     both.UpdateFades();
     both.Build();
     controller.Apply(both);
     first->Advance({0, 7.25f});
     roots.Update(ones, ones, 1.0f);
   }
-  A::Float4 translation;
-  A::Quaternion rotation;
-  A::Float4 scale;
+  YORB::Ulka::Engine::Dw::Animation::Float4 translation;
+  YORB::Ulka::Engine::Dw::Animation::Quaternion rotation;
+  YORB::Ulka::Engine::Dw::Animation::Float4 scale;
   roots.Combine(&translation, &rotation, &scale);
   root.Unbind();
 }
@@ -105,20 +103,27 @@ inline void Play(A::AnimationResourceNode* node) {
 // Group names by node id for the packed channels when no curve data comes
 // with them: even ids are of "body", odd ids of "face", ids past the
 // skeleton of no group.
-class PackedGroups : public A::IMotionCurveContainer {
+class PackedGroups : public YORB::Ulka::Engine::Dw::Animation::IMotionCurveContainer {
  public:
   float GetHeaderValue() const override { return 0.0f; }
   std::uint32_t GetMotionCount() const override { return 0; }
   std::uint32_t GetNodeCount(std::uint32_t) const override { return 0; }
-  int GetNodeId(std::uint32_t, std::uint32_t) const override { return A::kNoIndex; }
+  int GetNodeId(std::uint32_t, std::uint32_t) const override {
+    return YORB::Ulka::Engine::Dw::Animation::kNoIndex;
+  }
   const char* GetNodeName(std::uint32_t, std::uint32_t) const override { return nullptr; }
   const char* GetNodeSecondName(std::uint32_t, std::uint32_t) const override { return ""; }
   const char* FindSecondNameById(std::uint32_t, int id) const override {
     if (id < 0 || id > 2 * kJointCount) return nullptr;
     return id % 2 == 0 ? "body" : "face";
   }
-  A::NodeChannels GetNodeChannels(std::uint32_t, std::uint32_t) const override { return {}; }
-  std::uint16_t FindNode(std::uint32_t, const char*) const override { return A::JointBindingTable::kNone; }
+  YORB::Ulka::Engine::Dw::Animation::NodeChannels GetNodeChannels(std::uint32_t,
+                                                                  std::uint32_t) const override {
+    return {};
+  }
+  std::uint16_t FindNode(std::uint32_t, const char*) const override {
+    return YORB::Ulka::Engine::Dw::Animation::JointBindingTable::kNone;
+  }
   bool GetHeaderFlag() const override { return false; }
 };
 
@@ -126,9 +131,10 @@ class PackedGroups : public A::IMotionCurveContainer {
 // skeleton's poses, blended, at full weight and additively, at each frame.
 inline void PlayPacked(const std::uint8_t* block) {
   Skeleton skeleton;
-  A::JointBindingTable table(skeleton.accessors, kJointLimit);
+  YORB::Ulka::Engine::Dw::Animation::JointBindingTable table(skeleton.accessors, kJointLimit);
   const PackedGroups groups;
-  const std::vector<std::uint16_t> map = A::BuildChannelMap(block, table, groups);
+  const std::vector<std::uint16_t> map =
+      YORB::Ulka::Engine::Dw::Animation::BuildChannelMap(block, table, groups);
   struct Pass {
     float weight;
     bool additive;
@@ -137,10 +143,11 @@ inline void PlayPacked(const std::uint8_t* block) {
   for (float frame : kFrames) {
     for (const Pass& pass : kPasses) {
       std::size_t position = 0;
-      for (std::uint32_t m = 0; m < A::PackedMotionCount(block); ++m) {
-        for (const A::PackedList& list : A::PackedLists(block, m)) {
-          A::EvaluateList(list, table.Bindings(), table.Count(), frame, pass.weight, pass.additive,
-                          map.data() + position);
+      for (std::uint32_t m = 0; m < YORB::Ulka::Engine::Dw::Animation::PackedMotionCount(block); ++m) {
+        for (const YORB::Ulka::Engine::Dw::Animation::PackedList& list :
+             YORB::Ulka::Engine::Dw::Animation::PackedLists(block, m)) {
+          YORB::Ulka::Engine::Dw::Animation::EvaluateList(list, table.Bindings(), table.Count(), frame,
+                                                          pass.weight, pass.additive, map.data() + position);
           position += static_cast<std::size_t>(list.Reserved());
         }
       }

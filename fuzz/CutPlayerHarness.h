@@ -27,10 +27,6 @@
 
 namespace Fuzz::CutHarness {
 
-namespace P = YORB::Ulka::Engine::Cut::Plugins;
-namespace LC = YORB::Ulka::Engine::Lay::CutClips;
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
 constexpr std::uint32_t kScb = 0x736362;
@@ -38,16 +34,17 @@ constexpr std::uint32_t kAcb = 0x616362;
 constexpr std::uint32_t kMcb = 0x6D6362;
 
 // Cut data node over a copy of the bytes, or null when the factory refuses them.
-inline Held<Sch::CutDataResourceNode> MakeNode(const std::vector<std::uint8_t>& bytes, std::uint32_t type,
-                                               const char* name) {
-  Sch::CutSceneResourceNodeFactory factory;
+inline Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode> MakeNode(
+    const std::vector<std::uint8_t>& bytes, std::uint32_t type, const char* name) {
+  YORB::Ulka::Engine::Cut::Scheduler::CutSceneResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
   if (!factory.Create(&node, type, name, bytes.empty() ? nullptr : bytes.data(),
                       static_cast<std::uint32_t>(bytes.size()), nullptr))
-    return Held<Sch::CutDataResourceNode>();
+    return Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode>();
   // Held from here, so a node of another kind goes again on return.
   Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> created(node);
-  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
+  return Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode>(
+      dynamic_cast<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode*>(node));
 }
 
 class PlayerHarness {
@@ -55,31 +52,35 @@ class PlayerHarness {
   static constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 
   PlayerHarness() {
-    player_ = std::make_unique<CutPlayer::CutScenePlayer>();
+    player_ = std::make_unique<YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer>();
     player_->Initialize(nullptr, 0);
     frameRate_.SetFrameRate(30.0f);
     player_->SetFrameRateSource(&frameRate_);
     standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
     YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneObjectStandIn() = standIn_.get();
-    Sch::ActorFactory& actors = *player_->GetActorFactory();
-    actors.Regist("SceneActor", &Sch::CreateActor<YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneActor>);
-    P::RegisterSubScheduleActors(actors);
-    Sch::ClipFactory& clips = *player_->GetClipFactory();
-    Sch::RegisterRegisterClips(clips);
-    P::RegisterSubScheduleClips(clips);
-    P::RegisterLibraryClips(clips);
-    P::RegisterSceneClips(clips);
-    LC::RegisterLayoutDrivenClips(clips);
+    YORB::Ulka::Engine::Cut::Scheduler::ActorFactory& actors = *player_->GetActorFactory();
+    actors.Regist("SceneActor", &YORB::Ulka::Engine::Cut::Scheduler::CreateActor<
+                                    YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneActor>);
+    YORB::Ulka::Engine::Cut::Plugins::RegisterSubScheduleActors(actors);
+    YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& clips = *player_->GetClipFactory();
+    YORB::Ulka::Engine::Cut::Scheduler::RegisterRegisterClips(clips);
+    YORB::Ulka::Engine::Cut::Plugins::RegisterSubScheduleClips(clips);
+    YORB::Ulka::Engine::Cut::Plugins::RegisterLibraryClips(clips);
+    YORB::Ulka::Engine::Cut::Plugins::RegisterSceneClips(clips);
+    YORB::Ulka::Engine::Lay::CutClips::RegisterLayoutDrivenClips(clips);
     // The layout variants, which no engine registry holds of its own.
-#define CORVANE_CUT_LAYOUT_CLIP(Class) clips.Regist(LC::Class::kName, &Sch::CreateClip<LC::Class>);
+#define CORVANE_CUT_LAYOUT_CLIP(Class)                          \
+  clips.Regist(YORB::Ulka::Engine::Lay::CutClips::Class::kName, \
+               &YORB::Ulka::Engine::Cut::Scheduler::CreateClip<YORB::Ulka::Engine::Lay::CutClips::Class>);
 #include "src/Cut/Scheduler/CutClipKinds.inc"
-    auto* holders = new Sch::ClipListenerHolderContainer();
+    auto* holders = new YORB::Ulka::Engine::Cut::Scheduler::ClipListenerHolderContainer();
     holders->SetDefault(new YORB::Ulka::Engine::Cut::Plugins::ClipHarness::RecordingHolder(listeners));
     player_->SetClipListenerHolderContainer(holders);
   }
   ~PlayerHarness() {
     for (int i = 0; i < player_->GetCutSceneObjectCount(); ++i) {
-      if (CutPlayer::CutSceneObject* cut = player_->GetCutSceneObject(i)) cut->ClearListeners();
+      if (YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut = player_->GetCutSceneObject(i))
+        cut->ClearListeners();
     }
     player_->Finalize();
     player_.reset();
@@ -90,18 +91,19 @@ class PlayerHarness {
   PlayerHarness& operator=(const PlayerHarness&) = delete;
 
   // Creates and plays a cut over the bytes; null when they are refused.
-  CutPlayer::CutSceneObject* Start(const std::vector<std::uint8_t>& bytes) {
-    Held<Sch::CutDataResourceNode> node = MakeNode(bytes, kScb, "cut");
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* Start(const std::vector<std::uint8_t>& bytes) {
+    Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode> node = MakeNode(bytes, kScb, "cut");
     if (!node) return nullptr;
     nodes_.push_back(node);
-    CutPlayer::CutSceneObject* cut = player_->CreateCutSceneObject(node.Get(), 1);
+    YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut =
+        player_->CreateCutSceneObject(node.Get(), 1);
     if (cut != nullptr) cut->Play();
     return cut;
   }
   // Puts a node of the given type where the cut's clips find it by name.
-  void Provide(CutPlayer::CutSceneObject* cut, const std::vector<std::uint8_t>& bytes, std::uint32_t type,
-               const char* name) {
-    Held<Sch::CutDataResourceNode> node = MakeNode(bytes, type, name);
+  void Provide(YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut,
+               const std::vector<std::uint8_t>& bytes, std::uint32_t type, const char* name) {
+    Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode> node = MakeNode(bytes, type, name);
     if (!node) return;
     nodes_.push_back(node);
     cut->Insert(node.Get(), 0);
@@ -119,10 +121,10 @@ class PlayerHarness {
   YORB::Ulka::Engine::Cut::Plugins::ClipHarness::RecordingListeners listeners;
 
  private:
-  Sch::FixedFrameRate frameRate_;
+  YORB::Ulka::Engine::Cut::Scheduler::FixedFrameRate frameRate_;
   std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::Actor> standIn_;
-  std::unique_ptr<CutPlayer::CutScenePlayer> player_;
-  std::vector<Held<Sch::CutDataResourceNode>> nodes_;
+  std::unique_ptr<YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer> player_;
+  std::vector<Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode>> nodes_;
 };
 
 }  // namespace Fuzz::CutHarness

@@ -104,8 +104,8 @@ const Bytes& NestingParent() {
 }
 
 // Every read of the motion object's parameter view and its layer tables.
-void ReadMotionRecords(Fuzz::CutHarness::Sch::Scheduler* scheduler, const Bytes& file) {
-  namespace P = Fuzz::CutHarness::P;
+void ReadMotionRecords(YORB::Ulka::Engine::Cut::Scheduler::Scheduler* scheduler, const Bytes& file) {
+  namespace P = YORB::Ulka::Engine::Cut::Plugins;
   for (std::int64_t i = 0; i < 2; ++i) {
     auto* clip = dynamic_cast<P::MotionClip*>(scheduler->GetClip(i));
     if (clip == nullptr) continue;
@@ -159,12 +159,13 @@ void RunAsActorSchedule(const Bytes& file, bool motion) {
   using Object = YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject;
   YORB::Ulka::Engine::Common::TaskManager tasks(
       YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount, nullptr, nullptr);
-  Fuzz::CutHarness::P::CurveSchedulerFactory factory(nullptr, 0, nullptr);
-  Fuzz::CutHarness::P::RegisterSubScheduleActors(factory.GetActorFactory());
-  Fuzz::CutHarness::P::RegisterSubScheduleClips(factory.GetClipFactory());
+  YORB::Ulka::Engine::Cut::Plugins::CurveSchedulerFactory factory(nullptr, 0, nullptr);
+  YORB::Ulka::Engine::Cut::Plugins::RegisterSubScheduleActors(factory.GetActorFactory());
+  YORB::Ulka::Engine::Cut::Plugins::RegisterSubScheduleClips(factory.GetClipFactory());
   C::SetSchedulerFactory(&factory);
   C::InitializeScheduleSystem(&factory, 0);
-  ControllerTest::A::AnimationResourceNode* clip = ControllerTest::MakeMotion(30.0f, "motion");
+  YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* clip =
+      ControllerTest::MakeMotion(30.0f, "motion");
   clip->SetResourceId(R::ResourceUid::FromText("motion"));
   {
     ControllerTest::SkeletonDouble skeleton;
@@ -173,7 +174,7 @@ void RunAsActorSchedule(const Bytes& file, bool motion) {
     actor.Insert(clip, 0);
     SO::MotionController* motions = actor.GetModelObject()->CreateMotionController(&skeleton);
     C::ScheduleController* schedules = actor.CreateScheduleController();
-    Fuzz::CutHarness::Held<Fuzz::CutHarness::Sch::CutDataResourceNode> node =
+    Fuzz::CutHarness::Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode> node =
         Fuzz::CutHarness::MakeNode(file, motion ? Fuzz::CutHarness::kMcb : Fuzz::CutHarness::kAcb, "curve");
     Object* object = node.Get() != nullptr ? schedules->CreateScheduleObject(node.Get()) : nullptr;
     if (object != nullptr) {

@@ -29,6 +29,8 @@ namespace {
 namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace LK = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
 using namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles;
 
 constexpr const char* kNames[] = {"LayCollisionOnOffClip", "LayVFXClip", "LaySEClip", "LayAnimationClip"};

@@ -7,6 +7,8 @@
 #include "src/Vfx/Vek/Graph/GraphType.h"
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 
+namespace Record = YORB::Ulka::Engine::Vfx::Vek::Data;
+
 namespace Corvane::Tools::EffectData {
 
 namespace {

@@ -9,12 +9,10 @@
 
 namespace Corvane::Tools::EffectData {
 
-namespace Record = YORB::Ulka::Engine::Vfx::Vek::Data;
-
 // One code of a control's link or reference list. Module and parameter codes
 // name their module by class path; the writer numbers the module references.
 struct CodeDescription {
-  Record::CodeForm form = Record::CodeForm::Control;
+  YORB::Ulka::Engine::Vfx::Vek::Data::CodeForm form = YORB::Ulka::Engine::Vfx::Vek::Data::CodeForm::Control;
   std::uint16_t unit = 0;  // Control: unit index
   std::uint16_t low = 0;   // Control: control index; Parameter: parameter id
   std::string classPath;   // Module, Parameter
@@ -24,11 +22,11 @@ struct CodeDescription {
 
 // Value slot i of a control: the i-th entry of its list. It is driven by
 // curve `curve` of the unit's standard player `playerA` (plus that curve of
-// random player `playerB` unless it is Record::kNoRandomPlayer).
+// random player `playerB` unless it is YORB::Ulka::Engine::Vfx::Vek::Data::kNoRandomPlayer).
 struct ValueSlotDescription {
   std::uint8_t playerA = 0;
   std::uint8_t curve = 0;
-  std::uint8_t playerB = Record::kNoRandomPlayer;
+  std::uint8_t playerB = YORB::Ulka::Engine::Vfx::Vek::Data::kNoRandomPlayer;
   std::uint8_t randomMode = 0;
   std::uint8_t distribution = 0;
   std::uint8_t linkTiming = 0;
@@ -90,13 +88,13 @@ struct NameDescription {
 };
 
 struct EffectDescription {
-  std::vector<Record::ResourceReferenceRecord> models;
-  std::vector<Record::ResourceReferenceRecord> textures;
+  std::vector<YORB::Ulka::Engine::Vfx::Vek::Data::ResourceReferenceRecord> models;
+  std::vector<YORB::Ulka::Engine::Vfx::Vek::Data::ResourceReferenceRecord> textures;
   std::vector<ControlDescription> controls;
   std::vector<UnitDescription> units;
-  std::vector<Record::UnitAttributeRecord> attributes;
+  std::vector<YORB::Ulka::Engine::Vfx::Vek::Data::UnitAttributeRecord> attributes;
   std::vector<NameDescription> names;
-  std::uint32_t lifeLength = Record::kLifeNever;
+  std::uint32_t lifeLength = YORB::Ulka::Engine::Vfx::Vek::Data::kLifeNever;
   std::uint8_t option = 0;
   std::uint8_t layerKind = 0;
   std::array<float, 4> boxMin{-1.0f, -1.0f, -1.0f, 1.0f};
@@ -104,7 +102,7 @@ struct EffectDescription {
 };
 
 // A unit attribute naming `unit` with everything else zero.
-Record::UnitAttributeRecord AttributeFor(std::uint16_t unit);
+YORB::Ulka::Engine::Vfx::Vek::Data::UnitAttributeRecord AttributeFor(std::uint16_t unit);
 
 // The instance record image of `description`: header, then the arrays and
 // texts, each 4-byte aligned. Module references are shared by class path and

@@ -14,6 +14,8 @@
 #include "src/Vfx/VekControl/Controls/ParticleModules.h"
 #include "src/Vfx/VekControl/Controls/Wander.h"
 
+namespace Record = YORB::Ulka::Engine::Vfx::Vek::Data;
+
 namespace Corvane::Tools::EffectData {
 
 // Named, so that the unity build's other files' helpers do not clash.

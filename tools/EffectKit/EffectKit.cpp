@@ -22,7 +22,7 @@ namespace {
 
 namespace W = EffectData;
 namespace Ctl = YORB::Ulka::Engine::Vfx::VekControl::Controls;
-namespace Record = W::Record;
+namespace Record = YORB::Ulka::Engine::Vfx::Vek::Data;
 using Record::CodeForm;
 
 // Standard linear curves of one, three and four floats.

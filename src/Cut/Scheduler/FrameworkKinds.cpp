@@ -4,6 +4,8 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
+namespace FwScheduler = ::YORB::Ulka::Engine::Fw::Framework::Scheduler;
+
 FwScheduler::ActorCreator CutClassCatalog::FindActorCreator(const char* className) {
   if (className == nullptr) return nullptr;
   for (std::size_t i = 0; i < actorCount_; ++i) {

@@ -19,8 +19,6 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
-namespace FwScheduler = ::YORB::Ulka::Engine::Fw::Framework::Scheduler;
-
 // The context a framework clip creator made here is called with.
 struct FrameworkClipContext {
   const ClipType* type = nullptr;
@@ -35,7 +33,8 @@ struct FrameworkActorContext {
 };
 
 // Keeps the framework's cursor on the block's next free byte.
-inline void FollowBlock(FwScheduler::CreationCursor* cursor, const BumpBlock& block) {
+inline void FollowBlock(YORB::Ulka::Engine::Fw::Framework::Scheduler::CreationCursor* cursor,
+                        const BumpBlock& block) {
   if (cursor != nullptr && !block.IsCounting()) cursor->next = block.GetBase() + block.GetUsed();
 }
 
@@ -44,8 +43,9 @@ inline void FollowBlock(FwScheduler::CreationCursor* cursor, const BumpBlock& bl
 // (null without a context or block, or when the block is full) and moves the
 // cursor to the block's next free byte.
 template <class T>
-void* FrameworkClipCreator(std::size_t* size, FwScheduler::CreationCursor* cursor, void* context,
-                           const void* clipData) {
+void* FrameworkClipCreator(std::size_t* size,
+                           YORB::Ulka::Engine::Fw::Framework::Scheduler::CreationCursor* cursor,
+                           void* context, const void* clipData) {
   const auto* data = static_cast<const std::uint8_t*>(clipData);
   auto* build = static_cast<FrameworkClipContext*>(context);
   if (size != nullptr) return CreateClip<T>(data, nullptr, nullptr, size);
@@ -57,8 +57,9 @@ void* FrameworkClipCreator(std::size_t* size, FwScheduler::CreationCursor* curso
 
 // The framework creator of actor kind T (the actor index is not needed).
 template <class T>
-void* FrameworkActorCreator(std::size_t* size, FwScheduler::CreationCursor* cursor, void* context,
-                            const void* actorData, std::int32_t) {
+void* FrameworkActorCreator(std::size_t* size,
+                            YORB::Ulka::Engine::Fw::Framework::Scheduler::CreationCursor* cursor,
+                            void* context, const void* actorData, std::int32_t) {
   const auto* data = static_cast<const std::uint8_t*>(actorData);
   auto* build = static_cast<FrameworkActorContext*>(context);
   if (size != nullptr) return CreateActor<T>(data, nullptr, nullptr, nullptr, size);
@@ -72,12 +73,12 @@ void* FrameworkActorCreator(std::size_t* size, FwScheduler::CreationCursor* curs
 struct ClipClassEntry {
   const char* className;
   ClipCreator cutCreator;
-  FwScheduler::ClipCreator frameworkCreator;
+  YORB::Ulka::Engine::Fw::Framework::Scheduler::ClipCreator frameworkCreator;
 };
 struct ActorClassEntry {
   const char* className;
   ActorCreator cutCreator;
-  FwScheduler::ActorCreator frameworkCreator;
+  YORB::Ulka::Engine::Fw::Framework::Scheduler::ActorCreator frameworkCreator;
 };
 
 template <class T>
@@ -91,26 +92,28 @@ constexpr ActorClassEntry ActorClass(const char* className) {
 
 // The framework's catalog of cut classes over tables of entries (not owned;
 // they must outlive the catalog).
-class CutClassCatalog : public FwScheduler::ICutClassCatalog {
+class CutClassCatalog : public YORB::Ulka::Engine::Fw::Framework::Scheduler::ICutClassCatalog {
  public:
   CutClassCatalog(const ClipClassEntry* clips, std::size_t clipCount, const ActorClassEntry* actors,
                   std::size_t actorCount)
       : clips_(clips), clipCount_(clipCount), actors_(actors), actorCount_(actorCount) {}
 
-  FwScheduler::ActorCreator FindActorCreator(const char* className) override;
-  FwScheduler::ClipCreator FindClipCreator(const char* className) override;
+  YORB::Ulka::Engine::Fw::Framework::Scheduler::ActorCreator FindActorCreator(const char* className) override;
+  YORB::Ulka::Engine::Fw::Framework::Scheduler::ClipCreator FindClipCreator(const char* className) override;
 
   // The scheduler's creator behind a framework creator of this catalog; null
   // for one the catalog did not make.
-  ClipCreator ToCutCreator(FwScheduler::ClipCreator creator) const;
-  ActorCreator ToCutCreator(FwScheduler::ActorCreator creator) const;
+  ClipCreator ToCutCreator(YORB::Ulka::Engine::Fw::Framework::Scheduler::ClipCreator creator) const;
+  ActorCreator ToCutCreator(YORB::Ulka::Engine::Fw::Framework::Scheduler::ActorCreator creator) const;
 
   // Puts every name of the framework registry whose creator this catalog
   // made into the scheduler's factory with the matching creator, replacing
   // an entry of the same name. Returns the number of names put; the others
   // (creators of another origin) are left out.
-  std::size_t ImportClipKinds(const FwScheduler::ClipKindRegistry& from, ClipFactory& to) const;
-  std::size_t ImportActorKinds(const FwScheduler::ActorKindRegistry& from, ActorFactory& to) const;
+  std::size_t ImportClipKinds(const YORB::Ulka::Engine::Fw::Framework::Scheduler::ClipKindRegistry& from,
+                              ClipFactory& to) const;
+  std::size_t ImportActorKinds(const YORB::Ulka::Engine::Fw::Framework::Scheduler::ActorKindRegistry& from,
+                               ActorFactory& to) const;
 
  private:
   const ClipClassEntry* clips_;

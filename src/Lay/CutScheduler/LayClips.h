@@ -17,7 +17,6 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip {
 
-namespace Plugins = Engine::Cut::Plugins;
 using ClipType = Engine::Cut::Scheduler::ClipType;
 
 // kName is the name the layout scheduler registers the kind under.
@@ -31,12 +30,12 @@ using ClipType = Engine::Cut::Scheduler::ClipType;
     Name& operator=(const Name&) = delete;                                     \
   }
 
-CORVANE_LAYOUT_CLIP(LayGetNumberClip, Plugins::GetNumberClip, "GetNumberClip");
-CORVANE_LAYOUT_CLIP(LayRandomClip, Plugins::RandomClip, "RandomClip");
-CORVANE_LAYOUT_CLIP(LayShowHideClip, Plugins::ShowHideClip, "ShowHideClip");
-CORVANE_LAYOUT_CLIP(LayMovePosClip, Plugins::MovePosClip, "LayMovePosClip");
-CORVANE_LAYOUT_CLIP(LaySetPosClip, Plugins::SetPosClip, "LaySetPosClip");
-CORVANE_LAYOUT_CLIP(LayTransformClip, Plugins::TransformClip, "LayTransformClip");
+CORVANE_LAYOUT_CLIP(LayGetNumberClip, Engine::Cut::Plugins::GetNumberClip, "GetNumberClip");
+CORVANE_LAYOUT_CLIP(LayRandomClip, Engine::Cut::Plugins::RandomClip, "RandomClip");
+CORVANE_LAYOUT_CLIP(LayShowHideClip, Engine::Cut::Plugins::ShowHideClip, "ShowHideClip");
+CORVANE_LAYOUT_CLIP(LayMovePosClip, Engine::Cut::Plugins::MovePosClip, "LayMovePosClip");
+CORVANE_LAYOUT_CLIP(LaySetPosClip, Engine::Cut::Plugins::SetPosClip, "LaySetPosClip");
+CORVANE_LAYOUT_CLIP(LayTransformClip, Engine::Cut::Plugins::TransformClip, "LayTransformClip");
 CORVANE_LAYOUT_CLIP(LayAmbientLightClip, CutClips::AmbientLightClip, "LayAmbientLightClip");
 CORVANE_LAYOUT_CLIP(LayDirectionalLightClip, CutClips::DirectionalLightClip, "LayDirectionalLightClip");
 CORVANE_LAYOUT_CLIP(LayPointLightClip, CutClips::PointLightClip, "LayPointLightClip");

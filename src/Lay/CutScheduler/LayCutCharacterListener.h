@@ -13,11 +13,11 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Listener {
 
-namespace Plugins = Engine::Cut::Plugins;
-using Plugins::IClip;
-using Plugins::IScheduleActor;
+using YORB::Ulka::Engine::Cut::Plugins::IClip;
+using YORB::Ulka::Engine::Cut::Plugins::IScheduleActor;
 
-class LayCutCharacterListener : public Parvel::LayoutMemoryObject, public Plugins::ICutCharacterListener {
+class LayCutCharacterListener : public Parvel::LayoutMemoryObject,
+                                public YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay";
   static constexpr std::int32_t kNoIndex = -1;
@@ -42,9 +42,9 @@ class LayCutCharacterListener : public Parvel::LayoutMemoryObject, public Plugin
                         const Math::Vector&, Math::Vector&, Math::Vector&) override {}
 
   // Everything else: nothing, false, 0, null or no index.
-  Plugins::ResourceNode* FindActorResource(IClip*, IScheduleActor*,
-                                           Engine::Cut::Scheduler::ResourceReference*, const std::uint8_t*,
-                                           const std::uint32_t*) override {
+  YORB::Ulka::Engine::Cut::Plugins::ResourceNode* FindActorResource(
+      IClip*, IScheduleActor*, Engine::Cut::Scheduler::ResourceReference*, const std::uint8_t*,
+      const std::uint32_t*) override {
     return nullptr;
   }
   void AttachObject(IClip*, IScheduleActor*, IScheduleActor*, std::int32_t, const Math::Vector&,
@@ -75,13 +75,15 @@ class LayCutCharacterListener : public Parvel::LayoutMemoryObject, public Plugin
                          std::int32_t) override {}
   void PausePhysicsEntry(IClip*, IScheduleActor*, const char*, std::uint8_t, std::int32_t) override {}
   void ResetPhysics(IClip*, IScheduleActor*, const char*, std::int32_t) override {}
-  void SetIKTarget(IClip*, IScheduleActor*, IScheduleActor*, const Plugins::IKTargetRecord&,
-                   const Math::Matrix&) override {}
-  void SetIKTargetAlias(IClip*, IScheduleActor*, IScheduleActor*, const Plugins::IKTargetRecord&,
+  void SetIKTarget(IClip*, IScheduleActor*, IScheduleActor*,
+                   const YORB::Ulka::Engine::Cut::Plugins::IKTargetRecord&, const Math::Matrix&) override {}
+  void SetIKTargetAlias(IClip*, IScheduleActor*, IScheduleActor*,
+                        const YORB::Ulka::Engine::Cut::Plugins::IKTargetRecord&,
                         const Math::Matrix&) override {}
-  void EndIKTarget(IClip*, IScheduleActor*, const Plugins::IKTargetRecord&) override {}
-  void SetIKTargetLimit(IClip*, IScheduleActor*, const Plugins::IKLimitRecord&, std::int32_t,
-                        const Plugins::IKLimitElement*) override {}
+  void EndIKTarget(IClip*, IScheduleActor*,
+                   const YORB::Ulka::Engine::Cut::Plugins::IKTargetRecord&) override {}
+  void SetIKTargetLimit(IClip*, IScheduleActor*, const YORB::Ulka::Engine::Cut::Plugins::IKLimitRecord&,
+                        std::int32_t, const YORB::Ulka::Engine::Cut::Plugins::IKLimitElement*) override {}
   std::int32_t GetPhysicsEntryIndex(IClip*, IScheduleActor*, const char*) override { return kNoIndex; }
   std::int32_t GetJointIndex(IClip*, IScheduleActor*, const char*) override { return kNoIndex; }
   bool GetJointMatrix(IClip*, IScheduleActor*, std::int32_t, Math::Matrix&) override { return false; }

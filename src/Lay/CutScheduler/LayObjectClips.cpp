@@ -13,6 +13,8 @@
 #include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip {
 
 namespace Layout = Parvel::Layout;

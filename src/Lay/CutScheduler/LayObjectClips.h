@@ -21,8 +21,6 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip {
 
-namespace Sch = Engine::Cut::Scheduler;
-
 struct LAY_COLLISIONONOFF_CLIP_DATA {
   std::uint8_t bytes[20];
 };
@@ -43,9 +41,10 @@ inline constexpr std::uint32_t kVfxKind = 15;
 // A layout clip over its record type: the record's own fields are read only
 // when the record holds them.
 template <class DATA>
-class LayObjectClip : public LaySchedulerClipBase, public Sch::BaseClipImpl<DATA> {
+class LayObjectClip : public LaySchedulerClipBase,
+                      public YORB::Ulka::Engine::Cut::Scheduler::BaseClipImpl<DATA> {
  public:
-  using Sch::BaseClipImpl<DATA>::BaseClipImpl;
+  using YORB::Ulka::Engine::Cut::Scheduler::BaseClipImpl<DATA>::BaseClipImpl;
 
  protected:
   bool IsComplete() const {
@@ -53,7 +52,8 @@ class LayObjectClip : public LaySchedulerClipBase, public Sch::BaseClipImpl<DATA
     return size > 0 && static_cast<std::size_t>(size) >= sizeof(DATA);
   }
   // The instance object bound to the clip's actor; null without one.
-  Parvel::Layout::ILayoutInstanceObject* Resolve(const Sch::ClipParameter& parameter) const;
+  Parvel::Layout::ILayoutInstanceObject* Resolve(
+      const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) const;
 };
 
 class LayCollisionOnOffClip : public LayObjectClip<LAY_COLLISIONONOFF_CLIP_DATA> {
@@ -64,7 +64,7 @@ class LayCollisionOnOffClip : public LayObjectClip<LAY_COLLISIONONOFF_CLIP_DATA>
   using LayObjectClip::LayObjectClip;
   // Switches the collision of a collision-box or trigger-box object (others
   // ignore it); entered and left at its start frame, its effect lasts.
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class LayVFXClip : public LayObjectClip<LAY_VFX_CLIP_DATA> {
@@ -77,8 +77,8 @@ class LayVFXClip : public LayObjectClip<LAY_VFX_CLIP_DATA> {
   static constexpr std::int32_t kFromStart = -1;
 
   using LayObjectClip::LayObjectClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   // The effect the last entry started (not owned); null before.
   Parvel::Layout::Kinds::IKindEffectManipulator* GetEffectManipulator() const { return effect_; }
@@ -94,8 +94,8 @@ class LaySEClip : public LayObjectClip<LAY_SE_CLIP_DATA> {
   static constexpr std::size_t kFadeInOffset = 22;  // signed 16-bit, frames of 1/30 s
 
   using LayObjectClip::LayObjectClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   // Fade-in frames in milliseconds, truncated toward zero.
   static std::int32_t FadeMilliseconds(std::int16_t frames);
@@ -111,8 +111,8 @@ class LayAnimationClip : public LayObjectClip<LAY_ANIMATION_CLIP_DATA_> {
   static constexpr std::uint32_t kPlayFlags = 64;
 
   using LayObjectClip::LayObjectClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   std::int32_t GetHandle() const { return handle_; }
 
@@ -120,9 +120,9 @@ class LayAnimationClip : public LayObjectClip<LAY_ANIMATION_CLIP_DATA_> {
   std::int32_t handle_ = -1;
 };
 
-void RegistLayAnimationClip(Sch::ClipFactory& registry);
-void RegistLaySEClip(Sch::ClipFactory& registry);
-void RegistLayVFXClip(Sch::ClipFactory& registry);
-void RegistLayCollisionOnOffClip(Sch::ClipFactory& registry);
+void RegistLayAnimationClip(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry);
+void RegistLaySEClip(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry);
+void RegistLayVFXClip(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry);
+void RegistLayCollisionOnOffClip(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry);
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip

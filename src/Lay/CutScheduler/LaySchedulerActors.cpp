@@ -4,6 +4,10 @@
 
 #include "src/Cut/Scheduler/Placement.h"
 
+namespace CutScheduler = YORB::Ulka::Engine::Cut::Scheduler;
+
+namespace Layout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor {
 
 namespace {

@@ -18,22 +18,20 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor {
 
-namespace CutScheduler = Engine::Cut::Scheduler;
-namespace Layout = Parvel::Layout;
-
 inline constexpr const char* kUnitMemberActorName = "LayUnitMemberActor";
 inline constexpr const char* kUnitActorName = "LayUnitActor";
 inline constexpr const char* kSystemActorName = "LaySystemActor";
 // The member or unit identifier in a layout actor's record.
 inline constexpr std::size_t kMemberIndexOffset = 32;
 
-class LaySchedulerActorBase : public CutScheduler::BaseActorImpl<CutScheduler::BASE_ACTOR_DATA> {
+class LaySchedulerActorBase : public YORB::Ulka::Engine::Cut::Scheduler::BaseActorImpl<
+                                  YORB::Ulka::Engine::Cut::Scheduler::BASE_ACTOR_DATA> {
  public:
   using BaseActorImpl::BaseActorImpl;
-  CutScheduler::SceneObject* GetSceneObject() const override { return nullptr; }
+  YORB::Ulka::Engine::Cut::Scheduler::SceneObject* GetSceneObject() const override { return nullptr; }
   // The bound layout instance object (null when none).
-  virtual Layout::ILayoutInstanceObject* GetLayoutObject() const { return nullptr; }
-  virtual Layout::ILayoutInstanceObject* GetInstanceObject() const { return nullptr; }
+  virtual Parvel::Layout::ILayoutInstanceObject* GetLayoutObject() const { return nullptr; }
+  virtual Parvel::Layout::ILayoutInstanceObject* GetInstanceObject() const { return nullptr; }
 };
 
 class LaySchedulerUnitMemberActor : public LaySchedulerActorBase {
@@ -46,9 +44,9 @@ class LaySchedulerUnitMemberActor : public LaySchedulerActorBase {
   // The identifier of the instance object inside the unit.
   std::uint32_t GetMemberIndex() const;
   // Leaves the object bound before (removing its listener) and listens to `object`.
-  void Bind(Layout::ILayoutInstanceObject* object);
-  Layout::ILayoutInstanceObject* GetLayoutObject() const override { return object_; }
-  Layout::ILayoutInstanceObject* GetInstanceObject() const override { return object_; }
+  void Bind(Parvel::Layout::ILayoutInstanceObject* object);
+  Parvel::Layout::ILayoutInstanceObject* GetLayoutObject() const override { return object_; }
+  Parvel::Layout::ILayoutInstanceObject* GetInstanceObject() const override { return object_; }
   // Bound: the engine's clips that move or show an actor's object reach it
   // (through the layout character listener).
   bool HasSceneObject() const override { return object_ != nullptr; }
@@ -64,16 +62,16 @@ class LaySchedulerUnitMemberActor : public LaySchedulerActorBase {
   bool IsVisible() const override;
 
  private:
-  class Listener : public Layout::ILayoutInstanceObjectListener {
+  class Listener : public Parvel::Layout::ILayoutInstanceObjectListener {
    public:
     explicit Listener(LaySchedulerUnitMemberActor* actor) : actor_(actor) {}
-    void OnInstanceObjectReleased(Layout::ILayoutInstanceObject* object) override;
+    void OnInstanceObjectReleased(Parvel::Layout::ILayoutInstanceObject* object) override;
 
    private:
     LaySchedulerUnitMemberActor* actor_;
   };
   Listener listener_{this};
-  Layout::ILayoutInstanceObject* object_ = nullptr;
+  Parvel::Layout::ILayoutInstanceObject* object_ = nullptr;
 };
 
 class LaySchedulerUnitActor : public LaySchedulerActorBase {
@@ -87,8 +85,8 @@ class LaySchedulerUnitActor : public LaySchedulerActorBase {
   std::uint32_t GetMemberIndex() const;
   // Registers with the unit info (so that its destruction unbinds the actor)
   // and leaves the one bound before.
-  void Bind(Layout::ILayoutUnitInfo* unit);
-  Layout::ILayoutUnitInfo* GetUnitInfo() const { return unit_; }
+  void Bind(Parvel::Layout::ILayoutUnitInfo* unit);
+  Parvel::Layout::ILayoutUnitInfo* GetUnitInfo() const { return unit_; }
   bool HasSceneObject() const override { return unit_ != nullptr; }
 
   void SetPosition(const Math::Vector& position) override;
@@ -102,16 +100,16 @@ class LaySchedulerUnitActor : public LaySchedulerActorBase {
   bool IsVisible() const override;
 
  private:
-  class Listener : public Layout::ILayoutUnitInfoListener {
+  class Listener : public Parvel::Layout::ILayoutUnitInfoListener {
    public:
     explicit Listener(LaySchedulerUnitActor* actor) : actor_(actor) {}
-    void OnUnitInfoDestroyed(Layout::ILayoutUnitInfo* unit) override;
+    void OnUnitInfoDestroyed(Parvel::Layout::ILayoutUnitInfo* unit) override;
 
    private:
     LaySchedulerUnitActor* actor_;
   };
   Listener listener_{this};
-  Layout::ILayoutUnitInfo* unit_ = nullptr;
+  Parvel::Layout::ILayoutUnitInfo* unit_ = nullptr;
 };
 
 // Stands for no layout object: the engine's default answers.
@@ -121,11 +119,12 @@ class LaySchedulerSystemActor : public LaySchedulerActorBase {
 };
 
 // Files the three kinds, member, unit and system actor, in that order.
-void RegistLayActors(CutScheduler::ActorFactory& factory);
+void RegistLayActors(YORB::Ulka::Engine::Cut::Scheduler::ActorFactory& factory);
 
 // Binds every member and unit actor of `actors` to the objects of `unit`
 // with the actor's identifier; an identifier that finds nothing keeps the
 // earlier binding. Runs under the cut player's lock.
-void BindLayoutActors(const CutScheduler::ActorContainer* actors, Layout::ILayoutUnitInfo* unit);
+void BindLayoutActors(const YORB::Ulka::Engine::Cut::Scheduler::ActorContainer* actors,
+                      Parvel::Layout::ILayoutUnitInfo* unit);
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor

@@ -10,6 +10,8 @@
 #include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
+namespace CutScheduler = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
 namespace {

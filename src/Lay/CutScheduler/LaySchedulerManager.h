@@ -25,8 +25,6 @@ class CutScenePlayer;
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 
-namespace CutScheduler = Engine::Cut::Scheduler;
-
 // The layout's time lines reach it as the time-line kind's scheduler
 // manager: the cut resources over their embedded schedule data (kept by
 // name, one per time-line definition) and their manipulators.
@@ -45,12 +43,15 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   LaySchedulerManager& operator=(const LaySchedulerManager&) = delete;
 
   // Installing an object destroys the one held before unless it is the same.
-  CutScheduler::ActorFactory* GetActorFactory() const { return actors_; }
-  void SetActorFactory(CutScheduler::ActorFactory* factory);
-  CutScheduler::ClipFactory* GetClipFactory() const { return clips_; }
-  void SetClipFactory(CutScheduler::ClipFactory* factory);
-  CutScheduler::ClipListenerHolderContainer* GetClipListenerHolderContainer() const { return holders_; }
-  void SetClipListenerHolderContainer(CutScheduler::ClipListenerHolderContainer* holders);
+  YORB::Ulka::Engine::Cut::Scheduler::ActorFactory* GetActorFactory() const { return actors_; }
+  void SetActorFactory(YORB::Ulka::Engine::Cut::Scheduler::ActorFactory* factory);
+  YORB::Ulka::Engine::Cut::Scheduler::ClipFactory* GetClipFactory() const { return clips_; }
+  void SetClipFactory(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory* factory);
+  YORB::Ulka::Engine::Cut::Scheduler::ClipListenerHolderContainer* GetClipListenerHolderContainer() const {
+    return holders_;
+  }
+  void SetClipListenerHolderContainer(
+      YORB::Ulka::Engine::Cut::Scheduler::ClipListenerHolderContainer* holders);
 
   void RegistDefaultActors() { RegistActors(); }
   // "LayUnitMemberActor", "LayUnitActor", "LaySystemActor"; nothing without an actor factory.
@@ -68,9 +69,10 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   // the start value) at the first call that finds them and serves every
   // later one; until then the cut player's parameter serves (null without
   // a player). The caller owns the factory.
-  CutScheduler::SchedulerFactory* CreateSchedulerFactory(CutScheduler::CutDataResourceNode* data);
+  YORB::Ulka::Engine::Cut::Scheduler::SchedulerFactory* CreateSchedulerFactory(
+      YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode* data);
   // The manager's own parameter; null until the layout world could give one.
-  CutScheduler::SchedulerParameter* GetSchedulerParameter() const { return parameter_; }
+  YORB::Ulka::Engine::Cut::Scheduler::SchedulerParameter* GetSchedulerParameter() const { return parameter_; }
 
   // Does nothing (the external object manager's maintenance call).
   void Cleanup() override {}
@@ -90,12 +92,12 @@ class LaySchedulerManager : public Parvel::LayoutMemoryObject,
   void SetPlayer(Engine::Cut::CutScenePlayer::CutScenePlayer* player) { player_ = player; }
 
  private:
-  CutScheduler::SchedulerParameter* MakeSchedulerParameter();
+  YORB::Ulka::Engine::Cut::Scheduler::SchedulerParameter* MakeSchedulerParameter();
 
-  CutScheduler::ActorFactory* actors_ = nullptr;
-  CutScheduler::ClipFactory* clips_ = nullptr;
-  CutScheduler::ClipListenerHolderContainer* holders_ = nullptr;
-  CutScheduler::SchedulerParameter* parameter_ = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::ActorFactory* actors_ = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::ClipFactory* clips_ = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::ClipListenerHolderContainer* holders_ = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::SchedulerParameter* parameter_ = nullptr;
   Engine::Cut::CutScenePlayer::CutScenePlayer* player_ = nullptr;
   std::map<std::string, Parvel::Layout::ResourceNode*> cutResources_;
 };

@@ -10,6 +10,8 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Resource {
 
+namespace Res = Dw::SceneGraph::Resource;
+
 namespace {
 constexpr std::uint32_t kImageSizeAt = 4;
 constexpr std::uint8_t kSwappedMarker = 1;

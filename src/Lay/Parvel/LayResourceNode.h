@@ -14,12 +14,10 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Resource {
 
-namespace Res = Dw::SceneGraph::Resource;
-
 // "byl" and a terminating 0 read as one little-endian word.
 std::uint32_t GetLayoutTypeCode();
 
-class LayResourceNode : public Res::ResourceNode {
+class LayResourceNode : public Dw::SceneGraph::Resource::ResourceNode {
  public:
   static const Dw::SceneGraph::NodeType kType;
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Resrc";
@@ -63,10 +61,11 @@ class LayResourceNode : public Res::ResourceNode {
   std::string imageError_;
 };
 
-class LayoutResourceNodeFactory : public Res::ReferencedResourceNodeFactory {
+class LayoutResourceNodeFactory : public Dw::SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
-  bool Create(Res::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, Res::ResourceAllocationContext* context) override;
+  bool Create(Dw::SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              Dw::SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return sizeof(LayResourceNode); }
 };
 

@@ -15,9 +15,6 @@
 
 namespace Platform::XAudio2::XAudio2Test {
 
-using namespace Platform;
-using namespace Platform::XAudio2;
-
 constexpr double kPi = 3.14159265358979323846;
 
 class CaptureEngine {

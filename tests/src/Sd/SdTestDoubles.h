@@ -20,8 +20,6 @@
 
 namespace YORB::Ulka::Engine::Sd::SdTest {
 
-namespace Sd = YORB::Ulka::Engine::Sd;
-
 // Calls of every double in the order they came.
 class CallLog {
  public:
@@ -50,12 +48,9 @@ inline CallLog& Log() {
   return log;
 }
 
-// The platform's interfaces the doubles implement.
-namespace XAudio2 = Platform::XAudio2;
-
 // A mastering voice that records the calls the set-up and the master bus
 // make; the other voice operations answer E_NOTIMPL or nothing.
-class MasteringVoiceDouble final : public XAudio2::IXAudio2MasteringVoice {
+class MasteringVoiceDouble final : public Platform::XAudio2::IXAudio2MasteringVoice {
  public:
   Platform::HRESULT EnableEffect(std::uint32_t index, std::uint32_t) override {
     Log().Add("voice.EnableEffect " + std::to_string(index));
@@ -71,8 +66,8 @@ class MasteringVoiceDouble final : public XAudio2::IXAudio2MasteringVoice {
     *state = index < 2 ? enabled[index] : 0;
   }
   Platform::HRESULT GetEffectParameters(std::uint32_t, void* parameters, std::uint32_t size) override {
-    if (size != sizeof(XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS)) return Platform::E_INVALIDARG;
-    auto* levels = static_cast<XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS*>(parameters);
+    if (size != sizeof(Platform::XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS)) return Platform::E_INVALIDARG;
+    auto* levels = static_cast<Platform::XAudio2::XAUDIO2FX_VOLUMEMETER_LEVELS*>(parameters);
     for (std::uint32_t i = 0; i < levels->ChannelCount; ++i) {
       levels->pPeakLevels[i] = 0.5f;
       levels->pRMSLevels[i] = 0.25f;
@@ -90,35 +85,37 @@ class MasteringVoiceDouble final : public XAudio2::IXAudio2MasteringVoice {
     delete this;
   }
 
-  void GetVoiceDetails(XAudio2::XAUDIO2_VOICE_DETAILS*) override {}
-  Platform::HRESULT SetOutputVoices(const XAudio2::XAUDIO2_VOICE_SENDS*) override {
+  void GetVoiceDetails(Platform::XAudio2::XAUDIO2_VOICE_DETAILS*) override {}
+  Platform::HRESULT SetOutputVoices(const Platform::XAudio2::XAUDIO2_VOICE_SENDS*) override {
     return Platform::E_NOTIMPL;
   }
-  Platform::HRESULT SetEffectChain(const XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
+  Platform::HRESULT SetEffectChain(const Platform::XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
     return Platform::E_NOTIMPL;
   }
   Platform::HRESULT SetEffectParameters(std::uint32_t, const void*, std::uint32_t, std::uint32_t) override {
     return Platform::E_NOTIMPL;
   }
-  Platform::HRESULT SetFilterParameters(const XAudio2::XAUDIO2_FILTER_PARAMETERS*, std::uint32_t) override {
+  Platform::HRESULT SetFilterParameters(const Platform::XAudio2::XAUDIO2_FILTER_PARAMETERS*,
+                                        std::uint32_t) override {
     return Platform::E_NOTIMPL;
   }
-  void GetFilterParameters(XAudio2::XAUDIO2_FILTER_PARAMETERS*) override {}
-  Platform::HRESULT SetOutputFilterParameters(XAudio2::IXAudio2Voice*,
-                                              const XAudio2::XAUDIO2_FILTER_PARAMETERS*,
+  void GetFilterParameters(Platform::XAudio2::XAUDIO2_FILTER_PARAMETERS*) override {}
+  Platform::HRESULT SetOutputFilterParameters(Platform::XAudio2::IXAudio2Voice*,
+                                              const Platform::XAudio2::XAUDIO2_FILTER_PARAMETERS*,
                                               std::uint32_t) override {
     return Platform::E_NOTIMPL;
   }
-  void GetOutputFilterParameters(XAudio2::IXAudio2Voice*, XAudio2::XAUDIO2_FILTER_PARAMETERS*) override {}
+  void GetOutputFilterParameters(Platform::XAudio2::IXAudio2Voice*,
+                                 Platform::XAudio2::XAUDIO2_FILTER_PARAMETERS*) override {}
   Platform::HRESULT SetChannelVolumes(std::uint32_t, const float*, std::uint32_t) override {
     return Platform::E_NOTIMPL;
   }
   void GetChannelVolumes(std::uint32_t, float*) override {}
-  Platform::HRESULT SetOutputMatrix(XAudio2::IXAudio2Voice*, std::uint32_t, std::uint32_t, const float*,
-                                    std::uint32_t) override {
+  Platform::HRESULT SetOutputMatrix(Platform::XAudio2::IXAudio2Voice*, std::uint32_t, std::uint32_t,
+                                    const float*, std::uint32_t) override {
     return Platform::E_NOTIMPL;
   }
-  void GetOutputMatrix(XAudio2::IXAudio2Voice*, std::uint32_t, std::uint32_t, float*) override {}
+  void GetOutputMatrix(Platform::XAudio2::IXAudio2Voice*, std::uint32_t, std::uint32_t, float*) override {}
 
   float volume = 1.0f;
   Platform::BOOL enabled[2] = {};
@@ -143,12 +140,12 @@ inline EngineSettings& Settings() {
 
 // An engine that records the set-up's calls; the voices the set-up does not
 // make (source and submix) are refused.
-class EngineDouble : public Platform::ComObject<XAudio2::IXAudio2> {
+class EngineDouble : public Platform::ComObject<Platform::XAudio2::IXAudio2> {
  public:
   Platform::HRESULT QueryInterface(Platform::REFIID iid, void** object) override {
-    if (iid == XAudio2::IID_IXAudio2 || iid == Platform::IID_IUnknown) {
+    if (iid == Platform::XAudio2::IID_IXAudio2 || iid == Platform::IID_IUnknown) {
       AddRef();
-      *object = static_cast<XAudio2::IXAudio2*>(this);
+      *object = static_cast<Platform::XAudio2::IXAudio2*>(this);
       return Platform::S_OK;
     }
     *object = nullptr;
@@ -159,20 +156,22 @@ class EngineDouble : public Platform::ComObject<XAudio2::IXAudio2> {
     *count = Settings().devices;
     return Platform::S_OK;
   }
-  Platform::HRESULT GetDeviceDetails(std::uint32_t index, XAudio2::XAUDIO2_DEVICE_DETAILS* details) override {
+  Platform::HRESULT GetDeviceDetails(std::uint32_t index,
+                                     Platform::XAudio2::XAUDIO2_DEVICE_DETAILS* details) override {
     Log().Add("engine.GetDeviceDetails " + std::to_string(index));
     details->OutputFormat.Format.nChannels = Settings().channels;
     details->OutputFormat.Format.nSamplesPerSec = Settings().rate;
     return Platform::S_OK;
   }
-  Platform::HRESULT Initialize(std::uint32_t flags, XAudio2::XAUDIO2_PROCESSOR processor) override {
+  Platform::HRESULT Initialize(std::uint32_t flags, Platform::XAudio2::XAUDIO2_PROCESSOR processor) override {
     Log().Add("engine.Initialize " + std::to_string(flags) + " " +
               std::to_string(static_cast<std::int32_t>(processor)));
     return Settings().failInitialize ? Platform::E_FAIL : Platform::S_OK;
   }
-  Platform::HRESULT CreateMasteringVoice(XAudio2::IXAudio2MasteringVoice** voice, std::uint32_t inputs,
-                                         std::uint32_t rate, std::uint32_t, std::uint32_t device,
-                                         const XAudio2::XAUDIO2_EFFECT_CHAIN* chain) override {
+  Platform::HRESULT CreateMasteringVoice(Platform::XAudio2::IXAudio2MasteringVoice** voice,
+                                         std::uint32_t inputs, std::uint32_t rate, std::uint32_t,
+                                         std::uint32_t device,
+                                         const Platform::XAudio2::XAUDIO2_EFFECT_CHAIN* chain) override {
     Log().Add("engine.CreateMasteringVoice " + std::to_string(inputs) + " " + std::to_string(rate) + " " +
               std::to_string(device) + " effects " + std::to_string(chain ? chain->EffectCount : 0));
     auto* made = new MasteringVoiceDouble;
@@ -192,26 +191,28 @@ class EngineDouble : public Platform::ComObject<XAudio2::IXAudio2> {
   }
   void StopEngine() override { Log().Add("engine.StopEngine"); }
 
-  Platform::HRESULT RegisterForCallbacks(XAudio2::IXAudio2EngineCallback*) override {
+  Platform::HRESULT RegisterForCallbacks(Platform::XAudio2::IXAudio2EngineCallback*) override {
     return Platform::E_NOTIMPL;
   }
-  void UnregisterForCallbacks(XAudio2::IXAudio2EngineCallback*) override {}
-  Platform::HRESULT CreateSourceVoice(XAudio2::IXAudio2SourceVoice** voice, const XAudio2::WAVEFORMATEX*,
-                                      std::uint32_t, float, XAudio2::IXAudio2VoiceCallback*,
-                                      const XAudio2::XAUDIO2_VOICE_SENDS*,
-                                      const XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
+  void UnregisterForCallbacks(Platform::XAudio2::IXAudio2EngineCallback*) override {}
+  Platform::HRESULT CreateSourceVoice(Platform::XAudio2::IXAudio2SourceVoice** voice,
+                                      const Platform::XAudio2::WAVEFORMATEX*, std::uint32_t, float,
+                                      Platform::XAudio2::IXAudio2VoiceCallback*,
+                                      const Platform::XAudio2::XAUDIO2_VOICE_SENDS*,
+                                      const Platform::XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
     *voice = nullptr;
     return Platform::E_NOTIMPL;
   }
-  Platform::HRESULT CreateSubmixVoice(XAudio2::IXAudio2SubmixVoice** voice, std::uint32_t, std::uint32_t,
-                                      std::uint32_t, std::uint32_t, const XAudio2::XAUDIO2_VOICE_SENDS*,
-                                      const XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
+  Platform::HRESULT CreateSubmixVoice(Platform::XAudio2::IXAudio2SubmixVoice** voice, std::uint32_t,
+                                      std::uint32_t, std::uint32_t, std::uint32_t,
+                                      const Platform::XAudio2::XAUDIO2_VOICE_SENDS*,
+                                      const Platform::XAudio2::XAUDIO2_EFFECT_CHAIN*) override {
     *voice = nullptr;
     return Platform::E_NOTIMPL;
   }
   Platform::HRESULT CommitChanges(std::uint32_t) override { return Platform::S_OK; }
-  void GetPerformanceData(XAudio2::XAUDIO2_PERFORMANCE_DATA*) override {}
-  void SetDebugConfiguration(const XAudio2::XAUDIO2_DEBUG_CONFIGURATION*, void*) override {}
+  void GetPerformanceData(Platform::XAudio2::XAUDIO2_PERFORMANCE_DATA*) override {}
+  void SetDebugConfiguration(const Platform::XAudio2::XAUDIO2_DEBUG_CONFIGURATION*, void*) override {}
 
  protected:
   ~EngineDouble() override { Log().Add("engine.destroyed"); }
@@ -233,22 +234,23 @@ class EngineRegistration {
  public:
   EngineRegistration() {
     Settings() = EngineSettings{};
-    Platform::RegisterComClass(XAudio2::CLSID_XAudio2, [](Platform::REFIID iid, void** object) {
+    Platform::RegisterComClass(Platform::XAudio2::CLSID_XAudio2, [](Platform::REFIID iid, void** object) {
       auto* engine = new EngineDouble;
       const Platform::HRESULT result = engine->QueryInterface(iid, object);
       engine->Release();
       return result;
     });
-    Platform::RegisterComClass(XAudio2::CLSID_AudioVolumeMeter, [](Platform::REFIID iid, void** object) {
-      auto* meter = new EffectDouble;
-      const Platform::HRESULT result = meter->QueryInterface(iid, object);
-      meter->Release();
-      return result;
-    });
+    Platform::RegisterComClass(Platform::XAudio2::CLSID_AudioVolumeMeter,
+                               [](Platform::REFIID iid, void** object) {
+                                 auto* meter = new EffectDouble;
+                                 const Platform::HRESULT result = meter->QueryInterface(iid, object);
+                                 meter->Release();
+                                 return result;
+                               });
   }
   ~EngineRegistration() {
-    Platform::UnregisterComClass(XAudio2::CLSID_XAudio2);
-    Platform::UnregisterComClass(XAudio2::CLSID_AudioVolumeMeter);
+    Platform::UnregisterComClass(Platform::XAudio2::CLSID_XAudio2);
+    Platform::UnregisterComClass(Platform::XAudio2::CLSID_AudioVolumeMeter);
   }
   EngineRegistration(const EngineRegistration&) = delete;
   EngineRegistration& operator=(const EngineRegistration&) = delete;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sstream>
 
+namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
+
 namespace YORB::Ulka::Engine::Sd::SdPlaybackTest {
 
 namespace {

@@ -13,8 +13,6 @@
 
 namespace YORB::Ulka::Engine::Sd::SdPlaybackTest {
 
-namespace XA2 = YORB::Ulka::Engine::Sd::Driver::XA2;
-
 // One recorded call: the test clock's time and its text.
 struct VoiceEvent {
   std::int32_t time = 0;
@@ -45,10 +43,10 @@ Recording& TheRecording();
 
 // A voice that plays at once, records its calls, ends on a hard or soft
 // stop and never ends on its own.
-class RecordingVoice : public XA2::IVoice {
+class RecordingVoice : public Driver::XA2::IVoice {
  public:
   RecordingVoice();
-  void SetTrack(XA2::IVoiceHost* track) override { host_ = track; }
+  void SetTrack(Driver::XA2::IVoiceHost* track) override { host_ = track; }
   bool PrepareWave(const std::uint8_t* record, std::size_t recordSize, bool reverbSend) override;
   bool PrepareStream(std::uint8_t*, std::uint32_t, std::uint32_t, bool) override { return false; }
   bool RestartStream(std::uint8_t*, std::uint32_t) override { return false; }
@@ -72,15 +70,15 @@ class RecordingVoice : public XA2::IVoice {
   void OnStreamDataWritten(std::uint32_t) override {}
   std::uint32_t GetChannelCount() const override { return 1; }
   void SetLevels(std::uint32_t, const float*) override {}
-  void SetPan(float pan, float frontRear, float third, const XA2::PanRecord& record) override;
+  void SetPan(float pan, float frontRear, float third, const Driver::XA2::PanRecord& record) override;
   void EndStreamLoop() override {}
   void SetSegmentSize(std::uint32_t) override {}
 
-  static XA2::IVoice* Make();
+  static Driver::XA2::IVoice* Make();
 
  private:
   void Log(const std::string& text);
-  XA2::IVoiceHost* host_ = nullptr;
+  Driver::XA2::IVoiceHost* host_ = nullptr;
   std::int32_t id_ = 0;
   // 0 idle, 1 prepared, 2 playing, 3 stopped, 4 paused.
   std::int32_t state_ = 0;

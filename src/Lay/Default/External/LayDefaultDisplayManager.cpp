@@ -1,5 +1,7 @@
 #include "src/Lay/Default/External/LayDefaultDisplayManager.h"
 
+namespace Display = YORB::Ulka::Engine::Lay::Parvel::Display;
+
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 
 LayDefaultDisplayManager::LayDefaultDisplayManager() {

@@ -13,9 +13,8 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 
-namespace Display = Parvel::Display;
-
-class LayDefaultDisplayManager : public Parvel::LayoutMemoryObject, public Display::ILayoutDisplayManager {
+class LayDefaultDisplayManager : public Parvel::LayoutMemoryObject,
+                                 public Parvel::Display::ILayoutDisplayManager {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay";
 
@@ -28,18 +27,20 @@ class LayDefaultDisplayManager : public Parvel::LayoutMemoryObject, public Displ
   // Null when no factory makes `kind`.
   Parvel::Layout::ILayoutDrawable* CreateDrawable(std::uint32_t kind) override;
   // Replaces (and destroys) a different factory of the same kind; false for null.
-  bool RegisterDrawableFactory(Display::ILayoutDrawableFactory* factory) override;
+  bool RegisterDrawableFactory(Parvel::Display::ILayoutDrawableFactory* factory) override;
   void ClearDrawableFactories() override;
-  Display::ILayoutDisplayUtils* GetDisplayUtils() override;
-  Display::ILayoutInstanceObjectRenderer* GetInstanceObjectRenderer() override { return renderer_; }
+  Parvel::Display::ILayoutDisplayUtils* GetDisplayUtils() override;
+  Parvel::Display::ILayoutInstanceObjectRenderer* GetInstanceObjectRenderer() override { return renderer_; }
   // Goes ahead of every frame of the same or a higher priority; false for null.
-  bool AddRenderFrame(Display::ILayoutRenderFrame* frame) override;
+  bool AddRenderFrame(Parvel::Display::ILayoutRenderFrame* frame) override;
   // Destroys the frame; the others keep their order. False when it is not held.
-  bool RemoveRenderFrame(Display::ILayoutRenderFrame* frame) override;
+  bool RemoveRenderFrame(Parvel::Display::ILayoutRenderFrame* frame) override;
   void ClearRenderFrames() override;
   std::uint32_t GetRenderFrameCount() const override { return frames_.GetCount(); }
   // Null outside the count.
-  Display::ILayoutRenderFrame* GetRenderFrame(std::uint32_t index) override { return frames_.GetAt(index); }
+  Parvel::Display::ILayoutRenderFrame* GetRenderFrame(std::uint32_t index) override {
+    return frames_.GetAt(index);
+  }
   // BeginDraw on every frame, then Draw on every frame.
   void Draw(Parvel::Layout::ILayoutWorld* world) override;
   // BeginPostDraw on every frame, then PostDraw on every frame.
@@ -48,20 +49,20 @@ class LayDefaultDisplayManager : public Parvel::LayoutMemoryObject, public Displ
   std::uint32_t GetDrawableFactoryCount() const { return static_cast<std::uint32_t>(factories_.size()); }
 
  private:
-  Display::ILayoutInstanceObjectRenderer* renderer_ = nullptr;
-  Parvel::Common::TDynamicPointerArray<Display::ILayoutRenderFrame> frames_;
-  Parvel::Common::LayMap<std::uint32_t, Display::ILayoutDrawableFactory*> factories_;
+  Parvel::Display::ILayoutInstanceObjectRenderer* renderer_ = nullptr;
+  Parvel::Common::TDynamicPointerArray<Parvel::Display::ILayoutRenderFrame> frames_;
+  Parvel::Common::LayMap<std::uint32_t, Parvel::Display::ILayoutDrawableFactory*> factories_;
 };
 
 // The renderer of the default set: does nothing.
 class NullLayoutInstanceObjectRenderer : public Parvel::LayoutMemoryObject,
-                                         public Display::ILayoutInstanceObjectRenderer {
+                                         public Parvel::Display::ILayoutInstanceObjectRenderer {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay";
 };
 
 // A frame whose passes do nothing.
-class NullLayoutRenderFrame : public Parvel::LayoutMemoryObject, public Display::ILayoutRenderFrame {
+class NullLayoutRenderFrame : public Parvel::LayoutMemoryObject, public Parvel::Display::ILayoutRenderFrame {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay";
   std::int32_t GetPriority() const override { return 0; }
@@ -72,12 +73,12 @@ class NullLayoutRenderFrame : public Parvel::LayoutMemoryObject, public Display:
 };
 
 // Display utilities whose operations do nothing (one process-wide object).
-class LayDefaultLayoutDisplayUtils : public Display::ILayoutDisplayUtils {
+class LayDefaultLayoutDisplayUtils : public Parvel::Display::ILayoutDisplayUtils {
  public:
   static LayDefaultLayoutDisplayUtils& Instance();
 };
 
 // Allocates the engine's display manager (null when the allocation fails).
-Display::ILayoutDisplayManager* CreateLayDefaultDisplayManager();
+Parvel::Display::ILayoutDisplayManager* CreateLayDefaultDisplayManager();
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw

@@ -14,6 +14,8 @@
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutLibrary.h"
 
+namespace PE = YORB::Ulka::Engine::Lay::Parvel::External;
+
 namespace YORB::Ulka::Engine::Lay::Default::External {
 
 namespace {

@@ -24,15 +24,13 @@ class ILayPhysicsScene;
 
 namespace YORB::Ulka::Engine::Lay::Default::External {
 
-namespace PE = Parvel::External;
-
 // Makers of the five default managers, each allocating under its own tag.
 struct LayExternalManagerMakers {
-  PE::ILayDrawManager* (*draw)() = nullptr;
-  PE::ILaySchedulerManager* (*scheduler)() = nullptr;
-  PE::ILaySoundManager* (*sound)() = nullptr;
-  PE::ILayEffectManager* (*effect)() = nullptr;
-  PE::ILayPhysicsManager* (*physics)() = nullptr;
+  Parvel::External::ILayDrawManager* (*draw)() = nullptr;
+  Parvel::External::ILaySchedulerManager* (*scheduler)() = nullptr;
+  Parvel::External::ILaySoundManager* (*sound)() = nullptr;
+  Parvel::External::ILayEffectManager* (*effect)() = nullptr;
+  Parvel::External::ILayPhysicsManager* (*physics)() = nullptr;
 };
 
 // The makers the next set-up uses: the draw, scheduler and physics managers'
@@ -48,14 +46,14 @@ Dramo::ILayPhysicsScene* LayoutWorldPhysicsScene();
 
 // Reads the five slots every time it is asked.
 class LayExternalManagerConnector : public Parvel::LayoutMemoryObject,
-                                    public PE::ILayExternalManagerConnector {
+                                    public Parvel::External::ILayExternalManagerConnector {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Extrn";
-  PE::ILaySchedulerManager* GetSchedulerManager() override;
-  PE::ILayEffectManager* GetEffectManager() override;
-  PE::ILaySoundManager* GetSoundManager() override;
-  PE::ILayPhysicsManager* GetPhysicsManager() override;
-  PE::ILayDrawManager* GetDrawManager() override;
+  Parvel::External::ILaySchedulerManager* GetSchedulerManager() override;
+  Parvel::External::ILayEffectManager* GetEffectManager() override;
+  Parvel::External::ILaySoundManager* GetSoundManager() override;
+  Parvel::External::ILayPhysicsManager* GetPhysicsManager() override;
+  Parvel::External::ILayDrawManager* GetDrawManager() override;
 };
 
 // Base set-up with `argument`, then the five managers (draw, scheduler,

@@ -5,6 +5,8 @@
 namespace {
 
 using namespace YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
 
 // Two blocks: "first" (one log clip) and "second".
 CutDataFiles::CutFileWriter TwoBlocks() {

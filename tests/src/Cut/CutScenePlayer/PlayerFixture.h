@@ -23,8 +23,6 @@
 
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
 using CutDataFiles::Bytes;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
@@ -77,34 +75,36 @@ struct LOG_CLIP_DATA {
   std::uint8_t bytes[28];
 };
 
-class LogClip : public Sch::BaseClipImpl<LOG_CLIP_DATA> {
+class LogClip : public YORB::Ulka::Engine::Cut::Scheduler::BaseClipImpl<LOG_CLIP_DATA> {
  public:
   using BaseClipImpl::BaseClipImpl;
   std::int32_t GetEndFrame() const override { return GetStartFrame() + Field(16); }
-  void OnEnter(const Sch::ClipParameter& p) override {
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& p) override {
     ClipBase::OnEnter(p);
     idles_ = 0;
     SetHoldMode(Field(20));
     Record("enter", p);
   }
-  void OnIdle(const Sch::ClipParameter& p) override {
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& p) override {
     ClipBase::OnIdle(p);
     ++idles_;
     Record("idle", p);
     if (Field(24) != 0 && idles_ >= Field(24)) SetHoldMode(0);
   }
-  void OnExit(const Sch::ClipParameter& p) override {
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& p) override {
     ClipBase::OnExit(p);
     Record("exit", p);
   }
-  void OnFinish(const Sch::ClipParameter& p) override {
+  void OnFinish(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& p) override {
     ClipBase::OnFinish(p);
     Record("finish", p);
   }
 
  private:
-  std::int32_t Field(std::size_t at) const { return Sch::CutData::I32(data_ + at); }
-  void Record(const char* what, const Sch::ClipParameter& p) {
+  std::int32_t Field(std::size_t at) const {
+    return YORB::Ulka::Engine::Cut::Scheduler::CutData::I32(data_ + at);
+  }
+  void Record(const char* what, const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& p) {
     Log().push_back(
         {what, GetClipIndex(), GetLocalTime(), p.scheduler != nullptr && p.scheduler->IsFastForwarding()});
   }
@@ -112,13 +112,14 @@ class LogClip : public Sch::BaseClipImpl<LOG_CLIP_DATA> {
 };
 
 // A creator that reports fewer bytes than it places.
-inline Sch::ClipBase* LyingCreator(const std::uint8_t* data, const Sch::ClipType* type, Sch::BumpBlock* block,
-                                   std::size_t* sizeOut) {
+inline YORB::Ulka::Engine::Cut::Scheduler::ClipBase* LyingCreator(
+    const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type,
+    YORB::Ulka::Engine::Cut::Scheduler::BumpBlock* block, std::size_t* sizeOut) {
   if (sizeOut != nullptr) {
-    *sizeOut = sizeof(LogClip) - Sch::kPlacementAlignment;
+    *sizeOut = sizeof(LogClip) - YORB::Ulka::Engine::Cut::Scheduler::kPlacementAlignment;
     return nullptr;
   }
-  return Sch::PlaceCreated<LogClip>(block, nullptr, data, type);
+  return YORB::Ulka::Engine::Cut::Scheduler::PlaceCreated<LogClip>(block, nullptr, data, type);
 }
 
 inline CutDataFiles::Clip LogClipRecord(std::uint8_t clipClass, std::int32_t start, const LogSpec& spec,
@@ -132,23 +133,34 @@ inline CutDataFiles::Clip LogClipRecord(std::uint8_t clipClass, std::int32_t sta
 }
 
 // What a scheduler listener saw, as text.
-class RecordingListener : public Sch::ISchedulerListener {
+class RecordingListener : public YORB::Ulka::Engine::Cut::Scheduler::ISchedulerListener {
  public:
-  void OnStartSchedule(Sch::ICutSceneObject*, std::uint32_t frame) override { Add("start", frame); }
-  void OnEndSchedule(Sch::ICutSceneObject*, std::uint32_t frame) override {
+  void OnStartSchedule(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, std::uint32_t frame) override {
+    Add("start", frame);
+  }
+  void OnEndSchedule(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, std::uint32_t frame) override {
     Add("end", frame);
     if (removeOnEnd != nullptr) removeOnEnd->RemoveListener(this);
   }
-  void OnEndBlock(Sch::ICutSceneObject*, std::uint32_t, std::int32_t block, std::int32_t instance) override {
+  void OnEndBlock(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, std::uint32_t, std::int32_t block,
+                  std::int32_t instance) override {
     events.push_back("block " + std::to_string(block) + "/" + std::to_string(instance));
   }
-  void OnFrameEnd(Sch::ICutSceneObject*, std::uint32_t frame) override { frames.push_back(frame); }
-  std::int32_t ChooseNextBlock(Sch::ICutSceneObject*, std::int32_t instance) override {
+  void OnFrameEnd(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, std::uint32_t frame) override {
+    frames.push_back(frame);
+  }
+  std::int32_t ChooseNextBlock(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                               std::int32_t instance) override {
     return choose >= 0 ? choose : instance;
   }
-  bool WaitAtEndOfBlock(Sch::ICutSceneObject*) override { return wait; }
-  void OnStoppedBeforeEnd(Sch::ICutSceneObject*, std::uint32_t frame) override { Add("stopped", frame); }
-  void OnHandleReleased(Sch::ICutSceneObject*) override { events.push_back("released"); }
+  bool WaitAtEndOfBlock(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*) override { return wait; }
+  void OnStoppedBeforeEnd(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                          std::uint32_t frame) override {
+    Add("stopped", frame);
+  }
+  void OnHandleReleased(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*) override {
+    events.push_back("released");
+  }
 
   void Add(const char* what, std::uint32_t frame) {
     events.push_back(std::string(what) + " " + std::to_string(frame));
@@ -157,7 +169,7 @@ class RecordingListener : public Sch::ISchedulerListener {
   std::vector<std::uint32_t> frames;
   std::int32_t choose = -1;
   bool wait = false;
-  Player::CutSceneObject* removeOnEnd = nullptr;
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* removeOnEnd = nullptr;
 };
 
 // A player at 29.97 frames a second with the logging clip kinds.
@@ -165,24 +177,25 @@ class PlayerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Log().clear();
-    player_ = std::make_unique<Player::CutScenePlayer>();
+    player_ = std::make_unique<YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer>();
     ASSERT_TRUE(player_->Initialize(nullptr, 0));
     frameRate_.SetFrameRate(kRate);
     player_->SetFrameRateSource(&frameRate_);
-    player_->GetClipFactory()->Regist("LogClip", &Sch::CreateClip<LogClip>);
-    Sch::RegisterRegisterClips(*player_->GetClipFactory());
+    player_->GetClipFactory()->Regist("LogClip", &YORB::Ulka::Engine::Cut::Scheduler::CreateClip<LogClip>);
+    YORB::Ulka::Engine::Cut::Scheduler::RegisterRegisterClips(*player_->GetClipFactory());
   }
   void TearDown() override {
     // The tests' listeners are gone by now.
     for (int i = 0; i < player_->GetCutSceneObjectCount(); ++i) {
-      if (Player::CutSceneObject* cut = player_->GetCutSceneObject(i)) cut->ClearListeners();
+      if (YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut = player_->GetCutSceneObject(i))
+        cut->ClearListeners();
     }
     player_->Finalize();
     player_.reset();
   }
 
   // Writes the cut, makes its node and a handle through the player.
-  Player::CutSceneObject* Create(const CutDataFiles::CutFileWriter& writer) {
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* Create(const CutDataFiles::CutFileWriter& writer) {
     nodes_.push_back(TestSupport::MakeCutSceneNode(writer.Build()));
     return player_->CreateCutSceneObject(nodes_.back().Get(), 7);
   }
@@ -190,9 +203,9 @@ class PlayerFixture : public ::testing::Test {
     for (int i = 0; i < count; ++i) player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
   }
 
-  Sch::FixedFrameRate frameRate_;
-  std::unique_ptr<Player::CutScenePlayer> player_;
-  std::vector<Held<Sch::CutDataResourceNode>> nodes_;
+  YORB::Ulka::Engine::Cut::Scheduler::FixedFrameRate frameRate_;
+  std::unique_ptr<YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer> player_;
+  std::vector<Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode>> nodes_;
 };
 
 // A writer with the test kinds: actor kinds CommonActor and ProxyActor;

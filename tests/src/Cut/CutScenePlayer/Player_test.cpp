@@ -21,6 +21,8 @@ namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
 namespace {
 
 using namespace YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
 using CutDataFiles::Clip;
 using CutDataFiles::CutFileWriter;
 using Events = std::vector<Event>;

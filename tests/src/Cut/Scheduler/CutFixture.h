@@ -11,7 +11,6 @@
 
 namespace CutTest {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 using CutDataFiles::Bytes;
 
 // Clip positions among all clips of the full cut.
@@ -152,7 +151,7 @@ inline CutDataFiles::CutFileWriter FullCut() {
   return writer;
 }
 
-class FakeClip : public Sch::IValueClip {
+class FakeClip : public YORB::Ulka::Engine::Cut::Scheduler::IValueClip {
  public:
   std::int32_t GetValue16() const override { return value; }
   const char* GetText() const override { return text.c_str(); }
@@ -161,9 +160,9 @@ class FakeClip : public Sch::IValueClip {
 };
 
 // Clip 0 a number clip, clip 1 a text clip; every other position is empty.
-class FakeClips : public Sch::IValueClipLookup {
+class FakeClips : public YORB::Ulka::Engine::Cut::Scheduler::IValueClipLookup {
  public:
-  const Sch::IValueClip* GetValueClip(std::int32_t index) const override {
+  const YORB::Ulka::Engine::Cut::Scheduler::IValueClip* GetValueClip(std::int32_t index) const override {
     if (index == kNumberClip) return &number;
     if (index == kTextClip) return &text;
     return nullptr;

@@ -19,44 +19,41 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles {
 
-namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
-namespace M = YORB::Ulka::Engine::Math;
-namespace LK = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
-namespace LD = YORB::Ulka::Engine::Lay::Default::External::Dw;
-
 // An instance object whose base object and property are the test's.
-class PlacedObject : public L::LayoutInstanceObject {
+class PlacedObject : public Parvel::Layout::LayoutInstanceObject {
  public:
-  L::ILayoutBaseObject* GetBaseObject() override { return base; }
-  const L::ILayoutBaseObject* GetBaseObject() const override { return base; }
-  L::ILayoutInstanceObjectProperty* GetInstanceProperty() override { return property; }
-  const L::ILayoutInstanceObjectProperty* GetInstanceProperty() const override { return property; }
-  L::ILayoutBaseObject* base = nullptr;
-  L::ILayoutInstanceObjectProperty* property = nullptr;
+  Parvel::Layout::ILayoutBaseObject* GetBaseObject() override { return base; }
+  const Parvel::Layout::ILayoutBaseObject* GetBaseObject() const override { return base; }
+  Parvel::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() override { return property; }
+  const Parvel::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() const override {
+    return property;
+  }
+  Parvel::Layout::ILayoutBaseObject* base = nullptr;
+  Parvel::Layout::ILayoutInstanceObjectProperty* property = nullptr;
 };
 
 // A base object of a kind that finds one motion by its 16-byte name.
 template <std::uint32_t kKind>
-class MotionBase : public L::CoreOnlyBaseObject<kKind, L::ILayoutBaseObject> {
+class MotionBase : public Parvel::Layout::CoreOnlyBaseObject<kKind, Parvel::Layout::ILayoutBaseObject> {
  public:
-  L::ResourceNode* FindResource(const std::uint32_t& type, const char* name16) override {
+  Parvel::Layout::ResourceNode* FindResource(const std::uint32_t& type, const char* name16) override {
     asked = std::string(name16, strnlen(name16, 16));
     askedType = type;
     return asked == motionName ? motion : nullptr;
   }
   std::string motionName, asked;
   std::uint32_t askedType = 0;
-  L::ResourceNode* motion = nullptr;
+  Parvel::Layout::ResourceNode* motion = nullptr;
 };
 
-class EffectDouble : public LK::IKindEffectManipulator {
+class EffectDouble : public Parvel::Layout::Kinds::IKindEffectManipulator {
  public:
-  bool Initialize(L::ResourceNode*, L::ILayoutManager*) override { return true; }
-  bool Start(bool, std::uint32_t, const M::Matrix&, std::int32_t) override { return true; }
-  void SetTransform(const M::Matrix&) override {}
+  bool Initialize(Parvel::Layout::ResourceNode*, Parvel::Layout::ILayoutManager*) override { return true; }
+  bool Start(bool, std::uint32_t, const Math::Matrix&, std::int32_t) override { return true; }
+  void SetTransform(const Math::Matrix&) override {}
   bool IsVisible() const override { return visible; }
   void SetVisible(bool v) override { visible = v; }
-  void SetOwner(L::ILayoutInstanceObjectProperty*) override {}
+  void SetOwner(Parvel::Layout::ILayoutInstanceObjectProperty*) override {}
   void Kill() override { ++kills; }
   void Restart(std::int32_t frame) override { restarts.push_back(frame); }
   bool visible = false;
@@ -64,24 +61,29 @@ class EffectDouble : public LK::IKindEffectManipulator {
   std::vector<std::int32_t> restarts;
 };
 
-class VfxPropertyDouble : public LK::KindInstanceProperty<L::IVfxInstanceObjectProperty, 15> {
+class VfxPropertyDouble
+    : public Parvel::Layout::Kinds::KindInstanceProperty<Parvel::Layout::IVfxInstanceObjectProperty, 15> {
  public:
   std::uint32_t GetStartWord() const override { return 0; }
-  bool CreateEffect(L::ResourceNode*, L::ResourceNode*, const M::Matrix&) override { return true; }
+  bool CreateEffect(Parvel::Layout::ResourceNode*, Parvel::Layout::ResourceNode*,
+                    const Math::Matrix&) override {
+    return true;
+  }
   void ReleaseEffects() override {}
-  LK::IKindEffectManipulator* GetEffect() const override { return own; }
-  void SetEffectTransform(const M::Matrix&) override {}
-  LK::IKindEffectManipulator* StartAdditionalEffect(std::int32_t value) override {
+  Parvel::Layout::Kinds::IKindEffectManipulator* GetEffect() const override { return own; }
+  void SetEffectTransform(const Math::Matrix&) override {}
+  Parvel::Layout::Kinds::IKindEffectManipulator* StartAdditionalEffect(std::int32_t value) override {
     spawnedWith.push_back(value);
     return &spawned;
   }
-  void ReleaseAdditionalEffect(LK::IKindEffectManipulator*) override {}
+  void ReleaseAdditionalEffect(Parvel::Layout::Kinds::IKindEffectManipulator*) override {}
   EffectDouble* own = nullptr;
   EffectDouble spawned;
   std::vector<std::int32_t> spawnedWith;
 };
 
-class SoundPropertyDouble : public LK::KindInstanceProperty<L::ISEInstanceObjectProperty, 6> {
+class SoundPropertyDouble
+    : public Parvel::Layout::Kinds::KindInstanceProperty<Parvel::Layout::ISEInstanceObjectProperty, 6> {
  public:
   void SetPageId(std::int32_t) override {}
   std::int32_t GetPageId() const override { return 0; }
@@ -101,19 +103,19 @@ class SoundPropertyDouble : public LK::KindInstanceProperty<L::ISEInstanceObject
   std::vector<std::uint32_t> stopped;
 };
 
-class CollisionPropertyDouble : public L::LayoutInstanceObjectPropertyBase {
+class CollisionPropertyDouble : public Parvel::Layout::LayoutInstanceObjectPropertyBase {
  public:
   std::uint32_t GetType() const override { return 9; }
   void SetRigidBodyEnabled(bool on) override { switches.push_back(on); }
   std::vector<bool> switches;
 };
 
-class AnimationDrawable : public L::ILayoutDrawable, public LD::ILayoutAnimationDrawable {
+class AnimationDrawable : public Parvel::Layout::ILayoutDrawable, public Dw::ILayoutAnimationDrawable {
  public:
-  bool GetBoundingBox(M::Vector&, M::Vector&) const override { return false; }
-  void SetWorldMatrix(const M::Matrix&) override {}
+  bool GetBoundingBox(Math::Vector&, Math::Vector&) const override { return false; }
+  void SetWorldMatrix(const Math::Matrix&) override {}
   bool Request(std::uint32_t) override { return false; }
-  std::int32_t AddAnimation(L::ResourceNode* animation) override {
+  std::int32_t AddAnimation(Parvel::Layout::ResourceNode* animation) override {
     log.push_back("add");
     added = animation;
     return 7;
@@ -127,14 +129,16 @@ class AnimationDrawable : public L::ILayoutDrawable, public LD::ILayoutAnimation
   }
   void StopAnimation(std::int32_t handle) override { log.push_back("stop " + std::to_string(handle)); }
   std::vector<std::string> log;
-  L::ResourceNode* added = nullptr;
+  Parvel::Layout::ResourceNode* added = nullptr;
 };
 
-class ModelPropertyDouble : public L::LayoutInstanceObjectPropertyBase {
+class ModelPropertyDouble : public Parvel::Layout::LayoutInstanceObjectPropertyBase {
  public:
   std::uint32_t GetType() const override { return 1; }
-  L::ILayoutDrawable* GetTypeObject(std::uint32_t index) override { return index == 0 ? drawable : nullptr; }
-  L::ILayoutDrawable* drawable = nullptr;
+  Parvel::Layout::ILayoutDrawable* GetTypeObject(std::uint32_t index) override {
+    return index == 0 ? drawable : nullptr;
+  }
+  Parvel::Layout::ILayoutDrawable* drawable = nullptr;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDoubles

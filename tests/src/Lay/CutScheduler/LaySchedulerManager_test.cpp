@@ -42,6 +42,10 @@
 #include "tools/CutData/LayoutObjectClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
+namespace LK = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
+
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerManagerTests {
 
 namespace Fw = ::YORB::Ulka::Engine::Fw;

@@ -29,6 +29,12 @@
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/LayoutObjectClipRecords.h"
 
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
+namespace M = YORB::Ulka::Engine::Math;
+
+namespace LK = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
+
 namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayoutTimeLineSceneTests {
@@ -257,8 +263,8 @@ class TimeLineScene : public ::testing::Test {
   Bytes data_;
   L::ResourceNode* node_ = nullptr;
 
-  MW::A::AnimationResourceNode* sway_ = nullptr;
-  MW::SG::ResourceRoot* model_ = nullptr;
+  YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* sway_ = nullptr;
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot* model_ = nullptr;
   MotionBase<1> chipBase_;
   MotionBase<9> wallBase_;
   MotionBase<6> bellBase_;

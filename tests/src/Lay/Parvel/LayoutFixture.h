@@ -17,28 +17,29 @@
 
 namespace LayoutTesting {
 
-namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
-namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
 class LayoutFixture : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(system_.IsCreated()); }
 
-  L::LayoutManager* Load(const LayoutFiles::Bytes& file) {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* Load(const LayoutFiles::Bytes& file) {
     written_.push_back(std::make_unique<WrittenLayout>(file));
     return written_.back()->Manager();
   }
-  static L::LayoutObjectFactory* Factory() {
-    return dynamic_cast<L::LayoutObjectFactory*>(LayApi::GetLayoutObjectFactory());
+  static YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutObjectFactory* Factory() {
+    return dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutObjectFactory*>(
+        YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutObjectFactory());
   }
   static std::uint64_t LiveLayoutBlocks() {
-    Lay::LayoutMemoryStatistics statistics;
-    Lay::LayoutMemoryManager::Instance().Statistics(&statistics);
+    YORB::Ulka::Engine::Lay::Parvel::LayoutMemoryStatistics statistics;
+    YORB::Ulka::Engine::Lay::Parvel::LayoutMemoryManager::Instance().Statistics(&statistics);
     return statistics.allBlocks.Live();
   }
-  static L::LayoutInstanceObject* Instance(const L::ILayoutManager* manager, const char* name) {
-    return dynamic_cast<L::LayoutInstanceObject*>(manager->FindInstanceObjectByName(name));
+  static YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutInstanceObject* Instance(
+      const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager, const char* name) {
+    return dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutInstanceObject*>(
+        manager->FindInstanceObjectByName(name));
   }
 
   LayoutSystemScope system_;

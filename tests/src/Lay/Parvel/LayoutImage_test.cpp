@@ -7,6 +7,14 @@
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "tests/src/Lay/Parvel/LayoutFixture.h"
 
+namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+
+namespace LayResource = YORB::Ulka::Engine::Lay::Parvel::Resource;
+
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
+
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
 namespace {
 
 using namespace LayoutTesting;

@@ -8,6 +8,12 @@
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "tests/src/Lay/Parvel/LayoutFixture.h"
 
+namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
+
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
 namespace {
 
 using namespace LayoutTesting;

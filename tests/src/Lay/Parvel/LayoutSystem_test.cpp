@@ -17,6 +17,14 @@
 #include "src/Lay/Parvel/LayoutWorld.h"
 #include "tests/src/Lay/Parvel/LayoutFixture.h"
 
+namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
+
+namespace LayResource = YORB::Ulka::Engine::Lay::Parvel::Resource;
+
+namespace Lay = YORB::Ulka::Engine::Lay::Parvel;
+
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
 namespace {
 
 using namespace LayoutTesting;
@@ -252,11 +260,11 @@ TEST_F(LayoutFixture, DrawEnvironmentRecordsBecomeTheLayoutsDrawEnvironments) {
 
 namespace {
 
-struct CountingDisplay : LayoutTesting::Lay::Display::NullDisplayManager {
+struct CountingDisplay : YORB::Ulka::Engine::Lay::Parvel::Display::NullDisplayManager {
   int* draws;
   explicit CountingDisplay(int* d) : draws(d) {}
-  void Draw(LayoutTesting::L::ILayoutWorld*) override { ++*draws; }
-  void PostDraw(LayoutTesting::L::ILayoutWorld*) override { ++*draws; }
+  void Draw(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld*) override { ++*draws; }
+  void PostDraw(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld*) override { ++*draws; }
 };
 
 TEST(LayoutServiceTest, RunsTheLayoutSystemInTheFrameworksStartAndShutdownOrder) {

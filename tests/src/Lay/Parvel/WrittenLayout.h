@@ -18,15 +18,14 @@
 
 namespace LayoutTesting {
 
-namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
-namespace LayLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
-namespace LayResource = YORB::Ulka::Engine::Lay::Parvel::Resource;
 using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
 
 class LayoutSystemScope {
  public:
-  LayoutSystemScope() { created_ = LayApi::CreateLayoutSystem(nullptr, nullptr) == 0; }
-  ~LayoutSystemScope() { LayApi::DestroyLayoutSystem(nullptr); }
+  LayoutSystemScope() {
+    created_ = YORB::Ulka::Engine::Lay::Parvel::API::CreateLayoutSystem(nullptr, nullptr) == 0;
+  }
+  ~LayoutSystemScope() { YORB::Ulka::Engine::Lay::Parvel::API::DestroyLayoutSystem(nullptr); }
   LayoutSystemScope(const LayoutSystemScope&) = delete;
   LayoutSystemScope& operator=(const LayoutSystemScope&) = delete;
   bool IsCreated() const { return created_; }
@@ -38,9 +37,9 @@ class LayoutSystemScope {
 
 // A resource node over a written file, made by the "byl" node factory.
 inline ResourceNode* MakeLayoutNode(const LayoutFiles::Bytes& file, const char* name = "layout") {
-  LayResource::LayoutResourceNodeFactory factory;
+  YORB::Ulka::Engine::Lay::Parvel::Resource::LayoutResourceNodeFactory factory;
   ResourceNode* node = nullptr;
-  factory.Create(&node, LayResource::GetLayoutTypeCode(), name, file.data(),
+  factory.Create(&node, YORB::Ulka::Engine::Lay::Parvel::Resource::GetLayoutTypeCode(), name, file.data(),
                  static_cast<std::uint32_t>(file.size()), nullptr);
   return node;
 }
@@ -50,24 +49,26 @@ inline ResourceNode* MakeLayoutNode(const LayoutFiles::Bytes& file, const char* 
 class WrittenLayout {
  public:
   explicit WrittenLayout(const LayoutFiles::Bytes& file) : node_(MakeLayoutNode(file)) {
-    if (LayApi::GetLayoutSystem() == nullptr) return;
-    manager_ = dynamic_cast<LayLayout::LayoutManager*>(
-        LayApi::GetLayoutSystem()->CreateLayoutFromResource(node_.Get(), nullptr));
+    if (YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutSystem() == nullptr) return;
+    manager_ = dynamic_cast<YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager*>(
+        YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutSystem()->CreateLayoutFromResource(node_.Get(),
+                                                                                          nullptr));
   }
   ~WrittenLayout() {
-    LayLayout::ILayoutWorld* world = LayApi::GetLayoutWorld();
+    YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld* world =
+        YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutWorld();
     if (manager_ != nullptr && world != nullptr && world->IndexOfLayoutManager(manager_) >= 0)
       world->DestroyLayoutManager(manager_);
   }
   WrittenLayout(const WrittenLayout&) = delete;
   WrittenLayout& operator=(const WrittenLayout&) = delete;
 
-  LayLayout::LayoutManager* Manager() const { return manager_; }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* Manager() const { return manager_; }
   ResourceNode* Node() const { return node_.Get(); }
 
  private:
   YORB::Ulka::Engine::Dw::SceneGraph::Held<ResourceNode> node_;
-  LayLayout::LayoutManager* manager_ = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* manager_ = nullptr;
 };
 
 }  // namespace LayoutTesting

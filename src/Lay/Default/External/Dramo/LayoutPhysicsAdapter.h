@@ -16,20 +16,21 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo {
 
-namespace RigidDynamics = ::YORB::Ulka::Engine::Dramo::RigidDynamics;
-
 class LayoutPhysicsScene;
 
 // Builds on `body` the shape a physics data resource (the layout's resource
 // node) describes, scaled by `scale`; the shape, or null for data it cannot
 // take. The physics data reader lives above the world, so the world's owner
 // hands it in.
-using ResourceShapeMaker = RigidDynamics::Shape* (*)(RigidDynamics::RigidBody& body, const void* resource,
-                                                     const Math::Vector& scale);
+using ResourceShapeMaker =
+    YORB::Ulka::Engine::Dramo::RigidDynamics::Shape* (*)(YORB::Ulka::Engine::Dramo::RigidDynamics::RigidBody&
+                                                             body,
+                                                         const void* resource, const Math::Vector& scale);
 
 class LayoutRigidBody final : public ILayRigidBody {
  public:
-  LayoutRigidBody(LayoutPhysicsScene& scene, RigidDynamics::RigidBody* body, std::uint64_t id);
+  LayoutRigidBody(LayoutPhysicsScene& scene, YORB::Ulka::Engine::Dramo::RigidDynamics::RigidBody* body,
+                  std::uint64_t id);
   ~LayoutRigidBody() override;
   LayoutRigidBody(const LayoutRigidBody&) = delete;
   LayoutRigidBody& operator=(const LayoutRigidBody&) = delete;
@@ -72,21 +73,21 @@ class LayoutRigidBody final : public ILayRigidBody {
   void SetUserWord(std::uint32_t word) override { userWord_ = word; }
   void SetContactHandler(ContactHandler handler, void* user, std::uint32_t flags) override;
 
-  RigidDynamics::RigidBody* Body() const { return body_; }
+  YORB::Ulka::Engine::Dramo::RigidDynamics::RigidBody* Body() const { return body_; }
 
  private:
   struct ShapeEntry {
-    RigidDynamics::Shape* shape;
+    YORB::Ulka::Engine::Dramo::RigidDynamics::Shape* shape;
     LayShapeDesc desc;
   };
   const ShapeEntry* Entry(std::uint32_t shape) const {
     return shape < shapes_.size() ? &shapes_[shape] : nullptr;
   }
-  RigidDynamics::Shape* MakeShape(const LayShapeDesc& desc);
-  void OnCollision(const RigidDynamics::CollisionEvent* event);
+  YORB::Ulka::Engine::Dramo::RigidDynamics::Shape* MakeShape(const LayShapeDesc& desc);
+  void OnCollision(const YORB::Ulka::Engine::Dramo::RigidDynamics::CollisionEvent* event);
 
   LayoutPhysicsScene& scene_;
-  RigidDynamics::RigidBody* body_;
+  YORB::Ulka::Engine::Dramo::RigidDynamics::RigidBody* body_;
   std::uint64_t id_;
   std::vector<ShapeEntry> shapes_;
   std::uint32_t userType_ = 0;
@@ -98,7 +99,8 @@ class LayoutRigidBody final : public ILayRigidBody {
 
 class LayoutPhysicsScene final : public ILayPhysicsScene {
  public:
-  explicit LayoutPhysicsScene(RigidDynamics::PhysicsScene& scene) : scene_(scene) {}
+  explicit LayoutPhysicsScene(YORB::Ulka::Engine::Dramo::RigidDynamics::PhysicsScene& scene)
+      : scene_(scene) {}
   // Destroys the bodies the layouts left.
   ~LayoutPhysicsScene() override;
   LayoutPhysicsScene(const LayoutPhysicsScene&) = delete;
@@ -116,17 +118,19 @@ class LayoutPhysicsScene final : public ILayPhysicsScene {
   ILayRigidBody* GetBodyOfRecord(std::int32_t record) const override;
 
   // The layout body over a library body (null for bodies it did not make).
-  LayoutRigidBody* Find(const RigidDynamics::RigidBody* body) const;
+  LayoutRigidBody* Find(const YORB::Ulka::Engine::Dramo::RigidDynamics::RigidBody* body) const;
   std::size_t GetBodyCount() const { return bodies_.size(); }
-  RigidDynamics::PhysicsScene& Scene() const { return scene_; }
+  YORB::Ulka::Engine::Dramo::RigidDynamics::PhysicsScene& Scene() const { return scene_; }
   // What builds the shapes of physics data resources (kind 9); null: refused.
   void SetResourceShapeMaker(ResourceShapeMaker maker) { resourceShapes_ = maker; }
   ResourceShapeMaker GetResourceShapeMaker() const { return resourceShapes_; }
 
  private:
-  RigidDynamics::PhysicsScene& scene_;
+  YORB::Ulka::Engine::Dramo::RigidDynamics::PhysicsScene& scene_;
   ResourceShapeMaker resourceShapes_ = nullptr;
-  std::unordered_map<const RigidDynamics::RigidBody*, std::unique_ptr<LayoutRigidBody>> bodies_;
+  std::unordered_map<const YORB::Ulka::Engine::Dramo::RigidDynamics::RigidBody*,
+                     std::unique_ptr<LayoutRigidBody>>
+      bodies_;
   std::uint64_t nextId_ = 1;
   mutable std::vector<::YORB::Ulka::Engine::Dramo::CollisionMesh::BroadphaseNode> nodes_;
 };

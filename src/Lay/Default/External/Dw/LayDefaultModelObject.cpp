@@ -18,6 +18,8 @@
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Math/Aabb.h"
 
+namespace Layout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 
 namespace SO = Engine::Fw::SceneObject;

@@ -36,10 +36,8 @@ class MotionController;
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw {
 
-namespace Layout = Parvel::Layout;
-
 class LayDefaultModelObject : public Parvel::LayoutMemoryObject,
-                              public Layout::Kinds::IKindModelDrawable,
+                              public Parvel::Layout::Kinds::IKindModelDrawable,
                               public ILayoutAnimationDrawable,
                               public Engine::Fw::SceneObject::IActorListener {
  public:
@@ -68,9 +66,9 @@ class LayDefaultModelObject : public Parvel::LayoutMemoryObject,
   // layout world's engine world and places it at instance x parent. False
   // for a null resource (the previous actor stays) or without an engine
   // world; true once an actor is asked for, even when the world makes none.
-  bool SetupModel(Layout::ResourceNode* resource, Layout::ILayoutInstanceObject* instance,
+  bool SetupModel(Parvel::Layout::ResourceNode* resource, Parvel::Layout::ILayoutInstanceObject* instance,
                   const Math::Matrix& parent);
-  Layout::ResourceNode* GetResource() const { return resource_; }
+  Parvel::Layout::ResourceNode* GetResource() const { return resource_; }
   // Destroys the actor and forgets the resource.
   void Release();
 
@@ -93,7 +91,7 @@ class LayDefaultModelObject : public Parvel::LayoutMemoryObject,
   std::uint8_t GetDrawMode() const { return drawMode_; }
 
   // Animations: pairs of (handle, resource) in order of addition.
-  std::int32_t AddAnimation(Layout::ResourceNode* animation) override;
+  std::int32_t AddAnimation(Parvel::Layout::ResourceNode* animation) override;
   // Removes the first pair of the handle; a handle >= 0 is removed from the
   // controller even when it is not in the list. False without a controller.
   bool RemoveAnimation(std::int32_t handle) override;
@@ -138,7 +136,7 @@ class LayDefaultModelObject : public Parvel::LayoutMemoryObject,
   bool Request(std::uint32_t value) override { return SetMeshFlags(value); }
 
   // IKindModelDrawable (the model kinds' view of the same operations).
-  void Setup(Layout::ResourceNode* model, Layout::ILayoutInstanceObject* instance,
+  void Setup(Parvel::Layout::ResourceNode* model, Parvel::Layout::ILayoutInstanceObject* instance,
              const Math::Matrix& parent) override {
     (void)SetupModel(model, instance, parent);
   }
@@ -173,7 +171,7 @@ class LayDefaultModelObject : public Parvel::LayoutMemoryObject,
     std::int32_t FindMotion(std::uint32_t typeCode, const char* name16) const override {
       return owner_.FindAnimation(typeCode, name16);
     }
-    std::int32_t AddMotion(Layout::ResourceNode* resource) override;
+    std::int32_t AddMotion(Parvel::Layout::ResourceNode* resource) override;
     void SetLoop(std::int32_t index, std::uint32_t value) override { owner_.SetAnimationLoop(index, value); }
     void SetSecondSetting(std::int32_t index, std::uint8_t value) override;
     void SetPosition(std::int32_t index, float frames) override;
@@ -193,9 +191,9 @@ class LayDefaultModelObject : public Parvel::LayoutMemoryObject,
   }
   void DestroyActor();
 
-  Layout::ResourceNode* resource_ = nullptr;
+  Parvel::Layout::ResourceNode* resource_ = nullptr;
   Engine::Fw::SceneObject::Actor* actor_ = nullptr;
-  std::vector<std::pair<std::int32_t, Layout::ResourceNode*>> animations_;
+  std::vector<std::pair<std::int32_t, Parvel::Layout::ResourceNode*>> animations_;
   std::int32_t suspendCount_ = 0;
   Math::Matrix matrix_ = IdentityMatrix();
   std::uint8_t drawGroup_ = 0;
@@ -214,7 +212,7 @@ class LayDefaultModelObjectFactory : public Parvel::LayoutMemoryObject,
 
   std::uint32_t GetKind() const override { return kKind; }
   // Null when the allocation fails.
-  Layout::ILayoutDrawable* CreateDrawable() override;
+  Parvel::Layout::ILayoutDrawable* CreateDrawable() override;
 };
 
 // Registers a new `LayDefaultModelObjectFactory` with the layout system's

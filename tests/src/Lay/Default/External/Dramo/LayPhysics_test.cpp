@@ -14,6 +14,10 @@
 #include "tests/src/Lay/Default/External/Dramo/PhysicsSceneDouble.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 
+namespace Dr = YORB::Ulka::Engine::Lay::Default::External::Dramo;
+
+namespace Math = YORB::Ulka::Engine::Math;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;

@@ -19,6 +19,10 @@
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
 
+namespace Dr = YORB::Ulka::Engine::Lay::Default::External::Dramo;
+
+namespace Math = YORB::Ulka::Engine::Math;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
@@ -47,10 +51,10 @@ class RaycastTest : public ::testing::Test {
     raycastScene = &scene_;
     physics_ = std::make_unique<Dr::LayPhysicsManager>(&RaycastScene);
     connector_.physics = physics_.get();
-    if (LayoutTesting::LayApi::GetLayExternalObjectManager() == nullptr)
-      LayoutTesting::LayApi::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
-    ASSERT_NE(LayoutTesting::LayApi::GetLayExternalObjectManager(), nullptr);
-    LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(&connector_, false);
+    if (YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager() == nullptr)
+      YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
+    ASSERT_NE(YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager(), nullptr);
+    YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager()->SetConnector(&connector_, false);
 
     LayoutFiles::LayoutWriter writer;
     LayoutFiles::DrawEnvDescription cave;
@@ -97,7 +101,7 @@ class RaycastTest : public ::testing::Test {
     if (rock_ != nullptr) rock_->Release();
     if (screen_ != nullptr) screen_->Release();
     layout_.reset();
-    LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(nullptr, false);
+    YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager()->SetConnector(nullptr, false);
     physics_.reset();
     raycastScene = nullptr;
   }

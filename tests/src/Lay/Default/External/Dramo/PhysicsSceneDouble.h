@@ -14,21 +14,18 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting {
 
-namespace Dr = YORB::Ulka::Engine::Lay::Default::External::Dramo;
-namespace Math = YORB::Ulka::Engine::Math;
-
 struct ShapeDouble {
-  Dr::LayShapeDesc desc;
+  Dramo::LayShapeDesc desc;
   Math::Matrix local = [] {
     Math::Matrix m;
     m.SetIdentity();
     return m;
   }();
-  std::uint32_t flags = Dr::ShapeFlag::kCollision;
+  std::uint32_t flags = Dramo::ShapeFlag::kCollision;
   std::uint32_t group = 0;
 };
 
-class BodyDouble final : public Dr::ILayRigidBody {
+class BodyDouble final : public Dramo::ILayRigidBody {
  public:
   explicit BodyDouble(std::uint64_t id) : id_(id) {}
   std::uint64_t GetId() const override { return id_; }
@@ -49,15 +46,15 @@ class BodyDouble final : public Dr::ILayRigidBody {
     m.m[3][2] = position.z;
     return m;
   }
-  bool AddShape(const Dr::LayShapeDesc& desc) override {
+  bool AddShape(const Dramo::LayShapeDesc& desc) override {
     if (failShapes) return false;
     shapes.push_back({desc});
     return true;
   }
   void RemoveAllShapes() override { shapes.clear(); }
   std::uint32_t GetShapeCount() const override { return static_cast<std::uint32_t>(shapes.size()); }
-  Dr::ShapeKind GetShapeKind(std::uint32_t i) const override {
-    return static_cast<Dr::ShapeKind>(shapes[i].desc.kind);
+  Dramo::ShapeKind GetShapeKind(std::uint32_t i) const override {
+    return static_cast<Dramo::ShapeKind>(shapes[i].desc.kind);
   }
   std::uint32_t GetShapeFlags(std::uint32_t i) const override { return shapes[i].flags; }
   void SetShapeFlags(std::uint32_t i, std::uint32_t f) override { shapes[i].flags = f; }
@@ -81,7 +78,7 @@ class BodyDouble final : public Dr::ILayRigidBody {
   }
   std::uint32_t GetUserWord() const override { return userWord; }
   void SetUserWord(std::uint32_t w) override { userWord = w; }
-  void SetContactHandler(Dr::ContactHandler h, void* u, std::uint32_t f) override {
+  void SetContactHandler(Dramo::ContactHandler h, void* u, std::uint32_t f) override {
     handler = h;
     handlerUser = u;
     handlerFlags = f;
@@ -97,7 +94,7 @@ class BodyDouble final : public Dr::ILayRigidBody {
     return m;
   }
 
-  std::uint16_t status = Dr::BodyStatus::kInitial;
+  std::uint16_t status = Dramo::BodyStatus::kInitial;
   Math::Vector position{0, 0, 0, 1};
   Math::Vector rotation{0, 0, 0, 1};
   Math::Vector euler{0, 0, 0, 0};
@@ -110,7 +107,7 @@ class BodyDouble final : public Dr::ILayRigidBody {
   std::uint32_t userType = 0;
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* user = nullptr;
   std::uint32_t userWord = 0;
-  Dr::ContactHandler handler = nullptr;
+  Dramo::ContactHandler handler = nullptr;
   void* handlerUser = nullptr;
   std::uint32_t handlerFlags = 0;
   std::uint16_t face = 0;
@@ -119,20 +116,20 @@ class BodyDouble final : public Dr::ILayRigidBody {
   std::uint64_t id_;
 };
 
-class SceneDouble : public Dr::ILayPhysicsScene {
+class SceneDouble : public Dramo::ILayPhysicsScene {
  public:
-  Dr::ILayRigidBody* CreateBody() override {
+  Dramo::ILayRigidBody* CreateBody() override {
     if (failBodies) return nullptr;
     bodies.push_back(std::make_unique<BodyDouble>(0x100000000ull + nextId++));
     bodies.back()->failShapes = failShapesOnNewBodies;
     return bodies.back().get();
   }
-  void DestroyBody(Dr::ILayRigidBody* body) override {
+  void DestroyBody(Dramo::ILayRigidBody* body) override {
     ++destroyed;
     bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.get() == body; }),
                  bodies.end());
   }
-  bool Raycast(const Dr::SceneRayQuery& q, Dr::SceneRayHit& hit) override {
+  bool Raycast(const Dramo::SceneRayQuery& q, Dramo::SceneRayHit& hit) override {
     ++raycasts;
     lastQuery = q;
     lastFilter = q.filter != nullptr ? *q.filter : 0;
@@ -140,7 +137,8 @@ class SceneDouble : public Dr::ILayPhysicsScene {
     BodyDouble* found = nullptr;
     for (const auto& body : bodies) {
       for (const ShapeDouble& shape : body->shapes) {
-        if ((shape.flags & Dr::ShapeFlag::kCollision) == 0 || (shape.flags & Dr::ShapeFlag::kNoRaycast) != 0)
+        if ((shape.flags & Dramo::ShapeFlag::kCollision) == 0 ||
+            (shape.flags & Dramo::ShapeFlag::kNoRaycast) != 0)
           continue;
         if ((q.mask & (1u << shape.group)) == 0) continue;
         const double d = Entry(q, *body, shape);
@@ -192,14 +190,14 @@ class SceneDouble : public Dr::ILayPhysicsScene {
     }
     return {nodes.data(), count, 0};
   }
-  Dr::ILayRigidBody* GetBodyOfRecord(std::int32_t record) const override {
+  Dramo::ILayRigidBody* GetBodyOfRecord(std::int32_t record) const override {
     return record >= 0 && static_cast<std::size_t>(record) < bodies.size()
                ? bodies[static_cast<std::size_t>(record)].get()
                : nullptr;
   }
 
   // Distance along the ray to the box's surface (slab test), negative when missed.
-  static double Entry(const Dr::SceneRayQuery& q, const BodyDouble& body, const ShapeDouble& shape) {
+  static double Entry(const Dramo::SceneRayQuery& q, const BodyDouble& body, const ShapeDouble& shape) {
     const double o[3] = {q.origin.x, q.origin.y, q.origin.z};
     const double d[3] = {q.direction.x, q.direction.y, q.direction.z};
     const double c[3] = {body.position.x, body.position.y, body.position.z};
@@ -227,7 +225,7 @@ class SceneDouble : public Dr::ILayPhysicsScene {
   int destroyed = 0;
   int raycasts = 0;
   std::uint64_t nextId = 1;
-  Dr::SceneRayQuery lastQuery;
+  Dramo::SceneRayQuery lastQuery;
   std::uint16_t lastFilter = 0;
 };
 

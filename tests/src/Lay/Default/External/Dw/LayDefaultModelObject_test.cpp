@@ -25,6 +25,18 @@
 #include "tests/src/Lay/Default/External/Dw/ModelWorld.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
+namespace R = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
+
+namespace A = YORB::Ulka::Engine::Dw::Animation;
+
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
+
+namespace M = YORB::Ulka::Engine::Math;
+
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultModelObjectTest {
 namespace {
 

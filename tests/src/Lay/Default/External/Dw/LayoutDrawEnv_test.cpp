@@ -474,10 +474,10 @@ TEST_F(DrawEnvTest, TheCubeMapAndWindKindsReachTheirLayoutsDrawEnvironments) {
   D::LayDrawManager draw;
   DrawConnector connector;
   connector.draw = &draw;
-  if (LayoutTesting::LayApi::GetLayExternalObjectManager() == nullptr)
-    LayoutTesting::LayApi::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
-  ASSERT_NE(LayoutTesting::LayApi::GetLayExternalObjectManager(), nullptr);
-  LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(&connector, false);
+  if (YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager() == nullptr)
+    YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
+  ASSERT_NE(YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager(), nullptr);
+  YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager()->SetConnector(&connector, false);
 
   LayoutFiles::LayoutWriter writer;
   writer.AddSettings({});
@@ -542,7 +542,7 @@ TEST_F(DrawEnvTest, TheCubeMapAndWindKindsReachTheirLayoutsDrawEnvironments) {
   EXPECT_STREQ(parameter->GetPowerSet(0)->GetNodeName(), "tree");
   EXPECT_EQ(other->GetDrawEnv()->GetWindParameter()->GetPowerSetCount(), 0u);
 
-  LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(nullptr, false);
+  YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager()->SetConnector(nullptr, false);
 }
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw::KindsReach

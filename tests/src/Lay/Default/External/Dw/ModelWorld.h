@@ -28,51 +28,45 @@
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Dw::LayModelWorld {
 
-namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
-namespace R = YORB::Ulka::Engine::Dw::Renderer;
-namespace SG = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
-namespace A = YORB::Ulka::Engine::Dw::Animation;
-namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
-namespace M = YORB::Ulka::Engine::Math;
-
-class SkeletonStub : public SO::IMotionSkeleton {
+class SkeletonStub : public YORB::Ulka::Engine::Fw::SceneObject::IMotionSkeleton {
  public:
   std::vector<YORB::Ulka::Engine::Dw::SceneGraph::IAttributeAccessor*> GetJoints() override { return {}; }
   std::uint16_t GetJointCount() const override { return 0; }
   void RequestUpdate() override {}
   void SetRootDriven(bool) override {}
-  void SetRootTransform(const M::Vector&, const M::Vector&) override {}
+  void SetRootTransform(const Math::Vector&, const Math::Vector&) override {}
 };
 
 // The renderer drawable as the model object's node, with a fixed local box.
-class ModelNode final : public R::DrawableObject, public SO::IModelNode {
+class ModelNode final : public YORB::Ulka::Engine::Dw::Renderer::DrawableObject,
+                        public YORB::Ulka::Engine::Fw::SceneObject::IModelNode {
  public:
-  ModelNode(const M::Vector& minimum, const M::Vector& maximum) : min_(minimum), max_(maximum) {}
-  void AddRef() override { R::DrawableObject::AddRef(); }
-  void Release() override { R::DrawableObject::Release(); }
-  void SetWorldMatrix(const M::Matrix& matrix) override { SetMatrix(matrix); }
+  ModelNode(const Math::Vector& minimum, const Math::Vector& maximum) : min_(minimum), max_(maximum) {}
+  void AddRef() override { YORB::Ulka::Engine::Dw::Renderer::DrawableObject::AddRef(); }
+  void Release() override { YORB::Ulka::Engine::Dw::Renderer::DrawableObject::Release(); }
+  void SetWorldMatrix(const Math::Matrix& matrix) override { SetMatrix(matrix); }
   void SetVisible(bool visible) override { visible_ = visible; }
   bool IsVisible() const override { return visible_; }
   bool IsEmpty() const override { return false; }
   void SetEmpty() override {}
   std::int32_t GetJointCount() const override { return 0; }
   std::int32_t FindJoint(const char*, bool) const override { return -1; }
-  void GetJointWorldMatrix(M::Matrix& out, std::int32_t) const override { out = GetMatrix(); }
-  void GetJointBindMatrix(M::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
-  void GetJointMatrix(M::Matrix& out, std::int32_t) const override { out = GetMatrix(); }
-  void SetJointMatrix(std::int32_t, const M::Matrix&, bool) override {}
+  void GetJointWorldMatrix(Math::Matrix& out, std::int32_t) const override { out = GetMatrix(); }
+  void GetJointBindMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void GetJointMatrix(Math::Matrix& out, std::int32_t) const override { out = GetMatrix(); }
+  void SetJointMatrix(std::int32_t, const Math::Matrix&, bool) override {}
   void SetDrawEnvWord(std::uintptr_t value) override { drawEnv = value; }
   std::uintptr_t GetDrawEnvWord() const override { return drawEnv; }
   void SetDrawMask(std::uint32_t) override {}
-  void SetOwnerActor(SO::Actor*) override {}
-  void SetParentNode(SO::IModelNode*) override {}
-  bool GetLocalBounds(M::Vector& minimum, M::Vector& maximum) const override {
+  void SetOwnerActor(YORB::Ulka::Engine::Fw::SceneObject::Actor*) override {}
+  void SetParentNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode*) override {}
+  bool GetLocalBounds(Math::Vector& minimum, Math::Vector& maximum) const override {
     minimum = min_;
     maximum = max_;
     return true;
   }
-  void SetWorldBoundsCentre(const M::Vector& c) override { centre = c; }
-  SO::IMotionSkeleton* GetMotionSkeleton() override { return &skeleton_; }
+  void SetWorldBoundsCentre(const Math::Vector& c) override { centre = c; }
+  YORB::Ulka::Engine::Fw::SceneObject::IMotionSkeleton* GetMotionSkeleton() override { return &skeleton_; }
   // The state as the fade mode (bits 18-19 of the mode word).
   std::uint32_t GetModeWord() const override { return modeWord; }
   void StartFade(float duration, std::uint32_t mode) override {
@@ -85,64 +79,79 @@ class ModelNode final : public R::DrawableObject, public SO::IModelNode {
   std::uint32_t modeWord = 0;
   std::uint32_t fadeSource = 0;
   float fadeDuration = -1.0f;
-  M::Vector centre{0.0f, 0.0f, 0.0f, 0.0f};
+  Math::Vector centre{0.0f, 0.0f, 0.0f, 0.0f};
 
  private:
-  M::Vector min_, max_;
+  Math::Vector min_, max_;
   bool visible_ = true;
   SkeletonStub skeleton_;
 };
 
-class Creator : public SO::IModelInstanceCreator {
+class Creator : public YORB::Ulka::Engine::Fw::SceneObject::IModelInstanceCreator {
  public:
   static constexpr std::size_t kBlockSize = 64;
-  std::size_t GetPartSize(SO::ResourceNode* const*, std::int32_t) override { return kBlockSize; }
-  std::size_t GetWorkingSize(SO::ResourceNode* const*, std::int32_t) override { return kBlockSize; }
+  std::size_t GetPartSize(YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const*, std::int32_t) override {
+    return kBlockSize;
+  }
+  std::size_t GetWorkingSize(YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const*,
+                             std::int32_t) override {
+    return kBlockSize;
+  }
   void SetNodeBlock(void*, std::size_t) override {}
-  SO::IModelNode* Build(SO::ResourceNode* const*, std::int32_t count, bool, const char*,
-                        SO::IReferenceSolver*) override {
+  YORB::Ulka::Engine::Fw::SceneObject::IModelNode* Build(
+      YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const*, std::int32_t count, bool, const char*,
+      YORB::Ulka::Engine::Fw::SceneObject::IReferenceSolver*) override {
     if (count == 0) return nullptr;
     last = new ModelNode(boundsMin, boundsMax);
     return last;
   }
-  void Finish(SO::ResourceNode* const*, std::int32_t, SO::IReferenceSolver*) override {}
-  M::Vector boundsMin{-1.0f, 0.0f, -2.0f, 1.0f};
-  M::Vector boundsMax{3.0f, 4.0f, 2.0f, 1.0f};
+  void Finish(YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const*, std::int32_t,
+              YORB::Ulka::Engine::Fw::SceneObject::IReferenceSolver*) override {}
+  Math::Vector boundsMin{-1.0f, 0.0f, -2.0f, 1.0f};
+  Math::Vector boundsMax{3.0f, 4.0f, 2.0f, 1.0f};
   ModelNode* last = nullptr;
 };
 
 // The engine world: only its actor container is real.
-class ModelWorld : public SO::IWorld {
+class ModelWorld : public YORB::Ulka::Engine::Fw::SceneObject::IWorld {
  public:
   ModelWorld() : actors_(this, nullptr, &creator) {}
-  SO::IActorContainer* GetActorContainer() override { return &actors_; }
-  SO::IResourceSceneGraph* GetResourceSceneGraph() override { return nullptr; }
-  SO::ICameraContainer* GetCameraContainer() override { return nullptr; }
+  YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* GetActorContainer() override { return &actors_; }
+  YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override {
+    return nullptr;
+  }
+  YORB::Ulka::Engine::Fw::SceneObject::ICameraContainer* GetCameraContainer() override { return nullptr; }
   YORB::Ulka::Engine::Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override {
     return nullptr;
   }
-  SO::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
-  SO::IDrawManager* GetDrawManager() override { return nullptr; }
-  SO::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
-  SO::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+  YORB::Ulka::Engine::Fw::SceneObject::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
+  YORB::Ulka::Engine::Fw::SceneObject::IDrawManager* GetDrawManager() override { return nullptr; }
+  YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override {
+    return nullptr;
+  }
+  YORB::Ulka::Engine::Fw::SceneObject::IBGLayoutController* GetBGLayoutController() override {
+    return nullptr;
+  }
 
   Creator creator;  // before the container, which keeps its address
 
  private:
-  SO::ActorContainer actors_;
+  YORB::Ulka::Engine::Fw::SceneObject::ActorContainer actors_;
 };
 
 // A model resource the actor takes (the root of a model's resources).
-inline SG::ResourceRoot* MakeModelRoot(const char* name) {
-  auto* root = new SG::ResourceRoot(SG::ResourceUid::FromText(name), 0);
+inline YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot* MakeModelRoot(const char* name) {
+  auto* root = new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot(
+      YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid::FromText(name), 0);
   root->AddRef();
   return root;
 }
 
 // A motion of `endFrame` frames (one key track on an unbound node); the
 // caller holds one reference.
-inline A::AnimationResourceNode* MakeMotion(const char* name, float endFrame) {
-  A::InitializeAnimation();
+inline YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* MakeMotion(const char* name,
+                                                                            float endFrame) {
+  YORB::Ulka::Engine::Dw::Animation::InitializeAnimation();
   AnimationFiles::AnimationFileWriter w;
   w.SetEndFrame(endFrame);
   w.SetNodeNames({"root"});
@@ -155,29 +164,32 @@ inline A::AnimationResourceNode* MakeMotion(const char* name, float endFrame) {
   g.curves = {c};
   w.SetCurveGroups({g});
   const AnimationFiles::Bytes bytes = w.Build();
-  auto* node = new A::AnimationResourceNode(name, A::kTypeAnimation, bytes.data(),
-                                            static_cast<std::uint32_t>(bytes.size()));
+  auto* node = new YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode(
+      name, YORB::Ulka::Engine::Dw::Animation::kTypeAnimation, bytes.data(),
+      static_cast<std::uint32_t>(bytes.size()));
   node->AddRef();
   return node;
 }
 
 // An instance object with the test's name, base object, property and local matrix.
-class ModelInstance : public L::LayoutInstanceObject {
+class ModelInstance : public Parvel::Layout::LayoutInstanceObject {
  public:
   ModelInstance() { local.SetIdentity(); }
   const char* GetName() const override { return name.c_str(); }
-  L::ILayoutBaseObject* GetBaseObject() override { return base; }
-  const L::ILayoutBaseObject* GetBaseObject() const override { return base; }
-  L::ILayoutInstanceObjectProperty* GetInstanceProperty() override { return property; }
-  const L::ILayoutInstanceObjectProperty* GetInstanceProperty() const override { return property; }
-  M::Matrix& GetLocalMatrix(M::Matrix& out) const override {
+  Parvel::Layout::ILayoutBaseObject* GetBaseObject() override { return base; }
+  const Parvel::Layout::ILayoutBaseObject* GetBaseObject() const override { return base; }
+  Parvel::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() override { return property; }
+  const Parvel::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() const override {
+    return property;
+  }
+  Math::Matrix& GetLocalMatrix(Math::Matrix& out) const override {
     out = local;
     return out;
   }
   std::string name = "chip";
-  L::ILayoutBaseObject* base = nullptr;
-  L::ILayoutInstanceObjectProperty* property = nullptr;
-  M::Matrix local;
+  Parvel::Layout::ILayoutBaseObject* base = nullptr;
+  Parvel::Layout::ILayoutInstanceObjectProperty* property = nullptr;
+  Math::Matrix local;
 };
 
 }  // namespace YORB::Ulka::Engine::Lay::Default::External::Dw::LayModelWorld

@@ -12,6 +12,8 @@
 #include "tests/src/Lay/Default/External/Dramo/PhysicsSceneDouble.h"
 #include "tests/src/Lay/Parvel/WrittenLayout.h"
 
+namespace Math = YORB::Ulka::Engine::Math;
+
 namespace {
 
 using namespace YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;

@@ -25,7 +25,7 @@ namespace X = YORB::Ulka::Engine::Lay::Default::External::Vfx;
 namespace D = YORB::Ulka::Engine::Lay::Default::External::Dw;
 namespace LApi = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace MW = YORB::Ulka::Engine::Lay::Default::External::Dw::LayModelWorld;
-namespace L = MW::L;
+namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 // A layout that finds its instances by name from a table.
 class NamedLayout : public L::LayoutManager {
@@ -63,9 +63,9 @@ TEST(LayEffectResolve, ANamedInstanceGivesItsFirstDrawableAndThroughItTheActor) 
   L::LayoutWorldConfig config;
   config.engineWorld = &world;
   ASSERT_TRUE(LApi::GetLayoutWorld()->Initialize(&config));
-  MW::SG::ResourceRoot* model = MW::MakeModelRoot("crate");
+  YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceRoot* model = MW::MakeModelRoot("crate");
   L::CoreOnlyBaseObject<1, L::ILayoutBaseObject> chip;
-  MW::M::Matrix identity;
+  YORB::Ulka::Engine::Math::Matrix identity;
   identity.SetIdentity();
 
   // "crate": a model instance drawn by the default drawable (and a second one);
