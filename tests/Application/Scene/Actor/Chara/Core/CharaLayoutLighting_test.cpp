@@ -159,9 +159,9 @@ class CharaLayoutLightingWorld : public ::testing::Test {
     ASSERT_NE(layout_->Manager(), nullptr);
     // The layout's physics connects once the layout is set up (the test
     // makes the floors' bodies itself).
-    if (LayoutTesting::LayApi::GetLayExternalObjectManager() == nullptr)
-      LayoutTesting::LayApi::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
-    LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(&connector_, false);
+    if (YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager() == nullptr)
+      YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
+    YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager()->SetConnector(&connector_, false);
     // The environments' lights: one each.
     sun_.SetType(R::LightType::DIRECTIONAL);
     sun_.SetIntensity(1.0f);
@@ -202,7 +202,7 @@ class CharaLayoutLightingWorld : public ::testing::Test {
     world_.reset();
     for (Dr::LayRigidBodyManipulator* body : bodies_) body->Release();
     layout_.reset();
-    LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(nullptr, false);
+    YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager()->SetConnector(nullptr, false);
     physics_.reset();
     layoutScene = nullptr;
   }
@@ -358,7 +358,7 @@ TEST_F(CharaLayoutLightingWorld, TheLayoutLeavingResetsTheLightingBeforeItsEnvir
   TalmereCharacterController& controller = ReadyAt({2.0f, 0.0f, 2.0f, 1.0f});
   Step(controller);
   ASSERT_NE(controller.GetSource(), nullptr);
-  L::ILayoutWorld* world = LayoutTesting::LayApi::GetLayoutWorld();
+  L::ILayoutWorld* world = YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutWorld();
   ASSERT_TRUE(world->DestroyLayoutManager(layout_->Manager()));
   EXPECT_EQ(controller.GetSource(), nullptr);
   EXPECT_EQ(controller.GetDrawEnvArea(), nullptr);
@@ -386,7 +386,7 @@ TEST_F(CharaLayoutLightingWorld, TheGroundAnswersOnlyInsideAMapRegionAtTheTimeIt
   const Application::Scene::Actor::Chara::Lighting::CharaGround* ground = chara_->GetGround();
   ASSERT_NE(ground, nullptr);
   EXPECT_TRUE(ground->CanProbe({2.0f, 0.0f, 2.0f, 1.0f}));
-  L::ILayoutWorld* world = LayoutTesting::LayApi::GetLayoutWorld();
+  L::ILayoutWorld* world = YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutWorld();
   ASSERT_TRUE(world->DestroyLayoutManager(layout_->Manager()));
   EXPECT_FALSE(ground->CanProbe({2.0f, 0.0f, 2.0f, 1.0f})) << "no layout, no region";
   EXPECT_EQ(controller.GetFlags() & TalmereCharacterController::kInRegion, 0);

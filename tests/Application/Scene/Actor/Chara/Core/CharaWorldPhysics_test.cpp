@@ -129,9 +129,9 @@ class CharaWorldPhysics : public ::testing::Test {
     Place(writer, writer.AddBaseObject(11, "floor2"), "caveFloor");
     layout_ = std::make_unique<LayoutTesting::WrittenLayout>(writer.Write());
     ASSERT_NE(layout_->Manager(), nullptr);
-    if (LayoutTesting::LayApi::GetLayExternalObjectManager() == nullptr)
-      LayoutTesting::LayApi::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
-    LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(&connector_, false);
+    if (YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager() == nullptr)
+      YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(new PE::LayExternalObjectManager());
+    YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager()->SetConnector(&connector_, false);
 
     meadowBytes_ = FlatFloor(kMeadowWord);
     caveBytes_ = FlatFloor(kCaveWord);
@@ -145,7 +145,7 @@ class CharaWorldPhysics : public ::testing::Test {
     for (Dr::LayRigidBodyManipulator* body : bodies_) body->Release();
     bodies_.clear();
     layout_.reset();
-    LayoutTesting::LayApi::GetLayExternalObjectManager()->SetConnector(nullptr, false);
+    YORB::Ulka::Engine::Lay::Parvel::API::GetLayExternalObjectManager()->SetConnector(nullptr, false);
     physics_.reset();
     world_.reset();
     currentWorld = nullptr;
