@@ -495,6 +495,9 @@ TEST_F(BenchmarkResultLinesTest, LoopModeReportsEveryRoundBeforeZeroingIt) {
   EXPECT_NE(results_[0].find("benchmark_maps=4\nbenchmark_map_frames=30,30,30,30\n"), std::string::npos)
       << results_[0];
   EXPECT_EQ(actor_->GetMapFrames(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+  // The next round's loading times start from nothing too (its first map
+  // has not come in yet).
+  EXPECT_EQ(actor_->GetMapLoadMilliseconds(), (std::vector<std::int32_t>{0, 0, 0, 0}));
 }
 
 }  // namespace
