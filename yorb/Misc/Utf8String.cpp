@@ -1030,7 +1030,7 @@ int Utf8String::FindFromLong(const Utf8String& sub, const char* p, int i) const 
   return kNotFound;
 }
 
-int Utf8String::ReverseFind(const Utf8String& sub, int start) const {
+int Utf8String::ReverseFindBytes(const Utf8String& sub, int start) const {
   if (sub.IsEmpty()) return GetLength();
   if (start < -1) return kNotFound;
   const char* end = End();

@@ -197,7 +197,26 @@ class Utf8String {
   // or a key looked up in a name, mostly) is searched without counting the
   // characters before the start; one call, no further dispatch.
   int Find(const Utf8String& sub, int start = 0) const;
-  int ReverseFind(const Utf8String& sub, int start = -1) const;
+  // A search from the end looks at the last place first, inline (where a
+  // suffix, a file's extension, mostly lies): in a counted well-formed text a
+  // well-formed needle found there is a character of its own, and its index
+  // is the text's count less the needle's.
+  int ReverseFind(const Utf8String& sub, int start = -1) const {
+    if (start == -1 && countValid_ && countWellFormed_ && sub.byteCount_ > 1 &&
+        sub.byteCount_ <= byteCount_) {
+      // A byte loop: the needle is short there, and a call to memcmp would
+      // cost more than the comparison.
+      const std::uint32_t m = sub.byteCount_ - 1;
+      const char* tail = End() - m;
+      std::uint32_t same = 0;
+      while (same < m && tail[same] == sub.data_[same]) ++same;
+      if (same == m) {
+        const int subLength = sub.countValid_ ? sub.charCount_ : sub.GetLength();
+        if (sub.countWellFormed_) return charCount_ - subLength;
+      }
+    }
+    return ReverseFindBytes(sub, start);
+  }
   int FindFirstOf(const Utf8String& set, int start = 0) const;
   int FindFirstNotOf(const Utf8String& set, int start = 0) const;
   int FindLastOf(const Utf8String& set, int start = -1) const;
@@ -312,6 +331,8 @@ class Utf8String {
   }
   void FindAsciiPrefix() const;
   int FindCounting(const Utf8String& sub, int start) const;
+  // ReverseFind past its inline look at the last place.
+  int ReverseFindBytes(const Utf8String& sub, int start) const;
   // Find from `p`, a character start at character `index`.
   int FindFrom(const Utf8String& sub, const char* p, int index) const;
   // FindFrom for texts of more than 16 places to look at, long needles and

@@ -657,6 +657,8 @@ TEST(Utf8StringSearchReference, FindAndReverseFindTable) {
        "ab",
        "ab", -1},
       {"truncated character at the end", "ab\xE2\x82", "\x82", 0},
+      {"a character's last byte alone at the end", "x" + e, "\xA9", -1},
+      {"multi-byte needle is the text's end", "ab" + euro + "x" + smile, "x" + smile, -1},
       {"bytes 0xF8 to 0xFF",
        "a\xF8\x80\x80\x80\x80"
        "b\xFF"
@@ -674,6 +676,10 @@ TEST(Utf8StringSearchReference, FindAndReverseFindTable) {
     EXPECT_EQ(text.ReverseFind(sub, c.start), ReferenceReverseFind(c.text, c.sub, c.start)) << c.name;
     EXPECT_EQ(text.Find(sub), ReferenceFind(c.text, c.sub, 0)) << c.name;
     EXPECT_EQ(text.ReverseFind(sub), ReferenceReverseFind(c.text, c.sub, -1)) << c.name;
+    // Both counted: a search from the end looks at the last place first.
+    (void)text.GetLength();
+    (void)sub.GetLength();
+    EXPECT_EQ(text.ReverseFind(sub), ReferenceReverseFind(c.text, c.sub, -1)) << c.name << ", counted";
   }
   // A few answers spelled out, so that the reference is checked too.
   EXPECT_EQ(Utf8String("\xE0needle needle").Find(Utf8String("needle")), 6);
