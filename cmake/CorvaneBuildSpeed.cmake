@@ -171,6 +171,8 @@ function(corvane_apply_precompiled_headers)
   if(tests)
     corvane_pch_family(corvane_pch_test "${CORVANE_PCH_TEST}")
     target_include_directories(corvane_pch_test PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    # Made with the test sources' own instrumentation (see CORVANE_TEST_SANITIZE_OPTIONS).
+    target_compile_options(corvane_pch_test PRIVATE ${CORVANE_TEST_SANITIZE_OPTIONS})
     target_link_libraries(corvane_pch_test PRIVATE GTest::gtest GTest::gmock)
     foreach(t IN LISTS tests)
       get_target_property(own ${t} CORVANE_NO_PCH)

@@ -109,7 +109,7 @@ function(corvane_test target)
   set_property(GLOBAL PROPERTY CORVANE_TEST_DIR_${target} "${dir}")
   set_property(GLOBAL PROPERTY CORVANE_TEST_LIBS_${target} "${ARG_LIBS}")
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
+  target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS} ${CORVANE_TEST_SANITIZE_OPTIONS})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   corvane_unity_candidates(${target} "${sources}" "${ARG_UNITY_EXCLUDE}")
@@ -160,7 +160,7 @@ function(corvane_bench target)
     # that none falls behind the code; their figures mean nothing there.
     # Without debug information they link sooner and take a fraction of the
     # disk (the libraries' line tables are left out of the program).
-    target_compile_options(${target} PRIVATE -g0)
+    target_compile_options(${target} PRIVATE -g0 ${CORVANE_BENCH_SANITIZE_OPTIONS})
     target_link_options(${target} PRIVATE LINKER:--strip-debug)
   endif()
   set_property(GLOBAL APPEND PROPERTY CORVANE_BENCHMARKS ${target})
