@@ -491,6 +491,12 @@ void Framework::RunPhase(std::int32_t first, std::int32_t last) {
   taskManager_.RunRange(first, last, Common::FrameTicks());
 }
 
+void Framework::SetPictureHeld(bool held) {
+  if (held == pictureHeld_) return;
+  pictureHeld_ = held;
+  if (SwapManager* swap = SwapManager::Instance()) swap->SetPacingHeld(held);
+}
+
 void Framework::PrepareFrameSteps(SwapManager* swap) {
   // Screen 0 always exists; the multi-screen manager may add a second.
   const std::int32_t screens = graphics_ ? std::max(graphics_->GetScreenCount(), 0) : 1;

@@ -148,7 +148,8 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   // Holds the picture last presented: while held, a frame runs its update and
   // interval phases only, with no draw phase and no present (for a screen on
   // which nothing changes).
-  void SetPictureHeld(bool held) { pictureHeld_ = held; }
+  // A held picture also holds the swap pacing (nothing is presented).
+  void SetPictureHeld(bool held);
   bool IsPictureHeld() const { return pictureHeld_; }
   std::intptr_t GetWorldParameter() const { return worldParameter_; }
   void SetWorldParameter(std::intptr_t value) { worldParameter_ = value; }

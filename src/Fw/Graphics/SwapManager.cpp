@@ -76,9 +76,28 @@ void SwapManager::PacingStep(void* self) {
 
 void SwapManager::Step() {
   const std::int64_t toNextBoundary = StepCounts();
+  const std::lock_guard lock(pacingLock_);
+  if (pacingHeld_) {
+    pacingAsleep_ = true;
+    return;
+  }
   // An on-demand source sleeps until the next period boundary; the periodic
   // one ignores the request and ticks on.
   timer_.ScheduleNextTick(toNextBoundary > 0 ? MillisecondsFor(toNextBoundary) : kPacingPeriodMs);
+}
+
+void SwapManager::SetPacingHeld(bool held) {
+  const std::lock_guard lock(pacingLock_);
+  pacingHeld_ = held;
+  if (!held && pacingAsleep_) {
+    pacingAsleep_ = false;
+    timer_.ScheduleNextTick(kPacingPeriodMs);
+  }
+}
+
+bool SwapManager::IsPacingHeld() const {
+  const std::lock_guard lock(pacingLock_);
+  return pacingHeld_;
 }
 
 std::uint32_t SwapManager::MillisecondsFor(std::int64_t counts) const {

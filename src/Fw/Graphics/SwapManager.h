@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/Kernel/Handle.h"
 #include "src/Common/TimerCallback.h"
@@ -59,6 +60,12 @@ class SwapManager : public ::YORB::Ulka::Engine::Memory::Object {
 
   // One step of the pacing thread; public so that a test can drive it.
   static void PacingStep(void* self);
+  // While the scene thread holds its picture nothing is presented, so
+  // nothing is paced: on the multimedia timer the pacing thread asks for no
+  // further tick and sleeps until the hold ends, which asks for the next tick
+  // at once (the periods passed meanwhile are counted then).
+  void SetPacingHeld(bool held);
+  bool IsPacingHeld() const;
 
   // Waits (without time-out) for the next swap signal, after calling the
   // before-wait callback, then clears the signalled flag.
@@ -96,6 +103,11 @@ class SwapManager : public ::YORB::Ulka::Engine::Memory::Object {
   std::int64_t lastCount_ = 0;
   std::int64_t frequency_ = 0;
   std::atomic<std::int32_t> frameFinished_{0};
+  // The next-tick request and the hold, between the pacing thread and the
+  // scene thread.
+  mutable std::mutex pacingLock_;
+  bool pacingHeld_ = false;
+  bool pacingAsleep_ = false;
   Common::Timer::MultimediaTickSource boundaryTicks_{Common::Timer::MultimediaTickSource::Mode::kOnDemand};
   Common::Timer::TimerCallback timer_;
 };

@@ -827,11 +827,15 @@ TEST_F(FrameworkTest, AHeldPictureSkipsTheDrawPhaseButKeepsUpdating) {
   Recording recording;
   OverridingFramework framework(&log_, &recording);
   framework.Start();
+  // Not started: the framework only reaches it through its instance.
+  SwapManager pacing;
   constexpr int kFrames = 6;
   const auto held = [](int frame) { return frame == 2 || frame == 3; };
   for (int frame = 0; frame < kFrames; ++frame) {
     recording.frame = frame;
     framework.SetPictureHeld(held(frame));
+    // The swap pacing is held with the picture (nothing is presented).
+    EXPECT_EQ(pacing.IsPacingHeld(), held(frame)) << frame;
     framework.Idle();
   }
   EXPECT_FALSE(framework.IsPictureHeld());

@@ -153,6 +153,49 @@ TEST_F(SwapManagerTest, PacingAsksForItsNextTickAtTheNextPeriodBoundary) {
   EXPECT_FALSE(swap.IsRunning());
 }
 
+// A held picture holds the pacing: the step that comes during the hold asks
+// for no further tick (the multimedia timer then leaves the thread asleep),
+// and the end of the hold asks for the next one at once. Holding twice or
+// ending a hold whose step has not come yet asks for nothing more.
+TEST_F(SwapManagerTest, AHeldPictureLeavesThePacingAsleepUntilTheHoldEnds) {
+  SwapManager swap;
+  OnDemandTickSource ticks;
+  ASSERT_TRUE(swap.Start(&ticks));
+  for (int i = 0; i < 5000 && !ticks.begun.load(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ticks.begun.load());
+  const auto fireAndWait = [&](int expectedRequests) {
+    ticks.Fire();
+    for (int i = 0; i < 2000 && ticks.requests.load() < expectedRequests; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  fireAndWait(1);
+  ASSERT_EQ(ticks.requests.load(), 1);
+
+  // Held before its step came: the step is the last one.
+  swap.SetPacingHeld(true);
+  EXPECT_TRUE(swap.IsPacingHeld());
+  swap.SetPacingHeld(true);
+  fireAndWait(2);
+  // No request may come; give the thread time to make one if it would.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ticks.requests.load(), 1);
+
+  // The end of the hold wakes the pacing within a millisecond.
+  swap.SetPacingHeld(false);
+  EXPECT_FALSE(swap.IsPacingHeld());
+  EXPECT_EQ(ticks.requests.load(), 2);
+  EXPECT_EQ(ticks.lastRequest.load(), SwapManager::kPacingPeriodMs);
+
+  // A hold that ends before the pacing stepped leaves its request standing.
+  swap.SetPacingHeld(true);
+  swap.SetPacingHeld(false);
+  EXPECT_EQ(ticks.requests.load(), 2);
+  fireAndWait(3);
+  EXPECT_EQ(ticks.requests.load(), 3);
+  StopWithTicks(swap, ticks);
+}
+
 TEST_F(SwapManagerTest, InstanceIsClearedWithTheManager) {
   { SwapManager swap; }
   EXPECT_EQ(SwapManager::Instance(), nullptr);
