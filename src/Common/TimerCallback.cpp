@@ -1,5 +1,7 @@
 #include "src/Common/TimerCallback.h"
 
+#include <chrono>
+
 #include "platform/Kernel/Sync.h"
 #include "platform/Kernel/Time.h"
 
@@ -15,6 +17,17 @@ void MultimediaTickSource::Begin(std::uint32_t periodMs, Tick tick, void* contex
   const std::uint32_t flags = mode_ == Mode::kOnDemand ? Platform::TIME_ONESHOT : Platform::TIME_PERIODIC;
   timerId_ = Platform::timeSetEvent(periodMs, 0, &MultimediaTickSource::OnTimer,
                                     reinterpret_cast<std::uintptr_t>(this), flags);
+}
+
+void MultimediaTickSource::BeginResolution() {
+  Platform::TIMECAPS caps{};
+  Platform::timeGetDevCaps(&caps, sizeof(caps));
+  timerPeriod_ = caps.wPeriodMin;
+  Platform::timeBeginPeriod(timerPeriod_);
+}
+
+void MultimediaTickSource::EndResolution() {
+  Platform::timeEndPeriod(timerPeriod_);
 }
 
 void MultimediaTickSource::End() {
@@ -88,17 +101,45 @@ void TimerCallback::Loop() {
     const std::lock_guard lock(wakeLock_);
     wake_ = semaphore;
   }
-  source_->Begin(period_, &TimerCallback::ReleaseSemaphore, semaphore);
-  while (!stop_.load()) {
-    Platform::WaitForSingleObject(semaphore, Platform::INFINITE);
-    if (callback_) callback_(userData_);
+  if (source_ == &multimedia_ && multimedia_.IsPeriodic() && period_ > 0) {
+    multimedia_.BeginResolution();
+    LoopOnOwnPeriod(semaphore);
+    multimedia_.EndResolution();
+  } else {
+    source_->Begin(period_, &TimerCallback::ReleaseSemaphore, semaphore);
+    while (!stop_.load()) {
+      Platform::WaitForSingleObject(semaphore, Platform::INFINITE);
+      if (callback_) callback_(userData_);
+    }
+    source_->End();
   }
-  source_->End();
   {
     const std::lock_guard lock(wakeLock_);
     wake_ = nullptr;
   }
   Platform::CloseHandle(semaphore);
+}
+
+void TimerCallback::LoopOnOwnPeriod(void* semaphore) {
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::milliseconds(period_);
+  Clock::time_point due = Clock::now() + period;
+  while (!stop_.load()) {
+    const Clock::time_point now = Clock::now();
+    if (now < due) {
+      // Rounded up: the tick comes at its due time or just after, never
+      // before. A release (Stop) is a tick of its own, as on the timer.
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+      if (Platform::WaitForSingleObject(static_cast<Platform::HANDLE>(semaphore),
+                                        static_cast<std::uint32_t>(wait.count())) != Platform::WAIT_OBJECT_0)
+        continue;
+    } else {
+      // Stay on the grid; ticks missed while the callback ran late merge
+      // into this one.
+      due += ((now - due) / period + 1) * period;
+    }
+    if (callback_) callback_(userData_);
+  }
 }
 
 }  // namespace YORB::Ulka::Engine::Common::Timer

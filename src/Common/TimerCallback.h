@@ -43,6 +43,12 @@ class MultimediaTickSource : public TickSource {
   void End() override;
   bool ScheduleNextTick(std::uint32_t milliseconds) override;
 
+  bool IsPeriodic() const { return mode_ == Mode::kPeriodic; }
+  // The timer resolution alone, for a thread that times its own periodic
+  // waits (TimerCallback): no timer is armed.
+  void BeginResolution();
+  void EndResolution();
+
  private:
   static void OnTimer(std::uint32_t timerId, std::uint32_t message, std::uintptr_t user, std::uintptr_t,
                       std::uintptr_t);
@@ -57,7 +63,11 @@ class MultimediaTickSource : public TickSource {
 // Runs a callback on its own engine thread every time a periodic timer fires.
 // Ticks that arrive while the callback runs are merged into one: after a slow
 // callback it runs once more at once, then follows the timer again. The
-// callback never runs twice at the same time.
+// callback never runs twice at the same time. On the periodic multimedia
+// timer (the default) the thread times its own waits on the period's grid,
+// at the timer's resolution, instead of being woken by the timer service's
+// thread: one thread wakes a period, not two (each wake costs tens of
+// microseconds of kernel time on a virtual machine).
 class TimerCallback : public Memory::Object {
  public:
   using Callback = void (*)(void* userData);
@@ -84,6 +94,9 @@ class TimerCallback : public Memory::Object {
 
  private:
   void Loop();
+  // The loop on the periodic multimedia timer: timed waits on the semaphore
+  // (which Stop releases) on the grid of the first due time.
+  void LoopOnOwnPeriod(void* semaphore);
   static void ReleaseSemaphore(void* semaphore);
 
   std::uint32_t period_ = 0;

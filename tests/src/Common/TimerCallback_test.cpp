@@ -7,6 +7,8 @@
 #include <semaphore>
 #include <thread>
 
+#include "platform/Kernel/Time.h"
+
 namespace YORB::Ulka::Engine::Common::Timer {
 namespace {
 
@@ -146,6 +148,29 @@ TEST(TimerCallback, OnDemandTimerTicksOnlyWhenAsked) {
   EXPECT_EQ(timer.Stop(), 0);
   EXPECT_FALSE(timer.IsRunning());
   EXPECT_EQ(asking.calls.load(), 5) << "Stop wakes the thread for a last call";
+}
+
+// On the periodic multimedia timer the thread times its own waits: the
+// timer resolution is asked for while it runs, a long period does not hold
+// up Stop (which wakes it for its last call), and nothing is left asked.
+TEST(TimerCallback, APeriodicTimerWaitsOnItsOwnAndStopsAtOnce) {
+  struct Counting {
+    std::atomic<int> calls{0};
+    static void Call(void* self) { ++static_cast<Counting*>(self)->calls; }
+  } counting;
+  const std::uint32_t before = Platform::GetActiveTimerPeriod();
+  TimerCallback timer;
+  // An hour: no tick of the period comes during the test.
+  constexpr std::uint32_t kHourMs = 3'600'000;
+  ASSERT_TRUE(timer.Start(kHourMs, &Counting::Call, &counting, ThreadParameters()));
+  for (int i = 0; i < 5000 && Platform::GetActiveTimerPeriod() == before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(Platform::GetActiveTimerPeriod(), 1u) << "the finest resolution while it runs";
+  EXPECT_EQ(counting.calls.load(), 0);
+  EXPECT_EQ(timer.Stop(), 0);
+  EXPECT_FALSE(timer.IsRunning());
+  EXPECT_EQ(counting.calls.load(), 1) << "Stop wakes the thread for a last call";
+  EXPECT_EQ(Platform::GetActiveTimerPeriod(), before);
 }
 
 TEST(TimerCallback, APeriodicSourceRefusesOnDemandTicks) {
