@@ -172,17 +172,23 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   static TrackValues::Value Target(std::uint32_t target);
   bool ChangeWave(std::uint16_t bankNumber, std::uint16_t waveIndex);
 
+  // What the timer tick reads comes first, so that a tick touches few
+  // cache lines of a track.
   Driver::XA2::IVoice* voice_ = nullptr;
-  ITrackEnvironment* environment_ = nullptr;
-  RootSound* owner_ = nullptr;
+  const std::uint8_t* program_ = nullptr;
   std::int32_t pc_ = -1;
   std::int32_t wait_ = 0;
-  const std::uint8_t* program_ = nullptr;
+  State state_ = Free;
+  bool startDeferred_ = false;
+  bool paused_ = false;
+  float volumeProduct_ = 1.0f;
+  float pitchProduct_ = 1.0f;
+  TrackValues values_;
   std::size_t limit_ = 0;
+  ITrackEnvironment* environment_ = nullptr;
+  RootSound* owner_ = nullptr;
   std::int32_t loopDepth_ = -1;
   Loop loops_[kLoopNesting];
-  State state_ = Free;
-  TrackValues values_;
   float position_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   std::uint32_t sequence_ = 0;
   std::int32_t slot_ = -1;
@@ -192,13 +198,9 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   float randomPan_ = 0.0f;
   float trackVolume_ = 1.0f;
   float trackPitch_ = 1.0f;
-  float volumeProduct_ = 1.0f;
-  float pitchProduct_ = 1.0f;
   float panOffset_ = 0.0f;
   float thirdPan_ = 0.0f;
   Driver::XA2::PanRecord panRecord_;
-  bool startDeferred_ = false;
-  bool paused_ = false;
   float volumeFactorA_ = 1.0f;
   float volumeFactorB_ = 1.0f;
   float pitchFactorA_ = 1.0f;

@@ -23,11 +23,10 @@ void TrackValues::Reset(Value v, float value) {
   target_[v] = value;
   step_[v] = 0.0f;
   SetRemaining(v, 0);
-  total_[v] = 0;
+  SetCurve(v, DynamicValue::kLinearCurve, 0);
   start_[v] = 0.0f;
   scale_[v] = 1.0f;
   changed_ &= ~Bit(v);
-  curve_[v] = DynamicValue::kLinearCurve;
   held_ &= ~Bit(v);
   oscillatorTarget_[v] = Modulated::kNoTarget;
   SetWaveform(v, Modulated::kNone);
@@ -52,11 +51,10 @@ void TrackValues::SetTarget(Value v, float value, std::uint32_t timeWord) {
     SetRemaining(v, 0);
     return;
   }
-  curve_[v] = static_cast<std::uint8_t>(timeWord >> DynamicValue::kCurveShift);
   target_[v] = value;
   start_[v] = current_[v];
   SetRemaining(v, duration);
-  total_[v] = duration;
+  SetCurve(v, static_cast<std::uint8_t>(timeWord >> DynamicValue::kCurveShift), duration);
   step_[v] = (value - current_[v]) / static_cast<float>(duration);
 }
 

@@ -33,7 +33,7 @@ class TrackValues {
   void Release(Value v) { held_ &= ~Bit(v); }
   // The value on its curve, without scale or oscillator.
   float GetShaped(Value v) const {
-    if (curve_[v] == DynamicValue::kLinearCurve || total_[v] <= 0) return current_[v];
+    if (!(curved_ & Bit(v))) return current_[v];
     return DynamicValue::Curved(curve_[v], start_[v], target_[v], current_[v], total_[v], remaining_[v]);
   }
   // The shaped value times the scale, without the oscillator.
@@ -86,26 +86,37 @@ class TrackValues {
     ramping_ = remaining > 0 ? ramping_ | Bit(v) : ramping_ & ~Bit(v);
   }
 
-  float current_[kLanes];
-  float target_[kLanes];
-  float step_[kLanes];
-  float start_[kLanes];
-  float scale_[kLanes];
-  float depth_[kLanes];
-  float rate_[kLanes];
-  float phase_[kLanes];
-  std::int32_t remaining_[kLanes];
-  std::int32_t total_[kLanes];
-  std::int32_t waveform_[kLanes];
-  std::uint8_t curve_[kLanes];
-  std::uint8_t oscillatorTarget_[kLanes];
+  void SetCurve(Value v, std::uint8_t curve, std::int32_t total) {
+    curve_[v] = curve;
+    total_[v] = total;
+    const bool curved = curve != DynamicValue::kLinearCurve && total > 0;
+    curved_ = curved ? curved_ | Bit(v) : curved_ & ~Bit(v);
+  }
+
+  // What a tick reads first, then the rest: a track's tick touches few
+  // cache lines.
   // One bit per value: remaining_ > 0; waveform_ not kNone; a scale set
-  // since the last advance; held; oscillator on.
+  // since the last advance; held; oscillator on; read on a curve (not
+  // linear, with a duration).
   std::uint32_t ramping_ = 0;
   std::uint32_t oscillating_ = 0;
   std::uint32_t changed_ = 0;
   std::uint32_t held_ = 0;
   std::uint32_t enabled_ = 0;
+  std::uint32_t curved_ = 0;
+  std::int32_t remaining_[kLanes];
+  float current_[kLanes];
+  float step_[kLanes];
+  float phase_[kLanes];
+  float rate_[kLanes];
+  float depth_[kLanes];
+  float scale_[kLanes];
+  std::int32_t waveform_[kLanes];
+  float target_[kLanes];
+  float start_[kLanes];
+  std::int32_t total_[kLanes];
+  std::uint8_t curve_[kLanes];
+  std::uint8_t oscillatorTarget_[kLanes];
 };
 
 }  // namespace YORB::Ulka::Engine::Sd::Container
