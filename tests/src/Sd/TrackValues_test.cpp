@@ -118,6 +118,12 @@ std::vector<ValueStream> ValueStreams() {
         {ValueOp::kEnable, 1.0f},
         advance,
         advance}},
+      {"phase landing on one (rate 1/16, exact)",
+       {{ValueOp::kOscillator, 0.0f, DynamicModulateValue::kTriangle, 0.5f, 0.0625f},
+        {ValueOp::kEnable, 1.0f},
+        advance,
+        advance,
+        advance}},
       {"nothing but advances", {advance}},
   };
 }
