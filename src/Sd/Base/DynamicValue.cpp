@@ -70,29 +70,34 @@ void DynamicValue::Step(std::int32_t ms) {
 }
 
 float DynamicValue::GetCurved() const {
-  const float t = static_cast<float>(total_ - remaining_) / static_cast<float>(total_);
-  const float c = std::fabs(target_ - start_);
-  switch (curve_) {
+  return Curved(curve_, start_, target_, current_, total_, remaining_);
+}
+
+float DynamicValue::Curved(std::uint8_t curve, float start, float target, float current, std::int32_t total,
+                           std::int32_t remaining) {
+  const float t = static_cast<float>(total - remaining) / static_cast<float>(total);
+  const float c = std::fabs(target - start);
+  switch (curve) {
     case kRiseA: {
       const float a = 1.0f - Cube(1.0f - t * t);
-      return start_ + c * a;
+      return start + c * a;
     }
     case kFallC: {
       const float u = 1.0f - t;
       const float cc = 1.0f - Cube(1.0f - u * u);
-      return target_ + c * cc;
+      return target + c * cc;
     }
     case kRiseB: {
       const float u = 1.0f - t;
       const float b = Cube(1.0f - u * u);
-      return start_ + c * b;
+      return start + c * b;
     }
     case kFallD: {
       const float d = Cube(1.0f - t * t);
-      return target_ + c * d;
+      return target + c * d;
     }
     default:
-      return current_;
+      return current;
   }
 }
 

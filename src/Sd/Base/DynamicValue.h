@@ -38,6 +38,10 @@ class DynamicValue : public SdMemoryAllocator {
     return GetCurved();
   }
   void SetScale(float factor);
+  // A curve's value for a ramp from start to target of total ms with
+  // remaining ms left (current: the linear value, for an unknown curve).
+  static float Curved(std::uint8_t curve, float start, float target, float current, std::int32_t total,
+                      std::int32_t remaining);
   void Hold() { hold_ = 1; }
 
   float GetCurrent() const { return current_; }

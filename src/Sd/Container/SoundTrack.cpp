@@ -16,6 +16,7 @@ namespace {
 
 using Driver::ReadLe;
 using Driver::XA2::DynamicModulateValue;
+using V = TrackValues;
 constexpr std::uint32_t kLoopEndless = 0x1;
 constexpr std::uint32_t kLoopJumped = 0x2;
 constexpr std::uint32_t kRearBleed = 0x4;
@@ -51,16 +52,20 @@ std::size_t WaveRecordSize(Driver::Bank* bank, const std::uint8_t* wave) {
 }  // namespace
 
 SoundTrack::SoundTrack() {
+  values_.Reset(V::kVolume, 1.0f);
+  values_.Reset(V::kFader, 1.0f);
+  values_.Reset(V::kPitch, 1.0f);
+  values_.Reset(V::kPan, 0.0f);
+  values_.Reset(V::kFrontRear, 0.0f);
   ClearPanScales();
 }
 
 void SoundTrack::ClearPanScales() {
   // The pan values' scale words hold an additive base, 0 at rest; setting
   // it is not a change to push.
-  pan_.SetScale(0.0f);
-  frontRear_.SetScale(0.0f);
-  pan_.Advance(0);
-  frontRear_.Advance(0);
+  values_.SetScale(V::kPan, 0.0f);
+  values_.SetScale(V::kFrontRear, 0.0f);
+  values_.Advance(V::Bit(V::kPan) | V::Bit(V::kFrontRear), 0);
 }
 
 void SoundTrack::Bind(Driver::XA2::IVoice* voice, ITrackEnvironment* environment, std::int32_t index) {
@@ -154,11 +159,11 @@ void SoundTrack::RecomputePitch() {
 }
 
 float SoundTrack::GetVolume() const {
-  return fader_.GetValue() * volume_.GetValue() * volumeProduct_;
+  return values_.GetValue(V::kFader) * values_.GetValue(V::kVolume) * volumeProduct_;
 }
 
 float SoundTrack::GetPitch() const {
-  return pitch_.GetValue() * pitchProduct_;
+  return values_.GetValue(V::kPitch) * pitchProduct_;
 }
 
 void SoundTrack::PushVolume() {
@@ -175,28 +180,32 @@ void SoundTrack::KeyOn() {
 }
 
 void SoundTrack::UpdatePan() {
+  PushPan(values_.GetShaped(V::kFrontRear) + values_.GetScale(V::kFrontRear));
+}
+
+void SoundTrack::PushPan(float frontRear) {
   if (state_ == Finished || state_ == Failed || !owner_) return;
   if (owner_->IsMusic()) panRecord_.flags |= kRearBleed;
   const std::uint8_t kind = owner_->GetKind();
   if (kind == kKindSurround4 || kind == kKindDialog || kind == kKindFixedPosition) return;
-  const float wave = DynamicModulateValue::Waveform(pan_.GetPhase(), pan_.GetWaveform()) * pan_.GetDepth();
-  const float pan = wave + pan_.GetShaped() + pan_.GetScale() + panOffset_ + randomPan_;
-  const float frontRear = frontRear_.GetShaped() + frontRear_.GetScale();
+  const float wave = DynamicModulateValue::Waveform(values_.GetPhase(V::kPan), values_.GetWaveform(V::kPan)) *
+                     values_.GetDepth(V::kPan);
+  const float pan = wave + values_.GetShaped(V::kPan) + values_.GetScale(V::kPan) + panOffset_ + randomPan_;
   if (voice_) voice_->SetPan(pan, frontRear, thirdPan_, panRecord_);
 }
 
-DynamicModulateValue* SoundTrack::Target(std::uint32_t target) {
+TrackValues::Value SoundTrack::Target(std::uint32_t target) {
   switch (target & kTargetMask) {
     case kTargetVolume:
-      return &volume_;
+      return V::kVolume;
     case kTargetPitch:
-      return &pitch_;
+      return V::kPitch;
     case kTargetPan:
-      return &pan_;
+      return V::kPan;
     case kTargetFrontRear:
-      return &frontRear_;
+      return V::kFrontRear;
     default:
-      return nullptr;
+      return V::kCount;
   }
 }
 
@@ -226,8 +235,8 @@ bool SoundTrack::ChangeWave(std::uint16_t bankNumber, std::uint16_t waveIndex) {
     return false;
   PushVolume();
   PushPitch();
-  pan_.SetImmediate(pan_.GetShaped());
-  frontRear_.SetImmediate(frontRear_.GetShaped());
+  values_.SetImmediate(V::kPan, values_.GetShaped(V::kPan));
+  values_.SetImmediate(V::kFrontRear, values_.GetShaped(V::kFrontRear));
   return true;
 }
 
@@ -243,14 +252,14 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
       return Step::kStop;
     case kVolume:
     case kFader: {
-      DynamicModulateValue& value = op == kVolume ? volume_ : fader_;
+      const V::Value value = op == kVolume ? V::kVolume : V::kFader;
       const float target = ReadLe<float>(o);
       const std::uint32_t time = ReadLe<std::uint32_t>(o + 4);
       if ((time & DynamicValue::kDurationMask) == 0) {
-        value.SetImmediate(target);
+        values_.SetImmediate(value, target);
         PushVolume();
-      } else if (target != value.GetShaped()) {
-        value.SetTarget(target, time);
+      } else if (target != values_.GetShaped(value)) {
+        values_.SetTarget(value, target, time);
       }
       return Step::kGoOn;
     }
@@ -258,23 +267,23 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
       const float target = ReadLe<float>(o);
       const std::uint32_t time = ReadLe<std::uint32_t>(o + 4);
       if ((time & DynamicValue::kDurationMask) == 0) {
-        pitch_.SetImmediate(target);
+        values_.SetImmediate(V::kPitch, target);
         PushPitch();
-      } else if (target != pitch_.GetShaped()) {
-        pitch_.SetTarget(target, time);
+      } else if (target != values_.GetShaped(V::kPitch)) {
+        values_.SetTarget(V::kPitch, target, time);
       }
       return Step::kGoOn;
     }
     case kPan:
     case kFrontRearPan: {
-      DynamicModulateValue& value = op == kPan ? pan_ : frontRear_;
+      const V::Value value = op == kPan ? V::kPan : V::kFrontRear;
       const float target = ReadLe<float>(o);
       const std::uint32_t time = ReadLe<std::uint32_t>(o + 4);
       if ((time & DynamicValue::kDurationMask) == 0) {
-        value.SetImmediate(target);
+        values_.SetImmediate(value, target);
         UpdatePan();
       } else {
-        value.SetTarget(target, time);
+        values_.SetTarget(value, target, time);
       }
       return Step::kGoOn;
     }
@@ -294,13 +303,14 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
       const auto waveform = static_cast<std::int32_t>(o[1]);
       const float depth = ReadLe<float>(o + 4);
       const std::uint32_t period = ReadLe<std::uint32_t>(o + 8);
-      DynamicModulateValue* value = target == kTargetVolume  ? &volume_
-                                    : target == kTargetPitch ? &pitch_
-                                    : target == kTargetPan   ? &pan_
-                                                             : nullptr;
-      if (value) {
-        value->SetOscillator(target, waveform, depth, period ? 1.0f / static_cast<float>(period) : 0.0f);
-        value->SetEnabled(true);
+      const V::Value value = target == kTargetVolume  ? V::kVolume
+                             : target == kTargetPitch ? V::kPitch
+                             : target == kTargetPan   ? V::kPan
+                                                      : V::kCount;
+      if (value != V::kCount) {
+        values_.SetOscillator(value, target, waveform, depth,
+                              period ? 1.0f / static_cast<float>(period) : 0.0f);
+        values_.SetEnabled(value, true);
       }
       return Step::kGoOn;
     }
@@ -331,13 +341,13 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
     case kKeyOffRelease:
       if (skip) {
         startDeferred_ = false;
-        volume_.Reset(1.0f);
-        fader_.Reset(1.0f);
-        pitch_.Reset(1.0f);
-        pan_.Reset(0.0f);
-        frontRear_.Reset(0.0f);
-        pan_.SetScale(0.0f);
-        frontRear_.SetScale(0.0f);
+        values_.Reset(V::kVolume, 1.0f);
+        values_.Reset(V::kFader, 1.0f);
+        values_.Reset(V::kPitch, 1.0f);
+        values_.Reset(V::kPan, 0.0f);
+        values_.Reset(V::kFrontRear, 0.0f);
+        values_.SetScale(V::kPan, 0.0f);
+        values_.SetScale(V::kFrontRear, 0.0f);
       } else if (voice_) {
         if (op == kKeyOff)
           voice_->StopAtEnd();
@@ -404,26 +414,26 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
       PushVolume();
       return Step::kGoOn;
     case kRandomVolumeValue:
-      volume_.SetImmediate(DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4)));
+      values_.SetImmediate(V::kVolume, DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4)));
       PushVolume();
       return Step::kGoOn;
     case kAddVolume: {
-      float v = volume_.GetValue() + ReadLe<float>(o);
+      float v = values_.GetValue(V::kVolume) + ReadLe<float>(o);
       if (v < 0.0f) v += 1.0f;
       if (v > 1.0f) v -= 1.0f;
-      volume_.SetImmediate(v);
+      values_.SetImmediate(V::kVolume, v);
       PushVolume();
       return Step::kGoOn;
     }
     case kRandomPanValue:
-      pan_.SetImmediate(DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4)));
+      values_.SetImmediate(V::kPan, DrawBetween(ReadLe<float>(o), ReadLe<float>(o + 4)));
       UpdatePan();
       return Step::kGoOn;
     case kAddPan: {
-      float v = pan_.GetShaped() + ReadLe<float>(o);
+      float v = values_.GetShaped(V::kPan) + ReadLe<float>(o);
       if (v < -1.0f) v += 2.0f;
       if (v > 1.0f) v -= 2.0f;
-      pan_.SetImmediate(v);
+      values_.SetImmediate(V::kPan, v);
       UpdatePan();
       return Step::kGoOn;
     }
@@ -433,31 +443,31 @@ SoundTrack::Step SoundTrack::Execute(std::uint16_t op, const std::uint8_t* o, st
     case kModulationPeriod:
     case kAddModulationPeriod:
     case kModulationOff: {
-      DynamicModulateValue* value = Target(ReadLe<std::uint32_t>(o));
-      if (!value) {
+      const V::Value value = Target(ReadLe<std::uint32_t>(o));
+      if (value == V::kCount) {
         Refuse("Sound: command stream: modulation target outside 1-4; track stopped\n");
         return Step::kStop;
       }
       if (op == kModulationWave) {
-        value->SetWaveform(ReadLe<std::int32_t>(o + 4));
+        values_.SetWaveform(value, ReadLe<std::int32_t>(o + 4));
       } else if (op == kModulationDepth) {
-        value->SetDepth(ReadLe<float>(o + 4));
+        values_.SetDepth(value, ReadLe<float>(o + 4));
       } else if (op == kAddModulationDepth) {
-        float d = value->GetDepth() + ReadLe<float>(o + 4);
+        float d = values_.GetDepth(value) + ReadLe<float>(o + 4);
         if (d < 0.0f) d += 1.0f;
         if (d > 1.0f) d -= 1.0f;
-        value->SetDepth(d);
+        values_.SetDepth(value, d);
       } else if (op == kModulationPeriod) {
         const std::uint32_t period = ReadLe<std::uint32_t>(o + 4);
-        value->SetRate(period ? 1.0f / static_cast<float>(period) : 0.0f);
+        values_.SetRate(value, period ? 1.0f / static_cast<float>(period) : 0.0f);
       } else if (op == kAddModulationPeriod) {
-        const float rate = value->GetRate();
+        const float rate = values_.GetRate(value);
         std::int64_t p = ReadLe<std::int32_t>(o + 4);
         if (rate > 0.0f) p += static_cast<std::int64_t>(1.0f / rate);
         if (p <= 0) p = 1;
-        value->SetRate(1.0f / static_cast<float>(p));
+        values_.SetRate(value, 1.0f / static_cast<float>(p));
       } else {
-        value->SetEnabled(false);
+        values_.SetEnabled(value, false);
       }
       return Step::kGoOn;
     }
@@ -511,6 +521,10 @@ void SoundTrack::Run(std::int32_t elapsed, bool skip) {
   if (pc_ < 0 || !program_) return;
   wait_ -= elapsed;
   if (wait_ >= 1) return;
+  RunDue(skip);
+}
+
+void SoundTrack::RunDue(bool skip) {
   std::int32_t carry = wait_;
   wait_ = 0;
   for (std::int32_t budget = kInstructionBudget; budget > 0; --budget) {
@@ -549,12 +563,12 @@ void SoundTrack::UpdateTracks(SoundTrack* tracks, std::int32_t count, std::int32
       tracks[i].Tick(ms, &pitchLeft);
       if (pitchLeft) left[n++] = &tracks[i];
     }
-    for (std::int32_t k = 0; k < n; ++k) phases[k] = left[k]->pitch_.GetPhase();
+    for (std::int32_t k = 0; k < n; ++k) phases[k] = left[k]->values_.GetPhase(V::kPitch);
     DynamicModulateValue::SineWaveforms(phases, sines, static_cast<std::size_t>(n));
     for (std::int32_t k = 0; k < n; ++k) {
       // GetPitch with the sine worked out above.
-      const DynamicModulateValue& pitch = left[k]->pitch_;
-      const float value = pitch.DynamicValue::GetValue() * (1.0f + pitch.GetDepth() * sines[k]);
+      const TrackValues& values = left[k]->values_;
+      const float value = values.GetScaled(V::kPitch) * (1.0f + values.GetDepth(V::kPitch) * sines[k]);
       left[k]->voice_->SetFrequencyRatio(value * left[k]->pitchProduct_);
     }
   }
@@ -576,32 +590,44 @@ void SoundTrack::Tick(std::int32_t ms, bool* pitchLeft) {
     KeyOn();
     startDeferred_ = false;
   }
-  Run(ms, false);
-  if (volume_.IsChanging() || fader_.IsChanging()) {
-    volume_.Advance(ms);
-    fader_.Advance(ms);
-    PushVolume();
-    if (state_ == Ending && volume_.GetValue() <= 0.0f && voice_) voice_->SoftStop();
+  // Run without its call while the track waits, as on most ticks.
+  if (pc_ >= 0 && program_) {
+    wait_ -= ms;
+    if (wait_ < 1) RunDue(false);
   }
-  if (pitch_.IsChanging()) {
-    pitch_.Advance(ms);
+  const std::uint32_t changing = values_.Changing();
+  if (changing == 0) return;
+  // The volume and the fader move together when either does.
+  constexpr std::uint32_t kVolumes = V::Bit(V::kVolume) | V::Bit(V::kFader);
+  constexpr std::uint32_t kPans = V::Bit(V::kPan) | V::Bit(V::kFrontRear);
+  const std::uint32_t advancing = (changing & kVolumes) ? changing | kVolumes : changing;
+  // The pan's push comes before the front-rear pan's advance and reads its
+  // value of before.
+  const bool bothPans = (changing & kPans) == kPans;
+  const float frontRearBefore =
+      bothPans ? values_.GetShaped(V::kFrontRear) + values_.GetScale(V::kFrontRear) : 0.0f;
+  values_.Advance(advancing, ms);
+  if (changing & kVolumes) {
+    PushVolume();
+    if (state_ == Ending && values_.GetValue(V::kVolume) <= 0.0f && voice_) voice_->SoftStop();
+  }
+  if (changing & V::Bit(V::kPitch)) {
     // Only the sine is left: it draws nothing (a random waveform's draws
     // keep their order among the tracks). And only when no pan push follows,
     // so that the voice hears its track's calls in the same order.
-    if (pitchLeft && voice_ && pitch_.IsEnabled() && pitch_.GetWaveform() == DynamicModulateValue::kSine &&
-        !pan_.IsChanging() && !frontRear_.IsChanging())
+    if (pitchLeft && voice_ && values_.IsEnabled(V::kPitch) &&
+        values_.GetWaveform(V::kPitch) == DynamicModulateValue::kSine && !(changing & kPans))
       *pitchLeft = true;
     else
       PushPitch();
   }
-  if (pan_.IsChanging()) {
-    pan_.Advance(ms);
-    UpdatePan();
+  if (changing & V::Bit(V::kPan)) {
+    if (bothPans)
+      PushPan(frontRearBefore);
+    else
+      UpdatePan();
   }
-  if (frontRear_.IsChanging()) {
-    frontRear_.Advance(ms);
-    UpdatePan();
-  }
+  if (changing & V::Bit(V::kFrontRear)) UpdatePan();
 }
 
 void SoundTrack::Stop(std::int32_t fadeMs) {
@@ -627,8 +653,8 @@ void SoundTrack::Stop(std::int32_t fadeMs) {
       return;
     case Playing:
     case Ending:
-      if (fadeMs != 0 && volume_.GetValue() != 0.0f)
-        volume_.SetTarget(0.0f, static_cast<std::uint32_t>(fadeMs) & DynamicValue::kDurationMask);
+      if (fadeMs != 0 && values_.GetValue(V::kVolume) != 0.0f)
+        values_.SetTarget(V::kVolume, 0.0f, static_cast<std::uint32_t>(fadeMs) & DynamicValue::kDurationMask);
       else if (voice_)
         voice_->SoftStop();
       state_ = Ending;
@@ -669,13 +695,13 @@ bool SoundTrack::Seek(std::int32_t ms, bool apply) {
     if (startDeferred_) {
       const std::int32_t span = std::min(ms, w);
       for (std::int32_t i = 0; i < span; ++i) {
-        volume_.Step(1);
-        if (state_ == Ending && volume_.GetValue() == 0.0f) return fail();
-        fader_.Step(1);
-        pitch_.Step(1);
-        pan_.Step(1);
-        frontRear_.Step(1);
-        played += pitch_.GetValue();
+        values_.Step(V::kVolume, 1);
+        if (state_ == Ending && values_.GetValue(V::kVolume) == 0.0f) return fail();
+        values_.Step(V::kFader, 1);
+        values_.Step(V::kPitch, 1);
+        values_.Step(V::kPan, 1);
+        values_.Step(V::kFrontRear, 1);
+        played += values_.GetValue(V::kPitch);
       }
     } else {
       played = 0.0;
@@ -696,21 +722,14 @@ bool SoundTrack::Seek(std::int32_t ms, bool apply) {
 
 void SoundTrack::Pause() {
   paused_ = true;
-  volume_.Hold();
-  pitch_.Hold();
-  pan_.Hold();
-  frontRear_.Hold();
-  fader_.Hold();
+  for (const V::Value value : {V::kVolume, V::kPitch, V::kPan, V::kFrontRear, V::kFader}) values_.Hold(value);
   if (voice_) voice_->Pause();
 }
 
 void SoundTrack::Resume() {
   paused_ = false;
-  volume_.Release();
-  pitch_.Release();
-  pan_.Release();
-  frontRear_.Release();
-  fader_.Release();
+  for (const V::Value value : {V::kVolume, V::kPitch, V::kPan, V::kFrontRear, V::kFader})
+    values_.Release(value);
   if (voice_) voice_->Resume();
 }
 
@@ -741,11 +760,11 @@ void SoundTrack::Reinitialise() {
   ClearProgram();
   if (voice_) voice_->Release();
   state_ = Free;
-  volume_.Reset(1.0f);
-  fader_.Reset(1.0f);
-  pitch_.Reset(1.0f);
-  pan_.Reset(0.0f);
-  frontRear_.Reset(0.0f);
+  values_.Reset(V::kVolume, 1.0f);
+  values_.Reset(V::kFader, 1.0f);
+  values_.Reset(V::kPitch, 1.0f);
+  values_.Reset(V::kPan, 0.0f);
+  values_.Reset(V::kFrontRear, 0.0f);
   ClearPanScales();
   position_[0] = position_[1] = position_[2] = 0.0f;
   randomVolume_ = randomPitch_ = trackVolume_ = trackPitch_ = 1.0f;
@@ -758,19 +777,19 @@ void SoundTrack::Reinitialise() {
 }
 
 void SoundTrack::SetVolumeScale(float scale) {
-  volume_.SetScale(std::isnan(scale) ? 1.0f : scale);
+  values_.SetScale(V::kVolume, std::isnan(scale) ? 1.0f : scale);
 }
 
 void SoundTrack::SetTrackVolume(float volume) {
   trackVolume_ = volume;
   RecomputeVolume();
-  volume_.SetScale(volume_.GetScale());
+  values_.SetScale(V::kVolume, values_.GetScale(V::kVolume));
 }
 
 void SoundTrack::SetTrackPitch(float pitch) {
   trackPitch_ = pitch;
   RecomputePitch();
-  pitch_.SetScale(pitch_.GetScale());
+  values_.SetScale(V::kPitch, values_.GetScale(V::kPitch));
 }
 
 void SoundTrack::SetPanPosition(float panOffset, float third, const Driver::XA2::PanRecord& record) {
@@ -782,7 +801,7 @@ void SoundTrack::SetPanPosition(float panOffset, float third, const Driver::XA2:
 }
 
 void SoundTrack::SetPanNow(float pan) {
-  pan_.SetImmediate(pan);
+  values_.SetImmediate(V::kPan, pan);
   UpdatePan();
 }
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Sd/Driver/XA2/DynamicModulateValue.h"
+#include "src/Sd/Container/TrackValues.h"
 #include "src/Sd/Driver/XA2/IVoice.h"
 
 namespace YORB::Ulka::Engine::Sd::Driver {
@@ -88,8 +88,8 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   bool IsStopped() const { return state_ == Finished || state_ == Failed; }
 
   void SetVolumeScale(float scale);
-  void SetPitchScale(float scale) { pitch_.SetScale(scale); }
-  void SetPanBase(float base) { pan_.SetScale(base); }
+  void SetPitchScale(float scale) { values_.SetScale(TrackValues::kPitch, scale); }
+  void SetPanBase(float base) { values_.SetScale(TrackValues::kPan, base); }
   void SetTrackVolume(float volume);
   void SetTrackPitch(float pitch);
   void SetPanPosition(float panOffset, float third, const Driver::XA2::PanRecord& record);
@@ -100,8 +100,8 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   void SetPanNow(float pan);
   float GetVolume() const;
   float GetPitch() const;
-  float GetVolumeOutput() const { return volume_.GetValue(); }
-  float GetPanOutput() const { return pan_.GetShaped(); }
+  float GetVolumeOutput() const { return values_.GetValue(TrackValues::kVolume); }
+  float GetPanOutput() const { return values_.GetShaped(TrackValues::kPan); }
   float GetDuration() const;
 
   // IVoiceHost.
@@ -129,10 +129,8 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   std::int32_t GetLoopDepth() const { return loopDepth_; }
   bool IsPaused() const { return paused_; }
   bool IsStartDeferred() const { return startDeferred_; }
-  const Driver::XA2::DynamicModulateValue& GetVolumeValue() const { return volume_; }
-  const Driver::XA2::DynamicModulateValue& GetPitchValue() const { return pitch_; }
-  const Driver::XA2::DynamicModulateValue& GetPanValue() const { return pan_; }
-  const Driver::XA2::DynamicModulateValue& GetFaderValue() const { return fader_; }
+  // The five timed values (volume, fader, pitch, pan, front-rear pan).
+  const TrackValues& GetValues() const { return values_; }
   float GetVolumeProduct() const { return volumeProduct_; }
   float GetPitchProduct() const { return pitchProduct_; }
   float GetRandomPanOffset() const { return randomPan_; }
@@ -151,6 +149,8 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   // is left to the caller (true in *pitchLeft).
   void Tick(std::int32_t ms, bool* pitchLeft);
   void Run(std::int32_t elapsed, bool skip);
+  // Run once the wait is over.
+  void RunDue(bool skip);
   Step Execute(std::uint16_t op, const std::uint8_t* operands, std::int32_t at, bool skip,
                std::int32_t* carry);
   // Ends the program in order (soft stop, Ending) and says why.
@@ -162,27 +162,33 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   void PushVolume();
   void PushPitch();
   void UpdatePan();
+  // UpdatePan with the front-rear pan given (its value before this tick's
+  // advance, when the pan moves first).
+  void PushPan(float frontRear);
   void RecomputeVolume();
   void RecomputePitch();
   void WaitFor(std::int32_t ms, std::int32_t* carry);
-  Driver::XA2::DynamicModulateValue* Target(std::uint32_t target);
+  // The value a modulation command names, or TrackValues::kCount.
+  static TrackValues::Value Target(std::uint32_t target);
   bool ChangeWave(std::uint16_t bankNumber, std::uint16_t waveIndex);
 
+  // What the timer tick reads comes first, so that a tick touches few
+  // cache lines of a track.
   Driver::XA2::IVoice* voice_ = nullptr;
-  ITrackEnvironment* environment_ = nullptr;
-  RootSound* owner_ = nullptr;
+  const std::uint8_t* program_ = nullptr;
   std::int32_t pc_ = -1;
   std::int32_t wait_ = 0;
-  const std::uint8_t* program_ = nullptr;
+  State state_ = Free;
+  bool startDeferred_ = false;
+  bool paused_ = false;
+  float volumeProduct_ = 1.0f;
+  float pitchProduct_ = 1.0f;
+  TrackValues values_;
   std::size_t limit_ = 0;
+  ITrackEnvironment* environment_ = nullptr;
+  RootSound* owner_ = nullptr;
   std::int32_t loopDepth_ = -1;
   Loop loops_[kLoopNesting];
-  State state_ = Free;
-  Driver::XA2::DynamicModulateValue volume_{1.0f};
-  Driver::XA2::DynamicModulateValue pitch_{1.0f};
-  Driver::XA2::DynamicModulateValue pan_{0.0f};
-  Driver::XA2::DynamicModulateValue frontRear_{0.0f};
-  Driver::XA2::DynamicModulateValue fader_{1.0f};
   float position_[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   std::uint32_t sequence_ = 0;
   std::int32_t slot_ = -1;
@@ -192,13 +198,9 @@ class SoundTrack : public Driver::XA2::IVoiceHost {
   float randomPan_ = 0.0f;
   float trackVolume_ = 1.0f;
   float trackPitch_ = 1.0f;
-  float volumeProduct_ = 1.0f;
-  float pitchProduct_ = 1.0f;
   float panOffset_ = 0.0f;
   float thirdPan_ = 0.0f;
   Driver::XA2::PanRecord panRecord_;
-  bool startDeferred_ = false;
-  bool paused_ = false;
   float volumeFactorA_ = 1.0f;
   float volumeFactorB_ = 1.0f;
   float pitchFactorA_ = 1.0f;
