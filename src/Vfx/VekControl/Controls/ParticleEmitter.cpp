@@ -177,12 +177,22 @@ void EmitterBounds(const void* data, void*, Vek::Graph::UnitBounds& out) {
   if (d.origin != nullptr)
     for (int c = 0; c < 3; ++c) lo[c] = hi[c] = d.origin->m[3][c];
   const BillboardParticle* p = d.view.particles;
-  for (std::uint32_t i = 0; i < d.view.count; ++i) {
-    const float reach = 0.5f * std::fabs(p[i].size);
+  const std::uint32_t count = d.view.count;
+  if (count != 0) {
+    // The first particle starts the box; the others only widen it (a compare
+    // and select per side, with no test of the index in the loop).
+    const float reach0 = 0.5f * std::fabs(p[0].size);
     for (int c = 0; c < 3; ++c) {
-      const float a = p[i].position[c] - reach, b = p[i].position[c] + reach;
-      lo[c] = i == 0 || a < lo[c] ? a : lo[c];
-      hi[c] = i == 0 || b > hi[c] ? b : hi[c];
+      lo[c] = p[0].position[c] - reach0;
+      hi[c] = p[0].position[c] + reach0;
+    }
+    for (std::uint32_t i = 1; i < count; ++i) {
+      const float reach = 0.5f * std::fabs(p[i].size);
+      for (int c = 0; c < 3; ++c) {
+        const float a = p[i].position[c] - reach, b = p[i].position[c] + reach;
+        lo[c] = a < lo[c] ? a : lo[c];
+        hi[c] = b > hi[c] ? b : hi[c];
+      }
     }
   }
   std::memcpy(out.boxMin, lo, sizeof lo);
