@@ -79,6 +79,20 @@ struct RandomOps {
       const float* r = (source->flags & kSourceSampleKeepsState) != 0
                            ? static_cast<const float*>(h->sourceState)
                            : source->Sample(h->binding, h->sourceState, times[c]);
+      if constexpr (K != GraphKind::Polynomial) {
+        // Unlinked values (timing 0 or 1: any link was made on the samples):
+        // Combine's arithmetic, stored straight from registers.
+        const std::uint8_t timing = h->binding->linkTiming;
+        if (timing != 2 && timing != 3) {
+          double a[N];
+          Amplitude(keys[c], times[c], a, N);
+          const void* base = h->partner->Data();
+          float value[N];
+          for (int i = 0; i < N; ++i) value[i] = static_cast<float>(a[i] * r[i] + LoadFloat(base, 4 * i));
+          std::memcpy(d, value, sizeof value);
+          continue;
+        }
+      }
       Apply(d, keys[c], times[c], r);
     }
   }
