@@ -19,7 +19,13 @@ class SortedIntMap : public BaseMap {
   }
   bool Remove(Key key) { return RemoveKey(&key); }
   std::uint32_t RemoveAllByValue(MapValue value) { return RemoveAllWithValue(&value); }
-  void* Find(Key key) const { return FindKey(&key); }
+  // The entry of the key, or null. Goes straight to the key search: the
+  // family's ordering is fixed here (Search and Compare are final).
+  void* Find(Key key) const {
+    bool found = false;
+    const std::uint32_t index = SearchKey(key, &found);
+    return found ? EntryAt(index) : nullptr;
+  }
   bool SetValue(Key key, MapValue value) { return SetValueOfKey(&key, &value); }
   bool ContainsValue(MapValue value) const { return FindFirstWithValue(&value) != nullptr; }
   void* FindByValue(MapValue value) const { return FindFirstWithValue(&value); }
@@ -38,28 +44,37 @@ class SortedIntMap : public BaseMap {
     return value;
   }
 
-  std::uint32_t Search(const void* key, bool* found) const override {
-    const Key wanted = KeyOf(key);
-    std::uint32_t low = 0;
-    std::uint32_t length = Count();
-    while (length > 0) {
-      const std::uint32_t half = length / 2;
-      if (KeyOf(EntryAt(low + half)) < wanted) {
-        low += half + 1;
-        length -= half + 1;
-      } else {
-        length = half;
-      }
-    }
-    *found = low < Count() && KeyOf(EntryAt(low)) == wanted;
-    return low;
-  }
-  int Compare(const void* key, const void* entry) const override {
+  std::uint32_t Search(const void* key, bool* found) const final { return SearchKey(KeyOf(key), found); }
+  int Compare(const void* key, const void* entry) const final {
     const Key a = KeyOf(key), b = KeyOf(entry);
     return a < b ? 1 : (a > b ? -1 : 0);
   }
 
  protected:
+  // Lower bound without a branch on the comparison: the window halves each
+  // step and its start moves by a conditional add, so a lookup costs no
+  // mispredicted jumps whatever the keys are.
+  std::uint32_t SearchKey(Key wanted, bool* found) const {
+    const std::uint32_t count = Count();
+    if (count == 0) {
+      *found = false;
+      return 0;
+    }
+    const std::uint8_t* const first = EntryAt(0);
+    const std::size_t stride = EntrySize();
+    std::uint32_t low = 0;
+    std::uint32_t length = count;
+    while (length > 1) {
+      const std::uint32_t half = length / 2;
+      low = KeyOf(first + (low + half - 1) * stride) < wanted ? low + half : low;
+      length -= half;
+    }
+    const Key last = KeyOf(first + low * stride);
+    low += last < wanted ? 1u : 0u;
+    *found = last == wanted;
+    return low;
+  }
+
   SortedIntMap(std::uint32_t capacity, std::uint32_t valueSize, std::uint32_t extraSize,
                std::uint32_t inlineOffset, bool useInline)
       : BaseMap(capacity, sizeof(Key), valueSize, extraSize, inlineOffset, useInline) {}

@@ -1,81 +1,103 @@
 #include "src/Vfx/Common/Thread/UnlockCondition.h"
 
-#include "platform/Kernel/Sync.h"
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "src/Vfx/Common/Memory/VfxMemory.h"
-#include "src/Vfx/Common/Thread/EffectMutex.h"
 
 namespace YORB::Ulka::Engine::Vfx::Common::Thread {
 
-UnlockCondition::UnlockCondition(std::int32_t participants)
-    : participants_(participants),
-      released_(Platform::CreateEvent(true, false)),
-      gate_(Platform::CreateEvent(true, true)),
-      allArrived_(Platform::CreateEvent(true, false)),
-      ready_(Platform::CreateEvent(true, false)) {
-  lock_ = new (Memory::kVfxCategoryMust) Mutex();
+// One lock and one condition for every gate: a round changes the gates a few
+// times, and each change wakes whoever waits on any of them to look again.
+// (Separate kernel events cost a handle look-up and the dispatcher's lock per
+// wait and per change.)
+struct UnlockCondition::State : public Object {
+  std::mutex lock;
+  std::condition_variable changed;
+};
+
+namespace {
+
+// Looks at the change count this many times, then yields this many times,
+// before sleeping on the condition.
+constexpr int kSpinChecks = 200;
+constexpr int kYieldChecks = 4;
+
+// Tells the processor this is a spin (x86's pause); elsewhere a plain check.
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+template <class Ready>
+void UnlockCondition::WaitUntil(std::unique_lock<std::mutex>& hold, Ready ready) {
+  if (ready()) return;
+  const std::uint32_t seen = changes_.load(std::memory_order_relaxed);
+  hold.unlock();
+  for (int i = 0; i < kSpinChecks + kYieldChecks; ++i) {
+    if (changes_.load(std::memory_order_acquire) != seen) break;
+    if (i < kSpinChecks)
+      SpinPause();
+    else
+      std::this_thread::yield();
+  }
+  hold.lock();
+  state_->changed.wait(hold, ready);
+}
+
+void UnlockCondition::Changed() {
+  changes_.fetch_add(1, std::memory_order_release);
+  state_->changed.notify_all();
+}
+
+UnlockCondition::UnlockCondition(std::int32_t participants) : participants_(participants) {
+  state_ = new (Memory::kVfxCategoryMust) State();
 }
 
 UnlockCondition::~UnlockCondition() {
-  Platform::CloseHandle(released_);
-  Platform::CloseHandle(gate_);
-  Platform::CloseHandle(allArrived_);
-  Platform::CloseHandle(ready_);
-  delete lock_;
+  delete state_;
 }
 
 void UnlockCondition::Wait() {
-  if (lock_ == nullptr) return;
-  Platform::WaitForSingleObject(gate_, Platform::INFINITE);
-  std::int32_t arrival;
-  bool barrier;
-  bool last;
-  {
-    MutexLock hold(*lock_);
-    ++waiting_;
-    arrival = generation_;
-    barrier = participants_ > 0;
-    last = barrier && waiting_ == participants_;
-  }
-  if (barrier) {
-    if (last) {
-      Platform::SetEvent(allArrived_);
-      Platform::SetEvent(ready_);
+  if (state_ == nullptr) return;
+  std::unique_lock hold(state_->lock);
+  WaitUntil(hold, [this] { return gateOpen_; });
+  ++waiting_;
+  const std::int32_t arrival = generation_;
+  if (participants_ > 0) {
+    if (waiting_ == participants_) {
+      allArrived_ = true;
+      ready_ = true;
+      Changed();
     } else {
-      Platform::WaitForSingleObject(allArrived_, Platform::INFINITE);
+      WaitUntil(hold, [this] { return allArrived_; });
     }
   }
-  for (;;) {
-    Platform::WaitForSingleObject(released_, Platform::INFINITE);
-    MutexLock hold(*lock_);
-    // The gate closes only while releases are pending: a waiter that woke
-    // just as the last release was taken must not shut it again, or threads
-    // would wait at a gate that nobody opens.
-    if (pending_ == 0) continue;
-    Platform::ResetEvent(gate_);
-    if (generation_ != arrival) {
-      --waiting_;
-      if (--pending_ == 0) {
-        Platform::ResetEvent(released_);
-        Platform::ResetEvent(allArrived_);
-        Platform::SetEvent(gate_);
-      }
-      return;
-    }
+  // Only a release made after this waiter arrived is its own; while releases
+  // are pending the gate stays shut, so a released thread that comes back
+  // waits for the next round.
+  WaitUntil(hold, [this, arrival] { return released_ && pending_ > 0 && generation_ != arrival; });
+  gateOpen_ = false;
+  --waiting_;
+  if (--pending_ == 0) {
+    released_ = false;
+    allArrived_ = false;
+    gateOpen_ = true;
+    Changed();
   }
 }
 
 void UnlockCondition::Release(bool all) {
-  if (lock_ == nullptr) return;
-  bool barrier;
-  {
-    MutexLock hold(*lock_);
-    barrier = participants_ > 0;
+  if (state_ == nullptr) return;
+  std::unique_lock hold(state_->lock);
+  if (participants_ > 0) {
+    WaitUntil(hold, [this] { return ready_; });
+    ready_ = false;
   }
-  if (barrier) {
-    Platform::WaitForSingleObject(ready_, Platform::INFINITE);
-    Platform::ResetEvent(ready_);
-  }
-  MutexLock hold(*lock_);
   if (all) {
     if (waiting_ <= 0) return;
     pending_ = waiting_;
@@ -84,7 +106,8 @@ void UnlockCondition::Release(bool all) {
     ++pending_;
   }
   ++generation_;
-  Platform::SetEvent(released_);
+  released_ = true;
+  Changed();
 }
 
 void UnlockCondition::UnlockOne() {
@@ -96,26 +119,26 @@ void UnlockCondition::UnlockAll() {
 }
 
 void UnlockCondition::AddParticipants(std::int32_t count) {
-  if (lock_ == nullptr) return;
-  MutexLock hold(*lock_);
+  if (state_ == nullptr) return;
+  const std::lock_guard hold(state_->lock);
   participants_ += count;
 }
 
 void UnlockCondition::SetParticipants(std::int32_t count) {
-  if (lock_ == nullptr) return;
-  MutexLock hold(*lock_);
+  if (state_ == nullptr) return;
+  const std::lock_guard hold(state_->lock);
   participants_ = count;
 }
 
 std::int32_t UnlockCondition::GetWaiting() const {
-  if (lock_ == nullptr) return 0;
-  MutexLock hold(*lock_);
+  if (state_ == nullptr) return 0;
+  const std::lock_guard hold(state_->lock);
   return waiting_;
 }
 
 std::int32_t UnlockCondition::GetParticipants() const {
-  if (lock_ == nullptr) return participants_;
-  MutexLock hold(*lock_);
+  if (state_ == nullptr) return participants_;
+  const std::lock_guard hold(state_->lock);
   return participants_;
 }
 

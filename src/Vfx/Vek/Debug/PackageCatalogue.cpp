@@ -51,7 +51,6 @@ std::uint8_t KindIndexOfTag(std::uint32_t tag) {
 bool ParsePackageText(const char* data, std::size_t size, const std::string& rootDirectory,
                       const std::string& dataDirectory, const std::string& pathMarker,
                       std::vector<PackageLine>& lines, std::string* error) {
-  lines.clear();
   // The text ends at its first zero byte.
   const std::string_view text(data, data != nullptr ? ::strnlen(data, size) : 0);
   const std::string_view marker(kPackageLineMarker);
@@ -66,12 +65,16 @@ bool ParsePackageText(const char* data, std::size_t size, const std::string& roo
     return hit + kSearchAdvance <= text.size() ? text.find(marker, hit + kSearchAdvance)
                                                : std::string_view::npos;
   };
-  if (text.find(marker) == std::string_view::npos) return true;
+  if (text.find(marker) == std::string_view::npos) {
+    lines.clear();
+    return true;
+  }
   std::string prefix;
   if (!ResolvePrefix(rootDirectory, dataDirectory, prefix))
     return fail(0, "path leaves the root or is too long");
-  // Every line starts with a number sign: their count bounds the lines.
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), kPackageLineMarker[0])));
+  // The lines already in the vector are written over, so their strings keep
+  // their storage; whatever is left over goes at the end.
+  std::size_t used = 0;
   std::string path;  // the line's path with the platform name and slashes
   for (std::size_t hit = text.find(marker); hit != std::string_view::npos; hit = next(hit)) {
     if (text.size() < hit + kPathOffset) return fail(hit, "line shorter than its layout");
@@ -79,8 +82,11 @@ bool ParsePackageText(const char* data, std::size_t size, const std::string& roo
     if (close == std::string_view::npos) return fail(hit, "path without closing quote");
     const std::string_view source = text.substr(hit + kPathOffset, close - (hit + kPathOffset));
     // A line break inside the path: the line ended before its closing quote.
-    if (std::any_of(source.begin(), source.end(), [](char c) { return c == '\r' || c == '\n'; }))
-      return fail(hit, "line shorter than its layout");
+    // Every byte is looked at without an early exit, so the test runs on whole
+    // vectors instead of a branch per byte.
+    bool broken = false;
+    for (const char c : source) broken |= (c == '\r') | (c == '\n');
+    if (broken) return fail(hit, "line shorter than its layout");
     // The platform name in place of the first placeholder, then slashes.
     const std::size_t placeholder = source.find(placeholderText);
     if (placeholder == std::string_view::npos) return fail(hit, "path without the platform placeholder");
@@ -98,7 +104,8 @@ bool ParsePackageText(const char* data, std::size_t size, const std::string& roo
     if (!TailStaysInside(tail) || prefix.size() + tail.size() > kMaxResolvedPath) {
       return fail(hit, "path leaves the root or is too long");
     }
-    PackageLine& line = lines.emplace_back();
+    PackageLine& line = used < lines.size() ? lines[used] : lines.emplace_back();
+    ++used;
     char idText[kIdLength + 1] = {};
     std::memcpy(idText, text.data() + hit + kIdOffset, kIdLength);
     line.id = Common::ResourceId::FromText(idText);
@@ -111,6 +118,7 @@ bool ParsePackageText(const char* data, std::size_t size, const std::string& roo
     line.path.assign(prefix);
     line.path.append(tail);
   }
+  lines.resize(used);
   return true;
 }
 

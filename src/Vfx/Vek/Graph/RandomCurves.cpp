@@ -68,9 +68,33 @@ struct RandomOps {
   }
   // In curve order, so per-update draws come from the shared generator in
   // the order single evaluations take them; saves the table call per curve.
+  // A source whose sample is its state as it stands (drawn once) is read
+  // without its call, and the evaluation is inlined here.
   static void EvaluateMany(void* const* data, const void* const* keys, const float* times, std::size_t count,
-                           const void* context) {
-    for (std::size_t c = 0; c < count; ++c) Evaluate(data[c], keys[c], times[c], context);
+                           const void*) {
+    for (std::size_t c = 0; c < count; ++c) {
+      void* const d = data[c];
+      const RandomCurveHeader* h = HeaderOf(d, N);
+      const RandomSource* source = h->source;
+      const float* r = (source->flags & kSourceSampleKeepsState) != 0
+                           ? static_cast<const float*>(h->sourceState)
+                           : source->Sample(h->binding, h->sourceState, times[c]);
+      if constexpr (K != GraphKind::Polynomial) {
+        // Unlinked values (timing 0 or 1: any link was made on the samples):
+        // Combine's arithmetic, stored straight from registers.
+        const std::uint8_t timing = h->binding->linkTiming;
+        if (timing != 2 && timing != 3) {
+          double a[N];
+          Amplitude(keys[c], times[c], a, N);
+          const void* base = h->partner->Data();
+          float value[N];
+          for (int i = 0; i < N; ++i) value[i] = static_cast<float>(a[i] * r[i] + LoadFloat(base, 4 * i));
+          std::memcpy(d, value, sizeof value);
+          continue;
+        }
+      }
+      Apply(d, keys[c], times[c], r);
+    }
   }
   static void CarryLoop(void* data, const void* current, const void* loop, float tCurrent, float tLoop,
                         const void*) {

@@ -206,8 +206,8 @@ constexpr RandomSource kNone{};
 template <int N>
 constexpr RandomSource Once() {
   constexpr std::uint8_t size = N == 1 ? 4 : 16;
-  return RandomSource{N == 1 ? 4 : 16, size,        size,         0,    &Draw<N>,
-                      &KeepNextKey,    &KeepSample, &KeepRestart, &Keep};
+  return RandomSource{N == 1 ? 4 : 16, size,         size, kSourceSampleKeepsState, &Draw<N>, &KeepNextKey,
+                      &KeepSample,     &KeepRestart, &Keep};
 }
 template <int N>
 constexpr RandomSource PerUpdate() {

@@ -28,11 +28,15 @@ using SourceRestartFn = const float* (*)(const RandomBinding* binding, void* sta
                                          float tLoop);
 using SourceCurrentFn = const float* (*)(const RandomBinding* binding, void* state);
 
+// RandomSource::flags: Sample hands back the state as it is (no draw, no
+// time), so a many-curve evaluation may read the state without the call.
+constexpr std::uint8_t kSourceSampleKeepsState = 0x01;
+
 struct RandomSource {
   std::uint8_t stateAlignment;
   std::uint8_t stateSize;
   std::uint8_t stateSizeCopy;
-  std::uint8_t reserved;
+  std::uint8_t flags;
   SourceStartFn Start;
   SourceNextKeyFn NextKey;
   SourceSampleFn Sample;

@@ -143,22 +143,27 @@ void UpdateEmitter(void* data, void*, float ticks) {
     (void)StepParticlesEach(s.particles.data() + whole, steps + whole, n - whole, d.motion);
   }
   // Those past their life go (the last one takes the place).
+  // The live count is kept here and the arrays cut once at the end (asking
+  // the vector its size divided by the record size at every particle).
   const float life = d.lifeTicks;
-  for (std::size_t i = 0; i < s.particles.size();) {
-    if (s.ages[i] < life) {
+  BillboardParticle* particles = s.particles.data();
+  std::size_t live = n;
+  for (std::size_t i = 0; i < live;) {
+    if (ages[i] < life) {
       ++i;
       continue;
     }
-    s.particles[i] = s.particles.back();
-    s.ages[i] = s.ages.back();
-    s.pending[i] = s.pending.back();
-    s.steps[i] = s.steps.back();
-    s.particles.pop_back();
-    s.ages.pop_back();
-    s.pending.pop_back();
-    s.steps.pop_back();
+    --live;
+    particles[i] = particles[live];
+    ages[i] = ages[live];
+    pending[i] = pending[live];
+    steps[i] = steps[live];
   }
-  s.fractions.resize(s.particles.size());
+  s.particles.resize(live);
+  s.ages.resize(live);
+  s.pending.resize(live);
+  s.steps.resize(live);
+  s.fractions.resize(live);
   const float inverseLife = 1.0f / life;
   float* fractions = s.fractions.data();
   ages = s.ages.data();
@@ -177,12 +182,22 @@ void EmitterBounds(const void* data, void*, Vek::Graph::UnitBounds& out) {
   if (d.origin != nullptr)
     for (int c = 0; c < 3; ++c) lo[c] = hi[c] = d.origin->m[3][c];
   const BillboardParticle* p = d.view.particles;
-  for (std::uint32_t i = 0; i < d.view.count; ++i) {
-    const float reach = 0.5f * std::fabs(p[i].size);
+  const std::uint32_t count = d.view.count;
+  if (count != 0) {
+    // The first particle starts the box; the others only widen it (a compare
+    // and select per side, with no test of the index in the loop).
+    const float reach0 = 0.5f * std::fabs(p[0].size);
     for (int c = 0; c < 3; ++c) {
-      const float a = p[i].position[c] - reach, b = p[i].position[c] + reach;
-      lo[c] = i == 0 || a < lo[c] ? a : lo[c];
-      hi[c] = i == 0 || b > hi[c] ? b : hi[c];
+      lo[c] = p[0].position[c] - reach0;
+      hi[c] = p[0].position[c] + reach0;
+    }
+    for (std::uint32_t i = 1; i < count; ++i) {
+      const float reach = 0.5f * std::fabs(p[i].size);
+      for (int c = 0; c < 3; ++c) {
+        const float a = p[i].position[c] - reach, b = p[i].position[c] + reach;
+        lo[c] = a < lo[c] ? a : lo[c];
+        hi[c] = b > hi[c] ? b : hi[c];
+      }
     }
   }
   std::memcpy(out.boxMin, lo, sizeof lo);
