@@ -1,6 +1,7 @@
 #include "src/Lay/Library/LayoutTransform.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 
@@ -31,7 +32,11 @@ namespace {
 // Bitwise, so that -0 and NaN values are made again exactly as they would be.
 template <std::size_t kCount>
 bool Keep(std::array<float, kCount>& kept, const std::array<float, kCount>& values) {
-  if (std::memcmp(kept.data(), values.data(), sizeof values) == 0) return true;
+  // A loop of XORs the compiler keeps inline (a memcmp call cost more than the compare).
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < kCount; ++i)
+    differ |= std::bit_cast<std::uint32_t>(kept[i]) ^ std::bit_cast<std::uint32_t>(values[i]);
+  if (differ == 0) return true;
   kept = values;
   return false;
 }
