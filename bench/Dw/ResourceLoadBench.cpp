@@ -70,6 +70,17 @@
 //           here): a first load stays fault-bound until the device's buffer
 //           memory and the shadow copies also come from huge pages or from
 //           reused memory.
+//   2026-12-16 (one core, shared machine, medians of 3, run side by side):
+//           warm loads had grown to 220 ms (233 MB/s, 52x the 4.2 ms
+//           memcpy), first load 0.8 s. Profile of the warm loads (perf,
+//           dwarf call graphs): page faults 30% with children, the device
+//           buffers' zeroing 24% and the copies 39% on freshly faulted
+//           memory; 13,800 faults a load (54 MB). The process heap kept
+//           only 64 MiB of freed heap top, below a load's ~110 MB of buffer
+//           copies, so every load gave half of them back and faulted them
+//           in again. Kept at 256 MiB: warm loads 20.9 ms (2.4 GB/s, 4.3x
+//           the 4.8 ms memcpy of the same run; goal 10x met), first load
+//           unchanged (0.8-1.0 s, fault-bound as above).
 
 #include <benchmark/benchmark.h>
 

@@ -32,7 +32,7 @@ bool ApplyHeapPolicy() {
   // Setting any of these also fixes the thresholds, which the C library
   // would otherwise raise and lower as the program frees mapped blocks.
   const bool kept = mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptHeapTopBytes)) == 1;
-  const bool padded = mallopt(M_TOP_PAD, static_cast<int>(kKeptHeapTopBytes)) == 1;
+  const bool padded = mallopt(M_TOP_PAD, static_cast<int>(kHeapGrowthPadBytes)) == 1;
   const bool mapped = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestHeapBlockBytes)) == 1;
   const bool settled = kept && padded && mapped;
   if (!settled) std::fprintf(stderr, "process heap: the C library refused part of the heap policy\n");

@@ -15,7 +15,13 @@ namespace Platform {
 // in place (false where the C library offers no such settings).
 bool SettleProcessHeap();
 
-inline constexpr std::size_t kKeptHeapTopBytes = std::size_t{64} << 20;
+// Held beyond a model load's working set (a 50 MB model takes and frees some
+// 110 MB of buffer copies below the mapping threshold), so that loading the
+// next model reuses those pages instead of faulting them in again.
+inline constexpr std::size_t kKeptHeapTopBytes = std::size_t{256} << 20;
+// What the heap asks of the system beyond each growth (address space: pages
+// are only backed when first written).
+inline constexpr std::size_t kHeapGrowthPadBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kLargestHeapBlockBytes = std::size_t{32} << 20;
 
 }  // namespace Platform

@@ -22,7 +22,9 @@ void DefaultSetupListenerWithReferenceResource::ResolveReferences(LayoutReferenc
   if (world == nullptr || world->FindLayoutManagerById(request.layoutId) == nullptr) return;
   for (std::uint32_t i = 0; i < request.pairCount; ++i) {
     char name[kNameSize + 1] = {};
-    if (request.pairs[i].name != nullptr) std::strncpy(name, request.pairs[i].name, kNameSize);
+    // The name's first 16 bytes, zero padded (the buffer starts zeroed).
+    if (const char* given = request.pairs[i].name; given != nullptr)
+      std::memcpy(name, given, strnlen(given, kNameSize));
     (*request.results)[i] = request.resolver->ResolveResource(request.pairs[i].typeCode, name);
   }
 }

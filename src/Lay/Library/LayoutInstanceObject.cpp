@@ -247,12 +247,12 @@ std::int16_t LayoutInstanceObject::GetTransformOverrideIndex(std::int32_t kind) 
 
 Math::Matrix& LayoutInstanceObject::GetLocalMatrix(Math::Matrix& out) const {
   Math::Vector t, r, s;
-  return ComposeLocalMatrix(out, GetLocalTranslation(t), GetLocalRotation(r), GetLocalScale(s));
+  return localMatrix_.ComposeLocal(out, GetLocalTranslation(t), GetLocalRotation(r), GetLocalScale(s));
 }
 
 Math::Matrix& LayoutInstanceObject::GetLocalRotationTranslationMatrix(Math::Matrix& out) const {
   Math::Vector t, r;
-  return ComposeRotationTranslation(out, GetLocalTranslation(t), GetLocalRotation(r));
+  return localMatrix_.ComposeRotationTranslation(out, GetLocalTranslation(t), GetLocalRotation(r));
 }
 
 void LayoutInstanceObject::SetTransformChanged(bool changed) {

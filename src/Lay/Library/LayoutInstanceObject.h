@@ -13,6 +13,7 @@
 #include "src/Lay/Interfaces/ILayoutBaseObject.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
+#include "src/Lay/Library/LayoutTransform.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
@@ -247,6 +248,10 @@ class LayoutInstanceObject : public LayoutMemoryObject,
   ILayoutBlock* block_ = nullptr;
   std::array<std::uint8_t, kKeySize> resourceKey_{};
   std::vector<FedItem> fed_;
+  // The local matrices are asked for on every move of a parent; the values
+  // they are made of rarely change between moves. The scene thread alone
+  // reads them.
+  mutable LocalMatrixMemo localMatrix_;
 };
 
 // Depth first: every child unit, then every object of the unit (its own unit

@@ -2,6 +2,8 @@
 
 // Transform helpers of the layout library (row vectors: a point is p x M).
 
+#include <array>
+
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 
@@ -16,5 +18,30 @@ Math::Matrix& ComposeRotationTranslation(Math::Matrix& out, const Math::Vector& 
 // a x b: a applied first.
 Math::Matrix& MultiplyMatrices(Math::Matrix& out, const Math::Matrix& a, const Math::Matrix& b);
 Math::Matrix IdentityMatrix();
+
+// ComposeLocalMatrix and ComposeRotationTranslation that keep their last
+// results: the rotation is made again only when one of its three angles
+// differs, the local matrix only when one of its nine values (translation,
+// rotation, scale) does, each compared bit for bit. Making the rotation takes
+// three sines and cosines, the local matrix two products more; checking the
+// values takes a few compares. The answers are always what the two functions
+// give for the values handed in.
+class LocalMatrixMemo {
+ public:
+  Math::Matrix& ComposeLocal(Math::Matrix& out, const Math::Vector& translation, const Math::Vector& rotation,
+                             const Math::Vector& scale);
+  Math::Matrix& ComposeRotationTranslation(Math::Matrix& out, const Math::Vector& translation,
+                                           const Math::Vector& rotation);
+
+ private:
+  const Math::Matrix& Rotation(const Math::Vector& angles);
+
+  std::array<float, 3> angles_{};
+  std::array<float, 9> values_{};
+  Math::Matrix rotation_{};
+  Math::Matrix local_{};
+  bool rotationKept_ = false;
+  bool localKept_ = false;
+};
 
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout

@@ -11,9 +11,11 @@
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds {
 
+// Left uninitialised when declared without values: a kind lists its pairs
+// on the stack in a list of the longest length and fills only what it sends.
 struct RequestPair {
-  std::uint32_t typeCode = 0;
-  const char* name = nullptr;
+  std::uint32_t typeCode;
+  const char* name;
 };
 
 class ResourceRequest {

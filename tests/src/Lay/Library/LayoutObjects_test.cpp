@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -752,6 +753,43 @@ TEST(LayoutTeardown, EveryCountZeroAndNoTagBytesAfterAWholeLayout) {
   ASSERT_TRUE(C::ReadMemoryTagTotals(totals));
   EXPECT_EQ(totals.bytes, 0);
   C::DestroyMemoryTagStatistics();
+}
+
+// The kept local matrices answer bit for bit what composing afresh gives, for
+// a run of values where each step keeps or changes some of them (signed zero
+// and NaN angles included: compared by their bits, not as numbers).
+TEST(LocalMatrixMemo, AnswersWhatComposingAfreshGives) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Step {
+    const char* name;
+    M::Vector t, r, s;
+  };
+  const Step steps[] = {
+      {"all zero (the kept values' start)", {0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"first placement", {1, 2, 3, 1}, {0.1f, 0.2f, 0.3f, 0}, {1, 1, 1, 0}},
+      {"same again", {1, 2, 3, 1}, {0.1f, 0.2f, 0.3f, 0}, {1, 1, 1, 0}},
+      {"moved only", {4, 2, 3, 1}, {0.1f, 0.2f, 0.3f, 0}, {1, 1, 1, 0}},
+      {"turned only", {4, 2, 3, 1}, {0.1f, -0.7f, 0.3f, 0}, {1, 1, 1, 0}},
+      {"scaled only", {4, 2, 3, 1}, {0.1f, -0.7f, 0.3f, 0}, {2, 1, 0.5f, 0}},
+      {"negative zero angle", {4, 2, 3, 1}, {-0.0f, -0.7f, 0.3f, 0}, {2, 1, 0.5f, 0}},
+      {"positive zero angle", {4, 2, 3, 1}, {0.0f, -0.7f, 0.3f, 0}, {2, 1, 0.5f, 0}},
+      {"NaN angle", {4, 2, 3, 1}, {nan, -0.7f, 0.3f, 0}, {2, 1, 0.5f, 0}},
+      {"back from NaN", {4, 2, 3, 1}, {0.1f, 0.2f, 0.3f, 0}, {1, 1, 1, 0}},
+  };
+  L::LocalMatrixMemo memo;
+  for (const Step& step : steps) {
+    // Rotation-translation first and local first both keep the answers.
+    for (int order = 0; order < 2; ++order) {
+      M::Matrix local, expectedLocal, rt, expectedRt;
+      if (order == 0) memo.ComposeRotationTranslation(rt, step.t, step.r);
+      memo.ComposeLocal(local, step.t, step.r, step.s);
+      if (order == 1) memo.ComposeRotationTranslation(rt, step.t, step.r);
+      L::ComposeLocalMatrix(expectedLocal, step.t, step.r, step.s);
+      L::ComposeRotationTranslation(expectedRt, step.t, step.r);
+      EXPECT_EQ(std::memcmp(&local, &expectedLocal, sizeof local), 0) << step.name << ", order " << order;
+      EXPECT_EQ(std::memcmp(&rt, &expectedRt, sizeof rt), 0) << step.name << ", order " << order;
+    }
+  }
 }
 
 }  // namespace
