@@ -102,7 +102,8 @@ void InstanceSearches::CollectByTypeAndBaseName(std::vector<IMapInstance*>& out,
 void InstanceMapContainer::AddInstance(IMapInstance* instance) {
   AddWithUnitMembers(instance, [this](IMapInstance* added) {
     const InstanceEntry entry = MakeEntry(added);
-    entries_.emplace(entry.type, entry);
+    if (!entries_.empty() && entry.type < entries_.back().type) sorted_ = false;
+    entries_.push_back(entry);
   });
 }
 
@@ -114,28 +115,46 @@ void InstanceMapContainer::AddLayoutInstances(const std::vector<IMapInstance*>& 
   for (IMapInstance* instance : instances) AddInstance(instance);
 }
 
-void InstanceMapContainer::RemoveInstance(IMapInstance* instance) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->second.instance == instance) {
-      entries_.erase(it);
-      return;
-    }
+const std::vector<InstanceEntry>& InstanceMapContainer::Sorted() const {
+  if (!sorted_) {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const InstanceEntry& a, const InstanceEntry& b) { return a.type < b.type; });
+    sorted_ = true;
   }
+  return entries_;
+}
+
+std::pair<std::vector<InstanceEntry>::const_iterator, std::vector<InstanceEntry>::const_iterator>
+InstanceMapContainer::RangeOf(std::int32_t type) const {
+  const std::vector<InstanceEntry>& entries = Sorted();
+  const auto first =
+      std::lower_bound(entries.begin(), entries.end(), type,
+                       [](const InstanceEntry& entry, std::int32_t t) { return entry.type < t; });
+  const auto last = std::upper_bound(
+      first, entries.end(), type, [](std::int32_t t, const InstanceEntry& entry) { return t < entry.type; });
+  return {first, last};
+}
+
+void InstanceMapContainer::RemoveInstance(IMapInstance* instance) {
+  Sorted();
+  const auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [instance](const InstanceEntry& entry) { return entry.instance == instance; });
+  if (it != entries_.end()) entries_.erase(it);
 }
 
 const InstanceEntry& InstanceMapContainer::EntryAt(std::size_t index) const {
-  return std::next(entries_.begin(), static_cast<std::ptrdiff_t>(index))->second;
+  return Sorted()[index];
 }
 
 void InstanceMapContainer::CopyTo(std::int32_t type, InstanceVectorContainer& target) const {
-  const auto [first, last] = entries_.equal_range(type);
-  for (auto it = first; it != last; ++it) target.Append(it->second);
+  const auto [first, last] = RangeOf(type);
+  for (auto it = first; it != last; ++it) target.Append(*it);
 }
 
 std::size_t InstanceMapContainer::CountWithTypeObject(std::int32_t type) const {
-  const auto [first, last] = entries_.equal_range(type);
+  const auto [first, last] = RangeOf(type);
   return static_cast<std::size_t>(
-      std::count_if(first, last, [](const auto& item) { return item.second.instance->HasTypeObject(); }));
+      std::count_if(first, last, [](const InstanceEntry& entry) { return entry.instance->HasTypeObject(); }));
 }
 
 void InstanceMapContainer::CollectByTypeAndBaseName(std::vector<IMapInstance*>& out, const char* name,
@@ -271,13 +290,16 @@ void KindContainers::Build(const std::vector<IMapInstance*>& instances, Layout::
                            const ContainerOwner& owner) {
   Clear(actor);
   owner_ = owner;
-  for (std::int32_t kind : kKinds) {
-    if (kind == BgModel::kTypePlate || kind == BgModel::kTypeObject) continue;
-    InstanceVectorContainer& list = *ForKind(kind);
-    for (IMapInstance* instance : instances) list.AddIfOfType(kind, instance);
+  // One walk over the instances and their unit members, each entry to the
+  // list of its kind: every list keeps the instances' order, as a walk per
+  // kind would give, without asking each instance for its kind and members
+  // once per list.
+  for (IMapInstance* instance : instances) {
+    InstanceSearches::AddWithUnitMembers(instance, [this](IMapInstance* added) {
+      const InstanceEntry entry = MakeEntry(added);
+      if (InstanceVectorContainer* list = ForKind(entry.type)) list->Append(entry);
+    });
   }
-  plates_.Build(instances);
-  objects_.Build(instances);
   effects_.AdaptFadeDistances(owner.fade);
   const auto& markers = ForKind(kKindPositionMarker)->Entries();
   for (std::size_t i = 0; i < markers.size(); ++i) {

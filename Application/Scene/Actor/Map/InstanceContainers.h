@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "Application/Scene/Actor/Map/LayoutPorts.h"
@@ -56,10 +57,14 @@ class InstanceSearches {
   // The entry and, recursively, the members of the unit it roots.
   template <class Append>
   static void AddWithUnitMembers(IMapInstance* instance, const Append& append);
+  // The per-kind lists fill themselves in one walk of the same order.
+  friend class KindContainers;
 };
 
-// A multimap from base-object type to instance, over a whole layout or one
-// block; entries of one type in insertion order.
+// The instances of a whole layout or one block ordered by base-object type,
+// entries of one type in insertion order. Entries are appended and put in
+// that order (a stable sort) when next read, so filling a block costs no
+// allocation per entry; the scene thread alone reads and fills it.
 class InstanceMapContainer : public InstanceSearches {
  public:
   void AddInstance(IMapInstance* instance);
@@ -67,7 +72,10 @@ class InstanceMapContainer : public InstanceSearches {
   void AddBlockInstances(const std::vector<IMapInstance*>& instances);
   void AddLayoutInstances(const std::vector<IMapInstance*>& instances);
   void RemoveInstance(IMapInstance* instance);
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    sorted_ = true;
+  }
   // Copies the entries of the type into the list.
   void CopyTo(std::int32_t type, InstanceVectorContainer& target) const;
   std::size_t CountWithTypeObject(std::int32_t type) const;
@@ -78,7 +86,11 @@ class InstanceMapContainer : public InstanceSearches {
  private:
   std::size_t Count() const override { return entries_.size(); }
   const InstanceEntry& EntryAt(std::size_t index) const override;
-  std::multimap<std::int32_t, InstanceEntry> entries_;
+  const std::vector<InstanceEntry>& Sorted() const;
+  std::pair<std::vector<InstanceEntry>::const_iterator, std::vector<InstanceEntry>::const_iterator> RangeOf(
+      std::int32_t type) const;
+  mutable std::vector<InstanceEntry> entries_;
+  mutable bool sorted_ = true;
 };
 
 // A list of instances of one kind.

@@ -15,7 +15,6 @@ namespace {
 
 using Resource::MapRoot;
 constexpr std::uint32_t kRefCountMask = 0x3FFFFFFFu;
-constexpr std::uint32_t kVisibilityTurns = 8;
 
 bool HoldsExtraReference(const IMapBaseObject* baseObject) {
   const std::int32_t kind = baseObject->GetKind();
@@ -36,12 +35,14 @@ void TalmereLayoutBlock::InitBlock(TalmereLayoutManager* layout, const DivideFol
 }
 
 void TalmereLayoutBlock::RequestLoad() {
+  if (layout_ != nullptr) layout_->WakeBlocks();
   unloadRequest_ = false;
   if (state_ == kIdle) state_ = kStart;
   if (state_ == kUnload) reloadAfterUnload_ = true;
 }
 
 void TalmereLayoutBlock::MarkForUnload() {
+  if (layout_ != nullptr) layout_->WakeBlocks();
   if (state_ != kIdle && state_ != kUnload) unloadRequest_ = true;
 }
 
@@ -388,7 +389,13 @@ void TalmereLayoutBlock::SetUpShareGroups() {
 void TalmereLayoutBlock::UpdateBlockVisibility() {
   const TalmereLayoutManager::VisibilityTurn& turn = layout_->GetVisibilityTurn();
   if (!turn.streaming) return;
-  if (!turn.forced && turn.turn != static_cast<std::uint32_t>(blockId_) % kVisibilityTurns) return;
+  if (!turn.forced &&
+      turn.turn != static_cast<std::uint32_t>(blockId_) % TalmereLayoutManager::kVisibilityTurns)
+    return;
+  RefreshInstanceVisibility();
+}
+
+void TalmereLayoutBlock::RefreshInstanceVisibility() {
   for (IMapInstance* instance : instances_) instance->UpdateVisibility();
 }
 

@@ -60,6 +60,15 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   std::uint16_t GetRing() const { return ring_; }
   void SetRing(std::uint16_t ring) { ring_ = ring; }
   void SetFirstWorkingBlock(bool first) { firstWorking_ = first; }
+  // True when a step can do nothing but the visibility turn: idle or loaded,
+  // no instance asking for a per-frame update and no unload asked for.
+  bool IsSettled() const {
+    return (state_ == kIdle || state_ == kLoaded) && updateList_.empty() && !unloadRequest_;
+  }
+  // A loaded block whose visibility turn has instances to refresh.
+  bool HasVisibilityWork() const { return state_ == kLoaded && !instances_.empty(); }
+  // The visibility refresh of the block's turn, every instance in order.
+  void RefreshInstanceVisibility();
   bool IsUnloadRequested() const { return unloadRequest_; }
   std::uint16_t GetBoundResourceCount() const { return boundCount_; }
   std::int32_t GetBlockId() const { return blockId_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
+
 namespace Application::Scene::Actor::Map::Layout {
 
 TalmereLayoutBlockManager::~TalmereLayoutBlockManager() {
@@ -16,6 +18,7 @@ TalmereLayoutBlock* TalmereLayoutBlockManager::CreateBlock(const DivideFolder& f
   block->SetPriority(priority);
   block->RequestLoad();
   blocks_.push_back(std::move(block));
+  Wake();
   return blocks_.back().get();
 }
 
@@ -74,12 +77,14 @@ void TalmereLayoutBlockManager::ReleaseMarkedBlocks(bool force, bool deferDestru
     }
     std::unique_ptr<TalmereLayoutBlock> taken = std::move(*it);
     it = blocks_.erase(it);
+    Wake();
     taken->LeaveLayoutMaps();
     if (!force && deferDestruction) doomed_.push_back(std::move(taken));
   }
 }
 
 void TalmereLayoutBlockManager::SortByPriority() {
+  Wake();
   std::stable_sort(blocks_.begin(), blocks_.end(),
                    [](const auto& a, const auto& b) { return a->GetPriority() < b->GetPriority(); });
 }
@@ -91,6 +96,11 @@ void TalmereLayoutBlockManager::Clear() {
   deferred_.clear();
   blocks_.clear();
   clearing_ = false;
+  Wake();
+}
+
+void TalmereLayoutBlockManager::Wake() {
+  if (owner_ != nullptr) owner_->WakeBlocks();
 }
 
 TalmereLayoutBlock* TalmereLayoutBlockManager::FindByFolder(const DivideFolder* folder) const {

@@ -49,6 +49,8 @@ class TalmereLayoutBlockManager {
     const DivideFolder* folder;
     std::uint16_t priority;
   };
+  // Tells the owner that the list changed (its settled blocks step again).
+  void Wake();
   TalmereLayoutManager* owner_;
   std::vector<std::unique_ptr<TalmereLayoutBlock>> blocks_;
   std::vector<Deferred> deferred_;

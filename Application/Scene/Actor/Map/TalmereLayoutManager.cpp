@@ -357,19 +357,33 @@ bool TalmereLayoutManager::UpdateBlocks(bool* budgetExceeded, std::int32_t updat
     visibilityTurn_.forced = actor.IsUnlimitedLoad() ||
                              actor.GetLoadMode() == Interfaces::MapLoadMode::kCut || cameraMode == 1 ||
                              cameraMode == 3;
-    visibilityTurn_.turn = (visibilityTurn_.frame + static_cast<std::uint32_t>(layoutId_)) % 8;
+    visibilityTurn_.turn = (visibilityTurn_.frame + static_cast<std::uint32_t>(layoutId_)) % kVisibilityTurns;
   }
   bool someWork = false;
   bool stopped = false;
   std::int32_t working = 0;
-  for (const auto& block : blocks_.List()) {
-    block->SetFirstWorkingBlock(!someWork);
-    if (block->StepBlock(deadline)) someWork = true;
-    if (block->GetState() != TalmereLayoutBlock::kIdle) ++working;
-    if (honourDeadline && someWork && static_cast<std::int32_t>(NowMilliseconds() - deadline) > 0) {
-      stopped = true;
-      break;
+  if (blocksSettled_ && !visibilityTurn_.forced) {
+    // What the pass below would do with every block settled: no step works,
+    // the loaded blocks of this turn refresh their instances' visibility.
+    if (visibilityTurn_.streaming) {
+      for (TalmereLayoutBlock* block : settledTurns_[visibilityTurn_.turn])
+        block->RefreshInstanceVisibility();
     }
+    working = settledWorking_;
+  } else {
+    const std::uint32_t wakes = blockWakes_;
+    bool settled = true;
+    for (const auto& block : blocks_.List()) {
+      block->SetFirstWorkingBlock(!someWork);
+      if (block->StepBlock(deadline)) someWork = true;
+      if (block->GetState() != TalmereLayoutBlock::kIdle) ++working;
+      settled = settled && block->IsSettled();
+      if (honourDeadline && someWork && static_cast<std::int32_t>(NowMilliseconds() - deadline) > 0) {
+        stopped = true;
+        break;
+      }
+    }
+    if (!stopped && settled && wakes == blockWakes_) SettleBlocks(working);
   }
   if (loadState_ == kStreamBlocks || loadState_ == kAllBlocksRequested) {
     if (skipNextBusyUpdate_) {
@@ -381,6 +395,16 @@ bool TalmereLayoutManager::UpdateBlocks(bool* budgetExceeded, std::int32_t updat
   workingBlocks_ = working;
   if (budgetExceeded != nullptr) *budgetExceeded = stopped;
   return someWork;
+}
+
+void TalmereLayoutManager::SettleBlocks(std::int32_t working) {
+  for (auto& turn : settledTurns_) turn.clear();
+  for (const auto& block : blocks_.List()) {
+    if (!block->HasVisibilityWork()) continue;
+    settledTurns_[static_cast<std::uint32_t>(block->GetBlockId()) % kVisibilityTurns].push_back(block.get());
+  }
+  settledWorking_ = working;
+  blocksSettled_ = true;
 }
 
 std::int32_t TalmereLayoutManager::LoadOrderRank(std::int32_t kind) {

@@ -6,6 +6,7 @@
 // A load that cannot finish ends in a failed state with a load result that
 // names the file and the reason, reported once.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -154,6 +155,7 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void ReportOnce(const std::string& message);
   // Which blocks refresh their instances' visibility this frame: all when
   // forced, else those whose id matches the turn modulo 8.
+  static constexpr std::uint32_t kVisibilityTurns = 8;
   struct VisibilityTurn {
     bool streaming = false;
     bool forced = false;
@@ -161,6 +163,12 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
     std::uint32_t frame = 0;
   };
   const VisibilityTurn& GetVisibilityTurn() const { return visibilityTurn_; }
+  // A block was asked to load or unload, or the block list changed: the next
+  // update steps every block again.
+  void WakeBlocks() {
+    blocksSettled_ = false;
+    ++blockWakes_;
+  }
   std::uint32_t NowMilliseconds() const {
     return services_.ticks != nullptr ? services_.ticks->NowMilliseconds() : 0;
   }
@@ -177,6 +185,8 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   void StreamBlocks();
   void RegisterContainers();
   void CreateResidentFolderBlocks();
+  // Keeps the per-turn lists of the settled blocks and their working count.
+  void SettleBlocks(std::int32_t working);
   void FailLoad(std::int32_t state, const std::string& reason);
   void ReleaseLoadRequest();
   bool Setup(const std::uint8_t* image, std::uint32_t size);
@@ -253,6 +263,13 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   std::vector<const DivideFolder*> residentFolders_;
   LayoutLoadResult result_;
   VisibilityTurn visibilityTurn_;
+  // Every block settled after the last full pass and nothing woke them since:
+  // a still frame only takes the visibility turn, through the blocks of each
+  // turn that have instances (in list order), and keeps the working count.
+  bool blocksSettled_ = false;
+  std::uint32_t blockWakes_ = 0;
+  std::int32_t settledWorking_ = 0;
+  std::array<std::vector<TalmereLayoutBlock*>, kVisibilityTurns> settledTurns_;
   Instance::KindContainers residentKinds_;
   std::map<std::string, const Instance::KindContainers*> kindMaps_;
   std::vector<std::string> reported_;

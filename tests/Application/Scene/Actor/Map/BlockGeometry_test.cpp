@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 
@@ -302,6 +303,61 @@ TEST(BindInfo, EntriesNamesAndOrder) {
 
 namespace MapTest {
 namespace {
+
+// Instances added in a random order of types keep the order a multimap from
+// type to instance gives (by type, then as added), through removals and adds
+// after reads; the per-type copies and counts follow it.
+TEST(InstanceContainers, EntriesKeepTheOrderOfAMultimapByType) {
+  namespace I = Application::Scene::Actor::Map::Instance;
+  std::vector<std::unique_ptr<FakeBaseObject>> bases;
+  for (std::int32_t type = 1; type <= 6; ++type)
+    bases.push_back(std::make_unique<FakeBaseObject>(type, "base" + std::to_string(type),
+                                                     std::vector<FakeBaseObject::Res>{}));
+  std::mt19937 random(7);
+  std::vector<std::unique_ptr<FakeInstance>> instances;
+  for (int i = 0; i < 200; ++i)
+    instances.push_back(
+        std::make_unique<FakeInstance>(bases[random() % bases.size()].get(), "i" + std::to_string(i)));
+  I::InstanceMapContainer container;
+  std::multimap<std::int32_t, L::IMapInstance*> reference;
+  const auto add = [&](FakeInstance* instance) {
+    container.AddInstance(instance);
+    reference.emplace(instance->GetBaseObject()->GetKind(), instance);
+  };
+  const auto expectSameOrder = [&](const char* step) {
+    SCOPED_TRACE(step);
+    std::vector<L::IMapInstance*> all;
+    container.CollectByType(all, I::InstanceMapContainer::kAnyType);
+    std::vector<L::IMapInstance*> expected;
+    for (const auto& [type, instance] : reference) expected.push_back(instance);
+    EXPECT_EQ(all, expected);
+    for (std::int32_t type = 1; type <= 6; ++type) {
+      I::InstanceVectorContainer copy;
+      container.CopyTo(type, copy);
+      std::vector<L::IMapInstance*> ofType;
+      const auto [first, last] = reference.equal_range(type);
+      for (auto it = first; it != last; ++it) ofType.push_back(it->second);
+      EXPECT_EQ(copy.Entries(), ofType) << "type " << type;
+    }
+  };
+  for (int i = 0; i < 150; ++i) add(instances[static_cast<std::size_t>(i)].get());
+  expectSameOrder("added");
+  for (int i = 0; i < 150; i += 7) {
+    container.RemoveInstance(instances[static_cast<std::size_t>(i)].get());
+    for (auto it = reference.begin(); it != reference.end(); ++it) {
+      if (it->second == instances[static_cast<std::size_t>(i)].get()) {
+        reference.erase(it);
+        break;
+      }
+    }
+  }
+  expectSameOrder("removed");
+  for (int i = 150; i < 200; ++i) add(instances[static_cast<std::size_t>(i)].get());
+  expectSameOrder("added after reads");
+  container.Clear();
+  reference.clear();
+  expectSameOrder("cleared");
+}
 
 TEST(InstanceContainers, SearchesByTypeAndName) {
   namespace I = Application::Scene::Actor::Map::Instance;

@@ -157,12 +157,24 @@ class FolderFileSource : public R::IMapFileSource {
       if (const auto held = memoryFiles.find(r.key); held != memoryFiles.end()) {
         bytes = held->second;
       } else {
-        std::ifstream in(FileOfKey(folder_, r.key), std::ios::binary);
+        // Sized and read in one call, as the program's file source reads.
+        std::ifstream in(FileOfKey(folder_, r.key), std::ios::binary | std::ios::ate);
         if (folder_.empty() || !in) {
           r.state = kFailed;
           continue;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::streamoff size = in.tellg();
+        if (size < 0) {
+          r.state = kFailed;
+          continue;
+        }
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (!bytes.empty() &&
+            !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+          r.state = kFailed;
+          continue;
+        }
       }
       bool ok = true;
       if (r.event != nullptr) {

@@ -79,6 +79,61 @@ TEST_F(StreamingTest, AStillCameraCostsNoStreamingPass) {
   EXPECT_EQ(after, priorities);
 }
 
+// Loaded blocks that have settled still take their visibility turns (every
+// eighth frame by block id, every frame when forced), and a request on one of
+// them is stepped at the next update.
+TEST_F(StreamingTest, SettledBlocksKeepTheirVisibilityTurnsAndWakeOnRequests) {
+  FakeBaseObject model{2, "model", {}};
+  for (int z = 0; z < 8; ++z)
+    for (int x = 0; x < 8; ++x)
+      content.blockInstances["b" + std::to_string(x) + "_" + std::to_string(z)].push_back(
+          std::make_unique<FakeInstance>(&model, "i"));
+  auto layout = Grid(true);
+  actor.camera = {100, 5, 100};
+  Frames(*layout, 20);
+  std::vector<TalmereLayoutBlock*> loaded;
+  for (const auto& b : layout->Blocks().List()) {
+    if (b->GetState() == TalmereLayoutBlock::kLoaded) loaded.push_back(b.get());
+  }
+  ASSERT_GE(loaded.size(), 4u);
+  const auto visibilityUpdates = [](const TalmereLayoutBlock* block) {
+    return static_cast<const FakeInstance*>(block->Instances().front())->visibilityUpdates;
+  };
+  struct Case {
+    const char* name;
+    bool forced;
+    int frames;
+  };
+  const Case cases[] = {{"by turn", false, 16}, {"forced", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    actor.unlimited = c.forced;
+    for (int f = 0; f < c.frames; ++f) {
+      std::vector<int> before;
+      for (const TalmereLayoutBlock* block : loaded) before.push_back(visibilityUpdates(block));
+      const std::uint32_t turn = (actor.frame + static_cast<std::uint32_t>(layout->GetLayoutId())) % 8;
+      EXPECT_FALSE(layout->UpdateBlocks(nullptr, 0));
+      ++actor.frame;
+      for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const bool ownTurn = static_cast<std::uint32_t>(loaded[i]->GetBlockId()) % 8 == turn;
+        EXPECT_EQ(visibilityUpdates(loaded[i]) - before[i], c.forced || ownTurn ? 1 : 0)
+            << loaded[i]->GetName() << " frame " << f;
+      }
+      std::int32_t working = 0;
+      for (const auto& b : layout->Blocks().List()) working += b->GetState() != TalmereLayoutBlock::kIdle;
+      EXPECT_EQ(layout->GetWorkingBlockCount(), working);
+    }
+  }
+  actor.unlimited = false;
+  TalmereLayoutBlock* unloaded = loaded.back();
+  unloaded->MarkForUnload();
+  EXPECT_TRUE(layout->UpdateBlocks(nullptr, 0));
+  EXPECT_NE(unloaded->GetState(), TalmereLayoutBlock::kLoaded);
+  unloaded->RequestLoad();
+  Frames(*layout, 6);
+  EXPECT_EQ(unloaded->GetState(), TalmereLayoutBlock::kLoaded);
+}
+
 TEST_F(StreamingTest, UndividedLayoutFindsItsBlocksByCoordinate) {
   auto layout = Grid(false);
   actor.camera = {3 * 64 + 10, 5, 3 * 64 + 10};
