@@ -1,5 +1,6 @@
 #include "src/Dramo/World/LayoutMeshRayWalk.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <cstring>
@@ -161,6 +162,122 @@ std::uint32_t WidenSubtree(const std::vector<PairNode>& pairs, std::uint32_t p,
   return at;
 }
 
+// The mesh-wide tree's binary form: triangles [first, first + count) of the
+// ordered list, split at the median of their centres along the widest axis
+// of the centres' box until a leaf's worth is left.
+struct TreeBuildNode {
+  float min[3];
+  float max[3];
+  std::uint32_t child[2];  // kNone for a leaf
+  std::uint32_t first;
+  std::uint32_t count;
+};
+using LeafTriangle = LayoutMeshRayIndex::LeafTriangle;
+constexpr float kTreeQuantTop = 65535.0f;
+
+float Centre(const LeafTriangle& t, int a) {
+  return (t.v[0][a] + t.v[1][a] + t.v[2][a]) * (1.0f / 3.0f);
+}
+
+std::uint32_t BuildTreeNodes(std::vector<LeafTriangle>& triangles, std::uint32_t first, std::uint32_t count,
+                             std::vector<TreeBuildNode>& nodes) {
+  TreeBuildNode node{};
+  float cmin[3];
+  float cmax[3];
+  for (int a = 0; a < 3; ++a) {
+    node.min[a] = cmin[a] = INFINITY;
+    node.max[a] = cmax[a] = -INFINITY;
+  }
+  for (std::uint32_t i = first; i < first + count; ++i)
+    for (int a = 0; a < 3; ++a) {
+      for (const auto& v : triangles[i].v) {
+        node.min[a] = std::fmin(node.min[a], v[a]);
+        node.max[a] = std::fmax(node.max[a], v[a]);
+      }
+      cmin[a] = std::fmin(cmin[a], Centre(triangles[i], a));
+      cmax[a] = std::fmax(cmax[a], Centre(triangles[i], a));
+    }
+  node.first = first;
+  node.count = count;
+  node.child[0] = node.child[1] = LayoutMeshRayIndex::kNone;
+  const auto at = static_cast<std::uint32_t>(nodes.size());
+  nodes.push_back(node);
+  if (count <= LayoutMeshRayIndex::kTreeLeafSize) return at;
+  int axis = 0;
+  for (int a = 1; a < 3; ++a)
+    if (cmax[a] - cmin[a] > cmax[axis] - cmin[axis]) axis = a;
+  const std::uint32_t half = count / 2;
+  const auto begin = triangles.begin() + first;
+  std::nth_element(begin, begin + half, begin + count, [axis](const LeafTriangle& x, const LeafTriangle& y) {
+    return Centre(x, axis) < Centre(y, axis);
+  });
+  const std::uint32_t left = BuildTreeNodes(triangles, first, half, nodes);
+  const std::uint32_t right = BuildTreeNodes(triangles, first + half, count - half, nodes);
+  nodes[at].child[0] = left;
+  nodes[at].child[1] = right;
+  return at;
+}
+
+// Quantised bounds, rounded outwards (a bound that is not a number, from a
+// damaged block's vertex, takes the whole range).
+std::uint16_t QuantLow(float v, float min, float scale) {
+  const float q = std::floor((v - min) * scale);
+  return static_cast<std::uint16_t>(q >= 0.0f ? std::fmin(q, kTreeQuantTop) : 0.0f);
+}
+std::uint16_t QuantHigh(float v, float min, float scale) {
+  const float q = std::ceil((v - min) * scale);
+  return static_cast<std::uint16_t>(q <= kTreeQuantTop ? std::fmax(q, 0.0f) : kTreeQuantTop);
+}
+
+// The reference of binary node i: a leaf's, or the wide record holding its
+// children, where a child that is an inner node gives its own children.
+std::uint32_t WidenTree(const std::vector<TreeBuildNode>& nodes, std::uint32_t i, LayoutMeshRayIndex& index) {
+  const TreeBuildNode& node = nodes[i];
+  if (node.child[0] == LayoutMeshRayIndex::kNone)
+    return LayoutMeshRayIndex::kLeaf | (node.first << LayoutMeshRayIndex::kTreeLeafShift) | (node.count - 1);
+  const auto at = static_cast<std::uint32_t>(index.tree.size());
+  index.tree.push_back(WideNode{});
+  WideNode wide{};
+  for (std::uint32_t& c : wide.child) c = LayoutMeshRayIndex::kNone;
+  int slot = 0;
+  const auto take = [&](std::uint32_t c) {
+    const TreeBuildNode& child = nodes[c];
+    for (int a = 0; a < 3; ++a) {
+      wide.min[slot][a] = QuantLow(child.min[a], index.treeMin[a], index.treeScale[a]);
+      wide.max[slot][a] = QuantHigh(child.max[a], index.treeMin[a], index.treeScale[a]);
+    }
+    wide.child[slot++] = WidenTree(nodes, c, index);
+  };
+  for (const std::uint32_t c : node.child) {
+    const TreeBuildNode& child = nodes[c];
+    if (child.child[0] == LayoutMeshRayIndex::kNone) {
+      take(c);
+      continue;
+    }
+    for (const std::uint32_t g : child.child) take(g);
+  }
+  index.tree[at] = wide;
+  return at;
+}
+
+// Builds the index's mesh-wide tree over its chunks' triangles.
+void BuildTree(LayoutMeshRayIndex& index) {
+  index.treeTriangles = index.triangles;
+  if (index.treeTriangles.empty()) return;
+  std::vector<TreeBuildNode> nodes;
+  nodes.reserve(index.treeTriangles.size());
+  const std::uint32_t root =
+      BuildTreeNodes(index.treeTriangles, 0, static_cast<std::uint32_t>(index.treeTriangles.size()), nodes);
+  for (int a = 0; a < 3; ++a) {
+    const float extent = nodes[root].max[a] - nodes[root].min[a];
+    const float scale = kTreeQuantTop / extent;
+    index.treeMin[a] = nodes[root].min[a];
+    // A flat axis: every box quantises to 0 there, any scale does.
+    index.treeScale[a] = extent > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+  }
+  index.treeRoot = WidenTree(nodes, root, index);
+}
+
 class RayWalk {
  public:
   RayWalk(const Cm::MeshView& view, const LayoutMeshRayIndex& index, const Math::Vector& from,
@@ -175,6 +292,10 @@ class RayWalk {
   void Run() {
     for (int a = 0; a < 3; ++a)
       if (!std::isfinite(line_.o[a]) || !std::isfinite(line_.d[a]) || !std::isfinite(grow_[a])) return;
+    if (index_.treeRoot != LayoutMeshRayIndex::kNone) {
+      WalkMeshTree();
+      return;
+    }
     float start = 0.0f;
     float stop = 1.0f;
     if (!ClipToBox(line_, view_.gridMin, view_.gridMax, grow_, start, stop)) return;
@@ -400,6 +521,91 @@ class RayWalk {
     return true;
   }
 
+  // The triangles of a leaf of the mesh-wide tree, fetched before the first
+  // is visited.
+  bool VisitTreeLeaf(std::uint32_t ref) {
+    const std::uint32_t first = (ref & ~LayoutMeshRayIndex::kLeaf) >> LayoutMeshRayIndex::kTreeLeafShift;
+    const std::uint32_t count = (ref & ((1u << LayoutMeshRayIndex::kTreeLeafShift) - 1u)) + 1u;
+    MeshTriangle triangles[LayoutMeshRayIndex::kTreeLeafSize];
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const LayoutMeshRayIndex::LeafTriangle& t = index_.treeTriangles[first + k];
+      MeshTriangle& out = triangles[k];
+      for (int i = 0; i < 3; ++i) out.triangle.v[i] = Math::Vector{t.v[i][0], t.v[i][1], t.v[i][2], 1.0f};
+      out.id = t.id;
+      out.attribute = t.attribute;
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const float answer = visit_(context_, triangles[k]);
+      if (!(answer >= 0.0f)) return false;
+      if (answer < limit_) limit_ = answer;
+    }
+    return true;
+  }
+
+  void PrefetchTree(std::uint32_t ref) const {
+    if ((ref & LayoutMeshRayIndex::kLeaf) == 0) {
+      __builtin_prefetch(&index_.tree[ref]);
+      return;
+    }
+    const auto* first =
+        &index_.treeTriangles[(ref & ~LayoutMeshRayIndex::kLeaf) >> LayoutMeshRayIndex::kTreeLeafShift];
+    __builtin_prefetch(first);
+    __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(first) + 128);
+  }
+
+  // The mesh-wide tree, nearer slot first; every leaf whose boxes the
+  // segment enters before the visitor's last answer is visited.
+  void WalkMeshTree() {
+    float qo[3];
+    float qd[3];
+    float qgrow[3];
+    for (int a = 0; a < 3; ++a) {
+      const float k = index_.treeScale[a];
+      qo[a] = (line_.o[a] - index_.treeMin[a]) * k;
+      qd[a] = line_.d[a] * k;
+      qgrow[a] = grow_[a] * k + kQuantStep;
+    }
+    Line line;
+    line.Set(qo, qd);
+    struct Entry {
+      std::uint32_t ref;
+      float entry;
+    };
+    Entry stack[kStackDepth];
+    std::uint32_t depth = 0;
+    stack[depth++] = {index_.treeRoot, 0.0f};
+    while (depth > 0) {
+      const Entry top = stack[--depth];
+      if (top.entry > limit_ + kLimitSlack) continue;
+      if ((top.ref & LayoutMeshRayIndex::kLeaf) != 0) {
+        if (!VisitTreeLeaf(top.ref)) return;
+        continue;
+      }
+      const WideNode& wide = index_.tree[top.ref];
+      Entry met[kWideSlots];
+      int count = 0;
+      for (int k = 0; k < kWideSlots && wide.child[k] != LayoutMeshRayIndex::kNone; ++k) {
+        float min[3];
+        float max[3];
+        for (int a = 0; a < 3; ++a) {
+          min[a] = static_cast<float>(wide.min[k][a]);
+          max[a] = static_cast<float>(wide.max[k][a]);
+        }
+        float entry = 0.0f;
+        float exit = limit_ + kLimitSlack;
+        if (!ClipToBox(line, min, max, qgrow, entry, exit)) continue;
+        int at = count++;
+        for (; at > 0 && met[at - 1].entry > entry; --at) met[at] = met[at - 1];
+        met[at] = {wide.child[k], entry};
+      }
+      for (int k = count - 1; k >= 0; --k) {
+        if (k > 0) PrefetchTree(met[k].ref);
+        stack[depth++] = met[k];
+      }
+    }
+  }
+
   // Nodes [from, end) by their escape links (every node when `everyNode`).
   bool WalkRange(const ChunkRay& ray, std::uint32_t from, std::uint32_t end, bool everyNode) {
     std::uint32_t i = from;
@@ -552,6 +758,7 @@ LayoutMeshRayIndex::LayoutMeshRayIndex(const Cm::MeshView& view) {
       chunks.push_back(chunk);
     }
   }
+  BuildTree(*this);
 }
 
 void WalkLayoutMeshRay(const Cm::MeshView& view, const LayoutMeshRayIndex& index, const Math::Vector& from,

@@ -61,6 +61,22 @@ struct LayoutMeshRayIndex {
   std::vector<WideNode> wides;
   std::vector<LeafTriangle> triangles;
 
+  // One tree over every chunk's triangles, built here: the layout's own
+  // partition (a tree block per grid cell) lets a ray pass the boxes of
+  // several overlapping blocks and walk each block's tree from its root,
+  // where one tree over the whole mesh is descended once. Records as above,
+  // boxes quantised over `treeMin` by `treeScale` (rounded outwards); a leaf
+  // reference is kLeaf, the first of `treeTriangles` shifted by
+  // kTreeLeafShift and the count less one. Empty when there are no
+  // triangles (the walk then takes the grid and the blocks' trees).
+  static constexpr std::uint32_t kTreeLeafShift = 2;
+  static constexpr std::uint32_t kTreeLeafSize = 4;
+  std::vector<WideNode> tree;
+  std::vector<LeafTriangle> treeTriangles;
+  std::uint32_t treeRoot = kNone;
+  float treeMin[3] = {0.0f, 0.0f, 0.0f};
+  float treeScale[3] = {1.0f, 1.0f, 1.0f};
+
   explicit LayoutMeshRayIndex(const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView& view);
 };
 
