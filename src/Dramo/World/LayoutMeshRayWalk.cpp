@@ -174,6 +174,10 @@ struct TreeBuildNode {
 };
 using LeafTriangle = LayoutMeshRayIndex::LeafTriangle;
 constexpr float kTreeQuantTop = 65535.0f;
+// The reciprocal the mesh tree's walk takes for a direction without a
+// component: a box off the start on that axis by more than 1e-29
+// quantisation steps lies beyond the segment's end.
+constexpr float kFlatAxisReciprocal = 1e30f;
 
 float Centre(const LeafTriangle& t, int a) {
   return (t.v[0][a] + t.v[1][a] + t.v[2][a]) * (1.0f / 3.0f);
@@ -236,15 +240,21 @@ std::uint32_t WidenTree(const std::vector<TreeBuildNode>& nodes, std::uint32_t i
   if (node.child[0] == LayoutMeshRayIndex::kNone)
     return LayoutMeshRayIndex::kLeaf | (node.first << LayoutMeshRayIndex::kTreeLeafShift) | (node.count - 1);
   const auto at = static_cast<std::uint32_t>(index.tree.size());
-  index.tree.push_back(WideNode{});
-  WideNode wide{};
+  index.tree.push_back(LayoutMeshRayIndex::TreeNode{});
+  // Unused slots keep an empty box (lower bound above the upper).
+  LayoutMeshRayIndex::TreeNode wide{};
   for (std::uint32_t& c : wide.child) c = LayoutMeshRayIndex::kNone;
+  for (int a = 0; a < 3; ++a)
+    for (int k = 0; k < kWideSlots; ++k) {
+      wide.min[a][k] = static_cast<std::uint16_t>(kTreeQuantTop);
+      wide.max[a][k] = 0;
+    }
   int slot = 0;
   const auto take = [&](std::uint32_t c) {
     const TreeBuildNode& child = nodes[c];
     for (int a = 0; a < 3; ++a) {
-      wide.min[slot][a] = QuantLow(child.min[a], index.treeMin[a], index.treeScale[a]);
-      wide.max[slot][a] = QuantHigh(child.max[a], index.treeMin[a], index.treeScale[a]);
+      wide.min[a][slot] = QuantLow(child.min[a], index.treeMin[a], index.treeScale[a]);
+      wide.max[a][slot] = QuantHigh(child.max[a], index.treeMin[a], index.treeScale[a]);
     }
     wide.child[slot++] = WidenTree(nodes, c, index);
   };
@@ -566,8 +576,20 @@ class RayWalk {
       qd[a] = line_.d[a] * k;
       qgrow[a] = grow_[a] * k + kQuantStep;
     }
-    Line line;
-    line.Set(qo, qd);
+    // Per axis, the start less the growth (for lower bounds) and plus it
+    // (for upper ones), and the reciprocal of the direction; a direction
+    // without that component takes a reciprocal so large that any box not
+    // around the start on that axis is left behind the segment's end.
+    struct {
+      float low[3];
+      float high[3];
+      float inv[3];
+    } box{};
+    for (int a = 0; a < 3; ++a) {
+      box.low[a] = qo[a] + qgrow[a];
+      box.high[a] = qo[a] - qgrow[a];
+      box.inv[a] = qd[a] != 0.0f ? 1.0f / qd[a] : kFlatAxisReciprocal;
+    }
     struct Entry {
       std::uint32_t ref;
       float entry;
@@ -582,22 +604,32 @@ class RayWalk {
         if (!VisitTreeLeaf(top.ref)) return;
         continue;
       }
-      const WideNode& wide = index_.tree[top.ref];
+      const LayoutMeshRayIndex::TreeNode& wide = index_.tree[top.ref];
+      // The four slots side by side: where the segment enters and leaves
+      // each grown box (a NaN keeps the bound before it, so it never drops
+      // a slot; the visitor decides).
+      float lo[kWideSlots];
+      float hi[kWideSlots];
+      for (int k = 0; k < kWideSlots; ++k) {
+        lo[k] = 0.0f;
+        hi[k] = limit_ + kLimitSlack;
+      }
+      for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < kWideSlots; ++k) {
+          const float t1 = (static_cast<float>(wide.min[a][k]) - box.low[a]) * box.inv[a];
+          const float t2 = (static_cast<float>(wide.max[a][k]) - box.high[a]) * box.inv[a];
+          const float near = t1 < t2 ? t1 : t2;
+          const float far = t1 < t2 ? t2 : t1;
+          lo[k] = near > lo[k] ? near : lo[k];
+          hi[k] = far < hi[k] ? far : hi[k];
+        }
       Entry met[kWideSlots];
       int count = 0;
-      for (int k = 0; k < kWideSlots && wide.child[k] != LayoutMeshRayIndex::kNone; ++k) {
-        float min[3];
-        float max[3];
-        for (int a = 0; a < 3; ++a) {
-          min[a] = static_cast<float>(wide.min[k][a]);
-          max[a] = static_cast<float>(wide.max[k][a]);
-        }
-        float entry = 0.0f;
-        float exit = limit_ + kLimitSlack;
-        if (!ClipToBox(line, min, max, qgrow, entry, exit)) continue;
+      for (int k = 0; k < kWideSlots; ++k) {
+        if (!(lo[k] <= hi[k]) || wide.child[k] == LayoutMeshRayIndex::kNone) continue;
         int at = count++;
-        for (; at > 0 && met[at - 1].entry > entry; --at) met[at] = met[at - 1];
-        met[at] = {wide.child[k], entry};
+        for (; at > 0 && met[at - 1].entry > lo[k]; --at) met[at] = met[at - 1];
+        met[at] = {wide.child[k], lo[k]};
       }
       for (int k = count - 1; k >= 0; --k) {
         if (k > 0) PrefetchTree(met[k].ref);

@@ -71,7 +71,14 @@ struct LayoutMeshRayIndex {
   // triangles (the walk then takes the grid and the blocks' trees).
   static constexpr std::uint32_t kTreeLeafShift = 2;
   static constexpr std::uint32_t kTreeLeafSize = 4;
-  std::vector<WideNode> tree;
+  // The same as a wide record, laid out by axis so that the four slots'
+  // boxes are tested side by side.
+  struct alignas(64) TreeNode {
+    std::uint16_t min[3][4];
+    std::uint16_t max[3][4];
+    std::uint32_t child[4];
+  };
+  std::vector<TreeNode> tree;
   std::vector<LeafTriangle> treeTriangles;
   std::uint32_t treeRoot = kNone;
   float treeMin[3] = {0.0f, 0.0f, 0.0f};

@@ -544,13 +544,13 @@ TEST(LayoutMeshRayIndex, MeshTreeHoldsEveryTriangleInItsBoxes) {
       continue;
     }
     ASSERT_LT(slot.ref, index.tree.size());
-    const LayoutMeshRayIndex::WideNode& wide = index.tree[slot.ref];
+    const LayoutMeshRayIndex::TreeNode& wide = index.tree[slot.ref];
     ASSERT_NE(wide.child[0], LayoutMeshRayIndex::kNone);
     for (int k = 0; k < 4 && wide.child[k] != LayoutMeshRayIndex::kNone; ++k) {
       Slot child{wide.child[k], {}, {}};
       for (int a = 0; a < 3; ++a) {
-        child.min[a] = toMesh(wide.min[k][a], a);
-        child.max[a] = toMesh(wide.max[k][a], a);
+        child.min[a] = toMesh(wide.min[a][k], a);
+        child.max[a] = toMesh(wide.max[a][k], a);
         EXPECT_GE(child.min[a], slot.min[a] - step[a]);
         EXPECT_LE(child.max[a], slot.max[a] + step[a]);
       }
