@@ -179,46 +179,60 @@ constexpr float kTreeQuantTop = 65535.0f;
 // quantisation steps lies beyond the segment's end.
 constexpr float kFlatAxisReciprocal = 1e30f;
 
-float Centre(const LeafTriangle& t, int a) {
-  return (t.v[0][a] + t.v[1][a] + t.v[2][a]) * (1.0f / 3.0f);
-}
+// A triangle as the build sorts it: its centre and box, computed once.
+struct TreeBuildItem {
+  float centre[3];
+  float min[3];
+  float max[3];
+};
 
-std::uint32_t BuildTreeNodes(std::vector<LeafTriangle>& triangles, std::uint32_t first, std::uint32_t count,
-                             std::vector<TreeBuildNode>& nodes) {
+std::uint32_t BuildTreeNodes(const std::vector<TreeBuildItem>& items, std::vector<std::uint32_t>& order,
+                             std::uint32_t first, std::uint32_t count, std::vector<TreeBuildNode>& nodes) {
   TreeBuildNode node{};
-  float cmin[3];
-  float cmax[3];
-  for (int a = 0; a < 3; ++a) {
-    node.min[a] = cmin[a] = INFINITY;
-    node.max[a] = cmax[a] = -INFINITY;
-  }
-  for (std::uint32_t i = first; i < first + count; ++i)
-    for (int a = 0; a < 3; ++a) {
-      for (const auto& v : triangles[i].v) {
-        node.min[a] = std::fmin(node.min[a], v[a]);
-        node.max[a] = std::fmax(node.max[a], v[a]);
-      }
-      cmin[a] = std::fmin(cmin[a], Centre(triangles[i], a));
-      cmax[a] = std::fmax(cmax[a], Centre(triangles[i], a));
-    }
   node.first = first;
   node.count = count;
   node.child[0] = node.child[1] = LayoutMeshRayIndex::kNone;
   const auto at = static_cast<std::uint32_t>(nodes.size());
   nodes.push_back(node);
-  if (count <= LayoutMeshRayIndex::kTreeLeafSize) return at;
+  if (count <= LayoutMeshRayIndex::kTreeLeafSize) {
+    for (int a = 0; a < 3; ++a) {
+      nodes[at].min[a] = INFINITY;
+      nodes[at].max[a] = -INFINITY;
+      for (std::uint32_t i = first; i < first + count; ++i) {
+        nodes[at].min[a] = std::fmin(nodes[at].min[a], items[order[i]].min[a]);
+        nodes[at].max[a] = std::fmax(nodes[at].max[a], items[order[i]].max[a]);
+      }
+    }
+    return at;
+  }
+  float cmin[3];
+  float cmax[3];
+  for (int a = 0; a < 3; ++a) {
+    cmin[a] = INFINITY;
+    cmax[a] = -INFINITY;
+  }
+  for (std::uint32_t i = first; i < first + count; ++i)
+    for (int a = 0; a < 3; ++a) {
+      cmin[a] = std::fmin(cmin[a], items[order[i]].centre[a]);
+      cmax[a] = std::fmax(cmax[a], items[order[i]].centre[a]);
+    }
   int axis = 0;
   for (int a = 1; a < 3; ++a)
     if (cmax[a] - cmin[a] > cmax[axis] - cmin[axis]) axis = a;
   const std::uint32_t half = count / 2;
-  const auto begin = triangles.begin() + first;
-  std::nth_element(begin, begin + half, begin + count, [axis](const LeafTriangle& x, const LeafTriangle& y) {
-    return Centre(x, axis) < Centre(y, axis);
+  const auto begin = order.begin() + first;
+  std::nth_element(begin, begin + half, begin + count, [&items, axis](std::uint32_t x, std::uint32_t y) {
+    return items[x].centre[axis] < items[y].centre[axis];
   });
-  const std::uint32_t left = BuildTreeNodes(triangles, first, half, nodes);
-  const std::uint32_t right = BuildTreeNodes(triangles, first + half, count - half, nodes);
-  nodes[at].child[0] = left;
-  nodes[at].child[1] = right;
+  const std::uint32_t left = BuildTreeNodes(items, order, first, half, nodes);
+  const std::uint32_t right = BuildTreeNodes(items, order, first + half, count - half, nodes);
+  TreeBuildNode& built = nodes[at];
+  built.child[0] = left;
+  built.child[1] = right;
+  for (int a = 0; a < 3; ++a) {
+    built.min[a] = std::fmin(nodes[left].min[a], nodes[right].min[a]);
+    built.max[a] = std::fmax(nodes[left].max[a], nodes[right].max[a]);
+  }
   return at;
 }
 
@@ -272,12 +286,26 @@ std::uint32_t WidenTree(const std::vector<TreeBuildNode>& nodes, std::uint32_t i
 
 // Builds the index's mesh-wide tree over its chunks' triangles.
 void BuildTree(LayoutMeshRayIndex& index) {
-  index.treeTriangles = index.triangles;
-  if (index.treeTriangles.empty()) return;
+  const std::vector<LeafTriangle>& triangles = index.triangles;
+  if (triangles.empty()) return;
+  std::vector<TreeBuildItem> items(triangles.size());
+  std::vector<std::uint32_t> order(triangles.size());
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const LeafTriangle& t = triangles[i];
+    TreeBuildItem& item = items[i];
+    for (int a = 0; a < 3; ++a) {
+      item.centre[a] = (t.v[0][a] + t.v[1][a] + t.v[2][a]) * (1.0f / 3.0f);
+      item.min[a] = std::fmin(t.v[0][a], std::fmin(t.v[1][a], t.v[2][a]));
+      item.max[a] = std::fmax(t.v[0][a], std::fmax(t.v[1][a], t.v[2][a]));
+    }
+    order[i] = static_cast<std::uint32_t>(i);
+  }
   std::vector<TreeBuildNode> nodes;
-  nodes.reserve(index.treeTriangles.size());
+  nodes.reserve(triangles.size());
   const std::uint32_t root =
-      BuildTreeNodes(index.treeTriangles, 0, static_cast<std::uint32_t>(index.treeTriangles.size()), nodes);
+      BuildTreeNodes(items, order, 0, static_cast<std::uint32_t>(triangles.size()), nodes);
+  index.treeTriangles.reserve(triangles.size());
+  for (const std::uint32_t i : order) index.treeTriangles.push_back(triangles[i]);
   for (int a = 0; a < 3; ++a) {
     const float extent = nodes[root].max[a] - nodes[root].min[a];
     const float scale = kTreeQuantTop / extent;

@@ -88,15 +88,14 @@ struct LayoutMeshRayIndex {
 };
 
 // The walk of a segment through a validated layout block (mesh space): the
-// segment is cut where it crosses the grid's cell planes, and the pieces are
-// taken nearest first. Each piece's box, grown by `margin`, names the cells
-// whose lists give the tree blocks not yet walked; a tree block is walked
-// once, its chunk trees by their escape links with the segment tested against
-// each node's quantised box (grown by `margin` and one quantisation step)
-// between the segment's start and the visitor's last answer. The walk ends
-// when the visitor's answer lies before the next piece: every tree block that
-// could hold a nearer hit is listed by a cell of a piece already taken.
-// `index` is the view's.
+// index's mesh-wide tree is descended nearer slot first, with the segment
+// tested against each slot's quantised box (grown by `margin` and one
+// quantisation step) between the segment's start and the visitor's last
+// answer, so a nearest query passes over what lies beyond its hit. An index
+// without that tree (no triangles) takes the grid: the segment is cut where
+// it crosses the cell planes, the pieces are taken nearest first, and the
+// tree blocks their cells list are walked by their chunk trees. `index` is
+// the view's.
 void WalkLayoutMeshRay(const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView& view,
                        const LayoutMeshRayIndex& index, const Math::Vector& from, const Math::Vector& to,
                        float margin, ICollisionMeshReader::RayTriangleVisitor visit, void* context);
