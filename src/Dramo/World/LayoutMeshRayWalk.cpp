@@ -174,6 +174,7 @@ struct TreeBuildNode {
 };
 using LeafTriangle = LayoutMeshRayIndex::LeafTriangle;
 constexpr float kTreeQuantTop = 65535.0f;
+constexpr std::size_t kTreeMaxTriangles = std::size_t{1} << (31 - LayoutMeshRayIndex::kTreeLeafShift);
 // The reciprocal the mesh tree's walk takes for a direction without a
 // component: a box off the start on that axis by more than 1e-29
 // quantisation steps lies beyond the segment's end.
@@ -287,7 +288,10 @@ std::uint32_t WidenTree(const std::vector<TreeBuildNode>& nodes, std::uint32_t i
 // Builds the index's mesh-wide tree over its chunks' triangles.
 void BuildTree(LayoutMeshRayIndex& index) {
   const std::vector<LeafTriangle>& triangles = index.triangles;
-  if (triangles.empty()) return;
+  // A leaf reference holds the first triangle's number in 29 bits; the
+  // halving build keeps the walk's stack (three entries a record level at
+  // most) far below its depth for any count up to that.
+  if (triangles.empty() || triangles.size() >= kTreeMaxTriangles) return;
   std::vector<TreeBuildItem> items(triangles.size());
   std::vector<std::uint32_t> order(triangles.size());
   for (std::size_t i = 0; i < triangles.size(); ++i) {
