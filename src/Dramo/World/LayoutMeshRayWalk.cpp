@@ -1,5 +1,6 @@
 #include "src/Dramo/World/LayoutMeshRayWalk.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <cstring>
@@ -161,6 +162,164 @@ std::uint32_t WidenSubtree(const std::vector<PairNode>& pairs, std::uint32_t p,
   return at;
 }
 
+// The mesh-wide tree's binary form: triangles [first, first + count) of the
+// ordered list, split at the median of their centres along the widest axis
+// of the centres' box until a leaf's worth is left.
+struct TreeBuildNode {
+  float min[3];
+  float max[3];
+  std::uint32_t child[2];  // kNone for a leaf
+  std::uint32_t first;
+  std::uint32_t count;
+};
+using LeafTriangle = LayoutMeshRayIndex::LeafTriangle;
+constexpr float kTreeQuantTop = 65535.0f;
+constexpr std::size_t kTreeMaxTriangles = std::size_t{1} << (31 - LayoutMeshRayIndex::kTreeLeafShift);
+// The reciprocal the mesh tree's walk takes for a direction without a
+// component: a box off the start on that axis by more than 1e-29
+// quantisation steps lies beyond the segment's end.
+constexpr float kFlatAxisReciprocal = 1e30f;
+
+// A triangle as the build sorts it: its centre and box, computed once.
+struct TreeBuildItem {
+  float centre[3];
+  float min[3];
+  float max[3];
+};
+
+std::uint32_t BuildTreeNodes(const std::vector<TreeBuildItem>& items, std::vector<std::uint32_t>& order,
+                             std::uint32_t first, std::uint32_t count, std::vector<TreeBuildNode>& nodes) {
+  TreeBuildNode node{};
+  node.first = first;
+  node.count = count;
+  node.child[0] = node.child[1] = LayoutMeshRayIndex::kNone;
+  const auto at = static_cast<std::uint32_t>(nodes.size());
+  nodes.push_back(node);
+  if (count <= LayoutMeshRayIndex::kTreeLeafSize) {
+    for (int a = 0; a < 3; ++a) {
+      nodes[at].min[a] = INFINITY;
+      nodes[at].max[a] = -INFINITY;
+      for (std::uint32_t i = first; i < first + count; ++i) {
+        nodes[at].min[a] = std::fmin(nodes[at].min[a], items[order[i]].min[a]);
+        nodes[at].max[a] = std::fmax(nodes[at].max[a], items[order[i]].max[a]);
+      }
+    }
+    return at;
+  }
+  float cmin[3];
+  float cmax[3];
+  for (int a = 0; a < 3; ++a) {
+    cmin[a] = INFINITY;
+    cmax[a] = -INFINITY;
+  }
+  for (std::uint32_t i = first; i < first + count; ++i)
+    for (int a = 0; a < 3; ++a) {
+      cmin[a] = std::fmin(cmin[a], items[order[i]].centre[a]);
+      cmax[a] = std::fmax(cmax[a], items[order[i]].centre[a]);
+    }
+  int axis = 0;
+  for (int a = 1; a < 3; ++a)
+    if (cmax[a] - cmin[a] > cmax[axis] - cmin[axis]) axis = a;
+  const std::uint32_t half = count / 2;
+  const auto begin = order.begin() + first;
+  std::nth_element(begin, begin + half, begin + count, [&items, axis](std::uint32_t x, std::uint32_t y) {
+    return items[x].centre[axis] < items[y].centre[axis];
+  });
+  const std::uint32_t left = BuildTreeNodes(items, order, first, half, nodes);
+  const std::uint32_t right = BuildTreeNodes(items, order, first + half, count - half, nodes);
+  TreeBuildNode& built = nodes[at];
+  built.child[0] = left;
+  built.child[1] = right;
+  for (int a = 0; a < 3; ++a) {
+    built.min[a] = std::fmin(nodes[left].min[a], nodes[right].min[a]);
+    built.max[a] = std::fmax(nodes[left].max[a], nodes[right].max[a]);
+  }
+  return at;
+}
+
+// Quantised bounds, rounded outwards (a bound that is not a number, from a
+// damaged block's vertex, takes the whole range).
+std::uint16_t QuantLow(float v, float min, float scale) {
+  const float q = std::floor((v - min) * scale);
+  return static_cast<std::uint16_t>(q >= 0.0f ? std::fmin(q, kTreeQuantTop) : 0.0f);
+}
+std::uint16_t QuantHigh(float v, float min, float scale) {
+  const float q = std::ceil((v - min) * scale);
+  return static_cast<std::uint16_t>(q <= kTreeQuantTop ? std::fmax(q, 0.0f) : kTreeQuantTop);
+}
+
+// The reference of binary node i: a leaf's, or the wide record holding its
+// children, where a child that is an inner node gives its own children.
+std::uint32_t WidenTree(const std::vector<TreeBuildNode>& nodes, std::uint32_t i, LayoutMeshRayIndex& index) {
+  const TreeBuildNode& node = nodes[i];
+  if (node.child[0] == LayoutMeshRayIndex::kNone)
+    return LayoutMeshRayIndex::kLeaf | (node.first << LayoutMeshRayIndex::kTreeLeafShift) | (node.count - 1);
+  const auto at = static_cast<std::uint32_t>(index.tree.size());
+  index.tree.push_back(LayoutMeshRayIndex::TreeNode{});
+  // Unused slots keep an empty box (lower bound above the upper).
+  LayoutMeshRayIndex::TreeNode wide{};
+  for (std::uint32_t& c : wide.child) c = LayoutMeshRayIndex::kNone;
+  for (int a = 0; a < 3; ++a)
+    for (int k = 0; k < kWideSlots; ++k) {
+      wide.min[a][k] = static_cast<std::uint16_t>(kTreeQuantTop);
+      wide.max[a][k] = 0;
+    }
+  int slot = 0;
+  const auto take = [&](std::uint32_t c) {
+    const TreeBuildNode& child = nodes[c];
+    for (int a = 0; a < 3; ++a) {
+      wide.min[a][slot] = QuantLow(child.min[a], index.treeMin[a], index.treeScale[a]);
+      wide.max[a][slot] = QuantHigh(child.max[a], index.treeMin[a], index.treeScale[a]);
+    }
+    wide.child[slot++] = WidenTree(nodes, c, index);
+  };
+  for (const std::uint32_t c : node.child) {
+    const TreeBuildNode& child = nodes[c];
+    if (child.child[0] == LayoutMeshRayIndex::kNone) {
+      take(c);
+      continue;
+    }
+    for (const std::uint32_t g : child.child) take(g);
+  }
+  index.tree[at] = wide;
+  return at;
+}
+
+// Builds the index's mesh-wide tree over its chunks' triangles.
+void BuildTree(LayoutMeshRayIndex& index) {
+  const std::vector<LeafTriangle>& triangles = index.triangles;
+  // A leaf reference holds the first triangle's number in 29 bits; the
+  // halving build keeps the walk's stack (three entries a record level at
+  // most) far below its depth for any count up to that.
+  if (triangles.empty() || triangles.size() >= kTreeMaxTriangles) return;
+  std::vector<TreeBuildItem> items(triangles.size());
+  std::vector<std::uint32_t> order(triangles.size());
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const LeafTriangle& t = triangles[i];
+    TreeBuildItem& item = items[i];
+    for (int a = 0; a < 3; ++a) {
+      item.centre[a] = (t.v[0][a] + t.v[1][a] + t.v[2][a]) * (1.0f / 3.0f);
+      item.min[a] = std::fmin(t.v[0][a], std::fmin(t.v[1][a], t.v[2][a]));
+      item.max[a] = std::fmax(t.v[0][a], std::fmax(t.v[1][a], t.v[2][a]));
+    }
+    order[i] = static_cast<std::uint32_t>(i);
+  }
+  std::vector<TreeBuildNode> nodes;
+  nodes.reserve(triangles.size());
+  const std::uint32_t root =
+      BuildTreeNodes(items, order, 0, static_cast<std::uint32_t>(triangles.size()), nodes);
+  index.treeTriangles.reserve(triangles.size());
+  for (const std::uint32_t i : order) index.treeTriangles.push_back(triangles[i]);
+  for (int a = 0; a < 3; ++a) {
+    const float extent = nodes[root].max[a] - nodes[root].min[a];
+    const float scale = kTreeQuantTop / extent;
+    index.treeMin[a] = nodes[root].min[a];
+    // A flat axis: every box quantises to 0 there, any scale does.
+    index.treeScale[a] = extent > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+  }
+  index.treeRoot = WidenTree(nodes, root, index);
+}
+
 class RayWalk {
  public:
   RayWalk(const Cm::MeshView& view, const LayoutMeshRayIndex& index, const Math::Vector& from,
@@ -175,6 +334,10 @@ class RayWalk {
   void Run() {
     for (int a = 0; a < 3; ++a)
       if (!std::isfinite(line_.o[a]) || !std::isfinite(line_.d[a]) || !std::isfinite(grow_[a])) return;
+    if (index_.treeRoot != LayoutMeshRayIndex::kNone) {
+      WalkMeshTree();
+      return;
+    }
     float start = 0.0f;
     float stop = 1.0f;
     if (!ClipToBox(line_, view_.gridMin, view_.gridMax, grow_, start, stop)) return;
@@ -400,6 +563,113 @@ class RayWalk {
     return true;
   }
 
+  // The triangles of a leaf of the mesh-wide tree, fetched before the first
+  // is visited.
+  bool VisitTreeLeaf(std::uint32_t ref) {
+    const std::uint32_t first = (ref & ~LayoutMeshRayIndex::kLeaf) >> LayoutMeshRayIndex::kTreeLeafShift;
+    const std::uint32_t count = (ref & ((1u << LayoutMeshRayIndex::kTreeLeafShift) - 1u)) + 1u;
+    MeshTriangle triangles[LayoutMeshRayIndex::kTreeLeafSize];
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const LayoutMeshRayIndex::LeafTriangle& t = index_.treeTriangles[first + k];
+      MeshTriangle& out = triangles[k];
+      for (int i = 0; i < 3; ++i) out.triangle.v[i] = Math::Vector{t.v[i][0], t.v[i][1], t.v[i][2], 1.0f};
+      out.id = t.id;
+      out.attribute = t.attribute;
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const float answer = visit_(context_, triangles[k]);
+      if (!(answer >= 0.0f)) return false;
+      if (answer < limit_) limit_ = answer;
+    }
+    return true;
+  }
+
+  void PrefetchTree(std::uint32_t ref) const {
+    if ((ref & LayoutMeshRayIndex::kLeaf) == 0) {
+      __builtin_prefetch(&index_.tree[ref]);
+      return;
+    }
+    const auto* first =
+        &index_.treeTriangles[(ref & ~LayoutMeshRayIndex::kLeaf) >> LayoutMeshRayIndex::kTreeLeafShift];
+    __builtin_prefetch(first);
+    __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(first) + 128);
+  }
+
+  // The mesh-wide tree, nearer slot first; every leaf whose boxes the
+  // segment enters before the visitor's last answer is visited.
+  void WalkMeshTree() {
+    float qo[3];
+    float qd[3];
+    float qgrow[3];
+    for (int a = 0; a < 3; ++a) {
+      const float k = index_.treeScale[a];
+      qo[a] = (line_.o[a] - index_.treeMin[a]) * k;
+      qd[a] = line_.d[a] * k;
+      qgrow[a] = grow_[a] * k + kQuantStep;
+    }
+    // Per axis, the start less the growth (for lower bounds) and plus it
+    // (for upper ones), and the reciprocal of the direction; a direction
+    // without that component takes a reciprocal so large that any box not
+    // around the start on that axis is left behind the segment's end.
+    struct {
+      float low[3];
+      float high[3];
+      float inv[3];
+    } box{};
+    for (int a = 0; a < 3; ++a) {
+      box.low[a] = qo[a] + qgrow[a];
+      box.high[a] = qo[a] - qgrow[a];
+      box.inv[a] = qd[a] != 0.0f ? 1.0f / qd[a] : kFlatAxisReciprocal;
+    }
+    struct Entry {
+      std::uint32_t ref;
+      float entry;
+    };
+    Entry stack[kStackDepth];
+    std::uint32_t depth = 0;
+    stack[depth++] = {index_.treeRoot, 0.0f};
+    while (depth > 0) {
+      const Entry top = stack[--depth];
+      if (top.entry > limit_ + kLimitSlack) continue;
+      if ((top.ref & LayoutMeshRayIndex::kLeaf) != 0) {
+        if (!VisitTreeLeaf(top.ref)) return;
+        continue;
+      }
+      const LayoutMeshRayIndex::TreeNode& wide = index_.tree[top.ref];
+      // The four slots side by side: where the segment enters and leaves
+      // each grown box (a NaN keeps the bound before it, so it never drops
+      // a slot; the visitor decides).
+      float lo[kWideSlots];
+      float hi[kWideSlots];
+      for (int k = 0; k < kWideSlots; ++k) {
+        lo[k] = 0.0f;
+        hi[k] = limit_ + kLimitSlack;
+      }
+      for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < kWideSlots; ++k) {
+          const float t1 = (static_cast<float>(wide.min[a][k]) - box.low[a]) * box.inv[a];
+          const float t2 = (static_cast<float>(wide.max[a][k]) - box.high[a]) * box.inv[a];
+          const float near = t1 < t2 ? t1 : t2;
+          const float far = t1 < t2 ? t2 : t1;
+          lo[k] = near > lo[k] ? near : lo[k];
+          hi[k] = far < hi[k] ? far : hi[k];
+        }
+      Entry met[kWideSlots];
+      int count = 0;
+      for (int k = 0; k < kWideSlots; ++k) {
+        if (!(lo[k] <= hi[k]) || wide.child[k] == LayoutMeshRayIndex::kNone) continue;
+        int at = count++;
+        for (; at > 0 && met[at - 1].entry > lo[k]; --at) met[at] = met[at - 1];
+        met[at] = {wide.child[k], lo[k]};
+      }
+      for (int k = count - 1; k >= 0; --k) {
+        if (k > 0) PrefetchTree(met[k].ref);
+        stack[depth++] = met[k];
+      }
+    }
+  }
+
   // Nodes [from, end) by their escape links (every node when `everyNode`).
   bool WalkRange(const ChunkRay& ray, std::uint32_t from, std::uint32_t end, bool everyNode) {
     std::uint32_t i = from;
@@ -552,6 +822,7 @@ LayoutMeshRayIndex::LayoutMeshRayIndex(const Cm::MeshView& view) {
       chunks.push_back(chunk);
     }
   }
+  BuildTree(*this);
 }
 
 void WalkLayoutMeshRay(const Cm::MeshView& view, const LayoutMeshRayIndex& index, const Math::Vector& from,

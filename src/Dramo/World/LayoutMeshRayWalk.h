@@ -61,19 +61,41 @@ struct LayoutMeshRayIndex {
   std::vector<WideNode> wides;
   std::vector<LeafTriangle> triangles;
 
+  // One tree over every chunk's triangles, built here: the layout's own
+  // partition (a tree block per grid cell) lets a ray pass the boxes of
+  // several overlapping blocks and walk each block's tree from its root,
+  // where one tree over the whole mesh is descended once. Records as above,
+  // boxes quantised over `treeMin` by `treeScale` (rounded outwards); a leaf
+  // reference is kLeaf, the first of `treeTriangles` shifted by
+  // kTreeLeafShift and the count less one. Empty when there are no
+  // triangles (the walk then takes the grid and the blocks' trees).
+  static constexpr std::uint32_t kTreeLeafShift = 2;
+  static constexpr std::uint32_t kTreeLeafSize = 4;
+  // The same as a wide record, laid out by axis so that the four slots'
+  // boxes are tested side by side.
+  struct alignas(64) TreeNode {
+    std::uint16_t min[3][4];
+    std::uint16_t max[3][4];
+    std::uint32_t child[4];
+  };
+  std::vector<TreeNode> tree;
+  std::vector<LeafTriangle> treeTriangles;
+  std::uint32_t treeRoot = kNone;
+  float treeMin[3] = {0.0f, 0.0f, 0.0f};
+  float treeScale[3] = {1.0f, 1.0f, 1.0f};
+
   explicit LayoutMeshRayIndex(const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView& view);
 };
 
 // The walk of a segment through a validated layout block (mesh space): the
-// segment is cut where it crosses the grid's cell planes, and the pieces are
-// taken nearest first. Each piece's box, grown by `margin`, names the cells
-// whose lists give the tree blocks not yet walked; a tree block is walked
-// once, its chunk trees by their escape links with the segment tested against
-// each node's quantised box (grown by `margin` and one quantisation step)
-// between the segment's start and the visitor's last answer. The walk ends
-// when the visitor's answer lies before the next piece: every tree block that
-// could hold a nearer hit is listed by a cell of a piece already taken.
-// `index` is the view's.
+// index's mesh-wide tree is descended nearer slot first, with the segment
+// tested against each slot's quantised box (grown by `margin` and one
+// quantisation step) between the segment's start and the visitor's last
+// answer, so a nearest query passes over what lies beyond its hit. An index
+// without that tree (no triangles) takes the grid: the segment is cut where
+// it crosses the cell planes, the pieces are taken nearest first, and the
+// tree blocks their cells list are walked by their chunk trees. `index` is
+// the view's.
 void WalkLayoutMeshRay(const ::YORB::Ulka::Engine::Dramo::CollisionMesh::MeshView& view,
                        const LayoutMeshRayIndex& index, const Math::Vector& from, const Math::Vector& to,
                        float margin, ICollisionMeshReader::RayTriangleVisitor visit, void* context);

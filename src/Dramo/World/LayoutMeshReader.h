@@ -37,8 +37,8 @@ class LayoutMeshReader final : public ICollisionMeshReader {
   bool NextItem(MeshWalkCursor& cursor) const override;
   bool BeginCollection(MeshWalkCursor& cursor) const override;
   bool NextTriangle(MeshWalkCursor& cursor, MeshTriangle& out) const override;
-  // Cell by cell along the segment, nearest first, ending once the visitor's
-  // answer lies before the cells left (`WalkLayoutMeshRay`).
+  // Down one tree over the block's triangles, nearer boxes first, passing
+  // over what lies beyond the visitor's answer (`WalkLayoutMeshRay`).
   void WalkRay(const std::uint8_t* data, const Math::Vector& from, const Math::Vector& to, float margin,
                RayTriangleVisitor visit, void* context) const override;
 

@@ -502,6 +502,69 @@ TEST(LayoutMeshRayIndex, WidensTheBuildersChunkTrees) {
   EXPECT_EQ(LayoutMeshRayIndex(twoView).chunks[largest].firstWide, LayoutMeshRayIndex::kNotWide);
 }
 
+// The mesh-wide tree the ray walk descends: every chunk triangle sits in one
+// leaf, each slot's quantised box holds the triangles (or the slots) below
+// it, and the leaves hold at most their four triangles.
+TEST(LayoutMeshRayIndex, MeshTreeHoldsEveryTriangleInItsBoxes) {
+  const LayoutTerrain terrain(43);
+  const Cm::MeshView view = Cm::ValidateMeshCollisionData(terrain.block.data(), terrain.block.size());
+  ASSERT_TRUE(view.IsValid());
+  const LayoutMeshRayIndex index(view);
+  ASSERT_NE(index.treeRoot, LayoutMeshRayIndex::kNone);
+  ASSERT_EQ(index.treeTriangles.size(), index.triangles.size());
+  const auto toMesh = [&index](std::uint16_t q, int a) {
+    return index.treeMin[a] + static_cast<float>(q) / index.treeScale[a];
+  };
+  std::vector<int> seen(index.treeTriangles.size(), 0);
+  struct Slot {
+    std::uint32_t ref;
+    float min[3];
+    float max[3];
+  };
+  std::vector<Slot> open;
+  ASSERT_EQ(index.treeRoot & LayoutMeshRayIndex::kLeaf, 0u);
+  open.push_back({index.treeRoot, {-1e30f, -1e30f, -1e30f}, {1e30f, 1e30f, 1e30f}});
+  const float step[3] = {1.0f / index.treeScale[0], 1.0f / index.treeScale[1], 1.0f / index.treeScale[2]};
+  while (!open.empty()) {
+    const Slot slot = open.back();
+    open.pop_back();
+    if ((slot.ref & LayoutMeshRayIndex::kLeaf) != 0) {
+      const std::uint32_t first =
+          (slot.ref & ~LayoutMeshRayIndex::kLeaf) >> LayoutMeshRayIndex::kTreeLeafShift;
+      const std::uint32_t count = (slot.ref & ((1u << LayoutMeshRayIndex::kTreeLeafShift) - 1u)) + 1u;
+      ASSERT_LE(first + count, index.treeTriangles.size());
+      for (std::uint32_t k = first; k < first + count; ++k) {
+        ++seen[k];
+        for (const auto& v : index.treeTriangles[k].v)
+          for (int a = 0; a < 3; ++a) {
+            EXPECT_GE(v[a], slot.min[a] - step[a]) << "triangle " << index.treeTriangles[k].id;
+            EXPECT_LE(v[a], slot.max[a] + step[a]) << "triangle " << index.treeTriangles[k].id;
+          }
+      }
+      continue;
+    }
+    ASSERT_LT(slot.ref, index.tree.size());
+    const LayoutMeshRayIndex::TreeNode& wide = index.tree[slot.ref];
+    ASSERT_NE(wide.child[0], LayoutMeshRayIndex::kNone);
+    for (int k = 0; k < 4 && wide.child[k] != LayoutMeshRayIndex::kNone; ++k) {
+      Slot child{wide.child[k], {}, {}};
+      for (int a = 0; a < 3; ++a) {
+        child.min[a] = toMesh(wide.min[a][k], a);
+        child.max[a] = toMesh(wide.max[a][k], a);
+        EXPECT_GE(child.min[a], slot.min[a] - step[a]);
+        EXPECT_LE(child.max[a], slot.max[a] + step[a]);
+      }
+      open.push_back(child);
+    }
+  }
+  EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+  std::multiset<std::uint16_t> listed;
+  std::multiset<std::uint16_t> inTree;
+  for (const auto& t : index.triangles) listed.insert(t.id);
+  for (const auto& t : index.treeTriangles) inTree.insert(t.id);
+  EXPECT_EQ(listed, inTree);
+}
+
 // The reader's ray walk itself: with a visitor that keeps the whole segment
 // it meets every triangle the segment crosses (brute force) once; a visitor
 // that answers a negative value stops it at once; a segment that misses the
