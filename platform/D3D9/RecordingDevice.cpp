@@ -3,6 +3,7 @@
 #include "platform/D3D9/D3DXPixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -902,6 +903,19 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
   }
   const UINT bpp = GetFormatLayout(sf).bitsPerPixel / 8;
   const bool forceAlpha = tf == D3DFMT_X8R8G8B8 || tf == D3DFMT_X8B8G8R8;
+  const bool wholeTarget = std::memcmp(&t, &targetWhole, sizeof t) == 0;
+  // A source of one pixel throughout (a clear nobody has read yet) copied
+  // over the whole target leaves the target that pixel throughout, however
+  // it stretches or filters.
+  if (const std::uint8_t* fill = source->PendingFill();
+      fill && wholeTarget && bpp <= RecordingSurface::kLargestPixel) {
+    std::array<std::uint8_t, RecordingSurface::kLargestPixel> pixel{};
+    std::memcpy(pixel.data(), fill, bpp);
+    if (forceAlpha) pixel[3] = 0xFF;
+    target->FillLater(pixel.data(), bpp);
+    return S_OK;
+  }
+  if (wholeTarget) target->DropPendingFill();
   const PixelStore& src = source->Pixels();
   PixelStore& dst = target->Pixels();
   const bool linear = filter == D3DTEXF_LINEAR && Is8888(sf) && (sw != tw || sh != th);
@@ -997,6 +1011,14 @@ HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, co
     EncodeDepthStencil(desc.Format, z, stencil, flags, pixel.data());
     EncodeDepthStencil(desc.Format, z, stencil, flags, ones.data());
     for (UINT i = 0; i < bpp; ++i) keep[i] = static_cast<std::uint8_t>(pixel[i] ^ ones[i]);
+  }
+  // The whole surface in whole pixels: written when its pixels are next
+  // read, so clears that follow each other unread cost nothing.
+  if (!rects && whole && area.left == 0 && area.top == 0 &&
+      area.right == static_cast<std::int32_t>(desc.Width) &&
+      area.bottom == static_cast<std::int32_t>(desc.Height) && bpp <= RecordingSurface::kLargestPixel) {
+    surface->FillLater(pixel.data(), bpp);
+    return S_OK;
   }
   PixelStore& store = surface->Pixels();
   auto fill = [&](RECT r) {
