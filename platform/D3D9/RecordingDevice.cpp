@@ -1012,11 +1012,28 @@ HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, co
     EncodeDepthStencil(desc.Format, z, stencil, flags, ones.data());
     for (UINT i = 0; i < bpp; ++i) keep[i] = static_cast<std::uint8_t>(pixel[i] ^ ones[i]);
   }
+  // Over a surface still one pixel throughout (a whole clear not yet
+  // written): a clear of the depth or the stencil part alone over all of it
+  // changes that pixel, and a clear to the pixel it holds changes nothing.
+  const bool wholeArea = area.left == 0 && area.top == 0 &&
+                         area.right == static_cast<std::int32_t>(desc.Width) &&
+                         area.bottom == static_cast<std::int32_t>(desc.Height);
+  if (const std::uint8_t* pending = surface->PendingFill();
+      pending && bpp <= RecordingSurface::kLargestPixel) {
+    if (!whole && !rects && wholeArea) {
+      std::array<std::uint8_t, RecordingSurface::kLargestPixel> merged{};
+      for (UINT i = 0; i < bpp; ++i) merged[i] = static_cast<std::uint8_t>((pending[i] & keep[i]) | pixel[i]);
+      surface->FillLater(merged.data(), bpp);
+      return S_OK;
+    }
+    if (whole && std::memcmp(pending, pixel.data(), bpp) == 0) {
+      surface->FillLater(pixel.data(), bpp);
+      return S_OK;
+    }
+  }
   // The whole surface in whole pixels: written when its pixels are next
   // read, so clears that follow each other unread cost nothing.
-  if (!rects && whole && area.left == 0 && area.top == 0 &&
-      area.right == static_cast<std::int32_t>(desc.Width) &&
-      area.bottom == static_cast<std::int32_t>(desc.Height) && bpp <= RecordingSurface::kLargestPixel) {
+  if (!rects && whole && wholeArea && bpp <= RecordingSurface::kLargestPixel) {
     surface->FillLater(pixel.data(), bpp);
     return S_OK;
   }

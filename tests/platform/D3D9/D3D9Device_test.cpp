@@ -172,6 +172,12 @@ TEST_F(DeviceTest, WholeClearsWrittenLateReadAsClearedPixels) {
          ASSERT_EQ(device_->StretchRect(source, nullptr, target, &part, D3DTEXF_POINT), S_OK);
        },
        true, 0xFF405060u, 0xFF070707u},
+      {"a part of it cleared to the colour it holds",
+       [this](IDirect3DSurface9*, IDirect3DSurface9*) {
+         const RECT part{1, 1, 3, 3};
+         ASSERT_EQ(device_->Clear(1, &part, D3DCLEAR_TARGET, kSecond, 1.0f, 0), S_OK);
+       },
+       false, kSecond, kSecond},
       {"a whole target copied over a cleared one",
        [this](IDirect3DSurface9* source, IDirect3DSurface9* target) {
          ASSERT_EQ(device_->SetRenderTarget(0, target), S_OK);
@@ -203,6 +209,24 @@ TEST_F(DeviceTest, WholeClearsWrittenLateReadAsClearedPixels) {
     target->Release();
   }
   backBuffer->Release();
+}
+
+// Depth or stencil cleared alone over a depth surface whose whole clear is not
+// yet written: each keeps the other part, as over written pixels.
+TEST_F(DeviceTest, DepthOrStencilAloneOverAWholeClearNotYetWritten) {
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(
+      device_->CreateDepthStencilSurface(5, 3, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+      S_OK);
+  ASSERT_EQ(device_->SetDepthStencilSurface(depth), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x33), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0x77), S_OK);
+  EXPECT_EQ(Pixel32(depth, 4, 2), 0x00000033u) << "depth 0, the stencil kept";
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x33), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0.0f, 0x5A), S_OK);
+  EXPECT_EQ(Pixel32(depth, 0, 0), 0xFFFFFF5Au) << "the stencil 0x5A, depth 1 kept";
+  ASSERT_EQ(device_->SetDepthStencilSurface(nullptr), S_OK);
+  depth->Release();
 }
 
 // The program's recording device keeps no records (nobody reads them there);
