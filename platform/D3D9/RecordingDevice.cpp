@@ -897,13 +897,26 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
     return D3DERR_INVALIDCALL;
   // The drawing device copies what it draws.
   if (target->DrawnElsewhere()) return S_OK;
+  const bool wholeTarget = std::memcmp(&t, &targetWhole, sizeof t) == 0;
   if (converts) {
+    // A source of one pixel throughout (a clear nobody has read yet) over the
+    // whole target: that pixel converted once (a stretching linear copy
+    // blends, and is left to work pixel by pixel).
+    const UINT targetBpp = GetFormatLayout(tf).bitsPerPixel / 8;
+    const bool blends = filter == D3DTEXF_LINEAR && (sw != tw || sh != th);
+    if (const std::uint8_t* fill = source->PendingFill();
+        fill && wholeTarget && !blends && targetBpp <= RecordingSurface::kLargestPixel) {
+      std::array<std::uint8_t, RecordingSurface::kLargestPixel> pixel{};
+      WritePixel(tf, ReadPixel(sf, fill, GetFormatLayout(sf).bitsPerPixel / 8, 0, 0), pixel.data());
+      target->FillLater(pixel.data(), targetBpp);
+      return S_OK;
+    }
+    if (wholeTarget) target->DropPendingFill();
     ConvertingCopy(source->Pixels(), s, target->Pixels(), t, filter == D3DTEXF_LINEAR);
     return S_OK;
   }
   const UINT bpp = GetFormatLayout(sf).bitsPerPixel / 8;
   const bool forceAlpha = tf == D3DFMT_X8R8G8B8 || tf == D3DFMT_X8B8G8R8;
-  const bool wholeTarget = std::memcmp(&t, &targetWhole, sizeof t) == 0;
   // A source of one pixel throughout (a clear nobody has read yet) copied
   // over the whole target leaves the target that pixel throughout, however
   // it stretches or filters.

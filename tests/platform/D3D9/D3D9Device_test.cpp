@@ -211,6 +211,43 @@ TEST_F(DeviceTest, WholeClearsWrittenLateReadAsClearedPixels) {
   backBuffer->Release();
 }
 
+// A converting copy of a source whose whole clear is not yet written gives the
+// target the pixels a copy of the written source gives, for each filter and
+// for a stretch (a copy into part of the target converts pixel by pixel).
+TEST_F(DeviceTest, ConvertingCopiesOfAWholeClearNotYetWrittenMatchWrittenOnes) {
+  struct Case {
+    const char* name;
+    UINT targetWidth;
+    D3DTEXTUREFILTERTYPE filter;
+    bool partTarget;
+  };
+  const Case cases[] = {{"same size, point", 4, D3DTEXF_POINT, false},
+                        {"stretched, point", 7, D3DTEXF_POINT, false},
+                        {"same size, linear", 4, D3DTEXF_LINEAR, false},
+                        {"stretched, linear", 7, D3DTEXF_LINEAR, false},
+                        {"into part of the target", 7, D3DTEXF_POINT, true}};
+  IDirect3DSurface9* backBuffer = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DSurface9* source = RenderTarget(4, 4, D3DFMT_A2R10G10B10);
+    IDirect3DSurface9* late = RenderTarget(c.targetWidth, 4);
+    IDirect3DSurface9* written = RenderTarget(c.targetWidth, 4);
+    ASSERT_EQ(device_->SetRenderTarget(0, source), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xC0336699u, 1.0f, 0), S_OK);
+    const RECT part{1, 1, 3, 3};
+    const RECT* targetRect = c.partTarget ? &part : nullptr;
+    ASSERT_EQ(device_->StretchRect(source, nullptr, late, targetRect, c.filter), S_OK);
+    (void)AsRecording(source)->Pixels();  // now written
+    ASSERT_EQ(device_->StretchRect(source, nullptr, written, targetRect, c.filter), S_OK);
+    EXPECT_EQ(AsRecording(late)->Pixels().bytes, AsRecording(written)->Pixels().bytes);
+    EXPECT_NE(Pixel32(late, 2, 2), 0u);
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), S_OK);
+    for (IDirect3DSurface9* surface : {source, late, written}) surface->Release();
+  }
+  backBuffer->Release();
+}
+
 // Depth or stencil cleared alone over a depth surface whose whole clear is not
 // yet written: each keeps the other part, as over written pixels.
 TEST_F(DeviceTest, DepthOrStencilAloneOverAWholeClearNotYetWritten) {
