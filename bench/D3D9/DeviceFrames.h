@@ -141,7 +141,9 @@ struct MeshFrame : Scene {
     }
   }
 
-  void Draws(int draws) {
+  // Not inlined: instruction counts are taken per call of it (callgrind's
+  // --toggle-collect and --dump-before name this function).
+  [[gnu::noinline]] void Draws(int draws) {
     float matrices[7][4] = {};
     for (int r = 0; r < 4; ++r) matrices[r][r] = 1.0f;
     for (int r = 0; r < 3; ++r) matrices[4 + r][r] = 1.0f;

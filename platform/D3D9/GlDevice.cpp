@@ -1,5 +1,7 @@
 #include "platform/D3D9/GlDevice.h"
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <string_view>
 
@@ -35,6 +37,23 @@ struct CallOfThread {
 CallOfThread& ThisCall() {
   thread_local CallOfThread call;
   return call;
+}
+
+// What one read of the thread CPU clock costs, the median of a few pairs of
+// reads in a row (a system call here; measured once per process): the
+// sampled draws' window grows where a draw is cheap beside it.
+std::uint64_t ThreadClockReadNs() {
+  static const std::uint64_t readNs = [] {
+    constexpr std::size_t kPairs = 15;
+    std::array<std::uint64_t, kPairs> reads{};
+    for (std::uint64_t& read : reads) {
+      const std::uint64_t first = Platform::GetThreadCpuNanoseconds();
+      read = Platform::GetThreadCpuNanoseconds() - first;
+    }
+    std::nth_element(reads.begin(), reads.begin() + kPairs / 2, reads.end());
+    return std::max<std::uint64_t>(reads[kPairs / 2], 1);
+  }();
+  return readNs;
 }
 
 }  // namespace
@@ -194,8 +213,12 @@ bool GlDevice::Enter(bool keep, CallTiming timing) {
   if (CallOfThread& call = ThisCall(); call.depth > 0 && call.timing == CallOfThread::Timing::Undecided) {
     if (timing == CallTiming::Every)
       call.timing = CallOfThread::Timing::Timed;
-    else
-      call.timing = call.draws.Begin() ? CallOfThread::Timing::SampleTimed : CallOfThread::Timing::NotTimed;
+    else if (!call.draws.Begin())
+      call.timing = CallOfThread::Timing::NotTimed;
+    else {
+      if (!call.draws.KnowsReadCost()) call.draws.SetReadCost(ThreadClockReadNs());
+      call.timing = CallOfThread::Timing::SampleTimed;
+    }
     if (call.timing != CallOfThread::Timing::NotTimed) call.enteredAtNs = Platform::GetThreadCpuNanoseconds();
   }
   const std::thread::id self = std::this_thread::get_id();

@@ -3,6 +3,7 @@
 #include "platform/D3D9/D3DXPixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -896,12 +897,38 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
     return D3DERR_INVALIDCALL;
   // The drawing device copies what it draws.
   if (target->DrawnElsewhere()) return S_OK;
+  const bool wholeTarget = std::memcmp(&t, &targetWhole, sizeof t) == 0;
   if (converts) {
+    // A source of one pixel throughout (a clear nobody has read yet) over the
+    // whole target: that pixel converted once (a stretching linear copy
+    // blends, and is left to work pixel by pixel).
+    const UINT targetBpp = GetFormatLayout(tf).bitsPerPixel / 8;
+    const bool blends = filter == D3DTEXF_LINEAR && (sw != tw || sh != th);
+    if (const std::uint8_t* fill = source->PendingFill();
+        fill && wholeTarget && !blends && targetBpp <= RecordingSurface::kLargestPixel) {
+      std::array<std::uint8_t, RecordingSurface::kLargestPixel> pixel{};
+      WritePixel(tf, ReadPixel(sf, fill, GetFormatLayout(sf).bitsPerPixel / 8, 0, 0), pixel.data());
+      target->FillLater(pixel.data(), targetBpp);
+      return S_OK;
+    }
+    if (wholeTarget) target->DropPendingFill();
     ConvertingCopy(source->Pixels(), s, target->Pixels(), t, filter == D3DTEXF_LINEAR);
     return S_OK;
   }
   const UINT bpp = GetFormatLayout(sf).bitsPerPixel / 8;
   const bool forceAlpha = tf == D3DFMT_X8R8G8B8 || tf == D3DFMT_X8B8G8R8;
+  // A source of one pixel throughout (a clear nobody has read yet) copied
+  // over the whole target leaves the target that pixel throughout, however
+  // it stretches or filters.
+  if (const std::uint8_t* fill = source->PendingFill();
+      fill && wholeTarget && bpp <= RecordingSurface::kLargestPixel) {
+    std::array<std::uint8_t, RecordingSurface::kLargestPixel> pixel{};
+    std::memcpy(pixel.data(), fill, bpp);
+    if (forceAlpha) pixel[3] = 0xFF;
+    target->FillLater(pixel.data(), bpp);
+    return S_OK;
+  }
+  if (wholeTarget) target->DropPendingFill();
   const PixelStore& src = source->Pixels();
   PixelStore& dst = target->Pixels();
   const bool linear = filter == D3DTEXF_LINEAR && Is8888(sf) && (sw != tw || sh != th);
@@ -997,6 +1024,31 @@ HRESULT RecordingDevice::ClearSurface(RecordingSurface* surface, DWORD count, co
     EncodeDepthStencil(desc.Format, z, stencil, flags, pixel.data());
     EncodeDepthStencil(desc.Format, z, stencil, flags, ones.data());
     for (UINT i = 0; i < bpp; ++i) keep[i] = static_cast<std::uint8_t>(pixel[i] ^ ones[i]);
+  }
+  // Over a surface still one pixel throughout (a whole clear not yet
+  // written): a clear of the depth or the stencil part alone over all of it
+  // changes that pixel, and a clear to the pixel it holds changes nothing.
+  const bool wholeArea = area.left == 0 && area.top == 0 &&
+                         area.right == static_cast<std::int32_t>(desc.Width) &&
+                         area.bottom == static_cast<std::int32_t>(desc.Height);
+  if (const std::uint8_t* pending = surface->PendingFill();
+      pending && bpp <= RecordingSurface::kLargestPixel) {
+    if (!whole && !rects && wholeArea) {
+      std::array<std::uint8_t, RecordingSurface::kLargestPixel> merged{};
+      for (UINT i = 0; i < bpp; ++i) merged[i] = static_cast<std::uint8_t>((pending[i] & keep[i]) | pixel[i]);
+      surface->FillLater(merged.data(), bpp);
+      return S_OK;
+    }
+    if (whole && std::memcmp(pending, pixel.data(), bpp) == 0) {
+      surface->FillLater(pixel.data(), bpp);
+      return S_OK;
+    }
+  }
+  // The whole surface in whole pixels: written when its pixels are next
+  // read, so clears that follow each other unread cost nothing.
+  if (!rects && whole && wholeArea && bpp <= RecordingSurface::kLargestPixel) {
+    surface->FillLater(pixel.data(), bpp);
+    return S_OK;
   }
   PixelStore& store = surface->Pixels();
   auto fill = [&](RECT r) {

@@ -132,7 +132,33 @@ void RecordingSurface::SetDrawnElsewhere() {
 
 PixelStore& RecordingSurface::Memory() const {
   if (drawnElsewhere_ && store_.bytes.empty()) store_.Allocate(desc_.Format, desc_.Width, desc_.Height, 1);
+  if (fillBytes_ != 0) {
+    // The first row by doubling copies of what is already filled, then the
+    // other rows as copies of it (as the clear it stands for writes them).
+    const std::size_t pixel = fillBytes_;
+    fillBytes_ = 0;
+    const std::size_t rowBytes = std::size_t{store_.width} * pixel;
+    if (store_.height != 0 && rowBytes != 0 && rowBytes <= store_.rowPitch &&
+        std::size_t{store_.rowPitch} * store_.height <= store_.bytes.size()) {
+      std::uint8_t* first = store_.Row(0);
+      std::memcpy(first, fill_.data(), pixel);
+      for (std::size_t filled = pixel; filled < rowBytes;) {
+        const std::size_t part = std::min(filled, rowBytes - filled);
+        std::memcpy(first + filled, first, part);
+        filled += part;
+      }
+      for (UINT y = 1; y < store_.height; ++y) std::memcpy(store_.Row(y), first, rowBytes);
+    }
+  }
   return store_;
+}
+
+void RecordingSurface::FillLater(const std::uint8_t* pixel, UINT bytes) {
+  if (bytes == 0 || bytes > kLargestPixel) return;
+  ++contentVersion_;
+  NoteContentChange();
+  std::memcpy(fill_.data(), pixel, bytes);
+  fillBytes_ = bytes;
 }
 
 ULONG RecordingSurface::AddRef() {

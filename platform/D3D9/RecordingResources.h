@@ -6,6 +6,7 @@
 // Direct3D methods each object offers direct access for the device's copies
 // and for tests (pixels, buffer bytes, lock counts, creation order).
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
@@ -111,6 +112,17 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   }
   const PixelStore& Pixels() const { return Memory(); }
   const D3DSURFACE_DESC& Desc() const { return desc_; }
+  // The whole surface set to one pixel (`bytes` of at most kLargestPixel),
+  // as a clear does: written into its memory only when its pixels are next
+  // asked for, so a surface cleared again before anyone reads it (a depth
+  // surface, a target cleared each pass) costs no memory work. A change
+  // like writable access.
+  static constexpr UINT kLargestPixel = 16;
+  void FillLater(const std::uint8_t* pixel, UINT bytes);
+  // The pixel of a fill not yet written (null when there is none).
+  const std::uint8_t* PendingFill() const { return fillBytes_ != 0 ? fill_.data() : nullptr; }
+  // Every pixel is about to be written anew: a fill not yet written is not needed.
+  void DropPendingFill() { fillBytes_ = 0; }
   // A render target or depth surface another device draws: its memory is
   // made only when its pixels are asked for, and the recording device's own
   // pixel work on it is skipped. Drops the memory it has.
@@ -132,6 +144,8 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   D3DSURFACE_DESC desc_;
   IUnknown* container_;
   mutable PixelStore store_;  // made on first use when drawn elsewhere
+  mutable std::array<std::uint8_t, kLargestPixel> fill_{};
+  mutable UINT fillBytes_ = 0;  // a fill not yet written (0: none)
   bool drawnElsewhere_ = false;
   bool locked_ = false;
   std::uint32_t lockCount_ = 0;

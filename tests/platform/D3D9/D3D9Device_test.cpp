@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -126,6 +127,143 @@ TEST_F(DeviceTest, ClearFillsBoundTargetsInTheirFormatWithinTheViewport) {
               std::vector<std::uint8_t>(bpp, 0));
     rt->Release();
   }
+}
+
+// A clear of the whole surface is written into its memory only when its
+// pixels are next read; each way of reading or writing them afterwards sees
+// what clearing pixel by pixel would have left, and the content version
+// moves with each clear.
+TEST_F(DeviceTest, WholeClearsWrittenLateReadAsClearedPixels) {
+  constexpr std::uint32_t kFirst = 0xFF102030u, kSecond = 0x80405060u;
+  struct Case {
+    const char* name;
+    // After two whole clears of the 4x4 source (kFirst, then kSecond): what
+    // is done, and the pixels then expected at (0, 0), (3, 3) of `read`.
+    std::function<void(IDirect3DSurface9* source, IDirect3DSurface9* target)> after;
+    bool readTarget;
+    std::uint32_t at00, at33;
+  };
+  const Case cases[] = {
+      {"read straight", [](IDirect3DSurface9*, IDirect3DSurface9*) {}, false, kSecond, kSecond},
+      {"locked",
+       [](IDirect3DSurface9* source, IDirect3DSurface9*) {
+         D3DLOCKED_RECT locked{};
+         ASSERT_EQ(source->LockRect(&locked, nullptr, 0), S_OK);
+         static_cast<std::uint32_t*>(locked.pBits)[0] = 0xFF00FF00u;
+         source->UnlockRect();
+       },
+       false, 0xFF00FF00u, kSecond},
+      {"a rectangle cleared over it",
+       [this](IDirect3DSurface9*, IDirect3DSurface9*) {
+         const RECT corner{3, 3, 4, 4};
+         ASSERT_EQ(device_->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), S_OK);
+       },
+       false, kSecond, 0xFF0000FFu},
+      {"copied whole into an X8 target (alpha set)",
+       [this](IDirect3DSurface9* source, IDirect3DSurface9* target) {
+         ASSERT_EQ(device_->StretchRect(source, nullptr, target, nullptr, D3DTEXF_LINEAR), S_OK);
+       },
+       true, 0xFF405060u, 0xFF405060u},
+      {"copied into part of a cleared target",
+       [this](IDirect3DSurface9* source, IDirect3DSurface9* target) {
+         ASSERT_EQ(device_->SetRenderTarget(0, target), S_OK);
+         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF070707u, 1.0f, 0), S_OK);
+         const RECT part{0, 0, 2, 2};
+         ASSERT_EQ(device_->StretchRect(source, nullptr, target, &part, D3DTEXF_POINT), S_OK);
+       },
+       true, 0xFF405060u, 0xFF070707u},
+      {"a part of it cleared to the colour it holds",
+       [this](IDirect3DSurface9*, IDirect3DSurface9*) {
+         const RECT part{1, 1, 3, 3};
+         ASSERT_EQ(device_->Clear(1, &part, D3DCLEAR_TARGET, kSecond, 1.0f, 0), S_OK);
+       },
+       false, kSecond, kSecond},
+      {"a whole target copied over a cleared one",
+       [this](IDirect3DSurface9* source, IDirect3DSurface9* target) {
+         ASSERT_EQ(device_->SetRenderTarget(0, target), S_OK);
+         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF070707u, 1.0f, 0), S_OK);
+         AsRecording(source)->Pixels().Row(3)[12] = 0x11;  // the source no longer one colour
+         ASSERT_EQ(device_->StretchRect(source, nullptr, target, nullptr, D3DTEXF_POINT), S_OK);
+       },
+       true, 0xFF405060u, 0xFF405011u},
+  };
+  IDirect3DSurface9* backBuffer = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DSurface9* source = RenderTarget(4, 4);
+    IDirect3DSurface9* target = RenderTarget(4, 4, D3DFMT_X8R8G8B8);
+    ASSERT_EQ(device_->SetRenderTarget(0, source), S_OK);
+    const std::uint64_t version = AsRecording(source)->ContentVersion();
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kFirst, 1.0f, 0), S_OK);
+    const std::uint64_t afterFirst = AsRecording(source)->ContentVersion();
+    EXPECT_GT(afterFirst, version);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kSecond, 1.0f, 0), S_OK);
+    EXPECT_GT(AsRecording(source)->ContentVersion(), afterFirst);
+    c.after(source, target);
+    IDirect3DSurface9* read = c.readTarget ? target : source;
+    EXPECT_EQ(Pixel32(read, 0, 0), c.at00);
+    EXPECT_EQ(Pixel32(read, 3, 3), c.at33);
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), S_OK);
+    source->Release();
+    target->Release();
+  }
+  backBuffer->Release();
+}
+
+// A converting copy of a source whose whole clear is not yet written gives the
+// target the pixels a copy of the written source gives, for each filter and
+// for a stretch (a copy into part of the target converts pixel by pixel).
+TEST_F(DeviceTest, ConvertingCopiesOfAWholeClearNotYetWrittenMatchWrittenOnes) {
+  struct Case {
+    const char* name;
+    UINT targetWidth;
+    D3DTEXTUREFILTERTYPE filter;
+    bool partTarget;
+  };
+  const Case cases[] = {{"same size, point", 4, D3DTEXF_POINT, false},
+                        {"stretched, point", 7, D3DTEXF_POINT, false},
+                        {"same size, linear", 4, D3DTEXF_LINEAR, false},
+                        {"stretched, linear", 7, D3DTEXF_LINEAR, false},
+                        {"into part of the target", 7, D3DTEXF_POINT, true}};
+  IDirect3DSurface9* backBuffer = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DSurface9* source = RenderTarget(4, 4, D3DFMT_A2R10G10B10);
+    IDirect3DSurface9* late = RenderTarget(c.targetWidth, 4);
+    IDirect3DSurface9* written = RenderTarget(c.targetWidth, 4);
+    ASSERT_EQ(device_->SetRenderTarget(0, source), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xC0336699u, 1.0f, 0), S_OK);
+    const RECT part{1, 1, 3, 3};
+    const RECT* targetRect = c.partTarget ? &part : nullptr;
+    ASSERT_EQ(device_->StretchRect(source, nullptr, late, targetRect, c.filter), S_OK);
+    (void)AsRecording(source)->Pixels();  // now written
+    ASSERT_EQ(device_->StretchRect(source, nullptr, written, targetRect, c.filter), S_OK);
+    EXPECT_EQ(AsRecording(late)->Pixels().bytes, AsRecording(written)->Pixels().bytes);
+    EXPECT_NE(Pixel32(late, 2, 2), 0u);
+    ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), S_OK);
+    for (IDirect3DSurface9* surface : {source, late, written}) surface->Release();
+  }
+  backBuffer->Release();
+}
+
+// Depth or stencil cleared alone over a depth surface whose whole clear is not
+// yet written: each keeps the other part, as over written pixels.
+TEST_F(DeviceTest, DepthOrStencilAloneOverAWholeClearNotYetWritten) {
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(
+      device_->CreateDepthStencilSurface(5, 3, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+      S_OK);
+  ASSERT_EQ(device_->SetDepthStencilSurface(depth), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x33), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0x77), S_OK);
+  EXPECT_EQ(Pixel32(depth, 4, 2), 0x00000033u) << "depth 0, the stencil kept";
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x33), S_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0.0f, 0x5A), S_OK);
+  EXPECT_EQ(Pixel32(depth, 0, 0), 0xFFFFFF5Au) << "the stencil 0x5A, depth 1 kept";
+  ASSERT_EQ(device_->SetDepthStencilSurface(nullptr), S_OK);
+  depth->Release();
 }
 
 // The program's recording device keeps no records (nobody reads them there);

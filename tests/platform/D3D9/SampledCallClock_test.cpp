@@ -71,5 +71,41 @@ TEST(SampledCallClockTest, TheTimedPlaceMovesThroughTheWholeWindow) {
   for (std::uint32_t place = 0; place < kWindow; ++place) EXPECT_TRUE(placeSeen[place]) << "place " << place;
 }
 
+// With the clock's read cost known, the window follows the calls' cost: calls
+// dear beside two reads keep the first window; calls cheap beside them grow
+// it until the reads fit their budget (or the largest window), and the
+// estimate stays unbiased while it grows. Each timed call's time holds one
+// read, as the caller's reads give it.
+TEST(SampledCallClockTest, TheWindowGrowsWhereCallsAreCheapBesideAClockRead) {
+  constexpr std::uint64_t kReadNs = 1'500;
+  struct WindowCase {
+    const char* name;
+    std::uint64_t callNs;
+    std::uint32_t window;  // once settled
+  };
+  const WindowCase cases[] = {
+      {"draws through a software driver", 50'000, SampledCallClock::kWindow},
+      {"draws of a few microseconds, at the budget", 2'400, 64},
+      {"draws of a quarter microsecond", 250, 1024},
+      {"calls of nothing", 0, SampledCallClock::kLargestWindow},
+  };
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampledCallClock clock;
+    clock.SetReadCost(kReadNs);
+    std::uint64_t sum = 0;
+    constexpr std::uint64_t kCalls = std::uint64_t{64} * SampledCallClock::kLargestWindow;
+    for (std::uint64_t call = 0; call < kCalls; ++call) {
+      sum += c.callNs + kReadNs;
+      if (clock.Begin()) clock.Timed(c.callNs + kReadNs);
+    }
+    EXPECT_EQ(clock.Window(), c.window);
+    // Alike calls: every window's estimate is exact but for the one still
+    // open (at most kLargestWindow calls of the 64 times as many made).
+    const double ratio = static_cast<double>(clock.EstimateNs()) / static_cast<double>(sum);
+    EXPECT_LE(std::abs(ratio - 1.0), 1.0 / 32) << "estimate " << clock.EstimateNs() << " ns, sum " << sum;
+  }
+}
+
 }  // namespace
 }  // namespace Platform::D3D9

@@ -1,6 +1,7 @@
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "platform/D3D9/D3DX9.h"
@@ -35,14 +36,27 @@ std::size_t Power(std::uint32_t bits) {
 DrawBucketSet::DrawBucketSet(std::uint32_t d, std::uint32_t b, std::uint32_t p, std::uint32_t m)
     : sorted(Power(d + p), nullptr),
       depth(Power(b), nullptr),
+      sortedFilled((Power(d + p) + 63) / 64, 0),
+      depthFilled((Power(b) + 63) / 64, 0),
       depthScale(static_cast<float>(Power(d + p) - 1) / DrawTagCollector::kMaximumDepth),
       depthBits(d),
       priorityBits(p),
       mode(m) {}
 
+namespace {
+// Nulls the heads whose bits are set and clears the bits.
+void ClearFilled(std::vector<DrawTag*>& heads, std::vector<std::uint64_t>& filled) {
+  for (std::size_t word = 0; word < filled.size(); ++word) {
+    for (std::uint64_t bits = filled[word]; bits != 0; bits &= bits - 1)
+      heads[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))] = nullptr;
+    filled[word] = 0;
+  }
+}
+}  // namespace
+
 void DrawBucketSet::Clear() {
-  std::fill(sorted.begin(), sorted.end(), nullptr);
-  std::fill(depth.begin(), depth.end(), nullptr);
+  ClearFilled(sorted, sortedFilled);
+  ClearFilled(depth, depthFilled);
 }
 
 DrawTagCollector::DrawTagCollector() : depthLists_(kDepthLists, nullptr) {
@@ -182,6 +196,7 @@ void DrawTagCollector::InsertDepthMode(DrawTag* tag, DrawBucketSet& set) {
     g = std::clamp<std::int64_t>(g, 0, static_cast<std::int64_t>(Power(width)) - 1);
     if (merge) g |= priority << d;
     DrawTag*& head = set.sorted[static_cast<std::size_t>(g)];
+    set.MarkSorted(static_cast<std::size_t>(g));
     if ((tag->secondFlags & DrawTag::kOrdered) != 0) {
       DrawTag* last = nullptr;
       for (DrawTag* q = head; q != nullptr; q = q->next) {
@@ -217,6 +232,7 @@ void DrawTagCollector::InsertDepthMode(DrawTag* tag, DrawBucketSet& set) {
     g = c > n ? 0 : (c < 0 ? n : n - c);
   }
   DrawTag*& head = set.depth[static_cast<std::size_t>(g)];
+  set.MarkDepth(static_cast<std::size_t>(g));
   tag->next = head;
   head = tag;
 }
@@ -226,6 +242,7 @@ void DrawTagCollector::InsertBucketMode(DrawTag* tag, DrawBucketSet& set) {
   if (tag->bucket > 0) g = static_cast<std::size_t>(tag->bucket) & (set.sorted.size() - 1);
   tag->next = set.sorted[g];
   set.sorted[g] = tag;
+  set.MarkSorted(g);
   RaiseFadeKey(static_cast<std::uint32_t>(g));
 }
 
@@ -289,39 +306,49 @@ void DrawTagCollector::CallPhase(std::int32_t a, std::int32_t b, std::int32_t c)
   GetCurrentDrawState().stateChanged = true;
 }
 
-void DrawTagCollector::RunBuckets(std::vector<DrawTag*>& heads, RunKind kind, std::uint32_t priorityBits,
-                                  PhaseState* phase) {
+void DrawTagCollector::RunBuckets(std::vector<DrawTag*>& heads, const std::vector<std::uint64_t>& filled,
+                                  RunKind kind, std::uint32_t priorityBits, PhaseState* phase) {
   const bool sortedBuckets = kind == RunKind::Sorted;
   const std::int32_t highest = static_cast<std::int32_t>(Power(priorityBits)) - 1;
   // Every run starts without a node, so its first tag sets its node up.
   const DrawableNode* previous = nullptr;
-  for (std::size_t i = heads.size(); i-- > 0;) {
-    std::int32_t previousPriority = highest;
-    for (DrawTag* tag = heads[i]; tag != nullptr; tag = tag->next) {
-      if (sortedBuckets) {
-        const std::int32_t priority = tag->priority < 0 ? kUnsetPriorityLevel : tag->priority;
-        if (phase != nullptr && !phase->sortedDone && context_->phaseCallback != nullptr &&
-            priority < kPhasePriority && previousPriority >= kPhasePriority) {
-          phase->sortedDone = true;
-          CallPhase(0, 1, 1);
-        }
-        previousPriority = priority;
-      }
-      if (tag->owner != nullptr && tag->owner != previous) {
-        SetUpNode(*tag->owner, sortedBuckets);
-        previous = tag->owner;
-      }
-      Platform::D3D9::D3DPERF_BeginEvent(kTagEventColour, u"MeshDrawTag::Draw");
-      tag->Draw(*context_);
-      Platform::D3D9::D3DPERF_EndEvent();
-      context_->lastStateGroup = tag->stateGroup;
-      if (afterDraw_ != nullptr && afterDraw_(afterDrawUser_, *tag)) context_->lastStateGroup = 0;
-      // A see-through node in the sorted buckets leaves no state for the
-      // next tag to rely on.
-      if (sortedBuckets && tag->owner != nullptr &&
-          (tag->owner->GetColorA()->w < 1.0f || tag->owner->GetOpacityFactor() < 1.0f))
-        context_->lastStateGroup = 0;
+  // The heads from the last to the first, the filled ones only (an empty
+  // head draws nothing).
+  for (std::size_t word = filled.size(); word-- > 0;)
+    for (std::uint64_t bits = filled[word]; bits != 0;) {
+      const int bit = 63 - std::countl_zero(bits);
+      bits &= ~(std::uint64_t{1} << bit);
+      RunHead(heads[word * 64 + static_cast<std::size_t>(bit)], sortedBuckets, highest, previous, phase);
     }
+}
+
+void DrawTagCollector::RunHead(DrawTag* head, bool sortedBuckets, std::int32_t highest,
+                               const DrawableNode*& previous, PhaseState* phase) {
+  std::int32_t previousPriority = highest;
+  for (DrawTag* tag = head; tag != nullptr; tag = tag->next) {
+    if (sortedBuckets) {
+      const std::int32_t priority = tag->priority < 0 ? kUnsetPriorityLevel : tag->priority;
+      if (phase != nullptr && !phase->sortedDone && context_->phaseCallback != nullptr &&
+          priority < kPhasePriority && previousPriority >= kPhasePriority) {
+        phase->sortedDone = true;
+        CallPhase(0, 1, 1);
+      }
+      previousPriority = priority;
+    }
+    if (tag->owner != nullptr && tag->owner != previous) {
+      SetUpNode(*tag->owner, sortedBuckets);
+      previous = tag->owner;
+    }
+    Platform::D3D9::D3DPERF_BeginEvent(kTagEventColour, u"MeshDrawTag::Draw");
+    tag->Draw(*context_);
+    Platform::D3D9::D3DPERF_EndEvent();
+    context_->lastStateGroup = tag->stateGroup;
+    if (afterDraw_ != nullptr && afterDraw_(afterDrawUser_, *tag)) context_->lastStateGroup = 0;
+    // A see-through node in the sorted buckets leaves no state for the
+    // next tag to rely on.
+    if (sortedBuckets && tag->owner != nullptr &&
+        (tag->owner->GetColorA()->w < 1.0f || tag->owner->GetOpacityFactor() < 1.0f))
+      context_->lastStateGroup = 0;
   }
 }
 
@@ -334,7 +361,7 @@ void DrawTagCollector::DrawMeshTags() {
 
   if (((preLayer_ && !g_skipPreLayer) || preLayerOnly_) && firstEnabled < setCount) {
     DrawBucketSet& set = *sets_[firstEnabled];
-    RunBuckets(set.depth, RunKind::PreLayer, set.priorityBits, nullptr);
+    RunBuckets(set.depth, set.depthFilled, RunKind::PreLayer, set.priorityBits, nullptr);
   }
   context_->colourA = kWhite;
   context_->colourB = kWhite;
@@ -349,12 +376,12 @@ void DrawTagCollector::DrawMeshTags() {
     const bool first = s == firstEnabled;
     RenderInterface::GRC::NotifyBucketSetBegin(index);
     context_->lastStateGroup = 0;
-    RunBuckets(set.depth, RunKind::Depth, set.priorityBits, &phase);
+    RunBuckets(set.depth, set.depthFilled, RunKind::Depth, set.priorityBits, &phase);
     if (first && context_->phaseCallback != nullptr) {
       phase.depthDone = true;
       CallPhase(1, 0, 0);
     }
-    RunBuckets(set.sorted, RunKind::Sorted, set.priorityBits, &phase);
+    RunBuckets(set.sorted, set.sortedFilled, RunKind::Sorted, set.priorityBits, &phase);
     if (first && !phase.sortedDone && context_->phaseCallback != nullptr) {
       phase.sortedDone = true;
       CallPhase(0, 1, 1);

@@ -6,6 +6,7 @@
 // lists and tags through fixed bucket arrays with head insertion; every link
 // lives in the drawables and tags themselves.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,11 +28,19 @@ class DrawBucketSet {
   DrawBucketSet(std::uint32_t depthBits, std::uint32_t opaqueBits, std::uint32_t priorityBits,
                 std::uint32_t mode);
 
+  // Empties the heads a tag was filed under since the last clear.
   void Clear();
+  // A tag was filed under sorted[g] / depth[g].
+  void MarkSorted(std::size_t g) { sortedFilled[g / 64] |= std::uint64_t{1} << (g % 64); }
+  void MarkDepth(std::size_t g) { depthFilled[g / 64] |= std::uint64_t{1} << (g % 64); }
 
   std::vector<DrawTag*> sorted;  // 2^(D + P) heads
   std::vector<DrawTag*> depth;   // 2^B heads
-  float depthScale;              // (2^(D + P) - 1) / 320
+  // One bit per head, set when a tag is filed under it: a frame fills few of
+  // the thousands of heads, and the runs and the clear visit those alone.
+  std::vector<std::uint64_t> sortedFilled;
+  std::vector<std::uint64_t> depthFilled;
+  float depthScale;  // (2^(D + P) - 1) / 320
   std::uint32_t depthBits;
   std::uint32_t priorityBits;
   std::uint32_t mode;
@@ -110,7 +119,11 @@ class DrawTagCollector {
   };
   enum class RunKind { PreLayer, Depth, Sorted };
   // One run over a bucket array, from the last bucket to the first.
-  void RunBuckets(std::vector<DrawTag*>& heads, RunKind kind, std::uint32_t priorityBits, PhaseState* phase);
+  void RunBuckets(std::vector<DrawTag*>& heads, const std::vector<std::uint64_t>& filled, RunKind kind,
+                  std::uint32_t priorityBits, PhaseState* phase);
+  // The tags filed under one head, in order.
+  void RunHead(DrawTag* head, bool sortedBuckets, std::int32_t highest, const DrawableNode*& previous,
+               PhaseState* phase);
   void CallPhase(std::int32_t a, std::int32_t b, std::int32_t c);
   float ViewDepthOfBoxCentre(const DrawableNode* node) const;
 
