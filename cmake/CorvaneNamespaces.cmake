@@ -107,13 +107,12 @@ set(CORVANE_NAMESPACE_FILES
 set(CORVANE_NAMESPACE_PENDING
     "Application/Scene/Actor/Chara/**=being moved"
     "Application/Scene/Actor/Map/**=being moved"
-    "Application/Scene/Actor/MapKinds/**=being moved"
-    "Application/Scene/Actor/Weather/**=being moved"
+    "Application/Scene/Actor/Map/Kinds/**=being moved"
+    "Application/Scene/Actor/Map/Environment/**=being moved"
     "tests/Application/Scene/Actor/Chara/**=being moved"
     "tests/Application/Scene/Actor/Map/**=being moved"
-    "tests/Application/Scene/Actor/MapCut/**=being moved"
-    "tests/Application/Scene/Actor/MapKinds/**=being moved"
-    "tests/Application/Scene/Actor/Weather/**=being moved")
+    "tests/Application/Scene/Actor/Map/Kinds/**=being moved"
+    "tests/Application/Scene/Actor/Map/Environment/**=being moved")
 # Headers whose namespace-scope aliases or using-directives go with a move under way: "<header>=<reason>".
 set(CORVANE_NAMESPACE_ALIASES_PENDING
     "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h=being moved"
@@ -127,8 +126,8 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "Application/Scene/Actor/Map/Model/BgClipModelObject.h=being moved"
     "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h=being moved"
     "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h=being moved"
-    "Application/Scene/Actor/Weather/LocalLights.h=being moved"
-    "Application/Scene/Actor/Weather/WeatherLayoutRecords.h=being moved"
+    "Application/Scene/Actor/Map/Environment/LocalLights.h=being moved"
+    "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h=being moved"
     "Application/Scene/Cut/Clip/Base/CutSceneLinks.h=to qualify"
     "Application/Scene/Cut/Clip/Direction/DirectionClipSupport.h=to qualify"
     "Application/Scene/Cut/Clip/Layout/LayEffectSoundClips.h=to qualify"
@@ -167,7 +166,7 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h=being moved"
     "tests/Application/Scene/Actor/Map/MapActorDoubles.h=being moved"
     "tests/Application/Scene/Actor/Map/MapDoubles.h=being moved"
-    "tests/Application/Scene/Actor/MapKinds/MapKindsDoubles.h=being moved"
+    "tests/Application/Scene/Actor/Map/Kinds/MapKindsDoubles.h=being moved"
     "tests/Application/Scene/Cut/Clip/Background/BackgroundSceneDoubles.h=to qualify"
     "tests/Application/Scene/Cut/Clip/Character/CharacterClipDoubles.h=to qualify"
     "tests/Application/Scene/Cut/Clip/Direction/DirectionClipFixture.h=to qualify"
