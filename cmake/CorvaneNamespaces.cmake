@@ -32,6 +32,9 @@ set(CORVANE_NAMESPACE_FOLDERS
     # The renderer and its device seam keep one namespace; its libraries sort
     # its files by concern, and its callers name it as one.
     "src/Dw/Renderer/**=YORB::Ulka::Engine::Dw::Renderer|YORB::Ulka::Engine::Dw::RenderInterface=the renderer's libraries share the renderer's namespace"
+    # The cut clip library sorts its clips by family into libraries of their
+    # own; the clips, their listeners and their users keep one namespace.
+    "src/Cut/Plugins/**=YORB::Ulka::Engine::Cut::Plugins=the clip families keep the clip library's one namespace"
     # The physics library names its solvers by what they simulate.
     "src/Dramo/Cloth=YORB::Ulka::Engine::Dramo::ClothDynamics|YORB::Ulka::Engine::Dramo::ClothMath=cloth simulation keeps the physics library's ClothDynamics"
     "src/Dramo/IK=YORB::Ulka::Engine::Dramo::IKDynamics|YORB::Ulka::Engine::Dramo::Controller=inverse kinematics keeps the physics library's IKDynamics"
@@ -144,8 +147,8 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "Application/Scene/Cut/Scheduler/TalmereMoveRegister.h=to qualify"
     "Application/Scene/Cut/Scheduler/TalmereProxyActor.h=to qualify"
     "Application/Scene/Environment/WeatherBlend.h=to qualify"
-    "src/Cut/Plugins/AccMccScheduler.h=being moved"
-    "src/Cut/Plugins/CurveScheduler.h=being moved"
+    "src/Cut/Plugins/Motion/AccMccScheduler.h=being moved"
+    "src/Cut/Plugins/Motion/CurveScheduler.h=being moved"
     "src/Cut/Scheduler/CutSceneResourceNode.h=to qualify"
     "src/Dw/DeviceCommands.h=being moved"
     "src/Dw/IRenderDevice.h=being moved"

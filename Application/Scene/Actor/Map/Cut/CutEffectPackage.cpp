@@ -7,7 +7,7 @@
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
-#include "src/Cut/Plugins/EffectClip.h"
+#include "src/Cut/Plugins/Effect/EffectClip.h"
 #include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
