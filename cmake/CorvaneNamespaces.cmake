@@ -147,8 +147,6 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "Application/Scene/Cut/Scheduler/TalmereMoveRegister.h=to qualify"
     "Application/Scene/Cut/Scheduler/TalmereProxyActor.h=to qualify"
     "Application/Scene/Environment/WeatherBlend.h=to qualify"
-    "src/Cut/Plugins/Motion/AccMccScheduler.h=being moved"
-    "src/Cut/Plugins/Motion/CurveScheduler.h=being moved"
     "src/Cut/Scheduler/CutSceneResourceNode.h=to qualify"
     "src/Dw/DeviceCommands.h=being moved"
     "src/Dw/IRenderDevice.h=being moved"

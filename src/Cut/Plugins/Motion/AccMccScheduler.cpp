@@ -14,26 +14,27 @@ void SubScheduleBase::SetBlockOrigin(std::int64_t) {
 }
 
 std::int32_t SubScheduleBase::GetFirstBlockLength() const {
-  const Sch::CutSceneResourceData* data = GetCutData();
-  const Sch::BlockContainer* blocks = data != nullptr ? data->GetBlocks() : nullptr;
-  const Sch::Block* first = blocks != nullptr ? blocks->Get(0) : nullptr;
+  const Cut::Scheduler::CutSceneResourceData* data = GetCutData();
+  const Cut::Scheduler::BlockContainer* blocks = data != nullptr ? data->GetBlocks() : nullptr;
+  const Cut::Scheduler::Block* first = blocks != nullptr ? blocks->Get(0) : nullptr;
   return first != nullptr ? static_cast<std::int32_t>(first->GetLength()) : 0;
 }
 
 // MccScheduler ------------------------------------------------------------------
 
 void MccScheduler::SetTimerRate(float rate) {
-  Sch::Scheduler::SetTimerRate(rate);
+  Cut::Scheduler::Scheduler::SetTimerRate(rate);
   if (layers_ != nullptr) layers_->SetLayerSpeed(rate);
 }
 
-void MccScheduler::AddHoldingClip(Sch::ClipBase* clip) {
+void MccScheduler::AddHoldingClip(Cut::Scheduler::ClipBase* clip) {
   clip->SetFinishRequest(true);
   AppendRunning(clip);
 }
 
-ISO::IMotionController* MccScheduler::FindMotionController(const IScheduleActor* owner) {
-  Sch::SceneObject* object = owner != nullptr ? owner->GetSceneObject() : nullptr;
+Engine::Common::ISceneObject::IMotionController* MccScheduler::FindMotionController(
+    const IScheduleActor* owner) {
+  Cut::Scheduler::SceneObject* object = owner != nullptr ? owner->GetSceneObject() : nullptr;
   Fw::SceneObject::ModelObject* model = object != nullptr ? object->GetModelObject() : nullptr;
   return model != nullptr ? model->GetMotionController() : nullptr;
 }
@@ -43,13 +44,13 @@ bool MccScheduler::AttachMccObject(IScheduleActor* owner) {
   return AttachMccObject(FindMotionController(owner));
 }
 
-bool MccScheduler::AttachMccObject(ISO::IMotionController* controller) {
+bool MccScheduler::AttachMccObject(Engine::Common::ISceneObject::IMotionController* controller) {
   if (controller == nullptr) return false;
   if (IsAttached()) DetachMccObject(nullptr);
   MotionActor* header = GetMotionActor();
-  Sch::ResourceReference* reference = GetResourceReference();
+  Cut::Scheduler::ResourceReference* reference = GetResourceReference();
   if (header == nullptr || reference == nullptr || header->GetRecordValue4() < 0) return false;
-  Sch::ResourceNode* resource = reference->RequestByIndex(nullptr, header->GetRecordValue4());
+  Cut::Scheduler::ResourceNode* resource = reference->RequestByIndex(nullptr, header->GetRecordValue4());
   if (resource == nullptr) return false;
   const std::int32_t index = controller->CreateMotion(resource);
   if (index < 0) return false;
@@ -61,9 +62,10 @@ bool MccScheduler::AttachMccObject(ISO::IMotionController* controller) {
   return true;
 }
 
-bool MccScheduler::AdoptMotion(ISO::IMotionController* controller, std::int32_t index) {
+bool MccScheduler::AdoptMotion(Engine::Common::ISceneObject::IMotionController* controller,
+                               std::int32_t index) {
   if (IsAttached()) DetachMccObject(nullptr);
-  ISO::IMotionLayerController* layers =
+  Engine::Common::ISceneObject::IMotionLayerController* layers =
       controller != nullptr && index >= 0 ? controller->GetMotion(index) : nullptr;
   if (layers == nullptr) return false;
   dataIndex_ = index;

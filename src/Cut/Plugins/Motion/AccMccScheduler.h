@@ -9,12 +9,9 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
-namespace ISO = ::YORB::Ulka::Engine::Common::ISceneObject;
-namespace Sch = Cut::Scheduler;
-
 // The actors of an action- or motion-curve schedule: built and re-pointed
 // like a cut's (records chained by their size fields).
-class AccMccActorContainerFactory : public Sch::ActorContainerFactory {
+class AccMccActorContainerFactory : public Cut::Scheduler::ActorContainerFactory {
  public:
   using ActorContainerFactory::ActorContainerFactory;
 };
@@ -23,12 +20,12 @@ class AccMccActorContainerFactory : public Sch::ActorContainerFactory {
 // only while playing, never holds at nor leaves its one block (its time runs
 // on past the block's end until its owner stops it) and measures block time
 // from the timer less the holds.
-class SubScheduleBase : public Sch::Scheduler {
+class SubScheduleBase : public Cut::Scheduler::Scheduler {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Cut.Plugins";
-  using Sch::Scheduler::Scheduler;
+  using Cut::Scheduler::Scheduler::Scheduler;
 
-  bool CheckEndOfBlock(const Sch::Block*) override { return false; }
+  bool CheckEndOfBlock(const Cut::Scheduler::Block*) override { return false; }
   void SetBlockOrigin(std::int64_t) override;
   // The length of the first block (0 without one).
   std::int32_t GetFirstBlockLength() const;
@@ -67,7 +64,7 @@ class MccScheduler : public SubScheduleBase {
   std::int32_t GetKind() const override { return kKind; }
   void SetTimerRate(float rate) override;
   // An Mcc schedule never holds: the clip runs on and ends at the next update.
-  void AddHoldingClip(Sch::ClipBase* clip) override;
+  void AddHoldingClip(Cut::Scheduler::ClipBase* clip) override;
 
   // Registers the data (actor 0's resource) with the owner's motion
   // controller and takes the layer set of the new motion. False (and left
@@ -75,20 +72,20 @@ class MccScheduler : public SubScheduleBase {
   // a motion index.
   bool AttachMccObject(IScheduleActor* owner);
   // The same with the motion controller given.
-  bool AttachMccObject(ISO::IMotionController* controller);
+  bool AttachMccObject(Engine::Common::ISceneObject::IMotionController* controller);
   // Drives motion `index` of the controller, which someone else made and
   // destroys (the framework's motion-curve object owns its motion): takes
   // its layer set; DetachMccObject then leaves the motion in place. False
   // (and left detached) without the controller or the motion.
-  bool AdoptMotion(ISO::IMotionController* controller, std::int32_t index);
+  bool AdoptMotion(Engine::Common::ISceneObject::IMotionController* controller, std::int32_t index);
   // Removes the motion again (an adopted one stays); true.
   bool DetachMccObject(IScheduleActor* owner);
   bool IsAttached() const { return dataIndex_ >= 0; }
   std::int32_t GetDataIndex() const { return dataIndex_; }
-  ISO::IMotionLayerController* GetLayerSet() const { return layers_; }
-  ISO::IMotionController* GetMotionController() const { return controller_; }
+  Engine::Common::ISceneObject::IMotionLayerController* GetLayerSet() const { return layers_; }
+  Engine::Common::ISceneObject::IMotionController* GetMotionController() const { return controller_; }
   // The owner's motion controller (null without scene object, model or one).
-  static ISO::IMotionController* FindMotionController(const IScheduleActor* owner);
+  static Engine::Common::ISceneObject::IMotionController* FindMotionController(const IScheduleActor* owner);
 
   // Actor 0 and layer actor i (actor i + 1); null when absent or of another kind.
   MotionActor* GetMotionActor() const;
@@ -119,8 +116,8 @@ class MccScheduler : public SubScheduleBase {
   void ApplyLayerFlags();
 
   std::int32_t dataIndex_ = -1;
-  ISO::IMotionLayerController* layers_ = nullptr;
-  ISO::IMotionController* controller_ = nullptr;
+  Engine::Common::ISceneObject::IMotionLayerController* layers_ = nullptr;
+  Engine::Common::ISceneObject::IMotionController* controller_ = nullptr;
   bool adopted_ = false;
 };
 

@@ -11,16 +11,16 @@ namespace YORB::Ulka::Engine::Cut::Plugins {
 
 // What both sub-schedule factories share: a schedule is built at once (the
 // node's data must be there) and a failed build gives null.
-class SubSchedulerFactory : public Sch::SchedulerFactory {
+class SubSchedulerFactory : public Cut::Scheduler::SchedulerFactory {
  public:
   // Local resources beyond the schedule list: without them the data has no
   // tables to build from.
   static constexpr int kMinimumLocalResources = 2;
-  using Sch::SchedulerFactory::SchedulerFactory;
+  using Cut::Scheduler::SchedulerFactory::SchedulerFactory;
 
  protected:
   template <class T>
-  Sch::Scheduler* CreateOf(Sch::CutDataResourceNode* node) {
+  Cut::Scheduler::Scheduler* CreateOf(Cut::Scheduler::CutDataResourceNode* node) {
     Fw::SceneObject::IReferenceResource* owned = TakeOwnedReference();
     if (node == nullptr || !node->HasData()) {
       delete owned;
@@ -33,7 +33,7 @@ class SubSchedulerFactory : public Sch::SchedulerFactory {
     }
     T* scheduler = new (place) T(node, GetActorFactory(), GetClipFactory(), GetListenerHolders(), owned,
                                  node->BuildRuntimeData(), false);
-    const Sch::CutSceneResourceData* data = scheduler->GetCutData();
+    const Cut::Scheduler::CutSceneResourceData* data = scheduler->GetCutData();
     if (data == nullptr || data->GetLocalResources().GetCount() < kMinimumLocalResources ||
         !BuildSteps(scheduler)) {
       delete scheduler;
@@ -47,16 +47,18 @@ class SubSchedulerFactory : public Sch::SchedulerFactory {
 class AccSchedulerFactory : public SubSchedulerFactory {
  public:
   using SubSchedulerFactory::SubSchedulerFactory;
-  Sch::Scheduler* Create() override { return CreateOf<AccScheduler>(GetNode()); }
+  Cut::Scheduler::Scheduler* Create() override { return CreateOf<AccScheduler>(GetNode()); }
 };
 
 // Builds a motion-curve schedule (an MccScheduler), or null.
 class MccSchedulerFactory : public SubSchedulerFactory {
  public:
   using SubSchedulerFactory::SubSchedulerFactory;
-  Sch::Scheduler* Create() override { return CreateOf<MccScheduler>(GetNode()); }
+  Cut::Scheduler::Scheduler* Create() override { return CreateOf<MccScheduler>(GetNode()); }
   // The same over another node of motion-curve data.
-  virtual Sch::Scheduler* Create(Sch::CutDataResourceNode* node) { return CreateOf<MccScheduler>(node); }
+  virtual Cut::Scheduler::Scheduler* Create(Cut::Scheduler::CutDataResourceNode* node) {
+    return CreateOf<MccScheduler>(node);
+  }
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins

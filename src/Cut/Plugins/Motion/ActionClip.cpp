@@ -15,12 +15,12 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
-namespace CutData = Sch::CutData;
+namespace CutData = Cut::Scheduler::CutData;
 using Fields = SubClipFields;
 
 namespace {
-constexpr std::int32_t kHoldNormal = static_cast<std::int32_t>(Sch::HoldMode::kNormal);
-constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(Sch::HoldMode::kRunPastEnd);
+constexpr std::int32_t kHoldNormal = static_cast<std::int32_t>(Cut::Scheduler::HoldMode::kNormal);
+constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(Cut::Scheduler::HoldMode::kRunPastEnd);
 constexpr std::size_t kActorNameOffset = 8;
 }  // namespace
 
@@ -28,22 +28,24 @@ constexpr std::size_t kActorNameOffset = 8;
 
 namespace SubSchedule {
 
-Sch::CutDataResourceNode* FindNode(Sch::ClipBase* clip, IScheduleActor* actor, Sch::Scheduler* parent,
-                                   std::int32_t index, bool forClip) {
+Cut::Scheduler::CutDataResourceNode* FindNode(Cut::Scheduler::ClipBase* clip, IScheduleActor* actor,
+                                              Cut::Scheduler::Scheduler* parent, std::int32_t index,
+                                              bool forClip) {
   IClipListenerHolder* holder = clip != nullptr ? clip->GetListenerHolder() : nullptr;
   ICutResourceListener* resources = holder != nullptr ? holder->GetResourceListener() : nullptr;
-  Sch::ResourceReference* reference = parent != nullptr ? parent->GetResourceReference() : nullptr;
+  Cut::Scheduler::ResourceReference* reference = parent != nullptr ? parent->GetResourceReference() : nullptr;
   if (resources == nullptr || reference == nullptr || index < 0) return nullptr;
   std::uint8_t name[16];
   reference->CopyName(name, index);
   const std::uint32_t type = reference->GetTypeCode(index);
-  Sch::ResourceNode* node = forClip ? resources->FindResourceForClip(clip, actor, reference, name, &type)
-                                    : resources->FindResource(clip, actor, reference, name, &type);
+  Cut::Scheduler::ResourceNode* node =
+      forClip ? resources->FindResourceForClip(clip, actor, reference, name, &type)
+              : resources->FindResource(clip, actor, reference, name, &type);
   // Only cut data can be scheduled.
-  return dynamic_cast<Sch::CutDataResourceNode*>(node);
+  return dynamic_cast<Cut::Scheduler::CutDataResourceNode*>(node);
 }
 
-float RateOf(const Sch::Scheduler* parent, float speed) {
+float RateOf(const Cut::Scheduler::Scheduler* parent, float speed) {
   return (parent != nullptr ? parent->GetTimer().GetRate() : 1.0f) * speed;
 }
 
@@ -97,8 +99,8 @@ void ScheduleObjectView::SetUserWord(std::uint32_t value) {
 }
 
 std::int32_t ScheduleObjectView::SelectBlockByName(std::int32_t* target, const char* name) {
-  const Sch::CutSceneResourceData* data = Sub() != nullptr ? Sub()->GetCutData() : nullptr;
-  const Sch::BlockContainer* blocks = data != nullptr ? data->GetBlocks() : nullptr;
+  const Cut::Scheduler::CutSceneResourceData* data = Sub() != nullptr ? Sub()->GetCutData() : nullptr;
+  const Cut::Scheduler::BlockContainer* blocks = data != nullptr ? data->GetBlocks() : nullptr;
   const std::int32_t index = blocks != nullptr && name != nullptr ? blocks->FindByName(name) : -1;
   if (target != nullptr) *target = index;
   return index;
@@ -123,7 +125,7 @@ std::uint32_t* ScheduleObjectView::GetResourceId(std::uint32_t* out, std::int32_
 
 std::uint8_t* ScheduleObjectView::GetResourceIdentity(std::uint8_t (&out)[16]) const {
   std::memset(out, 0, sizeof(out));
-  const Sch::CutDataResourceNode* node = Sub() != nullptr ? Sub()->GetResourceNode() : nullptr;
+  const Cut::Scheduler::CutDataResourceNode* node = Sub() != nullptr ? Sub()->GetResourceNode() : nullptr;
   if (node != nullptr) std::memcpy(out, node->GetResourceId().bytes, sizeof(out));
   return out;
 }
@@ -143,7 +145,7 @@ Scheduler::SceneObject* ActionObject::GetBoundSceneObject() const {
 
 // ActionClip ----------------------------------------------------------------------
 
-ActionClip::ActionClip(const std::uint8_t* data, const Sch::ClipType* type)
+ActionClip::ActionClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type)
     : BaseClipImpl(data, type), object_(this) {}
 
 void ActionClip::RequestObjectStop() {
@@ -172,7 +174,8 @@ bool ActionClip::UsesResource(const std::uint8_t* resourceId) const {
 }
 
 const char* ActionClip::GetActionActorName() const {
-  const auto* first = sub_ != nullptr ? dynamic_cast<const Sch::ActorBase*>(sub_->GetActor(0)) : nullptr;
+  const auto* first =
+      sub_ != nullptr ? dynamic_cast<const Cut::Scheduler::ActorBase*>(sub_->GetActor(0)) : nullptr;
   return first != nullptr && first->GetData() != nullptr
              ? reinterpret_cast<const char*>(first->GetData() + kActorNameOffset)
              : nullptr;
@@ -216,7 +219,7 @@ std::intptr_t ActionClip::NotifyActionHoldEnd() {
       [&](ICutScheduleListener* l, SceneObject* o) { return l->OnActionHoldEnded(this, o, &object_); });
 }
 
-std::intptr_t ActionClip::NotifyDataTransfer(Sch::IScheduleDataTransfer& transfer) {
+std::intptr_t ActionClip::NotifyDataTransfer(Cut::Scheduler::IScheduleDataTransfer& transfer) {
   return Tell([&](ICutScheduleListener* l,
                   SceneObject* o) { l->OnActionDataTransferring(this, o, sub_, &object_, &transfer); },
               [&](ICutScheduleListener* l, SceneObject* o) {
@@ -224,7 +227,7 @@ std::intptr_t ActionClip::NotifyDataTransfer(Sch::IScheduleDataTransfer& transfe
               });
 }
 
-void ActionClip::OnEnter(const Sch::ClipParameter& p) {
+void ActionClip::OnEnter(const Cut::Scheduler::ClipParameter& p) {
   loopsDone_ = 0;
   ClipBase::OnEnter(p);
   loopCount_ = 0;
@@ -238,10 +241,10 @@ void ActionClip::OnEnter(const Sch::ClipParameter& p) {
     SetFinishRequest(true);
     return;
   }
-  Sch::Scheduler* parent = p.scheduler;
+  Cut::Scheduler::Scheduler* parent = p.scheduler;
   IScheduleActor* target = p.GetActor(GetActorIndex());
-  Sch::CutDataResourceNode* node = SubSchedule::FindNode(this, target, parent, GetResourceIndex(),
-                                                         (GetFlags() & Fields::kFindForClip) != 0);
+  Cut::Scheduler::CutDataResourceNode* node = SubSchedule::FindNode(this, target, parent, GetResourceIndex(),
+                                                                    (GetFlags() & Fields::kFindForClip) != 0);
   if (node == nullptr) {
     SetFinishRequest(true);
     return;
@@ -263,8 +266,8 @@ void ActionClip::OnEnter(const Sch::ClipParameter& p) {
     static_cast<AccScheduler*>(sub_)->SetActionContext(from->GetActionContext());
   }
   object_.SetPriority(parent->GetOptionByte());
-  sub_->SetClipsEnabled((parent->GetControlFlags() & Sch::Scheduler::kClipsEnabled) != 0);
-  sub_->SetRequest(Sch::ScheduleRequest::kPlay);
+  sub_->SetClipsEnabled((parent->GetControlFlags() & Cut::Scheduler::Scheduler::kClipsEnabled) != 0);
+  sub_->SetRequest(Cut::Scheduler::ScheduleRequest::kPlay);
   actionLength_ = static_cast<AccScheduler*>(sub_)->GetLength();
 
   speed_ = static_cast<float>(CutData::U16(data_ + Fields::kSpeed)) / Fields::kSpeedUnit;
@@ -282,13 +285,13 @@ void ActionClip::OnEnter(const Sch::ClipParameter& p) {
 
   wasHeld_ = false;
   actionState_ = static_cast<std::int32_t>(ActionState::kRunning);
-  Sch::ScheduleDataTransfer transfer(parent);
+  Cut::Scheduler::ScheduleDataTransfer transfer(parent);
   NotifyDataTransfer(transfer);
   NotifyActionStart();
   started_ = true;
 }
 
-void ActionClip::OnIdle(const Sch::ClipParameter& p) {
+void ActionClip::OnIdle(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnIdle(p);
   if (!started_ || sub_ == nullptr) return;
   sub_->SetTimerRate(SubSchedule::RateOf(p.scheduler, speed_));
@@ -319,14 +322,14 @@ void ActionClip::CheckHoldEdges() {
   wasHeld_ = held;
 }
 
-void ActionClip::OnExit(const Sch::ClipParameter& p) {
+void ActionClip::OnExit(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnExit(p);
   if (!started_) return;
   actionState_ = static_cast<std::int32_t>(ActionState::kStopRequested);
   if (sub_ != nullptr) NotifyActionEnd();
 }
 
-void ActionClip::OnFinish(const Sch::ClipParameter& p) {
+void ActionClip::OnFinish(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnFinish(p);
   if (!started_) return;
   if (sub_ != nullptr) sub_->Reset();

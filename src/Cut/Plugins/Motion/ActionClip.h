@@ -40,7 +40,7 @@ enum class ActionState : std::int32_t { kIdle = 0, kRunning = 1, kStopRequested 
 class ISubScheduleOwner {
  public:
   virtual ~ISubScheduleOwner() = default;
-  virtual Sch::Scheduler* OwnedSchedule() const = 0;
+  virtual Cut::Scheduler::Scheduler* OwnedSchedule() const = 0;
   virtual std::int32_t ObjectKind() const = 0;
   virtual std::int64_t ObjectLength() const = 0;
   virtual std::int32_t ObjectLoopsDone() const = 0;
@@ -95,7 +95,7 @@ class ScheduleObjectView : public ::YORB::Ulka::Engine::Common::ISceneObject::IS
   void SetActive(bool active) override;
 
  protected:
-  Sch::Scheduler* Sub() const { return owner_->OwnedSchedule(); }
+  Cut::Scheduler::Scheduler* Sub() const { return owner_->OwnedSchedule(); }
   ISubScheduleOwner* owner_;
 };
 
@@ -113,21 +113,21 @@ class ActionObject : public ScheduleObjectView {
 // the schedule on entry, steps it every frame with the loop and speed rules
 // of its record and tells the schedule listener of start, end, holds and the
 // data handed over.
-class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubScheduleOwner {
+class ActionClip : public Cut::Scheduler::BaseClipImpl<ACTION_CLIP_DATA>, private ISubScheduleOwner {
  public:
   static constexpr std::int32_t kAction =
       ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kAction;
 
-  ActionClip(const std::uint8_t* data, const Sch::ClipType* type);
+  ActionClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type);
   ~ActionClip() override;
 
-  void OnEnter(const Sch::ClipParameter& p) override;
-  void OnIdle(const Sch::ClipParameter& p) override;
-  void OnExit(const Sch::ClipParameter& p) override;
-  void OnFinish(const Sch::ClipParameter& p) override;
+  void OnEnter(const Cut::Scheduler::ClipParameter& p) override;
+  void OnIdle(const Cut::Scheduler::ClipParameter& p) override;
+  void OnExit(const Cut::Scheduler::ClipParameter& p) override;
+  void OnFinish(const Cut::Scheduler::ClipParameter& p) override;
   std::int32_t GetEndFrame() const override;
   bool HasSubScheduler() const override { return true; }
-  Sch::Scheduler* GetSubScheduler() const override { return sub_; }
+  Cut::Scheduler::Scheduler* GetSubScheduler() const override { return sub_; }
   bool NeedsClipsEnabled() const override { return false; }
   bool UsesResource(const std::uint8_t* resourceId) const override;
 
@@ -138,7 +138,7 @@ class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubSched
   virtual std::intptr_t NotifyActionEnd();
   virtual std::intptr_t NotifyActionHoldBegin();
   virtual std::intptr_t NotifyActionHoldEnd();
-  virtual std::intptr_t NotifyDataTransfer(Sch::IScheduleDataTransfer& transfer);
+  virtual std::intptr_t NotifyDataTransfer(Cut::Scheduler::IScheduleDataTransfer& transfer);
 
   ActionObject* GetActionObject() { return &object_; }
   bool IsStarted() const { return started_; }
@@ -149,7 +149,9 @@ class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubSched
   float GetSpeed() const { return speed_; }
   std::int32_t GetActionLength() const { return actionLength_; }
   std::uint8_t GetFlags() const { return data_[SubClipFields::kFlags]; }
-  std::int32_t GetResourceIndex() const { return Sch::CutData::I32(data_ + SubClipFields::kResourceIndex); }
+  std::int32_t GetResourceIndex() const {
+    return Cut::Scheduler::CutData::I32(data_ + SubClipFields::kResourceIndex);
+  }
   // The actor the action plays on (the first actor's action object).
   IScheduleActor* GetBoundActor() const;
 
@@ -159,7 +161,7 @@ class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubSched
   void CheckHoldEdges();
 
  private:
-  Sch::Scheduler* OwnedSchedule() const override { return sub_; }
+  Cut::Scheduler::Scheduler* OwnedSchedule() const override { return sub_; }
   std::int32_t ObjectKind() const override { return kAction; }
   std::int64_t ObjectLength() const override { return actionLength_; }
   std::int32_t ObjectLoopsDone() const override { return loopsDone_; }
@@ -175,7 +177,7 @@ class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubSched
   std::intptr_t Tell(Notify notify, Request request);
 
   ActionObject object_;
-  Sch::Scheduler* sub_ = nullptr;
+  Cut::Scheduler::Scheduler* sub_ = nullptr;
   bool started_ = false;
   std::int32_t loopCount_ = 0;
   std::int32_t actionState_ = 0;
@@ -189,10 +191,11 @@ class ActionClip : public Sch::BaseClipImpl<ACTION_CLIP_DATA>, private ISubSched
 namespace SubSchedule {
 // The resource node of table entry `index` as the resource listener finds
 // it for `actor`; null when there is no listener, entry or node.
-Sch::CutDataResourceNode* FindNode(Sch::ClipBase* clip, IScheduleActor* actor, Sch::Scheduler* parent,
-                                   std::int32_t index, bool forClip);
+Cut::Scheduler::CutDataResourceNode* FindNode(Cut::Scheduler::ClipBase* clip, IScheduleActor* actor,
+                                              Cut::Scheduler::Scheduler* parent, std::int32_t index,
+                                              bool forClip);
 // Parent rate x speed.
-float RateOf(const Sch::Scheduler* parent, float speed);
+float RateOf(const Cut::Scheduler::Scheduler* parent, float speed);
 // Loops of a record: -1 endless, else base + 0..extra.
 std::int32_t ChooseLoops(std::int8_t base, std::int8_t extra);
 }  // namespace SubSchedule

@@ -64,7 +64,8 @@ MccScheduler* CurveScheduler::GetMotionScheduler() const {
   return scheduler_->GetKind() == MccScheduler::kKind ? static_cast<MccScheduler*>(scheduler_) : nullptr;
 }
 
-void CurveScheduler::GetClipResources(const char* className, std::vector<Seam::ClipResourceRef>& out) {
+void CurveScheduler::GetClipResources(const char* className,
+                                      std::vector<Fw::SceneObject::Controllers::ClipResourceRef>& out) {
   out.clear();
   if (className == nullptr) return;
   const Scheduler::ResourceReference* reference = scheduler_->GetResourceReference();
@@ -75,7 +76,7 @@ void CurveScheduler::GetClipResources(const char* className, std::vector<Seam::C
     if (type == nullptr || type->name == nullptr || std::strcmp(type->name, className) != 0) continue;
     const std::int32_t index = ClipResourceIndex(clip);
     if (!HasResource(index)) continue;
-    Seam::ClipResourceRef entry;
+    Fw::SceneObject::Controllers::ClipResourceRef entry;
     entry.type = reference->GetTypeCode(index);
     reference->CopyName(entry.id.bytes, index);
     out.push_back(entry);
@@ -139,7 +140,7 @@ void CurveScheduler::SetRate(float rate) {
   rate_ = std::isfinite(rate) && rate > 0.0f ? rate : 0.0f;
   // The schedule's own timer only: the motion's layer keeps the pace its
   // motion controller plays it at (the rate here carries the frames elapsed).
-  scheduler_->Sch::Scheduler::SetTimerRate(rate_);
+  scheduler_->Cut::Scheduler::Scheduler::SetTimerRate(rate_);
 }
 
 std::int64_t CurveScheduler::GetCutFrameLength() const {
@@ -181,7 +182,7 @@ void CurveScheduler::CollectLayerKeys() {
     LayerRecord& record = layer->GetLayerRecord();
     if (record.layer == LayerRecord::kFree) continue;
     slots_[static_cast<std::size_t>(i) + 1].pending =
-        Seam::PendingKey{record.layer, record.value, record.first, record.second};
+        Fw::SceneObject::Controllers::PendingKey{record.layer, record.value, record.first, record.second};
     record.layer = LayerRecord::kFree;
   }
 }
@@ -243,9 +244,9 @@ std::int32_t CurveScheduler::GetActorCount() const {
   return static_cast<std::int32_t>(slots_.size());
 }
 
-Seam::CutActorSlot* CurveScheduler::GetActor(std::int32_t index) {
+Fw::SceneObject::Controllers::CutActorSlot* CurveScheduler::GetActor(std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= slots_.size()) return nullptr;
-  Seam::CutActorSlot& slot = slots_[static_cast<std::size_t>(index)];
+  Fw::SceneObject::Controllers::CutActorSlot& slot = slots_[static_cast<std::size_t>(index)];
   const auto* actor = dynamic_cast<const Scheduler::ActorBase*>(scheduler_->GetActor(index));
   slot.record = actor != nullptr ? actor->GetData() : nullptr;
   slot.size = RecordSizeOf(slot.record);
@@ -260,7 +261,7 @@ void CurveScheduler::MarkLooped() {
 }
 
 bool CurveScheduler::GetKeyTableEntry(std::int32_t parameter, std::int32_t row,
-                                      Seam::KeyTableEntry& out) const {
+                                      Fw::SceneObject::Controllers::KeyTableEntry& out) const {
   MccScheduler* motion = GetMotionScheduler();
   const LayerActor* layer = motion != nullptr ? motion->GetLayerActor(parameter) : nullptr;
   if (layer == nullptr || row < 0 || static_cast<std::uint32_t>(row) >= layer->GetEntryCount()) return false;

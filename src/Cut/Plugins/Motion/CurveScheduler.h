@@ -13,8 +13,6 @@ class CurveSchedulerFactory;
 class MccScheduler;
 class SubScheduleBase;
 
-namespace Seam = Fw::SceneObject::Controllers;
-
 // An actor's own motion-curve or action-curve schedule as the framework's
 // schedule objects drive it: one cut sub-schedule (an MccScheduler or an
 // AccScheduler, owned) behind the framework's scheduler face.
@@ -30,7 +28,8 @@ namespace Seam = Fw::SceneObject::Controllers;
 // each call (the data may move). A slot's active flag goes to its layer
 // actor at the next update; the layer keys the schedule's clips set on its
 // layer actors are handed over as the slots' pending keys after each update.
-class CurveScheduler final : public Seam::IScheduler, public Common::CutSceneMemoryObject {
+class CurveScheduler final : public Fw::SceneObject::Controllers::IScheduler,
+                             public Common::CutSceneMemoryObject {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Cut.Plugins";
 
@@ -42,7 +41,8 @@ class CurveScheduler final : public Seam::IScheduler, public Common::CutSceneMem
 
   // IClipSource: the action or motion schedule each clip of the class names
   // (action and motion clips; other classes name none).
-  void GetClipResources(const char* className, std::vector<Seam::ClipResourceRef>& out) override;
+  void GetClipResources(const char* className,
+                        std::vector<Fw::SceneObject::Controllers::ClipResourceRef>& out) override;
 
   // IScheduler.
   void Prepare() override;
@@ -68,11 +68,14 @@ class CurveScheduler final : public Seam::IScheduler, public Common::CutSceneMem
   bool GetResourceName(std::int32_t index, char (&out)[kResourceNameSize]) const override;
   std::uint32_t GetResourceId(std::int32_t index) const override;
   Dw::SceneGraph::Resource::ResourceNode* GetResource(std::int32_t index) const override;
-  const Seam::CutResourceUid& GetResourceIdentity() const override { return identity_; }
+  const Fw::SceneObject::Controllers::CutResourceUid& GetResourceIdentity() const override {
+    return identity_;
+  }
   std::int32_t GetActorCount() const override;
-  Seam::CutActorSlot* GetActor(std::int32_t index) override;
+  Fw::SceneObject::Controllers::CutActorSlot* GetActor(std::int32_t index) override;
   void MarkLooped() override;
-  bool GetKeyTableEntry(std::int32_t parameter, std::int32_t row, Seam::KeyTableEntry& out) const override;
+  bool GetKeyTableEntry(std::int32_t parameter, std::int32_t row,
+                        Fw::SceneObject::Controllers::KeyTableEntry& out) const override;
 
   // The factory that made this one goes while it lives: the running clips
   // are ended now (their listeners still exist) and later updates run none.
@@ -97,8 +100,8 @@ class CurveScheduler final : public Seam::IScheduler, public Common::CutSceneMem
   CurveSchedulerFactory* factory_;
   Scheduler::VirtualActor host_;
   ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject* object_ = nullptr;
-  std::vector<Seam::CutActorSlot> slots_;
-  Seam::CutResourceUid identity_;
+  std::vector<Fw::SceneObject::Controllers::CutActorSlot> slots_;
+  Fw::SceneObject::Controllers::CutResourceUid identity_;
   std::int64_t time_ = 0;
   float rate_ = 1.0f;
   bool retired_ = false;

@@ -16,12 +16,12 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
-namespace CutData = Sch::CutData;
+namespace CutData = Cut::Scheduler::CutData;
 using Fields = SubClipFields;
 
 namespace {
-constexpr std::int32_t kHoldNormal = static_cast<std::int32_t>(Sch::HoldMode::kNormal);
-constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(Sch::HoldMode::kRunPastEnd);
+constexpr std::int32_t kHoldNormal = static_cast<std::int32_t>(Cut::Scheduler::HoldMode::kNormal);
+constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(Cut::Scheduler::HoldMode::kRunPastEnd);
 constexpr std::size_t kMaskCountOffset = 2;
 constexpr std::size_t kMaskEntriesOffset = 4;
 constexpr std::size_t kMaskEntrySize = 4;
@@ -32,16 +32,16 @@ constexpr std::uint8_t kEndBlendKey = 0;
 constexpr std::uint8_t kEndBlendSecond = 1;
 constexpr std::int32_t kEndBlendMode = 1;
 
-IClipListenerHolder* HolderOf(const Sch::ClipBase* clip) {
+IClipListenerHolder* HolderOf(const Cut::Scheduler::ClipBase* clip) {
   return clip->GetListenerHolder();
 }
-ICutMotionListener* MotionListenerOf(const Sch::ClipBase* clip) {
+ICutMotionListener* MotionListenerOf(const Cut::Scheduler::ClipBase* clip) {
   return HolderOf(clip) != nullptr ? HolderOf(clip)->GetMotionListener() : nullptr;
 }
-ICutScheduleListener* ScheduleListenerOf(const Sch::ClipBase* clip) {
+ICutScheduleListener* ScheduleListenerOf(const Cut::Scheduler::ClipBase* clip) {
   return HolderOf(clip) != nullptr ? HolderOf(clip)->GetScheduleListener() : nullptr;
 }
-ICutCharacterListener* CharacterListenerOf(const Sch::ClipBase* clip) {
+ICutCharacterListener* CharacterListenerOf(const Cut::Scheduler::ClipBase* clip) {
   return HolderOf(clip) != nullptr ? HolderOf(clip)->GetCharacterListener() : nullptr;
 }
 Scheduler::SceneObject* SceneObjectOf(IScheduleActor* actor) {
@@ -176,7 +176,7 @@ char* MotionObject::GetMotionResourceName(char (&out)[kResourceNameSize]) const 
 
 // MotionClip ----------------------------------------------------------------------
 
-MotionClip::MotionClip(const std::uint8_t* data, const Sch::ClipType* type)
+MotionClip::MotionClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type)
     : BaseClipImpl(data, type), object_(this, this) {}
 
 MotionClip::~MotionClip() {
@@ -203,7 +203,7 @@ bool MotionClip::UsesResource(const std::uint8_t* resourceId) const {
   return std::memcmp(key, resourceId, sizeof(key)) == 0;
 }
 
-void MotionClip::OnEnter(const Sch::ClipParameter& p) {
+void MotionClip::OnEnter(const Cut::Scheduler::ClipParameter& p) {
   loopsDone_ = 0;
   ClipBase::OnEnter(p);
   loopCount_ = 0;
@@ -217,12 +217,12 @@ void MotionClip::OnEnter(const Sch::ClipParameter& p) {
     SetFinishRequest(true);
     return;
   }
-  Sch::Scheduler* parent = p.scheduler;
+  Cut::Scheduler::Scheduler* parent = p.scheduler;
   IScheduleActor* actor = p.GetActor(GetActorIndex());
   if (actor == nullptr || !actor->HasSceneObject()) return;
   actor_ = actor;
-  Sch::CutDataResourceNode* node = SubSchedule::FindNode(this, actor, parent, GetResourceIndex(),
-                                                         (GetFlags() & Fields::kFindForClip) != 0);
+  Cut::Scheduler::CutDataResourceNode* node = SubSchedule::FindNode(this, actor, parent, GetResourceIndex(),
+                                                                    (GetFlags() & Fields::kFindForClip) != 0);
   if (node == nullptr) return;
   const std::int32_t message = CutData::I32(data_ + kMessageOffset);
   if (type_ != nullptr && type_->attribute >= kMessageVersion && message != 0) {
@@ -246,8 +246,8 @@ void MotionClip::OnEnter(const Sch::ClipParameter& p) {
   }
   if (sub_ != nullptr) {
     object_.SetPriority(parent->GetOptionByte());
-    sub_->SetClipsEnabled((parent->GetControlFlags() & Sch::Scheduler::kClipsEnabled) != 0);
-    sub_->SetRequest(Sch::ScheduleRequest::kPlay);
+    sub_->SetClipsEnabled((parent->GetControlFlags() & Cut::Scheduler::Scheduler::kClipsEnabled) != 0);
+    sub_->SetRequest(Cut::Scheduler::ScheduleRequest::kPlay);
     if (MotionActor* header = sub_->GetMotionActor()) header->SetTargetActor(actor);
   }
 
@@ -270,10 +270,10 @@ void MotionClip::OnEnter(const Sch::ClipParameter& p) {
     playerTicks_ = static_cast<std::int32_t>(std::trunc(
         static_cast<double>(motion->GetMotionPlayerFrame(this, actor, sub_)) * kTicksPerMotionFrame));
     if (schedule != nullptr) {
-      Sch::ScheduleDataTransfer transfer(parent);
+      Cut::Scheduler::ScheduleDataTransfer transfer(parent);
       schedule->OnActionDataTransferred(this, SceneObjectOf(actor),
                                         static_cast<ScheduleObjectView*>(&object_),
-                                        static_cast<Sch::IScheduleDataTransfer*>(&transfer));
+                                        static_cast<Cut::Scheduler::IScheduleDataTransfer*>(&transfer));
       motionState_ = kRunningState;
       schedule->OnActionStarted(this, SceneObjectOf(actor), static_cast<ScheduleObjectView*>(&object_));
     }
@@ -293,7 +293,7 @@ void MotionClip::OnEnter(const Sch::ClipParameter& p) {
     character->ShowObjectTree(this, actor, parent->GetActorContainer(), true);
 }
 
-void MotionClip::OnIdle(const Sch::ClipParameter& p) {
+void MotionClip::OnIdle(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnIdle(p);
   ICutMotionListener* motion = MotionListenerOf(this);
   if (GetFinishRequest() || actor_ == nullptr || !actor_->HasSceneObject() || sub_ == nullptr ||
@@ -322,7 +322,7 @@ void MotionClip::OnIdle(const Sch::ClipParameter& p) {
   if (loopCount_ != -1 && loopCount_ == loopsDone_) SetHoldMode(kHoldNormal);
 }
 
-void MotionClip::OnExit(const Sch::ClipParameter& p) {
+void MotionClip::OnExit(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnExit(p);
   if (actor_ == nullptr || !actor_->HasSceneObject()) return;
   motionState_ = kStopState;
@@ -334,7 +334,7 @@ void MotionClip::OnExit(const Sch::ClipParameter& p) {
     character->ShowObjectTree(this, actor_, p.scheduler->GetActorContainer(), false);
 }
 
-void MotionClip::OnFinish(const Sch::ClipParameter& p) {
+void MotionClip::OnFinish(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnFinish(p);
   if (sub_ != nullptr) sub_->Reset();
   ICutMotionListener* motion = MotionListenerOf(this);
@@ -344,14 +344,14 @@ void MotionClip::OnFinish(const Sch::ClipParameter& p) {
 
 // MotionCommandClip ---------------------------------------------------------------
 
-void MotionCommandClip::OnEnter(const Sch::ClipParameter& p) {
+void MotionCommandClip::OnEnter(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnEnter(p);
   auto* schedule = dynamic_cast<MccScheduler*>(p.scheduler);
   target_ = schedule != nullptr ? schedule->GetLayerSet() : nullptr;
   SetHoldMode(kRunPastEnd);
 }
 
-void MotionCommandClip::OnIdle(const Sch::ClipParameter& p) {
+void MotionCommandClip::OnIdle(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnIdle(p);
   if (target_ == nullptr) return;
   target_->SetFrame(static_cast<float>(GetLocalTime()) / kTicksPerFrame);
@@ -365,14 +365,14 @@ void MotionCommandClip::OnIdle(const Sch::ClipParameter& p) {
   }
 }
 
-void MotionCommandClip::OnFinish(const Sch::ClipParameter& p) {
+void MotionCommandClip::OnFinish(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnFinish(p);
   target_ = nullptr;
 }
 
 // MotionEndBlendClip --------------------------------------------------------------
 
-void MotionEndBlendClip::OnIdle(const Sch::ClipParameter& p) {
+void MotionEndBlendClip::OnIdle(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnIdle(p);
   if (p.scheduler == nullptr) return;
   // The index comes from the data: only a motion clip of this schedule is asked.

@@ -75,7 +75,7 @@ class MotionObject : public ScheduleObjectView {
 // Plays motion on the clip's actor: a motion-curve schedule attached to the
 // actor's motion controller through the motion listener, stepped every
 // frame with the action clip's loop and speed rules.
-class MotionClip : public Sch::BaseClipImpl<MOTION_CLIP_DATA>, private ISubScheduleOwner {
+class MotionClip : public Cut::Scheduler::BaseClipImpl<MOTION_CLIP_DATA>, private ISubScheduleOwner {
  public:
   static constexpr std::int32_t kMotion =
       ::YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kMotion;
@@ -86,16 +86,16 @@ class MotionClip : public Sch::BaseClipImpl<MOTION_CLIP_DATA>, private ISubSched
   static constexpr double kTicksPerMotionFrame = static_cast<double>(Engine::Common::kTicksPerSecond) /
                                                  static_cast<double>(Engine::Common::kMotionFramesPerSecond);
 
-  MotionClip(const std::uint8_t* data, const Sch::ClipType* type);
+  MotionClip(const std::uint8_t* data, const Cut::Scheduler::ClipType* type);
   ~MotionClip() override;
 
-  void OnEnter(const Sch::ClipParameter& p) override;
-  void OnIdle(const Sch::ClipParameter& p) override;
-  void OnExit(const Sch::ClipParameter& p) override;
-  void OnFinish(const Sch::ClipParameter& p) override;
+  void OnEnter(const Cut::Scheduler::ClipParameter& p) override;
+  void OnIdle(const Cut::Scheduler::ClipParameter& p) override;
+  void OnExit(const Cut::Scheduler::ClipParameter& p) override;
+  void OnFinish(const Cut::Scheduler::ClipParameter& p) override;
   std::int32_t GetEndFrame() const override;
   bool HasSubScheduler() const override { return true; }
-  Sch::Scheduler* GetSubScheduler() const override { return sub_; }
+  Cut::Scheduler::Scheduler* GetSubScheduler() const override { return sub_; }
   bool NeedsClipsEnabled() const override { return false; }
   bool UsesResource(const std::uint8_t* resourceId) const override;
 
@@ -107,11 +107,13 @@ class MotionClip : public Sch::BaseClipImpl<MOTION_CLIP_DATA>, private ISubSched
   float GetSpeed() const { return speed_; }
   std::int32_t GetPlayerTicks() const { return playerTicks_; }
   std::uint8_t GetFlags() const { return data_[SubClipFields::kFlags]; }
-  std::int32_t GetResourceIndex() const { return Sch::CutData::I32(data_ + SubClipFields::kResourceIndex); }
+  std::int32_t GetResourceIndex() const {
+    return Cut::Scheduler::CutData::I32(data_ + SubClipFields::kResourceIndex);
+  }
   MotionParameter* GetParameter() { return &parameter_; }
 
  private:
-  Sch::Scheduler* OwnedSchedule() const override { return sub_; }
+  Cut::Scheduler::Scheduler* OwnedSchedule() const override { return sub_; }
   std::int32_t ObjectKind() const override { return kMotion; }
   std::int64_t ObjectLength() const override { return playerTicks_; }
   std::int32_t ObjectLoopsDone() const override { return loopsDone_; }
@@ -135,30 +137,30 @@ class MotionClip : public Sch::BaseClipImpl<MOTION_CLIP_DATA>, private ISubSched
 
 // Feeds the motion schedule's time (as 30-fps frames) to the layer set the
 // schedule attached, and restarts it when the schedule was rewound.
-class MotionCommandClip : public Sch::BaseClipImpl<Sch::BASE_CLIP_DATA> {
+class MotionCommandClip : public Cut::Scheduler::BaseClipImpl<Cut::Scheduler::BASE_CLIP_DATA> {
  public:
   static constexpr float kTicksPerFrame = static_cast<float>(Engine::Common::kTicksPerMotionFrame);
   using BaseClipImpl::BaseClipImpl;
-  void OnEnter(const Sch::ClipParameter& p) override;
-  void OnIdle(const Sch::ClipParameter& p) override;
-  void OnFinish(const Sch::ClipParameter& p) override;
+  void OnEnter(const Cut::Scheduler::ClipParameter& p) override;
+  void OnIdle(const Cut::Scheduler::ClipParameter& p) override;
+  void OnFinish(const Cut::Scheduler::ClipParameter& p) override;
   bool NeedsClipsEnabled() const override { return false; }
 
  private:
-  ISO::IMotionLayerController* target_ = nullptr;
+  Engine::Common::ISceneObject::IMotionLayerController* target_ = nullptr;
 };
 
 // Asks a running motion clip of the schedule to switch all its layers by
 // table (key 0, second byte 1, mode 1).
-class MotionEndBlendClip : public Sch::BaseClipImpl<MOTIONENDBLEND_CLIP_DATA> {
+class MotionEndBlendClip : public Cut::Scheduler::BaseClipImpl<MOTIONENDBLEND_CLIP_DATA> {
  public:
   static constexpr std::size_t kTargetOffset = 16;
   using BaseClipImpl::BaseClipImpl;
-  void OnIdle(const Sch::ClipParameter& p) override;
+  void OnIdle(const Cut::Scheduler::ClipParameter& p) override;
 };
 
 // Marks a point of the timeline; nothing at run time.
-class MotionLabelClip : public Sch::BaseClipImpl<MOTIONLABEL_CLIP_DATA> {
+class MotionLabelClip : public Cut::Scheduler::BaseClipImpl<MOTIONLABEL_CLIP_DATA> {
  public:
   using BaseClipImpl::BaseClipImpl;
 };

@@ -12,43 +12,44 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins {
 
-namespace CutData = Sch::CutData;
+namespace CutData = Cut::Scheduler::CutData;
 
 namespace {
-constexpr std::int32_t kHoldNormal = static_cast<std::int32_t>(Sch::HoldMode::kNormal);
-constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(Sch::HoldMode::kRunPastEnd);
+constexpr std::int32_t kHoldNormal = static_cast<std::int32_t>(Cut::Scheduler::HoldMode::kNormal);
+constexpr std::int32_t kRunPastEnd = static_cast<std::int32_t>(Cut::Scheduler::HoldMode::kRunPastEnd);
 
 // A nested cut schedule over `node`, marked as a sub-schedule and playing;
 // null when it cannot be built.
-Sch::Scheduler* StartNested(Sch::CutDataResourceNode* node, Sch::Scheduler* parent) {
+Cut::Scheduler::Scheduler* StartNested(Cut::Scheduler::CutDataResourceNode* node,
+                                       Cut::Scheduler::Scheduler* parent) {
   if (node == nullptr || parent == nullptr) return nullptr;
-  Sch::SchedulerFactory factory(node, parent->GetSchedulerParameter(), parent->GetActorFactory(),
-                                parent->GetClipFactory(), parent);
-  Sch::Scheduler* sub = factory.Create();
+  Cut::Scheduler::SchedulerFactory factory(node, parent->GetSchedulerParameter(), parent->GetActorFactory(),
+                                           parent->GetClipFactory(), parent);
+  Cut::Scheduler::Scheduler* sub = factory.Create();
   if (sub == nullptr) return nullptr;
   sub->SetSubSchedule(true);
-  sub->SetRequest(Sch::ScheduleRequest::kPlay);
+  sub->SetRequest(Cut::Scheduler::ScheduleRequest::kPlay);
   return sub;
 }
 
-void CopyRoot(Sch::Scheduler* to, const Sch::Scheduler* from) {
+void CopyRoot(Cut::Scheduler::Scheduler* to, const Cut::Scheduler::Scheduler* from) {
   to->SetRootPosition(from->GetRootPosition());
   to->SetRootRotation(from->GetRootRotation());
 }
 
-ScheduleActor* ScheduleActorOf(const Sch::ClipBase* clip, const Sch::ClipParameter& p) {
+ScheduleActor* ScheduleActorOf(const Cut::Scheduler::ClipBase* clip, const Cut::Scheduler::ClipParameter& p) {
   return dynamic_cast<ScheduleActor*>(p.GetActor(clip->GetActorIndex()));
 }
 }  // namespace
 
-void BindMappedProxies(Sch::Scheduler* sub, Sch::Scheduler* parent, const std::uint8_t* mapping,
-                       std::size_t count) {
+void BindMappedProxies(Cut::Scheduler::Scheduler* sub, Cut::Scheduler::Scheduler* parent,
+                       const std::uint8_t* mapping, std::size_t count) {
   if (sub == nullptr || parent == nullptr || mapping == nullptr || count == 0) return;
   std::size_t i = 0;
-  for (Sch::ActorIterator it = sub->GetActorIterator(Sch::Scheduler::kProxyActorName);
+  for (Cut::Scheduler::ActorIterator it = sub->GetActorIterator(Cut::Scheduler::Scheduler::kProxyActorName);
        it.IsValid() && i < count; it.Next(), ++i) {
     if (mapping[i] == ScheduleClip::kUnmapped) continue;
-    auto* proxy = dynamic_cast<Sch::ProxyActor*>(it.Get());
+    auto* proxy = dynamic_cast<Cut::Scheduler::ProxyActor*>(it.Get());
     IScheduleActor* target = parent->GetActor(mapping[i]);
     if (proxy != nullptr && target != nullptr) proxy->Bind(target);
   }
@@ -73,7 +74,7 @@ std::size_t ScheduleClip::GetMappingCount() const {
   return declared < size - kMappingOffset ? declared : size - kMappingOffset;
 }
 
-void ScheduleClip::OnEnter(const Sch::ClipParameter& p) {
+void ScheduleClip::OnEnter(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnEnter(p);
   const std::int32_t index = CutData::I32(data_ + kResourceIndexOffset);
   if (index < 0) {
@@ -81,7 +82,7 @@ void ScheduleClip::OnEnter(const Sch::ClipParameter& p) {
     return;
   }
   IScheduleActor* target = p.GetActor(GetActorIndex());
-  Sch::CutDataResourceNode* node = SubSchedule::FindNode(this, target, p.scheduler, index, false);
+  Cut::Scheduler::CutDataResourceNode* node = SubSchedule::FindNode(this, target, p.scheduler, index, false);
   if (sub_ != nullptr) sub_->Reset();
   delete sub_;
   sub_ = StartNested(node, p.scheduler);
@@ -92,14 +93,14 @@ void ScheduleClip::OnEnter(const Sch::ClipParameter& p) {
   SetHoldMode(kRunPastEnd);
 }
 
-void ScheduleClip::OnIdle(const Sch::ClipParameter& p) {
+void ScheduleClip::OnIdle(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnIdle(p);
   if (sub_ == nullptr) return;
   sub_->Update();
-  if (sub_->GetState() == Sch::ScheduleState::kStopped) SetHoldMode(kHoldNormal);
+  if (sub_->GetState() == Cut::Scheduler::ScheduleState::kStopped) SetHoldMode(kHoldNormal);
 }
 
-void ScheduleClip::OnFinish(const Sch::ClipParameter& p) {
+void ScheduleClip::OnFinish(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnFinish(p);
   if (sub_ != nullptr) sub_->Reset();
 }
@@ -137,21 +138,21 @@ void ScheduleActor::DropSub() {
   handle_ = nullptr;
 }
 
-void ScheduleActor::StartSubSchedule(Sch::ClipBase* clip, IClipListenerHolder* holder,
-                                     const Sch::ClipParameter& p) {
+void ScheduleActor::StartSubSchedule(Cut::Scheduler::ClipBase* clip, IClipListenerHolder* holder,
+                                     const Cut::Scheduler::ClipParameter& p) {
   runState_ = requestState_ = kIdle;
   parent_ = nullptr;
   DropSub();
   const std::int32_t index = GetResourceIndex();
   if (index < 0 || p.scheduler == nullptr || holder == nullptr || holder->GetResourceListener() == nullptr)
     return;
-  Sch::Scheduler* parent = p.scheduler;
-  Sch::ResourceReference* reference = parent->GetResourceReference();
+  Cut::Scheduler::Scheduler* parent = p.scheduler;
+  Cut::Scheduler::ResourceReference* reference = parent->GetResourceReference();
   if (reference == nullptr) return;
   std::uint8_t name[16];
   reference->CopyName(name, index);
   const std::uint32_t type = reference->GetTypeCode(index);
-  auto* node = dynamic_cast<Sch::CutDataResourceNode*>(
+  auto* node = dynamic_cast<Cut::Scheduler::CutDataResourceNode*>(
       holder->GetResourceListener()->FindResource(clip, this, reference, name, &type));
   sub_ = StartNested(node, parent);
   if (sub_ == nullptr) return;
@@ -168,54 +169,55 @@ void ScheduleActor::StartSubSchedule(Sch::ClipBase* clip, IClipListenerHolder* h
   }
   sub_->SetHandle(handle_);
   parent_ = parent;
-  if (Sch::ICutSceneObject* parentHandle = parent->GetHandle()) {
-    Sch::SchedulerListenerList listeners;
+  if (Cut::Scheduler::ICutSceneObject* parentHandle = parent->GetHandle()) {
+    Cut::Scheduler::SchedulerListenerList listeners;
     parentHandle->SnapshotListeners(listeners);
-    for (Sch::ISchedulerListener* listener : listeners) handle_->AddListener(listener);
+    for (Cut::Scheduler::ISchedulerListener* listener : listeners) handle_->AddListener(listener);
   }
   runState_ = requestState_ = kRunning;
-  Sch::ScheduleDataTransfer transfer(parent_);
-  Sch::SchedulerListenerList listeners;
+  Cut::Scheduler::ScheduleDataTransfer transfer(parent_);
+  Cut::Scheduler::SchedulerListenerList listeners;
   handle_->SnapshotListeners(listeners);
-  for (Sch::ISchedulerListener* listener : listeners) {
-    listener->OnValues(reinterpret_cast<std::intptr_t>(static_cast<Sch::ICutSceneObject*>(handle_)),
-                       reinterpret_cast<std::intptr_t>(static_cast<Sch::IScheduleDataTransfer*>(&transfer)));
+  for (Cut::Scheduler::ISchedulerListener* listener : listeners) {
+    listener->OnValues(
+        reinterpret_cast<std::intptr_t>(static_cast<Cut::Scheduler::ICutSceneObject*>(handle_)),
+        reinterpret_cast<std::intptr_t>(static_cast<Cut::Scheduler::IScheduleDataTransfer*>(&transfer)));
   }
   CopyRoot(sub_, parent_);
 }
 
-void ScheduleActor::StepSubSchedule(const Sch::ClipParameter&) {
+void ScheduleActor::StepSubSchedule(const Cut::Scheduler::ClipParameter&) {
   if (sub_ == nullptr) return;
   sub_->Update();
-  if (sub_->GetState() == Sch::ScheduleState::kStopped) runState_ = kEnded;
+  if (sub_->GetState() == Cut::Scheduler::ScheduleState::kStopped) runState_ = kEnded;
 }
 
-void ScheduleActor::StopSubSchedule(const Sch::ClipParameter&) {
+void ScheduleActor::StopSubSchedule(const Cut::Scheduler::ClipParameter&) {
   DropSub();
   runState_ = kIdle;
 }
 
 // Control clips -------------------------------------------------------------------
 
-void StartSubScheduleClip::OnEnter(const Sch::ClipParameter& p) {
+void StartSubScheduleClip::OnEnter(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnEnter(p);
   ScheduleActor* actor = ScheduleActorOf(this, p);
   if (actor != nullptr && actor->GetRunState() == ScheduleActor::kIdle)
     actor->StartSubSchedule(this, GetListenerHolder(), p);
 }
 
-void EndSubScheduleClip::OnFinish(const Sch::ClipParameter& p) {
+void EndSubScheduleClip::OnFinish(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnFinish(p);
   ScheduleActor* actor = ScheduleActorOf(this, p);
   if (actor != nullptr && actor->GetRunState() != ScheduleActor::kIdle) actor->StopSubSchedule(p);
 }
 
-void ScheduleActorClip::OnEnter(const Sch::ClipParameter& p) {
+void ScheduleActorClip::OnEnter(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnEnter(p);
   SetHoldMode(kRunPastEnd);
 }
 
-void ScheduleActorClip::OnIdle(const Sch::ClipParameter& p) {
+void ScheduleActorClip::OnIdle(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnIdle(p);
   ScheduleActor* actor = ScheduleActorOf(this, p);
   if (actor == nullptr) return;
@@ -224,7 +226,7 @@ void ScheduleActorClip::OnIdle(const Sch::ClipParameter& p) {
   if (actor->GetRunState() == ScheduleActor::kEnded) actor->StopSubSchedule(p);
 }
 
-void ScheduleActorClip::OnFinish(const Sch::ClipParameter& p) {
+void ScheduleActorClip::OnFinish(const Cut::Scheduler::ClipParameter& p) {
   ClipBase::OnFinish(p);
   ScheduleActor* actor = ScheduleActorOf(this, p);
   if (actor != nullptr && actor->GetRunState() != ScheduleActor::kIdle) actor->StopSubSchedule(p);
