@@ -32,6 +32,9 @@ set(CORVANE_NAMESPACE_FOLDERS
     # The renderer and its device seam keep one namespace; its libraries sort
     # its files by concern, and its callers name it as one.
     "src/Dw/Renderer/**=YORB::Ulka::Engine::Dw::Renderer|YORB::Ulka::Engine::Dw::RenderInterface=the renderer's libraries share the renderer's namespace"
+    # The cut clip library sorts its clips by family into libraries of their
+    # own; the clips, their listeners and their users keep one namespace.
+    "src/Cut/Plugins/**=YORB::Ulka::Engine::Cut::Plugins=the clip families keep the clip library's one namespace"
     # The physics library names its solvers by what they simulate.
     "src/Dramo/Cloth=YORB::Ulka::Engine::Dramo::ClothDynamics|YORB::Ulka::Engine::Dramo::ClothMath=cloth simulation keeps the physics library's ClothDynamics"
     "src/Dramo/IK=YORB::Ulka::Engine::Dramo::IKDynamics|YORB::Ulka::Engine::Dramo::Controller=inverse kinematics keeps the physics library's IKDynamics"
@@ -107,13 +110,12 @@ set(CORVANE_NAMESPACE_FILES
 set(CORVANE_NAMESPACE_PENDING
     "Application/Scene/Actor/Chara/**=being moved"
     "Application/Scene/Actor/Map/**=being moved"
-    "Application/Scene/Actor/MapKinds/**=being moved"
-    "Application/Scene/Actor/Weather/**=being moved"
+    "Application/Scene/Actor/Map/Kinds/**=being moved"
+    "Application/Scene/Actor/Map/Environment/**=being moved"
     "tests/Application/Scene/Actor/Chara/**=being moved"
     "tests/Application/Scene/Actor/Map/**=being moved"
-    "tests/Application/Scene/Actor/MapCut/**=being moved"
-    "tests/Application/Scene/Actor/MapKinds/**=being moved"
-    "tests/Application/Scene/Actor/Weather/**=being moved")
+    "tests/Application/Scene/Actor/Map/Kinds/**=being moved"
+    "tests/Application/Scene/Actor/Map/Environment/**=being moved")
 # Headers whose namespace-scope aliases or using-directives go with a move under way: "<header>=<reason>".
 set(CORVANE_NAMESPACE_ALIASES_PENDING
     "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h=being moved"
@@ -127,8 +129,8 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "Application/Scene/Actor/Map/Model/BgClipModelObject.h=being moved"
     "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h=being moved"
     "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h=being moved"
-    "Application/Scene/Actor/Weather/LocalLights.h=being moved"
-    "Application/Scene/Actor/Weather/WeatherLayoutRecords.h=being moved"
+    "Application/Scene/Actor/Map/Environment/LocalLights.h=being moved"
+    "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h=being moved"
     "Application/Scene/Cut/Clip/Base/CutSceneLinks.h=to qualify"
     "Application/Scene/Cut/Clip/Direction/DirectionClipSupport.h=to qualify"
     "Application/Scene/Cut/Clip/Layout/LayEffectSoundClips.h=to qualify"
@@ -145,9 +147,6 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "Application/Scene/Cut/Scheduler/TalmereMoveRegister.h=to qualify"
     "Application/Scene/Cut/Scheduler/TalmereProxyActor.h=to qualify"
     "Application/Scene/Environment/WeatherBlend.h=to qualify"
-    "src/Cut/Plugins/AccMccScheduler.h=being moved"
-    "src/Cut/Plugins/CurveScheduler.h=being moved"
-    "src/Cut/Scheduler/CutSceneResourceNode.h=to qualify"
     "src/Dw/DeviceCommands.h=being moved"
     "src/Dw/IRenderDevice.h=being moved"
     "src/Dw/PixelFormat.h=being moved"
@@ -159,7 +158,6 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "src/Fw/Graphics/WorldDrawManager.h=to qualify"
     "src/Fw/SceneObject/CurveObject.h=to qualify"
     "src/Fw/SceneObject/MotionController.h=to qualify"
-    "src/Fw/SceneObject/PhysicsResourceNode.h=to qualify"
     "src/Fw/SceneObject/ScheduleController.h=to qualify"
     "tests/Application/Scene/Actor/Chara/CharaMotionDoubles.h=being moved"
     "tests/Application/Scene/Actor/Chara/CharaScheduleDoubles.h=being moved"
@@ -167,7 +165,7 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h=being moved"
     "tests/Application/Scene/Actor/Map/MapActorDoubles.h=being moved"
     "tests/Application/Scene/Actor/Map/MapDoubles.h=being moved"
-    "tests/Application/Scene/Actor/MapKinds/MapKindsDoubles.h=being moved"
+    "tests/Application/Scene/Actor/Map/Kinds/MapKindsDoubles.h=being moved"
     "tests/Application/Scene/Cut/Clip/Background/BackgroundSceneDoubles.h=to qualify"
     "tests/Application/Scene/Cut/Clip/Character/CharacterClipDoubles.h=to qualify"
     "tests/Application/Scene/Cut/Clip/Direction/DirectionClipFixture.h=to qualify"

@@ -14,16 +14,16 @@ set(CORVANE_UNITY_EXCLUDE
     platform/Shell/Registry.cpp  # ambiguating new declaration of State
     src/Common/TaskManager.cpp  # members of anonymous-namespace types (subobject-linkage once included)
     src/Cut/Listeners/CutPostEffectListener.cpp  # redefinition of IsEmpty
-    src/Cut/Plugins/CameraObject.cpp  # redefinition of F32
-    src/Cut/Plugins/MotionClips.cpp  # redefinition of kHoldNormal
-    src/Cut/Plugins/MovementClips.cpp  # redefinition of F32
-    src/Cut/Plugins/PhysicsClips.cpp  # call of overloaded Degrees is ambiguous
-    src/Cut/Plugins/PlacementClips.cpp  # redefinition of VersionOf
-    src/Cut/Plugins/PostEffectClips.cpp  # redefinition of kEndTime
-    src/Cut/Plugins/ShadowClips.cpp  # redefinition of kFlagWord
-    src/Cut/Plugins/SoundEffectClip.cpp  # redefinition of kEndTime
-    src/Cut/Plugins/SubScheduleClips.cpp  # redefinition of kHoldNormal
-    src/Cut/Plugins/TransformClip.cpp  # redefinition of Normalized3
+    src/Cut/Plugins/Camera/CameraObject.cpp  # redefinition of F32
+    src/Cut/Plugins/Motion/MotionClips.cpp  # redefinition of kHoldNormal
+    src/Cut/Plugins/Actor/MovementClips.cpp  # redefinition of F32
+    src/Cut/Plugins/Actor/PhysicsClips.cpp  # call of overloaded Degrees is ambiguous
+    src/Cut/Plugins/Actor/PlacementClips.cpp  # redefinition of VersionOf
+    src/Cut/Plugins/Effect/PostEffectClips.cpp  # redefinition of kEndTime
+    src/Cut/Plugins/Effect/ShadowClips.cpp  # redefinition of kFlagWord
+    src/Cut/Plugins/Sound/SoundEffectClip.cpp  # redefinition of kEndTime
+    src/Cut/Plugins/Motion/SubScheduleClips.cpp  # redefinition of kHoldNormal
+    src/Cut/Plugins/Actor/TransformClip.cpp  # redefinition of Normalized3
     src/Cut/Scheduler/CutSceneResourceNode.cpp  # IsCutSceneData is not a member of Scheduler
     src/Dw/Animation/RootAnimation.cpp  # kTx conflicts with a previous declaration
     src/Dw/DebugShapes.cpp  # redefinition of Pack

@@ -18,9 +18,9 @@
 #include "Application/Scene/Actor/Chara/Weapon/WeaponActor.h"
 #include "Application/Scene/Actor/Effect/EffectActorCreators.h"
 #include "Application/Scene/Actor/Light/LightActorCreators.h"
+#include "Application/Scene/Actor/Map/Cut/MapCutWorld.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
-#include "Application/Scene/Actor/MapCut/MapCutWorld.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
@@ -93,8 +93,8 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::Map::MapSceneServices map;
     map.findWorld = &Scene::Actor::Map::Layout::GetApplicationMapWorld;
     // The background is culled within the view's depth range.
-    map.nearDistance = Scene::Actor::MapCut::MapCutCamera::kNearPlane;
-    map.farDistance = Scene::Actor::MapCut::MapCutCamera::kFarPlane;
+    map.nearDistance = Scene::Actor::Map::Cut::MapCutCamera::kNearPlane;
+    map.farDistance = Scene::Actor::Map::Cut::MapCutCamera::kFarPlane;
     Scene::Actor::Map::RegisterMapLayoutActorCreator(factory, map);
     // The camera keeps its cameras in the world's camera manager (the
     // benchmark world's view camera is one of them) and switches the draw
@@ -129,11 +129,11 @@ void BenchmarkPath::InstallWorld() {
   world_.configuration = &config_;
   // The benchmark world with its maps: the cuts' set-up clips reach the map
   // actor and the cut camera drives the view through it.
-  scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::MapCut::MapCutWorld::Create, &world_);
+  scene_->GetThread().GetImpl().SetWorldFactory(&Scene::Actor::Map::Cut::MapCutWorld::Create, &world_);
   Scene::SceneThreadImpl::LayoutHooks layout;
   // The application's layout over the scene thread's resource module, then
   // the map model drawables of the world.
-  layout.install = &Scene::Actor::MapCut::InstallMapCutLayout;
+  layout.install = &Scene::Actor::Map::Cut::InstallMapCutLayout;
   layout.interval = &Scene::Actor::Map::Layout::RunMapQueuePasses;
   layout.context = static_cast<Component::Resource::ResourceModuleInterface*>(
       scene_->GetThread().GetImpl().GetResourceModule());

@@ -12,7 +12,7 @@
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
-#include "src/Cut/Plugins/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/Registry/LibraryClipRegistry.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "tools/CutData/CutDataFiles.h"
 #include "tools/CutData/DirectionClipRecords.h"

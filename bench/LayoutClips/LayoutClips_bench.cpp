@@ -13,7 +13,7 @@
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
-#include "src/Cut/Plugins/CurveSource.h"
+#include "src/Cut/Plugins/Curves/CurveSource.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
 #include "tools/CutData/CutDataFiles.h"

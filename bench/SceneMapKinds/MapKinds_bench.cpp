@@ -15,8 +15,8 @@
 #include <random>
 #include <vector>
 
-#include "Application/Scene/Actor/MapKinds/TalmereLightProperty.h"
-#include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
+#include "Application/Scene/Actor/Map/Kinds/TalmereLightProperty.h"
+#include "Application/Scene/Actor/Map/Kinds/TalmereTimeLineProperty.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "Application/Scene/Actor/Weather/LocalLights.h"
-#include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
-#include "Application/Scene/Actor/Weather/WeatherOutputs.h"
+#include "Application/Scene/Actor/Map/Environment/LocalLights.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherOutputs.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 #include "tests/support/LayoutDoubles.h"

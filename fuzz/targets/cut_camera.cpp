@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Cut/Plugins/CameraObject.h"
-#include "src/Cut/Plugins/CameraResourceNode.h"
+#include "src/Cut/Plugins/Camera/CameraObject.h"
+#include "src/Cut/Plugins/Camera/CameraResourceNode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace P = YORB::Ulka::Engine::Cut::Plugins;

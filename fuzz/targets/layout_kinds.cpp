@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/Kinds/TalmereLightProperty.h"
+#include "Application/Scene/Actor/Map/Kinds/TalmereTimeLineProperty.h"
 #include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
-#include "Application/Scene/Actor/MapKinds/TalmereLightProperty.h"
-#include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
 #include "src/Lay/Default/External/Fw/ScreenEnvParameterTransfer.h"
 #include "src/Lay/Library/Kinds/KindDoubles.h"
 #include "src/Lay/Library/Kinds/LayoutKinds.h"

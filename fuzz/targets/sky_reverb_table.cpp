@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
+#include "Application/Scene/Actor/Map/Environment/EnvironmentSoundManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kPrefix = 8;

@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/Environment/EnvironmentSoundManager.h"
+#include "Application/Scene/Actor/Map/Environment/ScreenEnvBlend.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherOutputs.h"
 #include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
-#include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
-#include "Application/Scene/Actor/Weather/ScreenEnvBlend.h"
-#include "Application/Scene/Actor/Weather/WeatherOutputs.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Lay/Parvel/LayResourceNode.h"
 #include "src/Lay/Parvel/LayoutApi.h"

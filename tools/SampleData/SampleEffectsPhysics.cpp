@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "Application/Scene/Actor/MapCut/CutEffectPackage.h"
+#include "Application/Scene/Actor/Map/Cut/CutEffectPackage.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/ResourceLoader/ResourceData.h"
@@ -180,7 +180,7 @@ std::string CheckEffectPackage(const std::string& path, const std::string& root,
 
 std::string CutEffectPackageFile(std::size_t cut) {
   if (cut >= std::size(kCutLeafFiles) || kCutLeafFiles[cut] == 0) return std::string();
-  const std::string path = Application::Scene::Actor::MapCut::CutEffectPackagePath(kCutNames[cut]);
+  const std::string path = Application::Scene::Actor::Map::Cut::CutEffectPackagePath(kCutNames[cut]);
   // Data-set paths have no leading separator.
   return path.empty() || path[0] != '/' ? path : path.substr(1);
 }

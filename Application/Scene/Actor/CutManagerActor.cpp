@@ -9,7 +9,7 @@
 
 #include "Application/Scene/Interfaces/ICharaActor.h"
 #include "platform/Kernel/Debug.h"
-#include "src/Cut/Plugins/CameraClips.h"
+#include "src/Cut/Plugins/Camera/CameraClips.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 
 namespace Application::Scene::Actor {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Cut/Plugins/CutListenerTypes.h"
+#include "src/Cut/Plugins/Listeners/CutListenerTypes.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

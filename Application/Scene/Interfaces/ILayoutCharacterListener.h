@@ -6,7 +6,7 @@
 // memory. The scheduler manager makes one at construction and destroys it
 // with itself.
 
-#include "src/Cut/Plugins/ICutCharacterListener.h"
+#include "src/Cut/Plugins/Listeners/ICutCharacterListener.h"
 
 namespace Application::Scene::Interfaces {
 

@@ -5,7 +5,7 @@
 // carry the actor's playing sounds along. Recognised from a scene object by a
 // run-time type test against this interface.
 
-#include "src/Cut/Plugins/CutListenerTypes.h"
+#include "src/Cut/Plugins/Listeners/CutListenerTypes.h"
 #include "src/Math/Vector.h"
 
 namespace Application::Scene::Interfaces {

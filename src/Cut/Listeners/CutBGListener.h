@@ -5,7 +5,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/ListenerServices.h"
-#include "src/Cut/Plugins/ICutBGListener.h"
+#include "src/Cut/Plugins/Listeners/ICutBGListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "src/Cut/Plugins/CameraObject.h"
-#include "src/Cut/Plugins/ClipMath.h"
+#include "src/Cut/Plugins/Camera/CameraObject.h"
+#include "src/Cut/Plugins/Curves/ClipMath.h"
 #include "src/Cut/Scheduler/ResourceReference.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/ICutCameraListener.h"
+#include "src/Cut/Plugins/Listeners/ICutCameraListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -4,7 +4,7 @@
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/ICharacterServices.h"
 #include "src/Cut/Listeners/MccListener.h"
-#include "src/Cut/Plugins/ICutCharacterListener.h"
+#include "src/Cut/Plugins/Listeners/ICutCharacterListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

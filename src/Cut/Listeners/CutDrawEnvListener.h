@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/ICutDrawEnvListener.h"
+#include "src/Cut/Plugins/Listeners/ICutDrawEnvListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/ICutLightEnvListener.h"
+#include "src/Cut/Plugins/Listeners/ICutLightEnvListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -4,7 +4,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/ListenerServices.h"
-#include "src/Cut/Plugins/ICutLightListener.h"
+#include "src/Cut/Plugins/Listeners/ICutLightListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

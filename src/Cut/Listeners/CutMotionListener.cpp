@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "src/Cut/Plugins/AccMccScheduler.h"
-#include "src/Cut/Plugins/LayerActor.h"
+#include "src/Cut/Plugins/Motion/AccMccScheduler.h"
+#include "src/Cut/Plugins/Motion/LayerActor.h"
 #include "src/Fw/Base/MotionControllerInterfaces.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {

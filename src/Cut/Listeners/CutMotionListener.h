@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/ICutMotionListener.h"
+#include "src/Cut/Plugins/Listeners/ICutMotionListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
-#include "src/Cut/Plugins/ICutPackListener.h"
-#include "src/Cut/Plugins/ICutResourceListener.h"
+#include "src/Cut/Plugins/Listeners/ICutPackListener.h"
+#include "src/Cut/Plugins/Listeners/ICutResourceListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

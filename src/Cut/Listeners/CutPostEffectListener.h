@@ -4,7 +4,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/ICrossFadeServices.h"
-#include "src/Cut/Plugins/ICutPostEffectListener.h"
+#include "src/Cut/Plugins/Listeners/ICutPostEffectListener.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IActorContainer;

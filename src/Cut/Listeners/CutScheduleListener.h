@@ -2,7 +2,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/ListenerServices.h"
-#include "src/Cut/Plugins/ICutScheduleListener.h"
+#include "src/Cut/Plugins/Listeners/ICutScheduleListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

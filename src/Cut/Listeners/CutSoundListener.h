@@ -4,7 +4,7 @@
 
 #include "src/Cut/Common/CutSceneMemoryObject.h"
 #include "src/Cut/Listeners/ListenerServices.h"
-#include "src/Cut/Plugins/ICutSoundListener.h"
+#include "src/Cut/Plugins/Listeners/ICutSoundListener.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

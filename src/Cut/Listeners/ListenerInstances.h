@@ -13,7 +13,7 @@
 #include "src/Cut/Listeners/CutPostEffectListener.h"
 #include "src/Cut/Listeners/CutScheduleListener.h"
 #include "src/Cut/Listeners/CutSoundListener.h"
-#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 

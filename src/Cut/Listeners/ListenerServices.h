@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "src/Cut/Plugins/CutListenerTypes.h"
-#include "src/Cut/Plugins/ICutSoundListener.h"
+#include "src/Cut/Plugins/Listeners/CutListenerTypes.h"
+#include "src/Cut/Plugins/Listeners/ICutSoundListener.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "src/Memory/ISpace.h"
 

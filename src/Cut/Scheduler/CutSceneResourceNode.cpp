@@ -5,9 +5,9 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
-const Dw::SceneGraph::NodeType CutSceneResourceNode::kType{&Resource::ResourceNode::kType};
-const Dw::SceneGraph::NodeType AccResourceNode::kType{&Resource::ResourceNode::kType};
-const Dw::SceneGraph::NodeType MccResourceNode::kType{&Resource::ResourceNode::kType};
+const Dw::SceneGraph::NodeType CutSceneResourceNode::kType{&Dw::SceneGraph::Resource::ResourceNode::kType};
+const Dw::SceneGraph::NodeType AccResourceNode::kType{&Dw::SceneGraph::Resource::ResourceNode::kType};
+const Dw::SceneGraph::NodeType MccResourceNode::kType{&Dw::SceneGraph::Resource::ResourceNode::kType};
 
 CutDataResourceNode::CutDataResourceNode(const char* name, std::uint32_t type, const void* data,
                                          std::uint32_t size, CutData::Variant variant,
@@ -15,7 +15,7 @@ CutDataResourceNode::CutDataResourceNode(const char* name, std::uint32_t type, c
     : BindResourceNode(name), variant_(variant) {
   SetType(type);
   SetDataSize(size);
-  SetDataHandle(Resource::CopyIntoDataBlock(data, size, dataCategory));
+  SetDataHandle(Dw::SceneGraph::Resource::CopyIntoDataBlock(data, size, dataCategory));
   Attach(listenerName);
 }
 
@@ -39,7 +39,7 @@ void CutDataResourceNode::Attach(const char* listenerName) {
 CutDataResourceNode::~CutDataResourceNode() {
   Memory::Alternative::IHandle* handle = GetDataHandle();
   if (handle != nullptr && cookie_ != nullptr) handle->RemoveListener(cookie_);
-  if (handle != nullptr && OwnsData()) Resource::FreeDataBlock(handle);
+  if (handle != nullptr && OwnsData()) Dw::SceneGraph::Resource::FreeDataBlock(handle);
 }
 
 bool CutDataResourceNode::Bind() {
@@ -84,9 +84,9 @@ std::size_t CutSceneResourceNodeFactory::GetNodeSize(std::uint32_t type) {
   return sizeof(CutSceneResourceNode);
 }
 
-bool CutSceneResourceNodeFactory::Create(Resource::ResourceNode** out, std::uint32_t type, const char* name,
-                                         const void* data, std::uint32_t size,
-                                         Resource::ResourceAllocationContext* context) {
+bool CutSceneResourceNodeFactory::Create(Dw::SceneGraph::Resource::ResourceNode** out, std::uint32_t type,
+                                         const char* name, const void* data, std::uint32_t size,
+                                         Dw::SceneGraph::Resource::ResourceAllocationContext* context) {
   if (out == nullptr) return false;
   if (type == kTypeActionCurve) {
     *out = MakeNode<AccResourceNode>(context, kAccCategory, name, type, data, size);
@@ -98,17 +98,18 @@ bool CutSceneResourceNodeFactory::Create(Resource::ResourceNode** out, std::uint
   return *out != nullptr;
 }
 
-Resource::ResourceNode* CutSceneResourceNodeFactory::CreateCounting(
+Dw::SceneGraph::Resource::ResourceNode* CutSceneResourceNodeFactory::CreateCounting(
     std::uint32_t type, const char* name, const void*, std::uint32_t,
-    Resource::ResourceAllocationContext* context) {
-  Resource::ResourcePool* pool = context != nullptr ? context->pool : nullptr;
-  if (pool != nullptr && !pool->HasBlock()) pool->total += Resource::RoundUpTo8(GetNodeSize(type));
-  return new (kCountingCategory) Resource::ResourceNode(name);
+    Dw::SceneGraph::Resource::ResourceAllocationContext* context) {
+  Dw::SceneGraph::Resource::ResourcePool* pool = context != nullptr ? context->pool : nullptr;
+  if (pool != nullptr && !pool->HasBlock())
+    pool->total += Dw::SceneGraph::Resource::RoundUpTo8(GetNodeSize(type));
+  return new (kCountingCategory) Dw::SceneGraph::Resource::ResourceNode(name);
 }
 
-Resource::ResourceNode* CutSceneResourceNodeFactory::CreateFromHandle(
+Dw::SceneGraph::Resource::ResourceNode* CutSceneResourceNodeFactory::CreateFromHandle(
     std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
-    Resource::ResourceAllocationContext* context) {
+    Dw::SceneGraph::Resource::ResourceAllocationContext* context) {
   if (type == kTypeActionCurve)
     return MakeNode<AccResourceNode>(context, kAccCategory, name, type, handle, size);
   if (type == kTypeMotionCurve)
@@ -116,12 +117,13 @@ Resource::ResourceNode* CutSceneResourceNodeFactory::CreateFromHandle(
   return MakeNode<CutSceneResourceNode>(context, kSceneCategory, name, type, handle, size);
 }
 
-void CutSceneResourceNodeFactory::RegisterFactories(Resource::ResourceFactory& registry) {
+void CutSceneResourceNodeFactory::RegisterFactories(Dw::SceneGraph::Resource::ResourceFactory& registry) {
   for (const std::uint32_t type : {kTypeCutScene, kTypeMotionCurve, kTypeActionCurve})
     registry.Register(type, new (kSceneCategory) CutSceneResourceNodeFactory());
 }
 
-void CutSceneResourceNodeFactory::RegisterCurveFactories(Resource::ResourceFactory& registry) {
+void CutSceneResourceNodeFactory::RegisterCurveFactories(
+    Dw::SceneGraph::Resource::ResourceFactory& registry) {
   for (const std::uint32_t type : {kTypeMotionCurve, kTypeActionCurve})
     registry.Register(type, new (kSceneCategory) CutSceneResourceNodeFactory());
 }

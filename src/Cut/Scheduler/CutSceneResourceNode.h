@@ -13,18 +13,17 @@
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 
-namespace Resource = Dw::SceneGraph::Resource;
-
-inline constexpr std::uint32_t kTypeCutScene = Resource::MakeTypeCode("scb");
-inline constexpr std::uint32_t kTypeActionCurve = Resource::MakeTypeCode("acb");
-inline constexpr std::uint32_t kTypeMotionCurve = Resource::MakeTypeCode("mcb");
+inline constexpr std::uint32_t kTypeCutScene = Dw::SceneGraph::Resource::MakeTypeCode("scb");
+inline constexpr std::uint32_t kTypeActionCurve = Dw::SceneGraph::Resource::MakeTypeCode("acb");
+inline constexpr std::uint32_t kTypeMotionCurve = Dw::SceneGraph::Resource::MakeTypeCode("mcb");
 
 // The resource node of loaded cut data: its bytes (an own relocatable copy
 // or the caller's handle) and, once bound, the size of the runtime view.
 // Binding checks the whole file; a node whose data is unusable reports
 // bind state 1, Bind false and HasFailed true (so a synchronous wait for it
 // ends), and builds no runtime data.
-class CutDataResourceNode : public Resource::BindResourceNode, public Memory::Alternative::IHandleListener {
+class CutDataResourceNode : public Dw::SceneGraph::Resource::BindResourceNode,
+                            public Memory::Alternative::IHandleListener {
  public:
   static constexpr std::uint8_t kCallerHandleFlag = 1u << 0;
   static constexpr std::uint8_t kBindStateShift = 2;
@@ -113,32 +112,33 @@ class MccResourceNode : public CutDataResourceNode {
 };
 
 // Makes the node class of the type code; registered for 'scb', 'acb' and 'mcb'.
-class CutSceneResourceNodeFactory : public Resource::ReferencedResourceNodeFactory {
+class CutSceneResourceNodeFactory : public Dw::SceneGraph::Resource::ReferencedResourceNodeFactory {
  public:
   static constexpr const char* kAccCategory = "Ulka.Engine.Cut.AccNode";
   static constexpr const char* kMccCategory = "Ulka.Engine.Cut.MccNode";
   static constexpr const char* kSceneCategory = "Ulka.Engine.Cut.SchNode";
   static constexpr const char* kCountingCategory = "Ulka.Engine.Cut.Scheduler.Node";
 
-  bool Create(Resource::ResourceNode** out, std::uint32_t type, const char* name, const void* data,
-              std::uint32_t size, Resource::ResourceAllocationContext* context) override;
+  bool Create(Dw::SceneGraph::Resource::ResourceNode** out, std::uint32_t type, const char* name,
+              const void* data, std::uint32_t size,
+              Dw::SceneGraph::Resource::ResourceAllocationContext* context) override;
   // Counts one node of the type's class into a pool without a block.
-  Resource::ResourceNode* CreateCounting(std::uint32_t type, const char* name, const void* data,
-                                         std::uint32_t size,
-                                         Resource::ResourceAllocationContext* context) override;
-  Resource::ResourceNode* CreateFromHandle(std::uint32_t type, const char* name,
-                                           Memory::Alternative::IHandle* handle, std::uint32_t size,
-                                           Resource::ResourceAllocationContext* context) override;
+  Dw::SceneGraph::Resource::ResourceNode* CreateCounting(
+      std::uint32_t type, const char* name, const void* data, std::uint32_t size,
+      Dw::SceneGraph::Resource::ResourceAllocationContext* context) override;
+  Dw::SceneGraph::Resource::ResourceNode* CreateFromHandle(
+      std::uint32_t type, const char* name, Memory::Alternative::IHandle* handle, std::uint32_t size,
+      Dw::SceneGraph::Resource::ResourceAllocationContext* context) override;
   std::uint32_t GetNodeSize() const override { return 0; }
   bool AcceptsHandle() const override { return true; }
   bool AcceptsHandleInFile() const override { return true; }
 
   static std::size_t GetNodeSize(std::uint32_t type);
   // One factory each under 'scb', 'mcb' and 'acb' (the registry owns them).
-  static void RegisterFactories(Resource::ResourceFactory& registry);
+  static void RegisterFactories(Dw::SceneGraph::Resource::ResourceFactory& registry);
   // One each under 'mcb' and 'acb' only: the actors' own schedules in
   // resource files (cut scenes are loaded by their players).
-  static void RegisterCurveFactories(Resource::ResourceFactory& registry);
+  static void RegisterCurveFactories(Dw::SceneGraph::Resource::ResourceFactory& registry);
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Scheduler

@@ -7,11 +7,11 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
-const Dw::SceneGraph::NodeType PhysicsResourceNode::kType{&Res::ResourceNode::kType};
+const Dw::SceneGraph::NodeType PhysicsResourceNode::kType{&Dw::SceneGraph::Resource::ResourceNode::kType};
 
 PhysicsResourceNode::PhysicsResourceNode(const char* name, std::uint32_t type, const void* data,
                                          std::uint32_t size)
-    : Res::ResourceNode(name), size_(size) {
+    : Dw::SceneGraph::Resource::ResourceNode(name), size_(size) {
   SetType(type);
   if (size == 0 || data == nullptr) return;
   data_ = Memory::AllocateFromCurrentSpace(size, {kDataAlignment, kCategory});
@@ -23,9 +23,9 @@ PhysicsResourceNode::PhysicsResourceNode(const char* name, std::uint32_t type, c
   ownedCopy_ = true;
 }
 
-PhysicsResourceNode::PhysicsResourceNode(const char* name, std::uint32_t type, Alt::IHandle* handle,
-                                         std::uint32_t size)
-    : Res::ResourceNode(name), size_(size), handle_(handle), borrowed_(true) {
+PhysicsResourceNode::PhysicsResourceNode(const char* name, std::uint32_t type,
+                                         Memory::Alternative::IHandle* handle, std::uint32_t size)
+    : Dw::SceneGraph::Resource::ResourceNode(name), size_(size), handle_(handle), borrowed_(true) {
   SetType(type);
   if (handle_ == nullptr) return;
   listener_ = handle_->AddListener(this, const_cast<char*>(kCategory));
@@ -38,7 +38,7 @@ PhysicsResourceNode::~PhysicsResourceNode() {
   data_ = nullptr;
 }
 
-void PhysicsResourceNode::Moved(Alt::IHandle* handle, void*, std::ptrdiff_t) {
+void PhysicsResourceNode::Moved(Memory::Alternative::IHandle* handle, void*, std::ptrdiff_t) {
   if (handle == handle_ && handle_ != nullptr) data_ = handle_->Address();
 }
 

@@ -9,9 +9,6 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
-namespace Res = Dw::SceneGraph::Resource;
-namespace Alt = Memory::Alternative;
-
 // Offsets and addresses of a block that may move.
 class ICompactionMemory {
  public:
@@ -22,7 +19,9 @@ class ICompactionMemory {
 
 // The bytes of a physics data file: its own copy, or the memory of a
 // relocatable handle it borrows and follows when the block moves.
-class PhysicsResourceNode : public Res::ResourceNode, public Alt::IHandleListener, public ICompactionMemory {
+class PhysicsResourceNode : public Dw::SceneGraph::Resource::ResourceNode,
+                            public Memory::Alternative::IHandleListener,
+                            public ICompactionMemory {
  public:
   static const Dw::SceneGraph::NodeType kType;
   static constexpr std::uint32_t kTypeCode = 0x00706862;
@@ -30,11 +29,12 @@ class PhysicsResourceNode : public Res::ResourceNode, public Alt::IHandleListene
   static constexpr std::uint32_t kDataAlignment = 64;
 
   PhysicsResourceNode(const char* name, std::uint32_t type, const void* data, std::uint32_t size);
-  PhysicsResourceNode(const char* name, std::uint32_t type, Alt::IHandle* handle, std::uint32_t size);
+  PhysicsResourceNode(const char* name, std::uint32_t type, Memory::Alternative::IHandle* handle,
+                      std::uint32_t size);
   ~PhysicsResourceNode() override;
 
   const Dw::SceneGraph::NodeType* GetNodeType() const override { return &kType; }
-  void Moved(Alt::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
+  void Moved(Memory::Alternative::IHandle* handle, void* cookie, std::ptrdiff_t distance) override;
   std::uintptr_t ToAddress(std::uintptr_t offset) const override;
   std::uintptr_t ToOffset(std::uintptr_t address) const override;
 
@@ -45,16 +45,17 @@ class PhysicsResourceNode : public Res::ResourceNode, public Alt::IHandleListene
  private:
   void* data_ = nullptr;
   std::uint32_t size_ = 0;
-  Alt::IHandle* handle_ = nullptr;
-  Alt::HandleListenerElement* listener_ = nullptr;
+  Memory::Alternative::IHandle* handle_ = nullptr;
+  Memory::Alternative::HandleListenerElement* listener_ = nullptr;
   bool borrowed_ = false;
   bool ownedCopy_ = false;
 };
 
 // Borrows the caller's handle, but not inside a resource file.
 class PhysicsResourceNodeFactory
-    : public Res::ResourceNodeFactory<PhysicsResourceNode,
-                                      Res::ResourceNodeFactoryTraits{.acceptsHandleInFile = false}> {
+    : public Dw::SceneGraph::Resource::ResourceNodeFactory<
+          PhysicsResourceNode,
+          Dw::SceneGraph::Resource::ResourceNodeFactoryTraits{.acceptsHandleInFile = false}> {
  public:
   PhysicsResourceNodeFactory() : ResourceNodeFactory(PhysicsResourceNode::kCategory) {}
 };

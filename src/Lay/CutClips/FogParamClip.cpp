@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/Cut/Plugins/ClipListeners.h"
+#include "src/Cut/Plugins/Listeners/ClipListeners.h"
 #include "src/Cut/Scheduler/CutDataFormat.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <set>
 
-#include "src/Cut/Plugins/CurveSource.h"
+#include "src/Cut/Plugins/Curves/CurveSource.h"
 #include "src/Cut/Scheduler/RegisterClips.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Lay/Parvel/LayoutManager.h"

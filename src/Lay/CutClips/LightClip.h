@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "src/Cut/Plugins/TransformClip.h"
+#include "src/Cut/Plugins/Actor/TransformClip.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Lay/Library/Kinds/LightParameterRecord.h"
 #include "src/Lay/Parvel/LayoutManager.h"

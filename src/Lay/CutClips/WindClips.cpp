@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/Cut/Plugins/HolderAccess.h"
-#include "src/Cut/Plugins/KeyFrames.h"
-#include "src/Cut/Plugins/RecordView.h"
+#include "src/Cut/Plugins/Curves/KeyFrames.h"
+#include "src/Cut/Plugins/Curves/RecordView.h"
+#include "src/Cut/Plugins/Listeners/HolderAccess.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
 #include "src/Lay/Interfaces/ILayoutWorld.h"
 #include "src/Lay/Interfaces/LayoutTypes.h"

@@ -5,10 +5,10 @@
 // but its class, except the environment-map clip, which also listens to the
 // layout it was built in.
 
-#include "src/Cut/Plugins/MessageValueClips.h"
-#include "src/Cut/Plugins/MovementClips.h"
-#include "src/Cut/Plugins/ObjectClips.h"
-#include "src/Cut/Plugins/TransformClip.h"
+#include "src/Cut/Plugins/Actor/MovementClips.h"
+#include "src/Cut/Plugins/Actor/ObjectClips.h"
+#include "src/Cut/Plugins/Actor/TransformClip.h"
+#include "src/Cut/Plugins/Flow/MessageValueClips.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
 #include "src/Lay/CutClips/FogParamClip.h"
 #include "src/Lay/CutClips/LightKindClips.h"

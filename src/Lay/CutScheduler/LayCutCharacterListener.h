@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "src/Cut/Plugins/ICutCharacterListener.h"
+#include "src/Cut/Plugins/Listeners/ICutCharacterListener.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Listener {

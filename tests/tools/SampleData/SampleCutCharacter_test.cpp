@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
-#include "src/Cut/Plugins/CameraObject.h"
-#include "src/Cut/Plugins/CameraResourceNode.h"
+#include "src/Cut/Plugins/Camera/CameraObject.h"
+#include "src/Cut/Plugins/Camera/CameraResourceNode.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Application/Scene/Cut/Clip/Base/ICutCharacterReadiness.h"
-#include "src/Cut/Plugins/BindActorClips.h"
+#include "src/Cut/Plugins/Actor/BindActorClips.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
 

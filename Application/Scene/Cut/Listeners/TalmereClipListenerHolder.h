@@ -4,7 +4,7 @@
 // holder under a type of the application's own. Which listener each getter
 // answers depends on the registry (TalmereListenerInstances::FillHolder).
 
-#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 
 namespace Application::Scene::Cut::Listeners {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "src/Cut/Listeners/CutPackListener.h"
-#include "src/Cut/Plugins/CutListenerTypes.h"
+#include "src/Cut/Plugins/Listeners/CutListenerTypes.h"
 
 namespace Application::Scene::Cut::Listeners {
 

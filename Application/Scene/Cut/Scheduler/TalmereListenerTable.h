@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Application/Scene/Cut/Scheduler/TalmereClipRegistration.h"
-#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 
 namespace YORB::Ulka::Engine::Cut::Listeners {
 class ListenerInstances;

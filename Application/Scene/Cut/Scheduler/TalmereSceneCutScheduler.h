@@ -11,7 +11,7 @@
 #include "Application/Scene/ISceneCutScheduler.h"
 #include "src/Cut/CutScenePlayer/CutSceneService.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
-#include "src/Cut/Plugins/CurveSchedulerFactory.h"
+#include "src/Cut/Plugins/Motion/CurveSchedulerFactory.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
 
 namespace Application::Scene::Cut::Scheduler {

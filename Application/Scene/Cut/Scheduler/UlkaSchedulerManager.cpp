@@ -12,7 +12,7 @@
 #include "Application/Scene/Cut/Scheduler/LayoutCharacterListenerStandIn.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerSchedulerTargets.h"
-#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 
 namespace FwScheduler = YORB::Ulka::Engine::Fw::Framework::Scheduler;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/Cut/Listeners/CutCharacterListener.h"
-#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "LibraryClipFixture.h"
-#include "src/Cut/Plugins/PhysicsClips.h"
-#include "src/Cut/Plugins/PlacementClips.h"
+#include "src/Cut/Plugins/Actor/PhysicsClips.h"
+#include "src/Cut/Plugins/Actor/PlacementClips.h"
 
 namespace {
 

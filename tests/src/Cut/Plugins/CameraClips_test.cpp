@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "ClipHarness.h"
-#include "src/Cut/Plugins/CameraClips.h"
-#include "src/Cut/Plugins/CameraObject.h"
-#include "src/Cut/Plugins/CameraResourceNode.h"
-#include "src/Cut/Plugins/LibraryClipRegistry.h"
-#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/Camera/CameraClips.h"
+#include "src/Cut/Plugins/Camera/CameraObject.h"
+#include "src/Cut/Plugins/Camera/CameraResourceNode.h"
+#include "src/Cut/Plugins/Registry/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
 #include "src/Memory/ISpace.h"
 #include "tools/CutData/CameraClipRecords.h"

@@ -8,7 +8,7 @@
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Listeners/CutEffectListener.h"
-#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutLeaf.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"

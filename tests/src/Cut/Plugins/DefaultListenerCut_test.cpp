@@ -9,8 +9,8 @@
 
 #include "ClipHarness.h"
 #include "src/Cut/Listeners/ListenerInstances.h"
-#include "src/Cut/Plugins/CutLightCounters.h"
-#include "src/Cut/Plugins/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/Light/CutLightCounters.h"
+#include "src/Cut/Plugins/Registry/LibraryClipRegistry.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ClipHarness.h"
-#include "src/Cut/Plugins/EffectClip.h"
-#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/Effect/EffectClip.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // fresh start for each case of a table.
 
 #include "ClipHarness.h"
-#include "src/Cut/Plugins/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/Registry/LibraryClipRegistry.h"
 #include "tools/CutData/LibraryClipRecords.h"
 
 namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest {

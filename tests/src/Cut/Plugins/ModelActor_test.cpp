@@ -6,8 +6,8 @@
 
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
-#include "src/Cut/Plugins/ModelActor.h"
-#include "src/Cut/Plugins/SubScheduleKinds.h"
+#include "src/Cut/Plugins/Motion/ModelActor.h"
+#include "src/Cut/Plugins/Motion/SubScheduleKinds.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "ClipHarness.h"
-#include "src/Cut/Plugins/MovementClips.h"
-#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/Actor/MovementClips.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "LibraryClipFixture.h"
-#include "src/Cut/Plugins/PostEffectClips.h"
-#include "src/Cut/Plugins/ShadowClips.h"
+#include "src/Cut/Plugins/Effect/PostEffectClips.h"
+#include "src/Cut/Plugins/Effect/ShadowClips.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {

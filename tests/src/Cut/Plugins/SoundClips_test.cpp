@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "LibraryClipFixture.h"
-#include "src/Cut/Plugins/SoundControlClips.h"
-#include "src/Cut/Plugins/SoundEffectClip.h"
+#include "src/Cut/Plugins/Sound/SoundControlClips.h"
+#include "src/Cut/Plugins/Sound/SoundEffectClip.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 
 namespace {

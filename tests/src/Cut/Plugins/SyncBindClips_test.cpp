@@ -2,9 +2,9 @@
 
 #include "ClipHarness.h"
 #include "src/Common/Random.h"
-#include "src/Cut/Plugins/BindActorClips.h"
-#include "src/Cut/Plugins/SceneClipRegistry.h"
-#include "src/Cut/Plugins/SyncClips.h"
+#include "src/Cut/Plugins/Actor/BindActorClips.h"
+#include "src/Cut/Plugins/Flow/SyncClips.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "tools/CutData/EngineClipRecords.h"
 

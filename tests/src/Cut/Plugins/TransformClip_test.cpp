@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "ClipHarness.h"
-#include "src/Cut/Plugins/SceneClipRegistry.h"
-#include "src/Cut/Plugins/TransformClip.h"
+#include "src/Cut/Plugins/Actor/TransformClip.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "tools/CutData/EngineClipRecords.h"
 
 namespace {

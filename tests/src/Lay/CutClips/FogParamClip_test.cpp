@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "src/Lay/CutClips/FogParamClip.h"
 #include "src/Lay/CutClips/LayoutClipRegistry.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "src/Cut/Plugins/LibraryClipRegistry.h"
-#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/Registry/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "src/Lay/CutClips/LayoutClipRegistry.h"
 #include "src/Lay/CutClips/LightClip.h"
 #include "src/Lay/CutClips/LightKindClips.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/Plugins/ClipListenerHolder.h"
-#include "src/Cut/Plugins/LibraryClipRegistry.h"
-#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Registry/LibraryClipRegistry.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "src/Cut/Scheduler/BuiltInClips.h"
 #include "src/Dw/SceneGraph/DefaultResourceNode.h"
 #include "src/Lay/CutClips/LayoutClipRegistry.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 #include "src/Fw/SceneObject/MotionController.h"
 #include "src/Lay/CutScheduler/LayCutCharacterListener.h"
 #include "src/Lay/CutScheduler/LaySchedulerManager.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
+#include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 #include "src/Vfx/SceneObject/IEffect.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 #include "Application/Scene/Actor/Map/Model/MaterialPorts.h"
-#include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 class ClipBase;

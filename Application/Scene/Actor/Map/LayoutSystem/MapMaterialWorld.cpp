@@ -2,11 +2,11 @@
 
 #include <iterator>
 
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/Model/TalmereMaterialManager.h"
 #include "Application/Scene/Actor/Map/RegionInfo.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 
 namespace Application::Scene::Actor::Map::Layout {
 

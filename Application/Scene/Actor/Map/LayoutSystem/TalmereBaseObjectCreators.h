@@ -9,13 +9,13 @@
 #include <string>
 #include <type_traits>
 
+#include "Application/Scene/Actor/Map/Kinds/TalmereSmallKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereClipKinds.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereTimeLineSchedule.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
-#include "Application/Scene/Actor/MapKinds/TalmereSmallKinds.h"
 #include "src/Lay/Library/Kinds/LayoutBaseObjectCreators.h"
 
 namespace Application::Scene::Actor::Map::Layout {

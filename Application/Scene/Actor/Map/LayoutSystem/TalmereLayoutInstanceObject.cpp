@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "Application/Scene/Actor/Map/Kinds/TalmereVfxProperty.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
-#include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Interfaces/ILayoutBlock.h"
 #include "src/Lay/Interfaces/ILayoutManager.h"

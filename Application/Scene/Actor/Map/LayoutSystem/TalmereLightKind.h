@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
-#include "Application/Scene/Actor/MapKinds/TalmereLightProperty.h"
-#include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
+#include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
+#include "Application/Scene/Actor/Map/Kinds/TalmereLightProperty.h"
+#include "Application/Scene/Actor/Map/Kinds/WeatherManagerKindWeather.h"
 #include "src/Lay/Library/Kinds/LightKind.h"
 
 namespace Application::Scene::Actor::Map::Layout::Kinds {

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "Application/Scene/Actor/Map/Kinds/TalmereTimeLineProperty.h"
+#include "Application/Scene/Actor/Map/Kinds/WeatherManagerKindWeather.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LayTimeLineManipulator.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialTimeLine.h"
 #include "Application/Scene/Actor/Map/MapCommandParam.h"
-#include "Application/Scene/Actor/MapKinds/TalmereTimeLineProperty.h"
-#include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 

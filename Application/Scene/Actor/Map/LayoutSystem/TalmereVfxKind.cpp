@@ -2,11 +2,11 @@
 
 #include <string_view>
 
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherPorts.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
-#include "Application/Scene/Actor/Weather/WeatherPorts.h"
 #include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"

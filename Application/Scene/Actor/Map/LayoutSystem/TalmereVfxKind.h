@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/Kinds/EngineKindEffect.h"
+#include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
+#include "Application/Scene/Actor/Map/Kinds/TalmereVfxProperty.h"
+#include "Application/Scene/Actor/Map/Kinds/WeatherManagerKindWeather.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h"
-#include "Application/Scene/Actor/MapKinds/EngineKindEffect.h"
-#include "Application/Scene/Actor/MapKinds/MapKindPorts.h"
-#include "Application/Scene/Actor/MapKinds/TalmereVfxProperty.h"
-#include "Application/Scene/Actor/MapKinds/WeatherManagerKindWeather.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Library/Kinds/EffectKind.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class ILayoutInstanceObject;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/ResourceLoader.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 

@@ -143,7 +143,7 @@ std::int32_t MapLayoutSceneActor::PlayObjectAction(const char* name, const char*
   return map_->ControlTimeLinesByName(objects, code, name, target);
 }
 
-Cut::Clip::IBackgroundMap::LoadResult MapLayoutSceneActor::GetLoadResult() const {
+Scene::Cut::Clip::IBackgroundMap::LoadResult MapLayoutSceneActor::GetLoadResult() const {
   const MapLoadResult result = map_->GetLoadResult();
   switch (result.state) {
     case MapLoadResult::State::kReady:
@@ -210,10 +210,11 @@ TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
 
 bool MapLayoutSceneActor::GetCutFocus(Layout::MapVector& out) const {
   if (map_ == nullptr || map_->GetLoadMode() != Interfaces::MapLoadMode::kCut) return false;
-  auto* links = dynamic_cast<Cut::Clip::ICutSceneWorld*>(GetWorld());
-  auto* focus =
-      links != nullptr ? dynamic_cast<Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices()) : nullptr;
-  Cut::Clip::BgVector position{};
+  auto* links = dynamic_cast<Scene::Cut::Clip::ICutSceneWorld*>(GetWorld());
+  auto* focus = links != nullptr
+                    ? dynamic_cast<Scene::Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices())
+                    : nullptr;
+  Scene::Cut::Clip::BgVector position{};
   if (focus == nullptr || !focus->GetBackgroundFocus(position)) return false;
   out = {position.x, position.y, position.z};
   return true;

@@ -54,13 +54,13 @@ struct MapSceneServices {
 // ending it returns to the mode before the cut. Load requests are tracked
 // points around the named layout.
 //
-// The set-up clip of a cut waits on it through Cut::Clip::IBackgroundMap:
+// The set-up clip of a cut waits on it through Scene::Cut::Clip::IBackgroundMap:
 // layouts loaded (the region's layouts are ready), loading (a region is
 // pending, a layout busy or the loading flag up) and the load result.
 class MapLayoutSceneActor : public TalmereActor,
                             public Interfaces::IMapLayoutActor,
                             public Weather::MapLayoutClipMap,
-                            public Cut::Clip::IBackgroundMap,
+                            public Scene::Cut::Clip::IBackgroundMap,
                             private IMapActorHost {
  public:
   static constexpr std::int32_t kKind = 19;
@@ -103,13 +103,15 @@ class MapLayoutSceneActor : public TalmereActor,
     return changed;
   }
 
-  // Cut::Clip::IBackgroundMap.
+  // Scene::Cut::Clip::IBackgroundMap.
   bool AreLayoutsLoaded() const override { return map_->IsMapReady(); }
   bool IsLoading() const override { return map_->GetLoadingFlag() || map_->IsLoading(); }
   LoadResult GetLoadResult() const override;
   // The map has no named map objects of its own yet: the cut stays where it
   // is placed and the default distance is 0 (the clip's own distance).
-  bool GetObjectPosition(const char* /*name*/, Cut::Clip::BgVector& /*out*/) const override { return false; }
+  bool GetObjectPosition(const char* /*name*/, Scene::Cut::Clip::BgVector& /*out*/) const override {
+    return false;
+  }
   float GetDefaultDistance(const char* /*name*/) const override { return 0.0f; }
   void SetMapMode(std::int32_t mode) override { mapMode_ = mode; }
   void AddMapObjectName(const char* name) override {

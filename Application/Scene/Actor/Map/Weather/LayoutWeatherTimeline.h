@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherLayoutStates.h"
 
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 class ClipBase;

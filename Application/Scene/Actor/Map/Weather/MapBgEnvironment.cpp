@@ -1,11 +1,11 @@
 #include "Application/Scene/Actor/Map/Weather/MapBgEnvironment.h"
 
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "src/Lay/Parvel/LayoutDrawEnvContainer.h"
 #include "src/Lay/Parvel/LayoutDrawEnvObject.h"
 #include "src/Lay/Parvel/LayoutManager.h"

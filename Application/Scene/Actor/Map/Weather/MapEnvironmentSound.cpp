@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Application/Scene/Actor/Chara/Lighting/CharaFaceAttribute.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
@@ -12,7 +13,6 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "src/Lay/Default/External/Dramo/LayRigidBodyManipulator.h"
 #include "src/Lay/Default/External/Dramo/LayoutRaycast.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"

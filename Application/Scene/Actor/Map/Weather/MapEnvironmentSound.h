@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 
+#include "Application/Scene/Actor/Map/Environment/EnvironmentSoundManager.h"
+#include "Application/Scene/Actor/Map/Environment/SdEnvironmentSound.h"
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
-#include "Application/Scene/Actor/Weather/EnvironmentSoundManager.h"
-#include "Application/Scene/Actor/Weather/SdEnvironmentSound.h"
 
 namespace Application::Scene::Actor::Map {
 class IMapActorHost;

@@ -1,7 +1,7 @@
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
 namespace Application::Scene::Actor::Map::Weather {

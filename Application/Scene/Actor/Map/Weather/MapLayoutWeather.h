@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
+#include "Application/Scene/Actor/Map/Environment/WeatherLayoutClipTarget.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherBase.h"
-#include "Application/Scene/Actor/Weather/WeatherLayoutClipTarget.h"
-#include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 

@@ -1,9 +1,9 @@
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherBase.h"
 
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/Weather/LayoutWeatherTimeline.h"
 #include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/Environment/WeatherLayoutStates.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherPorts.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
-#include "Application/Scene/Actor/Weather/WeatherLayoutStates.h"
-#include "Application/Scene/Actor/Weather/WeatherPorts.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class LayoutManager;

@@ -19,10 +19,10 @@
 #include <memory>
 #include <string>
 
+#include "Application/Scene/Actor/Map/Environment/WeatherCutState.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/MapActorPorts.h"
 #include "Application/Scene/Actor/Map/Weather/MapEnvironmentSound.h"
-#include "Application/Scene/Actor/Weather/WeatherCutState.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Cut/Clip/Background/BackgroundClipSeams.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "Application/Scene/Interfaces/IWeatherManager.h"
@@ -131,7 +131,7 @@ class MapWeatherBinding final : public IMapWeather,
   void SetHold(std::uint32_t hold) override { cutState_.SetHold(hold); }
   void SetRunning(bool on) override { cutState_.SetRunning(on); }
 
-  // Cut::Clip::IWeatherClipServices: the sun, moon and sound clips' view.
+  // Scene::Cut::Clip::IWeatherClipServices: the sun, moon and sound clips' view.
   Application::Scene::Cut::Clip::Vector4 GetSkyVector(std::int32_t index) const override {
     return manager_.GetSkyVector(index);
   }
@@ -145,7 +145,7 @@ class MapWeatherBinding final : public IMapWeather,
     return manager_.GetCurrentWeatherLayout();
   }
 
-  // Cut::Clip::IBackgroundWeather: a cut's weather time is its celestial
+  // Scene::Cut::Clip::IBackgroundWeather: a cut's weather time is its celestial
   // step.
   void SetWeatherTime(std::int32_t value) override { manager_.SetCelestialStep(value); }
 

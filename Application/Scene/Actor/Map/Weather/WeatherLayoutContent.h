@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Application/Scene/Actor/Weather/WeatherLayoutRecords.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {

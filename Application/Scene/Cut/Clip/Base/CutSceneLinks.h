@@ -10,7 +10,7 @@
 
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Interfaces/IMapLayoutActor.h"
-#include "src/Cut/Plugins/CameraRecords.h"
+#include "src/Cut/Plugins/Listeners/CameraRecords.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Math/Vector.h"

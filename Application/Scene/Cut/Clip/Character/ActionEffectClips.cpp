@@ -6,8 +6,8 @@
 
 #include "Application/Scene/Interfaces/ICutEffectActorOwner.h"
 #include "Application/Scene/Vfx/TalmereVfxActor.h"
-#include "src/Cut/Plugins/HolderAccess.h"
-#include "src/Cut/Plugins/ICutEffectListener.h"
+#include "src/Cut/Plugins/Listeners/HolderAccess.h"
+#include "src/Cut/Plugins/Listeners/ICutEffectListener.h"
 #include "src/Cut/Scheduler/ClipContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceData.h"
 

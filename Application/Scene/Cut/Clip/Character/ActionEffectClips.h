@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSupport.h"
-#include "src/Cut/Plugins/ActionClip.h"
-#include "src/Cut/Plugins/EffectClip.h"
+#include "src/Cut/Plugins/Effect/EffectClip.h"
+#include "src/Cut/Plugins/Motion/ActionClip.h"
 
 namespace Application::Scene::Vfx {
 class TalmereVfxActor;

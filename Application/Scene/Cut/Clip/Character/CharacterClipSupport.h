@@ -14,7 +14,7 @@
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSupport.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
-#include "src/Cut/Plugins/HolderAccess.h"
+#include "src/Cut/Plugins/Listeners/HolderAccess.h"
 
 namespace Application::Scene::Cut::Clip {
 

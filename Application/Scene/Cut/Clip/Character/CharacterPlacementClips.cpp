@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/Cut/Plugins/ICutCharacterListener.h"
+#include "src/Cut/Plugins/Listeners/ICutCharacterListener.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 
 namespace Application::Scene::Cut::Clip {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/Kernel/Debug.h"
-#include "src/Cut/Plugins/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 
 namespace Application::Scene::Cut::Clip {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "src/Cut/Plugins/ClipListenerHolder.h"
-#include "src/Cut/Plugins/ICutCameraListener.h"
-#include "src/Cut/Plugins/ICutCharacterListener.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ICutCameraListener.h"
+#include "src/Cut/Plugins/Listeners/ICutCharacterListener.h"
 
 namespace Application::Scene::Cut::Clip {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Application/Scene/Cut/Clip/Direction/DirectionClipSupport.h"
-#include "src/Cut/Plugins/CurveSource.h"
+#include "src/Cut/Plugins/Curves/CurveSource.h"
 
 namespace Application::Scene::Cut::Clip {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
-#include "src/Cut/Plugins/CurveSource.h"
+#include "src/Cut/Plugins/Curves/CurveSource.h"
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Cut/Scheduler/ScheduleActor.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "src/Cut/Plugins/HolderAccess.h"
+#include "src/Cut/Plugins/Listeners/HolderAccess.h"
 #include "src/Math/Matrix.h"
 
 namespace Application::Scene::Cut::Clip {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "src/Cut/Plugins/HolderAccess.h"
-#include "src/Cut/Plugins/ICutCharacterListener.h"
+#include "src/Cut/Plugins/Listeners/HolderAccess.h"
+#include "src/Cut/Plugins/Listeners/ICutCharacterListener.h"
 
 namespace Application::Scene::Cut::Clip {
 

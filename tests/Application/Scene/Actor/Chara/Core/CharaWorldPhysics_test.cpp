@@ -14,7 +14,7 @@
 #include "Application/Scene/Actor/BenchmarkWorld.h"
 #include "Application/Scene/Actor/Chara/Core/CharaLayoutLighting.h"
 #include "Application/Scene/Actor/Chara/Lighting/TalmereCharacterController.h"
-#include "Application/Scene/Actor/MapCut/MapCutWind.h"
+#include "Application/Scene/Actor/Map/Cut/MapCutWind.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/TalmereWorldPhysics.h"
 #include "src/Common/FrameTicks.h"
@@ -531,8 +531,8 @@ CapeRun RunCape(Fc::IPhysicsServices& services, float wind, int frames,
     run.setUp = true;
     auto* cape = static_cast<Ctl::Misc::ChainInstance*>(instance->GetSubInstance(entry));
     if (chains != nullptr) {
-      run.windForcesSet = Application::Scene::Actor::MapCut::SetChainWindStrength(*chains, wind);
-      run.windRead = Application::Scene::Actor::MapCut::ChainWindStrength(*chains, run.windGot);
+      run.windForcesSet = Application::Scene::Actor::Map::Cut::SetChainWindStrength(*chains, wind);
+      run.windRead = Application::Scene::Actor::Map::Cut::ChainWindStrength(*chains, run.windGot);
     } else {
       for (std::size_t f = 0; f < cape->GetGroup().GetForces().Size(); ++f) {
         auto* force = cape->GetGroup().GetForces()[f];
@@ -615,7 +615,7 @@ TEST(CharaChainPhysics, TheProgramWorldsModelsGetChainInstancesAndTheCapeMovesUn
 // report reads it), and the gust's strength swings the tip further along the
 // wind than the calm's. Without any chain there is nothing to set.
 TEST(CharaChainPhysics, TheWorldsChainWindStrengthReachesTheCape) {
-  namespace MC = Application::Scene::Actor::MapCut;
+  namespace MC = Application::Scene::Actor::Map::Cut;
   BenchmarkWorldSettings settings;
   auto setup = BenchmarkWorld::MakeSetup(settings);
   setup.rigidPhysics = true;

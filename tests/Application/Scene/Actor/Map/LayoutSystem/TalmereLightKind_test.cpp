@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "Application/Scene/Actor/Map/Environment/LocalLights.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryBlockViews.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h"
-#include "Application/Scene/Actor/Weather/LocalLights.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "src/Lay/Parvel/LayoutLibrary.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
+#include "tests/Application/Scene/Actor/Map/Kinds/MapKindsDoubles.h"
 #include "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h"
-#include "tests/Application/Scene/Actor/MapKinds/MapKindsDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/LayoutData/LayoutFiles.h"
 

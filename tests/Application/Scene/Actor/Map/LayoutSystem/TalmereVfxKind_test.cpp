@@ -16,7 +16,7 @@
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
-#include "tests/Application/Scene/Actor/MapKinds/MapKindsDoubles.h"
+#include "tests/Application/Scene/Actor/Map/Kinds/MapKindsDoubles.h"
 #include "tests/src/Lay/Library/Kinds/KindDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 

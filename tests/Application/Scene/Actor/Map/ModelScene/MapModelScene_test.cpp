@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/ActorIdPools.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
@@ -23,7 +24,6 @@
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapMotions.h"
 #include "Application/Scene/Actor/Map/Weather/WeatherLayoutContent.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
@@ -699,10 +699,10 @@ TEST_F(MapModelSceneTest, TheLayoutClipsReachTheModelsColourAndMaterials) {
   Open();
   L::ILayoutInstanceObject* instance = Place(rock, record);
   ASSERT_NE(instance, nullptr);
-  auto* face = dynamic_cast<Cut::Clip::IBGInstanceObjectProperty*>(instance->GetInstanceProperty());
+  auto* face = dynamic_cast<Scene::Cut::Clip::IBGInstanceObjectProperty*>(instance->GetInstanceProperty());
   ASSERT_NE(face, nullptr);
   ASSERT_TRUE(face->HasDrawable());
-  Cut::Clip::IClipModelObject* clipModel = face->GetModelObject();
+  Scene::Cut::Clip::IClipModelObject* clipModel = face->GetModelObject();
   ASSERT_NE(clipModel, nullptr);
   ASSERT_TRUE(clipModel->HasMaterialList());
 
@@ -717,7 +717,7 @@ TEST_F(MapModelSceneTest, TheLayoutClipsReachTheModelsColourAndMaterials) {
   EXPECT_EQ(clipModel->GetMaterial(count), nullptr);
   EXPECT_EQ(clipModel->GetMaterial(-1), nullptr);
 
-  Cut::Clip::IClipMaterialInstance* clipMaterial = clipModel->GetMaterial(0);
+  Scene::Cut::Clip::IClipMaterialInstance* clipMaterial = clipModel->GetMaterial(0);
   ASSERT_NE(clipMaterial, nullptr);
   EXPECT_EQ(clipModel->GetMaterial(0), clipMaterial) << "one face per material";
   EXPECT_EQ(clipMaterial->FindParameter("missing"), nullptr);

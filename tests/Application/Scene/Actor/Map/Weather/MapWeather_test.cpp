@@ -21,6 +21,8 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/WindowRecord.h"
 #include "Application/Scene/Actor/ActorEventSink.h"
+#include "Application/Scene/Actor/Map/Cut/MapCutWind.h"
+#include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/ApplicationLayout.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMaterialTimeLine.h"
@@ -42,10 +44,8 @@
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeather.h"
 #include "Application/Scene/Actor/Map/Weather/MapLayoutWeatherSky.h"
 #include "Application/Scene/Actor/Map/Weather/MapWeatherBinding.h"
-#include "Application/Scene/Actor/MapCut/MapCutWind.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
-#include "Application/Scene/Actor/Weather/WeatherManager.h"
 #include "Application/Scene/Cut/Clip/Layout/TalmereLightNodeClips.h"
 #include "Application/Scene/Environment/WeatherBlend.h"
 #include "Application/Scene/SceneModule.h"
@@ -2595,7 +2595,7 @@ TEST_F(MapWeatherTest, TheCampsWindSourcesReadBackAndTheChainsWindFollowsTheFedS
   namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
   namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
   namespace MD = Tools::MapData;
-  namespace MC = Application::Scene::Actor::MapCut;
+  namespace MC = Application::Scene::Actor::Map::Cut;
   for (const MD::SampleFile& file : MD::WriteSampleMaps({16, 2, {}})) Write(file.fileKey, file.bytes);
   {
     SceneModule scene(config_, &window_, &fileThread_, 100);

@@ -13,7 +13,7 @@
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "BackgroundSceneDoubles.h"
 #include "platform/Kernel/Debug.h"
-#include "src/Cut/Plugins/SceneClipRegistry.h"
+#include "src/Cut/Plugins/Registry/SceneClipRegistry.h"
 #include "tests/src/Cut/Plugins/ClipHarness.h"
 #include "tools/CutData/BackgroundClipRecords.h"
 #include "tools/SampleData/SampleCuts.h"

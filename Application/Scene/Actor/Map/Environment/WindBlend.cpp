@@ -1,0 +1,47 @@
+#include "Application/Scene/Actor/Map/Environment/WindBlend.h"
+
+#include <algorithm>
+
+#include "Application/Scene/Environment/WeatherBlend.h"
+#include "src/Dw/Renderer/Context/WindPowerSet.h"
+
+namespace Application::Scene::Actor::Map::Weather {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
+namespace {
+
+void BlendPowerSet(Renderer::WindPowerSet& out, const Renderer::WindPowerSet& first,
+                   const Renderer::WindPowerSet& second, float t) {
+  out.SetCurrentTime(Blend(first.GetCurrentTime(), second.GetCurrentTime(), t));
+  const std::uint32_t keys =
+      std::min({out.GetCurveKeyCount(), first.GetCurveKeyCount(), second.GetCurveKeyCount()});
+  for (std::uint32_t i = 0; i < keys; ++i)
+    out.SetCurveKey(i, Blend(first.GetCurveKey(i), second.GetCurveKey(i), t));
+}
+
+}  // namespace
+
+void BlendWindParameter(Renderer::WindParameter& out, const Renderer::WindParameter& first,
+                        const Renderer::WindParameter& second, float t) {
+  BlendWindDirection(out, first, second, t);
+  const std::uint32_t count = first.GetPowerSetCount();
+  const std::uint32_t had = out.GetPowerSetCount();
+  // Sets beyond the first's count go (deleted when owned) before the resize.
+  for (std::uint32_t i = count; i < had; ++i) out.SetPowerSet(i, nullptr, true);
+  out.ResizePowerSets(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Renderer::WindPowerSet* from = first.GetPowerSet(i);
+    // Only an owner can take a set of its own for a slot it gains.
+    if (out.GetPowerSet(i) == nullptr && from != nullptr && out.OwnsPowerSets())
+      out.SetPowerSet(i, from->Clone(), false);
+    Renderer::WindPowerSet* target = out.GetPowerSet(i);
+    const Renderer::WindPowerSet* other = second.GetPowerSet(i);
+    if (target == nullptr || from == nullptr || other == nullptr) continue;
+    // An output that shares the first's set must not blend it in place.
+    if (target == from || target == other) continue;
+    BlendPowerSet(*target, *from, *other, t);
+  }
+}
+
+}  // namespace Application::Scene::Actor::Map::Weather
