@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "Component/source/Tovi/DependencyProperty.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Tovi {
+
+// One class's table of property records and its two text functions.
+class DependencyPropertyInfoBase {
+ public:
+  explicit DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records)
+      : records_(records) {}
+  DependencyPropertyInfoBase(const DependencyPropertyInfoBase&) = delete;
+  DependencyPropertyInfoBase& operator=(const DependencyPropertyInfoBase&) = delete;
+  virtual ~DependencyPropertyInfoBase() = default;
+
+  // Position of the first record whose short name (after its first '.')
+  // equals `name` ignoring ASCII case; -1 when none does.
+  int FindIndex(std::string_view name) const;
+  int GetCount() const { return static_cast<int>(records_.size()); }
+  const DependencyProperty* GetProperty(int index) const { return records_[static_cast<std::size_t>(index)]; }
+  bool Contains(const DependencyProperty* property) const;
+
+  // The owner's value of property `id` as text; false for an id the class
+  // does not declare.
+  virtual bool GetValueAsString(const DependencyObject& owner, std::int32_t id,
+                                Yorb::Misc::Utf8String& out) const = 0;
+  // Writes the owner's property `id` from text; false for an unknown id or
+  // a refused write.
+  virtual bool SetValueFromString(DependencyObject& owner, std::int32_t id,
+                                  const Yorb::Misc::Utf8String& text, ValueSource source) const = 0;
+
+ private:
+  std::span<const DependencyProperty* const> records_;
+};
+
+// The table of one owner class, its text functions being typed member
+// functions of the owner (a table is only ever added to objects of its
+// owner class, see DependencyObject::AddPropertyData).
+template <class Owner>
+class DependencyPropertyInfo final : public DependencyPropertyInfoBase {
+ public:
+  using Getter = bool (Owner::*)(std::int32_t id, Yorb::Misc::Utf8String& out) const;
+  using Setter = bool (Owner::*)(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
+
+  DependencyPropertyInfo(std::span<const DependencyProperty* const> records, Getter getter, Setter setter)
+      : DependencyPropertyInfoBase(records), getter_(getter), setter_(setter) {}
+
+  bool GetValueAsString(const DependencyObject& owner, std::int32_t id,
+                        Yorb::Misc::Utf8String& out) const override {
+    return (static_cast<const Owner&>(owner).*getter_)(id, out);
+  }
+  bool SetValueFromString(DependencyObject& owner, std::int32_t id, const Yorb::Misc::Utf8String& text,
+                          ValueSource source) const override {
+    return (static_cast<Owner&>(owner).*setter_)(id, text, source);
+  }
+
+ private:
+  Getter getter_;
+  Setter setter_;
+};
+
+}  // namespace Tovi

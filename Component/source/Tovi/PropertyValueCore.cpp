@@ -1,0 +1,76 @@
+#include "Component/source/Tovi/PropertyValueCore.h"
+
+#include "Component/source/Tovi/DependencyObject.h"
+#include "Component/source/Tovi/ValueTypeKind.h"
+
+namespace Tovi {
+
+PropertyValueCore::PropertyValueCore(DependencyObject& owner, const DependencyProperty& property,
+                                     const char* typeName, bool readOnly)
+    : owner_(owner), property_(&property) {
+  if ((property.flags & kMetaInheritable) != 0) {
+    state_ |= kStateInherited;
+  }
+  if (readOnly) {
+    state_ |= kStateReadOnly;
+  }
+  // Every slot of a property has the same type, so racing first uses store
+  // the same values.
+  if (property.valueTypeName.load(std::memory_order_acquire) == nullptr) {
+    property.typeKind.store(GetValueTypeKind(typeName), std::memory_order_relaxed);
+    property.valueTypeName.store(typeName, std::memory_order_release);
+  }
+}
+
+PropertyValueCore::TextStep PropertyValueCore::ResolveText(const Yorb::Misc::Utf8String& text,
+                                                           Yorb::Misc::Utf8String& resolved) {
+  const bool pending = (state_ & kStatePendingReference) != 0;
+  if (!pending && text.GetByteAt(0) != '@') {
+    resolved = text;
+    return TextStep::kGoOn;
+  }
+  std::optional<Yorb::Misc::Utf8String> result = owner_.ResolveResourceReference(text, *property_, pending);
+  if (!result) {
+    state_ |= kStatePendingReference;
+    return TextStep::kPending;
+  }
+  state_ &= static_cast<std::uint8_t>(~kStatePendingReference);
+  resolved = std::move(*result);
+  return TextStep::kGoOn;
+}
+
+void PropertyValueCore::CancelPending() {
+  if ((state_ & kStatePendingReference) != 0) {
+    owner_.CancelPendingReference(*property_);
+    state_ &= static_cast<std::uint8_t>(~kStatePendingReference);
+  }
+}
+
+bool PropertyValueCore::Admit(ValueSource source) {
+  if (source == kLocal) {
+    if ((state_ & kStateReadOnly) != 0) {
+      return false;
+    }
+    state_ &= static_cast<std::uint8_t>(~kStateInherited);
+    return true;
+  }
+  if (source == kInherited && (state_ & kStateReadOnly) == 0 && (state_ & kStateInherited) == 0) {
+    return false;
+  }
+  return true;
+}
+
+void PropertyValueCore::Changed(bool notify) {
+  state_ |= kStateModified;
+  if (!notify) {
+    return;
+  }
+  DependencyPropertyChangedEventArgs args;
+  args.property = property_;
+  args.flags = owner_.GetEffectiveFlags(*property_);
+  args.inherited = (state_ & kStateInherited) != 0;
+  args.propagate = true;
+  owner_.OnPropertyChanged(args);
+}
+
+}  // namespace Tovi
