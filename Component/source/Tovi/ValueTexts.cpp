@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/ValueTexts.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,6 +69,35 @@ int ReadFloats(const char* text, float* values, int count) {
 
 void AssignFormatted(Utf8String& out, const char* text) {
   out.Assign(text);
+}
+
+// Time spans stay within these so that days, hours, minutes and seconds add
+// up inside 64 bits (and a written span reads back: its days field is below
+// the day limit).
+constexpr std::int64_t kTimeSpanDayLimit = 100'000'000'000LL;
+constexpr double kTimeSpanLimitMilliseconds = 8.6e18;
+// Below this distance a product is taken as the whole number it misses
+// only by binary rounding ("59.999" seconds is 59999 ms, not 59998).
+constexpr double kMillisecondSnap = 1e-6;
+
+// Seconds as whole milliseconds, truncated toward zero, saturating at
+// +-limit (NaN is 0).
+std::int64_t SecondsToMilliseconds(double seconds, double limit) {
+  double milliseconds = seconds * static_cast<double>(TimeSpan::kMillisecondsPerSecond);
+  if (std::isnan(milliseconds)) {
+    return 0;
+  }
+  if (milliseconds >= limit) {
+    return static_cast<std::int64_t>(limit);
+  }
+  if (milliseconds <= -limit) {
+    return -static_cast<std::int64_t>(limit);
+  }
+  const double nearest = std::round(milliseconds);
+  if (std::fabs(milliseconds - nearest) < kMillisecondSnap) {
+    milliseconds = nearest;
+  }
+  return static_cast<std::int64_t>(milliseconds);
 }
 
 }  // namespace
@@ -270,43 +300,29 @@ void FormatGridLength(const GridLength& value, Utf8String& out) {
 
 TimeSpan ParseTimeSpan(const char* text) {
   if (std::strchr(text, ':') == nullptr) {
-    const double seconds = std::strtod(text, nullptr);
-    const double milliseconds = seconds * static_cast<double>(TimeSpan::kMillisecondsPerSecond);
-    // Saturates instead of overflowing the 64-bit count.
-    constexpr double kLimit = 9.0e18;
-    if (!(milliseconds == milliseconds)) {
-      return TimeSpan(0);
-    }
-    if (milliseconds >= kLimit) {
-      return TimeSpan(static_cast<std::int64_t>(kLimit));
-    }
-    if (milliseconds <= -kLimit) {
-      return TimeSpan(-static_cast<std::int64_t>(kLimit));
-    }
-    return TimeSpan(static_cast<std::int64_t>(milliseconds));
+    return TimeSpan(SecondsToMilliseconds(std::strtod(text, nullptr), kTimeSpanLimitMilliseconds));
   }
-  // Fields are 32-bit, so the sum below cannot overflow 64 bits.
-  auto readField = [](const char* p, char** end) {
+  // Fields saturate so that the sum below stays inside 64 bits.
+  auto readField = [](const char* p, char** end, long long limit) {
     const long long wide = std::strtoll(p, end, 10);
-    return static_cast<std::int64_t>(wide > INT32_MAX ? INT32_MAX : (wide < INT32_MIN ? INT32_MIN : wide));
+    return static_cast<std::int64_t>(wide > limit ? limit : (wide < -limit ? -limit : wide));
   };
   std::int64_t days = 0;
   std::int64_t hours = 0;
   std::int64_t minutes = 0;
   std::int64_t secondsMs = 0;
   char* end = nullptr;
-  const std::int64_t first = readField(text, &end);
+  const std::int64_t first = readField(text, &end, kTimeSpanDayLimit);
   if (*end == '.') {
     days = first;
-    hours = readField(end + 1, &end);
+    hours = readField(end + 1, &end, INT32_MAX);
   } else {
-    hours = first;
+    hours = first > INT32_MAX ? INT32_MAX : (first < INT32_MIN ? INT32_MIN : first);
   }
   if (*end == ':') {
-    minutes = readField(end + 1, &end);
+    minutes = readField(end + 1, &end, INT32_MAX);
     if (*end == ':') {
-      secondsMs = TruncateToInt32(std::strtod(end + 1, nullptr) *
-                                  static_cast<double>(TimeSpan::kMillisecondsPerSecond));
+      secondsMs = SecondsToMilliseconds(std::strtod(end + 1, nullptr), INT32_MAX);
     }
   }
   return TimeSpan(days * TimeSpan::kMillisecondsPerDay + hours * TimeSpan::kMillisecondsPerHour +

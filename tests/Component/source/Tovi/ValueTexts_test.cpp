@@ -133,6 +133,14 @@ TEST(ValueTextsTest, GridLengthsTimeSpansAndRepeats) {
   Tovi::FormatTimeSpan(Tovi::TimeSpan(5405500), out);
   EXPECT_STREQ(out.GetBuffer(), "0.1:30:5.500");
   EXPECT_EQ(Tovi::ParseTimeSpan(out.GetBuffer()).GetMilliseconds(), 5405500);
+  // Every written span reads back, the longest and negative ones included.
+  for (std::int64_t milliseconds :
+       {std::int64_t{59999}, std::int64_t{-90061001}, std::int64_t{8600000000000000000LL},
+        std::int64_t{-8600000000000000000LL}, std::int64_t{86399999}}) {
+    SCOPED_TRACE(milliseconds);
+    Tovi::FormatTimeSpan(Tovi::TimeSpan(milliseconds), out);
+    EXPECT_EQ(Tovi::ParseTimeSpan(out.GetBuffer()).GetMilliseconds(), milliseconds) << out.GetBuffer();
+  }
 
   EXPECT_EQ(Tovi::ParseRepeatBehavior("Forever"), (Tovi::RepeatBehavior{1, false, true}));
   EXPECT_EQ(Tovi::ParseRepeatBehavior("forever").count, 0);
