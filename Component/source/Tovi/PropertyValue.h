@@ -114,6 +114,9 @@ class PropertyValue : public PropertyValueCore {
 
   // A write from text: resolves '@' references, then parses.
   bool SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source, bool notify = true) {
+    if ((state_ & kStatePendingReference) == 0 && text.GetByteAt(0) != '@') {
+      return Store(Traits::Parse(text.GetBuffer()), source, notify);
+    }
     Yorb::Misc::Utf8String resolved;
     if (ResolveText(text, resolved) == TextStep::kPending) {
       return true;

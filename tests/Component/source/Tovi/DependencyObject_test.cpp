@@ -7,6 +7,7 @@
 
 #include "Component/source/Tovi/BindingExpressionFactory.h"
 #include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/PropertyPointer.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Tovi/ValueTypeKind.h"
@@ -17,9 +18,9 @@ namespace {
 using Tovi::kInherited;
 using Tovi::kInternal;
 using Tovi::kLocal;
-using ToviTest::RecordingHost;
-using ToviTest::TestElement;
-using ToviTest::WideElement;
+using Tovi::Test::RecordingHost;
+using Tovi::Test::TestElement;
+using Tovi::Test::WideElement;
 using Yorb::Misc::Utf8String;
 
 std::string TextOf(const Tovi::DependencyObject& object, std::string_view name) {
@@ -342,6 +343,69 @@ TEST(ThreadContextTest, InstallKeepsTheFirstContextAndMergeAddsCounts) {
   first.MergeFrom(worker);
   EXPECT_EQ(first.GetReferenceCount(&element), 3u);
   EXPECT_EQ(worker.GetReferenceCount(&element), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An element with a counted pointer to another element, owning what is
+// written through it.
+class Holder : public Tovi::FrameworkElement {
+ public:
+  static inline const Tovi::DependencyProperty kTargetProperty{"Target", 1, 0};
+  static inline const Tovi::DependencyProperty* const kRecords[] = {&kTargetProperty};
+
+  explicit Holder(Tovi::FrameworkElement* initial = nullptr) : target(*this, kTargetProperty, initial, true) {
+    static const Tovi::DependencyPropertyInfo<Holder> table(kRecords, &Holder::Get, &Holder::Set);
+    AddPropertyData(this, table);
+  }
+  bool Get(std::int32_t id, Utf8String& out) const {
+    if (id != 1) {
+      return false;
+    }
+    target.GetText(out);
+    return true;
+  }
+  bool Set(std::int32_t id, const Utf8String& text, Tovi::ValueSource source) {
+    return id == 1 && target.SetFromText(text, source);
+  }
+  void OnPropertyChanged(const Tovi::DependencyPropertyChangedEventArgs& args) override {
+    ++changes;
+    FrameworkElement::OnPropertyChanged(args);
+  }
+
+  Tovi::PropertyPointer<Tovi::FrameworkElement> target;
+  int changes = 0;
+};
+
+TEST(PropertyPointerTest, TargetsAreCountedNamedByTextAndOwnedWhenWrittenThrough) {
+  Tovi::FrameworkElement initial;
+  Holder holder(&initial);
+  Utf8String text;
+  ASSERT_TRUE(holder.GetValueAsString("target", text));
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), &initial) << "the initial target is counted";
+
+  EXPECT_TRUE(holder.target.Set(&initial, kLocal));
+  EXPECT_EQ(holder.changes, 0) << "the same target changes nothing";
+
+  auto* owned = new Tovi::FrameworkElement;
+  ASSERT_TRUE(holder.target.Set(owned, kLocal));
+  EXPECT_EQ(holder.changes, 1);
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), nullptr)
+      << "the initial target was released, not deleted";
+
+  // Written back by its text while it is registered; a stale text reads null.
+  Utf8String ownedText;
+  Tovi::FormatObjectReference(owned, ownedText);
+  EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, kLocal));
+  EXPECT_EQ(holder.target.Get(), owned);
+  ASSERT_TRUE(holder.SetValueFromString("Target", Utf8String(""), kLocal));
+  EXPECT_EQ(holder.target.Get(), nullptr);
+  EXPECT_EQ(holder.changes, 2) << "set to null it releases and notifies";
+  EXPECT_EQ(Tovi::ObjectFromText(ownedText.GetBuffer()), nullptr) << "the owned target was deleted";
+  EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, kLocal));
+  EXPECT_EQ(holder.target.Get(), nullptr);
 }
 
 }  // namespace

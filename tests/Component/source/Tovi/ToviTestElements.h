@@ -8,7 +8,7 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/ToviInterface.h"
 
-namespace ToviTest {
+namespace Tovi::Test {
 
 using Tovi::DependencyProperty;
 using Tovi::DependencyPropertyInfo;
@@ -170,4 +170,4 @@ class RecordingHost : public Tovi::ToviInterface {
   YORB::Ulka::Engine::Common::FrameTicks time{};
 };
 
-}  // namespace ToviTest
+}  // namespace Tovi::Test
