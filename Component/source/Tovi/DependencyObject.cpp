@@ -116,6 +116,29 @@ void DependencyObject::SetPropertyFlagOverride(const DependencyProperty& propert
   objectFlags_ |= kObjectHasFlagOverrides;
 }
 
+std::uint32_t DependencyObject::GetPropertyFlagOverride(const DependencyProperty& property) const {
+  const ThreadContext* context = ThreadContext::Get();
+  const std::uint32_t* flags = context != nullptr ? context->FindFlagOverride(this, &property) : nullptr;
+  return flags != nullptr ? *flags : 0;
+}
+
+void DependencyObject::RemovePropertyFlagOverrides() {
+  if (ThreadContext* context = ThreadContext::Get()) {
+    context->RemoveFlagOverrides(this);
+  }
+  objectFlags_ &= static_cast<std::uint8_t>(~kObjectHasFlagOverrides);
+}
+
+Object* DependencyObject::FindResource(std::string_view key) const {
+  const DependencyObject* parent = GetParent();
+  return parent != nullptr ? parent->FindResource(key) : nullptr;
+}
+
+DependencyObject* DependencyObject::GetTemplatedParent() const {
+  const DependencyObject* parent = GetParent();
+  return parent != nullptr ? parent->GetTemplatedParent() : nullptr;
+}
+
 bool DependencyObject::GetValueAsString(std::string_view name, Utf8String& out, int mode) const {
   if (IsDotted(name)) {
     // Attached properties live in the attached-property registers, which

@@ -46,7 +46,11 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   // Every class's change handling ends here (each override calls its base):
   // bindings, then the push of an inheriting value to the children.
   virtual void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args);
+  // A resource by key: the parent's answer, null without a parent.
+  virtual Object* FindResource(std::string_view key) const;
   virtual DependencyObject* FindName(std::string_view name, const DependencyObject* skip);
+  // The parent's answer, null without a parent.
+  virtual DependencyObject* GetTemplatedParent() const;
   // Sets the initialised bit; then OnInitialized runs from the queue.
   virtual void Initialize();
   virtual void OnInitialized() {}
@@ -59,6 +63,9 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
                                                  const DependencyProperty*& property) const;
   std::uint32_t GetEffectiveFlags(const DependencyProperty& property) const;
   void SetPropertyFlagOverride(const DependencyProperty& property, std::uint32_t flags);
+  // The override's flags, or 0 when the object has none for the property.
+  std::uint32_t GetPropertyFlagOverride(const DependencyProperty& property) const;
+  void RemovePropertyFlagOverrides();
 
   bool GetValueAsString(std::string_view name, Yorb::Misc::Utf8String& out, int mode = kReadOwn) const;
   // True when the write was accepted (stored, or equal to the stored

@@ -24,9 +24,17 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records)
+    : records_(records) {
+  shortNames_.reserve(records_.size());
+  for (const DependencyProperty* record : records_) {
+    shortNames_.push_back(record->GetShortName());
+  }
+}
+
 int DependencyPropertyInfoBase::FindIndex(std::string_view name) const {
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    if (EqualsIgnoringCase(records_[i]->GetShortName(), name)) {
+  for (std::size_t i = 0; i < shortNames_.size(); ++i) {
+    if (EqualsIgnoringCase(shortNames_[i], name)) {
       return static_cast<int>(i);
     }
   }

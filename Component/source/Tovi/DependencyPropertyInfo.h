@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "Component/source/Tovi/DependencyProperty.h"
 #include "yorb/Misc/Utf8String.h"
@@ -12,8 +13,7 @@ namespace Tovi {
 // One class's table of property records and its two text functions.
 class DependencyPropertyInfoBase {
  public:
-  explicit DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records)
-      : records_(records) {}
+  explicit DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records);
   DependencyPropertyInfoBase(const DependencyPropertyInfoBase&) = delete;
   DependencyPropertyInfoBase& operator=(const DependencyPropertyInfoBase&) = delete;
   virtual ~DependencyPropertyInfoBase() = default;
@@ -36,6 +36,9 @@ class DependencyPropertyInfoBase {
 
  private:
   std::span<const DependencyProperty* const> records_;
+  // The records' short names, found once: lookups by name compare lengths
+  // first and fold case only on equal lengths.
+  std::vector<std::string_view> shortNames_;
 };
 
 // The table of one owner class, its text functions being typed member

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "Component/source/Tovi/PropertyValueCore.h"
 #include "Component/source/Tovi/ValueText.h"
@@ -125,6 +127,19 @@ class PropertyValue : public PropertyValueCore {
   }
 
   void GetText(Yorb::Misc::Utf8String& out) const { Traits::Format(value_, out); }
+
+  // A local write of the value plus (minus) the operand; refused when
+  // read-only.
+  bool Add(const T& operand, bool notify = true) requires std::is_arithmetic_v<T> {
+    return Set(static_cast<T>(value_ + operand), kLocal, notify);
+  }
+  bool Subtract(const T& operand, bool notify = true) requires std::is_arithmetic_v<T> {
+    return Set(static_cast<T>(value_ - operand), kLocal, notify);
+  }
+  // A string value's clear: the empty text at the local level.
+  bool Clear(bool notify = true) requires std::is_same_v<T, Yorb::Misc::Utf8String> {
+    return Set(T(), kLocal, notify);
+  }
 
  private:
   bool Store(const T& value, ValueSource source, bool notify) {

@@ -83,4 +83,22 @@ class ThreadContext {
   BindingExpressionFactory* bindingFactory_ = nullptr;
 };
 
+// The thread's context operations by their toolkit names.
+inline ThreadContext& InstallThreadContext(std::unique_ptr<ThreadContext> context = nullptr) {
+  return ThreadContext::Install(std::move(context));
+}
+inline ThreadContext* GetThreadContext() {
+  return ThreadContext::Get();
+}
+// Merges a finished worker's context into the calling thread's; nothing
+// happens on a thread without a context.
+inline void MergeThreadContext(ThreadContext& other) {
+  if (ThreadContext* own = ThreadContext::Get()) {
+    own->MergeFrom(other);
+  }
+}
+inline void DestroyThreadContext() {
+  ThreadContext::Destroy();
+}
+
 }  // namespace Tovi

@@ -44,6 +44,20 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+constexpr int kMostFormatDigits = 3;
+
+// The place after a run of digits, or null for a run longer than allowed.
+const char* SkipDigits(const char* p) {
+  int count = 0;
+  while (IsDigit(*p)) {
+    ++p;
+    if (++count > kMostFormatDigits) {
+      return nullptr;
+    }
+  }
+  return p;
+}
+
 bool ConversionMatches(char c, FormatKind kind) {
   switch (kind) {
     case FormatKind::kSignedInteger:
@@ -62,6 +76,7 @@ template <class Value>
 void FormatChecked(Value value, Utf8String& inOut, const char* defaultFormat, FormatKind kind,
                    const char* lengthModifier) {
   char buffer[kFormatBufferBytes];
+  buffer[0] = '\0';
   const bool useOwn = !inOut.IsEmpty() && IsSingleConversionFormat(inOut.GetBuffer(), kind, lengthModifier);
   const char* format = useOwn ? inOut.GetBuffer() : defaultFormat;
 #pragma clang diagnostic push
@@ -114,13 +129,16 @@ bool IsSingleConversionFormat(const char* format, FormatKind kind, const char* l
     while (IsFlag(*p)) {
       ++p;
     }
-    while (IsDigit(*p)) {
-      ++p;
+    // Width and precision of at most three digits: nothing wider fits the
+    // 256-byte buffer anyway.
+    p = SkipDigits(p);
+    if (p == nullptr) {
+      return false;
     }
     if (*p == '.') {
-      ++p;
-      while (IsDigit(*p)) {
-        ++p;
+      p = SkipDigits(p + 1);
+      if (p == nullptr) {
+        return false;
       }
     }
     const std::size_t modifierLength = std::strlen(lengthModifier);
@@ -139,8 +157,10 @@ std::int64_t ParseInt64(const char* text) {
   return std::strtoll(text, nullptr, 0);
 }
 
+// strtoull rather than the signed reading, so that every value it writes
+// ("%llu", up to 2^64 - 1) reads back; "-1" still reads as 2^64 - 1.
 std::uint64_t ParseUInt64(const char* text) {
-  return static_cast<std::uint64_t>(std::strtoll(text, nullptr, 0));
+  return std::strtoull(text, nullptr, 0);
 }
 
 std::int32_t ParseInteger(const char* text) {
@@ -161,7 +181,10 @@ float ParseLength(const char* text) {
   if (EqualsNoCase(text, "PositiveInfinity")) {
     return kInfiniteLength;
   }
-  return ReadFloat(text);
+  // Any not-a-number reading ("nan(1)", "-nan") is the automatic length
+  // too, so a length never holds a NaN (which no write could equal).
+  const float value = ReadFloat(text);
+  return std::isnan(value) ? kAutoLength : value;
 }
 
 bool ParseBoolean(const char* text) {

@@ -17,7 +17,7 @@ inline constexpr float kInfiniteLength = 100000.0f;
 // is one conversion of the value's kind (anything else falls back to the
 // default, so a text never becomes the format of a mismatched argument).
 std::int64_t ParseInt64(const char* text);    // C base detection ("0x", leading 0 octal)
-std::uint64_t ParseUInt64(const char* text);  // the same signed reading
+std::uint64_t ParseUInt64(const char* text);  // strtoull: every written value reads back
 std::int32_t ParseInteger(const char* text);  // leading zeros skipped unless "0x"
 std::uint32_t ParseUnsigned(const char* text);
 float ParseLength(const char* text);

@@ -65,7 +65,7 @@ Color ParseFontColorBrush(const char* text) {
   return FromBytes(ReadHex32(text + 1));
 }
 
-const Color* ColorTable::Acquire(const Color& color) {
+const Color* ColorTable::AcquireColor(const Color& color) {
   const std::lock_guard lock(mutex_);
   auto [it, inserted] = entries_.try_emplace(color, Entry{nullptr, 0});
   if (inserted) {
@@ -75,7 +75,7 @@ const Color* ColorTable::Acquire(const Color& color) {
   return it->second.copy.get();
 }
 
-void ColorTable::Release(const Color* shared) {
+void ColorTable::ReleaseColor(const Color* shared) {
   if (shared == nullptr) {
     return;
   }
@@ -89,7 +89,7 @@ void ColorTable::Release(const Color* shared) {
   }
 }
 
-void ColorTable::Clear() {
+void ColorTable::ClearColorTable() {
   const std::lock_guard lock(mutex_);
   entries_.clear();
 }

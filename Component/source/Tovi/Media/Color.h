@@ -37,10 +37,10 @@ Color ParseFontColorBrush(const char* text);
 class ColorTable {
  public:
   // The shared copy of an equal colour, its use count raised.
-  const Color* Acquire(const Color& color);
+  const Color* AcquireColor(const Color& color);
   // Lowers the use count of a shared copy and frees it at zero.
-  void Release(const Color* shared);
-  void Clear();
+  void ReleaseColor(const Color* shared);
+  void ClearColorTable();
   std::uint32_t GetUseCount(const Color& color) const;
   std::size_t GetCount() const;
 

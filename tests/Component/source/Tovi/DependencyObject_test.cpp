@@ -203,6 +203,11 @@ TEST(DependencyObjectTest, FlagOverridesReplaceTheRecordsFlagsForOneObject) {
   Utf8String text;
   EXPECT_TRUE(child.GetValueAsString("Width", text, Tovi::kReadInherited) == false);
   EXPECT_TRUE(root.GetValueAsString("Width", text, Tovi::kReadInherited));
+  EXPECT_EQ(root.GetPropertyFlagOverride(TestElement::kWidthProperty),
+            Tovi::kMetaInherits | Tovi::kMetaInheritable);
+  EXPECT_EQ(root.GetPropertyFlagOverride(TestElement::kTextProperty), 0u);
+  root.RemovePropertyFlagOverrides();
+  EXPECT_EQ(root.GetEffectiveFlags(TestElement::kWidthProperty), TestElement::kWidthProperty.flags);
 }
 
 // '@' texts of objects not yet initialised wait for the next frame.
@@ -340,7 +345,7 @@ TEST(ThreadContextTest, InstallKeepsTheFirstContextAndMergeAddsCounts) {
   Tovi::ThreadContext worker;
   worker.AddReference(&element);
   worker.AddReference(&element);
-  first.MergeFrom(worker);
+  Tovi::MergeThreadContext(worker);
   EXPECT_EQ(first.GetReferenceCount(&element), 3u);
   EXPECT_EQ(worker.GetReferenceCount(&element), 0u);
 }
@@ -406,6 +411,47 @@ TEST(PropertyPointerTest, TargetsAreCountedNamedByTextAndOwnedWhenWrittenThrough
   EXPECT_EQ(Tovi::ObjectFromText(ownedText.GetBuffer()), nullptr) << "the owned target was deleted";
   EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, kLocal));
   EXPECT_EQ(holder.target.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertyValueTest, ArithmeticAndClearAreLocalWritesThatNotifyOnlyOnChange) {
+  TestElement element;
+  ASSERT_TRUE(element.fontSize.Add(3.0f));
+  EXPECT_EQ(element.fontSize.Get(), 15.0f);
+  EXPECT_EQ(element.fontSize.GetState() & Tovi::kStateInherited, 0) << "a local write";
+  ASSERT_TRUE(element.fontSize.Subtract(0.0f));
+  EXPECT_EQ(element.changes["FontSize"], 1) << "no change, no notification";
+  EXPECT_FALSE(element.readOnlyCount.Add(1)) << "read-only refuses";
+  ASSERT_TRUE(element.text.Set(Utf8String("x"), kLocal));
+  ASSERT_TRUE(element.text.Clear());
+  EXPECT_STREQ(element.text.Get().GetBuffer(), "");
+  EXPECT_EQ(element.changes["Text"], 2);
+}
+
+class InitOrder : public Tovi::FrameworkElement {
+ public:
+  InitOrder(std::vector<int>& order, int id) : order_(order), id_(id) {}
+  void OnInitialized() override { order_.push_back(id_); }
+
+ private:
+  std::vector<int>& order_;
+  int id_;
+};
+
+TEST(DependencyObjectTest, InitialisedCallsRunFromTheBackAndSkipDestroyedObjects) {
+  std::vector<int> order;
+  InitOrder first(order, 1);
+  auto* gone = new InitOrder(order, 2);
+  InitOrder third(order, 3);
+  delete gone;
+  EXPECT_TRUE(Tovi::DependencyObject::RunInitializeQueue());
+  EXPECT_FALSE(Tovi::DependencyObject::RunInitializeQueue());
+  Tovi::DependencyObject::RunInitializedQueue();
+  EXPECT_EQ(order, (std::vector<int>{3, 1}));
+  EXPECT_TRUE(first.IsInitialized());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Component/source/Tovi/AutoPtr.h"
+#include "Component/source/Tovi/MutexContainer.h"
 #include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Tovi/UIElement.h"
 #include "Component/source/Tovi/ValueTypes.h"
@@ -103,6 +104,27 @@ TEST(VectorTest, ConstructorsAndEqualityOfTheFirstThree) {
   EXPECT_EQ(Tovi::Vector(3.0f).w, 3.0f);
   EXPECT_EQ(Tovi::Vector(1, 2, 3, 0), Tovi::Vector(1, 2, 3, 1));
   EXPECT_FALSE(Tovi::Vector(1, 2, 3) == Tovi::Vector(1, 2, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MutexContainerTest, TheContainersOwnOperationsAndItsLock) {
+  Tovi::MutexContainer<std::vector<int>> table;
+  {
+    const std::lock_guard lock(table.GetMutex());
+    const std::lock_guard again(table.GetMutex());
+    table.push_back(4);
+  }
+  EXPECT_EQ(table.size(), 1u);
+  int deaths = 0;
+  auto* owned = new Tracked(deaths);
+  Tovi::ResetOwned(owned);
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(deaths, 1);
+  Tovi::ResetOwned(owned);
+  EXPECT_EQ(deaths, 1);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST(ValueTextTest, LengthsReadSentinelsIgnoringCaseAndNumbersLikeStrtod) {
                             {"AUTO", Tovi::kAutoLength},
                             {"nan", Tovi::kAutoLength},
                             {"NaN", Tovi::kAutoLength},
-                            {"positiveinfinity", Tovi::kInfiniteLength}};
+                            {"positiveinfinity", Tovi::kInfiniteLength},
+                            {"nan*x", Tovi::kAutoLength},
+                            {"-nan", Tovi::kAutoLength}};
   for (const Case& c : sentinels) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Tovi::ParseLength(c.text), c.expected);
@@ -95,6 +97,12 @@ TEST(ValueTextTest, FormattersMatchSnprintfAndWriteTheSentinelWords) {
     std::snprintf(expected, sizeof expected, "%d", value);
     EXPECT_STREQ(out.GetBuffer(), expected);
   }
+  for (const char* text : {"18446744073709551615", "-1", "0x10", "010"}) {
+    EXPECT_EQ(Tovi::ParseUInt64(text), std::strtoull(text, nullptr, 0)) << text;
+  }
+  Utf8String widest;
+  Tovi::FormatUInt64(UINT64_MAX, widest);
+  EXPECT_EQ(Tovi::ParseUInt64(widest.GetBuffer()), UINT64_MAX);
   Utf8String wide;
   Tovi::FormatInt64(INT64_MIN, wide);
   std::snprintf(expected, sizeof expected, "%lld", static_cast<long long>(INT64_MIN));
@@ -109,7 +117,8 @@ TEST(ValueTextTest, ACallersFormatIsUsedOnlyWhenItIsOneConversionOfTheValuesKind
   const Case cases[] = {
       {"%05d", "00042"}, {"[%x]", "42"},  // another kind falls back to the default
       {"%d%%", "42%"},   {"%s", "42"},    // a text conversion would read the integer as a pointer
-      {"%d %d", "42"},   {"%n", "42"},   {"plain", "42"},
+      {"%d %d", "42"},   {"%n", "42"},     {"plain", "42"},
+      {"%5d", "   42"},  {"%1000d", "42"}, {"%.2147483648d", "42"},  // wider than the buffer: the default
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);

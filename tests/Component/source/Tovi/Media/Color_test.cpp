@@ -63,16 +63,16 @@ TEST(ColorTest, FormattingWritesBackTheTextItRead) {
 TEST(ColorTableTest, EqualColoursShareOneRecord) {
   Tovi::Media::ColorTable table;
   const Color red{1, 1, 0, 0};
-  const Color* first = table.Acquire(red);
-  const Color* second = table.Acquire(Color{1, 1, 0, 0});
+  const Color* first = table.AcquireColor(red);
+  const Color* second = table.AcquireColor(Color{1, 1, 0, 0});
   EXPECT_EQ(first, second);
   EXPECT_EQ(table.GetUseCount(red), 2u);
-  table.Release(first);
+  table.ReleaseColor(first);
   EXPECT_EQ(table.GetCount(), 1u);
-  table.Release(second);
+  table.ReleaseColor(second);
   EXPECT_EQ(table.GetCount(), 0u);
   const Color stranger = red;
-  table.Release(&stranger);  // not a shared copy: ignored
+  table.ReleaseColor(&stranger);  // not a shared copy: ignored
   EXPECT_EQ(table.GetCount(), 0u);
 }
 
