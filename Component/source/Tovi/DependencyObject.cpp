@@ -2,8 +2,10 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 #include "Component/source/Tovi/BindingExpressionFactory.h"
+#include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviInterface.h"
 #include "Component/source/Tovi/ValueTypeKind.h"
@@ -243,17 +245,22 @@ void DependencyObject::InheritValuesFromParent() {
   if (parent == nullptr) {
     return;
   }
+  const PropertyRegistry& registry = PropertyRegistry::Get();
+  // Once registration is closed the list is fixed and read in place; before
+  // that (no desktop window yet) a copy of the names listed so far serves.
+  std::vector<std::string> open;
+  if (registry.IsOpen()) {
+    open = registry.GetInheritableNames();
+  }
+  const std::vector<std::string>& names = registry.IsOpen() ? open : registry.GetClosedInheritableNames();
   Utf8String text;
-  for (const DependencyPropertyInfoBase* table : tables_) {
-    for (int i = 0; i < table->GetCount(); ++i) {
-      const DependencyProperty* own = table->GetProperty(i);
-      if ((own->flags & kMetaInheritable) == 0 || IsDotted(own->name)) {
-        continue;
-      }
-      const std::string_view name = own->GetShortName();
-      if (parent->GetValueAsString(name, text, kReadInherited)) {
-        SetValueFromString(name, text, kInherited);
-      }
+  for (const std::string& name : names) {
+    // Attached properties answer no inherited read.
+    if (IsDotted(name)) {
+      continue;
+    }
+    if (parent->GetValueAsString(name, text, kReadInherited)) {
+      SetValueFromString(name, text, kInherited);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Component/source/Tovi/DependencyProperty.h"
@@ -83,7 +84,7 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   // `searchUp`, the search repeats from the parents (never the root).
   DependencyObject* FindNameByPath(std::string_view path, bool searchUp, const DependencyObject* skip);
   // Writes into this object, at the inherited level, the parent's value of
-  // every inheriting property this object accepts.
+  // every inheritable name of the registry that the parent lets inherit.
   void InheritValuesFromParent();
 
   std::uint8_t GetObjectFlags() const { return objectFlags_; }
@@ -110,9 +111,12 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
                           const Yorb::Misc::Utf8String& text) override;
 
  protected:
-  // Each class level appends its table, base first.
-  template <class Owner>
-  void AddPropertyData(Owner* owner, const DependencyPropertyInfo<Owner>& table) {
+  // Each class level appends its table, base first. A table is only ever
+  // added to objects of its owner class, which its text functions rely on.
+  template <class Owner, class Table>
+  requires std::is_base_of_v<DependencyPropertyInfoBase, Table> &&
+      std::is_same_v<typename Table::OwnerType, Owner>
+  void AddPropertyData(Owner* owner, const Table& table) {
     static_cast<void>(owner);
     tables_.push_back(&table);
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Component/source/Tovi/PropertyRegistry.h"
+
 namespace Tovi {
 
 namespace {
@@ -24,8 +26,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records)
+DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records,
+                                                       TableListing listing)
     : records_(records) {
+  if (listing == TableListing::kListed) {
+    PropertyRegistry::Get().Register(records_);
+  }
   shortNames_.reserve(records_.size());
   for (const DependencyProperty* record : records_) {
     shortNames_.push_back(record->GetShortName());
@@ -43,6 +49,21 @@ int DependencyPropertyInfoBase::FindIndex(std::string_view name) const {
 
 bool DependencyPropertyInfoBase::Contains(const DependencyProperty* property) const {
   return std::find(records_.begin(), records_.end(), property) != records_.end();
+}
+
+bool DependencyPropertyInfoBase::GetValue(const DependencyObject& owner, std::int32_t id,
+                                          ParsedValue& out) const {
+  Yorb::Misc::Utf8String text;
+  if (!GetValueAsString(owner, id, text)) {
+    return false;
+  }
+  out = ParsedValue(text);
+  return true;
+}
+
+bool DependencyPropertyInfoBase::SetValue(DependencyObject& owner, std::int32_t id, const ParsedValue& value,
+                                          ValueSource source) const {
+  return SetValueFromString(owner, id, value.GetText(), source);
 }
 
 }  // namespace Tovi

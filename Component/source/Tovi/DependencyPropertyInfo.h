@@ -6,14 +6,20 @@
 #include <vector>
 
 #include "Component/source/Tovi/DependencyProperty.h"
+#include "Component/source/Tovi/ParsedValue.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
 
+// Whether a table joins the process-wide registration (per-class tables do,
+// per-object tables never).
+enum class TableListing { kListed, kUnlisted };
+
 // One class's table of property records and its two text functions.
 class DependencyPropertyInfoBase {
  public:
-  explicit DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records);
+  explicit DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records,
+                                      TableListing listing = TableListing::kListed);
   DependencyPropertyInfoBase(const DependencyPropertyInfoBase&) = delete;
   DependencyPropertyInfoBase& operator=(const DependencyPropertyInfoBase&) = delete;
   virtual ~DependencyPropertyInfoBase() = default;
@@ -33,6 +39,12 @@ class DependencyPropertyInfoBase {
   // a refused write.
   virtual bool SetValueFromString(DependencyObject& owner, std::int32_t id,
                                   const Yorb::Misc::Utf8String& text, ValueSource source) const = 0;
+  // The value of property `id` in every reading (built from its text);
+  // false for an unknown id.
+  virtual bool GetValue(const DependencyObject& owner, std::int32_t id, ParsedValue& out) const;
+  // Writes property `id` from the text the value carries.
+  virtual bool SetValue(DependencyObject& owner, std::int32_t id, const ParsedValue& value,
+                        ValueSource source) const;
 
  private:
   std::span<const DependencyProperty* const> records_;
@@ -47,6 +59,7 @@ class DependencyPropertyInfoBase {
 template <class Owner>
 class DependencyPropertyInfo final : public DependencyPropertyInfoBase {
  public:
+  using OwnerType = Owner;
   using Getter = bool (Owner::*)(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   using Setter = bool (Owner::*)(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
 

@@ -5,21 +5,44 @@
 
 namespace Tovi {
 
-PropertyValueCore::PropertyValueCore(DependencyObject& owner, const DependencyProperty& property,
-                                     const char* typeName, bool readOnly)
-    : owner_(owner), property_(&property) {
+bool AdmitWrite(std::uint8_t& state, ValueSource source) {
+  if (source == kLocal) {
+    if ((state & kStateReadOnly) != 0) {
+      return false;
+    }
+    state &= static_cast<std::uint8_t>(~kStateInherited);
+    return true;
+  }
+  if (source == kInherited && (state & kStateReadOnly) == 0 && (state & kStateInherited) == 0) {
+    return false;
+  }
+  return true;
+}
+
+std::uint8_t InitialValueState(const DependencyProperty& property, bool readOnly) {
+  std::uint8_t state = 0;
   if ((property.flags & kMetaInheritable) != 0) {
-    state_ |= kStateInherited;
+    state |= kStateInherited;
   }
   if (readOnly) {
-    state_ |= kStateReadOnly;
+    state |= kStateReadOnly;
   }
-  // Every slot of a property has the same type, so racing first uses store
+  return state;
+}
+
+void RecordValueType(const DependencyProperty& property, const char* typeName) {
+  // Every value of a property has the same type, so racing first uses store
   // the same values.
   if (property.valueTypeName.load(std::memory_order_acquire) == nullptr) {
     property.typeKind.store(GetValueTypeKind(typeName), std::memory_order_relaxed);
     property.valueTypeName.store(typeName, std::memory_order_release);
   }
+}
+
+PropertyValueCore::PropertyValueCore(DependencyObject& owner, const DependencyProperty& property,
+                                     const char* typeName, bool readOnly)
+    : owner_(owner), property_(&property), state_(InitialValueState(property, readOnly)) {
+  RecordValueType(property, typeName);
 }
 
 PropertyValueCore::TextStep PropertyValueCore::ResolveText(const Yorb::Misc::Utf8String& text,
@@ -47,17 +70,7 @@ void PropertyValueCore::CancelPending() {
 }
 
 bool PropertyValueCore::Admit(ValueSource source) {
-  if (source == kLocal) {
-    if ((state_ & kStateReadOnly) != 0) {
-      return false;
-    }
-    state_ &= static_cast<std::uint8_t>(~kStateInherited);
-    return true;
-  }
-  if (source == kInherited && (state_ & kStateReadOnly) == 0 && (state_ & kStateInherited) == 0) {
-    return false;
-  }
-  return true;
+  return AdmitWrite(state_, source);
 }
 
 void PropertyValueCore::Changed(bool notify) {

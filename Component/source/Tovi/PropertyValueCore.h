@@ -7,6 +7,15 @@
 
 namespace Tovi {
 
+// The source rule on a state byte: read-only refuses a local write, an
+// inherited write needs the inherited bit (unless read-only), a local write
+// clears it; other sources pass. Answers whether the write goes on.
+bool AdmitWrite(std::uint8_t& state, ValueSource source);
+// The initial state byte of a value of `property`.
+std::uint8_t InitialValueState(const DependencyProperty& property, bool readOnly);
+// Fills the record's value type name (and its kind code) on first use.
+void RecordValueType(const DependencyProperty& property, const char* typeName);
+
 // The one write rule of every value slot, apart from the typed store.
 class PropertyValueCore {
  public:
