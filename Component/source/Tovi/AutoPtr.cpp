@@ -12,6 +12,15 @@ AutoPtrBase::~AutoPtrBase() {
   registry_.Remove(this);
 }
 
+AutoPtrRegistry& AutoPtrRegistry::GetProcessRegistry() {
+  static AutoPtrRegistry registry;
+  return registry;
+}
+
+void ReleaseAllAutoPtrs() {
+  AutoPtrRegistry::GetProcessRegistry().ReleaseAll();
+}
+
 void AutoPtrRegistry::Add(AutoPtrBase* pointer) {
   const std::lock_guard lock(mutex_);
   pointers_.push_back(pointer);

@@ -30,6 +30,10 @@ class AutoPtrBase {
 // ReleaseAll may create or destroy auto pointers on the same thread.
 class AutoPtrRegistry {
  public:
+  // The registry of the process, which the desktop's teardown empties; it
+  // is built with the first auto pointer that uses it and lives until exit.
+  static AutoPtrRegistry& GetProcessRegistry();
+
   void Add(AutoPtrBase* pointer);
   void Remove(AutoPtrBase* pointer);
   // Resets the first pointer that owns something, searching again from the
@@ -45,6 +49,7 @@ class AutoPtrRegistry {
 template <class T>
 class AutoPtr final : public AutoPtrBase {
  public:
+  explicit AutoPtr(T* object = nullptr) : AutoPtr(AutoPtrRegistry::GetProcessRegistry(), object) {}
   explicit AutoPtr(AutoPtrRegistry& registry, T* object = nullptr) : AutoPtrBase(registry), object_(object) {}
   ~AutoPtr() override { delete object_; }
 
@@ -65,5 +70,8 @@ class AutoPtr final : public AutoPtrBase {
  private:
   T* object_;
 };
+
+// Deletes every object still owned by an auto pointer of the process.
+void ReleaseAllAutoPtrs();
 
 }  // namespace Tovi

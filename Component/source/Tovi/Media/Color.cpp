@@ -65,6 +65,11 @@ Color ParseFontColorBrush(const char* text) {
   return FromBytes(ReadHex32(text + 1));
 }
 
+ColorTable& ColorTable::Get() {
+  static ColorTable table;
+  return table;
+}
+
 const Color* ColorTable::AcquireColor(const Color& color) {
   const std::lock_guard lock(mutex_);
   auto [it, inserted] = entries_.try_emplace(color, Entry{nullptr, 0});

@@ -36,6 +36,9 @@ Color ParseFontColorBrush(const char* text);
 // record per distinct colour. Its own lock guards every operation.
 class ColorTable {
  public:
+  // The table of the process, which every control's colours share.
+  static ColorTable& Get();
+
   // The shared copy of an equal colour, its use count raised.
   const Color* AcquireColor(const Color& color);
   // Lowers the use count of a shared copy and frees it at zero.

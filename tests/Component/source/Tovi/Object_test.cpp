@@ -98,6 +98,22 @@ TEST(AutoPtrTest, ResetReleaseAndReleaseAll) {
   EXPECT_EQ(registry.GetCount(), 2u) << "the emptied pointers stay registered";
 }
 
+TEST(AutoPtrTest, PointersWithoutARegistryJoinTheProcessRegistry) {
+  Tovi::AutoPtrRegistry& process = Tovi::AutoPtrRegistry::GetProcessRegistry();
+  EXPECT_EQ(&process, &Tovi::AutoPtrRegistry::GetProcessRegistry()) << "one instance";
+  const std::size_t before = process.GetCount();
+  int deaths = 0;
+  Tovi::AutoPtr<Tracked> owned(new Tracked(deaths));
+  {
+    Tovi::AutoPtr<Tracked> empty;
+    EXPECT_EQ(process.GetCount(), before + 2);
+  }
+  EXPECT_EQ(process.GetCount(), before + 1);
+  Tovi::ReleaseAllAutoPtrs();
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(owned.Get(), nullptr);
+}
+
 TEST(VectorTest, ConstructorsAndEqualityOfTheFirstThree) {
   EXPECT_EQ(Tovi::Vector().w, 1.0f);
   EXPECT_EQ(Tovi::Vector(1, 2).z, 0.0f);

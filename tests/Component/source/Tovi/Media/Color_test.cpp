@@ -76,4 +76,15 @@ TEST(ColorTableTest, EqualColoursShareOneRecord) {
   EXPECT_EQ(table.GetCount(), 0u);
 }
 
+TEST(ColorTableTest, TheProcessTableIsOneInstance) {
+  Tovi::Media::ColorTable& process = Tovi::Media::ColorTable::Get();
+  EXPECT_EQ(&process, &Tovi::Media::ColorTable::Get());
+  const Color green{1, 0, 1, 0};
+  const Color* shared = process.AcquireColor(green);
+  EXPECT_EQ(Tovi::Media::ColorTable::Get().AcquireColor(green), shared);
+  process.ReleaseColor(shared);
+  process.ReleaseColor(shared);
+  EXPECT_EQ(process.GetUseCount(green), 0u);
+}
+
 }  // namespace
