@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Component/source/Tovi/PropertyValueCore.h"
+#include "Component/source/Tovi/SharedStringPool.h"
 #include "Component/source/Tovi/ValueText.h"
 #include "Component/source/Tovi/ValueTexts.h"
 #include "yorb/Misc/Utf8String.h"
@@ -46,9 +47,12 @@ struct ValueTraits<float> {
   }
 };
 
+// String values hold pooled shared copies: a changed text releases the old
+// copy and acquires the new one.
 template <>
 struct ValueTraits<Yorb::Misc::Utf8String> {
   static constexpr const char* kTypeName = "Utf8String";
+  using Storage = SharedString;
   static Yorb::Misc::Utf8String Parse(const char* text) { return Yorb::Misc::Utf8String(text); }
   static void Format(const Yorb::Misc::Utf8String& value, Yorb::Misc::Utf8String& out) { out = value; }
 };
@@ -96,6 +100,19 @@ struct EnumTraits {
   static void Format(std::uint8_t value, Yorb::Misc::Utf8String& out) { FormatEnum(Table, value, out); }
 };
 
+// The stored form of a value: the traits' Storage when they name one.
+template <class T, class Traits>
+struct StorageOf {
+  using Type = T;
+};
+template <class T, class Traits>
+requires requires {
+  typename Traits::Storage;
+}
+struct StorageOf<T, Traits> {
+  using Type = typename Traits::Storage;
+};
+
 // One property's value inside its owner, with the state byte and the write
 // rule. The owner's OnPropertyChanged receives every change.
 template <class T, class Traits = ValueTraits<T>>
@@ -105,7 +122,7 @@ class PropertyValue : public PropertyValueCore {
                 bool readOnly = false)
       : PropertyValueCore(owner, property, Traits::kTypeName, readOnly), value_(std::move(initial)) {}
 
-  const T& Get() const { return value_; }
+  const T& Get() const { return static_cast<const T&>(value_); }
 
   // A typed write: true when accepted (changed or equal), false when the
   // source was refused.
@@ -126,15 +143,15 @@ class PropertyValue : public PropertyValueCore {
     return Store(Traits::Parse(resolved.GetBuffer()), source, notify);
   }
 
-  void GetText(Yorb::Misc::Utf8String& out) const { Traits::Format(value_, out); }
+  void GetText(Yorb::Misc::Utf8String& out) const { Traits::Format(Get(), out); }
 
   // A local write of the value plus (minus) the operand; refused when
   // read-only.
   bool Add(const T& operand, bool notify = true) requires std::is_arithmetic_v<T> {
-    return Set(static_cast<T>(value_ + operand), kLocal, notify);
+    return Set(static_cast<T>(Get() + operand), kLocal, notify);
   }
   bool Subtract(const T& operand, bool notify = true) requires std::is_arithmetic_v<T> {
-    return Set(static_cast<T>(value_ - operand), kLocal, notify);
+    return Set(static_cast<T>(Get() - operand), kLocal, notify);
   }
   // A string value's clear: the empty text at the local level.
   bool Clear(bool notify = true) requires std::is_same_v<T, Yorb::Misc::Utf8String> {
@@ -146,15 +163,16 @@ class PropertyValue : public PropertyValueCore {
     if (!Admit(source)) {
       return false;
     }
-    if (value == value_) {
+    if (value_ == value) {
       return true;
     }
-    value_ = value;
+    value_ = Storage(value);
     Changed(notify);
     return true;
   }
 
-  T value_;
+  using Storage = typename StorageOf<T, Traits>::Type;
+  Storage value_;
 };
 
 }  // namespace Tovi
