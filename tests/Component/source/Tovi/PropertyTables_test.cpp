@@ -11,6 +11,7 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/ValueTexts.h"
+#include "ToviTestElements.h"
 
 namespace {
 
@@ -211,6 +212,26 @@ TEST(PropertyRegistryTest, ClassTablesAreListedAndPerObjectTablesAreNot) {
   static const Tovi::DependencyPropertyInfo<Owner> table(kRecords, &Owner::Get, &Owner::Set);
   const std::vector<std::string> after = Tovi::PropertyRegistry::Get().GetInheritableNames();
   EXPECT_EQ(std::count(after.begin(), after.end(), "ListedByTest"), 1);
+}
+
+// A joining element takes the parent's value of every registered
+// inheritable name, even one it has no property for itself: the value flows
+// on to its own children.
+TEST(PropertyRegistryTest, AJoiningElementTakesTheRegisteredInheritableNames) {
+  Tovi::Test::TestElement root;
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("25"), kLocal));
+  Tovi::FrameworkElement middle;  // no FontSize of its own
+  Tovi::Test::TestElement leaf;
+  middle.AddLogicalChild(leaf);
+  root.AddLogicalChild(middle);
+  EXPECT_EQ(leaf.fontSize.Get(), 25.0f);
+  EXPECT_NE(leaf.fontSize.GetState() & Tovi::kStateInherited, 0) << "taken at the inherited level";
+
+  // A local value of the joining element stays.
+  Tovi::Test::TestElement local;
+  ASSERT_TRUE(local.SetValueFromString("FontSize", Utf8String("11"), kLocal));
+  root.AddLogicalChild(local);
+  EXPECT_EQ(local.fontSize.Get(), 11.0f);
 }
 
 // A command-source part as controls embed it: three texts by id.
