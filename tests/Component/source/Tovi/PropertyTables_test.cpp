@@ -9,6 +9,7 @@
 #include "Component/source/Tovi/CommandSourcePropertyInfo.h"
 #include "Component/source/Tovi/DependencyPropertyData.h"
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/PropertyReadOnly.h"
 #include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/ValueTexts.h"
 #include "ToviTestElements.h"
@@ -232,6 +233,37 @@ TEST(PropertyRegistryTest, AJoiningElementTakesTheRegisteredInheritableNames) {
   ASSERT_TRUE(local.SetValueFromString("FontSize", Utf8String("11"), kLocal));
   root.AddLogicalChild(local);
   EXPECT_EQ(local.fontSize.Get(), 11.0f);
+}
+
+// A window-like owner whose list of owned elements is a read-only value.
+class ListOwner : public Tovi::FrameworkElement {
+ public:
+  static inline const DependencyProperty kOwnedProperty{"Owned", 1, 0};
+
+  void OnPropertyChanged(const Tovi::DependencyPropertyChangedEventArgs& args) override {
+    ++changes;
+    FrameworkElement::OnPropertyChanged(args);
+  }
+
+  std::vector<Tovi::FrameworkElement*> list;
+  Tovi::PropertyReadOnly<Tovi::FrameworkElement> owned{*this, kOwnedProperty, list};
+  int changes = 0;
+};
+
+TEST(PropertyReadOnlyTest, TheListRefusesLocalWritesAndNotifiesOnlyOnChange) {
+  ListOwner owner;
+  Tovi::FrameworkElement a;
+  Tovi::FrameworkElement b;
+  const std::vector<Tovi::FrameworkElement*> two{&a, &b};
+  EXPECT_TRUE(owner.owned.IsReadOnly());
+  EXPECT_FALSE(owner.owned.CopyFrom(two, kLocal));
+  EXPECT_TRUE(owner.owned.Get().empty());
+  EXPECT_TRUE(owner.owned.CopyFrom(two, kInherited));
+  EXPECT_EQ(owner.list, two) << "the value writes the owner's own list";
+  EXPECT_TRUE(owner.owned.CopyFrom(two, kInherited));
+  EXPECT_EQ(owner.changes, 1) << "an equal list is not notified";
+  owner.list.pop_back();  // the owner changes its list directly
+  EXPECT_EQ(owner.owned.Get().size(), 1u);
 }
 
 // A command-source part as controls embed it: three texts by id.
