@@ -75,9 +75,12 @@ bool PropertyValueCore::Admit(ValueSource source) {
 
 void PropertyValueCore::Changed(bool notify) {
   state_ |= kStateModified;
-  if (!notify) {
-    return;
+  if (notify) {
+    RaiseChanged();
   }
+}
+
+void PropertyValueCore::RaiseChanged() {
   DependencyPropertyChangedEventArgs args;
   args.property = property_;
   args.flags = owner_.GetEffectiveFlags(*property_);

@@ -42,6 +42,8 @@ class PropertyValueCore {
   bool Admit(ValueSource source);
   // After a changed value was stored: the modified bit and the notification.
   void Changed(bool notify);
+  // Tells the owner of the change (flags from its override when it has one).
+  void RaiseChanged();
 
   DependencyObject& owner_;
   const DependencyProperty* property_;

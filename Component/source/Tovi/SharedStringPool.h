@@ -53,6 +53,15 @@ SharedStringPool& GetSharedStringPool();
 // The one shared empty string.
 const Yorb::Misc::Utf8String& GetSharedEmptyString();
 
+// The process pool's copy of `text`, its use count raised.
+inline const Yorb::Misc::Utf8String* AcquireSharedString(std::string_view text) {
+  return GetSharedStringPool().Acquire(text);
+}
+// Lowers the use count of a copy of the process pool.
+inline void ReleaseSharedString(const Yorb::Misc::Utf8String* pooled) {
+  GetSharedStringPool().Release(pooled);
+}
+
 // One counted use of a pooled text: copies acquire, destruction releases.
 // Equal texts share one pooled copy, so equality is the copy's address.
 class SharedString {

@@ -9,9 +9,11 @@
 #include "Component/source/Tovi/CommandSourcePropertyInfo.h"
 #include "Component/source/Tovi/DependencyPropertyData.h"
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/PropertyReadOnly.h"
 #include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/ValueTexts.h"
+#include "Component/source/Tovi/ValueTypeKind.h"
 #include "ToviTestElements.h"
 
 namespace {
@@ -264,6 +266,70 @@ TEST(PropertyReadOnlyTest, TheListRefusesLocalWritesAndNotifiesOnlyOnChange) {
   EXPECT_EQ(owner.changes, 1) << "an equal list is not notified";
   owner.list.pop_back();  // the owner changes its list directly
   EXPECT_EQ(owner.owned.Get().size(), 1u);
+}
+
+// An element declaring its values by the kind names of the control classes.
+class KindsElement : public Tovi::FrameworkElement {
+ public:
+  static inline const DependencyProperty kPressedProperty{"IsPressed", 1, 0};
+  static inline const DependencyProperty kAlignProperty{"KindsAlign", 2, 0};
+  static inline const DependencyProperty kDockProperty{"KindsDock", 3, 0};
+  static inline const DependencyProperty* const kRecords[] = {&kPressedProperty, &kAlignProperty,
+                                                              &kDockProperty};
+
+  KindsElement() {
+    static const Tovi::DependencyPropertyInfo<KindsElement> table(kRecords, &KindsElement::Get,
+                                                                  &KindsElement::Set);
+    AddPropertyData(this, table);
+  }
+  bool Get(std::int32_t id, Utf8String& out) const {
+    switch (id) {
+      case 1:
+        pressed.GetText(out);
+        return true;
+      case 2:
+        align.GetText(out);
+        return true;
+      case 3:
+        dock.GetText(out);
+        return true;
+      default:
+        return false;
+    }
+  }
+  bool Set(std::int32_t id, const Utf8String& text, ValueSource source) {
+    switch (id) {
+      case 1:
+        return pressed.SetFromText(text, source);
+      case 2:
+        return align.SetFromText(text, source);
+      case 3:
+        return dock.SetFromText(text, source);
+      default:
+        return false;
+    }
+  }
+
+  Tovi::PropertyBoolReadOnly pressed{*this, kPressedProperty};
+  Tovi::PropertyHorizontalAlignment align{*this, kAlignProperty, 3};
+  Tovi::PropertyEnum<Tovi::kDockText> dock{*this, kDockProperty};
+};
+
+TEST(PropertyKindsTest, ReadOnlyKindsAndAlignmentsKeepTheirRulesAndTypeCodes) {
+  KindsElement element;
+  EXPECT_FALSE(element.SetValueFromString("isPressed", Utf8String("True"), kLocal)) << "read-only";
+  EXPECT_TRUE(element.pressed.Set(true, kInherited));
+  Utf8String text;
+  ASSERT_TRUE(element.GetValueAsString("IsPressed", text));
+  EXPECT_STREQ(text.GetBuffer(), "True");
+  ASSERT_TRUE(element.GetValueAsString("KindsAlign", text));
+  EXPECT_STREQ(text.GetBuffer(), "Stretch");
+  EXPECT_TRUE(element.SetValueFromString("KindsAlign", Utf8String("Center"), kLocal));
+  EXPECT_EQ(element.align.Get(), 1);
+  EXPECT_EQ(element.GetPropertyTypeKind("KindsAlign"), Tovi::GetValueTypeKind("HorizontalAlignment"));
+  EXPECT_NE(element.GetPropertyTypeKind("KindsAlign"), element.GetPropertyTypeKind("KindsDock"))
+      << "an alignment is not just any enumeration";
+  EXPECT_EQ(element.GetPropertyTypeKind("KindsDock"), Tovi::GetValueTypeKind("Enum"));
 }
 
 // A command-source part as controls embed it: three texts by id.

@@ -48,6 +48,11 @@ TEST(SharedStringPoolTest, StringPropertiesHoldPooledCopiesAndReleaseTheOldText)
     EXPECT_STREQ(a.GetName().GetBuffer(), "other");
   }
   EXPECT_EQ(pool.GetUseCount(kText), before) << "the owners' destruction releases";
+
+  const Utf8String* acquired = Tovi::AcquireSharedString(kText);
+  EXPECT_EQ(pool.GetUseCount(kText), before + 1);
+  Tovi::ReleaseSharedString(acquired);
+  EXPECT_EQ(pool.GetUseCount(kText), before);
 }
 
 }  // namespace
