@@ -1,11 +1,13 @@
 // Writes by name from text on a small element tree: the first byte picks
 // the source, the text up to the first '=' is the property name, the rest
 // its text. A value written at the local level reads back as a text that,
-// written again, reads back the same.
+// written again, reads back the same; likewise for an object whose values
+// live in its own per-object table.
 
 #include <cstdint>
 #include <string>
 
+#include "Component/source/Tovi/DependencyPropertyData.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviTestElements.h"
 
@@ -15,6 +17,39 @@ using Yorb::Misc::Utf8String;
 
 void Check(bool holds) {
   if (!holds) __builtin_trap();
+}
+
+// An element whose values a per-object table owns.
+class DataElement : public Tovi::FrameworkElement {
+ public:
+  static inline const Tovi::DependencyProperty kCount{"Count", 0, 0};
+  static inline const Tovi::DependencyProperty kScale{"Data.Scale", 1, Tovi::kMetaInheritable};
+  static inline const Tovi::DependencyProperty kLabel{"Label", 2, 0};
+  static inline const Tovi::DependencyProperty kDock{"Dock", 3, 0};
+  static inline const Tovi::DependencyProperty kOn{"On", 4, 0};
+  static inline const Tovi::DependencyProperty* const kRecords[] = {&kCount, &kScale, &kLabel, &kDock, &kOn};
+
+  DataElement() { AddPropertyData(this, table); }
+
+  Tovi::PropertyNumber<std::int32_t> count{kCount};
+  Tovi::PropertyNumber<float> scale{kScale};
+  Tovi::PropertyUtf8String label{kLabel};
+  Tovi::PropertyEnum2<Tovi::kDockText> dock{kDock};
+  Tovi::PropertyNumber<bool> on{kOn};
+  Tovi::DependencyPropertyData<DataElement, 5> table{
+      *this, kRecords, {&count, &scale, &label, &dock, &on}, [](std::uintptr_t, const auto&) {}};
+};
+
+void RoundTrip(Tovi::DependencyObject& object, const std::string& name, const Utf8String& text) {
+  object.SetValueFromString(name.c_str(), text, Tovi::kLocal);
+  Utf8String first;
+  if (!object.GetValueAsString(name.c_str(), first)) {
+    return;
+  }
+  object.SetValueFromString(name.c_str(), first, Tovi::kLocal);
+  Utf8String second;
+  Check(object.GetValueAsString(name.c_str(), second));
+  Check(first.GetByteAt(0) == '@' || second.Equals(first));
 }
 
 }  // namespace
@@ -51,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Utf8String inherited;
     child.GetValueAsString(name.c_str(), inherited, Tovi::kReadInherited);
     root.FindNameByPath(name.c_str(), true, nullptr);
+
+    DataElement data;
+    data.SetValueFromString(name.c_str(), text, source);
+    RoundTrip(data, name, text);
   }
   Tovi::ThreadContext::Destroy();
   return 0;
